@@ -1,0 +1,96 @@
+# Shared build helpers of the Mervalo project.
+
+# ccache when present; the precompiled header needs its sloppiness settings.
+find_program(MV_CCACHE ccache)
+if(MV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${MV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+if(MV_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MV_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Object library that owns the precompiled Qt header; every other target reuses it.
+function(mv_setup_pch)
+  if(NOT MV_USE_PCH)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/mv_pch_dummy.cpp "// precompiled header holder\n")
+  add_library(mv_pch OBJECT ${CMAKE_BINARY_DIR}/mv_pch_dummy.cpp)
+  target_link_libraries(mv_pch PUBLIC mv_qt)
+  set_target_properties(mv_pch PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(mv_pch PRIVATE
+    <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <stdexcept> <string> <vector>
+    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+    <QtCore/QMap> <QtCore/QObject> <QtCore/QIODevice> <QtCore/QFile> <QtCore/QDir>
+    <QtCore/QFileInfo> <QtCore/QPointF> <QtCore/QRectF> <QtCore/QVariant>
+    <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QTransform>
+    <QtGui/QFont> <QtWidgets/QWidget>)
+endfunction()
+
+function(mv_use_pch target)
+  if(MV_USE_PCH AND TARGET mv_pch)
+    target_precompile_headers(${target} REUSE_FROM mv_pch)
+  endif()
+endfunction()
+
+# Adds every direct sub-folder of DIR that has a CMakeLists.txt.
+function(mv_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# mv_add_library(<target> [DEPS <targets...>])
+# One static library from the .cpp and .h files of the calling folder.
+# A folder without sources yet becomes an interface library.
+function(mv_add_library target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    add_library(${target} STATIC ${srcs} ${hdrs})
+    target_link_libraries(${target} PUBLIC mv_qt ${A_DEPS})
+    mv_use_pch(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE mv_qt ${A_DEPS})
+  endif()
+endfunction()
+
+# mv_add_test(<name> [DEPS <targets...>])
+# One GoogleTest executable from the .cpp files of the calling folder, run by
+# ctest with the offscreen platform and a private HOME and XDG folders.
+function(mv_add_test name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
+  mv_use_pch(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
+    TIMEOUT 900)
+endfunction()
+
+# mv_add_fuzzer(<name> SOURCE <file> [DEPS <targets...>])
+function(mv_add_fuzzer name)
+  cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCE})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,34 @@
+// Main of every test executable. Points HOME and the XDG folders at a private
+// temporary folder before Qt starts, so no test reads or writes the real
+// user's files, and runs the tests inside a QApplication.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home(QDir::tempPath() + "/mervalo-test-XXXXXX");
+    if (!home.isValid())
+        return 2;
+    const QString root = home.path();
+    const char* subdirs[] = {"data", "config", "cache", "state", "runtime"};
+    for (const char* sub : subdirs)
+        QDir(root).mkpath(sub);
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", root.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (root + "/cache").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (root + "/state").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Mervalo");
+    return RUN_ALL_TESTS();
+}
