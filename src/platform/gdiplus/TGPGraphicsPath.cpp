@@ -1,0 +1,495 @@
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/GPErrors.h"
+#include "platform/gdiplus/TGPPen.h"
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr quint8 kMask = PathPointTypePathTypeMask;
+
+bool IsClosing(quint8 t) { return (t & PathPointTypeCloseSubpath) != 0; }
+
+} // namespace
+
+TGPGraphicsPath::TGPGraphicsPath(TGPFillMode FillMode) : FFillMode(FillMode) {}
+
+TGPGraphicsPath::TGPGraphicsPath(std::span<const TGPPointF> Points, std::span<const quint8> Types, TGPFillMode FillMode)
+    : FFillMode(FillMode)
+{
+    if (Points.size() != Types.size())
+        throw EGPInvalidPath(QStringLiteral("Ungültige Pfaddaten"));
+    size_t i = 0;
+    while (i < Points.size()) {
+        if ((Types[i] & kMask) != PathPointTypeStart)
+            throw EGPInvalidPath(QStringLiteral("Ungültige Pfaddaten"));
+        ++i;
+        while (i < Points.size() && (Types[i] & kMask) != PathPointTypeStart) {
+            const quint8 kind = Types[i] & kMask;
+            if (kind == PathPointTypeLine) {
+                ++i;
+            } else if (kind == PathPointTypeBezier) {
+                if (i + 2 >= Points.size() || (Types[i + 1] & kMask) != PathPointTypeBezier
+                    || (Types[i + 2] & kMask) != PathPointTypeBezier)
+                    throw EGPInvalidPath(QStringLiteral("Ungültige Pfaddaten"));
+                i += 3;
+            } else {
+                throw EGPInvalidPath(QStringLiteral("Ungültige Pfaddaten"));
+            }
+            if (IsClosing(Types[i - 1]))
+                break;
+        }
+    }
+    for (const TGPPointF& p : Points)
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            throw EGPInvalidPath(QStringLiteral("Ungültige Pfaddaten"));
+    FPoints.assign(Points.begin(), Points.end());
+    FTypes.assign(Types.begin(), Types.end());
+    FStartNew = FTypes.empty() || IsClosing(FTypes.back());
+}
+
+void TGPGraphicsPath::Reset()
+{
+    FPoints.clear();
+    FTypes.clear();
+    FFillMode = TGPFillMode::Alternate;
+    FStartNew = true;
+}
+
+TGPPointF TGPGraphicsPath::GetLastPoint() const
+{
+    return FPoints.empty() ? TGPPointF() : FPoints.back();
+}
+
+void TGPGraphicsPath::StartFigure()
+{
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::CloseFigure()
+{
+    if (!FTypes.empty())
+        FTypes.back() |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::CloseAllFigures()
+{
+    for (size_t i = 0; i < FTypes.size(); ++i)
+        if (i + 1 == FTypes.size() || (FTypes[i + 1] & kMask) == PathPointTypeStart)
+            FTypes[i] |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::SetMarker()
+{
+    if (!FTypes.empty())
+        FTypes.back() |= PathPointTypePathMarker;
+}
+
+void TGPGraphicsPath::ClearMarkers()
+{
+    for (quint8& t : FTypes)
+        t &= quint8(~PathPointTypePathMarker);
+}
+
+bool TGPGraphicsPath::CurrentFigureOpen() const
+{
+    return !FStartNew && !FTypes.empty() && !IsClosing(FTypes.back());
+}
+
+void TGPGraphicsPath::BeginRun(const TGPPointF& P)
+{
+    if (!CurrentFigureOpen()) {
+        Append(P, PathPointTypeStart);
+        FStartNew = false;
+    } else if (!(FPoints.back() == P)) {
+        Append(P, PathPointTypeLine);
+    }
+}
+
+void TGPGraphicsPath::AddLine(const TGPPointF& P1, const TGPPointF& P2)
+{
+    BeginRun(P1);
+    Append(P2, PathPointTypeLine);
+}
+
+void TGPGraphicsPath::AddLines(std::span<const TGPPointF> Points)
+{
+    if (Points.empty())
+        return;
+    BeginRun(Points[0]);
+    for (size_t i = 1; i < Points.size(); ++i)
+        Append(Points[i], PathPointTypeLine);
+}
+
+void TGPGraphicsPath::AddBezier(const TGPPointF& P1, const TGPPointF& P2, const TGPPointF& P3, const TGPPointF& P4)
+{
+    BeginRun(P1);
+    Append(P2, PathPointTypeBezier);
+    Append(P3, PathPointTypeBezier);
+    Append(P4, PathPointTypeBezier);
+}
+
+void TGPGraphicsPath::AddBeziers(std::span<const TGPPointF> Points)
+{
+    if (Points.size() < 4)
+        return;
+    BeginRun(Points[0]);
+    const size_t n = (Points.size() - 1) / 3 * 3;
+    for (size_t i = 1; i <= n; ++i)
+        Append(Points[i], PathPointTypeBezier);
+}
+
+// Parametric angle (radians) of the point of the ellipse with radii rx, ry
+// that lies at the true angle theta (radians) from its centre, continuous
+// with theta.
+static double ParametricAngle(double theta, double rx, double ry)
+{
+    if (rx == ry)
+        return theta;
+    double t = std::atan2(rx * std::sin(theta), ry * std::cos(theta));
+    t += 2 * std::numbers::pi * std::round((theta - t) / (2 * std::numbers::pi));
+    return t;
+}
+
+void TGPGraphicsPath::AppendArcBeziers(const TGPRectF& Rect, float StartAngle, float SweepAngle, bool ConnectFirst)
+{
+    const double rx = Rect.Width / 2.0, ry = Rect.Height / 2.0;
+    const double cx = Rect.X + rx, cy = Rect.Y + ry;
+    double sweep = std::clamp(double(SweepAngle), -360.0, 360.0);
+    const int segments = std::max(1, int(std::ceil(std::abs(sweep) / 90.0 - 1e-9)));
+    const double a0 = double(StartAngle) * std::numbers::pi / 180.0;
+    const double step = sweep * std::numbers::pi / 180.0 / segments;
+    auto pointAt = [&](double t) { return TGPPointF(float(cx + rx * std::cos(t)), float(cy + ry * std::sin(t))); };
+
+    double t1 = ParametricAngle(a0, rx, ry);
+    if (ConnectFirst)
+        BeginRun(pointAt(t1));
+    else
+        Append(pointAt(t1), PathPointTypeStart);
+    for (int i = 1; i <= segments; ++i) {
+        const double t2 = ParametricAngle(a0 + step * i, rx, ry);
+        const double k = 4.0 / 3.0 * std::tan((t2 - t1) / 4.0);
+        const double s1 = std::sin(t1), c1 = std::cos(t1), s2 = std::sin(t2), c2 = std::cos(t2);
+        Append(TGPPointF(float(cx + rx * (c1 - k * s1)), float(cy + ry * (s1 + k * c1))), PathPointTypeBezier);
+        Append(TGPPointF(float(cx + rx * (c2 + k * s2)), float(cy + ry * (s2 - k * c2))), PathPointTypeBezier);
+        Append(pointAt(t2), PathPointTypeBezier);
+        t1 = t2;
+    }
+}
+
+void TGPGraphicsPath::AddArc(const TGPRectF& Rect, float StartAngle, float SweepAngle)
+{
+    AppendArcBeziers(Rect, StartAngle, SweepAngle, true);
+    FStartNew = false;
+}
+
+void TGPGraphicsPath::AddEllipse(const TGPRectF& Rect)
+{
+    AppendArcBeziers(Rect, 0, 360, false);
+    FTypes.back() |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::AddPie(const TGPRectF& Rect, float StartAngle, float SweepAngle)
+{
+    Append(Rect.GetCenter(), PathPointTypeStart);
+    FStartNew = false;
+    AppendArcBeziers(Rect, StartAngle, SweepAngle, true);
+    FTypes.back() |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::AddPolygon(std::span<const TGPPointF> Points)
+{
+    if (Points.size() < 2)
+        return;
+    Append(Points[0], PathPointTypeStart);
+    for (size_t i = 1; i < Points.size(); ++i)
+        Append(Points[i], PathPointTypeLine);
+    FTypes.back() |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::AddRectangle(const TGPRectF& Rect)
+{
+    const TGPPointF pts[4] = {{Rect.X, Rect.Y}, {Rect.GetRight(), Rect.Y}, {Rect.GetRight(), Rect.GetBottom()},
+        {Rect.X, Rect.GetBottom()}};
+    AddPolygon(pts);
+}
+
+void TGPGraphicsPath::AddRectangles(std::span<const TGPRectF> Rects)
+{
+    for (const TGPRectF& r : Rects)
+        AddRectangle(r);
+}
+
+// Cardinal spline segments as Béziers: the tangent at point i is
+// Tension * (P[i+1] - P[i-1]), and each control point lies a third of the
+// tangent away from its end point. Open curves repeat their end points.
+void TGPGraphicsPath::AppendCurveBeziers(std::span<const TGPPointF> Points, int Offset, int Segments, float Tension, bool Closed)
+{
+    const int n = int(Points.size());
+    auto at = [&](int i) -> TGPPointF {
+        if (Closed)
+            return Points[size_t(((i % n) + n) % n)];
+        return Points[size_t(std::clamp(i, 0, n - 1))];
+    };
+    const double k = Tension / 3.0;
+    for (int s = Offset; s < Offset + Segments; ++s) {
+        const TGPPointF p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+        Append(TGPPointF(float(p1.X + k * (p2.X - p0.X)), float(p1.Y + k * (p2.Y - p0.Y))), PathPointTypeBezier);
+        Append(TGPPointF(float(p2.X - k * (p3.X - p1.X)), float(p2.Y - k * (p3.Y - p1.Y))), PathPointTypeBezier);
+        Append(p2, PathPointTypeBezier);
+    }
+}
+
+void TGPGraphicsPath::AddCurve(std::span<const TGPPointF> Points, float Tension)
+{
+    AddCurve(Points, 0, int(Points.size()) - 1, Tension);
+}
+
+void TGPGraphicsPath::AddCurve(std::span<const TGPPointF> Points, int Offset, int NumberOfSegments, float Tension)
+{
+    const int n = int(Points.size());
+    if (n < 2 || Offset < 0 || NumberOfSegments < 1 || Offset + NumberOfSegments > n - 1)
+        return;
+    BeginRun(Points[size_t(Offset)]);
+    AppendCurveBeziers(Points, Offset, NumberOfSegments, Tension, false);
+}
+
+void TGPGraphicsPath::AddClosedCurve(std::span<const TGPPointF> Points, float Tension)
+{
+    const int n = int(Points.size());
+    if (n < 3)
+        return;
+    Append(Points[0], PathPointTypeStart);
+    AppendCurveBeziers(Points, 0, n, Tension, true);
+    FTypes.back() |= PathPointTypeCloseSubpath;
+    FStartNew = true;
+}
+
+void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
+{
+    if (Path.FPoints.empty())
+        return;
+    const size_t base = FPoints.size();
+    const bool join = Connect && CurrentFigureOpen();
+    FPoints.insert(FPoints.end(), Path.FPoints.begin(), Path.FPoints.end());
+    FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
+    if (join) {
+        // The added first point becomes a line from our last point; a point
+        // equal to it is dropped.
+        if (FPoints[base - 1] == FPoints[base] && Path.FPoints.size() > 1
+            && (Path.FTypes[1] & kMask) != PathPointTypeStart) {
+            FPoints.erase(FPoints.begin() + qsizetype(base));
+            FTypes.erase(FTypes.begin() + qsizetype(base));
+        } else {
+            FTypes[base] = quint8((FTypes[base] & ~kMask) | PathPointTypeLine);
+        }
+    }
+    FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+}
+
+void TGPGraphicsPath::Reverse()
+{
+    // Per figure: the kind of the segment that ends at new point j is the
+    // kind of the old segment that ended at the point after it.
+    const size_t n = FPoints.size();
+    if (n < 2)
+        return;
+    std::vector<TGPPointF> pts(FPoints.rbegin(), FPoints.rend());
+    std::vector<quint8> types(n);
+    size_t start = 0;
+    while (start < n) {
+        size_t end = start + 1;
+        while (end < n && (FTypes[end] & kMask) != PathPointTypeStart)
+            ++end;
+        // Old figure [start, end) maps to new indices [n-end, n-start).
+        const size_t nb = n - end;
+        const bool closed = IsClosing(FTypes[end - 1]);
+        types[nb] = PathPointTypeStart;
+        for (size_t j = 1; j < end - start; ++j) {
+            const size_t oldEndOfSeg = end - j; // old index of the segment end
+            types[nb + j] = quint8(FTypes[oldEndOfSeg] & (kMask | PathPointTypePathMarker));
+        }
+        if (closed)
+            types[n - start - 1] |= PathPointTypeCloseSubpath;
+        start = end;
+    }
+    FPoints = std::move(pts);
+    FTypes = std::move(types);
+}
+
+void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
+{
+    Matrix.TransformPoints(FPoints);
+}
+
+// Recursive subdivision of a cubic until its control points lie within
+// flatness of the chord.
+static void FlattenCubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double flatness,
+    int depth, std::vector<TGPPointF>& out)
+{
+    auto dist = [](const QPointF& p, const QPointF& a, const QPointF& b) {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double len = std::hypot(dx, dy);
+        if (len < 1e-12)
+            return std::hypot(p.x() - a.x(), p.y() - a.y());
+        return std::abs((p.x() - a.x()) * dy - (p.y() - a.y()) * dx) / len;
+    };
+    if (depth >= 16 || std::max(dist(p1, p0, p3), dist(p2, p0, p3)) <= flatness) {
+        out.emplace_back(float(p3.x()), float(p3.y()));
+        return;
+    }
+    const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2;
+    const QPointF mid = (p012 + p123) / 2;
+    FlattenCubic(p0, p01, p012, mid, flatness, depth + 1, out);
+    FlattenCubic(mid, p123, p23, p3, flatness, depth + 1, out);
+}
+
+void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
+{
+    if (Matrix)
+        Transform(*Matrix);
+    const double flatness = Flatness > 0 ? double(Flatness) : 0.25;
+    std::vector<TGPPointF> pts;
+    std::vector<quint8> types;
+    pts.reserve(FPoints.size());
+    types.reserve(FTypes.size());
+    size_t i = 0;
+    while (i < FPoints.size()) {
+        const quint8 kind = FTypes[i] & kMask;
+        if (kind == PathPointTypeBezier && i >= 1 && i + 2 < FPoints.size()) {
+            std::vector<TGPPointF> run;
+            FlattenCubic(FPoints[i - 1].ToQPointF(), FPoints[i].ToQPointF(), FPoints[i + 1].ToQPointF(),
+                FPoints[i + 2].ToQPointF(), flatness, 0, run);
+            run.back() = FPoints[i + 2];
+            for (const TGPPointF& p : run) {
+                pts.push_back(p);
+                types.push_back(PathPointTypeLine);
+            }
+            types.back() |= quint8(FTypes[i + 2] & ~kMask);
+            i += 3;
+        } else {
+            pts.push_back(FPoints[i]);
+            types.push_back(FTypes[i]);
+            ++i;
+        }
+    }
+    FPoints = std::move(pts);
+    FTypes = std::move(types);
+}
+
+TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) const
+{
+    if (FPoints.empty())
+        return TGPRectF();
+    QPainterPath qp = ToQPainterPath();
+    if (Matrix)
+        qp = Matrix->ToQTransform().map(qp);
+    QRectF r = qp.boundingRect();
+    if (FPoints.size() == 1) {
+        QPointF p = FPoints[0].ToQPointF();
+        if (Matrix)
+            p = Matrix->ToQTransform().map(p);
+        r = QRectF(p, QSizeF(0, 0));
+    }
+    if (Pen) {
+        double half = Pen->GetWidth() / 2.0;
+        if (Matrix) {
+            const QTransform t = Matrix->ToQTransform();
+            half *= std::sqrt(std::abs(t.determinant()));
+        }
+        r.adjust(-half, -half, half, half);
+    }
+    return TGPRectF(r);
+}
+
+bool TGPGraphicsPath::IsVisible(const TGPPointF& Point) const
+{
+    return ToQPainterPath().contains(Point.ToQPointF());
+}
+
+QPainterPath TGPGraphicsPath::ToQPainterPath() const
+{
+    QPainterPath qp;
+    qp.setFillRule(FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    size_t i = 0;
+    while (i < FPoints.size()) {
+        const quint8 kind = FTypes[i] & kMask;
+        if (kind == PathPointTypeStart) {
+            qp.moveTo(FPoints[i].ToQPointF());
+            ++i;
+        } else if (kind == PathPointTypeBezier && i + 2 < FPoints.size()) {
+            qp.cubicTo(FPoints[i].ToQPointF(), FPoints[i + 1].ToQPointF(), FPoints[i + 2].ToQPointF());
+            i += 3;
+        } else {
+            qp.lineTo(FPoints[i].ToQPointF());
+            ++i;
+        }
+        if (IsClosing(FTypes[i - 1]))
+            qp.closeSubpath();
+    }
+    return qp;
+}
+
+TGPGraphicsPath TGPGraphicsPath::FromQPainterPath(const QPainterPath& Path)
+{
+    TGPGraphicsPath result(Path.fillRule() == Qt::WindingFill ? TGPFillMode::Winding : TGPFillMode::Alternate);
+    const int n = Path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = Path.elementAt(i);
+        const TGPPointF p(float(e.x), float(e.y));
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            result.Append(p, PathPointTypeStart);
+            break;
+        case QPainterPath::LineToElement:
+            result.Append(p, PathPointTypeLine);
+            break;
+        case QPainterPath::CurveToElement:
+        case QPainterPath::CurveToDataElement:
+            result.Append(p, PathPointTypeBezier);
+            break;
+        }
+    }
+    // Qt closes a subpath by a line back to its start: a figure that ends
+    // on its start point is taken as closed, and an explicit closing line is
+    // dropped because the close flag draws it.
+    std::vector<TGPPointF> pts;
+    std::vector<quint8> types;
+    const size_t count = result.FPoints.size();
+    size_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if ((result.FTypes[i] & kMask) == PathPointTypeStart)
+            start = pts.size();
+        const bool last = i + 1 == count || (result.FTypes[i + 1] & kMask) == PathPointTypeStart;
+        if (last && pts.size() > start + 1 && result.FPoints[i] == pts[start]) {
+            if ((result.FTypes[i] & kMask) == PathPointTypeLine) {
+                types.back() |= PathPointTypeCloseSubpath;
+                continue;
+            }
+            pts.push_back(result.FPoints[i]);
+            types.push_back(quint8(result.FTypes[i] | PathPointTypeCloseSubpath));
+            continue;
+        }
+        pts.push_back(result.FPoints[i]);
+        types.push_back(result.FTypes[i]);
+    }
+    result.FPoints = std::move(pts);
+    result.FTypes = std::move(types);
+    result.FStartNew = true;
+    return result;
+}
+
+int TGPGraphicsPath::GetFigureCount() const
+{
+    int n = 0;
+    for (quint8 t : FTypes)
+        if ((t & kMask) == PathPointTypeStart)
+            ++n;
+    return n;
+}
