@@ -1,0 +1,91 @@
+#include "pictures/PictureFormats.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <vector>
+
+namespace {
+
+std::vector<TPictureFormat>& Formats()
+{
+    static std::vector<TPictureFormat> formats;
+    return formats;
+}
+
+} // namespace
+
+void RegisterPictureFormat(const TPictureFormat& format)
+{
+    auto& formats = Formats();
+    for (auto& f : formats) {
+        if (f.Name.compare(format.Name, Qt::CaseInsensitive) == 0) {
+            f = format;
+            return;
+        }
+    }
+    formats.push_back(format);
+}
+
+const TPictureFormat* FindPictureFormat(const QString& name)
+{
+    for (const auto& f : Formats())
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QImage DecodePicture(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    for (const auto& f : Formats()) {
+        if (f.Accepts && f.Decode && f.Accepts(data)) {
+            QImage image = f.Decode(data);
+            if (!image.isNull() && image.format() != QImage::Format_ARGB32)
+                image = image.convertToFormat(QImage::Format_ARGB32);
+            return image;
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    return image;
+}
+
+QByteArray EncodePicturePNG(const QImage& bitmap)
+{
+    if (const TPictureFormat* png = FindPictureFormat(QStringLiteral("PNG")); png && png->Encode)
+        return png->Encode(bitmap);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(bitmap))
+        return {};
+    buffer.close();
+    return bytes;
+}
+
+bool CanDecodeExtension(const QString& extension)
+{
+    QString ext = extension.toLower();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (ext.isEmpty())
+        return false;
+    for (const auto& f : Formats())
+        for (const auto& e : f.Extensions)
+            if (e.compare(QLatin1Char('.') + ext, Qt::CaseInsensitive) == 0)
+                return true;
+    const auto supported = QImageReader::supportedImageFormats();
+    return supported.contains(ext.toLatin1());
+}

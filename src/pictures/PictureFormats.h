@@ -1,0 +1,42 @@
+// The registry of picture formats: how encoded picture bytes become a bitmap
+// and how bitmaps are encoded for the picture store. The platform's image
+// readers (JPEG, PNG, BMP, GIF, TIFF) serve every format that no registered
+// codec claims; the program's own codecs (PNG, VGF, metafiles, the layout
+// preview) register themselves here when they are built in.
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TPictureFormat
+{
+    // Short name, e.g. "PNG" or "VGF"; a later registration with the same
+    // name replaces the earlier one.
+    QString Name;
+    // File extensions in lower case with the dot, e.g. ".vgf".
+    QStringList Extensions;
+    // True when the bytes are of this format (signature test).
+    std::function<bool(const QByteArray&)> Accepts;
+    // Decodes the bytes; a null image when they cannot be decoded.
+    std::function<QImage(const QByteArray&)> Decode;
+    // Encodes a bitmap; may be empty when the format is read only.
+    std::function<QByteArray(const QImage&)> Encode;
+};
+
+void RegisterPictureFormat(const TPictureFormat& format);
+// The registered format of that name, or nullptr.
+const TPictureFormat* FindPictureFormat(const QString& name);
+
+// Decodes encoded picture bytes: a registered format that accepts them, else
+// the platform's readers. The result is 32-bit ARGB (straight alpha), or a
+// null image when the bytes are no picture.
+QImage DecodePicture(const QByteArray& data);
+// Encodes a bitmap as PNG: the registered "PNG" codec when there is one,
+// else the platform's writer.
+QByteArray EncodePicturePNG(const QImage& bitmap);
+// True when the extension (with dot, any case) belongs to a format that can
+// be decoded: the platform's readers or a registered format.
+bool CanDecodeExtension(const QString& extension);

@@ -1,0 +1,55 @@
+// A 5 x 5 colour matrix in GDI+'s row-vector form, combined from switchable
+// parts: grey, colour offsets, brightness and saturation. A colour
+// (R, G, B, A, 1) in fractions 0..1 is multiplied from the left; the colour
+// passes the saturation part first, then brightness, then the base (grey or
+// the colour offsets).
+#pragma once
+#include <QImage>
+#include <QRect>
+
+#include <array>
+
+using TColorMatrix5 = std::array<std::array<float, 5>, 5>;
+
+// The ordinary matrix product A x B.
+TColorMatrix5 MultiplyColorMatrix(const TColorMatrix5& a, const TColorMatrix5& b);
+TColorMatrix5 IdentityColorMatrix();
+
+class TGPColorMatrix
+{
+public:
+    TGPColorMatrix();
+
+    void SetGrayscale(bool on);
+    // Offsets as fractions of full scale; only when one of them is not 0.
+    void SetColorOffsets(float r, float g, float b);
+    // Active when not 0.
+    void SetBrightness(float v);
+    // Active when not 1 (luminance weights 0.3086, 0.6094, 0.082).
+    void SetSaturation(float s);
+
+    const TColorMatrix5& Result() const { return FResult; }
+
+    // A new bitmap holding the picture passed through the matrix.
+    // WithAlpha gives 32-bit ARGB; without it the result is opaque 24-bit
+    // RGB (stored as RGB32), the picture drawn onto black.
+    QImage ApplyToBitmap(const QImage& bitmap, bool withAlpha) const;
+    // The same for the part Rect of the picture; the new bitmap has Rect's
+    // size (parts outside the picture stay empty).
+    QImage ApplyToRect(const QImage& bitmap, const QRect& rect, bool withAlpha) const;
+    // Passes one straight ARGB colour through the matrix.
+    quint32 Transform(quint32 argb) const;
+
+private:
+    void Combine();
+
+    TColorMatrix5 FResult;
+    TColorMatrix5 FGreyBase;
+    TColorMatrix5 FPlainBase;
+    TColorMatrix5 FBrightness;
+    TColorMatrix5 FSaturation;
+    bool FGrey = false;
+    bool FOffsetsSet = false;
+    bool FBrightnessOn = false;
+    bool FSaturationOn = false;
+};

@@ -1,0 +1,401 @@
+#include "pictures/TMemBilder.h"
+
+#include "foundation/TypedStream.h"
+#include "pictures/PictureFormats.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+qint64 AvailablePhysicalMB()
+{
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * pageSize / 1048576;
+}
+
+// Largest encoded picture the readers accept (a document names the size).
+constexpr qint64 MaxPictureBytes = qint64(1) << 31;
+
+} // namespace
+
+qint64 MemBildThreshold()
+{
+    static const qint64 threshold = std::max<qint64>(AvailablePhysicalMB() * 1024 / 250, 1024) * 1014;
+    return threshold;
+}
+
+qint64 PictureKeyOf(const QByteArray& data)
+{
+    quint64 key = 0;
+    for (int i = 0; i < 8; ++i) {
+        const qsizetype pos = 128 + i;
+        const quint8 b = pos < data.size() ? quint8(data.at(pos)) : 0;
+        key |= quint64(b) << (8 * i);
+    }
+    return qint64(key);
+}
+
+// ---------------------------------------------------------------- TMemBild
+
+TMemBildPtr TMemBild::CreateFromStream(const QByteArray& data)
+{
+    TMemBildPtr bild(new TMemBild);
+    bild->FSize = data.size();
+    bild->FKey = bild->FDataKey = PictureKeyOf(data);
+    bild->FRefCount = 1;
+    bild->FData = data;
+    if (bild->FSize > MemBildThreshold())
+        bild->SwapOut(); // stays in memory when the file cannot be written
+    return bild;
+}
+
+TMemBildPtr TMemBild::CreateFromBitmap(const QImage& bitmap)
+{
+    return CreateFromStream(EncodePicturePNG(bitmap));
+}
+
+TMemBildPtr TMemBild::CreateFromReader(TReader& reader)
+{
+    const qint64 size = reader.ReadInt64();
+    const qint64 key = reader.ReadInt64();
+    const qint64 count = reader.ReadInt64();
+    if (count < 0 || count > reader.Remaining() || count > MaxPictureBytes)
+        throw EReadError();
+    if (size != count) // a written entry always names its own byte count
+        throw EReadError();
+    TMemBildPtr bild(new TMemBild);
+    bild->FData = reader.ReadBytes(count);
+    bild->FSize = bild->FData.size();
+    bild->FKey = key;
+    bild->FDataKey = PictureKeyOf(bild->FData);
+    bild->FRefCount = 0;
+    if (bild->FSize > MemBildThreshold())
+        bild->SwapOut();
+    return bild;
+}
+
+TMemBild::~TMemBild() = default; // the temporary file removes itself
+
+QString TMemBild::TempName() const
+{
+    return FTemp ? FTemp->fileName() : QString();
+}
+
+bool TMemBild::SwapOut()
+{
+    if (FData.isEmpty())
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/~MVL-") + stamp
+                                                 + QStringLiteral("-XXXXXX.tmp"));
+    if (!file->open())
+        return false;
+    if (file->write(FData) != FData.size() || !file->flush()) {
+        return false; // the file removes itself
+    }
+    file->close();
+    FTemp = std::move(file);
+    FData.clear();
+    return true;
+}
+
+void TMemBild::SwapIn()
+{
+    if (!IsSwappedOut())
+        return;
+    FData = GetData();
+    if (FData.size() == FSize)
+        FTemp.reset();
+    else
+        FData.clear(); // the file is damaged or gone: the picture is missing
+}
+
+QByteArray TMemBild::GetData() const
+{
+    if (!FData.isEmpty() || FSize == 0)
+        return FData;
+    if (!FTemp)
+        return {};
+    QFile file(FTemp->fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.readAll();
+    if (data.size() != FSize)
+        return {};
+    return data;
+}
+
+int TMemBild::AddRef()
+{
+    if (FRefCount == 0)
+        SwapIn();
+    return ++FRefCount;
+}
+
+int TMemBild::Release()
+{
+    if (FRefCount == 1 && !SwapOut())
+        return -1;
+    if (FRefCount > 0)
+        --FRefCount;
+    return FRefCount;
+}
+
+QImage TMemBild::GetBitmap() const
+{
+    return DecodePicture(GetData());
+}
+
+bool TMemBild::SameContent(const QByteArray& data) const
+{
+    if (data.size() != FSize || PictureKeyOf(data) != FDataKey)
+        return false;
+    return GetData() == data;
+}
+
+bool TMemBild::SameContent(const TMemBild& other) const
+{
+    if (&other == this)
+        return true;
+    if (other.FSize != FSize || other.FDataKey != FDataKey)
+        return false;
+    return GetData() == other.GetData();
+}
+
+void TMemBild::WriteRef(const TMemBild* bild, TWriter& writer)
+{
+    if (!bild) {
+        writer.WriteBoolean(false);
+        return;
+    }
+    writer.WriteBoolean(true);
+    writer.WriteInt64(bild->FSize);
+    writer.WriteInt64(bild->FKey);
+}
+
+void TMemBild::WriteData(TWriter& writer) const
+{
+    if (FRefCount > 0)
+        WriteEntry(writer);
+}
+
+void TMemBild::WriteEntry(TWriter& writer) const
+{
+    const QByteArray data = GetData();
+    if (data.size() != FSize)
+        throw EWriteError(QStringLiteral("Das Bild \"%1\" kann nicht mehr gelesen werden.").arg(TempName()));
+    writer.WriteBoolean(true);
+    writer.WriteInt64(FSize);
+    writer.WriteInt64(FKey);
+    writer.WriteInt64(FSize);
+    writer.Write(data);
+}
+
+// ---------------------------------------------------------------- TMemBilder
+
+TMemBilder::TMemBilder() = default;
+TMemBilder::~TMemBilder() = default;
+
+std::vector<TMemBildPtr>::const_iterator TMemBilder::LowerBound(qint32 idSize, qint32 idKey) const
+{
+    return std::lower_bound(FPool.begin(), FPool.end(), std::pair(idSize, idKey),
+                            [](const TMemBildPtr& b, const std::pair<qint32, qint32>& id) {
+                                return std::pair(b->IdSize(), b->IdKey()) < id;
+                            });
+}
+
+bool TMemBilder::KeyTaken(qint64 size, qint64 key, const TMemBild* except) const
+{
+    const qint32 s = qint32(quint32(quint64(size)));
+    const qint32 k = qint32(quint32(quint64(key)));
+    for (auto it = LowerBound(s, k); it != FPool.end() && (*it)->IdSize() == s && (*it)->IdKey() == k; ++it)
+        if (it->get() != except)
+            return true;
+    return false;
+}
+
+void TMemBilder::MakeKeyUnique(TMemBild& bild)
+{
+    // Only the low 32 bits of the key count, so stepping them finds a free
+    // fingerprint; the high half keeps the bytes' own value.
+    while (KeyTaken(bild.FSize, bild.FKey, &bild)) {
+        const quint64 k = quint64(bild.FKey);
+        bild.FKey = qint64((k & 0xFFFFFFFF00000000ull) | quint64(quint32(k) + 1));
+    }
+}
+
+void TMemBilder::Insert(const TMemBildPtr& bild)
+{
+    MakeKeyUnique(*bild);
+    FPool.insert(FPool.begin() + (LowerBound(bild->IdSize(), bild->IdKey()) - FPool.begin()), bild);
+}
+
+void TMemBilder::Remove(const TMemBild* bild)
+{
+    FPool.erase(std::remove_if(FPool.begin(), FPool.end(), [bild](const TMemBildPtr& b) { return b.get() == bild; }),
+                FPool.end());
+}
+
+TMemBildPtr TMemBilder::FindStream(const QByteArray& data) const
+{
+    const qint64 size = data.size();
+    const qint64 key = PictureKeyOf(data);
+    for (const auto& b : FPool)
+        if (b->FSize == size && b->FDataKey == key && b->SameContent(data))
+            return b;
+    return nullptr;
+}
+
+TMemBildPtr TMemBilder::FindRef(qint64 size, qint64 key) const
+{
+    const qint32 s = qint32(quint32(quint64(size)));
+    const qint32 k = qint32(quint32(quint64(key)));
+    auto it = LowerBound(s, k);
+    if (it != FPool.end() && (*it)->IdSize() == s && (*it)->IdKey() == k)
+        return *it;
+    return nullptr;
+}
+
+TMemBildPtr TMemBilder::AddStream(const QByteArray& data)
+{
+    if (TMemBildPtr existing = FindStream(data)) {
+        existing->AddRef();
+        return existing;
+    }
+    TMemBildPtr bild = TMemBild::CreateFromStream(data);
+    Insert(bild);
+    return bild;
+}
+
+TMemBildPtr TMemBilder::AddFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        return nullptr;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
+        const QImage image = DecodePicture(bytes);
+        if (image.isNull())
+            return nullptr;
+        return AddBitmap(image);
+    }
+    return AddStream(bytes);
+}
+
+TMemBildPtr TMemBilder::AddBitmap(const QImage& bitmap)
+{
+    return AddStream(EncodePicturePNG(bitmap));
+}
+
+TMemBildPtr TMemBilder::ReadRef(TReader& reader)
+{
+    if (!reader.ReadBoolean())
+        return nullptr;
+    const qint64 size = reader.ReadInt64();
+    const qint64 key = reader.ReadInt64();
+    TMemBildPtr bild = FindRef(size, key);
+    if (bild)
+        bild->AddRef();
+    return bild;
+}
+
+TMemBildPtr TMemBilder::ReadEntry(TReader& reader)
+{
+    if (!reader.ReadBoolean())
+        return nullptr;
+    TMemBildPtr bild = TMemBild::CreateFromReader(reader);
+    const QByteArray data = bild->GetData();
+    if (TMemBildPtr existing = FindStream(data)) {
+        bild = existing;
+    } else {
+        bild->FKey = bild->FDataKey;
+        Insert(bild);
+    }
+    bild->AddRef();
+    return bild;
+}
+
+void TMemBilder::ReadFrom(TReader& reader)
+{
+    // Entries nobody uses leave; entries still in use stay alive and keep
+    // serving their users.
+    FPool.erase(std::remove_if(FPool.begin(), FPool.end(), [](const TMemBildPtr& b) { return b->FRefCount <= 0; }),
+                FPool.end());
+    std::vector<TMemBildPtr> kept = FPool;
+    std::vector<TMemBildPtr> read;
+
+    while (reader.ReadBoolean()) {
+        TMemBildPtr bild = TMemBild::CreateFromReader(reader);
+        // References of this document name its entries by the keys stored
+        // here, so those keys win over the keys of entries kept in use.
+        TMemBildPtr target = bild;
+        for (const auto& k : kept) {
+            if (std::find(read.begin(), read.end(), k) == read.end() && k->SameContent(*bild)) {
+                target = k;
+                Remove(k.get());
+                break;
+            }
+        }
+        target->FKey = bild->FKey;
+        std::vector<TMemBildPtr> displaced;
+        for (const auto& k : kept) {
+            if (k != target && std::find(read.begin(), read.end(), k) == read.end()
+                && k->IdSize() == target->IdSize() && k->IdKey() == target->IdKey())
+                displaced.push_back(k);
+        }
+        for (const auto& k : displaced)
+            Remove(k.get());
+        Insert(target);
+        for (const auto& k : displaced) {
+            k->FKey = k->FDataKey;
+            Insert(k);
+        }
+        read.push_back(target);
+        if (OnReadPosition)
+            OnReadPosition(reader.Position());
+    }
+}
+
+void TMemBilder::WriteTo(TWriter& writer) const
+{
+    for (const auto& b : FPool) {
+        b->WriteData(writer);
+        if (OnWriteStep)
+            OnWriteStep();
+    }
+    writer.WriteBoolean(false);
+}
+
+TMemBilder& MemBilder()
+{
+    static TMemBilder store;
+    return store;
+}
+
+void WriteBilderPool(TWriter& writer)
+{
+    MemBilder().WriteTo(writer);
+}
+
+void ReadBilderPool(TReader& reader)
+{
+    MemBilder().ReadFrom(reader);
+}
+
+int BilderPoolCount()
+{
+    return MemBilder().GetCount();
+}

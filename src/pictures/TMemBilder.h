@@ -1,0 +1,179 @@
+// The store of encoded pictures. Every picture a layout document uses is kept
+// once, however many picture objects show it: one TMemBild per distinct
+// picture, holding the picture file's bytes in memory or, when large or not in
+// use, in a temporary file. The store is also the document's picture pool:
+// it is written into the layout document as one section, and picture objects
+// refer to its entries by their (Size, Key) fingerprint.
+//
+// Entries are shared: the pool and every picture object that uses an entry
+// hold a std::shared_ptr to it, and a picture object also holds one counted
+// use (RefCount), which decides what is saved and what is swapped out. An
+// entry therefore lives as long as anything refers to it, also when a new
+// document is read while copies of fields (internal clipboard, dialog copies)
+// still show the old pictures.
+#pragma once
+#include "platform/base/Exception.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTemporaryFile;
+class TReader;
+class TWriter;
+
+class TMemBild;
+using TMemBildPtr = std::shared_ptr<TMemBild>;
+
+// Byte count above which an encoded picture is kept in its temporary file as
+// long as nobody needs its bytes in memory: max(available MB x 1024 / 250,
+// 1024) x 1014 bytes, fixed when the store is created.
+qint64 MemBildThreshold();
+
+// The fingerprint key of encoded bytes: the eight bytes at offset 128, read
+// little-endian. Bytes beyond the end of shorter data count as 0.
+qint64 PictureKeyOf(const QByteArray& data);
+
+class TMemBild
+{
+public:
+    // A new entry from encoded bytes, RefCount 1. Above the threshold the
+    // bytes go straight to the temporary file.
+    static TMemBildPtr CreateFromStream(const QByteArray& data);
+    // A new entry holding the picture encoded as PNG, RefCount 1.
+    static TMemBildPtr CreateFromBitmap(const QImage& bitmap);
+    // A new entry from an entry record whose leading Boolean has been read:
+    // Size, Key, byte count N and N raw bytes. RefCount 0. N is checked
+    // against the data left before anything is allocated.
+    static TMemBildPtr CreateFromReader(TReader& reader);
+
+    ~TMemBild();
+    TMemBild(const TMemBild&) = delete;
+    TMemBild& operator=(const TMemBild&) = delete;
+
+    qint64 Size() const { return FSize; }
+    // The key under which documents refer to this entry. Equal to the key of
+    // the bytes unless another picture with the same fingerprint was in the
+    // store first (see TMemBilder).
+    qint64 Key() const { return FKey; }
+    int RefCount() const { return FRefCount; }
+    // True while the bytes are held in the temporary file only.
+    bool IsSwappedOut() const { return FData.isEmpty() && FSize > 0; }
+    // Path of the temporary file while it exists, else empty.
+    QString TempName() const;
+
+    // Adds a use; the bytes of an unused swapped-out entry come back into
+    // memory first. Returns the new count.
+    int AddRef();
+    // Gives up a use. The last use writes the bytes to the temporary file and
+    // empties the memory copy; when that file cannot be written the count
+    // stays and -1 is returned. Otherwise the new count.
+    int Release();
+
+    // The encoded bytes, from memory or read from the temporary file (the
+    // entry's state does not change). Empty when the file is gone.
+    QByteArray GetData() const;
+    // A new decoded copy of the picture; a null image when it cannot be
+    // decoded.
+    QImage GetBitmap() const;
+    // True when both hold the same bytes.
+    bool SameContent(const TMemBild& other) const;
+    bool SameContent(const QByteArray& data) const;
+
+    // Picture reference record: Boolean false for no picture, else Boolean
+    // true, Size and Key as 64-bit integers.
+    static void WriteRef(const TMemBild* bild, TWriter& writer);
+    // The entry record (Boolean true, Size, Key, N, N raw bytes) when the
+    // entry is used; nothing when it is not. Advances the pool's progress.
+    void WriteData(TWriter& writer) const;
+    // The entry record whatever the count (full pictures of the field
+    // clipboard).
+    void WriteEntry(TWriter& writer) const;
+
+private:
+    friend class TMemBilder;
+    TMemBild() = default;
+    bool SwapOut();
+    void SwapIn();
+    qint32 IdSize() const { return qint32(quint32(quint64(FSize))); }
+    qint32 IdKey() const { return qint32(quint32(quint64(FKey))); }
+
+    qint64 FSize = 0;
+    qint64 FKey = 0;
+    qint64 FDataKey = 0; // key of the bytes themselves
+    int FRefCount = 0;
+    QByteArray FData;
+    std::unique_ptr<QTemporaryFile> FTemp;
+};
+
+class TMemBilder
+{
+public:
+    TMemBilder();
+    ~TMemBilder();
+    TMemBilder(const TMemBilder&) = delete;
+    TMemBilder& operator=(const TMemBilder&) = delete;
+
+    // The entry holding exactly these bytes, or null. The fingerprint finds
+    // the candidates; the bytes decide.
+    TMemBildPtr FindStream(const QByteArray& data) const;
+    // The entry whose fingerprint (low 32 bits of Size and Key) matches, or
+    // null.
+    TMemBildPtr FindRef(qint64 size, qint64 key) const;
+    // The existing entry with these bytes with one more use, or a new entry
+    // (RefCount 1).
+    TMemBildPtr AddStream(const QByteArray& data);
+    // A ".bmp" file (any case) is decoded and stored as PNG; every other file
+    // byte for byte. Only regular files are opened; null when the file cannot
+    // be read.
+    TMemBildPtr AddFile(const QString& fileName);
+    // Stores the picture encoded as PNG.
+    TMemBildPtr AddBitmap(const QImage& bitmap);
+    // Reads a picture reference and adds a use of the entry it names; null
+    // for "no picture" and for a fingerprint the store does not hold.
+    TMemBildPtr ReadRef(TReader& reader);
+    // Reads a full picture (Boolean, then the entry record); an equal entry
+    // already stored is used instead of the new one. Adds a use.
+    TMemBildPtr ReadEntry(TReader& reader);
+    int GetCount() const { return int(FPool.size()); }
+    TMemBildPtr Item(int index) const { return FPool.at(size_t(index)); }
+
+    // The picture pool section of a document: reads entries while a leading
+    // Boolean is true. Entries nobody uses any more leave the store first;
+    // entries still in use stay, and an entry read with the same bytes as one
+    // of them is merged into it. Read entries start with RefCount 0.
+    void ReadFrom(TReader& reader);
+    // The entry record of every used entry in pool order, then Boolean false.
+    void WriteTo(TWriter& writer) const;
+
+    // Progress of the pool section, set by the shell: one step per entry
+    // written, and the reader's position after each entry read.
+    std::function<void()> OnWriteStep;
+    std::function<void(qint64)> OnReadPosition;
+
+private:
+    std::vector<TMemBildPtr>::const_iterator LowerBound(qint32 idSize, qint32 idKey) const;
+    void Insert(const TMemBildPtr& bild);
+    void Remove(const TMemBild* bild);
+    // Gives Bild a key whose fingerprint no other entry has.
+    void MakeKeyUnique(TMemBild& bild);
+    bool KeyTaken(qint64 size, qint64 key, const TMemBild* except) const;
+
+    std::vector<TMemBildPtr> FPool; // sorted by (int32 Size, int32 Key)
+};
+
+// The program-wide store, created on first use and freed at exit.
+TMemBilder& MemBilder();
+
+// The picture pool section of a layout document, for the document reader and
+// writer.
+void WriteBilderPool(TWriter& writer);
+void ReadBilderPool(TReader& reader);
+// Number of entries the pool section will hold at most (for the status
+// window's step total).
+int BilderPoolCount();

@@ -1,0 +1,199 @@
+#include "pictures/TMemImages.h"
+
+#include "pictures/PictureEffects.h"
+#include "pictures/TGPColorMatrix.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+int Cmp(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Hourglass cursor while a picture is built (only with a window system).
+class TWaitCursor
+{
+public:
+    TWaitCursor()
+    {
+        FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (FActive)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor()
+    {
+        if (FActive)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool FActive = false;
+};
+
+} // namespace
+
+void TImageInfo::AssignSettings(const TImageInfo& s)
+{
+    Transparent = s.Transparent;
+    TransAuto = s.TransAuto;
+    TransFarbe = s.TransFarbe;
+    Schwelle = s.Schwelle;
+    Graustufen = s.Graustufen;
+    Rot = s.Rot;
+    Gruen = s.Gruen;
+    Blau = s.Blau;
+    Kontrast = s.Kontrast;
+    Helligkeit = s.Helligkeit;
+    Saettigung = s.Saettigung;
+    Deckungsgrad = s.Deckungsgrad;
+    Effekt = s.Effekt;
+    EffektStaerke = s.EffektStaerke;
+    Komplett = s.Komplett;
+    Ausschnitt = s.Ausschnitt;
+}
+
+int CompareImageInfo(const TImageInfo& a, const TImageInfo& b)
+{
+    if (int c = Cmp(reinterpret_cast<quintptr>(a.MemBild.get()), reinterpret_cast<quintptr>(b.MemBild.get())))
+        return c;
+    if (int c = Cmp(a.Komplett, b.Komplett))
+        return c;
+    if (int c = Cmp(a.Effekt, b.Effekt))
+        return c;
+    if (int c = Cmp(a.Transparent, b.Transparent))
+        return c;
+    if (a.Transparent && b.Transparent) {
+        if (int c = Cmp(a.TransAuto, b.TransAuto))
+            return c;
+        if (int c = Cmp(a.TransFarbe, b.TransFarbe))
+            return c;
+        if (int c = Cmp(a.Schwelle, b.Schwelle))
+            return c;
+    }
+    for (auto [x, y] : {std::pair(a.Graustufen ? 1 : 0, b.Graustufen ? 1 : 0), std::pair(a.Rot, b.Rot),
+                        std::pair(a.Gruen, b.Gruen), std::pair(a.Blau, b.Blau), std::pair(a.Kontrast, b.Kontrast),
+                        std::pair(a.Helligkeit, b.Helligkeit), std::pair(a.Saettigung, b.Saettigung),
+                        std::pair(a.Deckungsgrad, b.Deckungsgrad), std::pair(a.EffektStaerke, b.EffektStaerke)})
+        if (int c = Cmp(x, y))
+            return c;
+    if (!a.Komplett) {
+        for (auto [x, y] : {std::pair(a.Ausschnitt.Left, b.Ausschnitt.Left), std::pair(a.Ausschnitt.Top, b.Ausschnitt.Top),
+                            std::pair(a.Ausschnitt.Right, b.Ausschnitt.Right),
+                            std::pair(a.Ausschnitt.Bottom, b.Ausschnitt.Bottom)})
+            if (int c = Cmp(x, y))
+                return c;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- TMemImage
+
+TMemImage::TMemImage(const TImageInfo& settings)
+{
+    AssignSettings(settings);
+    MemBild = settings.MemBild;
+}
+
+int TMemImage::Release()
+{
+    if (FRefCount <= 0)
+        return -1;
+    if (--FRefCount == 0)
+        MemImages().Remove(this);
+    return FRefCount;
+}
+
+void TMemImage::DropBitmap()
+{
+    FProcessed = QImage();
+    Bitmap = nullptr;
+}
+
+void TMemImage::Build()
+{
+    DropBitmap();
+    if (!MemBild)
+        return;
+    TWaitCursor wait;
+    QImage decoded = MemBild->GetBitmap();
+    if (decoded.isNull())
+        return;
+    QImage result;
+    if (Komplett && !Graustufen && !Transparent && Rot == 0 && Gruen == 0 && Blau == 0 && Helligkeit == 0
+        && Saettigung == 256 && Deckungsgrad >= 255) {
+        result = std::move(decoded);
+    } else {
+        TGPColorMatrix matrix;
+        matrix.SetGrayscale(Graustufen);
+        if (!Graustufen)
+            matrix.SetColorOffsets(Rot / 255.f, Gruen / 255.f, Blau / 255.f);
+        matrix.SetBrightness(Helligkeit / 255.f);
+        matrix.SetSaturation(Saettigung / 255.f);
+        const bool withAlpha = Transparent || Deckungsgrad < 255;
+        if (Komplett) {
+            result = matrix.ApplyToBitmap(decoded, withAlpha);
+        } else {
+            const QRect part(Ausschnitt.Left, Ausschnitt.Top, Ausschnitt.Right - Ausschnitt.Left,
+                             Ausschnitt.Bottom - Ausschnitt.Top);
+            result = matrix.ApplyToRect(decoded, part, withAlpha);
+        }
+    }
+    if (result.isNull())
+        return;
+    if (Kontrast != 0)
+        ImageContrast(result, Kontrast);
+    if (Effekt != 0)
+        ApplyPictureEffect(result, Effekt, EffektStaerke);
+    if (Deckungsgrad < 255)
+        ImageLimitAlpha(result, Deckungsgrad);
+    if (Transparent) {
+        const quint32 key = TransAuto ? quint32(result.pixel(0, result.height() - 1)) : TransFarbe;
+        quint32 low = key | 0xFF000000u;
+        quint32 high = low;
+        if (Schwelle >= 1) {
+            const auto ch = [key](int shift) { return int((key >> shift) & 0xFF); };
+            low = 0xFF000000u;
+            high = 0xFF000000u;
+            for (int shift : {16, 8, 0}) {
+                low |= quint32(std::max(ch(shift) - Schwelle, 0)) << shift;
+                high |= quint32(std::min(ch(shift) + Schwelle, 255)) << shift;
+            }
+        }
+        MakeColorRangeTransparent(result, low, high);
+    }
+    FProcessed = std::move(result);
+    Bitmap = &FProcessed;
+}
+
+// ---------------------------------------------------------------- TMemImages
+
+TMemImagePtr TMemImages::Acquire(const TImageInfo& settings)
+{
+    auto it = std::lower_bound(FPool.begin(), FPool.end(), &settings,
+                               [](const TMemImagePtr& e, const TImageInfo* s) { return CompareImageInfo(*e, *s) < 0; });
+    if (it != FPool.end() && CompareImageInfo(**it, settings) == 0) {
+        ++(*it)->FRefCount;
+        return *it;
+    }
+    auto image = std::make_shared<TMemImage>(settings);
+    FPool.insert(it, image);
+    return image;
+}
+
+void TMemImages::Remove(const TMemImage* image)
+{
+    FPool.erase(std::remove_if(FPool.begin(), FPool.end(), [image](const TMemImagePtr& e) { return e.get() == image; }),
+                FPool.end());
+}
+
+TMemImages& MemImages()
+{
+    MemBilder(); // the store outlives the cache
+    static TMemImages cache;
+    return cache;
+}

@@ -1,0 +1,101 @@
+// The processing settings of a picture (TImageInfo) and the cache of
+// processed pictures: one TMemImage per distinct combination of an encoded
+// picture and its settings, holding the decoded and processed bitmap, built
+// on first use and shared by every picture object with equal settings.
+#pragma once
+#include "pictures/TMemBilder.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+// Crop rectangle as stored: left, top, right, bottom in picture pixels.
+struct TAusschnitt
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TAusschnitt&, const TAusschnitt&) = default;
+};
+
+class TImageInfo
+{
+public:
+    TImageInfo() = default;
+    virtual ~TImageInfo() = default;
+
+    // Copies every setting; not MemBild, not Bitmap.
+    void AssignSettings(const TImageInfo& source);
+
+    TMemBildPtr MemBild;           // the encoded picture, or null
+    bool Transparent = false;      // a colour range becomes fully transparent
+    bool TransAuto = true;         // key colour = bottom-left pixel
+    quint32 TransFarbe = 0xFFFFFFFF;
+    int Schwelle = 4;              // tolerance per channel
+    bool Graustufen = false;
+    int Rot = 0;                   // colour shares in 1/255 of full scale
+    int Gruen = 0;
+    int Blau = 0;
+    int Kontrast = 0;
+    int Helligkeit = 0;
+    int Saettigung = 256;          // 1/256 steps, 256 unchanged
+    int Deckungsgrad = 255;        // largest alpha any pixel keeps
+    int Effekt = 0;                // 0..14
+    int EffektStaerke = 50;        // percent
+    bool Komplett = true;          // false: only Ausschnitt
+    TAusschnitt Ausschnitt;
+    // The bitmap shown; owned by a TMemImage (or by the picture object's
+    // vignette copy), never by a picture object's base.
+    const QImage* Bitmap = nullptr;
+
+protected:
+    TImageInfo(const TImageInfo&) = default;
+    TImageInfo& operator=(const TImageInfo&) = default;
+};
+
+// Orders settings records; 0 means they share one processed picture.
+int CompareImageInfo(const TImageInfo& a, const TImageInfo& b);
+
+class TMemImage;
+using TMemImagePtr = std::shared_ptr<TMemImage>;
+
+class TMemImage : public TImageInfo
+{
+public:
+    explicit TMemImage(const TImageInfo& settings);
+
+    int RefCount() const { return FRefCount; }
+    // Gives up a use; the last one removes the entry from the cache.
+    // Returns the new count.
+    int Release();
+    // Frees the processed bitmap; the next display builds it again.
+    void DropBitmap();
+    // Builds the processed bitmap from the picture and the settings.
+    void Build();
+    bool HasBitmap() const { return !FProcessed.isNull(); }
+    const QImage& Processed() const { return FProcessed; }
+
+private:
+    friend class TMemImages;
+    int FRefCount = 1;
+    QImage FProcessed;
+};
+
+class TMemImages
+{
+public:
+    // The entry for these settings and picture with one more use, or a new
+    // one (RefCount 1).
+    TMemImagePtr Acquire(const TImageInfo& settings);
+    int GetCount() const { return int(FPool.size()); }
+
+private:
+    friend class TMemImage;
+    void Remove(const TMemImage* image);
+    std::vector<TMemImagePtr> FPool; // sorted by CompareImageInfo
+};
+
+TMemImages& MemImages();
