@@ -1,0 +1,288 @@
+#include "foundation/TypedStream.h"
+#include "pictures/PictureFormats.h"
+#include "pictures/TMemBilder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Bytes of the given size whose fingerprint bytes (offset 128..135) are all
+// 0x55; Tag changes one byte outside the fingerprint.
+QByteArray Colliding(int size, char tag)
+{
+    QByteArray bytes(size, 'x');
+    for (int i = 128; i < 136; ++i)
+        bytes[i] = 0x55;
+    bytes[size - 1] = tag;
+    return bytes;
+}
+
+// Holds uses of store entries for one test and gives them back at the end.
+struct TUses
+{
+    std::vector<TMemBildPtr> list;
+    TMemBildPtr operator()(TMemBildPtr p)
+    {
+        if (p)
+            list.push_back(p);
+        return p;
+    }
+    ~TUses()
+    {
+        for (auto& p : list)
+            p->Release();
+    }
+};
+
+QByteArray WritePool()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(buffer);
+        WriteBilderPool(writer);
+    }
+    return bytes;
+}
+
+// Contents of the entries of a pool section, in order.
+std::vector<QByteArray> PoolEntries(const QByteArray& pool)
+{
+    QBuffer buffer;
+    buffer.setData(pool);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    std::vector<QByteArray> entries;
+    while (reader.ReadBoolean()) {
+        reader.ReadInt64();
+        reader.ReadInt64();
+        entries.push_back(reader.ReadBytes(reader.ReadInt64()));
+    }
+    return entries;
+}
+
+bool Contains(const std::vector<QByteArray>& list, const QByteArray& bytes)
+{
+    return std::find(list.begin(), list.end(), bytes) != list.end();
+}
+
+} // namespace
+
+TEST(MemBilder, FileLoadedTwiceIsOneEntryUsedTwice)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = Encode(Solid(40, 30, qRgb(200, 10, 10)), "jpg");
+    const QString path = WriteFile(dir, "a.jpg", jpeg);
+    TUses uses;
+    TMemBildPtr first = uses(MemBilder().AddFile(path));
+    TMemBildPtr second = uses(MemBilder().AddFile(path));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->RefCount(), 2);
+    EXPECT_EQ(first->GetData(), jpeg); // a JPEG is kept byte for byte
+}
+
+TEST(MemBilder, BitmapFilesAreStoredAsPng)
+{
+    QTemporaryDir dir;
+    const QImage picture = Solid(17, 9, qRgb(1, 2, 3));
+    for (const QString name : {"lower.bmp", "UPPER.BMP"}) {
+        TUses uses;
+        TMemBildPtr bild = uses(MemBilder().AddFile(WriteFile(dir, name, Encode(picture, "bmp"))));
+        ASSERT_TRUE(bild) << name.toStdString();
+        EXPECT_TRUE(bild->GetData().startsWith("\x89PNG")) << name.toStdString();
+        EXPECT_EQ(bild->GetBitmap().pixel(5, 5), qRgb(1, 2, 3));
+    }
+}
+
+TEST(MemBilder, OnlyRegularFilesAreOpened)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(MemBilder().AddFile(dir.path()));
+    EXPECT_FALSE(MemBilder().AddFile(dir.filePath("missing.png")));
+    EXPECT_FALSE(MemBilder().AddFile(QStringLiteral("/dev/zero")));
+}
+
+TEST(MemBilder, EqualFingerprintWithOtherBytesIsAnotherPicture)
+{
+    TUses uses;
+    const QByteArray a = Colliding(300, 'a');
+    const QByteArray b = Colliding(300, 'b');
+    TMemBildPtr ea = uses(MemBilder().AddStream(a));
+    TMemBildPtr eb = uses(MemBilder().AddStream(b));
+    ASSERT_NE(ea, eb);
+    EXPECT_EQ(ea->GetData(), a);
+    EXPECT_EQ(eb->GetData(), b);
+    // Documents name them apart by their stored fingerprints.
+    EXPECT_EQ(MemBilder().FindRef(ea->Size(), ea->Key()), ea);
+    EXPECT_EQ(MemBilder().FindRef(eb->Size(), eb->Key()), eb);
+    // Short pictures have a key too, and equal bytes still meet.
+    TMemBildPtr shortOne = uses(MemBilder().AddStream("tiny"));
+    EXPECT_EQ(uses(MemBilder().AddStream("tiny")), shortOne);
+}
+
+TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
+{
+    const QByteArray a = Colliding(400, 'a');
+    const QByteArray b = Colliding(400, 'b');
+    QByteArray doc;
+    {
+        TUses uses;
+        TMemBildPtr ea = uses(MemBilder().AddStream(a));
+        TMemBildPtr eb = uses(MemBilder().AddStream(b));
+        QBuffer buffer(&doc);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        WriteBilderPool(writer);
+        TMemBild::WriteRef(eb.get(), writer);
+        TMemBild::WriteRef(ea.get(), writer);
+        TMemBild::WriteRef(nullptr, writer);
+        writer.WriteInteger(77);
+    }
+    QBuffer buffer;
+    buffer.setData(doc);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    ReadBilderPool(reader);
+    TUses uses;
+    TMemBildPtr rb = uses(MemBilder().ReadRef(reader));
+    TMemBildPtr ra = uses(MemBilder().ReadRef(reader));
+    EXPECT_FALSE(MemBilder().ReadRef(reader)); // consumes only its Boolean
+    EXPECT_EQ(reader.ReadInteger(), 77);
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->GetData(), a);
+    EXPECT_EQ(rb->GetData(), b);
+}
+
+TEST(MemBilder, UnusedEntriesAreLeftOutOfThePool)
+{
+    TUses uses;
+    const QByteArray kept = Encode(Solid(5, 5, qRgb(9, 9, 9)), "png");
+    const QByteArray dropped = Encode(Solid(6, 6, qRgb(8, 8, 8)), "png");
+    uses(MemBilder().AddStream(kept));
+    MemBilder().AddStream(dropped)->Release();
+    const auto entries = PoolEntries(WritePool());
+    EXPECT_TRUE(Contains(entries, kept));
+    EXPECT_FALSE(Contains(entries, dropped));
+}
+
+TEST(MemBilder, UnusedPicturesSwapToDiskAndBackUnchanged)
+{
+    QByteArray bytes = Encode(Solid(64, 64, qRgb(30, 60, 90)), "png");
+    bytes.append(QByteArray(5000, '\x7f')); // stays a unique picture
+    TMemBildPtr bild = MemBilder().AddStream(bytes);
+    EXPECT_FALSE(bild->IsSwappedOut());
+    EXPECT_EQ(bild->Release(), 0);
+    ASSERT_TRUE(bild->IsSwappedOut());
+    const QString temp = bild->TempName();
+    const QFileInfo info(temp);
+    EXPECT_TRUE(info.isFile());
+    EXPECT_TRUE(info.fileName().startsWith("~MVL-"));
+    EXPECT_TRUE(info.fileName().endsWith(".tmp"));
+    EXPECT_EQ(bild->GetData(), bytes); // readable while on disk
+
+    // Using it again brings the bytes back and removes the file.
+    TMemBildPtr again = MemBilder().AddStream(bytes);
+    EXPECT_EQ(again, bild);
+    EXPECT_FALSE(bild->IsSwappedOut());
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(bild->GetData(), bytes);
+    bild->Release();
+}
+
+TEST(MemBilder, ReadingADocumentKeepsPicturesThatAreStillUsed)
+{
+    const QByteArray inUse = Colliding(500, 'u');
+    TMemBildPtr held = MemBilder().AddStream(inUse); // e.g. a field copy on the internal clipboard
+    const QByteArray other = Colliding(500, 'o');
+    QByteArray doc;
+    {
+        // A document whose picture has the same fingerprint as the held one.
+        QBuffer buffer(&doc);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        writer.WriteBoolean(true);
+        writer.WriteInt64(other.size());
+        writer.WriteInt64(PictureKeyOf(other));
+        writer.WriteInt64(other.size());
+        writer.Write(other);
+        writer.WriteBoolean(false);
+        writer.WriteBoolean(true);
+        writer.WriteInt64(other.size());
+        writer.WriteInt64(PictureKeyOf(other));
+    }
+    QBuffer buffer;
+    buffer.setData(doc);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    ReadBilderPool(reader);
+    TMemBildPtr fromDoc = MemBilder().ReadRef(reader);
+    ASSERT_TRUE(fromDoc);
+    EXPECT_EQ(fromDoc->GetData(), other); // the document's own picture
+    EXPECT_EQ(held->GetData(), inUse);    // the held one is alive and unchanged
+    EXPECT_EQ(MemBilder().FindStream(inUse), held);
+    EXPECT_TRUE(Contains(PoolEntries(WritePool()), inUse));
+    fromDoc->Release();
+    held->Release();
+}
+
+TEST(MemBilder, DamagedPoolSectionsRaiseTheReadError)
+{
+    const auto make = [](qint64 size, qint64 count, int bytesPresent) {
+        QByteArray doc;
+        QBuffer buffer(&doc);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        writer.WriteBoolean(true);
+        writer.WriteInt64(size);
+        writer.WriteInt64(0);
+        writer.WriteInt64(count);
+        writer.Write(QByteArray(bytesPresent, 'z'));
+        return doc;
+    };
+    const struct { qint64 size, count; int present; } cases[] = {
+        {100, 100, 10},                       // truncated
+        {qint64(1) << 40, qint64(1) << 40, 4}, // absurd count
+        {10, -5, 4},                          // negative count
+        {12, 10, 10},                         // size and count disagree
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.setData(make(c.size, c.count, c.present));
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(buffer);
+        EXPECT_THROW(ReadBilderPool(reader), EReadError) << c.count;
+    }
+}
