@@ -1,0 +1,199 @@
+#include "text/TGPGraphicsText.h"
+#include "foundation/Cp1252.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const gdi::TMat2 IdentityMatrix{1, 0, 0, 1};
+const gdi::TMat2 MirrorMatrix{1, 0, 0, -1};
+
+// The characters of the Windows-1252 code page from 0x20 on: the pairs the
+// kerning list holds.
+const std::vector<uint16_t>& KerningCharacters()
+{
+    static const std::vector<uint16_t> chars = [] {
+        QByteArray bytes;
+        for (int b = 0x20; b <= 0xFF; ++b)
+            bytes.append(char(b));
+        const QString text = DecodeCp1252(bytes);
+        std::vector<uint16_t> v;
+        for (QChar c : text)
+            v.push_back(c.unicode());
+        return v;
+    }();
+    return chars;
+}
+
+struct TBufferReader
+{
+    std::span<const quint8> B;
+    bool Has(size_t at, size_t n) const { return at <= B.size() && n <= B.size() - at; }
+    quint32 U32(size_t at) const { quint32 v; std::memcpy(&v, B.data() + at, 4); return v; }
+    quint16 U16(size_t at) const { quint16 v; std::memcpy(&v, B.data() + at, 2); return v; }
+    TGPPointF Point(size_t at) const
+    {
+        gdi::TFixed x, y;
+        std::memcpy(&x, B.data() + at, 4);
+        std::memcpy(&y, B.data() + at + 4, 4);
+        return TGPPointF(float(gdi::FixedToDouble(x)), float(gdi::FixedToDouble(y)));
+    }
+};
+
+} // namespace
+
+void TGPGraphicsText::ResetFont(std::unique_ptr<gdi::TGdiFont> Font, bool FlipY)
+{
+    FFlipY = FlipY;
+    FCache.Clear();
+    FKernings.Clear();
+    FLast = nullptr;
+    FFont = std::move(Font);
+    if (FFont) {
+        const std::vector<gdi::TKerningPair> pairs = FFont->GetKerningPairs(KerningCharacters());
+        if (!pairs.empty())
+            FKernings.Load(pairs);
+    }
+}
+
+void TGPGraphicsText::SetFont(const gdi::TLogFont& LogFont, bool FlipY)
+{
+    ResetFont(gdi::TGdiFont::Create(LogFont), FlipY);
+}
+
+void TGPGraphicsText::SetFontOnFace(const gdi::TLogFont& LogFont, std::shared_ptr<const gdi::TFontFace> Face, bool FlipY)
+{
+    ResetFont(gdi::TGdiFont::CreateOnFace(LogFont, std::move(Face)), FlipY);
+}
+
+void TGPGraphicsText::ConvertNativeOutline(std::span<const quint8> Buffer, TGPGraphicsPath& Path)
+{
+    const TBufferReader r{Buffer};
+    size_t at = 0;
+    while (at < Buffer.size()) {
+        if (!r.Has(at, gdi::PolygonHeaderSize))
+            break;
+        const quint32 cb = r.U32(at);
+        if (r.U32(at + 4) != gdi::TtPolygonType || cb < gdi::PolygonHeaderSize || !r.Has(at, cb))
+            break;
+        TGPPointF a = r.Point(at + 8);
+        size_t rec = at + gdi::PolygonHeaderSize;
+        const size_t end = at + cb;
+        while (rec + gdi::CurveHeaderSize <= end) {
+            const quint16 type = r.U16(rec), count = r.U16(rec + 2);
+            const size_t size = gdi::CurveHeaderSize + size_t(gdi::PointFxSize) * count;
+            if (size > end - rec)
+                break;
+            const size_t pts = rec + gdi::CurveHeaderSize;
+            if (type == gdi::TtPrimLine) {
+                for (quint16 i = 0; i < count; ++i) {
+                    const TGPPointF p = r.Point(pts + gdi::PointFxSize * i);
+                    Path.AddLine(a, p);
+                    a = p;
+                }
+            } else if (type == gdi::TtPrimQSpline) {
+                // Each quadratic piece A-B-C becomes the cubic with control
+                // points A + 2/3 (B - A) and B + 1/3 (C - B); between two
+                // control points the end point is their midpoint.
+                for (int i = 0; i + 1 < count; ++i) {
+                    const TGPPointF b = r.Point(pts + gdi::PointFxSize * size_t(i));
+                    const TGPPointF next = r.Point(pts + gdi::PointFxSize * size_t(i + 1));
+                    const TGPPointF c = (i + 1 == count - 1) ? next
+                                                             : TGPPointF((b.X + next.X) / 2, (b.Y + next.Y) / 2);
+                    const TGPPointF c1(a.X + 2.0f / 3.0f * (b.X - a.X), a.Y + 2.0f / 3.0f * (b.Y - a.Y));
+                    const TGPPointF c2(b.X + 1.0f / 3.0f * (c.X - b.X), b.Y + 1.0f / 3.0f * (c.Y - b.Y));
+                    Path.AddBezier(a, c1, c2, c);
+                    a = c;
+                }
+            } else if (type == gdi::TtPrimCSpline) {
+                // Cubic outlines (CFF fonts): control, control, end.
+                for (int i = 0; i + 2 < count; i += 3) {
+                    const TGPPointF c1 = r.Point(pts + gdi::PointFxSize * size_t(i));
+                    const TGPPointF c2 = r.Point(pts + gdi::PointFxSize * size_t(i + 1));
+                    const TGPPointF c = r.Point(pts + gdi::PointFxSize * size_t(i + 2));
+                    Path.AddBezier(a, c1, c2, c);
+                    a = c;
+                }
+            }
+            rec += size;
+        }
+        Path.CloseFigure();
+        at = end;
+    }
+    Path.SetMarker();
+}
+
+const TGlyphData& TGPGraphicsText::LoadGlyph(quint16 Char)
+{
+    auto glyph = std::make_unique<TGlyphData>();
+    glyph->Char = Char;
+    if (FFont) {
+        // Symbol fonts are addressed by the code page byte of the character.
+        quint32 code = Char;
+        if (FFont->IsSymbol()) {
+            bool lossless = false;
+            const QByteArray b = EncodeCp1252(QStringView(reinterpret_cast<const char16_t*>(&Char), 1), &lossless);
+            if (lossless && b.size() == 1)
+                code = quint8(b[0]);
+        }
+        const gdi::TMat2& m = FFlipY ? MirrorMatrix : IdentityMatrix;
+        const quint32 format = gdi::GgoNative | gdi::GgoUnhinted;
+        gdi::TGlyphMetrics gm;
+        const quint32 size = FFont->GetGlyphOutline(code, format, gm, 0, nullptr, m);
+        if (size != gdi::GdiError && size != 0) {
+            std::vector<quint8> buffer(size);
+            if (FFont->GetGlyphOutline(code, format, gm, size, buffer.data(), m) == size)
+                ConvertNativeOutline(buffer, glyph->Outline);
+        } else if (size == gdi::GdiError) {
+            FFont->GetGlyphOutline(code, gdi::GgoMetrics, gm, 0, nullptr, m);
+        }
+        glyph->BlackBox = TGPPointF(float(gm.BlackBoxX), float(gm.BlackBoxY));
+        glyph->Advance = TGPPointF(float(gm.CellIncX), float(gm.CellIncY));
+    }
+    return *FCache.Add(std::move(glyph));
+}
+
+const TGlyphData& TGPGraphicsText::Glyph(QChar Character)
+{
+    const quint16 ch = Character.unicode();
+    if (FLast && FLast->Char == ch)
+        return *FLast;
+    const TGlyphData* g = FCache.Find(ch);
+    FLast = g ? g : &LoadGlyph(ch);
+    return *FLast;
+}
+
+float TGPGraphicsText::CharAdvance(QChar Previous, QChar Character)
+{
+    return Glyph(Character).Advance.X + float(FKernings.GetKerning(Previous.unicode(), Character.unicode()));
+}
+
+void TGPGraphicsText::AddGlyph(QChar Character, QChar Next, TGPGraphicsPath& Path, TGPPointF& Pen)
+{
+    const TGlyphData& g = Glyph(Character);
+    if (g.Outline.GetPointCount() > 0) {
+        TGPGraphicsPath moved(g.Outline);
+        moved.Transform(TGPMatrix(1, 0, 0, 1, Pen.X, Pen.Y));
+        Path.AddPath(moved, false);
+    }
+    Pen.X += g.Advance.X + float(FKernings.GetKerning(Character.unicode(), Next.unicode()));
+    Pen.Y += g.Advance.Y;
+}
+
+float TGPGraphicsText::LineWidth(QStringView Text)
+{
+    float width = 0;
+    QChar previous;
+    for (QChar c : Text) {
+        width += CharAdvance(previous, c);
+        previous = c;
+    }
+    return width;
+}
+
+void TGPGraphicsText::AddLine(QStringView Text, TGPGraphicsPath& Path, TGPPointF& Pen)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        AddGlyph(Text[i], i + 1 < Text.size() ? Text[i + 1] : QChar(), Path, Pen);
+}
