@@ -2,6 +2,7 @@
 
 #include "foundation/TypedStream.h"
 #include "pictures/PictureFormats.h"
+#include "pictures/PictureSupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,18 +11,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
-
-qint64 AvailablePhysicalMB()
-{
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return qint64(pages) * pageSize / 1048576;
-}
 
 // Largest encoded picture the readers accept (a document names the size).
 constexpr qint64 MaxPictureBytes = qint64(1) << 31;
@@ -30,7 +21,7 @@ constexpr qint64 MaxPictureBytes = qint64(1) << 31;
 
 qint64 MemBildThreshold()
 {
-    static const qint64 threshold = std::max<qint64>(AvailablePhysicalMB() * 1024 / 250, 1024) * 1014;
+    static const qint64 threshold = std::max<qint64>(PictureSupport::AvailPhysMemMB() * 1024 / 250, 1024) * 1014;
     return threshold;
 }
 

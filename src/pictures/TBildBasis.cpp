@@ -1,0 +1,706 @@
+#include "pictures/TBildBasis.h"
+
+#include "foundation/TypedStream.h"
+#include "pictures/PictureEffects.h"
+#include "pictures/PictureFormats.h"
+#include "pictures/PictureSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+bool WriteFullPictures = false;
+bool ReadFullPictures = false;
+bool PreviewRendering = false;
+
+namespace {
+
+// Largest picture a record of an old document may carry inline.
+constexpr qint64 MaxInlinePictureBytes = qint64(1) << 31;
+
+std::vector<TBildBasis*>& ObjectList()
+{
+    static std::vector<TBildBasis*> list;
+    return list;
+}
+
+TVignetteMaskPainter& MaskPainter()
+{
+    static TVignetteMaskPainter painter;
+    return painter;
+}
+
+class TWaitCursor
+{
+public:
+    TWaitCursor()
+    {
+        FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (FActive)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor()
+    {
+        if (FActive)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool FActive = false;
+};
+
+quint32 GreyMask(int level)
+{
+    const quint32 v = quint32(std::clamp(level, 0, 255));
+    return (v << 16) | (v << 8) | v;
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    const auto norm = [](QString s) {
+        if (!s.endsWith(QLatin1Char('/')))
+            s += QLatin1Char('/');
+        return s;
+    };
+    return !a.isEmpty() && !b.isEmpty() && norm(a).compare(norm(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- layout
+
+TBildLayout LayoutBild(int format, float picW, float picH, const TGPRectF& target, int hAlign, int vAlign)
+{
+    TBildLayout r;
+    r.Ziel = target;
+    if (picW <= 0 || picH <= 0)
+        return r;
+    r.HasQuell = true;
+    if (format == bfOriginal) {
+        const TGPSizeF dest(std::min(5 * picW, target.Width), std::min(5 * picH, target.Height));
+        const float qw = dest.Width / 5;
+        const float qh = dest.Height / 5;
+        r.Quell = TGPRectF((picW - qw) / 2, (picH - qh) / 2, qw, qh);
+        r.Ziel = PictureSupport::AlignRectFIn(target, dest, hAlign, vAlign);
+        return r;
+    }
+    const double a = double(target.Width) / double(target.Height);
+    const double p = double(picW) / double(picH);
+    TGPSizeF fitted;
+    if (a < p) {
+        fitted = TGPSizeF(target.Width, float(target.Width / p));
+        r.BreitePasst = true;
+        if (format == bfAusfuellend)
+            format = bfHoehe;
+    } else {
+        fitted = TGPSizeF(float(target.Height * p), target.Height);
+        r.BreitePasst = false;
+        if (format == bfAusfuellend)
+            format = bfBreite;
+    }
+    if (format == bfHoehe && fitted.Height != target.Height) {
+        const float w = float(picH * a);
+        r.Quell = TGPRectF((picW - w) / 2, 0, w, picH);
+        r.Ziel = PictureSupport::AlignRectFIn(target, target.GetSize(), hAlign, vAlign);
+    } else if (format == bfBreite && fitted.Width != target.Width) {
+        const float h = float(picW / a);
+        r.Quell = TGPRectF(0, (picH - h) / 2, picW, h);
+        r.Ziel = PictureSupport::AlignRectFIn(target, target.GetSize(), hAlign, vAlign);
+    } else {
+        r.Quell = TGPRectF(0, 0, picW, picH);
+        r.Ziel = PictureSupport::AlignRectFIn(target, fitted, hAlign, vAlign);
+    }
+    return r;
+}
+
+void SetVignetteMaskPainter(TVignetteMaskPainter painter)
+{
+    MaskPainter() = std::move(painter);
+}
+
+// ---------------------------------------------------------------- life
+
+TBildBasis::TBildBasis()
+{
+    ObjectList().push_back(this);
+}
+
+TBildBasis::~TBildBasis()
+{
+    ReleasePicture();
+    auto& list = ObjectList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+const std::vector<TBildBasis*>& BildObjekte()
+{
+    return ObjectList();
+}
+
+void ReloadBilder(int quellArt)
+{
+    // A refresh may create or free picture objects; work on a snapshot and
+    // skip objects that are gone.
+    const std::vector<TBildBasis*> snapshot = ObjectList();
+    for (TBildBasis* b : snapshot) {
+        const auto& live = ObjectList();
+        if (std::find(live.begin(), live.end(), b) == live.end())
+            continue;
+        if (b->QuellArt == quellArt)
+            b->RefreshBild(true);
+    }
+}
+
+void TBildBasis::ReleasePicture()
+{
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (Image) {
+        Image->Release();
+        Image.reset();
+    }
+    if (MemBild) {
+        MemBild->Release();
+        MemBild.reset();
+    }
+}
+
+void TBildBasis::TakePicture(TMemBildPtr bild)
+{
+    // The new use is already counted; give up the old ones afterwards so that
+    // taking the same picture again does not swap it out in between.
+    TMemBildPtr old = MemBild;
+    TMemImagePtr oldImage = Image;
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    Image.reset();
+    MemBild = std::move(bild);
+    if (oldImage)
+        oldImage->Release();
+    if (old)
+        old->Release();
+    if (MemBild)
+        Image = MemImages().Acquire(*this);
+}
+
+// ---------------------------------------------------------------- taking a picture
+
+bool TBildBasis::LoadStream(const QByteArray& data)
+{
+    TWaitCursor wait;
+    TakePicture(MemBilder().AddStream(data));
+    ApplyEffects();
+    return true;
+}
+
+int TBildBasis::LoadFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return 0;
+    TWaitCursor wait;
+    TMemBildPtr bild = MemBilder().AddFile(path);
+    if (!bild)
+        return 0;
+    TakePicture(std::move(bild));
+    ApplyEffects();
+    return 1;
+}
+
+bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
+{
+    TWaitCursor wait;
+    TakePicture(MemBilder().AddBitmap(bitmap));
+    ApplyEffects();
+    return true;
+}
+
+bool TBildBasis::LoadBildFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QImage decoded = DecodePicture(file.readAll());
+    if (decoded.isNull())
+        return false;
+    DateiName = info.fileName();
+    Verzeichnis = info.absolutePath() + QLatin1Char('/');
+    if (SameFolder(Verzeichnis, PictureSupport::StandardPictureFolder()))
+        Verzeichnis.clear();
+    Ausschnitt = {0, 0, decoded.width(), decoded.height()};
+    LoadGPBitmap(decoded);
+    return true;
+}
+
+void TBildBasis::AssignBitmap(const QImage& bitmap)
+{
+    LoadGPBitmap(bitmap);
+    Verzeichnis.clear();
+    DateiName = QStringLiteral("(über Zwischenablage)");
+    Ausschnitt = {0, 0, bitmap.width(), bitmap.height()};
+}
+
+bool TBildBasis::SetBitmap(const QImage* bitmap)
+{
+    if (bitmap)
+        return LoadGPBitmap(*bitmap);
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (MemBild) {
+        MemBild->Release();
+        MemBild.reset();
+    }
+    return false;
+}
+
+bool TBildBasis::SetStream(const QByteArray* data)
+{
+    if (data)
+        return LoadStream(*data);
+    return SetBitmap(nullptr);
+}
+
+QImage TBildBasis::GetSourceBitmap() const
+{
+    return MemBild ? MemBild->GetBitmap() : QImage();
+}
+
+QString TBildBasis::GetFullPath() const
+{
+    return (Verzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : Verzeichnis) + DateiName;
+}
+
+// ---------------------------------------------------------------- refresh
+
+int TBildBasis::RefreshBild(bool dataSourceMode)
+{
+    if (dataSourceMode)
+        return 1;
+    return RefreshFromFile();
+}
+
+int TBildBasis::RefreshFromFile()
+{
+    if (DateiName.isEmpty() || QuellArt != 0)
+        return 0;
+    return LoadFile(GetFullPath());
+}
+
+// ---------------------------------------------------------------- settings
+
+void TBildBasis::SetDeckung(int percent)
+{
+    Deckung = quint8(std::clamp(percent, 0, 255));
+    DeckungMaske = GreyMask((100 - Deckung) * 255 / 100);
+}
+
+void TBildBasis::SetTransparenz(int percent)
+{
+    Transparenz = quint8(std::clamp(percent, 0, 255));
+    TransparenzMaske = GreyMask(Transparenz * 255 / 100);
+}
+
+// ---------------------------------------------------------------- shown picture
+
+void TBildBasis::ApplyEffects()
+{
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (!Image && MemBild)
+        Image = MemImages().Acquire(*this);
+    if (Image)
+        Image->DropBitmap();
+}
+
+bool TBildBasis::ReacquireImage()
+{
+    if (!MemBild)
+        return false;
+    TMemImagePtr fresh = MemImages().Acquire(*this);
+    const bool changed = fresh != Image;
+    if (Image)
+        Image->Release();
+    Image = std::move(fresh);
+    if (changed) {
+        VignetteBitmap.reset();
+        Bitmap = nullptr;
+    }
+    return changed;
+}
+
+void TBildBasis::InvalidateBitmap()
+{
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (Image)
+        Image->DropBitmap();
+}
+
+void TBildBasis::UpdateDisplayBitmap(bool withVignette)
+{
+    Bitmap = nullptr;
+    if (!MemBild)
+        return;
+    if (!Image)
+        Image = MemImages().Acquire(*this);
+    if (!Image->HasBitmap())
+        Image->Build();
+    if (!Image->HasBitmap())
+        return;
+    if (withVignette && Vignette) {
+        if (!VignetteBitmap) {
+            VignetteBitmap = std::make_unique<QImage>(Image->Processed().convertToFormat(QImage::Format_ARGB32));
+            ApplyVignette(*VignetteBitmap);
+        }
+        Bitmap = VignetteBitmap.get();
+    } else {
+        Bitmap = &Image->Processed();
+    }
+}
+
+void TBildBasis::ApplyVignette(QImage& bitmap) const
+{
+    if (bitmap.isNull())
+        return;
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    float fx;
+    float fy;
+    if (VerlaufAnders) {
+        fx = VerlaufHorz;
+        fy = VerlaufVert;
+    } else {
+        const float aspect = float(w) / float(h);
+        if (aspect >= 1) {
+            fy = VerlaufGleich;
+            fx = VerlaufGleich / aspect;
+        } else {
+            fx = VerlaufGleich;
+            fy = aspect * VerlaufGleich;
+        }
+    }
+    const auto inverted = [](quint32 mask) {
+        return MakeRGB(quint8(255 - ((mask >> 16) & 0xFF)), quint8(255 - ((mask >> 8) & 0xFF)),
+                       quint8(255 - (mask & 0xFF)));
+    };
+    const ARGB surround = inverted(TransparenzMaske);
+    const ARGB centre = inverted(DeckungMaske);
+    QImage mask(w, h, QImage::Format_ARGB32);
+    if (mask.isNull())
+        return;
+    mask.fill(surround);
+    if (MaskPainter())
+        MaskPainter()(mask, VignettenForm, surround, centre, 1 - fx, 1 - fy);
+    ApplyAlphaMask(mask, bitmap);
+}
+
+// ---------------------------------------------------------------- record
+
+void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
+{
+    if (v >= 26)
+        QuellArt = quint8(reader.ReadInteger());
+
+    // The picture.
+    if (v < 8) {
+        Eingebettet = false;
+    } else if (v < 20) {
+        Eingebettet = reader.ReadBoolean();
+        if (Eingebettet) {
+            const qint32 n = reader.ReadInteger();
+            if (n < 0 || n > reader.Remaining() || n > MaxInlinePictureBytes)
+                throw EReadError();
+            if (n > 0) {
+                const QByteArray bytes = reader.ReadBytes(n);
+                TakePicture(MemBilder().AddStream(bytes));
+            } else {
+                TakePicture(nullptr);
+            }
+        }
+    } else {
+        Eingebettet = reader.ReadBoolean();
+        if (Eingebettet)
+            TakePicture(ReadFullPictures ? MemBilder().ReadEntry(reader) : MemBilder().ReadRef(reader));
+    }
+
+    Verzeichnis = reader.ReadString();
+    DateiName = reader.ReadString();
+    BildFormat = quint8(reader.ReadInteger());
+    Streifen = reader.ReadBoolean();
+    StreifenNr = reader.ReadInteger();
+    MitRahmen = reader.ReadBoolean();
+    if (v < 13) {
+        RahmenDicke = float(reader.ReadInteger());
+        RahmenFarbe = quint32(reader.ReadInteger());
+        Fuellen = reader.ReadBoolean();
+        FuellFarbe = quint32(reader.ReadInteger());
+    } else {
+        RahmenDicke = float(reader.ReadFloat());
+        RahmenFarbe = quint32(reader.ReadInt64());
+        Fuellen = reader.ReadBoolean();
+        FuellFarbe = quint32(reader.ReadInt64());
+    }
+
+    if (v < 3) {
+        Komplett = true;
+        Transparent = false;
+        TransAuto = true;
+        TransFarbe = 0xFF000000;
+        Schwelle = 4;
+    } else {
+        Komplett = reader.ReadBoolean();
+        Ausschnitt.Left = reader.ReadInteger();
+        Ausschnitt.Top = reader.ReadInteger();
+        Ausschnitt.Right = reader.ReadInteger();
+        Ausschnitt.Bottom = reader.ReadInteger();
+        Transparent = reader.ReadBoolean();
+        TransAuto = reader.ReadBoolean();
+        if (v <= 16) {
+            TransFarbe = PictureSupport::ColorToARGB(quint32(reader.ReadInteger()));
+            Schwelle = 4;
+        } else {
+            TransFarbe = quint32(reader.ReadInt64());
+            Schwelle = reader.ReadInteger();
+        }
+    }
+
+    if (v >= 13) {
+        Graustufen = reader.ReadBoolean();
+        Rot = reader.ReadInteger();
+        Gruen = reader.ReadInteger();
+        Blau = reader.ReadInteger();
+        Kontrast = reader.ReadInteger();
+        Helligkeit = reader.ReadInteger();
+        Saettigung = reader.ReadInteger();
+    } else {
+        Saettigung = 256;
+    }
+    Deckungsgrad = v >= 17 ? reader.ReadInteger() : 255;
+    if (v >= 8) {
+        Effekt = reader.ReadInteger();
+        EffektStaerke = reader.ReadInteger();
+    } else {
+        Effekt = 0;
+        EffektStaerke = 50;
+    }
+
+    if (withEffects && v >= 3) {
+        Vignette = reader.ReadBoolean();
+        AusblendenNach = quint8(reader.ReadInteger());
+        AusblendFarbe = v < 13 ? PictureSupport::ColorToARGB(quint32(reader.ReadInteger())) : quint32(reader.ReadInt64());
+        VignetteParam = reader.ReadInteger();
+        if (v >= 9)
+            VignettenForm = quint8(reader.ReadInteger());
+        if (v == 9) {
+            DeckungMaske = quint32(reader.ReadInteger());
+            TransparenzMaske = quint32(reader.ReadInteger());
+            Transparenz = quint8((TransparenzMaske & 0xFF) * 100 / 255);
+            Deckung = quint8(100 - (DeckungMaske & 0xFF) * 100 / 255);
+        } else if (v >= 10) {
+            SetDeckung(reader.ReadInteger());
+            SetTransparenz(reader.ReadInteger());
+        }
+    }
+    if (withEffects && v >= 19) {
+        VerlaufGleich = float(reader.ReadFloat());
+        VerlaufHorz = float(reader.ReadFloat());
+        VerlaufVert = float(reader.ReadFloat());
+        VerlaufAnders = reader.ReadBoolean();
+    } else {
+        VerlaufGleich = VerlaufHorz = VerlaufVert = 0.25f;
+        VerlaufAnders = true;
+    }
+
+    // The processed picture must fit the settings just read.
+    if (MemBild)
+        ReacquireImage();
+    if (!Eingebettet && !DateiName.isEmpty())
+        Refresh(false);
+    ApplyEffects();
+}
+
+void TBildBasis::WriteTo(TWriter& writer, bool withEffects) const
+{
+    writer.WriteInteger(QuellArt);
+    writer.WriteBoolean(Eingebettet);
+    if (Eingebettet) {
+        if (WriteFullPictures) {
+            if (MemBild)
+                MemBild->WriteEntry(writer);
+            else
+                writer.WriteBoolean(false);
+        } else {
+            TMemBild::WriteRef(MemBild.get(), writer);
+        }
+    }
+    writer.WriteString(Verzeichnis);
+    writer.WriteString(DateiName);
+    writer.WriteInteger(BildFormat);
+    writer.WriteBoolean(Streifen);
+    writer.WriteInteger(StreifenNr);
+    writer.WriteBoolean(MitRahmen);
+    writer.WriteFloat(RahmenDicke);
+    writer.WriteInt64(qint64(RahmenFarbe));
+    writer.WriteBoolean(Fuellen);
+    writer.WriteInt64(qint64(FuellFarbe));
+    writer.WriteBoolean(Komplett);
+    writer.WriteInteger(Ausschnitt.Left);
+    writer.WriteInteger(Ausschnitt.Top);
+    writer.WriteInteger(Ausschnitt.Right);
+    writer.WriteInteger(Ausschnitt.Bottom);
+    writer.WriteBoolean(Transparent);
+    writer.WriteBoolean(TransAuto);
+    writer.WriteColor(TransFarbe);
+    writer.WriteInteger(Schwelle);
+    writer.WriteBoolean(Graustufen);
+    writer.WriteInteger(Rot);
+    writer.WriteInteger(Gruen);
+    writer.WriteInteger(Blau);
+    writer.WriteInteger(Kontrast);
+    writer.WriteInteger(Helligkeit);
+    writer.WriteInteger(Saettigung);
+    writer.WriteInteger(Deckungsgrad);
+    writer.WriteInteger(Effekt);
+    writer.WriteInteger(EffektStaerke);
+    if (withEffects) {
+        writer.WriteBoolean(Vignette);
+        writer.WriteInteger(AusblendenNach);
+        writer.WriteColor(AusblendFarbe);
+        writer.WriteInteger(VignetteParam);
+        writer.WriteInteger(VignettenForm);
+        writer.WriteInteger(Deckung);
+        writer.WriteInteger(Transparenz);
+        writer.WriteFloat(VerlaufGleich);
+        writer.WriteFloat(VerlaufHorz);
+        writer.WriteFloat(VerlaufVert);
+        writer.WriteBoolean(VerlaufAnders);
+    }
+}
+
+// ---------------------------------------------------------------- copy, clear, name
+
+void TBildBasis::Assign(const TBildBasis& s)
+{
+    if (&s == this)
+        return;
+    AssignSettings(s);
+    QuellArt = s.QuellArt;
+    Verzeichnis = s.Verzeichnis;
+    DateiName = s.DateiName;
+    BildFormat = s.BildFormat;
+    Streifen = s.Streifen;
+    StreifenNr = s.StreifenNr;
+    MitRahmen = s.MitRahmen;
+    RahmenDicke = s.RahmenDicke;
+    RahmenFarbe = s.RahmenFarbe;
+    Fuellen = s.Fuellen;
+    FuellFarbe = s.FuellFarbe;
+    AusblendenNach = s.AusblendenNach;
+    AusblendFarbe = s.AusblendFarbe;
+    Vignette = s.Vignette;
+    VignetteParam = s.VignetteParam;
+    VignettenForm = s.VignettenForm;
+    DeckungMaske = s.DeckungMaske;
+    TransparenzMaske = s.TransparenzMaske;
+    Deckung = s.Deckung;
+    Transparenz = s.Transparenz;
+    VerlaufGleich = s.VerlaufGleich;
+    VerlaufHorz = s.VerlaufHorz;
+    VerlaufVert = s.VerlaufVert;
+    VerlaufAnders = s.VerlaufAnders;
+
+    if (MemBild == s.MemBild) {
+        if (MemBild && Image != s.Image)
+            ReacquireImage();
+    } else {
+        if (s.MemBild)
+            s.MemBild->AddRef();
+        TakePicture(s.MemBild);
+    }
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (s.VignetteBitmap)
+        VignetteBitmap = std::make_unique<QImage>(*s.VignetteBitmap);
+}
+
+void TBildBasis::Clear()
+{
+    Verzeichnis.clear();
+    DateiName.clear();
+    BildFormat = bfOptimal;
+    ReleasePicture();
+    Streifen = false;
+    StreifenNr = 0;
+    MitRahmen = false;
+    RahmenDicke = 10;
+    RahmenFarbe = 0;
+    Fuellen = false;
+    FuellFarbe = 0xFFFFFF;
+    Komplett = true;
+    Transparent = false;
+    TransAuto = true;
+    TransFarbe = 0xFFFFFFFF;
+    Schwelle = 4;
+    ZielRect = TGPRectF();
+    Graustufen = false;
+    Rot = Gruen = Blau = Kontrast = Helligkeit = 0;
+    Saettigung = 256;
+    Deckungsgrad = 255;
+    Vignette = false;
+    AusblendenNach = 0;
+    AusblendFarbe = 0xFFFF0000;
+    VignetteParam = 5;
+    VignettenForm = 17;
+    VerlaufGleich = VerlaufHorz = VerlaufVert = 0.25f;
+    VerlaufAnders = true;
+    SetDeckung(100);
+    SetTransparenz(100);
+}
+
+QString TBildBasis::GetBildName() const
+{
+    return DateiName;
+}
+
+// ---------------------------------------------------------------- layout
+
+void TBildBasis::CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit)
+{
+    const int format = Streifen ? int(bfHoehe) : int(BildFormat);
+    UpdateDisplayBitmap(false);
+    const QImage* picture = Bitmap ? Bitmap : StandInPicture(target, pixelUnit);
+    ZielRect = Bitmap ? TGPRectF() : target;
+    const float w = picture ? float(picture->width()) : 0;
+    const float h = picture ? float(picture->height()) : 0;
+    const TBildLayout layout = LayoutBild(format, w, h, target, hAlign, vAlign);
+    ZielRect = layout.Ziel;
+    if (!layout.HasQuell)
+        return;
+    QuellRect = layout.Quell;
+    if (format != bfOriginal)
+        BreitePasst = layout.BreitePasst;
+}
+
+TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)
+{
+    if (!Bitmap || Bitmap->width() == 0 || Bitmap->height() == 0)
+        return TGPRectF();
+    const TBildLayout layout = LayoutBild(BildFormat, float(Bitmap->width()), float(Bitmap->height()), target, 1, 1);
+    if (BildFormat != bfOriginal)
+        BreitePasst = layout.BreitePasst;
+    return layout.Ziel;
+}
+
+const QImage* TBildBasis::StandInPicture(const TGPRectF& target, bool pixelUnit)
+{
+    if (PreviewRendering)
+        return target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
+    const TGPRect r(int(std::lround(target.X)), int(std::lround(target.Y)), int(std::lround(target.Width)),
+                    int(std::lround(target.Height)));
+    return &MakePlaceholder(r, pixelUnit);
+}

@@ -1,0 +1,169 @@
+// The picture object of the document model. Every place that shows a picture
+// owns one: the picture field, the picture fill, the picture frames. It holds
+// where the picture comes from, a counted use of the encoded picture in the
+// picture store and of the processed picture in the cache, the processing
+// settings it inherits from TImageInfo, and how the picture is presented:
+// picture format, vignette, frame line and the fill shown when the picture is
+// missing.
+#pragma once
+#include "pictures/TMemImages.h"
+#include "platform/gdiplus/GPTypes.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TReader;
+class TWriter;
+class TMyGraphics;
+
+// Picture formats (BildFormat).
+enum : quint8 {
+    bfOriginal = 0,    // "Original Größe"
+    bfHoehe = 1,       // "Höhe wie Ausgabe-Bereich"
+    bfBreite = 2,      // "Breite wie Ausgabe-Bereich"
+    bfOptimal = 3,     // "Optimale Größe"
+    bfAusfuellend = 4, // "Komplett ausfüllend"
+};
+
+// Where a picture of PicW x PicH pixels goes in Target by a picture format:
+// the part of the picture drawn (pixels), where it is drawn and whether the
+// picture is relatively wider than the target. A picture without width or
+// height yields Ziel = Target and no source part.
+struct TBildLayout
+{
+    TGPRectF Quell;
+    TGPRectF Ziel;
+    bool BreitePasst = false;
+    bool HasQuell = false;
+};
+TBildLayout LayoutBild(int format, float picW, float picH, const TGPRectF& target, int hAlign, int vAlign);
+
+// Paints the vignette mask into a 32-bit bitmap: a gradient of the blend
+// mode from the surround colour at the edge to the centre colour, with the
+// focus scales. The fill model, which owns the gradients, sets it at start.
+using TVignetteMaskPainter =
+    std::function<void(QImage& mask, int blendMode, ARGB surround, ARGB centre, float scaleX, float scaleY)>;
+void SetVignetteMaskPainter(TVignetteMaskPainter painter);
+
+class TBildBasis : public TImageInfo
+{
+public:
+    TBildBasis();
+    ~TBildBasis() override;
+    TBildBasis(const TBildBasis&) = delete;
+    TBildBasis& operator=(const TBildBasis&) = delete;
+
+    // ---- virtual operations
+    virtual int RefreshBild(bool dataSourceMode);
+    virtual void ReadFrom(TReader& reader, int contentVersion, bool withEffects);
+    virtual void WriteTo(TWriter& writer, bool withEffects) const;
+    virtual void Assign(const TBildBasis& source);
+    virtual void Clear();
+    virtual QString GetBildName() const;
+
+    // ---- taking a picture (each ends with ApplyEffects)
+    bool LoadStream(const QByteArray& data);
+    // 0 when the path is no regular file (nothing changes), else 1.
+    int LoadFile(const QString& path);
+    bool LoadGPBitmap(const QImage& bitmap);
+    // Takes a picture file: name and folder are kept (the folder cleared when
+    // it is the standard picture folder), the picture decoded and stored as
+    // PNG, the crop rectangle set to the whole picture. False when the file
+    // is no regular file or no picture (nothing changes then).
+    bool LoadBildFile(const QString& path);
+    // A pasted bitmap: no folder, the name "(über Zwischenablage)".
+    void AssignBitmap(const QImage& bitmap);
+    // With a value as LoadGPBitmap / LoadStream; a null value gives the
+    // picture up and returns false.
+    bool SetBitmap(const QImage* bitmap);
+    bool SetStream(const QByteArray* data);
+    // A new decoded copy of the encoded picture, or a null image.
+    QImage GetSourceBitmap() const;
+    QString GetFullPath() const;
+
+    // ---- refreshing from the source
+    int RefreshFromFile();
+    int Refresh(bool dataSourceMode) { return RefreshBild(dataSourceMode); }
+
+    // ---- settings with derived values
+    void SetDeckung(int percent);
+    void SetTransparenz(int percent);
+
+    // ---- the shown picture
+    void ApplyEffects();
+    bool ReacquireImage();
+    void InvalidateBitmap();
+    void UpdateDisplayBitmap(bool withVignette);
+    bool IsEmpty() const { return !MemBild; }
+    // Applies the vignette mask to a 32-bit copy of the picture.
+    void ApplyVignette(QImage& bitmap) const;
+
+    // ---- layout (results in QuellRect, ZielRect, BreitePasst)
+    // Lays out the shown picture, the sample picture of a preview or the
+    // placeholder in Target. PixelUnit tells whether the target is in pixels
+    // (for the size of the placeholder's text).
+    void CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit = false);
+    TGPRectF CalcBildRect(const TGPRectF& target);
+
+    // ---- members (defaults of the constructor)
+    quint8 BildFormat = bfOptimal;
+    bool Streifen = false;
+    int StreifenNr = 0;
+    bool Vignette = false;
+    quint8 AusblendenNach = 0;
+    ARGB AusblendFarbe = 0xFFFF0000;
+    int VignetteParam = 5;
+    quint8 VignettenForm = 17;
+    quint8 Deckung = 0;
+    quint8 Transparenz = 0;
+    quint32 DeckungMaske = 0;
+    quint32 TransparenzMaske = 0;
+    float VerlaufGleich = 0.25f;
+    float VerlaufHorz = 0.25f;
+    float VerlaufVert = 0.25f;
+    bool VerlaufAnders = true;
+    bool MitRahmen = false;
+    float RahmenDicke = 0;
+    quint32 RahmenFarbe = 0; // platform colour
+    bool Fuellen = false;
+    quint32 FuellFarbe = 0;  // platform colour
+    TGPRectF QuellRect;
+    TGPRectF ZielRect;
+    bool BreitePasst = false;
+    quint8 QuellArt = 0;
+    QString Verzeichnis;
+    QString DateiName;
+    bool Eingebettet = true;
+    TMemImagePtr Image;
+    std::unique_ptr<QImage> VignetteBitmap;
+
+protected:
+    // Gives up the uses of the processed and the encoded picture.
+    void ReleasePicture();
+    // Takes a new encoded picture (already counted) in place of the old one.
+    void TakePicture(TMemBildPtr bild);
+    // The picture to lay out or draw when none is shown.
+    const QImage* StandInPicture(const TGPRectF& target, bool pixelUnit);
+};
+
+// Every picture object alive, in creation order (not owning).
+const std::vector<TBildBasis*>& BildObjekte();
+// Refreshes every picture object of that source kind in data-source mode.
+void ReloadBilder(int quellArt);
+
+// Program-wide switches of the field clipboard and the layout preview.
+extern bool WriteFullPictures;
+extern bool ReadFullPictures;
+extern bool PreviewRendering;
+
+// The shared placeholder bitmap for a missing embedded picture: a grey cross
+// in a frame and the text "Hier fehlt Ihr Bild". Owned by the unit; replaced
+// by the next call.
+const QImage& MakePlaceholder(const TGPRect& rect, bool pixelUnit);
+// The sample pictures drawn in place of missing pictures while a document's
+// preview picture is made (landscape and portrait).
+const QImage& PreviewSampleLandscape();
+const QImage& PreviewSamplePortrait();
