@@ -1,0 +1,218 @@
+#include "platform/gdiplus/TGPLinearGradientBrush.h"
+
+#include "platform/gdiplus/TGPRasterTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double DegToRad = 3.14159265358979323846 / 180.0;
+
+// Parameter of a gradient along Direction through a unit frame: 0 on the colour line through the
+// first corner the direction meets, 1 on the line through the last one. Corners are given relative
+// to the frame's centre.
+struct TAxis
+{
+    double Dx, Dy, Min, Range;
+};
+
+TAxis AxisThroughCorners(double AngleDegrees, double HalfW, double HalfH)
+{
+    const double Dx = std::cos(AngleDegrees * DegToRad);
+    const double Dy = std::sin(AngleDegrees * DegToRad);
+    double Min = 0.0, Max = 0.0;
+    bool First = true;
+    for (const double Sx : {-1.0, 1.0})
+        for (const double Sy : {-1.0, 1.0}) {
+            const double P = Dx * Sx * HalfW + Dy * Sy * HalfH;
+            Min = First ? P : std::min(Min, P);
+            Max = First ? P : std::max(Max, P);
+            First = false;
+        }
+    return {Dx, Dy, Min, Max - Min};
+}
+
+template <typename TWrap>
+void RenderRows(QImage& Image, const QRect& Rect, double Tx, double Ty, double T0, const QRgb* Colors, TWrap Wrap)
+{
+    constexpr double Last = TGPGradientTable::Last;
+    for (int Row = 0; Row < Image.height(); ++Row) {
+        QRgb* Line = reinterpret_cast<QRgb*>(Image.scanLine(Row));
+        const double Y = Rect.y() + Row + 0.5;
+        const double Start = T0 + Ty * Y + Tx * (Rect.x() + 0.5);
+        for (int Col = 0; Col < Image.width(); ++Col) {
+            const double T = Wrap(Start + Tx * Col);
+            Line[Col] = Colors[static_cast<int>(T * Last + 0.5)];
+        }
+    }
+}
+
+} // namespace
+
+TGPLinearGradientBrush::TGPLinearGradientBrush(const QPointF& Point1, const QPointF& Point2, quint32 Color1,
+                                               quint32 Color2)
+    : FColor1(Color1), FColor2(Color2), FRect(QRectF(Point1, Point2).normalized())
+{
+    const double Dx = Point2.x() - Point1.x();
+    const double Dy = Point2.y() - Point1.y();
+    const double Len2 = Dx * Dx + Dy * Dy;
+    if (Len2 > 0.0) {
+        FGx = Dx / Len2;
+        FGy = Dy / Len2;
+        FG0 = -(Point1.x() * Dx + Point1.y() * Dy) / Len2;
+    } else {
+        FGx = FGy = FG0 = 0.0;
+    }
+}
+
+TGPLinearGradientBrush::TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2,
+                                               TGPLinearGradientMode Mode)
+    : TGPLinearGradientBrush(Rect, Color1, Color2,
+                             Mode == TGPLinearGradientMode::Horizontal        ? 0.0f
+                             : Mode == TGPLinearGradientMode::Vertical        ? 90.0f
+                             : Mode == TGPLinearGradientMode::ForwardDiagonal ? 45.0f
+                                                                              : 135.0f,
+                             Mode == TGPLinearGradientMode::ForwardDiagonal ||
+                                 Mode == TGPLinearGradientMode::BackwardDiagonal)
+{
+}
+
+TGPLinearGradientBrush::TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2,
+                                               float AngleDegrees, bool IsAngleScalable)
+    : FColor1(Color1), FColor2(Color2), FRect(Rect)
+{
+    const double W = Rect.width();
+    const double H = Rect.height();
+    const double Cx = Rect.x() + W / 2.0;
+    const double Cy = Rect.y() + H / 2.0;
+    if (IsAngleScalable) {
+        if (W == 0.0 || H == 0.0) {
+            FGx = FGy = FG0 = 0.0;
+            return;
+        }
+        const TAxis A = AxisThroughCorners(AngleDegrees, 0.5, 0.5);
+        // t = (Dx * (x - Cx) / W + Dy * (y - Cy) / H - Min) / Range
+        FGx = A.Dx / W / A.Range;
+        FGy = A.Dy / H / A.Range;
+        FG0 = (-A.Dx * Cx / W - A.Dy * Cy / H - A.Min) / A.Range;
+        return;
+    }
+    const TAxis A = AxisThroughCorners(AngleDegrees, W / 2.0, H / 2.0);
+    if (A.Range <= 0.0) {
+        FGx = FGy = FG0 = 0.0;
+        return;
+    }
+    FGx = A.Dx / A.Range;
+    FGy = A.Dy / A.Range;
+    FG0 = (-(A.Dx * Cx + A.Dy * Cy) - A.Min) / A.Range;
+}
+
+std::unique_ptr<TGPBrush> TGPLinearGradientBrush::Clone() const
+{
+    return std::make_unique<TGPLinearGradientBrush>(*this);
+}
+
+void TGPLinearGradientBrush::SetLinearColors(quint32 Color1, quint32 Color2)
+{
+    FColor1 = Color1;
+    FColor2 = Color2;
+}
+
+bool TGPLinearGradientBrush::SetBlend(const float* Factors, const float* Positions, int Count)
+{
+    if (!GPBlendIsValid(Factors, Positions, Count))
+        return false;
+    FBlend.Factors.assign(Factors, Factors + Count);
+    FBlend.Positions.assign(Positions, Positions + Count);
+    FPresets = {};
+    return true;
+}
+
+void TGPLinearGradientBrush::SetBlendBellShape(float Focus, float Scale)
+{
+    FBlend = GPBellShapeBlend(Focus, Scale);
+    FPresets = {};
+}
+
+void TGPLinearGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
+{
+    FBlend = GPTriangularShapeBlend(Focus, Scale);
+    FPresets = {};
+}
+
+bool TGPLinearGradientBrush::SetInterpolationColors(const quint32* Colors, const float* Positions, int Count)
+{
+    if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
+        return false;
+    FPresets.Colors.assign(Colors, Colors + Count);
+    FPresets.Positions.assign(Positions, Positions + Count);
+    return true;
+}
+
+void TGPLinearGradientBrush::MultiplyTransform(const QTransform& Matrix, bool Append)
+{
+    FTransform = Append ? FTransform * Matrix : Matrix * FTransform;
+}
+
+void TGPLinearGradientBrush::TranslateTransform(float Dx, float Dy, bool Append)
+{
+    MultiplyTransform(QTransform::fromTranslate(Dx, Dy), Append);
+}
+
+void TGPLinearGradientBrush::ScaleTransform(float Sx, float Sy, bool Append)
+{
+    MultiplyTransform(QTransform::fromScale(Sx, Sy), Append);
+}
+
+void TGPLinearGradientBrush::RotateTransform(float AngleDegrees, bool Append)
+{
+    QTransform Rotation;
+    Rotation.rotate(AngleDegrees);
+    MultiplyTransform(Rotation, Append);
+}
+
+void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
+                                            const QTransform& WorldToDevice) const
+{
+    const QRect Rect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
+    if (Rect.isEmpty())
+        return;
+    bool Invertible = false;
+    const QTransform ToBrush = (FTransform * WorldToDevice).inverted(&Invertible);
+    if (!Invertible)
+        return;
+    // The parameter as an affine function of the device point.
+    const double Tx = FGx * ToBrush.m11() + FGy * ToBrush.m12();
+    const double Ty = FGx * ToBrush.m21() + FGy * ToBrush.m22();
+    const double T0 = FGx * ToBrush.dx() + FGy * ToBrush.dy() + FG0;
+
+    auto Table = std::make_unique<TGPGradientTable>();
+    Table->Build(FColor1, FColor2, FBlend, FPresets);
+    QImage Image = TGPRasterTarget::MakeImage(Rect, Table->IsOpaque());
+    if (Image.isNull())
+        return;
+    const QRgb* Colors = Table->Colors();
+    switch (FWrap) {
+    case TGPWrapMode::Clamp:
+        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) { return std::clamp(T, 0.0, 1.0); });
+        break;
+    case TGPWrapMode::TileFlipX:
+    case TGPWrapMode::TileFlipXY:
+        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) {
+            const double M = T - 2.0 * std::floor(T / 2.0);
+            return std::clamp(M > 1.0 ? 2.0 - M : M, 0.0, 1.0);
+        });
+        break;
+    default:
+        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) {
+            // Exact ends stay on their own colour: 1 is the end colour, not the next start.
+            if (T >= 0.0 && T <= 1.0)
+                return T;
+            return std::clamp(T - std::floor(T), 0.0, 1.0);
+        });
+        break;
+    }
+    TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+}

@@ -1,0 +1,476 @@
+#include "platform/gdiplus/TGPPathGradientBrush.h"
+
+#include "platform/gdiplus/TGPRasterTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// One point of the flattened boundary in device pixels, with its surround colour (straight ARGB) and
+// its place on the boundary scaled towards the centre by the focus scales.
+struct TVertex
+{
+    double X, Y;
+    double Ix, Iy;
+    quint32 Color;
+};
+using TFigure = std::vector<TVertex>;
+
+// How far the fan triangles reach beyond the boundary, in pixels, so that the pixels the anti-aliased
+// boundary only partly covers get their colour too.
+constexpr double Overreach = 1.5;
+// Flattening tolerance in device pixels.
+constexpr double DeviceTolerance = 0.2;
+
+int BezierSteps(const QPointF& P0, const QPointF& P1, const QPointF& P2, const QPointF& P3, double Tolerance)
+{
+    const QPointF D1 = P0 - 2.0 * P1 + P2;
+    const QPointF D2 = P1 - 2.0 * P2 + P3;
+    const double M = std::max(std::hypot(D1.x(), D1.y()), std::hypot(D2.x(), D2.y()));
+    const double N = std::ceil(std::sqrt(6.0 * M / (8.0 * Tolerance)));
+    if (!std::isfinite(N))
+        return 1;
+    return std::clamp(static_cast<int>(N), 1, 512);
+}
+
+QPointF BezierPoint(const QPointF& P0, const QPointF& P1, const QPointF& P2, const QPointF& P3, double T)
+{
+    const double S = 1.0 - T;
+    return S * S * S * P0 + 3.0 * S * S * T * P1 + 3.0 * S * T * T * P2 + T * T * T * P3;
+}
+
+// Row painters: each gets the affine quantities of one fan triangle and writes the pixels of a row.
+// A is the distance parameter of the boundary (0 at the centre, 1 on the boundary), B the same for
+// the focus boundary; W (the share of the triangle's second vertex) picks the surround colour.
+struct TTriangle
+{
+    // Value at the device origin and steps per pixel in x and y.
+    double A0, Ax, Ay;
+    double Bw0, Bwx, Bwy; // b of the barycentric pair, A = a + b
+    double F0, Fx, Fy;    // focus parameter B
+    bool HasFocus;
+    quint32 Color1, Color2;
+};
+
+// Gradient position (0 on the boundary, 1 at the centre) from A and the focus parameter.
+inline double Position(double A, double B, bool HasFocus)
+{
+    if (!HasFocus)
+        return 1.0 - std::min(A, 1.0);
+    if (B <= 1.0)
+        return 1.0;
+    const double D = B - A;
+    const double U = D > 1e-12 ? std::clamp(A * (B - 1.0) / D, 0.0, 1.0) : 1.0;
+    return 1.0 - U;
+}
+
+// One colour for the whole boundary and no focus: the table index is linear along the row.
+struct TUniformRows
+{
+    const QRgb* Colors;
+    void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
+    {
+        constexpr float Last = TGPGradientTable::Last;
+        const double AStart = T.A0 + T.Ay * Yc + T.Ax * (X0 + 0.5);
+        const float K0 = static_cast<float>(Last * (1.0 - AStart) + 0.5);
+        const float Dk = static_cast<float>(-Last * T.Ax);
+        const int N = X1 - X0;
+        QRgb* Out = Line + X0;
+        for (int I = 0; I < N; ++I) {
+            const float K = std::clamp(K0 + Dk * static_cast<float>(I), 0.0f, Last);
+            Out[I] = Colors[static_cast<int>(K)];
+        }
+    }
+};
+
+// One colour for the whole boundary, with focus scales.
+struct TUniformFocusRows
+{
+    const QRgb* Colors;
+    void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
+    {
+        const double AStart = T.A0 + T.Ay * Yc;
+        const double BStart = T.F0 + T.Fy * Yc;
+        for (int X = X0; X < X1; ++X) {
+            const double Xc = X + 0.5;
+            const double P = Position(AStart + T.Ax * Xc, BStart + T.Fx * Xc, T.HasFocus);
+            Line[X] = Colors[static_cast<int>(P * TGPGradientTable::Last + 0.5)];
+        }
+    }
+};
+
+// Surround colours that change along the boundary: mix per pixel.
+struct TVaryingRows
+{
+    const quint16* Factors;
+    quint32 Center;
+    void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
+    {
+        const double AStart = T.A0 + T.Ay * Yc;
+        const double BwStart = T.Bw0 + T.Bwy * Yc;
+        const double FStart = T.F0 + T.Fy * Yc;
+        for (int X = X0; X < X1; ++X) {
+            const double Xc = X + 0.5;
+            const double A = AStart + T.Ax * Xc;
+            const double Bw = BwStart + T.Bwx * Xc;
+            const double W = A > 1e-12 ? std::clamp(Bw / A, 0.0, 1.0) : 0.5;
+            const double P = Position(A, FStart + T.Fx * Xc, T.HasFocus);
+            const int F = Factors[static_cast<int>(P * TGPGradientTable::Last + 0.5)];
+            quint32 Argb = 0;
+            for (int Shift = 0; Shift < 32; Shift += 8) {
+                const double C1 = (T.Color1 >> Shift) & 0xFF;
+                const double C2 = (T.Color2 >> Shift) & 0xFF;
+                const int Edge = static_cast<int>(C1 + (C2 - C1) * W + 0.5);
+                const int Mid = static_cast<int>((Center >> Shift) & 0xFF);
+                const int V = Edge + (((Mid - Edge) * F + 128) >> 8);
+                Argb |= static_cast<quint32>(std::clamp(V, 0, 255)) << Shift;
+            }
+            Line[X] = qPremultiply(static_cast<QRgb>(Argb));
+        }
+    }
+};
+
+// Scan-converts the triangle Q0 Q1 Q2 (device pixels) into Image, whose pixel (0, 0) is the device
+// pixel Origin; a pixel belongs to the triangle when its centre lies inside (left and top edges
+// included), so neighbouring triangles of the fan neither overlap nor leave gaps.
+template <typename TRows>
+void ScanTriangle(QImage& Image, const QPoint& Origin, const QPointF Q[3], const TTriangle& T, const TRows& Rows)
+{
+    const double MinY = std::min({Q[0].y(), Q[1].y(), Q[2].y()});
+    const double MaxY = std::max({Q[0].y(), Q[1].y(), Q[2].y()});
+    const int RowFirst = std::max(static_cast<int>(std::ceil(MinY - 0.5)), Origin.y());
+    const int RowEnd = std::min(static_cast<int>(std::ceil(MaxY - 0.5)), Origin.y() + Image.height());
+    for (int Y = RowFirst; Y < RowEnd; ++Y) {
+        const double Yc = Y + 0.5;
+        double Xs[3];
+        int Count = 0;
+        for (int E = 0; E < 3; ++E) {
+            QPointF Lo = Q[E], Hi = Q[(E + 1) % 3];
+            if (Lo.y() > Hi.y())
+                std::swap(Lo, Hi);
+            if (Lo.y() <= Yc && Yc < Hi.y())
+                Xs[Count++] = Lo.x() + (Yc - Lo.y()) * (Hi.x() - Lo.x()) / (Hi.y() - Lo.y());
+        }
+        if (Count < 2)
+            continue;
+        const double Xl = std::min(Xs[0], Xs[1]);
+        const double Xr = std::max(Xs[0], Xs[1]);
+        const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Origin.x());
+        const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Origin.x() + Image.width());
+        if (X0 >= X1)
+            continue;
+        QRgb* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y - Origin.y())) - Origin.x();
+        Rows.Row(T, Line, X0, X1, Yc);
+    }
+}
+
+template <typename TRows>
+void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Figures, const QPointF& C,
+             bool UseFocus, const TRows& Rows)
+{
+    for (const TFigure& Figure : Figures) {
+        const size_t N = Figure.size();
+        if (N < 2)
+            continue;
+        for (size_t I = 0; I < N; ++I) {
+            const TVertex& Vi = Figure[I];
+            const TVertex& Vj = Figure[(I + 1) % N];
+            const double E1x = Vi.X - C.x(), E1y = Vi.Y - C.y();
+            const double E2x = Vj.X - C.x(), E2y = Vj.Y - C.y();
+            const double Det = E1x * E2y - E1y * E2x;
+            if (std::abs(Det) < 1e-9)
+                continue;
+            TTriangle T{};
+            // a = (v x e2) / det, b = (e1 x v) / det with v = p - C.
+            const double Dax = E2y / Det, Day = -E2x / Det;
+            const double Dbx = -E1y / Det, Dby = E1x / Det;
+            T.Ax = Dax + Dbx;
+            T.Ay = Day + Dby;
+            T.A0 = -(T.Ax * C.x() + T.Ay * C.y());
+            T.Bwx = Dbx;
+            T.Bwy = Dby;
+            T.Bw0 = -(Dbx * C.x() + Dby * C.y());
+            T.Color1 = Vi.Color;
+            T.Color2 = Vj.Color;
+            if (UseFocus) {
+                // Distance parameter of the focus boundary: the line through the two scaled vertices.
+                const double Nx = -(Vj.Iy - Vi.Iy), Ny = Vj.Ix - Vi.Ix;
+                const double Den = Nx * (Vi.Ix - C.x()) + Ny * (Vi.Iy - C.y());
+                if (std::abs(Den) > 1e-9) {
+                    T.HasFocus = true;
+                    T.Fx = Nx / Den;
+                    T.Fy = Ny / Den;
+                    T.F0 = -(T.Fx * C.x() + T.Fy * C.y());
+                }
+            }
+            const auto Push = [&](const TVertex& V) {
+                const double Dx = V.X - C.x(), Dy = V.Y - C.y();
+                const double L = std::hypot(Dx, Dy);
+                return L > 1e-9 ? QPointF(V.X + Dx / L * Overreach, V.Y + Dy / L * Overreach) : QPointF(V.X, V.Y);
+            };
+            const QPointF Q[3] = {C, Push(Vi), Push(Vj)};
+            ScanTriangle(Image, Origin, Q, T, Rows);
+        }
+    }
+}
+
+} // namespace
+
+TGPPathGradientBrush::TGPPathGradientBrush(const QPointF* Points, int Count, TGPWrapMode Wrap) : FWrap(Wrap)
+{
+    if (Points != nullptr)
+        for (int I = 0; I < Count; ++I) {
+            FPoints.push_back(Points[I]);
+            FKinds.push_back(I == 0 ? KindStart : KindLine);
+        }
+    ComputeCentroid();
+}
+
+TGPPathGradientBrush::TGPPathGradientBrush(const QPainterPath& Path)
+    : FOddEven(Path.fillRule() == Qt::OddEvenFill)
+{
+    for (int I = 0; I < Path.elementCount(); ++I) {
+        const QPainterPath::Element E = Path.elementAt(I);
+        FPoints.emplace_back(E.x, E.y);
+        FKinds.push_back(E.isMoveTo() ? KindStart : E.isLineTo() ? KindLine : KindBezier);
+    }
+    ComputeCentroid();
+}
+
+std::unique_ptr<TGPBrush> TGPPathGradientBrush::Clone() const
+{
+    return std::make_unique<TGPPathGradientBrush>(*this);
+}
+
+bool TGPPathGradientBrush::SetSurroundColors(const quint32* Colors, int Count)
+{
+    if (Colors == nullptr || Count < 1 || Count > static_cast<int>(std::max<size_t>(FPoints.size(), 1)))
+        return false;
+    FSurround.assign(Colors, Colors + Count);
+    return true;
+}
+
+void TGPPathGradientBrush::SetFocusScales(float XScale, float YScale)
+{
+    FFocusX = XScale;
+    FFocusY = YScale;
+}
+
+bool TGPPathGradientBrush::SetBlend(const float* Factors, const float* Positions, int Count)
+{
+    if (!GPBlendIsValid(Factors, Positions, Count))
+        return false;
+    FBlend.Factors.assign(Factors, Factors + Count);
+    FBlend.Positions.assign(Positions, Positions + Count);
+    FPresets = {};
+    return true;
+}
+
+void TGPPathGradientBrush::SetBlendBellShape(float Focus, float Scale)
+{
+    FBlend = GPBellShapeBlend(Focus, Scale);
+    FPresets = {};
+}
+
+void TGPPathGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
+{
+    FBlend = GPTriangularShapeBlend(Focus, Scale);
+    FPresets = {};
+}
+
+bool TGPPathGradientBrush::SetInterpolationColors(const quint32* Colors, const float* Positions, int Count)
+{
+    if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
+        return false;
+    FPresets.Colors.assign(Colors, Colors + Count);
+    FPresets.Positions.assign(Positions, Positions + Count);
+    return true;
+}
+
+void TGPPathGradientBrush::MultiplyTransform(const QTransform& Matrix, bool Append)
+{
+    FTransform = Append ? FTransform * Matrix : Matrix * FTransform;
+}
+
+void TGPPathGradientBrush::TranslateTransform(float Dx, float Dy, bool Append)
+{
+    MultiplyTransform(QTransform::fromTranslate(Dx, Dy), Append);
+}
+
+void TGPPathGradientBrush::ScaleTransform(float Sx, float Sy, bool Append)
+{
+    MultiplyTransform(QTransform::fromScale(Sx, Sy), Append);
+}
+
+void TGPPathGradientBrush::RotateTransform(float AngleDegrees, bool Append)
+{
+    QTransform Rotation;
+    Rotation.rotate(AngleDegrees);
+    MultiplyTransform(Rotation, Append);
+}
+
+namespace {
+
+// The boundary as closed polygons under a transform, each vertex with its surround colour.
+std::vector<TFigure> FlattenBoundary(const std::vector<QPointF>& Points, const std::vector<quint8>& Kinds,
+                                     const std::vector<quint32>& Surround, const QTransform& ToDevice,
+                                     double Tolerance)
+{
+    const auto ColorAt = [&](size_t I) { return Surround[std::min(I, Surround.size() - 1)]; };
+    std::vector<TFigure> Figures;
+    const auto Add = [&](const QPointF& P, quint32 Color) {
+        const QPointF D = ToDevice.map(P);
+        Figures.back().push_back({D.x(), D.y(), 0.0, 0.0, Color});
+    };
+    size_t I = 0;
+    while (I < Points.size()) {
+        if (Kinds[I] == 0 || Figures.empty()) {
+            Figures.emplace_back();
+            Add(Points[I], ColorAt(I));
+            ++I;
+            continue;
+        }
+        if (Kinds[I] == 3 && I + 2 < Points.size() && Kinds[I + 1] == 3 && Kinds[I + 2] == 3) {
+            const QPointF P0 = ToDevice.map(Points[I - 1]);
+            const QPointF P1 = ToDevice.map(Points[I]);
+            const QPointF P2 = ToDevice.map(Points[I + 1]);
+            const QPointF P3 = ToDevice.map(Points[I + 2]);
+            const int Steps = BezierSteps(P0, P1, P2, P3, Tolerance);
+            const quint32 From = ColorAt(I - 1), To = ColorAt(I + 2);
+            for (int S = 1; S <= Steps; ++S) {
+                const double T = static_cast<double>(S) / Steps;
+                const QPointF P = BezierPoint(P0, P1, P2, P3, T);
+                Figures.back().push_back({P.x(), P.y(), 0.0, 0.0, GPLerpArgb(From, To, static_cast<float>(T))});
+            }
+            I += 3;
+            continue;
+        }
+        Add(Points[I], ColorAt(I));
+        ++I;
+    }
+    // A figure that returns to its first point closes by itself.
+    for (TFigure& F : Figures)
+        while (F.size() > 1 && std::abs(F.back().X - F.front().X) < 1e-9 && std::abs(F.back().Y - F.front().Y) < 1e-9)
+            F.pop_back();
+    return Figures;
+}
+
+} // namespace
+
+void TGPPathGradientBrush::ComputeCentroid()
+{
+    FCenter = QPointF();
+    if (FPoints.empty())
+        return;
+    const QRectF Bounds = GetRectangle();
+    const double Tolerance = std::max(Bounds.width(), Bounds.height()) / 4000.0 + 1e-12;
+    const std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, QTransform(), Tolerance);
+    double Area2 = 0.0, Cx = 0.0, Cy = 0.0;
+    for (const TFigure& F : Figures)
+        for (size_t I = 0; I < F.size(); ++I) {
+            const TVertex& P = F[I];
+            const TVertex& Q = F[(I + 1) % F.size()];
+            const double Cross = P.X * Q.Y - Q.X * P.Y;
+            Area2 += Cross;
+            Cx += (P.X + Q.X) * Cross;
+            Cy += (P.Y + Q.Y) * Cross;
+        }
+    const double Extent = std::max(Bounds.width(), Bounds.height());
+    if (std::abs(Area2) > 1e-9 * Extent * Extent && std::abs(Area2) > 0.0) {
+        FCenter = QPointF(Cx / (3.0 * Area2), Cy / (3.0 * Area2));
+        return;
+    }
+    double Sx = 0.0, Sy = 0.0;
+    for (const QPointF& P : FPoints) {
+        Sx += P.x();
+        Sy += P.y();
+    }
+    FCenter = QPointF(Sx / FPoints.size(), Sy / FPoints.size());
+}
+
+QRectF TGPPathGradientBrush::GetRectangle() const
+{
+    if (FPoints.empty())
+        return {};
+    double X0 = FPoints[0].x(), X1 = X0, Y0 = FPoints[0].y(), Y1 = Y0;
+    for (const QPointF& P : FPoints) {
+        X0 = std::min(X0, P.x());
+        X1 = std::max(X1, P.x());
+        Y0 = std::min(Y0, P.y());
+        Y1 = std::max(Y1, P.y());
+    }
+    return QRectF(X0, Y0, X1 - X0, Y1 - Y0);
+}
+
+void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
+                                          const QTransform& WorldToDevice) const
+{
+    if (FPoints.size() < 3)
+        return;
+    const QTransform ToDevice = FTransform * WorldToDevice;
+    bool Invertible = false;
+    const QTransform FromDevice = ToDevice.inverted(&Invertible);
+    if (!Invertible)
+        return;
+    std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, ToDevice, DeviceTolerance);
+    const QPointF Center = ToDevice.map(FCenter);
+
+    // The boundary in device pixels, for the bounds and the clip.
+    QPainterPath Boundary;
+    Boundary.setFillRule(FOddEven ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const TFigure& F : Figures) {
+        if (F.empty())
+            continue;
+        Boundary.moveTo(F[0].X, F[0].Y);
+        for (size_t I = 1; I < F.size(); ++I)
+            Boundary.lineTo(F[I].X, F[I].Y);
+        Boundary.closeSubpath();
+    }
+    QRect Rect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
+    Rect &= Boundary.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (Rect.isEmpty())
+        return;
+
+    const bool UseFocus = FFocusX != 0.0f || FFocusY != 0.0f;
+    if (UseFocus) {
+        const QPointF C = FCenter;
+        for (TFigure& F : Figures)
+            for (TVertex& V : F) {
+                const QPointF P = FromDevice.map(QPointF(V.X, V.Y));
+                const QPointF I = ToDevice.map(QPointF(C.x() + (P.x() - C.x()) * FFocusX, C.y() + (P.y() - C.y()) * FFocusY));
+                V.Ix = I.x();
+                V.Iy = I.y();
+            }
+    }
+
+    bool Uniform = !FPresets.IsEmpty();
+    if (!Uniform) {
+        Uniform = true;
+        for (const TFigure& F : Figures)
+            for (const TVertex& V : F)
+                if (V.Color != Figures.front().front().Color)
+                    Uniform = false;
+    }
+    const quint32 Edge = Figures.front().empty() ? FSurround.front() : Figures.front().front().Color;
+    auto Table = std::make_unique<TGPGradientTable>();
+    Table->Build(Edge, FCenterColor, FBlend, FPresets);
+
+    QImage Image = TGPRasterTarget::MakeImage(Rect, false);
+    if (Image.isNull())
+        return;
+    Image.fill(Qt::transparent);
+    const QPoint Origin = Rect.topLeft();
+    if (Uniform && !UseFocus)
+        ScanFan(Image, Origin, Figures, Center, false, TUniformRows{Table->Colors()});
+    else if (Uniform)
+        ScanFan(Image, Origin, Figures, Center, true, TUniformFocusRows{Table->Colors()});
+    else
+        ScanFan(Image, Origin, Figures, Center, UseFocus, TVaryingRows{Table->Factors(), FCenterColor});
+
+    Painter.save();
+    Painter.setClipPath(Boundary, Qt::IntersectClip);
+    TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+    Painter.restore();
+}

@@ -1,0 +1,22 @@
+// The device pixels a brush renders itself into: the bounds of the filled
+// area, cut to the painter's clip and device, and the step that lays the
+// rendered pixels into the area.
+#pragma once
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+
+class TGPRasterTarget
+{
+public:
+    // The pixel rectangle that covers Area on Painter (identity transform), cut to the clip and the
+    // device; empty when nothing is visible.
+    static QRect DeviceRect(const QPainter& Painter, const QPainterPath& Area);
+
+    // A premultiplied (or, when Opaque, RGB32) image of Rect's size for the brush to render into.
+    static QImage MakeImage(const QRect& Rect, bool Opaque);
+
+    // Fills Area with Image, whose pixel (0, 0) lies on the device pixel Rect.topLeft().
+    static void Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect);
+};
