@@ -122,14 +122,14 @@ int ValidStyle(int Style)
 }
 
 // Straight ARGB to the premultiplied form of QImage::Format_ARGB32_Premultiplied.
-QRgb Premultiply(quint32 Argb)
+QRgb Premultiply(ARGB Argb)
 {
     return qPremultiply(static_cast<QRgb>(Argb));
 }
 
 } // namespace
 
-TGPHatchBrush::TGPHatchBrush(int Style, quint32 ForeColor, quint32 BackColor)
+TGPHatchBrush::TGPHatchBrush(int Style, ARGB ForeColor, ARGB BackColor)
     : FStyle(ValidStyle(Style)), FFore(ForeColor), FBack(BackColor)
 {
 }
@@ -144,7 +144,7 @@ bool TGPHatchBrush::CellBit(int Style, int X, int Y)
     return HatchCells[ValidStyle(Style)][Y & 7][X & 7] == '#';
 }
 
-QImage TGPHatchBrush::CellImage(int Style, quint32 ForeColor, quint32 BackColor)
+QImage TGPHatchBrush::CellImage(int Style, ARGB ForeColor, ARGB BackColor)
 {
     QImage Cell(8, 8, QImage::Format_ARGB32_Premultiplied);
     const QRgb Fore = Premultiply(ForeColor);

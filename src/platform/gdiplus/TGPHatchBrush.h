@@ -27,8 +27,8 @@ class TGPHatchBrush : public TGPBrush
 {
 public:
     // Styles outside 0..52 are taken as Horizontal (0).
-    TGPHatchBrush(int Style, quint32 ForeColor, quint32 BackColor);
-    TGPHatchBrush(TGPHatchStyle Style, quint32 ForeColor, quint32 BackColor)
+    TGPHatchBrush(int Style, ARGB ForeColor, ARGB BackColor);
+    TGPHatchBrush(TGPHatchStyle Style, ARGB ForeColor, ARGB BackColor)
         : TGPHatchBrush(static_cast<int>(Style), ForeColor, BackColor) {}
 
     TGPBrushType GetType() const override { return TGPBrushType::HatchFill; }
@@ -36,8 +36,8 @@ public:
     void FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea, const QTransform& WorldToDevice) const override;
 
     int GetHatchStyle() const { return FStyle; }
-    quint32 GetForegroundColor() const { return FFore; }
-    quint32 GetBackgroundColor() const { return FBack; }
+    ARGB GetForegroundColor() const { return FFore; }
+    ARGB GetBackgroundColor() const { return FBack; }
 
     // By default the cell is pinned to device pixels: the pattern starts at the device origin and keeps
     // its pixel size at every zoom. Mapped to world units, one cell pixel is one world unit and the
@@ -48,11 +48,11 @@ public:
     // Whether the pixel (X, Y) of the 8 x 8 cell of a style is foreground (X and Y taken modulo 8).
     static bool CellBit(int Style, int X, int Y);
     // The 8 x 8 cell in the two colours (premultiplied ARGB32).
-    static QImage CellImage(int Style, quint32 ForeColor, quint32 BackColor);
+    static QImage CellImage(int Style, ARGB ForeColor, ARGB BackColor);
 
 private:
     int FStyle;
-    quint32 FFore;
-    quint32 FBack;
+    ARGB FFore;
+    ARGB FBack;
     bool FWorldMapped = false;
 };

@@ -51,23 +51,25 @@ void RenderRows(QImage& Image, const QRect& Rect, double Tx, double Ty, double T
 
 } // namespace
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const QPointF& Point1, const QPointF& Point2, quint32 Color1,
-                                               quint32 Color2)
-    : FColor1(Color1), FColor2(Color2), FRect(QRectF(Point1, Point2).normalized())
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1,
+                                               ARGB Color2)
+    : FColor1(Color1), FColor2(Color2),
+      FRect(std::min(Point1.X, Point2.X), std::min(Point1.Y, Point2.Y), std::abs(Point2.X - Point1.X),
+            std::abs(Point2.Y - Point1.Y))
 {
-    const double Dx = Point2.x() - Point1.x();
-    const double Dy = Point2.y() - Point1.y();
+    const double Dx = double(Point2.X) - Point1.X;
+    const double Dy = double(Point2.Y) - Point1.Y;
     const double Len2 = Dx * Dx + Dy * Dy;
     if (Len2 > 0.0) {
         FGx = Dx / Len2;
         FGy = Dy / Len2;
-        FG0 = -(Point1.x() * Dx + Point1.y() * Dy) / Len2;
+        FG0 = -(Point1.X * Dx + Point1.Y * Dy) / Len2;
     } else {
         FGx = FGy = FG0 = 0.0;
     }
 }
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2,
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2,
                                                TGPLinearGradientMode Mode)
     : TGPLinearGradientBrush(Rect, Color1, Color2,
                              Mode == TGPLinearGradientMode::Horizontal        ? 0.0f
@@ -79,14 +81,14 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const QRectF& Rect, quint32 Color
 {
 }
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2,
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2,
                                                float AngleDegrees, bool IsAngleScalable)
     : FColor1(Color1), FColor2(Color2), FRect(Rect)
 {
-    const double W = Rect.width();
-    const double H = Rect.height();
-    const double Cx = Rect.x() + W / 2.0;
-    const double Cy = Rect.y() + H / 2.0;
+    const double W = Rect.Width;
+    const double H = Rect.Height;
+    const double Cx = Rect.X + W / 2.0;
+    const double Cy = Rect.Y + H / 2.0;
     if (IsAngleScalable) {
         if (W == 0.0 || H == 0.0) {
             FGx = FGy = FG0 = 0.0;
@@ -114,7 +116,7 @@ std::unique_ptr<TGPBrush> TGPLinearGradientBrush::Clone() const
     return std::make_unique<TGPLinearGradientBrush>(*this);
 }
 
-void TGPLinearGradientBrush::SetLinearColors(quint32 Color1, quint32 Color2)
+void TGPLinearGradientBrush::SetLinearColors(ARGB Color1, ARGB Color2)
 {
     FColor1 = Color1;
     FColor2 = Color2;
@@ -142,7 +144,7 @@ void TGPLinearGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
     FPresets = {};
 }
 
-bool TGPLinearGradientBrush::SetInterpolationColors(const quint32* Colors, const float* Positions, int Count)
+bool TGPLinearGradientBrush::SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count)
 {
     if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
         return false;
@@ -151,26 +153,24 @@ bool TGPLinearGradientBrush::SetInterpolationColors(const quint32* Colors, const
     return true;
 }
 
-void TGPLinearGradientBrush::MultiplyTransform(const QTransform& Matrix, bool Append)
+void TGPLinearGradientBrush::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
 {
-    FTransform = Append ? FTransform * Matrix : Matrix * FTransform;
+    FTransform.Multiply(Matrix, Order);
 }
 
-void TGPLinearGradientBrush::TranslateTransform(float Dx, float Dy, bool Append)
+void TGPLinearGradientBrush::TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order)
 {
-    MultiplyTransform(QTransform::fromTranslate(Dx, Dy), Append);
+    FTransform.Translate(Dx, Dy, Order);
 }
 
-void TGPLinearGradientBrush::ScaleTransform(float Sx, float Sy, bool Append)
+void TGPLinearGradientBrush::ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order)
 {
-    MultiplyTransform(QTransform::fromScale(Sx, Sy), Append);
+    FTransform.Scale(Sx, Sy, Order);
 }
 
-void TGPLinearGradientBrush::RotateTransform(float AngleDegrees, bool Append)
+void TGPLinearGradientBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder Order)
 {
-    QTransform Rotation;
-    Rotation.rotate(AngleDegrees);
-    MultiplyTransform(Rotation, Append);
+    FTransform.Rotate(AngleDegrees, Order);
 }
 
 void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
@@ -180,7 +180,7 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
     if (Rect.isEmpty())
         return;
     bool Invertible = false;
-    const QTransform ToBrush = (FTransform * WorldToDevice).inverted(&Invertible);
+    const QTransform ToBrush = (FTransform.ToQTransform() * WorldToDevice).inverted(&Invertible);
     if (!Invertible)
         return;
     // The parameter as an affine function of the device point.

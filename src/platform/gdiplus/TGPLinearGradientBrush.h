@@ -3,10 +3,8 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGradientTable.h"
+#include "platform/gdiplus/TGPMatrix.h"
 
-#include <QPointF>
-#include <QRectF>
-#include <QTransform>
 
 enum class TGPLinearGradientMode { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3 };
 
@@ -14,26 +12,26 @@ class TGPLinearGradientBrush : public TGPBrush
 {
 public:
     // Color1 at Point1, Color2 at Point2; the colour lines stand perpendicular to the line between them.
-    TGPLinearGradientBrush(const QPointF& Point1, const QPointF& Point2, quint32 Color1, quint32 Color2);
+    TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1, ARGB Color2);
     // Over a rectangle: horizontal left to right, vertical top to bottom, forward diagonal from the
     // top-left to the bottom-right corner, backward diagonal from the top-right to the bottom-left corner.
     // The diagonals follow the rectangle's own diagonals.
-    TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2, TGPLinearGradientMode Mode);
+    TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, TGPLinearGradientMode Mode);
     // Over a rectangle at an angle in degrees, clockwise from the x axis. Not scalable: the direction is
     // the angle itself; Color1 starts on the colour line through the first corner the direction meets and
     // Color2 ends on the line through the opposite corner. Scalable: the angle is taken in the rectangle
     // shrunk to a unit square and stretched back with it.
-    TGPLinearGradientBrush(const QRectF& Rect, quint32 Color1, quint32 Color2, float AngleDegrees,
+    TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, float AngleDegrees,
                            bool IsAngleScalable = false);
 
     TGPBrushType GetType() const override { return TGPBrushType::LinearGradient; }
     std::unique_ptr<TGPBrush> Clone() const override;
     void FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea, const QTransform& WorldToDevice) const override;
 
-    void SetLinearColors(quint32 Color1, quint32 Color2);
-    quint32 GetColor1() const { return FColor1; }
-    quint32 GetColor2() const { return FColor2; }
-    QRectF GetRectangle() const { return FRect; }
+    void SetLinearColors(ARGB Color1, ARGB Color2);
+    ARGB GetColor1() const { return FColor1; }
+    ARGB GetColor2() const { return FColor2; }
+    TGPRectF GetRectangle() const { return FRect; }
 
     // Factors (share of Color2) at positions 0..1; false and no change for an invalid list.
     bool SetBlend(const float* Factors, const float* Positions, int Count);
@@ -41,7 +39,7 @@ public:
     void SetBlendBellShape(float Focus, float Scale = 1.0f);
     void SetBlendTriangularShape(float Focus, float Scale = 1.0f);
     // Preset colours at positions 0..1; they replace the two colours and the blend.
-    bool SetInterpolationColors(const quint32* Colors, const float* Positions, int Count);
+    bool SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count);
     const TGPPresetColors& GetInterpolationColors() const { return FPresets; }
 
     // Tile (default) repeats the gradient beyond the two colour lines, TileFlipX and TileFlipXY
@@ -50,13 +48,13 @@ public:
     TGPWrapMode GetWrapMode() const { return FWrap; }
 
     // Brush transform: maps the gradient's own coordinates to world coordinates.
-    void SetTransform(const QTransform& Matrix) { FTransform = Matrix; }
-    QTransform GetTransform() const { return FTransform; }
-    void ResetTransform() { FTransform = QTransform(); }
-    void MultiplyTransform(const QTransform& Matrix, bool Append = false);
-    void TranslateTransform(float Dx, float Dy, bool Append = false);
-    void ScaleTransform(float Sx, float Sy, bool Append = false);
-    void RotateTransform(float AngleDegrees, bool Append = false);
+    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
+    TGPMatrix GetTransform() const { return FTransform; }
+    void ResetTransform() { FTransform.Reset(); }
+    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
 
     // Gamma correction is kept as a setting; the colours are always interpolated without it.
     void SetGammaCorrection(bool Value) { FGamma = Value; }
@@ -64,17 +62,17 @@ public:
 
     // Gradient parameter at a point of the gradient's own coordinates, before wrapping:
     // 0 on Color1's line, 1 on Color2's line.
-    double ParameterAt(const QPointF& Point) const { return FGx * Point.x() + FGy * Point.y() + FG0; }
+    double ParameterAt(const TGPPointF& Point) const { return FGx * Point.X + FGy * Point.Y + FG0; }
 
 private:
-    quint32 FColor1;
-    quint32 FColor2;
-    QRectF FRect;
+    ARGB FColor1;
+    ARGB FColor2;
+    TGPRectF FRect;
     // The parameter as an affine function of the gradient's coordinates.
     double FGx = 1.0, FGy = 0.0, FG0 = 0.0;
     TGPBlend FBlend;
     TGPPresetColors FPresets;
     TGPWrapMode FWrap = TGPWrapMode::Tile;
-    QTransform FTransform;
+    TGPMatrix FTransform;
     bool FGamma = false;
 };

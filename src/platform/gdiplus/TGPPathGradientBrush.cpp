@@ -14,7 +14,7 @@ struct TVertex
 {
     double X, Y;
     double Ix, Iy;
-    quint32 Color;
+    ARGB Color;
 };
 using TFigure = std::vector<TVertex>;
 
@@ -51,7 +51,7 @@ struct TTriangle
     double Bw0, Bwx, Bwy; // b of the barycentric pair, A = a + b
     double F0, Fx, Fy;    // focus parameter B
     bool HasFocus;
-    quint32 Color1, Color2;
+    ARGB Color1, Color2;
 };
 
 // Gradient position (0 on the boundary, 1 at the centre) from A and the focus parameter.
@@ -105,7 +105,7 @@ struct TUniformFocusRows
 struct TVaryingRows
 {
     const quint16* Factors;
-    quint32 Center;
+    ARGB Center;
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
         const double AStart = T.A0 + T.Ay * Yc;
@@ -118,14 +118,14 @@ struct TVaryingRows
             const double W = A > 1e-12 ? std::clamp(Bw / A, 0.0, 1.0) : 0.5;
             const double P = Position(A, FStart + T.Fx * Xc, T.HasFocus);
             const int F = Factors[static_cast<int>(P * TGPGradientTable::Last + 0.5)];
-            quint32 Argb = 0;
+            ARGB Argb = 0;
             for (int Shift = 0; Shift < 32; Shift += 8) {
                 const double C1 = (T.Color1 >> Shift) & 0xFF;
                 const double C2 = (T.Color2 >> Shift) & 0xFF;
                 const int Edge = static_cast<int>(C1 + (C2 - C1) * W + 0.5);
                 const int Mid = static_cast<int>((Center >> Shift) & 0xFF);
                 const int V = Edge + (((Mid - Edge) * F + 128) >> 8);
-                Argb |= static_cast<quint32>(std::clamp(V, 0, 255)) << Shift;
+                Argb |= static_cast<ARGB>(std::clamp(V, 0, 255)) << Shift;
             }
             Line[X] = qPremultiply(static_cast<QRgb>(Argb));
         }
@@ -218,23 +218,25 @@ void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Fi
 
 } // namespace
 
-TGPPathGradientBrush::TGPPathGradientBrush(const QPointF* Points, int Count, TGPWrapMode Wrap) : FWrap(Wrap)
+TGPPathGradientBrush::TGPPathGradientBrush(const TGPPointF* Points, int Count, TGPWrapMode Wrap) : FWrap(Wrap)
 {
     if (Points != nullptr)
         for (int I = 0; I < Count; ++I) {
-            FPoints.push_back(Points[I]);
+            FPoints.emplace_back(Points[I].X, Points[I].Y);
             FKinds.push_back(I == 0 ? KindStart : KindLine);
         }
     ComputeCentroid();
 }
 
-TGPPathGradientBrush::TGPPathGradientBrush(const QPainterPath& Path)
-    : FOddEven(Path.fillRule() == Qt::OddEvenFill)
+TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath& Path)
+    : FOddEven(Path.GetFillMode() == TGPFillMode::Alternate)
 {
-    for (int I = 0; I < Path.elementCount(); ++I) {
-        const QPainterPath::Element E = Path.elementAt(I);
-        FPoints.emplace_back(E.x, E.y);
-        FKinds.push_back(E.isMoveTo() ? KindStart : E.isLineTo() ? KindLine : KindBezier);
+    const std::vector<TGPPointF>& Points = Path.GetPathPoints();
+    const std::vector<quint8>& Types = Path.GetPathTypes();
+    for (size_t I = 0; I < Points.size() && I < Types.size(); ++I) {
+        FPoints.emplace_back(Points[I].X, Points[I].Y);
+        const quint8 Kind = Types[I] & PathPointTypePathTypeMask;
+        FKinds.push_back(Kind == PathPointTypeStart ? KindStart : Kind == PathPointTypeBezier ? KindBezier : KindLine);
     }
     ComputeCentroid();
 }
@@ -244,7 +246,7 @@ std::unique_ptr<TGPBrush> TGPPathGradientBrush::Clone() const
     return std::make_unique<TGPPathGradientBrush>(*this);
 }
 
-bool TGPPathGradientBrush::SetSurroundColors(const quint32* Colors, int Count)
+bool TGPPathGradientBrush::SetSurroundColors(const ARGB* Colors, int Count)
 {
     if (Colors == nullptr || Count < 1 || Count > static_cast<int>(std::max<size_t>(FPoints.size(), 1)))
         return false;
@@ -280,7 +282,7 @@ void TGPPathGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
     FPresets = {};
 }
 
-bool TGPPathGradientBrush::SetInterpolationColors(const quint32* Colors, const float* Positions, int Count)
+bool TGPPathGradientBrush::SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count)
 {
     if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
         return false;
@@ -289,38 +291,36 @@ bool TGPPathGradientBrush::SetInterpolationColors(const quint32* Colors, const f
     return true;
 }
 
-void TGPPathGradientBrush::MultiplyTransform(const QTransform& Matrix, bool Append)
+void TGPPathGradientBrush::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
 {
-    FTransform = Append ? FTransform * Matrix : Matrix * FTransform;
+    FTransform.Multiply(Matrix, Order);
 }
 
-void TGPPathGradientBrush::TranslateTransform(float Dx, float Dy, bool Append)
+void TGPPathGradientBrush::TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order)
 {
-    MultiplyTransform(QTransform::fromTranslate(Dx, Dy), Append);
+    FTransform.Translate(Dx, Dy, Order);
 }
 
-void TGPPathGradientBrush::ScaleTransform(float Sx, float Sy, bool Append)
+void TGPPathGradientBrush::ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order)
 {
-    MultiplyTransform(QTransform::fromScale(Sx, Sy), Append);
+    FTransform.Scale(Sx, Sy, Order);
 }
 
-void TGPPathGradientBrush::RotateTransform(float AngleDegrees, bool Append)
+void TGPPathGradientBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder Order)
 {
-    QTransform Rotation;
-    Rotation.rotate(AngleDegrees);
-    MultiplyTransform(Rotation, Append);
+    FTransform.Rotate(AngleDegrees, Order);
 }
 
 namespace {
 
 // The boundary as closed polygons under a transform, each vertex with its surround colour.
 std::vector<TFigure> FlattenBoundary(const std::vector<QPointF>& Points, const std::vector<quint8>& Kinds,
-                                     const std::vector<quint32>& Surround, const QTransform& ToDevice,
+                                     const std::vector<ARGB>& Surround, const QTransform& ToDevice,
                                      double Tolerance)
 {
     const auto ColorAt = [&](size_t I) { return Surround[std::min(I, Surround.size() - 1)]; };
     std::vector<TFigure> Figures;
-    const auto Add = [&](const QPointF& P, quint32 Color) {
+    const auto Add = [&](const QPointF& P, ARGB Color) {
         const QPointF D = ToDevice.map(P);
         Figures.back().push_back({D.x(), D.y(), 0.0, 0.0, Color});
     };
@@ -338,7 +338,7 @@ std::vector<TFigure> FlattenBoundary(const std::vector<QPointF>& Points, const s
             const QPointF P2 = ToDevice.map(Points[I + 1]);
             const QPointF P3 = ToDevice.map(Points[I + 2]);
             const int Steps = BezierSteps(P0, P1, P2, P3, Tolerance);
-            const quint32 From = ColorAt(I - 1), To = ColorAt(I + 2);
+            const ARGB From = ColorAt(I - 1), To = ColorAt(I + 2);
             for (int S = 1; S <= Steps; ++S) {
                 const double T = static_cast<double>(S) / Steps;
                 const QPointF P = BezierPoint(P0, P1, P2, P3, T);
@@ -364,7 +364,7 @@ void TGPPathGradientBrush::ComputeCentroid()
     FCenter = QPointF();
     if (FPoints.empty())
         return;
-    const QRectF Bounds = GetRectangle();
+    const QRectF Bounds = this->Bounds();
     const double Tolerance = std::max(Bounds.width(), Bounds.height()) / 4000.0 + 1e-12;
     const std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, QTransform(), Tolerance);
     double Area2 = 0.0, Cx = 0.0, Cy = 0.0;
@@ -390,7 +390,12 @@ void TGPPathGradientBrush::ComputeCentroid()
     FCenter = QPointF(Sx / FPoints.size(), Sy / FPoints.size());
 }
 
-QRectF TGPPathGradientBrush::GetRectangle() const
+TGPRectF TGPPathGradientBrush::GetRectangle() const
+{
+    return TGPRectF(Bounds());
+}
+
+QRectF TGPPathGradientBrush::Bounds() const
 {
     if (FPoints.empty())
         return {};
@@ -409,7 +414,7 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
 {
     if (FPoints.size() < 3)
         return;
-    const QTransform ToDevice = FTransform * WorldToDevice;
+    const QTransform ToDevice = FTransform.ToQTransform() * WorldToDevice;
     bool Invertible = false;
     const QTransform FromDevice = ToDevice.inverted(&Invertible);
     if (!Invertible)
@@ -453,7 +458,7 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
                 if (V.Color != Figures.front().front().Color)
                     Uniform = false;
     }
-    const quint32 Edge = Figures.front().empty() ? FSurround.front() : Figures.front().front().Color;
+    const ARGB Edge = Figures.front().empty() ? FSurround.front() : Figures.front().front().Color;
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(Edge, FCenterColor, FBlend, FPresets);
 

@@ -4,11 +4,8 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGradientTable.h"
-
-#include <QPainterPath>
-#include <QPointF>
-#include <QRectF>
-#include <QTransform>
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPMatrix.h"
 
 #include <vector>
 
@@ -16,26 +13,26 @@ class TGPPathGradientBrush : public TGPBrush
 {
 public:
     // The boundary is the closed polygon through the points.
-    TGPPathGradientBrush(const QPointF* Points, int Count, TGPWrapMode Wrap = TGPWrapMode::Clamp);
+    TGPPathGradientBrush(const TGPPointF* Points, int Count, TGPWrapMode Wrap = TGPWrapMode::Clamp);
     // The boundary is the path, every figure closed; its points (Bézier control points included)
     // carry the surround colours.
-    explicit TGPPathGradientBrush(const QPainterPath& Path);
+    explicit TGPPathGradientBrush(const TGPGraphicsPath& Path);
 
     TGPBrushType GetType() const override { return TGPBrushType::PathGradient; }
     std::unique_ptr<TGPBrush> Clone() const override;
     // Pixels outside the boundary stay untouched.
     void FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea, const QTransform& WorldToDevice) const override;
 
-    void SetCenterColor(quint32 Color) { FCenterColor = Color; }
-    quint32 GetCenterColor() const { return FCenterColor; }
+    void SetCenterColor(ARGB Color) { FCenterColor = Color; }
+    ARGB GetCenterColor() const { return FCenterColor; }
     // Default: the area centroid of the boundary (the mean of its points when it has no area).
-    void SetCenterPoint(const QPointF& Point) { FCenter = Point; }
-    QPointF GetCenterPoint() const { return FCenter; }
+    void SetCenterPoint(const TGPPointF& Point) { FCenter = QPointF(Point.X, Point.Y); }
+    TGPPointF GetCenterPoint() const { return TGPPointF(FCenter); }
 
     // One colour per boundary point; with fewer colours than points the last one repeats.
     // False and no change when Count is below 1 or above the number of points.
-    bool SetSurroundColors(const quint32* Colors, int Count);
-    const std::vector<quint32>& GetSurroundColors() const { return FSurround; }
+    bool SetSurroundColors(const ARGB* Colors, int Count);
+    const std::vector<ARGB>& GetSurroundColors() const { return FSurround; }
     int GetPointCount() const { return static_cast<int>(FPoints.size()); }
 
     // The centre colour fills the boundary scaled by these factors about the centre point.
@@ -50,7 +47,7 @@ public:
     void SetBlendTriangularShape(float Focus, float Scale = 1.0f);
     // Preset colours from the boundary (position 0) to the centre (position 1); they replace the
     // centre and surround colours and the blend.
-    bool SetInterpolationColors(const quint32* Colors, const float* Positions, int Count);
+    bool SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count);
     const TGPPresetColors& GetInterpolationColors() const { return FPresets; }
 
     // Outside the boundary nothing is drawn, whatever the mode; the mode is kept as a setting.
@@ -58,32 +55,33 @@ public:
     TGPWrapMode GetWrapMode() const { return FWrap; }
 
     // Brush transform: maps the boundary's coordinates to world coordinates.
-    void SetTransform(const QTransform& Matrix) { FTransform = Matrix; }
-    QTransform GetTransform() const { return FTransform; }
-    void ResetTransform() { FTransform = QTransform(); }
-    void MultiplyTransform(const QTransform& Matrix, bool Append = false);
-    void TranslateTransform(float Dx, float Dy, bool Append = false);
-    void ScaleTransform(float Sx, float Sy, bool Append = false);
-    void RotateTransform(float AngleDegrees, bool Append = false);
+    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
+    TGPMatrix GetTransform() const { return FTransform; }
+    void ResetTransform() { FTransform.Reset(); }
+    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
 
     // Bounds of the boundary in its own coordinates.
-    QRectF GetRectangle() const;
+    TGPRectF GetRectangle() const;
 
 private:
     // Point kinds of the boundary: a figure's first point, a line end, a Bézier point (in threes).
     enum : quint8 { KindStart = 0, KindLine = 1, KindBezier = 3 };
 
     void ComputeCentroid();
+    QRectF Bounds() const;
 
     std::vector<QPointF> FPoints;
     std::vector<quint8> FKinds;
     bool FOddEven = true;
     QPointF FCenter;
-    quint32 FCenterColor = 0xFFFFFFFF;
-    std::vector<quint32> FSurround{0xFFFFFFFF};
+    ARGB FCenterColor = 0xFFFFFFFF;
+    std::vector<ARGB> FSurround{0xFFFFFFFF};
     float FFocusX = 0.0f, FFocusY = 0.0f;
     TGPBlend FBlend;
     TGPPresetColors FPresets;
     TGPWrapMode FWrap = TGPWrapMode::Clamp;
-    QTransform FTransform;
+    TGPMatrix FTransform;
 };

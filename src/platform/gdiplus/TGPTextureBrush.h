@@ -1,0 +1,40 @@
+// Texture brush: a picture repeated over the plane in world units, one
+// picture pixel per world unit, placed by the brush transform.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPMatrix.h"
+
+#include <QImage>
+
+class TGPTextureBrush : public TGPBrush
+{
+public:
+    explicit TGPTextureBrush(const QImage& Image, TGPWrapMode Wrap = TGPWrapMode::Tile);
+    // Uses only the part SourceRect (in picture pixels) of the picture; the part is cut to the picture.
+    TGPTextureBrush(const QImage& Image, TGPWrapMode Wrap, const TGPRectF& SourceRect);
+
+    TGPBrushType GetType() const override { return TGPBrushType::TextureFill; }
+    std::unique_ptr<TGPBrush> Clone() const override;
+    // Tile repeats the picture from the origin of the brush's coordinates; the flip modes mirror every
+    // other column (X), row (Y) or both; Clamp draws the picture once and nothing around it.
+    void FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea, const QTransform& WorldToDevice) const override;
+
+    const QImage& GetImage() const { return FImage; }
+    void SetWrapMode(TGPWrapMode Mode) { FWrap = Mode; }
+    TGPWrapMode GetWrapMode() const { return FWrap; }
+
+    // Brush transform: maps picture pixels to world units.
+    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
+    TGPMatrix GetTransform() const { return FTransform; }
+    void ResetTransform() { FTransform.Reset(); }
+    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+
+private:
+    QImage FImage;
+    TGPWrapMode FWrap;
+    TGPMatrix FTransform;
+};

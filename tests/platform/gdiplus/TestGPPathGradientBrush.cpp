@@ -1,0 +1,147 @@
+#include "BrushTestSupport.h"
+#include "platform/gdiplus/TGPPathGradientBrush.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr ARGB Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00, White = 0xFFFFFFFF;
+
+TGPPathGradientBrush RectBrush(const TGPRectF& R, ARGB Centre, ARGB Surround)
+{
+    const TGPPointF Points[] = {{R.X, R.Y}, {R.GetRight(), R.Y}, {R.GetRight(), R.GetBottom()}, {R.X, R.GetBottom()}};
+    TGPPathGradientBrush Brush(Points, 4);
+    Brush.SetCenterColor(Centre);
+    Brush.SetSurroundColors(&Surround, 1);
+    return Brush;
+}
+
+} // namespace
+
+TEST(TGPPathGradientBrush, CentreAndBoundaryColoursUnderWorldTransforms)
+{
+    struct Case
+    {
+        const char* Name;
+        QTransform WorldToDevice;
+    };
+    const Case Cases[] = {
+        {"identity", QTransform()},
+        {"scaled and moved", QTransform::fromScale(2, 2) * QTransform::fromTranslate(10, 6)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TGPPathGradientBrush Brush = RectBrush(TGPRectF(0, 0, 200, 140), Red, Blue);
+        const QImage Image = FillRectWithBrush(Brush, 440, 300, C.WorldToDevice);
+        const QRectF Dev = C.WorldToDevice.mapRect(QRectF(0, 0, 200, 140));
+        const int Cx = int(Dev.center().x()), Cy = int(Dev.center().y());
+        EXPECT_LE(ColorDistance(PixelAt(Image, Cx, Cy), Red), 6);
+        // The pixels along the boundary carry the surround colour.
+        EXPECT_LE(ColorDistance(PixelAt(Image, int(Dev.left()), Cy), Blue), 2);
+        EXPECT_LE(ColorDistance(PixelAt(Image, int(Dev.right()) - 1, Cy), Blue), 2);
+        EXPECT_LE(ColorDistance(PixelAt(Image, Cx, int(Dev.top())), Blue), 2);
+        EXPECT_LE(ColorDistance(PixelAt(Image, Cx, int(Dev.bottom()) - 1), Blue), 2);
+        // Halfway from the centre to the left edge: the mean of both colours.
+        const ARGB Half = PixelAt(Image, int(Dev.left() + Dev.width() / 4), Cy);
+        EXPECT_NEAR(qRed(Half), 128, 4);
+        EXPECT_NEAR(qBlue(Half), 128, 4);
+        // Outside the boundary nothing is drawn.
+        EXPECT_EQ(qAlpha(Image.pixel(int(Dev.right()) + 3, Cy)), 0);
+    }
+}
+
+TEST(TGPPathGradientBrush, CentroidIsTheDefaultCentre)
+{
+    TGPGraphicsPath Ellipse;
+    Ellipse.AddEllipse(10, 20, 80, 40);
+    TGPPathGradientBrush FromEllipse(Ellipse);
+    EXPECT_NEAR(FromEllipse.GetCenterPoint().X, 50, 0.05);
+    EXPECT_NEAR(FromEllipse.GetCenterPoint().Y, 40, 0.05);
+
+    // The area centroid of a triangle is the mean of its corners.
+    const TGPPointF Triangle[] = {{0, 0}, {90, 0}, {0, 60}};
+    TGPPathGradientBrush FromTriangle(Triangle, 3);
+    EXPECT_NEAR(FromTriangle.GetCenterPoint().X, 30, 1e-3);
+    EXPECT_NEAR(FromTriangle.GetCenterPoint().Y, 20, 1e-3);
+    EXPECT_EQ(FromTriangle.GetRectangle(), TGPRectF(0, 0, 90, 60));
+}
+
+TEST(TGPPathGradientBrush, FocusScalesWidenTheCentre)
+{
+    TGPPathGradientBrush Brush = RectBrush(TGPRectF(0, 0, 200, 200), Red, Blue);
+    const QImage Plain = FillRectWithBrush(Brush, 200, 200);
+    Brush.SetFocusScales(0.5f, 0.5f);
+    const QImage Focused = FillRectWithBrush(Brush, 200, 200);
+    // 40 pixels from the centre lies inside the focus square (half of 100): pure centre colour.
+    EXPECT_GT(ColorDistance(PixelAt(Plain, 140, 100), Red), 60);
+    EXPECT_LE(ColorDistance(PixelAt(Focused, 140, 100), Red), 2);
+    // Between the focus and the boundary the colours run over the remaining distance.
+    const ARGB Mid = PixelAt(Focused, 175, 100);
+    EXPECT_NEAR(qRed(Mid), 128, 8);
+    EXPECT_LE(ColorDistance(PixelAt(Focused, 0, 100), Blue), 4);
+
+    // Scales per axis: the focus is a 180 x 20 rectangle.
+    Brush.SetFocusScales(0.9f, 0.1f);
+    const QImage Wide = FillRectWithBrush(Brush, 200, 200);
+    EXPECT_LE(ColorDistance(PixelAt(Wide, 185, 100), Red), 2);
+    EXPECT_GT(ColorDistance(PixelAt(Wide, 100, 40), Red), 60);
+}
+
+TEST(TGPPathGradientBrush, SurroundColoursFollowTheBoundaryPoints)
+{
+    const TGPPointF Triangle[] = {{0, 0}, {300, 0}, {0, 300}};
+    TGPPathGradientBrush Brush(Triangle, 3);
+    const ARGB Colors[] = {Red, Green, Blue};
+    ASSERT_TRUE(Brush.SetSurroundColors(Colors, 3));
+    Brush.SetCenterColor(White);
+    const QImage Image = FillRectWithBrush(Brush, 310, 310);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 1, 1), Red), 6);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 296, 1), Green), 6);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 1, 296), Blue), 6);
+    // Midway along the top edge: red and green mixed.
+    const ARGB Top = PixelAt(Image, 150, 0);
+    EXPECT_NEAR(qRed(Top), 128, 4);
+    EXPECT_NEAR(qGreen(Top), 128, 4);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 100, 100), White), 4);
+
+    // Fewer colours than points: the last repeats; more colours than points are refused.
+    const ARGB Two[] = {Red, Green};
+    EXPECT_TRUE(Brush.SetSurroundColors(Two, 2));
+    const QImage Repeated = FillRectWithBrush(Brush, 310, 310);
+    EXPECT_LE(ColorDistance(PixelAt(Repeated, 1, 296), Green), 6);
+    const ARGB Four[] = {Red, Green, Blue, White};
+    EXPECT_FALSE(Brush.SetSurroundColors(Four, 4));
+}
+
+TEST(TGPPathGradientBrush, BlendAndPresetColours)
+{
+    TGPPathGradientBrush Brush = RectBrush(TGPRectF(0, 0, 200, 200), Red, Blue);
+    // Centre colour only in the middle ring, boundary colour at the centre and the boundary.
+    const float Factors[] = {0.0f, 1.0f, 0.0f};
+    const float Positions[] = {0.0f, 0.5f, 1.0f};
+    ASSERT_TRUE(Brush.SetBlend(Factors, Positions, 3));
+    const QImage Blended = FillRectWithBrush(Brush, 200, 200);
+    EXPECT_LE(ColorDistance(PixelAt(Blended, 100, 100), Blue), 4);
+    EXPECT_LE(ColorDistance(PixelAt(Blended, 150, 100), Red), 4);
+
+    const float Bad[] = {0.2f, 1.0f};
+    EXPECT_FALSE(Brush.SetBlend(Factors, Bad, 2));
+
+    // Preset colours run from the boundary (0) to the centre (1).
+    const ARGB Presets[] = {Green, White, Red};
+    ASSERT_TRUE(Brush.SetInterpolationColors(Presets, Positions, 3));
+    const QImage Preset = FillRectWithBrush(Brush, 200, 200);
+    EXPECT_LE(ColorDistance(PixelAt(Preset, 100, 100), Red), 4);
+    EXPECT_LE(ColorDistance(PixelAt(Preset, 150, 100), White), 4);
+    EXPECT_LE(ColorDistance(PixelAt(Preset, 0, 100), Green), 4);
+}
+
+TEST(TGPPathGradientBrush, CentrePointOnTheBoundary)
+{
+    TGPPathGradientBrush Brush = RectBrush(TGPRectF(0, 0, 100, 100), Red, Blue);
+    Brush.SetCenterPoint(TGPPointF(0, 0));
+    const QImage Image = FillRectWithBrush(Brush, 100, 100);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 1, 1), Red), 8);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 99, 99), Blue), 4);
+    EXPECT_EQ(qAlpha(Image.pixel(50, 50)), 255);
+}
