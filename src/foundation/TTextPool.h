@@ -10,7 +10,7 @@ class TTextPool
 public:
     // Adds a key and its text, keeping the keys sorted (case-insensitively).
     void AddText(const QString& Key, const QString& Text);
-    // The text of the key (case-insensitive), or "<\?\?\?>" when it is unknown.
+    // The text of the key (case-insensitive), or "<???>" when it is unknown.
     QString GetText(const QString& Key) const;
     // In place: a text beginning with "#" becomes the text of that key; then
     // every "~" becomes a CR character.
