@@ -5,7 +5,22 @@
 #include <cstdio>
 #include <limits>
 
+const TFormatSettings& ActiveSettings();
+
 namespace {
+
+// Settings given explicitly to one call; otherwise the program-wide ones.
+thread_local const TFormatSettings* GivenSettings = nullptr;
+
+class TUseSettings
+{
+public:
+    explicit TUseSettings(const TFormatSettings& s) : FPrevious(GivenSettings) { GivenSettings = &s; }
+    ~TUseSettings() { GivenSettings = FPrevious; }
+
+private:
+    const TFormatSettings* FPrevious;
+};
 
 // ---------------------------------------------------------------------------
 // Clamped conversions
@@ -145,7 +160,7 @@ QString Group(const QString& digits, QChar separator)
 
 QString FixedText(double value, int decimals, bool thousands)
 {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     const TDecimal d = ToDecimalFixed(value, decimals);
     QString intPart = IntegerDigits(d);
     if (intPart.isEmpty())
@@ -258,7 +273,7 @@ QStringList SplitSections(const QString& picture)
 // Writes an unsigned decimal form through a picture.
 QString ApplyPicture(const TPicture& p, TDecimal d, bool withSign)
 {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     QString intDigits;
     QString fracDigits;
     int exponent = 0;
@@ -579,6 +594,41 @@ void SetFormatSettings(const TFormatSettings& settings)
     FormatSettings() = settings;
 }
 
+const TFormatSettings& ActiveSettings()
+{
+    return GivenSettings ? *GivenSettings : FormatSettings();
+}
+
+QString FormatFloat(const QString& picture, double value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return FormatFloat(picture, value);
+}
+
+QString FloatToStr(double value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return FloatToStr(value);
+}
+
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return TryStrToFloat(text, value);
+}
+
+QString FormatArgs(const QString& format, const QList<TFormatArg>& args, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return FormatArgs(format, args);
+}
+
+QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return FormatDateTime(pattern, value);
+}
+
 // ---------------------------------------------------------------------------
 // Numbers
 
@@ -587,7 +637,7 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     if (!std::isfinite(value))
         return SpecialText(value);
     precision = qBound(1, precision, kPrecision);
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     switch (format) {
     case TFloatFormat::Fixed:
     case TFloatFormat::Number:
@@ -671,7 +721,7 @@ QString IntToHex(qint64 value, int digits)
 bool TryStrToFloat(const QString& text, double& value)
 {
     const QString t = text.trimmed();
-    const QChar dec = FormatSettings().DecimalSeparator;
+    const QChar dec = ActiveSettings().DecimalSeparator;
     QByteArray c;
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
@@ -953,7 +1003,7 @@ QString FormatArgs(const QString& format, const QList<TFormatArg>& args)
             case 'n': s = FloatToStrF(v, TFloatFormat::Number, kPrecision, precision < 0 ? 2 : precision); break;
             case 'm':
                 s = FloatToStrF(v, TFloatFormat::Currency, kPrecision,
-                                precision < 0 ? FormatSettings().CurrencyDecimals : precision);
+                                precision < 0 ? ActiveSettings().CurrencyDecimals : precision);
                 break;
             case 'e':
                 s = FloatToStrF(v, TFloatFormat::Exponent, precision < 0 ? kPrecision : qMax(1, precision), 3);
@@ -1066,7 +1116,7 @@ namespace {
 
 void AppendDateTime(QString& out, const QString& pattern, TDateTime value, int depth)
 {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     const TSplitDateTime s = Split(value);
     int year, month, day;
     s.Day.getDate(&year, &month, &day);
@@ -1230,7 +1280,7 @@ void SkipSpaces(const QString& t, int& i)
 
 bool ScanDate(const QString& t, int& i, TDateTime& date)
 {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     // Order of day, month and year from the short date format.
     const QString f = fs.ShortDateFormat.toLower();
     const int pd = f.indexOf(QLatin1Char('d'));
@@ -1291,7 +1341,7 @@ bool ScanDate(const QString& t, int& i, TDateTime& date)
 
 bool ScanTime(const QString& t, int& i, TDateTime& time)
 {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = ActiveSettings();
     SkipSpaces(t, i);
     int parts[4] = {0, 0, 0, 0};
     int digits = 0;

@@ -209,3 +209,13 @@ TDateTime StrToDateTime(const QString& text); // EConvertError
 TDateTime StrToDate(const QString& text);     // EConvertError
 bool TryStrToDateTime(const QString& text, TDateTime& value);
 bool TryStrToDate(const QString& text, TDateTime& value);
+
+// ---------------------------------------------------------------------------
+// The same conversions with settings of their own (for example English
+// separators for texts that other programs read).
+
+QString FormatFloat(const QString& picture, double value, const TFormatSettings& settings);
+QString FloatToStr(double value, const TFormatSettings& settings);
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
+QString FormatArgs(const QString& format, const QList<TFormatArg>& args, const TFormatSettings& settings);
+QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings);

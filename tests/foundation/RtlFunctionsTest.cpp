@@ -91,6 +91,17 @@ TEST_F(RtlTest, FormatFloatWritesTheLocaleSeparators)
     EXPECT_EQ(FloatToStr(2.5), "2,5");
     EXPECT_DOUBLE_EQ(StrToFloat("1234,5"), 1234.5);
     EXPECT_THROW(StrToFloat("1.234,5"), EConvertError);
+
+    TFormatSettings english = FormatSettings();
+    english.DecimalSeparator = QLatin1Char('.');
+    english.ThousandSeparator = QLatin1Char(',');
+    EXPECT_EQ(FormatFloat(",#0.0", 1234.5, english), "1,234.5");
+    EXPECT_EQ(FloatToStr(2.5, english), "2.5");
+    EXPECT_EQ(FormatArgs("%.1f", {2.25}, english), "2.3");
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat("2.5", v, english));
+    EXPECT_EQ(v, 2.5);
+    EXPECT_EQ(FormatFloat("#0.0", 2.3), "2,3"); // the program-wide settings are untouched
 }
 
 TEST_F(RtlTest, FormatArguments)
