@@ -29,6 +29,12 @@ TCatalogCache& Cache()
     return cache;
 }
 
+int& GenerationCounter()
+{
+    static int generation = 0;
+    return generation;
+}
+
 FcConfig* Config()
 {
     static bool initialised = FcInit();
@@ -67,6 +73,7 @@ bool TFontCatalog::AddFontFolder(const QString& Folder)
     const QByteArray path = QFile::encodeName(Folder);
     const bool ok = FcConfigAppFontAddDir(Config(), reinterpret_cast<const FcChar8*>(path.constData()));
     Cache() = {};
+    ++GenerationCounter();
     return ok;
 }
 
@@ -76,6 +83,7 @@ bool TFontCatalog::AddFontFile(const QString& File)
     const QByteArray path = QFile::encodeName(File);
     const bool ok = FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.constData()));
     Cache() = {};
+    ++GenerationCounter();
     return ok;
 }
 
@@ -83,6 +91,13 @@ void TFontCatalog::Invalidate()
 {
     std::lock_guard lock(CatalogMutex());
     Cache() = {};
+    ++GenerationCounter();
+}
+
+int TFontCatalog::Generation()
+{
+    std::lock_guard lock(CatalogMutex());
+    return GenerationCounter();
 }
 
 bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMatch& Result)

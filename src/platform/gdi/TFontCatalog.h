@@ -48,6 +48,9 @@ public:
 
     // Drops what was cached, after fonts were added.
     static void Invalidate();
+    // Counts the changes of the installed fonts; callers that keep answers
+    // derived from the catalog compare it to know when to drop them.
+    static int Generation();
 };
 
 } // namespace gdi

@@ -130,9 +130,11 @@ std::mutex& FaceCacheMutex()
     return m;
 }
 
-std::map<std::pair<QString, int>, std::weak_ptr<const TFontFace>>& FaceCache()
+// Faces stay loaded for the program run: documents use a handful of fonts and
+// reading a font file again for every font object would be slow.
+std::map<std::pair<QString, int>, std::shared_ptr<const TFontFace>>& FaceCache()
 {
-    static std::map<std::pair<QString, int>, std::weak_ptr<const TFontFace>> cache;
+    static std::map<std::pair<QString, int>, std::shared_ptr<const TFontFace>> cache;
     return cache;
 }
 
@@ -146,8 +148,7 @@ std::shared_ptr<const TFontFace> TFontFace::Open(const QString& FilePath, int In
     auto& cache = FaceCache();
     const auto key = std::make_pair(FilePath, Index);
     if (auto it = cache.find(key); it != cache.end())
-        if (auto face = it->second.lock())
-            return face;
+        return it->second;
     QFile file(FilePath);
     if (!file.open(QIODevice::ReadOnly) || file.size() > (256 << 20))
         return nullptr;

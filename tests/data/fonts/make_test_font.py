@@ -5,6 +5,7 @@ and kerning pairs. Run it from this folder: python3 make_test_font.py
   MervaloTestKern.ttf    pair kerning in a 'kern' table, sans-serif kind
   MervaloTestGpos.ttf    the same pairs only as GPOS pair positioning, serif kind
   MervaloTestSymbol.ttf  a symbol font whose cmap uses U+F020..U+F0FF
+  MervaloTestBoldOnly.ttf a family that has only a bold face
 
 All fonts have 1000 units per em, so at an em height of 1000 logical units the
 outlines and advances come out as the numbers written here.
@@ -69,7 +70,7 @@ def composite():
     return glyph
 
 
-def build(path, family, kind, symbol=False):
+def build(path, family, kind, symbol=False, bold=False):
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(ORDER)
     if symbol:
@@ -83,12 +84,13 @@ def build(path, family, kind, symbol=False):
     metrics["Adieresis"] = (600, 0)
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=900, descent=-250)
-    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupNameTable({"familyName": family, "styleName": "Bold" if bold else "Regular"})
     serif = 2 if kind == "serif" else 11
     panose_family = 5 if symbol else 2
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=100,
                 usWinAscent=900, usWinDescent=250, sxHeight=500, sCapHeight=700,
-                achVendID="MRVL", usWeightClass=400, xAvgCharWidth=500,
+                achVendID="MRVL", usWeightClass=700 if bold else 400,
+                fsSelection=0x20 if bold else 0x40, xAvgCharWidth=500,
                 sFamilyClass=(8 << 8) if kind == "sans" else (1 << 8),
                 panose=dict(bFamilyType=panose_family, bSerifStyle=serif,
                             bWeight=5, bProportion=3, bContrast=0, bStrokeVariation=0,
@@ -96,6 +98,8 @@ def build(path, family, kind, symbol=False):
                 ulCodePageRange1=(1 << 31) if symbol else 1)
     fb.setupPost()
     font = fb.font
+    if bold:
+        font["head"].macStyle = 1
     if symbol:
         sub = _c_m_a_p.cmap_format_4(4)
         sub.platformID, sub.platEncID, sub.language = 3, 0, 0
@@ -120,3 +124,4 @@ if __name__ == "__main__":
     build("MervaloTestKern.ttf", "Mervalo Test Kern", "sans")
     build("MervaloTestGpos.ttf", "Mervalo Test Gpos", "serif")
     build("MervaloTestSymbol.ttf", "Mervalo Test Symbol", "sans", symbol=True)
+    build("MervaloTestBoldOnly.ttf", "Mervalo Test Boldonly", "sans", bold=True)
