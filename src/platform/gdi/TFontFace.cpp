@@ -632,10 +632,62 @@ std::vector<TCodeKern> TFontFace::KerningPairs(const std::vector<uint16_t>& Char
     return result;
 }
 
-uint8_t TFontFace::FamilyKind() const
+bool TFontFace::ProbeKind(const QString& FilePath, int Index, uint8_t& FamilyKind, bool& Symbol)
 {
-    const auto& p = FPanose;
-    if (FFixedPitch || (p[0] == 2 && p[3] == 9))
+    QFile file(FilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    auto readAt = [&](qint64 offset, qint64 length) -> QByteArray {
+        if (offset < 0 || length < 0 || length > (1 << 20) || !file.seek(offset))
+            return {};
+        return file.read(length);
+    };
+    QByteArray head = readAt(0, 16);
+    TBE be(head);
+    qint64 dir = 0;
+    if (be.U32(0) == 0x74746366) {
+        if (Index < 0 || uint32_t(Index) >= be.U32(8))
+            return false;
+        const QByteArray entry = readAt(12 + 4 * qint64(Index), 4);
+        dir = TBE(entry).U32(0);
+        head = readAt(dir, 12);
+        be = TBE(head);
+    }
+    const uint16_t numTables = be.U16(4);
+    const QByteArray records = readAt(dir + 12, qint64(numTables) * 16);
+    if (records.size() != qint64(numTables) * 16 || numTables == 0)
+        return false;
+    const TBE rb(records);
+    auto table = [&](uint32_t tag, qint64 maxLength) -> QByteArray {
+        for (uint32_t i = 0; i < numTables; ++i)
+            if (rb.U32(i * 16) == tag)
+                return readAt(rb.U32(i * 16 + 8), std::min<qint64>(rb.U32(i * 16 + 12), maxLength));
+        return {};
+    };
+    const QByteArray os2 = table(0x4F532F32, 96), post = table(0x706F7374, 16), cmap = table(0x636D6170, 4 + 8 * 64);
+    const TBE ob(os2), pb(post), cb(cmap);
+    std::array<uint8_t, 10> panose{};
+    int16_t familyClass = 0;
+    uint32_t codePages = 0;
+    if (os2.size() >= 78) {
+        familyClass = ob.S16(30);
+        for (uint32_t i = 0; i < 10; ++i)
+            panose[i] = ob.U8(32 + i);
+        if (os2.size() >= 86)
+            codePages = ob.U32(78);
+    }
+    const bool fixed = post.size() >= 16 && pb.U32(12) != 0;
+    bool symbolMap = false;
+    for (uint32_t i = 0; i < cb.U16(2) && cb.Has(4 + i * 8, 8); ++i)
+        symbolMap = symbolMap || (cb.U16(4 + i * 8) == 3 && cb.U16(6 + i * 8) == 0);
+    FamilyKind = FamilyKindOf(fixed, panose, familyClass);
+    Symbol = symbolMap || (codePages & 0x80000000u) != 0;
+    return true;
+}
+
+uint8_t TFontFace::FamilyKindOf(bool FixedPitch, const std::array<uint8_t, 10>& p, int16_t FamilyClass)
+{
+    if (FixedPitch || (p[0] == 2 && p[3] == 9))
         return FamilyModern;
     switch (p[0]) {
     case 2:
@@ -652,7 +704,7 @@ uint8_t TFontFace::FamilyKind() const
     default:
         break;
     }
-    switch (FFamilyClass >> 8) {
+    switch (FamilyClass >> 8) {
     case 1: case 2: case 3: case 4: case 5: case 7:
         return FamilyRoman;
     case 8:

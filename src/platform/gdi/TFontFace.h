@@ -112,7 +112,13 @@ public:
 
     // Windows-style family kind (FamilyRoman .. FamilyDecorative) from the
     // pitch, the PANOSE numbers and the IBM family class.
-    uint8_t FamilyKind() const;
+    uint8_t FamilyKind() const { return FamilyKindOf(FFixedPitch, FPanose, FFamilyClass); }
+    static uint8_t FamilyKindOf(bool FixedPitch, const std::array<uint8_t, 10>& Panose, int16_t FamilyClass);
+
+    // Reads only the tables that tell a face's family kind and whether it is
+    // a symbol font, without loading the whole file. False when the file is
+    // no usable font.
+    static bool ProbeKind(const QString& FilePath, int Index, uint8_t& FamilyKind, bool& Symbol);
 
     // Every code unit of the Basic Multilingual Plane that has a glyph.
     std::vector<uint16_t> MappedCodes() const;

@@ -1,0 +1,149 @@
+#include "text/TFontInfo.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TypedStream.h"
+#include "pictures/PictureSupport.h"
+#include "platform/gdi/TFontCatalog.h"
+#include "platform/gdi/TFontFace.h"
+
+std::unique_ptr<TFontInfo> TFontInfo::CreateMerged(const TFontInfo& Overrides, const TGPFontInfo& Base)
+{
+    auto merged = std::make_unique<TFontInfo>();
+    merged->Assign(Base);
+    if (Overrides.OverrideName) {
+        merged->FName = Overrides.FName;
+        merged->FFamilyClass = Overrides.FFamilyClass;
+        merged->FHasRegular = Overrides.FHasRegular;
+        merged->FHasBold = Overrides.FHasBold;
+        merged->FHasItalic = Overrides.FHasItalic;
+        merged->FHasBoldItalic = Overrides.FHasBoldItalic;
+    }
+    if (Overrides.OverrideSize)
+        merged->FSize = Overrides.FSize;
+    if (Overrides.OverrideStyle)
+        merged->FStyle = Overrides.FStyle;
+    if (Overrides.OverrideColor)
+        merged->FColor = Overrides.FColor;
+    return merged;
+}
+
+void TFontInfo::Assign(const TGPFontInfo& Source)
+{
+    TGPFontInfo::Assign(Source);
+    if (const auto* other = dynamic_cast<const TFontInfo*>(&Source)) {
+        OverrideName = other->OverrideName;
+        OverrideSize = other->OverrideSize;
+        OverrideStyle = other->OverrideStyle;
+        OverrideColor = other->OverrideColor;
+    } else {
+        OverrideName = OverrideSize = OverrideStyle = OverrideColor = false;
+    }
+}
+
+void TFontInfo::Clear()
+{
+    TGPFontInfo::Clear();
+    OverrideName = OverrideSize = OverrideStyle = OverrideColor = false;
+}
+
+void TFontInfo::WriteTo(TWriter& Writer) const
+{
+    Writer.WriteString(FName);
+    Writer.WriteFloat(FSize);
+    Writer.WriteBoolean(GetBold());
+    Writer.WriteBoolean(GetItalic());
+    Writer.WriteColor(FColor);
+    Writer.WriteBoolean(OverrideName);
+    Writer.WriteBoolean(OverrideSize);
+    Writer.WriteBoolean(OverrideStyle);
+    Writer.WriteBoolean(OverrideColor);
+}
+
+void TFontInfo::ReadFrom(TReader& Reader)
+{
+    // The name first: looking at the family may adjust the style bits, which
+    // are then set as stored.
+    SetName(Reader.ReadString());
+    if (LoadedContentVersion >= 13) {
+        FSize = float(Reader.ReadFloat());
+        FStyle = 0;
+        SetBold(Reader.ReadBoolean());
+        SetItalic(Reader.ReadBoolean());
+        FColor = Reader.ReadColor();
+    } else {
+        FSize = float(Reader.ReadInteger());
+        FStyle = 0;
+        SetBold(Reader.ReadBoolean());
+        SetItalic(Reader.ReadBoolean());
+        FColor = PictureSupport::ColorToARGB(quint32(Reader.ReadInteger()));
+    }
+    OverrideName = Reader.ReadBoolean();
+    OverrideSize = Reader.ReadBoolean();
+    OverrideStyle = Reader.ReadBoolean();
+    OverrideColor = Reader.ReadBoolean();
+}
+
+void TFontInfo::ReadFromOld(TReader& Reader)
+{
+    SetName(Reader.ReadString());
+    FSize = float(Reader.ReadInteger());
+    FColor = PictureSupport::ColorToARGB(quint32(Reader.ReadInteger()));
+    FStyle = 0;
+    SetBold(Reader.ReadBoolean());
+    SetItalic(Reader.ReadBoolean());
+}
+
+namespace {
+
+struct TFontLists
+{
+    int Generation = -1;
+    QStringList Names;
+    std::vector<TFontKindItem> Kinds;
+};
+
+TFontLists& Lists()
+{
+    static TFontLists lists;
+    const int generation = gdi::TFontCatalog::Generation();
+    if (lists.Generation != generation) {
+        lists = {};
+        lists.Generation = generation;
+        for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies()) {
+            uint8_t family = 0;
+            bool symbol = false;
+            if (!gdi::TFontFace::ProbeKind(e.FilePath, e.Index, family, symbol))
+                continue;
+            lists.Names << e.Family;
+            lists.Kinds.push_back({e.Family, symbol ? int(FontKindSymbol) : family >> 4});
+        }
+    }
+    return lists;
+}
+
+} // namespace
+
+const QStringList& FontNameList()
+{
+    return Lists().Names;
+}
+
+const std::vector<TFontKindItem>& FontKindList()
+{
+    return Lists().Kinds;
+}
+
+void FillFontNames(std::vector<TFontKindItem>& Items, quint8 Kinds, const QString& Name)
+{
+    Items.clear();
+    for (const TFontKindItem& item : FontKindList())
+        if ((item.Kind < 8 && (Kinds >> item.Kind) & 1) || item.Name == Name)
+            Items.push_back(item);
+}
+
+int GetFontKind(const QString& Name)
+{
+    for (const TFontKindItem& item : FontKindList())
+        if (item.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return item.Kind;
+    return FontKindUnspecified;
+}
