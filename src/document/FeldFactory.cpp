@@ -1,0 +1,76 @@
+#include "document/FeldFactory.h"
+
+#include "document/TFeldBasis.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TypedStream.h"
+
+#include <array>
+
+namespace {
+
+std::array<TFeldCreator, 21> Creators{};
+TOldTextConverter OldTextConverter = nullptr;
+
+} // namespace
+
+bool IsFeldKind(int kind)
+{
+    return (kind >= 1 && kind <= 10) || kind == 14 || kind == 15 || kind == 18 || kind == 19 || kind == 20;
+}
+
+TFeldCreator RegisterFeldKind(int kind, TFeldCreator creator)
+{
+    if (!IsFeldKind(kind))
+        return nullptr;
+    const TFeldCreator old = Creators[size_t(kind)];
+    Creators[size_t(kind)] = creator;
+    return old;
+}
+
+void RegisterStandardFeldKinds()
+{
+}
+
+std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)
+{
+    const qint64 k = qint64(tag) - FeldTagBase + 1;
+    const int kind = (k >= 0 && k <= 20) ? int(k) : 0;
+    if (!IsFeldKind(kind) || !Creators[size_t(kind)])
+        throw EReadError(QStringLiteral("Unbekannter Feldtyp!"));
+    return Creators[size_t(kind)](nullptr, view, 0, 0);
+}
+
+std::unique_ptr<TFeldBasis> ReadFeldRecord(TReader& reader, TPreview* view)
+{
+    std::unique_ptr<TFeldBasis> feld = CreateFeldByTag(reader.ReadInteger(), view);
+    feld->ReadFrom(reader);
+    if (feld->Typ == ftText && LoadedContentVersion < 20 && OldTextConverter)
+        feld = OldTextConverter(std::move(feld));
+    return feld;
+}
+
+void SetOldTextConverter(TOldTextConverter converter)
+{
+    OldTextConverter = converter;
+}
+
+std::unique_ptr<TFeldBasis> CloneFeld(const TFeldBasis& feld)
+{
+    if (!IsFeldKind(feld.Typ) || !Creators[size_t(feld.Typ)])
+        return nullptr;
+    std::unique_ptr<TFeldBasis> copy = Creators[size_t(feld.Typ)](feld.Bereich, feld.View, feld.PosX, feld.PosY);
+    copy->Assign(feld);
+    return copy;
+}
+
+std::unique_ptr<TFeldBasis> CloneFeldMoved(const TFeldBasis& feld, float dx, float dy)
+{
+    const float x = feld.PosX + (dx == -1.0f ? feld.Width / 2 : dx);
+    const float y = feld.PosY + (dy == -1.0f ? feld.Height / 2 : dy);
+    std::unique_ptr<TFeldBasis> copy = CloneFeld(feld);
+    if (copy) {
+        copy->SetX(x);
+        copy->SetY(y);
+    }
+    return copy;
+}

@@ -1,0 +1,4 @@
+#include "document/TFeldBereich.h"
+
+TFeldLayout* FeldLayout = nullptr;
+int ReadingListIndex = -1;

@@ -1,0 +1,43 @@
+// The field inspector as the field lists see it: a tree with one category
+// node per field kind present and one node per field. The main window
+// implements it on its tree view and sets FeldInspector.
+#pragma once
+#include <QList>
+#include <QString>
+
+class TFeldBasis;
+
+class TFeldInspector
+{
+public:
+    virtual ~TFeldInspector() = default;
+    // Empties the tree and forgets all category nodes.
+    virtual void Clear() = 0;
+    // Adds a node for the field below its kind's category (created on first
+    // use at CategoryInsertPosition) and stores it as the field's TreeNode.
+    virtual void AddFeld(TFeldBasis* feld) = 0;
+    // Deletes the field's node (and its category when that has no children
+    // left) and clears TreeNode.
+    virtual void RemoveFeld(TFeldBasis* feld) = 0;
+    // Shows the field's GetTreeNodeText and image (73 when selected, else the
+    // image of its area).
+    virtual void UpdateFeld(TFeldBasis* feld) = 0;
+};
+
+extern TFeldInspector* FeldInspector;
+
+// Inspector category of a field kind.
+struct TFeldKategorie
+{
+    QString Name;  // "Texte", "Bilder", ...; empty for codes of no kind
+    int OrderKey = 0;
+    int ImageIndex = -1;
+};
+TFeldKategorie FeldKategorie(int kind);
+
+// Where a category with OrderKey goes among categories with the given keys
+// (in tree order): before the first with a larger key.
+int CategoryInsertPosition(const QList<int>& existingKeys, int orderKey);
+
+// Image index of a selected field's node.
+inline constexpr int SelectedFeldImage = 73;

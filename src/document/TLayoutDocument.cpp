@@ -1,0 +1,299 @@
+#include "document/TLayoutDocument.h"
+
+#include "document/TFeldBereich.h"
+#include "foundation/ContentVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+ELayoutError::ELayoutError() : Exception(MsgLayoutErrorText()) {}
+
+ELayoutVersionError::ELayoutVersionError()
+    : ELayoutError(QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!"))
+{
+}
+
+ELayoutReadError::ELayoutReadError() : EReadError(MsgReadErrorText()) {}
+
+QString MsgLayoutErrorTitle()
+{
+    return QStringLiteral("Falsche Layout-Version");
+}
+
+QString MsgLayoutErrorText()
+{
+    return QStringLiteral("Die angegebene Datei kann nicht verarbeitet werden!\n\n"
+                          "Entweder handelt es sich nicht um eine Layout-Datei,\n"
+                          "die Datei ist beschädigt oder\n"
+                          "die Datei wurde von einer höheren Programm-Version erzeugt!");
+}
+
+QString MsgReadErrorTitle()
+{
+    return QStringLiteral("Fehler in Layout-Datei!");
+}
+
+QString MsgReadErrorText()
+{
+    return QStringLiteral("Beim Lesen der Layout-Datei trat ein Fehler auf.\n\nVermutlich ist die Datei beschädigt.");
+}
+
+QString LayoutMagic()
+{
+    return QStringLiteral("@@MVL-MVK@@");
+}
+
+TLayoutDocument::TLayoutDocument(TPreview* view)
+{
+    for (auto& felder : FFelder)
+        felder = std::make_unique<TFelder>(view);
+}
+
+TLayoutDocument::~TLayoutDocument() = default;
+
+// --- writing ---------------------------------------------------------------------
+
+namespace {
+
+void WriteSection(TWriter& writer, TDocumentSection* section)
+{
+    if (section)
+        section->WriteTo(writer);
+    else
+        writer.WriteBoolean(false);
+}
+
+std::string NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Flushes the folder entry of a file to disk, so that a rename survives a
+// crash of the system.
+void SyncFolder(const QString& filePath)
+{
+    const int fd = ::open(NativePath(QFileInfo(filePath).absolutePath()).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void TLayoutDocument::WriteDocument(QIODevice& stream)
+{
+    TWriter writer(stream, 1024);
+    writer.WriteString(LayoutMagic());
+    writer.WriteInteger(LayoutFormatVersion);
+    writer.WriteInteger(ContentVersion);
+    WriteSection(writer, Sections.Preview);
+    WriteSection(writer, Sections.Textures);
+    WriteSection(writer, Sections.Structures);
+    WriteSection(writer, Sections.Pictures);
+    if (Sections.Layout)
+        Sections.Layout->WriteTo(writer);
+    for (const auto& felder : FFelder)
+        felder->WriteTo(writer);
+    // The appendix follows the last typed value directly.
+    writer.FlushBuffer();
+    for (const auto& felder : FFelder)
+        felder->WriteAppendix(stream);
+}
+
+void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
+{
+    for (TDocumentSection* s : {Sections.Structures, Sections.Textures, Sections.Pictures, Sections.Preview,
+                                Sections.Layout})
+        if (s)
+            s->PrepareSave();
+    for (auto& felder : FFelder)
+        felder->FlagUsedStrukturen();
+
+    const QString tempName = basePath + QStringLiteral(".~mvk");
+    const QString docName = basePath + QStringLiteral(".mvk");
+    const QString backupName = basePath + QStringLiteral(".mvbak");
+
+    QFile file(tempName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EWriteError();
+    try {
+        WriteDocument(file);
+        if (!file.flush() || ::fsync(file.handle()) != 0)
+            throw EWriteError();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw EWriteError();
+    } catch (...) {
+        // A half-written temporary file is of no use; the document file has
+        // not been touched.
+        file.close();
+        QFile::remove(tempName);
+        throw;
+    }
+
+    if (keepBackup && QFileInfo::exists(docName)) {
+        // The previous document becomes the backup while it keeps its own
+        // name too (a second link), so there is no moment without document.
+        QFile::remove(backupName);
+        if (::link(NativePath(docName).c_str(), NativePath(backupName).c_str()) != 0
+            && !QFile::copy(docName, backupName)) {
+            QFile::remove(tempName);
+            throw EWriteError();
+        }
+    }
+    // rename replaces the old document in one step.
+    if (::rename(NativePath(tempName).c_str(), NativePath(docName).c_str()) != 0) {
+        QFile::remove(tempName);
+        throw EWriteError();
+    }
+    SyncFolder(docName);
+
+    BasePath = basePath;
+    DocumentName = QFileInfo(docName).completeBaseName();
+    Modified = false;
+}
+
+// --- reading -------------------------------------------------------------------
+
+namespace {
+
+// Keeps the index of the list being read and resets it at the end.
+struct TReadingListScope
+{
+    ~TReadingListScope() { ReadingListIndex = -1; }
+};
+
+} // namespace
+
+void TLayoutDocument::ReadDocument(QIODevice& stream)
+{
+    std::array<std::unique_ptr<TFelder>, SheetKindCount> fresh;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        fresh[i] = std::make_unique<TFelder>(FFelder[i]->View);
+    std::vector<TDocumentSection*> staged;
+
+    auto readPool = [&](TReader& reader, TDocumentSection* section) {
+        if (section) {
+            staged.push_back(section);
+            section->ReadFrom(reader);
+        } else if (reader.ReadBoolean()) {
+            // Entries of a pool nobody here can hold.
+            throw EReadError();
+        }
+    };
+
+    try {
+        TReadingListScope listScope;
+        {
+            TReader reader(stream, 1024);
+            if (reader.ReadString() != LayoutMagic())
+                throw ELayoutError();
+            const int format = reader.ReadInteger();
+            const int content = format >= 13 ? reader.ReadInteger() : format;
+            SetLoadedVersions(format, content);
+            if (format > LayoutFormatVersion || content > ContentVersion)
+                throw ELayoutVersionError();
+
+            if (format >= 13) {
+                if (reader.ReadBoolean())
+                    reader.SkipValue(); // the preview picture
+                readPool(reader, Sections.Textures);
+                if (content > 24)
+                    readPool(reader, Sections.Structures);
+                if (content > 20)
+                    readPool(reader, Sections.Pictures);
+            }
+            if (Sections.Layout) {
+                staged.push_back(Sections.Layout);
+                try {
+                    Sections.Layout->ReadFrom(reader);
+                } catch (const std::exception&) {
+                    throw ELayoutError();
+                }
+            }
+            const int lists = format < 13 ? 6 : 7;
+            for (int i = 0; i < lists; ++i) {
+                ReadingListIndex = i;
+                fresh[size_t(i)]->ReadFrom(reader);
+            }
+            ReadingListIndex = -1;
+        } // the reader puts the stream right after the last typed value
+        for (auto& felder : fresh)
+            felder->ReadAppendix(stream);
+    } catch (const ELayoutError&) {
+        for (TDocumentSection* s : staged)
+            s->Discard();
+        throw;
+    } catch (const std::exception&) {
+        // Damaged typed values, an unknown field kind, too little memory for
+        // what the file claims: all are reported as a damaged file.
+        for (TDocumentSection* s : staged)
+            s->Discard();
+        throw ELayoutReadError();
+    }
+
+    for (TDocumentSection* s : staged)
+        s->Commit();
+    for (size_t i = 0; i < fresh.size(); ++i)
+        FFelder[i]->Swap(*fresh[i]);
+    // fresh now holds the previous fields and frees them.
+}
+
+void TLayoutDocument::Load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ELayoutReadError();
+    ReadDocument(file);
+    const QFileInfo info(fileName);
+    DocumentName = info.completeBaseName();
+    BasePath = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    Modified = false;
+}
+
+// --- object storages -------------------------------------------------------------
+
+TOleStorage ReadOleStorage(QIODevice& stream)
+{
+    const QByteArray head = stream.read(12);
+    if (head.size() != 12 || !head.startsWith("BDOC"))
+        throw EReadError();
+    auto int32At = [&](int at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= quint32(quint8(head[at + i])) << (8 * i);
+        return qint32(v);
+    };
+    TOleStorage storage;
+    storage.DrawAspect = int32At(4);
+    const qint32 n = int32At(8);
+    const qint64 left = stream.isSequential() ? stream.bytesAvailable() : stream.size() - stream.pos();
+    if (n < 0 || n > left)
+        throw EReadError();
+    storage.Data = stream.read(n);
+    if (storage.Data.size() != n)
+        throw EReadError();
+    return storage;
+}
+
+void WriteOleStorage(QIODevice& stream, const TOleStorage& storage)
+{
+    QByteArray head("BDOC");
+    auto putInt32 = [&](qint32 value) {
+        for (int i = 0; i < 4; ++i)
+            head.append(char(quint32(value) >> (8 * i)));
+    };
+    putInt32(storage.DrawAspect);
+    putInt32(qint32(storage.Data.size()));
+    if (stream.write(head) != head.size() || stream.write(storage.Data) != storage.Data.size())
+        throw EWriteError();
+}

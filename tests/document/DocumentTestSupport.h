@@ -1,0 +1,184 @@
+// Small stand-ins for the document tests: areas and a layout that resolve
+// field records, and a test field kind that records its drawing.
+#pragma once
+#include "document/FeldFactory.h"
+#include "document/TFeldBasis.h"
+#include "document/TFeldBereich.h"
+#include "document/TLayoutDocument.h"
+#include "foundation/TypedStream.h"
+
+#include <QBuffer>
+
+#include <map>
+#include <vector>
+
+class TTestBereich : public TFeldBereich
+{
+public:
+    TTestBereich(int kind, int index, QRectF rect, float margin = 0)
+        : Kind(kind), Index(index), Rect(rect), Margin(margin)
+    {
+    }
+    QRectF GetRect() const override { return Rect; }
+    QRectF GetDrawRect() const override { return Rect; }
+    QRectF GetContentRect() const override { return Rect.adjusted(Margin, Margin, -Margin, -Margin); }
+    bool Contains(const TFeldBereich* other) const override
+    {
+        if (other == this)
+            return true;
+        for (const TFeldBereich* s : Subs)
+            if (s == other)
+                return true;
+        return false;
+    }
+    int GetSheetKind() const override { return Kind; }
+    int GetIndex() const override { return Index; }
+    int GetImageIndex() const override { return 40 + Index; }
+
+    int Kind, Index;
+    QRectF Rect;
+    float Margin;
+    std::vector<const TFeldBereich*> Subs;
+};
+
+class TTestLayout : public TFeldLayout
+{
+public:
+    TFeldBereich* GetBereich(int kind, int index) override
+    {
+        auto it = Areas.find({kind, index});
+        return it == Areas.end() ? nullptr : it->second;
+    }
+    TFeldBereich* GetCurrentBereich(int number) override { return GetBereich(ReadingListIndex, number - 1); }
+    std::map<std::pair<int, int>, TFeldBereich*> Areas;
+};
+
+// Drawing log of the test fields.
+inline std::vector<const TFeldBasis*>& DrawLog()
+{
+    static std::vector<const TFeldBasis*> log;
+    return log;
+}
+
+// A field kind made of the base record and one Integer of its own.
+class TTestFeld : public TFeldBasis
+{
+public:
+    TTestFeld(TFeldBereich* bereich, TPreview* view, float x, float y, int typ = ftFlaeche)
+        : TFeldBasis(bereich, view, x, y)
+    {
+        Typ = typ;
+        Drehbar = true;
+    }
+    void WriteTo(TWriter& writer) override
+    {
+        writer.WriteInteger(FeldTagOf(Typ));
+        TFeldBasis::WriteTo(writer);
+        writer.WriteInteger(Extra);
+    }
+    void ReadFrom(TReader& reader) override
+    {
+        TFeldBasis::ReadFrom(reader);
+        Extra = reader.ReadInteger();
+    }
+    void Assign(const TFeldBasis& other) override
+    {
+        TFeldBasis::Assign(other);
+        Extra = static_cast<const TTestFeld&>(other).Extra;
+    }
+    void Draw(TMyGraphics& graphics) override
+    {
+        TFeldBasis::Draw(graphics);
+        DrawLog().push_back(this);
+    }
+    int Extra = 0;
+};
+
+// An object field stand-in: its record says whether an appendix entry
+// follows, the entry is kept as opaque bytes.
+class TTestObjektFeld : public TTestFeld
+{
+public:
+    TTestObjektFeld(TFeldBereich* bereich, TPreview* view, float x, float y)
+        : TTestFeld(bereich, view, x, y, ftObjekt)
+    {
+    }
+    void WriteTo(TWriter& writer) override
+    {
+        TTestFeld::WriteTo(writer);
+        writer.WriteBoolean(!Storage.Data.isEmpty());
+    }
+    void ReadFrom(TReader& reader) override
+    {
+        TTestFeld::ReadFrom(reader);
+        HasStorage = reader.ReadBoolean();
+    }
+    void WriteAppendix(QIODevice& stream) override
+    {
+        if (!Storage.Data.isEmpty())
+            WriteOleStorage(stream, Storage);
+    }
+    void ReadAppendix(QIODevice& stream) override
+    {
+        if (HasStorage)
+            Storage = ReadOleStorage(stream);
+    }
+    bool HasStorage = false;
+    TOleStorage Storage;
+};
+
+inline std::unique_ptr<TFeldBasis> CreateTestFeld(TFeldBereich* b, TPreview* v, float x, float y)
+{
+    return std::make_unique<TTestFeld>(b, v, x, y);
+}
+
+inline std::unique_ptr<TFeldBasis> CreateTestObjektFeld(TFeldBereich* b, TPreview* v, float x, float y)
+{
+    return std::make_unique<TTestObjektFeld>(b, v, x, y);
+}
+
+// Registers the test kinds (area kind 5 and object kind 9) and a layout with
+// one area per sheet kind for the lifetime of the object.
+class TTestKinds
+{
+public:
+    TTestKinds()
+    {
+        FOld5 = RegisterFeldKind(ftFlaeche, CreateTestFeld);
+        FOld9 = RegisterFeldKind(ftObjekt, CreateTestObjektFeld);
+        for (int k = 0; k < 7; ++k) {
+            Areas.push_back(std::make_unique<TTestBereich>(k, 0, QRectF(100, 200, 1200, 1180), 50));
+            Areas.push_back(std::make_unique<TTestBereich>(k, 1, QRectF(1400, 200, 600, 1180), 30));
+            Layout.Areas[{k, 0}] = Areas[Areas.size() - 2].get();
+            Layout.Areas[{k, 1}] = Areas.back().get();
+        }
+        FOldLayout = FeldLayout;
+        FeldLayout = &Layout;
+    }
+    ~TTestKinds()
+    {
+        RegisterFeldKind(ftFlaeche, FOld5);
+        RegisterFeldKind(ftObjekt, FOld9);
+        FeldLayout = FOldLayout;
+    }
+    TTestBereich* Area(int kind, int index) { return static_cast<TTestBereich*>(Layout.GetBereich(kind, index)); }
+
+    std::vector<std::unique_ptr<TTestBereich>> Areas;
+    TTestLayout Layout;
+
+private:
+    TFeldCreator FOld5, FOld9;
+    TFeldLayout* FOldLayout;
+};
+
+inline QByteArray BytesOf(const std::function<void(TWriter&)>& write)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    {
+        TWriter w(buf);
+        write(w);
+    }
+    return bytes;
+}

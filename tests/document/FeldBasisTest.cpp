@@ -1,0 +1,415 @@
+// The field base class: its record (current and older forms), the factory,
+// cloning, anchors, rotation and mouse editing.
+#include "DocumentTestSupport.h"
+
+#include "foundation/ContentVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+class FeldBasisTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
+    void TearDown() override
+    {
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+        ReadingListIndex = -1;
+    }
+    TTestKinds kinds;
+};
+
+std::unique_ptr<TFeldBasis> ReadRecord(QByteArray bytes)
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    TReader r(buf);
+    auto feld = ReadFeldRecord(r, nullptr);
+    EXPECT_EQ(r.Remaining(), 0);
+    return feld;
+}
+
+void ExpectSameBase(const TFeldBasis& a, const TFeldBasis& b)
+{
+    EXPECT_EQ(a.Bereich, b.Bereich);
+    EXPECT_EQ(a.PosX, b.PosX);
+    EXPECT_EQ(a.PosY, b.PosY);
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_EQ(a.Height, b.Height);
+    EXPECT_EQ(a.AutoBreite, b.AutoBreite);
+    EXPECT_EQ(a.AutoHoehe, b.AutoHoehe);
+    EXPECT_EQ(a.RelHPos, b.RelHPos);
+    EXPECT_EQ(a.RelVPos, b.RelVPos);
+    EXPECT_EQ(a.AngleRad, b.AngleRad);
+    EXPECT_EQ(a.MitDrehen, b.MitDrehen);
+    EXPECT_EQ(a.Schatten, b.Schatten);
+    EXPECT_EQ(a.Fixiert, b.Fixiert);
+}
+
+} // namespace
+
+TEST_F(FeldBasisTest, BaseRecordRoundTripsAtTheCurrentVersion)
+{
+    TTestFeld src(kinds.Area(2, 1), nullptr, 1500, 300);
+    src.SetWidth(240.5f);
+    src.SetHeight(130.25f);
+    src.SetHorzAnchor(faGegen);
+    src.SetVertAnchor(faMitte);
+    src.AutoHoehe = true;
+    src.SetAngle(30);
+    src.MitDrehen = false;
+    src.Schatten = {2, 3, 12.5, 0xFF0000FFu, 0x80FFFFFFu, 0x11223344u, true};
+    src.Fixiert = true;
+    src.Extra = 4711;
+    src.UpdateGeometry();
+    const QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
+
+    auto read = ReadRecord(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Typ, ftFlaeche);
+    ExpectSameBase(*read, src);
+    EXPECT_NEAR(read->GetAngle(), 30.0f, 1e-4);
+    EXPECT_FALSE(read->IsNew);
+    EXPECT_FALSE(read->EditPending);
+    EXPECT_EQ(static_cast<TTestFeld&>(*read).Extra, 4711);
+    // Writing what was read gives the same record.
+    EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteTo(w); }), bytes);
+}
+
+TEST_F(FeldBasisTest, FieldWithoutAreaWritesMinusOneAndNoAreaIndex)
+{
+    TTestFeld src(nullptr, nullptr, 12, 34);
+    const QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
+    // Tag 0xFF04 as a 32-bit Integer, then -1 and at once the first float.
+    EXPECT_EQ(bytes.left(8).toHex(' '), QByteArray("04 04 ff 00 00 02 ff 05"));
+    auto read = ReadRecord(bytes);
+    EXPECT_EQ(read->Bereich, nullptr);
+    EXPECT_EQ(read->PosX, 12.0f);
+    EXPECT_EQ(read->PosY, 34.0f);
+}
+
+TEST_F(FeldBasisTest, OlderNewFormRecordsKeepTheDefaultsTheyDoNotStore)
+{
+    struct Case
+    {
+        int version;
+        bool hasShadow, hasFixiert;
+    };
+    for (const Case c : {Case{13, false, false}, Case{16, false, false}, Case{17, true, false},
+                         Case{18, true, true}}) {
+        SCOPED_TRACE(c.version);
+        const QByteArray bytes = BytesOf([&](TWriter& w) {
+            w.WriteInteger(FeldTagOf(ftFlaeche));
+            w.WriteInteger(1);
+            w.WriteInteger(0);
+            for (double v : {10.0, 20.0, 300.0, 400.0})
+                w.WriteFloat(v);
+            w.WriteBoolean(false);
+            w.WriteBoolean(false);
+            w.WriteInteger(1);
+            w.WriteInteger(3);
+            w.WriteFloat(-std::numbers::pi / 2);
+            w.WriteBoolean(false);
+            if (c.hasShadow) {
+                w.WriteInteger(1);
+                w.WriteInteger(2);
+                w.WriteFloat(15);
+                for (int i = 0; i < 3; ++i)
+                    w.WriteColor(0xFF102030u);
+                w.WriteBoolean(true);
+            }
+            if (c.hasFixiert)
+                w.WriteBoolean(true);
+            w.WriteInteger(99);
+        });
+        SetLoadedVersions(13, c.version);
+        auto read = ReadRecord(bytes);
+        EXPECT_EQ(read->Bereich, kinds.Area(1, 0));
+        EXPECT_EQ(read->Width, 300.0f);
+        EXPECT_EQ(read->RelVPos, 3);
+        EXPECT_FLOAT_EQ(read->GetAngle(), 90.0f);
+        EXPECT_FALSE(read->MitDrehen);
+        EXPECT_EQ(read->Schatten.Kind, c.hasShadow ? 1 : 0);
+        EXPECT_EQ(read->Schatten.HardShadow, c.hasShadow);
+        EXPECT_EQ(read->Fixiert, c.hasFixiert);
+        EXPECT_EQ(static_cast<TTestFeld&>(*read).Extra, 99);
+    }
+}
+
+TEST_F(FeldBasisTest, OldFormRecordsNameTheirAreaThroughTheListBeingRead)
+{
+    struct Case
+    {
+        int format;      // content version equals the format number
+        int areaValue;   // as stored
+        TFeldBereich* expected;
+        bool hasAngle, hasMitDrehen;
+    };
+    ReadingListIndex = 3;
+    const Case cases[] = {
+        {12, 2, kinds.Area(3, 1), true, true},
+        {8, 1, kinds.Area(3, 0), true, false},
+        {5, -1, kinds.Area(0, 0), false, false},
+        {2, 0, kinds.Area(3, 0), false, false}, // below format 3 the number is 0-based
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QByteArray bytes = BytesOf([&](TWriter& w) {
+            w.WriteInteger(FeldTagOf(ftFlaeche));
+            w.WriteInteger(c.areaValue);
+            for (int v : {15, 25, 350, 450})
+                w.WriteInteger(v);
+            w.WriteBoolean(false);
+            w.WriteBoolean(true);
+            w.WriteInteger(2);
+            w.WriteInteger(0);
+            if (c.hasAngle)
+                w.WriteFloat(std::numbers::pi);
+            if (c.hasMitDrehen)
+                w.WriteBoolean(false);
+            w.WriteInteger(7);
+        });
+        SetLoadedVersions(c.format, c.format);
+        auto read = ReadRecord(bytes);
+        EXPECT_EQ(read->Bereich, c.expected);
+        EXPECT_EQ(read->PosX, 15.0f);
+        EXPECT_EQ(read->Width, 350.0f);
+        EXPECT_TRUE(read->AutoHoehe);
+        EXPECT_EQ(read->RelHPos, 2);
+        EXPECT_EQ(read->IsRotated, c.hasAngle);
+        EXPECT_EQ(read->MitDrehen, !c.hasMitDrehen);
+        EXPECT_EQ(static_cast<TTestFeld&>(*read).Extra, 7);
+    }
+}
+
+TEST_F(FeldBasisTest, UnknownTagsCannotBeRead)
+{
+    // 0xFF0A is kind 11, which no field has; 0xFF01 (text) has no
+    // constructor in this test program.
+    for (qint32 tag : {0xFF0A, 0xFF0B, 0xFF10, 0xFF14, 0xFEFF, 0xFF01, 0, -1, std::numeric_limits<qint32>::min()}) {
+        SCOPED_TRACE(tag);
+        QByteArray bytes = BytesOf([&](TWriter& w) { w.WriteInteger(tag); });
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        TReader r(buf);
+        try {
+            ReadFeldRecord(r, nullptr);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unbekannter Feldtyp!"));
+        }
+    }
+}
+
+TEST_F(FeldBasisTest, AnchorsPlaceTheFieldInTheArea)
+{
+    // Area (100, 200, 1200 x 1180) with margins 50: content 150..1250.
+    struct Case
+    {
+        int kind;
+        float expectedLeft;
+    };
+    for (const Case c : {Case{0, 120}, Case{1, 170}, Case{2, 570}, Case{3, 930}}) {
+        SCOPED_TRACE(c.kind);
+        TTestFeld f(kinds.Area(0, 0), nullptr, 100, 200);
+        f.SetWidth(300);
+        f.SetHeight(300);
+        f.RelHPos = c.kind;
+        f.PosX = 20;
+        f.UpdateGeometry();
+        EXPECT_FLOAT_EQ(f.GetAbsX(), c.expectedLeft);
+        EXPECT_FLOAT_EQ(float(f.FeldRect.left()), c.expectedLeft);
+        // Setting the absolute edge finds the offset again.
+        f.SetAbsX(c.expectedLeft + 5);
+        EXPECT_FLOAT_EQ(f.GetAbsX(), c.expectedLeft + 5);
+    }
+    // Kind 3 with offset 0 touches the right margin line; a larger offset
+    // moves the field to the left.
+    TTestFeld f(kinds.Area(0, 0), nullptr, 0, 0);
+    f.SetWidth(200);
+    f.RelHPos = faGegen;
+    f.SetX(0);
+    f.UpdateGeometry();
+    EXPECT_FLOAT_EQ(float(f.FeldRect.right()), 1250);
+    f.SetX(40);
+    EXPECT_FLOAT_EQ(float(f.FeldRect.right()), 1210);
+}
+
+TEST_F(FeldBasisTest, SizeFollowsTheAreaOnlyWithAnArea)
+{
+    TTestFeld f(kinds.Area(0, 0), nullptr, 100, 200);
+    f.Width = 77;
+    f.AutoBreite = true;
+    f.UpdateGeometry();
+    EXPECT_FLOAT_EQ(f.Width, 1100);
+    TTestFeld loose(nullptr, nullptr, 0, 0);
+    loose.Width = 77;
+    loose.AutoBreite = true;
+    loose.UpdateGeometry();
+    EXPECT_FLOAT_EQ(loose.Width, 77);
+
+    TTestFeld square(kinds.Area(0, 0), nullptr, 100, 200);
+    square.KeepSquare = true;
+    square.SetWidth(300);
+    EXPECT_FLOAT_EQ(square.Height, 300);
+}
+
+TEST_F(FeldBasisTest, SettersChangeNothingForTheValueAlreadyHeld)
+{
+    struct Counting : TTestFeld
+    {
+        using TTestFeld::TTestFeld;
+        void SizeChanged() override { ++changes; }
+        int changes = 0;
+    };
+    Counting f(kinds.Area(0, 0), nullptr, 300, 400);
+    f.changes = 0;
+    f.SetX(f.PosX);
+    f.SetWidth(f.Width);
+    EXPECT_EQ(f.changes, 0);
+    f.SetX(f.PosX + 1);
+    EXPECT_EQ(f.changes, 1);
+}
+
+TEST_F(FeldBasisTest, AnglesAreShownInDegreesAndStoredNegatedInRadians)
+{
+    TTestFeld f(kinds.Area(0, 0), nullptr, 300, 400);
+    f.SetWidth(400);
+    f.SetHeight(200);
+    struct Case
+    {
+        float set, shown;
+    };
+    for (const Case c : {Case{90, 90}, Case{270, -90}, Case{-180, -180}, Case{45, 45}, Case{200, -160}}) {
+        f.SetAngle(c.set);
+        EXPECT_NEAR(f.AngleRad, -c.set * std::numbers::pi / 180, 1e-6);
+        EXPECT_NEAR(f.GetAngle(), c.shown, 1e-4) << c.set;
+    }
+    // Turned by 90 degrees about its centre, the field covers 200 x 400.
+    f.SetAngle(90);
+    const QPointF centre = f.FeldRect.center();
+    EXPECT_TRUE(f.Region.has_value());
+    EXPECT_TRUE(f.ContainsPoint(centre + QPointF(0, 180)));
+    EXPECT_FALSE(f.ContainsPoint(centre + QPointF(180, 0)));
+    EXPECT_NEAR(f.GetBoundsWidth(), 200, 1);
+    EXPECT_NEAR(f.GetBoundsHeight(), 400, 1);
+    // Back to 0: the rectangle is the outline again.
+    f.SetAngle(0);
+    EXPECT_FALSE(f.Region.has_value());
+    EXPECT_TRUE(f.ContainsPoint(centre + QPointF(180, 0)));
+    EXPECT_FALSE(f.ContainsPoint(centre + QPointF(0, 180)));
+}
+
+TEST_F(FeldBasisTest, MouseEditsFinishWithSensibleSizes)
+{
+    TTestBereich* area = kinds.Area(0, 0); // drawing rectangle starts at (100, 200)
+
+    // A new field made by a click without drag becomes 50 mm square.
+    TTestFeld created(area, nullptr, 400, 500);
+    created.FinishEdit();
+    EXPECT_FLOAT_EQ(created.Width, 500);
+    EXPECT_FLOAT_EQ(created.Height, 500);
+
+    // An existing field resized to 15 wide becomes 1 mm wide.
+    TTestFeld small(area, nullptr, 400, 500);
+    small.IsNew = false;
+    small.Width = small.Height = 100;
+    small.ResizePending = false;
+    small.EditPending = false;
+    small.UpdateGeometry();
+    small.ResizeBy(4, -85, 0);
+    small.FinishEdit();
+    EXPECT_FLOAT_EQ(small.Width, 10);
+
+    // Dragging the left edge of a 100 wide field 150 to the right gives a
+    // field 50 wide that starts at the old right edge.
+    TTestFeld over(area, nullptr, 400, 500);
+    over.IsNew = false;
+    over.Width = over.Height = 100;
+    over.UpdateGeometry();
+    over.FinishEdit();
+    over.ResizeBy(1, 150, 0);
+    over.FinishEdit();
+    EXPECT_FLOAT_EQ(over.Width, 50);
+    EXPECT_FLOAT_EQ(float(over.FeldRect.left()), 500);
+
+    // Moved 30 beyond the area's left edge, a field snaps back; moved beyond
+    // the right edge it stays.
+    TTestFeld moved(area, nullptr, 100, 500);
+    moved.Width = moved.Height = 100;
+    moved.UpdateGeometry();
+    moved.EditPending = moved.ResizePending = false;
+    moved.MoveBy(-30, 0);
+    moved.FinishEdit();
+    EXPECT_FLOAT_EQ(moved.GetAbsX(), 100);
+    moved.MoveBy(1400, 0);
+    moved.FinishEdit();
+    EXPECT_FLOAT_EQ(moved.GetAbsX(), 1500);
+
+    // A fixed field answers 11 everywhere.
+    moved.Fixiert = true;
+    EXPECT_EQ(moved.GetHandleAt(-5000, -5000), 11);
+}
+
+TEST_F(FeldBasisTest, HandlesAnswerWithKeypadCodes)
+{
+    TTestFeld f(kinds.Area(0, 0), nullptr, 400, 500);
+    f.Width = 200;
+    f.Height = 100;
+    f.UpdateGeometry();
+    // Handles 1..8 clockwise from the top-left, outside the rectangle.
+    const int g = 14;
+    const int x = 400, y = 500, w = 200, h = 100;
+    f.HandleRects = {TIntRect{x - g, y - g, x, y},         TIntRect{x + (w - g) / 2, y - g, x + (w + g) / 2, y},
+                     TIntRect{x + w, y - g, x + w + g, y}, TIntRect{x + w, y + (h - g) / 2, x + w + g, y + (h + g) / 2},
+                     TIntRect{x + w, y + h, x + w + g, y + h + g},
+                     TIntRect{x + (w - g) / 2, y + h, x + (w + g) / 2, y + h + g},
+                     TIntRect{x - g, y + h, x, y + h + g}, TIntRect{x - g, y + (h - g) / 2, x, y + (h + g) / 2}};
+    struct Case
+    {
+        int px, py, code;
+    };
+    for (const Case c : {Case{450, 550, 5}, Case{x - 3, y - 3, 1}, Case{x + w / 2, y - 3, 2}, Case{x + w + 3, y - 3, 3},
+                         Case{x + w + 3, y + h / 2, 6}, Case{x + w + 3, y + h + 3, 9}, Case{x + w / 2, y + h + 3, 8},
+                         Case{x - 3, y + h + 3, 7}, Case{x - 3, y + h / 2, 4}, Case{0, 0, 0}})
+        EXPECT_EQ(f.GetHandleAt(c.px, c.py), c.code) << c.px << "," << c.py;
+    f.RotateMode = true;
+    EXPECT_EQ(f.GetHandleAt(x - 3, y - 3), 10);
+    EXPECT_EQ(f.GetHandleAt(x + w / 2, y - 3), 0);
+}
+
+TEST_F(FeldBasisTest, ClonesCopyEverythingAndMoveByHalfTheSize)
+{
+    TTestFeld src(kinds.Area(4, 1), nullptr, 1450, 300);
+    src.SetWidth(300);
+    src.SetHeight(120);
+    src.SetAngle(15);
+    src.Fixiert = true;
+    src.Extra = 5;
+    auto copy = CloneFeld(src);
+    ASSERT_TRUE(copy);
+    ExpectSameBase(*copy, src);
+    EXPECT_EQ(static_cast<TTestFeld&>(*copy).Extra, 5);
+
+    auto moved = CloneFeldMoved(src, -1, 40);
+    ASSERT_TRUE(moved);
+    EXPECT_FLOAT_EQ(moved->PosX, src.PosX + 150);
+    EXPECT_FLOAT_EQ(moved->PosY, src.PosY + 40);
+
+    TTestFeld noKind(nullptr, nullptr, 0, 0, 11);
+    EXPECT_EQ(CloneFeld(noKind), nullptr);
+}
+
+TEST_F(FeldBasisTest, TypeNamesAndInspectorText)
+{
+    EXPECT_EQ(FeldTypName(5), QStringLiteral("Fläche"));
+    EXPECT_EQ(FeldTypName(18), QStringLiteral("Mengentextfeld"));
+    EXPECT_EQ(FeldTypName(11), QStringLiteral("???"));
+    EXPECT_EQ(FeldTypName(99), QStringLiteral("???"));
+    TTestFeld f(kinds.Area(0, 0), nullptr, 225, 330);
+    EXPECT_EQ(f.GetTreeNodeText(), QStringLiteral("Position: 22,5 / 33,0"));
+}

@@ -1,0 +1,364 @@
+// The layout document file: its exact empty form, round trips with fields,
+// sections and object storages, older formats, refused and damaged files,
+// and saving through the temporary file with the backup.
+#include "DocumentTestSupport.h"
+
+#include "foundation/ContentVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    TTestFeld* Add(TLayoutDocument& doc, int kind, int area, float x, float y, int extra)
+    {
+        auto f = std::make_unique<TTestFeld>(kinds.Area(kind, area), nullptr, x, y);
+        f->Width = 200;
+        f->Height = 100;
+        f->Extra = extra;
+        f->UpdateGeometry();
+        return static_cast<TTestFeld*>(doc.Felder(kind).AddFeld(std::move(f)));
+    }
+
+    TTestObjektFeld* AddObject(TLayoutDocument& doc, int kind, const QByteArray& data)
+    {
+        auto f = std::make_unique<TTestObjektFeld>(kinds.Area(kind, 0), nullptr, 300, 300);
+        f->Storage.Data = data;
+        f->Storage.DrawAspect = 1;
+        return static_cast<TTestObjektFeld*>(doc.Felder(kind).AddFeld(std::move(f)));
+    }
+
+    // A document with fields on several sheets and two object storages.
+    void Fill(TLayoutDocument& doc)
+    {
+        Add(doc, 0, 0, 300, 400, 10);
+        Add(doc, 1, 1, 1500, 400, 11);
+        AddObject(doc, 1, QByteArray(300, 'O'));
+        Add(doc, 6, 0, 200, 300, 16);
+        AddObject(doc, 6, QByteArray("\xD0\xCF\x11\xE0 storage", 13));
+        AddObject(doc, 6, QByteArray()); // an empty container writes no entry
+    }
+
+    static std::vector<int> Extras(const TLayoutDocument& doc)
+    {
+        std::vector<int> v;
+        for (int k = 0; k < SheetKindCount; ++k)
+            for (int i = 0; i < doc.Felder(k).Count(); ++i)
+                v.push_back(k * 1000 + static_cast<TTestFeld*>(doc.Felder(k).Items(i))->Extra);
+        return v;
+    }
+
+    static QByteArray Empty(int format, int content)
+    {
+        return BytesOf([&](TWriter& w) {
+            w.WriteString(QStringLiteral("@@MVL-MVK@@"));
+            w.WriteInteger(format);
+            if (format >= 13)
+                w.WriteInteger(content);
+            if (format >= 13) {
+                w.WriteBoolean(false);
+                w.WriteBoolean(false);
+                if (content > 24)
+                    w.WriteBoolean(false);
+                if (content > 20)
+                    w.WriteBoolean(false);
+            }
+        });
+    }
+
+    QTemporaryDir dir;
+    TTestKinds kinds;
+};
+
+// A pool section that stages what it reads and counts commits.
+class TPoolSection : public TDocumentSection
+{
+public:
+    void WriteTo(TWriter& w) override
+    {
+        for (const QString& e : Entries) {
+            w.WriteBoolean(true);
+            w.WriteString(e);
+        }
+        w.WriteBoolean(false);
+        if (FailAfterWriting)
+            throw EWriteError();
+    }
+    void ReadFrom(TReader& r) override
+    {
+        Staged.clear();
+        while (r.ReadBoolean())
+            Staged.push_back(r.ReadString());
+    }
+    void Commit() override { Entries = Staged; }
+    void Discard() override { Staged.clear(); ++Discards; }
+
+    QStringList Entries, Staged;
+    int Discards = 0;
+    bool FailAfterWriting = false;
+};
+
+} // namespace
+
+TEST_F(LayoutDocumentTest, EmptyDocumentIsWrittenExactly)
+{
+    TLayoutDocument doc;
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    doc.WriteDocument(buf);
+    // Magic, format 13, content version 27, no preview, empty texture,
+    // structure and picture pools, seven empty field lists, no appendix.
+    const QByteArray expected = QByteArray("\x06\x0B@@MVL-MVK@@", 13) + QByteArray("\x02\x0D\x02\x1B", 4)
+        + QByteArray("\x08\x08\x08\x08", 4) + QByteArray("\x02\x00", 2).repeated(7);
+    EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
+}
+
+TEST_F(LayoutDocumentTest, DocumentRoundTripsWithSectionsAndObjectStorages)
+{
+    TLayoutDocument doc;
+    TPoolSection textures, pictures;
+    textures.Entries = {QStringLiteral("Holz"), QStringLiteral("Marmor ä")};
+    pictures.Entries = {QStringLiteral("bild-1")};
+    doc.Sections.Textures = &textures;
+    doc.Sections.Pictures = &pictures;
+    Fill(doc);
+    doc.Save(Path(QStringLiteral("Hülle")), false);
+    const QByteArray saved = ReadAll(Path(QStringLiteral("Hülle.mvk")));
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(doc.DocumentName, QStringLiteral("Hülle"));
+
+    TLayoutDocument other;
+    TPoolSection textures2, pictures2;
+    other.Sections.Textures = &textures2;
+    other.Sections.Pictures = &pictures2;
+    other.Modified = true;
+    other.Load(Path(QStringLiteral("Hülle.mvk")));
+    EXPECT_EQ(Extras(other), Extras(doc));
+    EXPECT_EQ(textures2.Entries, textures.Entries);
+    EXPECT_EQ(pictures2.Entries, pictures.Entries);
+    EXPECT_EQ(other.DocumentName, QStringLiteral("Hülle"));
+    EXPECT_EQ(other.BasePath, Path(QStringLiteral("Hülle")));
+    EXPECT_FALSE(other.Modified);
+    auto* obj = static_cast<TTestObjektFeld*>(other.Felder(6).Items(1));
+    EXPECT_EQ(obj->Storage.Data, QByteArray("\xD0\xCF\x11\xE0 storage", 13));
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(other.Felder(6).Items(2))->Storage.Data, QByteArray());
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(other.Felder(1).Items(1))->Storage.Data, QByteArray(300, 'O'));
+    // The appendix ends the file: the last storage's bytes are its end.
+    EXPECT_TRUE(saved.endsWith(QByteArray("\xD0\xCF\x11\xE0 storage", 13)));
+    EXPECT_EQ(saved.count("BDOC"), 2);
+
+    // Saving what was read gives the same file.
+    other.Save(Path(QStringLiteral("Kopie")), false);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Kopie.mvk"))), saved);
+}
+
+TEST_F(LayoutDocumentTest, OlderFormatsLoad)
+{
+    struct Case
+    {
+        int format, content;
+        int lists;
+    };
+    // Format 12: no pools and six lists; content version 20: no picture
+    // pool; 24: no structure pool.
+    for (const Case c : {Case{12, 12, 6}, Case{13, 20, 7}, Case{13, 24, 7}, Case{13, 25, 7}}) {
+        SCOPED_TRACE(c.content);
+        QByteArray bytes = Empty(c.format, c.content);
+        for (int k = 0; k < c.lists; ++k)
+            bytes += BytesOf([&](TWriter& w) { w.WriteInteger(0); });
+        TLayoutDocument doc;
+        Add(doc, 6, 0, 300, 300, 1); // the printable-disc list is emptied by format 12
+        WriteFile(Path(QStringLiteral("alt.mvk")), bytes);
+        doc.Load(Path(QStringLiteral("alt.mvk")));
+        for (int k = 0; k < SheetKindCount; ++k)
+            EXPECT_EQ(doc.Felder(k).Count(), 0);
+        EXPECT_EQ(LoadedFormatVersion, c.format);
+        EXPECT_EQ(LoadedContentVersion, c.content);
+    }
+}
+
+// The open document stays as it was when another file cannot be opened.
+TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    };
+    const QString newer = QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
+    QByteArray good = Empty(13, 27) + BytesOf([](TWriter& w) {
+                          for (int k = 0; k < 7; ++k)
+                              w.WriteInteger(0);
+                      });
+    QByteArray unknownKind = Empty(13, 27) + BytesOf([](TWriter& w) {
+                                 w.WriteInteger(1);
+                                 w.WriteInteger(0xFF0A);
+                             });
+    QByteArray wrongMagic = good;
+    wrongMagic[3] = 'X';
+    const std::vector<Case> cases = {
+        {"newer content version", Empty(13, 28), newer},
+        {"newer format", Empty(14, 27), newer},
+        {"wrong magic", wrongMagic, MsgLayoutErrorText()},
+        {"unknown field kind", unknownKind, MsgReadErrorText()},
+        {"not even a string", QByteArray("\x02\x05", 2), MsgReadErrorText()},
+        {"empty file", QByteArray(), MsgReadErrorText()},
+    };
+
+    TLayoutDocument doc;
+    TPoolSection textures;
+    textures.Entries = {QStringLiteral("alt")};
+    doc.Sections.Textures = &textures;
+    Fill(doc);
+    doc.Save(Path(QStringLiteral("offen")), false);
+    const QByteArray before = ReadAll(Path(QStringLiteral("offen.mvk")));
+    doc.Modified = true;
+    const std::vector<int> extras = Extras(doc);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path(QStringLiteral("fremd.mvk")), c.bytes);
+        try {
+            doc.Load(Path(QStringLiteral("fremd.mvk")));
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(Extras(doc), extras);
+        EXPECT_EQ(textures.Entries, QStringList{QStringLiteral("alt")});
+        EXPECT_EQ(doc.DocumentName, QStringLiteral("offen"));
+        EXPECT_EQ(doc.BasePath, Path(QStringLiteral("offen")));
+        EXPECT_TRUE(doc.Modified);
+    }
+    EXPECT_GT(textures.Discards, 0);
+    // A file that does not exist: the same.
+    EXPECT_THROW(doc.Load(Path(QStringLiteral("fehlt.mvk"))), ELayoutReadError);
+    EXPECT_EQ(Extras(doc), extras);
+
+    // Saving afterwards writes the open document, not an empty one.
+    doc.Save(doc.BasePath, false);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("offen.mvk"))), before);
+}
+
+TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndNeverACrash)
+{
+    TLayoutDocument doc;
+    TPoolSection textures;
+    textures.Entries = {QStringLiteral("Holz"), QString(300, QLatin1Char('t'))};
+    doc.Sections.Textures = &textures;
+    Fill(doc);
+    for (int i = 0; i < 30; ++i)
+        Add(doc, i % 7, 0, 200 + i, 300, i);
+    doc.Save(Path(QStringLiteral("voll")), false);
+    const QByteArray full = ReadAll(Path(QStringLiteral("voll.mvk")));
+    ASSERT_GT(full.size(), 2000);
+
+    TLayoutDocument target;
+    TPoolSection textures2;
+    target.Sections.Textures = &textures2;
+    for (qsizetype cut = 0; cut < full.size(); cut += 97) {
+        WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(cut));
+        try {
+            target.Load(Path(QStringLiteral("kurz.mvk")));
+            ADD_FAILURE() << "loaded at " << cut;
+        } catch (const ELayoutReadError& e) {
+            EXPECT_EQ(e.Message(), MsgReadErrorText());
+        }
+        EXPECT_EQ(target.Felder(0).Count(), 0) << cut;
+    }
+}
+
+TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
+{
+    TLayoutDocument doc;
+    Add(doc, 0, 0, 300, 300, 1);
+    const QString base = Path(QStringLiteral("Etikett"));
+    doc.Save(base, true);
+    const QByteArray first = ReadAll(base + QStringLiteral(".mvk"));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".mvbak"))); // nothing to keep yet
+
+    Add(doc, 0, 0, 400, 300, 2);
+    doc.Save(base, true);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
+    EXPECT_NE(ReadAll(base + QStringLiteral(".mvk")), first);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
+
+    // Without the option the backup is left alone and no temporary file stays.
+    Add(doc, 0, 0, 500, 300, 3);
+    doc.Save(base, false);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
+    TLayoutDocument back;
+    back.Load(base + QStringLiteral(".mvk"));
+    EXPECT_EQ(back.Felder(0).Count(), 3);
+}
+
+TEST_F(LayoutDocumentTest, AFailedSaveLeavesThePreviousFileIntact)
+{
+    TLayoutDocument doc;
+    TPoolSection structures;
+    doc.Sections.Textures = &structures;
+    Add(doc, 0, 0, 300, 300, 1);
+    const QString base = Path(QStringLiteral("Booklet"));
+    doc.Save(base, true);
+    const QByteArray before = ReadAll(base + QStringLiteral(".mvk"));
+
+    Add(doc, 2, 0, 300, 300, 2);
+    doc.Modified = true;
+    structures.FailAfterWriting = true;
+    EXPECT_THROW(doc.Save(base, true), EWriteError);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".mvbak")));
+    EXPECT_TRUE(doc.Modified);
+
+    // A folder that cannot be written: nothing is created, the error propagates.
+    EXPECT_THROW(doc.Save(Path(QStringLiteral("fehlt/Booklet")), false), EWriteError);
+}
+
+TEST_F(LayoutDocumentTest, DamagedObjectStoragesAreReadErrors)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"short header", QByteArray("BDOC\x01\x00", 6)},
+        {"wrong mark", QByteArray("XDOC\x01\x00\x00\x00\x00\x00\x00\x00", 12)},
+        {"too long", QByteArray("BDOC\x01\x00\x00\x00\x10\x00\x00\x00" "abc", 15)},
+        {"negative", QByteArray("BDOC\x01\x00\x00\x00\xFF\xFF\xFF\xFF", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray b = c.bytes;
+        QBuffer buf(&b);
+        buf.open(QIODevice::ReadOnly);
+        EXPECT_THROW(ReadOleStorage(buf), EReadError);
+    }
+}
