@@ -1,6 +1,7 @@
 #include "pictures/PictureSupport.h"
 
 #include <QDir>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -93,6 +94,19 @@ void SetStandardPictureFolder(const QString& folder)
     if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
     FolderStore() = f;
+}
+
+TWaitCursor::TWaitCursor()
+{
+    FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (FActive)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+TWaitCursor::~TWaitCursor()
+{
+    if (FActive)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace PictureSupport

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +16,6 @@ bool ReadFullPictures = false;
 bool PreviewRendering = false;
 
 namespace {
-
-// Largest picture a record of an old document may carry inline.
-constexpr qint64 MaxInlinePictureBytes = qint64(1) << 31;
 
 std::vector<TBildBasis*>& ObjectList()
 {
@@ -33,24 +29,6 @@ TVignetteMaskPainter& MaskPainter()
     return painter;
 }
 
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-    {
-        FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (FActive)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TWaitCursor()
-    {
-        if (FActive)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool FActive = false;
-};
 
 quint32 GreyMask(int level)
 {
@@ -190,7 +168,7 @@ void TBildBasis::TakePicture(TMemBildPtr bild)
 
 bool TBildBasis::LoadStream(const QByteArray& data)
 {
-    TWaitCursor wait;
+    PictureSupport::TWaitCursor wait;
     TakePicture(MemBilder().AddStream(data));
     ApplyEffects();
     return true;
@@ -200,7 +178,7 @@ int TBildBasis::LoadFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return 0;
-    TWaitCursor wait;
+    PictureSupport::TWaitCursor wait;
     TMemBildPtr bild = MemBilder().AddFile(path);
     if (!bild)
         return 0;
@@ -211,7 +189,7 @@ int TBildBasis::LoadFile(const QString& path)
 
 bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
 {
-    TWaitCursor wait;
+    PictureSupport::TWaitCursor wait;
     TakePicture(MemBilder().AddBitmap(bitmap));
     ApplyEffects();
     return true;
@@ -413,7 +391,7 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
         Eingebettet = reader.ReadBoolean();
         if (Eingebettet) {
             const qint32 n = reader.ReadInteger();
-            if (n < 0 || n > reader.Remaining() || n > MaxInlinePictureBytes)
+            if (n < 0 || n > reader.Remaining())
                 throw EReadError();
             if (n > 0) {
                 const QByteArray bytes = reader.ReadBytes(n);

@@ -1,9 +1,9 @@
 #include "pictures/TMemImages.h"
 
 #include "pictures/PictureEffects.h"
+#include "pictures/PictureSupport.h"
 #include "pictures/TGPColorMatrix.h"
 
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -15,25 +15,6 @@ int Cmp(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Hourglass cursor while a picture is built (only with a window system).
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-    {
-        FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (FActive)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TWaitCursor()
-    {
-        if (FActive)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool FActive = false;
-};
 
 } // namespace
 
@@ -119,7 +100,7 @@ void TMemImage::Build()
     DropBitmap();
     if (!MemBild)
         return;
-    TWaitCursor wait;
+    PictureSupport::TWaitCursor wait;
     QImage decoded = MemBild->GetBitmap();
     if (decoded.isNull())
         return;
