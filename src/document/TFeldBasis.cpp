@@ -2,9 +2,9 @@
 
 #include "document/TFeldInspector.h"
 #include "foundation/ContentVersion.h"
+#include "foundation/RtlFunctions.h"
 #include "foundation/TypedStream.h"
 
-#include <QLocale>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -16,10 +16,9 @@ TFeldHooks FeldHooks;
 
 namespace {
 
-// Whole units, halves to even (the rounding of the program's stored data).
 int RoundUnit(double v)
 {
-    return int(std::nearbyint(v));
+    return Round(v);
 }
 
 double DegToRad(double d)
@@ -121,11 +120,13 @@ float AbsToAnchorY(int kind, QPointF origin, const QRectF& c, float height, floa
     }
 }
 
-int HandleAtPoint(const std::array<TIntRect, 8>& handles, int x, int y)
+int HandleAtPoint(const std::array<TRect, 8>& handles, int x, int y)
 {
-    for (int i = 0; i < 8; ++i)
-        if (handles[size_t(i)].Contains(x, y))
+    for (int i = 0; i < 8; ++i) {
+        const TRect& r = handles[size_t(i)];
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)
             return i + 1;
+    }
     return 0;
 }
 
@@ -808,7 +809,7 @@ void TFeldBasis::EndDraw(TMyGraphics&) {}
 
 void TFeldBasis::DrawBase(TMyGraphics& graphics)
 {
-    HandleRects.fill(TIntRect{});
+    HandleRects.fill(NoHandleRect);
     if (!FeldDraftMode)
         DrawShadow(graphics);
 }
@@ -933,10 +934,8 @@ QString TFeldBasis::GetTreeNodeText() const
     QString text = GetInspectorText();
     if (!text.isEmpty())
         return text;
-    QLocale german(QLocale::German, QLocale::Germany);
-    german.setNumberOptions(QLocale::OmitGroupSeparator);
-    return (Typ == ftForm ? GetTypName() : QStringLiteral("Position")) + QStringLiteral(": ")
-        + german.toString(GetAbsX() / 10.0, 'f', 1) + QStringLiteral(" / ") + german.toString(GetAbsY() / 10.0, 'f', 1);
+    return (Typ == ftForm ? GetTypName() : QStringLiteral("Position"))
+        + Format(": %.1f / %.1f", GetAbsX() / 10.0, GetAbsY() / 10.0);
 }
 
 void TFeldBasis::UpdateTreeNode()

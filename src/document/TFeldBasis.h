@@ -7,6 +7,7 @@
 // angles are shown in degrees and stored in radians of the opposite sign.
 #pragma once
 #include "document/TFeldBereich.h"
+#include "foundation/TRect.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -58,13 +59,8 @@ enum TFeldAnker : int
     faGegen = 3,   // distance from the right (bottom) margin line, inwards
 };
 
-// Integer rectangle given by its edges, as handles and marks use it.
-struct TIntRect
-{
-    int Left = -1, Top = -1, Right = -1, Bottom = -1;
-    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-    bool operator==(const TIntRect&) const = default;
-};
+// The rectangle of a handle that is not shown.
+inline constexpr TRect NoHandleRect{-1, -1, -1, -1};
 
 // Shadow settings of a field: kind (0 off, 1 offset, 2 soft, 3 coloured),
 // direction, size and colours. Record: Integer kind, Integer direction,
@@ -240,7 +236,8 @@ public:
     bool AutoHoehe = false;
     int RelHPos = faAbsolut;
     int RelVPos = faAbsolut;
-    std::array<TIntRect, 8> HandleRects{};
+    std::array<TRect, 8> HandleRects{NoHandleRect, NoHandleRect, NoHandleRect, NoHandleRect,
+                                     NoHandleRect, NoHandleRect, NoHandleRect, NoHandleRect};
     bool IsNew = true;
     float PosX = 0, PosY = 0;
     float Width = 0, Height = 0;
@@ -294,7 +291,7 @@ float AbsToAnchorX(int kind, QPointF origin, const QRectF& content, float width,
 float AbsToAnchorY(int kind, QPointF origin, const QRectF& content, float height, float y);
 
 // The first of the eight handle rectangles that holds the point: 1-8, or 0.
-int HandleAtPoint(const std::array<TIntRect, 8>& handles, int x, int y);
+int HandleAtPoint(const std::array<TRect, 8>& handles, int x, int y);
 
 // Program-wide state the fields consult.
 // Draft drawing: placeholders and type names instead of content.

@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "foundation/ContentVersion.h"
+#include "foundation/RtlFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -364,11 +365,11 @@ TEST_F(FeldBasisTest, HandlesAnswerWithKeypadCodes)
     // Handles 1..8 clockwise from the top-left, outside the rectangle.
     const int g = 14;
     const int x = 400, y = 500, w = 200, h = 100;
-    f.HandleRects = {TIntRect{x - g, y - g, x, y},         TIntRect{x + (w - g) / 2, y - g, x + (w + g) / 2, y},
-                     TIntRect{x + w, y - g, x + w + g, y}, TIntRect{x + w, y + (h - g) / 2, x + w + g, y + (h + g) / 2},
-                     TIntRect{x + w, y + h, x + w + g, y + h + g},
-                     TIntRect{x + (w - g) / 2, y + h, x + (w + g) / 2, y + h + g},
-                     TIntRect{x - g, y + h, x, y + h + g}, TIntRect{x - g, y + (h - g) / 2, x, y + (h + g) / 2}};
+    f.HandleRects = {TRect{x - g, y - g, x, y},         TRect{x + (w - g) / 2, y - g, x + (w + g) / 2, y},
+                     TRect{x + w, y - g, x + w + g, y}, TRect{x + w, y + (h - g) / 2, x + w + g, y + (h + g) / 2},
+                     TRect{x + w, y + h, x + w + g, y + h + g},
+                     TRect{x + (w - g) / 2, y + h, x + (w + g) / 2, y + h + g},
+                     TRect{x - g, y + h, x, y + h + g}, TRect{x - g, y + (h - g) / 2, x, y + (h + g) / 2}};
     struct Case
     {
         int px, py, code;
@@ -410,6 +411,9 @@ TEST_F(FeldBasisTest, TypeNamesAndInspectorText)
     EXPECT_EQ(FeldTypName(18), QStringLiteral("Mengentextfeld"));
     EXPECT_EQ(FeldTypName(11), QStringLiteral("???"));
     EXPECT_EQ(FeldTypName(99), QStringLiteral("???"));
+    const TFormatSettings saved = FormatSettings();
+    SetFormatSettings(TFormatSettings::German());
     TTestFeld f(kinds.Area(0, 0), nullptr, 225, 330);
     EXPECT_EQ(f.GetTreeNodeText(), QStringLiteral("Position: 22,5 / 33,0"));
+    SetFormatSettings(saved);
 }
