@@ -1,0 +1,651 @@
+#include "shapes/TGPExtPolygon.h"
+
+#include "foundation/TypedStream.h"
+#include "shapes/ShapeDispatch.h"
+#include "shapes/TGPExtPolygons.h"
+#include "shapes/TextWarp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double DegToRad = 0.017453292519943295769;
+// Bézier factor of a quarter circle.
+constexpr double KQuarter = 0.552284;
+// Flatness of the text-edge scans, in unit-box units.
+constexpr float EdgeFlatness = 0.05f;
+
+TGPPointF Pt(double X, double Y)
+{
+    return {float(X), float(Y)};
+}
+
+// Point on the outer circle (radius 0.5 about the box centre) at Angle degrees.
+TGPPointF Outer(double Angle)
+{
+    const double A = Angle * DegToRad;
+    return Pt(0.5 + 0.5 * std::cos(A), 0.5 + 0.5 * std::sin(A));
+}
+
+TGPPointF Inner(double Angle, float Ri)
+{
+    const double A = Angle * DegToRad;
+    return Pt(0.5 + double(Ri) * std::cos(A), 0.5 + double(Ri) * std::sin(A));
+}
+
+// The unit square of type 1, for a dispatch that has no builder of type 1.
+void BuildUnitSquare(TGPExtPolygon& O)
+{
+    O.AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(0, 0), TGPPointF(1, 0), &O));
+    O.AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 0), TGPPointF(1, 1), &O));
+    O.AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 1), TGPPointF(0, 1), &O));
+    O.AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(0, 1), TGPPointF(0, 0), &O));
+    O.WarpKind = wkNone;
+    O.SetTopEdgeParts({0});
+    O.SetRightEdgeParts({1});
+    O.SetBottomEdgeParts({2});
+    O.SetLeftEdgeParts({3});
+}
+
+} // namespace
+
+TGPPointF RotatePointF(const TGPPointF& Centre, const TGPPointF& Point, double Angle)
+{
+    const double Dx = double(Point.X) - Centre.X;
+    const double Dy = double(Point.Y) - Centre.Y;
+    const double C = std::cos(Angle);
+    const double S = std::sin(Angle);
+    return Pt(Centre.X + C * Dx - S * Dy, Centre.Y + S * Dx + C * Dy);
+}
+
+// ---------------------------------------------------------------- construction
+
+TGPExtPolygon::TGPExtPolygon(TGPExtPolygons* Owner) : FOwner(Owner) {}
+
+TGPExtPolygon::TGPExtPolygon(TGPExtPolygons* Owner, float A1, float A2, float A3, float A4)
+    : Adjust1(A1), Adjust2(A2), Adjust3(A3), Adjust4(A4), FOwner(Owner)
+{
+}
+
+TGPExtPolygon::~TGPExtPolygon() = default;
+
+std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateByType(TGPExtPolygons* Owner, int ShapeType, float A1, float A2,
+                                                           float A3, float A4)
+{
+    auto O = std::make_unique<TGPExtPolygon>(Owner, A1, A2, A3, A4);
+    O->TextRect = TGPRectF(0, 0, 1, 1);
+    const TOutlineBuilder* B = FindOutlineBuilder(ShapeType);
+    if (!B)
+        B = FindOutlineBuilder(1);
+    if (B)
+        B->Build(*O, B->Data);
+    else
+        BuildUnitSquare(*O);
+    O->UpdatePath();
+    return O;
+}
+
+std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateFromReader(TGPExtPolygons* Owner, TReader& Reader)
+{
+    auto O = std::make_unique<TGPExtPolygon>(Owner);
+    O->ReadFrom(Reader);
+    return O;
+}
+
+std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateCopy(TGPExtPolygons* Owner, const TGPExtPolygon& Source)
+{
+    auto O = std::make_unique<TGPExtPolygon>(Owner);
+    O->Assign(Source);
+    return O;
+}
+
+int TGPExtPolygon::OwnerShapeType() const
+{
+    return FOwner ? FOwner->ShapeType() : 0;
+}
+
+// ---------------------------------------------------------------- path
+
+void TGPExtPolygon::UpdatePath()
+{
+    FPath.Reset();
+    for (const TGPPolyBasisPart* P : Parts)
+        FPath.AddPath(P->Path(), true);
+    FPath.CloseFigure();
+    FBounds = FPath.GetBounds();
+}
+
+void TGPExtPolygon::BuildPathInRect(TGPGraphicsPath& Path, const TGPRectF& Rect) const
+{
+    Path.StartFigure();
+    for (const TGPPolyBasisPart* P : Parts)
+        P->AddToPathInRect(Path, Rect);
+    Path.CloseFigure();
+}
+
+std::unique_ptr<TGPGraphicsPath> TGPExtPolygon::BuildPathScaled(int Width, int Height) const
+{
+    auto Path = std::make_unique<TGPGraphicsPath>();
+    for (const TGPPolyBasisPart* P : Parts)
+        P->AddToPathScaled(*Path, Width, Height);
+    Path->CloseFigure();
+    return Path;
+}
+
+// ---------------------------------------------------------------- text rectangle
+
+std::vector<TGPPointF> TGPExtPolygon::FlattenedEdge(const std::vector<qint32>& List, const TGPRectF* Rect) const
+{
+    TGPGraphicsPath Edge;
+    for (qint32 I : List) {
+        // Edge lists may come from a document: indexes outside the part list
+        // name nothing.
+        const TGPPolyBasisPart* P = PartAt(I);
+        if (!P)
+            continue;
+        if (Rect)
+            P->AddToPathInRect(Edge, *Rect);
+        else
+            Edge.AddPath(P->Path(), true);
+    }
+    Edge.Flatten(nullptr, EdgeFlatness);
+    return Edge.GetPathPoints();
+}
+
+void TGPExtPolygon::CalcTextRect()
+{
+    float Left = 0, Top = 0, Right = 1, Bottom = 1;
+    for (const TGPPointF& P : FlattenedEdge(LeftEdgeParts, nullptr))
+        Left = std::max(Left, P.X);
+    for (const TGPPointF& P : FlattenedEdge(TopEdgeParts, nullptr))
+        Top = std::max(Top, P.Y);
+    for (const TGPPointF& P : FlattenedEdge(RightEdgeParts, nullptr))
+        Right = std::min(Right, P.X);
+    for (const TGPPointF& P : FlattenedEdge(BottomEdgeParts, nullptr))
+        Bottom = std::min(Bottom, P.Y);
+    TextRect = TGPRectF(std::min(Left, Right), std::min(Top, Bottom), std::fabs(Right - Left),
+                        std::fabs(Bottom - Top));
+}
+
+void TGPExtPolygon::SetTextRectFromPoints(const TGPPointF& TopLeft, const TGPPointF& BottomRight)
+{
+    TextRect = TGPRectF(TopLeft.X, TopLeft.Y, BottomRight.X - TopLeft.X, BottomRight.Y - TopLeft.Y);
+}
+
+void TGPExtPolygon::SetTextRectFromParts(int I, int J)
+{
+    const TGPPolyBasisPart* A = PartAt(I);
+    const TGPPolyBasisPart* B = PartAt(J);
+    if (A && B)
+        SetTextRectFromPoints(A->GetMidPoint(), B->GetMidPoint());
+}
+
+// ---------------------------------------------------------------- adjust values
+
+void TGPExtPolygon::SetAllAdjust(float Percent)
+{
+    const float F = Percent / 100;
+    Adjust1 = Adjust2 = Adjust3 = Adjust4 = F;
+    RebuildAdjustable();
+}
+
+void TGPExtPolygon::SetAdjustValues(float P1, float P2, float P3, float P4)
+{
+    Adjust1 = P1 / 100;
+    Adjust2 = P2 / 100;
+    Adjust3 = P3 / 100;
+    Adjust4 = P4 / 100;
+    RebuildAdjustable();
+}
+
+void TGPExtPolygon::SetAdjust1(float Percent)
+{
+    Adjust1 = Percent / 100;
+    RebuildAdjustable();
+}
+
+void TGPExtPolygon::SetAdjust2(float Percent)
+{
+    Adjust2 = Percent / 100;
+    RebuildAdjustable();
+}
+
+void TGPExtPolygon::SetAdjust3(float Percent)
+{
+    Adjust3 = Percent / 100;
+    RebuildAdjustable();
+}
+
+void TGPExtPolygon::SetAdjust4(float Percent)
+{
+    Adjust4 = Percent / 100;
+    RebuildAdjustable();
+}
+
+// ---------------------------------------------------------------- copy and records
+
+void TGPExtPolygon::Assign(const TGPExtPolygon& Source)
+{
+    if (&Source == this)
+        return;
+    Adjust1 = Source.Adjust1;
+    Adjust2 = Source.Adjust2;
+    Adjust3 = Source.Adjust3;
+    Adjust4 = Source.Adjust4;
+    StarFactor = Source.StarFactor;
+    TextRect = Source.TextRect;
+    WarpKind = Source.WarpKind;
+    TopEdgeParts = Source.TopEdgeParts;
+    RightEdgeParts = Source.RightEdgeParts;
+    BottomEdgeParts = Source.BottomEdgeParts;
+    LeftEdgeParts = Source.LeftEdgeParts;
+    Parts.Clear();
+    for (const TGPPolyBasisPart* P : Source.Parts)
+        Parts.Add(P->CreateCopy(this));
+    UpdatePath();
+}
+
+void TGPExtPolygon::ReadIndexList(TReader& Reader, std::vector<qint32>& List)
+{
+    const qint32 N = Reader.ReadInteger();
+    if (N < 0)
+        throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 in einer Textkante!").arg(N));
+    List.clear();
+    for (qint32 i = 0; i < N; ++i)
+        List.push_back(Reader.ReadInteger());
+}
+
+void TGPExtPolygon::WriteIndexList(TWriter& Writer, const std::vector<qint32>& List)
+{
+    Writer.WriteInteger(qint32(List.size()));
+    for (qint32 I : List)
+        Writer.WriteInteger(I);
+}
+
+void TGPExtPolygon::ReadFrom(TReader& Reader)
+{
+    StarFactor = float(Reader.ReadFloat());
+    const float X = float(Reader.ReadFloat());
+    const float Y = float(Reader.ReadFloat());
+    const float W = float(Reader.ReadFloat());
+    const float H = float(Reader.ReadFloat());
+    TextRect = TGPRectF(X, Y, W, H);
+    WarpKind = quint8(Reader.ReadInteger());
+    ReadIndexList(Reader, TopEdgeParts);
+    ReadIndexList(Reader, RightEdgeParts);
+    ReadIndexList(Reader, BottomEdgeParts);
+    ReadIndexList(Reader, LeftEdgeParts);
+    const qint32 M = Reader.ReadInteger();
+    if (M < 0)
+        throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 von Konturteilen!").arg(M));
+    for (qint32 i = 0; i < M; ++i) {
+        const quint8 Kind = quint8(Reader.ReadInteger() & 0xFF);
+        Parts.Add(TGPPolyBasisPart::CreateFromReader(Kind, Reader, this));
+    }
+    UpdatePath();
+}
+
+void TGPExtPolygon::WriteTo(TWriter& Writer) const
+{
+    Writer.WriteFloat(StarFactor);
+    Writer.WriteFloat(TextRect.X);
+    Writer.WriteFloat(TextRect.Y);
+    Writer.WriteFloat(TextRect.Width);
+    Writer.WriteFloat(TextRect.Height);
+    Writer.WriteInteger(WarpKind);
+    WriteIndexList(Writer, TopEdgeParts);
+    WriteIndexList(Writer, RightEdgeParts);
+    WriteIndexList(Writer, BottomEdgeParts);
+    WriteIndexList(Writer, LeftEdgeParts);
+    Writer.WriteInteger(Parts.Count());
+    for (const TGPPolyBasisPart* P : Parts)
+        P->WriteTo(Writer);
+}
+
+// ---------------------------------------------------------------- generators
+
+void TGPExtPolygon::AddLine(const TGPPointF& A, const TGPPointF& B)
+{
+    Parts.Add(std::make_unique<TGPPolyLinePart>(A, B, this));
+}
+
+void TGPExtPolygon::AddCubic(const TGPPointF& A, const TGPPointF& C1, const TGPPointF& C2, const TGPPointF& B)
+{
+    Parts.Add(std::make_unique<TGPPolyBezier4Part>(A, C1, C2, B, this));
+}
+
+void TGPExtPolygon::BuildRoundedCorners(bool Rebuild)
+{
+    const double R1 = Adjust1 / 2.0, R2 = Adjust2 / 2.0, R3 = Adjust3 / 2.0, R4 = Adjust4 / 2.0;
+    const double K = KQuarter;
+    ClearParts();
+    AddLine(Pt(R1, 0), Pt(1 - R2, 0));
+    AddCubic(Pt(1 - R2, 0), Pt(1 - R2 + K * R2, 0), Pt(1, R2 - K * R2), Pt(1, R2));
+    AddLine(Pt(1, R2), Pt(1, 1 - R3));
+    AddCubic(Pt(1, 1 - R3), Pt(1, 1 - R3 + K * R3), Pt(1 - R3 + K * R3, 1), Pt(1 - R3, 1));
+    AddLine(Pt(1 - R3, 1), Pt(R4, 1));
+    AddCubic(Pt(R4, 1), Pt(R4 - K * R4, 1), Pt(0, 1 - R4 + K * R4), Pt(0, 1 - R4));
+    AddLine(Pt(0, 1 - R4), Pt(0, R1));
+    AddCubic(Pt(0, R1), Pt(0, R1 - K * R1), Pt(R1 - K * R1, 0), Pt(R1, 0));
+    if (Rebuild)
+        UpdatePath();
+    const double L = std::max(R4, R1), T = std::max(R1, R2);
+    const double Rt = 1 - std::max(R3, R2), B = 1 - std::max(R3, R4);
+    SetTextRectFromPoints(RotatePointF(Pt(L, T), Pt(L, 0), -45 * DegToRad),
+                          RotatePointF(Pt(Rt, B), Pt(Rt, 1), -45 * DegToRad));
+}
+
+void TGPExtPolygon::BuildRoundedCornersTLBR(bool Rebuild)
+{
+    const double R1 = Adjust1 / 2.0, R3 = Adjust3 / 2.0;
+    const double K = KQuarter;
+    ClearParts();
+    AddLine(Pt(R1, 0), Pt(1, 0));
+    AddLine(Pt(1, 0), Pt(1, 1 - R3));
+    AddCubic(Pt(1, 1 - R3), Pt(1, 1 - R3 + K * R3), Pt(1 - R3 + K * R3, 1), Pt(1 - R3, 1));
+    AddLine(Pt(1 - R3, 1), Pt(0, 1));
+    AddLine(Pt(0, 1), Pt(0, R1));
+    AddCubic(Pt(0, R1), Pt(0, R1 - K * R1), Pt(R1 - K * R1, 0), Pt(R1, 0));
+    if (Rebuild)
+        UpdatePath();
+    SetTextRectFromPoints(RotatePointF(Pt(R1, R1), Pt(R1, 0), -45 * DegToRad),
+                          RotatePointF(Pt(1 - R3, 1 - R3), Pt(1 - R3, 1), -45 * DegToRad));
+}
+
+void TGPExtPolygon::BuildRoundedCornersTRBL(bool Rebuild)
+{
+    const double R2 = Adjust2 / 2.0, R4 = Adjust4 / 2.0;
+    const double K = KQuarter;
+    ClearParts();
+    AddLine(Pt(0, 0), Pt(1 - R2, 0));
+    AddCubic(Pt(1 - R2, 0), Pt(1 - R2 + K * R2, 0), Pt(1, R2 - K * R2), Pt(1, R2));
+    AddLine(Pt(1, R2), Pt(1, 1));
+    AddLine(Pt(1, 1), Pt(R4, 1));
+    AddCubic(Pt(R4, 1), Pt(R4 - K * R4, 1), Pt(0, 1 - R4 + K * R4), Pt(0, 1 - R4));
+    AddLine(Pt(0, 1 - R4), Pt(0, 0));
+    if (Rebuild)
+        UpdatePath();
+    SetTextRectFromPoints(RotatePointF(Pt(R4, R2), Pt(R4, 0), -45 * DegToRad),
+                          RotatePointF(Pt(1 - R2, 1 - R4), Pt(1 - R2, 1), -45 * DegToRad));
+}
+
+void TGPExtPolygon::BuildConcaveCorners(bool Rebuild)
+{
+    const double R1 = Adjust1 / 2.0, R2 = Adjust2 / 2.0, R3 = Adjust3 / 2.0, R4 = Adjust4 / 2.0;
+    const double K = KQuarter;
+    ClearParts();
+    AddLine(Pt(R1, 0), Pt(1 - R2, 0));
+    AddCubic(Pt(1 - R2, 0), Pt(1 - R2, K * R2), Pt(1 - K * R2, R2), Pt(1, R2));
+    AddLine(Pt(1, R2), Pt(1, 1 - R3));
+    AddCubic(Pt(1, 1 - R3), Pt(1 - K * R3, 1 - R3), Pt(1 - R3, 1 - K * R3), Pt(1 - R3, 1));
+    AddLine(Pt(1 - R3, 1), Pt(R4, 1));
+    AddCubic(Pt(R4, 1), Pt(R4, 1 - K * R4), Pt(K * R4, 1 - R4), Pt(0, 1 - R4));
+    AddLine(Pt(0, 1 - R4), Pt(0, R1));
+    AddCubic(Pt(0, R1), Pt(K * R1, R1), Pt(R1, K * R1), Pt(R1, 0));
+    if (Rebuild)
+        UpdatePath();
+    const double A = std::max(R4, R1), B = std::max(R3, R2);
+    SetTextRectFromPoints(RotatePointF(Pt(0, 0), Pt(A, 0), 45 * DegToRad),
+                          RotatePointF(Pt(1, 1), Pt(1 - B, 1), 45 * DegToRad));
+}
+
+void TGPExtPolygon::AddRegularPolygon(int N, float Rotation)
+{
+    if (N <= 0)
+        return;
+    double A = double(Rotation) + 90;
+    TGPPointF P = Outer(A);
+    for (int i = 0; i < N; ++i) {
+        A += 360.0 / N;
+        const TGPPointF Q = Outer(A);
+        Parts.Add(std::make_unique<TGPPolyBezier3Part>(P, Q, this));
+        P = Q;
+    }
+}
+
+float TGPExtPolygon::StarInnerRadius() const
+{
+    return float((1.0 - StarFactor + 0.2) / 2);
+}
+
+void TGPExtPolygon::SetStarTextRect(float Ri)
+{
+    const TGPPointF C(0.5f, 0.5f);
+    const TGPPointF P = Pt(0.5, 0.5 - double(Ri));
+    SetTextRectFromPoints(RotatePointF(C, P, -45 * DegToRad), RotatePointF(C, P, 135 * DegToRad));
+}
+
+void TGPExtPolygon::AddStar(int N, float Rotation)
+{
+    if (N <= 0)
+        return;
+    const float Ri = StarInnerRadius();
+    const double Step = 360.0 / (2 * N);
+    double A = double(Rotation) - 90;
+    TGPPointF P = Outer(A);
+    for (int i = 0; i < N; ++i) {
+        A += Step;
+        TGPPointF Q = Inner(A, Ri);
+        AddLine(P, Q);
+        P = Q;
+        A += Step;
+        Q = Outer(A);
+        AddLine(P, Q);
+        P = Q;
+    }
+    SetStarTextRect(Ri);
+}
+
+void TGPExtPolygon::AddStarGeneric(int N, float Rotation, int Variant)
+{
+    if (N <= 0)
+        return;
+    const float Ri = StarInnerRadius();
+    const double Step = 360.0 / N;
+    const double W = 0.33 * Step;
+    double A = double(Rotation) - 90 - W / 2;
+    double B = double(Rotation) - 90 + (Variant == 1 ? Step / 2 : Step) - W / 2;
+    TGPPointF P = Outer(A);
+    for (int i = 0; i < N; ++i) {
+        TGPPointF Q = Outer(A + W);
+        AddLine(P, Q);
+        P = Q;
+        A += Step;
+        Q = Inner(B, Ri);
+        AddLine(P, Q);
+        P = Q;
+        Q = Inner(B + W, Ri);
+        AddLine(P, Q);
+        P = Q;
+        B += Step;
+        Q = Outer(A);
+        AddLine(P, Q);
+        P = Q;
+    }
+    SetStarTextRect(Ri);
+}
+
+void TGPExtPolygon::AddStarVariant1(int N, float Rotation)
+{
+    AddStarGeneric(N, Rotation, 1);
+}
+
+void TGPExtPolygon::AddStarVariant2(int N, float Rotation)
+{
+    AddStarGeneric(N, Rotation, 2);
+}
+
+// ---------------------------------------------------------------- rebuild
+
+namespace {
+
+// Moves the control point of a one-control part when it differs.
+void MoveControl(TGPPolyBasisPart* Part, const TGPPointF& C)
+{
+    auto* B = dynamic_cast<TGPPolyBezier3Part*>(Part);
+    if (B && !(B->ControlPoint == C)) {
+        B->ControlPoint = C;
+        B->UpdatePath();
+    }
+}
+
+void MoveEnds(TGPPolyBasisPart* Part, const TGPPointF& S, const TGPPointF& E)
+{
+    if (!Part)
+        return;
+    Part->StartPoint = S;
+    Part->EndPoint = E;
+    Part->UpdatePath();
+}
+
+} // namespace
+
+void TGPExtPolygon::RebuildAdjustable()
+{
+    const int Type = OwnerShapeType();
+    const float R1 = Adjust1 / 2, R2 = Adjust2 / 2, R3 = Adjust3 / 2, R4 = Adjust4 / 2;
+    switch (Type) {
+    case 2:
+        BuildRoundedCorners(true);
+        return;
+    case 3:
+        BuildRoundedCornersTLBR(true);
+        return;
+    case 4:
+        BuildRoundedCornersTRBL(true);
+        return;
+    case 5:
+        BuildConcaveCorners(true);
+        return;
+    case 6:
+        MoveControl(PartAt(1), {1 - R2, 0.5f});
+        MoveControl(PartAt(3), {R4, 0.5f});
+        break;
+    case 7:
+        MoveControl(PartAt(0), {0.5f, R1});
+        MoveControl(PartAt(2), {0.5f, 1 - R3});
+        break;
+    case 8:
+        MoveControl(PartAt(0), {0.5f, R1});
+        MoveControl(PartAt(1), {1 - R2, 0.5f});
+        MoveControl(PartAt(2), {0.5f, 1 - R3});
+        MoveControl(PartAt(3), {R4, 0.5f});
+        break;
+    case 9: {
+        const float A = R4, B = 1 - R2;
+        MoveEnds(PartAt(0), {A, 0}, {B, 0});
+        MoveEnds(PartAt(1), {B, 0}, {B, 1});
+        MoveEnds(PartAt(2), {B, 1}, {A, 1});
+        MoveEnds(PartAt(3), {A, 1}, {A, 0});
+        break;
+    }
+    case 10: {
+        const float A = R1, B = 1 - R3;
+        MoveEnds(PartAt(0), {0, A}, {1, A});
+        MoveEnds(PartAt(1), {1, A}, {1, B});
+        MoveEnds(PartAt(2), {1, B}, {0, B});
+        MoveEnds(PartAt(3), {0, B}, {0, A});
+        break;
+    }
+    case 11: {
+        const TGPPointF TL(R4, R1), TR(1 - R2, R1), BR(1 - R2, 1 - R3), BL(R4, 1 - R3);
+        MoveEnds(PartAt(0), TL, TR);
+        MoveEnds(PartAt(1), TR, BR);
+        MoveEnds(PartAt(2), BR, BL);
+        MoveEnds(PartAt(3), BL, TL);
+        break;
+    }
+    default:
+        if ((Type >= 12 && Type <= 18) || (Type >= 143 && Type <= 146)) {
+            // Bulge: every side's control moves along the line from the centre
+            // through the side's midpoint.
+            const float F = 1 - Adjust1;
+            for (TGPPolyBasisPart* P : Parts) {
+                const TGPPointF M = P->GetMidPoint();
+                MoveControl(P, {0.5f + F * (M.X - 0.5f), 0.5f + F * (M.Y - 0.5f)});
+            }
+        } else if (Type >= 113 && Type <= 125) {
+            // Star depth: the inner points move to radius (1 - Adjust1) / 2.
+            const double R = (1.0 - Adjust1) * 0.5;
+            auto Moved = [R](const TGPPointF& P) {
+                const double Dx = double(P.X) - 0.5, Dy = double(P.Y) - 0.5;
+                const double Len = std::hypot(Dx, Dy);
+                if (Len == 0)
+                    return P;
+                return Pt(0.5 + R * Dx / Len, 0.5 + R * Dy / Len);
+            };
+            for (int i = 0; i < Parts.Count(); ++i) {
+                TGPPolyBasisPart* P = Parts.Items(i);
+                if (i % 2 == 0)
+                    P->EndPoint = Moved(P->EndPoint);
+                else
+                    P->StartPoint = Moved(P->StartPoint);
+                P->UpdatePath();
+            }
+        } else
+            return;
+        break;
+    }
+    UpdatePath();
+}
+
+// ---------------------------------------------------------------- text warp
+
+std::vector<TGPPointF> TGPExtPolygon::GetTopGuide(const TGPRectF& Rect) const
+{
+    return FlattenedEdge(TopEdgeParts, &Rect);
+}
+
+std::vector<TGPPointF> TGPExtPolygon::GetRightGuide(const TGPRectF& Rect) const
+{
+    return FlattenedEdge(RightEdgeParts, &Rect);
+}
+
+std::vector<TGPPointF> TGPExtPolygon::GetBottomGuide(const TGPRectF& Rect) const
+{
+    std::vector<TGPPointF> G = FlattenedEdge(BottomEdgeParts, &Rect);
+    std::reverse(G.begin(), G.end());
+    return G;
+}
+
+std::vector<TGPPointF> TGPExtPolygon::GetLeftGuide(const TGPRectF& Rect) const
+{
+    std::vector<TGPPointF> G = FlattenedEdge(LeftEdgeParts, &Rect);
+    std::reverse(G.begin(), G.end());
+    return G;
+}
+
+bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest) const
+{
+    const bool NeedTB = WarpKind == wkTopBottom || WarpKind == wkBoth;
+    const bool NeedLR = WarpKind == wkLeftRight || WarpKind == wkBoth;
+    std::vector<TGPPointF> T, B, L, R;
+    if (NeedTB) {
+        T = GetTopGuide(Rect);
+        B = GetBottomGuide(Rect);
+    }
+    if (NeedLR) {
+        L = GetLeftGuide(Rect);
+        R = GetRightGuide(Rect);
+    }
+    // Warp kind 0, an unknown kind from a document, or a guide that names no
+    // existing part: the text stays as it is.
+    if ((!NeedTB && !NeedLR) || (NeedTB && (T.empty() || B.empty())) || (NeedLR && (L.empty() || R.empty()))) {
+        Dest.Reset();
+        Dest.AddPath(TextPath, false);
+        return false;
+    }
+    TGPGraphicsPath Prepared;
+    PrepareWarpPath(TextPath, Prepared);
+    if (WarpKind == wkTopBottom)
+        WarpTopBottom(Rect, Prepared, Dest, T, B);
+    else if (WarpKind == wkLeftRight)
+        WarpLeftRight(Rect, Prepared, Dest, L, R);
+    else {
+        TGPGraphicsPath Temp;
+        WarpLeftRight(Rect, Prepared, Temp, L, R);
+        WarpTopBottom(Rect, Temp, Dest, T, B);
+    }
+    return true;
+}

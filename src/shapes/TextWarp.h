@@ -1,0 +1,39 @@
+// Warping a text outline into a shape: the text's position relative to the
+// shape's rectangle is mapped onto the area between two guide lines taken
+// from the shape's text edges. The fraction across the rectangle becomes the
+// fraction along the guides, the fraction down the rectangle the fraction
+// from one guide to the other.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+
+#include <span>
+#include <vector>
+
+// Flatness with which text and guides are flattened, in page units.
+inline constexpr float WarpFlatness = 0.05f;
+
+// Dest := Source with straight segments cut into steps of one unit along
+// their longer axis (x when they are not vertical), so that they bend when
+// warped; curves stay curves, figures and markers are kept.
+void PrepareWarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest);
+
+// The stepped points of the segment (X1, Y1) -> (X2, Y2): the start point and
+// every whole step towards the end; the end point only when it falls on a step.
+std::vector<TGPPointF> SteppedSegment(const TGPPointF& From, const TGPPointF& To);
+
+// Dest := Source mapped between the top guide T and the bottom guide B (both
+// running left to right) of a shape drawn in Rect.
+void WarpTopBottom(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+                   std::span<const TGPPointF> T, std::span<const TGPPointF> B);
+// Dest := Source mapped between the left guide L and the right guide R (both
+// running top to bottom).
+void WarpLeftRight(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+                   std::span<const TGPPointF> L, std::span<const TGPPointF> R);
+
+// One point mapped between the top and bottom guide, and between the left and
+// right guide (the mappings the two warps apply to every point).
+TGPPointF WarpPointTopBottom(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> T,
+                             std::span<const TGPPointF> B);
+TGPPointF WarpPointLeftRight(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> L,
+                             std::span<const TGPPointF> R);

@@ -1,0 +1,238 @@
+#include "shapes/catalogue/ShapeCatalogueCheck.h"
+
+#include "shapes/ShapeDispatch.h"
+#include "shapes/TGPExtPolygons.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float Tolerance = 1e-5f;
+// Stated text rectangles are given with six decimals.
+constexpr float StatedTolerance = 2e-6f + 1e-6f;
+
+bool Finite(const TGPPointF& P)
+{
+    return std::isfinite(P.X) && std::isfinite(P.Y);
+}
+
+bool Near(const TGPPointF& A, const TGPPointF& B, float Tol = Tolerance)
+{
+    return std::fabs(A.X - B.X) <= Tol && std::fabs(A.Y - B.Y) <= Tol;
+}
+
+QString Pt(const TGPPointF& P)
+{
+    return QStringLiteral("(%1, %2)").arg(double(P.X)).arg(double(P.Y));
+}
+
+// Twice the signed area of the flattened outline; positive runs clockwise
+// on a y-down screen.
+double SignedArea(const TGPExtPolygon& O)
+{
+    TGPGraphicsPath P = O.Path();
+    P.Flatten(nullptr, 0.01f);
+    const auto& Pts = P.GetPathPoints();
+    double A = 0;
+    for (size_t i = 0; i < Pts.size(); ++i) {
+        const TGPPointF& U = Pts[i];
+        const TGPPointF& V = Pts[(i + 1) % Pts.size()];
+        A += double(U.X) * V.Y - double(V.X) * U.Y;
+    }
+    return A;
+}
+
+void CheckParts(const TGPExtPolygon& O, const QString& Name, bool AllowOpen, const std::vector<bool>& RunStarts,
+                const TGPRectF& Allowed, bool AllowCcw, QStringList& Faults)
+{
+    const int N = O.Parts.Count();
+    if (N == 0) {
+        Faults << Name + QStringLiteral(": keine Teile");
+        return;
+    }
+    for (int i = 0; i < N; ++i) {
+        const TGPPolyBasisPart* P = O.Parts.Items(i);
+        if (!Finite(P->StartPoint) || !Finite(P->EndPoint))
+            Faults << Name + QStringLiteral(": Teil %1 nicht endlich").arg(i);
+        if (i > 0 && !(size_t(i) < RunStarts.size() && RunStarts[size_t(i)])
+            && !Near(O.Parts.Items(i - 1)->EndPoint, P->StartPoint))
+            Faults << Name + QStringLiteral(": Lücke vor Teil %1: %2 -> %3")
+                                 .arg(i)
+                                 .arg(Pt(O.Parts.Items(i - 1)->EndPoint), Pt(P->StartPoint));
+    }
+    if (!AllowOpen && !Near(O.Parts.Items(N - 1)->EndPoint, O.Parts.Items(0)->StartPoint))
+        Faults << Name + QStringLiteral(": nicht geschlossen");
+    for (const TGPPointF& P : O.Path().GetPathPoints())
+        if (!Finite(P))
+            Faults << Name + QStringLiteral(": Pfadpunkt nicht endlich");
+    const TGPRectF B = O.Bounds();
+    if (B.X < Allowed.X - Tolerance || B.Y < Allowed.Y - Tolerance || B.GetRight() > Allowed.GetRight() + Tolerance
+        || B.GetBottom() > Allowed.GetBottom() + Tolerance)
+        Faults << Name + QStringLiteral(": Grenzen %1 %2 %3 %4 außerhalb")
+                             .arg(double(B.X))
+                             .arg(double(B.Y))
+                             .arg(double(B.GetRight()))
+                             .arg(double(B.GetBottom()));
+    const double Area = SignedArea(O);
+    if (AllowCcw ? Area >= 0 : Area <= 0)
+        Faults << Name + QStringLiteral(": falscher Umlaufsinn (Fläche %1)").arg(Area / 2);
+}
+
+// The list names existing parts in the order the outline passes them.
+void CheckEdgeList(const TGPExtPolygon& O, const std::vector<qint32>& L, const char* Side, QStringList& Faults)
+{
+    const int N = O.Parts.Count();
+    int Wraps = 0;
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (L[i] < 0 || L[i] >= N) {
+            Faults << QStringLiteral("%1: Teil %2 fehlt").arg(QLatin1String(Side)).arg(L[i]);
+            return;
+        }
+        if (i > 0 && L[i] <= L[i - 1])
+            ++Wraps;
+    }
+    if (Wraps > 1)
+        Faults << QStringLiteral("%1: Teile nicht in Umlaufreihenfolge").arg(QLatin1String(Side));
+}
+
+// Direction of a guide in the unit box: first and last point.
+void CheckGuide(const std::vector<TGPPointF>& G, bool Horizontal, const char* Side, QStringList& Faults)
+{
+    if (G.size() < 2) {
+        Faults << QStringLiteral("%1: Kante ohne Punkte").arg(QLatin1String(Side));
+        return;
+    }
+    const bool Forward = Horizontal ? G.back().X > G.front().X : G.back().Y > G.front().Y;
+    if (!Forward)
+        Faults << QStringLiteral("%1: Kante läuft falsch herum").arg(QLatin1String(Side));
+}
+
+void CheckSingle(const TCatalogueType& T, QStringList& Faults)
+{
+    auto Shape = TGPExtPolygons::CreateWithType(T.Type);
+    if (Shape->Outlines.Count() != 1) {
+        Faults << QStringLiteral("nicht genau eine Kontur");
+        return;
+    }
+    const TGPExtPolygon& O = *Shape->Outlines.Items(0);
+    std::vector<bool> RunStarts;
+    for (const TPartSpec& P : T.Spec)
+        RunStarts.push_back(P.NewRun);
+    CheckParts(O, QStringLiteral("Kontur"), T.AllowOpen, RunStarts, T.AllowedBounds, T.AllowCcw, Faults);
+
+    CheckEdgeList(O, O.TopEdgeParts, "oben", Faults);
+    CheckEdgeList(O, O.RightEdgeParts, "rechts", Faults);
+    CheckEdgeList(O, O.BottomEdgeParts, "unten", Faults);
+    CheckEdgeList(O, O.LeftEdgeParts, "links", Faults);
+    const bool HasT = !O.TopEdgeParts.empty(), HasR = !O.RightEdgeParts.empty();
+    const bool HasB = !O.BottomEdgeParts.empty(), HasL = !O.LeftEdgeParts.empty();
+    bool Consistent = false;
+    switch (O.WarpKind) {
+    case wkNone:
+        Consistent = T.AllowListsWithoutWarp || (!HasT && !HasR && !HasB && !HasL);
+        break;
+    case wkTopBottom:
+        Consistent = HasT && HasB && !HasL && !HasR;
+        break;
+    case wkLeftRight:
+        Consistent = HasL && HasR && !HasT && !HasB;
+        break;
+    case wkBoth:
+        Consistent = HasT && HasR && HasB && HasL;
+        break;
+    default:
+        break;
+    }
+    if (!Consistent)
+        Faults << QStringLiteral("Kantenlisten passen nicht zur Verzerrungsart %1").arg(O.WarpKind);
+    const TGPRectF Unit(0, 0, 1, 1);
+    if (O.WarpKind == wkTopBottom || O.WarpKind == wkBoth) {
+        CheckGuide(O.GetTopGuide(Unit), true, "oben", Faults);
+        CheckGuide(O.GetBottomGuide(Unit), true, "unten", Faults);
+    }
+    if (O.WarpKind == wkLeftRight || O.WarpKind == wkBoth) {
+        CheckGuide(O.GetLeftGuide(Unit), false, "links", Faults);
+        CheckGuide(O.GetRightGuide(Unit), false, "rechts", Faults);
+    }
+
+    const TGPRectF& R = O.TextRect;
+    if (!std::isfinite(R.X) || !std::isfinite(R.Y) || !std::isfinite(R.Width) || !std::isfinite(R.Height)
+        || R.Width <= 0 || R.Height <= 0 || R.X < -Tolerance || R.Y < -Tolerance || R.GetRight() > 1 + Tolerance
+        || R.GetBottom() > 1 + Tolerance)
+        Faults << QStringLiteral("Textrechteck %1 %2 %3 %4 ungültig")
+                      .arg(double(R.X))
+                      .arg(double(R.Y))
+                      .arg(double(R.Width))
+                      .arg(double(R.Height));
+    if (T.HasExpect
+        && (!Near({R.X, R.Y}, {T.Expect.X, T.Expect.Y}, StatedTolerance)
+            || !Near({R.GetRight(), R.GetBottom()}, {T.Expect.GetRight(), T.Expect.GetBottom()}, StatedTolerance)))
+        Faults << QStringLiteral("Textrechteck %1 %2 %3 %4 statt %5 %6 %7 %8")
+                      .arg(double(R.X))
+                      .arg(double(R.Y))
+                      .arg(double(R.GetRight()))
+                      .arg(double(R.GetBottom()))
+                      .arg(double(T.Expect.X))
+                      .arg(double(T.Expect.Y))
+                      .arg(double(T.Expect.GetRight()))
+                      .arg(double(T.Expect.GetBottom()));
+    if (Shape->TextRect != O.TextRect)
+        Faults << QStringLiteral("Textrechteck der Form weicht von dem der Kontur ab");
+}
+
+void CheckCompound(const TCompoundType& T, QStringList& Faults)
+{
+    auto Shape = TGPExtPolygons::CreateWithType(T.Type);
+    if (Shape->Outlines.Count() != int(T.Outlines.size())) {
+        Faults << QStringLiteral("falsche Zahl der Konturen");
+        return;
+    }
+    for (int i = 0; i < Shape->Outlines.Count(); ++i) {
+        const TGPExtPolygon& O = *Shape->Outlines.Items(i);
+        std::vector<bool> RunStarts;
+        for (const TPartSpec& P : T.Outlines[size_t(i)])
+            RunStarts.push_back(P.NewRun);
+        // Holes run anticlockwise: only closure, bounds and finiteness are
+        // checked per outline; the even-odd preview below shows the whole.
+        QStringList OutlineFaults;
+        CheckParts(O, QStringLiteral("Kontur %1").arg(i + 1), T.AllowOpen, RunStarts, T.AllowedBounds, false,
+                   OutlineFaults);
+        for (const QString& F : OutlineFaults)
+            if (!F.contains(QStringLiteral("Umlaufsinn")))
+                Faults << F;
+        if (O.WarpKind != wkNone || !O.TopEdgeParts.empty() || !O.RightEdgeParts.empty()
+            || !O.BottomEdgeParts.empty() || !O.LeftEdgeParts.empty())
+            Faults << QStringLiteral("Kontur %1 hat Textkanten").arg(i + 1);
+    }
+    const TGPRectF Expected = T.HasTextRect ? T.TextRect : TGPRectF();
+    if (Shape->TextRect != Expected)
+        Faults << QStringLiteral("Textrechteck der Form falsch");
+    if (Shape->CanWarpText())
+        Faults << QStringLiteral("zusammengesetzte Form bietet Textverzerrung an");
+}
+
+} // namespace
+
+QStringList CheckShapeType(int ShapeType)
+{
+    QStringList Faults;
+    if (const TCatalogueType* T = FindCatalogueType(ShapeType))
+        CheckSingle(*T, Faults);
+    else if (const TCompoundType* C = FindCompoundType(ShapeType))
+        CheckCompound(*C, Faults);
+    else
+        return Faults;
+    auto Shape = TGPExtPolygons::CreateWithType(ShapeType);
+    const QImage Preview = Shape->CreatePreviewBitmap(32, 32, 0xFF20B2AAu);
+    int Filled = 0;
+    for (int y = 0; y < Preview.height(); ++y)
+        for (int x = 0; x < Preview.width(); ++x)
+            if (Preview.pixel(x, y) != 0xFFFFFFFFu)
+                ++Filled;
+    if (Preview.size() != QSize(32, 32) || Filled == 0)
+        Faults << QStringLiteral("Vorschau leer");
+    for (QString& F : Faults)
+        F = QStringLiteral("Formtyp %1: ").arg(ShapeType) + F;
+    return Faults;
+}

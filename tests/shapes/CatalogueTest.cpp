@@ -1,0 +1,217 @@
+// The catalogue engine: the outline notation, the helpers that derive
+// outlines, the check over every type with a builder, the picker order and
+// the previews.
+#include "ShapeTestSupport.h"
+#include "shapes/ShapeDispatch.h"
+#include "shapes/TGPPolygonBitmaps.h"
+#include "shapes/catalogue/ShapeCatalogueCheck.h"
+
+#include <QPainter>
+#include <set>
+
+namespace {
+
+const std::array<float, 4> Default{0.2f, 0.2f, 0.2f, 0.2f};
+
+std::vector<TGPPointF> Ends(const TOutlineSpec& S, const std::array<float, 4>& A = Default)
+{
+    std::vector<TGPPointF> E;
+    for (const TPartSpec& P : S)
+        E.push_back(P.End.Eval(A));
+    return E;
+}
+
+} // namespace
+
+TEST(OutlineNotation, PartsValuesAndRuns)
+{
+    const TOutlineSpec S = ParseOutline("start 0.25,0; L (1,0.5); Q 1-A2/2,0.5 1,1; "
+                                        "C 0.888071,0 1,0.223858 0.5,(1); M (0,0.9); L 0,0.2*A3+0.5");
+    ASSERT_EQ(S.size(), 4u);
+    EXPECT_EQ(S[0].Kind, 0);
+    EXPECT_EQ(S[1].Kind, 1);
+    EXPECT_EQ(S[2].Kind, 2);
+    EXPECT_EQ(S[0].Start.Eval(Default), TGPPointF(0.25f, 0));
+    EXPECT_EQ(S[1].Start.Eval(Default), TGPPointF(1, 0.5f));
+    EXPECT_FLOAT_EQ(S[1].Control1.Eval({0, 0.4f, 0, 0}).X, 0.8f);
+    EXPECT_EQ(S[2].Control2.Eval(Default), TGPPointF(1, 0.223858f));
+    EXPECT_TRUE(S[3].NewRun);
+    EXPECT_FALSE(S[2].NewRun);
+    EXPECT_EQ(S[3].Start.Eval(Default), TGPPointF(0, 0.9f));
+    EXPECT_FLOAT_EQ(S[3].End.Eval({0, 0, 0.5f, 0}).Y, 0.6f);
+    // Decimals are the nearest single floats.
+    EXPECT_EQ(ParsePoint("0.146447,0.853553").Eval(Default), TGPPointF(0.146447f, 0.853553f));
+    EXPECT_EQ(ParseIndexList("7, 0, 1"), (std::vector<int>{7, 0, 1}));
+    EXPECT_TRUE(ParseIndexList("-").empty());
+}
+
+TEST(OutlineNotation, FaultsAreReported)
+{
+    for (const char* Bad : {"L 1,0", "start 0,0; X 1,1", "start 0,0; L 1", "start 0,0; Q 1,1", "start 0,0; L 1,A1*A2",
+                            "start 0,0; L 1,0.5/0", "start 0,0; L 1,0.5)"})
+        EXPECT_THROW(ParseOutline(Bad), EOutlineNotation) << Bad;
+}
+
+TEST(OutlineNotation, DerivingHelpers)
+{
+    // A right-angled triangle, clockwise: (0,0) -> (1,0) -> (0,1).
+    const TOutlineSpec T = ParseOutline("start 0,0; L 1,0; C 1,0.5 0.5,1 0,1; L 0,0");
+    const TOutlineSpec M = MirrorX(T);
+    EXPECT_EQ(Ends(M), (std::vector<TGPPointF>{{1, 1}, {0, 0}, {1, 0}}));
+    EXPECT_EQ(M[1].Control1.Eval(Default), TGPPointF(0.5f, 1)); // controls swap with the direction
+    EXPECT_EQ(M[1].Control2.Eval(Default), TGPPointF(0, 0.5f));
+    EXPECT_EQ(Ends(MirrorY(T)), (std::vector<TGPPointF>{{0, 0}, {1, 1}, {0, 1}}));
+    EXPECT_EQ(Ends(TurnQuarters(T, 1)), (std::vector<TGPPointF>{{1, 1}, {0, 0}, {1, 0}}));
+    EXPECT_EQ(Ends(TurnQuarters(T, 4)), Ends(T));
+    EXPECT_EQ(Ends(TurnQuarters(T, -1)), Ends(TurnQuarters(T, 3)));
+    EXPECT_EQ(Ends(ReverseOutline(T)), (std::vector<TGPPointF>{{0, 1}, {1, 0}, {0, 0}}));
+
+    // Symmetry completion: the left half of a roof, mirrored back.
+    const TOutlineSpec Roof = ParseOutline("start 0.5,1; L 0,1; L 0,0.4; L 0.5,0; mirror");
+    EXPECT_EQ(Ends(Roof), (std::vector<TGPPointF>{{0, 1}, {0, 0.4f}, {0.5f, 0}, {1, 0.4f}, {1, 1}, {0.5f, 1}}));
+
+    // Quarter ellipses from each axis point, clockwise.
+    const TOutlineSpec E = ParseOutline("start 0.5,0; E 0.5,0.5 0.5,0.5; E 0.5,0.5 0.5,0.5; "
+                                        "E 0.5,0.5 0.5,0.5; E 0.5,0.5 0.5,0.5");
+    EXPECT_EQ(Ends(E), (std::vector<TGPPointF>{{1, 0.5f}, {0.5f, 1}, {0, 0.5f}, {0.5f, 0}}));
+    EXPECT_POINT_NEAR(E[0].Control1.Eval(Default), 0.776142f, 0, 1e-6f);
+    EXPECT_POINT_NEAR(E[0].Control2.Eval(Default), 1, 0.223858f, 1e-6f);
+    EXPECT_POINT_NEAR(E[2].Control1.Eval(Default), 0.223858f, 1, 1e-6f);
+    // Radii may follow the adjust values.
+    const TOutlineSpec A = ParseOutline("start 0.5,0.5-A1/2; E 0.5,0.5 A1/2,A1/2");
+    EXPECT_POINT_NEAR(A[0].End.Eval({0.6f, 0, 0, 0}), 0.8f, 0.5f, 1e-6f);
+    EXPECT_THROW(ParseOutline("start 0.3,0.1; E 0.5,0.5 0.5,0.5"), EOutlineNotation);
+}
+
+TEST(Catalogue, EveryEntryParsesAndEveryTypeWithABuilderPassesTheCheck)
+{
+    EnsureCatalogue();
+    QStringList Faults;
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type)
+        Faults << CheckShapeType(Type);
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join(QLatin1Char('\n')).toStdString();
+    for (int Type = 1; Type <= 20; ++Type)
+        EXPECT_TRUE(HasShapeBuilder(Type)) << Type;
+}
+
+// The check finds what it is meant to find: faulty entries are built into a
+// spare type number and checked.
+TEST(Catalogue, CheckCatchesFaultyEntries)
+{
+    EnsureCatalogue();
+    struct TCase
+    {
+        TCatalogueEntry Entry;
+        const char* Fault;
+    };
+    const TCase Cases[] = {
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1", "-", "-", "-", "-", 0, "unit"}, "nicht geschlossen"},
+        {{21, "start 0,0; L 0,1; L 1,1; L 1,0; L 0,0", "-", "-", "-", "-", 0, "unit"}, "Umlaufsinn"},
+        {{21, "start 0,0; L 1.2,0; L 1,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit"}, "Grenzen"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "0", "-", "2", "-", 0, "unit"}, "Verzerrungsart"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "0", "-", "5", "-", 1, "unit"}, "Teil 5 fehlt"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "2", "-", "0", "-", 1, "unit"}, "falsch herum"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit", "0.1,0.1 0.9,0.9"}, "statt"},
+        {{21, "start 0,0; L 1,0; L 1,1; M 0.5,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit"}, ""},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0.5,0.5; L 0,0", "-", "-", "-", "-", 0, "points 0.9,0.9 0.1,0.1"},
+         "ungültig"},
+    };
+    for (const TCase& C : Cases) {
+        TCatalogueType T = ParseCatalogueEntry(C.Entry);
+        RegisterOutlineBuilder(21, {FindOutlineBuilder(1)->Build, &T});
+        const QString Faults = CheckShapeType(21).join(QLatin1Char('\n'));
+        if (*C.Fault)
+            EXPECT_TRUE(Faults.contains(QString::fromUtf8(C.Fault))) << C.Entry.Outline << ": " << Faults.toStdString();
+        else
+            EXPECT_TRUE(Faults.isEmpty()) << Faults.toStdString();
+        RegisterOutlineBuilder(21, {});
+    }
+}
+
+TEST(Catalogue, PickerOrderIsAPermutation)
+{
+    const auto& Order = ShapePickerOrder();
+    const std::set<int> Types(Order.begin(), Order.end());
+    EXPECT_EQ(Types.size(), 411u);
+    EXPECT_EQ(*Types.begin(), 1);
+    EXPECT_EQ(*Types.rbegin(), 411);
+    const std::vector<int> Head(Order.begin(), Order.begin() + 13);
+    EXPECT_EQ(Head, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 92, 93}));
+    EXPECT_EQ(Order.back(), 377);
+}
+
+TEST(Catalogue, PreviewsAndTheirStartUp)
+{
+    EnsureCatalogue();
+    InitShapeModel();
+    TGPPolygonBitmaps* B = PolygonBitmaps();
+    ASSERT_NE(B, nullptr);
+    // Type 1 fills the whole preview.
+    const QImage Square = B->Bitmap(1);
+    ASSERT_EQ(Square.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(Square.pixel(x, y), PreviewColour) << x << "," << y;
+    // The ellipse: centre filled, corners white.
+    const QImage Ellipse = B->Bitmap(19);
+    EXPECT_EQ(Ellipse.pixel(16, 16), PreviewColour);
+    EXPECT_EQ(Ellipse.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Ellipse.pixel(31, 31), 0xFFFFFFFFu);
+    // The octagon of type 15 does not fill the square's corners; type 16 does not either,
+    // but it reaches every edge.
+    EXPECT_EQ(B->Bitmap(16).pixel(16, 0), PreviewColour);
+    EXPECT_TRUE(B->Bitmap(0).isNull());
+    EXPECT_TRUE(B->Bitmap(412).isNull());
+
+    // DrawBitmap draws only types 1 to 411.
+    QImage Cell(20, 20, QImage::Format_RGB32);
+    for (int Type : {0, 412}) {
+        Cell.fill(Qt::black);
+        {
+            QPainter P(&Cell);
+            B->DrawBitmap(P, QRect(0, 0, 20, 20), Type);
+        }
+        EXPECT_EQ(Cell.pixel(10, 10), 0xFF000000u) << Type;
+    }
+    Cell.fill(Qt::black);
+    {
+        QPainter P(&Cell);
+        B->DrawBitmap(P, QRect(0, 0, 20, 20), 1);
+    }
+    EXPECT_EQ(Cell.pixel(10, 10), PreviewColour);
+
+    std::vector<int> Got;
+    int Marker = 0;
+    B->FillGridOrder([&](const std::vector<int>& Order, void* Grid) {
+        Got = Order;
+        EXPECT_EQ(Grid, &Marker);
+    }, &Marker);
+    EXPECT_EQ(Got.size(), 411u);
+    B->FillGridOrder({}, nullptr);
+    DoneShapeModel();
+    EXPECT_EQ(PolygonBitmaps(), nullptr);
+}
+
+// Holes of compound shapes stay white in the preview (alternate fill).
+TEST(Catalogue, PreviewLeavesHolesWhite)
+{
+    TGPExtPolygons S;
+    auto Outer = std::make_unique<TGPExtPolygon>(&S);
+    auto Hole = std::make_unique<TGPExtPolygon>(&S);
+    const TGPPointF A(0, 0), B(1, 0), C(1, 1), D(0, 1);
+    Outer->AddPart(std::make_unique<TGPPolyLinePart>(A, B, Outer.get()));
+    Outer->AddPart(std::make_unique<TGPPolyLinePart>(B, C, Outer.get()));
+    Outer->AddPart(std::make_unique<TGPPolyLinePart>(C, D, Outer.get()));
+    const TGPPointF P(0.25f, 0.25f), Q(0.25f, 0.75f), R(0.75f, 0.75f), T(0.75f, 0.25f);
+    Hole->AddPart(std::make_unique<TGPPolyLinePart>(P, Q, Hole.get()));
+    Hole->AddPart(std::make_unique<TGPPolyLinePart>(Q, R, Hole.get()));
+    Hole->AddPart(std::make_unique<TGPPolyLinePart>(R, T, Hole.get()));
+    Outer->UpdatePath();
+    Hole->UpdatePath();
+    S.AddOutline(std::move(Outer));
+    S.AddOutline(std::move(Hole));
+    const QImage Img = S.CreatePreviewBitmap(32, 32, PreviewColour);
+    EXPECT_EQ(Img.pixel(16, 16), 0xFFFFFFFFu);
+    EXPECT_EQ(Img.pixel(3, 16), PreviewColour);
+    EXPECT_EQ(Img.pixel(16, 28), PreviewColour);
+}

@@ -1,0 +1,218 @@
+// The shape object: types, adjust values, the text rectangle and its
+// editing on the page, copies and records.
+#include "ShapeTestSupport.h"
+
+namespace {
+
+std::unique_ptr<TGPExtPolygons> Shape(int Type)
+{
+    EnsureCatalogue();
+    return TGPExtPolygons::CreateWithType(Type);
+}
+
+} // namespace
+
+TEST(ShapeObject, CreateWithTypeTakesTheOutlinesTextRectangle)
+{
+    for (int Type : {1, 2, 12, 19, 22}) {
+        auto S = Shape(Type);
+        ASSERT_EQ(S->Outlines.Count(), 1);
+        EXPECT_EQ(S->ShapeType(), Type);
+        EXPECT_EQ(S->CommonAdjust(), 20.0f);
+        EXPECT_EQ(S->Adjust3(), 20.0f);
+        EXPECT_TRUE(S->SameValues());
+        EXPECT_TRUE(S->DefaultTextRect());
+        EXPECT_EQ(S->TextRect, S->Outlines.Items(0)->TextRect);
+        EXPECT_EQ(S->ActiveOutline(), S->Outlines.Items(0));
+    }
+}
+
+TEST(ShapeObject, SetShapeTypeOnAShapeWithOutlinesCombines)
+{
+    auto S = Shape(19);
+    S->SetShapeType(2);
+    EXPECT_EQ(S->Outlines.Count(), 2);
+    EXPECT_EQ(S->ShapeType(), 0);
+    EXPECT_EQ(S->ActiveOutline(), S->Outlines.Items(1));
+    // 0 and 412 on an empty object build the unit square and keep the number.
+    for (int Type : {0, 412}) {
+        TGPExtPolygons E;
+        E.SetShapeType(Type);
+        EXPECT_EQ(E.ShapeType(), Type);
+        ASSERT_EQ(E.Outlines.Count(), 1);
+        EXPECT_EQ(E.Outlines.Items(0)->Bounds(), TGPRectF(0, 0, 1, 1));
+    }
+}
+
+TEST(ShapeObject, AdjustLayoutsAndWarpOffer)
+{
+    const std::pair<int, int> Layouts[] = {{1, 0}, {2, 7}, {3, 4}, {4, 5}, {5, 7}, {6, 2}, {7, 3},
+                                           {8, 6}, {9, 2}, {10, 3}, {11, 6}, {12, 0}, {338, 0}};
+    for (auto [Type, Layout] : Layouts)
+        EXPECT_EQ(TGPExtPolygons::GetAdjustLayout(Type), Layout) << Type;
+    EXPECT_FALSE(Shape(1)->CanWarpText());
+    EXPECT_TRUE(Shape(19)->CanWarpText());
+    auto Compound = Shape(338);
+    Compound->Outlines.Items(0)->WarpKind = wkTopBottom;
+    EXPECT_FALSE(Compound->CanWarpText());
+    EXPECT_FALSE(TGPExtPolygons().CanWarpText());
+    EXPECT_TRUE(TGPExtPolygons::GetShapeTypeName(19).isEmpty());
+}
+
+TEST(ShapeObject, AdjustSettersActOnlyOnChangesAndTheirMode)
+{
+    auto S = Shape(2);
+    TGPExtPolygon* O = S->ActiveOutline();
+    // Same values set: a separate value is stored but the outline stays.
+    S->SetAdjustValue2(60);
+    EXPECT_EQ(S->Adjust2(), 60.0f);
+    EXPECT_FLOAT_EQ(O->Adjust2, 0.2f);
+    // Leaving same values applies the separate values.
+    S->SetSameValues(false);
+    EXPECT_FLOAT_EQ(O->Adjust2, 0.6f);
+    EXPECT_EQ(O->Parts.Items(0)->EndPoint, TGPPointF(0.7f, 0));
+    // The unchanged value rebuilds nothing: a part moved by hand stays moved.
+    O->Parts.Items(4)->EndPoint = TGPPointF(0.3f, 1);
+    S->SetAdjustValue2(60);
+    EXPECT_EQ(O->Parts.Items(4)->EndPoint, TGPPointF(0.3f, 1));
+    S->SetAdjustValue2(40);
+    EXPECT_EQ(O->Parts.Items(4)->EndPoint, TGPPointF(0.1f, 1));
+    S->SetSameValues(true);
+    EXPECT_FLOAT_EQ(O->Adjust2, 0.2f);
+}
+
+TEST(ShapeObject, TextRectangleOperations)
+{
+    auto S = Shape(12); // standard rectangle (0.25, 0.25, 0.5, 0.5)
+    S->TextRect = TGPRectF(0.1f, 0.2f, 0.2f, 0.3f);
+    S->CenterTextRect();
+    EXPECT_EQ(S->TextRect, TGPRectF(0.4f, 0.35f, 0.2f, 0.3f));
+    EXPECT_FALSE(S->DefaultTextRect());
+    S->SnapTextRectLeft();
+    EXPECT_FLOAT_EQ(S->TextRect.X, 0.25f);
+    EXPECT_FLOAT_EQ(S->TextRect.GetRight(), 0.6f);
+    S->SnapTextRectBottom();
+    EXPECT_FLOAT_EQ(S->TextRect.GetBottom(), 0.75f);
+    S->SetTextRectToField();
+    EXPECT_EQ(S->TextRect, TGPRectF(0, 0, 1, 1));
+    S->ResetTextRect();
+    EXPECT_EQ(S->TextRect, TGPRectF(0.25f, 0.25f, 0.5f, 0.5f));
+    EXPECT_TRUE(S->DefaultTextRect());
+    EXPECT_EQ(S->GetTextRectInField(TGPRectF(100, 200, 400, 80)), TGPRectF(200, 220, 200, 40));
+    // Without outlines the standard rectangle is the zero rectangle.
+    TGPExtPolygons Empty;
+    Empty.ResetTextRect();
+    EXPECT_EQ(Empty.TextRect, TGPRectF());
+}
+
+TEST(ShapeObject, TextRectangleEdgesOnThePage)
+{
+    const TGPRectF Field(100, 100, 100, 100);
+    struct TCase
+    {
+        const char* Name;
+        TGPRectF Start;
+        float HitX, HitY;
+        int Edge;
+        float DragX, DragY;
+        TGPRectF Expected;
+    };
+    const TCase Cases[] = {
+        {"right edge to its minimum", {0.95f, 0.2f, 0.05f, 0.5f}, 200, 150, 3, 197, 150, {0.95f, 0.2f, 0.1f, 0.5f}},
+        {"left edge stops before the right", {0.2f, 0.2f, 0.5f, 0.5f}, 120, 150, 1, 190, 150, {0.6f, 0.2f, 0.1f, 0.5f}},
+        {"left edge not below 0", {0.2f, 0.2f, 0.5f, 0.5f}, 121, 150, 1, 50, 150, {0, 0.2f, 0.7f, 0.5f}},
+        {"top edge", {0.2f, 0.2f, 0.5f, 0.5f}, 150, 118, 2, 150, 130, {0.2f, 0.3f, 0.5f, 0.4f}},
+        {"bottom edge beyond the field", {0.2f, 0.2f, 0.5f, 0.5f}, 150, 172, 4, 150, 250, {0.2f, 0.2f, 0.5f, 0.8f}},
+        // A corner: the later (top/bottom) test wins.
+        {"corner picks the top", {0.2f, 0.2f, 0.5f, 0.5f}, 120, 120, 2, 150, 140, {0.2f, 0.4f, 0.5f, 0.3f}},
+    };
+    for (const TCase& C : Cases) {
+        auto S = Shape(1);
+        S->TextRect = C.Start;
+        S->SetTextRectFrame(Field);
+        ASSERT_TRUE(S->HitTestTextRectEdge(C.HitX, C.HitY)) << C.Name;
+        EXPECT_EQ(S->DragEdge(), C.Edge) << C.Name;
+        S->DragTextRectEdge(Field, C.DragX, C.DragY);
+        EXPECT_NEAR(S->TextRect.X, C.Expected.X, 1e-5f) << C.Name;
+        EXPECT_NEAR(S->TextRect.Y, C.Expected.Y, 1e-5f) << C.Name;
+        EXPECT_NEAR(S->TextRect.Width, C.Expected.Width, 1e-5f) << C.Name;
+        EXPECT_NEAR(S->TextRect.Height, C.Expected.Height, 1e-5f) << C.Name;
+        EXPECT_FALSE(S->DefaultTextRect());
+    }
+    auto S = Shape(1);
+    S->TextRect = TGPRectF(0.2f, 0.2f, 0.5f, 0.5f);
+    S->SetTextRectFrame(Field);
+    EXPECT_EQ(S->GetTextRectCursor(170, 150), crHSplit);
+    EXPECT_EQ(S->GetTextRectCursor(150, 171), crVSplit);
+    EXPECT_EQ(S->GetTextRectCursor(150, 150), 0);
+    EXPECT_FALSE(S->HitTestTextRectEdge(150, 150));
+    S->DragTextRectEdge(Field, 110, 110);
+    EXPECT_EQ(S->TextRect, TGPRectF(0.2f, 0.2f, 0.5f, 0.5f));
+}
+
+TEST(ShapeObject, RecordRoundTripBitForBit)
+{
+    auto S = Shape(2);
+    S->SetSameValues(false);
+    S->SetAdjustValue1(33.3f);
+    S->SetCommonAdjustValue(1.0f / 3);
+    S->SetShapeType(19); // combined: two outlines, type 0
+    S->TextRect = TGPRectF(0.1f, 0.2f, 0.7f, 1.0f / 7);
+    const QByteArray Bytes = WriteRecord([&](TWriter& W) { S->WriteTo(W); });
+    TGPExtPolygons Back;
+    ReadRecord(Bytes, [&](TReader& R) { Back.ReadFrom(R); });
+    EXPECT_EQ(WriteRecord([&](TWriter& W) { Back.WriteTo(W); }), Bytes);
+    EXPECT_EQ(Back.Outlines.Count(), 2);
+    EXPECT_EQ(Back.ActiveOutline(), Back.Outlines.Items(0));
+    EXPECT_TRUE(SameBits(Back.TextRect.Height, 1.0f / 7));
+    EXPECT_FALSE(Back.SameValues());
+
+    // An empty object writes count 0 and reads back empty.
+    TGPExtPolygons Empty;
+    const QByteArray EmptyBytes = WriteRecord([&](TWriter& W) { Empty.WriteTo(W); });
+    TGPExtPolygons EmptyBack;
+    ReadRecord(EmptyBytes, [&](TReader& R) { EmptyBack.ReadFrom(R); });
+    EXPECT_EQ(EmptyBack.Outlines.Count(), 0);
+    EXPECT_EQ(EmptyBack.ActiveOutline(), nullptr);
+    EXPECT_FALSE(EmptyBack.CanWarpText());
+}
+
+TEST(ShapeObject, ReadShapeStillRebuildsOnAdjustChange)
+{
+    auto S = Shape(2);
+    const QByteArray Bytes = WriteRecord([&](TWriter& W) { S->WriteTo(W); });
+    TGPExtPolygons Back;
+    ReadRecord(Bytes, [&](TReader& R) { Back.ReadFrom(R); });
+    Back.SetSameValues(false);
+    Back.SetAdjustValue1(60);
+    const TGPExtPolygon* O = Back.Outlines.Items(0);
+    EXPECT_EQ(O->Parts.Items(0)->StartPoint, TGPPointF(0.3f, 0));
+    EXPECT_EQ(O->Parts.Items(6)->EndPoint, TGPPointF(0, 0.3f));
+    EXPECT_EQ(O->Parts.Items(2)->StartPoint, TGPPointF(1, 0.1f));
+}
+
+TEST(ShapeObject, AssignCopiesTheWholeObject)
+{
+    auto S = Shape(20);
+    S->SetCommonAdjustValue(35);
+    TGPExtPolygons Copy;
+    Copy.Assign(*S);
+    EXPECT_EQ(Copy.ShapeType(), 20);
+    EXPECT_EQ(Copy.CommonAdjust(), 35.0f);
+    EXPECT_EQ(Copy.Outlines.Count(), 1);
+    EXPECT_EQ(Copy.ActiveOutline(), Copy.Outlines.Items(0));
+    EXPECT_EQ(Copy.Outlines.Items(0)->Owner(), &Copy);
+    EXPECT_EQ(Copy.Outlines.Items(0)->Path().GetPathPoints(), S->Outlines.Items(0)->Path().GetPathPoints());
+}
+
+TEST(ShapeObject, OutlinePathInAFieldRectangle)
+{
+    auto S = Shape(12);
+    S->SetShapeType(1);
+    TGPGraphicsPath P;
+    S->BuildOutlinePath(P, TGPRectF(10, 20, 100, 50));
+    EXPECT_EQ(P.GetFigureCount(), 2);
+    const TGPRectF B = P.GetBounds();
+    EXPECT_EQ(B, TGPRectF(10, 20, 100, 50));
+    EXPECT_EQ(P.GetPathPoints().front(), TGPPointF(60, 70)); // the diamond's first corner (0.5, 1)
+}

@@ -1,0 +1,197 @@
+// Text warp: densifying the text, the mappings between the guides, and
+// the interpolation that needs no division by the guides' height
+// difference (finite for shapes whose text edges share their end points).
+#include "ShapeTestSupport.h"
+#include "shapes/ShapeDispatch.h"
+#include "shapes/TextWarp.h"
+
+#include <cmath>
+
+namespace {
+
+// A text-like path: a closed box and a closed triangle with a Bézier side,
+// inside Rect.
+TGPGraphicsPath TextPath(const TGPRectF& R)
+{
+    TGPGraphicsPath P;
+    P.AddRectangle(TGPRectF(R.X + R.Width * 0.1f, R.Y + R.Height * 0.2f, R.Width * 0.3f, R.Height * 0.5f));
+    P.StartFigure();
+    P.AddLine(R.X + R.Width * 0.5f, R.Y + R.Height * 0.8f, R.X + R.Width * 0.9f, R.Y + R.Height * 0.8f);
+    P.AddBezier({R.X + R.Width * 0.9f, R.Y + R.Height * 0.8f}, {R.X + R.Width, R.Y + R.Height * 0.3f},
+                {R.X + R.Width * 0.8f, R.Y + R.Height * 0.1f}, {R.X + R.Width * 0.7f, R.Y + R.Height * 0.1f});
+    P.CloseFigure();
+    return P;
+}
+
+bool AllFinite(const TGPGraphicsPath& P)
+{
+    for (const TGPPointF& Q : P.GetPathPoints())
+        if (!std::isfinite(Q.X) || !std::isfinite(Q.Y))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(TextWarp, SteppedSegments)
+{
+    struct TCase
+    {
+        TGPPointF From, To;
+        std::vector<TGPPointF> Points;
+    };
+    const TCase Cases[] = {
+        {{10, 5}, {13.5f, 5}, {{10, 5}, {11, 5}, {12, 5}, {13, 5}}},
+        {{13, 0}, {10, 3}, {{13, 0}, {12, 1}, {11, 2}, {10, 3}}},
+        {{4, 9}, {4, 6.5f}, {{4, 9}, {4, 8}, {4, 7}}},
+        {{2, 2}, {2, 2}, {{2, 2}}},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(SteppedSegment(C.From, C.To), C.Points);
+    // Absurd lengths are cut into a bounded number of steps.
+    EXPECT_LE(SteppedSegment({0, 0}, {1e12f, 0}).size(), 65537u);
+}
+
+TEST(TextWarp, PrepareKeepsCurvesAndEndsTheLineRunAtItsLastStep)
+{
+    TGPGraphicsPath P;
+    P.AddLine(10, 0, 13.5f, 0);
+    P.AddBezier({13.5f, 0}, {14, 1}, {15, 1}, {16, 0});
+    TGPGraphicsPath D;
+    PrepareWarpPath(P, D);
+    const auto& Pts = D.GetPathPoints();
+    ASSERT_GE(Pts.size(), 8u);
+    EXPECT_EQ(std::vector<TGPPointF>(Pts.begin(), Pts.begin() + 4),
+              (std::vector<TGPPointF>{{10, 0}, {11, 0}, {12, 0}, {13, 0}}));
+    // The Bézier starts with 13.5 and stays a Bézier.
+    EXPECT_EQ(Pts[4], TGPPointF(13.5f, 0));
+    EXPECT_EQ(D.GetPathTypes().back() & PathPointTypePathTypeMask, PathPointTypeBezier);
+    EXPECT_EQ(Pts.back(), TGPPointF(16, 0));
+}
+
+TEST(TextWarp, KindZeroCopiesAndCompoundLeavesDestAlone)
+{
+    EnsureCatalogue();
+    const TGPRectF R(0, 0, 200, 100);
+    const TGPGraphicsPath Text = TextPath(R);
+    auto Square = TGPExtPolygons::CreateWithType(1);
+    TGPGraphicsPath Dest;
+    Dest.AddLine(1, 1, 2, 2);
+    EXPECT_FALSE(Square->WarpTextPath(R, Text, Dest));
+    EXPECT_EQ(Dest.GetPathPoints(), Text.GetPathPoints());
+    EXPECT_EQ(Dest.GetPathTypes(), Text.GetPathTypes());
+
+    auto Compound = TGPExtPolygons::CreateWithType(338);
+    TGPGraphicsPath Untouched;
+    Untouched.AddLine(1, 1, 2, 2);
+    EXPECT_FALSE(Compound->WarpTextPath(R, Text, Untouched));
+    EXPECT_EQ(Untouched.GetPointCount(), 2);
+}
+
+// The unit square with each warp kind forced is the identity: the warped
+// text equals the densified text.
+TEST(TextWarp, UnitSquareIsTheIdentity)
+{
+    EnsureCatalogue();
+    const TGPRectF R(50, 20, 300, 120);
+    const TGPGraphicsPath Text = TextPath(R);
+    TGPGraphicsPath Prepared;
+    PrepareWarpPath(Text, Prepared);
+    Prepared.Flatten(nullptr, WarpFlatness);
+    for (quint8 Kind : {wkTopBottom, wkLeftRight, wkBoth}) {
+        auto S = TGPExtPolygons::CreateWithType(1);
+        S->Outlines.Items(0)->WarpKind = Kind;
+        TGPGraphicsPath Dest;
+        ASSERT_TRUE(S->WarpTextPath(R, Text, Dest));
+        ASSERT_EQ(Dest.GetPointCount(), Prepared.GetPointCount()) << int(Kind);
+        for (int i = 0; i < Dest.GetPointCount(); ++i)
+            EXPECT_POINT_NEAR(Dest.GetPathPoints()[size_t(i)], Prepared.GetPathPoints()[size_t(i)].X,
+                              Prepared.GetPathPoints()[size_t(i)].Y, 1e-3f);
+        EXPECT_EQ(Dest.GetFigureCount(), 2);
+    }
+}
+
+// A top guide rising in the middle (an arch) lifts a baseline in the middle
+// of the field by half the arch's height.
+TEST(TextWarp, ArchLiftsTheMiddle)
+{
+    const TGPRectF R(0, 0, 100, 100);
+    const std::vector<TGPPointF> Top = {{0, 0}, {50, -20}, {100, 0}};
+    const std::vector<TGPPointF> Bottom = {{0, 100}, {100, 100}};
+    const TGPPointF Mid = WarpPointTopBottom(R, {50, 50}, Top, Bottom);
+    EXPECT_NEAR(Mid.X, 50, 1e-4f);
+    EXPECT_NEAR(Mid.Y, 40, 1e-4f);
+    // Left and right guides exchange the axes.
+    const std::vector<TGPPointF> Left = {{0, 0}, {-20, 50}, {0, 100}};
+    const std::vector<TGPPointF> Right = {{100, 0}, {100, 100}};
+    const TGPPointF Side = WarpPointLeftRight(R, {50, 50}, Left, Right);
+    EXPECT_NEAR(Side.X, 40, 1e-4f);
+    EXPECT_NEAR(Side.Y, 50, 1e-4f);
+}
+
+// Where the slope form of the joining lines is defined, the division-free
+// form gives the same points; where the guides share their first points it
+// stays finite.
+TEST(TextWarp, DivisionFreeJoiningLines)
+{
+    const TGPRectF R(0, 0, 10, 10);
+    const std::vector<TGPPointF> Top = {{1, 2}, {9, 1}};
+    const std::vector<TGPPointF> Bottom = {{-1, 9}, {12, 8}};
+    for (const TGPPointF P : {TGPPointF(0, 0), TGPPointF(3, 7), TGPPointF(10, 10), TGPPointF(5, 2.5f)}) {
+        const double U = P.X / 10.0, V = P.Y / 10.0;
+        const double SL = (Bottom[0].X - Top[0].X) / double(Bottom[0].Y - Top[0].Y);
+        const double SR = (Bottom[1].X - Top[1].X) / double(Bottom[1].Y - Top[1].Y);
+        const double Xl = Top[0].X + (Bottom[0].Y - Top[0].Y) * V * SL;
+        const double Xr = Top[1].X + (Bottom[1].Y - Top[1].Y) * V * SR;
+        const TGPPointF W = WarpPointTopBottom(R, P, Top, Bottom);
+        EXPECT_NEAR(W.X, Xl + (Xr - Xl) * U, 1e-5);
+    }
+    // Shared end points (the ellipse's top and bottom meet left and right).
+    const std::vector<TGPPointF> Upper = {{0, 5}, {5, 0}, {10, 5}};
+    const std::vector<TGPPointF> Lower = {{0, 5}, {5, 10}, {10, 5}};
+    const TGPPointF W = WarpPointTopBottom(R, {5, 5}, Upper, Lower);
+    EXPECT_NEAR(W.X, 5, 1e-5f);
+    EXPECT_NEAR(W.Y, 5, 1e-5f);
+    const TGPPointF Corner = WarpPointTopBottom(R, {0, 0}, Upper, Lower);
+    EXPECT_EQ(Corner, TGPPointF(0, 5));
+}
+
+// Every catalogue type that offers text warp warps text to finite points
+// inside (or near) its field.
+TEST(TextWarp, FiniteForEveryTypeWithAWarpKind)
+{
+    EnsureCatalogue();
+    const TGPRectF R(10, 10, 400, 200);
+    const TGPGraphicsPath Text = TextPath(R);
+    int Warped = 0;
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
+        if (!HasShapeBuilder(Type))
+            continue;
+        auto S = TGPExtPolygons::CreateWithType(Type);
+        if (!S->CanWarpText())
+            continue;
+        TGPGraphicsPath Dest;
+        ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << Type;
+        EXPECT_GT(Dest.GetPointCount(), Text.GetPointCount()) << Type;
+        EXPECT_TRUE(AllFinite(Dest)) << Type;
+        const TGPRectF B = Dest.GetBounds();
+        EXPECT_GE(B.X, R.X - 1) << Type;
+        EXPECT_LE(B.GetRight(), R.GetRight() + 1) << Type;
+        ++Warped;
+    }
+    EXPECT_GT(Warped, 0);
+}
+
+TEST(TextWarp, BrokenEdgeListsFromADocumentLeaveTheTextAlone)
+{
+    EnsureCatalogue();
+    auto S = TGPExtPolygons::CreateWithType(19);
+    S->Outlines.Items(0)->SetBottomEdgeParts({17, -2});
+    const TGPRectF R(0, 0, 100, 100);
+    const TGPGraphicsPath Text = TextPath(R);
+    TGPGraphicsPath Dest;
+    EXPECT_FALSE(S->WarpTextPath(R, Text, Dest));
+    EXPECT_EQ(Dest.GetPathPoints(), Text.GetPathPoints());
+    S->Outlines.Items(0)->WarpKind = 9;
+    EXPECT_FALSE(S->WarpTextPath(R, Text, Dest));
+}
