@@ -231,12 +231,6 @@ void TMemBilder::Insert(const TMemBildPtr& bild)
     FPool.insert(FPool.begin() + (LowerBound(bild->IdSize(), bild->IdKey()) - FPool.begin()), bild);
 }
 
-void TMemBilder::Remove(const TMemBild* bild)
-{
-    FPool.erase(std::remove_if(FPool.begin(), FPool.end(), [bild](const TMemBildPtr& b) { return b.get() == bild; }),
-                FPool.end());
-}
-
 TMemBildPtr TMemBilder::FindStream(const QByteArray& data) const
 {
     const qint64 size = data.size();
@@ -251,6 +245,12 @@ TMemBildPtr TMemBilder::FindRef(qint64 size, qint64 key) const
 {
     const qint32 s = qint32(quint32(quint64(size)));
     const qint32 k = qint32(quint32(quint64(key)));
+    if (FStaging) {
+        for (const auto& e : FStaged)
+            if (e.IdSize == s && e.IdKey == k)
+                return e.Entry;
+        return nullptr;
+    }
     auto it = LowerBound(s, k);
     if (it != FPool.end() && (*it)->IdSize() == s && (*it)->IdKey() == k)
         return *it;
@@ -259,6 +259,7 @@ TMemBildPtr TMemBilder::FindRef(qint64 size, qint64 key) const
 
 TMemBildPtr TMemBilder::AddStream(const QByteArray& data)
 {
+    Commit();
     if (TMemBildPtr existing = FindStream(data)) {
         existing->AddRef();
         return existing;
@@ -305,6 +306,7 @@ TMemBildPtr TMemBilder::ReadRef(TReader& reader)
 
 TMemBildPtr TMemBilder::ReadEntry(TReader& reader)
 {
+    Commit();
     if (!reader.ReadBoolean())
         return nullptr;
     TMemBildPtr bild = TMemBild::CreateFromReader(reader);
@@ -321,47 +323,63 @@ TMemBildPtr TMemBilder::ReadEntry(TReader& reader)
 
 void TMemBilder::ReadFrom(TReader& reader)
 {
-    // Entries nobody uses leave; entries still in use stay alive and keep
-    // serving their users.
-    FPool.erase(std::remove_if(FPool.begin(), FPool.end(), [](const TMemBildPtr& b) { return b->FRefCount <= 0; }),
-                FPool.end());
-    std::vector<TMemBildPtr> kept = FPool;
-    std::vector<TMemBildPtr> read;
-
+    Commit();
+    FStaging = true;
+    FStaged.clear();
     while (reader.ReadBoolean()) {
         TMemBildPtr bild = TMemBild::CreateFromReader(reader);
-        // References of this document name its entries by the keys stored
-        // here, so those keys win over the keys of entries kept in use.
-        TMemBildPtr target = bild;
-        for (const auto& k : kept) {
-            if (std::find(read.begin(), read.end(), k) == read.end() && k->SameContent(*bild)) {
-                target = k;
-                Remove(k.get());
-                break;
-            }
+        // A picture the store holds already is used as it is; the document's
+        // references reach it through the document's own key.
+        TMemBildPtr target = FindStream(bild->GetData());
+        bool isNew = false;
+        if (!target) {
+            for (const auto& s : FStaged)
+                if (s.IsNew && s.Entry->SameContent(*bild)) {
+                    target = s.Entry;
+                    break;
+                }
         }
-        target->FKey = bild->FKey;
-        std::vector<TMemBildPtr> displaced;
-        for (const auto& k : kept) {
-            if (k != target && std::find(read.begin(), read.end(), k) == read.end()
-                && k->IdSize() == target->IdSize() && k->IdKey() == target->IdKey())
-                displaced.push_back(k);
+        if (!target) {
+            target = bild;
+            isNew = true;
         }
-        for (const auto& k : displaced)
-            Remove(k.get());
-        Insert(target);
-        for (const auto& k : displaced) {
-            k->FKey = k->FDataKey;
-            Insert(k);
-        }
-        read.push_back(target);
+        FStaged.push_back({bild->IdSize(), bild->IdKey(), target, isNew});
         if (OnReadPosition)
             OnReadPosition(reader.Position());
     }
 }
 
-void TMemBilder::WriteTo(TWriter& writer) const
+void TMemBilder::Commit()
 {
+    if (!FStaging)
+        return;
+    FStaging = false;
+    // Entries nobody uses leave; entries still in use stay alive.
+    FPool.erase(std::remove_if(FPool.begin(), FPool.end(),
+                               [this](const TMemBildPtr& b) {
+                                   if (b->FRefCount > 0)
+                                       return false;
+                                   for (const auto& s : FStaged)
+                                       if (s.Entry == b)
+                                           return false;
+                                   return true;
+                               }),
+                FPool.end());
+    for (const auto& s : FStaged)
+        if (s.IsNew && std::find(FPool.begin(), FPool.end(), s.Entry) == FPool.end())
+            Insert(s.Entry);
+    FStaged.clear();
+}
+
+void TMemBilder::Discard()
+{
+    FStaging = false;
+    FStaged.clear();
+}
+
+void TMemBilder::WriteTo(TWriter& writer)
+{
+    Commit();
     for (const auto& b : FPool) {
         b->WriteData(writer);
         if (OnWriteStep)
@@ -384,6 +402,16 @@ void WriteBilderPool(TWriter& writer)
 void ReadBilderPool(TReader& reader)
 {
     MemBilder().ReadFrom(reader);
+}
+
+void CommitBilderPool()
+{
+    MemBilder().Commit();
+}
+
+void DiscardBilderPool()
+{
+    MemBilder().Discard();
 }
 
 int BilderPoolCount()

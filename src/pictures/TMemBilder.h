@@ -143,13 +143,23 @@ public:
     int GetCount() const { return int(FPool.size()); }
     TMemBildPtr Item(int index) const { return FPool.at(size_t(index)); }
 
-    // The picture pool section of a document: reads entries while a leading
-    // Boolean is true. Entries nobody uses any more leave the store first;
-    // entries still in use stay, and an entry read with the same bytes as one
-    // of them is merged into it. Read entries start with RefCount 0.
+    // The picture pool section of a document, read in two steps so that a
+    // document that fails to load changes nothing. ReadFrom reads the
+    // entries (Boolean true before each, false after the last); until Commit
+    // or Discard, references read (ReadRef) resolve against these entries
+    // only, by the keys the document stored. An entry with the same bytes as
+    // one the store holds is that entry. Read entries start with RefCount 0.
     void ReadFrom(TReader& reader);
+    // The document was read: entries nobody uses leave the store (entries
+    // still in use stay alive and keep their keys), the document's new
+    // entries join it (with a key of their own when another picture has
+    // their fingerprint). Every other operation of the store but ReadRef
+    // commits a pending read first.
+    void Commit();
+    // The document could not be read: its entries do not join the store.
+    void Discard();
     // The entry record of every used entry in pool order, then Boolean false.
-    void WriteTo(TWriter& writer) const;
+    void WriteTo(TWriter& writer);
 
     // Progress of the pool section, set by the shell: one step per entry
     // written, and the reader's position after each entry read.
@@ -159,21 +169,33 @@ public:
 private:
     std::vector<TMemBildPtr>::const_iterator LowerBound(qint32 idSize, qint32 idKey) const;
     void Insert(const TMemBildPtr& bild);
-    void Remove(const TMemBild* bild);
     // Gives Bild a key whose fingerprint no other entry has.
     void MakeKeyUnique(TMemBild& bild);
     bool KeyTaken(qint64 size, qint64 key, const TMemBild* except) const;
 
     std::vector<TMemBildPtr> FPool; // sorted by (int32 Size, int32 Key)
+
+    struct TStaged
+    {
+        qint32 IdSize;
+        qint32 IdKey;
+        TMemBildPtr Entry;
+        bool IsNew;
+    };
+    bool FStaging = false;
+    std::vector<TStaged> FStaged; // entries of the document being read
 };
 
 // The program-wide store, created on first use and freed at exit.
 TMemBilder& MemBilder();
 
 // The picture pool section of a layout document, for the document reader and
-// writer.
+// writer (see TMemBilder::ReadFrom, Commit and Discard): read the section,
+// read the field lists, then commit, or discard when the document failed.
 void WriteBilderPool(TWriter& writer);
 void ReadBilderPool(TReader& reader);
+void CommitBilderPool();
+void DiscardBilderPool();
 // Number of entries the pool section will hold at most (for the status
 // window's step total).
 int BilderPoolCount();

@@ -49,8 +49,9 @@ TEST(BildLayout, PictureFormatRectangles)
         EXPECT_TRUE(l.HasQuell);
         EXPECT_EQ(l.Quell, c.quell);
         EXPECT_EQ(l.Ziel, c.ziel);
-        if (c.format != 0)
+        if (c.format != 0) {
             EXPECT_EQ(l.BreitePasst, c.breitePasst);
+        }
     }
 }
 

@@ -181,6 +181,7 @@ TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
     TMemBildPtr ra = uses(MemBilder().ReadRef(reader));
     EXPECT_FALSE(MemBilder().ReadRef(reader)); // consumes only its Boolean
     EXPECT_EQ(reader.ReadInteger(), 77);
+    CommitBilderPool();
     ASSERT_TRUE(ra && rb);
     EXPECT_EQ(ra->GetData(), a);
     EXPECT_EQ(rb->GetData(), b);
@@ -252,6 +253,7 @@ TEST(MemBilder, ReadingADocumentKeepsPicturesThatAreStillUsed)
     ASSERT_TRUE(fromDoc);
     EXPECT_EQ(fromDoc->GetData(), other); // the document's own picture
     EXPECT_EQ(held->GetData(), inUse);    // the held one is alive and unchanged
+    CommitBilderPool();
     EXPECT_EQ(MemBilder().FindStream(inUse), held);
     EXPECT_TRUE(Contains(PoolEntries(WritePool()), inUse));
     fromDoc->Release();
@@ -285,4 +287,37 @@ TEST(MemBilder, DamagedPoolSectionsRaiseTheReadError)
         TReader reader(buffer);
         EXPECT_THROW(ReadBilderPool(reader), EReadError) << c.count;
     }
+}
+
+TEST(MemBilder, ADocumentThatFailsToLoadChangesNothing)
+{
+    // An unused picture an undo snapshot of the open document still names.
+    const QByteArray unused = Colliding(600, 'n');
+    const TMemBildPtr entry = MemBilder().AddStream(unused);
+    const qint64 size = entry->Size();
+    const qint64 key = entry->Key();
+    entry->Release();
+
+    const QByteArray other = Colliding(600, 'f');
+    QByteArray doc;
+    {
+        QBuffer buffer(&doc);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        writer.WriteBoolean(true);
+        writer.WriteInt64(other.size());
+        writer.WriteInt64(PictureKeyOf(other));
+        writer.WriteInt64(other.size());
+        writer.Write(other);
+        writer.WriteBoolean(false);
+    }
+    QBuffer buffer;
+    buffer.setData(doc);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    ReadBilderPool(reader);
+    DiscardBilderPool();
+    EXPECT_FALSE(MemBilder().FindStream(other));
+    EXPECT_EQ(MemBilder().FindRef(size, key), entry);
+    EXPECT_EQ(entry->GetData(), unused);
 }
