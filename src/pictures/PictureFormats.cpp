@@ -1,8 +1,9 @@
 #include "pictures/PictureFormats.h"
 
+#include "platform/gdiplus/TGPEncoders.h"
+
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <vector>
 
@@ -65,14 +66,11 @@ QByteArray EncodePicturePNG(const QImage& bitmap)
 {
     if (const TPictureFormat* png = FindPictureFormat(QStringLiteral("PNG")); png && png->Encode)
         return png->Encode(bitmap);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(bitmap))
+    try {
+        return TGPEncoders::Encode(bitmap, TGPImageFormat::Png);
+    } catch (const EGPEncoderError&) {
         return {};
-    buffer.close();
-    return bytes;
+    }
 }
 
 bool CanDecodeExtension(const QString& extension)

@@ -1,11 +1,12 @@
 #include "pictures/PictureSupport.h"
 
+#include "foundation/Basics.h"
+
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include <unistd.h>
 
 namespace PictureSupport {
 
@@ -66,20 +67,12 @@ TGPRectF AlignRectFIn(const TGPRectF& container, const TGPSizeF& size, int hAlig
 
 qint64 AvailPhysMemMB()
 {
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return qint64(pages) * pageSize / 1048576;
+    return GetAvailPhysMemMB();
 }
 
 bool IsLowMemoryMachine()
 {
-    static const bool low = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        return pages > 0 && pageSize > 0 && qint64(pages) * pageSize / 1048576 <= 512;
-    }();
+    static const bool low = GetTotalPhysMemMB() <= 512;
     return low;
 }
 

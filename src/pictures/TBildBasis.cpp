@@ -1,5 +1,6 @@
 #include "pictures/TBildBasis.h"
 
+#include "foundation/Basics.h"
 #include "foundation/TypedStream.h"
 #include "pictures/PictureEffects.h"
 #include "pictures/PictureFormats.h"
@@ -396,6 +397,7 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
             if (n > 0) {
                 const QByteArray bytes = reader.ReadBytes(n);
                 TakePicture(MemBilder().AddStream(bytes));
+                WriteDebugProtocol(QStringLiteral("ImageSize: %1 MemSize: %2 MB").arg(n).arg(GetAvailPhysMemMB()));
             } else {
                 TakePicture(nullptr);
             }
