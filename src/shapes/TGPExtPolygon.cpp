@@ -629,9 +629,14 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
         L = GetLeftGuide(Rect);
         R = GetRightGuide(Rect);
     }
+    auto Usable = [](const std::vector<TGPPointF>& G) {
+        return !G.empty() && std::all_of(G.begin(), G.end(), [](const TGPPointF& P) {
+            return std::isfinite(P.X) && std::isfinite(P.Y);
+        });
+    };
     // Warp kind 0, an unknown kind from a document, or a guide that names no
-    // existing part: the text stays as it is.
-    if ((!NeedTB && !NeedLR) || (NeedTB && (T.empty() || B.empty())) || (NeedLR && (L.empty() || R.empty()))) {
+    // existing part or holds no usable point: the text stays as it is.
+    if ((!NeedTB && !NeedLR) || (NeedTB && (!Usable(T) || !Usable(B))) || (NeedLR && (!Usable(L) || !Usable(R)))) {
         Dest.Reset();
         Dest.AddPath(TextPath, false);
         return false;

@@ -70,24 +70,37 @@ std::vector<TSection> Sections(const TGPGraphicsPath& Source)
     return Out;
 }
 
-// Repairs Bézier runs that do not hold whole segments (they are cut to
-// lines), so the section can be made into a path.
-TGPGraphicsPath SectionPath(TSection& S)
+// The section replayed as a path: figures, lines, whole Bézier segments
+// and closings; a Bézier run that does not hold whole segments ends in lines.
+TGPGraphicsPath SectionPath(const TSection& S)
 {
-    for (size_t i = 0; i < S.Types.size();) {
-        if (Kind(S.Types[i]) != PathPointTypeBezier) {
+    TGPGraphicsPath P;
+    const size_t N = S.Points.size();
+    size_t i = 0;
+    while (i < N) {
+        const quint8 K = Kind(S.Types[i]);
+        if (K == PathPointTypeStart || i == 0) {
+            P.StartFigure();
+            const bool Lone = i + 1 >= N || Kind(S.Types[i + 1]) == PathPointTypeStart;
+            if (Lone)
+                P.AddLine(S.Points[i], S.Points[i]);
+            if (S.Types[i] & PathPointTypeCloseSubpath)
+                P.CloseFigure();
             ++i;
             continue;
         }
-        size_t j = i;
-        while (j < S.Types.size() && Kind(S.Types[j]) == PathPointTypeBezier)
-            ++j;
-        const size_t Whole = (j - i) / 3 * 3;
-        for (size_t k = i + Whole; k < j; ++k)
-            S.Types[k] = quint8((S.Types[k] & ~PathPointTypePathTypeMask) | PathPointTypeLine);
-        i = j;
+        if (K == PathPointTypeBezier && i + 2 < N && Kind(S.Types[i + 1]) == PathPointTypeBezier
+            && Kind(S.Types[i + 2]) == PathPointTypeBezier) {
+            P.AddBezier(S.Points[i - 1], S.Points[i], S.Points[i + 1], S.Points[i + 2]);
+            i += 3;
+        } else {
+            P.AddLine(S.Points[i - 1], S.Points[i]);
+            ++i;
+        }
+        if (S.Types[i - 1] & PathPointTypeCloseSubpath)
+            P.CloseFigure();
     }
-    return TGPGraphicsPath(S.Points, S.Types);
+    return P;
 }
 
 // Maps every point of the flattened sections of Source and adds them to Dest
@@ -96,7 +109,7 @@ template <typename TMap>
 void WarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, TMap Map)
 {
     Dest.Reset();
-    for (TSection& S : Sections(Source)) {
+    for (const TSection& S : Sections(Source)) {
         TGPGraphicsPath Flat = SectionPath(S);
         Flat.Flatten(nullptr, WarpFlatness);
         const auto& Pts = Flat.GetPathPoints();
@@ -132,6 +145,10 @@ std::vector<TGPPointF> SteppedSegment(const TGPPointF& From, const TGPPointF& To
 {
     std::vector<TGPPointF> Out;
     const double X1 = From.X, Y1 = From.Y, X2 = To.X, Y2 = To.Y;
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2)) {
+        Out.push_back(From);
+        return Out;
+    }
     if (X2 != X1) {
         const double Len = std::fabs(X2 - X1);
         const double Step = Len > MaxSteps ? Len / MaxSteps : 1.0;

@@ -216,3 +216,34 @@ TEST(ShapeObject, OutlinePathInAFieldRectangle)
     EXPECT_EQ(B, TGPRectF(10, 20, 100, 50));
     EXPECT_EQ(P.GetPathPoints().front(), TGPPointF(60, 70)); // the diamond's first corner (0.5, 1)
 }
+
+// Damaged copies of a valid record either read or raise; what was read can
+// be used without harm.
+TEST(ShapeObject, DamagedRecordsNeverCrash)
+{
+    auto S = Shape(20);
+    S->SetShapeType(8);
+    const QByteArray Good = WriteRecord([&](TWriter& W) { S->WriteTo(W); });
+    quint32 Seed = 12345;
+    auto Next = [&Seed]() { return Seed = Seed * 1664525u + 1013904223u; };
+    for (int Round = 0; Round < 1500; ++Round) {
+        QByteArray Bad = Good;
+        for (int k = 0, n = 1 + int(Next() % 4); k < n; ++k)
+            Bad[qsizetype(Next() % quint32(Bad.size()))] = char(Next() >> 24);
+        TGPExtPolygons Back;
+        try {
+            ReadRecord(Bad, [&](TReader& R) { Back.ReadFrom(R); });
+        } catch (const Exception&) {
+            continue;
+        }
+        TGPGraphicsPath Text;
+        Text.AddRectangle(TGPRectF(20, 20, 60, 30));
+        TGPGraphicsPath Warped;
+        Back.WarpTextPath(TGPRectF(0, 0, 200, 100), Text, Warped);
+        for (TGPExtPolygon* O : Back.Outlines)
+            O->CalcTextRect();
+        Back.SetSameValues(false);
+        Back.SetAdjustValue3(55);
+        Back.CreatePreviewBitmap(8, 8, 0xFF000000u);
+    }
+}

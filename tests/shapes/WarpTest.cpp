@@ -50,6 +50,8 @@ TEST(TextWarp, SteppedSegments)
         EXPECT_EQ(SteppedSegment(C.From, C.To), C.Points);
     // Absurd lengths are cut into a bounded number of steps.
     EXPECT_LE(SteppedSegment({0, 0}, {1e12f, 0}).size(), 65537u);
+    EXPECT_EQ(SteppedSegment({0, 0}, {INFINITY, 0}).size(), 1u);
+    EXPECT_EQ(SteppedSegment({NAN, 0}, {3, 0}).size(), 1u);
 }
 
 TEST(TextWarp, PrepareKeepsCurvesAndEndsTheLineRunAtItsLastStep)
