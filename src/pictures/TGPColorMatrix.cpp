@@ -102,7 +102,7 @@ QImage TGPColorMatrix::ApplyToRect(const QImage& bitmap, const QRect& rect, bool
     if (rect.width() <= 0 || rect.height() <= 0)
         return {};
     QImage source = bitmap.format() == QImage::Format_ARGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_ARGB32);
-    QImage result(rect.size(), withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage result(rect.size(), QImage::Format_ARGB32);
     if (result.isNull())
         return {};
     result.fill(withAlpha ? 0u : 0xFF000000u);

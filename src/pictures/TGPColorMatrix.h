@@ -31,8 +31,9 @@ public:
     const TColorMatrix5& Result() const { return FResult; }
 
     // A new bitmap holding the picture passed through the matrix.
-    // WithAlpha gives 32-bit ARGB; without it the result is opaque 24-bit
-    // RGB (stored as RGB32), the picture drawn onto black.
+    // WithAlpha keeps the alpha; without it the result is opaque (the
+    // 24-bit case: the picture drawn onto black), still held as 32-bit ARGB
+    // so that drawing needs no conversion.
     QImage ApplyToBitmap(const QImage& bitmap, bool withAlpha) const;
     // The same for the part Rect of the picture; the new bitmap has Rect's
     // size (parts outside the picture stay empty).
