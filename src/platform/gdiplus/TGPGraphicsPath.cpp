@@ -493,3 +493,120 @@ int TGPGraphicsPath::GetFigureCount() const
             ++n;
     return n;
 }
+
+// ---------------------------------------------------------------- widen, outline, warp, text
+
+#include "platform/gdiplus/TGPStringFormat.h"
+#include "platform/gdiplus/TGPTextLayout.h"
+#include <QPolygonF>
+
+namespace {
+
+double PolygonArea(const QPolygonF& p)
+{
+    double a = 0;
+    for (qsizetype i = 0, n = p.size(); i < n; ++i) {
+        const QPointF& u = p[i];
+        const QPointF& v = p[(i + 1) % n];
+        a += u.x() * v.y() - v.x() * u.y();
+    }
+    return a / 2;
+}
+
+} // namespace
+
+void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Flatness)
+{
+    if (Matrix)
+        Transform(*Matrix);
+    const double flatness = Flatness > 0 ? Flatness : 0.25;
+    const QPainterPath area = Pen.StrokeArea(*this, flatness);
+    TGPGraphicsPath result = FromQPainterPath(area);
+    result.Flatten(nullptr, float(flatness));
+    result.FFillMode = TGPFillMode::Winding;
+    *this = std::move(result);
+}
+
+void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
+{
+    Flatten(Matrix, Flatness);
+    const QList<QPolygonF> polys = ToQPainterPath().simplified().toSubpathPolygons();
+    struct TItem { QPolygonF Poly; double Area; };
+    std::vector<TItem> items;
+    for (qsizetype i = 0; i < polys.size(); ++i) {
+        QPolygonF poly = polys[i];
+        if (poly.size() > 1 && poly.front() == poly.back())
+            poly.removeLast();
+        if (poly.size() < 3)
+            continue;
+        int depth = 0;
+        for (qsizetype j = 0; j < polys.size(); ++j)
+            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
+                ++depth;
+        const bool outer = depth % 2 == 0;
+        if ((PolygonArea(poly) > 0) != outer)
+            std::reverse(poly.begin(), poly.end());
+        items.push_back({poly, std::abs(PolygonArea(poly))});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const TItem& a, const TItem& b) { return a.Area > b.Area; });
+    const TGPFillMode mode = FFillMode;
+    Reset();
+    FFillMode = mode;
+    for (const TItem& item : items) {
+        std::vector<TGPPointF> pts;
+        for (const QPointF& q : item.Poly)
+            pts.emplace_back(float(q.x()), float(q.y()));
+        AddPolygon(pts);
+    }
+}
+
+void TGPGraphicsPath::Warp(const TGPPointF* Dest, int Count, const TGPRectF& Source, const TGPMatrix* Matrix,
+    TGPWarpMode Mode, float Flatness)
+{
+    if (!Dest || (Count != 3 && Count != 4) || Source.Width == 0 || Source.Height == 0)
+        return;
+    Flatten(Matrix, Flatness);
+    const QPointF p0 = Dest[0].ToQPointF(), p1 = Dest[1].ToQPointF(), p2 = Dest[2].ToQPointF();
+    const QPointF p3 = Count == 4 ? Dest[3].ToQPointF() : p1 + p2 - p0;
+    std::function<QPointF(double, double)> map;
+    if (Mode == TGPWarpMode::Bilinear) {
+        map = [=](double u, double v) { return p0 * (1 - u) * (1 - v) + p1 * u * (1 - v) + p2 * (1 - u) * v + p3 * u * v; };
+    } else {
+        QTransform t;
+        QPolygonF unit;
+        unit << QPointF(0, 0) << QPointF(1, 0) << QPointF(1, 1) << QPointF(0, 1);
+        QPolygonF quad;
+        quad << p0 << p1 << p3 << p2;
+        if (!QTransform::quadToQuad(unit, quad, t))
+            map = [=](double u, double v) { return p0 * (1 - u) * (1 - v) + p1 * u * (1 - v) + p2 * (1 - u) * v + p3 * u * v; };
+        else
+            map = [t](double u, double v) { return t.map(QPointF(u, v)); };
+    }
+    for (TGPPointF& p : FPoints) {
+        const double u = (p.X - Source.X) / Source.Width;
+        const double v = (p.Y - Source.Y) / Source.Height;
+        const QPointF q = map(u, v);
+        p = TGPPointF(float(q.x()), float(q.y()));
+    }
+}
+
+void TGPGraphicsPath::AddString(const QString& Text, const TGPFontFamily& Family, int Style, float EmSize,
+    const TGPRectF& Layout, const TGPStringFormat* Format)
+{
+    const TGPStringFormat def = TGPStringFormat::GenericDefault();
+    const TGPTextLayout layout(Text, Family, Style, EmSize, Layout, Format ? *Format : def);
+    const TGPFillMode mode = FFillMode;
+    layout.AppendOutlines(*this, true);
+    FFillMode = mode;
+}
+
+void TGPGraphicsPath::AddString(const QString& Text, const TGPFontFamily& Family, int Style, float EmSize,
+    const TGPPointF& Origin, const TGPStringFormat* Format)
+{
+    AddString(Text, Family, Style, EmSize, TGPRectF(Origin.X, Origin.Y, 0, 0), Format);
+}
+
+bool TGPGraphicsPath::IsOutlineVisible(const TGPPointF& Point, const TGPPen& Pen) const
+{
+    return Pen.StrokeArea(*this, 0.25).contains(Point.ToQPointF());
+}

@@ -20,6 +20,8 @@
 #include <vector>
 
 class TGPPen;
+class TGPFontFamily;
+class TGPStringFormat;
 
 class TGPGraphicsPath
 {
@@ -83,6 +85,31 @@ public:
     // Replaces every curve by straight segments that stay within Flatness of
     // it, after applying Matrix (when given).
     void Flatten(const TGPMatrix* Matrix = nullptr, float Flatness = 0.25f);
+
+    // Replaces the path by the area a pen covers along it (after Matrix),
+    // as flattened figures to fill with the winding rule; the fill mode
+    // becomes Winding. Figure order: source figures in order; per figure its
+    // dashes in order (or the whole figure); per dash or figure its body
+    // outlines, then its start cap, then its end cap.
+    void Widen(const TGPPen& Pen, const TGPMatrix* Matrix = nullptr, float Flatness = 0.25f);
+    // Replaces the path by the outline of its filled area (under its fill
+    // mode) after Matrix and flattening: non-overlapping closed polygons,
+    // ordered by decreasing area; outer outlines turn clockwise on a y-down
+    // device, holes counter-clockwise, so both fill modes fill the same.
+    void Outline(const TGPMatrix* Matrix = nullptr, float Flatness = 0.25f);
+    // Maps the path (flattened) from the source rectangle onto the
+    // quadrilateral Dest: upper-left, upper-right, lower-left and, when
+    // Count is 4, lower-right (3 points make a parallelogram).
+    void Warp(const TGPPointF* Dest, int Count, const TGPRectF& Source, const TGPMatrix* Matrix = nullptr,
+        TGPWarpMode Mode = TGPWarpMode::Perspective, float Flatness = 0.25f);
+    // Adds the glyph outlines of a text laid out as DrawString would lay it
+    // out, EmSize in path units; a marker follows each glyph.
+    void AddString(const QString& Text, const TGPFontFamily& Family, int Style, float EmSize, const TGPRectF& Layout,
+        const TGPStringFormat* Format);
+    void AddString(const QString& Text, const TGPFontFamily& Family, int Style, float EmSize, const TGPPointF& Origin,
+        const TGPStringFormat* Format);
+    // Whether the point lies on the line the pen draws along the path.
+    bool IsOutlineVisible(const TGPPointF& Point, const TGPPen& Pen) const;
 
     // Bounds of the path (curves at their true extent) after Matrix; with a
     // pen widened by half its width (times the miter limit for miter joins

@@ -96,3 +96,415 @@ TGPStatus TGPPen::SetCompoundArray(const std::vector<float>& Fractions)
     FCompound = Fractions;
     return TGPStatus::Ok;
 }
+
+// ---------------------------------------------------------------- widening
+//
+// The stroke is built figure by figure in the order of the path. Each figure
+// is flattened to a polyline and cut into dashes by the dash pattern (in pen
+// widths, shifted by the dash offset); every dash, or the whole figure when
+// the pen is solid, contributes its body first and then its start cap and
+// its end cap, each as figures of its own. The figures are meant to be
+// filled with the winding rule, which unites them.
+//
+// Rules that GDI+ leaves implicit and this layer fixes:
+// - Line caps sit at the ends of open figures; the ends of dashes get the
+//   dash cap. Round and triangle dash caps lie inside the dash (the dash
+//   body is shortened by half the width at a capped end), so dash lengths
+//   stay as the pattern says; a dot with round caps is a circle.
+// - Inset alignment applies to closed figures: the stroke lies inside the
+//   figure, from its edge inwards by the width. Open figures are centred.
+// - Compound stripes are measured across the width from the left side of
+//   the direction of travel (centred pens) or from the edge inwards (inset
+//   pens); joins of stripes are mitred, bevelled beyond the miter limit.
+// - Anchor caps are centred on the end point: round and square anchors
+//   have the size of twice the width, the diamond a diagonal of twice the
+//   width, the arrow its tip on the end point and a base of twice the width.
+
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <numbers>
+
+namespace {
+
+struct TFigure
+{
+    QPolygonF Points;
+    bool Closed = false;
+};
+
+std::vector<TFigure> FlattenFigures(const TGPGraphicsPath& Path, double Flatness)
+{
+    TGPGraphicsPath flat = Path;
+    flat.Flatten(nullptr, float(Flatness));
+    std::vector<TFigure> figures;
+    const auto& pts = flat.GetPathPoints();
+    const auto& types = flat.GetPathTypes();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
+            figures.emplace_back();
+        TFigure& f = figures.back();
+        const QPointF p = pts[i].ToQPointF();
+        if (f.Points.isEmpty() || f.Points.back() != p)
+            f.Points.append(p);
+        if (types[i] & PathPointTypeCloseSubpath)
+            f.Closed = true;
+    }
+    for (TFigure& f : figures)
+        if (f.Closed && f.Points.size() > 2 && f.Points.front() == f.Points.back())
+            f.Points.removeLast();
+    return figures;
+}
+
+double SegLength(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
+}
+
+QPointF Unit(const QPointF& v)
+{
+    const double l = std::hypot(v.x(), v.y());
+    return l > 0 ? v / l : QPointF(1, 0);
+}
+
+// A piece of a figure to stroke, with the kind of cap at each end.
+struct TPiece
+{
+    QPolygonF Points;
+    bool Closed = false;
+    int StartCap = -1; // TGPLineCap value, or -1 for none
+    int EndCap = -1;
+    bool DashCapStart = false;
+    bool DashCapEnd = false;
+};
+
+// Cuts an open polyline at the arc-length positions [from, to].
+QPolygonF SubPolyline(const QPolygonF& p, const std::vector<double>& cum, double from, double to)
+{
+    QPolygonF out;
+    auto pointAt = [&](double s) {
+        size_t i = size_t(std::upper_bound(cum.begin(), cum.end(), s) - cum.begin());
+        if (i == 0)
+            return p.front();
+        if (i >= cum.size())
+            return p.back();
+        const double seg = cum[i] - cum[i - 1];
+        const double t = seg > 0 ? (s - cum[i - 1]) / seg : 0;
+        return p[qsizetype(i - 1)] + (p[qsizetype(i)] - p[qsizetype(i - 1)]) * t;
+    };
+    out.append(pointAt(from));
+    for (size_t i = 0; i < cum.size(); ++i)
+        if (cum[i] > from && cum[i] < to)
+            out.append(p[qsizetype(i)]);
+    out.append(pointAt(to));
+    return out;
+}
+
+double SignedArea(const QPolygonF& p);
+
+void AddCapShape(QPainterPath& out, int cap, const QPointF& end, const QPointF& outward, double half)
+{
+    const QPointF d = Unit(outward);
+    const QPointF n(-d.y(), d.x());
+    QPolygonF poly;
+    switch (TGPLineCap(cap)) {
+    case TGPLineCap::Square:
+        poly << end + n * half << end + n * half + d * half << end - n * half + d * half << end - n * half;
+        break;
+    case TGPLineCap::Round:
+        out.addEllipse(end, half, half);
+        return;
+    case TGPLineCap::Triangle:
+        poly << end + n * half << end + d * half << end - n * half;
+        break;
+    case TGPLineCap::RoundAnchor:
+        out.addEllipse(end, 2 * half, 2 * half);
+        return;
+    case TGPLineCap::SquareAnchor:
+        poly << end + (n + d) * (2 * half) << end + (d - n) * (2 * half) << end - (n + d) * (2 * half)
+             << end + (n - d) * (2 * half);
+        break;
+    case TGPLineCap::DiamondAnchor:
+        poly << end + d * 2 * half << end + n * 2 * half << end - d * 2 * half << end - n * 2 * half;
+        break;
+    case TGPLineCap::ArrowAnchor:
+        poly << end << end - d * 4 * half + n * 2 * half << end - d * 4 * half - n * 2 * half;
+        break;
+    default:
+        return;
+    }
+    poly << poly.front();
+    out.addPolygon(poly);
+    out.closeSubpath();
+}
+
+// Polyline offset by s along the left normal (-dy, dx), mitred joins.
+QPolygonF OffsetPolyline(const QPolygonF& p, bool closed, double s, double miterLimit, double width)
+{
+    QPolygonF out;
+    const int n = int(p.size());
+    for (int i = 0; i < n; ++i) {
+        const bool hasPrev = closed || i > 0;
+        const bool hasNext = closed || i < n - 1;
+        QPointF dPrev, dNext;
+        if (hasPrev)
+            dPrev = Unit(p[i] - p[(i - 1 + n) % n]);
+        if (hasNext)
+            dNext = Unit(p[(i + 1) % n] - p[i]);
+        if (!hasPrev)
+            dPrev = dNext;
+        if (!hasNext)
+            dNext = dPrev;
+        const QPointF n1(-dPrev.y(), dPrev.x()), n2(-dNext.y(), dNext.x());
+        QPointF m = n1 + n2;
+        const double ml = std::hypot(m.x(), m.y());
+        if (ml < 1e-9) {
+            out.append(p[i] + n1 * s);
+            out.append(p[i] + n2 * s);
+            continue;
+        }
+        m /= ml;
+        const double cosHalf = m.x() * n1.x() + m.y() * n1.y();
+        const double len = std::abs(s) / std::max(cosHalf, 1e-9);
+        if (len * 2 > miterLimit * std::max(width, 1e-9) && std::abs(s) > 0) {
+            out.append(p[i] + n1 * s);
+            out.append(p[i] + n2 * s);
+        } else {
+            out.append(p[i] + m * (s < 0 ? -len : len));
+        }
+    }
+    return out;
+}
+
+void AddRegion(QPainterPath& out, const QPainterPath& region);
+
+void AddCap(QPainterPath& out, int cap, const QPointF& end, const QPointF& outward, double half)
+{
+    QPainterPath shape;
+    AddCapShape(shape, cap, end, outward, half);
+    if (!shape.isEmpty())
+        AddRegion(out, shape);
+}
+
+double SignedArea(const QPolygonF& p)
+{
+    double a = 0;
+    for (int i = 0, n = int(p.size()); i < n; ++i) {
+        const QPointF& u = p[i];
+        const QPointF& v = p[(i + 1) % n];
+        a += u.x() * v.y() - v.x() * u.y();
+    }
+    return a / 2;
+}
+
+// Adds a region to Out so that Out can be filled with the winding rule:
+// the region is simplified (non-overlapping outlines), outer outlines run
+// with positive orientation and holes with negative orientation, so
+// overlapping regions add up and never cancel.
+void AddRegion(QPainterPath& out, const QPainterPath& region)
+{
+    const QList<QPolygonF> polys = region.simplified().toSubpathPolygons();
+    for (qsizetype i = 0; i < polys.size(); ++i) {
+        QPolygonF poly = polys[i];
+        if (poly.size() < 3)
+            continue;
+        int depth = 0;
+        for (qsizetype j = 0; j < polys.size(); ++j)
+            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
+                ++depth;
+        const bool wantPositive = depth % 2 == 0;
+        if ((SignedArea(poly) > 0) != wantPositive)
+            std::reverse(poly.begin(), poly.end());
+        out.addPolygon(poly);
+        out.closeSubpath();
+    }
+}
+
+} // namespace
+
+QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, double MinWidth) const
+{
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const double w = std::max(double(FWidth), MinWidth);
+    if (!(w > 0))
+        return out;
+    const double half = w / 2;
+    const std::vector<TFigure> figures = FlattenFigures(Path, Flatness);
+
+    Qt::PenJoinStyle join = Qt::SvgMiterJoin;
+    switch (FLineJoin) {
+    case TGPLineJoin::Miter: join = Qt::SvgMiterJoin; break;
+    case TGPLineJoin::Bevel: join = Qt::BevelJoin; break;
+    case TGPLineJoin::Round: join = Qt::RoundJoin; break;
+    case TGPLineJoin::MiterClipped: join = Qt::MiterJoin; break;
+    }
+
+    for (const TFigure& fig : figures) {
+        if (fig.Points.size() < 2)
+            continue;
+        const bool inset = FAlignment == TGPPenAlignment::Inset && fig.Closed && fig.Points.size() > 2;
+        // Pieces: the figure itself or its dashes.
+        std::vector<TPiece> pieces;
+        if (FDashPattern.empty()) {
+            TPiece piece;
+            piece.Points = fig.Points;
+            piece.Closed = fig.Closed;
+            if (!fig.Closed) {
+                piece.StartCap = int(FStartCap);
+                piece.EndCap = int(FEndCap);
+            }
+            pieces.push_back(piece);
+        } else {
+            QPolygonF line = fig.Points;
+            if (fig.Closed)
+                line.append(line.front());
+            std::vector<double> cum(size_t(line.size()), 0.0);
+            for (qsizetype i = 1; i < line.size(); ++i)
+                cum[size_t(i)] = cum[size_t(i - 1)] + SegLength(line[i - 1], line[i]);
+            const double total = cum.back();
+            double period = 0;
+            for (float v : FDashPattern)
+                period += v * w;
+            if (period <= 0 || total <= 0)
+                continue;
+            // Phase: where in the pattern the figure starts.
+            double phase = std::fmod(double(FDashOffset) * w, period);
+            if (phase < 0)
+                phase += period;
+            size_t k = 0;
+            while (phase >= FDashPattern[k] * w) {
+                phase -= FDashPattern[k] * w;
+                k = (k + 1) % FDashPattern.size();
+            }
+            double pos = -phase;
+            // Guard against degenerate patterns on long paths.
+            const double maxPieces = 1e6;
+            for (double count = 0; pos < total && count < maxPieces; ++count) {
+                const double len = FDashPattern[k] * w;
+                if (k % 2 == 0) {
+                    const double a = std::max(pos, 0.0), b = std::min(pos + len, total);
+                    if (b > a || (b == a && FDashCap != TGPDashCap::Flat)) {
+                        TPiece piece;
+                        piece.Points = SubPolyline(line, cum, a, b);
+                        const bool atStart = !fig.Closed && a <= 0;
+                        const bool atEnd = !fig.Closed && b >= total;
+                        piece.StartCap = atStart ? int(FStartCap) : -1;
+                        piece.EndCap = atEnd ? int(FEndCap) : -1;
+                        piece.DashCapStart = !atStart;
+                        piece.DashCapEnd = !atEnd;
+                        pieces.push_back(piece);
+                    }
+                }
+                pos += len;
+                k = (k + 1) % FDashPattern.size();
+            }
+        }
+
+        QPainterPath figureArea;
+        double sign = 1;
+        if (inset) {
+            figureArea.addPolygon(fig.Points);
+            figureArea.closeSubpath();
+            sign = SignedArea(fig.Points) >= 0 ? 1 : -1;
+        }
+
+        for (TPiece& piece : pieces) {
+            // Dash caps inside the dash: shorten the body at capped ends.
+            QPointF startDir, endDir, startPt, endPt;
+            {
+                const QPolygonF& p = piece.Points;
+                startPt = p.front();
+                endPt = p.back();
+                startDir = p.size() > 1 ? Unit(p[0] - p[1]) : QPointF(-1, 0);
+                endDir = p.size() > 1 ? Unit(p.back() - p[p.size() - 2]) : QPointF(1, 0);
+            }
+            const bool roundOrTri = FDashCap != TGPDashCap::Flat;
+            double bodyLen = 0;
+            for (qsizetype i = 1; i < piece.Points.size(); ++i)
+                bodyLen += SegLength(piece.Points[i - 1], piece.Points[i]);
+            if (roundOrTri && (piece.DashCapStart || piece.DashCapEnd)) {
+                const double cut = std::min(half, bodyLen / ((piece.DashCapStart && piece.DashCapEnd) ? 2 : 1));
+                std::vector<double> cum(size_t(piece.Points.size()), 0.0);
+                for (qsizetype i = 1; i < piece.Points.size(); ++i)
+                    cum[size_t(i)] = cum[size_t(i - 1)] + SegLength(piece.Points[i - 1], piece.Points[i]);
+                const double a = piece.DashCapStart ? cut : 0;
+                const double b = piece.DashCapEnd ? bodyLen - cut : bodyLen;
+                QPolygonF body = SubPolyline(piece.Points, cum, a, std::max(a, b));
+                startPt = body.front();
+                endPt = body.back();
+                piece.Points = body;
+            }
+
+            // The body.
+            QPainterPath body;
+            body.setFillRule(Qt::WindingFill);
+            const bool hasBody = piece.Points.size() >= 2 && SegLength(piece.Points.front(), piece.Points.back()) + bodyLen > 0
+                && !(piece.Points.size() == 2 && piece.Points[0] == piece.Points[1]);
+            if (hasBody) {
+                if (FCompound.size() >= 2) {
+                    for (size_t c = 0; c + 1 < FCompound.size(); c += 2) {
+                        double s1, s2;
+                        if (inset) {
+                            s1 = sign * FCompound[c] * w;
+                            s2 = sign * FCompound[c + 1] * w;
+                        } else {
+                            s1 = (FCompound[c] - 0.5) * w;
+                            s2 = (FCompound[c + 1] - 0.5) * w;
+                        }
+                        if (s1 == s2)
+                            continue;
+                        const QPolygonF o1 = OffsetPolyline(piece.Points, piece.Closed, s1, FMiterLimit, w);
+                        const QPolygonF o2 = OffsetPolyline(piece.Points, piece.Closed, s2, FMiterLimit, w);
+                        if (piece.Closed) {
+                            QPainterPath a, b;
+                            a.addPolygon(o1);
+                            a.closeSubpath();
+                            b.addPolygon(o2);
+                            b.closeSubpath();
+                            AddRegion(body, a.united(b).subtracted(a.intersected(b)));
+                        } else {
+                            QPolygonF poly = o1;
+                            for (qsizetype i = o2.size() - 1; i >= 0; --i)
+                                poly.append(o2[i]);
+                            poly.append(poly.front());
+                            QPainterPath stripe;
+                            stripe.addPolygon(poly);
+                            stripe.closeSubpath();
+                            AddRegion(body, stripe);
+                        }
+                    }
+                } else {
+                    QPainterPathStroker stroker;
+                    stroker.setWidth(inset ? 2 * w : w);
+                    stroker.setCapStyle(Qt::FlatCap);
+                    stroker.setJoinStyle(join);
+                    stroker.setMiterLimit(FMiterLimit);
+                    QPainterPath line;
+                    line.addPolygon(piece.Points);
+                    if (piece.Closed)
+                        line.closeSubpath();
+                    QPainterPath stroke = stroker.createStroke(line);
+                    if (inset)
+                        stroke = stroke.intersected(figureArea);
+                    AddRegion(body, stroke);
+                }
+            }
+            out.addPath(body);
+
+            // The caps.
+            if (piece.StartCap >= 0)
+                AddCap(out, piece.StartCap, startPt, startDir, half);
+            else if (piece.DashCapStart && roundOrTri)
+                AddCap(out, FDashCap == TGPDashCap::Round ? int(TGPLineCap::Round) : int(TGPLineCap::Triangle), startPt,
+                    startDir, half);
+            if (piece.EndCap >= 0)
+                AddCap(out, piece.EndCap, endPt, endDir, half);
+            else if (piece.DashCapEnd && roundOrTri)
+                AddCap(out, FDashCap == TGPDashCap::Round ? int(TGPLineCap::Round) : int(TGPLineCap::Triangle), endPt,
+                    endDir, half);
+        }
+    }
+    out.setFillRule(Qt::WindingFill);
+    return out;
+}

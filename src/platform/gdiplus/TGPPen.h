@@ -7,8 +7,11 @@
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
+#include <QPainterPath>
 #include <memory>
 #include <vector>
+
+class TGPGraphicsPath;
 
 class TGPPen
 {
@@ -62,6 +65,12 @@ public:
     // Extra transform of the pen's shape (applied to the width).
     const QTransform& GetTransform() const { return FTransform; }
     void SetTransform(const QTransform& T) { FTransform = T; }
+
+    // The area the pen covers along Path, as figures to be filled with the
+    // winding rule, made in the path's own units. Curves are first
+    // flattened to within Flatness. A width below MinWidth counts as
+    // MinWidth (device-thin pens). See TGPPen.cpp for the order of figures.
+    QPainterPath StrokeArea(const TGPGraphicsPath& Path, double Flatness, double MinWidth = 0) const;
 
 private:
     float FWidth;

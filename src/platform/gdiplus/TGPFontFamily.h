@@ -1,0 +1,59 @@
+// A font family by name, resolved through fontconfig/QFontDatabase. The
+// common Windows faces map to their metric twins (Arial and Helvetica to
+// Liberation Sans, Times New Roman and Times to Liberation Serif, Courier
+// New and Courier to Liberation Mono); the generic families are those twins.
+// Metrics are in design units of the regular face: cell ascent and descent
+// are the OS/2 Windows ascent and descent, the line spacing is the larger of
+// their sum and the horizontal-header ascent + descent + line gap.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include <QFont>
+#include <QRawFont>
+#include <QString>
+#include <memory>
+
+class TGPFontFamily
+{
+public:
+    // Unknown names leave the family unavailable (status FontFamilyNotFound).
+    explicit TGPFontFamily(const QString& Name = QString());
+
+    static TGPFontFamily GenericSansSerif();
+    static TGPFontFamily GenericSerif();
+    static TGPFontFamily GenericMonospace();
+
+    std::unique_ptr<TGPFontFamily> Clone() const { return std::make_unique<TGPFontFamily>(*this); }
+    TGPStatus GetLastStatus() const { return FStatus; }
+    bool IsAvailable() const { return FStatus == TGPStatus::Ok; }
+    // The name the family was asked for.
+    QString GetFamilyName() const { return FName; }
+    // The installed family that is used for it.
+    QString GetFaceName() const { return FFace; }
+    // Whether a face with the bold and italic bits of Style exists.
+    bool IsStyleAvailable(int Style) const;
+
+    int GetEmHeight(int Style = FontStyleRegular) const;
+    int GetCellAscent(int Style = FontStyleRegular) const;
+    int GetCellDescent(int Style = FontStyleRegular) const;
+    int GetLineSpacing(int Style = FontStyleRegular) const;
+
+    // A QFont of the face with the bold and italic bits of Style at a pixel
+    // size; no hinting, so that outlines scale linearly.
+    QFont MakeQFont(int Style, int PixelSize) const;
+    // Raw font of the face at a pixel size.
+    QRawFont MakeRawFont(int Style, double PixelSize) const;
+
+private:
+    struct TMetrics
+    {
+        int EmHeight = 2048;
+        int Ascent = 1854;
+        int Descent = 434;
+        int LineSpacing = 2355;
+    };
+    QString FName;
+    QString FFace;
+    TGPStatus FStatus = TGPStatus::FontFamilyNotFound;
+
+    TMetrics Metrics(int Style) const;
+};

@@ -1,0 +1,668 @@
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPTextLayout.h"
+#include <QGuiApplication>
+#include <QPaintEngine>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+QPainterPath HugeDeviceArea()
+{
+    QPainterPath p;
+    p.addRect(QRectF(-4194304.0, -4194304.0, 8388608.0, 8388608.0));
+    return p;
+}
+
+double TransformScale(const QTransform& t)
+{
+    return std::sqrt(std::abs(t.determinant()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+void TGPGraphics::InitFromDevice(QPaintDevice* Device)
+{
+    if (Device) {
+        FDpiX = float(Device->logicalDpiX());
+        FDpiY = float(Device->logicalDpiY());
+        FIsPrinter = Device->devType() == QInternal::Printer;
+    }
+    if (FDpiX <= 0)
+        FDpiX = 96;
+    if (FDpiY <= 0)
+        FDpiY = 96;
+}
+
+TGPGraphics::TGPGraphics(QPaintDevice* Device)
+{
+    InitFromDevice(Device);
+    if (Device) {
+        FOwnPainter = std::make_unique<QPainter>();
+        if (FOwnPainter->begin(Device))
+            FPainter = FOwnPainter.get();
+        else
+            FLastStatus = TGPStatus::InvalidParameter;
+    }
+}
+
+TGPGraphics::TGPGraphics(QPainter* Painter) : FPainter(Painter), FBorrowed(true)
+{
+    if (!Painter || !Painter->isActive()) {
+        FPainter = nullptr;
+        FLastStatus = TGPStatus::InvalidParameter;
+        return;
+    }
+    InitFromDevice(Painter->device());
+    Painter->save();
+    FBase = Painter->transform();
+    if (Painter->hasClipping())
+        FBaseClip = FBase.map(Painter->clipPath());
+}
+
+TGPGraphics::TGPGraphics(TGPImage* Image) : FImage(Image)
+{
+    if (!Image || Image->GetQImage().isNull()) {
+        FLastStatus = TGPStatus::InvalidParameter;
+        return;
+    }
+    FDpiX = Image->GetHorizontalResolution();
+    FDpiY = Image->GetVerticalResolution();
+    FOwnPainter = std::make_unique<QPainter>();
+    if (FOwnPainter->begin(&Image->GetQImageRef()))
+        FPainter = FOwnPainter.get();
+    else
+        FLastStatus = TGPStatus::InvalidParameter;
+}
+
+TGPGraphics::~TGPGraphics()
+{
+    if (FBorrowed && FPainter)
+        FPainter->restore();
+    if (FOwnPainter && FOwnPainter->isActive())
+        FOwnPainter->end();
+}
+
+// ---------------------------------------------------------------- page and world
+
+double TGPGraphics::PixelsPerUnit(TGPUnit Unit) const
+{
+    switch (Unit) {
+    case TGPUnit::World:
+    case TGPUnit::Pixel: return 1.0;
+    case TGPUnit::Display: return FIsPrinter ? FDpiX / 100.0 : 1.0;
+    case TGPUnit::Point: return FDpiX / 72.0;
+    case TGPUnit::Inch: return FDpiX;
+    case TGPUnit::Document: return FDpiX / 300.0;
+    case TGPUnit::Millimeter: return FDpiX / 25.4;
+    }
+    return 1.0;
+}
+
+TGPStatus TGPGraphics::SetPageUnit(TGPUnit Unit)
+{
+    if (Unit == TGPUnit::World)
+        return FLastStatus = TGPStatus::InvalidParameter;
+    FState.PageUnit = Unit;
+    return TGPStatus::Ok;
+}
+
+TGPStatus TGPGraphics::SetPageScale(float Scale)
+{
+    if (!(Scale > 0) || !std::isfinite(Scale))
+        return FLastStatus = TGPStatus::InvalidParameter;
+    FState.PageScale = Scale;
+    return TGPStatus::Ok;
+}
+
+TGPStatus TGPGraphics::SetTransform(const TGPMatrix& Matrix)
+{
+    FState.World = Matrix;
+    return TGPStatus::Ok;
+}
+
+void TGPGraphics::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
+{
+    FState.World.Multiply(Matrix, Order);
+}
+
+void TGPGraphics::TranslateTransform(float DX, float DY, TGPMatrixOrder Order)
+{
+    FState.World.Translate(DX, DY, Order);
+}
+
+void TGPGraphics::ScaleTransform(float SX, float SY, TGPMatrixOrder Order)
+{
+    FState.World.Scale(SX, SY, Order);
+}
+
+void TGPGraphics::RotateTransform(float Angle, TGPMatrixOrder Order)
+{
+    FState.World.Rotate(Angle, Order);
+}
+
+QTransform TGPGraphics::WorldToPixels() const
+{
+    const double sx = PixelsPerUnit(FState.PageUnit) * FState.PageScale;
+    const double sy = (FState.PageUnit == TGPUnit::Pixel || (FState.PageUnit == TGPUnit::Display && !FIsPrinter))
+        ? FState.PageScale
+        : sx * FDpiY / FDpiX;
+    return FState.World.ToQTransform() * QTransform::fromScale(sx, sy);
+}
+
+QTransform TGPGraphics::WorldToDevice() const
+{
+    return WorldToPixels() * FBase;
+}
+
+void TGPGraphics::TransformPointsWorldToDevice(std::span<TGPPointF> Points) const
+{
+    const QTransform t = WorldToDevice();
+    for (TGPPointF& p : Points)
+        p = TGPPointF(t.map(p.ToQPointF()));
+}
+
+double TGPGraphics::WorldFlatness() const
+{
+    const double s = TransformScale(WorldToDevice());
+    return s > 0 ? 0.1 / s : 0.1;
+}
+
+// ---------------------------------------------------------------- quality
+
+void TGPGraphics::SetSmoothingMode(TGPSmoothingMode Mode)
+{
+    if (Mode == TGPSmoothingMode::Invalid)
+        return;
+    FState.Smoothing = Mode;
+}
+
+void TGPGraphics::SetInterpolationMode(TGPInterpolationMode Mode)
+{
+    if (Mode == TGPInterpolationMode::Invalid)
+        return;
+    FState.Interpolation = Mode;
+}
+
+// ---------------------------------------------------------------- state
+
+TGPGraphicsState TGPGraphics::Save()
+{
+    const TGPGraphicsState id = FNextState++;
+    FSaved.emplace_back(id, FState);
+    return id;
+}
+
+TGPStatus TGPGraphics::Restore(TGPGraphicsState State)
+{
+    for (size_t i = FSaved.size(); i-- > 0;) {
+        if (FSaved[i].first == State) {
+            FState = FSaved[i].second;
+            FSaved.resize(i);
+            return TGPStatus::Ok;
+        }
+    }
+    return FLastStatus = TGPStatus::InvalidParameter;
+}
+
+// ---------------------------------------------------------------- clip
+
+void TGPGraphics::CombineClip(const QPainterPath& Device, TGPCombineMode Mode)
+{
+    std::optional<QPainterPath>& clip = FState.Clip;
+    switch (Mode) {
+    case TGPCombineMode::Replace:
+        clip = Device;
+        break;
+    case TGPCombineMode::Intersect:
+        clip = clip ? clip->intersected(Device) : Device;
+        break;
+    case TGPCombineMode::Union:
+        if (clip)
+            clip = clip->united(Device);
+        break;
+    case TGPCombineMode::Xor: {
+        const QPainterPath a = clip ? *clip : HugeDeviceArea();
+        clip = a.subtracted(Device).united(Device.subtracted(a));
+        break;
+    }
+    case TGPCombineMode::Exclude:
+        clip = (clip ? *clip : HugeDeviceArea()).subtracted(Device);
+        break;
+    case TGPCombineMode::Complement:
+        clip = clip ? Device.subtracted(*clip) : QPainterPath();
+        break;
+    }
+}
+
+void TGPGraphics::SetClip(const TGPRectF& Rect, TGPCombineMode Mode)
+{
+    QPainterPath p;
+    if (!Rect.IsEmptyArea())
+        p.addRect(Rect.ToQRectF());
+    CombineClip(WorldToDevice().map(p), Mode);
+}
+
+void TGPGraphics::SetClip(const TGPGraphicsPath& Path, TGPCombineMode Mode)
+{
+    CombineClip(WorldToDevice().map(Path.ToQPainterPath()), Mode);
+}
+
+void TGPGraphics::SetClip(const TGPRegion& Region, TGPCombineMode Mode)
+{
+    if (Region.IsInfinite()) {
+        switch (Mode) {
+        case TGPCombineMode::Replace:
+        case TGPCombineMode::Union: FState.Clip.reset(); return;
+        case TGPCombineMode::Intersect: return;
+        default: CombineClip(HugeDeviceArea(), Mode); return;
+        }
+    }
+    CombineClip(WorldToDevice().map(Region.GetArea()), Mode);
+}
+
+void TGPGraphics::SetClip(const TGPGraphics& Other, TGPCombineMode Mode)
+{
+    if (!Other.FState.Clip) {
+        SetClip(TGPRegion(), Mode);
+        return;
+    }
+    CombineClip(*Other.FState.Clip, Mode);
+}
+
+void TGPGraphics::ResetClip()
+{
+    FState.Clip.reset();
+}
+
+void TGPGraphics::TranslateClip(float DX, float DY)
+{
+    if (!FState.Clip)
+        return;
+    const QTransform t = WorldToDevice();
+    const QPointF d = t.map(QPointF(DX, DY)) - t.map(QPointF(0, 0));
+    FState.Clip->translate(d);
+}
+
+TGPRegion TGPGraphics::GetClip() const
+{
+    if (!FState.Clip)
+        return TGPRegion();
+    bool ok = false;
+    const QTransform inv = WorldToDevice().inverted(&ok);
+    if (!ok)
+        return TGPRegion();
+    return TGPRegion::FromQPainterPath(inv.map(*FState.Clip));
+}
+
+TGPRectF TGPGraphics::GetClipBounds() const
+{
+    return GetClip().GetBounds();
+}
+
+TGPRectF TGPGraphics::GetVisibleClipBounds() const
+{
+    QPainterPath area;
+    if (FPainter && FPainter->device())
+        area.addRect(QRectF(0, 0, FPainter->device()->width(), FPainter->device()->height()));
+    if (FState.Clip)
+        area = area.intersected(*FState.Clip);
+    bool ok = false;
+    const QTransform inv = WorldToDevice().inverted(&ok);
+    if (!ok)
+        return TGPRectF();
+    return TGPRectF(inv.map(area).boundingRect());
+}
+
+bool TGPGraphics::IsClipEmpty() const
+{
+    return FState.Clip && FState.Clip->simplified().isEmpty();
+}
+
+bool TGPGraphics::IsVisible(const TGPPointF& P) const
+{
+    const QPointF d = WorldToDevice().map(P.ToQPointF());
+    if (FState.Clip && !FState.Clip->contains(d))
+        return false;
+    if (FBaseClip && !FBaseClip->contains(d))
+        return false;
+    if (FPainter && FPainter->device())
+        return QRectF(0, 0, FPainter->device()->width(), FPainter->device()->height()).contains(d);
+    return true;
+}
+
+bool TGPGraphics::IsVisible(const TGPRectF& R) const
+{
+    QPainterPath p;
+    p.addRect(R.ToQRectF());
+    p = WorldToDevice().map(p);
+    if (FState.Clip && !FState.Clip->intersects(p))
+        return false;
+    if (FPainter && FPainter->device())
+        return p.intersects(QRectF(0, 0, FPainter->device()->width(), FPainter->device()->height()));
+    return true;
+}
+
+// ---------------------------------------------------------------- painting
+
+void TGPGraphics::PreparePainter(bool ForText) const
+{
+    if (!FPainter)
+        return;
+    FPainter->setTransform(QTransform());
+    std::optional<QPainterPath> clip = FState.Clip;
+    if (FBaseClip)
+        clip = clip ? clip->intersected(*FBaseClip) : *FBaseClip;
+    if (clip)
+        FPainter->setClipPath(*clip);
+    else
+        FPainter->setClipping(false);
+    bool aa;
+    if (ForText) {
+        const TGPTextRenderingHint h = FState.TextHint;
+        aa = h != TGPTextRenderingHint::SingleBitPerPixel && h != TGPTextRenderingHint::SingleBitPerPixelGridFit;
+    } else {
+        const TGPSmoothingMode m = FState.Smoothing;
+        aa = m == TGPSmoothingMode::AntiAlias || m == TGPSmoothingMode::AntiAlias8x8 || m == TGPSmoothingMode::HighQuality;
+    }
+    FPainter->setRenderHint(QPainter::Antialiasing, aa);
+    FPainter->setRenderHint(QPainter::TextAntialiasing, aa);
+    FPainter->setRenderHint(QPainter::SmoothPixmapTransform,
+        FState.Interpolation != TGPInterpolationMode::NearestNeighbor);
+    FPainter->setCompositionMode(FState.Compositing == TGPCompositingMode::SourceCopy ? QPainter::CompositionMode_Source
+                                                                                        : QPainter::CompositionMode_SourceOver);
+    FPainter->setPen(Qt::NoPen);
+}
+
+void TGPGraphics::FillDevice(const TGPBrush& Brush, const QPainterPath& Device, bool ForText)
+{
+    if (!FPainter)
+        return;
+    PreparePainter(ForText);
+    Brush.FillDevicePath(*FPainter, Device, WorldToDevice());
+}
+
+void TGPGraphics::FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText)
+{
+    FillDevice(Brush, WorldToDevice().map(World), ForText);
+}
+
+void TGPGraphics::Clear(ARGB Color)
+{
+    if (!FPainter)
+        return;
+    PreparePainter();
+    FPainter->setCompositionMode(QPainter::CompositionMode_Source);
+    const QPaintDevice* d = FPainter->device();
+    FPainter->fillRect(QRectF(0, 0, d->width(), d->height()), ARGBToQColor(Color));
+}
+
+void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
+{
+    FillWorldArea(Brush, Path.ToQPainterPath());
+}
+
+void TGPGraphics::FillRectangle(const TGPBrush& Brush, const TGPRectF& Rect)
+{
+    QPainterPath p;
+    p.addRect(Rect.ToQRectF());
+    FillWorldArea(Brush, p);
+}
+
+void TGPGraphics::FillRectangles(const TGPBrush& Brush, std::span<const TGPRectF> Rects)
+{
+    QPainterPath p;
+    p.setFillRule(Qt::WindingFill);
+    for (const TGPRectF& r : Rects)
+        p.addRect(r.ToQRectF());
+    FillWorldArea(Brush, p);
+}
+
+void TGPGraphics::FillEllipse(const TGPBrush& Brush, const TGPRectF& Rect)
+{
+    TGPGraphicsPath p;
+    p.AddEllipse(Rect);
+    FillPath(Brush, p);
+}
+
+void TGPGraphics::FillPie(const TGPBrush& Brush, const TGPRectF& Rect, float StartAngle, float SweepAngle)
+{
+    TGPGraphicsPath p;
+    p.AddPie(Rect, StartAngle, SweepAngle);
+    FillPath(Brush, p);
+}
+
+void TGPGraphics::FillPolygon(const TGPBrush& Brush, std::span<const TGPPointF> Points, TGPFillMode Mode)
+{
+    TGPGraphicsPath p(Mode);
+    p.AddPolygon(Points);
+    FillPath(Brush, p);
+}
+
+void TGPGraphics::FillClosedCurve(const TGPBrush& Brush, std::span<const TGPPointF> Points, TGPFillMode Mode, float Tension)
+{
+    TGPGraphicsPath p(Mode);
+    p.AddClosedCurve(Points, Tension);
+    FillPath(Brush, p);
+}
+
+void TGPGraphics::FillRegion(const TGPBrush& Brush, const TGPRegion& Region)
+{
+    if (Region.IsInfinite()) {
+        if (!FPainter)
+            return;
+        const QPaintDevice* d = FPainter->device();
+        QPainterPath p;
+        p.addRect(QRectF(0, 0, d->width(), d->height()));
+        FillDevice(Brush, p, false);
+        return;
+    }
+    FillWorldArea(Brush, Region.GetArea());
+}
+
+// ---------------------------------------------------------------- lines
+
+void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
+{
+    if (!FPainter || Path.GetPointCount() < 2)
+        return;
+    const QTransform t = WorldToDevice();
+    const double scale = TransformScale(t);
+    // Pens thinner than one device pixel draw one pixel wide.
+    const double minWidth = scale > 0 ? 1.0 / scale : 0;
+    const QPainterPath area = Pen.StrokeArea(Path, WorldFlatness(), minWidth);
+    FillDevice(Pen.GetBrush(), t.map(area), false);
+}
+
+void TGPGraphics::DrawLine(const TGPPen& Pen, const TGPPointF& P1, const TGPPointF& P2)
+{
+    TGPGraphicsPath p;
+    p.AddLine(P1, P2);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawLines(const TGPPen& Pen, std::span<const TGPPointF> Points)
+{
+    TGPGraphicsPath p;
+    p.AddLines(Points);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawRectangle(const TGPPen& Pen, const TGPRectF& Rect)
+{
+    TGPGraphicsPath p;
+    p.AddRectangle(Rect);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawRectangles(const TGPPen& Pen, std::span<const TGPRectF> Rects)
+{
+    TGPGraphicsPath p;
+    p.AddRectangles(Rects);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawEllipse(const TGPPen& Pen, const TGPRectF& Rect)
+{
+    TGPGraphicsPath p;
+    p.AddEllipse(Rect);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawArc(const TGPPen& Pen, const TGPRectF& Rect, float StartAngle, float SweepAngle)
+{
+    TGPGraphicsPath p;
+    p.AddArc(Rect, StartAngle, SweepAngle);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawPie(const TGPPen& Pen, const TGPRectF& Rect, float StartAngle, float SweepAngle)
+{
+    TGPGraphicsPath p;
+    p.AddPie(Rect, StartAngle, SweepAngle);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawBezier(const TGPPen& Pen, const TGPPointF& P1, const TGPPointF& P2, const TGPPointF& P3, const TGPPointF& P4)
+{
+    TGPGraphicsPath p;
+    p.AddBezier(P1, P2, P3, P4);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawBeziers(const TGPPen& Pen, std::span<const TGPPointF> Points)
+{
+    TGPGraphicsPath p;
+    p.AddBeziers(Points);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawCurve(const TGPPen& Pen, std::span<const TGPPointF> Points, float Tension)
+{
+    TGPGraphicsPath p;
+    p.AddCurve(Points, Tension);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawClosedCurve(const TGPPen& Pen, std::span<const TGPPointF> Points, float Tension)
+{
+    TGPGraphicsPath p;
+    p.AddClosedCurve(Points, Tension);
+    DrawPath(Pen, p);
+}
+
+void TGPGraphics::DrawPolygon(const TGPPen& Pen, std::span<const TGPPointF> Points)
+{
+    TGPGraphicsPath p;
+    p.AddPolygon(Points);
+    DrawPath(Pen, p);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void TGPGraphics::DrawImageMapped(const TGPImage& Image, const QTransform& SourceToWorld, const TGPRectF& Source,
+    const TGPImageAttributes* Attributes)
+{
+    if (!FPainter || Image.GetQImage().isNull() || Source.IsEmptyArea())
+        return;
+    PreparePainter();
+    FPainter->setTransform(SourceToWorld * WorldToDevice());
+    const QRectF src = Source.ToQRectF();
+    if (Attributes && Attributes->HasEffect()) {
+        const QRect part = src.toAlignedRect().intersected(Image.GetQImage().rect());
+        const QImage img = Attributes->Apply(Image.GetQImage().copy(part));
+        FPainter->drawImage(src, img, src.translated(-part.topLeft()));
+    } else {
+        FPainter->drawImage(src, Image.GetQImage(), src);
+    }
+    FPainter->setTransform(QTransform());
+}
+
+void TGPGraphics::DrawImage(const TGPImage& Image, float X, float Y)
+{
+    // Physical size: pixels / picture resolution in inches, in page units.
+    const double perInch = PixelsPerUnit(TGPUnit::Inch) / (PixelsPerUnit(FState.PageUnit) * FState.PageScale);
+    const double w = Image.GetWidth() / double(Image.GetHorizontalResolution()) * perInch;
+    const double h = Image.GetHeight() / double(Image.GetVerticalResolution()) * perInch;
+    DrawImage(Image, TGPRectF(X, Y, float(w), float(h)));
+}
+
+void TGPGraphics::DrawImage(const TGPImage& Image, const TGPRectF& Dest)
+{
+    DrawImage(Image, Dest, Image.GetBounds(), nullptr);
+}
+
+void TGPGraphics::DrawImage(const TGPImage& Image, const TGPRectF& Dest, const TGPRectF& Source,
+    const TGPImageAttributes* Attributes)
+{
+    if (Source.Width == 0 || Source.Height == 0)
+        return;
+    const QTransform sourceToWorld = QTransform::fromTranslate(-Source.X, -Source.Y)
+        * QTransform::fromScale(Dest.Width / Source.Width, Dest.Height / Source.Height)
+        * QTransform::fromTranslate(Dest.X, Dest.Y);
+    DrawImageMapped(Image, sourceToWorld, Source, Attributes);
+}
+
+void TGPGraphics::DrawImage(const TGPImage& Image, const TGPPointF Dest[3], const TGPRectF& Source,
+    const TGPImageAttributes* Attributes)
+{
+    const TGPMatrix m(Source, Dest);
+    DrawImageMapped(Image, m.ToQTransform(), Source, Attributes);
+}
+
+// ---------------------------------------------------------------- text
+
+static const TGPStringFormat& FormatOrDefault(const TGPStringFormat* Format)
+{
+    static const TGPStringFormat def = TGPStringFormat::GenericDefault();
+    return Format ? *Format : def;
+}
+
+void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+    const TGPStringFormat* Format, const TGPBrush& Brush)
+{
+    if (!FPainter || Text.isEmpty())
+        return;
+    const TGPStringFormat& fmt = FormatOrDefault(Format);
+    const TGPTextLayout layout(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, fmt);
+    QPainterPath area = layout.Outlines();
+    if (layout.ClipsToLayout()) {
+        QPainterPath box;
+        box.addRect(Layout.ToQRectF());
+        area = area.intersected(box);
+    }
+    FillWorldArea(Brush, area, true);
+}
+
+void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,
+    const TGPStringFormat* Format, const TGPBrush& Brush)
+{
+    DrawString(Text, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format, Brush);
+}
+
+TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+    const TGPStringFormat* Format, int* CodepointsFitted, int* LinesFilled) const
+{
+    const TGPStringFormat& fmt = FormatOrDefault(Format);
+    const TGPTextLayout layout(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, fmt);
+    if (CodepointsFitted)
+        *CodepointsFitted = layout.GetCodepointsFitted();
+    if (LinesFilled)
+        *LinesFilled = layout.GetLinesFilled();
+    return layout.GetBounds();
+}
+
+TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,
+    const TGPStringFormat* Format) const
+{
+    return MeasureString(Text, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format);
+}
+
+std::vector<TGPRegion> TGPGraphics::MeasureCharacterRanges(const QString& Text, const TGPFont& Font,
+    const TGPRectF& Layout, const TGPStringFormat& Format) const
+{
+    const TGPTextLayout layout(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, Format);
+    return layout.RangeRegions(Format.GetMeasurableCharacterRanges());
+}

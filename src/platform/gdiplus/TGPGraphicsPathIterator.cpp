@@ -1,0 +1,75 @@
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/GPErrors.h"
+
+int TGPGraphicsPathIterator::NextSubpath(int& StartIndex, int& EndIndex, bool& IsClosed)
+{
+    const auto& types = FPath.GetPathTypes();
+    const int n = int(types.size());
+    if (FSubpath >= n)
+        return 0;
+    StartIndex = FSubpath;
+    int i = FSubpath + 1;
+    while (i < n && (types[size_t(i)] & PathPointTypePathTypeMask) != PathPointTypeStart)
+        ++i;
+    EndIndex = i - 1;
+    IsClosed = (types[size_t(EndIndex)] & PathPointTypeCloseSubpath) != 0;
+    FSubpath = i;
+    return EndIndex - StartIndex + 1;
+}
+
+bool TGPGraphicsPathIterator::NextSubpath(TGPGraphicsPath& Figure, bool& IsClosed)
+{
+    int a, b;
+    if (NextSubpath(a, b, IsClosed) == 0)
+        return false;
+    Figure = CopyRange(FPath, a, b);
+    return true;
+}
+
+int TGPGraphicsPathIterator::NextMarker(int& StartIndex, int& EndIndex)
+{
+    const auto& types = FPath.GetPathTypes();
+    const int n = int(types.size());
+    if (FMarker >= n)
+        return 0;
+    StartIndex = FMarker;
+    int i = FMarker;
+    while (i < n - 1 && (types[size_t(i)] & PathPointTypePathMarker) == 0)
+        ++i;
+    EndIndex = i;
+    FMarker = i + 1;
+    return EndIndex - StartIndex + 1;
+}
+
+bool TGPGraphicsPathIterator::NextMarker(TGPGraphicsPath& Section)
+{
+    int a, b;
+    if (NextMarker(a, b) == 0)
+        return false;
+    Section = CopyRange(FPath, a, b);
+    return true;
+}
+
+TGPGraphicsPath TGPGraphicsPathIterator::CopyRange(const TGPGraphicsPath& Path, int StartIndex, int EndIndex)
+{
+    const auto& pts = Path.GetPathPoints();
+    const auto& types = Path.GetPathTypes();
+    const int n = int(pts.size());
+    StartIndex = std::max(StartIndex, 0);
+    EndIndex = std::min(EndIndex, n - 1);
+    if (EndIndex < StartIndex)
+        return TGPGraphicsPath(Path.GetFillMode());
+    std::vector<TGPPointF> p(pts.begin() + StartIndex, pts.begin() + EndIndex + 1);
+    std::vector<quint8> t(types.begin() + StartIndex, types.begin() + EndIndex + 1);
+    t[0] = quint8((t[0] & ~PathPointTypePathTypeMask) | PathPointTypeStart);
+    // A cut inside a Bézier run keeps only whole segments.
+    try {
+        return TGPGraphicsPath(p, t, Path.GetFillMode());
+    } catch (const Exception&) {
+        for (quint8& v : t)
+            if ((v & PathPointTypePathTypeMask) == PathPointTypeBezier)
+                v = quint8((v & ~PathPointTypePathTypeMask) | PathPointTypeLine);
+        t[0] = quint8((t[0] & ~PathPointTypePathTypeMask) | PathPointTypeStart);
+        return TGPGraphicsPath(p, t, Path.GetFillMode());
+    }
+}

@@ -1,0 +1,265 @@
+#include "platform/gdiplus/TGPImage.h"
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTransform>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxSide = 65535;
+
+float DpiOf(int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? float(dotsPerMeter * 0.0254) : 96.0f;
+}
+
+} // namespace
+
+TGPImage::TGPImage(const QImage& Image, float DpiX, float DpiY)
+{
+    SetQImage(Image);
+    AdoptResolution(DpiX > 0 ? DpiX : DpiOf(Image.dotsPerMeterX()), DpiY > 0 ? DpiY : DpiOf(Image.dotsPerMeterY()));
+}
+
+TGPImage::~TGPImage() = default;
+
+void TGPImage::SetQImage(const QImage& Image)
+{
+    FImage = Image.format() == QImage::Format_ARGB32 ? Image : Image.convertToFormat(QImage::Format_ARGB32);
+    AdoptResolution(FDpiX, FDpiY);
+}
+
+void TGPImage::AdoptResolution(float DpiX, float DpiY)
+{
+    FDpiX = DpiX > 0 ? DpiX : 96;
+    FDpiY = DpiY > 0 ? DpiY : 96;
+    if (!FImage.isNull()) {
+        FImage.setDotsPerMeterX(qRound(FDpiX / 0.0254));
+        FImage.setDotsPerMeterY(qRound(FDpiY / 0.0254));
+    }
+}
+
+std::unique_ptr<TGPImage> TGPImage::FromFile(const QString& FileName)
+{
+    std::unique_ptr<TGPBitmap> b = TGPBitmap::FromFile(FileName);
+    return b;
+}
+
+std::unique_ptr<TGPImage> TGPImage::FromStream(QIODevice& Stream)
+{
+    return TGPBitmap::FromStream(Stream);
+}
+
+std::unique_ptr<TGPImage> TGPImage::FromData(const QByteArray& Data)
+{
+    return TGPBitmap::FromData(Data);
+}
+
+std::unique_ptr<TGPImage> TGPImage::Clone() const
+{
+    return std::make_unique<TGPImage>(*this);
+}
+
+void TGPImage::RotateFlip(TGPRotateFlipType Type)
+{
+    const int t = int(Type);
+    const int rot = (t & 3) * 90;
+    const bool flipX = t >= 4;
+    QImage img = FImage;
+    if (rot != 0)
+        img = img.transformed(QTransform().rotate(rot));
+    if (flipX)
+        img = img.mirrored(true, false);
+    const bool swap = rot == 90 || rot == 270;
+    FImage = img.convertToFormat(QImage::Format_ARGB32);
+    if (swap)
+        std::swap(FDpiX, FDpiY);
+    AdoptResolution(FDpiX, FDpiY);
+}
+
+// ---------------------------------------------------------------- TGPBitmap
+
+TGPBitmap::TGPBitmap(int Width, int Height, TGPPixelFormat Format)
+{
+    FFormat = Format;
+    if (Width < 1 || Height < 1 || Width > kMaxSide || Height > kMaxSide) {
+        FStatus = TGPStatus::InvalidParameter;
+        return;
+    }
+    FImage = QImage(Width, Height, QImage::Format_ARGB32);
+    if (FImage.isNull()) {
+        FStatus = TGPStatus::OutOfMemory;
+        return;
+    }
+    // Bitmaps without alpha start opaque black, those with alpha transparent.
+    const bool alpha = Format == TGPPixelFormat::Format32bppARGB || Format == TGPPixelFormat::Format32bppPARGB;
+    FImage.fill(alpha ? Qt::transparent : Qt::black);
+    AdoptResolution(96, 96);
+}
+
+TGPBitmap::TGPBitmap(const QImage& Image, float DpiX, float DpiY) : TGPImage(Image, DpiX, DpiY) {}
+
+static std::unique_ptr<TGPBitmap> ReadBitmap(QImageReader& reader)
+{
+    auto bmp = std::make_unique<TGPBitmap>();
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide)) {
+        *bmp = TGPBitmap();
+        return bmp;
+    }
+    QImage q;
+    if (!reader.read(&q) || q.isNull())
+        return bmp;
+    *bmp = TGPBitmap(q);
+    return bmp;
+}
+
+std::unique_ptr<TGPBitmap> TGPBitmap::FromFile(const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile()) {
+        auto b = std::make_unique<TGPBitmap>();
+        b->FStatus = TGPStatus::FileNotFound;
+        return b;
+    }
+    QImageReader reader(FileName);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    auto b = ReadBitmap(reader);
+    if (b->FImage.isNull())
+        b->FStatus = TGPStatus::UnknownImageFormat;
+    else
+        b->FRawFormat = format;
+    return b;
+}
+
+std::unique_ptr<TGPBitmap> TGPBitmap::FromStream(QIODevice& Stream)
+{
+    QImageReader reader(&Stream);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    auto b = ReadBitmap(reader);
+    if (b->FImage.isNull())
+        b->FStatus = TGPStatus::UnknownImageFormat;
+    else
+        b->FRawFormat = format;
+    return b;
+}
+
+std::unique_ptr<TGPBitmap> TGPBitmap::FromData(const QByteArray& Data)
+{
+    QByteArray copy = Data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return FromStream(buffer);
+}
+
+std::unique_ptr<TGPImage> TGPBitmap::Clone() const
+{
+    return std::make_unique<TGPBitmap>(*this);
+}
+
+std::unique_ptr<TGPBitmap> TGPBitmap::Clone(const TGPRect& Rect, TGPPixelFormat Format) const
+{
+    if (Rect.X < 0 || Rect.Y < 0 || Rect.Width < 1 || Rect.Height < 1 || Rect.GetRight() > GetWidth()
+        || Rect.GetBottom() > GetHeight())
+        return nullptr;
+    auto b = std::make_unique<TGPBitmap>(FImage.copy(Rect.ToQRect()), FDpiX, FDpiY);
+    b->FFormat = Format;
+    return b;
+}
+
+TGPStatus TGPBitmap::GetPixel(int X, int Y, ARGB& Color) const
+{
+    if (X < 0 || Y < 0 || X >= GetWidth() || Y >= GetHeight())
+        return TGPStatus::InvalidParameter;
+    Color = reinterpret_cast<const quint32*>(FImage.constScanLine(Y))[X];
+    return TGPStatus::Ok;
+}
+
+TGPStatus TGPBitmap::SetPixel(int X, int Y, ARGB Color)
+{
+    if (X < 0 || Y < 0 || X >= GetWidth() || Y >= GetHeight())
+        return TGPStatus::InvalidParameter;
+    reinterpret_cast<quint32*>(FImage.scanLine(Y))[X] = Color;
+    return TGPStatus::Ok;
+}
+
+void TGPBitmap::SetResolution(float DpiX, float DpiY)
+{
+    AdoptResolution(DpiX, DpiY);
+}
+
+TGPStatus TGPBitmap::LockBits(const TGPRect& Rect, int Flags, TGPPixelFormat Format, TGPBitmapData& Data)
+{
+    if (FImage.isNull() || Rect.X < 0 || Rect.Y < 0 || Rect.Width < 1 || Rect.Height < 1
+        || Rect.GetRight() > GetWidth() || Rect.GetBottom() > GetHeight())
+        return TGPStatus::InvalidParameter;
+    Data = TGPBitmapData();
+    Data.Width = Rect.Width;
+    Data.Height = Rect.Height;
+    Data.PixelFormat = Format;
+    Data.Rect = Rect;
+    Data.Flags = Flags;
+    if (Format == TGPPixelFormat::Format32bppARGB) {
+        Data.Stride = int(FImage.bytesPerLine());
+        Data.Scan0 = FImage.scanLine(Rect.Y) + Rect.X * 4;
+        return TGPStatus::Ok;
+    }
+    int bpp;
+    if (Format == TGPPixelFormat::Format32bppPARGB || Format == TGPPixelFormat::Format32bppRGB)
+        bpp = 4;
+    else if (Format == TGPPixelFormat::Format24bppRGB)
+        bpp = 3;
+    else
+        return TGPStatus::InvalidParameter;
+    Data.Stride = (Rect.Width * bpp + 3) & ~3;
+    Data.Buffer.assign(size_t(Data.Stride) * size_t(Rect.Height), 0);
+    Data.Scan0 = Data.Buffer.data();
+    for (int y = 0; y < Rect.Height; ++y) {
+        const quint32* src = reinterpret_cast<const quint32*>(FImage.constScanLine(Rect.Y + y)) + Rect.X;
+        uchar* dst = Data.Scan0 + size_t(y) * size_t(Data.Stride);
+        for (int x = 0; x < Rect.Width; ++x) {
+            const quint32 c = src[x];
+            if (bpp == 3) {
+                dst[x * 3] = GetBlue(c);
+                dst[x * 3 + 1] = GetGreen(c);
+                dst[x * 3 + 2] = GetRed(c);
+            } else if (Format == TGPPixelFormat::Format32bppRGB) {
+                reinterpret_cast<quint32*>(dst)[x] = c | 0xFF000000u;
+            } else {
+                const quint32 a = GetAlpha(c);
+                reinterpret_cast<quint32*>(dst)[x] = MakeARGB(quint8(a), quint8((GetRed(c) * a + 127) / 255),
+                    quint8((GetGreen(c) * a + 127) / 255), quint8((GetBlue(c) * a + 127) / 255));
+            }
+        }
+    }
+    return TGPStatus::Ok;
+}
+
+TGPStatus TGPBitmap::UnlockBits(TGPBitmapData& Data)
+{
+    if (Data.Scan0 == nullptr)
+        return TGPStatus::WrongState;
+    if (Data.PixelFormat != TGPPixelFormat::Format32bppARGB && (Data.Flags & ImageLockModeWrite) != 0) {
+        const TGPRect& r = Data.Rect;
+        for (int y = 0; y < r.Height; ++y) {
+            quint32* dst = reinterpret_cast<quint32*>(FImage.scanLine(r.Y + y)) + r.X;
+            const uchar* src = Data.Scan0 + size_t(y) * size_t(Data.Stride);
+            for (int x = 0; x < r.Width; ++x) {
+                if (Data.PixelFormat == TGPPixelFormat::Format24bppRGB) {
+                    dst[x] = MakeARGB(255, src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
+                } else if (Data.PixelFormat == TGPPixelFormat::Format32bppRGB) {
+                    dst[x] = reinterpret_cast<const quint32*>(src)[x] | 0xFF000000u;
+                } else {
+                    const quint32 c = reinterpret_cast<const quint32*>(src)[x];
+                    const quint32 a = GetAlpha(c);
+                    auto un = [a](quint32 v) { return quint8(a ? std::min<quint32>(255, (v * 255 + a / 2) / a) : 0); };
+                    dst[x] = MakeARGB(quint8(a), un(GetRed(c)), un(GetGreen(c)), un(GetBlue(c)));
+                }
+            }
+        }
+    }
+    Data = TGPBitmapData();
+    return TGPStatus::Ok;
+}

@@ -1,0 +1,101 @@
+// Pictures of the GDI+ layer: a raster image held as a QImage in 32-bit
+// ARGB with straight alpha (bytes blue, green, red, alpha in memory), with
+// its resolution in dots per inch. TGPBitmap adds pixel access.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include <QByteArray>
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TGPImage
+{
+public:
+    TGPImage() = default;
+    // A copy of Image in straight ARGB; Dpi 0 takes the image's own
+    // resolution (96 when it has none).
+    explicit TGPImage(const QImage& Image, float DpiX = 0, float DpiY = 0);
+    virtual ~TGPImage();
+
+    // Reads a picture file; status UnknownImageFormat/FileNotFound and an
+    // empty image when it cannot be read.
+    static std::unique_ptr<TGPImage> FromFile(const QString& FileName);
+    static std::unique_ptr<TGPImage> FromStream(QIODevice& Stream);
+    static std::unique_ptr<TGPImage> FromData(const QByteArray& Data);
+
+    virtual std::unique_ptr<TGPImage> Clone() const;
+    TGPStatus GetLastStatus() const { return FStatus; }
+
+    int GetWidth() const { return FImage.width(); }
+    int GetHeight() const { return FImage.height(); }
+    float GetHorizontalResolution() const { return FDpiX; }
+    float GetVerticalResolution() const { return FDpiY; }
+    TGPPixelFormat GetPixelFormat() const { return FFormat; }
+    // Size in pixels as floats (the bounds in pixel units).
+    TGPRectF GetBounds() const { return TGPRectF(0, 0, float(GetWidth()), float(GetHeight())); }
+    // The format the picture was read from ("png", "jpeg", ...); empty for
+    // pictures made in memory.
+    QByteArray GetRawFormat() const { return FRawFormat; }
+
+    void RotateFlip(TGPRotateFlipType Type);
+
+    // The pixels (QImage::Format_ARGB32).
+    const QImage& GetQImage() const { return FImage; }
+    QImage& GetQImageRef() { return FImage; }
+    void SetQImage(const QImage& Image);
+
+protected:
+    QImage FImage;
+    float FDpiX = 96;
+    float FDpiY = 96;
+    TGPPixelFormat FFormat = TGPPixelFormat::Format32bppARGB;
+    QByteArray FRawFormat;
+    TGPStatus FStatus = TGPStatus::Ok;
+
+    void AdoptResolution(float DpiX, float DpiY);
+};
+
+// What LockBits hands out: a buffer of rows of pixels. For 32-bit ARGB the
+// rows are the bitmap's own memory; other formats work on a copy that
+// UnlockBits writes back when the lock allows writing.
+struct TGPBitmapData
+{
+    int Width = 0;
+    int Height = 0;
+    int Stride = 0;
+    TGPPixelFormat PixelFormat = TGPPixelFormat::Format32bppARGB;
+    uchar* Scan0 = nullptr;
+    // Private to the bitmap.
+    TGPRect Rect;
+    int Flags = 0;
+    std::vector<uchar> Buffer;
+};
+
+class TGPBitmap : public TGPImage
+{
+public:
+    TGPBitmap() = default;
+    // A transparent bitmap of the size; sizes outside 1..65535 or too large
+    // for memory give an empty bitmap with status InvalidParameter/OutOfMemory.
+    TGPBitmap(int Width, int Height, TGPPixelFormat Format = TGPPixelFormat::Format32bppARGB);
+    explicit TGPBitmap(const QImage& Image, float DpiX = 0, float DpiY = 0);
+
+    static std::unique_ptr<TGPBitmap> FromFile(const QString& FileName);
+    static std::unique_ptr<TGPBitmap> FromStream(QIODevice& Stream);
+    static std::unique_ptr<TGPBitmap> FromData(const QByteArray& Data);
+
+    std::unique_ptr<TGPImage> Clone() const override;
+    // A copy of a part; InvalidParameter (nullptr) when Rect leaves the bitmap.
+    std::unique_ptr<TGPBitmap> Clone(const TGPRect& Rect, TGPPixelFormat Format = TGPPixelFormat::Format32bppARGB) const;
+
+    TGPStatus GetPixel(int X, int Y, ARGB& Color) const;
+    TGPStatus SetPixel(int X, int Y, ARGB Color);
+    void SetResolution(float DpiX, float DpiY);
+
+    // Flags: ImageLockModeRead / ImageLockModeWrite. Formats: 32bppARGB,
+    // 32bppPARGB, 32bppRGB, 24bppRGB.
+    TGPStatus LockBits(const TGPRect& Rect, int Flags, TGPPixelFormat Format, TGPBitmapData& Data);
+    TGPStatus UnlockBits(TGPBitmapData& Data);
+};

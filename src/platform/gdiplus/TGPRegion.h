@@ -1,0 +1,62 @@
+// An area of the plane in world units: infinite, empty, or the inside of a
+// path. Combinations are set operations on the areas.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPMatrix.h"
+#include <QPainterPath>
+#include <memory>
+#include <vector>
+
+class TGPGraphics;
+
+class TGPRegion
+{
+public:
+    // An infinite region.
+    TGPRegion();
+    explicit TGPRegion(const TGPRectF& Rect);
+    explicit TGPRegion(const TGPGraphicsPath& Path);
+    static TGPRegion FromQPainterPath(const QPainterPath& Area);
+
+    std::unique_ptr<TGPRegion> Clone() const { return std::make_unique<TGPRegion>(*this); }
+    void MakeInfinite();
+    void MakeEmpty();
+
+    void Intersect(const TGPRegion& R);
+    void Union(const TGPRegion& R);
+    void Xor(const TGPRegion& R);
+    // Removes R from this region.
+    void Exclude(const TGPRegion& R);
+    // Becomes the part of R outside this region.
+    void Complement(const TGPRegion& R);
+    void Intersect(const TGPRectF& R) { Intersect(TGPRegion(R)); }
+    void Union(const TGPRectF& R) { Union(TGPRegion(R)); }
+    void Exclude(const TGPRectF& R) { Exclude(TGPRegion(R)); }
+    void Intersect(const TGPGraphicsPath& P) { Intersect(TGPRegion(P)); }
+    void Union(const TGPGraphicsPath& P) { Union(TGPRegion(P)); }
+    void Xor(const TGPGraphicsPath& P) { Xor(TGPRegion(P)); }
+    void Exclude(const TGPGraphicsPath& P) { Exclude(TGPRegion(P)); }
+    void Combine(const TGPRegion& R, TGPCombineMode Mode);
+
+    void Transform(const TGPMatrix& Matrix);
+    void Translate(float DX, float DY);
+
+    bool IsInfinite() const { return FInfinite; }
+    bool IsEmpty() const;
+    bool IsVisible(const TGPPointF& P) const;
+    bool IsVisible(const TGPRectF& R) const;
+    // Bounds in world units; an infinite region reports a very large square.
+    TGPRectF GetBounds() const;
+    // The area as whole-pixel rectangles after Matrix (pixels whose centre
+    // lies inside).
+    std::vector<TGPRect> GetRegionScans(const TGPMatrix& Matrix = TGPMatrix()) const;
+    bool Equals(const TGPRegion& Other) const;
+
+    // The area (meaningless for an infinite region).
+    const QPainterPath& GetArea() const { return FArea; }
+
+private:
+    bool FInfinite = true;
+    QPainterPath FArea;
+};

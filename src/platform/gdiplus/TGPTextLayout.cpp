@@ -1,0 +1,315 @@
+#include "platform/gdiplus/TGPTextLayout.h"
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Text is shaped at this pixel size and scaled to the em size.
+constexpr int kRefPixels = 512;
+constexpr double kUnbounded = 1e30;
+
+QTextOption LineOption()
+{
+    QTextOption o;
+    o.setWrapMode(QTextOption::NoWrap);
+    o.setAlignment(Qt::AlignLeft);
+    o.setTextDirection(Qt::LeftToRight);
+    return o;
+}
+
+} // namespace
+
+QFont TGPTextLayout::RefFont() const
+{
+    QFont f = FFamily.MakeQFont(FStyle, kRefPixels);
+    return f;
+}
+
+double TGPTextLayout::LineWidth(const QString& Line) const
+{
+    const bool trailing = (FFormat.GetFormatFlags() & StringFormatFlagsMeasureTrailingSpaces) != 0;
+    QString Text = Line;
+    if (!trailing)
+        while (Text.endsWith(QLatin1Char(' ')))
+            Text.chop(1);
+    QTextLayout layout(Text, RefFont());
+    layout.setTextOption(LineOption());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(kUnbounded);
+    layout.endLayout();
+    return line.horizontalAdvance() * FScale;
+}
+
+QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsis) const
+{
+    const TGPStringTrimming t = FFormat.GetTrimming();
+    const bool ellipsis = t == TGPStringTrimming::EllipsisCharacter || t == TGPStringTrimming::EllipsisWord
+        || t == TGPStringTrimming::EllipsisPath;
+    const bool byWord = t == TGPStringTrimming::Word || t == TGPStringTrimming::EllipsisWord;
+    const QString tail = ellipsis ? QString(QChar(0x2026)) : QString();
+    if (!ForceEllipsis && LineWidth(Text) <= Width)
+        return Text;
+    if (ForceEllipsis && ellipsis && LineWidth(Text + tail) <= Width)
+        return Text + tail;
+    QString s = Text;
+    while (!s.isEmpty()) {
+        if (byWord) {
+            const qsizetype sp = s.lastIndexOf(QLatin1Char(' '));
+            s = sp > 0 ? s.left(sp) : s.left(s.size() - 1);
+        } else {
+            s.chop(1);
+        }
+        while (s.endsWith(QLatin1Char(' ')) && ellipsis)
+            s.chop(1);
+        if (LineWidth(s + tail) <= Width)
+            return s + tail;
+    }
+    return QString();
+}
+
+TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
+    const TGPRectF& Layout, const TGPStringFormat& Format)
+    : FText(Text), FFamily(Family), FStyle(Style), FEm(EmSize), FScale(EmSize / kRefPixels), FLayout(Layout),
+      FFormat(Format)
+{
+    const int emHeight = std::max(1, Family.GetEmHeight(Style));
+    FLineHeight = Family.GetLineSpacing(Style) * EmSize / emHeight;
+    FAscent = Family.GetCellAscent(Style) * EmSize / emHeight;
+    const double margin = Format.GetTypographic() ? 0 : EmSize / 6;
+    const int flags = Format.GetFormatFlags();
+    const bool noWrap = (flags & StringFormatFlagsNoWrap) != 0;
+    const bool boundedW = Layout.Width > 0;
+    const bool boundedH = Layout.Height > 0;
+    const double avail = boundedW ? std::max(0.0, Layout.Width - 2 * margin) : kUnbounded;
+
+    // Hotkey prefixes: '&' marks the next character; "&&" is an ampersand.
+    QString text = Text;
+    if (Format.GetHotkeyPrefix() != TGPHotkeyPrefix::None) {
+        QString stripped;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            stripped += text[i];
+        }
+        text = stripped;
+    }
+
+    // Paragraphs at CR, LF or CR LF; each is broken into lines.
+    struct TRaw { QString Text; int Start; int Length; };
+    std::vector<TRaw> raw;
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+                const QString para = text.mid(start, i - start);
+                if (para.isEmpty()) {
+                    raw.push_back({QString(), int(start), 0});
+                } else if (noWrap || !boundedW) {
+                    raw.push_back({para, int(start), int(para.size())});
+                } else {
+                    QTextLayout layout(para, RefFont());
+                    QTextOption o = LineOption();
+                    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(o);
+                    layout.beginLayout();
+                    for (;;) {
+                        QTextLine line = layout.createLine();
+                        if (!line.isValid())
+                            break;
+                        line.setLineWidth(avail / FScale);
+                        QString t = para.mid(line.textStart(), line.textLength());
+                        raw.push_back({t, int(start + line.textStart()), int(line.textLength())});
+                    }
+                    layout.endLayout();
+                }
+                if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                start = i + 1;
+            }
+        }
+        // A text ending in a line break has no empty line after it.
+        if (raw.size() > 1 && raw.back().Text.isEmpty() && text.size() > 0
+            && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
+            raw.pop_back();
+        if (text.isEmpty())
+            raw.clear();
+    }
+
+    // Visible lines.
+    size_t visible = raw.size();
+    if (boundedH) {
+        const double n = Layout.Height / FLineHeight;
+        const bool lineLimit = (flags & StringFormatFlagsLineLimit) != 0;
+        size_t fit = lineLimit ? size_t(std::floor(n + 1e-6)) : size_t(std::ceil(n - 1e-6));
+        visible = std::min(visible, fit);
+    }
+    const bool cut = visible < raw.size();
+
+    double maxWidth = 0;
+    for (size_t i = 0; i < visible; ++i) {
+        TLine line;
+        line.SourceStart = raw[i].Start;
+        line.SourceLength = raw[i].Length;
+        QString t = raw[i].Text;
+        // Trailing blanks of wrapped lines are not drawn or measured.
+        if ((flags & StringFormatFlagsMeasureTrailingSpaces) == 0)
+            while (t.endsWith(QLatin1Char(' ')) && i + 1 < raw.size())
+                t.chop(1);
+        const bool last = i + 1 == visible;
+        if (Format.GetTrimming() != TGPStringTrimming::None && boundedW) {
+            if (last && cut) {
+                QString rest = text.mid(raw[i].Start);
+                rest.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                t = Trim(rest, avail, true);
+                line.SourceLength = int(text.size()) - raw[i].Start;
+            } else if (LineWidth(t) > avail + 1e-9) {
+                t = Trim(t, avail, false);
+            }
+        }
+        line.Text = t;
+        line.Width = LineWidth(t);
+        maxWidth = std::max(maxWidth, line.Width);
+        FLines.push_back(line);
+        FFitted += line.SourceLength;
+    }
+    if (visible > 0 && !cut)
+        FFitted = int(Text.size());
+
+    // Placement.
+    const double total = FLines.size() * FLineHeight;
+    double top = Layout.Y;
+    switch (Format.GetLineAlignment()) {
+    case TGPStringAlignment::Near: break;
+    case TGPStringAlignment::Center: top = boundedH ? Layout.Y + (Layout.Height - total) / 2 : Layout.Y - total / 2; break;
+    case TGPStringAlignment::Far: top = boundedH ? Layout.Y + Layout.Height - total : Layout.Y - total; break;
+    }
+    auto lineX = [&](double w) {
+        switch (Format.GetAlignment()) {
+        case TGPStringAlignment::Near: return Layout.X + margin;
+        case TGPStringAlignment::Center:
+            return boundedW ? Layout.X + Layout.Width / 2 - w / 2 : Layout.X - w / 2;
+        case TGPStringAlignment::Far:
+            return boundedW ? Layout.X + Layout.Width - margin - w : Layout.X - margin - w;
+        }
+        return Layout.X + margin;
+    };
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        FLines[i].X = lineX(FLines[i].Width);
+        FLines[i].Top = top + i * FLineHeight;
+    }
+    if (FLines.empty()) {
+        FBounds = TGPRectF(Layout.X, Layout.Y, 0, 0);
+    } else {
+        double boxW = maxWidth + 2 * margin;
+        if (boundedW)
+            boxW = std::min(boxW, double(Layout.Width));
+        const double boxX = lineX(maxWidth) - margin;
+        double boxH = total;
+        if (boundedH && (flags & StringFormatFlagsLineLimit) == 0)
+            boxH = std::min(boxH, double(Layout.Height));
+        FBounds = TGPRectF(float(boxX), float(top), float(boxW), float(boxH));
+        if (boundedW && Format.GetAlignment() == TGPStringAlignment::Near)
+            FBounds.X = Layout.X;
+    }
+}
+
+bool TGPTextLayout::ClipsToLayout() const
+{
+    return (FFormat.GetFormatFlags() & StringFormatFlagsNoClip) == 0 && FLayout.Width > 0 && FLayout.Height > 0;
+}
+
+void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
+{
+    const QFont font = RefFont();
+    const QFontMetricsF fm(font);
+    for (const TLine& l : FLines) {
+        if (l.Text.isEmpty())
+            continue;
+        QTextLayout layout(l.Text, font);
+        layout.setTextOption(LineOption());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(kUnbounded);
+        layout.endLayout();
+        const double baseline = l.Top + FAscent;
+        const double qtAscent = line.ascent();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const QGlyphRun& run : runs) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                QPainterPath gp = raw.pathForGlyph(glyphs[g]);
+                if (gp.isEmpty())
+                    continue;
+                QTransform t;
+                t.translate(l.X + positions[g].x() * FScale, baseline + (positions[g].y() - qtAscent) * FScale);
+                t.scale(FScale, FScale);
+                gp = t.map(gp);
+                gp.setFillRule(Qt::WindingFill);
+                TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
+                Path.AddPath(part, false);
+                if (Markers)
+                    Path.SetMarker();
+            }
+        }
+        const double thickness = std::max(fm.lineWidth(), 1.0) * FScale;
+        if (FStyle & FontStyleUnderline) {
+            const double y = baseline + fm.underlinePos() * FScale;
+            Path.AddRectangle(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
+        }
+        if (FStyle & FontStyleStrikeout) {
+            const double y = baseline - fm.strikeOutPos() * FScale;
+            Path.AddRectangle(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
+        }
+    }
+    Path.SetFillMode(TGPFillMode::Winding);
+}
+
+QPainterPath TGPTextLayout::Outlines() const
+{
+    TGPGraphicsPath p(TGPFillMode::Winding);
+    AppendOutlines(p, false);
+    QPainterPath q = p.ToQPainterPath();
+    q.setFillRule(Qt::WindingFill);
+    return q;
+}
+
+std::vector<TGPRegion> TGPTextLayout::RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const
+{
+    std::vector<TGPRegion> result;
+    const QFont font = RefFont();
+    for (const TGPCharacterRange& r : Ranges) {
+        QPainterPath area;
+        for (const TLine& l : FLines) {
+            const int a = std::max(r.First, l.SourceStart) - l.SourceStart;
+            const int b = std::min(r.First + r.Length, l.SourceStart + l.SourceLength) - l.SourceStart;
+            if (b <= a)
+                continue;
+            QTextLayout layout(l.Text, font);
+            layout.setTextOption(LineOption());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(kUnbounded);
+            layout.endLayout();
+            const int len = int(l.Text.size());
+            int ca = std::min(a, len), cb = std::min(b, len);
+            const double x1 = line.cursorToX(&ca) * FScale;
+            const double x2 = line.cursorToX(&cb) * FScale;
+            if (x2 > x1)
+                area.addRect(QRectF(l.X + x1, l.Top, x2 - x1, FLineHeight));
+        }
+        TGPRegion region = TGPRegion::FromQPainterPath(area.simplified());
+        result.push_back(region);
+    }
+    return result;
+}

@@ -1,0 +1,64 @@
+// Lays out a text the way GDI+ does for DrawString, MeasureString,
+// MeasureCharacterRanges and AddString: lines broken at word boundaries
+// within the layout width (inside anywhere when a word is too long),
+// explicit line breaks at CR/LF, line height the family's line spacing,
+// baseline at the cell ascent, 1/6 em margins for the default format,
+// alignment along and across the lines, trimming of the last visible line
+// and of no-wrap lines that are too wide.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPRegion.h"
+#include "platform/gdiplus/TGPStringFormat.h"
+#include <QPainterPath>
+#include <QString>
+#include <vector>
+
+class TGPTextLayout
+{
+public:
+    // EmSize in world units.
+    TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize, const TGPRectF& Layout,
+        const TGPStringFormat& Format);
+
+    TGPRectF GetBounds() const { return FBounds; }
+    int GetCodepointsFitted() const { return FFitted; }
+    int GetLinesFilled() const { return int(FLines.size()); }
+    // Whether drawing clips to the layout rectangle.
+    bool ClipsToLayout() const;
+    const TGPRectF& GetLayout() const { return FLayout; }
+
+    // The glyph outlines (and underline/strikeout bars) in world units;
+    // with Markers a path marker follows each glyph's figures.
+    void AppendOutlines(TGPGraphicsPath& Path, bool Markers) const;
+    QPainterPath Outlines() const;
+    std::vector<TGPRegion> RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const;
+
+private:
+    struct TLine
+    {
+        QString Text;
+        int SourceStart = 0;
+        int SourceLength = 0;
+        double X = 0;     // world
+        double Top = 0;   // world
+        double Width = 0; // world
+    };
+    QString FText;
+    const TGPFontFamily& FFamily;
+    int FStyle;
+    double FEm;
+    double FScale; // world units per reference pixel
+    TGPRectF FLayout;
+    const TGPStringFormat& FFormat;
+    double FLineHeight = 0;
+    double FAscent = 0;
+    std::vector<TLine> FLines;
+    TGPRectF FBounds;
+    int FFitted = 0;
+
+    QFont RefFont() const;
+    double LineWidth(const QString& Text) const; // world
+    QString Trim(const QString& Text, double Width, bool ForceEllipsis) const;
+};

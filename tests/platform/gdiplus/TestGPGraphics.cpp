@@ -1,0 +1,452 @@
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+constexpr ARGB kWhite = 0xFFFFFFFFu;
+constexpr ARGB kBlack = 0xFF000000u;
+constexpr ARGB kRed = 0xFFFF0000u;
+
+struct TCanvas
+{
+    TGPBitmap Bitmap;
+    std::unique_ptr<TGPGraphics> G;
+
+    explicit TCanvas(int w = 100, int h = 100) : Bitmap(w, h)
+    {
+        G = std::make_unique<TGPGraphics>(&Bitmap);
+        G->Clear(kWhite);
+    }
+    ARGB At(int x, int y)
+    {
+        G.reset(); // finish painting
+        ARGB c = 0;
+        Bitmap.GetPixel(x, y, c);
+        G = std::make_unique<TGPGraphics>(&Bitmap);
+        return c;
+    }
+    // Runs of "dark" pixels along row y as (start, length).
+    std::vector<std::pair<int, int>> DarkRuns(int y)
+    {
+        G.reset();
+        std::vector<std::pair<int, int>> runs;
+        int start = -1;
+        for (int x = 0; x <= Bitmap.GetWidth(); ++x) {
+            ARGB c = kWhite;
+            if (x < Bitmap.GetWidth())
+                Bitmap.GetPixel(x, y, c);
+            const bool dark = GetRed(c) < 128;
+            if (dark && start < 0)
+                start = x;
+            if (!dark && start >= 0) {
+                runs.emplace_back(start, x - start);
+                start = -1;
+            }
+        }
+        G = std::make_unique<TGPGraphics>(&Bitmap);
+        return runs;
+    }
+};
+
+TEST(TGPGraphics, ClipCombineModes)
+{
+    // Clip A = left half (0..50), B = top half (0..50); fill everything.
+    struct Case { TGPCombineMode Mode; bool TopLeft, TopRight, BottomLeft, BottomRight; };
+    const Case cases[] = {
+        {TGPCombineMode::Replace, true, true, false, false},
+        {TGPCombineMode::Intersect, true, false, false, false},
+        {TGPCombineMode::Union, true, true, true, false},
+        {TGPCombineMode::Xor, false, true, true, false},
+        {TGPCombineMode::Exclude, false, false, true, false},
+        {TGPCombineMode::Complement, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Mode));
+        TCanvas cv;
+        cv.G->SetClip(TGPRectF(0, 0, 50, 100));
+        TGPGraphicsPath top;
+        top.AddRectangle(TGPRectF(0, 0, 100, 50));
+        cv.G->SetClip(top, c.Mode);
+        TGPSolidBrush brush(kBlack);
+        cv.G->FillRectangle(brush, TGPRectF(0, 0, 100, 100));
+        EXPECT_EQ(cv.At(25, 25) == kBlack, c.TopLeft);
+        EXPECT_EQ(cv.At(75, 25) == kBlack, c.TopRight);
+        EXPECT_EQ(cv.At(25, 75) == kBlack, c.BottomLeft);
+        EXPECT_EQ(cv.At(75, 75) == kBlack, c.BottomRight);
+    }
+}
+
+TEST(TGPGraphics, ExcludeClipWithoutClipAndStateRestore)
+{
+    TCanvas cv;
+    const TGPGraphicsState s = cv.G->Save();
+    TGPGraphicsPath hole;
+    hole.AddEllipse(30, 30, 40, 40);
+    cv.G->SetClip(hole, TGPCombineMode::Exclude);
+    cv.G->TranslateTransform(5, 0);
+    TGPSolidBrush brush(kRed);
+    cv.G->FillRectangle(brush, TGPRectF(-5, 0, 100, 100));
+    EXPECT_EQ(cv.At(50, 50), kWhite);
+    EXPECT_EQ(cv.At(10, 50), kRed);
+    cv.G->Restore(s);
+    EXPECT_TRUE(cv.G->GetTransform().IsIdentity());
+    TGPSolidBrush black(kBlack);
+    cv.G->FillRectangle(black, TGPRectF(45, 45, 10, 10));
+    EXPECT_EQ(cv.At(50, 50), kBlack);
+}
+
+TEST(TGPGraphics, PageUnitsAndTransformOrder)
+{
+    TCanvas cv(200, 200);
+    cv.G->SetPageUnit(TGPUnit::Millimeter); // 96 dpi: 10 mm = 37.8 px
+    TGPSolidBrush brush(kBlack);
+    cv.G->FillRectangle(brush, TGPRectF(0, 0, 10, 10));
+    EXPECT_EQ(cv.At(36, 36), kBlack);
+    EXPECT_EQ(cv.At(39, 10), kWhite);
+    cv.G->SetPageUnit(TGPUnit::Pixel);
+    cv.G->SetPageScale(2);
+    cv.G->TranslateTransform(50, 0);
+    cv.G->ScaleTransform(0.5f, 1); // prepended: scales before translating
+    cv.G->FillRectangle(brush, TGPRectF(0, 60, 20, 10)); // x 50..60 in page, 100..120 px
+    EXPECT_EQ(cv.At(110, 130), kBlack);
+    EXPECT_EQ(cv.At(125, 130), kWhite);
+    const TGPRectF clipBounds = [&] {
+        cv.G->SetClip(TGPRectF(0, 0, 10, 10));
+        return cv.G->GetClipBounds();
+    }();
+    EXPECT_NEAR(clipBounds.Width, 10, 1e-3);
+}
+
+TEST(TGPGraphics, ArcTurnsClockwiseOnScreen)
+{
+    TCanvas cv;
+    TGPPen pen(kBlack, 3);
+    cv.G->DrawArc(pen, TGPRectF(10, 10, 80, 80), 0, 90);
+    EXPECT_EQ(cv.At(50, 89), kBlack);  // bottom of the circle
+    EXPECT_EQ(cv.At(89, 50), kBlack);  // start at 3 o'clock
+    EXPECT_EQ(cv.At(50, 10), kWhite);  // top not reached
+    EXPECT_EQ(cv.At(10, 50), kWhite);
+}
+
+TEST(TGPGraphics, CardinalCurveDrawnThroughItsPoints)
+{
+    TCanvas cv(200, 100);
+    const std::vector<TGPPointF> pts = {{10, 50}, {60, 15}, {110, 80}, {180, 30}};
+    TGPPen pen(kBlack, 2);
+    cv.G->DrawCurve(pen, pts);
+    // The last pixel of a flat-capped line lies just before its end point.
+    for (const TGPPointF& p : pts)
+        EXPECT_EQ(cv.At(std::min(int(p.X), 179), int(p.Y)), kBlack) << p.X << "," << p.Y;
+}
+
+TEST(TGPGraphics, DashArraysInPenWidths)
+{
+    struct Case { TGPDashStyle Style; std::vector<int> Runs; };
+    // Pen width 4: lengths 4x the pattern, gaps skipped.
+    const Case cases[] = {
+        {TGPDashStyle::Dash, {12, 12, 12}},
+        {TGPDashStyle::Dot, {4, 4, 4}},
+        {TGPDashStyle::DashDot, {12, 4, 12}},
+        {TGPDashStyle::DashDotDot, {12, 4, 4, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Style));
+        TCanvas cv(200, 20);
+        TGPPen pen(kBlack, 4);
+        pen.SetDashStyle(c.Style);
+        cv.G->DrawLine(pen, 10, 10, 190, 10);
+        const auto runs = cv.DarkRuns(10);
+        ASSERT_GE(runs.size(), c.Runs.size());
+        EXPECT_EQ(runs[0].first, 10);
+        for (size_t i = 0; i < c.Runs.size(); ++i)
+            EXPECT_EQ(runs[i].second, c.Runs[i]) << i;
+    }
+    // A custom pattern and an offset of one width.
+    TCanvas cv(200, 20);
+    TGPPen pen(kBlack, 2);
+    ASSERT_EQ(pen.SetDashPattern({5, 2}), TGPStatus::Ok);
+    pen.SetDashOffset(1);
+    cv.G->DrawLine(pen, 10, 10, 190, 10);
+    const auto runs = cv.DarkRuns(10);
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[0], std::make_pair(10, 8));
+    EXPECT_EQ(runs[1], std::make_pair(22, 10));
+    EXPECT_EQ(TGPPen().SetDashPattern({1, 0}), TGPStatus::InvalidParameter);
+}
+
+TEST(TGPGraphics, DashCapsStayInsideTheDash)
+{
+    // Round dots of width 10: circles, 10 px long, centred on the dash.
+    for (TGPDashCap cap : {TGPDashCap::Round, TGPDashCap::Triangle}) {
+        SCOPED_TRACE(int(cap));
+        TCanvas cv(200, 40);
+        TGPPen pen(kBlack, 10);
+        pen.SetDashStyle(TGPDashStyle::Dash);
+        pen.SetDashCap(cap);
+        cv.G->DrawLine(pen, 10, 20, 190, 20);
+        const auto centre = cv.DarkRuns(20);
+        ASSERT_GE(centre.size(), 2u);
+        EXPECT_NEAR(centre[1].first, 50, 1);
+        EXPECT_NEAR(centre[1].second, 30, 1);
+        // Near the edge of the stroke the cap narrows the dash.
+        const auto edge = cv.DarkRuns(16);
+        ASSERT_GE(edge.size(), 2u);
+        EXPECT_LT(edge[1].second, 29);
+        EXPECT_GT(edge[1].first, 50);
+    }
+}
+
+TEST(TGPGraphics, PenAlignmentAndCompound)
+{
+    // The edge is at x = 20, the pen 10 wide.
+    struct Case { TGPPenAlignment Align; bool Outside, Inside; };
+    const Case cases[] = {
+        {TGPPenAlignment::Center, true, false},
+        {TGPPenAlignment::Inset, false, true},
+    };
+    for (const Case& c : cases) {
+        TCanvas cv;
+        TGPPen pen(kBlack, 10);
+        pen.SetAlignment(c.Align);
+        cv.G->DrawRectangle(pen, TGPRectF(20, 20, 60, 60));
+        EXPECT_EQ(cv.At(17, 50) == kBlack, c.Outside);
+        EXPECT_EQ(cv.At(27, 50) == kBlack, c.Inside);
+        EXPECT_EQ(cv.At(22, 50), kBlack);
+        EXPECT_EQ(cv.At(31, 50), kWhite);
+    }
+    // Two stripes of 30% at both sides of a horizontal line, the middle open.
+    TCanvas cv;
+    TGPPen pen(kBlack, 20);
+    ASSERT_EQ(pen.SetCompoundArray({0, 0.3f, 0.7f, 1}), TGPStatus::Ok);
+    cv.G->DrawLine(pen, 10, 50, 90, 50);
+    EXPECT_EQ(cv.At(50, 42), kBlack);
+    EXPECT_EQ(cv.At(50, 50), kWhite);
+    EXPECT_EQ(cv.At(50, 57), kBlack);
+    EXPECT_EQ(cv.At(50, 62), kWhite);
+    EXPECT_EQ(TGPPen().SetCompoundArray({0.5f, 0.2f}), TGPStatus::InvalidParameter);
+}
+
+TEST(TGPGraphics, LineCapsAndThinPens)
+{
+    struct Case { TGPLineCap Cap; bool Beyond; };
+    const Case cases[] = {{TGPLineCap::Flat, false}, {TGPLineCap::Square, true}, {TGPLineCap::Round, true},
+        {TGPLineCap::Triangle, true}};
+    for (const Case& c : cases) {
+        TCanvas cv;
+        TGPPen pen(kBlack, 10);
+        pen.SetStartCap(c.Cap);
+        cv.G->DrawLine(pen, 30, 50, 70, 50);
+        EXPECT_EQ(cv.At(27, 50) == kBlack, c.Beyond) << int(c.Cap);
+        EXPECT_EQ(cv.At(73, 50), kWhite);
+    }
+    // A pen thinner than a pixel still draws one pixel.
+    TCanvas cv;
+    TGPPen thin(kBlack, 0);
+    cv.G->DrawLine(thin, 10, 50.5f, 90, 50.5f);
+    EXPECT_EQ(cv.At(50, 50), kBlack);
+}
+
+TEST(TGPGraphics, WidenOutlineWarpAndMarkers)
+{
+    TGPGraphicsPath p;
+    p.AddRectangle(TGPRectF(0, 0, 100, 50));
+    TGPPen pen(kBlack, 10);
+    p.Widen(pen);
+    p.Outline();
+    ASSERT_EQ(p.GetFigureCount(), 2);
+    TGPGraphicsPathIterator it(p);
+    TGPGraphicsPath first, second;
+    bool closed = false;
+    ASSERT_TRUE(it.NextSubpath(first, closed));
+    ASSERT_TRUE(it.NextSubpath(second, closed));
+    EXPECT_NEAR(first.GetBounds().X, -5, 0.01);
+    EXPECT_NEAR(first.GetBounds().Width, 110, 0.01);
+    EXPECT_NEAR(second.GetBounds().X, 5, 0.01);
+    EXPECT_NEAR(second.GetBounds().Height, 40, 0.01);
+    EXPECT_TRUE(p.IsVisible(2, 25));
+    EXPECT_FALSE(p.IsVisible(50, 25));
+
+    TGPGraphicsPath w;
+    w.AddRectangle(TGPRectF(0, 0, 10, 10));
+    const TGPPointF dest[4] = {{100, 100}, {200, 100}, {120, 150}, {180, 150}};
+    w.Warp(dest, 4, TGPRectF(0, 0, 10, 10));
+    EXPECT_EQ(w.GetPathPoints()[2], TGPPointF(180, 150));
+    EXPECT_EQ(w.GetPathPoints()[3], TGPPointF(120, 150));
+    TGPGraphicsPath bl;
+    bl.AddLine(0, 0, 5, 5);
+    bl.Warp(dest, 4, TGPRectF(0, 0, 10, 10), nullptr, TGPWarpMode::Bilinear);
+    EXPECT_NEAR(bl.GetLastPoint().X, 150, 1e-3);
+    EXPECT_NEAR(bl.GetLastPoint().Y, 125, 1e-3);
+
+    TGPGraphicsPath text;
+    text.AddString(QStringLiteral("AB"), TGPFontFamily(QStringLiteral("Arial")), FontStyleRegular, 100,
+        TGPPointF(0, 0), nullptr);
+    TGPGraphicsPathIterator markers(text);
+    int sections = 0;
+    TGPGraphicsPath section;
+    std::vector<float> lefts;
+    while (markers.NextMarker(section)) {
+        ++sections;
+        lefts.push_back(section.GetBounds().X);
+    }
+    ASSERT_EQ(sections, 2);
+    EXPECT_LT(lefts[0], lefts[1]);
+    EXPECT_TRUE(text.IsOutlineVisible(text.GetPathPoints()[0], TGPPen(kBlack, 1)));
+}
+
+TEST(TGPGraphics, TextMeasuringAndDrawing)
+{
+    TCanvas cv(300, 100);
+    const TGPFont font(QStringLiteral("Arial"), 20, FontStyleRegular, TGPUnit::Pixel);
+    ASSERT_TRUE(font.IsAvailable());
+    const TGPStringFormat typo = TGPStringFormat::GenericTypographic();
+    const TGPRectF def = cv.G->MeasureString(QStringLiteral("Hello"), font, TGPPointF(10, 10));
+    const TGPRectF typ = cv.G->MeasureString(QStringLiteral("Hello"), font, TGPPointF(10, 10), &typo);
+    // The default format is a third of an em wider; both are one line high.
+    EXPECT_NEAR(def.Width - typ.Width, 20.0 / 3, 0.01);
+    EXPECT_NEAR(def.Height, font.GetHeight(*cv.G), 0.01);
+    EXPECT_NEAR(font.GetHeight(*cv.G), 20 * 2355.0 / 2048, 0.05);
+    // Trailing blanks are measured only when asked.
+    TGPStringFormat trailing = typo;
+    trailing.SetFormatFlags(typo.GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces);
+    EXPECT_NEAR(cv.G->MeasureString(QStringLiteral("Hello   "), font, TGPPointF(0, 0), &typo).Width, typ.Width, 0.01);
+    EXPECT_GT(cv.G->MeasureString(QStringLiteral("Hello   "), font, TGPPointF(0, 0), &trailing).Width, typ.Width + 5);
+
+    // Wrapping in a narrow box gives more lines; no-wrap keeps one.
+    int fitted = 0, lines = 0;
+    cv.G->MeasureString(QStringLiteral("one two three four"), font, TGPRectF(0, 0, 80, 1000), &typo, &fitted, &lines);
+    EXPECT_GE(lines, 3);
+    TGPStringFormat noWrap = typo;
+    noWrap.SetFormatFlags(typo.GetFormatFlags() | StringFormatFlagsNoWrap);
+    cv.G->MeasureString(QStringLiteral("one two three four"), font, TGPRectF(0, 0, 80, 1000), &noWrap, &fitted, &lines);
+    EXPECT_EQ(lines, 1);
+
+    // Character ranges are cells along the line.
+    TGPStringFormat ranges = typo;
+    ranges.SetMeasurableCharacterRanges({{0, 1}, {1, 3}});
+    const auto regions = cv.G->MeasureCharacterRanges(QStringLiteral("Wide"), font, TGPRectF(10, 10, 0, 0), ranges);
+    ASSERT_EQ(regions.size(), 2u);
+    const TGPRectF w = regions[0].GetBounds(), ide = regions[1].GetBounds();
+    EXPECT_NEAR(w.X, 10, 0.01);
+    EXPECT_NEAR(w.GetRight(), ide.X, 0.01);
+    EXPECT_NEAR(ide.GetRight(), 10 + typ.Width * 0 + cv.G->MeasureString(QStringLiteral("Wide"), font, TGPPointF(0, 0), &typo).Width, 0.05);
+
+    // Centred drawing: ink lies around the anchor point.
+    TGPStringFormat centred;
+    centred.SetAlignment(TGPStringAlignment::Center);
+    centred.SetLineAlignment(TGPStringAlignment::Center);
+    TGPSolidBrush black(kBlack);
+    cv.G->DrawString(QStringLiteral("IIIII"), font, TGPPointF(150, 50), &centred, black);
+    cv.G.reset();
+    QRect ink;
+    const QImage& img = cv.Bitmap.GetQImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qRed(img.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 150, 2);
+    EXPECT_NEAR(ink.center().y(), 50, 4);
+}
+
+TEST(TGPGraphics, ImagesWithAttributes)
+{
+    TGPBitmap src(4, 2);
+    // Row 0: red, near-white, white, blue; row 1 black.
+    const ARGB row[4] = {kRed, 0xFFF5F5F5u, kWhite, 0xFF0000FFu};
+    for (int x = 0; x < 4; ++x) {
+        src.SetPixel(x, 0, row[x]);
+        src.SetPixel(x, 1, kBlack);
+    }
+    TCanvas cv(40, 20);
+    cv.G->SetInterpolationMode(TGPInterpolationMode::NearestNeighbor);
+    TGPSolidBrush green(0xFF00FF00u);
+    cv.G->FillRectangle(green, TGPRectF(0, 0, 40, 20));
+    TGPImageAttributes attr;
+    attr.SetColorKey(0xFFF0F0F0u, 0xFFFFFFFFu);
+    TGPColorMatrix grey = TGPImageAttributes::IdentityMatrix();
+    for (int i = 0; i < 3; ++i) {
+        grey[0][size_t(i)] = 0.3f;
+        grey[1][size_t(i)] = 0.59f;
+        grey[2][size_t(i)] = 0.11f;
+    }
+    attr.SetColorMatrix(grey);
+    cv.G->DrawImage(src, TGPRectF(0, 0, 40, 20), TGPRectF(0, 0, 4, 2), &attr);
+    EXPECT_EQ(cv.At(5, 5), 0xFF4D4D4Du);   // red greyed: 0.3 * 255
+    EXPECT_EQ(cv.At(15, 5), 0xFF00FF00u);  // keyed out: background shows
+    EXPECT_EQ(cv.At(25, 5), 0xFF00FF00u);
+    EXPECT_EQ(cv.At(35, 5), 0xFF1C1C1Cu);  // blue greyed: 0.11 * 255
+    EXPECT_EQ(cv.At(5, 15), kBlack);
+
+    // Physical size: a 96-dpi picture of 10 px on a 192-dpi bitmap is 20 px.
+    TGPBitmap hi(100, 100);
+    hi.SetResolution(192, 192);
+    {
+        TGPGraphics g(&hi);
+        g.Clear(kWhite);
+        TGPBitmap dot(10, 10);
+        TGPGraphics dg(&dot);
+        dg.Clear(kBlack);
+        g.DrawImage(dot, 0, 0);
+    }
+    ARGB c = 0;
+    hi.GetPixel(19, 19, c);
+    EXPECT_EQ(c, kBlack);
+    hi.GetPixel(21, 5, c);
+    EXPECT_EQ(c, kWhite);
+}
+
+TEST(TGPBitmap, PixelsLockingAndRotation)
+{
+    TGPBitmap b(3, 2);
+    b.SetPixel(0, 0, 0x80FF0000u);
+    b.SetPixel(2, 1, 0xFF00FF00u);
+    TGPBitmapData data;
+    ASSERT_EQ(b.LockBits(TGPRect(0, 0, 3, 2), ImageLockModeRead | ImageLockModeWrite, TGPPixelFormat::Format32bppARGB, data),
+        TGPStatus::Ok);
+    // Bytes blue, green, red, alpha.
+    EXPECT_EQ(data.Scan0[2], 0xFF);
+    EXPECT_EQ(data.Scan0[3], 0x80);
+    data.Scan0[4] = 0x11;
+    data.Scan0[7] = 0xFF;
+    b.UnlockBits(data);
+    ARGB c = 0;
+    b.GetPixel(1, 0, c);
+    EXPECT_EQ(c, 0xFF000011u);
+    ASSERT_EQ(b.LockBits(TGPRect(0, 0, 3, 2), ImageLockModeRead, TGPPixelFormat::Format24bppRGB, data), TGPStatus::Ok);
+    EXPECT_EQ(data.Stride, 12);
+    b.UnlockBits(data);
+    EXPECT_EQ(b.LockBits(TGPRect(2, 0, 3, 2), ImageLockModeRead, TGPPixelFormat::Format32bppARGB, data),
+        TGPStatus::InvalidParameter);
+    EXPECT_EQ(b.GetPixel(3, 0, c), TGPStatus::InvalidParameter);
+
+    b.RotateFlip(TGPRotateFlipType::Rotate90FlipNone);
+    EXPECT_EQ(b.GetWidth(), 2);
+    EXPECT_EQ(b.GetHeight(), 3);
+    b.GetPixel(1, 0, c); // the old top-left turns to the top-right
+    EXPECT_EQ(c, 0x80FF0000u);
+    auto part = b.Clone(TGPRect(0, 2, 1, 1));
+    ASSERT_TRUE(part);
+    part->GetPixel(0, 0, c);
+    EXPECT_EQ(c, 0xFF00FF00u);
+    EXPECT_FALSE(b.Clone(TGPRect(0, 0, 5, 5)));
+    EXPECT_EQ(TGPBitmap(0, 5).GetLastStatus(), TGPStatus::InvalidParameter);
+    EXPECT_EQ(TGPBitmap::FromData(QByteArray("not a picture"))->GetLastStatus(), TGPStatus::UnknownImageFormat);
+}
+
+TEST(TGPFontFamily, MetricsAndStyles)
+{
+    const TGPFontFamily arial(QStringLiteral("Arial"));
+    ASSERT_TRUE(arial.IsAvailable());
+    EXPECT_EQ(arial.GetEmHeight(), 2048);
+    EXPECT_EQ(arial.GetCellAscent(), 1854);
+    EXPECT_EQ(arial.GetCellDescent(), 434);
+    EXPECT_EQ(arial.GetLineSpacing(), 2355);
+    EXPECT_TRUE(arial.IsStyleAvailable(FontStyleBoldItalic));
+    EXPECT_FALSE(TGPFontFamily(QStringLiteral("No Such Family 123")).IsAvailable());
+    EXPECT_TRUE(TGPFontFamily::GenericSansSerif().IsAvailable());
+}
+
+} // namespace
