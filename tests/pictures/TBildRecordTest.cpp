@@ -1,6 +1,8 @@
 #include "foundation/ContentVersion.h"
 #include "foundation/TypedStream.h"
+#include "pictures/PictureSupport.h"
 #include "pictures/TBild.h"
+#include "platform/gdiplus/TGPEncoders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -379,4 +381,44 @@ TEST(BildRecord, AssignSharesThePictureAndKeepsOwnSettings)
     EXPECT_EQ(cleared.Effekt, 5);
     EXPECT_EQ(cleared.RahmenDicke, 10.f);
     EXPECT_EQ(cleared.Deckung, 100);
+}
+
+TEST(BildFiles, EveryPictureFileFormatLoads)
+{
+    QTemporaryDir dir;
+    QImage picture(10, 6, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 0, 255));
+    const struct { const char* name; TGPImageFormat format; bool storedAsIs; } cases[] = {
+        {"p.jpg", TGPImageFormat::Jpeg, true}, {"p.png", TGPImageFormat::Png, true},
+        {"p.bmp", TGPImageFormat::Bmp, false}, {"p.gif", TGPImageFormat::Gif, true},
+        {"p.tif", TGPImageFormat::Tiff, true},
+    };
+    PictureSupport::SetStandardPictureFolder(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = TGPEncoders::Encode(picture, c.format);
+        QFile file(dir.filePath(c.name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        TBildInfo bild;
+        EXPECT_EQ(bild.LoadFile(file.fileName()), 1);
+        ASSERT_FALSE(bild.IsEmpty());
+        EXPECT_EQ(bild.MemBild->GetData() == bytes, c.storedAsIs);
+        const QImage decoded = bild.GetSourceBitmap();
+        EXPECT_EQ(decoded.size(), QSize(10, 6));
+        EXPECT_LT(qRed(decoded.pixel(5, 3)), 16);
+        EXPECT_GT(qBlue(decoded.pixel(5, 3)), 240);
+
+        // Taken as a picture file: stored as PNG, named, folder of the
+        // standard picture folder left empty, crop set to the whole picture.
+        TBildInfo taken;
+        ASSERT_TRUE(taken.LoadBildFile(file.fileName()));
+        EXPECT_TRUE(taken.MemBild->GetData().startsWith("\x89PNG"));
+        EXPECT_EQ(taken.DateiName, c.name);
+        EXPECT_TRUE(taken.Verzeichnis.isEmpty());
+        EXPECT_EQ(taken.Ausschnitt, (TAusschnitt{0, 0, 10, 6}));
+        EXPECT_EQ(taken.GetFullPath(), file.fileName());
+    }
+    PictureSupport::SetStandardPictureFolder(QString());
 }
