@@ -1,0 +1,619 @@
+#include "platform/registry/TRegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+std::function<QString(const QByteArray&)>& AnsiDecoder()
+{
+    static std::function<QString(const QByteArray&)> decoder;
+    return decoder;
+}
+
+const struct
+{
+    HKEY Key;
+    const char* Name;
+    const char* Short;
+} kRoots[] = {
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"},
+    {HKEY_USERS, "HKEY_USERS", "HKU"},
+    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG", "HKCC"},
+};
+
+bool SameName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList SplitPath(const QString& path)
+{
+    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    return parts;
+}
+
+QString Escape(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() + 2);
+    for (QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString HexList(const QByteArray& data)
+{
+    QString out;
+    out.reserve(data.size() * 3);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += QString::number(static_cast<uchar>(data[i]), 16).rightJustified(2, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Reads a quoted text from Pos (at the opening quote); Pos ends after the
+// closing quote. False when it is not closed.
+bool ReadQuoted(const QString& line, qsizetype& pos, QString& text)
+{
+    text.clear();
+    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
+        return false;
+    for (++pos; pos < line.size(); ++pos) {
+        const QChar c = line[pos];
+        if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
+            text += line[++pos];
+        } else if (c == QLatin1Char('"')) {
+            ++pos;
+            return true;
+        } else {
+            text += c;
+        }
+    }
+    return false;
+}
+
+bool ParseHexList(const QString& text, QByteArray& data)
+{
+    data.clear();
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    const QStringList parts = t.split(QLatin1Char(','));
+    data.reserve(parts.size());
+    for (const QString& p : parts) {
+        bool ok = false;
+        const QString s = p.trimmed();
+        const uint v = s.toUInt(&ok, 16);
+        if (!ok || s.size() > 2 || v > 0xFF)
+            return false;
+        data.append(static_cast<char>(v));
+    }
+    return true;
+}
+
+// Parses the data part of a value line. Ansi: 8-bit export, whose string
+// types in hex form hold 8-bit text.
+bool ParseValueData(const QString& text, bool ansi, TRegValue& value)
+{
+    if (text.startsWith(QLatin1Char('"'))) {
+        qsizetype pos = 0;
+        QString s;
+        if (!ReadQuoted(text, pos, s))
+            return false;
+        value.Type = TRegValueType::String;
+        value.Data = RegStringData(s);
+        return true;
+    }
+    if (text.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const QString digits = text.mid(6).trimmed();
+        const quint32 v = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 8)
+            return false;
+        value.Type = TRegValueType::DWord;
+        value.Data = QByteArray(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            value.Data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return true;
+    }
+    if (!text.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
+        return false;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    quint32 type = static_cast<quint32>(TRegValueType::Binary);
+    const QString head = text.left(colon);
+    if (head.size() > 3) {
+        if (!head.startsWith(QLatin1String("hex("), Qt::CaseInsensitive) || !head.endsWith(QLatin1Char(')')))
+            return false;
+        bool ok = false;
+        type = head.mid(4, head.size() - 5).toUInt(&ok, 16);
+        if (!ok)
+            return false;
+    }
+    QByteArray data;
+    if (!ParseHexList(text.mid(colon + 1), data))
+        return false;
+    value.Type = static_cast<TRegValueType>(type);
+    value.Data = data;
+    const bool stringType = value.Type == TRegValueType::String || value.Type == TRegValueType::ExpandString
+                            || value.Type == TRegValueType::MultiString;
+    if (ansi && stringType) {
+        // 8-bit strings become the UTF-16 form the store holds.
+        const QString decoded = AnsiDecoder() ? AnsiDecoder()(data) : QString::fromLatin1(data);
+        QByteArray wide;
+        wide.reserve(decoded.size() * 2);
+        for (QChar c : decoded) {
+            wide.append(static_cast<char>(c.unicode() & 0xFF));
+            wide.append(static_cast<char>(c.unicode() >> 8));
+        }
+        value.Data = wide;
+    }
+    return true;
+}
+
+QString DefaultStoreFile()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return QString();
+    return base + QStringLiteral("/Varno/registry.reg");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Value data
+
+QByteArray RegStringData(const QString& text)
+{
+    QByteArray data;
+    data.reserve((text.size() + 1) * 2);
+    for (QChar c : text) {
+        data.append(static_cast<char>(c.unicode() & 0xFF));
+        data.append(static_cast<char>(c.unicode() >> 8));
+    }
+    data.append('\0');
+    data.append('\0');
+    return data;
+}
+
+QString RegDataString(const QByteArray& data)
+{
+    QString s;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const char16_t c = static_cast<char16_t>(static_cast<uchar>(data[i]) | (static_cast<uchar>(data[i + 1]) << 8));
+        if (c == 0)
+            break;
+        s += QChar(c);
+    }
+    return s;
+}
+
+QByteArray RegMultiStringData(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += RegStringData(line);
+    data.append('\0');
+    data.append('\0');
+    return data;
+}
+
+QStringList RegDataMultiString(const QByteArray& data)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const char16_t c = static_cast<char16_t>(static_cast<uchar>(data[i]) | (static_cast<uchar>(data[i + 1]) << 8));
+        if (c == 0) {
+            if (current.isEmpty())
+                break;
+            lines << current;
+            current.clear();
+        } else {
+            current += QChar(c);
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TRegKey* TRegKey::FindSubKey(const QString& name) const
+{
+    for (const auto& k : FSubKeys)
+        if (SameName(k->Name(), name))
+            return k.get();
+    return nullptr;
+}
+
+TRegKey* TRegKey::AddSubKey(const QString& name)
+{
+    if (TRegKey* k = FindSubKey(name))
+        return k;
+    FSubKeys.push_back(std::make_unique<TRegKey>(name));
+    return FSubKeys.back().get();
+}
+
+bool TRegKey::DeleteSubKey(const QString& name)
+{
+    for (auto it = FSubKeys.begin(); it != FSubKeys.end(); ++it)
+        if (SameName((*it)->Name(), name)) {
+            FSubKeys.erase(it);
+            return true;
+        }
+    return false;
+}
+
+QStringList TRegKey::SubKeyNames() const
+{
+    QStringList names;
+    for (const auto& k : FSubKeys)
+        names << k->Name();
+    return names;
+}
+
+const TRegValue* TRegKey::FindValue(const QString& name) const
+{
+    for (const TRegValue& v : FValues)
+        if (SameName(v.Name, name))
+            return &v;
+    return nullptr;
+}
+
+void TRegKey::SetValue(const TRegValue& value)
+{
+    for (TRegValue& v : FValues)
+        if (SameName(v.Name, value.Name)) {
+            v.Type = value.Type;
+            v.Data = value.Data;
+            return;
+        }
+    FValues.append(value);
+}
+
+bool TRegKey::DeleteValue(const QString& name)
+{
+    for (qsizetype i = 0; i < FValues.size(); ++i)
+        if (SameName(FValues[i].Name, name)) {
+            FValues.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Store
+
+TRegistryStore::TRegistryStore()
+{
+    Clear();
+}
+
+TRegistryStore::~TRegistryStore() = default;
+
+TRegistryStore& TRegistryStore::Shared()
+{
+    static TRegistryStore* store = [] {
+        auto* s = new TRegistryStore;
+        s->SetFileName(DefaultStoreFile());
+        return s;
+    }();
+    return *store;
+}
+
+void TRegistryStore::SetAnsiDecoder(std::function<QString(const QByteArray&)> decoder)
+{
+    AnsiDecoder() = std::move(decoder);
+}
+
+void TRegistryStore::SetFileName(const QString& fileName)
+{
+    FFileName = fileName;
+    Clear();
+    Load();
+}
+
+void TRegistryStore::Load()
+{
+    if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+        return;
+    FLoading = true;
+    ImportFile(FFileName);
+    FLoading = false;
+}
+
+void TRegistryStore::Clear()
+{
+    FRoots.clear();
+    for (const auto& r : kRoots)
+        FRoots.emplace_back(r.Key, std::make_unique<TRegKey>(QString::fromLatin1(r.Name)));
+}
+
+TRegKey* TRegistryStore::Root(HKEY root)
+{
+    for (auto& r : FRoots)
+        if (r.first == root)
+            return r.second.get();
+    return nullptr;
+}
+
+TRegKey* TRegistryStore::FindKey(HKEY root, const QString& path, bool create)
+{
+    TRegKey* key = Root(root);
+    bool made = false;
+    for (const QString& part : SplitPath(path)) {
+        if (!key)
+            return nullptr;
+        TRegKey* next = key->FindSubKey(part);
+        if (!next && create) {
+            next = key->AddSubKey(part);
+            made = true;
+        }
+        key = next;
+    }
+    if (made)
+        Changed();
+    return key;
+}
+
+bool TRegistryStore::DeleteKey(HKEY root, const QString& path)
+{
+    QStringList parts = SplitPath(path);
+    if (parts.isEmpty())
+        return false;
+    const QString last = parts.takeLast();
+    TRegKey* parent = FindKey(root, parts.join(QLatin1Char('\\')), false);
+    if (!parent || !parent->DeleteSubKey(last))
+        return false;
+    Changed();
+    return true;
+}
+
+void TRegistryStore::Changed()
+{
+    if (FLoading || FFileName.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    ExportFile(FFileName);
+}
+
+QString TRegistryStore::RootName(HKEY root)
+{
+    for (const auto& r : kRoots)
+        if (r.Key == root)
+            return QString::fromLatin1(r.Name);
+    return QString();
+}
+
+bool TRegistryStore::RootFromName(const QString& name, HKEY& root)
+{
+    for (const auto& r : kRoots)
+        if (SameName(name, QLatin1String(r.Name)) || SameName(name, QLatin1String(r.Short))) {
+            root = r.Key;
+            return true;
+        }
+    return false;
+}
+
+void TRegistryStore::AppendKey(QString& out, const QString& path, const TRegKey& key) const
+{
+    out += QLatin1Char('[') + path + QStringLiteral("]\r\n");
+    for (const TRegValue& v : key.Values()) {
+        out += v.Name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + Escape(v.Name) + QLatin1Char('"');
+        out += QLatin1Char('=');
+        switch (v.Type) {
+        case TRegValueType::String:
+            out += QLatin1Char('"') + Escape(RegDataString(v.Data)) + QLatin1Char('"');
+            break;
+        case TRegValueType::DWord:
+            if (v.Data.size() == 4) {
+                quint32 d = 0;
+                for (int i = 3; i >= 0; --i)
+                    d = (d << 8) | static_cast<uchar>(v.Data[i]);
+                out += QStringLiteral("dword:") + QString::number(d, 16).rightJustified(8, QLatin1Char('0'));
+                break;
+            }
+            out += QStringLiteral("hex(4):") + HexList(v.Data);
+            break;
+        case TRegValueType::Binary:
+            out += QStringLiteral("hex:") + HexList(v.Data);
+            break;
+        default:
+            out += QStringLiteral("hex(") + QString::number(static_cast<quint32>(v.Type), 16) + QStringLiteral("):")
+                   + HexList(v.Data);
+            break;
+        }
+        out += QStringLiteral("\r\n");
+    }
+    out += QStringLiteral("\r\n");
+    for (const auto& sub : key.SubKeys())
+        AppendKey(out, path + QLatin1Char('\\') + sub->Name(), *sub);
+}
+
+QString TRegistryStore::ExportText() const
+{
+    QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
+    for (const auto& r : FRoots)
+        for (const auto& sub : r.second->SubKeys())
+            AppendKey(out, r.second->Name() + QLatin1Char('\\') + sub->Name(), *sub);
+    return out;
+}
+
+QString TRegistryStore::ExportText(HKEY root, const QString& path) const
+{
+    QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
+    auto* self = const_cast<TRegistryStore*>(this);
+    const TRegKey* key = nullptr;
+    // Look up without creating anything.
+    key = self->Root(root);
+    for (const QString& part : SplitPath(path)) {
+        if (!key)
+            break;
+        key = key->FindSubKey(part);
+    }
+    if (key) {
+        const QStringList parts = SplitPath(path);
+        AppendKey(out, RootName(root) + (parts.isEmpty() ? QString() : QLatin1Char('\\') + parts.join(QLatin1Char('\\'))),
+                  *key);
+    }
+    return out;
+}
+
+bool TRegistryStore::ImportText(const QString& text)
+{
+    // Join continued lines (a line ending in "\" goes on in the next one).
+    QStringList lines;
+    QString pending;
+    const QStringList raw = text.split(QLatin1Char('\n'));
+    for (QString line : raw) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!pending.isEmpty())
+            line = pending + line.trimmed();
+        pending.clear();
+        if (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('['))
+            && (line.contains(QLatin1String("=hex"), Qt::CaseInsensitive))) {
+            pending = line.left(line.size() - 1);
+            continue;
+        }
+        lines << line;
+    }
+    if (!pending.isEmpty())
+        lines << pending;
+
+    qsizetype first = 0;
+    while (first < lines.size() && lines[first].trimmed().isEmpty())
+        ++first;
+    if (first >= lines.size())
+        return false;
+    const QString header = lines[first].trimmed();
+    bool ansi = false;
+    if (header == QLatin1String("REGEDIT4"))
+        ansi = true;
+    else if (header != QLatin1String("Windows Registry Editor Version 5.00"))
+        return false;
+
+    TRegKey* key = nullptr;
+    bool changed = false;
+    for (qsizetype i = first + 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            key = nullptr;
+            if (!line.endsWith(QLatin1Char(']')))
+                continue;
+            QString name = line.mid(1, line.size() - 2);
+            const bool remove = name.startsWith(QLatin1Char('-'));
+            if (remove)
+                name.remove(0, 1);
+            const qsizetype slash = name.indexOf(QLatin1Char('\\'));
+            HKEY root = 0;
+            if (!RootFromName(slash < 0 ? name : name.left(slash), root))
+                continue;
+            const QString path = slash < 0 ? QString() : name.mid(slash + 1);
+            if (remove) {
+                FLoading = true;
+                changed |= DeleteKey(root, path);
+                FLoading = false;
+                continue;
+            }
+            FLoading = true;
+            key = FindKey(root, path, true);
+            FLoading = false;
+            changed = true;
+            continue;
+        }
+        if (!key)
+            continue;
+        TRegValue value;
+        qsizetype pos = 0;
+        if (line.startsWith(QLatin1Char('@'))) {
+            pos = 1;
+        } else if (!ReadQuoted(line, pos, value.Name)) {
+            continue;
+        }
+        while (pos < line.size() && line[pos].isSpace())
+            ++pos;
+        if (pos >= line.size() || line[pos] != QLatin1Char('='))
+            continue;
+        const QString data = line.mid(pos + 1).trimmed();
+        if (data == QLatin1String("-")) {
+            changed |= key->DeleteValue(value.Name);
+            continue;
+        }
+        if (!ParseValueData(data, ansi, value))
+            continue;
+        key->SetValue(value);
+        changed = true;
+    }
+    if (changed)
+        Changed();
+    return true;
+}
+
+bool TRegistryStore::ImportFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileBytes)
+        return false;
+    const QByteArray bytes = f.readAll();
+    QString text;
+    if (bytes.startsWith("\xff\xfe")) {
+        const qsizetype count = (bytes.size() - 2) / 2;
+        text.resize(count);
+        for (qsizetype i = 0; i < count; ++i)
+            text[i] = QChar(static_cast<char16_t>(static_cast<uchar>(bytes[2 + 2 * i])
+                                                  | (static_cast<uchar>(bytes[3 + 2 * i]) << 8)));
+    } else if (bytes.startsWith("\xef\xbb\xbf")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        text = AnsiDecoder() ? AnsiDecoder()(bytes) : QString::fromLatin1(bytes);
+    }
+    return ImportText(text);
+}
+
+namespace {
+
+bool WriteUtf16File(const QString& fileName, const QString& text)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes("\xff\xfe", 2);
+    bytes.reserve(2 + text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    f.write(bytes);
+    return f.commit();
+}
+
+} // namespace
+
+bool TRegistryStore::ExportFile(const QString& fileName) const
+{
+    return WriteUtf16File(fileName, ExportText());
+}
+
+bool TRegistryStore::ExportFile(const QString& fileName, HKEY root, const QString& path) const
+{
+    return WriteUtf16File(fileName, ExportText(root, path));
+}

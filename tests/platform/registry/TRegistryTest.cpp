@@ -1,0 +1,162 @@
+#include "platform/registry/TRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Utf16WithBom(const QString& text)
+{
+    QByteArray bytes("\xff\xfe", 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+const char* const kExport =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Varno\\Varno's Mervalo\\2.xx]\r\n"
+    "\"RootPath\"=\"C:\\\\MVL-Daten\\\\\"\r\n"
+    "\"NewFunc\"=dword:ffffffff\r\n"
+    "@=\"Vorgabe \\\"zitiert\\\"\"\r\n"
+    "\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Varno\\Varno's Mervalo\\2.xx\\Datensicherung\\Automatisch]\r\n"
+    "\"Datum\"=hex:00,00,00,00,00,40,e6,40\r\n"
+    "\"Generationen\"=dword:0000000a\r\n"
+    "\"Liste\"=hex(7):61,00,00,00,62,00,c4,00,\\\r\n"
+    "  00,00,00,00\r\n"
+    "\"Weg\"=hex(2):25,00,48,00,25,00,00,00\r\n"
+    "; Kommentar\r\n"
+    "unverständlich\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\r\n"
+    "\"Zahl\"=dword:00000007\r\n";
+
+} // namespace
+
+TEST(TRegistry, ReadsAnExportAndWritesItBackUnchanged)
+{
+    TRegistryStore store;
+    ASSERT_TRUE(store.ImportText(QString::fromUtf8(kExport)));
+    TRegistry reg(KEY_ALL_ACCESS, &store);
+    EXPECT_EQ(reg.RootKey(), HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\software\\VARNO\\Varno's Mervalo\\2.xx"));
+    EXPECT_EQ(reg.Access(), KEY_READ);
+    EXPECT_EQ(reg.ReadString("rootpath"), "C:\\MVL-Daten\\");
+    EXPECT_EQ(reg.ReadInteger("NewFunc"), -1);
+    EXPECT_EQ(reg.ReadString(""), "Vorgabe \"zitiert\"");
+    EXPECT_EQ(reg.ReadString("Fehlt"), "");
+    EXPECT_THROW(reg.ReadInteger("Fehlt"), ERegistryException);
+    EXPECT_THROW(reg.ReadInteger("RootPath"), ERegistryException);
+    EXPECT_THROW(reg.ReadString("NewFunc"), ERegistryException);
+    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException); // read-only
+    EXPECT_EQ(reg.GetKeyNames(), QStringList{"Datensicherung"});
+
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Datensicherung\\Automatisch")); // relative to the open key
+    EXPECT_DOUBLE_EQ(reg.ReadFloat("Datum"), 45568.0);
+    EXPECT_EQ(reg.ReadInteger("Generationen"), 10);
+    EXPECT_EQ(reg.ReadMultiString("Liste"), (QStringList{"a", QString::fromUtf8("bÄ")}));
+    EXPECT_EQ(reg.GetDataType("Weg"), TRegValueType::ExpandString);
+    EXPECT_EQ(reg.ReadString("Weg"), "%H%");
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"Datum", "Generationen", "Liste", "Weg"}));
+    EXPECT_EQ(reg.GetDataSize("Datum"), 8);
+    EXPECT_EQ(reg.GetDataSize("Fehlt"), -1);
+
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.HasCurrentKey());
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Test"));
+    EXPECT_EQ(reg.ReadInteger("Zahl"), 7);
+
+    // Exported and read again, the store is the same.
+    TRegistryStore again;
+    ASSERT_TRUE(again.ImportText(store.ExportText()));
+    EXPECT_EQ(again.ExportText(), store.ExportText());
+}
+
+TEST(TRegistry, WritesCreateKeysAndPersistInTheFile)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/sub/registry.reg";
+    {
+        TRegistryStore store;
+        store.SetFileName(file);
+        TRegistry reg(KEY_ALL_ACCESS, &store);
+        EXPECT_FALSE(reg.OpenKey("\\Software\\Neu", false));
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Neu", true));
+        reg.WriteString("Text", QString::fromUtf8("Grüße \\ \"x\""));
+        reg.WriteInteger("Zahl", -5);
+        reg.WriteBool("Ja", true);
+        reg.WriteFloat("Datum", 1.25);
+        reg.WriteMultiString("Liste", {"a", "b"});
+        reg.WriteBinaryData("Bytes", QByteArray("\x00\x01\xff", 3));
+        reg.WriteInteger("zahl", 6); // same value, other case
+        EXPECT_TRUE(reg.DeleteValue("Ja"));
+        EXPECT_TRUE(reg.CreateKey("Kind"));
+        EXPECT_TRUE(reg.KeyExists("\\Software\\Neu\\Kind"));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith(Utf16WithBom("Windows Registry Editor Version 5.00\r\n")));
+
+    TRegistryStore reloaded;
+    reloaded.SetFileName(file);
+    TRegistry reg(KEY_ALL_ACCESS, &reloaded);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Neu", false));
+    EXPECT_EQ(reg.ReadString("Text"), QString::fromUtf8("Grüße \\ \"x\""));
+    EXPECT_EQ(reg.ReadInteger("Zahl"), 6);
+    EXPECT_FALSE(reg.ValueExists("Ja"));
+    EXPECT_DOUBLE_EQ(reg.ReadFloat("Datum"), 1.25);
+    EXPECT_EQ(reg.ReadMultiString("Liste"), (QStringList{"a", "b"}));
+    EXPECT_EQ(reg.ReadBinaryData("Bytes"), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"Text", "Zahl", "Datum", "Liste", "Bytes"}));
+    EXPECT_TRUE(reg.DeleteKey("\\Software\\Neu\\Kind"));
+    EXPECT_FALSE(reg.KeyExists("Kind"));
+}
+
+TEST(TRegistry, ImportsFilesOfBothFormsAndSkipsDamage)
+{
+    QTemporaryDir tmp;
+    TRegistryStore::SetAnsiDecoder(nullptr);
+    struct Case { QByteArray bytes; bool ok; const char* value; };
+    const Case cases[] = {
+        {Utf16WithBom(QString::fromUtf8("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v\"=\"Ä\"\r\n")),
+         true, "Ä"},
+        {QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v\"=\"\xc4\"\r\n"), true, "Ä"},
+        {QByteArray("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(2):c4,00\n"), true, "Ä"},
+        {QByteArray("\xef\xbb\xbfWindows Registry Editor Version 5.00\n[HKCU\\A]\n\"v\"=\"\xc3\x84\"\n"), true, "Ä"},
+        {QByteArray("[HKEY_CURRENT_USER\\A]\n\"v\"=\"x\"\n"), false, ""},
+        {QByteArray("REGEDIT4\n[HKEY_NOWHERE\\A]\n\"v\"=\"x\"\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:zz\n\"w\"=dword:123456789\n\"u\"=\"offen\n"),
+         true, ""},
+        {QByteArray(), false, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = tmp.path() + QString("/f%1.reg").arg(n++);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        TRegistryStore store;
+        EXPECT_EQ(store.ImportFile(file), c.ok) << n;
+        TRegistry reg(KEY_READ, &store);
+        reg.OpenKey("\\A", false);
+        EXPECT_EQ(reg.ReadString("v"), QString::fromUtf8(c.value)) << n;
+        EXPECT_FALSE(reg.ValueExists("w")) << n;
+        EXPECT_FALSE(reg.ValueExists("u")) << n;
+    }
+
+    // Deleting keys and values through an import.
+    TRegistryStore store;
+    ASSERT_TRUE(store.ImportText("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B]\n\"x\"=\"1\"\n\"y\"=\"2\"\n[HKEY_CURRENT_USER\\C]\n"));
+    ASSERT_TRUE(store.ImportText("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B]\n\"x\"=-\n[-HKEY_CURRENT_USER\\C]\n"));
+    TRegistry reg(KEY_READ, &store);
+    ASSERT_TRUE(reg.OpenKey("\\A\\B", false));
+    EXPECT_FALSE(reg.ValueExists("x"));
+    EXPECT_TRUE(reg.ValueExists("y"));
+    EXPECT_FALSE(reg.KeyExists("\\C"));
+}
