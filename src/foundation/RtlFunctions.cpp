@@ -1456,3 +1456,32 @@ TDateTime StrToDateTime(const QString& text)
         throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum und Uhrzeit").arg(text));
     return v;
 }
+
+// ---------------------------------------------------------------------------
+// Random numbers
+
+quint32 RandSeed = 0;
+
+void Randomize()
+{
+    RandSeed = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch() * 10);
+}
+
+static quint32 NextRandom()
+{
+    RandSeed = RandSeed * 0x08088405u + 1u;
+    return RandSeed;
+}
+
+double Random()
+{
+    return NextRandom() / 4294967296.0;
+}
+
+int Random(int Range)
+{
+    const quint32 seed = NextRandom();
+    if (Range <= 0)
+        return 0;
+    return static_cast<int>((static_cast<quint64>(seed) * static_cast<quint32>(Range)) >> 32);
+}

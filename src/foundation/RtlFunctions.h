@@ -219,3 +219,15 @@ QString FloatToStr(double value, const TFormatSettings& settings);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
 QString FormatArgs(const QString& format, const QList<TFormatArg>& args, const TFormatSettings& settings);
 QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings);
+
+// ---------------------------------------------------------------------------
+// The program's one uniform random generator (the old linear congruential
+// generator: seed := seed * 0x08088405 + 1).
+
+extern quint32 RandSeed;
+// Seeds the generator from the clock; called once at start-up.
+void Randomize();
+// A number in [0, 1).
+double Random();
+// An integer in [0, Range) (0 when Range is 0 or less).
+int Random(int Range);

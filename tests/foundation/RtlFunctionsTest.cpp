@@ -273,3 +273,21 @@ TEST_F(RtlTest, TextToDates)
     EXPECT_THROW(StrToDate("7.3.2026 10:00"), EConvertError);
     EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(day + 0.5)), day + 0.5);
 }
+
+TEST_F(RtlTest, RandomNumbersFollowTheOldGenerator)
+{
+    RandSeed = 0;
+    // seed 1, then 1 * 0x08088405 + 1, ...
+    EXPECT_EQ(Random(100), 0);
+    EXPECT_EQ(RandSeed, 1u);
+    EXPECT_EQ(Random(100), static_cast<int>((quint64(0x08088406u) * 100) >> 32));
+    for (int i = 0; i < 1000; ++i) {
+        const int r = Random(7);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 7);
+        const double d = Random();
+        EXPECT_GE(d, 0.0);
+        EXPECT_LT(d, 1.0);
+    }
+    EXPECT_EQ(Random(0), 0);
+}
