@@ -1,7 +1,7 @@
 #include "text/TGPGraphicsText.h"
 #include "foundation/Cp1252.h"
+#include "platform/gdi/TextOutline.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -25,21 +25,6 @@ const std::vector<uint16_t>& KerningCharacters()
     }();
     return chars;
 }
-
-struct TBufferReader
-{
-    std::span<const quint8> B;
-    bool Has(size_t at, size_t n) const { return at <= B.size() && n <= B.size() - at; }
-    quint32 U32(size_t at) const { quint32 v; std::memcpy(&v, B.data() + at, 4); return v; }
-    quint16 U16(size_t at) const { quint16 v; std::memcpy(&v, B.data() + at, 2); return v; }
-    TGPPointF Point(size_t at) const
-    {
-        gdi::TFixed x, y;
-        std::memcpy(&x, B.data() + at, 4);
-        std::memcpy(&y, B.data() + at + 4, 4);
-        return TGPPointF(float(gdi::FixedToDouble(x)), float(gdi::FixedToDouble(y)));
-    }
-};
 
 } // namespace
 
@@ -69,59 +54,7 @@ void TGPGraphicsText::SetFontOnFace(const gdi::TLogFont& LogFont, std::shared_pt
 
 void TGPGraphicsText::ConvertNativeOutline(std::span<const quint8> Buffer, TGPGraphicsPath& Path)
 {
-    const TBufferReader r{Buffer};
-    size_t at = 0;
-    while (at < Buffer.size()) {
-        if (!r.Has(at, gdi::PolygonHeaderSize))
-            break;
-        const quint32 cb = r.U32(at);
-        if (r.U32(at + 4) != gdi::TtPolygonType || cb < gdi::PolygonHeaderSize || !r.Has(at, cb))
-            break;
-        TGPPointF a = r.Point(at + 8);
-        size_t rec = at + gdi::PolygonHeaderSize;
-        const size_t end = at + cb;
-        while (rec + gdi::CurveHeaderSize <= end) {
-            const quint16 type = r.U16(rec), count = r.U16(rec + 2);
-            const size_t size = gdi::CurveHeaderSize + size_t(gdi::PointFxSize) * count;
-            if (size > end - rec)
-                break;
-            const size_t pts = rec + gdi::CurveHeaderSize;
-            if (type == gdi::TtPrimLine) {
-                for (quint16 i = 0; i < count; ++i) {
-                    const TGPPointF p = r.Point(pts + gdi::PointFxSize * i);
-                    Path.AddLine(a, p);
-                    a = p;
-                }
-            } else if (type == gdi::TtPrimQSpline) {
-                // Each quadratic piece A-B-C becomes the cubic with control
-                // points A + 2/3 (B - A) and B + 1/3 (C - B); between two
-                // control points the end point is their midpoint.
-                for (int i = 0; i + 1 < count; ++i) {
-                    const TGPPointF b = r.Point(pts + gdi::PointFxSize * size_t(i));
-                    const TGPPointF next = r.Point(pts + gdi::PointFxSize * size_t(i + 1));
-                    const TGPPointF c = (i + 1 == count - 1) ? next
-                                                             : TGPPointF((b.X + next.X) / 2, (b.Y + next.Y) / 2);
-                    const TGPPointF c1(a.X + 2.0f / 3.0f * (b.X - a.X), a.Y + 2.0f / 3.0f * (b.Y - a.Y));
-                    const TGPPointF c2(b.X + 1.0f / 3.0f * (c.X - b.X), b.Y + 1.0f / 3.0f * (c.Y - b.Y));
-                    Path.AddBezier(a, c1, c2, c);
-                    a = c;
-                }
-            } else if (type == gdi::TtPrimCSpline) {
-                // Cubic outlines (CFF fonts): control, control, end.
-                for (int i = 0; i + 2 < count; i += 3) {
-                    const TGPPointF c1 = r.Point(pts + gdi::PointFxSize * size_t(i));
-                    const TGPPointF c2 = r.Point(pts + gdi::PointFxSize * size_t(i + 1));
-                    const TGPPointF c = r.Point(pts + gdi::PointFxSize * size_t(i + 2));
-                    Path.AddBezier(a, c1, c2, c);
-                    a = c;
-                }
-            }
-            rec += size;
-        }
-        Path.CloseFigure();
-        at = end;
-    }
-    Path.SetMarker();
+    gdi::NativeOutlineToPath(Buffer, Path);
 }
 
 const TGlyphData& TGPGraphicsText::LoadGlyph(quint16 Char)

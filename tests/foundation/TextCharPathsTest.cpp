@@ -1,0 +1,301 @@
+// Characters of a text outline: splitting at the markers, lines, dancing
+// letters, text along a guide path (never overlapping itself), colour cycles,
+// stacked text and the scan region of the soft background.
+#include "foundation/TGPTextCharPaths.h"
+#include "platform/gdi/TFontCatalog.h"
+#include "platform/gdi/TextOutline.h"
+#include "common/TestSupport.h"
+
+#include <QPainterPath>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+const QString TestFamily = QStringLiteral("Mervalo Test Kern");
+
+class TextCharPaths : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { gdi::TFontCatalog::AddFontFile(testDataPath("fonts/MervaloTestKern.ttf")); }
+};
+
+TGPGraphicsPath Outline(const QString& text, const QString& family = TestFamily, float size = 100)
+{
+    TGPGraphicsPath path;
+    EXPECT_TRUE(gdi::AddTextOutline(path, text, family, 0, size, TGPPointF(0, 0)));
+    return path;
+}
+
+TGPGraphicsPath Line(float x1, float y1, float x2, float y2)
+{
+    TGPGraphicsPath p;
+    p.AddLine(x1, y1, x2, y2);
+    return p;
+}
+
+// No two placed characters share any area.
+void ExpectNoOverlap(const TGPTextCharPaths& chars)
+{
+    for (int i = 0; i < chars.Count(); ++i)
+        for (int j = i + 1; j < chars.Count(); ++j)
+            EXPECT_FALSE(chars.GetCharInfo(i).Path.ToQPainterPath().intersects(chars.GetCharInfo(j).Path.ToQPainterPath()))
+                << i << " " << j;
+}
+
+} // namespace
+
+TEST_F(TextCharPaths, StackedText)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"abc", u"a\r\nb\r\nc"}, {u"a", u"a"}, {u"", u""}, {u"a b", u"a\r\n \r\nb"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(MakeStackedText(QString::fromUtf16(in)), QString::fromUtf16(out));
+}
+
+TEST_F(TextCharPaths, ColourCycles)
+{
+    struct Case { int count; int colours; bool backAndForth; std::vector<int> expected; };
+    const Case cases[] = {
+        {7, 3, true, {0, 1, 2, 1, 0, 1, 2}},
+        {7, 3, false, {0, 1, 2, 0, 1, 2, 0}},
+        {5, 2, true, {0, 1, 0, 1, 0}},
+        {4, 1, true, {0, 0, 0, 0}},
+        {4, 1, false, {0, 0, 0, 0}},
+        {3, 0, true, {}},
+        {0, 3, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColorCycleIndices(c.count, c.colours, c.backAndForth), c.expected) << c.count << " " << c.colours;
+}
+
+TEST_F(TextCharPaths, SplitLinesAndTruncate)
+{
+    const TGPGraphicsPath text = Outline(u"AT O\r\nVA"_qs);
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(text, output, {}, {}, false, false);
+    ASSERT_EQ(chars->Count(), 5); // the blank has no outline
+    const bool newLines[] = {false, false, false, true, false};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(chars->GetCharInfo(i).NewLine, newLines[i]) << i;
+        EXPECT_EQ(chars->GetCharInfo(i).Angle, 0);
+        EXPECT_EQ(chars->GetCharInfo(i).Path.GetFillMode(), TGPFillMode::Winding);
+    }
+    EXPECT_EQ(output.GetPathPoints(), text.GetPathPoints());
+
+    std::vector<TGPRectF> rects;
+    ASSERT_TRUE(chars->GetLineRects(rects, false));
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_LT(rects[0].Y + rects[0].Height, rects[1].Y + rects[1].Height);
+    ASSERT_TRUE(chars->GetLineRects(rects, true));
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].X, 0);   // left of the V
+    EXPECT_EQ(rects[0].Width, 60 + 60 + 25 + 70);
+
+    TGPGraphicsPath built;
+    chars->BuildPath(built);
+    EXPECT_EQ(built.GetPointCount(), text.GetPointCount());
+
+    chars->Truncate(9);
+    EXPECT_EQ(chars->Count(), 5);
+    chars->Truncate(2);
+    EXPECT_EQ(chars->Count(), 2);
+    chars->Truncate(-1);
+    EXPECT_EQ(chars->Count(), 0);
+    EXPECT_FALSE(chars->GetLineRects(rects, true));
+}
+
+TEST_F(TextCharPaths, TurnsAndOffsetsCycle)
+{
+    const TGPGraphicsPath text = Outline(u"AAA"_qs);
+    TGPGraphicsPath output;
+    auto straight = TGPTextCharPaths::CreateFromTextPath(text, output, {}, {}, false, false);
+    auto moved = TGPTextCharPaths::CreateFromTextPath(text, output, {TGPPointF(0, 10), TGPPointF(5, 0)}, {90}, true, true);
+    ASSERT_EQ(moved->Count(), 3);
+    const TGPPointF offsets[] = {TGPPointF(0, 10), TGPPointF(5, 0), TGPPointF(0, 10)};
+    for (int i = 0; i < 3; ++i) {
+        const TGPRectF a = straight->GetCharInfo(i).Box, b = moved->GetCharInfo(i).Box;
+        EXPECT_EQ(moved->GetCharInfo(i).Angle, 90);
+        EXPECT_FLOAT_EQ(b.X, a.X + offsets[i].X);
+        EXPECT_FLOAT_EQ(b.Y, a.Y + offsets[i].Y);
+        // turned by 90 degrees about the box centre: the path is as wide as the box was high
+        const TGPRectF p = moved->GetCharInfo(i).Path.GetBounds();
+        EXPECT_NEAR(p.Width, a.Height, 1e-3);
+        EXPECT_NEAR(p.X + p.Width / 2, a.X + a.Width / 2 + offsets[i].X, 1e-3);
+    }
+
+    // dancing letters on the straight characters
+    straight->TransformChars(true, true, {TGPPointF(1, 2)}, {10, -10});
+    EXPECT_EQ(straight->GetCharInfo(0).Angle, 10);
+    EXPECT_EQ(straight->GetCharInfo(1).Angle, -10);
+    EXPECT_EQ(straight->GetCharInfo(2).Angle, 10);
+    EXPECT_FLOAT_EQ(straight->GetCharInfo(2).Box.X, moved->GetCharInfo(2).Box.X - 0 + 1);
+}
+
+TEST_F(TextCharPaths, TextOnAStraightGuideKeepsItsOrderAndSpacing)
+{
+    for (const QString& family : {TestFamily, QStringLiteral("Arial")}) {
+        const QString text = QStringLiteral("TAVOTAVA");
+        auto chars = TGPTextCharPaths::CreateOnPath(0, false, 0, 100, family, text, Line(0, 500, 5000, 500));
+        TGPGraphicsPath output;
+        auto straight = TGPTextCharPaths::CreateFromTextPath(Outline(text, family), output, {}, {}, false, false);
+        ASSERT_EQ(chars->Count(), straight->Count()) << family.toStdString();
+        for (int i = 0; i < chars->Count(); ++i) {
+            const TGPTextCharInfo& c = chars->GetCharInfo(i);
+            EXPECT_EQ(c.Angle, 0);
+            EXPECT_NEAR(c.Box.Y + c.Box.Height / 2, 500, 1e-3);
+            if (i > 0) {
+                // never closer than in the straight text
+                const float placed = (c.Box.X + c.Box.Width / 2) - (chars->GetCharInfo(i - 1).Box.X + chars->GetCharInfo(i - 1).Box.Width / 2);
+                const float before = (straight->GetCharInfo(i).Box.X + straight->GetCharInfo(i).Box.Width / 2)
+                    - (straight->GetCharInfo(i - 1).Box.X + straight->GetCharInfo(i - 1).Box.Width / 2);
+                EXPECT_GE(placed, before - 1e-3) << i;
+            }
+        }
+        // the first character's left edge at the start of the guide
+        EXPECT_NEAR(chars->GetCharInfo(0).Box.X, 0, 1e-3);
+        ExpectNoOverlap(*chars);
+    }
+}
+
+TEST_F(TextCharPaths, TextOnATightCurveNeverOverlaps)
+{
+    // a small circle: without pushing, the letters would overlap inside it
+    TGPGraphicsPath circle;
+    circle.AddArc(TGPRectF(-150, -150, 300, 300), 180, 359);
+    for (int alignment : {0, 1, 2}) {
+        auto chars = TGPTextCharPaths::CreateOnPath(alignment, true, 0, 100, QStringLiteral("Arial"),
+                                                   QStringLiteral("WWWWWWWWWW"), circle);
+        ASSERT_GT(chars->Count(), 2) << alignment;
+        ExpectNoOverlap(*chars);
+    }
+}
+
+TEST_F(TextCharPaths, GuideShorterThanTheText)
+{
+    const QString text = QStringLiteral("ATOVAT");
+    const TGPGraphicsPath guide = Line(0, 0, 250, 0);
+    auto fromStart = TGPTextCharPaths::CreateOnPath(0, false, 0, 100, TestFamily, text, guide);
+    auto fromEnd = TGPTextCharPaths::CreateOnPath(1, false, 0, 100, TestFamily, text, guide);
+    ASSERT_GT(fromStart->Count(), 0);
+    ASSERT_LT(fromStart->Count(), 6);
+    ASSERT_GT(fromEnd->Count(), 0);
+    ASSERT_LT(fromEnd->Count(), 6);
+    // from the start: the first characters; from the end: the last ones
+    TGPGraphicsPath output;
+    auto straight = TGPTextCharPaths::CreateFromTextPath(Outline(text), output, {}, {}, false, false);
+    auto sameShape = [](const TGPTextCharInfo& a, const TGPTextCharInfo& b) {
+        return a.Path.GetPathTypes() == b.Path.GetPathTypes();
+    };
+    for (int i = 0; i < fromStart->Count(); ++i)
+        EXPECT_TRUE(sameShape(fromStart->GetCharInfo(i), straight->GetCharInfo(i))) << i;
+    for (int i = 0; i < fromEnd->Count(); ++i)
+        EXPECT_TRUE(sameShape(fromEnd->GetCharInfo(fromEnd->Count() - 1 - i), straight->GetCharInfo(5 - i))) << i;
+    const TGPTextCharInfo& last = fromEnd->GetCharInfo(fromEnd->Count() - 1);
+    EXPECT_NEAR(last.Box.X + last.Box.Width, 250, 1e-3);
+    for (int i = 0; i < fromStart->Count(); ++i)
+        EXPECT_LE(fromStart->GetCharInfo(i).Box.X + fromStart->GetCharInfo(i).Box.Width / 2, 250);
+    for (int i = 0; i < fromEnd->Count(); ++i)
+        EXPECT_GE(fromEnd->GetCharInfo(i).Box.X, 0);
+}
+
+TEST_F(TextCharPaths, CentredAndTurnedText)
+{
+    auto centred = TGPTextCharPaths::CreateOnPath(2, false, 0, 100, TestFamily, QStringLiteral("AAAAA"), Line(0, 0, 2000, 0));
+    ASSERT_EQ(centred->Count(), 5);
+    const float left = centred->GetCharInfo(0).Box.X;
+    const float right = centred->GetCharInfo(4).Box.X + centred->GetCharInfo(4).Box.Width;
+    EXPECT_NEAR((left + right) / 2, 1000, 60);
+    ExpectNoOverlap(*centred);
+
+    // follow direction on a vertical segment pointing down: turned by 90 degrees
+    auto down = TGPTextCharPaths::CreateOnPath(0, true, 0, 100, TestFamily, QStringLiteral("AV"), Line(50, 0, 50, 2000));
+    ASSERT_EQ(down->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(down->GetCharInfo(i).Angle, -90);
+        const TGPRectF p = down->GetCharInfo(i).Path.GetBounds();
+        EXPECT_NEAR(p.X + p.Width / 2, 50, 20); // the letter lies across the line
+        EXPECT_NEAR(p.Width, 70, 1e-3);         // both letters 70 high, turned sideways
+    }
+    EXPECT_LT(down->GetCharInfo(0).Box.Y, down->GetCharInfo(1).Box.Y);
+}
+
+TEST_F(TextCharPaths, NothingToLayOut)
+{
+    TGPGraphicsPath point;
+    point.AddLine(5, 5, 5, 5);
+    const struct { QString text; TGPGraphicsPath guide; } cases[] = {
+        {QStringLiteral("   "), Line(0, 0, 1000, 0)},
+        {QString(), Line(0, 0, 1000, 0)},
+        {QStringLiteral("AV"), TGPGraphicsPath()},
+        {QStringLiteral("AV"), point},
+        {QStringLiteral("AV"), Line(0, 0, 5, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TGPTextCharPaths::CreateOnPath(0, false, 0, 100, TestFamily, c.text, c.guide)->Count(), 0);
+}
+
+TEST_F(TextCharPaths, ExtentsAndScanRegion)
+{
+    TGPGraphicsPath square;
+    square.AddRectangle(TGPRectF(0, 0, 10, 10));
+    struct Case { bool horizontal; float v; bool any; float lo; float hi; };
+    const Case cases[] = {
+        {true, 5, true, 0, 10}, {true, 0, true, 0, 10}, {true, 10, false, 0, 0}, {true, -1, false, 0, 0},
+        {false, 3, true, 0, 10}, {false, 10, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float lo = 0, hi = 0;
+        const bool any = c.horizontal ? HorizontalExtentAt(square, c.v, lo, hi) : VerticalExtentAt(square, c.v, lo, hi);
+        EXPECT_EQ(any, c.any) << c.v;
+        if (any) {
+            EXPECT_EQ(lo, c.lo);
+            EXPECT_EQ(hi, c.hi);
+        }
+    }
+
+    // a triangle: every column its own band; the extreme points at the apex and the base ends
+    TGPGraphicsPath triangle;
+    const TGPPointF pts[] = {TGPPointF(0, 10), TGPPointF(4, 0), TGPPointF(8, 10)};
+    triangle.AddPolygon(pts);
+    const TGlyphScan scan = GlyphScanRegion(triangle, 1);
+    ASSERT_FALSE(scan.Empty);
+    EXPECT_EQ(scan.TopLeft, TGPPointF(4, 0));
+    EXPECT_EQ(scan.TopRight, TGPPointF(4, 0));
+    EXPECT_EQ(scan.BottomLeft, TGPPointF(0, 10));
+    EXPECT_EQ(scan.BottomRight, TGPPointF(7, 10));
+    QPainterPath region;
+    region.setFillRule(Qt::WindingFill);
+    for (const TGPRectF& r : scan.Rects)
+        region.addRect(r.X, r.Y, r.Width, r.Height);
+    // the grown region covers the triangle and a margin around it
+    for (const QPointF p : {QPointF(4, 0), QPointF(4, -0.5), QPointF(0.5, 9.5), QPointF(7.5, 9.5), QPointF(4, 10.5)})
+        EXPECT_TRUE(region.contains(p)) << p.x() << "," << p.y();
+    EXPECT_FALSE(region.contains(QPointF(4, -3)));
+    EXPECT_FALSE(region.contains(QPointF(-3, 5)));
+}
+
+TEST_F(TextCharPaths, SoftRegionJoinsNeighboursAndIsKept)
+{
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(Outline(u"AA\r\nA"_qs), output, {}, {}, false, false);
+    ASSERT_EQ(chars->Count(), 3);
+    const auto& region = chars->SoftRegion(2);
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const TSoftPolygon& poly : region) {
+        QPolygonF q;
+        for (const TGPPointF& p : poly)
+            q << QPointF(p.X, p.Y);
+        area.addPolygon(q);
+        area.closeSubpath();
+    }
+    const TGPRectF a0 = chars->GetCharInfo(0).Box, a1 = chars->GetCharInfo(1).Box, a2 = chars->GetCharInfo(2).Box;
+    // between the feet of the two A's on the first line the gap is closed
+    EXPECT_TRUE(area.contains(QPointF((a0.X + a0.Width + a1.X) / 2, a0.Y + a0.Height - 1)));
+    // no bridge from the first line down to the second
+    EXPECT_FALSE(area.contains(QPointF(a2.X + a2.Width / 2, (a0.Y + a0.Height + a2.Y) / 2 + 2)));
+    const size_t size = region.size();
+    EXPECT_EQ(chars->SoftRegion(20).size(), size);
+}
