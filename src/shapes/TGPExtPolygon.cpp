@@ -124,6 +124,14 @@ void TGPExtPolygon::BuildPathInRect(TGPGraphicsPath& Path, const TGPRectF& Rect)
     Path.CloseFigure();
 }
 
+void TGPExtPolygon::AddWidenedContour(TGPGraphicsPath& Path, const TGPRectF& Rect, float Width, bool Second) const
+{
+    TGPGraphicsPath Temp;
+    BuildPathInRect(Temp, Rect);
+    GetWidenedContour(Temp, Temp, !Second, Width);
+    Path.AddPath(Temp, false);
+}
+
 std::unique_ptr<TGPGraphicsPath> TGPExtPolygon::BuildPathScaled(int Width, int Height) const
 {
     auto Path = std::make_unique<TGPGraphicsPath>();

@@ -117,6 +117,9 @@ public:
 
     // Adds the outline mapped into Rect as one closed figure.
     void BuildPathInRect(TGPGraphicsPath& Path, const TGPRectF& Rect) const;
+    // Adds the first (Second: the second) contour of the outline in Rect
+    // widened at Width to Path as a figure of its own.
+    void AddWidenedContour(TGPGraphicsPath& Path, const TGPRectF& Rect, float Width, bool Second) const;
     // A new path of the outline scaled to Width x Height, closed.
     std::unique_ptr<TGPGraphicsPath> BuildPathScaled(int Width, int Height) const;
 

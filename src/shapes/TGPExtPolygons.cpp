@@ -1,7 +1,9 @@
 #include "shapes/TGPExtPolygons.h"
 
 #include "foundation/TypedStream.h"
-#include "shapes/PreviewRaster.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPPen.h"
 #include "shapes/ShapeDispatch.h"
 
 #include <algorithm>
@@ -409,9 +411,73 @@ void TGPExtPolygons::WriteTo(TWriter& Writer) const
 
 QImage TGPExtPolygons::CreatePreviewBitmap(int Width, int Height, ARGB Colour) const
 {
-    QImage Image(std::max(Width, 0), std::max(Height, 0), QImage::Format_RGB32);
-    Image.fill(QColor(255, 255, 255));
+    QImage Image(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
     const std::unique_ptr<TGPGraphicsPath> Path = BuildPathScaled(Width, Height);
-    FillPathAlternate(Image, *Path, Colour);
+    TGPGraphics G(&Image);
+    G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+    G.Clear(aclWhite);
+    G.FillPath(TGPSolidBrush(Colour), *Path);
     return Image;
+}
+
+void TGPExtPolygons::DrawTextRectFrame(TGPGraphics& Graphics, const TGPRectF& FieldRect)
+{
+    SetTextRectFrame(FieldRect);
+    Graphics.DrawRectangle(TGPPen(0xFFFF0000u, 1.0f), FFrameRect);
+}
+
+// ---------------------------------------------------------------- widened contours
+
+void GetWidenedContour(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, bool First, float Width)
+{
+    TGPGraphicsPath Wide = Source;
+    Wide.Widen(TGPPen(aclBlack, Width), nullptr, 0.25f);
+    Wide.SetFillMode(TGPFillMode::Winding);
+    Wide.Outline(nullptr, 0.25f);
+    // The figures of the outline, largest first: the outer contour of the
+    // band, then the inner one.
+    const auto& Pts = Wide.GetPathPoints();
+    const auto& Tps = Wide.GetPathTypes();
+    const int Wanted = First ? 0 : 1;
+    int Figure = -1;
+    std::vector<TGPPointF> Points;
+    for (size_t i = 0; i < Pts.size(); ++i) {
+        if ((Tps[i] & PathPointTypePathTypeMask) == PathPointTypeStart)
+            ++Figure;
+        if (Figure == Wanted)
+            Points.push_back(Pts[i]);
+        else if (Figure > Wanted)
+            break;
+    }
+    Dest.Reset();
+    if (Points.size() >= 2) {
+        Dest.AddLines(Points);
+        Dest.CloseFigure();
+    }
+}
+
+void TGPExtPolygons::GetFirstWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
+                                            const TGPRectF& Rect) const
+{
+    if (!IsCompoundShapeType(FShapeType)) {
+        GetWidenedContour(Path, Dest, true, Width);
+        return;
+    }
+    Dest.Reset();
+    for (const TGPExtPolygon* O : Outlines)
+        O->AddWidenedContour(Dest, Rect, Width, false);
+}
+
+void TGPExtPolygons::GetSecondWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
+                                             const TGPRectF& Rect) const
+{
+    if (!IsCompoundShapeType(FShapeType))
+        GetWidenedContour(Path, Dest, false, Width);
+    else {
+        Dest.Reset();
+        for (const TGPExtPolygon* O : Outlines)
+            O->AddWidenedContour(Dest, Rect, Width, true);
+    }
+    Dest.SetFillMode(TGPFillMode::Winding);
+    Dest.Outline(nullptr, 0.25f);
 }

@@ -14,8 +14,14 @@
 #include <QString>
 #include <memory>
 
+class TGPGraphics;
 class TReader;
 class TWriter;
+
+// Dest := the first (or, without First, the second) contour of Source
+// widened at Width: the outer or inner edge of the band a pen of that width
+// covers along it, flattened at 0.25.
+void GetWidenedContour(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, bool First, float Width);
 
 // Cursor codes of the text-rectangle edges (the platform's split cursors).
 inline constexpr int crHSplit = -14;
@@ -84,6 +90,9 @@ public:
     TGPRectF GetTextRectInField(const TGPRectF& FieldRect) const;
 
     // ---- text rectangle on the page (page units, the field's unrotated frame)
+    // Draws the frame of the text rectangle in FieldRect (red, width 1) and
+    // remembers it for the hit tests.
+    void DrawTextRectFrame(TGPGraphics& Graphics, const TGPRectF& FieldRect);
     // Remembers the frame of the text rectangle in FieldRect for the hit tests.
     void SetTextRectFrame(const TGPRectF& FieldRect) { FFrameRect = GetTextRectInField(FieldRect); }
     const TGPRectF& TextRectFrame() const { return FFrameRect; }
@@ -97,11 +106,19 @@ public:
     // ---- paths
     // Resets Path and adds every outline mapped into Rect as its own figure.
     void BuildOutlinePath(TGPGraphicsPath& Path, const TGPRectF& Rect) const;
-    // Part 5.105: false for compound types (Dest untouched) and warp kind 0.
+    // The fill area of the shape drawn with a line of Width: for an ordinary
+    // type the first contour of Path (the shape's outline path in Rect)
+    // widened; for a compound type that of every outline, each in Rect.
+    void GetFirstWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
+                                const TGPRectF& Rect) const;
+    // The same with the second contour, turned into its winding outline.
+    void GetSecondWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
+                                 const TGPRectF& Rect) const;
+    // Warps text into the shape: false for compound types (Dest untouched) and warp kind 0.
     bool WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest) const;
     // Every outline scaled to the size, each its own closed figure.
     std::unique_ptr<TGPGraphicsPath> BuildPathScaled(int Width, int Height) const;
-    // A new 24-bit picture of the size, white, the shape filled in Colour
+    // A new opaque picture of the size, white, the shape filled in Colour
     // (alternate fill, so the holes of compound shapes stay white).
     QImage CreatePreviewBitmap(int Width, int Height, ARGB Colour) const;
 

@@ -1,6 +1,9 @@
 // The shape object: types, adjust values, the text rectangle and its
 // editing on the page, copies and records.
 #include "ShapeTestSupport.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <QImage>
 
 namespace {
 
@@ -246,4 +249,40 @@ TEST(ShapeObject, DamagedRecordsNeverCrash)
         Back.SetAdjustValue3(55);
         Back.CreatePreviewBitmap(8, 8, 0xFF000000u);
     }
+}
+
+TEST(ShapeObject, WidenedContoursGrowAndShrinkTheOutline)
+{
+    const TGPRectF Rect(0, 0, 100, 100);
+    for (int Type : {1, 338}) { // an ordinary type, and a compound number built outline by outline
+        auto S = Shape(Type);
+        TGPGraphicsPath Path;
+        S->BuildOutlinePath(Path, Rect);
+        TGPGraphicsPath First, Second;
+        S->GetFirstWidenedContour(Path, First, 10, Rect);
+        S->GetSecondWidenedContour(Path, Second, 10, Rect);
+        const TGPRectF A = First.GetBounds(), B = Second.GetBounds();
+        EXPECT_NEAR(A.X, -5, 0.3f) << Type;
+        EXPECT_NEAR(A.GetRight(), 105, 0.3f) << Type;
+        EXPECT_NEAR(B.X, 5, 0.3f) << Type;
+        EXPECT_NEAR(B.GetBottom(), 95, 0.3f) << Type;
+        EXPECT_TRUE(Second.IsVisible(50, 50)) << Type;
+        EXPECT_FALSE(Second.IsVisible(2, 50)) << Type;
+    }
+}
+
+TEST(ShapeObject, TextRectFrameIsDrawnInRed)
+{
+    auto S = Shape(12);
+    QImage Img(100, 100, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    {
+        TGPGraphics G(&Img);
+        S->DrawTextRectFrame(G, TGPRectF(0, 0, 100, 100));
+    }
+    EXPECT_EQ(S->TextRectFrame(), TGPRectF(25, 25, 50, 50));
+    EXPECT_EQ(qRed(Img.pixel(50, 25)), 255);
+    EXPECT_LT(qGreen(Img.pixel(50, 25)), 128);
+    EXPECT_EQ(Img.pixel(50, 50), 0xFFFFFFFFu);
+    EXPECT_TRUE(S->HitTestTextRectEdge(50, 26));
 }
