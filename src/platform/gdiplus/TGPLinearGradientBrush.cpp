@@ -2,6 +2,8 @@
 
 #include "platform/gdiplus/TGPRasterTarget.h"
 
+#include <QLinearGradient>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -173,6 +175,44 @@ void TGPLinearGradientBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder 
     FTransform.Rotate(AngleDegrees, Order);
 }
 
+void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx,
+                                                double Ty, double T0) const
+{
+    QGradientStops Stops;
+    if (!FPresets.IsEmpty()) {
+        for (size_t I = 0; I < FPresets.Colors.size(); ++I)
+            Stops.append({FPresets.Positions[I], QColor::fromRgba(FPresets.Colors[I])});
+    } else if (!FBlend.IsEmpty()) {
+        for (size_t I = 0; I < FBlend.Factors.size(); ++I)
+            Stops.append({FBlend.Positions[I], QColor::fromRgba(GPLerpArgb(FColor1, FColor2, FBlend.Factors[I]))});
+    } else {
+        Stops = {{0.0, QColor::fromRgba(FColor1)}, {1.0, QColor::fromRgba(FColor2)}};
+    }
+    const double L2 = Tx * Tx + Ty * Ty;
+    if (!(L2 > 0.0)) {
+        // The parameter is the same everywhere.
+        double T = T0;
+        if (FWrap == TGPWrapMode::Clamp)
+            T = std::clamp(T, 0.0, 1.0);
+        else if (FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY)
+            T = std::abs(T - 2.0 * std::floor((T + 1.0) / 2.0));
+        else if (T < 0.0 || T > 1.0)
+            T -= std::floor(T);
+        Painter.fillPath(DeviceArea, QColor::fromRgba(FPresets.IsEmpty()
+                                                          ? GPLerpArgb(FColor1, FColor2, TGPGradientTable::BlendFactor(FBlend, float(T)))
+                                                          : TGPGradientTable::PresetColor(FPresets, float(T))));
+        return;
+    }
+    // The device points where the parameter is 0 and 1.
+    const QPointF Start(-T0 * Tx / L2, -T0 * Ty / L2);
+    QLinearGradient Gradient(Start, Start + QPointF(Tx / L2, Ty / L2));
+    Gradient.setStops(Stops);
+    Gradient.setSpread(FWrap == TGPWrapMode::Clamp                                           ? QGradient::PadSpread
+                       : FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY ? QGradient::ReflectSpread
+                                                                                             : QGradient::RepeatSpread);
+    Painter.fillPath(DeviceArea, Gradient);
+}
+
 void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
                                             const QTransform& WorldToDevice) const
 {
@@ -190,6 +230,12 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
 
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(FColor1, FColor2, FBlend, FPresets);
+    if (Table->IsOpaque()) {
+        // With opaque colours straight and premultiplied interpolation agree, and piecewise linear
+        // blends are exact colour stops: Qt's own gradient paints the same colours, and faster.
+        FillWithQtGradient(Painter, DeviceArea, Tx, Ty, T0);
+        return;
+    }
     QImage Image = TGPRasterTarget::MakeImage(Rect, Table->IsOpaque());
     if (Image.isNull())
         return;

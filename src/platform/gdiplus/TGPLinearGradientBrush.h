@@ -65,6 +65,8 @@ public:
     double ParameterAt(const TGPPointF& Point) const { return FGx * Point.X + FGy * Point.Y + FG0; }
 
 private:
+    void FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx, double Ty, double T0) const;
+
     ARGB FColor1;
     ARGB FColor2;
     TGPRectF FRect;

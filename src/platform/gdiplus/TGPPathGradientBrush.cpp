@@ -50,6 +50,7 @@ struct TTriangle
     double A0, Ax, Ay;
     double Bw0, Bwx, Bwy; // b of the barycentric pair, A = a + b
     double F0, Fx, Fy;    // focus parameter B
+    double D0, Dx, Dy;    // signed distance in pixels outside the boundary edge
     bool HasFocus;
     ARGB Color1, Color2;
 };
@@ -66,10 +67,23 @@ inline double Position(double A, double B, bool HasFocus)
     return 1.0 - U;
 }
 
+// A premultiplied pixel scaled by the share of it that lies inside the boundary edge, from the
+// pixel centre's signed distance outside the edge. The edge counts half a pixel further out: when the
+// filled area is the boundary itself, the fill's own anti-aliasing shapes the edge, and the two
+// coverages multiplied would thin it.
+inline QRgb Cover(QRgb Pixel, float Distance)
+{
+    if (Distance <= 0.0f)
+        return Pixel;
+    const quint32 C = static_cast<quint32>(std::clamp(1.0f - Distance, 0.0f, 1.0f) * 256.0f);
+    return (((Pixel & 0x00FF00FFu) * C >> 8) & 0x00FF00FFu) | (((Pixel >> 8) & 0x00FF00FFu) * C & 0xFF00FF00u);
+}
+
 // One colour for the whole boundary and no focus: the table index is linear along the row.
 struct TUniformRows
 {
     const QRgb* Colors;
+    bool OwnEdge;
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
         constexpr float Last = TGPGradientTable::Last;
@@ -82,6 +96,30 @@ struct TUniformRows
             const float K = std::clamp(K0 + Dk * static_cast<float>(I), 0.0f, Last);
             Out[I] = Colors[static_cast<int>(K)];
         }
+        if (OwnEdge)
+            ApplyEdge(T, Out, X0, N, Yc);
+    }
+
+    static void ApplyEdge(const TTriangle& T, QRgb* Out, int X0, int N, double Yc)
+    {
+        const float D0 = static_cast<float>(T.D0 + T.Dy * Yc + T.Dx * (X0 + 0.5));
+        const float Dd = static_cast<float>(T.Dx);
+        // The distance is linear along the row, so only one end of the row can reach the edge.
+        if (Dd > 0.0f) {
+            for (int I = N - 1; I >= 0; --I) {
+                const float D = D0 + Dd * static_cast<float>(I);
+                if (D <= 0.0f)
+                    break;
+                Out[I] = Cover(Out[I], D);
+            }
+        } else {
+            for (int I = 0; I < N; ++I) {
+                const float D = D0 + Dd * static_cast<float>(I);
+                if (D <= 0.0f)
+                    break;
+                Out[I] = Cover(Out[I], D);
+            }
+        }
     }
 };
 
@@ -89,6 +127,7 @@ struct TUniformRows
 struct TUniformFocusRows
 {
     const QRgb* Colors;
+    bool OwnEdge;
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
         const double AStart = T.A0 + T.Ay * Yc;
@@ -98,6 +137,8 @@ struct TUniformFocusRows
             const double P = Position(AStart + T.Ax * Xc, BStart + T.Fx * Xc, T.HasFocus);
             Line[X] = Colors[static_cast<int>(P * TGPGradientTable::Last + 0.5)];
         }
+        if (OwnEdge)
+            TUniformRows::ApplyEdge(T, Line + X0, X0, X1 - X0, Yc);
     }
 };
 
@@ -106,6 +147,7 @@ struct TVaryingRows
 {
     const quint16* Factors;
     ARGB Center;
+    bool OwnEdge;
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
         const double AStart = T.A0 + T.Ay * Yc;
@@ -129,19 +171,31 @@ struct TVaryingRows
             }
             Line[X] = qPremultiply(static_cast<QRgb>(Argb));
         }
+        if (OwnEdge)
+            TUniformRows::ApplyEdge(T, Line + X0, X0, X1 - X0, Yc);
     }
 };
 
-// Scan-converts the triangle Q0 Q1 Q2 (device pixels) into Image, whose pixel (0, 0) is the device
-// pixel Origin; a pixel belongs to the triangle when its centre lies inside (left and top edges
-// included), so neighbouring triangles of the fan neither overlap nor leave gaps.
-template <typename TRows>
-void ScanTriangle(QImage& Image, const QPoint& Origin, const QPointF Q[3], const TTriangle& T, const TRows& Rows)
+// One triangle of the fan: the corners it is scanned with (pushed beyond the boundary) and its
+// affine quantities.
+struct TFanTriangle
 {
+    QPointF Q[3];
+    TTriangle T;
+};
+
+// Scan-converts a fan triangle into the rows FirstRow..EndRow (device rows) of Image, whose pixel
+// (0, 0) is the device pixel Origin; a pixel belongs to the triangle when its centre lies inside
+// (left and top edges included), so neighbouring triangles of the fan neither overlap nor leave gaps.
+template <typename TRows>
+void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTriangle& F, int FirstRow,
+                  int EndRow, const TRows& Rows)
+{
+    const QPointF* Q = F.Q;
     const double MinY = std::min({Q[0].y(), Q[1].y(), Q[2].y()});
     const double MaxY = std::max({Q[0].y(), Q[1].y(), Q[2].y()});
-    const int RowFirst = std::max(static_cast<int>(std::ceil(MinY - 0.5)), Origin.y());
-    const int RowEnd = std::min(static_cast<int>(std::ceil(MaxY - 0.5)), Origin.y() + Image.height());
+    const int RowFirst = std::max(static_cast<int>(std::ceil(MinY - 0.5)), FirstRow);
+    const int RowEnd = std::min(static_cast<int>(std::ceil(MaxY - 0.5)), EndRow);
     for (int Y = RowFirst; Y < RowEnd; ++Y) {
         const double Yc = Y + 0.5;
         double Xs[3];
@@ -157,19 +211,19 @@ void ScanTriangle(QImage& Image, const QPoint& Origin, const QPointF Q[3], const
             continue;
         const double Xl = std::min(Xs[0], Xs[1]);
         const double Xr = std::max(Xs[0], Xs[1]);
-        const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Origin.x());
-        const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Origin.x() + Image.width());
+        const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Rect.left());
+        const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Rect.left() + Rect.width());
         if (X0 >= X1)
             continue;
-        QRgb* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y - Origin.y())) - Origin.x();
-        Rows.Row(T, Line, X0, X1, Yc);
+        QRgb* Line = reinterpret_cast<QRgb*>(Bits + (Y - Rect.top()) * Stride) - Rect.left();
+        Rows.Row(F.T, Line, X0, X1, Yc);
     }
 }
 
-template <typename TRows>
-void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Figures, const QPointF& C,
-             bool UseFocus, const TRows& Rows)
+// The fan triangles of the boundary around the centre C.
+std::vector<TFanTriangle> BuildFan(const std::vector<TFigure>& Figures, const QPointF& C, bool UseFocus)
 {
+    std::vector<TFanTriangle> Fan;
     for (const TFigure& Figure : Figures) {
         const size_t N = Figure.size();
         if (N < 2)
@@ -182,7 +236,8 @@ void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Fi
             const double Det = E1x * E2y - E1y * E2x;
             if (std::abs(Det) < 1e-9)
                 continue;
-            TTriangle T{};
+            TFanTriangle F{};
+            TTriangle& T = F.T;
             // a = (v x e2) / det, b = (e1 x v) / det with v = p - C.
             const double Dax = E2y / Det, Day = -E2x / Det;
             const double Dbx = -E1y / Det, Dby = E1x / Det;
@@ -192,6 +247,11 @@ void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Fi
             T.Bwx = Dbx;
             T.Bwy = Dby;
             T.Bw0 = -(Dbx * C.x() + Dby * C.y());
+            // Distance outside the edge: (A - 1) times the centre's distance from the edge line.
+            const double H = 1.0 / std::hypot(T.Ax, T.Ay);
+            T.Dx = T.Ax * H;
+            T.Dy = T.Ay * H;
+            T.D0 = (T.A0 - 1.0) * H;
             T.Color1 = Vi.Color;
             T.Color2 = Vj.Color;
             if (UseFocus) {
@@ -210,10 +270,39 @@ void ScanFan(QImage& Image, const QPoint& Origin, const std::vector<TFigure>& Fi
                 const double L = std::hypot(Dx, Dy);
                 return L > 1e-9 ? QPointF(V.X + Dx / L * Overreach, V.Y + Dy / L * Overreach) : QPointF(V.X, V.Y);
             };
-            const QPointF Q[3] = {C, Push(Vi), Push(Vj)};
-            ScanTriangle(Image, Origin, Q, T, Rows);
+            F.Q[0] = C;
+            F.Q[1] = Push(Vi);
+            F.Q[2] = Push(Vj);
+            Fan.push_back(F);
         }
     }
+    return Fan;
+}
+
+// Whether the fan triangles of a single figure neither overlap nor fold: all turn the same way and
+// together sweep at most one full turn. The fan then covers exactly the figure.
+bool FanIsSimple(const std::vector<TFigure>& Figures, const QPointF& C)
+{
+    if (Figures.size() != 1)
+        return false;
+    const TFigure& F = Figures.front();
+    int Sign = 0;
+    double Sweep = 0.0;
+    for (size_t I = 0; I < F.size(); ++I) {
+        const TVertex& Vi = F[I];
+        const TVertex& Vj = F[(I + 1) % F.size()];
+        const double E1x = Vi.X - C.x(), E1y = Vi.Y - C.y();
+        const double E2x = Vj.X - C.x(), E2y = Vj.Y - C.y();
+        const double Det = E1x * E2y - E1y * E2x;
+        if (std::abs(Det) < 1e-9)
+            continue;
+        const int S = Det > 0 ? 1 : -1;
+        if (Sign != 0 && S != Sign)
+            return false;
+        Sign = S;
+        Sweep += std::abs(std::atan2(Det, E1x * E2x + E1y * E2y));
+    }
+    return Sweep <= 2.0 * 3.14159265358979323846 + 1e-6;
 }
 
 } // namespace
@@ -462,18 +551,34 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(Edge, FCenterColor, FBlend, FPresets);
 
+    // A single figure whose fan neither overlaps nor folds gets its anti-aliased edge from the
+    // rasteriser itself; any other boundary is cut out by a clip.
+    const bool OwnEdge = FanIsSimple(Figures, Center);
+    const std::vector<TFanTriangle> Fan = BuildFan(Figures, Center, UseFocus);
     QImage Image = TGPRasterTarget::MakeImage(Rect, false);
     if (Image.isNull())
         return;
-    Image.fill(Qt::transparent);
-    const QPoint Origin = Rect.topLeft();
+    uchar* Bits = Image.bits();
+    const qsizetype Stride = Image.bytesPerLine();
+    const auto Scan = [&](const auto& Rows) {
+        TGPRasterTarget::ForBands(Rect.height(), qsizetype(Rect.width()) * Rect.height(), [&](int First, int End) {
+            for (int Y = First; Y < End; ++Y)
+                std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
+            for (const TFanTriangle& F : Fan)
+                ScanTriangle(Bits, Stride, Rect, F, Rect.top() + First, Rect.top() + End, Rows);
+        });
+    };
     if (Uniform && !UseFocus)
-        ScanFan(Image, Origin, Figures, Center, false, TUniformRows{Table->Colors()});
+        Scan(TUniformRows{Table->Colors(), OwnEdge});
     else if (Uniform)
-        ScanFan(Image, Origin, Figures, Center, true, TUniformFocusRows{Table->Colors()});
+        Scan(TUniformFocusRows{Table->Colors(), OwnEdge});
     else
-        ScanFan(Image, Origin, Figures, Center, UseFocus, TVaryingRows{Table->Factors(), FCenterColor});
+        Scan(TVaryingRows{Table->Factors(), FCenterColor, OwnEdge});
 
+    if (OwnEdge) {
+        TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+        return;
+    }
     Painter.save();
     Painter.setClipPath(Boundary, Qt::IntersectClip);
     TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);

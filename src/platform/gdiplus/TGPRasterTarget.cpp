@@ -3,6 +3,10 @@
 #include <QBrush>
 #include <QPaintDevice>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& Area)
 {
     QRect Rect = Area.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -16,7 +20,14 @@ QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& A
 
 QImage TGPRasterTarget::MakeImage(const QRect& Rect, bool Opaque)
 {
-    return QImage(Rect.size(), Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const QImage::Format Format = Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const qsizetype Bytes = qsizetype(Rect.width()) * Rect.height() * 4;
+    if (Rect.isEmpty() || Bytes > CacheLimit)
+        return QImage(Rect.size(), Format);
+    thread_local std::vector<quint32> Buffer;
+    if (qsizetype(Buffer.size()) * 4 < Bytes)
+        Buffer.resize(size_t(Bytes / 4));
+    return QImage(reinterpret_cast<uchar*>(Buffer.data()), Rect.width(), Rect.height(), Rect.width() * 4, Format);
 }
 
 void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect)
@@ -25,5 +36,32 @@ void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const Q
         return;
     QBrush Brush(Image);
     Brush.setTransform(QTransform::fromTranslate(Rect.x(), Rect.y()));
+    // The brush would repeat the image beyond Rect.
+    Painter.save();
+    Painter.setClipRect(Rect, Qt::IntersectClip);
     Painter.fillPath(Area, Brush);
+    Painter.restore();
+}
+
+void TGPRasterTarget::ForBands(int Rows, qsizetype Pixels, const std::function<void(int, int)>& Work)
+{
+    // Below this many pixels a thread costs more than it saves.
+    constexpr qsizetype PixelsPerThread = 256 * 1024;
+    const int Hardware = std::max(1, int(std::thread::hardware_concurrency()));
+    const int Threads = int(std::clamp<qsizetype>(Pixels / PixelsPerThread, 1, std::min(Hardware, 8)));
+    if (Threads <= 1 || Rows < 2 * Threads) {
+        Work(0, Rows);
+        return;
+    }
+    std::vector<std::thread> Pool;
+    Pool.reserve(size_t(Threads - 1));
+    const int Band = (Rows + Threads - 1) / Threads;
+    for (int T = 1; T < Threads; ++T) {
+        const int First = T * Band, End = std::min(Rows, First + Band);
+        if (First < End)
+            Pool.emplace_back(Work, First, End);
+    }
+    Work(0, std::min(Rows, Band));
+    for (std::thread& Thread : Pool)
+        Thread.join();
 }

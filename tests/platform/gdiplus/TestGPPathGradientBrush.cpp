@@ -145,3 +145,48 @@ TEST(TGPPathGradientBrush, CentrePointOnTheBoundary)
     EXPECT_LE(ColorDistance(PixelAt(Image, 99, 99), Blue), 4);
     EXPECT_EQ(qAlpha(Image.pixel(50, 50)), 255);
 }
+
+TEST(TGPPathGradientBrush, EdgesAreSmoothAndNothingIsDrawnOutside)
+{
+    // An ellipse filled with its own gradient covers the pixels as a plain anti-aliased fill does.
+    TGPGraphicsPath Ellipse;
+    Ellipse.AddEllipse(10.3f, 7.6f, 170, 90);
+    TGPPathGradientBrush Brush(Ellipse);
+    Brush.SetCenterColor(Red);
+    const ARGB Surround = Blue;
+    Brush.SetSurroundColors(&Surround, 1);
+    const QPainterPath Area = Ellipse.ToQPainterPath();
+    const QImage Image = FillWithBrush(Brush, 200, 110, Area);
+    QImage Plain(200, 110, QImage::Format_ARGB32_Premultiplied);
+    Plain.fill(Qt::transparent);
+    {
+        QPainter P(&Plain);
+        P.setRenderHint(QPainter::Antialiasing, true);
+        P.fillPath(Area, Qt::black);
+    }
+    int Worst = 0, Partial = 0;
+    for (int Y = 0; Y < 110; ++Y)
+        for (int X = 0; X < 200; ++X) {
+            const int A = qAlpha(Image.pixel(X, Y)), B = qAlpha(Plain.pixel(X, Y));
+            Worst = std::max(Worst, std::abs(A - B));
+            Partial += A > 0 && A < 255;
+        }
+    EXPECT_LE(Worst, 40);
+    EXPECT_GT(Partial, 0);
+
+    // A centre outside the boundary folds the fan; still nothing appears outside the boundary.
+    TGPPathGradientBrush Outside = RectBrush(TGPRectF(40, 20, 100, 60), Red, Blue);
+    Outside.SetCenterPoint(TGPPointF(-30, 50));
+    const QImage Folded = FillRectWithBrush(Outside, 200, 110);
+    for (int Y = 0; Y < 110; Y += 3)
+        for (int X = 0; X < 200; X += 3) {
+            const bool Inside = X >= 41 && X < 139 && Y >= 21 && Y < 79;
+            const bool Beyond = X < 39 || X >= 141 || Y < 19 || Y >= 81;
+            if (Inside) {
+                ASSERT_EQ(qAlpha(Folded.pixel(X, Y)), 255) << X << "," << Y;
+            }
+            if (Beyond) {
+                ASSERT_EQ(qAlpha(Folded.pixel(X, Y)), 0) << X << "," << Y;
+            }
+        }
+}
