@@ -1,6 +1,7 @@
 // Outlines: the single-outline dispatch, text rectangles, copies and records.
 #include "ShapeTestSupport.h"
 #include "shapes/ShapeDispatch.h"
+#include "shapes/catalogue/OutlineNotation.h"
 
 #include <cstring>
 
@@ -143,4 +144,18 @@ TEST(Outline, AssignCopiesPartsAndTextData)
     EXPECT_EQ(Copy.RightEdgeParts, Src->RightEdgeParts);
     Copy.Parts.Items(0)->StartPoint = TGPPointF(0.9f, 0.9f);
     EXPECT_EQ(Src->Parts.Items(0)->StartPoint, TGPPointF(0.25f, 0));
+}
+
+// Two runs: the connecting line is part of the one figure but not a part.
+TEST(Outline, RunsAreJoinedByALineThatIsNoPart)
+{
+    EnsureCatalogue();
+    TGPExtPolygon O(nullptr);
+    for (const TPartSpec& P : ParseOutline("start 0,0; L 1,0; M 1,1; L 0,1"))
+        O.AddPart(std::make_unique<TGPPolyLinePart>(P.Start.Eval({}), P.End.Eval({}), &O));
+    O.UpdatePath();
+    EXPECT_EQ(O.Parts.Count(), 2);
+    EXPECT_EQ(O.Path().GetFigureCount(), 1);
+    EXPECT_EQ(O.Path().GetPointCount(), 4);
+    EXPECT_TRUE(O.Path().IsVisible(0.5f, 0.5f));
 }

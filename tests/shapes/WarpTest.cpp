@@ -165,6 +165,13 @@ TEST(TextWarp, FiniteForEveryTypeWithAWarpKind)
     EnsureCatalogue();
     const TGPRectF R(10, 10, 400, 200);
     const TGPGraphicsPath Text = TextPath(R);
+    // The ellipse and the diamond are such shapes: their top and bottom guides
+    // begin at one point, where a slope between them would divide by zero.
+    for (int Type : {12, 19}) {
+        auto S = TGPExtPolygons::CreateWithType(Type);
+        const TGPExtPolygon& O = *S->Outlines.Items(0);
+        EXPECT_EQ(O.GetTopGuide(R).front(), O.GetBottomGuide(R).front()) << Type;
+    }
     int Warped = 0;
     for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
         if (!HasShapeBuilder(Type))
