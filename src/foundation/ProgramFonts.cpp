@@ -1,5 +1,6 @@
 #include "foundation/ProgramFonts.h"
 #include "platform/gdi/TFontCatalog.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -21,12 +22,26 @@ int RegisterProgramFonts()
         if (!dir.exists())
             continue;
         const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
-        for (const QString& name : files) {
-            const QString path = dir.filePath(name);
-            if (QFontDatabase::addApplicationFont(path) >= 0)
+        for (const QString& name : files)
+            if (RegisterFontFile(dir.filePath(name)))
                 ++added;
-            gdi::TFontCatalog::AddFontFile(path);
-        }
     }
     return added;
+}
+
+bool RegisterFontFile(const QString& File)
+{
+    const bool qt = QFontDatabase::addApplicationFont(File) >= 0;
+    const bool catalog = gdi::TFontCatalog::AddFontFile(File);
+    return qt || catalog;
+}
+
+QString ResolveFontFamilyName(const QString& Family)
+{
+    if (TGPFontFamily(Family).IsAvailable())
+        return Family;
+    gdi::TFontMatch match;
+    if (gdi::TFontCatalog::Match(Family, false, false, match) && TGPFontFamily(match.Family).IsAvailable())
+        return match.Family;
+    return TGPFontFamily::GenericSansSerif().GetFaceName();
 }

@@ -1,8 +1,11 @@
 #include "foundation/TGPTextCharPaths.h"
-#include "platform/gdi/TextOutline.h"
+#include "foundation/ProgramFonts.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -88,22 +91,18 @@ struct TGuide
 };
 
 // The collision shape of a character: its straight-text outline widened by
-// the pen, placed at a point and turned.
+// the pen (round joins), placed at a point and turned.
 class TCollider
 {
 public:
-    explicit TCollider(float PenWidth)
-    {
-        FStroker.setWidth(std::max(PenWidth, 0.01f));
-        FStroker.setJoinStyle(Qt::RoundJoin);
-        FStroker.setCapStyle(Qt::FlatCap);
-    }
+    explicit TCollider(float PenWidth) : FPen(aclBlack, PenWidth) { FPen.SetLineJoin(TGPLineJoin::Round); }
     QPainterPath Widened(const TGPGraphicsPath& Straight) const
     {
-        QPainterPath p = Straight.ToQPainterPath();
-        QPainterPath w = FStroker.createStroke(p);
-        w.setFillRule(Qt::WindingFill);
-        return w;
+        TGPGraphicsPath w(Straight);
+        w.Widen(FPen, nullptr, 0.25f);
+        QPainterPath p = w.ToQPainterPath();
+        p.setFillRule(Qt::WindingFill);
+        return p;
     }
     static QPainterPath Place(const QPainterPath& Widened, const TGPPointF& Center, const TGPPointF& Point, float Angle)
     {
@@ -117,8 +116,20 @@ public:
     }
 
 private:
-    QPainterPathStroker FStroker;
+    TGPPen FPen;
 };
+
+// The text set as outlines at the origin: left-aligned, centred vertically
+// on the origin, a marker after each character.
+TGPGraphicsPath TextOutline(const QString& Text, const QString& Family, int Style, float Size)
+{
+    TGPStringFormat format = TGPStringFormat::GenericDefault();
+    format.SetAlignment(TGPStringAlignment::Near);
+    format.SetLineAlignment(TGPStringAlignment::Center);
+    TGPGraphicsPath path;
+    path.AddString(Text, TGPFontFamily(ResolveFontFamilyName(Family)), Style, Size, TGPPointF(0, 0), &format);
+    return path;
+}
 
 bool Overlap(const QPainterPath& A, const QPainterPath& B)
 {
@@ -206,23 +217,12 @@ void TGPTextCharPaths::AddChar(const TGPGraphicsPath& Path, const TGPPointF& Poi
 std::vector<TGPGraphicsPath> SplitAtMarkers(const TGPGraphicsPath& Path)
 {
     std::vector<TGPGraphicsPath> sections;
-    const auto& pts = Path.GetPathPoints();
-    const auto& types = Path.GetPathTypes();
-    size_t first = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        if ((types[i] & PathPointTypePathMarker) || i + 1 == pts.size()) {
-            std::vector<quint8> t(types.begin() + long(first), types.begin() + long(i) + 1);
-            for (quint8& b : t)
-                b &= quint8(~PathPointTypePathMarker);
-            if (!t.empty() && (t[0] & PathPointTypePathTypeMask) == PathPointTypeStart) {
-                try {
-                    sections.emplace_back(std::span(pts.data() + first, i + 1 - first), std::span(t), Path.GetFillMode());
-                } catch (...) {
-                    // a section that is no valid path on its own is left out
-                }
-            }
-            first = i + 1;
-        }
+    TGPGraphicsPathIterator it(Path);
+    TGPGraphicsPath section;
+    while (it.NextMarker(section)) {
+        if (section.GetPointCount() > 0)
+            sections.push_back(section);
+        section.Reset();
     }
     return sections;
 }
@@ -262,10 +262,8 @@ void TGPTextCharPaths::LayOnPath(int Alignment, bool FollowDirection, int FontSt
 {
     if (Text.trimmed().isEmpty())
         return;
-    TGPGraphicsPath textPath, barPath;
-    if (!gdi::AddTextOutline(textPath, Text, FontFamily, FontStyle, Size, TGPPointF(0, 0)))
-        return;
-    gdi::AddTextOutline(barPath, u"|", FontFamily, FontStyle, Size, TGPPointF(0, 0));
+    const TGPGraphicsPath textPath = TextOutline(Text, FontFamily, FontStyle, Size);
+    const TGPGraphicsPath barPath = TextOutline(QStringLiteral("|"), FontFamily, FontStyle, Size);
     const TGPRectF textBounds = Bounds(textPath);
     const TGPRectF barBounds = Bounds(barPath);
     const float top = barBounds.Y;

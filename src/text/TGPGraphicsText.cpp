@@ -1,6 +1,6 @@
 #include "text/TGPGraphicsText.h"
 #include "foundation/Cp1252.h"
-#include "platform/gdi/TextOutline.h"
+#include "platform/gdi/NativeOutline.h"
 
 #include <vector>
 

@@ -2,8 +2,9 @@
 // letters, text along a guide path (never overlapping itself), colour cycles,
 // stacked text and the scan region of the soft background.
 #include "foundation/TGPTextCharPaths.h"
-#include "platform/gdi/TFontCatalog.h"
-#include "platform/gdi/TextOutline.h"
+#include "foundation/ProgramFonts.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 #include "common/TestSupport.h"
 
 #include <QPainterPath>
@@ -17,13 +18,17 @@ const QString TestFamily = QStringLiteral("Mervalo Test Kern");
 class TextCharPaths : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { gdi::TFontCatalog::AddFontFile(testDataPath("fonts/MervaloTestKern.ttf")); }
+    static void SetUpTestSuite() { RegisterFontFile(testDataPath("fonts/MervaloTestKern.ttf")); }
 };
 
 TGPGraphicsPath Outline(const QString& text, const QString& family = TestFamily, float size = 100)
 {
+    // as the text on a path sets its straight text
+    TGPStringFormat format = TGPStringFormat::GenericDefault();
+    format.SetLineAlignment(TGPStringAlignment::Center);
     TGPGraphicsPath path;
-    EXPECT_TRUE(gdi::AddTextOutline(path, text, family, 0, size, TGPPointF(0, 0)));
+    path.AddString(text, TGPFontFamily(family), 0, size, TGPPointF(0, 0), &format);
+    EXPECT_GT(path.GetPointCount(), 0);
     return path;
 }
 
@@ -90,8 +95,8 @@ TEST_F(TextCharPaths, SplitLinesAndTruncate)
     EXPECT_LT(rects[0].Y + rects[0].Height, rects[1].Y + rects[1].Height);
     ASSERT_TRUE(chars->GetLineRects(rects, true));
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].X, 0);   // left of the V
-    EXPECT_EQ(rects[0].Width, 60 + 60 + 25 + 70);
+    EXPECT_NEAR(rects[0].X, 100 / 6.0, 0.01); // left of the V, after the format's leading sixth of an em
+    EXPECT_NEAR(rects[0].Width, 60 + 60 + 25 + 70, 0.01);
 
     TGPGraphicsPath built;
     chars->BuildPath(built);
@@ -216,7 +221,7 @@ TEST_F(TextCharPaths, CentredAndTurnedText)
         EXPECT_EQ(down->GetCharInfo(i).Angle, -90);
         const TGPRectF p = down->GetCharInfo(i).Path.GetBounds();
         EXPECT_NEAR(p.X + p.Width / 2, 50, 20); // the letter lies across the line
-        EXPECT_NEAR(p.Width, 70, 1e-3);         // both letters 70 high, turned sideways
+        EXPECT_NEAR(p.Width, 70, 0.01);         // both letters 70 high, turned sideways
     }
     EXPECT_LT(down->GetCharInfo(0).Box.Y, down->GetCharInfo(1).Box.Y);
 }

@@ -3,7 +3,6 @@
 // fontconfig.
 #include "platform/gdi/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
-#include "platform/gdi/TextOutline.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -296,29 +295,3 @@ TEST(GdiFont, FamilyListHasOutlineFontsWithTheirStyles)
         EXPECT_LT(families[i - 1].Family.compare(families[i].Family, Qt::CaseInsensitive), 0);
 }
 
-TEST(GdiFont, TextOutlineHasAMarkerPerCharacter)
-{
-    ASSERT_TRUE(TFontCatalog::AddFontFile(testDataPath("fonts/MervaloTestKern.ttf")));
-    TGPGraphicsPath path;
-    ASSERT_TRUE(AddTextOutline(path, u"A A\r\nV", QStringLiteral("Mervalo Test Kern"), 0, 100, TGPPointF(10, 0),
-                               TTextOutlineAnchor::Top));
-    // baseline at the ascent (90), design advances without kerning, the second
-    // line one line spacing (115) lower
-    std::vector<TGPPointF> starts;
-    int markers = 0;
-    for (int i = 0; i < path.GetPointCount(); ++i) {
-        if ((path.GetPathTypes()[size_t(i)] & PathPointTypePathTypeMask) == PathPointTypeStart)
-            starts.push_back(path.GetPathPoints()[size_t(i)]);
-        markers += (path.GetPathTypes()[size_t(i)] & PathPointTypePathMarker) ? 1 : 0;
-    }
-    EXPECT_EQ(markers, 3);
-    ASSERT_EQ(starts.size(), 3u);
-    EXPECT_EQ(starts[0], TGPPointF(20, 90));
-    EXPECT_EQ(starts[1], TGPPointF(10 + 60 + 25 + 10, 90));
-    EXPECT_EQ(starts[2], TGPPointF(10, 90 + 115 - 70));
-    EXPECT_FLOAT_EQ(TextLineSpacing(QStringLiteral("Mervalo Test Kern"), 0, 100), 115);
-
-    TGPGraphicsPath centred;
-    AddTextOutline(centred, u"A", QStringLiteral("Mervalo Test Kern"), 0, 100, TGPPointF(0, 0));
-    EXPECT_EQ(centred.GetPathPoints()[0], TGPPointF(10, 90 - 115 / 2.0f));
-}

@@ -1,5 +1,5 @@
-#include "platform/gdi/TextOutline.h"
-#include "platform/gdi/TGdiFont.h"
+#include "platform/gdi/NativeOutline.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <cstring>
 #include <vector>
@@ -21,26 +21,6 @@ struct TBufferReader
         return TGPPointF(float(FixedToDouble(x)), float(FixedToDouble(y)));
     }
 };
-
-// The em height at which text outlines are read; scaled to the wanted size
-// afterwards, so sizes that are no whole number of units stay exact.
-constexpr int OutlineEm = 2048;
-
-std::unique_ptr<TGdiFont> OutlineFont(const QString& Family, int Style)
-{
-    TLogFont lf;
-    lf.Height = -OutlineEm;
-    lf.Weight = (Style & 1) ? WeightBold : WeightNormal;
-    lf.Italic = (Style & 2) ? 1 : 0;
-    lf.FaceName = Family;
-    return TGdiFont::Create(lf);
-}
-
-float LineSpacingUnits(const TGdiFont& font)
-{
-    const TFontFace& f = font.Face();
-    return float((double(f.WinAscent()) + f.WinDescent()) * font.Scale());
-}
 
 } // namespace
 
@@ -94,58 +74,6 @@ void NativeOutlineToPath(std::span<const quint8> Buffer, TGPGraphicsPath& Path)
         at = end;
     }
     Path.SetMarker();
-}
-
-float TextLineSpacing(const QString& Family, int Style, float EmSize)
-{
-    auto font = OutlineFont(Family, Style);
-    return font ? LineSpacingUnits(*font) * EmSize / OutlineEm : EmSize;
-}
-
-bool AddTextOutline(TGPGraphicsPath& Path, QStringView Text, const QString& Family, int Style, float EmSize,
-                    const TGPPointF& Origin, TTextOutlineAnchor Anchor)
-{
-    auto font = OutlineFont(Family, Style);
-    if (!font)
-        return false;
-    const TFontFace& face = font->Face();
-    const float scale = EmSize / OutlineEm;
-    const float spacing = LineSpacingUnits(*font) * scale;
-    const float ascent = float(face.WinAscent() * font->Scale()) * scale;
-    int lines = 1;
-    for (qsizetype i = 0; i < Text.size(); ++i)
-        if (Text[i] == QLatin1Char('\n') || (Text[i] == QLatin1Char('\r') && (i + 1 >= Text.size() || Text[i + 1] != QLatin1Char('\n'))))
-            ++lines;
-    float top = Origin.Y;
-    if (Anchor == TTextOutlineAnchor::Centre)
-        top -= spacing * lines / 2;
-    float x = Origin.X;
-    float baseline = top + ascent;
-    const TMat2 mirror{1, 0, 0, -1};
-    std::vector<quint8> buffer;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            x = Origin.X;
-            baseline += spacing;
-            continue;
-        }
-        TGlyphMetrics gm;
-        const quint32 size = font->GetGlyphOutline(c.unicode(), GgoNative | GgoUnhinted, gm, 0, nullptr, mirror);
-        if (size != GdiError && size > 0) {
-            buffer.resize(size);
-            if (font->GetGlyphOutline(c.unicode(), GgoNative | GgoUnhinted, gm, size, buffer.data(), mirror) == size) {
-                TGPGraphicsPath glyph;
-                NativeOutlineToPath(buffer, glyph);
-                glyph.Transform(TGPMatrix(scale, 0, 0, scale, x, baseline));
-                Path.AddPath(glyph, false);
-            }
-        }
-        x += float(face.AdvanceWidth(face.GlyphIndex(c.unicode())) * font->Scale()) * scale;
-    }
-    return true;
 }
 
 } // namespace gdi
