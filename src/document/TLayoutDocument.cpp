@@ -2,6 +2,7 @@
 
 #include "document/TFeldBereich.h"
 #include "foundation/ContentVersion.h"
+#include "pictures/TMemBilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +52,25 @@ QString LayoutMagic()
     return QStringLiteral("@@MVL-MVK@@");
 }
 
-TLayoutDocument::TLayoutDocument(TPreview* view)
+namespace {
+
+// The picture pool of the program's picture store as a document section.
+class TBilderPoolSection : public TDocumentSection
+{
+public:
+    void WriteTo(TWriter& writer) override { WriteBilderPool(writer); }
+    void ReadFrom(TReader& reader) override { ReadBilderPool(reader); }
+    void Commit() override { CommitBilderPool(); }
+    void Discard() override { DiscardBilderPool(); }
+};
+
+} // namespace
+
+TLayoutDocument::TLayoutDocument(TPreview* view) : FBilderPool(std::make_unique<TBilderPoolSection>())
 {
     for (auto& felder : FFelder)
         felder = std::make_unique<TFelder>(view);
+    Sections.Pictures = FBilderPool.get();
 }
 
 TLayoutDocument::~TLayoutDocument() = default;

@@ -43,6 +43,7 @@ struct TDocumentSections
     TDocumentSection* Textures = nullptr;   // pool: True + entry ..., False
     TDocumentSection* Structures = nullptr; // the same form; only used structures
     TDocumentSection* Pictures = nullptr;   // the same form; only referenced pictures
+                                            // (the program's picture store unless replaced)
     TDocumentSection* Layout = nullptr;     // the layout sheet
 };
 
@@ -119,6 +120,7 @@ public:
 
 private:
     std::array<std::unique_ptr<TFelder>, SheetKindCount> FFelder;
+    std::unique_ptr<TDocumentSection> FBilderPool;
 };
 
 // Object storages of the raw appendix: "BDOC", Int32 draw aspect, Int32 byte
