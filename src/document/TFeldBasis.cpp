@@ -825,6 +825,8 @@ void TFeldBasis::ReadBase(TReader& reader)
     else
         ReadBaseOld(reader);
     UpdateGeometry();
+    if (FeldHooks.ProgressPosition)
+        FeldHooks.ProgressPosition(reader.Position());
 }
 
 void TFeldBasis::ReadBaseNew(TReader& reader)
@@ -903,6 +905,8 @@ void TFeldBasis::WriteBase(TWriter& writer) const
     writer.WriteBoolean(MitDrehen);
     WriteSchatten(writer, Schatten);
     writer.WriteBoolean(Fixiert);
+    if (FeldHooks.ProgressStep)
+        FeldHooks.ProgressStep();
 }
 
 void TFeldBasis::AssignBase(const TFeldBasis& other)

@@ -303,8 +303,11 @@ struct TFeldHooks
     void (*DocumentModified)() = nullptr;
     // The part of the page view that shows the field must be repainted.
     void (*InvalidateFeld)(TFeldBasis* feld) = nullptr;
-    // One step of the status window's progress line.
+    // One step of the status window's progress line (after each field's
+    // base record is written; the status window may let pending events run).
     void (*ProgressStep)() = nullptr;
+    // The reader's position after each field read, for the progress line.
+    void (*ProgressPosition)(qint64 position) = nullptr;
     // Number of selected fields (rotation is offered for exactly one).
     int (*SelectionCount)() = nullptr;
 };
