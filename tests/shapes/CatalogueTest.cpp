@@ -83,6 +83,36 @@ TEST(OutlineNotation, DerivingHelpers)
     EXPECT_THROW(ParseOutline("start 0.3,0.1; E 0.5,0.5 0.5,0.5"), EOutlineNotation);
 }
 
+// Anchor lists and n-arc ellipses of the notation.
+TEST(OutlineNotation, AnchorsAndEllipses)
+{
+    // A diamond of anchors: each control follows the chord between the
+    // neighbouring anchors (a sixth of it), so the curve is smooth at every anchor.
+    const TOutlineSpec D = ParseOutline("start 0.5,0; C 1,0.5; C 0.5,1; C 0,0.5; C 0.5,0");
+    ASSERT_EQ(D.size(), 4u);
+    EXPECT_EQ(D[0].Kind, 2);
+    EXPECT_POINT_NEAR(D[0].Control1.Eval(Default), 0.5f + 1.0f / 6, 0, 1e-6f);
+    EXPECT_POINT_NEAR(D[0].Control2.Eval(Default), 1, 0.5f - 1.0f / 6, 1e-6f);
+    EXPECT_EQ(D[3].End.Eval(Default), TGPPointF(0.5f, 0));
+    // Eight arcs of a circle in quadratic form, clockwise from the top.
+    const TOutlineSpec C = ParseOutline("start 0.5,0; ellipse 0.5,0.5 0.5,0.5 8 cw");
+    ASSERT_EQ(C.size(), 8u);
+    EXPECT_EQ(C[0].Start.Eval(Default), TGPPointF(0.5f, 0));
+    EXPECT_POINT_NEAR(C[1].Start.Eval(Default), 0.854f, 0.146f, 1e-6f);
+    EXPECT_POINT_NEAR(C[2].Start.Eval(Default), 1, 0.5f, 1e-6f);
+    EXPECT_EQ(C[7].End.Eval(Default), TGPPointF(0.5f, 0));
+    // The control lies 0.276 of the radius along the tangent at the start.
+    EXPECT_POINT_NEAR(C[0].Control1.Eval(Default), 0.5f + 0.138f, 0, 1e-6f);
+    for (const TPartSpec& P : C) { // quadratic form: 3 c1 - p0 = 3 c2 - p1 within the rounding
+        const TGPPointF P0 = P.Start.Eval(Default), C1 = P.Control1.Eval(Default);
+        const TGPPointF C2 = P.Control2.Eval(Default), P1 = P.End.Eval(Default);
+        EXPECT_NEAR(3 * C1.X - P0.X, 3 * C2.X - P1.X, 0.003f);
+        EXPECT_NEAR(3 * C1.Y - P0.Y, 3 * C2.Y - P1.Y, 0.003f);
+    }
+    const TOutlineSpec Ccw = ParseOutline("start 0.7,0.3; ellipse 0.5,0.3 0.2,0.1 4 ccw");
+    EXPECT_POINT_NEAR(Ccw[0].End.Eval(Default), 0.5f, 0.2f, 1e-6f);
+}
+
 TEST(Catalogue, EveryEntryParsesAndEveryTypeWithABuilderPassesTheCheck)
 {
     EnsureCatalogue();

@@ -255,7 +255,80 @@ TOutlineSpec ReverseParts(const TOutlineSpec& Spec)
     return Out;
 }
 
+// Controls of anchor-only cubic parts: the Catmull-Rom tangents through the
+// neighbouring anchors of the same run (at a run's ends the part's own chord).
+void ResolveAnchors(TOutlineSpec& Spec)
+{
+    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
+    const size_t N = Spec.size();
+    for (size_t i = 0; i < N; ++i) {
+        TPartSpec& P = Spec[i];
+        if (!P.AnchorOnly)
+            continue;
+        const TGPPointF P0 = P.Start.Eval(Def), P1 = P.End.Eval(Def);
+        // The anchor before the start and the one after the end; the outline
+        // is closed, so the neighbours wrap around.
+        const TPartSpec& Prev = Spec[(i + N - 1) % N];
+        const TPartSpec& Next = Spec[(i + 1) % N];
+        const bool PrevJoins = !P.NewRun && (i > 0 || N > 1);
+        const bool NextJoins = !Next.NewRun && N > 1;
+        const TGPPointF Before = PrevJoins ? Prev.Start.Eval(Def) : P0;
+        const TGPPointF After = NextJoins ? Next.End.Eval(Def) : P1;
+        TPointSpec C1, C2;
+        C1.X.C = P0.X + (P1.X - Before.X) / 6;
+        C1.Y.C = P0.Y + (P1.Y - Before.Y) / 6;
+        C2.X.C = P1.X - (After.X - P0.X) / 6;
+        C2.Y.C = P1.Y - (After.Y - P0.Y) / 6;
+        P.Control1 = C1;
+        P.Control2 = C2;
+        P.AnchorOnly = false;
+    }
+}
+
+float Round3(double V)
+{
+    return float(std::round(V * 1000.0) / 1000.0);
+}
+
 } // namespace
+
+TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double StartDeg, bool Clockwise)
+{
+    TOutlineSpec Out;
+    if (N < 1)
+        return Out;
+    constexpr double Rad = 0.017453292519943295769;
+    const double Step = (Clockwise ? 360.0 : -360.0) / N;
+    auto At = [&](double Deg, double Scale) {
+        return TGPPointF(float(Centre.X + Rx * Scale * std::cos(Deg * Rad)),
+                         float(Centre.Y + Ry * Scale * std::sin(Deg * Rad)));
+    };
+    auto Spec = [](double X, double Y) {
+        TPointSpec P;
+        P.X.C = Round3(X);
+        P.Y.C = Round3(Y);
+        return P;
+    };
+    // The quadratic control of an arc lies where the end tangents meet: at the
+    // middle angle, 1 / cos(half the arc) out.
+    const double Out_ = 1.0 / std::cos(Step / 2 * Rad);
+    for (int k = 0; k < N; ++k) {
+        const double A0 = StartDeg + k * Step, A1 = A0 + Step;
+        const TGPPointF P0 = At(A0, 1), P1 = At(A1, 1), Q = At(A0 + Step / 2, Out_);
+        TPartSpec P;
+        P.Kind = 2;
+        P.Start = Spec(P0.X, P0.Y);
+        P.End = Spec(P1.X, P1.Y);
+        P.Control1 = Spec(P0.X + 2.0 / 3 * (double(Q.X) - P0.X), P0.Y + 2.0 / 3 * (double(Q.Y) - P0.Y));
+        P.Control2 = Spec(P1.X + 2.0 / 3 * (double(Q.X) - P1.X), P1.Y + 2.0 / 3 * (double(Q.Y) - P1.Y));
+        Out.push_back(P);
+    }
+    // The arcs join exactly, whatever the rounding.
+    for (int k = 1; k < N; ++k)
+        Out[size_t(k)].Start = Out[size_t(k - 1)].End;
+    Out.back().End = Out.front().Start;
+    return Out;
+}
 
 float TLinearValue::Eval(const std::array<float, 4>& Adjust) const
 {
@@ -347,6 +420,10 @@ TOutlineSpec ParseOutline(std::string_view Text)
             P.Kind = 1;
             P.Control1 = P.Control2 = ParsePoint(Args[0]);
             P.End = ParsePoint(Args[1]);
+        } else if (Op == "C" && Args.size() == 1) {
+            P.Kind = 2;
+            P.AnchorOnly = true;
+            P.End = ParsePoint(Args[0]);
         } else if (Op == "C") {
             Need(3);
             P.Kind = 2;
@@ -360,11 +437,30 @@ TOutlineSpec ParseOutline(std::string_view Text)
             const bool Run = P.NewRun;
             P = QuarterEllipse(Centre, Radii.X, Radii.Y, Current);
             P.NewRun = Run;
+        } else if (Op == "ellipse") {
+            Need(4);
+            const TPointSpec Centre = ParsePoint(Args[0]);
+            const TPointSpec Radii = ParsePoint(Args[1]);
+            const int N = int(ParseValue(Args[2]).C);
+            if (N < 1 || N > 64 || (Args[3] != "cw" && Args[3] != "ccw") || !Centre.X.IsConstant()
+                || !Centre.Y.IsConstant() || !Radii.X.IsConstant() || !Radii.Y.IsConstant() || !Current.X.IsConstant()
+                || !Current.Y.IsConstant() || Radii.X.C == 0 || Radii.Y.C == 0)
+                Fail(Text, size_t(Item.data() - Text.data()), "Ellipse: Mitte, Radien, Bogenzahl, cw/ccw");
+            const double Start = std::atan2((Current.Y.C - Centre.Y.C) / Radii.Y.C, (Current.X.C - Centre.X.C) / Radii.X.C)
+                                 / 0.017453292519943295769;
+            TOutlineSpec Arcs = EllipseArcs({Centre.X.C, Centre.Y.C}, Radii.X.C, Radii.Y.C, N, Start, Args[3] == "cw");
+            Arcs.front().Start = Current;
+            Arcs.back().End = Current;
+            Arcs.front().NewRun = PendingRun;
+            PendingRun = false;
+            Out.insert(Out.end(), Arcs.begin(), Arcs.end());
+            continue;
         } else
             Fail(Text, size_t(Item.data() - Text.data()), "unbekannte Teilart");
         Current = P.End;
         Out.push_back(P);
     }
+    ResolveAnchors(Out);
     return Out;
 }
 

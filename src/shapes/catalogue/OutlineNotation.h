@@ -10,8 +10,16 @@
 //   L x,y                line part to x,y
 //   Q cx,cy x,y          one-control part with its control
 //   C c1x,c1y c2x,c2y x,y   cubic part
+//   C x,y                cubic part given by its end point alone (an anchor
+//                        list): its controls follow the neighbouring anchors
+//                        (a Catmull-Rom curve through the anchors)
 //   E cx,cy rx,ry        quarter ellipse about (cx,cy) from the current point,
 //                        which lies on one of the ellipse's axes, clockwise
+//   ellipse cx,cy rx,ry n cw|ccw
+//                        n equal cubic arcs from the current point, a point
+//                        of the ellipse, in quadratic form: each control on the
+//                        tangent at its arc's end, 2/3 tan(180/n) of the
+//                        radius from it; coordinates to three decimals
 //   mirror               completes the outline by its mirror image about x = 0.5:
 //                        the parts so far, mirrored and in reverse order
 // Parentheses around points are allowed: "L (0.5,1)". A coordinate is a
@@ -50,6 +58,7 @@ struct TPartSpec
 {
     quint8 Kind = 0;
     bool NewRun = false; // the part begins a run of its own (after "start"/"M")
+    bool AnchorOnly = false; // a cubic part whose controls follow its neighbours
     TPointSpec Start, Control1, Control2, End;
 };
 
@@ -76,3 +85,7 @@ TOutlineSpec CompleteMirrorX(const TOutlineSpec& Spec);
 // The cubic quarter of the ellipse about C with radii Rx, Ry that starts at
 // From (a point on one of the axes) and runs clockwise on screen.
 TPartSpec QuarterEllipse(TPointSpec Centre, TLinearValue Rx, TLinearValue Ry, TPointSpec From);
+// N equal cubic arcs of the ellipse about Centre with radii Rx, Ry, from
+// the point at angle StartDeg (degrees, clockwise on screen when Clockwise),
+// each a quadratic curve in cubic form, coordinates rounded to three decimals.
+TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double StartDeg, bool Clockwise);
