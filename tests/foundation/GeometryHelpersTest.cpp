@@ -1,0 +1,112 @@
+#include "foundation/GeometryHelpers.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+void ExpectRect(const TGPRectF& r, float x, float y, float w, float h, float eps = 1e-4f)
+{
+    EXPECT_NEAR(r.X, x, eps);
+    EXPECT_NEAR(r.Y, y, eps);
+    EXPECT_NEAR(r.Width, w, eps);
+    EXPECT_NEAR(r.Height, h, eps);
+}
+
+TEST(GeometryHelpers, HitTestsCountEdgesInside)
+{
+    struct Case { TGPPointF P; bool Inside; };
+    const TGPRectF r(0, 0, 10, 10);
+    const Case cases[] = {{{10, 10}, true}, {{0, 0}, true}, {{10.001f, 5}, false}, {{5, -0.001f}, false}, {{5, 5}, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PtInRectF(r, c.P), c.Inside) << c.P.X << "," << c.P.Y;
+    EXPECT_TRUE(IntPtInRectF(r, TGPPoint(10, 0)));
+    EXPECT_TRUE(RectFInRectF(TGPRectF(0, 0, 10, 10), r));
+    EXPECT_FALSE(RectFInRectF(TGPRectF(1, 1, 10, 9), r));
+    EXPECT_TRUE(PointsNear(TGPPointF(0, 0), TGPPointF(3, 4), 5));
+    EXPECT_FALSE(PointsNear(TGPPointF(0, 0), TGPPointF(3, 4), 4.99f));
+}
+
+TEST(GeometryHelpers, FittingAndAlignment)
+{
+    struct Case { TGPRectF Source; TGPRectF Expected; };
+    const Case cases[] = {
+        {{0, 0, 200, 100}, {0, 25, 100, 50}},
+        {{0, 0, 100, 200}, {25, 0, 50, 100}},
+        {{0, 0, 50, 50}, {0, 0, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        const TGPRectF r = FitRectFProportional(c.Source, TGPRectF(0, 0, 100, 100));
+        ExpectRect(r, c.Expected.X, c.Expected.Y, c.Expected.Width, c.Expected.Height);
+    }
+    // Integer fit: 30 x 10 into 10 x 10 -> 10 x 3.33 -> 3 high, offset 3.5 -> 4 (to even).
+    const TGPRect gi = FitGPRectProportional(TGPRect(0, 0, 30, 10), TGPRect(0, 0, 10, 10));
+    EXPECT_EQ(gi, TGPRect(0, 4, 10, 3));
+
+    struct AlignCase { int H, V; TGPRectF Expected; };
+    const AlignCase aligns[] = {
+        {2, 1, {90, 30, 20, 10}},
+        {0, 0, {10, 10, 20, 10}},
+        {1, 2, {50, 50, 20, 10}},
+    };
+    for (const AlignCase& a : aligns) {
+        const TGPRectF r = AlignRectFIn(TGPRectF(10, 10, 100, 50), TGPRectF(0, 0, 20, 10), a.H, a.V);
+        ExpectRect(r, a.Expected.X, a.Expected.Y, a.Expected.Width, a.Expected.Height);
+    }
+}
+
+TEST(GeometryHelpers, RectangleArithmetic)
+{
+    ExpectRect(DeflateRectF(TGPRectF(0, 0, 10, 10), 1, 2), 1, 2, 8, 6);
+    TGPRectF r(0, 0, 10, 10);
+    ExpectRect(InflateRectF(r, 1, 1), -1, -1, 12, 12);
+    ExpectRect(r, -1, -1, 12, 12);
+    TGPRectF e(10, 10, 20, 20);
+    ExpectRect(SetRectFLeft(e, 15), 15, 10, 15, 20);
+    ExpectRect(SetRectFBottom(e, 50), 15, 10, 15, 40);
+    ExpectRect(CenterRectFOn(e, TGPPointF(0, 0)), -7.5f, -20, 15, 40);
+    ExpectRect(RectFToLTRB(TGPRectF(1, 2, 3, 4)), 1, 2, 4, 6);
+}
+
+TEST(GeometryHelpers, AnglesAndRotation)
+{
+    struct Case { TGPPointF P; double Angle; };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {{{0, 0}, -pi / 2}, {{0, 5}, pi / 2}, {{-1, 0}, pi}, {{1, 1}, pi / 4}, {{0, -3}, -pi / 2}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(PointAngle(TGPPointF(0, 0), c.P), c.Angle, 1e-6) << c.P.X << "," << c.P.Y;
+    // A quarter turn takes +X to +Y.
+    const TGPPointF q = RotatePointF(TGPPointF(1, 1), TGPPointF(2, 1), float(pi / 2));
+    EXPECT_NEAR(q.X, 1, 1e-6);
+    EXPECT_NEAR(q.Y, 2, 1e-6);
+    const TGPRectF rr = RotateRectF(TGPRectF(0, 0, 10, 10), float(pi / 4));
+    const float side = 10 * std::sqrt(2.0f);
+    ExpectRect(rr, 5 - side / 2, 5 - side / 2, side, side, 1e-3f);
+}
+
+TEST(GeometryHelpers, PathHelpers)
+{
+    TGPGraphicsPath p;
+    p.AddRectangle(TGPRectF(0, 0, 100, 50));
+    GrowPathBy(p, -1);
+    ExpectRect(p.GetBounds(), 1, 1, 98, 48, 1e-3f);
+
+    TGPGraphicsPath two;
+    two.AddRectangle(TGPRectF(0, 0, 10, 10));
+    two.AddRectangle(TGPRectF(5, 5, 10, 10));
+    ExpectRect(GetPathBounds(two), 0, 0, 15, 15, 1e-3f);
+
+    TGPGraphicsPath square;
+    square.AddRectangle(TGPRectF(0, 0, 100, 100));
+    TGPGraphicsPath outer, inner;
+    GetWidenedContour(square, outer, true, 10);
+    GetWidenedContourFlipped(square, inner, true, 10);
+    ExpectRect(outer.GetBounds(), -5, -5, 110, 110, 1e-2f);
+    ExpectRect(inner.GetBounds(), 5, 5, 90, 90, 1e-2f);
+
+    const TGPRegion a(TGPRectF(0, 0, 10, 10));
+    EXPECT_TRUE(RegionsOverlap(a, TGPRegion(TGPRectF(5, 5, 10, 10))));
+    EXPECT_FALSE(RegionsOverlap(a, TGPRegion(TGPRectF(10, 0, 10, 10))));
+}
+
+} // namespace
