@@ -280,3 +280,28 @@ bool RegionsOverlapOn(const TGPGraphics&, const TGPRegion& A, const TGPRegion& B
     r.Intersect(B);
     return !r.IsEmpty();
 }
+
+QPainterPath GPPathToDCPath(const TGPGraphicsPath& Path)
+{
+    QPainterPath dc;
+    const auto& pts = Path.GetPathPoints();
+    const auto& types = Path.GetPathTypes();
+    auto at = [&](size_t i) { return QPointF(RoundEven(pts[i].X), RoundEven(pts[i].Y)); };
+    size_t i = 0;
+    while (i < pts.size()) {
+        const quint8 kind = types[i] & PathPointTypePathTypeMask;
+        size_t last = i;
+        if (kind == PathPointTypeStart) {
+            dc.moveTo(at(i));
+        } else if (kind == PathPointTypeBezier && i + 2 < pts.size()) {
+            dc.cubicTo(at(i), at(i + 1), at(i + 2));
+            last = i + 2;
+        } else {
+            dc.lineTo(at(i));
+        }
+        if (types[last] & PathPointTypeCloseSubpath)
+            dc.closeSubpath();
+        i = last + 1;
+    }
+    return dc;
+}

@@ -68,3 +68,8 @@ void GetWidenedContourFlipped(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest
 bool RegionsOverlap(const TGPRegion& A, const TGPRegion& B);
 // Whether the intersection is not empty on Graphics.
 bool RegionsOverlapOn(const TGPGraphics& Graphics, const TGPRegion& A, const TGPRegion& B);
+// The path as a device path for line drawing on a canvas (the overlay
+// painter's path): start points move, line points draw lines, Bézier
+// triples draw cubics, the close flag closes the figure; coordinates are
+// rounded to integers (halves to even).
+QPainterPath GPPathToDCPath(const TGPGraphicsPath& Path);

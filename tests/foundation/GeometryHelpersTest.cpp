@@ -110,3 +110,24 @@ TEST(GeometryHelpers, PathHelpers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GeometryHelpers, DevicePathRoundsHalvesToEven)
+{
+    TGPGraphicsPath p;
+    p.AddLine(0.5f, 1.5f, 2.5f, 3.4f);
+    p.AddBezier(TGPPointF(2.5f, 3.4f), TGPPointF(4, 4), TGPPointF(5, 5), TGPPointF(6.5f, 6));
+    p.CloseFigure();
+    const QPainterPath dc = GPPathToDCPath(p);
+    ASSERT_EQ(dc.elementCount(), 6);
+    EXPECT_EQ(dc.elementAt(0).x, 0);
+    EXPECT_EQ(dc.elementAt(0).y, 2);
+    EXPECT_EQ(dc.elementAt(1).x, 2);
+    EXPECT_EQ(dc.elementAt(1).y, 3);
+    EXPECT_TRUE(dc.elementAt(2).isCurveTo());
+    EXPECT_EQ(dc.elementAt(4).x, 6);
+    EXPECT_EQ(dc.elementAt(5).x, 0); // closed back to the start
+}
+
+} // namespace
