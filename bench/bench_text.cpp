@@ -1,0 +1,84 @@
+// Outline text: lays out 10,000 characters in lines of a fixed width (pen
+// advance with kerning) and builds their outline path, with the glyphs
+// already cached. Goal: under 20 ms.
+#include "text/TGPGraphicsText.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString SampleText(int length)
+{
+    const QString words = QStringLiteral(
+        "Die Hülle für die neue Sammlung trägt den Titel Wüstenwind und zeigt auf der Rückseite "
+        "alle Stücke mit ihrer Länge, dazu Fotos, Texte und ein Verzeichnis der Mitwirkenden. ");
+    QString text;
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+// Breaks at blanks when the next word would pass Width; returns the lines.
+void LayOut(TGPGraphicsText& Text, const QString& Source, float Width, float LineHeight, TGPGraphicsPath& Path)
+{
+    TGPPointF pen(0, LineHeight);
+    qsizetype lineStart = 0;
+    float lineWidth = 0;
+    qsizetype lastBlank = -1;
+    float widthAtBlank = 0;
+    QChar previous;
+    for (qsizetype i = 0; i < Source.size(); ++i) {
+        const QChar c = Source[i];
+        if (c == QLatin1Char(' ')) {
+            lastBlank = i;
+            widthAtBlank = lineWidth;
+        }
+        lineWidth += Text.CharAdvance(previous, c);
+        previous = c;
+        if (lineWidth > Width && lastBlank > lineStart) {
+            Text.AddLine(QStringView(Source).mid(lineStart, lastBlank - lineStart), Path, pen);
+            pen = TGPPointF(0, pen.Y + LineHeight);
+            lineStart = lastBlank + 1;
+            lineWidth -= widthAtBlank + Text.CharAdvance(QChar(), QLatin1Char(' '));
+            previous = QChar();
+            lastBlank = -1;
+        }
+    }
+    Text.AddLine(QStringView(Source).mid(lineStart), Path, pen);
+    benchmark::DoNotOptimize(widthAtBlank);
+}
+
+void BM_LayOutAndBuildOutlines(benchmark::State& state)
+{
+    TGPGraphicsText text;
+    gdi::TLogFont lf;
+    lf.Height = -35; // 10 points in tenths of a millimetre
+    lf.FaceName = QStringLiteral("Arial");
+    text.SetFont(lf);
+    const QString source = SampleText(10000);
+    {
+        TGPGraphicsPath warm;
+        LayOut(text, source, 1800, 41, warm); // every glyph converted once
+    }
+    for (auto _ : state) {
+        TGPGraphicsPath path;
+        LayOut(text, source, 1800, 41, path);
+        benchmark::DoNotOptimize(path.GetPointCount());
+    }
+    state.SetItemsProcessed(state.iterations() * source.size());
+}
+BENCHMARK(BM_LayOutAndBuildOutlines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
