@@ -138,8 +138,11 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     const QString docName = basePath + QStringLiteral(".mvk");
     const QString backupName = basePath + QStringLiteral(".mvbak");
 
+    // A fresh file: a leftover temporary file (or a link planted under its
+    // name) is removed, never written through.
+    QFile::remove(tempName);
     QFile file(tempName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EWriteError();
     try {
         WriteDocument(file);

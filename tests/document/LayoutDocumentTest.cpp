@@ -316,6 +316,14 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     TLayoutDocument back;
     back.Load(base + QStringLiteral(".mvk"));
     EXPECT_EQ(back.Felder(0).Count(), 3);
+
+    // A leftover temporary name that links elsewhere is replaced, not
+    // written through.
+    WriteFile(Path(QStringLiteral("fremd.txt")), "unberührt");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("fremd.txt")), base + QStringLiteral(".~mvk")));
+    doc.Save(base, false);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("fremd.txt"))), QByteArray("unberührt"));
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")).left(13), QByteArray("\x06\x0B@@MVL-MVK@@"));
 }
 
 TEST_F(LayoutDocumentTest, AFailedSaveLeavesThePreviousFileIntact)
