@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPMatrix.h"
 
 #include <QImage>
@@ -13,6 +14,10 @@ public:
     explicit TGPTextureBrush(const QImage& Image, TGPWrapMode Wrap = TGPWrapMode::Tile);
     // Uses only the part SourceRect (in picture pixels) of the picture; the part is cut to the picture.
     TGPTextureBrush(const QImage& Image, TGPWrapMode Wrap, const TGPRectF& SourceRect);
+    explicit TGPTextureBrush(const TGPImage& Image, TGPWrapMode Wrap = TGPWrapMode::Tile)
+        : TGPTextureBrush(Image.GetQImage(), Wrap) {}
+    TGPTextureBrush(const TGPImage& Image, TGPWrapMode Wrap, const TGPRectF& SourceRect)
+        : TGPTextureBrush(Image.GetQImage(), Wrap, SourceRect) {}
 
     TGPBrushType GetType() const override { return TGPBrushType::TextureFill; }
     std::unique_ptr<TGPBrush> Clone() const override;
