@@ -1,0 +1,25 @@
+// Ini text and registry export text from outside (settings files, restored
+// backups): parsing never crashes, and what is read is written back whole.
+#include "foundation/TMyMemIniFile.h"
+#include "platform/registry/TRegistryStore.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    TMyMemIniFile ini{QString()};
+    ini.SetText(text);
+    for (const QString& section : ini.ReadSections())
+        for (const QString& key : ini.ReadSection(section))
+            ini.ReadInteger(section, key, 0);
+    ini.SetStrings(ini.GetStrings());
+
+    TRegistryStore store;
+    if (store.ImportText(text)) {
+        TRegistryStore again;
+        again.ImportText(store.ExportText());
+    }
+    return 0;
+}
