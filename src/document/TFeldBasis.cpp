@@ -3,7 +3,10 @@
 #include "document/TFeldInspector.h"
 #include "foundation/ContentVersion.h"
 #include "foundation/RtlFunctions.h"
+#include "foundation/TMyGraphics.h"
 #include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPFont.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 
 #include <QPolygonF>
 
@@ -798,20 +801,52 @@ int TFeldBasis::GetHandleAt(int x, int y) const
 
 // --- drawing -----------------------------------------------------------------
 
-void TFeldBasis::BeginDraw(TMyGraphics&)
+TGPGraphicsState TFeldBasis::BeginDraw(TMyGraphics& graphics)
 {
     UpdateGeometry();
+    const TGPGraphicsState state = graphics.Save();
     const QPointF c = FeldRect.center();
+    graphics.TranslateTransform(float(c.x()), float(c.y()));
     DrawRect = FeldRect.translated(-c);
+    return state;
 }
-
-void TFeldBasis::EndDraw(TMyGraphics&) {}
 
 void TFeldBasis::DrawBase(TMyGraphics& graphics)
 {
     HandleRects.fill(NoHandleRect);
-    if (!FeldDraftMode)
+    if (FeldDraftMode)
+        graphics.FillRectangle(FeldDrawObjects().DraftBrush, float(DrawRect.x()), float(DrawRect.y()),
+                               float(DrawRect.width()), float(DrawRect.height()));
+    else
         DrawShadow(graphics);
+}
+
+TFeldDrawObjects::TFeldDrawObjects()
+    : DraftFont(std::make_unique<TGPFont>(TGPFontFamily(QStringLiteral("Arial")), 12.0f, FontStyleRegular,
+                                          TGPUnit::Millimeter)),
+      TextFramePen(0xFF800000, 3), RotateArrowPen(0xFFFFFFFF, 3)
+{
+    DraftFormat.SetAlignment(TGPStringAlignment::Center);
+    DraftFormat.SetLineAlignment(TGPStringAlignment::Center);
+    TextFramePen.SetDashStyle(TGPDashStyle::DashDotDot);
+    RotateArrowPen.SetStartCap(TGPLineCap::ArrowAnchor);
+    RotateArrowPen.SetEndCap(TGPLineCap::ArrowAnchor);
+}
+
+TFeldDrawObjects::~TFeldDrawObjects() = default;
+
+const TFeldDrawObjects& FeldDrawObjects()
+{
+    static const TFeldDrawObjects objects;
+    return objects;
+}
+
+void DrawDraftName(TMyGraphics& graphics, const QRectF& rect, const QString& name)
+{
+    const TFeldDrawObjects& d = FeldDrawObjects();
+    graphics.DrawString(name, *d.DraftFont,
+                        TGPRectF(float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height())),
+                        &d.DraftFormat, d.DraftTextBrush);
 }
 
 void TFeldBasis::DrawRectShadow(TMyGraphics&, const QRectF&) {}

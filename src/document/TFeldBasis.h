@@ -8,6 +8,10 @@
 #pragma once
 #include "document/TFeldBereich.h"
 #include "foundation/TRect.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -22,6 +26,7 @@
 #include <optional>
 
 class TMyGraphics;
+class TGPFont;
 class TPreview;
 class TReader;
 class TWriter;
@@ -209,11 +214,12 @@ public:
     int GetHandleAt(int x, int y) const;
 
     // --- drawing ------------------------------------------------------------
-    // Saves the graphics state, moves the origin to the centre of FeldRect
-    // and sets DrawRect; every Draw brackets its drawing with it and
-    // EndDraw.
-    void BeginDraw(TMyGraphics& graphics);
-    void EndDraw(TMyGraphics& graphics);
+    // Updates the geometry, saves the graphics state, moves the origin to the
+    // centre of FeldRect and sets DrawRect (FeldRect centred on the origin).
+    // Every Draw brackets its drawing with it and Restore of the state.
+    TGPGraphicsState BeginDraw(TMyGraphics& graphics);
+    // Forgets the handle rectangles; in draft mode fills DrawRect with the
+    // placeholder brush, otherwise draws the shadow.
     void DrawBase(TMyGraphics& graphics);
     void DrawRectShadow(TMyGraphics& graphics, const QRectF& rect);
 
@@ -272,6 +278,23 @@ public:
 private:
     void SetModified();
 };
+
+// Drawing objects all fields share, made on first use and kept until exit.
+struct TFeldDrawObjects
+{
+    TFeldDrawObjects();
+    ~TFeldDrawObjects();
+    TGPSolidBrush DraftBrush{0xFFC0C0C0};     // placeholder rectangle of draft drawing
+    std::unique_ptr<TGPFont> DraftFont;       // "Arial" 12, millimetre units
+    TGPSolidBrush DraftTextBrush{0xFF0000FF}; // type name of draft drawing
+    TGPStringFormat DraftFormat;              // centred both ways
+    TGPPen TextFramePen;                      // frame of text rectangles
+    TGPPen RotateArrowPen;                    // rotate glyph
+};
+const TFeldDrawObjects& FeldDrawObjects();
+
+// Draws a type name centred in Rect with the draft font, brush and format.
+void DrawDraftName(TMyGraphics& graphics, const QRectF& rect, const QString& name);
 
 // Type name of a field kind code ("???" for codes of no kind).
 QString FeldTypName(int typ);

@@ -5,6 +5,7 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 #include "document/TLayoutDocument.h"
+#include "foundation/TMyGraphics.h"
 #include "foundation/TypedStream.h"
 
 #include <QBuffer>
@@ -88,7 +89,9 @@ public:
     }
     void Draw(TMyGraphics& graphics) override
     {
-        TFeldBasis::Draw(graphics);
+        const TGPGraphicsState state = BeginDraw(graphics);
+        DrawBase(graphics);
+        graphics.Restore(state);
         DrawLog().push_back(this);
     }
     int Extra = 0;

@@ -27,12 +27,14 @@ protected:
     TTestKinds kinds;
 };
 
-// Graphics are only passed through by the list and the test fields.
-TMyGraphics& NoGraphics()
+// A white surface of 2100 x 1500 pixels, one pixel per model unit.
+struct TSurface
 {
-    static char dummy;
-    return reinterpret_cast<TMyGraphics&>(dummy);
-}
+    TSurface() : Image(2100, 1500, QImage::Format_ARGB32), Graphics(&Image, true, true) {}
+    QRgb At(int x, int y) const { return Image.pixel(x, y) & 0xFFFFFF; }
+    QImage Image;
+    TMyGraphics Graphics;
+};
 
 std::vector<TFeldBasis*> Order(const TFelder& list)
 {
@@ -86,28 +88,39 @@ TEST_F(FelderTest, DrawsItsFieldsInListOrderWithSubAreas)
     TFeldBasis* elsewhere = Add(list, kinds.Area(3, 0), 250, 350, 100, 100);
     (void)elsewhere;
 
+    TSurface s;
     DrawLog().clear();
-    list.DrawFelder(NoGraphics(), parent);
+    list.DrawFelder(s.Graphics, parent);
     EXPECT_EQ(DrawLog(), (std::vector<const TFeldBasis*>{a, b, c}));
     // A sub-area does not draw the fields of its parent.
     DrawLog().clear();
-    list.DrawFelder(NoGraphics(), sub);
+    list.DrawFelder(s.Graphics, sub);
     EXPECT_EQ(DrawLog(), (std::vector<const TFeldBasis*>{b}));
     // The list order is the drawing order.
     list.BringToFront(a);
     DrawLog().clear();
-    list.DrawFelder(NoGraphics(), parent);
+    list.DrawFelder(s.Graphics, parent);
     EXPECT_EQ(DrawLog(), (std::vector<const TFeldBasis*>{b, c, a}));
     parent->Subs.clear();
 
-    // Draft mode comes from the view option unless drawing for output.
-    DraftViewOption = true;
-    list.DrawFelder(NoGraphics(), parent);
-    EXPECT_TRUE(FeldDraftMode);
+    // Draft mode comes from the view option unless drawing for output; in
+    // draft mode a field shows its grey placeholder, and only inside itself.
     DrawingForOutput = true;
-    list.DrawFelder(NoGraphics(), parent);
+    DraftViewOption = true;
+    TSurface out;
+    list.DrawFelder(out.Graphics, parent);
     EXPECT_FALSE(FeldDraftMode);
-    DraftViewOption = DrawingForOutput = false;
+    EXPECT_EQ(out.At(250, 350), 0xFFFFFFu);
+    DrawingForOutput = false;
+    TSurface draft;
+    list.DrawFelder(draft.Graphics, parent);
+    EXPECT_TRUE(FeldDraftMode);
+    EXPECT_EQ(draft.At(250, 350), 0xC0C0C0u);
+    EXPECT_EQ(draft.At(295, 395), 0xC0C0C0u);
+    EXPECT_EQ(draft.At(360, 460), 0xFFFFFFu);
+    EXPECT_EQ(draft.At(190, 290), 0xFFFFFFu);
+    DraftViewOption = false;
+    FeldDraftMode = false;
 }
 
 TEST_F(FelderTest, ZOrderAndNeighbours)
