@@ -1,5 +1,7 @@
 #include "foundation/TGPFontInfo.h"
+#include "foundation/ProgramFonts.h"
 #include "foundation/RtlFunctions.h"
+#include "foundation/TMyGraphics.h"
 #include "platform/gdi/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 
@@ -182,4 +184,33 @@ void TGPFontInfo::UpdateFamilyInfo()
             SetItalic(false);
     }
     FFamilyClass = FamilyClassOf(FName);
+}
+
+std::unique_ptr<TGPFont> TGPFontInfo::MakeGPFont(const TMyGraphics& Graphics) const
+{
+    return MakeGPFontNamed(Graphics, FName);
+}
+
+std::unique_ptr<TGPFont> TGPFontInfo::MakeGPFontNamed(const TMyGraphics& Graphics, const QString& OtherName) const
+{
+    return MakePointSizeFont(Graphics, ResolveFontFamilyName(OtherName), FStyle, FSize);
+}
+
+void EnsureGPFontStyle(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo, int Style)
+{
+    if (Font && Font->GetStyle() != Style)
+        Font.reset();
+    if (!Font)
+        Font = FontInfo.MakeGPFont(Graphics);
+}
+
+void EnsureGPFont(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo)
+{
+    EnsureGPFontStyle(Graphics, Font, FontInfo, FontInfo.GetFamilyStyle());
+}
+
+void ReplaceGPFontFamily(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo,
+                         const QString& Name)
+{
+    Font = FontInfo.MakeGPFontNamed(Graphics, Name);
 }

@@ -7,6 +7,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
+
+class TGPFont;
+class TMyGraphics;
 
 // Style bits of a font description.
 constexpr quint8 FontBitBold = 1;
@@ -117,6 +121,12 @@ public:
     // style bits fit a family that lacks a style.
     void UpdateFamilyInfo();
 
+    // A GDI+ font of the description's family, style and size for Graphics
+    // (a family that is not installed is replaced by its substitute).
+    std::unique_ptr<TGPFont> MakeGPFont(const TMyGraphics& Graphics) const;
+    // The same with another family name.
+    std::unique_ptr<TGPFont> MakeGPFontNamed(const TMyGraphics& Graphics, const QString& OtherName) const;
+
 protected:
     void SetBit(quint8 Bit, bool On) { FStyle = On ? quint8(FStyle | Bit) : quint8(FStyle & ~Bit); }
 
@@ -130,3 +140,12 @@ protected:
     bool FHasItalic = false;
     bool FHasBoldItalic = false;
 };
+
+// Fonts kept by callers between paints. EnsureGPFontStyle frees a held font
+// whose style differs from Style and makes one when none is held;
+// EnsureGPFont does that for the description's own style; ReplaceGPFontFamily
+// makes the font anew with another family.
+void EnsureGPFontStyle(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo, int Style);
+void EnsureGPFont(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo);
+void ReplaceGPFontFamily(const TMyGraphics& Graphics, std::unique_ptr<TGPFont>& Font, const TGPFontInfo& FontInfo,
+                         const QString& Name);

@@ -1,5 +1,8 @@
 #include "foundation/TGPTextCharPaths.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProgramFonts.h"
+#include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
 #include "platform/gdiplus/TGPPen.h"
@@ -469,7 +472,75 @@ const std::vector<TSoftPolygon>& TGPTextCharPaths::SoftRegion(float Margin)
             FSoftRegion.push_back({scan.TopLeft, previous->TopRight, previous->BottomRight, scan.BottomLeft});
         previous = std::move(scan);
     }
+    // One turning sense for all, so that overlapping pieces never cancel
+    // under the winding rule.
+    for (TSoftPolygon& poly : FSoftRegion) {
+        double area = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const TGPPointF& a = poly[i];
+            const TGPPointF& b = poly[(i + 1) % poly.size()];
+            area += double(a.X) * b.Y - double(b.X) * a.Y;
+        }
+        if (area < 0)
+            std::reverse(poly.begin(), poly.end());
+    }
     return FSoftRegion;
+}
+
+namespace {
+TSoftBlur& SoftBlur()
+{
+    static TSoftBlur blur = nullptr;
+    return blur;
+}
+} // namespace
+
+void SetSoftBackgroundBlur(TSoftBlur Blur)
+{
+    SoftBlur() = Blur;
+}
+
+void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF& Rect, float Shift, float Margin, ARGB Color)
+{
+    const std::vector<TSoftPolygon>& region = SoftRegion(Margin);
+    const float grow = 5 * Margin;
+    const TGPRectF grown(Rect.X - grow, Rect.Y - grow, Rect.Width + 2 * grow, Rect.Height + 2 * grow);
+    const int width = int(std::ceil(grown.Width)), height = int(std::ceil(grown.Height));
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return;
+    TGPBitmap bitmap(width, height);
+    bitmap.GetQImageRef().fill(QColor(GetRed(Color), GetGreen(Color), GetBlue(Color), 0));
+    {
+        TMyGraphics surface(&bitmap);
+        surface.SetPageUnit(TGPUnit::Millimeter);
+        surface.SetPageScale(surface.Scale);
+        surface.SetSmoothingMode(TGPSmoothingMode::HighQuality);
+        surface.TranslateTransform(-grown.X, -grown.Y);
+        TGPGraphicsPath area(TGPFillMode::Winding);
+        for (const TSoftPolygon& poly : region)
+            area.AddPolygon(poly);
+        SharedBrush().SetColor(Color);
+        surface.FillPath(SharedBrush(), area);
+    }
+    if (SoftBlur())
+        SoftBlur()(bitmap.GetQImageRef(), int(std::lround(Margin)) + 2);
+    const TGPGraphicsState state = Graphics.Save();
+    Graphics.SetSmoothingMode(TGPSmoothingMode::HighQuality);
+    Graphics.SetCompositingQuality(TGPCompositingQuality::GammaCorrected);
+    Graphics.DrawImage(bitmap, TGPRectF(grown.X + Shift, grown.Y, grown.Width, grown.Height));
+    Graphics.Restore(state);
+}
+
+void FillPathColorCycle(TGPGraphics& Graphics, const TGPGraphicsPath& Path, bool BackAndForth, const std::vector<ARGB>& Colors)
+{
+    if (Colors.empty())
+        return;
+    const std::vector<TGPGraphicsPath> sections = SplitAtMarkers(Path);
+    const std::vector<int> indices = ColorCycleIndices(int(sections.size()), int(Colors.size()), BackAndForth);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        SharedBrush().SetColor(Colors[size_t(indices[i])]);
+        Graphics.FillPath(SharedBrush(), sections[i]);
+    }
 }
 
 // ---------------------------------------------------------------- free functions

@@ -10,10 +10,13 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class TGPGraphics;
 
 class TGPTextCharInfo
 {
@@ -92,14 +95,31 @@ public:
     void Truncate(int Count);
 
     // The region of the soft background with Margin, built on the first call
-    // and kept (later calls return it whatever margin they pass).
+    // and kept (later calls return it whatever margin they pass). Every
+    // polygon turns the same way, so that they fill as one area.
     const std::vector<TSoftPolygon>& SoftRegion(float Margin);
+
+    // Paints the soft background: the soft region filled in Color on a
+    // bitmap of Rect grown by 5 × Margin, blurred (Margin rounded + 2 passes)
+    // and drawn into the grown rectangle moved right by Shift.
+    void DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF& Rect, float Shift, float Margin, ARGB Color);
 
 private:
     std::vector<std::unique_ptr<TGPTextCharInfo>> FChars;
     bool FSoftBuilt = false;
     std::vector<TSoftPolygon> FSoftRegion;
 };
+
+// Fills the characters of Path (its sections between markers) one after
+// another with the colours of the list in the order of ColorCycleIndices.
+// Nothing is drawn without colours.
+void FillPathColorCycle(TGPGraphics& Graphics, const TGPGraphicsPath& Path, bool BackAndForth, const std::vector<ARGB>& Colors);
+
+// The blur the soft background uses (a Gaussian blur of 32-bit ARGB pixels in
+// the given number of passes). The picture effects set it at start-up;
+// without it the background stays sharp.
+using TSoftBlur = void (*)(QImage& Bitmap, int Passes);
+void SetSoftBackgroundBlur(TSoftBlur Blur);
 
 // Index into the colour list of each of Count characters: from 0, one on
 // and back to 0 after the last; with BackAndForth up to the last and back down

@@ -1,4 +1,6 @@
 #include "foundation/TextMeasuring.h"
+#include "foundation/TGPFontInfo.h"
+#include "foundation/TMyGraphics.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPRegion.h"
@@ -87,4 +89,28 @@ void LayoutArcTextLines(const TGPGraphics& Graphics, const TGPFont& Font, bool W
     const float h = MeasureTextAtOrigin(Graphics, QStringLiteral("Xy"), Font, true).Height;
     LayoutArcTextLines([&](QChar c) { return MeasureTextRight(Graphics, Font, QString(c)); }, h, WordWrap, StartAngle,
                        EndAngle, Radius, Text, Lines);
+}
+
+TGPRectF DrawTextCenteredAt(TMyGraphics& Surface, const QString& Text, const TGPFont& Font, ARGB BackColor,
+                            const TGPPointF& Point, ARGB TextColor)
+{
+    const float h = MeasureTextBounds(Surface, Text, Font).Height;
+    const float f = Font.GetHeight(Surface);
+    const TGPPointF anchor(Point.X, Point.Y + (f - h) / 2);
+    if (BackColor != 0)
+        return Surface.DrawAlignedTextAtOnBackground(Text, Font, 1, 1, anchor, BackColor, TextColor);
+    return Surface.DrawAlignedTextAt(Text, Font, 1, 1, anchor, TextColor);
+}
+
+TGPRectF DrawTextCenteredIn(TMyGraphics& Surface, const QString& Text, const TGPFont& Font, ARGB BackColor,
+                            const TGPRectF& Rect, ARGB TextColor)
+{
+    return DrawTextCenteredAt(Surface, Text, Font, BackColor, TGPPointF(Rect.X + Rect.Width / 2, Rect.Y + Rect.Height / 2),
+                              TextColor);
+}
+
+TGPRectF DrawFontInfoText(TMyGraphics& Surface, const QString& Text, const TGPFontInfo& FontInfo, const TGPRectF& Rect)
+{
+    const std::unique_ptr<TGPFont> font = FontInfo.MakeGPFont(Surface);
+    return DrawTextCenteredIn(Surface, Text, *font, 0, Rect, FontInfo.GetColor());
 }

@@ -11,7 +11,9 @@
 
 class TGPGraphics;
 class TGPFont;
+class TGPFontInfo;
 class TGPStringFormat;
+class TMyGraphics;
 
 // Turns the world transform back by its rotation (keeping its scale and
 // translation), so that measuring is done upright.
@@ -39,3 +41,15 @@ void BreakTextLine(const TGPGraphics& Graphics, const TGPFont& Font, bool WordWr
 // the characters measured by MeasureTextRight.
 void LayoutArcTextLines(const TGPGraphics& Graphics, const TGPFont& Font, bool WordWrap, float StartAngle, float EndAngle,
                         float Radius, const QString& Text, std::vector<TTextLine>& Lines);
+
+// The text centred on Point: moved down by half the difference between the
+// font's line height and the height of the characters' own bounds, so that
+// the characters themselves sit centred; on a background when BackColor is
+// not 0. Returns the bounds drawn.
+TGPRectF DrawTextCenteredAt(TMyGraphics& Surface, const QString& Text, const TGPFont& Font, ARGB BackColor,
+                            const TGPPointF& Point, ARGB TextColor);
+// DrawTextCenteredAt at the centre of Rect.
+TGPRectF DrawTextCenteredIn(TMyGraphics& Surface, const QString& Text, const TGPFont& Font, ARGB BackColor,
+                            const TGPRectF& Rect, ARGB TextColor);
+// The text centred in Rect in the description's font and colour.
+TGPRectF DrawFontInfoText(TMyGraphics& Surface, const QString& Text, const TGPFontInfo& FontInfo, const TGPRectF& Rect);

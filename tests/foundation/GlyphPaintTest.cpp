@@ -1,0 +1,113 @@
+// Painting with glyph paths and font descriptions: colour cycles over the
+// characters, the soft background, centred text and the fonts kept between
+// paints. Pixel probes only.
+#include "foundation/ProgramFonts.h"
+#include "foundation/TGPFontInfo.h"
+#include "foundation/TGPTextCharPaths.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TextMeasuring.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPStringFormat.h"
+#include "common/TestSupport.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GlyphPaint : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterFontFile(testDataPath("fonts/MervaloTestKern.ttf")); }
+    void SetUp() override { Image.fill(Qt::white); }
+    QImage Image{800, 300, QImage::Format_ARGB32_Premultiplied};
+    QRgb At(float x, float y) const { return Image.pixel(int(x), int(y)); }
+};
+
+// "A" of the test font at em 100 with its top-left cell corner at (x, 0) and
+// the default format's leading sixth of an em: the triangle's inside lies
+// about 20 units above the baseline, in the middle of the cell.
+TGPGraphicsPath Text(const QString& text)
+{
+    TGPGraphicsPath path;
+    TGPStringFormat format = TGPStringFormat::GenericTypographic();
+    path.AddString(text, TGPFontFamily(QStringLiteral("Mervalo Test Kern")), 0, 100, TGPPointF(0, 0), &format);
+    return path;
+}
+
+} // namespace
+
+TEST_F(GlyphPaint, ColourCycleFillsCharactersInTurn)
+{
+    const ARGB a = 0xFFFF0000, b = 0xFF00FF00, c = 0xFF0000FF;
+    struct Case { bool backAndForth; std::vector<ARGB> expected; };
+    const Case cases[] = {
+        {true, {a, b, c, b, a, b, c}},
+        {false, {a, b, c, a, b, c, a}},
+    };
+    for (const Case& k : cases) {
+        Image.fill(Qt::white);
+        TMyGraphics g(&Image, false, true);
+        FillPathColorCycle(g, Text(QStringLiteral("AAAAAAA")), k.backAndForth, {a, b, c});
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(At(60 * i + 30, 90 - 20) | 0xFF000000u, k.expected[size_t(i)]) << i << " " << k.backAndForth;
+    }
+    Image.fill(Qt::white);
+    TMyGraphics g(&Image, false, true);
+    FillPathColorCycle(g, Text(QStringLiteral("AA")), true, {});
+    EXPECT_EQ(At(30, 70), qRgb(255, 255, 255));
+}
+
+TEST_F(GlyphPaint, SoftBackgroundCoversAndBridgesTheCharacters)
+{
+    TGPGraphicsPath output;
+    TGPGraphicsPath text = Text(QStringLiteral("A A"));
+    text.Transform(TGPMatrix(1, 0, 0, 1, 100, 100));
+    auto chars = TGPTextCharPaths::CreateFromTextPath(text, output, {}, {}, false, false);
+    ASSERT_EQ(chars->Count(), 2);
+    TMyGraphics g(&Image, false, true);
+    chars->DrawSoftBackground(g, text.GetBounds(), 0, 2, 0xFF0000FFu);
+    const TGPRectF a0 = chars->GetCharInfo(0).Box, a1 = chars->GetCharInfo(1).Box;
+    EXPECT_EQ(At(a0.X + a0.Width / 2, a0.Y + a0.Height - 10), qRgb(0, 0, 255));        // inside the first A
+    EXPECT_EQ(At((a0.X + a0.Width + a1.X) / 2, a0.Y + a0.Height - 2), qRgb(0, 0, 255)); // the gap between them
+    EXPECT_EQ(At(a0.X - 20, a0.Y - 20), qRgb(255, 255, 255));                           // well outside
+    EXPECT_EQ(At(700, 250), qRgb(255, 255, 255));
+}
+
+TEST_F(GlyphPaint, FontsFromTheDescription)
+{
+    TMyGraphics g(&Image, false, false); // millimetre page unit
+    TGPFontInfo info(QStringLiteral("Mervalo Test Kern"), 10, 0xFF000000u);
+    const auto font = info.MakeGPFont(g);
+    EXPECT_NEAR(font->GetSize(), 10 * 254.0f / 72.0f * g.Scale, 1e-4);
+    EXPECT_EQ(font->GetStyle(), 0);
+
+    std::unique_ptr<TGPFont> held;
+    EnsureGPFont(g, held, info);
+    const TGPFont* first = held.get();
+    EnsureGPFont(g, held, info);
+    EXPECT_EQ(held.get(), first); // same style: kept
+    EnsureGPFontStyle(g, held, info, 1);
+    EXPECT_NE(held, nullptr);
+    ReplaceGPFontFamily(g, held, info, QStringLiteral("Courier New"));
+    EXPECT_EQ(held->GetFamily().GetFaceName(), QStringLiteral("Liberation Mono"));
+    // a family that is not installed still gives a usable font
+    ReplaceGPFontFamily(g, held, info, QStringLiteral("Keine Solche Schrift 4711"));
+    EXPECT_TRUE(held->IsAvailable());
+}
+
+TEST_F(GlyphPaint, TextCentredInARectangle)
+{
+    TMyGraphics g(&Image, false, true);
+    TGPFontInfo info(QStringLiteral("Arial"), 30, 0xFF000000u);
+    const TGPRectF rect(100, 50, 400, 200);
+    const TGPRectF bounds = DrawFontInfoText(g, QStringLiteral("HHHH"), info, rect);
+    EXPECT_NEAR(bounds.X + bounds.Width / 2, 300, 2);
+    // ink is drawn around the centre, nothing near the rectangle's corners
+    bool inkNearCentre = false;
+    for (int x = 250; x < 350 && !inkNearCentre; ++x)
+        inkNearCentre = qGray(Image.pixel(x, 150)) < 128;
+    EXPECT_TRUE(inkNearCentre);
+    EXPECT_EQ(Image.pixel(105, 55), qRgb(255, 255, 255));
+    EXPECT_EQ(Image.pixel(495, 245), qRgb(255, 255, 255));
+}
