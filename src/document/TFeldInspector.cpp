@@ -1,5 +1,10 @@
 #include "document/TFeldInspector.h"
 
+#include "document/TFeldBasis.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
 TFeldInspector* FeldInspector = nullptr;
 
 TFeldKategorie FeldKategorie(int kind)
@@ -30,4 +35,73 @@ int CategoryInsertPosition(const QList<int>& existingKeys, int orderKey)
         if (existingKeys[i] > orderKey)
             return i;
     return int(existingKeys.size());
+}
+
+// ---------------------------------------------------------------------------
+
+TFeldTree::TFeldTree(QTreeWidget* tree) : FTree(tree) {}
+
+void TFeldTree::SetImage(QTreeWidgetItem* item, int image) const
+{
+    item->setData(0, ImageRole, image);
+    if (IconForImage)
+        item->setIcon(0, IconForImage(image));
+}
+
+void TFeldTree::ClearCategories()
+{
+    FCategories.fill(nullptr);
+}
+
+void TFeldTree::Clear()
+{
+    ClearCategories();
+    FTree->clear();
+}
+
+void TFeldTree::AddFeld(TFeldBasis* feld)
+{
+    const int kind = feld->Typ;
+    const TFeldKategorie kat = FeldKategorie(kind);
+    if (kat.Name.isEmpty())
+        return;
+    QTreeWidgetItem*& category = FCategories[size_t(kind)];
+    if (!category) {
+        QList<int> keys;
+        for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+            keys.append(FTree->topLevelItem(i)->data(0, OrderKeyRole).toInt());
+        category = new QTreeWidgetItem(QStringList{kat.Name});
+        category->setData(0, OrderKeyRole, kat.OrderKey);
+        SetImage(category, kat.ImageIndex);
+        FTree->insertTopLevelItem(CategoryInsertPosition(keys, kat.OrderKey), category);
+    }
+    auto* node = new QTreeWidgetItem(category);
+    node->setData(0, FeldRole, QVariant::fromValue(static_cast<void*>(feld)));
+    feld->TreeNode = node;
+    UpdateFeld(feld);
+}
+
+void TFeldTree::RemoveFeld(TFeldBasis* feld)
+{
+    auto* node = static_cast<QTreeWidgetItem*>(feld->TreeNode);
+    feld->TreeNode = nullptr;
+    if (!node)
+        return;
+    QTreeWidgetItem* category = node->parent();
+    delete node;
+    if (category && category->childCount() == 0) {
+        for (auto& slot : FCategories)
+            if (slot == category)
+                slot = nullptr;
+        delete category;
+    }
+}
+
+void TFeldTree::UpdateFeld(TFeldBasis* feld)
+{
+    auto* node = static_cast<QTreeWidgetItem*>(feld->TreeNode);
+    if (!node)
+        return;
+    node->setText(0, feld->GetTreeNodeText());
+    SetImage(node, feld->Selected ? SelectedFeldImage : feld->GetBereichImageIndex());
 }

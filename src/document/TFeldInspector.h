@@ -2,9 +2,15 @@
 // node per field kind present and one node per field. The main window
 // implements it on its tree view and sets FeldInspector.
 #pragma once
+#include <QIcon>
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 class TFeldBasis;
 
 class TFeldInspector
@@ -41,3 +47,32 @@ int CategoryInsertPosition(const QList<int>& existingKeys, int orderKey);
 
 // Image index of a selected field's node.
 inline constexpr int SelectedFeldImage = 73;
+
+// The field inspector on a tree view. Category nodes carry their order key
+// in the role OrderKeyRole, field nodes the field in FeldRole; every node
+// carries its image index in ImageRole (and the icon IconForImage gives).
+class TFeldTree : public TFeldInspector
+{
+public:
+    explicit TFeldTree(QTreeWidget* tree);
+
+    void Clear() override;
+    void AddFeld(TFeldBasis* feld) override;
+    void RemoveFeld(TFeldBasis* feld) override;
+    void UpdateFeld(TFeldBasis* feld) override;
+    // Forgets the category nodes without deleting any node.
+    void ClearCategories();
+
+    static constexpr int FeldRole = 0x0100 + 1;     // Qt::UserRole + 1
+    static constexpr int OrderKeyRole = 0x0100 + 2;
+    static constexpr int ImageRole = 0x0100 + 3;
+
+    // Icons of the program's image list by index; none leaves icons empty.
+    std::function<QIcon(int)> IconForImage;
+
+private:
+    void SetImage(QTreeWidgetItem* item, int image) const;
+
+    QTreeWidget* FTree;
+    std::array<QTreeWidgetItem*, 21> FCategories{};
+};

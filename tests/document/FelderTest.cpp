@@ -5,6 +5,9 @@
 #include "document/TFelder.h"
 #include "document/TFeldInspector.h"
 #include "foundation/ContentVersion.h"
+#include "foundation/RtlFunctions.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +211,52 @@ TEST_F(FelderTest, InspectorCategoriesAreOrderedByKey)
     EXPECT_EQ(CategoryInsertPosition({1, 3, 5}, 3), 2);
     EXPECT_EQ(CategoryInsertPosition({1, 3, 5}, 0), 0);
     EXPECT_EQ(CategoryInsertPosition({1, 3, 5}, 11), 3);
+}
+
+TEST_F(FelderTest, InspectorTreeKeepsOneCategoryPerKindPresent)
+{
+    QTreeWidget view;
+    TFeldTree tree(&view);
+    FeldInspector = &tree;
+    TFelder list;
+    auto add = [&](int kind) {
+        auto f = std::make_unique<TTestFeld>(kinds.Area(0, 0), nullptr, 300, 400, kind);
+        TFeldBasis* p = list.AddFeld(std::move(f));
+        tree.AddFeld(p);
+        return p;
+    };
+    auto categories = [&] {
+        QStringList names;
+        for (int i = 0; i < view.topLevelItemCount(); ++i)
+            names << view.topLevelItem(i)->text(0);
+        return names;
+    };
+    add(ftFlaeche);
+    TFeldBasis* text = add(ftText);
+    add(ftTabelle);
+    TFeldBasis* area2 = add(ftFlaeche);
+    add(11); // no kind: no node
+    EXPECT_EQ(categories(), (QStringList{"Texte", "Tabellen", "Flächen"}));
+    EXPECT_EQ(view.topLevelItem(2)->childCount(), 2);
+    auto* node = static_cast<QTreeWidgetItem*>(area2->TreeNode);
+    EXPECT_EQ(node->text(0), QStringLiteral("Position: 30.0 / 40.0").replace('.', FormatSettings().DecimalSeparator));
+    EXPECT_EQ(node->data(0, TFeldTree::ImageRole).toInt(), 40);
+    area2->SetSelected(true);
+    area2->UpdateTreeNode();
+    EXPECT_EQ(node->data(0, TFeldTree::ImageRole).toInt(), SelectedFeldImage);
+
+    // Removing the last text field removes its category; a new one comes
+    // back at the place its order key gives.
+    auto taken = list.RemoveFeld(text);
+    EXPECT_EQ(taken->TreeNode, nullptr);
+    EXPECT_EQ(categories(), (QStringList{"Tabellen", "Flächen"}));
+    add(ftText);
+    EXPECT_EQ(categories(), (QStringList{"Texte", "Tabellen", "Flächen"}));
+
+    // Rebuilding shows the list again; clearing the list empties the tree.
+    list.BuildInspectorTree();
+    EXPECT_EQ(categories(), (QStringList{"Texte", "Tabellen", "Flächen"}));
+    list.Clear();
+    EXPECT_EQ(view.topLevelItemCount(), 0);
+    FeldInspector = nullptr;
 }
