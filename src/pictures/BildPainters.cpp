@@ -2,6 +2,8 @@
 // pictures of layout previews.
 #include "pictures/TBildBasis.h"
 
+#include "foundation/TMyGraphics.h"
+
 #include <cmath>
 
 namespace {
@@ -40,27 +42,6 @@ QImage MakeSample(int w, int h)
     return image;
 }
 
-void Plot(QImage& image, int x, int y, quint32 colour, int width)
-{
-    const int r = width / 2;
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const int px = x + dx;
-            const int py = y + dy;
-            if (px >= 0 && py >= 0 && px < image.width() && py < image.height())
-                reinterpret_cast<quint32*>(image.scanLine(py))[px] = colour;
-        }
-}
-
-void Line(QImage& image, int x0, int y0, int x1, int y1, quint32 colour, int width)
-{
-    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (int i = 0; i <= steps; ++i) {
-        const double t = steps ? double(i) / steps : 0;
-        Plot(image, int(std::lround(x0 + (x1 - x0) * t)), int(std::lround(y0 + (y1 - y0) * t)), colour, width);
-    }
-}
-
 } // namespace
 
 const QImage& PreviewSampleLandscape()
@@ -75,24 +56,32 @@ const QImage& PreviewSamplePortrait()
     return sample;
 }
 
+int PlaceholderFontSize(const TGPRect& rect, bool pixelUnit)
+{
+    const int inner = std::min(rect.Width - 8, rect.Height - 8);
+    return pixelUnit ? std::min(50, inner / 5) : std::min(12, inner / 10);
+}
+
 const QImage& MakePlaceholder(const TGPRect& rect, bool pixelUnit)
 {
-    Q_UNUSED(pixelUnit);
     QImage& image = PlaceholderStore();
-    image = QImage(std::max(rect.Width, 1), std::max(rect.Height, 1), QImage::Format_ARGB32);
-    image.fill(0u);
-    const int l = 4;
-    const int t = 4;
-    const int r = 4 + (image.width() - 8);
-    const int b = 4 + (image.height() - 8);
-    if (r > l && b > t) {
-        const quint32 grey = 0xFF808080u;
-        Line(image, l, b, r, t, grey, 3);
-        Line(image, l, t, r, b, grey, 3);
-        Line(image, l, t, r, t, grey, 3);
-        Line(image, r, t, r, b, grey, 3);
-        Line(image, r, b, l, b, grey, 3);
-        Line(image, l, b, l, t, grey, 3);
+    image = QImage(); // the previous placeholder is given up first
+    TGPBitmap bitmap(std::max(rect.Width, 1), std::max(rect.Height, 1));
+    {
+        TMyGraphics g(&bitmap);
+        const TGPRectF inner(4, 4, float(bitmap.GetWidth() - 8), float(bitmap.GetHeight() - 8));
+        PrepareSharedPen(0x808080, TGPDashStyle::Solid, 3);
+        g.DrawLine(SharedPen(), inner.GetLeft(), inner.GetBottom(), inner.GetRight(), inner.GetTop());
+        g.DrawLine(SharedPen(), inner.GetLeft(), inner.GetTop(), inner.GetRight(), inner.GetBottom());
+        g.DrawRectangle(SharedPen(), inner);
+        const int size = PlaceholderFontSize(rect, pixelUnit);
+        if (size > 0) {
+            const TGPFont font(SharedArialFamily(), float(size), FontStyleRegular,
+                               pixelUnit ? TGPUnit::Pixel : TGPUnit::Millimeter);
+            g.DrawTextOnBackground(QStringLiteral("Hier fehlt Ihr Bild"), font, SharedCenterFormat(), inner,
+                                   0xFFFFFFFF, 0xFFFF0000);
+        }
     }
+    image = bitmap.GetQImage();
     return image;
 }

@@ -2,7 +2,7 @@
 // whole program; gathered here so that each has one place in this folder and
 // can follow the foundation's version when that is built in.
 #pragma once
-#include "platform/gdiplus/GPTypes.h"
+#include "foundation/GdiPStuff.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -11,17 +11,14 @@
 
 namespace PictureSupport {
 
-// A platform colour value (0x00BBGGRR) as opaque ARGB; the markers for no
-// colour (0x1FFFFFFF) and transparent (0x10FFFFFF) give 0. System colours
-// (high bit set) resolve through the application's palette.
-ARGB ColorToARGB(quint32 color);
+// The foundation's colour rule (::ColorToARGB); kept here for callers that
+// reached it through this header.
+inline ARGB ColorToARGB(quint32 color)
+{
+    return ::ColorToARGB(color);
+}
 
-// Places a rectangle of Size's extent in Container: horizontal 0 left,
-// 1 centred, 2 right; vertical 0 top, 1 centred, 2 bottom.
-TGPRectF AlignRectFIn(const TGPRectF& container, const TGPSizeF& size, int hAlign, int vAlign);
-
-// Available and total physical memory in MB.
-qint64 AvailPhysMemMB();
+// True when the machine has at most 512 MB of physical memory.
 bool IsLowMemoryMachine();
 
 // The standard picture folder (the "Bilder" folder of the user's data root)

@@ -53,4 +53,9 @@ public:
     // Always with the vignette block.
     void ReadFrom(TReader& reader, int contentVersion) { ReadFrom(reader, contentVersion, true); }
     void WriteTo(TWriter& writer) const { WriteTo(writer, true); }
+    // With the picture field's alignment and angle.
+    void Draw(TGPGraphics& graphics, const TGPRectF& rect, int hAlign, int vAlign, float angle)
+    {
+        DrawEx(graphics, rect, hAlign, vAlign, angle);
+    }
 };

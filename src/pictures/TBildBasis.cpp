@@ -5,6 +5,8 @@
 #include "pictures/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/GdiPStuff.h"
+#include "foundation/GeometryHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +65,7 @@ TBildLayout LayoutBild(int format, float picW, float picH, const TGPRectF& targe
         const float qw = dest.Width / 5;
         const float qh = dest.Height / 5;
         r.Quell = TGPRectF((picW - qw) / 2, (picH - qh) / 2, qw, qh);
-        r.Ziel = PictureSupport::AlignRectFIn(target, dest, hAlign, vAlign);
+        r.Ziel = AlignRectFIn(target, TGPRectF(TGPPointF(), dest), hAlign, vAlign);
         return r;
     }
     const double a = double(target.Width) / double(target.Height);
@@ -83,14 +85,14 @@ TBildLayout LayoutBild(int format, float picW, float picH, const TGPRectF& targe
     if (format == bfHoehe && fitted.Height != target.Height) {
         const float w = float(picH * a);
         r.Quell = TGPRectF((picW - w) / 2, 0, w, picH);
-        r.Ziel = PictureSupport::AlignRectFIn(target, target.GetSize(), hAlign, vAlign);
+        r.Ziel = AlignRectFIn(target, TGPRectF(TGPPointF(), target.GetSize()), hAlign, vAlign);
     } else if (format == bfBreite && fitted.Width != target.Width) {
         const float h = float(picW / a);
         r.Quell = TGPRectF(0, (picH - h) / 2, picW, h);
-        r.Ziel = PictureSupport::AlignRectFIn(target, target.GetSize(), hAlign, vAlign);
+        r.Ziel = AlignRectFIn(target, TGPRectF(TGPPointF(), target.GetSize()), hAlign, vAlign);
     } else {
         r.Quell = TGPRectF(0, 0, picW, picH);
-        r.Ziel = PictureSupport::AlignRectFIn(target, fitted, hAlign, vAlign);
+        r.Ziel = AlignRectFIn(target, TGPRectF(TGPPointF(), fitted), hAlign, vAlign);
     }
     return r;
 }
@@ -441,7 +443,7 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
         Transparent = reader.ReadBoolean();
         TransAuto = reader.ReadBoolean();
         if (v <= 16) {
-            TransFarbe = PictureSupport::ColorToARGB(quint32(reader.ReadInteger()));
+            TransFarbe = ColorToARGB(quint32(reader.ReadInteger()));
             Schwelle = 4;
         } else {
             TransFarbe = quint32(reader.ReadInt64());
@@ -472,7 +474,7 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
     if (withEffects && v >= 3) {
         Vignette = reader.ReadBoolean();
         AusblendenNach = quint8(reader.ReadInteger());
-        AusblendFarbe = v < 13 ? PictureSupport::ColorToARGB(quint32(reader.ReadInteger())) : quint32(reader.ReadInt64());
+        AusblendFarbe = v < 13 ? ColorToARGB(quint32(reader.ReadInteger())) : quint32(reader.ReadInt64());
         VignetteParam = reader.ReadInteger();
         if (v >= 9)
             VignettenForm = quint8(reader.ReadInteger());
@@ -683,4 +685,50 @@ const QImage* TBildBasis::StandInPicture(const TGPRectF& target, bool pixelUnit)
     const TGPRect r(int(std::lround(target.X)), int(std::lround(target.Y)), int(std::lround(target.Width)),
                     int(std::lround(target.Height)));
     return &MakePlaceholder(r, pixelUnit);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign, float angle)
+{
+    UpdateDisplayBitmap(true);
+    const bool pixelUnit = graphics.GetPageUnit() == TGPUnit::Pixel;
+    const QImage* picture = nullptr;
+    if (Bitmap && Bitmap->width() > 0 && Bitmap->height() > 0)
+        picture = Bitmap;
+    else if (PreviewRendering || Eingebettet)
+        picture = StandInPicture(target, pixelUnit);
+
+    if (!picture) {
+        if (Fuellen) {
+            graphics.FillRectangle(TGPSolidBrush(ColorToARGB(FuellFarbe)), target);
+            if (MitRahmen) {
+                TGPRectF frame = target;
+                frame.Inflate(-RahmenDicke / 2, -RahmenDicke / 2);
+                graphics.DrawRectangle(TGPPen(ColorToARGB(RahmenFarbe), RahmenDicke), frame);
+            }
+        }
+        return;
+    }
+
+    // The layout works on the picture without vignette; both have one size.
+    const TGPImage image(*picture);
+    CalcDrawRects(target, hAlign, vAlign, pixelUnit);
+    if (angle != 0)
+        graphics.RotateTransform(-angle, TGPMatrixOrder::Prepend);
+    TGPRectF d = ZielRect;
+    if (MitRahmen)
+        d.Inflate(-0.9f * RahmenDicke, -0.9f * RahmenDicke);
+    if (Vignette && AusblendenNach != 3 && (Bitmap || PreviewRendering)) {
+        const ARGB back = AusblendenNach == 0 ? 0xFFFFFFFF : AusblendenNach == 1 ? 0xFF000000 : AusblendFarbe;
+        graphics.FillRectangle(TGPSolidBrush(back), d);
+    }
+    graphics.DrawImage(image, d, QuellRect);
+    if (MitRahmen) {
+        TGPRectF frame = ZielRect;
+        frame.Inflate(-RahmenDicke / 2, -RahmenDicke / 2);
+        graphics.DrawRectangle(TGPPen(ColorToARGB(RahmenFarbe), RahmenDicke), frame);
+    }
+    if (Vignette && (PictureSupport::IsLowMemoryMachine() || GetAvailPhysMemMB() <= 128))
+        VignetteBitmap.reset();
 }

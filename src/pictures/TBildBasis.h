@@ -17,7 +17,7 @@
 
 class TReader;
 class TWriter;
-class TMyGraphics;
+class TGPGraphics;
 
 // Picture formats (BildFormat).
 enum : quint8 {
@@ -108,6 +108,16 @@ public:
     void CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit = false);
     TGPRectF CalcBildRect(const TGPRectF& target);
 
+    // ---- drawing
+    // Draws the picture into Target: laid out by its format and aligned,
+    // turned by Angle degrees (the world transform stays turned; the caller
+    // restores the graphics state), with the vignette's background and the
+    // frame line. A missing picture shows the preview sample, the
+    // placeholder (embedded pictures) or the fill.
+    void DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign, float angle);
+    // Centred, not turned.
+    void Draw(TGPGraphics& graphics, const TGPRectF& target) { DrawEx(graphics, target, 1, 1, 0); }
+
     // ---- members (defaults of the constructor)
     quint8 BildFormat = bfOptimal;
     bool Streifen = false;
@@ -163,6 +173,9 @@ extern bool PreviewRendering;
 // in a frame and the text "Hier fehlt Ihr Bild". Owned by the unit; replaced
 // by the next call.
 const QImage& MakePlaceholder(const TGPRect& rect, bool pixelUnit);
+// Size of the placeholder's text: in pixels for a pixel rendering, else in
+// millimetres.
+int PlaceholderFontSize(const TGPRect& rect, bool pixelUnit);
 // The sample pictures drawn in place of missing pictures while a document's
 // preview picture is made (landscape and portrait).
 const QImage& PreviewSampleLandscape();

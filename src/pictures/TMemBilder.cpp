@@ -1,8 +1,8 @@
 #include "pictures/TMemBilder.h"
 
+#include "foundation/Basics.h"
 #include "foundation/TypedStream.h"
 #include "pictures/PictureFormats.h"
-#include "pictures/PictureSupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +21,7 @@ constexpr qint64 MaxPictureBytes = qint64(1) << 31;
 
 qint64 MemBildThreshold()
 {
-    static const qint64 threshold = std::max<qint64>(PictureSupport::AvailPhysMemMB() * 1024 / 250, 1024) * 1014;
+    static const qint64 threshold = std::max<qint64>(GetAvailPhysMemMB() * 1024 / 250, 1024) * 1014;
     return threshold;
 }
 

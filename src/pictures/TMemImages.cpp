@@ -2,7 +2,7 @@
 
 #include "pictures/PictureEffects.h"
 #include "pictures/PictureSupport.h"
-#include "pictures/TGPColorMatrix.h"
+#include "pictures/TPictureColorMatrix.h"
 
 
 #include <algorithm>
@@ -109,7 +109,7 @@ void TMemImage::Build()
         && Saettigung == 256 && Deckungsgrad >= 255) {
         result = std::move(decoded);
     } else {
-        TGPColorMatrix matrix;
+        TPictureColorMatrix matrix;
         matrix.SetGrayscale(Graustufen);
         if (!Graustufen)
             matrix.SetColorOffsets(Rot / 255.f, Gruen / 255.f, Blau / 255.f);

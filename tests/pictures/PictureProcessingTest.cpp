@@ -1,6 +1,6 @@
 #include "pictures/PictureEffects.h"
 #include "pictures/TBild.h"
-#include "pictures/TGPColorMatrix.h"
+#include "pictures/TPictureColorMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -79,13 +79,13 @@ TEST(PictureProcessing, MosaicBlocksAndRippleOffsets)
 
 TEST(PictureProcessing, ColourMatrix)
 {
-    TGPColorMatrix grey;
+    TPictureColorMatrix grey;
     grey.SetSaturation(0);
     const QRgb c = grey.Transform(0xFFFF0000);
     EXPECT_EQ(qRed(c), qGreen(c));
     EXPECT_EQ(qRed(c), 79); // 0.3086 x 255
 
-    TGPColorMatrix bright;
+    TPictureColorMatrix bright;
     bright.SetGrayscale(true);
     bright.SetBrightness(0.5f);
     EXPECT_EQ(bright.Transform(0xFFFFFFFF), 0xFFFFFFFFu);
@@ -93,8 +93,8 @@ TEST(PictureProcessing, ColourMatrix)
 
     // Without alpha the picture is drawn onto black.
     QImage half = Row({qRgba(200, 100, 50, 128)});
-    EXPECT_EQ(TGPColorMatrix().ApplyToBitmap(half, false).pixel(0, 0), qRgb(100, 50, 25));
-    EXPECT_EQ(TGPColorMatrix().ApplyToBitmap(half, true).pixel(0, 0), qRgba(200, 100, 50, 128));
+    EXPECT_EQ(TPictureColorMatrix().ApplyToBitmap(half, false).pixel(0, 0), qRgb(100, 50, 25));
+    EXPECT_EQ(TPictureColorMatrix().ApplyToBitmap(half, true).pixel(0, 0), qRgba(200, 100, 50, 128));
 }
 
 TEST(PictureProcessing, ProcessedPictureFollowsTheSettings)

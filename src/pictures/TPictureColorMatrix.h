@@ -4,21 +4,19 @@
 // passes the saturation part first, then brightness, then the base (grey or
 // the colour offsets).
 #pragma once
+#include "platform/gdiplus/TGPImageAttributes.h"
+
 #include <QImage>
 #include <QRect>
 
-#include <array>
-
-using TColorMatrix5 = std::array<std::array<float, 5>, 5>;
-
 // The ordinary matrix product A x B.
-TColorMatrix5 MultiplyColorMatrix(const TColorMatrix5& a, const TColorMatrix5& b);
-TColorMatrix5 IdentityColorMatrix();
+TGPColorMatrix MultiplyColorMatrix(const TGPColorMatrix& a, const TGPColorMatrix& b);
+TGPColorMatrix IdentityColorMatrix();
 
-class TGPColorMatrix
+class TPictureColorMatrix
 {
 public:
-    TGPColorMatrix();
+    TPictureColorMatrix();
 
     void SetGrayscale(bool on);
     // Offsets as fractions of full scale; only when one of them is not 0.
@@ -28,7 +26,9 @@ public:
     // Active when not 1 (luminance weights 0.3086, 0.6094, 0.082).
     void SetSaturation(float s);
 
-    const TColorMatrix5& Result() const { return FResult; }
+    const TGPColorMatrix& Result() const { return FResult; }
+    // Sets the result as the colour matrix of the attributes.
+    void ApplyToAttributes(TGPImageAttributes& attributes) const { attributes.SetColorMatrix(FResult); }
 
     // A new bitmap holding the picture passed through the matrix.
     // WithAlpha keeps the alpha; without it the result is opaque (the
@@ -44,11 +44,11 @@ public:
 private:
     void Combine();
 
-    TColorMatrix5 FResult;
-    TColorMatrix5 FGreyBase;
-    TColorMatrix5 FPlainBase;
-    TColorMatrix5 FBrightness;
-    TColorMatrix5 FSaturation;
+    TGPColorMatrix FResult;
+    TGPColorMatrix FGreyBase;
+    TGPColorMatrix FPlainBase;
+    TGPColorMatrix FBrightness;
+    TGPColorMatrix FSaturation;
     bool FGrey = false;
     bool FOffsetsSet = false;
     bool FBrightnessOn = false;

@@ -1,19 +1,19 @@
-#include "pictures/TGPColorMatrix.h"
+#include "pictures/TPictureColorMatrix.h"
 
 #include <algorithm>
 #include <cmath>
 
-TColorMatrix5 IdentityColorMatrix()
+TGPColorMatrix IdentityColorMatrix()
 {
-    TColorMatrix5 m{};
+    TGPColorMatrix m{};
     for (int i = 0; i < 5; ++i)
         m[i][i] = 1;
     return m;
 }
 
-TColorMatrix5 MultiplyColorMatrix(const TColorMatrix5& a, const TColorMatrix5& b)
+TGPColorMatrix MultiplyColorMatrix(const TGPColorMatrix& a, const TGPColorMatrix& b)
 {
-    TColorMatrix5 r{};
+    TGPColorMatrix r{};
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
             float s = 0;
@@ -24,7 +24,7 @@ TColorMatrix5 MultiplyColorMatrix(const TColorMatrix5& a, const TColorMatrix5& b
     return r;
 }
 
-TGPColorMatrix::TGPColorMatrix()
+TPictureColorMatrix::TPictureColorMatrix()
     : FResult(IdentityColorMatrix()), FGreyBase(IdentityColorMatrix()), FPlainBase(IdentityColorMatrix()),
       FBrightness(IdentityColorMatrix()), FSaturation(IdentityColorMatrix())
 {
@@ -34,13 +34,13 @@ TGPColorMatrix::TGPColorMatrix()
             FGreyBase[row][col] = weights[row];
 }
 
-void TGPColorMatrix::SetGrayscale(bool on)
+void TPictureColorMatrix::SetGrayscale(bool on)
 {
     FGrey = on;
     Combine();
 }
 
-void TGPColorMatrix::SetColorOffsets(float r, float g, float b)
+void TPictureColorMatrix::SetColorOffsets(float r, float g, float b)
 {
     if (r == 0 && g == 0 && b == 0)
         return;
@@ -53,7 +53,7 @@ void TGPColorMatrix::SetColorOffsets(float r, float g, float b)
     Combine();
 }
 
-void TGPColorMatrix::SetBrightness(float v)
+void TPictureColorMatrix::SetBrightness(float v)
 {
     FBrightness = IdentityColorMatrix();
     FBrightness[4][0] = FBrightness[4][1] = FBrightness[4][2] = v;
@@ -61,7 +61,7 @@ void TGPColorMatrix::SetBrightness(float v)
     Combine();
 }
 
-void TGPColorMatrix::SetSaturation(float s)
+void TPictureColorMatrix::SetSaturation(float s)
 {
     FSaturation = IdentityColorMatrix();
     const float c = (1 - s) * 0.3086f;
@@ -74,7 +74,7 @@ void TGPColorMatrix::SetSaturation(float s)
     Combine();
 }
 
-void TGPColorMatrix::Combine()
+void TPictureColorMatrix::Combine()
 {
     FResult = FGrey ? FGreyBase : FPlainBase;
     if (FBrightnessOn)
@@ -83,7 +83,7 @@ void TGPColorMatrix::Combine()
         FResult = MultiplyColorMatrix(FSaturation, FResult);
 }
 
-quint32 TGPColorMatrix::Transform(quint32 argb) const
+quint32 TPictureColorMatrix::Transform(quint32 argb) const
 {
     const float in[5] = {float((argb >> 16) & 0xFF) / 255.f, float((argb >> 8) & 0xFF) / 255.f,
                          float(argb & 0xFF) / 255.f, float(argb >> 24) / 255.f, 1.f};
@@ -97,7 +97,7 @@ quint32 TGPColorMatrix::Transform(quint32 argb) const
     return (quint32(out[3]) << 24) | (quint32(out[0]) << 16) | (quint32(out[1]) << 8) | quint32(out[2]);
 }
 
-QImage TGPColorMatrix::ApplyToRect(const QImage& bitmap, const QRect& rect, bool withAlpha) const
+QImage TPictureColorMatrix::ApplyToRect(const QImage& bitmap, const QRect& rect, bool withAlpha) const
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return {};
@@ -124,7 +124,7 @@ QImage TGPColorMatrix::ApplyToRect(const QImage& bitmap, const QRect& rect, bool
     return result;
 }
 
-QImage TGPColorMatrix::ApplyToBitmap(const QImage& bitmap, bool withAlpha) const
+QImage TPictureColorMatrix::ApplyToBitmap(const QImage& bitmap, bool withAlpha) const
 {
     return ApplyToRect(bitmap, bitmap.rect(), withAlpha);
 }

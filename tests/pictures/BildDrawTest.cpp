@@ -1,0 +1,141 @@
+#include "foundation/TMyGraphics.h"
+#include "pictures/BildPreview.h"
+#include "pictures/TBild.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Draws the picture into a white 200 x 200 pixel canvas.
+QImage Render(TBildBasis& bild, const TGPRectF& target, float angle = 0)
+{
+    TGPBitmap canvas(200, 200);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        bild.DrawEx(g, target, 1, 1, angle);
+    }
+    return canvas.GetQImage();
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 && std::abs(qBlue(a) - qBlue(b)) < 8;
+}
+
+class TPreviewBox : public QWidget
+{
+public:
+    const QImage* Picture = nullptr;
+    QRect Fitted;
+    bool Result = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override { Result = PaintPreviewRect(*this, Picture, Fitted, nullptr); }
+};
+
+} // namespace
+
+TEST(BildDraw, FrameLineLiesInsideThePicturesRectangle)
+{
+    TBildInfo bild;
+    bild.LoadGPBitmap(Solid(10, 10, qRgb(255, 0, 0)));
+    bild.BildFormat = 4;
+    bild.MitRahmen = true;
+    bild.RahmenDicke = 10;
+    bild.RahmenFarbe = 0x00FF00; // green as a platform colour
+    const QImage out = Render(bild, TGPRectF(20, 20, 160, 160));
+    EXPECT_EQ(bild.ZielRect, TGPRectF(20, 20, 160, 160));
+    EXPECT_TRUE(Near(out.pixel(10, 100), qRgb(255, 255, 255)));  // outside
+    EXPECT_TRUE(Near(out.pixel(24, 100), qRgb(0, 255, 0)));      // the line, 0..10 inside
+    EXPECT_TRUE(Near(out.pixel(32, 100), qRgb(255, 0, 0)));      // the picture
+    EXPECT_TRUE(Near(out.pixel(100, 100), qRgb(255, 0, 0)));
+}
+
+TEST(BildDraw, MissingPictures)
+{
+    // A linked picture that is missing draws nothing, or its fill.
+    TBildInfo linked;
+    linked.Eingebettet = false;
+    EXPECT_TRUE(Near(Render(linked, TGPRectF(0, 0, 100, 100)).pixel(50, 50), qRgb(255, 255, 255)));
+    linked.Fuellen = true;
+    linked.FuellFarbe = 0x0000FF; // red as a platform colour
+    const QImage filled = Render(linked, TGPRectF(0, 0, 100, 100));
+    EXPECT_TRUE(Near(filled.pixel(50, 50), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(filled.pixel(150, 150), qRgb(255, 255, 255)));
+
+    // An embedded one shows the placeholder: a grey cross in a grey frame.
+    TBildInfo embedded;
+    const QImage placeholder = Render(embedded, TGPRectF(0, 0, 200, 120));
+    EXPECT_TRUE(Near(placeholder.pixel(100, 4), qRgb(128, 128, 128)));
+    EXPECT_TRUE(Near(placeholder.pixel(20, 14), qRgb(128, 128, 128)));
+    EXPECT_EQ(PlaceholderFontSize(TGPRect(0, 0, 100, 60), true), 10);
+    EXPECT_EQ(PlaceholderFontSize(TGPRect(0, 0, 1000, 600), false), 12);
+    const QImage& made = MakePlaceholder(TGPRect(0, 0, 100, 60), true);
+    EXPECT_EQ(made.size(), QSize(100, 60));
+    bool red = false;
+    for (int x = 0; x < 100 && !red; ++x)
+        red = qRed(made.pixel(x, 30)) > 200 && qGreen(made.pixel(x, 30)) < 80;
+    EXPECT_TRUE(red) << "the text in red";
+}
+
+TEST(BildDraw, VignetteFadesIntoItsBackground)
+{
+    TBildInfo bild;
+    bild.LoadGPBitmap(Solid(10, 10, qRgb(255, 0, 0)));
+    bild.BildFormat = 4;
+    bild.Vignette = true;
+    bild.AusblendenNach = 1; // black
+    // Without a mask gradient the edge transparency holds everywhere.
+    bild.SetTransparenz(100);
+    EXPECT_TRUE(Near(Render(bild, TGPRectF(0, 0, 100, 100)).pixel(50, 50), qRgb(0, 0, 0)));
+    bild.SetTransparenz(0);
+    bild.ApplyEffects();
+    EXPECT_TRUE(Near(Render(bild, TGPRectF(0, 0, 100, 100)).pixel(50, 50), qRgb(255, 0, 0)));
+}
+
+TEST(BildDraw, AngleTurnsThePicture)
+{
+    TBildInfo bild;
+    QImage wide = Solid(20, 10, qRgb(0, 0, 255));
+    bild.LoadGPBitmap(wide);
+    bild.BildFormat = 4;
+    TGPBitmap canvas(200, 200);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        g.TranslateTransform(100, 100);
+        bild.DrawEx(g, TGPRectF(-80, -20, 160, 40), 1, 1, 90);
+    }
+    const QImage out = canvas.GetQImage();
+    EXPECT_TRUE(Near(out.pixel(100, 170), qRgb(0, 0, 255)));
+    EXPECT_TRUE(Near(out.pixel(170, 100), qRgb(255, 255, 255)));
+}
+
+TEST(BildDraw, PreviewPainterFitsThePicture)
+{
+    TPreviewBox box;
+    box.resize(100, 100);
+    const QImage picture = Solid(20, 10, qRgb(255, 0, 0));
+    box.Picture = &picture;
+    QImage shot(100, 100, QImage::Format_ARGB32);
+    box.render(&shot);
+    EXPECT_TRUE(box.Result);
+    EXPECT_EQ(box.Fitted, QRect(0, 25, 100, 50));
+    EXPECT_TRUE(Near(shot.pixel(50, 50), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(shot.pixel(50, 10), qRgb(255, 255, 255)));
+
+    box.Picture = nullptr;
+    box.render(&shot);
+    EXPECT_FALSE(box.Result);
+    EXPECT_EQ(box.Fitted, QRect(0, 0, 100, 100));
+}
