@@ -216,9 +216,10 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
 void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
                                             const QTransform& WorldToDevice) const
 {
-    const QRect Rect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
-    if (Rect.isEmpty())
+    const QRect DevRect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
+    if (DevRect.isEmpty())
         return;
+    const double Scale = TGPRasterTarget::RenderScale(DevRect);
     bool Invertible = false;
     const QTransform ToBrush = (FTransform.ToQTransform() * WorldToDevice).inverted(&Invertible);
     if (!Invertible)
@@ -236,23 +237,29 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
         FillWithQtGradient(Painter, DeviceArea, Tx, Ty, T0);
         return;
     }
+    // Rendered into an image of the device pixels of DevRect (coarser ones for very large areas).
+    const QRect Rect = TGPRasterTarget::ScaledRect(DevRect, Scale);
+    const QTransform FromImage = TGPRasterTarget::DeviceToImage(DevRect, Scale).inverted();
+    const double Ix = Tx * FromImage.m11() + Ty * FromImage.m12();
+    const double Iy = Tx * FromImage.m21() + Ty * FromImage.m22();
+    const double I0 = Tx * FromImage.dx() + Ty * FromImage.dy() + T0;
     QImage Image = TGPRasterTarget::MakeImage(Rect, Table->IsOpaque());
     if (Image.isNull())
         return;
     const QRgb* Colors = Table->Colors();
     switch (FWrap) {
     case TGPWrapMode::Clamp:
-        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) { return std::clamp(T, 0.0, 1.0); });
+        RenderRows(Image, Rect, Ix, Iy, I0, Colors, [](double T) { return std::clamp(T, 0.0, 1.0); });
         break;
     case TGPWrapMode::TileFlipX:
     case TGPWrapMode::TileFlipXY:
-        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) {
+        RenderRows(Image, Rect, Ix, Iy, I0, Colors, [](double T) {
             const double M = T - 2.0 * std::floor(T / 2.0);
             return std::clamp(M > 1.0 ? 2.0 - M : M, 0.0, 1.0);
         });
         break;
     default:
-        RenderRows(Image, Rect, Tx, Ty, T0, Colors, [](double T) {
+        RenderRows(Image, Rect, Ix, Iy, I0, Colors, [](double T) {
             // Exact ends stay on their own colour: 1 is the end colour, not the next start.
             if (T >= 0.0 && T <= 1.0)
                 return T;
@@ -260,5 +267,5 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
         });
         break;
     }
-    TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+    TGPRasterTarget::Paint(Painter, DeviceArea, Image, DevRect, Scale);
 }

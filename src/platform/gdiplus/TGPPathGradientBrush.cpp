@@ -176,6 +176,41 @@ struct TVaryingRows
     }
 };
 
+// Surround colours that change along the boundary, no blend and no focus: every channel is linear
+// over the triangle (centre colour at the centre, the vertex colours at the vertices).
+struct TLinearRows
+{
+    ARGB Center;
+    bool OwnEdge;
+    void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
+    {
+        // Colour = Centre + a (C1 - Centre) + b (C2 - Centre), with a = A - b.
+        const double X = X0 + 0.5;
+        const double A = T.A0 + T.Ay * Yc + T.Ax * X;
+        const double B = T.Bw0 + T.Bwy * Yc + T.Bwx * X;
+        float Start[4], Step[4];
+        for (int K = 0; K < 4; ++K) {
+            const int Shift = 8 * K;
+            const double M = (Center >> Shift) & 0xFF;
+            const double D1 = double((T.Color1 >> Shift) & 0xFF) - M;
+            const double D2 = double((T.Color2 >> Shift) & 0xFF) - M;
+            Start[K] = float(M + (A - B) * D1 + B * D2 + 0.5);
+            Step[K] = float((T.Ax - T.Bwx) * D1 + T.Bwx * D2);
+        }
+        QRgb* Out = Line + X0;
+        const int N = X1 - X0;
+        for (int I = 0; I < N; ++I) {
+            const float F = static_cast<float>(I);
+            quint32 Argb = 0;
+            for (int K = 0; K < 4; ++K)
+                Argb |= quint32(std::clamp(Start[K] + Step[K] * F, 0.0f, 255.0f)) << (8 * K);
+            Out[I] = qPremultiply(Argb);
+        }
+        if (OwnEdge)
+            TUniformRows::ApplyEdge(T, Out, X0, N, Yc);
+    }
+};
+
 // One triangle of the fan: the corners it is scanned with (pushed beyond the boundary) and its
 // affine quantities.
 struct TFanTriangle
@@ -504,12 +539,9 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     if (FPoints.size() < 3)
         return;
     const QTransform ToDevice = FTransform.ToQTransform() * WorldToDevice;
-    bool Invertible = false;
-    const QTransform FromDevice = ToDevice.inverted(&Invertible);
-    if (!Invertible)
+    if (!ToDevice.isInvertible())
         return;
     std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, ToDevice, DeviceTolerance);
-    const QPointF Center = ToDevice.map(FCenter);
 
     // The boundary in device pixels, for the bounds and the clip.
     QPainterPath Boundary;
@@ -522,18 +554,30 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
             Boundary.lineTo(F[I].X, F[I].Y);
         Boundary.closeSubpath();
     }
-    QRect Rect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
-    Rect &= Boundary.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (Rect.isEmpty())
+    QRect DevRect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
+    DevRect &= Boundary.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (DevRect.isEmpty())
         return;
+
+    // Rendered into an image whose pixels are the device pixels of DevRect, or coarser ones for
+    // very large areas.
+    const double Scale = TGPRasterTarget::RenderScale(DevRect);
+    const QRect Rect = TGPRasterTarget::ScaledRect(DevRect, Scale);
+    const QTransform ToImage = ToDevice * TGPRasterTarget::DeviceToImage(DevRect, Scale);
+    bool Invertible = false;
+    const QTransform FromImage = ToImage.inverted(&Invertible);
+    if (!Invertible)
+        return;
+    Figures = FlattenBoundary(FPoints, FKinds, FSurround, ToImage, DeviceTolerance);
+    const QPointF Center = ToImage.map(FCenter);
 
     const bool UseFocus = FFocusX != 0.0f || FFocusY != 0.0f;
     if (UseFocus) {
         const QPointF C = FCenter;
         for (TFigure& F : Figures)
             for (TVertex& V : F) {
-                const QPointF P = FromDevice.map(QPointF(V.X, V.Y));
-                const QPointF I = ToDevice.map(QPointF(C.x() + (P.x() - C.x()) * FFocusX, C.y() + (P.y() - C.y()) * FFocusY));
+                const QPointF P = FromImage.map(QPointF(V.X, V.Y));
+                const QPointF I = ToImage.map(QPointF(C.x() + (P.x() - C.x()) * FFocusX, C.y() + (P.y() - C.y()) * FFocusY));
                 V.Ix = I.x();
                 V.Iy = I.y();
             }
@@ -572,15 +616,17 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
         Scan(TUniformRows{Table->Colors(), OwnEdge});
     else if (Uniform)
         Scan(TUniformFocusRows{Table->Colors(), OwnEdge});
+    else if (!UseFocus && FBlend.IsEmpty())
+        Scan(TLinearRows{FCenterColor, OwnEdge});
     else
         Scan(TVaryingRows{Table->Factors(), FCenterColor, OwnEdge});
 
     if (OwnEdge) {
-        TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+        TGPRasterTarget::Paint(Painter, DeviceArea, Image, DevRect, Scale);
         return;
     }
     Painter.save();
     Painter.setClipPath(Boundary, Qt::IntersectClip);
-    TGPRasterTarget::Paint(Painter, DeviceArea, Image, Rect);
+    TGPRasterTarget::Paint(Painter, DeviceArea, Image, DevRect, Scale);
     Painter.restore();
 }

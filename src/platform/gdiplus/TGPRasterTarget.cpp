@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -30,15 +31,36 @@ QImage TGPRasterTarget::MakeImage(const QRect& Rect, bool Opaque)
     return QImage(reinterpret_cast<uchar*>(Buffer.data()), Rect.width(), Rect.height(), Rect.width() * 4, Format);
 }
 
-void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect)
+double TGPRasterTarget::RenderScale(const QRect& Rect)
+{
+    const double Pixels = double(Rect.width()) * Rect.height();
+    return Pixels > double(MaxPixels) ? std::sqrt(double(MaxPixels) / Pixels) : 1.0;
+}
+
+QRect TGPRasterTarget::ScaledRect(const QRect& Rect, double Scale)
+{
+    if (Scale >= 1.0)
+        return QRect(QPoint(0, 0), Rect.size());
+    return QRect(0, 0, std::max(1, int(std::ceil(Rect.width() * Scale))), std::max(1, int(std::ceil(Rect.height() * Scale))));
+}
+
+QTransform TGPRasterTarget::DeviceToImage(const QRect& Rect, double Scale)
+{
+    return QTransform::fromTranslate(-Rect.x(), -Rect.y()) * QTransform::fromScale(Scale, Scale);
+}
+
+void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect,
+                            double Scale)
 {
     if (Image.isNull())
         return;
     QBrush Brush(Image);
-    Brush.setTransform(QTransform::fromTranslate(Rect.x(), Rect.y()));
+    Brush.setTransform(QTransform::fromScale(1.0 / Scale, 1.0 / Scale) * QTransform::fromTranslate(Rect.x(), Rect.y()));
     // The brush would repeat the image beyond Rect.
     Painter.save();
     Painter.setClipRect(Rect, Qt::IntersectClip);
+    if (Scale < 1.0)
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     Painter.fillPath(Area, Brush);
     Painter.restore();
 }

@@ -26,6 +26,17 @@ public:
     // pixels; Work must touch only its own rows.
     static void ForBands(int Rows, qsizetype Pixels, const std::function<void(int, int)>& Work);
 
-    // Fills Area with Image, whose pixel (0, 0) lies on the device pixel Rect.topLeft().
-    static void Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect);
+    // Fills Area with Image, whose pixel (0, 0) lies on the device pixel Rect.topLeft(); an image
+    // rendered at a reduced Scale (image pixels per device pixel) is stretched over Rect.
+    static void Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect,
+                      double Scale = 1.0);
+
+    // Image pixels per device pixel for rendering Rect: 1, or less for areas above MaxPixels (a
+    // printer page at a high resolution), which are rendered coarser and stretched.
+    static double RenderScale(const QRect& Rect);
+    static constexpr qsizetype MaxPixels = 12 * 1024 * 1024;
+    // The image rectangle (at the origin) and the map from device pixels to image pixels for Rect
+    // rendered at Scale.
+    static QRect ScaledRect(const QRect& Rect, double Scale);
+    static QTransform DeviceToImage(const QRect& Rect, double Scale);
 };

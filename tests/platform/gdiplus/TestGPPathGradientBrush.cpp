@@ -1,5 +1,6 @@
 #include "BrushTestSupport.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,21 @@ TEST(TGPPathGradientBrush, EdgesAreSmoothAndNothingIsDrawnOutside)
                 ASSERT_EQ(qAlpha(Folded.pixel(X, Y)), 0) << X << "," << Y;
             }
         }
+}
+
+TEST(TGPPathGradientBrush, VeryLargeAreasAreRenderedCoarserAndStretched)
+{
+    // A printer page at a high resolution: more pixels than one rendering takes.
+    const int W = 4700, H = 3100;
+    TGPPathGradientBrush Brush = RectBrush(TGPRectF(100, 100, 4500, 2900), Red, Blue);
+    ASSERT_GT(4500.0 * 2900.0, double(TGPRasterTarget::MaxPixels));
+    QPainterPath Area;
+    Area.addRect(0, 0, W, H);
+    const QImage Image = FillWithBrush(Brush, W, H, Area);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 2350, 1550), Red), 4);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 101, 1550), Blue), 4);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 4598, 1550), Blue), 4);
+    EXPECT_NEAR(qRed(PixelAt(Image, 1225, 1550)), 128, 4);
+    EXPECT_EQ(qAlpha(Image.pixel(96, 1550)), 0);
+    EXPECT_EQ(qAlpha(Image.pixel(4604, 1550)), 0);
 }
