@@ -1,0 +1,20 @@
+// The printer system on CUPS: printers and the default printer from the CUPS
+// destinations, capabilities from the printer's PPD (page sizes with their
+// imageable areas, InputSlot, MediaType, Resolution, Duplex and the landscape
+// turn) or, for queues without a PPD, from the IPP attributes (media
+// database, media-source, media-type), and jobs spooled with cupsPrintFile2.
+#pragma once
+#include "platform/printing/TPrintDevice.h"
+
+class TCupsPrintDevice : public TPrintDevice
+{
+public:
+    QStringList PrinterNames() override;
+    // The CUPS default destination (lpoptions, LPDEST, PRINTER); when CUPS
+    // names none, the first printer, as a system with printers always has a
+    // default printer.
+    QString DefaultPrinterName() override;
+    bool ReadCaps(const QString& Printer, TDeviceCaps& Caps) override;
+    int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title, const TDeviceCaps& Caps,
+                  const TJobSettings& Settings) override;
+};

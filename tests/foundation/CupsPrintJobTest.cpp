@@ -1,0 +1,141 @@
+// Jobs of the shared printer through the CUPS test queue that scripts/test
+// sets up: cups-pdf writes each job as a PDF file, which is measured here.
+#include "foundation/TPrinter.h"
+
+#include "PrintTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// Folders cups-pdf may write into for the current user.
+QStringList CupsPdfFolders()
+{
+    QString Home, User;
+    if (const passwd* Pw = getpwuid(getuid())) {
+        Home = QString::fromLocal8Bit(Pw->pw_dir);
+        User = QString::fromLocal8Bit(Pw->pw_name);
+    }
+    QStringList Folders{Home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"),
+                        QStringLiteral("/var/spool/cups-pdf/") + User};
+    QFile Conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (Conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& Raw : Conf.readAll().split('\n')) {
+            const QString Line = QString::fromLocal8Bit(Raw).trimmed();
+            if (Line.startsWith(QStringLiteral("Out ")) || Line.startsWith(QStringLiteral("AnonDirName "))) {
+                QString Dir = Line.section(QLatin1Char(' '), 1).trimmed();
+                Dir.replace(QStringLiteral("${HOME}"), Home).replace(QStringLiteral("${USER}"), User);
+                Folders.append(Dir);
+            }
+        }
+    }
+    return Folders;
+}
+
+// The PDF file cups-pdf made of the job titled Token, once it is complete.
+QString WaitForPdf(const QString& Token)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 60000) {
+        for (const QString& Folder : CupsPdfFolders()) {
+            QDirIterator It(Folder, {QStringLiteral("*.pdf")}, QDir::Files);
+            while (It.hasNext()) {
+                const QString File = It.next();
+                if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
+                    return File;
+            }
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+class CupsPrintJob : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+        if (Queue.isEmpty() || !PrintDevice().PrinterNames().contains(Queue))
+            GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm"))
+            GTEST_SKIP() << "poppler-utils missing";
+        SharedPrinter().SetPrinterName(Queue);
+    }
+    void TearDown() override
+    {
+        for (const QString& File : Made)
+            QFile::remove(File);
+        FreeSharedPrinter();
+    }
+    QString Token(const char* What)
+    {
+        return QStringLiteral("MervaloTest-%1-%2-%3")
+            .arg(QString::fromLatin1(What))
+            .arg(QCoreApplication::applicationPid())
+            .arg(QDateTime::currentMSecsSinceEpoch());
+    }
+    QString Queue;
+    QStringList Made;
+};
+
+} // namespace
+
+TEST_F(CupsPrintJob, ThePrinterListsTheQueuesPapersBinsAndMediaTypes)
+{
+    TPrinter& P = SharedPrinter();
+    EXPECT_EQ(P.GetPrinterName(), Queue);
+    std::map<QString, std::pair<int, int>> Papers; // name: number, kind
+    for (const TPaperEntry* E : P.Papers())
+        Papers[E->Name] = {E->Number, E->Kind};
+    EXPECT_EQ(Papers[QStringLiteral("DIN A4")], std::make_pair(9, 2));
+    EXPECT_EQ(Papers[QStringLiteral("DIN A5")], std::make_pair(11, 1));
+    EXPECT_EQ(Papers[QStringLiteral("US Letter")], std::make_pair(1, 0));
+    ASSERT_EQ(P.Bins().size(), 3);
+    EXPECT_EQ(P.Bins()[0].Number, 7);
+    EXPECT_EQ(P.Bins()[2].Name, QStringLiteral("CD-Fach mit einem sehr l"));
+    ASSERT_EQ(P.MediaTypes().size(), 3);
+    EXPECT_EQ(P.MediaTypes()[1].Number, 3);
+    EXPECT_EQ(P.LandscapeAngle(), 270);
+    P.SetUnits(puTenthMM);
+    EXPECT_EQ(P.PrintableArea(), Rect(42, 42, 2099 - 42, 2970 - 64));
+}
+
+TEST_F(CupsPrintJob, ALineFromTheOriginStartsAtThePaperCornerAndNoEmptyPageFollows)
+{
+    TPrinter& P = SharedPrinter();
+    P.SetUnits(puTenthMM);
+    P.SetOrientation(TPrinterOrientation::Portrait);
+    P.SetPaperBin(7);
+    P.Title = Token("Linie");
+    P.BeginDoc();
+    P.Canvas()->PenWidth = 10;
+    P.Canvas()->MoveTo(0, 0);
+    P.Canvas()->LineTo(100, 0);
+    P.NewPage(false);
+    P.EndDoc();
+    EXPECT_GT(P.LastJobId(), 0);
+
+    const QString Pdf = WaitForPdf(P.Title);
+    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file for " << P.Title.toStdString();
+    Made.append(Pdf);
+    EXPECT_EQ(PdfPages(Pdf), 1);
+    const QImage Page = PdfPageImage(Pdf, 1);
+    EXPECT_NEAR(PxToMm(Page.width()), 210.0, 0.5);
+    const QRect Box = DarkBox(Page);
+    ASSERT_FALSE(Box.isNull());
+    // The 1 mm pen is centred on the top edge: half of it lies on the paper.
+    EXPECT_NEAR(PxToMm(Box.left()), 0.0, 0.2);
+    EXPECT_NEAR(PxToMm(Box.right() + 1), 10.0, 0.2);
+    EXPECT_NEAR(PxToMm(Box.top()), 0.0, 0.2);
+    EXPECT_NEAR(PxToMm(Box.bottom() + 1), 0.5, 0.2);
+}
