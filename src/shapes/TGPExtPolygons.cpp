@@ -372,23 +372,35 @@ void TGPExtPolygons::Assign(const TGPExtPolygons& Source)
 
 void TGPExtPolygons::ReadFrom(TReader& Reader)
 {
-    FShapeType = quint16(Reader.ReadInteger());
-    FCommonAdjust = float(Reader.ReadFloat());
-    for (float& A : FAdjust)
+    // Everything is read first and taken over only when the whole record was
+    // read, so a damaged record leaves the object as it was.
+    const quint16 Type = quint16(Reader.ReadInteger());
+    const float Common = float(Reader.ReadFloat());
+    float Adjust[4];
+    for (float& A : Adjust)
         A = float(Reader.ReadFloat());
-    FSameValues = Reader.ReadBoolean();
+    const bool Same = Reader.ReadBoolean();
     const float X = float(Reader.ReadFloat());
     const float Y = float(Reader.ReadFloat());
     const float W = float(Reader.ReadFloat());
     const float H = float(Reader.ReadFloat());
-    TextRect = TGPRectF(X, Y, W, H);
-    FDefaultTextRect = Reader.ReadBoolean();
+    const bool DefaultRect = Reader.ReadBoolean();
     const qint32 N = Reader.ReadInteger();
     if (N < 0)
         throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 von Konturen!").arg(N));
-    Clear();
+    std::vector<std::unique_ptr<TGPExtPolygon>> Read;
     for (qint32 i = 0; i < N; ++i)
-        AddOutline(TGPExtPolygon::CreateFromReader(this, Reader));
+        Read.push_back(TGPExtPolygon::CreateFromReader(this, Reader));
+
+    FShapeType = Type;
+    FCommonAdjust = Common;
+    std::copy(std::begin(Adjust), std::end(Adjust), std::begin(FAdjust));
+    FSameValues = Same;
+    TextRect = TGPRectF(X, Y, W, H);
+    FDefaultTextRect = DefaultRect;
+    Clear();
+    for (auto& O : Read)
+        AddOutline(std::move(O));
     FActiveOutline = Outlines.Count() > 0 ? Outlines.Items(0) : nullptr;
 }
 

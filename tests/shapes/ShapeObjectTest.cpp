@@ -233,10 +233,17 @@ TEST(ShapeObject, DamagedRecordsNeverCrash)
         QByteArray Bad = Good;
         for (int k = 0, n = 1 + int(Next() % 4); k < n; ++k)
             Bad[qsizetype(Next() % quint32(Bad.size()))] = char(Next() >> 24);
+        if (Round % 2)
+            Bad.truncate(qsizetype(Next() % quint32(Bad.size())));
         TGPExtPolygons Back;
+        Back.SetShapeType(19);
         try {
             ReadRecord(Bad, [&](TReader& R) { Back.ReadFrom(R); });
         } catch (const Exception&) {
+            // A record that cannot be read changes nothing.
+            ASSERT_EQ(Back.ShapeType(), 19);
+            ASSERT_EQ(Back.Outlines.Count(), 1);
+            ASSERT_EQ(Back.ActiveOutline(), Back.Outlines.Items(0));
             continue;
         }
         TGPGraphicsPath Text;

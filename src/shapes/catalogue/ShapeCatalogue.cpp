@@ -74,7 +74,6 @@ TGPRectF CornersToRect(int Type, std::string_view Text)
 
 TGPRectF ParseRect(int Type, std::string_view Text)
 {
-    const std::vector<int> Dummy;
     std::vector<float> V;
     size_t B = 0;
     Text = Trim(Text);
@@ -230,7 +229,7 @@ std::deque<TCompoundType>& ParsedCompounds()
     return D;
 }
 
-// Every table of the catalogue; later catalogue Parts add theirs here.
+// Every table of the catalogue; each new table of types is added here.
 std::vector<std::span<const TCatalogueEntry>> OutlineTables()
 {
     return {BasicShapeEntries()};
