@@ -238,6 +238,10 @@ TMemBildPtr TMemBilder::FindStream(const QByteArray& data) const
     for (const auto& b : FPool)
         if (b->FSize == size && b->FDataKey == key && b->SameContent(data))
             return b;
+    // Pictures of a document being read count as stored already.
+    for (const auto& s : FStaged)
+        if (s.IsNew && s.Entry->FSize == size && s.Entry->FDataKey == key && s.Entry->SameContent(data))
+            return s.Entry;
     return nullptr;
 }
 
@@ -259,7 +263,6 @@ TMemBildPtr TMemBilder::FindRef(qint64 size, qint64 key) const
 
 TMemBildPtr TMemBilder::AddStream(const QByteArray& data)
 {
-    Commit();
     if (TMemBildPtr existing = FindStream(data)) {
         existing->AddRef();
         return existing;
@@ -306,7 +309,6 @@ TMemBildPtr TMemBilder::ReadRef(TReader& reader)
 
 TMemBildPtr TMemBilder::ReadEntry(TReader& reader)
 {
-    Commit();
     if (!reader.ReadBoolean())
         return nullptr;
     TMemBildPtr bild = TMemBild::CreateFromReader(reader);
@@ -332,13 +334,8 @@ void TMemBilder::ReadFrom(TReader& reader)
         // references reach it through the document's own key.
         TMemBildPtr target = FindStream(bild->GetData());
         bool isNew = false;
-        if (!target) {
-            for (const auto& s : FStaged)
-                if (s.IsNew && s.Entry->SameContent(*bild)) {
-                    target = s.Entry;
-                    break;
-                }
-        }
+        if (target && std::find(FPool.begin(), FPool.end(), target) == FPool.end())
+            isNew = true; // the same picture stands twice in the document
         if (!target) {
             target = bild;
             isNew = true;

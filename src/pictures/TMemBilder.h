@@ -153,8 +153,9 @@ public:
     // The document was read: entries nobody uses leave the store (entries
     // still in use stay alive and keep their keys), the document's new
     // entries join it (with a key of their own when another picture has
-    // their fingerprint). Every other operation of the store but ReadRef
-    // commits a pending read first.
+    // their fingerprint). Saving and the next read commit a pending read
+    // first. Pictures added while a document is read (linked pictures loaded
+    // from their files) join the store at once.
     void Commit();
     // The document could not be read: its entries do not join the store.
     void Discard();

@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             bild.ReadFrom(reader, version, withEffects);
             bild.UpdateDisplayBitmap(true);
         }
+        CommitBilderPool();
     } catch (const Exception&) {
+        DiscardBilderPool();
     }
     ReadFullPictures = false;
     return 0;

@@ -249,14 +249,18 @@ TEST(MemBilder, ReadingADocumentKeepsPicturesThatAreStillUsed)
     buffer.open(QIODevice::ReadOnly);
     TReader reader(buffer);
     ReadBilderPool(reader);
+    // A linked picture loaded from its file while the document is read.
+    TMemBildPtr linked = MemBilder().AddStream(other);
     TMemBildPtr fromDoc = MemBilder().ReadRef(reader);
     ASSERT_TRUE(fromDoc);
+    EXPECT_EQ(linked, fromDoc);
     EXPECT_EQ(fromDoc->GetData(), other); // the document's own picture
     EXPECT_EQ(held->GetData(), inUse);    // the held one is alive and unchanged
     CommitBilderPool();
     EXPECT_EQ(MemBilder().FindStream(inUse), held);
     EXPECT_TRUE(Contains(PoolEntries(WritePool()), inUse));
     fromDoc->Release();
+    linked->Release();
     held->Release();
 }
 
@@ -286,6 +290,7 @@ TEST(MemBilder, DamagedPoolSectionsRaiseTheReadError)
         buffer.open(QIODevice::ReadOnly);
         TReader reader(buffer);
         EXPECT_THROW(ReadBilderPool(reader), EReadError) << c.count;
+        DiscardBilderPool(); // as the document does when it fails
     }
 }
 
