@@ -1,5 +1,6 @@
 #include "foundation/ContentVersion.h"
 #include "foundation/TypedStream.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPEncoders.h"
@@ -421,4 +422,52 @@ TEST(BildFiles, EveryPictureFileFormatLoads)
         EXPECT_EQ(taken.GetFullPath(), file.fileName());
     }
     PictureSupport::SetStandardPictureFolder(QString());
+}
+
+TEST(BildFiles, RegisteredFormatsDecodeBeforeThePlatformReaders)
+{
+    TPictureFormat own;
+    own.Name = "TESTFMT";
+    own.Extensions = {".tst"};
+    own.Accepts = [](const QByteArray& b) { return b.startsWith("TST1"); };
+    own.Decode = [](const QByteArray& b) {
+        QImage image(int(b.size()), 1, QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        return image;
+    };
+    RegisterPictureFormat(own);
+    const QImage decoded = DecodePicture("TST1abcd");
+    EXPECT_EQ(decoded.size(), QSize(8, 1));
+    EXPECT_EQ(decoded.format(), QImage::Format_ARGB32);
+    EXPECT_TRUE(CanDecodeExtension(".TST"));
+    EXPECT_TRUE(CanDecodeExtension(".tiff"));
+    EXPECT_FALSE(CanDecodeExtension(".nope"));
+    EXPECT_TRUE(DecodePicture("no picture").isNull());
+}
+
+TEST(BildFiles, RefreshFollowsTheSourceKind)
+{
+    TBild file;
+    file.LoadStream(Png(3, 3, qRgb(1, 1, 1)));
+    const TMemBildPtr before = file.MemBild;
+    ReloadBilder(0); // file pictures stay as they are
+    EXPECT_EQ(file.MemBild, before);
+
+    TBild database;
+    database.QuellArt = qaKestrova;
+    database.AufnNr = 2;
+    database.BildNr = 1;
+    EXPECT_EQ(database.RefreshBild(true), 0); // no data source connected
+    SetDataSourcePictureLoader([](int quellArt, int aufnNr, int bildNr) -> std::optional<QImage> {
+        if (quellArt != qaKestrova || aufnNr != 2 || bildNr != 1)
+            return std::nullopt;
+        QImage image(4, 2, QImage::Format_ARGB32);
+        image.fill(qRgb(9, 8, 7));
+        return image;
+    });
+    ReloadBilder(qaKestrova);
+    SetDataSourcePictureLoader(nullptr);
+    ASSERT_FALSE(database.IsEmpty());
+    EXPECT_EQ(database.GetSourceBitmap().pixel(1, 1), qRgb(9, 8, 7));
+    EXPECT_EQ(file.MemBild, before);
 }
