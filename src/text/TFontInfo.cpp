@@ -147,3 +147,38 @@ int GetFontKind(const QString& Name)
             return item.Kind;
     return FontKindUnspecified;
 }
+
+gdi::TLogFont FontToLogFont(const TCanvasFont& Font)
+{
+    gdi::TLogFont lf;
+    lf.Height = Font.Height;
+    lf.Weight = Font.Bold ? gdi::WeightBold : gdi::WeightNormal;
+    lf.Italic = Font.Italic ? 1 : 0;
+    lf.Underline = Font.Underline ? 1 : 0;
+    lf.StrikeOut = Font.StrikeOut ? 1 : 0;
+    lf.CharSet = Font.CharSet;
+    lf.FaceName = Font.Name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MS Sans Serif")
+                                                                                         : Font.Name;
+    lf.OutPrecision = 0;
+    lf.ClipPrecision = 0;
+    lf.Quality = 2;
+    switch (Font.Pitch) {
+    case TCanvasFontPitch::Variable: lf.PitchAndFamily = gdi::VariablePitch; break;
+    case TCanvasFontPitch::Fixed: lf.PitchAndFamily = gdi::FixedPitch; break;
+    default: lf.PitchAndFamily = gdi::DefaultPitch; break;
+    }
+    return lf;
+}
+
+gdi::TLogFont RotatedLogFont(const TCanvasFont& Font, int Escapement)
+{
+    gdi::TLogFont lf = FontToLogFont(Font);
+    lf.Escapement = Escapement;
+    lf.Orientation = Escapement;
+    return lf;
+}
+
+int CanvasEscapement(int Escapement, bool BothViewportExtentsNegative)
+{
+    return BothViewportExtentsNegative ? (Escapement + 1800) % 3600 : Escapement;
+}

@@ -5,6 +5,7 @@
 // pickers.
 #pragma once
 #include "foundation/TGPFontInfo.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,3 +80,31 @@ void FillFontNames(std::vector<TFontKindItem>& Items, quint8 Kinds, const QStrin
 
 // The kind of an installed family, 0 when it is not in the list.
 int GetFontKind(const QString& Name);
+
+// What rotated canvas text (the VGF pictures' text) takes of a canvas font.
+enum class TCanvasFontPitch { Default, Variable, Fixed };
+struct TCanvasFont
+{
+    QString Name = QStringLiteral("Arial");
+    int Height = 0;            // < 0: character height
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    quint8 CharSet = gdi::DefaultCharset;
+    TCanvasFontPitch Pitch = TCanvasFontPitch::Default;
+    quint32 Color = 0;         // platform colour 0x00BBGGRR
+};
+
+// The logical font of a canvas font: its height, no rotation, weight 700 when
+// bold else 400, italic, underline and strikeout, its character set and face
+// name ("Default", in any case, becomes "MS Sans Serif"), proof quality and
+// the pitch (variable 2, fixed 1, default 0).
+gdi::TLogFont FontToLogFont(const TCanvasFont& Font);
+// The same with escapement and orientation both Escapement (tenths of a
+// degree).
+gdi::TLogFont RotatedLogFont(const TCanvasFont& Font, int Escapement);
+// The escapement rotated canvas text uses: on a canvas whose viewport
+// extents are both negative (a mapping turned by 180 degrees) it is
+// (Escapement + 1800) mod 3600.
+int CanvasEscapement(int Escapement, bool BothViewportExtentsNegative);

@@ -199,3 +199,29 @@ TEST_F(FontInfoRecord, FontListsAndKinds)
     for (const TFontKindItem& item : items)
         EXPECT_EQ(item.Kind, FontKindModern) << item.Name.toStdString();
 }
+
+TEST_F(FontInfoRecord, CanvasFonts)
+{
+    TCanvasFont font;
+    font.Name = QStringLiteral("default");
+    font.Height = -13;
+    font.Bold = true;
+    font.Underline = true;
+    font.Pitch = TCanvasFontPitch::Fixed;
+    const gdi::TLogFont lf = FontToLogFont(font);
+    EXPECT_EQ(lf.FaceName, QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(lf.Height, -13);
+    EXPECT_EQ(lf.Weight, 700);
+    EXPECT_EQ(lf.Italic, 0);
+    EXPECT_EQ(lf.Underline, 1);
+    EXPECT_EQ(lf.Quality, 2);
+    EXPECT_EQ(lf.PitchAndFamily, gdi::FixedPitch);
+    EXPECT_EQ(lf.Escapement, 0);
+    const gdi::TLogFont turned = RotatedLogFont(font, 900);
+    EXPECT_EQ(turned.Escapement, 900);
+    EXPECT_EQ(turned.Orientation, 900);
+
+    const int cases[][3] = {{900, 1, 2700}, {900, 0, 900}, {2700, 1, 900}, {0, 1, 1800}, {1800, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CanvasEscapement(c[0], c[1] != 0), c[2]) << c[0];
+}

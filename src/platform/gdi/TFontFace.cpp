@@ -75,9 +75,14 @@ void ReadCmapSubtable(const TBE& be, uint32_t Off, uint16_t NumGlyphs, std::vect
 {
     Map.assign(0x10000, 0);
     const uint16_t format = be.U16(Off);
+    // A sound table maps each code once; overlapping ranges of a damaged one
+    // could ask for billions of steps, so the work is capped.
+    uint32_t work = 0;
+    constexpr uint32_t MaxWork = 1u << 20;
     auto put = [&](uint32_t code, uint32_t glyph) {
         if (code < 0x10000 && glyph < NumGlyphs)
             Map[code] = uint16_t(glyph);
+        return ++work < MaxWork;
     };
     if (format == 0) {
         for (uint32_t c = 0; c < 256; ++c)
@@ -92,7 +97,7 @@ void ReadCmapSubtable(const TBE& be, uint32_t Off, uint16_t NumGlyphs, std::vect
             const uint16_t delta = be.U16(deltas + 2 * s), rangeOffset = be.U16(ranges + 2 * s);
             if (start > end)
                 continue;
-            for (uint32_t c = start; c <= end; ++c) {
+            for (uint32_t c = start; c <= end && work < MaxWork; ++c) {
                 if (c == 0xFFFF)
                     break;
                 uint32_t glyph;
@@ -119,7 +124,8 @@ void ReadCmapSubtable(const TBE& be, uint32_t Off, uint16_t NumGlyphs, std::vect
             const uint32_t r = Off + 16 + g * 12;
             const uint32_t start = be.U32(r), end = std::min<uint32_t>(be.U32(r + 4), 0xFFFF), glyph = be.U32(r + 8);
             for (uint32_t c = start; c <= end && c < 0x10000; ++c)
-                put(c, glyph + (c - start));
+                if (!put(c, glyph + (c - start)))
+                    return;
         }
     }
 }
@@ -344,7 +350,8 @@ bool TFontFace::Load(const QByteArray& Data, int Index)
             if ((coverage >> 8) == 0 && horizontal && !minimum && !cross) {
                 const uint16_t pairs = be.U16(at + 6);
                 const uint32_t first = at + 14;
-                for (uint32_t p = 0; p < pairs && be.Has(first + p * 6, 6); ++p) {
+                // overlapping subtables of a damaged table must not read without end
+                for (uint32_t p = 0; p < pairs && be.Has(first + p * 6, 6) && FKernGlyphPairs.size() < (1u << 20); ++p) {
                     const uint32_t r = first + p * 6;
                     FKernGlyphPairs.push_back({be.U16(r), be.U16(r + 2), be.S16(r + 4)});
                 }
@@ -391,13 +398,17 @@ bool TFontFace::GlyphContours(uint16_t Glyph, std::vector<TContour>& Contours) c
     Contours.clear();
     if (FIsCff || Glyph >= FNumGlyphs)
         return false;
-    return LoadGlyph(Glyph, Contours, 0);
+    // Composite glyphs may nest; a damaged font could make them multiply, so
+    // the points and components of one glyph are limited.
+    uint32_t budget = 1u << 18;
+    return LoadGlyph(Glyph, Contours, 0, budget);
 }
 
-bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth) const
+bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth, uint32_t& Budget) const
 {
-    if (Depth > 8 || Glyph >= FNumGlyphs)
+    if (Depth > 8 || Glyph >= FNumGlyphs || Budget == 0)
         return false;
+    --Budget;
     const TBE be(FData);
     uint32_t start, end;
     if (FLongLoca) {
@@ -426,6 +437,9 @@ bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int D
             last = ends[size_t(i)];
         }
         const uint32_t nPoints = numContours ? uint32_t(last + 1) : 0;
+        if (nPoints > Budget)
+            return false;
+        Budget -= nPoints;
         const uint32_t instrLen = be.U16(endPts + 2u * uint32_t(numContours));
         uint64_t at = uint64_t(endPts) + 2u * uint32_t(numContours) + 2 + instrLen;
         std::vector<uint8_t> flags;
@@ -524,7 +538,7 @@ bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int D
             at += 8;
         }
         std::vector<TContour> part;
-        if (!LoadGlyph(component, part, Depth + 1))
+        if (!LoadGlyph(component, part, Depth + 1, Budget))
             return false;
         for (TContour& contour : part) {
             for (TContourPoint& p : contour) {

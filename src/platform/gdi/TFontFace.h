@@ -126,7 +126,7 @@ public:
 private:
     TFontFace() = default;
     bool Load(const QByteArray& Data, int Index);
-    bool LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth) const;
+    bool LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth, uint32_t& Budget) const;
 
     QByteArray FData;
     QString FPath;
