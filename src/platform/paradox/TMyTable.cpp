@@ -1,0 +1,341 @@
+#include "platform/paradox/TMyTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace {
+
+std::function<QString(const QByteArray&)>& Decoder()
+{
+    static std::function<QString(const QByteArray&)> decoder;
+    return decoder;
+}
+
+void CollectError(pxdoc_t*, int, const char* msg, void* data)
+{
+    if (data && msg)
+        *static_cast<QString*>(data) = QString::fromLocal8Bit(msg);
+}
+
+quint32 LE(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<uchar>(b[at + i]);
+    return v;
+}
+
+// Checks the header numbers of a table file against its size before pxlib
+// reads it, so that a damaged or cut-off file is refused instead of read
+// beyond its end.
+bool HeaderLooksSound(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    const QByteArray h = f.read(0x78);
+    if (h.size() < 0x78)
+        return false;
+    const quint32 recordSize = LE(h, 0x00, 2);
+    const quint32 headerSize = LE(h, 0x02, 2);
+    const quint32 fileType = LE(h, 0x04, 1);
+    const quint32 blockKb = LE(h, 0x05, 1);
+    const quint32 records = LE(h, 0x06, 4);
+    const quint32 fileBlocks = LE(h, 0x0C, 2);
+    const quint32 fields = LE(h, 0x21, 2);
+    if (recordSize == 0 || headerSize < 0x58 || headerSize > size || fileType > 8 || blockKb < 1 || blockKb > 32
+        || fields == 0 || fields > 255)
+        return false;
+    const qint64 blockBytes = qint64(blockKb) * 1024;
+    if (headerSize + qint64(fileBlocks) * blockBytes > size)
+        return false;
+    // Every record lies in a block: a block holds (block size - 6) / record size.
+    const qint64 perBlock = (blockBytes - 6) / recordSize;
+    return qint64(records) <= perBlock * fileBlocks;
+}
+
+void BootOnce()
+{
+    static const bool booted = [] {
+        PX_boot();
+        return true;
+    }();
+    Q_UNUSED(booted);
+}
+
+} // namespace
+
+struct TMyTable::TDoc
+{
+    pxdoc_t* Px = nullptr;
+    QString LastError;
+    int Records = 0;
+    int Fields = 0;
+    QStringList Names;
+    QList<char> Types;
+
+    ~TDoc()
+    {
+        if (Px) {
+            PX_close(Px);
+            PX_delete(Px);
+        }
+    }
+};
+
+void TMyTable::SetAnsiDecoder(std::function<QString(const QByteArray&)> D)
+{
+    Decoder() = std::move(D);
+}
+
+QString TMyTable::DecodeAnsi(const QByteArray& Bytes)
+{
+    return Decoder() ? Decoder()(Bytes) : QString::fromLatin1(Bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+int TMyField::AsInteger() const
+{
+    if (FNull)
+        return 0;
+    switch (FKind) {
+    case TKind::Integer:
+    case TKind::Logical:
+        return static_cast<int>(qBound<qint64>(qint64(std::numeric_limits<int>::min()), FInt, qint64(std::numeric_limits<int>::max())));
+    case TKind::Float:
+        if (std::isnan(FFloat))
+            return 0;
+        return static_cast<int>(qBound<double>(std::numeric_limits<int>::min(), std::trunc(FFloat),
+                                               std::numeric_limits<int>::max()));
+    case TKind::Text: {
+        bool ok = false;
+        const int v = AsString().trimmed().toInt(&ok);
+        if (!ok)
+            throw ETabError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(AsString()));
+        return v;
+    }
+    case TKind::Other:
+        break;
+    }
+    return 0;
+}
+
+double TMyField::AsFloat() const
+{
+    if (FNull)
+        return 0.0;
+    switch (FKind) {
+    case TKind::Integer:
+    case TKind::Logical: return static_cast<double>(FInt);
+    case TKind::Float: return FFloat;
+    case TKind::Text: return AsString().trimmed().toDouble();
+    case TKind::Other: break;
+    }
+    return 0.0;
+}
+
+QString TMyField::AsString() const
+{
+    if (FNull)
+        return QString();
+    switch (FKind) {
+    case TKind::Text: return TMyTable::DecodeAnsi(FText);
+    case TKind::Integer:
+    case TKind::Logical: return QString::number(FInt);
+    case TKind::Float: return QString::number(FFloat, 'g', 15);
+    case TKind::Other: break;
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+// Table
+
+TMyTable::TMyTable() = default;
+
+TMyTable::~TMyTable()
+{
+    Close();
+}
+
+QString TMyTable::FindTableFile(const QString& Folder, const QString& TableName)
+{
+    QString name = TableName;
+    // The name stays inside its folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..")
+        || name == QLatin1String("."))
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".DB");
+    const QDir dir(Folder);
+    if (!dir.exists())
+        return QString();
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries)
+        if (QString::compare(e, name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return QString();
+}
+
+void TMyTable::Open()
+{
+    Close();
+    const QString file = FindTableFile(FDatabaseName, FTableName);
+    if (file.isEmpty())
+        throw ETabError(QStringLiteral("Die Tabelle %1 existiert nicht.").arg(FTableName));
+    if (!HeaderLooksSound(file))
+        throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName));
+    BootOnce();
+    auto doc = std::make_unique<TDoc>();
+    doc->Px = PX_new3(CollectError, nullptr, nullptr, nullptr, &doc->LastError);
+    if (!doc->Px)
+        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName));
+    if (PX_open_file(doc->Px, QFile::encodeName(file).constData()) < 0) {
+        // pxlib keeps the half-opened document; delete it without closing.
+        PX_delete(doc->Px);
+        doc->Px = nullptr;
+        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName));
+    }
+    doc->Records = qMax(0, PX_get_num_records(doc->Px));
+    doc->Fields = qMax(0, PX_get_num_fields(doc->Px));
+    pxfield_t* fields = PX_get_fields(doc->Px);
+    for (int i = 0; i < doc->Fields && fields; ++i) {
+        doc->Names << TMyTable::DecodeAnsi(QByteArray(fields[i].px_fname ? fields[i].px_fname : ""));
+        doc->Types << fields[i].px_ftype;
+    }
+    FDoc = std::move(doc);
+    First();
+}
+
+void TMyTable::Close()
+{
+    FDoc.reset();
+    FFields.clear();
+    FRecNo = 0;
+    FEof = true;
+}
+
+bool TMyTable::Active() const
+{
+    return FDoc != nullptr;
+}
+
+int TMyTable::RecordCount() const
+{
+    return FDoc ? FDoc->Records : 0;
+}
+
+QStringList TMyTable::FieldNames() const
+{
+    return FDoc ? FDoc->Names : QStringList();
+}
+
+void TMyTable::First()
+{
+    if (!FDoc)
+        throw ETabError(QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar"));
+    FRecNo = 0;
+    LoadRecord();
+}
+
+void TMyTable::Next()
+{
+    if (!FDoc)
+        throw ETabError(QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar"));
+    if (FEof)
+        return;
+    ++FRecNo;
+    LoadRecord();
+}
+
+void TMyTable::LoadRecord()
+{
+    FFields.clear();
+    for (const QString& name : FDoc->Names) {
+        TMyField f;
+        f.FName = name;
+        FFields << f;
+    }
+    FEof = FRecNo >= FDoc->Records;
+    if (FEof)
+        return;
+    pxval_t** values = PX_retrieve_record(FDoc->Px, FRecNo);
+    if (!values)
+        throw ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
+                            .arg(FRecNo + 1)
+                            .arg(FTableName));
+    for (int i = 0; i < FDoc->Fields; ++i) {
+        pxval_t* v = values[i];
+        if (!v)
+            continue;
+        TMyField& f = FFields[i];
+        f.FNull = v->isnull != 0;
+        switch (FDoc->Types.value(i)) {
+        case pxfAlpha:
+        case pxfMemoBLOb:
+        case pxfFmtMemoBLOb:
+            f.FKind = TMyField::TKind::Text;
+            if (!f.FNull && v->value.str.val && v->value.str.len > 0)
+                f.FText = QByteArray(v->value.str.val, v->value.str.len);
+            // Texts end at their first zero byte.
+            if (const qsizetype z = f.FText.indexOf('\0'); z >= 0)
+                f.FText.truncate(z);
+            if (!f.FNull && v->value.str.val)
+                FDoc->Px->free(FDoc->Px, v->value.str.val);
+            break;
+        case pxfShort:
+        case pxfLong:
+        case pxfAutoInc:
+        case pxfDate:
+        case pxfTime:
+            f.FKind = TMyField::TKind::Integer;
+            f.FInt = v->value.lval;
+            break;
+        case pxfLogical:
+            f.FKind = TMyField::TKind::Logical;
+            f.FInt = v->value.lval != 0 ? 1 : 0;
+            break;
+        case pxfNumber:
+        case pxfCurrency:
+        case pxfTimestamp:
+            f.FKind = TMyField::TKind::Float;
+            f.FFloat = v->value.dval;
+            break;
+        default:
+            f.FKind = TMyField::TKind::Other;
+            if (!f.FNull && v->value.str.val)
+                FDoc->Px->free(FDoc->Px, v->value.str.val);
+            break;
+        }
+        FDoc->Px->free(FDoc->Px, v);
+    }
+    FDoc->Px->free(FDoc->Px, values);
+}
+
+TMyField* TMyTable::FindField(const QString& Name)
+{
+    for (TMyField& f : FFields)
+        if (QString::compare(f.FName, Name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+TMyField& TMyTable::FieldByName(const QString& Name)
+{
+    if (TMyField* f = FindField(Name))
+        return *f;
+    throw ETabError(QStringLiteral("Feld '%1' nicht gefunden").arg(Name));
+}

@@ -1,0 +1,76 @@
+// Writes small Paradox tables with pxlib for the tests of the table reader.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstring>
+
+extern "C" {
+#include <paradox.h>
+}
+
+struct TTestField
+{
+    const char* Name;
+    char Type; // pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfLogical
+    int Length;
+};
+
+// One value per field: QByteArray for texts, int for numbers, double for
+// pxfNumber, bool for pxfLogical, an invalid QVariant for null.
+inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& fields,
+                              const QList<QList<QVariant>>& records)
+{
+    PX_boot();
+    pxdoc_t* doc = PX_new();
+    if (!doc)
+        return false;
+    auto* pxf = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * fields.size(), "test fields"));
+    int recordSize = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const size_t n = std::strlen(fields[i].Name) + 1;
+        pxf[i].px_fname = static_cast<char*>(doc->malloc(doc, n, "test field name"));
+        std::memcpy(pxf[i].px_fname, fields[i].Name, n);
+        pxf[i].px_ftype = fields[i].Type;
+        pxf[i].px_flen = fields[i].Length;
+        pxf[i].px_fdc = 0;
+        recordSize += fields[i].Length;
+    }
+    if (PX_create_file(doc, pxf, static_cast<int>(fields.size()), QFile::encodeName(fileName).constData(),
+                       pxfFileTypNonIndexDB) < 0) {
+        PX_delete(doc);
+        return false;
+    }
+    QByteArray data(recordSize, '\0');
+    for (const QList<QVariant>& record : records) {
+        data.fill('\0');
+        int offset = 0;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QVariant& v = record.value(i);
+            char* at = data.data() + offset;
+            const int len = fields[i].Length;
+            if (v.isValid()) {
+                switch (fields[i].Type) {
+                case pxfAlpha: {
+                    QByteArray text = v.toByteArray();
+                    PX_put_data_alpha(doc, at, len, text.data());
+                    break;
+                }
+                case pxfShort: PX_put_data_short(doc, at, len, static_cast<short>(v.toInt())); break;
+                case pxfLong: PX_put_data_long(doc, at, len, v.toInt()); break;
+                case pxfNumber: PX_put_data_double(doc, at, len, v.toDouble()); break;
+                case pxfLogical: PX_put_data_byte(doc, at, len, v.toBool() ? 1 : 0); break;
+                default: break;
+                }
+            }
+            offset += len;
+        }
+        PX_put_record(doc, data.data());
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return true;
+}

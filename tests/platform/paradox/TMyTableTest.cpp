@@ -1,0 +1,93 @@
+#include "platform/paradox/TMyTable.h"
+#include "platform/paradox/ParadoxTestTables.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(TMyTable, ReadsRecordsAndFieldsByName)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Stichw.DB",
+                                  {{"StwGrp1", pxfShort, 2}, {"Anzahl", pxfLong, 4}, {"Name", pxfAlpha, 20},
+                                   {"Wert", pxfNumber, 8}, {"Ja", pxfLogical, 1}},
+                                  {{3, 70000, QByteArray("Gr\xfc\xdf" "e"), 2.75, true},
+                                   {QVariant(), -5, QByteArray("12"), -1.5, false}}));
+    TMyTable::SetAnsiDecoder(nullptr);
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("stichw"); // found without regard to case, ".DB" added
+    table.Open();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.FieldNames(), (QStringList{"StwGrp1", "Anzahl", "Name", "Wert", "Ja"}));
+    EXPECT_FALSE(table.Eof());
+    EXPECT_EQ(table.FieldByName("stwgrp1").AsInteger(), 3);
+    EXPECT_EQ(table.FieldByName("Anzahl").AsInteger(), 70000);
+    EXPECT_EQ(table.FieldByName("Name").AsString(), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(table.FieldByName("Wert").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Wert").AsFloat(), 2.75);
+    EXPECT_EQ(table.FieldByName("Ja").AsInteger(), 1);
+    EXPECT_THROW(table.FieldByName("Name").AsInteger(), ETabError);
+    EXPECT_EQ(table.FindField("StwGrp4"), nullptr);
+    try {
+        table.FieldByName("StwGrp4");
+        ADD_FAILURE();
+    } catch (const ETabError& e) {
+        EXPECT_EQ(e.Message(), "Feld 'StwGrp4' nicht gefunden");
+    }
+    table.Next();
+    EXPECT_FALSE(table.Eof());
+    EXPECT_TRUE(table.FieldByName("StwGrp1").IsNull());
+    EXPECT_EQ(table.FieldByName("StwGrp1").AsInteger(), 0);
+    EXPECT_EQ(table.FieldByName("StwGrp1").AsString(), "");
+    EXPECT_EQ(table.FieldByName("Name").AsInteger(), 12);
+    EXPECT_EQ(table.FieldByName("Anzahl").AsString(), "-5");
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    table.First();
+    EXPECT_EQ(table.FieldByName("StwGrp1").AsInteger(), 3);
+    table.Close();
+    EXPECT_FALSE(table.Active());
+    EXPECT_THROW(table.First(), ETabError);
+}
+
+TEST(TMyTable, MissingDamagedAndOutsideTables)
+{
+    QTemporaryDir tmp;
+    QFile junk(tmp.path() + "/Kaputt.DB");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(3000, '\x7f'));
+    junk.close();
+    QFile empty(tmp.path() + "/Leer.db");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    // A sound table cut off in its data blocks.
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Gut.DB", {{"Nr", pxfLong, 4}}, {{1}, {2}, {3}}));
+    QFile good(tmp.path() + "/Gut.DB");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile cut(tmp.path() + "/Kurz.DB");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 100));
+    cut.close();
+    const char* names[] = {"Fehlt", "Kaputt", "Leer", "Kurz", "../x", "", "sub/x"};
+    for (const char* name : names) {
+        TMyTable table;
+        table.SetDatabaseName(tmp.path());
+        table.SetTableName(name);
+        EXPECT_THROW(table.Open(), ETabError) << name;
+        EXPECT_FALSE(table.Active());
+    }
+    EXPECT_EQ(TMyTable::FindTableFile(tmp.path(), "leer"), tmp.path() + "/Leer.db");
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Gut");
+    table.Open();
+    int sum = 0;
+    for (; !table.Eof(); table.Next())
+        sum += table.FieldByName("Nr").AsInteger();
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(TMyTable::FindTableFile(tmp.path() + "/nirgends", "Leer"), "");
+}
