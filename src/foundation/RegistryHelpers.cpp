@@ -1,7 +1,7 @@
 #include "foundation/RegistryHelpers.h"
 
 #include "foundation/Basics.h"
-#include "foundation/Cp1252.h"
+#include "foundation/TDataID.h"
 #include "foundation/TMyMemIniFile.h"
 
 #include <QWidget>
@@ -51,7 +51,7 @@ void InitRegistryHelpers()
     if (done)
         return;
     done = true;
-    TRegistryStore::SetAnsiDecoder([](const QByteArray& bytes) { return DecodeCp1252(bytes); });
+    InstallPlatformCodecs();
     ProgramFilesFolder = ExcludeTrailingStr(GetSharedDataFolder(), QStringLiteral("/"));
     TRegistry& reg = SharedRegistry();
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
