@@ -474,6 +474,17 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                             AddRegion(body, stripe);
                         }
                     }
+                } else if (!inset && !piece.Closed && piece.Points.size() == 2) {
+                    // A straight dash or line: its rectangle, positively turning.
+                    const QPointF a = piece.Points[0], b = piece.Points[1];
+                    const QPointF d = Unit(b - a);
+                    const QPointF n(-d.y() * half, d.x() * half);
+                    QPolygonF quad;
+                    quad << a - n << b - n << b + n << a + n;
+                    if (SignedArea(quad) < 0)
+                        std::reverse(quad.begin(), quad.end());
+                    body.addPolygon(quad);
+                    body.closeSubpath();
                 } else {
                     QPainterPathStroker stroker;
                     stroker.setWidth(inset ? 2 * w : w);
