@@ -7,6 +7,8 @@
 #include "pictures/PictureSupport.h"
 #include "foundation/GdiPStuff.h"
 #include "foundation/GeometryHelpers.h"
+#include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPPathGradientBrush.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -375,8 +377,24 @@ void TBildBasis::ApplyVignette(QImage& bitmap) const
     if (mask.isNull())
         return;
     mask.fill(surround);
-    if (MaskPainter())
+    if (MaskPainter()) {
         MaskPainter()(mask, VignettenForm, surround, centre, 1 - fx, 1 - fy);
+    } else {
+        // Until the fill model registers its gradients, every form is drawn
+        // as the ellipse of the rectangle (form 17, the default).
+        TGPBitmap target(mask);
+        {
+            TMyGraphics g(&target);
+            TGPGraphicsPath path;
+            path.AddEllipse(TGPRectF(0, 0, float(w), float(h)));
+            TGPPathGradientBrush brush(path);
+            brush.SetCenterColor(centre);
+            brush.SetSurroundColors(&surround, 1);
+            brush.SetFocusScales(1 - fx, 1 - fy);
+            g.FillPath(brush, path);
+        }
+        mask = target.GetQImage();
+    }
     ApplyAlphaMask(mask, bitmap);
 }
 
@@ -666,6 +684,11 @@ void TBildBasis::CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, b
     QuellRect = layout.Quell;
     if (format != bfOriginal)
         BreitePasst = layout.BreitePasst;
+}
+
+void TBildBasis::CalcDrawRects(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign)
+{
+    CalcDrawRects(target, hAlign, vAlign, graphics.GetPageUnit() == TGPUnit::Pixel);
 }
 
 TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)

@@ -106,6 +106,9 @@ public:
     // placeholder in Target. PixelUnit tells whether the target is in pixels
     // (for the size of the placeholder's text).
     void CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit = false);
+    // The same for drawing on Graphics (pixel unit when its page unit is the
+    // pixel).
+    void CalcDrawRects(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign);
     TGPRectF CalcBildRect(const TGPRectF& target);
 
     // ---- drawing

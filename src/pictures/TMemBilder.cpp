@@ -292,7 +292,12 @@ TMemBildPtr TMemBilder::AddFile(const QString& fileName)
 
 TMemBildPtr TMemBilder::AddBitmap(const QImage& bitmap)
 {
-    return AddStream(EncodePicturePNG(bitmap));
+    if (bitmap.isNull())
+        return nullptr;
+    const QByteArray png = EncodePicturePNG(bitmap);
+    if (png.isEmpty())
+        return nullptr;
+    return AddStream(png);
 }
 
 TMemBildPtr TMemBilder::ReadRef(TReader& reader)

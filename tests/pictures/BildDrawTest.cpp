@@ -95,12 +95,12 @@ TEST(BildDraw, VignetteFadesIntoItsBackground)
     bild.BildFormat = 4;
     bild.Vignette = true;
     bild.AusblendenNach = 1; // black
-    // Without a mask gradient the edge transparency holds everywhere.
-    bild.SetTransparenz(100);
-    EXPECT_TRUE(Near(Render(bild, TGPRectF(0, 0, 100, 100)).pixel(50, 50), qRgb(0, 0, 0)));
-    bild.SetTransparenz(0);
-    bild.ApplyEffects();
-    EXPECT_TRUE(Near(Render(bild, TGPRectF(0, 0, 100, 100)).pixel(50, 50), qRgb(255, 0, 0)));
+    bild.SetDeckung(100);     // opaque in the middle
+    bild.SetTransparenz(100); // fully transparent at the edge
+    const QImage out = Render(bild, TGPRectF(0, 0, 100, 100));
+    EXPECT_TRUE(Near(out.pixel(50, 50), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(out.pixel(2, 2), qRgb(0, 0, 0)));
+    EXPECT_TRUE(Near(out.pixel(150, 150), qRgb(255, 255, 255)));
 }
 
 TEST(BildDraw, AngleTurnsThePicture)
