@@ -229,8 +229,10 @@ void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTr
     const QPointF* Q = F.Q;
     const double MinY = std::min({Q[0].y(), Q[1].y(), Q[2].y()});
     const double MaxY = std::max({Q[0].y(), Q[1].y(), Q[2].y()});
-    const int RowFirst = std::max(static_cast<int>(std::ceil(MinY - 0.5)), FirstRow);
-    const int RowEnd = std::min(static_cast<int>(std::ceil(MaxY - 0.5)), EndRow);
+    if (!(MinY < EndRow + 1.0 && MaxY > FirstRow - 1.0)) // also false for NaN corners
+        return;
+    const int RowFirst = std::max(static_cast<int>(std::ceil(std::max(MinY, FirstRow - 1.0) - 0.5)), FirstRow);
+    const int RowEnd = std::min(static_cast<int>(std::ceil(std::min(MaxY, EndRow + 1.0) - 0.5)), EndRow);
     for (int Y = RowFirst; Y < RowEnd; ++Y) {
         const double Yc = Y + 0.5;
         double Xs[3];
@@ -244,8 +246,8 @@ void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTr
         }
         if (Count < 2)
             continue;
-        const double Xl = std::min(Xs[0], Xs[1]);
-        const double Xr = std::max(Xs[0], Xs[1]);
+        const double Xl = std::clamp(std::min(Xs[0], Xs[1]), Rect.left() - 1.0, Rect.left() + Rect.width() + 1.0);
+        const double Xr = std::clamp(std::max(Xs[0], Xs[1]), Rect.left() - 1.0, Rect.left() + Rect.width() + 1.0);
         const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Rect.left());
         const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Rect.left() + Rect.width());
         if (X0 >= X1)
@@ -308,7 +310,11 @@ std::vector<TFanTriangle> BuildFan(const std::vector<TFigure>& Figures, const QP
             F.Q[0] = C;
             F.Q[1] = Push(Vi);
             F.Q[2] = Push(Vj);
-            Fan.push_back(F);
+            bool Finite = std::isfinite(T.A0) && std::isfinite(T.D0);
+            for (const QPointF& P : F.Q)
+                Finite = Finite && std::isfinite(P.x()) && std::isfinite(P.y());
+            if (Finite)
+                Fan.push_back(F);
         }
     }
     return Fan;

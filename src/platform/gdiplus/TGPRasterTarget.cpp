@@ -10,12 +10,18 @@
 
 QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& Area)
 {
-    QRect Rect = Area.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Cut in floating point first, so that huge or broken coordinates never reach an integer.
+    QRectF Bounds = Area.boundingRect().adjusted(-1, -1, 1, 1);
+    if (!std::isfinite(Bounds.x()) || !std::isfinite(Bounds.y()) || !std::isfinite(Bounds.width())
+        || !std::isfinite(Bounds.height()))
+        return QRect();
     if (Painter.hasClipping())
-        Rect &= Painter.clipBoundingRect().toAlignedRect();
+        Bounds &= Painter.clipBoundingRect();
     if (const QPaintDevice* Device = Painter.device())
         if (Device->width() > 0 && Device->height() > 0)
-            Rect &= QRect(0, 0, Device->width(), Device->height());
+            Bounds &= QRectF(0, 0, Device->width(), Device->height());
+    Bounds &= QRectF(-1e8, -1e8, 2e8, 2e8);
+    const QRect Rect = Bounds.toAlignedRect();
     return Rect.isValid() ? Rect : QRect();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr ARGB Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00, White = 0xFFFFFFFF;
@@ -207,4 +209,21 @@ TEST(TGPPathGradientBrush, VeryLargeAreasAreRenderedCoarserAndStretched)
     EXPECT_NEAR(qRed(PixelAt(Image, 1225, 1550)), 128, 4);
     EXPECT_EQ(qAlpha(Image.pixel(96, 1550)), 0);
     EXPECT_EQ(qAlpha(Image.pixel(4604, 1550)), 0);
+}
+
+TEST(TGPPathGradientBrush, BrokenGeometryDrawsNothing)
+{
+    const float Inf = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const TGPPointF Cases[][3] = {{{0, 0}, {Inf, 0}, {0, 50}}, {{0, 0}, {NaN, 10}, {0, 50}}, {{0, 0}, {1e30f, 0}, {0, 1e30f}}};
+    for (const auto& Points : Cases) {
+        const TGPPathGradientBrush Brush(Points, 3);
+        const QImage Image = FillRectWithBrush(Brush, 40, 40);
+        EXPECT_FALSE(Image.isNull());
+    }
+    // Nothing to fill: fewer than three points, or a world transform that collapses everything.
+    const TGPPointF Two[] = {{0, 0}, {10, 10}};
+    EXPECT_EQ(qAlpha(FillRectWithBrush(TGPPathGradientBrush(Two, 2), 20, 20).pixel(5, 5)), 0);
+    const TGPPathGradientBrush Square = RectBrush(TGPRectF(0, 0, 20, 20), Red, Blue);
+    EXPECT_EQ(qAlpha(FillRectWithBrush(Square, 20, 20, QTransform::fromScale(0, 0)).pixel(5, 5)), 0);
 }
