@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <csetjmp>

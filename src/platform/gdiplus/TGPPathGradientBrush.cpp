@@ -561,7 +561,8 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
         Boundary.closeSubpath();
     }
     QRect DevRect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
-    DevRect &= Boundary.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRectF Reach = Boundary.boundingRect().adjusted(-2, -2, 2, 2) & QRectF(DevRect);
+    DevRect = Reach.isEmpty() ? QRect() : Reach.toAlignedRect() & DevRect;
     if (DevRect.isEmpty())
         return;
 
