@@ -166,6 +166,26 @@ void DoneBasics()
 // ---------------------------------------------------------------------------
 // Folders
 
+QString GetShellFolderPath(int Csidl)
+{
+    switch (Csidl) {
+    case 0x05: {
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return docs.isEmpty() ? QString() : WithSlash(docs);
+    }
+    case 0x1A:
+    case 0x1C: {
+        const QString data = XdgDataHome();
+        return data.isEmpty() ? QString() : WithSlash(data);
+    }
+    case 0x23:
+    case 0x26:
+        return GetSharedDataFolder();
+    default:
+        return QString();
+    }
+}
+
 QString GetAppDataFolder()
 {
     const QString base = XdgDataHome();
@@ -375,6 +395,13 @@ qint64 GetTotalPhysMemMB()
         return static_cast<qint64>(pages) * size / 1048576;
     const qint64 kb = MemInfoKb("MemTotal");
     return kb > 0 ? kb / 1024 : 0;
+}
+
+int GetFileVersionNumbers(const QString& FileName, int& Major, int& Minor, int& Release, int& Build)
+{
+    Q_UNUSED(FileName);
+    Major = Minor = Release = Build = 0;
+    return 1813;
 }
 
 QString GetWindowsUserName()

@@ -47,6 +47,10 @@ inline constexpr char MakerFolderName[] = "Varno/";
 // Folders (each result ends in "/"; folders named "created" are made with
 // all missing parents).
 
+// The folder for a shell folder number of the old system: 0x05 documents,
+// 0x1A and 0x1C the user's data folder, 0x23 the shared data folder of the
+// program, 0x26 the program's installed files; empty for other numbers.
+QString GetShellFolderPath(int Csidl);
 // The user's data folder plus "Varno/", created every time.
 QString GetAppDataFolder();
 // The folder shared by all documents and data of the maker ("Varno/" below
@@ -102,6 +106,9 @@ QString GetCmdLineDocumentName();
 
 qint64 GetAvailPhysMemMB();
 qint64 GetTotalPhysMemMB();
+// Program files carry no version resource here: all four numbers are 0 and
+// the result is the system's code for missing version data (1813).
+int GetFileVersionNumbers(const QString& FileName, int& Major, int& Minor, int& Release, int& Build);
 // The logged-on user's name; empty when it cannot be found.
 QString GetWindowsUserName();
 

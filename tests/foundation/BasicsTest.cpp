@@ -255,6 +255,12 @@ TEST(Basics, FoldersLieBelowTheUsersDataFolder)
     EXPECT_TRUE(TempFolder.endsWith("/"));
     EXPECT_TRUE(DocumentsFolder.endsWith("/"));
     EXPECT_EQ(ProgramName, "test_foundation");
+    EXPECT_EQ(GetShellFolderPath(0x1C), xdg);
+    EXPECT_EQ(GetShellFolderPath(0x23), GetSharedDataFolder());
+    EXPECT_EQ(GetShellFolderPath(0x99), "");
+    int a = 1, b = 1, c = 1, d = 1;
+    EXPECT_NE(GetFileVersionNumbers(ProgramFolder + ProgramName, a, b, c, d), 0);
+    EXPECT_EQ(a + b + c + d, 0);
     SetDataFolder("Sub");
     EXPECT_EQ(DataFolder, xdg + "Varno/Sub/");
     SetDataFolder();
