@@ -1,4 +1,5 @@
 #include "foundation/TMyGraphics.h"
+#include "foundation/TPrinter.h"
 #include <cmath>
 
 namespace {
@@ -67,6 +68,19 @@ TMyGraphics::TMyGraphics(TGPBitmap* Bitmap) : TGPGraphics(static_cast<TGPImage*>
 std::unique_ptr<TMyGraphics> TMyGraphics::CreateForPrinter(QPainter* PrinterPainter, bool Clear)
 {
     auto g = std::make_unique<TMyGraphics>(PrinterPainter, false, true);
+    g->Scale = 25.4f / g->GetDpiX();
+    g->SetPageUnit(TGPUnit::Millimeter);
+    g->SetPageScale(g->Scale);
+    if (Clear)
+        g->Clear(aclWhite);
+    return g;
+}
+
+std::unique_ptr<TMyGraphics> TMyGraphics::CreateForPrinter(TPrinter& Printer, bool Clear)
+{
+    QPainter* painter = Printer.JobPainter();
+    auto g = std::make_unique<TMyGraphics>(painter, false, true);
+    g->SetDeviceResolution(float(Printer.PixelsPerInchX()), float(Printer.PixelsPerInchY()));
     g->Scale = 25.4f / g->GetDpiX();
     g->SetPageUnit(TGPUnit::Millimeter);
     g->SetPageScale(g->Scale);

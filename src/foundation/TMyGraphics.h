@@ -17,6 +17,7 @@
 #include <memory>
 
 class QPrinter;
+class TPrinter;
 
 class TMyGraphics : public TGPGraphics
 {
@@ -39,6 +40,10 @@ public:
     // On the painter of a running print job: Scale = 25.4 / the printer's
     // horizontal dpi, page unit millimetre, page scale Scale.
     static std::unique_ptr<TMyGraphics> CreateForPrinter(QPainter* PrinterPainter, bool Clear);
+    // On the running job of the program's printer: its page painter (whose
+    // transform is the job's mapping) with the printer's resolution. Without
+    // a running job the printer's "not printing" failure is raised.
+    static std::unique_ptr<TMyGraphics> CreateForPrinter(TPrinter& Printer, bool Clear);
     static std::unique_ptr<TMyGraphics> CreateForBitmap(TGPBitmap* Bitmap)
     {
         return std::make_unique<TMyGraphics>(Bitmap);

@@ -58,6 +58,17 @@ public:
     TGPStatus GetLastStatus() const { return FLastStatus; }
     float GetDpiX() const { return FDpiX; }
     float GetDpiY() const { return FDpiY; }
+    // The resolution that physical units (page units, fonts, picture sizes)
+    // refer to; by default the paint device's. A borrowed painter whose
+    // transform already maps logical units to the device sets the
+    // resolution of the device it stands for (a printer's pixels per inch).
+    void SetDeviceResolution(float DpiX, float DpiY)
+    {
+        if (DpiX > 0)
+            FDpiX = DpiX;
+        if (DpiY > 0)
+            FDpiY = DpiY;
+    }
     QPainter* GetPainter() const { return FPainter; }
     bool IsPrinter() const { return FIsPrinter; }
 
