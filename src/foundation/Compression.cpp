@@ -90,6 +90,9 @@ QByteArray DecompressBuf(QByteArrayView In, qint64 OutEstimate, qint64 MaxOut)
     QByteArray out;
     try {
         qint64 size = OutEstimate > 0 ? OutEstimate : step;
+        // An estimate from outside never allocates more than deflate can
+        // produce from this input (at most about 1032 bytes per input byte).
+        size = qMin(size, In.size() * qint64(1032) + 1024);
         if (size > MaxOut)
             size = qMax<qint64>(0, MaxOut);
         out.resize(size);

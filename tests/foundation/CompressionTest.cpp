@@ -57,6 +57,8 @@ TEST(Compression, BuffersRoundTripAndMatchTheBufferSizes)
         EXPECT_EQ(DecompressBuf(packed), in);
         EXPECT_EQ(DecompressBuf(packed, in.size()), in);
         EXPECT_EQ(DecompressBuf(packed, 7), in);
+        // A huge estimate read from a damaged header allocates no more than the input can give.
+        EXPECT_EQ(DecompressBuf(packed, qint64(1) << 40), in);
     }
 }
 
