@@ -261,14 +261,9 @@ bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
                                          Instance.isEmpty() ? nullptr : Instance.constData());
     if (!Dest)
         return false;
-    const char* Type = cupsGetOption("printer-type", Dest->num_options, Dest->options);
-    if (Type && (QByteArray(Type).toUInt() & CUPS_PRINTER_FAX))
-        Caps.IsFax = true;
     bool Ok = ReadFromPpd(Name, Caps);
     if (!Ok) {
-        const bool Fax = Caps.IsFax;
         Caps = TDeviceCaps();
-        Caps.IsFax = Fax;
         Ok = ReadFromIpp(Dest, Caps);
     }
     cupsFreeDests(1, Dest);

@@ -50,7 +50,6 @@ struct TDeviceCaps
     bool CanDuplex = false;
     bool CanCollate = true;
     bool CanCopy = true;
-    bool IsFax = false;
     // Bin and media-type keys are PPD choices (InputSlot, MediaType) rather
     // than IPP keywords (media-source, media-type).
     bool PpdOptions = false;
