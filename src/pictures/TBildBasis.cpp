@@ -22,10 +22,12 @@ bool PreviewRendering = false;
 
 namespace {
 
+// Never freed: picture objects that outlive the program's end (static
+// dialogs) still remove themselves.
 std::vector<TBildBasis*>& ObjectList()
 {
-    static std::vector<TBildBasis*> list;
-    return list;
+    static auto* list = new std::vector<TBildBasis*>;
+    return *list;
 }
 
 TVignetteMaskPainter& MaskPainter()

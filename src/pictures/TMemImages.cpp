@@ -9,6 +9,10 @@
 
 namespace {
 
+// Whether the program-wide cache exists (false again after its end), so
+// that processed pictures released after the end do not reach it.
+bool CacheAlive = false;
+
 template <typename T>
 int Cmp(const T& a, const T& b)
 {
@@ -84,7 +88,7 @@ int TMemImage::Release()
 {
     if (FRefCount <= 0)
         return -1;
-    if (--FRefCount == 0)
+    if (--FRefCount == 0 && CacheAlive)
         MemImages().Remove(this);
     return FRefCount;
 }
@@ -152,6 +156,16 @@ void TMemImage::Build()
 }
 
 // ---------------------------------------------------------------- TMemImages
+
+TMemImages::TMemImages()
+{
+    CacheAlive = true;
+}
+
+TMemImages::~TMemImages()
+{
+    CacheAlive = false;
+}
 
 TMemImagePtr TMemImages::Acquire(const TImageInfo& settings)
 {

@@ -87,6 +87,11 @@ private:
 class TMemImages
 {
 public:
+    TMemImages();
+    ~TMemImages();
+    TMemImages(const TMemImages&) = delete;
+    TMemImages& operator=(const TMemImages&) = delete;
+
     // The entry for these settings and picture with one more use, or a new
     // one (RefCount 1).
     TMemImagePtr Acquire(const TImageInfo& settings);
