@@ -543,11 +543,6 @@ void TPrinter::SetMediaType(int Number)
     ChangeDevMode(*this, FHasDevMode, [&] { FDevMode.MediaType = Number; });
 }
 
-void TPrinter::SetCopies(int Copies)
-{
-    ChangeDevMode(*this, FHasDevMode, [&] { FDevMode.Copies = qMax(1, Copies); });
-}
-
 int TPrinter::GetDuplex()
 {
     ResolveSelection();

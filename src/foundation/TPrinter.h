@@ -179,7 +179,6 @@ public:
     void SetPaperSize(int Number);
     void SetPaperBin(int Number);
     void SetMediaType(int Number);
-    void SetCopies(int Copies);
     int GetDuplex();
     void UpdateDevMode();
 
