@@ -123,8 +123,13 @@ void TMemImage::Build()
         if (Komplett) {
             result = matrix.ApplyToBitmap(decoded, withAlpha);
         } else {
-            const QRect part(Ausschnitt.Left, Ausschnitt.Top, Ausschnitt.Right - Ausschnitt.Left,
-                             Ausschnitt.Bottom - Ausschnitt.Top);
+            // The crop comes from a document: only the part that lies on the
+            // picture is taken, so a damaged rectangle allocates nothing big.
+            const int l = std::max(Ausschnitt.Left, 0);
+            const int t = std::max(Ausschnitt.Top, 0);
+            const int r = std::min(Ausschnitt.Right, decoded.width());
+            const int b = std::min(Ausschnitt.Bottom, decoded.height());
+            const QRect part = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
             result = matrix.ApplyToRect(decoded, part, withAlpha);
         }
     }

@@ -129,6 +129,13 @@ TEST(PictureProcessing, ProcessedPictureFollowsTheSettings)
     EXPECT_EQ(crop.Bitmap->size(), QSize(2, 3));
     EXPECT_EQ(crop.Bitmap->pixel(0, 0), qRgb(10, 200, 10));
 
+    // A damaged crop rectangle takes only what lies on the picture.
+    crop.Ausschnitt = {2, -5, 2000000000, 2000000000};
+    crop.ReacquireImage();
+    crop.UpdateDisplayBitmap(false);
+    ASSERT_TRUE(crop.Bitmap);
+    EXPECT_EQ(crop.Bitmap->size(), QSize(2, 4));
+
     // The vignette keeps at most the masks' alpha: Deckung in the middle.
     TBildInfo vignette;
     vignette.LoadGPBitmap(picture);
