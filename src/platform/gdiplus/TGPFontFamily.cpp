@@ -123,6 +123,21 @@ TGPFontFamily::TMetrics TGPFontFamily::Metrics(int Style) const
     TMetrics m;
     if (!IsAvailable())
         return m;
+    // Font files do not change while the program runs: one reading per face
+    // and style (user-interface thread only).
+    static QHash<QString, TMetrics> cache;
+    const QString key = FFace + QLatin1Char('/') + QString::number(Style & FontStyleBoldItalic);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    m = ReadMetrics(Style);
+    cache.insert(key, m);
+    return m;
+}
+
+TGPFontFamily::TMetrics TGPFontFamily::ReadMetrics(int Style) const
+{
+    TMetrics m;
     const QRawFont raw = QRawFont::fromFont(MakeQFont(Style, 100));
     if (!raw.isValid())
         return m;

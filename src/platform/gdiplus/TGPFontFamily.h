@@ -56,4 +56,5 @@ private:
     TGPStatus FStatus = TGPStatus::FontFamilyNotFound;
 
     TMetrics Metrics(int Style) const;
+    TMetrics ReadMetrics(int Style) const;
 };
