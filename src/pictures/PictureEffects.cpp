@@ -96,8 +96,8 @@ void ImageContrast(QImage& bitmap, int amount)
     EnsureColourFormat(bitmap);
     int table[256];
     for (int v = 0; v < 256; ++v) {
-        const int d = std::abs(v - 128) * amount / 256;
-        table[v] = Clamp(v < 128 ? v - d : v + d);
+        const qint64 d = qint64(std::abs(v - 128)) * amount / 256;
+        table[v] = int(std::clamp<qint64>(v < 128 ? v - d : v + d, 0, 255));
     }
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
@@ -329,7 +329,9 @@ void ApplyAlphaMask(const QImage& mask, QImage& target)
 
 void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke)
 {
-    const auto to = [effektStaerke](int n) { return std::max(0, effektStaerke * n / 100); };
+    // The strength is a percentage; a damaged document may hold any number.
+    const int percent = std::clamp(effektStaerke, 0, 100);
+    const auto to = [percent](int n) { return percent * n / 100; };
     switch (effekt % 128) {
     case 1: ImageSepia(bitmap, to(127), true); break;
     case 2: ImageSepia(bitmap, to(127), false); break;

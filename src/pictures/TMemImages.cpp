@@ -146,12 +146,13 @@ void TMemImage::Build()
         quint32 low = key | 0xFF000000u;
         quint32 high = low;
         if (Schwelle >= 1) {
+            const int tolerance = std::min(Schwelle, 255);
             const auto ch = [key](int shift) { return int((key >> shift) & 0xFF); };
             low = 0xFF000000u;
             high = 0xFF000000u;
             for (int shift : {16, 8, 0}) {
-                low |= quint32(std::max(ch(shift) - Schwelle, 0)) << shift;
-                high |= quint32(std::min(ch(shift) + Schwelle, 255)) << shift;
+                low |= quint32(std::max(ch(shift) - tolerance, 0)) << shift;
+                high |= quint32(std::min(ch(shift) + tolerance, 255)) << shift;
             }
         }
         MakeColorRangeTransparent(result, low, high);
