@@ -700,7 +700,10 @@ void TPrinter::ApplyMapping()
         else
             Turn = QTransform(0, -1, 1, 0, 0, Sheet.height());
     }
-    FJobPainter->setWorldTransform(QTransform::fromScale(double(VX) / WX, double(VY) / WY) * Turn);
+    // The job's pages have one resolution for both axes (the horizontal one);
+    // a printer with another vertical resolution gets its pixels stretched.
+    const QTransform Square = QTransform::fromScale(1.0, double(FPpiX) / FPpiY);
+    FJobPainter->setWorldTransform(QTransform::fromScale(double(VX) / WX, double(VY) / WY) * Square * Turn);
 }
 
 void TPrinter::NewPage(bool Immediate)

@@ -355,6 +355,26 @@ TEST_F(PrinterTest, LogicalUnitsStartAtThePaperCornerInEveryOrientation)
     EXPECT_EQ(Device.JobSettingsList.last().Landscape, true);
 }
 
+TEST_F(PrinterTest, UnequalResolutionsKeepMillimetresOnBothAxes)
+{
+    if (!HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm missing";
+    Device.Caps[QStringLiteral("Laser")].DpiX = 600;
+    Device.Caps[QStringLiteral("Laser")].DpiY = 300;
+    TPrinter& P = SharedPrinter();
+    P.SetUnits(puTenthMM);
+    EXPECT_EQ(P.PaperHeight10(), 2970);
+    P.BeginDoc();
+    P.Canvas()->PenWidth = 10;
+    P.Canvas()->MoveTo(0, 100);
+    P.Canvas()->LineTo(0, 0);
+    P.Canvas()->LineTo(100, 0);
+    P.EndDoc();
+    const QRect Box = DarkBox(PdfPageImage(Device.Jobs.last(), 1));
+    EXPECT_NEAR(PxToMm(Box.right() + 1), 10.0, 0.2);
+    EXPECT_NEAR(PxToMm(Box.bottom() + 1), 10.0, 0.2);
+}
+
 TEST_F(PrinterTest, SetupDialogWorksOnACopy)
 {
     TPrinter& P = SharedPrinter();
