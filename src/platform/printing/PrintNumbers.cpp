@@ -80,6 +80,17 @@ int Lookup(const TEntry (&Table)[N], const QString& Name)
     return 0;
 }
 
+// A PWG or PPD name without the marks of a borderless variant
+// ("iso_a4_210x297mm_borderless", "A4.Fullbleed").
+QString WithoutVariant(const QString& Name)
+{
+    QString N = Name.trimmed().toLower();
+    for (const char* Suffix : {"_borderless", ".fullbleed", "_fullbleed", ".borderless"})
+        if (N.endsWith(QLatin1String(Suffix)))
+            return N.left(N.size() - qsizetype(qstrlen(Suffix)));
+    return N;
+}
+
 int OwnNumber(const QString& Name)
 {
     const QByteArray Key = Name.trimmed().toLower().toUtf8();
@@ -96,20 +107,27 @@ QList<int> AssignNumbers(TKind Kind, const QList<QString>& Names)
 {
     QList<int> Numbers(Names.size(), 0);
     QSet<int> Used;
-    for (qsizetype i = 0; i < Names.size(); ++i) {
-        int N = 0;
+    auto TableNumber = [Kind](const QString& Name) {
         switch (Kind) {
-        case TKind::Paper: N = PaperTableNumber(Names[i]); break;
-        case TKind::Bin: N = BinTableNumber(Names[i]); break;
-        case TKind::MediaType: N = MediaTypeTableNumber(Names[i]); break;
+        case TKind::Paper: return PaperTableNumber(Name);
+        case TKind::Bin: return BinTableNumber(Name);
+        case TKind::MediaType: return MediaTypeTableNumber(Name);
         }
-        // A second name for a number already taken (A4 and iso_a4 in one list)
-        // gets a number of its own.
-        if (N != 0 && !Used.contains(N)) {
-            Numbers[i] = N;
-            Used.insert(N);
+        return 0;
+    };
+    // Exact names first, then borderless variants of table papers. A second
+    // name for a number already taken (A4 and iso_a4 in one list) gets a
+    // number of its own.
+    for (int Pass = 0; Pass < 2; ++Pass)
+        for (qsizetype i = 0; i < Names.size(); ++i) {
+            if (Numbers[i] != 0)
+                continue;
+            const int N = TableNumber(Pass == 0 ? Names[i] : WithoutVariant(Names[i]));
+            if (N != 0 && !Used.contains(N)) {
+                Numbers[i] = N;
+                Used.insert(N);
+            }
         }
-    }
     // The others in name order, so a collision always resolves the same way.
     QList<qsizetype> Rest;
     for (qsizetype i = 0; i < Names.size(); ++i)

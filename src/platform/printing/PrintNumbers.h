@@ -6,7 +6,8 @@
 // paper). CUPS names them by PPD option keywords ("A4", "Upper", "Glossy") or
 // by PWG keywords ("iso_a4_210x297mm", "top", "photographic-glossy"). This
 // unit maps both kinds of names to those numbers, always the same way:
-// - a name in the tables below gets the table's number;
+// - a name in the tables below gets the table's number; a borderless
+//   variant of a table paper gets it when the plain paper is not offered;
 // - any other name gets a number from its text (4096 + a 14-bit checksum of
 //   the lower-cased name), so it stays the same from run to run; when two
 //   names of one printer meet on one number, AssignNumbers moves the later

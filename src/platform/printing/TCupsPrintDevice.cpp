@@ -180,8 +180,13 @@ bool ReadFromIpp(cups_dest_t* Dest, TDeviceCaps& Caps)
             Sizes.append(S);
         }
     }
+    // The queue's own default first; the library's guess follows the locale.
+    QString DefaultKey;
+    if (ipp_attribute_t* Def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, Dest, Info, "media"))
+        DefaultKey = Local(ippGetString(Def, 0, nullptr));
     cups_size_t DefSize;
-    const bool HasDefault = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, Dest, Info, 0, &DefSize);
+    if (DefaultKey.isEmpty() && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, Dest, Info, 0, &DefSize))
+        DefaultKey = Local(DefSize.media);
     const QList<int> Numbers = PrintNumbers::AssignNumbers(PrintNumbers::TKind::Paper, Keys);
     // IPP sizes are hundredths of a millimetre.
     const double ToPoints = 72.0 / 2540.0;
@@ -199,7 +204,7 @@ bool ReadFromIpp(cups_dest_t* Dest, TDeviceCaps& Caps)
         P.MarginBottom = S.bottom * ToPoints;
         P.MarginRight = S.right * ToPoints;
         P.MarginTop = S.top * ToPoints;
-        if (HasDefault && P.Key == Local(DefSize.media))
+        if (P.Key == DefaultKey)
             Caps.DefaultPaper = P.Number;
         Caps.Papers.append(P);
     }
@@ -266,6 +271,20 @@ bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
         Caps = TDeviceCaps();
         Ok = ReadFromIpp(Dest, Caps);
     }
+    cupsFreeDests(1, Dest);
+    return Ok;
+}
+
+bool TCupsPrintDevice::ReadIppCaps(const QString& Printer, TDeviceCaps& Caps)
+{
+    Caps = TDeviceCaps();
+    QByteArray Name, Instance;
+    SplitName(Printer, Name, Instance);
+    cups_dest_t* Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.constData(),
+                                         Instance.isEmpty() ? nullptr : Instance.constData());
+    if (!Dest)
+        return false;
+    const bool Ok = ReadFromIpp(Dest, Caps);
     cupsFreeDests(1, Dest);
     return Ok;
 }

@@ -48,6 +48,11 @@ TEST(PrintNumbers, NamesMapToTheDriversNumbersAndOthersStayStable)
     const QList<int> Twice = AssignNumbers(TKind::Paper, {"A4", "iso_a4_210x297mm"});
     EXPECT_EQ(Twice[0], PaperA4);
     EXPECT_GE(Twice[1], FirstOwnNumber);
+    // A borderless variant takes the table number only when the plain paper is missing.
+    const QList<int> Borderless = AssignNumbers(TKind::Paper, {"iso_a5_148x210mm_borderless", "A4.Fullbleed", "A4"});
+    EXPECT_EQ(Borderless[0], PaperA5);
+    EXPECT_GE(Borderless[1], FirstOwnNumber);
+    EXPECT_EQ(Borderless[2], PaperA4);
 }
 
 TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
@@ -108,4 +113,36 @@ TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
 
     TDeviceCaps None;
     EXPECT_FALSE(Cups.ReadCaps(QStringLiteral("Mervalo-gibt-es-nicht"), None));
+}
+
+TEST(CupsPrintDevice, ReadsTheSameQueueThroughIpp)
+{
+    const QString Queue = TestQueue();
+    TCupsPrintDevice Cups;
+    if (Queue.isEmpty() || !Cups.PrinterNames().contains(Queue))
+        GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+    TDeviceCaps Caps;
+    ASSERT_TRUE(Cups.ReadIppCaps(Queue, Caps));
+    EXPECT_FALSE(Caps.PpdOptions);
+    // CUPS gives the PPD's choices their PWG names.
+    ASSERT_EQ(Caps.Papers.size(), 3);
+    const TDevicePaper* A4 = Caps.FindPaper(PrintNumbers::PaperA4);
+    ASSERT_NE(A4, nullptr);
+    EXPECT_EQ(A4->Key, QStringLiteral("iso_a4_210x297mm"));
+    EXPECT_NEAR(A4->Width, 595, 0.1);
+    EXPECT_NEAR(A4->Height, 842, 0.1);
+    EXPECT_NEAR(A4->MarginLeft, 12, 0.1);
+    EXPECT_NEAR(A4->MarginBottom, 18, 0.1);
+    EXPECT_NE(Caps.FindPaper(PrintNumbers::PaperA5), nullptr); // offered borderless only
+    EXPECT_NE(Caps.FindPaper(PrintNumbers::PaperLetter), nullptr);
+    EXPECT_EQ(Caps.DefaultPaper, PrintNumbers::PaperA4);
+
+    ASSERT_EQ(Caps.Bins.size(), 3);
+    EXPECT_EQ(Caps.Bins[0].Number, PrintNumbers::BinAuto);
+    EXPECT_EQ(Caps.Bins[1].Number, PrintNumbers::BinUpper);
+    EXPECT_GE(Caps.Bins[2].Number, PrintNumbers::FirstOwnNumber);
+    ASSERT_EQ(Caps.MediaTypes.size(), 3);
+    EXPECT_EQ(Caps.MediaTypes[0].Number, PrintNumbers::MediaStandard);
+    EXPECT_EQ(Caps.MediaTypes[1].Number, PrintNumbers::MediaGlossy);
+    EXPECT_EQ(Caps.DefaultMediaType, PrintNumbers::MediaStandard);
 }
