@@ -154,7 +154,10 @@ void TPrinterCanvas::TextOut(int X, int Y, const QString& Text)
 TPrinter::TPrinter(TPrintDevice* Device)
     : FDevice(Device ? Device : &PrintDevice()), FPapers(&ComparePaper, true, {}, &PaperText)
 {
-    ReadDeviceCapabilities();
+    // Without any printer the object exists with an empty printer list;
+    // everything that needs a printer fails with the default-printer text.
+    if (!GetPrinters().isEmpty())
+        ReadDeviceCapabilities();
 }
 
 TPrinter::~TPrinter()
@@ -792,6 +795,8 @@ void FreeSharedPrinter()
 bool PrinterHasDevMode()
 {
     TPrinter& P = SharedPrinter();
+    if (P.GetPrinters().isEmpty())
+        return false;
     P.GetPrinterIndex();
     return P.HasDevMode();
 }

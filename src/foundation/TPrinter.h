@@ -150,7 +150,9 @@ class TPrinter
 {
 public:
     // Selects the default printer and reads its lists and metrics; throws
-    // EPrinter when that fails (for example when no printer is installed).
+    // EPrinter when that fails. With no printer installed the printer list is
+    // empty and whatever needs a printer raises "Zur Zeit ist kein
+    // Standard-Drucker gewählt".
     explicit TPrinter(TPrintDevice* Device = nullptr);
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
@@ -310,7 +312,8 @@ private:
 TPrinter& SharedPrinter();
 // Frees the shared printer (ending a running job); the next SharedPrinter() makes a new one.
 void FreeSharedPrinter();
-// True when the selected printer of the shared printer has device settings.
+// True when the selected printer of the shared printer has device settings
+// (false when no printer is installed).
 bool PrinterHasDevMode();
 // Selects the first printer with device settings whose name does not contain "fax".
 bool HasNonFaxPrinter();

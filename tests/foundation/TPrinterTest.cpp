@@ -63,17 +63,28 @@ TEST(PaperKinds, MatchWithinTwoTenthsOfAMillimetreUprightOnly)
         EXPECT_EQ(FindPaperKind(C.Width, C.Height), C.Kind) << C.Width << " x " << C.Height;
 }
 
-TEST_F(PrinterTest, WithoutPrintersCreationFailsAndTheNextCallTriesAgain)
+TEST_F(PrinterTest, WithoutPrintersThePrinterReportsNoneAndRefusesJobs)
 {
     TFakePrintDevice Empty;
     SetPrintDevice(&Empty);
-    EXPECT_EQ(PrinterError([] { SharedPrinter(); }), Text(PrinterText::NoDefault));
-    Empty.Names = {QStringLiteral("Laser")};
-    Empty.Default = QStringLiteral("Laser");
-    Empty.Caps[QStringLiteral("Laser")] = TestCaps();
-    EXPECT_EQ(SharedPrinter().GetPrinterName(), QStringLiteral("Laser"));
+    TPrinter& P = SharedPrinter();
+    EXPECT_TRUE(P.GetPrinters().isEmpty());
+    EXPECT_FALSE(PrinterHasDevMode());
+    EXPECT_FALSE(HasNonFaxPrinter());
+    EXPECT_EQ(P.Papers().Count(), 0);
+    EXPECT_EQ(PrinterError([&] { P.GetPrinterIndex(); }), Text(PrinterText::NoDefault));
+    EXPECT_EQ(PrinterError([&] { P.BeginDoc(); }), Text(PrinterText::NoDefault));
+    EXPECT_EQ(PrinterError([&] { P.SetOrientation(TPrinterOrientation::Landscape); }), Text(PrinterText::NoDefault));
+    EXPECT_EQ(PrinterError([&] { P.SetUnits(puTenthMM); }), Text(PrinterText::NoDefault));
     FreeSharedPrinter();
-    SetPrintDevice(&Device);
+}
+
+TEST_F(PrinterTest, AFailedCreationIsTriedAgainOnTheNextCall)
+{
+    Device.Default = QStringLiteral("Kaputt"); // cannot be queried
+    EXPECT_EQ(PrinterError([] { SharedPrinter(); }), Text(PrinterText::NoDevMode));
+    Device.Default = QStringLiteral("Tinte");
+    EXPECT_EQ(SharedPrinter().GetPrinterName(), QStringLiteral("Tinte"));
 }
 
 TEST_F(PrinterTest, ReadsTheDefaultPrintersListsWithCutNames)
