@@ -10,6 +10,10 @@
 //
 // The clip is kept as an area in device pixels and combined with the GDI+
 // modes (replace, intersect, union, xor, exclude, complement).
+//
+// Pixel centres lie at half-integer device coordinates as in Qt (GDI+'s
+// Half pixel offset mode) whatever the pixel offset mode says: a fill of
+// whole pixels covers exactly those pixels.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
@@ -111,6 +115,11 @@ public:
     TGPGraphicsState Save();
     // Returns to a saved state; states saved after it are dropped.
     TGPStatus Restore(TGPGraphicsState State);
+    // Containers behave as saved states here.
+    TGPGraphicsState BeginContainer() { return Save(); }
+    TGPStatus EndContainer(TGPGraphicsState State) { return Restore(State); }
+    // Drawing is immediate; nothing to flush.
+    void Flush() {}
 
     // ---- clip
     void SetClip(const TGPRectF& Rect, TGPCombineMode Mode = TGPCombineMode::Replace);

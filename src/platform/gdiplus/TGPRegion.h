@@ -43,6 +43,11 @@ public:
     void Translate(float DX, float DY);
 
     bool IsInfinite() const { return FInfinite; }
+    // GDI+ asks these on a graphics; the area is in world units already.
+    bool IsInfinite(const TGPGraphics&) const { return FInfinite; }
+    bool IsEmpty(const TGPGraphics&) const { return IsEmpty(); }
+    TGPRectF GetBounds(const TGPGraphics&) const { return GetBounds(); }
+    bool IsVisible(const TGPPointF& P, const TGPGraphics&) const { return IsVisible(P); }
     bool IsEmpty() const;
     bool IsVisible(const TGPPointF& P) const;
     bool IsVisible(const TGPRectF& R) const;
