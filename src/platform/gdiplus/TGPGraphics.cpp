@@ -65,13 +65,34 @@ TGPGraphics::TGPGraphics(QPainter* Painter) : FPainter(Painter), FBorrowed(true)
 TGPGraphics::TGPGraphics(TGPImage* Image) : FImage(Image)
 {
     if (!Image || Image->GetQImage().isNull()) {
+        FImage = nullptr;
         FLastStatus = TGPStatus::InvalidParameter;
         return;
     }
     FDpiX = Image->GetHorizontalResolution();
     FDpiY = Image->GetVerticalResolution();
     FOwnPainter = std::make_unique<QPainter>();
-    if (FOwnPainter->begin(&Image->GetQImageRef()))
+    if (Image->FPainting) {
+        // A second graphics on the same picture paints the picture itself.
+        FImage = nullptr;
+        if (FOwnPainter->begin(&Image->GetQImageRef()))
+            FPainter = FOwnPainter.get();
+        else
+            FLastStatus = TGPStatus::InvalidParameter;
+        return;
+    }
+    FCanvas = Image->FImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (FCanvas.isNull()) {
+        // No memory for the canvas: paint the picture itself, slowly.
+        FImage = nullptr;
+        if (FOwnPainter->begin(&Image->GetQImageRef()))
+            FPainter = FOwnPainter.get();
+        else
+            FLastStatus = TGPStatus::OutOfMemory;
+        return;
+    }
+    Image->FPainting = this;
+    if (FOwnPainter->begin(&FCanvas))
         FPainter = FOwnPainter.get();
     else
         FLastStatus = TGPStatus::InvalidParameter;
@@ -83,6 +104,58 @@ TGPGraphics::~TGPGraphics()
         FPainter->restore();
     if (FOwnPainter && FOwnPainter->isActive())
         FOwnPainter->end();
+    if (FImage) {
+        WriteBackCanvas();
+        FImage->FPainting = nullptr;
+    }
+}
+
+void TGPGraphics::DetachImage()
+{
+    // The picture goes away first: stop drawing into anything.
+    if (FOwnPainter && FOwnPainter->isActive())
+        FOwnPainter->end();
+    FPainter = nullptr;
+    FImage = nullptr;
+}
+
+void TGPGraphics::WriteBackCanvas()
+{
+    if (!FImage || !FCanvasDirty)
+        return;
+    FCanvasDirty = false;
+    QImage& target = FImage->FImage;
+    if (target.size() != FCanvas.size())
+        return;
+    // Only pixels that changed: the others keep their exact straight values
+    // (premultiplying loses the colour of nearly transparent pixels).
+    for (int y = 0; y < FCanvas.height(); ++y) {
+        const QRgb* now = reinterpret_cast<const QRgb*>(FCanvas.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < FCanvas.width(); ++x)
+            if (qPremultiply(out[x]) != now[x])
+                out[x] = qUnpremultiply(now[x]);
+    }
+}
+
+void TGPGraphics::BeginDrawing()
+{
+    if (!FImage)
+        return;
+    if (FCanvasStale) {
+        // The picture was changed from outside: draw on its new pixels.
+        FCanvasStale = false;
+        WriteBackCanvas();
+        const bool active = FOwnPainter && FOwnPainter->isActive();
+        if (active)
+            FOwnPainter->end();
+        FCanvas = FImage->FImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (FOwnPainter && !FCanvas.isNull() && FOwnPainter->begin(&FCanvas))
+            FPainter = FOwnPainter.get();
+        else
+            FPainter = nullptr;
+    }
+    FCanvasDirty = true;
 }
 
 // ---------------------------------------------------------------- page and world
@@ -378,6 +451,7 @@ void TGPGraphics::PreparePainter(bool ForText) const
 
 void TGPGraphics::FillDevice(const TGPBrush& Brush, const QPainterPath& Device, bool ForText)
 {
+    BeginDrawing();
     if (!FPainter)
         return;
     PreparePainter(ForText);
@@ -391,6 +465,7 @@ void TGPGraphics::FillWorldArea(const TGPBrush& Brush, const QPainterPath& World
 
 void TGPGraphics::Clear(ARGB Color)
 {
+    BeginDrawing();
     if (!FPainter)
         return;
     PreparePainter();
@@ -565,7 +640,9 @@ void TGPGraphics::DrawPolygon(const TGPPen& Pen, std::span<const TGPPointF> Poin
 void TGPGraphics::DrawImageMapped(const TGPImage& Image, const QTransform& SourceToWorld, const TGPRectF& Source,
     const TGPImageAttributes* Attributes)
 {
-    if (!FPainter || Image.GetQImage().isNull() || Source.IsEmptyArea())
+    const QImage& picture = Image.GetQImage(); // brings pending drawing in first
+    BeginDrawing();
+    if (!FPainter || picture.isNull() || Source.IsEmptyArea())
         return;
     PreparePainter();
     FPainter->setTransform(SourceToWorld * WorldToDevice());
@@ -627,13 +704,29 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
         return;
     const TGPStringFormat& fmt = FormatOrDefault(Format);
     const TGPTextLayout layout(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, fmt);
-    QPainterPath area = layout.Outlines();
+    std::optional<TGPGraphicsState> state;
     if (layout.ClipsToLayout()) {
-        QPainterPath box;
-        box.addRect(Layout.ToQRectF());
-        area = area.intersected(box);
+        state = Save();
+        SetClip(Layout, TGPCombineMode::Intersect);
     }
-    FillWorldArea(Brush, area, true);
+    // A solid colour on an upright, evenly scaled surface goes through the
+    // glyph cache; everything else fills the glyph outlines with the brush.
+    const QTransform t = WorldToDevice();
+    const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
+        && std::abs(t.m11() - t.m22()) <= 1e-6 * t.m11();
+    bool drawn = false;
+    if (upright && Brush.GetType() == TGPBrushType::Solid && FPainter) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        if (FPainter) {
+            PreparePainter(true);
+            drawn = GetAlpha(color) == 0 || layout.DrawGlyphs(*FPainter, t, ARGBToQColor(color));
+        }
+    }
+    if (!drawn)
+        FillWorldArea(Brush, layout.Outlines(), true);
+    if (state)
+        Restore(*state);
 }
 
 void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,

@@ -211,6 +211,11 @@ public:
     // The flatness in world units that gives 1/10 pixel on the device.
     double WorldFlatness() const;
 
+    // Called by the picture this graphics draws into (see TGPImage).
+    void WriteBackCanvas();
+    void CanvasIsStale() { FCanvasStale = true; }
+    void DetachImage();
+
 private:
     struct TState
     {
@@ -229,8 +234,13 @@ private:
     QPainter* FPainter = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
     bool FBorrowed = false;
+    // A picture is drawn through a premultiplied copy (Qt paints those far
+    // faster); pixels that changed are written back to the picture when
+    // anyone looks at it and when the graphics ends.
     TGPImage* FImage = nullptr;
-    QImage FImageCanvas;
+    QImage FCanvas; // premultiplied, painted on
+    bool FCanvasDirty = false;
+    bool FCanvasStale = false;
     float FDpiX = 96;
     float FDpiY = 96;
     bool FIsPrinter = false;
@@ -242,6 +252,9 @@ private:
     TGPStatus FLastStatus = TGPStatus::Ok;
 
     void InitFromDevice(QPaintDevice* Device);
+    // Before each drawing step: takes up pictures changed from outside and
+    // marks the canvas as drawn on.
+    void BeginDrawing();
     void CombineClip(const QPainterPath& Device, TGPCombineMode Mode);
     void FillDevice(const TGPBrush& Brush, const QPainterPath& Device, bool ForText);
     void DrawImageMapped(const TGPImage& Image, const QTransform& SourceToWorld, const TGPRectF& Source,

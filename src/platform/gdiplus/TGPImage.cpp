@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPImage.h"
+#include "platform/gdiplus/TGPGraphics.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -22,10 +23,49 @@ TGPImage::TGPImage(const QImage& Image, float DpiX, float DpiY)
     AdoptResolution(DpiX > 0 ? DpiX : DpiOf(Image.dotsPerMeterX()), DpiY > 0 ? DpiY : DpiOf(Image.dotsPerMeterY()));
 }
 
-TGPImage::~TGPImage() = default;
+TGPImage::~TGPImage()
+{
+    if (FPainting)
+        FPainting->DetachImage();
+}
+
+TGPImage::TGPImage(const TGPImage& Other)
+    : FImage(Other.GetQImage()), FDpiX(Other.FDpiX), FDpiY(Other.FDpiY), FFormat(Other.FFormat),
+      FRawFormat(Other.FRawFormat), FStatus(Other.FStatus)
+{
+}
+
+TGPImage& TGPImage::operator=(const TGPImage& Other)
+{
+    if (this != &Other) {
+        SyncFromGraphics();
+        MarkChangedForGraphics();
+        FImage = Other.GetQImage();
+        FDpiX = Other.FDpiX;
+        FDpiY = Other.FDpiY;
+        FFormat = Other.FFormat;
+        FRawFormat = Other.FRawFormat;
+        FStatus = Other.FStatus;
+    }
+    return *this;
+}
+
+void TGPImage::SyncFromGraphics() const
+{
+    if (FPainting)
+        FPainting->WriteBackCanvas();
+}
+
+void TGPImage::MarkChangedForGraphics()
+{
+    if (FPainting)
+        FPainting->CanvasIsStale();
+}
 
 void TGPImage::SetQImage(const QImage& Image)
 {
+    SyncFromGraphics();
+    MarkChangedForGraphics();
     FImage = Image.format() == QImage::Format_ARGB32 ? Image : Image.convertToFormat(QImage::Format_ARGB32);
     AdoptResolution(FDpiX, FDpiY);
 }
@@ -66,6 +106,8 @@ void TGPImage::RotateFlip(TGPRotateFlipType Type)
     const int t = int(Type);
     const int rot = (t & 3) * 90;
     const bool flipX = t >= 4;
+    SyncFromGraphics();
+    MarkChangedForGraphics();
     QImage img = FImage;
     if (rot != 0)
         img = img.transformed(QTransform().rotate(rot));
@@ -164,7 +206,7 @@ std::unique_ptr<TGPBitmap> TGPBitmap::Clone(const TGPRect& Rect, TGPPixelFormat 
     if (Rect.X < 0 || Rect.Y < 0 || Rect.Width < 1 || Rect.Height < 1 || Rect.GetRight() > GetWidth()
         || Rect.GetBottom() > GetHeight())
         return nullptr;
-    auto b = std::make_unique<TGPBitmap>(FImage.copy(Rect.ToQRect()), FDpiX, FDpiY);
+    auto b = std::make_unique<TGPBitmap>(GetQImage().copy(Rect.ToQRect()), FDpiX, FDpiY);
     b->FFormat = Format;
     return b;
 }
@@ -173,6 +215,7 @@ TGPStatus TGPBitmap::GetPixel(int X, int Y, ARGB& Color) const
 {
     if (X < 0 || Y < 0 || X >= GetWidth() || Y >= GetHeight())
         return TGPStatus::InvalidParameter;
+    SyncFromGraphics();
     Color = reinterpret_cast<const quint32*>(FImage.constScanLine(Y))[X];
     return TGPStatus::Ok;
 }
@@ -181,6 +224,8 @@ TGPStatus TGPBitmap::SetPixel(int X, int Y, ARGB Color)
 {
     if (X < 0 || Y < 0 || X >= GetWidth() || Y >= GetHeight())
         return TGPStatus::InvalidParameter;
+    SyncFromGraphics();
+    MarkChangedForGraphics();
     reinterpret_cast<quint32*>(FImage.scanLine(Y))[X] = Color;
     return TGPStatus::Ok;
 }
@@ -195,6 +240,9 @@ TGPStatus TGPBitmap::LockBits(const TGPRect& Rect, int Flags, TGPPixelFormat For
     if (FImage.isNull() || Rect.X < 0 || Rect.Y < 0 || Rect.Width < 1 || Rect.Height < 1
         || Rect.GetRight() > GetWidth() || Rect.GetBottom() > GetHeight())
         return TGPStatus::InvalidParameter;
+    SyncFromGraphics();
+    if (Flags & ImageLockModeWrite)
+        MarkChangedForGraphics();
     Data = TGPBitmapData();
     Data.Width = Rect.Width;
     Data.Height = Rect.Height;
@@ -241,6 +289,8 @@ TGPStatus TGPBitmap::UnlockBits(TGPBitmapData& Data)
 {
     if (Data.Scan0 == nullptr)
         return TGPStatus::WrongState;
+    if ((Data.Flags & ImageLockModeWrite) != 0)
+        MarkChangedForGraphics();
     if (Data.PixelFormat != TGPPixelFormat::Format32bppARGB && (Data.Flags & ImageLockModeWrite) != 0) {
         const TGPRect& r = Data.Rect;
         for (int y = 0; y < r.Height; ++y) {

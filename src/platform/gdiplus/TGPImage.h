@@ -10,10 +10,14 @@
 #include <memory>
 #include <vector>
 
+class TGPGraphics;
+
 class TGPImage
 {
 public:
     TGPImage() = default;
+    TGPImage(const TGPImage& Other);
+    TGPImage& operator=(const TGPImage& Other);
     // A copy of Image in straight ARGB; Dpi 0 takes the image's own
     // resolution (96 when it has none).
     explicit TGPImage(const QImage& Image, float DpiX = 0, float DpiY = 0);
@@ -41,13 +45,30 @@ public:
 
     void RotateFlip(TGPRotateFlipType Type);
 
-    // The pixels (QImage::Format_ARGB32).
-    const QImage& GetQImage() const { return FImage; }
-    QImage& GetQImageRef() { return FImage; }
+    // The pixels (QImage::Format_ARGB32). While a graphics draws into the
+    // picture these bring its drawing in first; the reference for writing
+    // also tells the graphics to take the changed pixels up again.
+    const QImage& GetQImage() const
+    {
+        SyncFromGraphics();
+        return FImage;
+    }
+    QImage& GetQImageRef()
+    {
+        SyncFromGraphics();
+        MarkChangedForGraphics();
+        return FImage;
+    }
     void SetQImage(const QImage& Image);
 
 protected:
+    friend class TGPGraphics;
     QImage FImage;
+    // The graphics that draws into this picture through a canvas of its own.
+    TGPGraphics* FPainting = nullptr;
+
+    void SyncFromGraphics() const;
+    void MarkChangedForGraphics();
     float FDpiX = 96;
     float FDpiY = 96;
     TGPPixelFormat FFormat = TGPPixelFormat::Format32bppARGB;

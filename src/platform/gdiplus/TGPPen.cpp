@@ -340,6 +340,35 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
     case TGPLineJoin::MiterClipped: join = Qt::MiterJoin; break;
     }
 
+    // Solid pens with the same plain cap at both ends: one stroke of all
+    // figures, caps and joins drawn by the stroker (figures in order, each
+    // with its caps).
+    const bool plainCap = FStartCap == FEndCap
+        && (FStartCap == TGPLineCap::Flat || FStartCap == TGPLineCap::Square || FStartCap == TGPLineCap::Round);
+    bool anyInset = false;
+    for (const TFigure& fig : figures)
+        anyInset = anyInset || (FAlignment == TGPPenAlignment::Inset && fig.Closed && fig.Points.size() > 2);
+    if (FDashPattern.empty() && FCompound.size() < 2 && !anyInset && plainCap) {
+        QPainterPath line;
+        for (const TFigure& fig : figures) {
+            if (fig.Points.size() < 2)
+                continue;
+            line.addPolygon(fig.Points);
+            if (fig.Closed)
+                line.closeSubpath();
+        }
+        QPainterPathStroker stroker;
+        stroker.setWidth(w);
+        stroker.setCapStyle(FStartCap == TGPLineCap::Round    ? Qt::RoundCap
+                : FStartCap == TGPLineCap::Square             ? Qt::SquareCap
+                                                              : Qt::FlatCap);
+        stroker.setJoinStyle(join);
+        stroker.setMiterLimit(FMiterLimit);
+        QPainterPath stroke = stroker.createStroke(line);
+        stroke.setFillRule(Qt::WindingFill);
+        return stroke;
+    }
+
     for (const TFigure& fig : figures) {
         if (fig.Points.size() < 2)
             continue;

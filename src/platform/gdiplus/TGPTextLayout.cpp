@@ -275,6 +275,44 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
     Path.SetFillMode(TGPFillMode::Winding);
 }
 
+bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
+{
+    if (FStyle & (FontStyleUnderline | FontStyleStrikeout))
+        return false;
+    const double s = ToDevice.m11();
+    const QFont font = RefFont();
+    Painter.setPen(Color);
+    for (const TLine& l : FLines) {
+        if (l.Text.isEmpty())
+            continue;
+        QTextLayout layout(l.Text, font);
+        layout.setTextOption(LineOption());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(kUnbounded);
+        layout.endLayout();
+        const double baseline = l.Top + FAscent;
+        const double qtAscent = line.ascent();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const QGlyphRun& run : runs) {
+            QRawFont raw = run.rawFont();
+            raw.setPixelSize(raw.pixelSize() * FScale * s);
+            const QList<QPointF> positions = run.positions();
+            QList<QPointF> device;
+            device.reserve(positions.size());
+            for (const QPointF& p : positions)
+                device.append(ToDevice.map(
+                    QPointF(l.X + p.x() * FScale, baseline + (p.y() - qtAscent) * FScale)));
+            QGlyphRun out;
+            out.setRawFont(raw);
+            out.setGlyphIndexes(run.glyphIndexes());
+            out.setPositions(device);
+            Painter.drawGlyphRun(QPointF(0, 0), out);
+        }
+    }
+    return true;
+}
+
 QPainterPath TGPTextLayout::Outlines() const
 {
     TGPGraphicsPath p(TGPFillMode::Winding);

@@ -33,6 +33,11 @@ public:
     // with Markers a path marker follows each glyph's figures.
     void AppendOutlines(TGPGraphicsPath& Path, bool Markers) const;
     QPainterPath Outlines() const;
+    // Draws the glyphs in one colour on Painter (identity transform) through
+    // the glyph cache; ToDevice must only scale (equally) and move. Returns
+    // false, drawing nothing, when the text needs the outline route
+    // (underline, strikeout).
+    bool DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
     std::vector<TGPRegion> RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const;
 
 private:

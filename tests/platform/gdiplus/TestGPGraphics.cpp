@@ -450,3 +450,33 @@ TEST(TGPFontFamily, MetricsAndStyles)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TGPGraphics, PictureStaysCurrentWhileDrawnInto)
+{
+    TGPBitmap b(20, 10);
+    // A nearly transparent pixel keeps its exact colour when not drawn on.
+    b.SetPixel(19, 9, 0x01123456u);
+    TGPGraphics g(&b);
+    TGPSolidBrush red(kRed);
+    g.FillRectangle(red, TGPRectF(0, 0, 10, 10));
+    ARGB c = 0;
+    b.GetPixel(5, 5, c); // seen while the graphics lives
+    EXPECT_EQ(c, kRed);
+    b.SetPixel(15, 5, kBlack); // changed from outside, then drawn next to
+    g.FillRectangle(red, TGPRectF(10, 0, 2, 10));
+    b.GetPixel(15, 5, c);
+    EXPECT_EQ(c, kBlack);
+    b.GetPixel(11, 5, c);
+    EXPECT_EQ(c, kRed);
+    b.GetPixel(19, 9, c);
+    EXPECT_EQ(c, 0x01123456u);
+    // A half-transparent fill keeps straight alpha in the picture.
+    TGPSolidBrush half(0x80FFFFFFu);
+    g.FillRectangle(half, TGPRectF(16, 0, 2, 2));
+    b.GetPixel(16, 0, c);
+    EXPECT_EQ(c, 0x80FFFFFFu);
+}
+
+} // namespace
