@@ -1,4 +1,6 @@
 #include "foundation/TMyGraphics.h"
+#include "common/TestSupport.h"
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
@@ -134,6 +136,34 @@ TEST(TMyGraphics, RotateAroundPointAndTranslatedFill)
     bmp.GetPixel(75, 50, right);
     EXPECT_EQ(below, aclBlack);
     EXPECT_EQ(right, aclWhite);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TMyGraphics, NearestStyleOfABoldOnlyFamily)
+{
+    ASSERT_GE(QFontDatabase::addApplicationFont(testDataPath(QStringLiteral("gdiplus/BoldOnly.ttf"))), 0);
+    TGPBitmap bmp(10, 10);
+    TMyGraphics g(&bmp);
+    struct Case { bool Bold, Italic; int Style; };
+    const Case cases[] = {{false, false, FontStyleBold}, {false, true, FontStyleBold}, {true, true, FontStyleBold}};
+    for (const Case& c : cases) {
+        const auto font = g.MakeNearestStyleFont(QStringLiteral("Mervalo Bold Only"), c.Bold, c.Italic, 12);
+        EXPECT_TRUE(font->IsAvailable());
+        EXPECT_EQ(font->GetStyle(), c.Style) << c.Bold << c.Italic;
+    }
+}
+
+TEST(TMyGraphics, LabelSizeOnlyCountsOnPixelSurfaces)
+{
+    QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&img);
+    TMyGraphics mm(&painter, true, false);
+    const TGPRectF a = mm.DrawLabelText(QStringLiteral("Abc"), TGPRectF(0, 0, 200, 100), 5, aclBlack);
+    const TGPRectF b = mm.DrawLabelText(QStringLiteral("Abc"), TGPRectF(0, 0, 200, 100), 50, aclBlack);
+    EXPECT_EQ(a, b);
 }
 
 } // namespace
