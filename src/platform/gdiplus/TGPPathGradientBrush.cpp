@@ -130,12 +130,22 @@ struct TUniformFocusRows
     bool OwnEdge;
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
-        const double AStart = T.A0 + T.Ay * Yc;
-        const double BStart = T.F0 + T.Fy * Yc;
-        for (int X = X0; X < X1; ++X) {
-            const double Xc = X + 0.5;
-            const double P = Position(AStart + T.Ax * Xc, BStart + T.Fx * Xc, T.HasFocus);
-            Line[X] = Colors[static_cast<int>(P * TGPGradientTable::Last + 0.5)];
+        if (!T.HasFocus) {
+            TUniformRows{Colors, OwnEdge}.Row(T, Line, X0, X1, Yc);
+            return;
+        }
+        constexpr float Last = TGPGradientTable::Last;
+        const double X = X0 + 0.5;
+        const float A0 = static_cast<float>(T.A0 + T.Ay * Yc + T.Ax * X), Da = static_cast<float>(T.Ax);
+        const float B0 = static_cast<float>(T.F0 + T.Fy * Yc + T.Fx * X), Db = static_cast<float>(T.Fx);
+        QRgb* Out = Line + X0;
+        const int N = X1 - X0;
+        for (int I = 0; I < N; ++I) {
+            const float F = static_cast<float>(I);
+            const float A = A0 + Da * F, B = B0 + Db * F;
+            // Share of the way from the focus boundary to the outer boundary.
+            const float U = B <= 1.0f ? 0.0f : std::clamp(A * (B - 1.0f) / std::max(B - A, 1e-12f), 0.0f, 1.0f);
+            Out[I] = Colors[static_cast<int>((1.0f - U) * Last + 0.5f)];
         }
         if (OwnEdge)
             TUniformRows::ApplyEdge(T, Line + X0, X0, X1 - X0, Yc);
@@ -344,6 +354,40 @@ bool FanIsSimple(const std::vector<TFigure>& Figures, const QPointF& C)
         Sweep += std::abs(std::atan2(Det, E1x * E2x + E1y * E2y));
     }
     return Sweep <= 2.0 * 3.14159265358979323846 + 1e-6;
+}
+
+// Whether a convex figure holds the centres of all pixels of Rect.
+bool ConvexContains(const TFigure& F, const QRect& Rect)
+{
+    const size_t N = F.size();
+    if (N < 3)
+        return false;
+    int Sign = 0;
+    for (size_t I = 0; I < N; ++I) {
+        const TVertex& P = F[I];
+        const TVertex& Q = F[(I + 1) % N];
+        const TVertex& R = F[(I + 2) % N];
+        const double Cross = (Q.X - P.X) * (R.Y - Q.Y) - (Q.Y - P.Y) * (R.X - Q.X);
+        if (std::abs(Cross) < 1e-12)
+            continue;
+        const int S = Cross > 0 ? 1 : -1;
+        if (Sign != 0 && S != Sign)
+            return false;
+        Sign = S;
+    }
+    if (Sign == 0)
+        return false;
+    const double L = Rect.left() + 0.5, T = Rect.top() + 0.5;
+    const double Rr = Rect.left() + Rect.width() - 0.5, B = Rect.top() + Rect.height() - 0.5;
+    for (const QPointF C : {QPointF(L, T), QPointF(Rr, T), QPointF(Rr, B), QPointF(L, B)})
+        for (size_t I = 0; I < N; ++I) {
+            const TVertex& P = F[I];
+            const TVertex& Q = F[(I + 1) % N];
+            const double Cross = (Q.X - P.X) * (C.y() - P.Y) - (Q.Y - P.Y) * (C.x() - P.X);
+            if (Cross * Sign < 0)
+                return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -606,15 +650,28 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     // rasteriser itself; any other boundary is cut out by a clip.
     const bool OwnEdge = FanIsSimple(Figures, Center);
     const std::vector<TFanTriangle> Fan = BuildFan(Figures, Center, UseFocus);
-    QImage Image = TGPRasterTarget::MakeImage(Rect, false);
+    // When every pixel centre of the image lies inside the boundary, the fan covers every pixel and
+    // no edge is partly covered: nothing needs clearing, and opaque colours give an opaque image.
+    const bool Covered = OwnEdge && ConvexContains(Figures.front(), Rect);
+    bool Opaque = false;
+    if (Covered) {
+        Opaque = Table->IsOpaque();
+        if (!Uniform) {
+            Opaque = qAlpha(FCenterColor) == 255;
+            for (const TVertex& V : Figures.front())
+                Opaque = Opaque && qAlpha(V.Color) == 255;
+        }
+    }
+    QImage Image = TGPRasterTarget::MakeImage(Rect, Opaque);
     if (Image.isNull())
         return;
     uchar* Bits = Image.bits();
     const qsizetype Stride = Image.bytesPerLine();
     const auto Scan = [&](const auto& Rows) {
         TGPRasterTarget::ForBands(Rect.height(), qsizetype(Rect.width()) * Rect.height(), [&](int First, int End) {
-            for (int Y = First; Y < End; ++Y)
-                std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
+            if (!Covered)
+                for (int Y = First; Y < End; ++Y)
+                    std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
             for (const TFanTriangle& F : Fan)
                 ScanTriangle(Bits, Stride, Rect, F, Rect.top() + First, Rect.top() + End, Rows);
         });

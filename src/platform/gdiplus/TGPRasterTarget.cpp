@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QPaintDevice>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,11 @@ void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const Q
 {
     if (Image.isNull())
         return;
-    QBrush Brush(Image);
+    // Engines other than the raster engine (printers, documents, recordings) may hold on to the
+    // brush after this call; they get their own copy of the reused render buffer.
+    const QPaintEngine* Engine = Painter.paintEngine();
+    const bool Keeps = Engine == nullptr || Engine->type() != QPaintEngine::Raster;
+    QBrush Brush(Keeps ? Image.copy() : Image);
     Brush.setTransform(QTransform::fromScale(1.0 / Scale, 1.0 / Scale) * QTransform::fromTranslate(Rect.x(), Rect.y()));
     // The brush would repeat the image beyond Rect.
     Painter.save();

@@ -227,3 +227,4 @@ TEST(TGPPathGradientBrush, BrokenGeometryDrawsNothing)
     const TGPPathGradientBrush Square = RectBrush(TGPRectF(0, 0, 20, 20), Red, Blue);
     EXPECT_EQ(qAlpha(FillRectWithBrush(Square, 20, 20, QTransform::fromScale(0, 0)).pixel(5, 5)), 0);
 }
+
