@@ -107,6 +107,9 @@ QFont TGPFontFamily::MakeQFont(int Style, int PixelSize) const
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
     f.setKerning(true);
+    // GDI+ forms no ligatures; Qt's shaper leaves them out when the letter
+    // spacing is not zero, so a spacing of one 64th of a pixel is set.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64.0);
     return f;
 }
 

@@ -480,3 +480,29 @@ TEST(TGPGraphics, PictureStaysCurrentWhileDrawnInto)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TGPGraphics, TextKernsButFormsNoLigatures)
+{
+    // One marked section per visible character, also where the font has
+    // ligatures for "ffi" and "fl".
+    TGPGraphicsPath text;
+    text.AddString(QStringLiteral("office fl"), TGPFontFamily(QStringLiteral("DejaVu Sans")), FontStyleRegular, 100,
+        TGPPointF(0, 0), nullptr);
+    TGPGraphicsPathIterator it(text);
+    TGPGraphicsPath section;
+    int sections = 0;
+    while (it.NextMarker(section))
+        ++sections;
+    EXPECT_EQ(sections, 8);
+
+    TGPBitmap bmp(10, 10);
+    TGPGraphics g(&bmp);
+    const TGPFont font(QStringLiteral("Arial"), 100, FontStyleRegular, TGPUnit::Pixel);
+    const TGPStringFormat typo = TGPStringFormat::GenericTypographic();
+    auto width = [&](const char* s) { return g.MeasureString(QString::fromLatin1(s), font, TGPPointF(0, 0), &typo).Width; };
+    EXPECT_LT(width("AV"), width("A") + width("V") - 3);
+}
+
+} // namespace
