@@ -106,9 +106,11 @@ QFont TGPFontFamily::MakeQFont(int Style, int PixelSize) const
     f.setItalic((Style & FontStyleItalic) != 0);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
-    f.setKerning(true);
-    // GDI+ forms no ligatures; Qt's shaper leaves them out when the letter
-    // spacing is not zero, so a spacing of one 64th of a pixel is set.
+    // GDI+ text uses the plain advance widths: no kerning and no ligatures
+    // (the program kerns its effect text itself). Qt's shaper leaves
+    // ligatures out when the letter spacing is not zero, so a spacing of
+    // one 64th of a pixel is set.
+    f.setKerning(false);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64.0);
     return f;
 }

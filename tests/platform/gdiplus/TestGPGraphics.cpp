@@ -483,7 +483,7 @@ TEST(TGPGraphics, PictureStaysCurrentWhileDrawnInto)
 
 namespace {
 
-TEST(TGPGraphics, TextKernsButFormsNoLigatures)
+TEST(TGPGraphics, TextUsesPlainAdvances)
 {
     // One marked section per visible character, also where the font has
     // ligatures for "ffi" and "fl".
@@ -502,7 +502,8 @@ TEST(TGPGraphics, TextKernsButFormsNoLigatures)
     const TGPFont font(QStringLiteral("Arial"), 100, FontStyleRegular, TGPUnit::Pixel);
     const TGPStringFormat typo = TGPStringFormat::GenericTypographic();
     auto width = [&](const char* s) { return g.MeasureString(QString::fromLatin1(s), font, TGPPointF(0, 0), &typo).Width; };
-    EXPECT_LT(width("AV"), width("A") + width("V") - 3);
+    // No kerning: "AV" is as wide as its letters.
+    EXPECT_NEAR(width("AV"), width("A") + width("V"), 0.05);
 }
 
 } // namespace
