@@ -371,8 +371,13 @@ enum class TGPPixelFormat : int {
     Format1bppIndexed = 0x00030101,
     Format4bppIndexed = 0x00030402,
     Format8bppIndexed = 0x00030803,
+    Format16bppRGB555 = 0x00021005,
+    Format16bppRGB565 = 0x00021006,
+    Format16bppARGB1555 = 0x00061007,
     Format24bppRGB = 0x00021808,
     Format32bppRGB = 0x00022009,
     Format32bppARGB = 0x0026200A,
-    Format32bppPARGB = 0x000E200B
+    Format32bppPARGB = 0x000E200B,
+    Format48bppRGB = 0x0010300C,
+    Format64bppARGB = 0x0034400D
 };

@@ -17,8 +17,32 @@ float DpiOf(int dotsPerMeter)
 
 } // namespace
 
+TGPPixelFormat TGPImage::PixelFormatOf(const QImage& Image)
+{
+    switch (Image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: return TGPPixelFormat::Format1bppIndexed;
+    case QImage::Format_Indexed8:
+        return Image.colorCount() <= 16 ? TGPPixelFormat::Format4bppIndexed : TGPPixelFormat::Format8bppIndexed;
+    case QImage::Format_Grayscale8: return TGPPixelFormat::Format8bppIndexed;
+    case QImage::Format_RGB555: return TGPPixelFormat::Format16bppRGB555;
+    case QImage::Format_RGB16: return TGPPixelFormat::Format16bppRGB565;
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBX8888: return TGPPixelFormat::Format24bppRGB;
+    case QImage::Format_RGBX64:
+    case QImage::Format_Grayscale16: return TGPPixelFormat::Format48bppRGB;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied: return TGPPixelFormat::Format64bppARGB;
+    case QImage::Format_ARGB32_Premultiplied: return TGPPixelFormat::Format32bppPARGB;
+    default: return TGPPixelFormat::Format32bppARGB;
+    }
+}
+
 TGPImage::TGPImage(const QImage& Image, float DpiX, float DpiY)
 {
+    FFormat = Image.isNull() ? TGPPixelFormat::Format32bppARGB : PixelFormatOf(Image);
     SetQImage(Image);
     AdoptResolution(DpiX > 0 ? DpiX : DpiOf(Image.dotsPerMeterX()), DpiY > 0 ? DpiY : DpiOf(Image.dotsPerMeterY()));
 }

@@ -19,12 +19,16 @@ public:
     TGPImage(const TGPImage& Other);
     TGPImage& operator=(const TGPImage& Other);
     // A copy of Image in straight ARGB; Dpi 0 takes the image's own
-    // resolution (96 when it has none).
+    // resolution (96 when it has none). The pixel format reports what the
+    // source had (indexed, 16-bit, 24-bit for colour without alpha, ...).
     explicit TGPImage(const QImage& Image, float DpiX = 0, float DpiY = 0);
     virtual ~TGPImage();
 
     // Reads a picture file; status UnknownImageFormat/FileNotFound and an
     // empty image when it cannot be read.
+    // The GDI+ pixel format that matches a QImage format.
+    static TGPPixelFormat PixelFormatOf(const QImage& Image);
+
     static std::unique_ptr<TGPImage> FromFile(const QString& FileName);
     static std::unique_ptr<TGPImage> FromStream(QIODevice& Stream);
     static std::unique_ptr<TGPImage> FromData(const QByteArray& Data);

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <cmath>
 
 namespace {
@@ -504,6 +505,34 @@ TEST(TGPGraphics, TextUsesPlainAdvances)
     auto width = [&](const char* s) { return g.MeasureString(QString::fromLatin1(s), font, TGPPointF(0, 0), &typo).Width; };
     // No kerning: "AV" is as wide as its letters.
     EXPECT_NEAR(width("AV"), width("A") + width("V"), 0.05);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TGPBitmap, ReadPicturesReportTheirSourceFormat)
+{
+    struct Case { QImage::Format Format; const char* Codec; TGPPixelFormat Expected; };
+    const Case cases[] = {
+        {QImage::Format_ARGB32, "PNG", TGPPixelFormat::Format32bppARGB},
+        {QImage::Format_RGB32, "JPEG", TGPPixelFormat::Format24bppRGB},
+        {QImage::Format_Mono, "BMP", TGPPixelFormat::Format1bppIndexed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Codec);
+        QImage src(8, 4, c.Format);
+        src.fill(0);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(src.save(&buffer, c.Codec));
+        const auto b = TGPBitmap::FromData(data);
+        ASSERT_EQ(b->GetLastStatus(), TGPStatus::Ok);
+        EXPECT_EQ(b->GetPixelFormat(), c.Expected);
+        EXPECT_EQ(b->GetWidth(), 8);
+        EXPECT_EQ(b->GetQImage().format(), QImage::Format_ARGB32);
+    }
 }
 
 } // namespace
