@@ -144,6 +144,14 @@ void TGPImage::RotateFlip(TGPRotateFlipType Type)
     AdoptResolution(FDpiX, FDpiY);
 }
 
+std::unique_ptr<TGPImage> TGPImage::GetThumbnailImage(int Width, int Height) const
+{
+    if (Width < 1 || Height < 1 || Width > kMaxSide || Height > kMaxSide || GetQImage().isNull())
+        return std::make_unique<TGPBitmap>();
+    const QImage small = GetQImage().scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return std::make_unique<TGPBitmap>(small, FDpiX, FDpiY);
+}
+
 // ---------------------------------------------------------------- TGPBitmap
 
 TGPBitmap::TGPBitmap(int Width, int Height, TGPPixelFormat Format)

@@ -48,6 +48,9 @@ public:
     QByteArray GetRawFormat() const { return FRawFormat; }
 
     void RotateFlip(TGPRotateFlipType Type);
+    // The picture reduced (or enlarged) to Width x Height, smoothly; sizes
+    // below 1 give an empty bitmap.
+    std::unique_ptr<TGPImage> GetThumbnailImage(int Width, int Height) const;
 
     // The pixels (QImage::Format_ARGB32). While a graphics draws into the
     // picture these bring its drawing in first; the reference for writing

@@ -433,6 +433,9 @@ TEST(TGPBitmap, PixelsLockingAndRotation)
     part->GetPixel(0, 0, c);
     EXPECT_EQ(c, 0xFF00FF00u);
     EXPECT_FALSE(b.Clone(TGPRect(0, 0, 5, 5)));
+    const auto thumb = b.GetThumbnailImage(4, 6);
+    EXPECT_EQ(thumb->GetWidth(), 4);
+    EXPECT_EQ(thumb->GetHeight(), 6);
     EXPECT_EQ(TGPBitmap(0, 5).GetLastStatus(), TGPStatus::InvalidParameter);
     EXPECT_EQ(TGPBitmap::FromData(QByteArray("not a picture"))->GetLastStatus(), TGPStatus::UnknownImageFormat);
 }
