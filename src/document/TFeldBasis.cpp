@@ -701,7 +701,8 @@ QRectF TFeldBasis::GetRotatedBounds() const
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
-    return QRectF(minX, minY, maxX - minX, maxY - minY);
+    // Corners of damaged records may lie far apart: subtract in double.
+    return QRectF(minX, minY, double(maxX) - minX, double(maxY) - minY);
 }
 
 float TFeldBasis::EffectiveWidth() const
@@ -745,8 +746,9 @@ QPointF TFeldBasis::ToFieldCoords(QPointF point) const
 
 QRect TFeldBasis::GetBoundsRect() const
 {
-    return QRect(QPoint(RoundUnit(FeldRect.left()), RoundUnit(FeldRect.top())),
-                 QPoint(RoundUnit(FeldRect.right()) - 1, RoundUnit(FeldRect.bottom()) - 1));
+    const int l = RoundUnit(FeldRect.left()), t = RoundUnit(FeldRect.top());
+    const int r = RoundUnit(FeldRect.right()), b = RoundUnit(FeldRect.bottom());
+    return QRect(QPoint(l, t), QPoint(r > l ? r - 1 : l, b > t ? b - 1 : t));
 }
 
 QRectF TFeldBasis::GetContentRect() const
