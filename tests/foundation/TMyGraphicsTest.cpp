@@ -167,3 +167,30 @@ TEST(TMyGraphics, LabelSizeOnlyCountsOnPixelSurfaces)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TMyGraphics, CanvasMappedToTenthsOfMillimetres)
+{
+    // The caller maps one logical unit to 0.1 mm at 96 dpi; the surface in
+    // millimetre page unit keeps that mapping, so 100 units are 1 cm.
+    QImage img(100, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        painter.scale(96.0 / 254.0, 96.0 / 254.0);
+        TMyGraphics g(&painter, false, false);
+        g.Scale = 25.4f / 96.0f;
+        g.SetPageScale(g.Scale);
+        g.SetSmoothingMode(TGPSmoothingMode::None);
+        TGPPen pen(aclBlack, 10); // 1 mm
+        g.DrawLine(pen, 0, 50, 100, 50);
+    }
+    int length = 0;
+    for (int x = 0; x < img.width(); ++x)
+        if (qRed(img.pixel(x, 19)) < 128)
+            ++length;
+    EXPECT_NEAR(length, 37.8, 1.0);
+}
+
+} // namespace

@@ -177,6 +177,7 @@ public:
     // ---- pictures
     // At the picture's physical size (its resolution against the page unit).
     void DrawImage(const TGPImage& Image, float X, float Y);
+    void DrawImage(const TGPImage& Image, const TGPPointF& P) { DrawImage(Image, P.X, P.Y); }
     void DrawImage(const TGPImage& Image, const TGPRectF& Dest);
     void DrawImage(const TGPImage& Image, float X, float Y, float W, float H) { DrawImage(Image, TGPRectF(X, Y, W, H)); }
     // Source rectangle in pixels of the picture.
