@@ -267,7 +267,62 @@ void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTr
     }
 }
 
-// The fan triangles of the boundary around the centre C.
+// The fan triangle of the outer edge Vi Vj around the centre C, scanned over the part of it between
+// the boundary points P1 and P2 (on that edge), with the focus taken from the inner edge Ii Ij. False
+// when the triangle has no area or no finite corners.
+bool MakeTriangle(const QPointF& C, const QPointF& Vi, const QPointF& Vj, ARGB Color1, ARGB Color2,
+                  const QPointF* Ii, const QPointF* Ij, const QPointF& P1, const QPointF& P2, TFanTriangle& F)
+{
+    const double E1x = Vi.x() - C.x(), E1y = Vi.y() - C.y();
+    const double E2x = Vj.x() - C.x(), E2y = Vj.y() - C.y();
+    const double Det = E1x * E2y - E1y * E2x;
+    if (std::abs(Det) < 1e-9)
+        return false;
+    F = TFanTriangle{};
+    TTriangle& T = F.T;
+    // a = (v x e2) / det, b = (e1 x v) / det with v = p - C.
+    const double Dax = E2y / Det, Day = -E2x / Det;
+    const double Dbx = -E1y / Det, Dby = E1x / Det;
+    T.Ax = Dax + Dbx;
+    T.Ay = Day + Dby;
+    T.A0 = -(T.Ax * C.x() + T.Ay * C.y());
+    T.Bwx = Dbx;
+    T.Bwy = Dby;
+    T.Bw0 = -(Dbx * C.x() + Dby * C.y());
+    // Distance outside the edge: (A - 1) times the centre's distance from the edge line.
+    const double H = 1.0 / std::hypot(T.Ax, T.Ay);
+    T.Dx = T.Ax * H;
+    T.Dy = T.Ay * H;
+    T.D0 = (T.A0 - 1.0) * H;
+    T.Color1 = Color1;
+    T.Color2 = Color2;
+    if (Ii != nullptr && Ij != nullptr) {
+        // Distance parameter of the focus boundary: the line through the two scaled vertices.
+        const double Nx = -(Ij->y() - Ii->y()), Ny = Ij->x() - Ii->x();
+        const double Den = Nx * (Ii->x() - C.x()) + Ny * (Ii->y() - C.y());
+        if (std::abs(Den) > 1e-9) {
+            T.HasFocus = true;
+            T.Fx = Nx / Den;
+            T.Fy = Ny / Den;
+            T.F0 = -(T.Fx * C.x() + T.Fy * C.y());
+        }
+    }
+    const auto Push = [&](const QPointF& V) {
+        const double Dx = V.x() - C.x(), Dy = V.y() - C.y();
+        const double L = std::hypot(Dx, Dy);
+        return L > 1e-9 ? QPointF(V.x() + Dx / L * Overreach, V.y() + Dy / L * Overreach) : V;
+    };
+    F.Q[0] = C;
+    F.Q[1] = Push(P1);
+    F.Q[2] = Push(P2);
+    bool Finite = std::isfinite(T.A0) && std::isfinite(T.D0) && std::isfinite(T.F0);
+    for (const QPointF& P : F.Q)
+        Finite = Finite && std::isfinite(P.x()) && std::isfinite(P.y());
+    return Finite;
+}
+
+// The fan triangles of the boundary around the centre C, one per edge. With focus, each triangle
+// takes the focus line of its own scaled edge: exact for equal focus scales.
 std::vector<TFanTriangle> BuildFan(const std::vector<TFigure>& Figures, const QPointF& C, bool UseFocus)
 {
     std::vector<TFanTriangle> Fan;
@@ -276,55 +331,108 @@ std::vector<TFanTriangle> BuildFan(const std::vector<TFigure>& Figures, const QP
         if (N < 2)
             continue;
         for (size_t I = 0; I < N; ++I) {
-            const TVertex& Vi = Figure[I];
-            const TVertex& Vj = Figure[(I + 1) % N];
-            const double E1x = Vi.X - C.x(), E1y = Vi.Y - C.y();
-            const double E2x = Vj.X - C.x(), E2y = Vj.Y - C.y();
-            const double Det = E1x * E2y - E1y * E2x;
-            if (std::abs(Det) < 1e-9)
-                continue;
-            TFanTriangle F{};
-            TTriangle& T = F.T;
-            // a = (v x e2) / det, b = (e1 x v) / det with v = p - C.
-            const double Dax = E2y / Det, Day = -E2x / Det;
-            const double Dbx = -E1y / Det, Dby = E1x / Det;
-            T.Ax = Dax + Dbx;
-            T.Ay = Day + Dby;
-            T.A0 = -(T.Ax * C.x() + T.Ay * C.y());
-            T.Bwx = Dbx;
-            T.Bwy = Dby;
-            T.Bw0 = -(Dbx * C.x() + Dby * C.y());
-            // Distance outside the edge: (A - 1) times the centre's distance from the edge line.
-            const double H = 1.0 / std::hypot(T.Ax, T.Ay);
-            T.Dx = T.Ax * H;
-            T.Dy = T.Ay * H;
-            T.D0 = (T.A0 - 1.0) * H;
-            T.Color1 = Vi.Color;
-            T.Color2 = Vj.Color;
-            if (UseFocus) {
-                // Distance parameter of the focus boundary: the line through the two scaled vertices.
-                const double Nx = -(Vj.Iy - Vi.Iy), Ny = Vj.Ix - Vi.Ix;
-                const double Den = Nx * (Vi.Ix - C.x()) + Ny * (Vi.Iy - C.y());
-                if (std::abs(Den) > 1e-9) {
-                    T.HasFocus = true;
-                    T.Fx = Nx / Den;
-                    T.Fy = Ny / Den;
-                    T.F0 = -(T.Fx * C.x() + T.Fy * C.y());
-                }
-            }
-            const auto Push = [&](const TVertex& V) {
-                const double Dx = V.X - C.x(), Dy = V.Y - C.y();
-                const double L = std::hypot(Dx, Dy);
-                return L > 1e-9 ? QPointF(V.X + Dx / L * Overreach, V.Y + Dy / L * Overreach) : QPointF(V.X, V.Y);
-            };
-            F.Q[0] = C;
-            F.Q[1] = Push(Vi);
-            F.Q[2] = Push(Vj);
-            bool Finite = std::isfinite(T.A0) && std::isfinite(T.D0);
-            for (const QPointF& P : F.Q)
-                Finite = Finite && std::isfinite(P.x()) && std::isfinite(P.y());
-            if (Finite)
+            const TVertex& A = Figure[I];
+            const TVertex& B = Figure[(I + 1) % N];
+            const QPointF Vi(A.X, A.Y), Vj(B.X, B.Y), Ii(A.Ix, A.Iy), Ij(B.Ix, B.Iy);
+            TFanTriangle F;
+            if (MakeTriangle(C, Vi, Vj, A.Color, B.Color, UseFocus ? &Ii : nullptr, UseFocus ? &Ij : nullptr, Vi, Vj, F))
                 Fan.push_back(F);
+        }
+    }
+    return Fan;
+}
+
+// Angle from U to W turned in the direction Sign (+1 or -1), in -pi..pi.
+double TurnAngle(double Ux, double Uy, double Wx, double Wy, int Sign)
+{
+    return std::atan2(Sign * (Ux * Wy - Uy * Wx), Ux * Wx + Uy * Wy);
+}
+
+// The fan of a single figure around C (which must neither overlap nor fold) cut into sectors that
+// each see one outer edge and one edge of the focus boundary, so that the focus boundary is exact
+// also for unequal focus scales. Empty when the figure does not allow it.
+std::vector<TFanTriangle> BuildFocusFan(const TFigure& Figure, const QPointF& C)
+{
+    const size_t N = Figure.size();
+    if (N < 3)
+        return {};
+    // Turning direction of the figure around C.
+    int Sign = 0;
+    for (size_t I = 0; I < N && Sign == 0; ++I) {
+        const TVertex& A = Figure[I];
+        const TVertex& B = Figure[(I + 1) % N];
+        const double Det = (A.X - C.x()) * (B.Y - C.y()) - (A.Y - C.y()) * (B.X - C.x());
+        if (std::abs(Det) >= 1e-9)
+            Sign = Det > 0 ? 1 : -1;
+    }
+    if (Sign == 0)
+        return {};
+    // Cumulative angles of the outer and the focus vertices, measured from the first outer vertex.
+    std::vector<double> Theta(N + 1), Phi(N + 1);
+    const double Ux = Figure[0].X - C.x(), Uy = Figure[0].Y - C.y();
+    if (std::hypot(Ux, Uy) < 1e-9)
+        return {};
+    Theta[0] = 0.0;
+    Phi[0] = TurnAngle(Ux, Uy, Figure[0].Ix - C.x(), Figure[0].Iy - C.y(), Sign);
+    for (size_t I = 0; I < N; ++I) {
+        const TVertex& A = Figure[I];
+        const TVertex& B = Figure[(I + 1) % N];
+        const double Da = TurnAngle(A.X - C.x(), A.Y - C.y(), B.X - C.x(), B.Y - C.y(), Sign);
+        const double Db = TurnAngle(A.Ix - C.x(), A.Iy - C.y(), B.Ix - C.x(), B.Iy - C.y(), Sign);
+        if (Da < -1e-9 || Db < -1e-9)
+            return {};
+        Theta[I + 1] = Theta[I] + std::max(Da, 0.0);
+        Phi[I + 1] = Phi[I] + std::max(Db, 0.0);
+    }
+    constexpr double TwoPi = 2.0 * 3.14159265358979323846;
+    const bool Closed = std::abs(Theta[N] - TwoPi) < 1e-6;
+    if (!Closed && std::abs(Phi[N] - Phi[0] - Theta[N]) > 1e-6)
+        return {};
+    // The focus edges as angle intervals, repeated one turn before and after when the fan is closed.
+    struct TInner
+    {
+        double From, To;
+        size_t Edge;
+    };
+    std::vector<TInner> Inner;
+    for (int Turn = Closed ? -1 : 0; Turn <= (Closed ? 1 : 0); ++Turn)
+        for (size_t J = 0; J < N; ++J)
+            Inner.push_back({Phi[J] + Turn * TwoPi, Phi[J + 1] + Turn * TwoPi, J});
+
+    const auto Outer = [&](size_t I) { return QPointF(Figure[I % N].X, Figure[I % N].Y); };
+    const auto Focus = [&](size_t J) { return QPointF(Figure[J % N].Ix, Figure[J % N].Iy); };
+    // The point of the outer edge I in the direction of D from C.
+    const auto OnEdge = [&](size_t I, const QPointF& D) {
+        const QPointF A = Outer(I), E = Outer(I + 1) - A;
+        const double Dx = D.x() - C.x(), Dy = D.y() - C.y();
+        const double Den = Dx * E.y() - Dy * E.x();
+        if (std::abs(Den) < 1e-12)
+            return A;
+        const double S = std::clamp(-(Dx * (A.y() - C.y()) - Dy * (A.x() - C.x())) / Den, 0.0, 1.0);
+        return A + S * E;
+    };
+
+    std::vector<TFanTriangle> Fan;
+    size_t M = 0;
+    for (size_t I = 0; I < N; ++I) {
+        const double From = Theta[I], To = Theta[I + 1];
+        if (To - From < 1e-12)
+            continue;
+        while (M < Inner.size() && Inner[M].To <= From)
+            ++M;
+        QPointF Start = Outer(I);
+        for (size_t K = M; K < Inner.size() && Inner[K].From < To; ++K) {
+            const double End = std::min(To, Inner[K].To);
+            if (End <= std::max(From, Inner[K].From))
+                continue;
+            const QPointF Stop = End >= To ? Outer(I + 1) : OnEdge(I, Focus(Inner[K].Edge + 1));
+            const size_t J = Inner[K].Edge;
+            const QPointF Ii = Focus(J), Ij = Focus(J + 1);
+            TFanTriangle F;
+            if (MakeTriangle(C, Outer(I), Outer(I + 1), Figure[I].Color, Figure[(I + 1) % N].Color, &Ii, &Ij, Start,
+                             Stop, F))
+                Fan.push_back(F);
+            Start = Stop;
         }
     }
     return Fan;
@@ -649,7 +757,11 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     // A single figure whose fan neither overlaps nor folds gets its anti-aliased edge from the
     // rasteriser itself; any other boundary is cut out by a clip.
     const bool OwnEdge = FanIsSimple(Figures, Center);
-    const std::vector<TFanTriangle> Fan = BuildFan(Figures, Center, UseFocus);
+    std::vector<TFanTriangle> Fan;
+    if (UseFocus && OwnEdge)
+        Fan = BuildFocusFan(Figures.front(), Center);
+    if (Fan.empty())
+        Fan = BuildFan(Figures, Center, UseFocus);
     // When every pixel centre of the image lies inside the boundary, the fan covers every pixel and
     // no edge is partly covered: nothing needs clearing, and opaque colours give an opaque image.
     const bool Covered = OwnEdge && ConvexContains(Figures.front(), Rect);

@@ -83,11 +83,17 @@ TEST(TGPPathGradientBrush, FocusScalesWidenTheCentre)
     EXPECT_NEAR(qRed(Mid), 128, 8);
     EXPECT_LE(ColorDistance(PixelAt(Focused, 0, 100), Blue), 4);
 
-    // Scales per axis: the focus is a 180 x 20 rectangle.
+    // Scales per axis: the focus is exactly the boundary scaled, here a 180 x 20 rectangle.
     Brush.SetFocusScales(0.9f, 0.1f);
     const QImage Wide = FillRectWithBrush(Brush, 200, 200);
     EXPECT_LE(ColorDistance(PixelAt(Wide, 185, 100), Red), 2);
+    EXPECT_LE(ColorDistance(PixelAt(Wide, 185, 108), Red), 2);
     EXPECT_GT(ColorDistance(PixelAt(Wide, 100, 40), Red), 60);
+    EXPECT_GT(ColorDistance(PixelAt(Wide, 150, 125), Red), 40);
+    EXPECT_GT(ColorDistance(PixelAt(Wide, 60, 80), Red), 40);
+    // Halfway from the focus edge to the boundary, on both axes.
+    EXPECT_NEAR(qRed(PixelAt(Wide, 195, 100)), 128, 30);
+    EXPECT_NEAR(qRed(PixelAt(Wide, 100, 155)), 128, 8);
 }
 
 TEST(TGPPathGradientBrush, SurroundColoursFollowTheBoundaryPoints)
