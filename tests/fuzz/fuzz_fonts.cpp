@@ -2,9 +2,12 @@
 // answers outline, kerning and metric requests, or is refused; never a
 // crash, never endless work.
 #include "foundation/TypedStream.h"
+#include "platform/gdi/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 #include "text/TFontInfo.h"
 #include "text/TGPGraphicsText.h"
+
+#include <sanitizer/lsan_interface.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -18,7 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        // the application lives for the whole run; what the platform's font
+        // configuration keeps from its start-up is no leak of ours
+        __lsan_disable();
+        auto* a = new QGuiApplication(argc, argv);
+        gdi::TFontCatalog::OutlineFamilies();
+        __lsan_enable();
+        return a;
     }();
     (void)app;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -79,9 +79,14 @@ struct TFixed
     int16_t Value = 0;
 };
 
+// Rounded to the nearest 1/65536; values beyond ±32768 saturate.
 inline TFixed FixedFromDouble(double v)
 {
-    const int32_t raw = static_cast<int32_t>(v * 65536.0 + (v >= 0 ? 0.5 : -0.5));
+    double scaled = v * 65536.0 + (v >= 0 ? 0.5 : -0.5);
+    if (!(scaled == scaled))
+        scaled = 0;
+    scaled = scaled < -2147483648.0 ? -2147483648.0 : (scaled > 2147483647.0 ? 2147483647.0 : scaled);
+    const int32_t raw = static_cast<int32_t>(scaled);
     TFixed f;
     f.Fract = static_cast<uint16_t>(raw & 0xFFFF);
     f.Value = static_cast<int16_t>(raw >> 16);

@@ -225,14 +225,17 @@ std::vector<uint8_t> TGdiFont::NativeOutline(uint16_t Glyph, const TMat2& Matrix
                 WriteQuadraticContour(w, c);
     }
     const double advance = FFace->AdvanceWidth(Glyph) * FScale;
+    // metrics of absurd fonts or sizes saturate instead of overflowing
+    auto clamp = [](double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); };
     Metrics = {};
-    Metrics.CellIncX = int16_t(std::lround(Matrix.M11 * advance));
-    Metrics.CellIncY = int16_t(std::lround(Matrix.M12 * advance));
+    Metrics.CellIncX = int16_t(clamp(std::round(Matrix.M11 * advance), -32768, 32767));
+    Metrics.CellIncY = int16_t(clamp(std::round(Matrix.M12 * advance), -32768, 32767));
     if (!w.Bytes.empty()) {
-        Metrics.OriginX = int32_t(std::floor(w.MinX));
-        Metrics.OriginY = int32_t(std::ceil(w.MaxY));
-        Metrics.BlackBoxX = uint32_t(std::max(1.0, std::ceil(w.MaxX) - std::floor(w.MinX)));
-        Metrics.BlackBoxY = uint32_t(std::max(1.0, std::ceil(w.MaxY) - std::floor(w.MinY)));
+        constexpr double limit = 1e9;
+        Metrics.OriginX = int32_t(clamp(std::floor(w.MinX), -limit, limit));
+        Metrics.OriginY = int32_t(clamp(std::ceil(w.MaxY), -limit, limit));
+        Metrics.BlackBoxX = uint32_t(clamp(std::ceil(w.MaxX) - std::floor(w.MinX), 1, limit));
+        Metrics.BlackBoxY = uint32_t(clamp(std::ceil(w.MaxY) - std::floor(w.MinY), 1, limit));
     }
     return std::move(w.Bytes);
 }
@@ -260,7 +263,7 @@ std::vector<TKerningPair> TGdiFont::GetKerningPairs(const std::vector<uint16_t>&
 {
     std::vector<TKerningPair> pairs;
     for (const TCodeKern& k : FFace->KerningPairs(Characters)) {
-        const int32_t amount = int32_t(std::lround(k.Value * FScale));
+        const int32_t amount = int32_t(std::clamp(std::round(k.Value * FScale), -1e9, 1e9));
         if (amount != 0)
             pairs.push_back({k.First, k.Second, amount});
     }
@@ -270,7 +273,7 @@ std::vector<TKerningPair> TGdiFont::GetKerningPairs(const std::vector<uint16_t>&
 TTextMetric TGdiFont::GetTextMetrics() const
 {
     const TFontFace& f = *FFace;
-    auto scaled = [&](double v) { return int32_t(std::lround(v * FScale)); };
+    auto scaled = [&](double v) { return int32_t(std::clamp(std::round(v * FScale), -1e9, 1e9)); };
     TTextMetric tm;
     tm.Ascent = scaled(f.WinAscent());
     tm.Descent = scaled(f.WinDescent());
@@ -297,7 +300,7 @@ TTextMetric TGdiFont::GetTextMetrics() const
 TOutlineTextMetric TGdiFont::GetOutlineTextMetrics() const
 {
     const TFontFace& f = *FFace;
-    auto scaled = [&](double v) { return int32_t(std::lround(v * FScale)); };
+    auto scaled = [&](double v) { return int32_t(std::clamp(std::round(v * FScale), -1e9, 1e9)); };
     TOutlineTextMetric otm;
     otm.TextMetric = GetTextMetrics();
     otm.Panose = f.Panose();
