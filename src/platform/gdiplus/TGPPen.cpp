@@ -99,12 +99,14 @@ TGPStatus TGPPen::SetCompoundArray(const std::vector<float>& Fractions)
 
 // ---------------------------------------------------------------- widening
 //
-// The stroke is built figure by figure in the order of the path. Each figure
-// is flattened to a polyline and cut into dashes by the dash pattern (in pen
-// widths, shifted by the dash offset); every dash, or the whole figure when
-// the pen is solid, contributes its body first and then its start cap and
-// its end cap, each as figures of its own. The figures are meant to be
-// filled with the winding rule, which unites them.
+// The stroke is built figure by figure in the order of the path. A solid,
+// centred pen without stripes whose two line caps are the same plain cap
+// (flat, square, round) is stroked in one pass, caps and joins included.
+// Otherwise each figure is flattened to a polyline and cut into dashes by
+// the dash pattern (in pen widths, shifted by the dash offset); every dash,
+// or the whole figure when the pen is solid, contributes its body first and
+// then its start cap and its end cap, each as figures of its own. The
+// figures are meant to be filled with the winding rule, which unites them.
 //
 // Rules that GDI+ leaves implicit and this layer fixes:
 // - Line caps sit at the ends of open figures; the ends of dashes get the
