@@ -90,8 +90,8 @@ public:
     // as flattened figures to fill with the winding rule; the fill mode
     // becomes Winding. Figure order: source figures in order. A solid pen
     // with the same flat, square or round cap at both ends gives per figure
-    // its outline (caps included; a closed figure its outer side, then its
-    // inner side). Otherwise per figure its dashes in order (or the whole
+    // its outline (caps included; a closed figure one outline per side).
+    // Otherwise per figure its dashes in order (or the whole
     // figure), per dash its body outlines, then its start cap, then its end
     // cap.
     void Widen(const TGPPen& Pen, const TGPMatrix* Matrix = nullptr, float Flatness = 0.25f);
