@@ -1,0 +1,18 @@
+// Small helpers shared by the fill units.
+#pragma once
+#include "platform/gdiplus/TGPGraphics.h"
+
+// Saves the graphics state and restores it when the scope ends, also when
+// drawing fails with an exception.
+class TGraphicsStateSaver
+{
+public:
+    explicit TGraphicsStateSaver(TGPGraphics& Graphics) : FGraphics(Graphics), FState(Graphics.Save()) {}
+    ~TGraphicsStateSaver() { FGraphics.Restore(FState); }
+    TGraphicsStateSaver(const TGraphicsStateSaver&) = delete;
+    TGraphicsStateSaver& operator=(const TGraphicsStateSaver&) = delete;
+
+private:
+    TGPGraphics& FGraphics;
+    TGPGraphicsState FState;
+};

@@ -1,0 +1,61 @@
+// Helpers of the fill tests: draw on a small bitmap through the GDI+ layer
+// (one world unit = one pixel) and read pixels back as straight ARGB; write
+// typed values into memory and read them back.
+#pragma once
+#include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Paint, QRgb Background = 0xFFFFFFFF)
+{
+    QImage Image(W, H, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(QColor::fromRgba(Background));
+    {
+        TGPGraphics G(&Image);
+        G.SetPageUnit(TGPUnit::Pixel);
+        Paint(G);
+    }
+    return Image;
+}
+
+inline ARGB PixelAt(const QImage& Image, int X, int Y)
+{
+    return qUnpremultiply(Image.pixel(X, Y));
+}
+
+// Largest difference of the four channels.
+inline int ColorDistance(ARGB A, ARGB B)
+{
+    int D = 0;
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
+    return D;
+}
+
+// Bytes written by Write.
+inline QByteArray WriteBytes(const std::function<void(TWriter&)>& Write)
+{
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter Writer(Buffer);
+        Write(Writer);
+    }
+    return Buffer.data();
+}
+
+// Runs Read on a reader over Bytes.
+inline void ReadBytes(const QByteArray& Bytes, const std::function<void(TReader&)>& Read)
+{
+    QByteArray Copy = Bytes;
+    QBuffer Buffer(&Copy);
+    Buffer.open(QIODevice::ReadOnly);
+    TReader Reader(Buffer);
+    Read(Reader);
+}

@@ -1,0 +1,314 @@
+#include "FillTestSupport.h"
+#include "fills/FillsStartup.h"
+#include "fills/TGPTextures.h"
+#include "fills/TStrukturen.h"
+#include "foundation/Basics.h"
+#include "platform/gdiplus/TGPImage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A picture of W x H pixels whose every pixel has its own colour.
+QImage Distinct(int W, int H, int Seed)
+{
+    QImage Image(W, H, QImage::Format_ARGB32);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            Image.setPixel(X, Y, qRgba(40 * X + Seed, 60 * Y + Seed, 200 - Seed, 255));
+    return Image;
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+}
+
+QByteArray PngBytes(const QImage& Image)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return Bytes;
+}
+
+class Catalogues : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitFills();
+        ASSERT_TRUE(Dir.isValid());
+        Folder = Dir.path() + QLatin1Char('/');
+        WriteFile(Folder + "Kacheln.png", PngBytes(Distinct(4, 3, 0)));
+        WriteFile(Folder + "Zwilling.png", PngBytes(Distinct(4, 3, 0)));
+        WriteFile(Folder + "ändern.png", PngBytes(Distinct(5, 5, 7)));
+        WriteFile(Folder + "Bunt.bmp", [] {
+            QByteArray B;
+            QBuffer Buf(&B);
+            Buf.open(QIODevice::WriteOnly);
+            Distinct(6, 2, 3).save(&Buf, "BMP");
+            return B;
+        }());
+        WriteFile(Folder + "kaputt.png", "no picture at all");
+        WriteFile(Folder + "Notiz.txt", PngBytes(Distinct(2, 2, 9)));
+        LoadFillCatalogues(Folder, Folder);
+    }
+    void TearDown() override
+    {
+        Textures().Clear();
+        Strukturen().Clear();
+    }
+
+    QTemporaryDir Dir;
+    QString Folder;
+};
+
+QStringList NamesOf(const TGPTextures& T)
+{
+    QStringList Names;
+    for (const TGPTexture* X : T.ByName)
+        Names << X->Name;
+    return Names;
+}
+
+} // namespace
+
+TEST_F(Catalogues, LoadFolderTakesThePicturesByExtension)
+{
+    // Files that are no picture, and other extensions, are left out; names sort without regard to case.
+    EXPECT_EQ(NamesOf(Textures()), QStringList({"ändern", "Bunt", "Kacheln", "Zwilling"}));
+    EXPECT_EQ(Strukturen().Count(), 4);
+    const TGPTexture* K = Textures().FindByName("kacheln");
+    ASSERT_NE(K, NoTexture());
+    EXPECT_EQ(K->FileName, "Kacheln.png");
+    EXPECT_EQ(K->Checksum, qint32(StreamChecksum(K->Data)));
+
+    // Equal bytes under two names: one identity, but each name is found.
+    const TGPTexture* Z = Textures().FindByName("Zwilling");
+    ASSERT_NE(Z, NoTexture());
+    EXPECT_EQ(Textures().FindById(Z->Checksum, Z->Size()), Textures().FindById(K->Checksum, K->Size()));
+    EXPECT_EQ(Textures().FindByName("fehlt"), NoTexture());
+    EXPECT_EQ(Textures().FindById(K->Checksum, K->Size() + 1), NoTexture());
+    ASSERT_NE(TextureImageByName("Bunt"), nullptr);
+    EXPECT_EQ(TextureImageByName("Bunt")->GetWidth(), 6);
+    EXPECT_EQ(TextureImageByName("fehlt"), nullptr);
+
+    TStringObjects Strings = {TStringObject{"alt", nullptr}};
+    Textures().FillStrings(Strings);
+    ASSERT_EQ(Strings.size(), 4);
+    EXPECT_EQ(Strings[2].Text, "Kacheln");
+    EXPECT_EQ(Strings[2].Object, K);
+
+    // Loading again replaces everything.
+    QTemporaryDir Other;
+    WriteFile(Other.path() + "/Neu.gif", PngBytes(Distinct(2, 2, 1)));
+    Textures().LoadFolder(Other.path() + "/", TiledPictureExtensions());
+    EXPECT_EQ(NamesOf(Textures()), QStringList({"Neu"}));
+    EXPECT_EQ(Textures().ById.Count(), 1);
+}
+
+TEST_F(Catalogues, ChecksumIgnoresATrailingRest)
+{
+    WriteFile(Folder + "sechs.dat", QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+    const auto T = TGPTexture::CreateFromFile(Folder + "sechs.dat");
+    ASSERT_TRUE(T);
+    EXPECT_EQ(T->Checksum, 0x04030201);
+    EXPECT_EQ(T->Brush(), nullptr);
+    EXPECT_EQ(TGPTexture::CreateFromFile(Folder + "fehlt.png"), nullptr);
+}
+
+TEST_F(Catalogues, TexturesTileFromTheWorldOrigin)
+{
+    const TGPTexture* K = Textures().FindByName("Kacheln");
+    const QImage Tile = Distinct(4, 3, 0);
+    struct Case
+    {
+        float DX, DY;
+    };
+    for (const Case& C : {Case{0, 0}, Case{2, 1}, Case{-7, 5}}) {
+        const QImage Image = Render(40, 30, [&](TGPGraphics& G) {
+            G.TranslateTransform(C.DX, C.DY);
+            TGPTexture::FillRect(K, G, TGPRectF(5 - C.DX, 7 - C.DY, 30, 20), false);
+        });
+        for (int Y = 7; Y < 27; ++Y)
+            for (int X = 5; X < 35; ++X) {
+                const int U = ((X - int(C.DX)) % 4 + 4) % 4;
+                const int V = ((Y - int(C.DY)) % 3 + 3) % 3;
+                ASSERT_EQ(PixelAt(Image, X, Y), Tile.pixel(U, V)) << X << "," << Y << " shift " << C.DX;
+            }
+        EXPECT_EQ(PixelAt(Image, 2, 2), 0xFFFFFFFFu);
+    }
+    // Turned by 90 degrees: the tile's rows become columns.
+    const QImage Turned = Render(12, 12, [&](TGPGraphics& G) {
+        TGPTexture::FillRect(K, G, TGPRectF(0, 0, 12, 12), true);
+    });
+    for (int Y = 0; Y < 12; ++Y)
+        for (int X = 0; X < 12; ++X)
+            ASSERT_LE(ColorDistance(PixelAt(Turned, X, Y), Tile.pixel(Y % 4, (3 - 1 - X % 3))), 2) << X << "," << Y;
+    // The brush is back as it was.
+    const QImage Again = Render(4, 3, [&](TGPGraphics& G) { TGPTexture::FillRect(K, G, TGPRectF(0, 0, 4, 3), false); });
+    EXPECT_EQ(PixelAt(Again, 1, 2), Tile.pixel(1, 2));
+}
+
+TEST_F(Catalogues, MissingPicturesPaintGreyOrNothing)
+{
+    const QImage Grey = Render(10, 10, [](TGPGraphics& G) {
+        TGPTexture::FillRect(NoTexture(), G, TGPRectF(0, 0, 10, 10), true);
+    });
+    EXPECT_EQ(PixelAt(Grey, 5, 5), 0xFF808080u);
+    EXPECT_EQ(NoTexture()->Name, QStringLiteral("(Keine Textur)"));
+    const QImage Nothing = Render(10, 10, [](TGPGraphics& G) {
+        TStruktur::FillRect(NoStructure(), G, TGPRectF(0, 0, 10, 10), false);
+    });
+    EXPECT_EQ(PixelAt(Nothing, 5, 5), 0xFFFFFFFFu);
+    // A structure overlay is laid over what is there.
+    const TStruktur* S = Strukturen().ByName[0];
+    const QImage Over = Render(10, 10, [&](TGPGraphics& G) { TStruktur::FillRect(S, G, TGPRectF(0, 0, 10, 10), false); });
+    EXPECT_NE(PixelAt(Over, 1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(Catalogues, StructureReferences)
+{
+    const TStruktur* S = Strukturen().ByName[1];
+    EXPECT_EQ(S->Name, "Bunt.bmp");
+    const QByteArray Ref = WriteBytes([&](TWriter& W) { S->WriteRef(W); W.WriteInteger(77); });
+    ReadBytes(Ref, [&](TReader& R) {
+        EXPECT_EQ(Strukturen().ReadRef(R), S);
+        EXPECT_EQ(R.ReadInteger(), 77);
+    });
+    ReadBytes(WriteBytes([](TWriter& W) { NoStructure()->WriteRef(W); }),
+              [](TReader& R) { EXPECT_EQ(Strukturen().ReadRef(R), NoStructure()); });
+    // A zero checksum or size never finds a picture.
+    EXPECT_EQ(Strukturen().FindById(0, S->Size()), NoStructure());
+    EXPECT_EQ(Strukturen().FindById(S->Checksum, 0), NoStructure());
+    EXPECT_EQ(Strukturen().FindById(S->Checksum, S->Size()), S);
+}
+
+TEST_F(Catalogues, StructureSectionCarriesTheUsedStructures)
+{
+    TStruktur* Used = Strukturen().ByName[2];
+    const qint32 Checksum = Used->Checksum;
+    const qint64 Size = Used->Size();
+    PrepareStructureSection();
+    Used->Used = true;
+    const QByteArray Section = WriteBytes([](TWriter& W) { WriteStructureSection(W); W.WriteInteger(5); });
+    // A structure already in the catalogue leaves it unchanged.
+    ReadBytes(Section, [](TReader& R) {
+        ReadStructureSection(R);
+        EXPECT_EQ(R.ReadInteger(), 5);
+    });
+    CommitStructureSection();
+    EXPECT_EQ(Strukturen().Count(), 4);
+
+    // On a computer without it, the section brings it along.
+    Strukturen().Clear();
+    WriteFile(Folder + "Zzz.png", PngBytes(Distinct(3, 3, 5)));
+    Strukturen().AddFile(Folder + "Zzz.png");
+    ReadBytes(Section, [](TReader& R) { ReadStructureSection(R); });
+    // Staged: references read with the document find it, the catalogue lists it only after the commit.
+    EXPECT_EQ(Strukturen().FindById(Checksum, Size)->Size(), Size);
+    EXPECT_EQ(Strukturen().Count(), 1);
+    DiscardStructureSection();
+    EXPECT_EQ(Strukturen().FindById(Checksum, Size), NoStructure());
+
+    ReadBytes(Section, [](TReader& R) { ReadStructureSection(R); });
+    CommitStructureSection();
+    ASSERT_EQ(Strukturen().Count(), 2);
+    // No name: first in name order.
+    EXPECT_EQ(Strukturen().ByName[0]->Name, QString());
+    EXPECT_EQ(Strukturen().ByName[0]->Checksum, Checksum);
+    EXPECT_NE(Strukturen().ByName[0]->Brush(), nullptr);
+}
+
+TEST_F(Catalogues, TextureSectionHoldsNothingUnlessMarked)
+{
+    EXPECT_EQ(WriteBytes([](TWriter& W) { WriteTextureSection(W); }), QByteArray(1, char(vaFalse)));
+    TGPTexture* K = Textures().FindByName("Kacheln");
+    K->Used = true;
+    const QByteArray Section = WriteBytes([](TWriter& W) { WriteTextureSection(W); });
+    K->Used = false;
+    Textures().Clear();
+    ReadBytes(Section, [](TReader& R) {
+        ReadTextureSection(R);
+        EXPECT_EQ(R.Remaining(), 0);
+    });
+    CommitTextureSection();
+    const TGPTexture* Read = Textures().FindByName("Kacheln");
+    ASSERT_NE(Read, NoTexture());
+    EXPECT_EQ(Read->FileName, "Kacheln.png");
+    EXPECT_EQ(Read->Data, PngBytes(Distinct(4, 3, 0)));
+}
+
+TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
+{
+    struct Case
+    {
+        const char* Name;
+        qint32 Count;
+        int Present;
+        bool Fails;
+    };
+    const Case Cases[] = {
+        {"beyond the data", 100, 10, true},
+        {"huge", 0x7FFFFFF0, 10, true},
+        {"zero", 0, 0, false},
+        {"negative", -5, 0, false},
+    };
+    for (const Case& C : Cases) {
+        const QByteArray Bytes = WriteBytes([&](TWriter& W) {
+            W.WriteBoolean(true);
+            W.WriteInt64(0x1234);
+            W.WriteInteger(C.Count);
+            W.Write(QByteArray(C.Present, 'x'));
+            W.WriteBoolean(false);
+        });
+        const int Before = Strukturen().Count();
+        if (C.Fails) {
+            ReadBytes(Bytes, [](TReader& R) { EXPECT_THROW(ReadStructureSection(R), EReadError); });
+            DiscardStructureSection();
+        } else {
+            ReadBytes(Bytes, [](TReader& R) {
+                ReadStructureSection(R);
+                EXPECT_EQ(R.Remaining(), 0);
+            });
+            CommitStructureSection();
+        }
+        EXPECT_EQ(Strukturen().Count(), Before + (C.Fails ? 0 : 1)) << C.Name;
+        Strukturen().Clear();
+    }
+    const QByteArray Texture = WriteBytes([](TWriter& W) {
+        W.WriteBoolean(true);
+        W.WriteInteger(1);
+        W.WriteString(QStringLiteral("a"));
+        W.WriteString(QStringLiteral("a.png"));
+        W.WriteInteger(1 << 30);
+    });
+    ReadBytes(Texture, [](TReader& R) { EXPECT_THROW(ReadTextureSection(R), EReadError); });
+    DiscardTextureSection();
+}
+
+TEST(ShippedCatalogues, AFreshInstallationHasTexturesAndStructures)
+{
+    InitFills();
+    LoadFillCatalogues();
+    EXPECT_GE(Textures().Count(), 4);
+    EXPECT_GE(Strukturen().Count(), 3);
+    for (const TGPTexture* T : Textures().ById) {
+        ASSERT_NE(T->GetImage(), nullptr) << T->Name.toStdString();
+        EXPECT_GE(T->GetImage()->GetWidth(), 32);
+    }
+    // Structures are overlays: partly transparent.
+    for (const TStruktur* S : Strukturen().ById) {
+        ASSERT_NE(S->GetImage(), nullptr) << S->Name.toStdString();
+        EXPECT_LT(qAlpha(S->GetImage()->GetQImage().pixel(3, 3)), 200) << S->Name.toStdString();
+    }
+    Textures().Clear();
+    Strukturen().Clear();
+}
