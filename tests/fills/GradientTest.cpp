@@ -145,8 +145,9 @@ TEST(Gradients, EveryModeDiffersFromEveryOther)
     for (int A = 0; A < BlendModeCount; ++A)
         for (int B = A + 1; B < BlendModeCount; ++B) {
             const int D = Difference(Images[size_t(A)], Images[size_t(B)]);
-            if (Alike.count({A, B}) == 0)
+            if (Alike.count({A, B}) == 0) {
                 EXPECT_GT(D, 30) << A << " vs " << B;
+            }
         }
     EXPECT_GT(Difference(Images[bfRectM], Images[bfRounded]), 5);
 }
