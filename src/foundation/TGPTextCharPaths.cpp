@@ -122,11 +122,12 @@ private:
     TGPPen FPen;
 };
 
-// The text set as outlines at the origin: left-aligned, centred vertically
-// on the origin, a marker after each character.
+// The text set as outlines at the origin with the program-wide alignment
+// format: left-aligned, centred vertically on the origin, a marker after each
+// character.
 TGPGraphicsPath TextOutline(const QString& Text, const QString& Family, int Style, float Size)
 {
-    TGPStringFormat format = TGPStringFormat::GenericDefault();
+    TGPStringFormat& format = SharedAlignFormat();
     format.SetAlignment(TGPStringAlignment::Near);
     format.SetLineAlignment(TGPStringAlignment::Center);
     TGPGraphicsPath path;
@@ -134,6 +135,7 @@ TGPGraphicsPath TextOutline(const QString& Text, const QString& Family, int Styl
     return path;
 }
 
+// Whether two collision shapes share any area.
 bool Overlap(const QPainterPath& A, const QPainterPath& B)
 {
     if (A.isEmpty() || B.isEmpty())

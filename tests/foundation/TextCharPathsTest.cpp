@@ -24,7 +24,7 @@ protected:
 TGPGraphicsPath Outline(const QString& text, const QString& family = TestFamily, float size = 100)
 {
     // as the text on a path sets its straight text
-    TGPStringFormat format = TGPStringFormat::GenericDefault();
+    TGPStringFormat format = TGPStringFormat::GenericTypographic();
     format.SetLineAlignment(TGPStringAlignment::Center);
     TGPGraphicsPath path;
     path.AddString(text, TGPFontFamily(family), 0, size, TGPPointF(0, 0), &format);
@@ -95,7 +95,7 @@ TEST_F(TextCharPaths, SplitLinesAndTruncate)
     EXPECT_LT(rects[0].Y + rects[0].Height, rects[1].Y + rects[1].Height);
     ASSERT_TRUE(chars->GetLineRects(rects, true));
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_NEAR(rects[0].X, 100 / 6.0, 0.01); // left of the V, after the format's leading sixth of an em
+    EXPECT_NEAR(rects[0].X, 0, 0.01); // left of the V
     EXPECT_NEAR(rects[0].Width, 60 + 60 + 25 + 70, 0.01);
 
     TGPGraphicsPath built;
@@ -164,11 +164,31 @@ TEST_F(TextCharPaths, TextOnAStraightGuideKeepsItsOrderAndSpacing)
     }
 }
 
+TEST_F(TextCharPaths, TouchingCharactersArePushedApart)
+{
+    // The test font has no "|": its default glyph, 40 wide at em 100, sets the
+    // pen, so outlines must keep 40 apart. The A's right side and the V's left
+    // side come closer than that in the straight text: the V moves on.
+    const QString text = QStringLiteral("AV");
+    auto chars = TGPTextCharPaths::CreateOnPath(0, false, 0, 100, TestFamily, text, Line(0, 0, 1000, 0));
+    TGPGraphicsPath output;
+    auto straight = TGPTextCharPaths::CreateFromTextPath(Outline(text), output, {}, {}, false, false);
+    ASSERT_EQ(chars->Count(), 2);
+    ASSERT_EQ(straight->Count(), 2);
+    const auto centre = [](const TGPTextCharPaths& c, int i) {
+        return c.GetCharInfo(i).Box.X + c.GetCharInfo(i).Box.Width / 2;
+    };
+    const float before = centre(*straight, 1) - centre(*straight, 0);
+    const float spacing = centre(*chars, 1) - centre(*chars, 0);
+    EXPECT_GT(spacing, before + 1);
+    EXPECT_LT(spacing, before + 20);
+}
+
 TEST_F(TextCharPaths, TextOnATightCurveNeverOverlaps)
 {
     // a small circle: without pushing, the letters would overlap inside it
     TGPGraphicsPath circle;
-    circle.AddArc(TGPRectF(-150, -150, 300, 300), 180, 359);
+    circle.AddArc(TGPRectF(-60, -60, 120, 120), 180, 359);
     for (int alignment : {0, 1, 2}) {
         auto chars = TGPTextCharPaths::CreateOnPath(alignment, true, 0, 100, QStringLiteral("Arial"),
                                                    QStringLiteral("WWWWWWWWWW"), circle);

@@ -34,10 +34,12 @@ GLYPHS = {
     # a contour whose first point is off the curve
     "o": (500, [[(250, 500, 0), (450, 500, 1), (450, 0, 1), (50, 0, 1), (50, 500, 1)]]),
     "period": (250, [[(50, 0, 1), (50, 100, 1), (150, 100, 1), (150, 0, 1)]]),
+    # a wide bar: text on a path takes its width as the distance to keep
+    "bar": (550, [[(50, -200, 1), (50, 800, 1), (500, 800, 1), (500, -200, 1)]]),
 }
 CMAP = {0x20: "space", 0x41: "A", 0x56: "V", 0x54: "T", 0x4F: "O", 0x53: "S",
-        0x6F: "o", 0x2E: "period", 0xC4: "Adieresis"}
-ORDER = [".notdef", "space", "A", "V", "T", "O", "S", "o", "period", "Adieresis"]
+        0x6F: "o", 0x2E: "period", 0x7C: "bar", 0xC4: "Adieresis"}
+ORDER = [".notdef", "space", "A", "V", "T", "O", "S", "o", "period", "bar", "Adieresis"]
 PAIRS = [("A", "V", -80), ("V", "A", -60), ("T", "o", -120), ("T", "A", -40)]
 
 
