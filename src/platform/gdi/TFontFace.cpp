@@ -401,7 +401,33 @@ bool TFontFace::GlyphContours(uint16_t Glyph, std::vector<TContour>& Contours) c
     // Composite glyphs may nest; a damaged font could make them multiply, so
     // the points and components of one glyph are limited.
     uint32_t budget = 1u << 18;
-    return LoadGlyph(Glyph, Contours, 0, budget);
+    if (!LoadGlyph(Glyph, Contours, 0, budget))
+        return false;
+    // Rasterisers place the outline so that its left edge lies at the left
+    // side bearing of the horizontal metrics (the glyph's own xMin may say
+    // otherwise in a careless font).
+    const double shift = LeftSideBearing(Glyph) - GlyphXMin(Glyph);
+    if (shift != 0 && !Contours.empty())
+        for (TContour& contour : Contours)
+            for (TContourPoint& p : contour)
+                p.X += shift;
+    return true;
+}
+
+int TFontFace::LeftSideBearing(uint16_t Glyph) const
+{
+    const TBE be(FData);
+    if (Glyph < FNumHMetrics)
+        return be.S16(FHmtx.Offset + 4u * Glyph + 2);
+    const uint64_t at = uint64_t(FHmtx.Offset) + 4u * FNumHMetrics + 2u * (Glyph - FNumHMetrics);
+    return at + 2 <= uint64_t(FHmtx.Offset) + FHmtx.Length ? be.S16(at) : GlyphXMin(Glyph);
+}
+
+int TFontFace::GlyphXMin(uint16_t Glyph) const
+{
+    const TBE be(FData);
+    const uint32_t start = FLongLoca ? be.U32(FLoca.Offset + 4u * Glyph) : 2u * be.U16(FLoca.Offset + 2u * Glyph);
+    return start + 10 <= FGlyf.Length ? be.S16(FGlyf.Offset + start + 2) : 0;
 }
 
 bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth, uint32_t& Budget) const

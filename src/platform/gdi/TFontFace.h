@@ -65,6 +65,7 @@ public:
     bool HasGlyphFor(uint32_t Code) const { return GlyphIndex(Code) != 0; }
 
     int AdvanceWidth(uint16_t Glyph) const;
+    int LeftSideBearing(uint16_t Glyph) const;
 
     // Quadratic contours of a TrueType glyph in font units (y up), composite
     // glyphs resolved. False for CFF fonts and damaged glyphs.
@@ -127,6 +128,7 @@ private:
     TFontFace() = default;
     bool Load(const QByteArray& Data, int Index);
     bool LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int Depth, uint32_t& Budget) const;
+    int GlyphXMin(uint16_t Glyph) const;
 
     QByteArray FData;
     QString FPath;

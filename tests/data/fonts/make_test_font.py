@@ -82,8 +82,10 @@ def build(path, family, kind, symbol=False, bold=False):
     glyf = {name: draw(GLYPHS[name][1]) for name in GLYPHS}
     glyf["Adieresis"] = composite()
     fb.setupGlyf(glyf)
-    metrics = {name: (GLYPHS[name][0], 0) for name in GLYPHS}
-    metrics["Adieresis"] = (600, 0)
+    # left side bearings as the outlines have them
+    metrics = {name: (GLYPHS[name][0], min((x for c in GLYPHS[name][1] for x, _, _ in c), default=0))
+               for name in GLYPHS}
+    metrics["Adieresis"] = (600, metrics["A"][1])
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=900, descent=-250)
     fb.setupNameTable({"familyName": family, "styleName": "Bold" if bold else "Regular"})
