@@ -1,6 +1,7 @@
 // Outline text on the test fonts: exact outlines (quadratic pieces turned
 // into cubic Béziers, y mirrored), integer advances, kerning, the glyph cache.
 #include "text/TGPGraphicsText.h"
+#include "foundation/ProgramFonts.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,5 +198,24 @@ TEST(GraphicsText, InstalledFontGivesOutlinesForEveryCharacter)
         EXPECT_GT(g.Advance.X, 0);
         // mirrored: the glyph lies above the baseline at negative y
         EXPECT_LT(g.Outline.GetBounds().Y, 0);
+    }
+}
+
+TEST(GraphicsText, InstalledSymbolFontsDrawTheirSymbols)
+{
+    RegisterProgramFonts();
+    struct Case { const char* family; QChar ch; };
+    const Case cases[] = {{"Wingdings", QChar('J')}, {"Symbol", QChar('a')}, {"Wingdings", QChar(0xFC)}};
+    for (const Case& c : cases) {
+        TGPGraphicsText text;
+        gdi::TLogFont lf;
+        lf.Height = -100;
+        lf.FaceName = QString::fromLatin1(c.family);
+        text.SetFont(lf);
+        ASSERT_TRUE(text.Font()) << c.family;
+        EXPECT_EQ(text.Font()->FaceName(), QString::fromLatin1(c.family));
+        EXPECT_TRUE(text.Font()->IsSymbol()) << c.family;
+        EXPECT_GT(text.Glyph(c.ch).Outline.GetPointCount(), 0) << c.family;
+        EXPECT_GT(text.Glyph(c.ch).Advance.X, 0) << c.family;
     }
 }
