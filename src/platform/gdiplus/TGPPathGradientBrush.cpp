@@ -6,6 +6,10 @@
 #include <cmath>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // One point of the flattened boundary in device pixels, with its surround colour (straight ARGB) and
@@ -92,7 +96,23 @@ struct TUniformRows
         const float Dk = static_cast<float>(-Last * T.Ax);
         const int N = X1 - X0;
         QRgb* Out = Line + X0;
-        for (int I = 0; I < N; ++I) {
+        int I = 0;
+#ifdef __SSE2__
+        // Four table indices at a time; the table look-ups stay single.
+        const __m128 Lo = _mm_setzero_ps(), Hi = _mm_set1_ps(Last);
+        const __m128 Step4 = _mm_set1_ps(4.0f * Dk);
+        __m128 K4 = _mm_add_ps(_mm_set1_ps(K0), _mm_mul_ps(_mm_set1_ps(Dk), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f)));
+        alignas(16) int Index[4];
+        for (; I + 4 <= N; I += 4) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(Index), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(K4, Lo), Hi)));
+            Out[I] = Colors[Index[0]];
+            Out[I + 1] = Colors[Index[1]];
+            Out[I + 2] = Colors[Index[2]];
+            Out[I + 3] = Colors[Index[3]];
+            K4 = _mm_add_ps(K4, Step4);
+        }
+#endif
+        for (; I < N; ++I) {
             const float K = std::clamp(K0 + Dk * static_cast<float>(I), 0.0f, Last);
             Out[I] = Colors[static_cast<int>(K)];
         }
