@@ -2,6 +2,7 @@
 #include "foundation/ProgramFonts.h"
 #include "foundation/RtlFunctions.h"
 #include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdi/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 
@@ -84,6 +85,13 @@ int GetAvailableFontStyle(const TFontStyleAvailability& Family, int Style)
 int GetAvailableFontStyle(const QString& Family, int Style)
 {
     return GetAvailableFontStyle(FamilyStyleAvailability(Family), Style);
+}
+
+int GetAvailableFontStyle(const TGPFontFamily& Family, int Style)
+{
+    return GetAvailableFontStyle(TFontStyleAvailability{Family.IsStyleAvailable(0), Family.IsStyleAvailable(1),
+                                                        Family.IsStyleAvailable(2), Family.IsStyleAvailable(3)},
+                                 Style);
 }
 
 QString FontStyleName(int Style)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TGPFont;
+class TGPFontFamily;
 class TMyGraphics;
 
 // Style bits of a font description.
@@ -51,6 +52,7 @@ quint8 FamilyClassOf(const QString& Family);
 // 0 for a value outside 0..3.
 int GetAvailableFontStyle(const TFontStyleAvailability& Family, int Style);
 int GetAvailableFontStyle(const QString& Family, int Style);
+int GetAvailableFontStyle(const TGPFontFamily& Family, int Style);
 
 // German name of a style value: "Fett" (1), "Kursiv" (2), "Fett Kursiv" (3),
 // "Unterstrichen" (4), "Durchgestrichen" (8), otherwise "Standard".

@@ -2,6 +2,7 @@
 // the logical font, style names and the fallback for missing families.
 #include "foundation/ProgramFonts.h"
 #include "foundation/TGPFontInfo.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdi/TFontCatalog.h"
 #include "common/TestSupport.h"
 
@@ -103,6 +104,7 @@ TEST_F(FontInfo, AvailableStyles)
     for (const Case& c : cases)
         EXPECT_EQ(GetAvailableFontStyle(c.has, c.asked), c.got) << c.asked;
     EXPECT_EQ(GetAvailableFontStyle(QStringLiteral("Mervalo Test Boldonly"), 0), 1);
+    EXPECT_EQ(GetAvailableFontStyle(TGPFontFamily(QStringLiteral("Arial")), 3), 3);
 }
 
 TEST_F(FontInfo, StyleNames)
