@@ -1,6 +1,6 @@
 // The field inspector as the field lists see it: a tree with one category
-// node per field kind present and one node per field. The main window
-// implements it on its tree view and sets FeldInspector.
+// node per field kind present and one node per field. TFeldTree implements
+// it on the main window's tree view; the main window sets FeldInspector.
 #pragma once
 #include <QIcon>
 #include <QList>
