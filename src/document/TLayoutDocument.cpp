@@ -2,6 +2,8 @@
 
 #include "document/TFeldBereich.h"
 #include "foundation/ContentVersion.h"
+#include "fills/TGPTextures.h"
+#include "fills/TStrukturen.h"
 #include "pictures/TMemBilder.h"
 
 #include <QDir>
@@ -64,12 +66,38 @@ public:
     void Discard() override { DiscardBilderPool(); }
 };
 
+// The textures the document's fills use.
+class TTextureSection : public TDocumentSection
+{
+public:
+    void WriteTo(TWriter& writer) override { WriteTextureSection(writer); }
+    void ReadFrom(TReader& reader) override { ReadTextureSection(reader); }
+    void Commit() override { CommitTextureSection(); }
+    void Discard() override { DiscardTextureSection(); }
+};
+
+// The structures the document's fills use; their used marks are cleared
+// before the layout and the fields mark them.
+class TStructureSection : public TDocumentSection
+{
+public:
+    void PrepareSave() override { PrepareStructureSection(); }
+    void WriteTo(TWriter& writer) override { WriteStructureSection(writer); }
+    void ReadFrom(TReader& reader) override { ReadStructureSection(reader); }
+    void Commit() override { CommitStructureSection(); }
+    void Discard() override { DiscardStructureSection(); }
+};
+
 } // namespace
 
-TLayoutDocument::TLayoutDocument(TPreview* view) : FBilderPool(std::make_unique<TBilderPoolSection>())
+TLayoutDocument::TLayoutDocument(TPreview* view)
+    : FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
+      FStrukturen(std::make_unique<TStructureSection>())
 {
     for (auto& felder : FFelder)
         felder = std::make_unique<TFelder>(view);
+    Sections.Textures = FTextures.get();
+    Sections.Structures = FStrukturen.get();
     Sections.Pictures = FBilderPool.get();
 }
 

@@ -40,10 +40,11 @@ public:
 struct TDocumentSections
 {
     TDocumentSection* Preview = nullptr;    // Boolean, then one picture record when True
+    // The three pools are the program's texture and structure catalogues and
+    // its picture store unless replaced.
     TDocumentSection* Textures = nullptr;   // pool: True + entry ..., False
     TDocumentSection* Structures = nullptr; // the same form; only used structures
     TDocumentSection* Pictures = nullptr;   // the same form; only referenced pictures
-                                            // (the program's picture store unless replaced)
     TDocumentSection* Layout = nullptr;     // the layout sheet
 };
 
@@ -120,7 +121,7 @@ public:
 
 private:
     std::array<std::unique_ptr<TFelder>, SheetKindCount> FFelder;
-    std::unique_ptr<TDocumentSection> FBilderPool;
+    std::unique_ptr<TDocumentSection> FBilderPool, FTextures, FStrukturen;
 };
 
 // Object storages of the raw appendix: "BDOC", Int32 draw aspect, Int32 byte
