@@ -62,6 +62,13 @@ void BM_LinearGradient(benchmark::State& State)
     FillPage(State, Brush);
 }
 
+// Translucent colours: rendered by our own code (straight-alpha interpolation).
+void BM_LinearGradientTranslucent(benchmark::State& State)
+{
+    const TGPLinearGradientBrush Brush(TGPRectF(0, 0, PageW, PageH), 0x000000FF, 0xC000FFFF, 45.0f);
+    FillPage(State, Brush);
+}
+
 void BM_PathGradientRectangle(benchmark::State& State)
 {
     const TGPPointF Corners[] = {{0, 0}, {PageW, 0}, {PageW, PageH}, {0, PageH}};
@@ -114,6 +121,7 @@ void BM_Hatch(benchmark::State& State)
 
 BENCHMARK(BM_QtLinearGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearGradient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearGradientTranslucent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathGradientRectangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathGradientEllipse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathGradientFocus)->Unit(benchmark::kMillisecond);

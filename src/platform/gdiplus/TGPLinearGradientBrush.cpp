@@ -40,15 +40,20 @@ template <typename TWrap>
 void RenderRows(QImage& Image, const QRect& Rect, double Tx, double Ty, double T0, const QRgb* Colors, TWrap Wrap)
 {
     constexpr double Last = TGPGradientTable::Last;
-    for (int Row = 0; Row < Image.height(); ++Row) {
-        QRgb* Line = reinterpret_cast<QRgb*>(Image.scanLine(Row));
-        const double Y = Rect.y() + Row + 0.5;
-        const double Start = T0 + Ty * Y + Tx * (Rect.x() + 0.5);
-        for (int Col = 0; Col < Image.width(); ++Col) {
-            const double T = Wrap(Start + Tx * Col);
-            Line[Col] = Colors[static_cast<int>(T * Last + 0.5)];
+    uchar* Bits = Image.bits();
+    const qsizetype Stride = Image.bytesPerLine();
+    const int Width = Image.width();
+    TGPRasterTarget::ForBands(Image.height(), qsizetype(Width) * Image.height(), [&](int First, int End) {
+        for (int Row = First; Row < End; ++Row) {
+            QRgb* Line = reinterpret_cast<QRgb*>(Bits + Row * Stride);
+            const double Y = Rect.y() + Row + 0.5;
+            const double Start = T0 + Ty * Y + Tx * (Rect.x() + 0.5);
+            for (int Col = 0; Col < Width; ++Col) {
+                const double T = Wrap(Start + Tx * Col);
+                Line[Col] = Colors[static_cast<int>(T * Last + 0.5)];
+            }
         }
-    }
+    });
 }
 
 } // namespace
