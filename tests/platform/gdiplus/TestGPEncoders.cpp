@@ -109,6 +109,21 @@ TEST(TGPEncoders, GifKeepsFewColoursExactly)
     const QImage Back = Decode(TGPEncoders::EncodeGif(Image)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(Back.size(), Image.size());
     EXPECT_EQ(MeanDifference(Image, Back, 0), 0.0);
+
+    // Noise fills the code table many times over: every table reset must decode the same.
+    for (const int Colours : {2, 17, 256}) {
+        QImage Noise(300, 200, QImage::Format_ARGB32);
+        quint32 Seed = 12345;
+        for (int Y = 0; Y < Noise.height(); ++Y)
+            for (int X = 0; X < Noise.width(); ++X) {
+                Seed = Seed * 1103515245u + 12345u;
+                const int K = int((Seed >> 16) % quint32(Colours));
+                Noise.setPixel(X, Y, qRgb(K, 255 - K, (K * 7) & 255));
+            }
+        const QImage NoiseBack = Decode(TGPEncoders::EncodeGif(Noise)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(NoiseBack.size(), Noise.size()) << Colours;
+        EXPECT_EQ(MeanDifference(Noise, NoiseBack, 0), 0.0) << Colours;
+    }
 }
 
 TEST(TGPEncoders, JpegQualityChangesTheSize)
