@@ -11,7 +11,11 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
+#include "platform/gdiplus/TGPTextureBrush.h"
 
+#include <QPaintEngine>
+
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -222,6 +226,80 @@ quint8 InterpolateChannel(ARGB From, ARGB To, int Shift, int I)
     return quint8(Round(A + I * (B - A) / 128.0));
 }
 
+// The fan of the conical painter computed pixel by pixel on a raster surface: each device pixel
+// takes the colour of the triangle its centre lies in. Translucent triangles filled one by one
+// cost a blending pass each; this blends once. False when the surface is no raster surface.
+bool ConicAsPicture(TGPGraphics& G, const ARGB (&Table)[129], const TGPPointF& C, double R)
+{
+    QPainter* Painter = G.GetPainter();
+    if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform ToDevice = G.WorldToDevice();
+    bool Invertible = false;
+    const QTransform ToWorld = ToDevice.inverted(&Invertible);
+    if (!Invertible || ToDevice.isRotating() || ToDevice.type() > QTransform::TxScale)
+        return false;
+    const TGPRectF Visible = G.GetVisibleClipBounds();
+    if (Visible.IsEmptyArea())
+        return true;
+    const QRect Device = ToDevice.mapRect(Visible.ToQRectF()).toAlignedRect().intersected(
+        QRect(0, 0, Painter->device()->width(), Painter->device()->height()));
+    if (Device.isEmpty())
+        return true;
+    // One buffer kept from call to call: a page fill is drawn many times at the same size.
+    static QImage Buffer;
+    if (Buffer.size() != Device.size())
+        Buffer = QImage(Device.size(), QImage::Format_ARGB32_Premultiplied);
+    if (Buffer.isNull())
+        return false;
+    QRgb Premultiplied[129];
+    for (int I = 0; I <= 128; ++I)
+        Premultiplied[I] = qPremultiply(Table[I]);
+    // The triangle k of either half spans the angles (k - 1) * pi / 128 to k * pi / 128 from the
+    // right of the centre, that is the horizontal offsets from Dy * cot(k * pi / 128) up to
+    // Dy * cot((k - 1) * pi / 128) at the distance Dy from the centre line; nothing lies beyond
+    // the radius.
+    static const std::array<double, 129> Cot = [] {
+        std::array<double, 129> T{};
+        for (int K = 1; K < 128; ++K)
+            T[size_t(K)] = 1 / std::tan(K * std::numbers::pi / 128);
+        return T;
+    }();
+    const double R2 = R * R;
+    for (int Y = 0; Y < Device.height(); ++Y) {
+        QRgb* Line = reinterpret_cast<QRgb*>(Buffer.scanLine(Y));
+        const QPointF Start = ToWorld.map(QPointF(Device.left() + 0.5, Device.top() + Y + 0.5));
+        const QPointF Next = ToWorld.map(QPointF(Device.left() + 1.5, Device.top() + Y + 0.5));
+        const double DX = Next.x() - Start.x();
+        const double Dy = std::abs(Start.y() - C.Y);
+        // Lower and upper bound of the offsets of triangle K.
+        const auto Low = [&](int K) { return K >= 128 ? -HUGE_VAL : Dy * Cot[size_t(K)]; };
+        const auto High = [&](int K) { return K <= 1 ? HUGE_VAL : Dy * Cot[size_t(K - 1)]; };
+        double Dx = Start.x() - C.X;
+        int K = std::clamp(int(std::ceil(std::atan2(Dy, Dx) * 128 / std::numbers::pi)), 1, 128);
+        for (int X = 0; X < Device.width(); ++X, Dx += DX) {
+            if (Dx * Dx + Dy * Dy > R2) {
+                Line[X] = 0;
+                continue;
+            }
+            if (Dy == 0) {
+                Line[X] = Premultiplied[Dx < 0 ? 128 : 0];
+                continue;
+            }
+            while (K < 128 && Dx < Low(K))
+                ++K;
+            while (K > 1 && Dx >= High(K))
+                --K;
+            Line[X] = Premultiplied[K];
+        }
+    }
+    const QImage& Picture = Buffer;
+    TGPTextureBrush Brush(Picture, TGPWrapMode::Clamp);
+    Brush.SetTransform(TGPMatrix::FromQTransform(QTransform::fromTranslate(Device.left(), Device.top()) * ToWorld));
+    G.FillRectangle(Brush, Visible);
+    return true;
+}
+
 // --- colour runs ------------------------------------------------------------
 
 enum class TRunDirection { LeftToRight, TopToBottom, RightToLeft, BottomToTop };
@@ -384,6 +462,8 @@ void DrawConic(TGPGraphics& G, const TGPRectF& Rect, ARGB Color1, ARGB Color2, c
     const int M = Round(std::max(Rect.Width, Rect.Height));
     const double R = Round(std::sqrt(2.0 * double(M) * double(M)));
     const TGPPointF C(Rect.X + Rect.Width / 2, Rect.Y + Rect.Height / 2);
+    if ((GetAlpha(Color1) != 255 || GetAlpha(Color2) != 255) && ConicAsPicture(G, Table, C, R))
+        return;
     TGPPointF P(float(C.X + R / 2), C.Y);
     TGPPointF Q = P;
     TGPSolidBrush Brush;

@@ -3,6 +3,8 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
 
+#include <QPicture>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -285,5 +287,44 @@ TEST(Gradients, OlderRecordsReadToTheirValues)
         EXPECT_EQ(Rec.Mode, M[1]) << M[0];
         EXPECT_TRUE(Rec.Valid);
         EXPECT_EQ(Rec.Alpha1, 255);
+    }
+}
+
+// Translucent fans are computed pixel by pixel on raster surfaces; elsewhere (a recorded picture,
+// a printer) they are drawn as the triangles of the fan. Both give the same pixels.
+TEST(Gradients, TranslucentConicMatchesTheTriangles)
+{
+    constexpr ARGB A1 = 0xFEFF0000, A2 = 0xFE0000FF;
+    const auto Scales = {std::pair{1.0f, 0.0f}, std::pair{0.37f, 3.5f}, std::pair{2.5f, -20.0f}};
+    for (const auto& [Scale, Shift] : Scales) {
+        const auto Paint = [&, Scale = Scale, Shift = Shift](TGPGraphics& G) {
+            G.SetPageUnit(TGPUnit::Pixel);
+            G.TranslateTransform(Shift, Shift / 2);
+            G.ScaleTransform(Scale, Scale);
+            DrawBlend(G, TGPRectF(10 / Scale, 10 / Scale, 200 / Scale, 100 / Scale), A1, A2, bfConic);
+        };
+        const QImage Raster = Render(220, 120, Paint);
+        QPicture Recorded;
+        {
+            TGPGraphics G(&Recorded);
+            Paint(G);
+        }
+        QImage Triangles(220, 120, QImage::Format_ARGB32_Premultiplied);
+        Triangles.fill(Qt::white);
+        {
+            QPainter P(&Triangles);
+            Recorded.play(&P);
+        }
+        int Off = 0;
+        for (int Y = 0; Y < 120; ++Y)
+            for (int X = 0; X < 220; ++X)
+                Off += ColorDistance(PixelAt(Raster, X, Y), PixelAt(Triangles, X, Y)) > 1;
+        // Only pixel centres right on a triangle edge may take the neighbouring colour.
+        EXPECT_LT(Off, 220 * 120 / 50) << "scale " << Scale;
+        if (Shift == 0) {
+            EXPECT_EQ(PixelAt(Raster, 5, 5), 0xFFFFFFFFu);
+            EXPECT_EQ(Classify(PixelAt(Raster, 205, 62)), '2');
+            EXPECT_EQ(Classify(PixelAt(Raster, 15, 62)), '1');
+        }
     }
 }
