@@ -73,19 +73,6 @@ public:
     bool HasStorage = false;
 };
 
-class TFuzzPool : public TDocumentSection
-{
-public:
-    void WriteTo(TWriter& w) override { w.WriteBoolean(false); }
-    void ReadFrom(TReader& r) override
-    {
-        while (r.ReadBoolean()) {
-            r.ReadString();
-            r.SkipValue();
-        }
-    }
-};
-
 struct TSetup
 {
     TSetup()
@@ -97,11 +84,9 @@ struct TSetup
         RegisterFeldKind(ftObjekt, [](TFeldBereich* b, TPreview* v, float x, float y) -> std::unique_ptr<TFeldBasis> {
             return std::make_unique<TFuzzFeld>(b, v, x, y, ftObjekt);
         });
-        Doc.Sections.Textures = &Textures;
     }
     TFuzzLayout Layout;
-    TFuzzPool Textures;
-    TLayoutDocument Doc;
+    TLayoutDocument Doc; // with the program's texture, structure and picture pools
 };
 
 } // namespace
