@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -332,4 +334,52 @@ TEST_F(FillKinds, OlderGradientRecordsByContentVersion)
               [&](TReader& R) { F.ReadFromOldRec(R); });
     EXPECT_EQ(F.Blend, TBlendInfo(bfHorz, 0xFFFFFFFF, 0xFF000000));
     SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+}
+
+// Damaged records (cut short or with changed bytes) are refused with the program's exception;
+// nothing else escapes and nothing crashes.
+TEST_F(FillKinds, DamagedRecordsAreRefused)
+{
+    const auto Image = TFillImage::CreateFromFile(Dir.path() + "/Grün.png");
+    const auto Line = TFillLine::CreateBlend(bfConic, 1, 2, true);
+    TGPTexture* Green = Textures().FindByName("Grün");
+    Green->Used = true;
+    struct Case
+    {
+        const char* Name;
+        QByteArray Bytes;
+        std::function<void(TReader&)> Read;
+    };
+    const Case Cases[] = {
+        {"picture fill", WriteBytes([&](TWriter& W) { Image->WriteTo(W); }), [](TReader& R) { TFillBasic::ReadFill(R); }},
+        {"gradient fill", WriteBytes([](TWriter& W) { TFillBlending().WriteTo(W); }),
+         [](TReader& R) { TFillBasic::ReadFill(R); }},
+        {"outline fill", WriteBytes([&](TWriter& W) { Line->WriteTo(W); }), [](TReader& R) { TFillLine().ReadFrom(R); }},
+        {"texture section", WriteBytes([](TWriter& W) { WriteTextureSection(W); }),
+         [](TReader& R) {
+             ReadTextureSection(R);
+             DiscardTextureSection();
+         }},
+    };
+    Green->Used = false;
+    std::mt19937 Random(12345);
+    for (const Case& C : Cases) {
+        for (qsizetype Length = 0; Length < C.Bytes.size(); ++Length)
+            ReadBytes(C.Bytes.left(Length), [&](TReader& R) {
+                EXPECT_THROW(C.Read(R), Exception) << C.Name << " cut at " << Length;
+            });
+        for (int Round = 0; Round < 300; ++Round) {
+            QByteArray Damaged = C.Bytes;
+            for (int Flip = 0; Flip < 3; ++Flip)
+                Damaged[qsizetype(Random() % quint32(Damaged.size()))] = char(Random());
+            ReadBytes(Damaged, [&](TReader& R) {
+                try {
+                    C.Read(R);
+                } catch (const Exception&) {
+                }
+            });
+        }
+        DiscardTextureSection();
+    }
+    EXPECT_EQ(Textures().Count(), 1);
 }

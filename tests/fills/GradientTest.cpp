@@ -1,5 +1,7 @@
 #include "FillTestSupport.h"
+#include "fills/FillsStartup.h"
 #include "fills/TBlendInfo.h"
+#include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
 
@@ -295,36 +297,67 @@ TEST(Gradients, OlderRecordsReadToTheirValues)
 TEST(Gradients, TranslucentConicMatchesTheTriangles)
 {
     constexpr ARGB A1 = 0xFEFF0000, A2 = 0xFE0000FF;
-    const auto Scales = {std::pair{1.0f, 0.0f}, std::pair{0.37f, 3.5f}, std::pair{2.5f, -20.0f}};
-    for (const auto& [Scale, Shift] : Scales) {
-        const auto Paint = [&, Scale = Scale, Shift = Shift](TGPGraphics& G) {
+    struct Case
+    {
+        float Scale, Shift;
+        int W, H;
+    };
+    // The tall page is made in several bands.
+    const Case Cases[] = {{1.0f, 0.0f, 220, 120}, {0.37f, 3.5f, 220, 120}, {2.5f, -20.0f, 220, 120},
+                          {-1.0f, 230.0f, 220, 120}, {1.0f, 0.0f, 300, 5000}};
+    for (const Case& C : Cases) {
+        const float Scale = C.Scale, Shift = C.Shift;
+        const int W = C.W, H = C.H;
+        const auto Paint = [&](TGPGraphics& G) {
             G.SetPageUnit(TGPUnit::Pixel);
             G.TranslateTransform(Shift, Shift / 2);
-            G.ScaleTransform(Scale, Scale);
-            DrawBlend(G, TGPRectF(10 / Scale, 10 / Scale, 200 / Scale, 100 / Scale), A1, A2, bfConic);
+            G.ScaleTransform(Scale, std::abs(Scale));
+            DrawBlend(G, TGPRectF(10 / Scale, 10 / std::abs(Scale), (W - 20) / std::abs(Scale), (H - 20) / std::abs(Scale)),
+                      A1, A2, bfConic);
         };
-        const QImage Raster = Render(220, 120, Paint);
+        const QImage Raster = Render(W, H, Paint);
         QPicture Recorded;
         {
             TGPGraphics G(&Recorded);
             Paint(G);
         }
-        QImage Triangles(220, 120, QImage::Format_ARGB32_Premultiplied);
+        QImage Triangles(W, H, QImage::Format_ARGB32_Premultiplied);
         Triangles.fill(Qt::white);
         {
             QPainter P(&Triangles);
             Recorded.play(&P);
         }
         int Off = 0;
-        for (int Y = 0; Y < 120; ++Y)
-            for (int X = 0; X < 220; ++X)
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
                 Off += ColorDistance(PixelAt(Raster, X, Y), PixelAt(Triangles, X, Y)) > 1;
         // Only pixel centres right on a triangle edge may take the neighbouring colour.
-        EXPECT_LT(Off, 220 * 120 / 50) << "scale " << Scale;
-        if (Shift == 0) {
+        EXPECT_LT(Off, W * H / 50) << "scale " << Scale << " size " << W << "x" << H;
+        if (Shift == 0 && W == 220) {
             EXPECT_EQ(PixelAt(Raster, 5, 5), 0xFFFFFFFFu);
             EXPECT_EQ(Classify(PixelAt(Raster, 205, 62)), '2');
             EXPECT_EQ(Classify(PixelAt(Raster, 15, 62)), '1');
         }
     }
+}
+
+// The picture objects' vignettes take their masks from the gradient painter.
+TEST(Gradients, VignetteMasksOfPictures)
+{
+    InitFills();
+    TBildBasis Bild;
+    Bild.VignettenForm = bfElliptic;
+    Bild.TransparenzMaske = 0xFFFFFF; // edge: fully transparent
+    Bild.DeckungMaske = 0;            // centre: fully opaque
+    Bild.VerlaufAnders = true;
+    Bild.VerlaufHorz = 0.25f;
+    Bild.VerlaufVert = 0.25f;
+    QImage Picture(100, 60, QImage::Format_ARGB32);
+    Picture.fill(qRgb(200, 0, 0));
+    Bild.ApplyVignette(Picture);
+    EXPECT_EQ(qAlpha(Picture.pixel(50, 30)), 255);
+    EXPECT_EQ(qAlpha(Picture.pixel(1, 1)), 0);
+    const int Between = qAlpha(Picture.pixel(8, 30));
+    EXPECT_GT(Between, 0);
+    EXPECT_LT(Between, 255);
 }
