@@ -112,7 +112,8 @@ public:
         Commit();
         while (Reader.ReadBoolean()) {
             std::unique_ptr<T> P = T::CreateFromReader(Reader);
-            if (!FindIdentity(P->Checksum, P->Size()))
+            // A record without bytes holds no picture: nothing to list or to refer to.
+            if (P->Size() > 0 && !FindIdentity(P->Checksum, P->Size()))
                 FStaged.push_back(std::move(P));
         }
     }

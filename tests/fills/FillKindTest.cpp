@@ -2,6 +2,7 @@
 #include "fills/FillsStartup.h"
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
+#include "fills/TStrukturen.h"
 #include "foundation/ContentVersion.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -359,6 +360,16 @@ TEST_F(FillKinds, DamagedRecordsAreRefused)
          [](TReader& R) {
              ReadTextureSection(R);
              DiscardTextureSection();
+         }},
+        {"structure section", WriteBytes([](TWriter& W) {
+             auto S = std::make_unique<TStruktur>();
+             S->Data = QByteArray("\x89PNG-like bytes");
+             S->Checksum = 77;
+             S->WriteRecord(W);
+         }).prepend(char(vaTrue)).append(char(vaFalse)),
+         [](TReader& R) {
+             ReadStructureSection(R);
+             DiscardStructureSection();
          }},
     };
     Green->Used = false;

@@ -260,6 +260,7 @@ TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
         {"huge", 0x7FFFFFF0, 10, true},
         {"zero", 0, 0, false},
         {"negative", -5, 0, false},
+        {"small", 3, 3, false},
     };
     for (const Case& C : Cases) {
         const QByteArray Bytes = WriteBytes([&](TWriter& W) {
@@ -280,7 +281,8 @@ TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
             });
             CommitStructureSection();
         }
-        EXPECT_EQ(Strukturen().Count(), Before + (C.Fails ? 0 : 1)) << C.Name;
+        // Records that fail or hold no bytes add nothing.
+        EXPECT_EQ(Strukturen().Count(), Before + (C.Present > 0 && !C.Fails ? 1 : 0)) << C.Name;
         Strukturen().Clear();
     }
     const QByteArray Texture = WriteBytes([](TWriter& W) {
