@@ -1,6 +1,9 @@
 #include "shapes/ShapeDispatch.h"
 
 #include <array>
+#include <cstddef>
+
+using std::size_t;
 
 namespace {
 

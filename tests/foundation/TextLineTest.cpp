@@ -3,6 +3,7 @@
 #include "foundation/TTextLine.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QString>
 #include <cstring>
 #include <set>
