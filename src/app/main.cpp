@@ -1,14 +1,37 @@
-// Entry point of Mervalo.
+// Entry point of Mervalo: the program-wide start-up in the order the parts
+// depend on each other, the window, and the matching shutdown.
+#include "fills/FillsStartup.h"
+#include "foundation/Basics.h"
+#include "foundation/ProgramFonts.h"
+#include "foundation/RegistryHelpers.h"
+#include "foundation/TDataID.h"
+#include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
+#include "foundation/TTextPool.h"
+#include "pictures/PictureEffects.h"
+#include "shapes/TGPPolygonBitmaps.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
-int main(int argc, char** argv)
+namespace {
+
+// Start-up before any window exists: folders and the debug protocol, the
+// registry store and the platform codecs, fonts, hint texts, the texture and
+// structure catalogues, and the shape catalogue with its picker previews.
+void StartProgram()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Mervalo"));
-    QApplication::setOrganizationName(QStringLiteral("Varno"));
+    InitBasics();
+    InstallPlatformCodecs();
+    InitRegistryHelpers();
+    RegisterProgramFonts();
+    ApplyHintSettings();
+    SetSoftBackgroundBlur(ImageGaussBlur);
+    InitFills();
+    LoadFillCatalogues();
+    RegisterShapeCatalogue();
+    InitShapeModel();
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing
@@ -21,12 +44,31 @@ int main(int argc, char** argv)
         }
     } catch (const Exception&) {
     }
+}
+
+void EndProgram()
+{
+    FreeSharedPrinter();
+    DoneShapeModel();
+    DoneBasics();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mervalo"));
+    QApplication::setOrganizationName(QStringLiteral("Varno"));
+
+    StartProgram();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
     const int Result = app.exec();
-    FreeSharedPrinter();
+
+    EndProgram();
     return Result;
 }

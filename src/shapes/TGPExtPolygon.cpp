@@ -1,5 +1,6 @@
 #include "shapes/TGPExtPolygon.h"
 
+#include "foundation/GeometryHelpers.h"
 #include "foundation/TypedStream.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
@@ -49,15 +50,6 @@ void BuildUnitSquare(TGPExtPolygon& O)
 }
 
 } // namespace
-
-TGPPointF RotatePointF(const TGPPointF& Centre, const TGPPointF& Point, double Angle)
-{
-    const double Dx = double(Point.X) - Centre.X;
-    const double Dy = double(Point.Y) - Centre.Y;
-    const double C = std::cos(Angle);
-    const double S = std::sin(Angle);
-    return Pt(Centre.X + C * Dx - S * Dy, Centre.Y + S * Dx + C * Dy);
-}
 
 // ---------------------------------------------------------------- construction
 

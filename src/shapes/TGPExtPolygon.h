@@ -20,10 +20,6 @@ class TGPExtPolygons;
 class TReader;
 class TWriter;
 
-// Turns Point about Centre by Angle (radians); a positive angle turns
-// clockwise on a y-down screen.
-TGPPointF RotatePointF(const TGPPointF& Centre, const TGPPointF& Point, double Angle);
-
 // How text is warped into the outline.
 enum TGPWarpKind : quint8 {
     wkNone = 0,

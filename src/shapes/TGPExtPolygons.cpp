@@ -1,5 +1,6 @@
 #include "shapes/TGPExtPolygons.h"
 
+#include "foundation/GeometryHelpers.h"
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -439,34 +440,6 @@ void TGPExtPolygons::DrawTextRectFrame(TGPGraphics& Graphics, const TGPRectF& Fi
 }
 
 // ---------------------------------------------------------------- widened contours
-
-void GetWidenedContour(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, bool First, float Width)
-{
-    TGPGraphicsPath Wide = Source;
-    Wide.Widen(TGPPen(aclBlack, Width), nullptr, 0.25f);
-    Wide.SetFillMode(TGPFillMode::Winding);
-    Wide.Outline(nullptr, 0.25f);
-    // The figures of the outline, largest first: the outer contour of the
-    // band, then the inner one.
-    const auto& Pts = Wide.GetPathPoints();
-    const auto& Tps = Wide.GetPathTypes();
-    const int Wanted = First ? 0 : 1;
-    int Figure = -1;
-    std::vector<TGPPointF> Points;
-    for (size_t i = 0; i < Pts.size(); ++i) {
-        if ((Tps[i] & PathPointTypePathTypeMask) == PathPointTypeStart)
-            ++Figure;
-        if (Figure == Wanted)
-            Points.push_back(Pts[i]);
-        else if (Figure > Wanted)
-            break;
-    }
-    Dest.Reset();
-    if (Points.size() >= 2) {
-        Dest.AddLines(Points);
-        Dest.CloseFigure();
-    }
-}
 
 void TGPExtPolygons::GetFirstWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
                                             const TGPRectF& Rect) const

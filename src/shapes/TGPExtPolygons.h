@@ -18,11 +18,6 @@ class TGPGraphics;
 class TReader;
 class TWriter;
 
-// Dest := the first (or, without First, the second) contour of Source
-// widened at Width: the outer or inner edge of the band a pen of that width
-// covers along it, flattened at 0.25.
-void GetWidenedContour(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, bool First, float Width);
-
 // Cursor codes of the text-rectangle edges (the platform's split cursors).
 inline constexpr int crHSplit = -14;
 inline constexpr int crVSplit = -15;

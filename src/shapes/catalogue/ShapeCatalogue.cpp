@@ -1,5 +1,6 @@
 #include "shapes/catalogue/ShapeCatalogue.h"
 
+#include "foundation/GeometryHelpers.h"
 #include "shapes/catalogue/BasicShapes.h"
 
 #include "shapes/ShapeDispatch.h"
