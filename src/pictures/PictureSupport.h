@@ -11,13 +11,6 @@
 
 namespace PictureSupport {
 
-// The foundation's colour rule (::ColorToARGB); kept here for callers that
-// reached it through this header.
-inline ARGB ColorToARGB(quint32 color)
-{
-    return ::ColorToARGB(color);
-}
-
 // True when the machine has at most 512 MB of physical memory.
 bool IsLowMemoryMachine();
 

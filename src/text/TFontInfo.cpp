@@ -1,7 +1,7 @@
 #include "text/TFontInfo.h"
 #include "foundation/ContentVersion.h"
 #include "foundation/TypedStream.h"
-#include "pictures/PictureSupport.h"
+#include "foundation/GdiPStuff.h"
 #include "platform/gdi/TFontCatalog.h"
 #include "platform/gdi/TFontFace.h"
 
@@ -74,7 +74,7 @@ void TFontInfo::ReadFrom(TReader& Reader)
         FStyle = 0;
         SetBold(Reader.ReadBoolean());
         SetItalic(Reader.ReadBoolean());
-        FColor = PictureSupport::ColorToARGB(quint32(Reader.ReadInteger()));
+        FColor = ColorToARGB(quint32(Reader.ReadInteger()));
     }
     OverrideName = Reader.ReadBoolean();
     OverrideSize = Reader.ReadBoolean();
@@ -86,7 +86,7 @@ void TFontInfo::ReadFromOld(TReader& Reader)
 {
     SetName(Reader.ReadString());
     FSize = float(Reader.ReadInteger());
-    FColor = PictureSupport::ColorToARGB(quint32(Reader.ReadInteger()));
+    FColor = ColorToARGB(quint32(Reader.ReadInteger()));
     FStyle = 0;
     SetBold(Reader.ReadBoolean());
     SetItalic(Reader.ReadBoolean());
