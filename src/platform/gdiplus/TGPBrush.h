@@ -3,6 +3,7 @@
 // the render hints, and hands the brush a painter with an identity transform.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPMatrix.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -39,6 +40,23 @@ public:
 
 private:
     ARGB FColor;
+};
+
+// A brush placed by a brush transform (gradients, textures): it maps the brush's own coordinates to
+// world coordinates.
+class TGPTransformedBrush : public TGPBrush
+{
+public:
+    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
+    TGPMatrix GetTransform() const { return FTransform; }
+    void ResetTransform() { FTransform.Reset(); }
+    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+
+protected:
+    TGPMatrix FTransform;
 };
 
 // QColor of an ARGB value (straight alpha).

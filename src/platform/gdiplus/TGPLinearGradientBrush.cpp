@@ -129,57 +129,6 @@ void TGPLinearGradientBrush::SetLinearColors(ARGB Color1, ARGB Color2)
     FColor2 = Color2;
 }
 
-bool TGPLinearGradientBrush::SetBlend(const float* Factors, const float* Positions, int Count)
-{
-    if (!GPBlendIsValid(Factors, Positions, Count))
-        return false;
-    FBlend.Factors.assign(Factors, Factors + Count);
-    FBlend.Positions.assign(Positions, Positions + Count);
-    FPresets = {};
-    return true;
-}
-
-void TGPLinearGradientBrush::SetBlendBellShape(float Focus, float Scale)
-{
-    FBlend = GPBellShapeBlend(Focus, Scale);
-    FPresets = {};
-}
-
-void TGPLinearGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
-{
-    FBlend = GPTriangularShapeBlend(Focus, Scale);
-    FPresets = {};
-}
-
-bool TGPLinearGradientBrush::SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count)
-{
-    if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
-        return false;
-    FPresets.Colors.assign(Colors, Colors + Count);
-    FPresets.Positions.assign(Positions, Positions + Count);
-    return true;
-}
-
-void TGPLinearGradientBrush::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
-{
-    FTransform.Multiply(Matrix, Order);
-}
-
-void TGPLinearGradientBrush::TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order)
-{
-    FTransform.Translate(Dx, Dy, Order);
-}
-
-void TGPLinearGradientBrush::ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order)
-{
-    FTransform.Scale(Sx, Sy, Order);
-}
-
-void TGPLinearGradientBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder Order)
-{
-    FTransform.Rotate(AngleDegrees, Order);
-}
-
 void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx,
                                                 double Ty, double T0) const
 {

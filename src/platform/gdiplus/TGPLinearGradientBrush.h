@@ -1,14 +1,11 @@
 // Linear gradient brush: colours change along a line, constant across it.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
-#include "platform/gdiplus/TGPBrush.h"
-#include "platform/gdiplus/TGPGradientTable.h"
-#include "platform/gdiplus/TGPMatrix.h"
-
+#include "platform/gdiplus/TGPGradientBrush.h"
 
 enum class TGPLinearGradientMode { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3 };
 
-class TGPLinearGradientBrush : public TGPBrush
+class TGPLinearGradientBrush : public TGPGradientBrush
 {
 public:
     // Color1 at Point1, Color2 at Point2; the colour lines stand perpendicular to the line between them.
@@ -33,28 +30,13 @@ public:
     ARGB GetColor2() const { return FColor2; }
     TGPRectF GetRectangle() const { return FRect; }
 
-    // Factors (share of Color2) at positions 0..1; false and no change for an invalid list.
-    bool SetBlend(const float* Factors, const float* Positions, int Count);
-    const TGPBlend& GetBlend() const { return FBlend; }
-    void SetBlendBellShape(float Focus, float Scale = 1.0f);
-    void SetBlendTriangularShape(float Focus, float Scale = 1.0f);
-    // Preset colours at positions 0..1; they replace the two colours and the blend.
-    bool SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count);
-    const TGPPresetColors& GetInterpolationColors() const { return FPresets; }
+    // Blend factors are the share of Color2; preset colours replace the two colours and the blend
+    // (SetBlend, SetInterpolationColors of TGPGradientBrush).
 
     // Tile (default) repeats the gradient beyond the two colour lines, TileFlipX and TileFlipXY
     // mirror every other repetition, TileFlipY repeats like Tile, Clamp continues the end colours.
     void SetWrapMode(TGPWrapMode Mode) { FWrap = Mode; }
     TGPWrapMode GetWrapMode() const { return FWrap; }
-
-    // Brush transform: maps the gradient's own coordinates to world coordinates.
-    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
-    TGPMatrix GetTransform() const { return FTransform; }
-    void ResetTransform() { FTransform.Reset(); }
-    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
 
     // Gamma correction is kept as a setting; the colours are always interpolated without it.
     void SetGammaCorrection(bool Value) { FGamma = Value; }
@@ -72,9 +54,6 @@ private:
     TGPRectF FRect;
     // The parameter as an affine function of the gradient's coordinates.
     double FGx = 1.0, FGy = 0.0, FG0 = 0.0;
-    TGPBlend FBlend;
-    TGPPresetColors FPresets;
     TGPWrapMode FWrap = TGPWrapMode::Tile;
-    TGPMatrix FTransform;
     bool FGamma = false;
 };

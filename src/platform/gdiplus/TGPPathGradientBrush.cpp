@@ -562,57 +562,6 @@ void TGPPathGradientBrush::SetFocusScales(float XScale, float YScale)
     FFocusY = YScale;
 }
 
-bool TGPPathGradientBrush::SetBlend(const float* Factors, const float* Positions, int Count)
-{
-    if (!GPBlendIsValid(Factors, Positions, Count))
-        return false;
-    FBlend.Factors.assign(Factors, Factors + Count);
-    FBlend.Positions.assign(Positions, Positions + Count);
-    FPresets = {};
-    return true;
-}
-
-void TGPPathGradientBrush::SetBlendBellShape(float Focus, float Scale)
-{
-    FBlend = GPBellShapeBlend(Focus, Scale);
-    FPresets = {};
-}
-
-void TGPPathGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
-{
-    FBlend = GPTriangularShapeBlend(Focus, Scale);
-    FPresets = {};
-}
-
-bool TGPPathGradientBrush::SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count)
-{
-    if (Colors == nullptr || !GPPositionsAreValid(Positions, Count))
-        return false;
-    FPresets.Colors.assign(Colors, Colors + Count);
-    FPresets.Positions.assign(Positions, Positions + Count);
-    return true;
-}
-
-void TGPPathGradientBrush::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
-{
-    FTransform.Multiply(Matrix, Order);
-}
-
-void TGPPathGradientBrush::TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order)
-{
-    FTransform.Translate(Dx, Dy, Order);
-}
-
-void TGPPathGradientBrush::ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order)
-{
-    FTransform.Scale(Sx, Sy, Order);
-}
-
-void TGPPathGradientBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder Order)
-{
-    FTransform.Rotate(AngleDegrees, Order);
-}
-
 namespace {
 
 // The boundary as closed polygons under a transform, each vertex with its surround colour.

@@ -2,14 +2,12 @@
 // of a closed path; rasterised by our own code.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
-#include "platform/gdiplus/TGPBrush.h"
-#include "platform/gdiplus/TGPGradientTable.h"
+#include "platform/gdiplus/TGPGradientBrush.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
-#include "platform/gdiplus/TGPMatrix.h"
 
 #include <vector>
 
-class TGPPathGradientBrush : public TGPBrush
+class TGPPathGradientBrush : public TGPGradientBrush
 {
 public:
     // The boundary is the closed polygon through the points.
@@ -40,28 +38,12 @@ public:
     float GetFocusScaleX() const { return FFocusX; }
     float GetFocusScaleY() const { return FFocusY; }
 
-    // Positions run from 0 on the boundary to 1 at the centre; factors are the centre colour's share.
-    bool SetBlend(const float* Factors, const float* Positions, int Count);
-    const TGPBlend& GetBlend() const { return FBlend; }
-    void SetBlendBellShape(float Focus, float Scale = 1.0f);
-    void SetBlendTriangularShape(float Focus, float Scale = 1.0f);
-    // Preset colours from the boundary (position 0) to the centre (position 1); they replace the
-    // centre and surround colours and the blend.
-    bool SetInterpolationColors(const ARGB* Colors, const float* Positions, int Count);
-    const TGPPresetColors& GetInterpolationColors() const { return FPresets; }
+    // Blend and preset positions run from 0 on the boundary to 1 at the centre; blend factors are
+    // the centre colour's share; preset colours replace the centre and surround colours and the blend.
 
     // Outside the boundary nothing is drawn, whatever the mode; the mode is kept as a setting.
     void SetWrapMode(TGPWrapMode Mode) { FWrap = Mode; }
     TGPWrapMode GetWrapMode() const { return FWrap; }
-
-    // Brush transform: maps the boundary's coordinates to world coordinates.
-    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
-    TGPMatrix GetTransform() const { return FTransform; }
-    void ResetTransform() { FTransform.Reset(); }
-    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
 
     // Bounds of the boundary in its own coordinates.
     TGPRectF GetRectangle() const;
@@ -80,8 +62,5 @@ private:
     ARGB FCenterColor = 0xFFFFFFFF;
     std::vector<ARGB> FSurround{0xFFFFFFFF};
     float FFocusX = 0.0f, FFocusY = 0.0f;
-    TGPBlend FBlend;
-    TGPPresetColors FPresets;
     TGPWrapMode FWrap = TGPWrapMode::Clamp;
-    TGPMatrix FTransform;
 };

@@ -48,26 +48,6 @@ std::unique_ptr<TGPBrush> TGPTextureBrush::Clone() const
     return std::make_unique<TGPTextureBrush>(*this);
 }
 
-void TGPTextureBrush::MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order)
-{
-    FTransform.Multiply(Matrix, Order);
-}
-
-void TGPTextureBrush::TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order)
-{
-    FTransform.Translate(Dx, Dy, Order);
-}
-
-void TGPTextureBrush::ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order)
-{
-    FTransform.Scale(Sx, Sy, Order);
-}
-
-void TGPTextureBrush::RotateTransform(float AngleDegrees, TGPMatrixOrder Order)
-{
-    FTransform.Rotate(AngleDegrees, Order);
-}
-
 void TGPTextureBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
                                      const QTransform& WorldToDevice) const
 {

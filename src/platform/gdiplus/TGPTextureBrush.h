@@ -4,11 +4,10 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPImage.h"
-#include "platform/gdiplus/TGPMatrix.h"
 
 #include <QImage>
 
-class TGPTextureBrush : public TGPBrush
+class TGPTextureBrush : public TGPTransformedBrush
 {
 public:
     explicit TGPTextureBrush(const QImage& Image, TGPWrapMode Wrap = TGPWrapMode::Tile);
@@ -28,18 +27,9 @@ public:
     const QImage& GetImage() const { return FImage; }
     void SetWrapMode(TGPWrapMode Mode) { FWrap = Mode; }
     TGPWrapMode GetWrapMode() const { return FWrap; }
-
-    // Brush transform: maps picture pixels to world units.
-    void SetTransform(const TGPMatrix& Matrix) { FTransform = Matrix; }
-    TGPMatrix GetTransform() const { return FTransform; }
-    void ResetTransform() { FTransform.Reset(); }
-    void MultiplyTransform(const TGPMatrix& Matrix, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void TranslateTransform(float Dx, float Dy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void ScaleTransform(float Sx, float Sy, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
-    void RotateTransform(float AngleDegrees, TGPMatrixOrder Order = TGPMatrixOrder::Prepend);
+    // The brush transform maps picture pixels to world units.
 
 private:
     QImage FImage;
     TGPWrapMode FWrap;
-    TGPMatrix FTransform;
 };
