@@ -92,5 +92,47 @@ protected:
     void RemoveSlot(int Index);
     void ResetSlots();
 
+    // Binary search of sorted slots; CompareToKey(Item) is negative when Item
+    // sorts before the key, 0 when equal. Index is where the key belongs: the
+    // leftmost equal item, or with StopAtEqual the first equal item the
+    // search meets. True when an equal item was found.
+    template <class F>
+    bool SearchSorted(const F& CompareToKey, bool StopAtEqual, int& Index) const
+    {
+        int L = 0;
+        int H = Count() - 1;
+        bool Found = false;
+        while (L <= H) {
+            const int I = (L + H) >> 1;
+            const int C = CompareToKey(FItems[static_cast<size_t>(I)]);
+            if (C < 0) {
+                L = I + 1;
+            } else {
+                H = I - 1;
+                if (C == 0) {
+                    Found = true;
+                    if (StopAtEqual)
+                        L = I;
+                }
+            }
+        }
+        Index = L;
+        return Found;
+    }
+    // Index of an item equal to the key, -1 when none: SearchSorted when
+    // Sorted, otherwise the first equal item in list order.
+    template <class F>
+    int IndexOfEqual(const F& CompareToKey, bool Sorted, bool StopAtEqual) const
+    {
+        if (Sorted) {
+            int Index = -1;
+            return SearchSorted(CompareToKey, StopAtEqual, Index) ? Index : -1;
+        }
+        for (int i = 0; i < Count(); ++i)
+            if (CompareToKey(FItems[static_cast<size_t>(i)]) == 0)
+                return i;
+        return -1;
+    }
+
     std::vector<void*> FItems;
 };

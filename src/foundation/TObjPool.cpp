@@ -100,36 +100,15 @@ bool TObjPool::FindIndex(const void* Key, int& Index) const
 {
     if (!FCompare)
         return false;
-    int L = 0;
-    int H = Count() - 1;
-    bool Found = false;
-    while (L <= H) {
-        const int I = (L + H) >> 1;
-        const int C = FCompare(FItems[static_cast<size_t>(I)], Key);
-        if (C < 0) {
-            L = I + 1;
-        } else {
-            H = I - 1;
-            if (C == 0)
-                Found = true;
-        }
-    }
-    Index = L;
-    return Found;
+    // Keeps going left on equality: the leftmost equal item.
+    return SearchSorted([&](const void* Item) { return FCompare(Item, Key); }, false, Index);
 }
 
 int TObjPool::IndexOfKey(const void* Key) const
 {
     if (!FCompare)
         return -1;
-    if (FSorted) {
-        int Index = -1;
-        return FindIndex(Key, Index) ? Index : -1;
-    }
-    for (int i = 0; i < Count(); ++i)
-        if (FCompare(FItems[static_cast<size_t>(i)], Key) == 0)
-            return i;
-    return -1;
+    return IndexOfEqual([&](const void* Item) { return FCompare(Item, Key); }, FSorted, false);
 }
 
 void* TObjPool::Find(const void* Key) const

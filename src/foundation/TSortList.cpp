@@ -83,39 +83,15 @@ bool TSortList::FindIndex(const void* Key, int& Index) const
 {
     if (!FCompare)
         return false;
-    int L = 0;
-    int H = Count() - 1;
-    bool Found = false;
-    while (L <= H) {
-        const int I = (L + H) >> 1;
-        const int C = FCompare(FItems[static_cast<size_t>(I)], Key, 0);
-        if (C < 0) {
-            L = I + 1;
-        } else {
-            H = I - 1;
-            if (C == 0) {
-                // Stop at the first equal item met.
-                Found = true;
-                L = I;
-            }
-        }
-    }
-    Index = L;
-    return Found;
+    // Stops at the first equal item met.
+    return SearchSorted([&](const void* Item) { return FCompare(Item, Key, 0); }, true, Index);
 }
 
 int TSortList::IndexOfKey(const void* Key) const
 {
     if (!FCompare)
         return -1;
-    if (FSorted) {
-        int Index = -1;
-        return FindIndex(Key, Index) ? Index : -1;
-    }
-    for (int i = 0; i < Count(); ++i)
-        if (FCompare(FItems[static_cast<size_t>(i)], Key, 0) == 0)
-            return i;
-    return -1;
+    return IndexOfEqual([&](const void* Item) { return FCompare(Item, Key, 0); }, FSorted, true);
 }
 
 void* TSortList::Find(const void* Key) const
