@@ -1,15 +1,25 @@
 #include "foundation/GeometryHelpers.h"
 #include "foundation/GdiPStuff.h"
+#include "foundation/RtlFunctions.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-// Nearest integer, halves to even.
-int RoundEven(double v)
+// Width and height of the largest rectangle of the source's aspect ratio
+// (SourceWidth / SourceHeight) that fits a container.
+void ProportionalSize(double SourceWidth, double SourceHeight, double ContainerWidth, double ContainerHeight,
+                      double& W, double& H)
 {
-    return int(std::nearbyint(v));
+    const double r = SourceWidth / SourceHeight;
+    if (ContainerWidth / ContainerHeight >= r) {
+        H = ContainerHeight;
+        W = r * ContainerHeight;
+    } else {
+        W = ContainerWidth;
+        H = ContainerWidth / r;
+    }
 }
 
 } // namespace
@@ -125,34 +135,27 @@ TGPRectF FitRectFProportional(const TGPRectF& Source, const TGPRectF& Container)
 {
     if (Source.Height == 0 || Container.Height == 0)
         return Container;
-    const double r = double(Source.Width) / double(Source.Height);
     double w, h;
-    if (double(Container.Width) / double(Container.Height) >= r) {
-        h = Container.Height;
-        w = r * Container.Height;
-    } else {
-        w = Container.Width;
-        h = Container.Width / r;
-    }
+    ProportionalSize(Source.Width, Source.Height, Container.Width, Container.Height, w, h);
     return TGPRectF(float(Container.X + (Container.Width - w) / 2), float(Container.Y + (Container.Height - h) / 2),
         float(w), float(h));
+}
+
+TGPRectF FitPictureProportional(const TGPRectF& Source, const TGPRectF& Container)
+{
+    if (Source.Width <= 0 || Source.Height <= 0 || Container.Height <= 0)
+        return Container;
+    return FitRectFProportional(Source, Container);
 }
 
 TGPRect FitGPRectProportional(const TGPRect& Source, const TGPRect& Container)
 {
     if (Source.Height == 0 || Container.Height == 0)
         return Container;
-    const double r = double(Source.Width) / double(Source.Height);
     double w, h;
-    if (double(Container.Width) / double(Container.Height) >= r) {
-        h = Container.Height;
-        w = r * Container.Height;
-    } else {
-        w = Container.Width;
-        h = Container.Width / r;
-    }
-    const int iw = RoundEven(w), ih = RoundEven(h);
-    return TGPRect(Container.X + RoundEven((Container.Width - iw) / 2.0), Container.Y + RoundEven((Container.Height - ih) / 2.0),
+    ProportionalSize(Source.Width, Source.Height, Container.Width, Container.Height, w, h);
+    const int iw = Round(w), ih = Round(h);
+    return TGPRect(Container.X + Round((Container.Width - iw) / 2.0), Container.Y + Round((Container.Height - ih) / 2.0),
         iw, ih);
 }
 
@@ -286,7 +289,7 @@ QPainterPath GPPathToDCPath(const TGPGraphicsPath& Path)
     QPainterPath dc;
     const auto& pts = Path.GetPathPoints();
     const auto& types = Path.GetPathTypes();
-    auto at = [&](size_t i) { return QPointF(RoundEven(pts[i].X), RoundEven(pts[i].Y)); };
+    auto at = [&](size_t i) { return QPointF(Round(pts[i].X), Round(pts[i].Y)); };
     size_t i = 0;
     while (i < pts.size()) {
         const quint8 kind = types[i] & PathPointTypePathTypeMask;

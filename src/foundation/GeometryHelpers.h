@@ -34,6 +34,9 @@ TGPPointF AddPointsF(const TGPPointF& A, const TGPPointF& B);
 TGPRectF AlignRectFIn(const TGPRectF& Container, const TGPRectF& R, int HCode, int VCode);
 // The largest rectangle of Source's aspect ratio centred in Container.
 TGPRectF FitRectFProportional(const TGPRectF& Source, const TGPRectF& Container);
+// As FitRectFProportional for a picture in a frame; a picture without area,
+// or a frame without height, takes the whole frame.
+TGPRectF FitPictureProportional(const TGPRectF& Source, const TGPRectF& Container);
 // The same on integer rectangles, sizes and offsets rounded (halves to even).
 TGPRect FitGPRectProportional(const TGPRect& Source, const TGPRect& Container);
 

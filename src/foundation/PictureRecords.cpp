@@ -1,4 +1,5 @@
 #include "foundation/PictureRecords.h"
+#include "foundation/GeometryHelpers.h"
 
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -54,24 +55,6 @@ QByteArray ReadRecordBytes(TReader& Reader)
     if (Count < 0 || Count > Reader.Remaining())
         throw EReadError();
     return Reader.ReadBytes(Count);
-}
-
-// The largest rectangle of Source's proportions centred in Container.
-TGPRectF FitProportional(const TGPRectF& Source, const TGPRectF& Container)
-{
-    if (Source.Width <= 0 || Source.Height <= 0 || Container.Height <= 0)
-        return Container;
-    const double Ratio = double(Source.Width) / Source.Height;
-    double W, H;
-    if (double(Container.Width) / Container.Height >= Ratio) {
-        H = Container.Height;
-        W = Ratio * Container.Height;
-    } else {
-        W = Container.Width;
-        H = Container.Width / Ratio;
-    }
-    return TGPRectF(float(Container.X + (Container.Width - W) / 2), float(Container.Y + (Container.Height - H) / 2),
-                    float(W), float(H));
 }
 
 } // namespace
@@ -283,7 +266,7 @@ std::unique_ptr<TGPBitmap> CreateFittedBitmap(const TGPImage& Image, int Width, 
     Graphics.SetPageUnit(TGPUnit::Pixel);
     Graphics.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
     Graphics.Clear(0x00FFFFFF);
-    const TGPRectF Target = FitProportional(Image.GetBounds(), TGPRectF(0, 0, float(Width), float(Height)));
+    const TGPRectF Target = FitPictureProportional(Image.GetBounds(), TGPRectF(0, 0, float(Width), float(Height)));
     Graphics.DrawImage(Image, Target);
     return Bitmap;
 }

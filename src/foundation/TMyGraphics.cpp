@@ -1,4 +1,5 @@
 #include "foundation/TMyGraphics.h"
+#include "foundation/GeometryHelpers.h"
 #include "foundation/TPrinter.h"
 #include <cmath>
 
@@ -11,23 +12,6 @@ TGPStringAlignment Alignment(int Code)
     case 2: return TGPStringAlignment::Far;
     default: return TGPStringAlignment::Near;
     }
-}
-
-TGPRectF FitProportional(const TGPRectF& Source, const TGPRectF& Container)
-{
-    if (Source.Width <= 0 || Source.Height <= 0 || Container.Height <= 0)
-        return Container;
-    const double r = double(Source.Width) / Source.Height;
-    double w, h;
-    if (double(Container.Width) / Container.Height >= r) {
-        h = Container.Height;
-        w = r * Container.Height;
-    } else {
-        w = Container.Width;
-        h = Container.Width / r;
-    }
-    return TGPRectF(float(Container.X + (Container.Width - w) / 2), float(Container.Y + (Container.Height - h) / 2),
-        float(w), float(h));
 }
 
 } // namespace
@@ -152,7 +136,7 @@ void TMyGraphics::DrawBitmapRect(TGPBitmap& Bitmap, const TGPRectF& Rect, bool T
 
 TGPRectF TMyGraphics::DrawImageFitRect(const TGPImage& Image, const TGPRectF& Rect)
 {
-    const TGPRectF r = FitProportional(Image.GetBounds(), Rect);
+    const TGPRectF r = FitPictureProportional(Image.GetBounds(), Rect);
     DrawImage(Image, r, Image.GetBounds(), nullptr);
     return r;
 }

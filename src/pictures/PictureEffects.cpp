@@ -1,5 +1,7 @@
 #include "pictures/PictureEffects.h"
 
+#include "foundation/RtlFunctions.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -273,7 +275,7 @@ void ImagePosterize(QImage& bitmap, int step)
     if (step <= 0)
         return;
     EnsureColourFormat(bitmap);
-    auto post = [step](int v) { return std::min(255, step * int(std::nearbyint(double(v) / step))); };
+    auto post = [step](int v) { return std::min(255, step * Round(double(v) / step)); };
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x)
