@@ -22,6 +22,18 @@ QTextOption LineOption()
     return o;
 }
 
+// Lays the text of Layout out as one unbounded line without wrapping.
+QTextLine LayOutOneLine(QTextLayout& Layout)
+{
+    Layout.setTextOption(LineOption());
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (Line.isValid())
+        Line.setLineWidth(kUnbounded);
+    Layout.endLayout();
+    return Line;
+}
+
 } // namespace
 
 QFont TGPTextLayout::RefFont() const
@@ -38,15 +50,9 @@ double TGPTextLayout::LineWidth(const QString& Line) const
         while (Text.endsWith(QLatin1Char(' ')))
             Text.chop(1);
     QTextLayout layout(Text, RefFont());
-    layout.setTextOption(LineOption());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    const QTextLine line = LayOutOneLine(layout);
+    if (!line.isValid())
         return 0;
-    }
-    line.setLineWidth(kUnbounded);
-    layout.endLayout();
     return line.horizontalAdvance() * FScale;
 }
 
@@ -236,11 +242,7 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
         if (l.Text.isEmpty())
             continue;
         QTextLayout layout(l.Text, font);
-        layout.setTextOption(LineOption());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(kUnbounded);
-        layout.endLayout();
+        const QTextLine line = LayOutOneLine(layout);
         const double baseline = l.Top + FAscent;
         const double qtAscent = line.ascent();
         const QList<QGlyphRun> runs = layout.glyphRuns();
@@ -287,11 +289,7 @@ bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, co
         if (l.Text.isEmpty())
             continue;
         QTextLayout layout(l.Text, font);
-        layout.setTextOption(LineOption());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(kUnbounded);
-        layout.endLayout();
+        const QTextLine line = LayOutOneLine(layout);
         const double baseline = l.Top + FAscent;
         const double qtAscent = line.ascent();
         const QList<QGlyphRun> runs = layout.glyphRuns();
@@ -335,11 +333,7 @@ std::vector<TGPRegion> TGPTextLayout::RangeRegions(const std::vector<TGPCharacte
             if (b <= a)
                 continue;
             QTextLayout layout(l.Text, font);
-            layout.setTextOption(LineOption());
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(kUnbounded);
-            layout.endLayout();
+            const QTextLine line = LayOutOneLine(layout);
             const int len = int(l.Text.size());
             int ca = std::min(a, len), cb = std::min(b, len);
             const double x1 = line.cursorToX(&ca) * FScale;
