@@ -500,20 +500,38 @@ int TGPGraphicsPath::GetFigureCount() const
 #include "platform/gdiplus/TGPTextLayout.h"
 #include <QPolygonF>
 
-namespace {
-
-double PolygonArea(const QPolygonF& p)
+double SignedPolygonArea(const QPolygonF& Polygon)
 {
     double a = 0;
-    for (qsizetype i = 0, n = p.size(); i < n; ++i) {
-        const QPointF& u = p[i];
-        const QPointF& v = p[(i + 1) % n];
+    for (qsizetype i = 0, n = Polygon.size(); i < n; ++i) {
+        const QPointF& u = Polygon[i];
+        const QPointF& v = Polygon[(i + 1) % n];
         a += u.x() * v.y() - v.x() * u.y();
     }
     return a / 2;
 }
 
-} // namespace
+QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
+{
+    const QList<QPolygonF> polys = Area.simplified().toSubpathPolygons();
+    QList<QPolygonF> result;
+    for (qsizetype i = 0; i < polys.size(); ++i) {
+        QPolygonF poly = polys[i];
+        if (DropClosingPoint && poly.size() > 1 && poly.front() == poly.back())
+            poly.removeLast();
+        if (poly.size() < 3)
+            continue;
+        int depth = 0;
+        for (qsizetype j = 0; j < polys.size(); ++j)
+            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
+                ++depth;
+        const bool outer = depth % 2 == 0;
+        if ((SignedPolygonArea(poly) > 0) != outer)
+            std::reverse(poly.begin(), poly.end());
+        result.append(poly);
+    }
+    return result;
+}
 
 void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Flatness)
 {
@@ -530,24 +548,10 @@ void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Fl
 void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
 {
     Flatten(Matrix, Flatness);
-    const QList<QPolygonF> polys = ToQPainterPath().simplified().toSubpathPolygons();
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
-    for (qsizetype i = 0; i < polys.size(); ++i) {
-        QPolygonF poly = polys[i];
-        if (poly.size() > 1 && poly.front() == poly.back())
-            poly.removeLast();
-        if (poly.size() < 3)
-            continue;
-        int depth = 0;
-        for (qsizetype j = 0; j < polys.size(); ++j)
-            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
-                ++depth;
-        const bool outer = depth % 2 == 0;
-        if ((PolygonArea(poly) > 0) != outer)
-            std::reverse(poly.begin(), poly.end());
-        items.push_back({poly, std::abs(PolygonArea(poly))});
-    }
+    for (const QPolygonF& poly : OrientedOutlines(ToQPainterPath(), true))
+        items.push_back({poly, std::abs(SignedPolygonArea(poly))});
     std::stable_sort(items.begin(), items.end(), [](const TItem& a, const TItem& b) { return a.Area > b.Area; });
     const TGPFillMode mode = FFillMode;
     Reset();

@@ -15,6 +15,7 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPMatrix.h"
 #include <QPainterPath>
+#include <QPolygonF>
 #include <memory>
 #include <span>
 #include <vector>
@@ -143,3 +144,12 @@ private:
     void AppendArcBeziers(const TGPRectF& Rect, float StartAngle, float SweepAngle, bool ConnectFirst);
     void AppendCurveBeziers(std::span<const TGPPointF> Points, int Offset, int Segments, float Tension, bool Closed);
 };
+
+// Signed area of a polygon taken as closed (the shoelace formula).
+double SignedPolygonArea(const QPolygonF& Polygon);
+// The outlines of Area without overlaps (simplified), each turned so that
+// outlines at an even nesting depth (outer ones) have positive and holes
+// negative signed area, so that they can be filled with the winding rule.
+// Outlines of fewer than three points are left out; with DropClosingPoint a
+// last point equal to the first is removed before that test.
+QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint);

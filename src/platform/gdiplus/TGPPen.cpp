@@ -202,8 +202,6 @@ QPolygonF SubPolyline(const QPolygonF& p, const std::vector<double>& cum, double
     return out;
 }
 
-double SignedArea(const QPolygonF& p);
-
 void AddCapShape(QPainterPath& out, int cap, const QPointF& end, const QPointF& outward, double half)
 {
     const QPointF d = Unit(outward);
@@ -288,35 +286,13 @@ void AddCap(QPainterPath& out, int cap, const QPointF& end, const QPointF& outwa
         AddRegion(out, shape);
 }
 
-double SignedArea(const QPolygonF& p)
-{
-    double a = 0;
-    for (int i = 0, n = int(p.size()); i < n; ++i) {
-        const QPointF& u = p[i];
-        const QPointF& v = p[(i + 1) % n];
-        a += u.x() * v.y() - v.x() * u.y();
-    }
-    return a / 2;
-}
-
 // Adds a region to Out so that Out can be filled with the winding rule:
 // the region is simplified (non-overlapping outlines), outer outlines run
 // with positive orientation and holes with negative orientation, so
 // overlapping regions add up and never cancel.
 void AddRegion(QPainterPath& out, const QPainterPath& region)
 {
-    const QList<QPolygonF> polys = region.simplified().toSubpathPolygons();
-    for (qsizetype i = 0; i < polys.size(); ++i) {
-        QPolygonF poly = polys[i];
-        if (poly.size() < 3)
-            continue;
-        int depth = 0;
-        for (qsizetype j = 0; j < polys.size(); ++j)
-            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
-                ++depth;
-        const bool wantPositive = depth % 2 == 0;
-        if ((SignedArea(poly) > 0) != wantPositive)
-            std::reverse(poly.begin(), poly.end());
+    for (const QPolygonF& poly : OrientedOutlines(region, false)) {
         out.addPolygon(poly);
         out.closeSubpath();
     }
@@ -437,7 +413,7 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
         if (inset) {
             figureArea.addPolygon(fig.Points);
             figureArea.closeSubpath();
-            sign = SignedArea(fig.Points) >= 0 ? 1 : -1;
+            sign = SignedPolygonArea(fig.Points) >= 0 ? 1 : -1;
         }
 
         for (TPiece& piece : pieces) {
@@ -512,7 +488,7 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                     const QPointF n(-d.y() * half, d.x() * half);
                     QPolygonF quad;
                     quad << a - n << b - n << b + n << a + n;
-                    if (SignedArea(quad) < 0)
+                    if (SignedPolygonArea(quad) < 0)
                         std::reverse(quad.begin(), quad.end());
                     body.addPolygon(quad);
                     body.closeSubpath();
