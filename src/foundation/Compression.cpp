@@ -19,6 +19,24 @@ uInt ChunkOf(qint64 n)
     return static_cast<uInt>(qMin<qint64>(n, kMaxChunk));
 }
 
+// The pieces handed to zlib for one call of deflate or inflate.
+struct TChunks
+{
+    uInt In;
+    uInt Out;
+};
+
+// Offers zlib the next piece of the input (InLeft bytes are left) and of the
+// free space of Out behind Produced bytes.
+TChunks OfferChunks(z_stream& z, qint64 InLeft, QByteArray& Out, qint64 Produced)
+{
+    const TChunks c{ChunkOf(InLeft), ChunkOf(Out.size() - Produced)};
+    z.avail_in = c.In;
+    z.next_out = reinterpret_cast<Bytef*>(Out.data() + Produced);
+    z.avail_out = c.Out;
+    return c;
+}
+
 } // namespace
 
 int CheckCompressResult(int Code)
@@ -56,11 +74,7 @@ QByteArray CompressBuf(QByteArrayView In)
         qint64 inLeft = In.size();
         qint64 produced = 0;
         for (;;) {
-            const uInt inChunk = ChunkOf(inLeft);
-            z.avail_in = inChunk;
-            z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-            const uInt outChunk = ChunkOf(out.size() - produced);
-            z.avail_out = outChunk;
+            const auto [inChunk, outChunk] = OfferChunks(z, inLeft, out, produced);
             const int flush = inLeft > inChunk ? Z_NO_FLUSH : Z_FINISH;
             const int rc = deflate(&z, flush);
             if (rc != Z_BUF_ERROR)
@@ -100,11 +114,7 @@ QByteArray DecompressBuf(QByteArrayView In, qint64 OutEstimate, qint64 MaxOut)
         qint64 inLeft = In.size();
         qint64 produced = 0;
         for (;;) {
-            const uInt inChunk = ChunkOf(inLeft);
-            z.avail_in = inChunk;
-            z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-            const uInt outChunk = ChunkOf(out.size() - produced);
-            z.avail_out = outChunk;
+            const auto [inChunk, outChunk] = OfferChunks(z, inLeft, out, produced);
             const int rc = inflate(&z, Z_NO_FLUSH);
             const qint64 consumed = inChunk - z.avail_in;
             const qint64 made = outChunk - z.avail_out;
