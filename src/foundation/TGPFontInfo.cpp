@@ -8,6 +8,27 @@
 
 #include <QHash>
 
+namespace {
+
+// The answer for a family from Cache (by its name without regard to case), or
+// Compute's answer, kept; the cache is emptied when the font catalogue changes.
+template <class T, class F>
+T CachedForFamily(QHash<QString, T>& Cache, int& Generation, const QString& Family, const F& Compute)
+{
+    if (Generation != gdi::TFontCatalog::Generation()) {
+        Cache.clear();
+        Generation = gdi::TFontCatalog::Generation();
+    }
+    const QString key = Family.toLower();
+    if (auto it = Cache.constFind(key); it != Cache.constEnd())
+        return *it;
+    const T result = Compute();
+    Cache.insert(key, result);
+    return result;
+}
+
+} // namespace
+
 bool TFontStyleAvailability::Has(int Style) const
 {
     switch (Style) {
@@ -23,50 +44,38 @@ TFontStyleAvailability FamilyStyleAvailability(const QString& Family)
 {
     static QHash<QString, TFontStyleAvailability> cache;
     static int generation = -1;
-    if (generation != gdi::TFontCatalog::Generation()) {
-        cache.clear();
-        generation = gdi::TFontCatalog::Generation();
-    }
-    const QString key = Family.toLower();
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    QString name = Family;
-    if (!gdi::TFontCatalog::HasFamily(name)) {
-        gdi::TFontMatch match;
-        if (gdi::TFontCatalog::Match(Family, false, false, match))
-            name = match.Family;
-    }
-    TFontStyleAvailability result;
-    for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies())
-        if (e.Family.compare(name, Qt::CaseInsensitive) == 0) {
-            result = {e.Regular, e.Bold, e.Italic, e.BoldItalic};
-            break;
+    return CachedForFamily(cache, generation, Family, [&] {
+        QString name = Family;
+        if (!gdi::TFontCatalog::HasFamily(name)) {
+            gdi::TFontMatch match;
+            if (gdi::TFontCatalog::Match(Family, false, false, match))
+                name = match.Family;
         }
-    cache.insert(key, result);
-    return result;
+        TFontStyleAvailability result;
+        for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies())
+            if (e.Family.compare(name, Qt::CaseInsensitive) == 0) {
+                result = {e.Regular, e.Bold, e.Italic, e.BoldItalic};
+                break;
+            }
+        return result;
+    });
 }
 
 quint8 FamilyClassOf(const QString& Family)
 {
     static QHash<QString, quint8> cache;
     static int generation = -1;
-    if (generation != gdi::TFontCatalog::Generation()) {
-        cache.clear();
-        generation = gdi::TFontCatalog::Generation();
-    }
-    const QString key = Family.toLower();
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    quint8 result = FontClassDontCare;
-    gdi::TLogFont lf;
-    lf.Height = -Round(PointsToTenthMM(10));
-    lf.FaceName = Family;
-    if (auto font = gdi::TGdiFont::Create(lf)) {
-        const gdi::TTextMetric tm = font->GetTextMetrics();
-        result = tm.CharSet == gdi::SymbolCharset ? FontClassSymbol : quint8(tm.PitchAndFamily >> 4);
-    }
-    cache.insert(key, result);
-    return result;
+    return CachedForFamily(cache, generation, Family, [&] {
+        quint8 result = FontClassDontCare;
+        gdi::TLogFont lf;
+        lf.Height = -Round(PointsToTenthMM(10));
+        lf.FaceName = Family;
+        if (auto font = gdi::TGdiFont::Create(lf)) {
+            const gdi::TTextMetric tm = font->GetTextMetrics();
+            result = tm.CharSet == gdi::SymbolCharset ? FontClassSymbol : quint8(tm.PitchAndFamily >> 4);
+        }
+        return result;
+    });
 }
 
 int GetAvailableFontStyle(const TFontStyleAvailability& Family, int Style)

@@ -52,11 +52,7 @@ TMyGraphics::TMyGraphics(TGPBitmap* Bitmap) : TGPGraphics(static_cast<TGPImage*>
 std::unique_ptr<TMyGraphics> TMyGraphics::CreateForPrinter(QPainter* PrinterPainter, bool Clear)
 {
     auto g = std::make_unique<TMyGraphics>(PrinterPainter, false, true);
-    g->Scale = 25.4f / g->GetDpiX();
-    g->SetPageUnit(TGPUnit::Millimeter);
-    g->SetPageScale(g->Scale);
-    if (Clear)
-        g->Clear(aclWhite);
+    g->SetUpPrinterPage(Clear);
     return g;
 }
 
@@ -65,12 +61,17 @@ std::unique_ptr<TMyGraphics> TMyGraphics::CreateForPrinter(TPrinter& Printer, bo
     QPainter* painter = Printer.JobPainter();
     auto g = std::make_unique<TMyGraphics>(painter, false, true);
     g->SetDeviceResolution(float(Printer.PixelsPerInchX()), float(Printer.PixelsPerInchY()));
-    g->Scale = 25.4f / g->GetDpiX();
-    g->SetPageUnit(TGPUnit::Millimeter);
-    g->SetPageScale(g->Scale);
-    if (Clear)
-        g->Clear(aclWhite);
+    g->SetUpPrinterPage(Clear);
     return g;
+}
+
+void TMyGraphics::SetUpPrinterPage(bool Clear)
+{
+    Scale = 25.4f / GetDpiX();
+    SetPageUnit(TGPUnit::Millimeter);
+    SetPageScale(Scale);
+    if (Clear)
+        TGPGraphics::Clear(aclWhite);
 }
 
 // ---------------------------------------------------------------- fonts

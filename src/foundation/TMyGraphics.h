@@ -96,6 +96,8 @@ public:
 
 private:
     void SetUpCanvas(bool Clear, bool PixelUnit);
+    // Millimetres at the device resolution, the page cleared white when asked.
+    void SetUpPrinterPage(bool Clear);
 };
 
 // A font of the family at a point size for Graphics: unit millimetre, em
