@@ -197,22 +197,20 @@ std::unique_ptr<TGPBitmap> TGPBitmap::FromFile(const QString& FileName)
         return b;
     }
     QImageReader reader(FileName);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    auto b = ReadBitmap(reader);
-    if (b->FImage.isNull())
-        b->FStatus = TGPStatus::UnknownImageFormat;
-    else
-        b->FRawFormat = format;
-    return b;
+    return FromReader(reader);
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromStream(QIODevice& Stream)
 {
     QImageReader reader(&Stream);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    auto b = ReadBitmap(reader);
+    return FromReader(reader);
+}
+
+std::unique_ptr<TGPBitmap> TGPBitmap::FromReader(QImageReader& Reader)
+{
+    Reader.setDecideFormatFromContent(true);
+    const QByteArray format = Reader.format();
+    auto b = ReadBitmap(Reader);
     if (b->FImage.isNull())
         b->FStatus = TGPStatus::UnknownImageFormat;
     else

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QImageReader;
+
 class TGPGraphics;
 
 class TGPImage
@@ -126,4 +128,9 @@ public:
     // 32bppPARGB, 32bppRGB, 24bppRGB.
     TGPStatus LockBits(const TGPRect& Rect, int Flags, TGPPixelFormat Format, TGPBitmapData& Data);
     TGPStatus UnlockBits(TGPBitmapData& Data);
+
+private:
+    // The picture of a reader that decides the format from the content;
+    // UnknownImageFormat when it gives none.
+    static std::unique_ptr<TGPBitmap> FromReader(QImageReader& Reader);
 };
