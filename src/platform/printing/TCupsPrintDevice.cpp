@@ -27,6 +27,15 @@ void SplitName(const QString& Printer, QByteArray& Name, QByteArray& Instance)
     Instance = Slash < 0 ? QByteArray() : Printer.mid(Slash + 1).toUtf8();
 }
 
+// The destination "name/instance" (to be freed with cupsFreeDests(1, ...)),
+// nullptr when CUPS knows none; Name gets the queue's name.
+cups_dest_t* GetNamedDest(const QString& Printer, QByteArray& Name)
+{
+    QByteArray Instance;
+    SplitName(Printer, Name, Instance);
+    return cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.constData(), Instance.isEmpty() ? nullptr : Instance.constData());
+}
+
 struct TDests
 {
     cups_dest_t* List = nullptr;
@@ -260,10 +269,8 @@ QString TCupsPrintDevice::DefaultPrinterName()
 bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
 {
     Caps = TDeviceCaps();
-    QByteArray Name, Instance;
-    SplitName(Printer, Name, Instance);
-    cups_dest_t* Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.constData(),
-                                         Instance.isEmpty() ? nullptr : Instance.constData());
+    QByteArray Name;
+    cups_dest_t* Dest = GetNamedDest(Printer, Name);
     if (!Dest)
         return false;
     bool Ok = ReadFromPpd(Name, Caps);
@@ -278,10 +285,8 @@ bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
 bool TCupsPrintDevice::ReadIppCaps(const QString& Printer, TDeviceCaps& Caps)
 {
     Caps = TDeviceCaps();
-    QByteArray Name, Instance;
-    SplitName(Printer, Name, Instance);
-    cups_dest_t* Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Name.constData(),
-                                         Instance.isEmpty() ? nullptr : Instance.constData());
+    QByteArray Name;
+    cups_dest_t* Dest = GetNamedDest(Printer, Name);
     if (!Dest)
         return false;
     const bool Ok = ReadFromIpp(Dest, Caps);
