@@ -379,11 +379,6 @@ const std::array<int, BlendModeCount> BlendModeOrder = {0,  1,  2,  25, 3,  4,  
                                                         30, 6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                                                         16, 17, 18, 19, 20, 21, 22, 23, 24};
 
-ARGB RecordColorToARGB(quint32 Color, quint8 Alpha)
-{
-    return MakeARGBFromColor(Alpha, Color);
-}
-
 TBlendRec ReadOldBlendRec(TReader& Reader)
 {
     TBlendRec Rec;
@@ -431,8 +426,8 @@ TBlendRec ReadBlendRecAlpha(TReader& Reader)
 
 void TBlendInfo::SetFromRec(const TBlendRec& Rec)
 {
-    Color1 = RecordColorToARGB(Rec.Color1, Rec.Alpha1);
-    Color2 = RecordColorToARGB(Rec.Color2, Rec.Alpha2);
+    Color1 = MakeARGBFromColor(Rec.Alpha1, Rec.Color1);
+    Color2 = MakeARGBFromColor(Rec.Alpha2, Rec.Color2);
     Mode = Rec.Mode;
 }
 
@@ -541,7 +536,7 @@ void DrawBlendInPath(TGPGraphics& G, const TGPGraphicsPath& Path, const TGPRectF
 
 void DrawBlendRecInPath(TGPGraphics& G, const TGPGraphicsPath& Path, const TGPRectF& Rect, const TBlendRec& Rec)
 {
-    DrawBlendInPath(G, Path, Rect, RecordColorToARGB(Rec.Color1, Rec.Alpha1), RecordColorToARGB(Rec.Color2, Rec.Alpha2),
+    DrawBlendInPath(G, Path, Rect, MakeARGBFromColor(Rec.Alpha1, Rec.Color1), MakeARGBFromColor(Rec.Alpha2, Rec.Color2),
                     Rec.Mode);
 }
 
@@ -554,8 +549,8 @@ void DrawBlendClipped(TGPGraphics& G, const TGPRectF& ClipRect, const TGPRectF& 
 
 void DrawBlendRecClipped(TGPGraphics& G, const TGPRectF& ClipRect, const TGPRectF& Rect, const TBlendRec& Rec)
 {
-    DrawBlendClipped(G, ClipRect, Rect, RecordColorToARGB(Rec.Color1, Rec.Alpha1),
-                     RecordColorToARGB(Rec.Color2, Rec.Alpha2), Rec.Mode);
+    DrawBlendClipped(G, ClipRect, Rect, MakeARGBFromColor(Rec.Alpha1, Rec.Color1),
+                     MakeARGBFromColor(Rec.Alpha2, Rec.Color2), Rec.Mode);
 }
 
 // ---------------------------------------------------------------- colour runs

@@ -70,9 +70,6 @@ struct TBlendRec
     bool Valid = false;
 };
 
-// Alpha and platform colour as ARGB (system colours resolved).
-ARGB RecordColorToARGB(quint32 Color, quint8 Alpha);
-
 // Oldest form: colour 1, colour 2 (opaque), old mode number (0..7 mapped to
 // the current modes; other numbers give mode 0).
 TBlendRec ReadOldBlendRec(TReader& Reader);
