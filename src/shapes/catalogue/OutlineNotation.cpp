@@ -165,21 +165,12 @@ std::vector<std::string_view> Split(std::string_view Text, char Sep)
     return Out;
 }
 
-std::string_view Trim(std::string_view S)
-{
-    while (!S.empty() && S.front() == ' ')
-        S.remove_prefix(1);
-    while (!S.empty() && S.back() == ' ')
-        S.remove_suffix(1);
-    return S;
-}
-
 // Removes one pair of enclosing parentheses.
 std::string_view Unwrap(std::string_view S)
 {
-    S = Trim(S);
+    S = TrimBlanks(S);
     if (S.size() >= 2 && S.front() == '(' && S.back() == ')')
-        S = Trim(S.substr(1, S.size() - 2));
+        S = TrimBlanks(S.substr(1, S.size() - 2));
     return S;
 }
 
@@ -199,9 +190,9 @@ TLinearValue ParseValue(std::string_view Text)
 std::vector<std::string_view> Operands(std::string_view Text)
 {
     std::vector<std::string_view> Out;
-    for (std::string_view S : Split(Trim(Text), ' '))
-        if (!Trim(S).empty())
-            Out.push_back(Trim(S));
+    for (std::string_view S : Split(TrimBlanks(Text), ' '))
+        if (!TrimBlanks(S).empty())
+            Out.push_back(TrimBlanks(S));
     return Out;
 }
 
@@ -292,6 +283,15 @@ float Round3(double V)
 
 } // namespace
 
+std::string_view TrimBlanks(std::string_view S)
+{
+    while (!S.empty() && S.front() == ' ')
+        S.remove_prefix(1);
+    while (!S.empty() && S.back() == ' ')
+        S.remove_suffix(1);
+    return S;
+}
+
 TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double StartDeg, bool Clockwise)
 {
     TOutlineSpec Out;
@@ -346,13 +346,13 @@ TPointSpec ParsePoint(std::string_view Text)
     const std::vector<std::string_view> XY = Split(Unwrap(Text), ',');
     if (XY.size() != 2)
         Fail(Text, 0, "Punkt x,y erwartet");
-    return {ParseValue(Trim(XY[0])), ParseValue(Trim(XY[1]))};
+    return {ParseValue(TrimBlanks(XY[0])), ParseValue(TrimBlanks(XY[1]))};
 }
 
 std::vector<int> ParseIndexList(std::string_view Text)
 {
     std::vector<int> Out;
-    Text = Trim(Text);
+    Text = TrimBlanks(Text);
     if (Text.empty() || Text == "-")
         return Out;
     size_t i = 0;
@@ -378,7 +378,7 @@ TOutlineSpec ParseOutline(std::string_view Text)
     bool PendingRun = false;
     TPointSpec Current;
     for (std::string_view Item : Split(Text, ';')) {
-        Item = Trim(Item);
+        Item = TrimBlanks(Item);
         if (Item.empty())
             continue;
         const size_t Blank = Item.find(' ');

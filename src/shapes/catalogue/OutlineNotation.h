@@ -33,6 +33,9 @@
 #include <string_view>
 #include <vector>
 
+// Text without leading and trailing blanks.
+std::string_view TrimBlanks(std::string_view Text);
+
 // A fault in the catalogue's own outline texts.
 MV_DECLARE_EXCEPTION(EOutlineNotation, Exception)
 

@@ -2,6 +2,7 @@
 
 #include "foundation/GeometryHelpers.h"
 #include "shapes/catalogue/BasicShapes.h"
+#include "shapes/catalogue/OutlineNotation.h"
 
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygon.h"
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr double DegToRad = 0.017453292519943295769;
-
-std::string_view Trim(std::string_view S)
-{
-    while (!S.empty() && S.front() == ' ')
-        S.remove_prefix(1);
-    while (!S.empty() && S.back() == ' ')
-        S.remove_suffix(1);
-    return S;
-}
 
 std::vector<std::string_view> Words(std::string_view S)
 {
@@ -77,10 +69,10 @@ TGPRectF ParseRect(int Type, std::string_view Text)
 {
     std::vector<float> V;
     size_t B = 0;
-    Text = Trim(Text);
+    Text = TrimBlanks(Text);
     for (size_t i = 0; i <= Text.size(); ++i)
         if (i == Text.size() || Text[i] == ',') {
-            V.push_back(Number(Type, Trim(Text.substr(B, i - B))));
+            V.push_back(Number(Type, TrimBlanks(Text.substr(B, i - B))));
             B = i + 1;
         }
     if (V.size() != 4)
@@ -247,7 +239,7 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
 {
     TCatalogueType T;
     T.Type = E.Type;
-    const std::string_view Outline = Trim(E.Outline);
+    const std::string_view Outline = TrimBlanks(E.Outline);
     const std::vector<std::string_view> W = Words(Outline);
     const std::string_view Head = W.empty() ? std::string_view() : W[0];
     auto StarArgs = [&](TCatalogueType::TGenerator G) {
@@ -294,10 +286,10 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
         Fail(E.Type, "Verzerrungsart 0 bis 3 erwartet");
     T.Warp = quint8(E.Warp);
 
-    const std::string_view Form = Trim(E.TextRect);
+    const std::string_view Form = TrimBlanks(E.TextRect);
     const size_t Blank = Form.find(' ');
     const std::string_view FormHead = Form.substr(0, Blank);
-    const std::string_view FormArgs = Blank == std::string_view::npos ? std::string_view() : Trim(Form.substr(Blank));
+    const std::string_view FormArgs = Blank == std::string_view::npos ? std::string_view() : TrimBlanks(Form.substr(Blank));
     auto TwoIndexes = [&](TCatalogueType::TTextForm F) {
         const std::vector<int> I = ParseIndexList(FormArgs);
         if (I.size() != 2)
