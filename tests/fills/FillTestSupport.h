@@ -2,6 +2,7 @@
 // (one world unit = one pixel) and read pixels back as straight ARGB; write
 // typed values into memory and read them back.
 #pragma once
+#include "common/PixelSupport.h"
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
@@ -22,20 +23,6 @@ inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Pain
         Paint(G);
     }
     return Image;
-}
-
-inline ARGB PixelAt(const QImage& Image, int X, int Y)
-{
-    return qUnpremultiply(Image.pixel(X, Y));
-}
-
-// Largest difference of the four channels.
-inline int ColorDistance(ARGB A, ARGB B)
-{
-    int D = 0;
-    for (int Shift = 0; Shift < 32; Shift += 8)
-        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
-    return D;
 }
 
 // Bytes written by Write.
