@@ -1,5 +1,7 @@
 #include "foundation/Basics.h"
 
+#include "FormatTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -7,16 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class GermanSettings
-{
-public:
-    GermanSettings() : FSaved(FormatSettings()) { SetFormatSettings(TFormatSettings::German()); }
-    ~GermanSettings() { SetFormatSettings(FSaved); }
-
-private:
-    TFormatSettings FSaved;
-};
 
 void WriteFile(const QString& path, const QByteArray& data)
 {

@@ -1,6 +1,8 @@
 #include "foundation/RegistryHelpers.h"
 #include "foundation/TMyMemIniFile.h"
 
+#include "FormatTestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -20,16 +22,6 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-class GermanSettings
-{
-public:
-    GermanSettings() : FSaved(FormatSettings()) { SetFormatSettings(TFormatSettings::German()); }
-    ~GermanSettings() { SetFormatSettings(FSaved); }
-
-private:
-    TFormatSettings FSaved;
-};
 
 } // namespace
 
