@@ -85,7 +85,7 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
 
 TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
     const TGPRectF& Layout, const TGPStringFormat& Format)
-    : FText(Text), FFamily(Family), FStyle(Style), FEm(EmSize), FScale(EmSize / kRefPixels), FLayout(Layout),
+    : FText(Text), FFamily(Family), FStyle(Style), FScale(EmSize / kRefPixels), FLayout(Layout),
       FFormat(Format)
 {
     const int emHeight = std::max(1, Family.GetEmHeight(Style));

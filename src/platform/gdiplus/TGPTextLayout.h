@@ -53,7 +53,6 @@ private:
     QString FText;
     const TGPFontFamily& FFamily;
     int FStyle;
-    double FEm;
     double FScale; // world units per reference pixel
     TGPRectF FLayout;
     const TGPStringFormat& FFormat;
