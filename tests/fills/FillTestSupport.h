@@ -3,6 +3,7 @@
 // typed values into memory and read them back.
 #pragma once
 #include "common/PixelSupport.h"
+#include "common/StreamTestSupport.h"
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
@@ -28,21 +29,11 @@ inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Pain
 // Bytes written by Write.
 inline QByteArray WriteBytes(const std::function<void(TWriter&)>& Write)
 {
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter Writer(Buffer);
-        Write(Writer);
-    }
-    return Buffer.data();
+    return WriteTyped(Write);
 }
 
 // Runs Read on a reader over Bytes.
 inline void ReadBytes(const QByteArray& Bytes, const std::function<void(TReader&)>& Read)
 {
-    QByteArray Copy = Bytes;
-    QBuffer Buffer(&Copy);
-    Buffer.open(QIODevice::ReadOnly);
-    TReader Reader(Buffer);
-    Read(Reader);
+    ReadTyped(Bytes, Read);
 }

@@ -1,6 +1,7 @@
 // Helpers of the shape tests: the catalogue registered once, records
 // written to and read from memory, point comparisons.
 #pragma once
+#include "common/StreamTestSupport.h"
 #include "foundation/TypedStream.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
@@ -18,23 +19,12 @@ inline void EnsureCatalogue()
 // Bytes written by Write through a typed-value writer.
 inline QByteArray WriteRecord(const std::function<void(TWriter&)>& Write)
 {
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter W(Buffer);
-        Write(W);
-    }
-    return Bytes;
+    return WriteTyped(Write);
 }
 
 inline void ReadRecord(const QByteArray& Bytes, const std::function<void(TReader&)>& Read)
 {
-    QByteArray Copy = Bytes;
-    QBuffer Buffer(&Copy);
-    Buffer.open(QIODevice::ReadOnly);
-    TReader R(Buffer);
-    Read(R);
+    ReadTyped(Bytes, Read);
 }
 
 // Exact comparison of single floats, bit for bit.

@@ -5,6 +5,7 @@
 #include "foundation/ProgramFonts.h"
 #include "foundation/TypedStream.h"
 #include "platform/gdi/TFontCatalog.h"
+#include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -26,14 +27,7 @@ protected:
 
 QByteArray Write(const std::function<void(TWriter&)>& f)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter w(buffer);
-        f(w);
-    }
-    return bytes;
+    return WriteTyped(f);
 }
 
 } // namespace
