@@ -1,0 +1,138 @@
+// Feeds arbitrary bytes to the fill readers, as a damaged document or a
+// damaged catalogue would: fill records of every kind, outline fills, the
+// gradient and hatch records of every age and the texture and structure
+// sections. Any input gives a fill or one of the reader's exceptions, never
+// a crash, a hang or an allocation the data does not justify; what was read
+// must be writable again.
+#include "fills/TBlendInfo.h"
+#include "fills/TFillBasic.h"
+#include "fills/TGPHatchInfo.h"
+#include "fills/TGPTextures.h"
+#include "fills/TStrukturen.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <sanitizer/lsan_interface.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Draws a fill on a small bitmap and writes it back; a fill that was read
+// must fail at neither.
+void WriteBack(TFillBasic& Fill)
+{
+    QImage Image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    {
+        TGPGraphics Graphics(&Image);
+        Graphics.SetPageUnit(TGPUnit::Pixel);
+        Fill.Draw(Graphics, TGPRectF(2, 2, 20, 20), 0);
+    }
+    QByteArray Out;
+    QBuffer Buffer(&Out);
+    Buffer.open(QIODevice::WriteOnly);
+    TWriter Writer(Buffer);
+    Fill.WriteTo(Writer);
+}
+
+} // namespace
+
+// The font configuration library keeps state to the end of the process that
+// it never frees; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_fills";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // the application lives for the whole run; what the platform keeps
+        // from its start-up is no leak of ours
+        __lsan_disable();
+        auto* a = new QGuiApplication(argc, argv);
+        __lsan_enable();
+        return a;
+    }();
+    (void)app;
+
+    // First byte: which reader; second byte: the content version being read.
+    if (size < 2)
+        return 0;
+    const int Which = data[0] % 10;
+    SetLoadedVersions(LayoutFormatVersion, 1 + data[1] % ContentVersion);
+    QBuffer Buffer;
+    Buffer.setData(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    Buffer.open(QIODevice::ReadOnly);
+    try {
+        TReader Reader(Buffer);
+        switch (Which) {
+        case 0:
+            WriteBack(*TFillBasic::ReadFill(Reader));
+            break;
+        case 1: {
+            TFillLine Line;
+            Line.ReadFrom(Reader);
+            WriteBack(Line);
+            break;
+        }
+        case 2: {
+            TFillBlending Fill;
+            Fill.ReadFromOldRec(Reader);
+            WriteBack(Fill);
+            break;
+        }
+        case 3: {
+            TFillBlending Fill;
+            Fill.ReadFromRec(Reader);
+            WriteBack(Fill);
+            break;
+        }
+        case 4: {
+            TFillBlending Fill;
+            Fill.Blend.ReadFrom(Reader);
+            WriteBack(Fill);
+            break;
+        }
+        case 5: {
+            TFillHatch Fill;
+            Fill.Hatch.ReadFrom(Reader);
+            WriteBack(Fill);
+            break;
+        }
+        case 6: {
+            TFillHatch Fill;
+            Fill.Hatch.ReadFromOld(Reader);
+            WriteBack(Fill);
+            break;
+        }
+        case 7: {
+            THatchRec Rec;
+            ReadHatchRec(Reader, Rec);
+            WriteBack(*TFillHatch::CreateFromRec(Rec));
+            break;
+        }
+        case 8:
+            ReadTextureSection(Reader);
+            break;
+        default:
+            ReadStructureSection(Reader);
+            break;
+        }
+    } catch (const Exception&) {
+    }
+    DiscardTextureSection();
+    DiscardStructureSection();
+    return 0;
+}
