@@ -52,6 +52,8 @@ float PointDistance(const TGPPointF& A, const TGPPointF& B);
 // also for P = Centre.
 float PointAngle(const TGPPointF& Centre, const TGPPointF& P);
 TGPPointF RotatePointF(const TGPPointF& Centre, const TGPPointF& P, float Angle);
+// Radians per degree, for the angles (in radians) above.
+inline constexpr double RadPerDegree = 0.017453292519943295769;
 TGPRectF RotateRectFAbout(const TGPPointF& Centre, const TGPRectF& R, float Angle);
 TGPRectF RotateRectF(const TGPRectF& R, float Angle);
 

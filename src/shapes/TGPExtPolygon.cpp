@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295769;
 // Bézier factor of a quarter circle.
 constexpr double KQuarter = 0.552284;
 // Flatness of the text-edge scans, in unit-box units.
@@ -25,13 +24,13 @@ TGPPointF Pt(double X, double Y)
 // Point on the outer circle (radius 0.5 about the box centre) at Angle degrees.
 TGPPointF Outer(double Angle)
 {
-    const double A = Angle * DegToRad;
+    const double A = Angle * RadPerDegree;
     return Pt(0.5 + 0.5 * std::cos(A), 0.5 + 0.5 * std::sin(A));
 }
 
 TGPPointF Inner(double Angle, float Ri)
 {
-    const double A = Angle * DegToRad;
+    const double A = Angle * RadPerDegree;
     return Pt(0.5 + double(Ri) * std::cos(A), 0.5 + double(Ri) * std::sin(A));
 }
 
@@ -332,8 +331,8 @@ void TGPExtPolygon::BuildRoundedCorners(bool Rebuild)
         UpdatePath();
     const double L = std::max(R4, R1), T = std::max(R1, R2);
     const double Rt = 1 - std::max(R3, R2), B = 1 - std::max(R3, R4);
-    SetTextRectFromPoints(RotatePointF(Pt(L, T), Pt(L, 0), -45 * DegToRad),
-                          RotatePointF(Pt(Rt, B), Pt(Rt, 1), -45 * DegToRad));
+    SetTextRectFromPoints(RotatePointF(Pt(L, T), Pt(L, 0), -45 * RadPerDegree),
+                          RotatePointF(Pt(Rt, B), Pt(Rt, 1), -45 * RadPerDegree));
 }
 
 void TGPExtPolygon::BuildRoundedCornersTLBR(bool Rebuild)
@@ -349,8 +348,8 @@ void TGPExtPolygon::BuildRoundedCornersTLBR(bool Rebuild)
     AddCubic(Pt(0, R1), Pt(0, R1 - K * R1), Pt(R1 - K * R1, 0), Pt(R1, 0));
     if (Rebuild)
         UpdatePath();
-    SetTextRectFromPoints(RotatePointF(Pt(R1, R1), Pt(R1, 0), -45 * DegToRad),
-                          RotatePointF(Pt(1 - R3, 1 - R3), Pt(1 - R3, 1), -45 * DegToRad));
+    SetTextRectFromPoints(RotatePointF(Pt(R1, R1), Pt(R1, 0), -45 * RadPerDegree),
+                          RotatePointF(Pt(1 - R3, 1 - R3), Pt(1 - R3, 1), -45 * RadPerDegree));
 }
 
 void TGPExtPolygon::BuildRoundedCornersTRBL(bool Rebuild)
@@ -366,8 +365,8 @@ void TGPExtPolygon::BuildRoundedCornersTRBL(bool Rebuild)
     AddLine(Pt(0, 1 - R4), Pt(0, 0));
     if (Rebuild)
         UpdatePath();
-    SetTextRectFromPoints(RotatePointF(Pt(R4, R2), Pt(R4, 0), -45 * DegToRad),
-                          RotatePointF(Pt(1 - R2, 1 - R4), Pt(1 - R2, 1), -45 * DegToRad));
+    SetTextRectFromPoints(RotatePointF(Pt(R4, R2), Pt(R4, 0), -45 * RadPerDegree),
+                          RotatePointF(Pt(1 - R2, 1 - R4), Pt(1 - R2, 1), -45 * RadPerDegree));
 }
 
 void TGPExtPolygon::BuildConcaveCorners(bool Rebuild)
@@ -386,8 +385,8 @@ void TGPExtPolygon::BuildConcaveCorners(bool Rebuild)
     if (Rebuild)
         UpdatePath();
     const double A = std::max(R4, R1), B = std::max(R3, R2);
-    SetTextRectFromPoints(RotatePointF(Pt(0, 0), Pt(A, 0), 45 * DegToRad),
-                          RotatePointF(Pt(1, 1), Pt(1 - B, 1), 45 * DegToRad));
+    SetTextRectFromPoints(RotatePointF(Pt(0, 0), Pt(A, 0), 45 * RadPerDegree),
+                          RotatePointF(Pt(1, 1), Pt(1 - B, 1), 45 * RadPerDegree));
 }
 
 void TGPExtPolygon::AddRegularPolygon(int N, float Rotation)
@@ -413,7 +412,7 @@ void TGPExtPolygon::SetStarTextRect(float Ri)
 {
     const TGPPointF C(0.5f, 0.5f);
     const TGPPointF P = Pt(0.5, 0.5 - double(Ri));
-    SetTextRectFromPoints(RotatePointF(C, P, -45 * DegToRad), RotatePointF(C, P, 135 * DegToRad));
+    SetTextRectFromPoints(RotatePointF(C, P, -45 * RadPerDegree), RotatePointF(C, P, 135 * RadPerDegree));
 }
 
 void TGPExtPolygon::AddStar(int N, float Rotation)

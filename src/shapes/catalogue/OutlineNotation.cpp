@@ -1,5 +1,7 @@
 #include "shapes/catalogue/OutlineNotation.h"
 
+#include "foundation/GeometryHelpers.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -297,11 +299,10 @@ TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double Sta
     TOutlineSpec Out;
     if (N < 1)
         return Out;
-    constexpr double Rad = 0.017453292519943295769;
     const double Step = (Clockwise ? 360.0 : -360.0) / N;
     auto At = [&](double Deg, double Scale) {
-        return TGPPointF(float(Centre.X + Rx * Scale * std::cos(Deg * Rad)),
-                         float(Centre.Y + Ry * Scale * std::sin(Deg * Rad)));
+        return TGPPointF(float(Centre.X + Rx * Scale * std::cos(Deg * RadPerDegree)),
+                         float(Centre.Y + Ry * Scale * std::sin(Deg * RadPerDegree)));
     };
     auto Spec = [](double X, double Y) {
         TPointSpec P;
@@ -311,7 +312,7 @@ TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double Sta
     };
     // The quadratic control of an arc lies where the end tangents meet: at the
     // middle angle, 1 / cos(half the arc) out.
-    const double Out_ = 1.0 / std::cos(Step / 2 * Rad);
+    const double Out_ = 1.0 / std::cos(Step / 2 * RadPerDegree);
     for (int k = 0; k < N; ++k) {
         const double A0 = StartDeg + k * Step, A1 = A0 + Step;
         const TGPPointF P0 = At(A0, 1), P1 = At(A1, 1), Q = At(A0 + Step / 2, Out_);
@@ -447,7 +448,7 @@ TOutlineSpec ParseOutline(std::string_view Text)
                 || !Current.Y.IsConstant() || Radii.X.C == 0 || Radii.Y.C == 0)
                 Fail(Text, size_t(Item.data() - Text.data()), "Ellipse: Mitte, Radien, Bogenzahl, cw/ccw");
             const double Start = std::atan2((Current.Y.C - Centre.Y.C) / Radii.Y.C, (Current.X.C - Centre.X.C) / Radii.X.C)
-                                 / 0.017453292519943295769;
+                                 / RadPerDegree;
             TOutlineSpec Arcs = EllipseArcs({Centre.X.C, Centre.Y.C}, Radii.X.C, Radii.Y.C, N, Start, Args[3] == "cw");
             Arcs.front().Start = Current;
             Arcs.back().End = Current;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295769;
-
 std::vector<std::string_view> Words(std::string_view S)
 {
     std::vector<std::string_view> Out;
@@ -187,7 +185,7 @@ void BuildCatalogueOutline(TGPExtPolygon& O, const void* Data)
     }
     case TCatalogueType::tfTurn: {
         const TGPPointF C = T.P1.Eval(A), P = T.P2.Eval(A);
-        O.SetTextRectFromPoints(RotatePointF(C, P, T.Angle1 * DegToRad), RotatePointF(C, P, T.Angle2 * DegToRad));
+        O.SetTextRectFromPoints(RotatePointF(C, P, T.Angle1 * RadPerDegree), RotatePointF(C, P, T.Angle2 * RadPerDegree));
         break;
     }
     }
