@@ -1,9 +1,13 @@
 #include "document/FeldRoutines.h"
 
 #include "document/TFeldBasis.h"
+#include "foundation/RtlFunctions.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 int ScreenPixelsPerInchX = 96;
@@ -89,6 +93,75 @@ std::vector<TPoint> SlantLeftRegionPoints(const TRect& r)
 {
     const int d = r.Bottom - r.Top;
     return {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right + d, r.Bottom}, {r.Left + d, r.Bottom}};
+}
+
+namespace {
+
+// A logical point in whole device units, as a device context maps it.
+TGPPointF ToDevice(const TPoint& p, const TGPMatrix& logicalToDevice)
+{
+    TGPPointF pt(float(p.X), float(p.Y));
+    logicalToDevice.TransformPoints(&pt, 1);
+    return TGPPointF(float(Round(pt.X)), float(Round(pt.Y)));
+}
+
+// The rectangle's corners in device units, as a float rectangle.
+TGPRectF ToDeviceRect(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    const TGPPointF a = ToDevice({r.Left, r.Top}, logicalToDevice);
+    const TGPPointF b = ToDevice({r.Right, r.Bottom}, logicalToDevice);
+    return TGPRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+}
+
+} // namespace
+
+TGPRegion PolygonRegion(const std::vector<TPoint>& points, const TGPMatrix& logicalToDevice)
+{
+    std::vector<TGPPointF> device;
+    device.reserve(points.size());
+    for (const TPoint& p : points)
+        device.push_back(ToDevice(p, logicalToDevice));
+    TGPGraphicsPath path;
+    if (device.size() >= 3)
+        path.AddPolygon(device);
+    return TGPRegion(path);
+}
+
+TGPRegion RectRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    return PolygonRegion({{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}}, logicalToDevice);
+}
+
+TGPRegion EllipseRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    TGPGraphicsPath path;
+    path.AddEllipse(ToDeviceRect(r, logicalToDevice));
+    return TGPRegion(path);
+}
+
+TGPRegion RhombusRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    return PolygonRegion(RhombusRegionPoints(r), logicalToDevice);
+}
+
+TGPRegion HexagonRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    return PolygonRegion(HexagonRegionPoints(r), logicalToDevice);
+}
+
+TGPRegion SlantRightRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    return PolygonRegion(SlantRightRegionPoints(r), logicalToDevice);
+}
+
+TGPRegion SlantLeftRegion(const TRect& r, const TGPMatrix& logicalToDevice)
+{
+    return PolygonRegion(SlantLeftRegionPoints(r), logicalToDevice);
+}
+
+void FillPathSolid(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color)
+{
+    graphics.FillPath(TGPSolidBrush(color), path);
 }
 
 TPoint HiMetricToPixels(const TPoint& himetric)

@@ -1,12 +1,17 @@
 // Small routines the field kinds and the page view share: the element
-// shapes of patterned line bands, the picture-fill test, the quarter of an
+// shapes of patterned line bands as paths and as regions, a solid path fill,
+// the picture-fill test, the quarter of an
 // angle and the conversion of OLE sizes to screen pixels.
 #pragma once
 #include "foundation/TRect.h"
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPMatrix.h"
+#include "platform/gdiplus/TGPRegion.h"
 
 #include <vector>
 
 class TFeldBasis;
+class TGPGraphics;
 class TGPGraphicsPath;
 
 // Element shapes for the rectangle (X, Y, W, H), each added as one closed
@@ -27,6 +32,21 @@ std::vector<TPoint> RhombusRegionPoints(const TRect& r);
 std::vector<TPoint> HexagonRegionPoints(const TRect& r);
 std::vector<TPoint> SlantRightRegionPoints(const TRect& r);
 std::vector<TPoint> SlantLeftRegionPoints(const TRect& r);
+
+// The element regions of an integer rectangle in device units: the corner
+// points (or the rectangle and the ellipse) are mapped from logical to device
+// units with LogicalToDevice, the mapping of the canvas they are drawn on.
+TGPRegion RectRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+TGPRegion EllipseRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+TGPRegion RhombusRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+TGPRegion HexagonRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+TGPRegion SlantRightRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+TGPRegion SlantLeftRegion(const TRect& r, const TGPMatrix& LogicalToDevice = TGPMatrix());
+// A closed polygon of logical points as a region in device units.
+TGPRegion PolygonRegion(const std::vector<TPoint>& Points, const TGPMatrix& LogicalToDevice = TGPMatrix());
+
+// Fills Path with a solid brush of the colour.
+void FillPathSolid(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB Color);
 
 // Screen resolution in pixels per inch, read when the program starts.
 extern int ScreenPixelsPerInchX;

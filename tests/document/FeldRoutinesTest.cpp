@@ -2,7 +2,9 @@
 #include "DocumentTestSupport.h"
 
 #include "document/FeldRoutines.h"
+#include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPImage.h"
 
 #include <gtest/gtest.h>
 
@@ -59,4 +61,39 @@ TEST(FeldRoutinesTest, PictureFillKindsAndPixels)
     EXPECT_EQ(HiMetricToPixels(TPoint{2540, 1270}), (TPoint{96, 48}));
     EXPECT_EQ(HiMetricToPixels(TPoint{13, -13}), (TPoint{0, 0}));
     EXPECT_EQ(HiMetricToPixels(TPoint{14, -14}), (TPoint{1, -1}));
+}
+
+TEST(FeldRoutinesTest, ElementRegionsInDeviceUnitsAndSolidPathFill)
+{
+    // A canvas that maps one logical unit to two device pixels.
+    TGPMatrix toDevice;
+    toDevice.Scale(2, 2);
+    const TRect r{0, 0, 40, 20};
+
+    const TGPRegion rhombus = RhombusRegion(r, toDevice);
+    EXPECT_TRUE(rhombus.IsVisible(TGPPointF(40, 20)));   // centre
+    EXPECT_FALSE(rhombus.IsVisible(TGPPointF(4, 4)));    // corner lies outside
+    EXPECT_TRUE(rhombus.IsVisible(TGPPointF(60, 20)));   // only inside once mapped to device units
+    EXPECT_FALSE(rhombus.IsVisible(TGPPointF(70, 35)));
+    const TGPRectF b = rhombus.GetBounds();
+    EXPECT_NEAR(b.X, 0, 0.01);
+    EXPECT_NEAR(b.Width, 80, 0.01);
+    EXPECT_NEAR(b.Height, 40, 0.01);
+
+    const TGPRegion slant = SlantRightRegion(r, toDevice);
+    EXPECT_NEAR(slant.GetBounds().Width, 120, 0.01); // reaches beyond by the height
+    EXPECT_TRUE(EllipseRegion(r, toDevice).IsVisible(TGPPointF(40, 20)));
+    EXPECT_FALSE(EllipseRegion(r, toDevice).IsVisible(TGPPointF(2, 2)));
+    EXPECT_TRUE(RectRegion(r, toDevice).IsVisible(TGPPointF(2, 2)));
+    EXPECT_TRUE(HexagonRegion(r).IsVisible(TGPPointF(20, 10)));
+
+    TGPBitmap bitmap(20, 20);
+    {
+        TGPGraphics g(&bitmap);
+        TGPGraphicsPath square;
+        square.AddRectangle(TGPRectF(5, 5, 10, 10));
+        FillPathSolid(g, square, 0xFF00FF00);
+    }
+    EXPECT_EQ(bitmap.GetQImage().pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(qAlpha(bitmap.GetQImage().pixel(1, 1)), 0);
 }
