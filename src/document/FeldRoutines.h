@@ -1,7 +1,7 @@
 // Small routines the field kinds and the page view share: the element
 // shapes of patterned line bands as paths and as regions, a solid path fill,
-// the picture-fill test, the quarter of an
-// angle and the conversion of OLE sizes to screen pixels.
+// the picture-fill test, the quarter of an angle and the conversion of OLE
+// sizes to screen pixels.
 #pragma once
 #include "foundation/TRect.h"
 #include "platform/gdiplus/GPTypes.h"
