@@ -234,37 +234,61 @@ bool TGPTextLayout::ClipsToLayout() const
     return (FFormat.GetFormatFlags() & StringFormatFlagsNoClip) == 0 && FLayout.Width > 0 && FLayout.Height > 0;
 }
 
+// Lays out each non-empty line and hands every glyph run of it to Fn, with
+// a function that maps a run's glyph position (reference pixels) to world
+// units on that line's baseline.
+namespace {
+
+template <class Lines, class Fn>
+void ForEachGlyphRun(const Lines& LineList, const QFont& Font, double Ascent, double Scale, Fn&& F)
+{
+    for (const auto& l : LineList) {
+        if (l.Text.isEmpty())
+            continue;
+        QTextLayout layout(l.Text, Font);
+        const QTextLine line = LayOutOneLine(layout);
+        const double baseline = l.Top + Ascent;
+        const double qtAscent = line.ascent();
+        const double x = l.X;
+        const auto worldPos = [&](const QPointF& p) {
+            return QPointF(x + p.x() * Scale, baseline + (p.y() - qtAscent) * Scale);
+        };
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const QGlyphRun& run : runs)
+            F(run, worldPos);
+    }
+}
+
+} // namespace
+
 void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
 {
     const QFont font = RefFont();
     const QFontMetricsF fm(font);
+    ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < glyphs.size(); ++g) {
+            QPainterPath gp = raw.pathForGlyph(glyphs[g]);
+            if (gp.isEmpty())
+                continue;
+            QTransform t;
+            const QPointF at = WorldPos(positions[g]);
+            t.translate(at.x(), at.y());
+            t.scale(FScale, FScale);
+            gp = t.map(gp);
+            gp.setFillRule(Qt::WindingFill);
+            TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
+            Path.AddPath(part, false);
+            if (Markers)
+                Path.SetMarker();
+        }
+    });
     for (const TLine& l : FLines) {
         if (l.Text.isEmpty())
             continue;
-        QTextLayout layout(l.Text, font);
-        const QTextLine line = LayOutOneLine(layout);
         const double baseline = l.Top + FAscent;
-        const double qtAscent = line.ascent();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        for (const QGlyphRun& run : runs) {
-            const QRawFont raw = run.rawFont();
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                QPainterPath gp = raw.pathForGlyph(glyphs[g]);
-                if (gp.isEmpty())
-                    continue;
-                QTransform t;
-                t.translate(l.X + positions[g].x() * FScale, baseline + (positions[g].y() - qtAscent) * FScale);
-                t.scale(FScale, FScale);
-                gp = t.map(gp);
-                gp.setFillRule(Qt::WindingFill);
-                TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
-                Path.AddPath(part, false);
-                if (Markers)
-                    Path.SetMarker();
-            }
-        }
         const double thickness = std::max(fm.lineWidth(), 1.0) * FScale;
         if (FStyle & FontStyleUnderline) {
             const double y = baseline + fm.underlinePos() * FScale;
@@ -285,30 +309,20 @@ bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, co
     const double s = ToDevice.m11();
     const QFont font = RefFont();
     Painter.setPen(Color);
-    for (const TLine& l : FLines) {
-        if (l.Text.isEmpty())
-            continue;
-        QTextLayout layout(l.Text, font);
-        const QTextLine line = LayOutOneLine(layout);
-        const double baseline = l.Top + FAscent;
-        const double qtAscent = line.ascent();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        for (const QGlyphRun& run : runs) {
-            QRawFont raw = run.rawFont();
-            raw.setPixelSize(raw.pixelSize() * FScale * s);
-            const QList<QPointF> positions = run.positions();
-            QList<QPointF> device;
-            device.reserve(positions.size());
-            for (const QPointF& p : positions)
-                device.append(ToDevice.map(
-                    QPointF(l.X + p.x() * FScale, baseline + (p.y() - qtAscent) * FScale)));
-            QGlyphRun out;
-            out.setRawFont(raw);
-            out.setGlyphIndexes(run.glyphIndexes());
-            out.setPositions(device);
-            Painter.drawGlyphRun(QPointF(0, 0), out);
-        }
-    }
+    ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
+        QRawFont raw = run.rawFont();
+        raw.setPixelSize(raw.pixelSize() * FScale * s);
+        const QList<QPointF> positions = run.positions();
+        QList<QPointF> device;
+        device.reserve(positions.size());
+        for (const QPointF& p : positions)
+            device.append(ToDevice.map(WorldPos(p)));
+        QGlyphRun out;
+        out.setRawFont(raw);
+        out.setGlyphIndexes(run.glyphIndexes());
+        out.setPositions(device);
+        Painter.drawGlyphRun(QPointF(0, 0), out);
+    });
     return true;
 }
 
