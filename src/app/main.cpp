@@ -2,6 +2,7 @@
 // depend on each other, the window, and the matching shutdown.
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/TDataID.h"
@@ -23,6 +24,7 @@ namespace {
 void StartProgram()
 {
     InitBasics();
+    ReadScreenResolution();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
