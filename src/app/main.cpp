@@ -1,5 +1,6 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the window, and the matching shutdown.
+#include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
 #include "foundation/ProgramFonts.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace {
 
@@ -62,11 +64,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Varno"));
 
     StartProgram();
+    // The sheet types: the shipped schema file is copied for the user when
+    // missing; what could not be read is reported once the window stands.
+    const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
+    if (!SchemaError.isEmpty())
+        QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
     const int Result = app.exec();
 
     EndProgram();
