@@ -3,6 +3,7 @@
 #include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/TDataID.h"
@@ -25,6 +26,7 @@ namespace {
 void StartProgram()
 {
     InitBasics();
+    ReadScreenResolution();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
