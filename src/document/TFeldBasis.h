@@ -183,11 +183,11 @@ public:
     // Degrees as shown to the user; stored as radians of the opposite sign.
     float GetAngle() const;
     void SetAngle(float degrees);
-    void SetAngleRad(double angle);
+    void SetAngleRad(long double angle);
     void UpdateGeometry();
     void UpdateRotation();
     void RotateCorners();
-    void RotateCornersBy(double cosValue, double sinValue);
+    void RotateCornersBy(long double cosValue, long double sinValue);
     QPoint RotatePoint(QPointF point) const;
     void UpdatePivot();
     void SetCornersFromRect();
@@ -260,9 +260,11 @@ public:
     QRectF Bounds;
     bool MitDrehen = true;
     std::optional<QPolygon> Region; // outline of the rotated corners
-    double AngleRad = 0;
+    // Extended values: held as long double so that an angle read from a
+    // document is written back with the same ten bytes.
+    long double AngleRad = 0;
     bool IsRotated = false;
-    double AngleSin = 0, AngleCos = 1;
+    long double AngleSin = 0, AngleCos = 1;
     float AngleDeg = 0;
     float RotateStartAngle = 0;
     QPointF Pivot;
@@ -277,6 +279,8 @@ public:
 
 private:
     void SetModified();
+    // Reads the extended angle of the record and applies it.
+    void ReadAngle(TReader& reader);
 };
 
 // Drawing objects all fields share, made on first use and kept until exit.
