@@ -3,13 +3,14 @@
 #include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/TDataID.h"
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
 #include "foundation/TTextPool.h"
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
@@ -25,6 +26,7 @@ namespace {
 void StartProgram()
 {
     InitBasics();
+    ReadScreenResolution();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
