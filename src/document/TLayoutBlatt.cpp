@@ -130,6 +130,18 @@ TLayoutBlatt::TLayoutBlatt(TBlaetterPool* pool) : FPool(pool ? pool : &BlaetterP
 {
     for (int kind = 0; kind < BlattKindCount; ++kind)
         Seiten.push_back(std::make_unique<TLayoutBlattTyp>(this, kind, FPool->EmptyDefault()));
+    ApplyOwnBlattInfos();
+}
+
+void TLayoutBlatt::ApplyOwnBlattInfos()
+{
+    for (int kind = 0; kind < int(Seiten.size()); ++kind) {
+        const TBlattInfo* info = GetSeite(kind)->BlattInfo;
+        // A page without a sheet type of its own kind (the empty default
+        // is a label type) keeps its areas as they are.
+        if (info->Kind == kind)
+            ApplyBlattInfoAll(*info);
+    }
 }
 
 TLayoutBlatt::~TLayoutBlatt()
@@ -287,13 +299,7 @@ void TLayoutBlatt::ReadLayout(TReader& reader)
     DataSourceKind = reader.ReadInteger();
     DataFileName = reader.ReadString();
     MediumKey = reader.ReadInteger();
-    for (int kind = 0; kind < int(Seiten.size()); ++kind) {
-        const TBlattInfo* info = GetSeite(kind)->BlattInfo;
-        // A page without a sheet type of its own kind (the empty default
-        // is a label type) keeps the areas it read.
-        if (info->Kind == kind)
-            ApplyBlattInfoAll(*info);
-    }
+    ApplyOwnBlattInfos();
 }
 
 void TLayoutBlatt::WriteLayout(TWriter& writer) const

@@ -41,7 +41,8 @@ class TLayoutBlatt : public TLayoutBasis
 {
 public:
     // Sheet type identifiers are looked up in Pool (the program's pool when
-    // none is given).
+    // none is given). Every page holds the pool's empty default sheet type;
+    // the label page is laid out by it.
     explicit TLayoutBlatt(TBlaetterPool* pool = nullptr);
     ~TLayoutBlatt() override;
 
@@ -87,6 +88,9 @@ public:
     int MediumKey = 0;
 
 private:
+    // Lays out every page by its sheet type when that is of the page's kind.
+    void ApplyOwnBlattInfos();
+
     TBlaetterPool* FPool;
 };
 

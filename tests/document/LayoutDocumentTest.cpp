@@ -2,6 +2,7 @@
 // sections and object storages, older formats, refused and damaged files,
 // and saving through the temporary file with the backup.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "foundation/ContentVersion.h"
 
@@ -92,7 +93,7 @@ protected:
                 if (content > 20)
                     w.WriteBoolean(false);
             }
-        });
+        }) + LayoutRecord(format, content);
     }
 
     QTemporaryDir dir;
@@ -137,9 +138,10 @@ TEST_F(LayoutDocumentTest, EmptyDocumentIsWrittenExactly)
     buf.open(QIODevice::WriteOnly);
     doc.WriteDocument(buf);
     // Magic, format 13, content version 27, no preview, empty texture,
-    // structure and picture pools, seven empty field lists, no appendix.
+    // structure and picture pools, the layout sheet, seven empty field
+    // lists, no appendix.
     const QByteArray expected = QByteArray("\x06\x0B@@MVL-MVK@@", 13) + QByteArray("\x02\x0D\x02\x1B", 4)
-        + QByteArray("\x08\x08\x08\x08", 4) + QByteArray("\x02\x00", 2).repeated(7);
+        + QByteArray("\x08\x08\x08\x08", 4) + LayoutRecordFor(27) + QByteArray("\x02\x00", 2).repeated(7);
     EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
 }
 
@@ -307,13 +309,17 @@ TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndLeavesTheOpenDocument)
             ADD_FAILURE() << "loaded at " << cut;
         } catch (const ELayoutReadError& e) {
             EXPECT_EQ(e.Message(), MsgReadErrorText());
+        } catch (const ELayoutError& e) {
+            // Cut inside the layout sheet: its reader reports the failure.
+            EXPECT_EQ(e.Message(), MsgLayoutErrorText());
         }
         ASSERT_EQ(Extras(target), extras) << cut;
         ASSERT_EQ(textures2.Entries, QStringList{QStringLiteral("offen")}) << cut;
         ASSERT_EQ(LoadedContentVersion, 26) << cut;
     }
-    // Through the file: the same, and the whole file loads.
-    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() / 2));
+    // Through the file, cut in the field lists: the same, and the whole
+    // file loads.
+    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() - 400));
     EXPECT_THROW(target.Load(Path(QStringLiteral("kurz.mvk"))), ELayoutReadError);
     EXPECT_EQ(Extras(target), extras);
     target.Load(Path(QStringLiteral("voll.mvk")));
