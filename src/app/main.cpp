@@ -1,7 +1,9 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the window, and the matching shutdown.
+#include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProductConstants.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
@@ -11,12 +13,13 @@
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
 #include "foundation/TTextPool.h"
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace {
 
@@ -28,6 +31,7 @@ namespace {
 void StartProgram()
 {
     InitBasics();
+    ReadScreenResolution();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
@@ -101,11 +105,16 @@ int main(int argc, char** argv)
 
     StartProgram();
     LoadProgramSettings();
+    // The sheet types: the shipped schema file is copied for the user when
+    // missing; what could not be read is reported once the window stands.
+    const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
+    if (!SchemaError.isEmpty())
+        QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
     const int Result = app.exec();
 
     SaveProgramSettings();

@@ -48,12 +48,16 @@ protected:
         RecentFiles.clear();
         CurrentDataSource = 0;
         File = Dir.path() + QStringLiteral("/MVL.opt");
+        Root = SharedRegistry().RootKey();
     }
     void TearDown() override
     {
         if (SettingsStore())
             CloseSettings();
+        SharedRegistry().SetRootKey(Root);
     }
+
+    HKEY Root = HKEY_LOCAL_MACHINE;
 
     GermanSettings German;
     QTemporaryDir Dir;
