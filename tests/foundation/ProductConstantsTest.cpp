@@ -234,4 +234,5 @@ TEST(ProductConstants, ExceptionMessagesByClass)
         EXPECT_EQ(Text.contains("Netzwerk-Drucker"), Known);
     }
     ProgramTerminator = [] { QCoreApplication::exit(1); };
+    FreeSharedPrinter(); // the printer tests set up their own device
 }
