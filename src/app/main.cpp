@@ -1,19 +1,22 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the window, and the matching shutdown.
+#include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/TDataID.h"
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
 #include "foundation/TTextPool.h"
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace {
 
@@ -23,6 +26,7 @@ namespace {
 void StartProgram()
 {
     InitBasics();
+    ReadScreenResolution();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
@@ -62,11 +66,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Varno"));
 
     StartProgram();
+    // The sheet types: the shipped schema file is copied for the user when
+    // missing; what could not be read is reported once the window stands.
+    const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
+    if (!SchemaError.isEmpty())
+        QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
     const int Result = app.exec();
 
     EndProgram();

@@ -14,15 +14,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
 ELayoutError::ELayoutError() : Exception(MsgLayoutErrorText()) {}
 
-ELayoutVersionError::ELayoutVersionError()
-    : ELayoutError(QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!"))
-{
-}
+// A newer file gets the layout error's own text, which names that case.
+ELayoutVersionError::ELayoutVersionError() : ELayoutError(MsgLayoutErrorText()) {}
 
 ELayoutReadError::ELayoutReadError() : EReadError(MsgReadErrorText()) {}
 
@@ -189,10 +188,20 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
 
     if (keepBackup && QFileInfo::exists(docName)) {
         // The previous document becomes the backup while it keeps its own
-        // name too (a second link), so there is no moment without document.
-        QFile::remove(backupName);
-        if (::link(NativePath(docName).c_str(), NativePath(backupName).c_str()) != 0
-            && !QFile::copy(docName, backupName)) {
+        // name too: a second link under a temporary name is renamed over the
+        // old backup in one step, so at every moment the folder holds a
+        // complete document and a complete backup.
+        const QString backupTemp = basePath + QStringLiteral(".~mvbak");
+        QFile::remove(backupTemp);
+        bool linked = ::link(NativePath(docName).c_str(), NativePath(backupTemp).c_str()) == 0;
+        if (!linked && QFile::copy(docName, backupTemp)) {
+            // A folder without hard links gets a copy, flushed before it
+            // replaces the old backup.
+            QFile copy(backupTemp);
+            linked = copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+        }
+        if (!linked || ::rename(NativePath(backupTemp).c_str(), NativePath(backupName).c_str()) != 0) {
+            QFile::remove(backupTemp);
             QFile::remove(tempName);
             throw EWriteError();
         }
@@ -227,6 +236,14 @@ void TLayoutDocument::ReadDocument(QIODevice& stream)
     for (size_t i = 0; i < fresh.size(); ++i)
         fresh[i] = std::make_unique<TFelder>(FFelder[i]->View);
     std::vector<TDocumentSection*> staged;
+    // A failed read leaves the open document as it was, and with it the read
+    // version values of the data it was read from.
+    const int oldFormat = LoadedFormatVersion, oldContent = LoadedContentVersion;
+    auto discard = [&] {
+        for (TDocumentSection* s : staged)
+            s->Discard();
+        SetLoadedVersions(oldFormat, oldContent);
+    };
 
     auto readPool = [&](TReader& reader, TDocumentSection* section) {
         if (section) {
@@ -277,14 +294,12 @@ void TLayoutDocument::ReadDocument(QIODevice& stream)
         for (auto& felder : fresh)
             felder->ReadAppendix(stream);
     } catch (const ELayoutError&) {
-        for (TDocumentSection* s : staged)
-            s->Discard();
+        discard();
         throw;
     } catch (const std::exception&) {
         // Damaged typed values, an unknown field kind, too little memory for
         // what the file claims: all are reported as a damaged file.
-        for (TDocumentSection* s : staged)
-            s->Discard();
+        discard();
         throw ELayoutReadError();
     }
 
@@ -311,18 +326,12 @@ void TLayoutDocument::Load(const QString& fileName)
 
 TOleStorage ReadOleStorage(QIODevice& stream)
 {
-    const QByteArray head = stream.read(12);
-    if (head.size() != 12 || !head.startsWith("BDOC"))
+    unsigned char head[12];
+    if (stream.read(reinterpret_cast<char*>(head), 12) != 12 || std::memcmp(head, "BDOC", 4) != 0)
         throw EReadError();
-    auto int32At = [&](int at) {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= quint32(quint8(head[at + i])) << (8 * i);
-        return qint32(v);
-    };
     TOleStorage storage;
-    storage.DrawAspect = int32At(4);
-    const qint32 n = int32At(8);
+    storage.DrawAspect = GetLittleEndian<qint32>(head + 4);
+    const qint32 n = GetLittleEndian<qint32>(head + 8);
     const qint64 left = stream.isSequential() ? stream.bytesAvailable() : stream.size() - stream.pos();
     if (n < 0 || n > left)
         throw EReadError();
@@ -334,13 +343,10 @@ TOleStorage ReadOleStorage(QIODevice& stream)
 
 void WriteOleStorage(QIODevice& stream, const TOleStorage& storage)
 {
-    QByteArray head("BDOC");
-    auto putInt32 = [&](qint32 value) {
-        for (int i = 0; i < 4; ++i)
-            head.append(char(quint32(value) >> (8 * i)));
-    };
-    putInt32(storage.DrawAspect);
-    putInt32(qint32(storage.Data.size()));
-    if (stream.write(head) != head.size() || stream.write(storage.Data) != storage.Data.size())
+    unsigned char head[12] = {'B', 'D', 'O', 'C'};
+    PutLittleEndian<qint32>(head + 4, storage.DrawAspect);
+    PutLittleEndian<qint32>(head + 8, qint32(storage.Data.size()));
+    if (stream.write(reinterpret_cast<const char*>(head), 12) != 12
+        || stream.write(storage.Data) != storage.Data.size())
         throw EWriteError();
 }

@@ -6,10 +6,16 @@
 #include "foundation/ContentVersion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,7 +216,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
         QByteArray bytes;
         QString message;
     };
-    const QString newer = QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
+    const QString newer = MsgLayoutErrorText();
     QByteArray good = Empty(13, 27) + BytesOf([](TWriter& w) {
                           for (int k = 0; k < 7; ++k)
                               w.WriteInteger(0);
@@ -239,6 +245,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
     const QByteArray before = ReadAll(Path(QStringLiteral("offen.mvk")));
     doc.Modified = true;
     const std::vector<int> extras = Extras(doc);
+    SetLoadedVersions(12, 12); // as left by the open document's own read
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +261,8 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
         EXPECT_EQ(doc.DocumentName, QStringLiteral("offen"));
         EXPECT_EQ(doc.BasePath, Path(QStringLiteral("offen")));
         EXPECT_TRUE(doc.Modified);
+        EXPECT_EQ(LoadedFormatVersion, 12);
+        EXPECT_EQ(LoadedContentVersion, 12);
     }
     EXPECT_GT(textures.Discards, 0);
     // A file that does not exist: the same.
@@ -265,7 +274,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
     EXPECT_EQ(ReadAll(Path(QStringLiteral("offen.mvk"))), before);
 }
 
-TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndNeverACrash)
+TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndLeavesTheOpenDocument)
 {
     TLayoutDocument doc;
     TPoolSection textures;
@@ -274,23 +283,41 @@ TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndNeverACrash)
     Fill(doc);
     for (int i = 0; i < 30; ++i)
         Add(doc, i % 7, 0, 200 + i, 300, i);
+    doc.Felder(2).Items(0)->SetAngle(30);
     doc.Save(Path(QStringLiteral("voll")), false);
     const QByteArray full = ReadAll(Path(QStringLiteral("voll.mvk")));
     ASSERT_GT(full.size(), 2000);
 
+    // The open document has fields, pool entries and its own read versions.
     TLayoutDocument target;
     TPoolSection textures2;
+    textures2.Entries = {QStringLiteral("offen")};
     target.Sections.Textures = &textures2;
-    for (qsizetype cut = 0; cut < full.size(); cut += 97) {
-        WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(cut));
+    Add(target, 0, 0, 300, 300, 77);
+    Add(target, 4, 1, 1500, 300, 78);
+    const std::vector<int> extras = Extras(target);
+    SetLoadedVersions(13, 26);
+
+    for (qsizetype cut = 0; cut < full.size(); ++cut) {
+        QByteArray part = full.left(cut);
+        QBuffer buf(&part);
+        buf.open(QIODevice::ReadOnly);
         try {
-            target.Load(Path(QStringLiteral("kurz.mvk")));
+            target.ReadDocument(buf);
             ADD_FAILURE() << "loaded at " << cut;
         } catch (const ELayoutReadError& e) {
             EXPECT_EQ(e.Message(), MsgReadErrorText());
         }
-        EXPECT_EQ(target.Felder(0).Count(), 0) << cut;
+        ASSERT_EQ(Extras(target), extras) << cut;
+        ASSERT_EQ(textures2.Entries, QStringList{QStringLiteral("offen")}) << cut;
+        ASSERT_EQ(LoadedContentVersion, 26) << cut;
     }
+    // Through the file: the same, and the whole file loads.
+    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() / 2));
+    EXPECT_THROW(target.Load(Path(QStringLiteral("kurz.mvk"))), ELayoutReadError);
+    EXPECT_EQ(Extras(target), extras);
+    target.Load(Path(QStringLiteral("voll.mvk")));
+    EXPECT_EQ(Extras(target), Extras(doc));
 }
 
 TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
@@ -307,6 +334,7 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
     EXPECT_NE(ReadAll(base + QStringLiteral(".mvk")), first);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
 
     // Without the option the backup is left alone and no temporary file stays.
     Add(doc, 0, 0, 500, 300, 3);
@@ -368,5 +396,64 @@ TEST_F(LayoutDocumentTest, DamagedObjectStoragesAreReadErrors)
         QBuffer buf(&b);
         buf.open(QIODevice::ReadOnly);
         EXPECT_THROW(ReadOleStorage(buf), EReadError);
+    }
+}
+
+// A save killed at any moment leaves a complete document and a complete
+// backup: a child process saves with the backup option over and over and is
+// killed at random moments; both files must then load in full, and the
+// backup is never newer than the document.
+TEST_F(LayoutDocumentTest, ASaveKilledAtAnyMomentLeavesDocumentAndBackupComplete)
+{
+    const QString base = Path(QStringLiteral("Hülle"));
+    TLayoutDocument doc;
+    for (int i = 0; i < 400; ++i)
+        Add(doc, i % 7, i % 2, 300 + i, 400, i);
+    TTestFeld* counter = static_cast<TTestFeld*>(doc.Felder(0).Items(0));
+    doc.Save(base, true);
+    doc.Save(base, true);
+    // The length of one save sets the range of the kill moments.
+    QElapsedTimer clock;
+    clock.start();
+    doc.Save(base, true);
+    const qint64 saveMicros = qMax<qint64>(200, clock.nsecsElapsed() / 1000);
+
+    auto counterOf = [&](const QString& file) {
+        TLayoutDocument back;
+        back.Load(file);
+        int fields = 0;
+        for (int k = 0; k < SheetKindCount; ++k)
+            fields += back.Felder(k).Count();
+        EXPECT_EQ(fields, 400) << file.toStdString();
+        return static_cast<TTestFeld*>(back.Felder(0).Items(0))->Extra;
+    };
+
+    std::mt19937 random(14);
+    std::uniform_int_distribution<qint64> moment(0, 3 * saveMicros);
+    for (int round = 1; round <= 100; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves until it is killed; each save carries a larger number.
+            for (int j = 0;; ++j) {
+                counter->Extra = round * 1000000 + j;
+                try {
+                    doc.Save(base, true);
+                } catch (...) {
+                    _exit(3);
+                }
+            }
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+
+        int onDisk = 0, inBackup = 0;
+        ASSERT_NO_THROW(onDisk = counterOf(base + QStringLiteral(".mvk")));
+        ASSERT_NO_THROW(inBackup = counterOf(base + QStringLiteral(".mvbak")));
+        EXPECT_LE(inBackup, onDisk);
     }
 }
