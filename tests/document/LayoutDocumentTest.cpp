@@ -451,10 +451,21 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
 
+    // A save killed after its backup step leaves the backup as a second name
+    // of the document; the next save still leaves no temporary name.
+    const QByteArray second = ReadAll(base + QStringLiteral(".mvk"));
+    QFile::remove(base + QStringLiteral(".mvbak"));
+    ASSERT_EQ(::link(QFile::encodeName(base + QStringLiteral(".mvk")).constData(),
+                     QFile::encodeName(base + QStringLiteral(".mvbak")).constData()),
+              0);
+    doc.Save(base, true);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
+
     // Without the option the backup is left alone and no temporary file stays.
     Add(doc, 0, 0, 500, 300, 3);
     doc.Save(base, false);
-    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     TLayoutDocument back;
     back.Load(base + QStringLiteral(".mvk"));
