@@ -10,7 +10,7 @@
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
 #include "foundation/TTextPool.h"
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 

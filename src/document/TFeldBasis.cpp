@@ -7,6 +7,7 @@
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QPolygonF>
 
@@ -39,28 +40,6 @@ const char* const TypNamen[22] = {
     "???", "Gruppe", "Textfeld", "Sammelfeld", "Bild", "Fläche", "Form", "Linie", "Grafik", "Objekt", "Rahmen",
     "???", "???", "???", "Tabelle", "Strichcode", "???", "???", "Mengentextfeld", "Shape", "Grafiktext", "???",
 };
-
-void ReadSchatten(TReader& reader, TFeldSchattenWerte& s)
-{
-    s.Kind = reader.ReadInteger();
-    s.Direction = reader.ReadInteger();
-    s.Size = reader.ReadFloat();
-    s.ShadowColor = reader.ReadColor();
-    s.GlowColor = reader.ReadColor();
-    s.FadeColor = reader.ReadColor();
-    s.HardShadow = reader.ReadBoolean();
-}
-
-void WriteSchatten(TWriter& writer, const TFeldSchattenWerte& s)
-{
-    writer.WriteInteger(s.Kind);
-    writer.WriteInteger(s.Direction);
-    writer.WriteFloat(s.Size);
-    writer.WriteColor(s.ShadowColor);
-    writer.WriteColor(s.GlowColor);
-    writer.WriteColor(s.FadeColor);
-    writer.WriteBoolean(s.HardShadow);
-}
 
 } // namespace
 
@@ -857,7 +836,14 @@ void DrawDraftName(TMyGraphics& graphics, const QRectF& rect, const QString& nam
                         &d.DraftFormat, d.DraftTextBrush);
 }
 
-void TFeldBasis::DrawRectShadow(TMyGraphics&, const QRectF&) {}
+void TFeldBasis::DrawRectShadow(TMyGraphics& graphics, const QRectF& rect)
+{
+    if (Schatten.Kind == fsNone)
+        return;
+    TGPGraphicsPath outline;
+    outline.AddRectangle(TGPRectF(rect));
+    Schatten.DrawShadow(graphics, outline, AngleDeg);
+}
 
 // --- record --------------------------------------------------------------------
 
@@ -894,7 +880,7 @@ void TFeldBasis::ReadBaseNew(TReader& reader)
     ReadAngle(reader);
     MitDrehen = reader.ReadBoolean();
     if (LoadedContentVersion > 16)
-        ReadSchatten(reader, Schatten);
+        Schatten.ReadFrom(reader);
     if (LoadedContentVersion > 17)
         Fixiert = reader.ReadBoolean();
     AngleDeg = RotateStartAngle = GetAngle();
@@ -955,7 +941,7 @@ void TFeldBasis::WriteBase(TWriter& writer) const
     writer.WriteInteger(RelVPos);
     writer.WriteExtended(AngleRad);
     writer.WriteBoolean(MitDrehen);
-    WriteSchatten(writer, Schatten);
+    Schatten.WriteTo(writer);
     writer.WriteBoolean(Fixiert);
     if (FeldHooks.ProgressStep)
         FeldHooks.ProgressStep();

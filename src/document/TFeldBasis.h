@@ -7,6 +7,7 @@
 // angles are shown in degrees and stored in radians of the opposite sign.
 #pragma once
 #include "document/TFeldBereich.h"
+#include "fills/TFeldSchatten.h"
 #include "foundation/TRect.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -66,21 +67,6 @@ enum TFeldAnker : int
 
 // The rectangle of a handle that is not shown.
 inline constexpr TRect NoHandleRect{-1, -1, -1, -1};
-
-// Shadow settings of a field: kind (0 off, 1 offset, 2 soft, 3 coloured),
-// direction, size and colours. Record: Integer kind, Integer direction,
-// float size, three 64-bit colours, Boolean hard shadow.
-struct TFeldSchattenWerte
-{
-    int Kind = 0;
-    int Direction = 0;
-    double Size = 0.0;
-    quint32 ShadowColor = 0;
-    quint32 GlowColor = 0;
-    quint32 FadeColor = 0;
-    bool HardShadow = false;
-    bool operator==(const TFeldSchattenWerte&) const = default;
-};
 
 class TFeldBasis
 {
@@ -221,6 +207,8 @@ public:
     // Forgets the handle rectangles; in draft mode fills DrawRect with the
     // placeholder brush, otherwise draws the shadow.
     void DrawBase(TMyGraphics& graphics);
+    // The shadow of the rectangle's outline with the field's angle, when
+    // the shadow is on.
     void DrawRectShadow(TMyGraphics& graphics, const QRectF& rect);
 
     // --- record -------------------------------------------------------------
@@ -250,7 +238,7 @@ public:
     bool Fixiert = false;
     TFeldBereich* Bereich = nullptr; // not owned
     int Typ = 0;
-    TFeldSchattenWerte Schatten;
+    TFeldSchatten Schatten;
     bool KeepSquare = false;
     float Abstand = 0;
     TPreview* View = nullptr; // not owned

@@ -1,8 +1,10 @@
-// Jobs of the shared printer through the CUPS test queue that scripts/test
-// sets up: cups-pdf writes each job as a PDF file, which is measured here.
+// Jobs of the shared printer through the CUPS test queue of the private
+// scheduler that scripts/test runs: cups-pdf writes each job as a PDF file,
+// which is measured here.
 #include "foundation/TPrinter.h"
 
 #include "PrintTestSupport.h"
+#include "common/PrintingRequired.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,9 +18,13 @@
 
 namespace {
 
-// Folders cups-pdf may write into for the current user.
+// Folders cups-pdf may write into for the current user: the private folder
+// of the test scheduler when scripts/test made one, else cups-pdf's own.
 QStringList CupsPdfFolders()
 {
+    const QString Private = qEnvironmentVariable("MV_CUPS_PDF_DIR");
+    if (!Private.isEmpty())
+        return {Private};
     QString Home, User;
     if (const passwd* Pw = getpwuid(getuid())) {
         Home = QString::fromLocal8Bit(Pw->pw_dir);
@@ -66,9 +72,9 @@ protected:
     {
         Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
         if (Queue.isEmpty() || !PrintDevice().PrinterNames().contains(Queue))
-            GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+            MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private one)");
         if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm"))
-            GTEST_SKIP() << "poppler-utils missing";
+            MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo or pdftoppm missing (poppler-utils)");
         SharedPrinter().SetPrinterName(Queue);
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "foundation/TPrinter.h"
 
 #include "PrintTestSupport.h"
+#include "common/PrintingRequired.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -290,7 +291,7 @@ TEST_F(PrinterTest, FontSizeBecomesACharacterHeightInTheUnit)
 TEST_F(PrinterTest, DeferredPageBreakCountsOnceAndLeavesNoEmptyLastPage)
 {
     if (!HaveTool("pdfinfo"))
-        GTEST_SKIP() << "pdfinfo missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo missing (poppler-utils)");
     TPrinter& P = SharedPrinter();
     P.SetUnits(puTenthMM);
 
@@ -327,7 +328,7 @@ TEST_F(PrinterTest, DeferredPageBreakCountsOnceAndLeavesNoEmptyLastPage)
 TEST_F(PrinterTest, LogicalUnitsStartAtThePaperCornerInEveryOrientation)
 {
     if (!HaveTool("pdftoppm"))
-        GTEST_SKIP() << "pdftoppm missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
     struct Case
     {
         int Printer;
@@ -369,7 +370,7 @@ TEST_F(PrinterTest, LogicalUnitsStartAtThePaperCornerInEveryOrientation)
 TEST_F(PrinterTest, UnequalResolutionsKeepMillimetresOnBothAxes)
 {
     if (!HaveTool("pdftoppm"))
-        GTEST_SKIP() << "pdftoppm missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
     Device.Caps[QStringLiteral("Laser")].DpiX = 600;
     Device.Caps[QStringLiteral("Laser")].DpiY = 300;
     TPrinter& P = SharedPrinter();

@@ -1,7 +1,9 @@
 // The printer system on CUPS, read from the test queue that scripts/test
-// sets up (name in MV_CUPS_QUEUE, description tests/data/printing/MervaloTestPDF.ppd).
+// runs (name in MV_CUPS_QUEUE, description tests/data/printing/MervaloTestPDF.ppd).
 #include "platform/printing/PrintNumbers.h"
 #include "platform/printing/TCupsPrintDevice.h"
+
+#include "common/PrintingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
     const QString Queue = TestQueue();
     TCupsPrintDevice Cups;
     if (Queue.isEmpty() || !Cups.PrinterNames().contains(Queue))
-        GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private one)");
 
     TDeviceCaps Caps;
     ASSERT_TRUE(Cups.ReadCaps(Queue, Caps));
@@ -120,7 +122,7 @@ TEST(CupsPrintDevice, ReadsTheSameQueueThroughIpp)
     const QString Queue = TestQueue();
     TCupsPrintDevice Cups;
     if (Queue.isEmpty() || !Cups.PrinterNames().contains(Queue))
-        GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private one)");
     TDeviceCaps Caps;
     ASSERT_TRUE(Cups.ReadIppCaps(Queue, Caps));
     EXPECT_FALSE(Caps.PpdOptions);

@@ -1,4 +1,4 @@
-#include "pictures/TPictureColorMatrix.h"
+#include "foundation/TPictureColorMatrix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,10 @@
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 
 #include "foundation/RtlFunctions.h"
-
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -35,18 +32,6 @@ inline quint32 Make(int a, int r, int g, int b)
 }
 inline quint32 WithRgb(quint32 c, int r, int g, int b) { return Make(A(c), r, g, b); }
 
-// Random(n) of the original platform: 0..n-1, 0 for n <= 0.
-int RandomBelow(std::mt19937& gen, int n)
-{
-    if (n <= 0)
-        return 0;
-    return int(gen() % quint32(n));
-}
-
-std::mt19937 ClockSeeded()
-{
-    return std::mt19937(QRandomGenerator::global()->generate());
-}
 
 template <typename NextOffset>
 void Ripple(QImage& bitmap, int strength, NextOffset next)
@@ -177,11 +162,10 @@ void ImageGaussBlur(QImage& bitmap, int passes)
 void ImageGrayNoise(QImage& bitmap, int range)
 {
     EnsureColourFormat(bitmap);
-    std::mt19937 gen = ClockSeeded();
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            const int o = RandomBelow(gen, range) - range / 2;
+            const int o = Random(range) - range / 2;
             p[x] = WithRgb(p[x], Clamp(R(p[x]) + o), Clamp(G(p[x]) + o), Clamp(B(p[x]) + o));
         }
     }
@@ -190,13 +174,12 @@ void ImageGrayNoise(QImage& bitmap, int range)
 void ImageColorNoise(QImage& bitmap, int range)
 {
     EnsureColourFormat(bitmap);
-    std::mt19937 gen = ClockSeeded();
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            const int r = Clamp(R(p[x]) + RandomBelow(gen, range) - range / 2);
-            const int g = Clamp(G(p[x]) + RandomBelow(gen, range) - range / 2);
-            const int b = Clamp(B(p[x]) + RandomBelow(gen, range) - range / 2);
+            const int r = Clamp(R(p[x]) + Random(range) - range / 2);
+            const int g = Clamp(G(p[x]) + Random(range) - range / 2);
+            const int b = Clamp(B(p[x]) + Random(range) - range / 2);
             p[x] = WithRgb(p[x], r, g, b);
         }
     }
@@ -266,8 +249,9 @@ void ImageSawtoothRipple(QImage& bitmap, int strength)
 
 void ImageRandomRipple(QImage& bitmap, int strength)
 {
-    std::mt19937 gen = ClockSeeded();
-    Ripple(bitmap, strength, [&gen](int, int b, int&) { return RandomBelow(gen, b) % 256; });
+    // The generator is re-seeded from the clock for every call.
+    Randomize();
+    Ripple(bitmap, strength, [](int, int b, int&) { return Random(b) % 256; });
 }
 
 void ImagePosterize(QImage& bitmap, int step)
@@ -311,6 +295,16 @@ bool MakeColorRangeTransparent(QImage& bitmap, quint32 low, quint32 high)
     return true;
 }
 
+QSize AlphaMaskTileSize(int width, int height)
+{
+    constexpr double Limit = 10485760.0;
+    const double bytes = double(width) * double(height) * 4.0;
+    if (bytes <= Limit || width <= 0 || height <= 0)
+        return QSize(std::max(width, 0), std::max(height, 0));
+    const double f = Limit / bytes;
+    return QSize(std::max(1, int(std::ceil(width * f))), std::max(1, int(std::ceil(height * f))));
+}
+
 void ApplyAlphaMask(const QImage& mask, QImage& target)
 {
     EnsureAlphaFormat(target);
@@ -319,13 +313,115 @@ void ApplyAlphaMask(const QImage& mask, QImage& target)
         : mask.convertToFormat(QImage::Format_ARGB32);
     const int w = std::min(m.width(), target.width());
     const int h = std::min(m.height(), target.height());
-    for (int y = 0; y < h; ++y) {
-        const auto* mp = reinterpret_cast<const quint32*>(m.constScanLine(y));
-        quint32* p = Row(target, y);
-        for (int x = 0; x < w; ++x) {
-            const int a = std::min(A(p[x]), R(mp[x]));
-            p[x] = (p[x] & 0x00FFFFFFu) | (quint32(a) << 24);
+    const QSize tile = AlphaMaskTileSize(m.width(), m.height());
+    if (tile.isEmpty())
+        return;
+    // Tile by tile, row by row of tiles, so that large masks are worked in
+    // bounded pieces.
+    for (int ty = 0; ty < h; ty += tile.height())
+        for (int tx = 0; tx < w; tx += tile.width()) {
+            const int yEnd = std::min(h, ty + tile.height());
+            const int xEnd = std::min(w, tx + tile.width());
+            for (int y = ty; y < yEnd; ++y) {
+                const auto* mp = reinterpret_cast<const quint32*>(m.constScanLine(y));
+                quint32* p = Row(target, y);
+                for (int x = tx; x < xEnd; ++x) {
+                    const int a = std::min(A(p[x]), R(mp[x]));
+                    p[x] = (p[x] & 0x00FFFFFFu) | (quint32(a) << 24);
+                }
+            }
         }
+}
+
+void FillTransparentColor(QImage& bitmap, quint32 argb)
+{
+    EnsureAlphaFormat(bitmap);
+    bitmap.fill(argb & 0x00FFFFFFu);
+}
+
+bool MakeColorRangeTransparentGray(QImage& bitmap, quint32 low, quint32 high, bool grey)
+{
+    if (bitmap.isNull())
+        return false;
+    EnsureAlphaFormat(bitmap);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        quint32* p = Row(bitmap, y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const quint32 c = p[x];
+            if (R(c) >= R(low) && R(c) <= R(high) && G(c) >= G(low) && G(c) <= G(high) && B(c) >= B(low)
+                && B(c) <= B(high)) {
+                p[x] = c & 0x00FFFFFFu;
+            } else if (grey) {
+                const int g = std::min(Round(0.33 * R(c)) + Round(0.59 * G(c)) + Round(0.11 * B(c)), 255);
+                p[x] = WithRgb(c, g, g, g);
+            }
+        }
+    }
+    return true;
+}
+
+void CopyColorsKeepAlpha(const QImage& source, QImage& dest)
+{
+    EnsureAlphaFormat(dest);
+    const QImage s = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
+        ? source
+        : source.convertToFormat(QImage::Format_ARGB32);
+    const int w = std::min(s.width(), dest.width());
+    const int h = std::min(s.height(), dest.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* sp = reinterpret_cast<const quint32*>(s.constScanLine(y));
+        quint32* p = Row(dest, y);
+        for (int x = 0; x < w; ++x)
+            if (A(p[x]) != 0)
+                p[x] = WithRgb(p[x], R(sp[x]), G(sp[x]), B(sp[x]));
+    }
+}
+
+namespace {
+
+bool Is32Bit(const QImage& bitmap)
+{
+    return bitmap.format() == QImage::Format_ARGB32 || bitmap.format() == QImage::Format_RGB32;
+}
+
+} // namespace
+
+void BitmapSetOpaque(QImage& bitmap)
+{
+    if (!Is32Bit(bitmap))
+        return;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        quint32* p = Row(bitmap, y);
+        for (int x = 0; x < bitmap.width(); ++x)
+            p[x] |= 0xFF000000u;
+    }
+}
+
+void BitmapMarkUntouched(QImage& bitmap)
+{
+    if (!Is32Bit(bitmap))
+        return;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        quint32* p = Row(bitmap, y);
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (A(p[x]) == 255)
+                p[x] = 0xFF00FF00u;
+    }
+}
+
+void ClearAlphaWhereMarked(const QImage& marked, QImage& target)
+{
+    if (!Is32Bit(marked))
+        return;
+    EnsureAlphaFormat(target);
+    const int w = std::min(marked.width(), target.width());
+    const int h = std::min(marked.height(), target.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* mp = reinterpret_cast<const quint32*>(marked.constScanLine(y));
+        quint32* p = Row(target, y);
+        for (int x = 0; x < w; ++x)
+            if (A(mp[x]) == 255)
+                p[x] &= 0x00FFFFFFu;
     }
 }
 
