@@ -277,6 +277,7 @@ TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix
     QByteArray bytes = BytesOf([&](TWriter& w) {
         w.WriteString(QStringLiteral("@@MVL-MVK@@"));
         w.WriteInteger(12);
+        w.Write(OldLayoutRecord({-1, -1, -1, -1, -1, -1}));
         // List 0: object (with storage), graphic (embedded), plain field.
         w.WriteInteger(3);
         record(w, ftObjekt, 1, 10, 20, 100, 0, true);
@@ -308,10 +309,11 @@ TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix
     EXPECT_EQ(LoadedContentVersion, 12);
     EXPECT_EQ(Extras(doc), (std::vector<int>{100, 101, 102, 1110, 1111, 1112}));
     EXPECT_EQ(doc.Felder(6).Count(), 0);
-    // Areas by number in the list being read.
-    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, kinds.Area(0, 0));
-    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, kinds.Area(0, 1));
-    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, kinds.Area(1, 1));
+    // Areas by number in the list being read, in the layout just read (the
+    // label page has a single area).
+    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, doc.Layout().GetBereich(0, 0));
+    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, nullptr);
+    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, doc.Layout().GetBereich(1, 1));
     EXPECT_EQ(doc.Felder(0).Items(2)->RelHPos, faRand);
     EXPECT_FLOAT_EQ(doc.Felder(0).Items(2)->PosX, 50);
     EXPECT_NEAR(doc.Felder(0).Items(1)->GetAngle(), 90, 1e-4);
