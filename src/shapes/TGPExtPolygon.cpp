@@ -11,8 +11,7 @@
 
 namespace {
 
-// Bézier factor of a quarter circle.
-constexpr double KQuarter = 0.552284;
+constexpr double KQuarter = QuarterCircleFactor;
 // Flatness of the text-edge scans, in unit-box units.
 constexpr float EdgeFlatness = 0.05f;
 

@@ -59,6 +59,16 @@ void TGPExtPolygons::SetShapeType(int ShapeType)
     }
     FActiveOutline = AddOutline(TGPExtPolygon::CreateByType(this, ShapeType, AdjustFraction(0), AdjustFraction(1),
                                                             AdjustFraction(2), AdjustFraction(3)));
+    // A compound number without its builder still gets the outline of a
+    // compound type: no text edges, no warp and the zero text rectangle.
+    if (IsCompoundShapeType(ShapeType)) {
+        FActiveOutline->TextRect = TGPRectF();
+        FActiveOutline->WarpKind = wkNone;
+        FActiveOutline->SetTopEdgeParts({});
+        FActiveOutline->SetRightEdgeParts({});
+        FActiveOutline->SetBottomEdgeParts({});
+        FActiveOutline->SetLeftEdgeParts({});
+    }
 }
 
 void TGPExtPolygons::Clear()

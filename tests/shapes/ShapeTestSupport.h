@@ -3,11 +3,15 @@
 #pragma once
 #include "common/StreamTestSupport.h"
 #include "foundation/TypedStream.h"
+#include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -38,3 +42,70 @@ inline bool SameBits(float A, float B)
         EXPECT_NEAR((P).X, (X_), (Tol)); \
         EXPECT_NEAR((P).Y, (Y_), (Tol)); \
     } while (0)
+
+// A contact sheet of the catalogue types First to Last, ten to a row: each
+// type's preview (Cell pixels square, filled in grey on a pale ground), its
+// text rectangle in red, for a type with a warp kind its top and bottom
+// text edges in blue and its left and right ones in green (the guides of
+// the text warp, each ending in a dot at its last point), and its number
+// with "w" and the warp kind. For looking at rows as they are written;
+// types without a row yet are crossed out.
+inline QImage ContactSheet(int First, int Last, int Cell = 120)
+{
+    const int Columns = 10, Label = 16;
+    const int Count = std::max(Last - First + 1, 1);
+    const int Rows = (Count + Columns - 1) / Columns;
+    QImage Sheet(Columns * Cell, Rows * (Cell + Label), QImage::Format_RGB32);
+    Sheet.fill(Qt::white);
+    QPainter P(&Sheet);
+    P.setRenderHint(QPainter::Antialiasing);
+    for (int Type = First; Type <= Last; ++Type) {
+        const int Col = (Type - First) % Columns, Row = (Type - First) / Columns;
+        const QPoint Origin(Col * Cell, Row * (Cell + Label));
+        if (!HasShapeBuilder(Type)) {
+            // No row yet: a crossed-out cell.
+            P.setPen(QPen(QColor(0, 0, 0, 40), 1));
+            P.drawLine(Origin + QPoint(6, 6), Origin + QPoint(Cell - 6, Cell - 6));
+            P.drawLine(Origin + QPoint(Cell - 6, 6), Origin + QPoint(6, Cell - 6));
+            P.setPen(Qt::black);
+            P.drawText(QRect(Origin.x(), Origin.y() + Cell - 4, Cell, Label), Qt::AlignCenter, QString::number(Type));
+            continue;
+        }
+        auto S = TGPExtPolygons::CreateWithType(Type);
+        const int Inner = Cell - 12;
+        const QImage Preview = S->CreatePreviewBitmap(Inner, Inner, 0xFF9A9A9Au);
+        P.drawImage(Origin + QPoint(6, 6), Preview);
+        P.setPen(QPen(QColor(0, 0, 0, 60), 1));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(QRect(Origin + QPoint(6, 6), QSize(Inner, Inner)));
+        const TGPRectF Box(float(Origin.x() + 6), float(Origin.y() + 6), float(Inner), float(Inner));
+        const TGPRectF& T = S->TextRect;
+        P.setPen(QPen(Qt::red, 1));
+        P.drawRect(QRectF(Box.X + T.X * Box.Width, Box.Y + T.Y * Box.Height, T.Width * Box.Width,
+                          T.Height * Box.Height));
+        if (S->CanWarpText()) {
+            const TGPExtPolygon& O = *S->Outlines.Items(0);
+            auto Guide = [&](const std::vector<TGPPointF>& G, const QColor& Colour) {
+                if (G.empty())
+                    return;
+                QPolygonF Line;
+                for (const TGPPointF& Q : G)
+                    Line << QPointF(Q.X, Q.Y);
+                P.setPen(QPen(Colour, 2));
+                P.drawPolyline(Line);
+                P.setBrush(Colour);
+                P.drawEllipse(Line.back(), 2.5, 2.5);
+                P.setBrush(Qt::NoBrush);
+            };
+            Guide(O.GetTopGuide(Box), Qt::blue);
+            Guide(O.GetBottomGuide(Box), Qt::blue);
+            Guide(O.GetLeftGuide(Box), Qt::darkGreen);
+            Guide(O.GetRightGuide(Box), Qt::darkGreen);
+        }
+        P.setPen(Qt::black);
+        P.drawText(QRect(Origin.x(), Origin.y() + Cell - 4, Cell, Label), Qt::AlignCenter,
+                   QString::number(Type) + (S->CanWarpText() ? QStringLiteral(" w%1").arg(S->Outlines.Items(0)->WarpKind)
+                                                             : QString()));
+    }
+    return Sheet;
+}

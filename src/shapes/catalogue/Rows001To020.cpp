@@ -1,10 +1,11 @@
-#include "shapes/catalogue/BasicShapes.h"
+#include "shapes/catalogue/CatalogueRows.h"
 
 namespace {
 
 // Type, outline, top, right, bottom, left, warp, text rectangle, stated text
-// rectangle (default adjust values), check allowances.
-const TCatalogueEntry Entries[] = {
+// rectangle (default adjust values), check words, stated part kinds
+// (ShapeCatalogue.h describes the fields).
+const TCatalogueEntry Rows[] = {
     {1, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "0", "1", "2", "3", 0, "unit", "0,0 1,1", "lists-without-warp"},
     // Corners follow the adjust values: A1 top-left, A2 top-right, A3
     // bottom-right, A4 bottom-left, each at radius A/2.
@@ -50,7 +51,7 @@ const TCatalogueEntry Entries[] = {
 
 } // namespace
 
-std::span<const TCatalogueEntry> BasicShapeEntries()
+std::span<const TCatalogueEntry> RowsOfTypes001To020()
 {
-    return Entries;
+    return Rows;
 }
