@@ -136,6 +136,13 @@ TEST(FontPaths, EveryTextPathOpensTheSameFileAndDrawsTheSameCharacter)
         {"Times", u'G'}, {"Courier", u'G'}, {"MS Sans Serif", u'G'}, {"Symbol", u'a'},
         {"Symbol", 0xA5}, {"Wingdings", u'G'}, {"Wingdings", 0xFC},
     };
+    // With MV_FONT_SHEET naming a file, the three renderings of every case
+    // are written side by side into it, for looking at them.
+    const QString sheetFile = qEnvironmentVariable("MV_FONT_SHEET");
+    QImage sheet(3 * kSize, int(std::size(cases)) * kSize, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter sheetPainter(&sheet);
+    int row = 0;
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.Family);
         SCOPED_TRACE(name.toStdString() + " " + std::to_string(int(c.Ch)));
@@ -159,9 +166,15 @@ TEST(FontPaths, EveryTextPathOpensTheSameFileAndDrawsTheSameCharacter)
         EXPECT_EQ(raw.fontTable("head"), face->TableData("head"));
         EXPECT_EQ(raw.fontTable("cmap"), face->TableData("cmap"));
 
-        const TInk a = InkOf(OutlineText(name, QChar(c.Ch)));
-        const TInk b = InkOf(PathText(family, QChar(c.Ch)));
-        const TInk d = InkOf(PlainText(family, QChar(c.Ch)));
+        const QImage pictures[3] = {OutlineText(name, QChar(c.Ch)), PathText(family, QChar(c.Ch)),
+                                    PlainText(family, QChar(c.Ch))};
+        for (int i = 0; i < 3; ++i)
+            sheetPainter.drawImage(i * kSize, row * kSize, pictures[i]);
+        sheetPainter.drawText(4, row * kSize + 14, name);
+        ++row;
+        const TInk a = InkOf(pictures[0]);
+        const TInk b = InkOf(pictures[1]);
+        const TInk d = InkOf(pictures[2]);
         ASSERT_GT(a.Count, 50);
         EXPECT_NEAR(a.Box.width(), b.Box.width(), 3);
         EXPECT_NEAR(a.Box.height(), b.Box.height(), 3);
@@ -169,6 +182,10 @@ TEST(FontPaths, EveryTextPathOpensTheSameFileAndDrawsTheSameCharacter)
         EXPECT_NEAR(a.Box.height(), d.Box.height(), 3);
         EXPECT_GT(Agreement(a, b), 0.8);
         EXPECT_GT(Agreement(a, d), 0.8);
+    }
+    sheetPainter.end();
+    if (!sheetFile.isEmpty()) {
+        EXPECT_TRUE(sheet.save(sheetFile));
     }
 }
 
@@ -178,6 +195,7 @@ TEST(FontPaths, OnlyScalableFilesAreRegistered)
     for (const char* file : {"courier.ttf", "ms_sans_serif.ttf", "system.ttf", "small_fonts.ttf", "fixedsys.ttf"})
         EXPECT_FALSE(RegisterFontFile(QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file))) << file;
     EXPECT_TRUE(gdi::TFontCatalog::IsScalableFontFile(QStringLiteral("/usr/share/wine/fonts/wingding.ttf")));
-    for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies())
+    for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies()) {
         EXPECT_NE(e.Family, QStringLiteral("MS Sans Serif"));
+    }
 }

@@ -144,8 +144,6 @@ bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMat
         m.FilePath = QFile::decodeName(PatternString(match, FC_FILE).toUtf8());
         m.Index = PatternInt(match, FC_INDEX, 0) & 0xFFFF;
         m.Family = PatternString(match, FC_FAMILY);
-        m.Bold = PatternInt(match, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD;
-        m.Italic = PatternInt(match, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
         const bool ok = IsOutlineFormat(match) && QFileInfo::exists(m.FilePath);
         FcPatternDestroy(match);
         if (ok)

@@ -18,8 +18,6 @@ struct TFontMatch
     QString FilePath;
     int Index = 0;
     QString Family;     // the family that was found
-    bool Bold = false;  // the face found is bold / italic
-    bool Italic = false;
 };
 
 struct TFontFamilyEntry

@@ -131,6 +131,28 @@ void ReadCmapSubtable(const TBE& be, uint32_t Off, uint16_t NumGlyphs, std::vect
     }
 }
 
+// What the OS/2 table says of a face's kind: IBM family class, PANOSE
+// numbers and the code page bits (zero where the table is too short).
+struct TOs2Kind
+{
+    int16_t FamilyClass = 0;
+    std::array<uint8_t, 10> Panose{};
+    uint32_t CodePages = 0;
+};
+
+TOs2Kind ReadOs2Kind(const TBE& be, uint32_t Off, uint32_t Len)
+{
+    TOs2Kind k;
+    if (Len < 78)
+        return k;
+    k.FamilyClass = be.S16(Off + 30);
+    for (uint32_t i = 0; i < 10; ++i)
+        k.Panose[i] = be.U8(Off + 32 + i);
+    if (Len >= 86)
+        k.CodePages = be.U32(Off + 78);
+    return k;
+}
+
 std::mutex& FaceCacheMutex()
 {
     static std::mutex m;
@@ -257,17 +279,16 @@ bool TFontFace::Load(const QByteArray& Data, int Index)
         FWeightClass = be.U16(o + 4);
         FStrikeoutSize = be.S16(o + 26);
         FStrikeoutPosition = be.S16(o + 28);
-        FFamilyClass = be.S16(o + 30);
-        for (int i = 0; i < 10; ++i)
-            FPanose[size_t(i)] = be.U8(o + 32 + uint32_t(i));
+        const TOs2Kind kind = ReadOs2Kind(be, o, os2.Length);
+        FFamilyClass = kind.FamilyClass;
+        FPanose = kind.Panose;
+        FCodePageRange1 = kind.CodePages;
         FFsSelection = be.U16(o + 62);
         FTypoAscender = be.S16(o + 68);
         FTypoDescender = be.S16(o + 70);
         FTypoLineGap = be.S16(o + 72);
         FWinAscent = be.U16(o + 74);
         FWinDescent = be.U16(o + 76);
-        if (os2.Length >= 86)
-            FCodePageRange1 = be.U32(o + 78);
         if (os2.Length >= 96 && be.U16(o) >= 2) {
             FXHeight = be.S16(o + 86);
             FCapHeight = be.S16(o + 88);
@@ -773,22 +794,13 @@ bool TFontFace::ProbeKind(const QString& FilePath, int Index, uint8_t& FamilyKin
     };
     const QByteArray os2 = table(0x4F532F32, 96), post = table(0x706F7374, 16), cmap = table(0x636D6170, 4 + 8 * 64);
     const TBE ob(os2), pb(post), cb(cmap);
-    std::array<uint8_t, 10> panose{};
-    int16_t familyClass = 0;
-    uint32_t codePages = 0;
-    if (os2.size() >= 78) {
-        familyClass = ob.S16(30);
-        for (uint32_t i = 0; i < 10; ++i)
-            panose[i] = ob.U8(32 + i);
-        if (os2.size() >= 86)
-            codePages = ob.U32(78);
-    }
+    const TOs2Kind kind = ReadOs2Kind(ob, 0, uint32_t(os2.size()));
     const bool fixed = post.size() >= 16 && pb.U32(12) != 0;
     bool symbolMap = false;
     for (uint32_t i = 0; i < cb.U16(2) && cb.Has(4 + i * 8, 8); ++i)
         symbolMap = symbolMap || (cb.U16(4 + i * 8) == 3 && cb.U16(6 + i * 8) == 0);
-    FamilyKind = FamilyKindOf(fixed, panose, familyClass);
-    Symbol = symbolMap || (codePages & 0x80000000u) != 0;
+    FamilyKind = FamilyKindOf(fixed, kind.Panose, kind.FamilyClass);
+    Symbol = symbolMap || (kind.CodePages & 0x80000000u) != 0;
     return true;
 }
 

@@ -386,7 +386,7 @@ TTextMetric TGdiFont::GetTextMetrics() const
     tm.AveCharWidth = f.XAvgCharWidth() > 0 ? scaled(f.XAvgCharWidth()) : scaled(f.AdvanceWidth(f.GlyphIndex('x')));
     tm.MaxCharWidth = scaled(f.XMax() - f.XMin());
     tm.Weight = FSimulatedBold ? WeightBold : (f.HasOs2() ? f.WeightClass() : ((f.MacStyle() & 1) ? WeightBold : WeightNormal));
-    tm.Italic = (FSimulatedItalic || (f.FsSelection() & 1) || (f.MacStyle() & 2)) ? 1 : 0;
+    tm.Italic = (FSimulatedItalic || f.IsItalicFace()) ? 1 : 0;
     tm.Underlined = FLogFont.Underline ? 1 : 0;
     tm.StruckOut = FLogFont.StrikeOut ? 1 : 0;
     tm.PitchAndFamily = uint8_t(f.FamilyKind() | TmpfVector | TmpfTrueType | (f.IsFixedPitch() ? 0 : TmpfFixedPitch));

@@ -252,7 +252,7 @@ TEST(GdiFont, WindowsFamiliesResolveToInstalledTwins)
     }
     TFontMatch bold;
     ASSERT_TRUE(TFontCatalog::Match(QStringLiteral("Arial"), true, false, bold));
-    EXPECT_TRUE(bold.Bold);
+    EXPECT_TRUE(TFontFace::Open(bold.FilePath, bold.Index)->IsBoldFace());
 
     TLogFont lf;
     lf.Height = -100;
