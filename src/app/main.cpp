@@ -4,9 +4,12 @@
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
 #include "foundation/GdiPStuff.h"
+#include "foundation/ProductConstants.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/RegistryHelpers.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/TDataID.h"
+#include "foundation/TExtDialog.h"
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TPrinter.h"
 #include "foundation/TTextPool.h"
@@ -21,8 +24,10 @@
 namespace {
 
 // Start-up before any window exists: folders and the debug protocol, the
-// registry store and the platform codecs, fonts, hint texts, the texture and
-// structure catalogues, and the shape catalogue with its picker previews.
+// registry store and the platform codecs, fonts, the central start-up with
+// the shared data folders and their first-run copies, the product constants,
+// hint texts, the texture and structure catalogues, and the shape catalogue
+// with its picker previews.
 void StartProgram()
 {
     InitBasics();
@@ -30,10 +35,12 @@ void StartProgram()
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();
+    CentralStartup();
+    ProductStartup();
     ApplyHintSettings();
     SetSoftBackgroundBlur(ImageGaussBlur);
     InitFills();
-    LoadFillCatalogues();
+    LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
     InitShapeModel();
 
@@ -50,10 +57,41 @@ void StartProgram()
     }
 }
 
+// The settings: read from "MVL.opt", or once from the registry values of an
+// older version when the file does not exist yet. Values of the page view
+// that always start the same are reset.
+void LoadProgramSettings()
+{
+    if (!OpenSettings(SettingsFileName)) {
+        MigrateRegistrySettings();
+        SaveSettings();
+    }
+    LoadDiscPrinterSettings();
+    ProgramSettings.Entwurf = false;
+    ProgramSettings.MarkInnere = true;
+    ProgramSettings.MarkKnickL = true;
+}
+
+// Writes the settings; a failure is shown, the program still ends.
+void SaveProgramSettings()
+{
+    try {
+        SaveSettings();
+        CloseSettings();
+    } catch (const Exception& E) {
+        TExtDialog Dialog;
+        Dialog.DialogType = mtError;
+        Dialog.Info = {QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:"), QStringLiteral("%s")};
+        Dialog.ExecuteFmtArgs(E.Message());
+    }
+}
+
 void EndProgram()
 {
     FreeSharedPrinter();
     DoneShapeModel();
+    ProductShutdown();
+    CentralShutdown();
     DoneBasics();
 }
 
@@ -66,6 +104,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Varno"));
 
     StartProgram();
+    LoadProgramSettings();
     // The sheet types: the shipped schema file is copied for the user when
     // missing; what could not be read is reported once the window stands.
     const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
@@ -78,6 +117,7 @@ int main(int argc, char** argv)
         QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
     const int Result = app.exec();
 
+    SaveProgramSettings();
     EndProgram();
     return Result;
 }

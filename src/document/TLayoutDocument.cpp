@@ -205,6 +205,10 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
             QFile::remove(tempName);
             throw EWriteError();
         }
+        // When a killed save had left the backup as a second name of the
+        // document, the rename above found one file under both names and
+        // kept the temporary name.
+        QFile::remove(backupTemp);
     }
     // rename replaces the old document in one step.
     if (::rename(NativePath(tempName).c_str(), NativePath(docName).c_str()) != 0) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <numbers>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,6 +208,120 @@ TEST_F(LayoutDocumentTest, OlderFormatsLoad)
     }
 }
 
+// A graphic field stand-in of old documents: its record says whether its
+// metafile is embedded; the metafile follows in the appendix as "EMF", a
+// length byte and the bytes.
+class TOldGrafikFeld : public TTestFeld
+{
+public:
+    TOldGrafikFeld(TFeldBereich* bereich, TPreview* view, float x, float y)
+        : TTestFeld(bereich, view, x, y, ftGrafik)
+    {
+    }
+    void ReadFrom(TReader& reader) override
+    {
+        TTestFeld::ReadFrom(reader);
+        Embedded = reader.ReadBoolean();
+    }
+    void ReadAppendix(QIODevice& stream) override
+    {
+        if (!Embedded)
+            return;
+        const QByteArray head = stream.read(4);
+        if (head.size() != 4 || !head.startsWith("EMF"))
+            throw EReadError();
+        Metafile = stream.read(quint8(head[3]));
+    }
+    bool Embedded = false;
+    QByteArray Metafile;
+};
+
+std::unique_ptr<TFeldBasis> CreateOldGrafikFeld(TFeldBereich* b, TPreview* v, float x, float y)
+{
+    return std::make_unique<TOldGrafikFeld>(b, v, x, y);
+}
+
+// A document of format 12: no content version and no pools, six field lists
+// of old-form records naming their area by its number in the list being
+// read, and the old appendix order: per list first the embedded metafiles of
+// its graphic fields, then the storages of its object fields.
+TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix)
+{
+    struct TKindScope
+    {
+        TFeldCreator Old = RegisterFeldKind(ftGrafik, CreateOldGrafikFeld);
+        ~TKindScope() { RegisterFeldKind(ftGrafik, Old); }
+    } grafikKind;
+    // Old base record: area number, four Integer geometry values, the follow
+    // flags, the anchors, the angle (content version above 7) and the turn
+    // flag (above 8); then the test kinds' own values.
+    auto record = [](TWriter& w, int kind, int area, int x, int y, int extra, double angle, bool flag) {
+        w.WriteInteger(FeldTagOf(kind));
+        w.WriteInteger(area);
+        w.WriteInteger(x);
+        w.WriteInteger(y);
+        w.WriteInteger(200);
+        w.WriteInteger(100);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(faRand);
+        w.WriteInteger(faAbsolut);
+        w.WriteFloat(angle);
+        w.WriteBoolean(true);
+        w.WriteInteger(extra);
+        if (kind == ftGrafik || kind == ftObjekt)
+            w.WriteBoolean(flag);
+    };
+    QByteArray bytes = BytesOf([&](TWriter& w) {
+        w.WriteString(QStringLiteral("@@MVL-MVK@@"));
+        w.WriteInteger(12);
+        // List 0: object (with storage), graphic (embedded), plain field.
+        w.WriteInteger(3);
+        record(w, ftObjekt, 1, 10, 20, 100, 0, true);
+        record(w, ftGrafik, 2, 30, 40, 101, -std::numbers::pi / 2, true);
+        record(w, ftFlaeche, 1, 50, 60, 102, 0, false);
+        // List 1: graphic (not embedded), graphic (embedded), object (with storage).
+        w.WriteInteger(3);
+        record(w, ftGrafik, 1, 0, 0, 110, 0, false);
+        record(w, ftGrafik, 1, 0, 0, 111, 0, true);
+        record(w, ftObjekt, 2, 0, 0, 112, 0, true);
+        for (int k = 2; k < 6; ++k)
+            w.WriteInteger(0);
+    });
+    auto storage = [](const QByteArray& data) {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        WriteOleStorage(buf, TOleStorage{1, data});
+        return b;
+    };
+    bytes += QByteArray("EMF\x03m-0", 7) + storage("ole-0") + QByteArray("EMF\x04m-11", 8) + storage("ole-1");
+
+    TLayoutDocument doc;
+    Add(doc, 6, 0, 300, 300, 1); // the printable-disc list is emptied
+    WriteFile(Path(QStringLiteral("alt.pvl")), bytes);
+    doc.Load(Path(QStringLiteral("alt.pvl")));
+
+    EXPECT_EQ(LoadedFormatVersion, 12);
+    EXPECT_EQ(LoadedContentVersion, 12);
+    EXPECT_EQ(Extras(doc), (std::vector<int>{100, 101, 102, 1110, 1111, 1112}));
+    EXPECT_EQ(doc.Felder(6).Count(), 0);
+    // Areas by number in the list being read.
+    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, kinds.Area(0, 0));
+    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, kinds.Area(0, 1));
+    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, kinds.Area(1, 1));
+    EXPECT_EQ(doc.Felder(0).Items(2)->RelHPos, faRand);
+    EXPECT_FLOAT_EQ(doc.Felder(0).Items(2)->PosX, 50);
+    EXPECT_NEAR(doc.Felder(0).Items(1)->GetAngle(), 90, 1e-4);
+    // The appendix in the old order.
+    EXPECT_EQ(static_cast<TOldGrafikFeld*>(doc.Felder(0).Items(1))->Metafile, QByteArray("m-0"));
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(doc.Felder(0).Items(0))->Storage.Data, QByteArray("ole-0"));
+    EXPECT_TRUE(static_cast<TOldGrafikFeld*>(doc.Felder(1).Items(0))->Metafile.isEmpty());
+    EXPECT_EQ(static_cast<TOldGrafikFeld*>(doc.Felder(1).Items(1))->Metafile, QByteArray("m-11"));
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(doc.Felder(1).Items(2))->Storage.Data, QByteArray("ole-1"));
+    EXPECT_EQ(doc.DocumentName, QStringLiteral("alt"));
+}
+
 // The open document stays as it was when another file cannot be opened.
 TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
 {
@@ -336,10 +451,21 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
 
+    // A save killed after its backup step leaves the backup as a second name
+    // of the document; the next save still leaves no temporary name.
+    const QByteArray second = ReadAll(base + QStringLiteral(".mvk"));
+    QFile::remove(base + QStringLiteral(".mvbak"));
+    ASSERT_EQ(::link(QFile::encodeName(base + QStringLiteral(".mvk")).constData(),
+                     QFile::encodeName(base + QStringLiteral(".mvbak")).constData()),
+              0);
+    doc.Save(base, true);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
+
     // Without the option the backup is left alone and no temporary file stays.
     Add(doc, 0, 0, 500, 300, 3);
     doc.Save(base, false);
-    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     TLayoutDocument back;
     back.Load(base + QStringLiteral(".mvk"));

@@ -1,5 +1,7 @@
 #include "foundation/TExtDialog.h"
 
+#include "common/ModalWindow.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -13,19 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs Action on the modal window as soon as it is shown.
-void WhenShown(std::function<void(QDialog*)> Action)
-{
-    auto Poll = std::make_shared<std::function<void()>>();
-    *Poll = [Action, Poll] {
-        if (auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget()); W && W->isVisible())
-            Action(W);
-        else
-            QTimer::singleShot(5, *Poll);
-    };
-    QTimer::singleShot(0, *Poll);
-}
 
 QPushButton* ButtonAt(QDialog* W, int Position)
 {

@@ -109,6 +109,8 @@ TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
     EXPECT_EQ(Caps.MediaTypes[2].Name, QStringLiteral("Bedruckbare CD oder DVD"));
     EXPECT_EQ(Caps.DefaultMediaType, PrintNumbers::MediaStandard);
 
+    EXPECT_TRUE(Caps.CanDuplex);
+    EXPECT_EQ(Caps.DefaultDuplex, 1);
     EXPECT_EQ(Caps.LandscapeAngle, 270);
     EXPECT_EQ(Caps.DpiX, 300);
     EXPECT_EQ(Caps.DpiY, 300);
@@ -147,4 +149,16 @@ TEST(CupsPrintDevice, ReadsTheSameQueueThroughIpp)
     EXPECT_EQ(Caps.MediaTypes[0].Number, PrintNumbers::MediaStandard);
     EXPECT_EQ(Caps.MediaTypes[1].Number, PrintNumbers::MediaGlossy);
     EXPECT_EQ(Caps.DefaultMediaType, PrintNumbers::MediaStandard);
+}
+
+TEST(CupsPrintDevice, TheRawDefaultQueueHasNoCapabilities)
+{
+    const QString Raw = qEnvironmentVariable("MV_CUPS_RAW_QUEUE");
+    TCupsPrintDevice Cups;
+    if (Raw.isEmpty() || !Cups.PrinterNames().contains(Raw))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no raw CUPS test queue (scripts/test runs a private one)");
+    EXPECT_EQ(Cups.DefaultPrinterName(), Raw);
+    TDeviceCaps Caps;
+    EXPECT_FALSE(Cups.ReadCaps(Raw, Caps));
+    EXPECT_TRUE(Caps.Papers.isEmpty());
 }
