@@ -1,7 +1,7 @@
 #include "foundation/TMyMemIniFile.h"
 
 #include "foundation/Basics.h"
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "foundation/TypedStream.h"
 
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <QBuffer>
 #include <QIODevice>

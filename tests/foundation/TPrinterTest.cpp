@@ -33,6 +33,8 @@ class PrinterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A shared printer left by another test works on another printer system.
+        FreeSharedPrinter();
         Device.Names = {QStringLiteral("Laser"), QStringLiteral("Tinte"), QStringLiteral("Kaputt")};
         Device.Default = QStringLiteral("Laser");
         Device.Caps[QStringLiteral("Laser")] = TestCaps(90);

@@ -109,6 +109,8 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
         }
         text = stripped;
     }
+    // Symbol fonts draw the glyphs the font layer gives each character.
+    text = Family.TextForFace(text, Style);
 
     // Paragraphs at CR, LF or CR LF; each is broken into lines.
     struct TRaw { QString Text; int Start; int Length; };

@@ -539,3 +539,44 @@ TEST(TGPBitmap, ReadPicturesReportTheirSourceFormat)
 }
 
 } // namespace
+
+// GDI+ joins: a mitred join ends in a point that is cut off at the miter
+// limit (measured in pen widths from the inner corner); a "clipped" mitred
+// join becomes a bevel beyond the limit. An 8 degree spike of a pen 8 wide
+// has a miter 14.3 widths long: the mitred join reaches 22.7 pixels beyond
+// the apex, the others stop near it (round: 4 pixels).
+TEST(TGPGraphics, LineJoinsOnASpikeAndARightAngle)
+{
+    const float a = 4.0f * float(M_PI) / 180.0f;
+    const TGPPointF spike[] = {{150 - 100 * std::cos(a), 100 - 100 * std::sin(a)}, {150, 100},
+        {150 - 100 * std::cos(a), 100 + 100 * std::sin(a)}};
+    const TGPPointF corner[] = {{30, 170}, {100, 170}, {100, 120}};
+    struct Case { TGPLineJoin Join; bool At3, At15, Corner; };
+    const Case cases[] = {
+        {TGPLineJoin::Miter, true, true, true},
+        {TGPLineJoin::MiterClipped, false, false, true},
+        {TGPLineJoin::Bevel, false, false, false},
+        {TGPLineJoin::Round, true, false, false},
+    };
+    // Plain caps take the one-pass stroke, a triangle cap the figure-wise one.
+    for (TGPLineCap cap : {TGPLineCap::Flat, TGPLineCap::Triangle}) {
+        for (const Case& c : cases) {
+            TCanvas cv(200, 200);
+            TGPPen pen(kBlack, 8);
+            pen.SetLineJoin(c.Join);
+            pen.SetStartCap(cap);
+            cv.G->DrawLines(pen, spike);
+            TGPPen wide(kBlack, 10);
+            wide.SetLineJoin(c.Join);
+            wide.SetStartCap(cap);
+            cv.G->DrawLines(wide, corner);
+            const auto msg = ::testing::Message() << "join " << int(c.Join) << " cap " << int(cap);
+            EXPECT_EQ(cv.At(153, 100) == kBlack, c.At3) << msg;
+            EXPECT_EQ(cv.At(165, 100) == kBlack, c.At15) << msg;
+            EXPECT_EQ(cv.At(180, 100), kWhite) << msg; // beyond the cut at 22.7
+            EXPECT_EQ(cv.At(146, 100), kBlack) << msg;
+            EXPECT_EQ(GetRed(cv.At(104, 174)) < 128, c.Corner) << msg;
+            EXPECT_EQ(cv.At(98, 168), kBlack) << msg;
+        }
+    }
+}

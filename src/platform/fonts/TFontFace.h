@@ -5,6 +5,7 @@
 #pragma once
 #include <QByteArray>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -58,10 +59,21 @@ public:
     // The character map has entries in U+F020..U+F0FF.
     bool UsesSymbolRange() const { return FUsesSymbolRange; }
 
-    // Glyph of a Unicode code unit; for symbol fonts codes 0x20..0xFF reach
-    // the glyphs at U+F020..U+F0FF (or the byte map of a symbol font without
-    // that range). 0 when the font has no glyph for it.
+    // The one mapping of text onto symbol fonts, used by every text path:
+    // a character is addressed by its Windows-1252 byte (characters without
+    // one keep their code when it is below 0x100), and symbol fonts keep the
+    // glyph of byte B at U+F000 + B. Other characters come back unchanged.
+    static uint32_t SymbolCharCode(uint32_t Char);
+
+    // Glyph of a Unicode code unit; symbol fonts map the character through
+    // SymbolCharCode (or through the byte map of a symbol font without the
+    // U+F0xx range). 0 when the font has no glyph for it.
     uint16_t GlyphIndex(uint32_t Code) const;
+    // Text whose characters reach, through the face's own character map,
+    // the glyphs GlyphIndex gives the characters of Text, so that text laid
+    // out by another engine draws the same glyphs. Only symbol fonts change
+    // anything; the length stays the same.
+    QString TextForCharacterMap(QStringView Text) const;
     bool HasGlyphFor(uint32_t Code) const { return GlyphIndex(Code) != 0; }
 
     int AdvanceWidth(uint16_t Glyph) const;
@@ -72,6 +84,9 @@ public:
     bool GlyphContours(uint16_t Glyph, std::vector<TContour>& Contours) const;
     // Cubic outline of a CFF glyph in font units (y up).
     QPainterPath CffGlyphPath(uint16_t Glyph) const;
+
+    // The bytes of a table of the face (empty when it has none).
+    QByteArray TableData(const char* Tag) const;
 
     bool HasKernTable() const { return !FKernGlyphPairs.empty(); }
     // Kerning pairs among the given characters, in font units: from the
@@ -84,6 +99,10 @@ public:
     int16_t XMax() const { return FXMax; }
     int16_t YMax() const { return FYMax; }
     uint16_t MacStyle() const { return FMacStyle; }
+    // Whether the face itself is bold or italic (weight class or style bits);
+    // other requests are simulated.
+    bool IsBoldFace() const { return (FHasOs2 ? FWeightClass >= 600 : false) || (FMacStyle & 1); }
+    bool IsItalicFace() const { return (FFsSelection & 1) || (FMacStyle & 2); }
     // hhea
     int16_t HheaAscender() const { return FHheaAscender; }
     int16_t HheaDescender() const { return FHheaDescender; }
@@ -138,6 +157,7 @@ private:
     // table spans inside FData
     struct TSpan { uint32_t Offset = 0; uint32_t Length = 0; };
     TSpan FGlyf, FLoca, FHmtx, FCff;
+    std::vector<std::pair<uint32_t, TSpan>> FTables;
 
     uint16_t FUnitsPerEm = 1000;
     uint16_t FNumGlyphs = 0;
@@ -174,6 +194,13 @@ private:
     mutable std::mutex FKernMutex;
     mutable std::vector<uint16_t> FKernCacheChars;
     mutable std::vector<TCodeKern> FKernCache;
+
+    mutable std::once_flag FGlyphCodesOnce;
+    mutable std::vector<uint16_t> FGlyphCodes; // glyph -> a character that maps to it
+
+    // CFF outlines come from one raw font of the face, made on first use.
+    mutable std::mutex FCffMutex;
+    mutable std::unique_ptr<QRawFont> FCffFont;
 };
 
 } // namespace gdi

@@ -1,4 +1,4 @@
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -65,20 +65,36 @@ bool IsOutlineFormat(FcPattern* p)
     return format == QLatin1String("TrueType") || format == QLatin1String("CFF");
 }
 
+// The Windows families documents name, each with its metric twin.
+const std::pair<const char*, const char*> kTwins[] = {
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+};
+
 } // namespace
 
-bool TFontCatalog::AddFontFolder(const QString& Folder)
+bool TFontCatalog::IsScalableFontFile(const QString& File)
 {
-    std::lock_guard lock(CatalogMutex());
-    const QByteArray path = QFile::encodeName(Folder);
-    const bool ok = FcConfigAppFontAddDir(Config(), reinterpret_cast<const FcChar8*>(path.constData()));
-    Cache() = {};
-    ++GenerationCounter();
-    return ok;
+    const QByteArray path = QFile::encodeName(File);
+    FcFontSet* set = FcFontSetCreate();
+    bool scalable = false;
+    if (FcFileScan(set, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(path.constData()), FcTrue))
+        for (int i = 0; i < set->nfont && !scalable; ++i)
+            scalable = IsOutlineFormat(set->fonts[i]);
+    FcFontSetDestroy(set);
+    return scalable;
 }
 
 bool TFontCatalog::AddFontFile(const QString& File)
 {
+    if (!IsScalableFontFile(File))
+        return false;
     std::lock_guard lock(CatalogMutex());
     const QByteArray path = QFile::encodeName(File);
     const bool ok = FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.constData()));
@@ -128,30 +144,86 @@ bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMat
         m.FilePath = QFile::decodeName(PatternString(match, FC_FILE).toUtf8());
         m.Index = PatternInt(match, FC_INDEX, 0) & 0xFFFF;
         m.Family = PatternString(match, FC_FAMILY);
-        m.Bold = PatternInt(match, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD;
-        m.Italic = PatternInt(match, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
         const bool ok = IsOutlineFormat(match) && QFileInfo::exists(m.FilePath);
         FcPatternDestroy(match);
         if (ok)
             Result = m;
         return ok;
     };
-    if (!tryMatch(Family) && !tryMatch(QStringLiteral("sans-serif")) && !tryMatch(QString()))
+    // A family that is installed, or has an installed twin, is asked for by
+    // that name; anything else goes through fontconfig's substitutes.
+    const QString resolved = ResolveFamilyLocked(Family);
+    if (!tryMatch(resolved.isEmpty() ? Family : resolved) && !tryMatch(QStringLiteral("sans-serif"))
+        && !tryMatch(QString()))
         return false;
     Cache().Matches.insert(key, Result);
     return true;
 }
 
+QString TFontCatalog::ResolveFamily(const QString& Family)
+{
+    std::lock_guard lock(CatalogMutex());
+    return ResolveFamilyLocked(Family);
+}
+
+std::vector<std::pair<QString, QString>> TFontCatalog::TwinFamilies()
+{
+    std::lock_guard lock(CatalogMutex());
+    std::vector<std::pair<QString, QString>> result;
+    for (const auto& [windows, twin] : kTwins) {
+        const QString name = QString::fromLatin1(windows);
+        if (FindFamilyLocked(name))
+            continue;
+        if (const TFontFamilyEntry* e = FindFamilyLocked(QString::fromLatin1(twin)))
+            result.push_back({name, e->Family});
+    }
+    return result;
+}
+
+bool TFontCatalog::FamilyEntry(const QString& Family, TFontFamilyEntry& Entry)
+{
+    std::lock_guard lock(CatalogMutex());
+    const TFontFamilyEntry* e = FindFamilyLocked(Family);
+    if (e)
+        Entry = *e;
+    return e != nullptr;
+}
+
+QString TFontCatalog::ResolveFamilyLocked(const QString& Family)
+{
+    if (Family.isEmpty())
+        return {};
+    if (const TFontFamilyEntry* e = FindFamilyLocked(Family))
+        return e->Family;
+    for (const auto& [windows, twin] : kTwins)
+        if (Family.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
+            if (const TFontFamilyEntry* e = FindFamilyLocked(QString::fromLatin1(twin)))
+                return e->Family;
+    return {};
+}
+
+const TFontFamilyEntry* TFontCatalog::FindFamilyLocked(const QString& Family)
+{
+    const std::vector<TFontFamilyEntry>& families = OutlineFamiliesLocked();
+    const auto it = std::lower_bound(families.begin(), families.end(), Family,
+        [](const TFontFamilyEntry& e, const QString& name) { return e.Family.compare(name, Qt::CaseInsensitive) < 0; });
+    return it != families.end() && it->Family.compare(Family, Qt::CaseInsensitive) == 0 ? &*it : nullptr;
+}
+
 bool TFontCatalog::HasFamily(const QString& Family)
 {
-    const auto families = OutlineFamilies();
-    return std::any_of(families.begin(), families.end(),
-        [&](const TFontFamilyEntry& e) { return e.Family.compare(Family, Qt::CaseInsensitive) == 0; });
+    std::lock_guard lock(CatalogMutex());
+    return FindFamilyLocked(Family) != nullptr;
 }
 
 std::vector<TFontFamilyEntry> TFontCatalog::OutlineFamilies()
 {
     std::lock_guard lock(CatalogMutex());
+    return OutlineFamiliesLocked();
+}
+
+const std::vector<TFontFamilyEntry>& TFontCatalog::OutlineFamiliesLocked()
+{
     if (Cache().Families)
         return *Cache().Families;
     FcPattern* pattern = FcPatternCreate();
@@ -189,8 +261,8 @@ std::vector<TFontFamilyEntry> TFontCatalog::OutlineFamilies()
     std::sort(families.begin(), families.end(), [](const TFontFamilyEntry& a, const TFontFamilyEntry& b) {
         return a.Family.compare(b.Family, Qt::CaseInsensitive) < 0;
     });
-    Cache().Families = families;
-    return families;
+    Cache().Families = std::move(families);
+    return *Cache().Families;
 }
 
 } // namespace gdi

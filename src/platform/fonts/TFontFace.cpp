@@ -1,4 +1,5 @@
-#include "platform/gdi/TFontFace.h"
+#include "platform/fonts/TFontFace.h"
+#include "platform/base/Cp1252.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <QFile>
@@ -130,6 +131,28 @@ void ReadCmapSubtable(const TBE& be, uint32_t Off, uint16_t NumGlyphs, std::vect
     }
 }
 
+// What the OS/2 table says of a face's kind: IBM family class, PANOSE
+// numbers and the code page bits (zero where the table is too short).
+struct TOs2Kind
+{
+    int16_t FamilyClass = 0;
+    std::array<uint8_t, 10> Panose{};
+    uint32_t CodePages = 0;
+};
+
+TOs2Kind ReadOs2Kind(const TBE& be, uint32_t Off, uint32_t Len)
+{
+    TOs2Kind k;
+    if (Len < 78)
+        return k;
+    k.FamilyClass = be.S16(Off + 30);
+    for (uint32_t i = 0; i < 10; ++i)
+        k.Panose[i] = be.U8(Off + 32 + i);
+    if (Len >= 86)
+        k.CodePages = be.U32(Off + 78);
+    return k;
+}
+
 std::mutex& FaceCacheMutex()
 {
     static std::mutex m;
@@ -209,6 +232,13 @@ bool TFontFace::Load(const QByteArray& Data, int Index)
         return {};
     };
 
+    for (uint32_t i = 0; i < numTables; ++i) {
+        const uint32_t r = dir + 12 + i * 16;
+        const uint32_t off = be.U32(r + 8), len = be.U32(r + 12);
+        if (be.Has(off, len))
+            FTables.push_back({be.U32(r), TSpan{off, len}});
+    }
+
     const TSpan head = table("head"), hhea = table("hhea"), maxp = table("maxp"), cmap = table("cmap");
     if (head.Length < 54 || hhea.Length < 36 || maxp.Length < 6 || cmap.Length < 4)
         return false;
@@ -249,17 +279,16 @@ bool TFontFace::Load(const QByteArray& Data, int Index)
         FWeightClass = be.U16(o + 4);
         FStrikeoutSize = be.S16(o + 26);
         FStrikeoutPosition = be.S16(o + 28);
-        FFamilyClass = be.S16(o + 30);
-        for (int i = 0; i < 10; ++i)
-            FPanose[size_t(i)] = be.U8(o + 32 + uint32_t(i));
+        const TOs2Kind kind = ReadOs2Kind(be, o, os2.Length);
+        FFamilyClass = kind.FamilyClass;
+        FPanose = kind.Panose;
+        FCodePageRange1 = kind.CodePages;
         FFsSelection = be.U16(o + 62);
         FTypoAscender = be.S16(o + 68);
         FTypoDescender = be.S16(o + 70);
         FTypoLineGap = be.S16(o + 72);
         FWinAscent = be.U16(o + 74);
         FWinDescent = be.U16(o + 76);
-        if (os2.Length >= 86)
-            FCodePageRange1 = be.U32(o + 78);
         if (os2.Length >= 96 && be.U16(o) >= 2) {
             FXHeight = be.S16(o + 86);
             FCapHeight = be.S16(o + 88);
@@ -364,15 +393,62 @@ bool TFontFace::Load(const QByteArray& Data, int Index)
     return FNumGlyphs > 0;
 }
 
+uint32_t TFontFace::SymbolCharCode(uint32_t Char)
+{
+    if (Char >= 0xF020 && Char <= 0xF0FF)
+        return Char;
+    uint32_t byte = Char;
+    if (Char >= 0x100 || (Char >= 0x80 && Char <= 0x9F)) {
+        const char16_t c = char16_t(Char);
+        bool lossless = false;
+        const QByteArray b = Char < 0x10000 ? EncodeCp1252(QStringView(&c, 1), &lossless) : QByteArray();
+        if (lossless && b.size() == 1)
+            byte = uint8_t(b[0]);
+    }
+    return byte >= 0x20 && byte <= 0xFF ? 0xF000 + byte : Char;
+}
+
 uint16_t TFontFace::GlyphIndex(uint32_t Code) const
 {
-    if (FIsSymbol && Code >= 0x20 && Code <= 0xFF) {
-        if (FUsesSymbolRange && FBmpMap[0xF000 + Code] != 0)
-            return FBmpMap[0xF000 + Code];
-        if (!FByteMap.empty() && FByteMap[Code] != 0)
-            return FByteMap[Code];
+    if (FIsSymbol) {
+        const uint32_t symbol = SymbolCharCode(Code);
+        if (symbol != Code || (Code >= 0xF020 && Code <= 0xF0FF)) {
+            if (FUsesSymbolRange && FBmpMap[symbol] != 0)
+                return FBmpMap[symbol];
+            if (!FByteMap.empty() && FByteMap[symbol - 0xF000] != 0)
+                return FByteMap[symbol - 0xF000];
+        }
     }
     return Code < 0x10000 ? FBmpMap[Code] : 0;
+}
+
+QString TFontFace::TextForCharacterMap(QStringView Text) const
+{
+    if (!FIsSymbol)
+        return Text.toString();
+    std::call_once(FGlyphCodesOnce, [this] {
+        FGlyphCodes.assign(FNumGlyphs, 0);
+        auto symbolRange = [](uint32_t c) { return c >= 0xF000 && c <= 0xF0FF; };
+        for (uint32_t c = 1; c < 0x10000; ++c) {
+            const uint16_t g = FBmpMap[c];
+            if (g == 0 || g >= FGlyphCodes.size())
+                continue;
+            uint16_t& code = FGlyphCodes[g];
+            // A code outside the symbol range reaches the glyph through a
+            // Unicode table too, so it is preferred.
+            if (code == 0 || (symbolRange(code) && !symbolRange(c)))
+                code = uint16_t(c);
+        }
+    });
+    QString result = Text.toString();
+    for (QChar& ch : result) {
+        const uint16_t c = ch.unicode();
+        const uint16_t g = GlyphIndex(c);
+        if (g == 0 || FBmpMap[c] == g || g >= FGlyphCodes.size() || FGlyphCodes[g] == 0)
+            continue;
+        ch = QChar(FGlyphCodes[g]);
+    }
+    return result;
 }
 
 std::vector<uint16_t> TFontFace::MappedCodes() const
@@ -582,11 +658,23 @@ bool TFontFace::LoadGlyph(uint16_t Glyph, std::vector<TContour>& Contours, int D
 
 QPainterPath TFontFace::CffGlyphPath(uint16_t Glyph) const
 {
-    QRawFont raw(FData, FUnitsPerEm);
-    if (!raw.isValid())
+    std::lock_guard lock(FCffMutex);
+    if (!FCffFont)
+        FCffFont = std::make_unique<QRawFont>(FData, FUnitsPerEm);
+    if (!FCffFont->isValid())
         return {};
     // QRawFont gives y down; turn it back to font units with y up.
-    return QTransform(1, 0, 0, -1, 0, 0).map(raw.pathForGlyph(Glyph));
+    return QTransform(1, 0, 0, -1, 0, 0).map(FCffFont->pathForGlyph(Glyph));
+}
+
+QByteArray TFontFace::TableData(const char* Tag) const
+{
+    const uint32_t want = uint32_t(uint8_t(Tag[0])) << 24 | uint32_t(uint8_t(Tag[1])) << 16
+        | uint32_t(uint8_t(Tag[2])) << 8 | uint8_t(Tag[3]);
+    for (const auto& [tag, span] : FTables)
+        if (tag == want)
+            return FData.mid(qsizetype(span.Offset), qsizetype(span.Length));
+    return {};
 }
 
 std::vector<TCodeKern> TFontFace::KerningPairs(const std::vector<uint16_t>& Characters) const
@@ -706,22 +794,13 @@ bool TFontFace::ProbeKind(const QString& FilePath, int Index, uint8_t& FamilyKin
     };
     const QByteArray os2 = table(0x4F532F32, 96), post = table(0x706F7374, 16), cmap = table(0x636D6170, 4 + 8 * 64);
     const TBE ob(os2), pb(post), cb(cmap);
-    std::array<uint8_t, 10> panose{};
-    int16_t familyClass = 0;
-    uint32_t codePages = 0;
-    if (os2.size() >= 78) {
-        familyClass = ob.S16(30);
-        for (uint32_t i = 0; i < 10; ++i)
-            panose[i] = ob.U8(32 + i);
-        if (os2.size() >= 86)
-            codePages = ob.U32(78);
-    }
+    const TOs2Kind kind = ReadOs2Kind(ob, 0, uint32_t(os2.size()));
     const bool fixed = post.size() >= 16 && pb.U32(12) != 0;
     bool symbolMap = false;
     for (uint32_t i = 0; i < cb.U16(2) && cb.Has(4 + i * 8, 8); ++i)
         symbolMap = symbolMap || (cb.U16(4 + i * 8) == 3 && cb.U16(6 + i * 8) == 0);
-    FamilyKind = FamilyKindOf(fixed, panose, familyClass);
-    Symbol = symbolMap || (codePages & 0x80000000u) != 0;
+    FamilyKind = FamilyKindOf(fixed, kind.Panose, kind.FamilyClass);
+    Symbol = symbolMap || (kind.CodePages & 0x80000000u) != 0;
     return true;
 }
 
