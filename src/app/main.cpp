@@ -1,5 +1,6 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the window, and the matching shutdown.
+#include "controls/ControlsStartup.h"
 #include "document/TBlaetterPool.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
@@ -37,6 +38,7 @@ void StartProgram()
     RegisterProgramFonts();
     CentralStartup();
     ProductStartup();
+    InitControls();
     ApplyHintSettings();
     SetSoftBackgroundBlur(ImageGaussBlur);
     InitFills();

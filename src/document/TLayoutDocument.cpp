@@ -1,6 +1,8 @@
 #include "document/TLayoutDocument.h"
 
 #include "document/TFeldBereich.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutSection.h"
 #include "foundation/ContentVersion.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -90,9 +92,15 @@ public:
 } // namespace
 
 TLayoutDocument::TLayoutDocument(TPreview* view)
-    : FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
+    : FLayout(std::make_unique<TLayoutBlatt>()), FLayoutSection(std::make_unique<TLayoutSection>(*FLayout)),
+      FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
       FStrukturen(std::make_unique<TStructureSection>())
 {
+    Sections.Layout = FLayoutSection.get();
+    if (!GetLayoutBlatt())
+        SetLayoutBlatt(FLayout.get());
+    if (!FeldLayout)
+        FeldLayout = FLayout.get();
     for (auto& felder : FFelder)
         felder = std::make_unique<TFelder>(view);
     Sections.Textures = FTextures.get();
@@ -100,7 +108,15 @@ TLayoutDocument::TLayoutDocument(TPreview* view)
     Sections.Pictures = FBilderPool.get();
 }
 
-TLayoutDocument::~TLayoutDocument() = default;
+TLayoutDocument::~TLayoutDocument()
+{
+    for (auto& felder : FFelder)
+        felder.reset();
+    if (GetLayoutBlatt() == FLayout.get())
+        SetLayoutBlatt(nullptr);
+    if (FeldLayout == FLayout.get())
+        FeldLayout = nullptr;
+}
 
 // --- writing ---------------------------------------------------------------------
 
