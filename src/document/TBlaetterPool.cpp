@@ -94,6 +94,10 @@ bool TBlaetterPool::ReadFrom(TReader& reader, int schemaVersion)
     } sortAtEnd{*this};
 
     NextId = reader.ReadInteger();
+    // A next identifier that an entry already has would give two sheet
+    // types one identifier.
+    for (const auto& info : FItems)
+        NextId = std::max(NextId, info->Id + 1);
     const qint32 count = reader.ReadInteger();
     // A sheet-type record takes far more than one byte per entry.
     if (count < 0 || count > reader.Remaining())
@@ -104,8 +108,6 @@ bool TBlaetterPool::ReadFrom(TReader& reader, int schemaVersion)
         auto info = std::make_unique<TBlattInfo>();
         info->ReadFrom(reader, schemaVersion);
         hasDisc = hasDisc || info->Kind == skDisc;
-        // A next identifier that an entry already has would give two sheet
-        // types one identifier.
         NextId = std::max(NextId, info->Id + 1);
         FItems.push_back(std::move(info));
     }

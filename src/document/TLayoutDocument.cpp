@@ -1,6 +1,9 @@
 #include "document/TLayoutDocument.h"
 
 #include "document/TFeldBereich.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutSection.h"
+#include "document/TPreviewImage.h"
 #include "foundation/ContentVersion.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -90,9 +93,17 @@ public:
 } // namespace
 
 TLayoutDocument::TLayoutDocument(TPreview* view)
-    : FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
+    : FLayout(std::make_unique<TLayoutBlatt>()), FLayoutSection(std::make_unique<TLayoutSection>(*FLayout)),
+      FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
       FStrukturen(std::make_unique<TStructureSection>())
 {
+    FPreviewSection = std::make_unique<TPreviewSection>(*this);
+    Sections.Preview = FPreviewSection.get();
+    Sections.Layout = FLayoutSection.get();
+    if (!GetLayoutBlatt())
+        SetLayoutBlatt(FLayout.get());
+    if (!FeldLayout)
+        FeldLayout = FLayout.get();
     for (auto& felder : FFelder)
         felder = std::make_unique<TFelder>(view);
     Sections.Textures = FTextures.get();
@@ -100,7 +111,15 @@ TLayoutDocument::TLayoutDocument(TPreview* view)
     Sections.Pictures = FBilderPool.get();
 }
 
-TLayoutDocument::~TLayoutDocument() = default;
+TLayoutDocument::~TLayoutDocument()
+{
+    for (auto& felder : FFelder)
+        felder.reset();
+    if (GetLayoutBlatt() == FLayout.get())
+        SetLayoutBlatt(nullptr);
+    if (FeldLayout == FLayout.get())
+        FeldLayout = nullptr;
+}
 
 // --- writing ---------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // sections and object storages, older formats, refused and damaged files,
 // and saving through the temporary file with the backup.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "foundation/ContentVersion.h"
 
@@ -24,6 +25,7 @@ class LayoutDocumentTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
@@ -93,7 +95,7 @@ protected:
                 if (content > 20)
                     w.WriteBoolean(false);
             }
-        });
+        }) + LayoutRecord(format, content);
     }
 
     QTemporaryDir dir;
@@ -138,9 +140,10 @@ TEST_F(LayoutDocumentTest, EmptyDocumentIsWrittenExactly)
     buf.open(QIODevice::WriteOnly);
     doc.WriteDocument(buf);
     // Magic, format 13, content version 27, no preview, empty texture,
-    // structure and picture pools, seven empty field lists, no appendix.
+    // structure and picture pools, the layout sheet, seven empty field
+    // lists, no appendix.
     const QByteArray expected = QByteArray("\x06\x0B@@MVL-MVK@@", 13) + QByteArray("\x02\x0D\x02\x1B", 4)
-        + QByteArray("\x08\x08\x08\x08", 4) + QByteArray("\x02\x00", 2).repeated(7);
+        + QByteArray("\x08\x08\x08\x08", 4) + LayoutRecordFor(27) + QByteArray("\x02\x00", 2).repeated(7);
     EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
 }
 
@@ -275,6 +278,7 @@ TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix
     QByteArray bytes = BytesOf([&](TWriter& w) {
         w.WriteString(QStringLiteral("@@MVL-MVK@@"));
         w.WriteInteger(12);
+        w.Write(OldLayoutRecord({-1, -1, -1, -1, -1, -1}));
         // List 0: object (with storage), graphic (embedded), plain field.
         w.WriteInteger(3);
         record(w, ftObjekt, 1, 10, 20, 100, 0, true);
@@ -306,10 +310,11 @@ TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix
     EXPECT_EQ(LoadedContentVersion, 12);
     EXPECT_EQ(Extras(doc), (std::vector<int>{100, 101, 102, 1110, 1111, 1112}));
     EXPECT_EQ(doc.Felder(6).Count(), 0);
-    // Areas by number in the list being read.
-    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, kinds.Area(0, 0));
-    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, kinds.Area(0, 1));
-    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, kinds.Area(1, 1));
+    // Areas by number in the list being read, in the layout just read (the
+    // label page has a single area).
+    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, doc.Layout().GetBereich(0, 0));
+    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, nullptr);
+    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, doc.Layout().GetBereich(1, 1));
     EXPECT_EQ(doc.Felder(0).Items(2)->RelHPos, faRand);
     EXPECT_FLOAT_EQ(doc.Felder(0).Items(2)->PosX, 50);
     EXPECT_NEAR(doc.Felder(0).Items(1)->GetAngle(), 90, 1e-4);
@@ -422,13 +427,17 @@ TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndLeavesTheOpenDocument)
             ADD_FAILURE() << "loaded at " << cut;
         } catch (const ELayoutReadError& e) {
             EXPECT_EQ(e.Message(), MsgReadErrorText());
+        } catch (const ELayoutError& e) {
+            // Cut inside the layout sheet: its reader reports the failure.
+            EXPECT_EQ(e.Message(), MsgLayoutErrorText());
         }
         ASSERT_EQ(Extras(target), extras) << cut;
         ASSERT_EQ(textures2.Entries, QStringList{QStringLiteral("offen")}) << cut;
         ASSERT_EQ(LoadedContentVersion, 26) << cut;
     }
-    // Through the file: the same, and the whole file loads.
-    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() / 2));
+    // Through the file, cut in the field lists: the same, and the whole
+    // file loads.
+    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() - 400));
     EXPECT_THROW(target.Load(Path(QStringLiteral("kurz.mvk"))), ELayoutReadError);
     EXPECT_EQ(Extras(target), extras);
     target.Load(Path(QStringLiteral("voll.mvk")));

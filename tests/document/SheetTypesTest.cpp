@@ -406,12 +406,13 @@ TEST_F(SheetSchemaFileTest, StartUpCopiesTheShippedFileOnlyWhenMissing)
     const QString shared = dir.path() + QStringLiteral("/share/");
     const QString common = dir.path() + QStringLiteral("/common/");
     QDir().mkpath(shared);
-    const QByteArray shipped = SchemaFile(2, 2, {{0, skLabel}, {1, skDisc}}).B;
+    // Identifiers no other test gives to the program's pool.
+    const QByteArray shipped = SchemaFile(2, 502, {{500, skLabel}, {501, skDisc}}).B;
     WriteFile(shared + SheetSchemaFileName(), shipped);
     EXPECT_EQ(LoadSheetSchemas(shared, common), QString());
     EXPECT_EQ(SheetSchemaPath, common + SheetSchemaFileName());
     EXPECT_EQ(ReadAll(SheetSchemaPath), shipped);
-    EXPECT_EQ(BlaetterPool().FindById(1)->Kind, skDisc);
+    EXPECT_EQ(BlaetterPool().FindById(501)->Kind, skDisc);
 
     // The user's own file stays.
     const QByteArray own = SchemaFile(2, 8, {{7, skDisc}}).B;
