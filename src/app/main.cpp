@@ -1,6 +1,8 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the window, and the matching shutdown.
+#include "controls/ControlsStartup.h"
 #include "document/TBlaetterPool.h"
+#include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
 #include "foundation/GdiPStuff.h"
@@ -37,12 +39,14 @@ void StartProgram()
     RegisterProgramFonts();
     CentralStartup();
     ProductStartup();
+    InitControls();
     ApplyHintSettings();
     SetSoftBackgroundBlur(ImageGaussBlur);
     InitFills();
     LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
     InitShapeModel();
+    RegisterPreviewImageFormat();
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing

@@ -3,6 +3,7 @@
 // printing (MV_REQUIRE_PRINTING=1, as in continuous integration): there the
 // same reason fails the test.
 #pragma once
+#include <QString>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 

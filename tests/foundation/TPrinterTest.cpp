@@ -421,6 +421,10 @@ TEST_F(PrinterTest, SetupDialogWorksOnACopy)
 {
     TPrinter& P = SharedPrinter();
     const TDevMode Before = *P.DevMode();
+    // The dialog lists what its printer's own printer system offers, not
+    // what the printer system installed since then offers.
+    TFakePrintDevice Other;
+    SetPrintDevice(&Other);
 
     auto Edit = [](bool Confirm) {
         WhenShown([Confirm](QDialog* Dialog) {

@@ -1,6 +1,7 @@
 // Adjustable builders, generators and the rebuild after an adjust change,
 // with the outlines the catalogue states for types 1 to 20.
 #include "ShapeTestSupport.h"
+#include "foundation/GeometryHelpers.h"
 #include "shapes/catalogue/OutlineNotation.h"
 
 #include <cmath>
@@ -135,10 +136,48 @@ TEST(Generators, CornerBuilderEdgeCases)
     auto Big = Outline(2, {1, 0, 0, 0});
     EXPECT_EQ(Big->Parts.Items(0)->StartPoint, TGPPointF(0.5f, 0));
     EXPECT_EQ(Big->Parts.Items(6)->EndPoint, TGPPointF(0, 0.5f));
-    // Type 4 text rectangle with different corners.
-    auto Trbl = Outline(4, {0, 0.4f, 0, 0.2f});
-    ExpectRect(Trbl->TextRect, 0.1f - 0.70711f * 0.2f, 0.29289f * 0.2f, 1 - 0.2f + 0.70711f * 0.1f,
-               1 - 0.29289f * 0.1f, 1e-5f, "type 4");
+}
+
+// The text rectangle of a corner type takes each side from its own two
+// corners: with unequal corners it stays inside the outline, with equal ones
+// it keeps the figures of turning the shared corner point.
+TEST(Generators, CornerTextRectanglesStayInside)
+{
+    const std::array<float, 4> Unequal[] = {
+        {0.2f, 0.4f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 0.6f}, {0, 0.6f, 0, 0.2f},
+        {1, 0, 0.3f, 0.5f},       {0.1f, 0.9f, 0.4f, 0.7f}, {0.6f, 0.2f, 1, 0},
+    };
+    for (int Type = 2; Type <= 5; ++Type)
+        for (const std::array<float, 4>& A : Unequal) {
+            auto O = Outline(Type, A);
+            const TGPRectF& R = O->TextRect;
+            const std::string Name = "type " + std::to_string(Type) + " at " + std::to_string(A[0]) + " "
+                                     + std::to_string(A[1]) + " " + std::to_string(A[2]) + " " + std::to_string(A[3]);
+            EXPECT_GT(R.Width, 0) << Name;
+            EXPECT_GT(R.Height, 0) << Name;
+            // Each corner, a hair towards the middle (corners of equal radii
+            // lie on their arcs), is inside the outline.
+            const float E = 1e-4f;
+            for (const TGPPointF& P : {TGPPointF(R.X + E, R.Y + E), TGPPointF(R.GetRight() - E, R.Y + E),
+                                       TGPPointF(R.GetRight() - E, R.GetBottom() - E),
+                                       TGPPointF(R.X + E, R.GetBottom() - E)})
+                EXPECT_TRUE(O->Path().IsVisible(P)) << Name << ": " << P.X << "," << P.Y;
+        }
+    // Equal corners: the corner point turned about its arc's centre.
+    for (float A : {0.2f, 0.5f}) {
+        const double Rr = A / 2.0;
+        auto Turned = [](double Cx, double Cy, double Px, double Py, double Deg) {
+            return RotatePointF(TGPPointF(float(Cx), float(Cy)), TGPPointF(float(Px), float(Py)),
+                                float(Deg * RadPerDegree));
+        };
+        const TGPPointF ConvexTL = Turned(Rr, Rr, Rr, 0, -45), ConvexBR = Turned(1 - Rr, 1 - Rr, 1 - Rr, 1, -45);
+        const TGPPointF ConcaveTL = Turned(0, 0, Rr, 0, 45), ConcaveBR = Turned(1, 1, 1 - Rr, 1, 45);
+        for (int Type = 2; Type <= 5; ++Type) {
+            const TGPRectF R = Outline(Type, {A, A, A, A})->TextRect;
+            const TGPPointF TL = Type == 5 ? ConcaveTL : ConvexTL, BR = Type == 5 ? ConcaveBR : ConvexBR;
+            EXPECT_EQ(R, TGPRectF(TL.X, TL.Y, BR.X - TL.X, BR.Y - TL.Y)) << Type << " " << A;
+        }
+    }
 }
 
 TEST(Generators, PolygonsAndStars)

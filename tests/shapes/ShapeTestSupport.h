@@ -43,6 +43,38 @@ inline bool SameBits(float A, float B)
         EXPECT_NEAR((P).Y, (Y_), (Tol)); \
     } while (0)
 
+// While it lives, compound type Type is built as the unit square (one
+// outline of four lines, made as a compound builder makes its outlines);
+// the type's own builder, if any, comes back afterwards. For tests of what
+// every compound shape does, independent of the catalogue's rows.
+class TScopedUnitSquareCompound
+{
+public:
+    explicit TScopedUnitSquareCompound(int Type) : FType(Type)
+    {
+        if (const TCompoundBuilder* Own = FindCompoundBuilder(Type))
+            FSaved = *Own;
+        RegisterCompoundBuilder(Type, {&Build, nullptr});
+    }
+    ~TScopedUnitSquareCompound() { RegisterCompoundBuilder(FType, FSaved); }
+    TScopedUnitSquareCompound(const TScopedUnitSquareCompound&) = delete;
+    TScopedUnitSquareCompound& operator=(const TScopedUnitSquareCompound&) = delete;
+
+private:
+    static void Build(TGPExtPolygons& S, const void*)
+    {
+        auto O = std::make_unique<TGPExtPolygon>(&S);
+        const TGPPointF C[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+            O->AddPart(std::make_unique<TGPPolyLinePart>(C[i], C[(i + 1) % 4], O.get()));
+        O->UpdatePath();
+        S.SetActiveOutline(S.AddOutline(std::move(O)));
+    }
+
+    int FType;
+    TCompoundBuilder FSaved;
+};
+
 // A contact sheet of the catalogue types First to Last, ten to a row: each
 // type's preview (Cell pixels square, filled in grey on a pale ground), its
 // text rectangle in red, for a type with a warp kind its top and bottom
