@@ -2,6 +2,7 @@
 // depend on each other, the window, and the matching shutdown.
 #include "controls/ControlsStartup.h"
 #include "document/TBlaetterPool.h"
+#include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
 #include "foundation/GdiPStuff.h"
@@ -45,6 +46,7 @@ void StartProgram()
     LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
     InitShapeModel();
+    RegisterPreviewImageFormat();
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing

@@ -3,6 +3,7 @@
 #include "document/TFeldBereich.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutSection.h"
+#include "document/TPreviewImage.h"
 #include "foundation/ContentVersion.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -96,6 +97,8 @@ TLayoutDocument::TLayoutDocument(TPreview* view)
       FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
       FStrukturen(std::make_unique<TStructureSection>())
 {
+    FPreviewSection = std::make_unique<TPreviewSection>(*this);
+    Sections.Preview = FPreviewSection.get();
     Sections.Layout = FLayoutSection.get();
     if (!GetLayoutBlatt())
         SetLayoutBlatt(FLayout.get());

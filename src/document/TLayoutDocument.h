@@ -130,7 +130,7 @@ private:
     std::unique_ptr<TLayoutBlatt> FLayout;
     std::unique_ptr<TDocumentSection> FLayoutSection;
     std::array<std::unique_ptr<TFelder>, SheetKindCount> FFelder;
-    std::unique_ptr<TDocumentSection> FBilderPool, FTextures, FStrukturen;
+    std::unique_ptr<TDocumentSection> FBilderPool, FTextures, FStrukturen, FPreviewSection;
 };
 
 // Object storages of the raw appendix: "BDOC", Int32 draw aspect, Int32 byte

@@ -25,6 +25,7 @@ class LayoutDocumentTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
