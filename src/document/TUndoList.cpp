@@ -128,3 +128,32 @@ QString TUndoList::LastCaption() const
 {
     return FEntries.empty() ? QString() : FEntries.back().Caption;
 }
+
+void PushUndo(const QString& caption)
+{
+    if (UndoList)
+        UndoList->PushUndo(caption);
+}
+
+int PopUndo()
+{
+    return UndoList ? UndoList->PopUndo() : 0;
+}
+
+void DropLastUndo()
+{
+    if (UndoList)
+        UndoList->DropLastUndo();
+}
+
+void DropOldestUndo()
+{
+    if (UndoList)
+        UndoList->DropOldestUndo();
+}
+
+void ClearUndo()
+{
+    if (UndoList)
+        UndoList->ClearUndo();
+}

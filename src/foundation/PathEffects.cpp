@@ -62,7 +62,7 @@ TGPPen MakeJoinPen(ARGB Color, float Width, bool RoundJoins, TGPLineJoin Other)
 
 // Ring counts come from outside data (text effects and field shadows of a
 // document): a damaged value must not make the drawing run for ever.
-constexpr int MaxRings = 4096;
+constexpr int MaxRings = 1024;
 
 bool Finite(float V)
 {
@@ -70,7 +70,7 @@ bool Finite(float V)
 }
 
 // Bitmaps of soft shadows and text backgrounds hold at most this many pixels.
-constexpr double MaxEffectPixels = 64.0 * 1024 * 1024;
+constexpr double MaxEffectPixels = 16.0 * 1024 * 1024;
 
 } // namespace
 
