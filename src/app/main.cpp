@@ -17,6 +17,7 @@
 #include "foundation/TTextPool.h"
 #include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
+#include "platform/scanner/TTwain32.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void StartProgram()
     RegisterShapeCatalogue();
     InitShapeModel();
     RegisterPreviewImageFormat();
+    CreateSharedTwain(ProductName);
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing
@@ -92,6 +94,7 @@ void SaveProgramSettings()
 
 void EndProgram()
 {
+    FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();
     ProductShutdown();

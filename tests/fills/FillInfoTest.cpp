@@ -474,3 +474,27 @@ TEST_F(FillInfo, PreviewShowsPatternElementsOverTheLayer)
     }
     EXPECT_EQ(PixelAt(Empty, 2, 2), 0xFFFFFFFFu);
 }
+
+TEST_F(FillInfo, PathAdjustedDrawingFollowsTheOutlineWidth)
+{
+    auto F = TFillInfo::CreateBlend(bfColor1, 0xFF0000FF, 0xFF0000FF, true, 1);
+    TGPGraphicsPath Square;
+    Square.AddRectangle(TGPRectF(10, 10, 40, 40));
+    struct Case
+    {
+        int Mode;
+        bool At7, At13, At30;
+    };
+    // Mode 0 the path; 1 with the band of the outline (width 10) added; 2
+    // with it taken away.
+    for (const Case& C : {Case{0, false, true, true}, Case{1, true, true, true}, Case{2, false, false, true}}) {
+        SCOPED_TRACE(C.Mode);
+        const QImage Image = Render(60, 60, [&](TGPGraphics& G) {
+            F->DrawInPathAdjusted(G, TGPRectF(10, 10, 40, 40), Square, 10, C.Mode);
+        });
+        EXPECT_EQ(PixelAt(Image, 7, 30) == 0xFF0000FFu, C.At7);
+        EXPECT_EQ(PixelAt(Image, 13, 30) == 0xFF0000FFu, C.At13);
+        EXPECT_EQ(PixelAt(Image, 30, 30) == 0xFF0000FFu, C.At30);
+        EXPECT_EQ(PixelAt(Image, 2, 2), 0xFFFFFFFFu);
+    }
+}
