@@ -100,8 +100,7 @@ void BuildPool(TBlaetterPool& pool)
 
     // Cardboard sleeves, 125 x 125 mm with 15 mm glue flaps.
     for (auto [name, opening, corners] : {std::tuple{"CD-Papphülle, Öffnung oben, Laschen schräg", 1, 1},
-                                          std::tuple{"CD-Papphülle, Öffnung oben, Laschen gerundet", 1, 2},
-                                          std::tuple{"CD-Papphülle, Öffnung seitlich rechts", 2, 1}}) {
+                                          std::tuple{"CD-Papphülle, Öffnung oben, Laschen gerundet", 1, 2}}) {
         TBlattInfo& t = Add(pool, skSleeve, name);
         t.Sleeve.Width = 1250;
         t.Sleeve.Height = 1250;

@@ -17,6 +17,7 @@
 #include "foundation/TTextPool.h"
 #include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
+#include "platform/scanner/TTwain32.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ void StartProgram()
     RegisterShapeCatalogue();
     InitShapeModel();
     RegisterPreviewImageFormat();
+    CreateSharedTwain(ProductName);
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing
@@ -91,6 +93,7 @@ void SaveProgramSettings()
 
 void EndProgram()
 {
+    FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();
     ProductShutdown();

@@ -9,6 +9,7 @@
 #include "foundation/TypedStream.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <array>
@@ -126,4 +127,33 @@ void TUndoList::ClearUndo()
 QString TUndoList::LastCaption() const
 {
     return FEntries.empty() ? QString() : FEntries.back().Caption;
+}
+
+void PushUndo(const QString& caption)
+{
+    if (UndoList)
+        UndoList->PushUndo(caption);
+}
+
+int PopUndo()
+{
+    return UndoList ? UndoList->PopUndo() : 0;
+}
+
+void DropLastUndo()
+{
+    if (UndoList)
+        UndoList->DropLastUndo();
+}
+
+void DropOldestUndo()
+{
+    if (UndoList)
+        UndoList->DropOldestUndo();
+}
+
+void ClearUndo()
+{
+    if (UndoList)
+        UndoList->ClearUndo();
 }

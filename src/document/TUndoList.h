@@ -48,5 +48,11 @@ private:
     std::deque<TEntry> FEntries;
 };
 
-// The program's undo list, set by the main window (none before).
+// The program's undo list, set by the main window (none before), and its
+// operations; without a list they do nothing.
 extern TUndoList* UndoList;
+void PushUndo(const QString& caption);
+int PopUndo();
+void DropLastUndo();
+void DropOldestUndo();
+void ClearUndo();

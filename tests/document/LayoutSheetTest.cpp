@@ -520,3 +520,39 @@ TEST_F(LayoutSheetDocumentTest, FormatTwelveLoadsSixPagesAndSixLists)
     EXPECT_EQ(l.DataFileName, QStringLiteral("Filme.mvd"));
     EXPECT_EQ(l.MediumKey, 4711);
 }
+
+TEST(LayoutSheetTest, LabelAndDiscClipToTheirRingOthersToTheRectangle)
+{
+    TBlaetterPool pool;
+    TLayoutBlatt layout(&pool);
+    auto label = TBlattInfo::CreateForKind(skLabel);
+    label->Label = {100, 40};
+    auto disc = TBlattInfo::CreateForKind(skDisc);
+    disc->Disc.OuterDiameter = 100;
+    disc->Disc.InnerDiameter = 40;
+    layout.SetBlattInfo(skLabel, label.get());
+    layout.SetBlattInfo(skDisc, disc.get());
+    struct Case
+    {
+        int Kind;
+        bool Exact;
+        bool Ring;
+    };
+    for (const Case c : {Case{skLabel, true, true}, Case{skDisc, true, true}, Case{skLabel, false, false},
+                         Case{skCover, true, false}}) {
+        QImage image(120, 120, QImage::Format_ARGB32);
+        image.fill(0xFF000000u);
+        {
+            TGPGraphics g(&image);
+            g.SetPageUnit(TGPUnit::Pixel);
+            layout.GetSeite(c.Kind)->ClipToSheetShape(g, c.Exact, TGPRectF(10, 10, 100, 100));
+        }
+        // White inside the clip, black (untouched) outside it.
+        EXPECT_EQ(image.pixel(60, 20), 0xFFFFFFFFu) << c.Kind;                     // on the ring
+        EXPECT_EQ(image.pixel(60, 60), c.Ring ? 0xFF000000u : 0xFFFFFFFFu) << c.Kind; // the hole
+        EXPECT_EQ(image.pixel(13, 13), c.Ring ? 0xFF000000u : 0xFFFFFFFFu) << c.Kind; // a corner
+        EXPECT_EQ(image.pixel(5, 60), 0xFF000000u) << c.Kind;
+    }
+    layout.SetBlattInfo(skLabel, nullptr);
+    layout.SetBlattInfo(skDisc, nullptr);
+}

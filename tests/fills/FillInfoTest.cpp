@@ -89,6 +89,32 @@ std::unique_ptr<TFillInfo> ReadBack(const QByteArray& Bytes, quint8 Layout,
     return F;
 }
 
+// A picture record of content versions 9 to 12 without its effect block:
+// not embedded, folder and file name, the frame in platform values, the
+// cut-out, transparency and the effect.
+void WriteOldPictureRecord(TWriter& W, const QString& FileName)
+{
+    W.WriteBoolean(false);
+    W.WriteString(QString());
+    W.WriteString(FileName);
+    W.WriteInteger(0);
+    W.WriteBoolean(false);
+    W.WriteInteger(0);
+    W.WriteBoolean(false);
+    W.WriteInteger(0);
+    W.WriteInteger(0);
+    W.WriteBoolean(false);
+    W.WriteInteger(0);
+    W.WriteBoolean(true);
+    for (int I = 0; I < 4; ++I)
+        W.WriteInteger(0);
+    W.WriteBoolean(false);
+    W.WriteBoolean(true);
+    W.WriteInteger(0);
+    W.WriteInteger(0);
+    W.WriteInteger(50);
+}
+
 ARGB BlendColor1(const TFillInfo& F)
 {
     const auto* B = dynamic_cast<const TFillBlending*>(F.FirstLayer());
@@ -191,12 +217,11 @@ TEST_F(FillInfo, OlderRecordsReadToTheirValues)
 
 TEST_F(FillInfo, IntermediateRecordWithPictureReadsEachKindInBothLayouts)
 {
-    // The picture record inside is that of the current content version;
-    // gradients without alphas are covered by the oldest record above.
+    // The picture record inside is that of the content version being read.
     TBildBasis Picture;
     Picture.DateiName = QStringLiteral("Foto.jpg");
     for (quint8 Layout : {quint8(1), quint8(2)})
-        for (int Version : {ContentVersion})
+        for (int Version : {9, 10, ContentVersion})
             for (qint32 OldKind : {1, 2, 3, 4}) {
                 SCOPED_TRACE(testing::Message() << int(Layout) << "/" << Version << "/" << OldKind);
                 SetLoadedVersions(LayoutFormatVersion, Version);
@@ -215,7 +240,10 @@ TEST_F(FillInfo, IntermediateRecordWithPictureReadsEachKindInBothLayouts)
                     if (Version >= 10)
                         for (int V : {7, 0xFF, 255, 0, 255})
                             W.WriteInteger(V);
-                    Picture.WriteTo(W, false);
+                    if (Version < 13)
+                        WriteOldPictureRecord(W, QStringLiteral("Foto.jpg"));
+                    else
+                        Picture.WriteTo(W, false);
                     if (Layout == 2)
                         W.WriteBoolean(true);
                     W.WriteInteger(4711);
@@ -445,4 +473,28 @@ TEST_F(FillInfo, PreviewShowsPatternElementsOverTheLayer)
         TFillInfo::DrawPreview(nullptr, Canvas, Empty.rect());
     }
     EXPECT_EQ(PixelAt(Empty, 2, 2), 0xFFFFFFFFu);
+}
+
+TEST_F(FillInfo, PathAdjustedDrawingFollowsTheOutlineWidth)
+{
+    auto F = TFillInfo::CreateBlend(bfColor1, 0xFF0000FF, 0xFF0000FF, true, 1);
+    TGPGraphicsPath Square;
+    Square.AddRectangle(TGPRectF(10, 10, 40, 40));
+    struct Case
+    {
+        int Mode;
+        bool At7, At13, At30;
+    };
+    // Mode 0 the path; 1 with the band of the outline (width 10) added; 2
+    // with it taken away.
+    for (const Case& C : {Case{0, false, true, true}, Case{1, true, true, true}, Case{2, false, false, true}}) {
+        SCOPED_TRACE(C.Mode);
+        const QImage Image = Render(60, 60, [&](TGPGraphics& G) {
+            F->DrawInPathAdjusted(G, TGPRectF(10, 10, 40, 40), Square, 10, C.Mode);
+        });
+        EXPECT_EQ(PixelAt(Image, 7, 30) == 0xFF0000FFu, C.At7);
+        EXPECT_EQ(PixelAt(Image, 13, 30) == 0xFF0000FFu, C.At13);
+        EXPECT_EQ(PixelAt(Image, 30, 30) == 0xFF0000FFu, C.At30);
+        EXPECT_EQ(PixelAt(Image, 2, 2), 0xFFFFFFFFu);
+    }
 }

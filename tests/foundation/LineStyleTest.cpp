@@ -3,6 +3,9 @@
 #include "foundation/TLineStyle.h"
 #include "foundation/TypedStream.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
 #include <numeric>
 
@@ -101,4 +104,21 @@ TEST(LineStyles, LineStyleRecordAndPen)
     EXPECT_FLOAT_EQ(Pen->GetWidth(), 2.5f);
     EXPECT_EQ(Pen->GetLineStyle(), 3);
     EXPECT_EQ(Pen->GetDashPattern(), (std::vector<float>{2, 2}));
+}
+
+TEST(LineStyles, DashStyleSample)
+{
+    QImage Image(40, 12, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::black);
+    {
+        QPainter Canvas(&Image);
+        Canvas.setBrush(Qt::white);
+        DrawDashStyleSample(Canvas, TGPDashStyle::Solid, QRect(0, 0, 40, 12), false);
+    }
+    // White background, a grey line through the middle from 2 to 37.
+    EXPECT_EQ(Image.pixel(20, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(Image.pixel(20, 6), qRgb(128, 128, 128));
+    EXPECT_EQ(Image.pixel(3, 6), qRgb(128, 128, 128));
+    EXPECT_EQ(Image.pixel(1, 6), qRgb(255, 255, 255));
+    EXPECT_EQ(Image.pixel(38, 6), qRgb(255, 255, 255));
 }

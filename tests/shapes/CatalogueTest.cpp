@@ -177,6 +177,8 @@ TEST(OutlineNotation, QuadraticFormsAnchorsAndMaps)
     EXPECT_EQ(M[1].Control1.Eval(Default), TGPPointF(0, 0.5f));
     const TOutlineSpec T = ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0; map 1-y,x");
     EXPECT_EQ(Ends(T), Ends(TurnQuarters(ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0"), 1)));
+    const TOutlineSpec Back = ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0; reverse");
+    EXPECT_EQ(Ends(Back), Ends(ReverseOutline(ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0"))));
     for (const char* Bad : {"start 0,0; L 1,0; map x,x", "start 0,0; L 1,0; map 2-x,y", "start 0,0; map 1-x"})
         EXPECT_THROW(ParseOutline(Bad), EOutlineNotation) << Bad;
 

@@ -20,36 +20,6 @@ std::unique_ptr<TGPExtPolygon> Outline(int Type, std::array<float, 4> A)
     return TGPExtPolygon::CreateByType(nullptr, Type, A[0], A[1], A[2], A[3]);
 }
 
-// The parts of O written in the catalogue notation's terms: kind and points.
-void ExpectOutline(const TGPExtPolygon& O, const char* Notation, float Tol, const std::string& Label)
-{
-    const TOutlineSpec Spec = ParseOutline(Notation);
-    ASSERT_EQ(O.Parts.Count(), int(Spec.size())) << Label;
-    const std::array<float, 4> None{0, 0, 0, 0};
-    for (int i = 0; i < O.Parts.Count(); ++i) {
-        const TGPPolyBasisPart* P = O.Parts.Items(i);
-        const TPartSpec& S = Spec[size_t(i)];
-        SCOPED_TRACE(Label + " part " + std::to_string(i));
-        EXPECT_EQ(P->Kind(), S.Kind);
-        EXPECT_POINT_NEAR(P->StartPoint, S.Start.Eval(None).X, S.Start.Eval(None).Y, Tol);
-        EXPECT_POINT_NEAR(P->EndPoint, S.End.Eval(None).X, S.End.Eval(None).Y, Tol);
-        if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(P))
-            EXPECT_POINT_NEAR(B3->ControlPoint, S.Control1.Eval(None).X, S.Control1.Eval(None).Y, Tol);
-        if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(P)) {
-            EXPECT_POINT_NEAR(B4->ControlPoint1, S.Control1.Eval(None).X, S.Control1.Eval(None).Y, Tol);
-            EXPECT_POINT_NEAR(B4->ControlPoint2, S.Control2.Eval(None).X, S.Control2.Eval(None).Y, Tol);
-        }
-    }
-}
-
-void ExpectRect(const TGPRectF& R, float X0, float Y0, float X1, float Y1, float Tol, const std::string& Label)
-{
-    EXPECT_NEAR(R.X, X0, Tol) << Label;
-    EXPECT_NEAR(R.Y, Y0, Tol) << Label;
-    EXPECT_NEAR(R.X + R.Width, X1, Tol) << Label;
-    EXPECT_NEAR(R.Y + R.Height, Y1, Tol) << Label;
-}
-
 } // namespace
 
 // Outlines of the adjustable and basic types as the catalogue states them.

@@ -5,6 +5,7 @@
 #include "foundation/TypedStream.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
+#include "shapes/catalogue/OutlineNotation.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QBuffer>
@@ -12,8 +13,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 inline void EnsureCatalogue()
 {
@@ -42,6 +45,45 @@ inline bool SameBits(float A, float B)
         EXPECT_NEAR((P).X, (X_), (Tol)); \
         EXPECT_NEAR((P).Y, (Y_), (Tol)); \
     } while (0)
+
+// The parts of O against an outline in the catalogue notation: kinds, start
+// and end points, and with Controls the control points too (leave them out
+// where the catalogue leaves the curves to the implementer).
+inline void ExpectOutline(const TGPExtPolygon& O, const char* Notation, float Tol, const std::string& Label,
+                          bool Controls = true)
+{
+    const TOutlineSpec Spec = ParseOutline(Notation, [](int Type, int) {
+        const TCatalogueType* T = FindCatalogueType(Type);
+        return T ? T->Spec : TOutlineSpec();
+    });
+    ASSERT_EQ(O.Parts.Count(), int(Spec.size())) << Label;
+    const std::array<float, 4> A = O.AdjustValues();
+    for (int i = 0; i < O.Parts.Count(); ++i) {
+        const TGPPolyBasisPart* P = O.Parts.Items(i);
+        const TPartSpec& S = Spec[size_t(i)];
+        SCOPED_TRACE(Label + " part " + std::to_string(i));
+        EXPECT_EQ(P->Kind(), S.Kind);
+        EXPECT_POINT_NEAR(P->StartPoint, S.Start.Eval(A).X, S.Start.Eval(A).Y, Tol);
+        EXPECT_POINT_NEAR(P->EndPoint, S.End.Eval(A).X, S.End.Eval(A).Y, Tol);
+        if (!Controls)
+            continue;
+        if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(P))
+            EXPECT_POINT_NEAR(B3->ControlPoint, S.Control1.Eval(A).X, S.Control1.Eval(A).Y, Tol);
+        if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(P)) {
+            EXPECT_POINT_NEAR(B4->ControlPoint1, S.Control1.Eval(A).X, S.Control1.Eval(A).Y, Tol);
+            EXPECT_POINT_NEAR(B4->ControlPoint2, S.Control2.Eval(A).X, S.Control2.Eval(A).Y, Tol);
+        }
+    }
+}
+
+// A rectangle against its corners (X0, Y0) and (X1, Y1).
+inline void ExpectRect(const TGPRectF& R, float X0, float Y0, float X1, float Y1, float Tol, const std::string& Label)
+{
+    EXPECT_NEAR(R.X, X0, Tol) << Label;
+    EXPECT_NEAR(R.Y, Y0, Tol) << Label;
+    EXPECT_NEAR(R.X + R.Width, X1, Tol) << Label;
+    EXPECT_NEAR(R.Y + R.Height, Y1, Tol) << Label;
+}
 
 // While it lives, compound type Type is built as the unit square (one
 // outline of four lines, made as a compound builder makes its outlines);

@@ -539,6 +539,13 @@ TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve
                 Current = Out.back().End;
             continue;
         }
+        if (Op == "reverse") {
+            Need(0);
+            Out = ReverseParts(Out);
+            if (!Out.empty())
+                Current = Out.back().End;
+            continue;
+        }
         if (Op == "map") {
             Need(1);
             const std::vector<std::string_view> F = SplitNotation(Args[0], ',', false);

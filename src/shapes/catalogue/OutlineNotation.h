@@ -36,6 +36,9 @@
 //                        radius from it; coordinates to three decimals
 //   mirror               completes the outline by its mirror image about x = 0.5:
 //                        the parts so far, mirrored and in reverse order
+//   reverse              the parts so far in reverse order, each run
+//                        backwards (a mirror image written with "map" then
+//                        runs the same way round as its model)
 //   use N                appends the parts of catalogue type N's outline
 //   use N/k              appends the parts of outline k (from 1) of compound
 //                        type N
