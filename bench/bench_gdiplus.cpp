@@ -82,6 +82,23 @@ void BM_MeasureString(benchmark::State& State)
 }
 BENCHMARK(BM_MeasureString);
 
+// 5,000 characters drawn into a 200 x 30 box with an ellipsis: the last
+// visible line is cut by one binary search over one laid-out line.
+void BM_TrimLongTextToABox(benchmark::State& State)
+{
+    TSurface s;
+    const TGPFont font(QStringLiteral("Arial"), 12, FontStyleRegular, TGPUnit::Pixel);
+    TGPStringFormat format;
+    format.SetTrimming(TGPStringTrimming::EllipsisCharacter);
+    TGPSolidBrush brush(0xFF000000u);
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral("Wort ");
+    for (auto _ : State)
+        s.Graphics.DrawString(text, font, TGPRectF(10, 10, 200, 30), &format, brush);
+}
+BENCHMARK(BM_TrimLongTextToABox)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -32,6 +32,42 @@ static void BM_BuildAllTypes(benchmark::State& State)
 }
 BENCHMARK(BM_BuildAllTypes)->Unit(benchmark::kMillisecond);
 
+// Text warp into an outline whose top edge is a long list of parts (as a
+// large document record may hold): the guide is searched by halving, so the
+// time grows with the text, not with text times guide. Goal: a 4,000-part
+// edge warps a text of 200 boxes in well under 100 ms.
+static void BM_WarpAlongALongEdge(benchmark::State& State)
+{
+    const int N = int(State.range(0));
+    TGPExtPolygons Shape;
+    auto O = std::make_unique<TGPExtPolygon>(&Shape);
+    std::vector<qint32> Top;
+    for (int i = 0; i < N; ++i) {
+        const float X0 = float(i) / N, X1 = float(i + 1) / N;
+        Top.push_back(O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(X0, (i % 2) * 0.05f),
+                                                                   TGPPointF(X1, ((i + 1) % 2) * 0.05f), O.get())));
+    }
+    O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 0), TGPPointF(1, 1), O.get()));
+    const qint32 Bottom = O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 1), TGPPointF(0, 1), O.get()));
+    O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(0, 1), TGPPointF(0, 0), O.get()));
+    O->SetTopEdgeParts(Top);
+    O->SetBottomEdgeParts({Bottom});
+    O->WarpKind = wkTopBottom;
+    O->TextRect = TGPRectF(0, 0, 1, 1);
+    O->UpdatePath();
+    Shape.AddOutline(std::move(O));
+    const TGPRectF Rect(0, 0, 400, 200);
+    TGPGraphicsPath Text;
+    for (int i = 0; i < 200; ++i)
+        Text.AddRectangle(TGPRectF(float(i % 20) * 20 + 2, float(i / 20) * 20 + 2, 15, 15));
+    for (auto _ : State) {
+        TGPGraphicsPath Dest;
+        Shape.WarpTextPath(Rect, Text, Dest);
+        benchmark::DoNotOptimize(Dest.GetPointCount());
+    }
+}
+BENCHMARK(BM_WarpAlongALongEdge)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

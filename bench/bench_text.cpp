@@ -1,6 +1,8 @@
 // Outline text: lays out 10,000 characters in lines of a fixed width (pen
 // advance with kerning) and builds their outline path, with the glyphs
-// already cached. Goal: under 20 ms.
+// already cached, on a TrueType and on a CFF face. Goal: under 20 ms. Also
+// the first conversion of every glyph of a face.
+#include "platform/fonts/TFontCatalog.h"
 #include "text/TGPGraphicsText.h"
 
 #include <QGuiApplication>
@@ -50,13 +52,36 @@ void LayOut(TGPGraphicsText& Text, const QString& Source, float Width, float Lin
     benchmark::DoNotOptimize(widthAtBlank);
 }
 
-void BM_LayOutAndBuildOutlines(benchmark::State& state)
+// The first installed CFF face (an OpenType font with PostScript outlines).
+std::shared_ptr<const gdi::TFontFace> CffFace()
 {
-    TGPGraphicsText text;
+    for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies())
+        if (auto face = gdi::TFontFace::Open(e.FilePath, e.Index); face && face->IsCff())
+            return face;
+    return nullptr;
+}
+
+void SetFont(TGPGraphicsText& Text, bool Cff)
+{
     gdi::TLogFont lf;
     lf.Height = -35; // 10 points in tenths of a millimetre
     lf.FaceName = QStringLiteral("Arial");
-    text.SetFont(lf);
+    if (Cff)
+        Text.SetFontOnFace(lf, CffFace());
+    else
+        Text.SetFont(lf);
+}
+
+void BM_LayOutAndBuildOutlines(benchmark::State& state)
+{
+    const bool cff = state.range(0) != 0;
+    if (cff && !CffFace()) {
+        state.SkipWithError("no CFF face installed");
+        return;
+    }
+    state.SetLabel(cff ? "CFF" : "TrueType");
+    TGPGraphicsText text;
+    SetFont(text, cff);
     const QString source = SampleText(10000);
     {
         TGPGraphicsPath warm;
@@ -69,7 +94,30 @@ void BM_LayOutAndBuildOutlines(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * source.size());
 }
-BENCHMARK(BM_LayOutAndBuildOutlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAndBuildOutlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Converting 350 glyphs of a face for the first time.
+void BM_FirstConversionOfGlyphs(benchmark::State& state)
+{
+    const bool cff = state.range(0) != 0;
+    if (cff && !CffFace()) {
+        state.SkipWithError("no CFF face installed");
+        return;
+    }
+    state.SetLabel(cff ? "CFF" : "TrueType");
+    QString chars;
+    for (char16_t c = 0x21; chars.size() < 350; ++c)
+        if (c < 0x7F || c >= 0xA1)
+            chars += QChar(c);
+    for (auto _ : state) {
+        TGPGraphicsText text;
+        SetFont(text, cff);
+        for (QChar c : chars)
+            benchmark::DoNotOptimize(text.Glyph(c).Outline.GetPointCount());
+    }
+    state.SetItemsProcessed(state.iterations() * chars.size());
+}
+BENCHMARK(BM_FirstConversionOfGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

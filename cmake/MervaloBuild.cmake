@@ -69,11 +69,15 @@ function(mv_add_library target)
   endif()
 endfunction()
 
-# mv_add_test(<name> [DEPS <targets...>])
+# mv_add_test(<name> [DEPS <targets...>] [SEPARATE <suffix> <gtest filter>])
 # One GoogleTest executable from the .cpp files of the calling folder, run by
 # ctest with the offscreen platform and a private HOME and XDG folders.
+# SEPARATE runs the tests that match the filter as a ctest entry of their own
+# (<name>_<suffix>), so that their skips do not hide the others' results.
+# An entry whose tests were partly skipped and never failed is reported as
+# skipped: the test main prints the marker below only in that case.
 function(mv_add_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -81,9 +85,19 @@ function(mv_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
   mv_use_pch(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
+  set(entries ${name})
+  if(A_SEPARATE)
+    list(GET A_SEPARATE 0 suffix)
+    list(GET A_SEPARATE 1 filter)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${filter})
+    add_test(NAME ${name}_${suffix} COMMAND ${name} --gtest_filter=${filter})
+    list(APPEND entries ${name}_${suffix})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
+    SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
     TIMEOUT 900)
 endfunction()
 

@@ -1,6 +1,7 @@
 #include "document/FeldRoutines.h"
 
 #include "document/TFeldBasis.h"
+#include "foundation/GdiPStuff.h"
 #include "foundation/RtlFunctions.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -9,9 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
-
-int ScreenPixelsPerInchX = 96;
-int ScreenPixelsPerInchY = 96;
 
 namespace {
 
@@ -166,7 +164,10 @@ void FillPathSolid(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB colo
 
 TPoint HiMetricToPixels(const TPoint& himetric)
 {
-    return {MulDivRound(himetric.X, ScreenPixelsPerInchX, 2540), MulDivRound(himetric.Y, ScreenPixelsPerInchY, 2540)};
+    // The screen resolution the foundation read at start-up, in whole pixels
+    // per inch as the platform reports it.
+    const int ppiX = Round(ScreenPixelsPerInch()), ppiY = Round(ScreenPixelsPerInchY());
+    return {MulDivRound(himetric.X, ppiX, 2540), MulDivRound(himetric.Y, ppiY, 2540)};
 }
 
 int AngleQuadrant(int degrees)

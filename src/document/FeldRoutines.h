@@ -48,11 +48,8 @@ TGPRegion PolygonRegion(const std::vector<TPoint>& Points, const TGPMatrix& Logi
 // Fills Path with a solid brush of the colour.
 void FillPathSolid(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB Color);
 
-// Screen resolution in pixels per inch, read when the program starts.
-extern int ScreenPixelsPerInchX;
-extern int ScreenPixelsPerInchY;
-
-// Hundredths of a millimetre to screen pixels (rounded).
+// Hundredths of a millimetre to screen pixels (rounded), at the screen
+// resolution of the foundation (ScreenPixelsPerInch).
 TPoint HiMetricToPixels(const TPoint& himetric);
 
 // Quarter of an angle in whole degrees: 1 for 46..135, 2 for 136..225 and

@@ -7,6 +7,7 @@
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QPolygonF>
 
@@ -24,42 +25,21 @@ int RoundUnit(double v)
     return Round(v);
 }
 
-double DegToRad(double d)
+// In extended precision, as the angles are held.
+long double DegToRad(long double d)
 {
-    return d * std::numbers::pi / 180.0;
+    return d * std::numbers::pi_v<long double> / 180.0L;
 }
 
-double RadToDeg(double r)
+long double RadToDeg(long double r)
 {
-    return r * 180.0 / std::numbers::pi;
+    return r * 180.0L / std::numbers::pi_v<long double>;
 }
 
 const char* const TypNamen[22] = {
     "???", "Gruppe", "Textfeld", "Sammelfeld", "Bild", "Fläche", "Form", "Linie", "Grafik", "Objekt", "Rahmen",
     "???", "???", "???", "Tabelle", "Strichcode", "???", "???", "Mengentextfeld", "Shape", "Grafiktext", "???",
 };
-
-void ReadSchatten(TReader& reader, TFeldSchattenWerte& s)
-{
-    s.Kind = reader.ReadInteger();
-    s.Direction = reader.ReadInteger();
-    s.Size = reader.ReadFloat();
-    s.ShadowColor = reader.ReadColor();
-    s.GlowColor = reader.ReadColor();
-    s.FadeColor = reader.ReadColor();
-    s.HardShadow = reader.ReadBoolean();
-}
-
-void WriteSchatten(TWriter& writer, const TFeldSchattenWerte& s)
-{
-    writer.WriteInteger(s.Kind);
-    writer.WriteInteger(s.Direction);
-    writer.WriteFloat(s.Size);
-    writer.WriteColor(s.ShadowColor);
-    writer.WriteColor(s.GlowColor);
-    writer.WriteColor(s.FadeColor);
-    writer.WriteBoolean(s.HardShadow);
-}
 
 } // namespace
 
@@ -149,7 +129,12 @@ TFeldBasis::TFeldBasis(TFeldBereich* bereich, TPreview* view, float x, float y)
     UpdateGeometry();
 }
 
-TFeldBasis::~TFeldBasis() = default;
+TFeldBasis::~TFeldBasis()
+{
+    // A field freed while the inspector shows it takes its node along.
+    if (TreeNode && FeldInspector)
+        FeldInspector->RemoveFeld(this);
+}
 
 void TFeldBasis::SetModified()
 {
@@ -589,7 +574,7 @@ void TFeldBasis::SetVertAnchor(int kind)
 
 float TFeldBasis::GetAngle() const
 {
-    double d = -RadToDeg(AngleRad);
+    long double d = -RadToDeg(AngleRad);
     if (d > 180)
         d -= 360;
     else if (d < -180)
@@ -603,14 +588,14 @@ void TFeldBasis::SetAngle(float degrees)
     SetAngleRad(-DegToRad(degrees));
 }
 
-void TFeldBasis::SetAngleRad(double angle)
+void TFeldBasis::SetAngleRad(long double angle)
 {
     if (angle == AngleRad)
         return;
     AngleRad = angle;
     AngleCos = std::cos(angle);
     AngleSin = std::sin(angle);
-    double d = -RadToDeg(angle);
+    long double d = -RadToDeg(angle);
     if (d < -180)
         d += 360;
     AngleDeg = float(d);
@@ -663,19 +648,19 @@ void TFeldBasis::RotateCorners()
     RotateCornersBy(AngleCos, AngleSin);
 }
 
-void TFeldBasis::RotateCornersBy(double c, double s)
+void TFeldBasis::RotateCornersBy(long double c, long double s)
 {
     for (QPoint& p : Corners) {
-        const double dx = p.x() - Pivot.x(), dy = p.y() - Pivot.y();
-        p = QPoint(RoundUnit(Pivot.x() + c * dx - s * dy), RoundUnit(Pivot.y() + s * dx + c * dy));
+        const long double dx = p.x() - Pivot.x(), dy = p.y() - Pivot.y();
+        p = QPoint(RoundUnit(double(Pivot.x() + c * dx - s * dy)), RoundUnit(double(Pivot.y() + s * dx + c * dy)));
     }
 }
 
 QPoint TFeldBasis::RotatePoint(QPointF point) const
 {
-    const double dx = point.x() - Pivot.x(), dy = point.y() - Pivot.y();
-    return QPoint(RoundUnit(Pivot.x() + AngleCos * dx - AngleSin * dy),
-                  RoundUnit(Pivot.y() + AngleSin * dx + AngleCos * dy));
+    const long double dx = point.x() - Pivot.x(), dy = point.y() - Pivot.y();
+    return QPoint(RoundUnit(double(Pivot.x() + AngleCos * dx - AngleSin * dy)),
+                  RoundUnit(double(Pivot.y() + AngleSin * dx + AngleCos * dy)));
 }
 
 void TFeldBasis::UpdatePivot()
@@ -851,7 +836,14 @@ void DrawDraftName(TMyGraphics& graphics, const QRectF& rect, const QString& nam
                         &d.DraftFormat, d.DraftTextBrush);
 }
 
-void TFeldBasis::DrawRectShadow(TMyGraphics&, const QRectF&) {}
+void TFeldBasis::DrawRectShadow(TMyGraphics& graphics, const QRectF& rect)
+{
+    if (Schatten.Kind == fsNone)
+        return;
+    TGPGraphicsPath outline;
+    outline.AddRectangle(TGPRectF(rect));
+    Schatten.DrawShadow(graphics, outline, AngleDeg);
+}
 
 // --- record --------------------------------------------------------------------
 
@@ -885,10 +877,10 @@ void TFeldBasis::ReadBaseNew(TReader& reader)
     AutoHoehe = reader.ReadBoolean();
     RelHPos = reader.ReadInteger();
     RelVPos = reader.ReadInteger();
-    SetAngleRad(reader.ReadFloat());
+    ReadAngle(reader);
     MitDrehen = reader.ReadBoolean();
     if (LoadedContentVersion > 16)
-        ReadSchatten(reader, Schatten);
+        Schatten.ReadFrom(reader);
     if (LoadedContentVersion > 17)
         Fixiert = reader.ReadBoolean();
     AngleDeg = RotateStartAngle = GetAngle();
@@ -916,10 +908,19 @@ void TFeldBasis::ReadBaseOld(TReader& reader)
     RelHPos = reader.ReadInteger();
     RelVPos = reader.ReadInteger();
     if (LoadedContentVersion > 7)
-        SetAngleRad(reader.ReadFloat());
+        ReadAngle(reader);
     if (LoadedContentVersion > 8)
         MitDrehen = reader.ReadBoolean();
     AngleDeg = RotateStartAngle = GetAngle();
+}
+
+void TFeldBasis::ReadAngle(TReader& reader)
+{
+    const long double angle = reader.ReadExtended();
+    SetAngleRad(angle);
+    // SetAngleRad skips a value equal to the one held (-0 for 0); the
+    // stored value keeps the bytes read, so that writing gives them back.
+    AngleRad = angle;
 }
 
 void TFeldBasis::WriteBase(TWriter& writer) const
@@ -938,9 +939,9 @@ void TFeldBasis::WriteBase(TWriter& writer) const
     writer.WriteBoolean(AutoHoehe);
     writer.WriteInteger(RelHPos);
     writer.WriteInteger(RelVPos);
-    writer.WriteFloat(AngleRad);
+    writer.WriteExtended(AngleRad);
     writer.WriteBoolean(MitDrehen);
-    WriteSchatten(writer, Schatten);
+    Schatten.WriteTo(writer);
     writer.WriteBoolean(Fixiert);
     if (FeldHooks.ProgressStep)
         FeldHooks.ProgressStep();

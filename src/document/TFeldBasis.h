@@ -7,6 +7,7 @@
 // angles are shown in degrees and stored in radians of the opposite sign.
 #pragma once
 #include "document/TFeldBereich.h"
+#include "fills/TFeldSchatten.h"
 #include "foundation/TRect.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -66,21 +67,6 @@ enum TFeldAnker : int
 
 // The rectangle of a handle that is not shown.
 inline constexpr TRect NoHandleRect{-1, -1, -1, -1};
-
-// Shadow settings of a field: kind (0 off, 1 offset, 2 soft, 3 coloured),
-// direction, size and colours. Record: Integer kind, Integer direction,
-// float size, three 64-bit colours, Boolean hard shadow.
-struct TFeldSchattenWerte
-{
-    int Kind = 0;
-    int Direction = 0;
-    double Size = 0.0;
-    quint32 ShadowColor = 0;
-    quint32 GlowColor = 0;
-    quint32 FadeColor = 0;
-    bool HardShadow = false;
-    bool operator==(const TFeldSchattenWerte&) const = default;
-};
 
 class TFeldBasis
 {
@@ -183,11 +169,11 @@ public:
     // Degrees as shown to the user; stored as radians of the opposite sign.
     float GetAngle() const;
     void SetAngle(float degrees);
-    void SetAngleRad(double angle);
+    void SetAngleRad(long double angle);
     void UpdateGeometry();
     void UpdateRotation();
     void RotateCorners();
-    void RotateCornersBy(double cosValue, double sinValue);
+    void RotateCornersBy(long double cosValue, long double sinValue);
     QPoint RotatePoint(QPointF point) const;
     void UpdatePivot();
     void SetCornersFromRect();
@@ -221,6 +207,8 @@ public:
     // Forgets the handle rectangles; in draft mode fills DrawRect with the
     // placeholder brush, otherwise draws the shadow.
     void DrawBase(TMyGraphics& graphics);
+    // The shadow of the rectangle's outline with the field's angle, when
+    // the shadow is on.
     void DrawRectShadow(TMyGraphics& graphics, const QRectF& rect);
 
     // --- record -------------------------------------------------------------
@@ -250,7 +238,7 @@ public:
     bool Fixiert = false;
     TFeldBereich* Bereich = nullptr; // not owned
     int Typ = 0;
-    TFeldSchattenWerte Schatten;
+    TFeldSchatten Schatten;
     bool KeepSquare = false;
     float Abstand = 0;
     TPreview* View = nullptr; // not owned
@@ -260,9 +248,11 @@ public:
     QRectF Bounds;
     bool MitDrehen = true;
     std::optional<QPolygon> Region; // outline of the rotated corners
-    double AngleRad = 0;
+    // Extended values: held as long double so that an angle read from a
+    // document is written back with the same ten bytes.
+    long double AngleRad = 0;
     bool IsRotated = false;
-    double AngleSin = 0, AngleCos = 1;
+    long double AngleSin = 0, AngleCos = 1;
     float AngleDeg = 0;
     float RotateStartAngle = 0;
     QPointF Pivot;
@@ -277,6 +267,8 @@ public:
 
 private:
     void SetModified();
+    // Reads the extended angle of the record and applies it.
+    void ReadAngle(TReader& reader);
 };
 
 // Drawing objects all fields share, made on first use and kept until exit.

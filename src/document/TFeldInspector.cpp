@@ -41,6 +41,29 @@ int CategoryInsertPosition(const QList<int>& existingKeys, int orderKey)
 
 TFeldTree::TFeldTree(QTreeWidget* tree) : FTree(tree) {}
 
+TFeldTree::~TFeldTree()
+{
+    ForgetFeldNodes();
+    if (FeldInspector == this)
+        FeldInspector = nullptr;
+}
+
+void TFeldTree::ForgetFeldNodes()
+{
+    // Every field node names its field; fields never outlive their node
+    // without removing it (TFeldBasis's destructor does), so the fields are
+    // alive here.
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* category = FTree->topLevelItem(i);
+        for (int j = 0; j < category->childCount(); ++j) {
+            QTreeWidgetItem* node = category->child(j);
+            auto* feld = static_cast<TFeldBasis*>(node->data(0, FeldRole).value<void*>());
+            if (feld && feld->TreeNode == node)
+                feld->TreeNode = nullptr;
+        }
+    }
+}
+
 void TFeldTree::SetImage(QTreeWidgetItem* item, int image) const
 {
     item->setData(0, ImageRole, image);
@@ -55,6 +78,9 @@ void TFeldTree::ClearCategories()
 
 void TFeldTree::Clear()
 {
+    // The tree may show another list than the one rebuilt next: each field
+    // whose node goes forgets it, so no field keeps a pointer to a freed node.
+    ForgetFeldNodes();
     ClearCategories();
     FTree->clear();
 }

@@ -17,7 +17,8 @@ class TFeldInspector
 {
 public:
     virtual ~TFeldInspector() = default;
-    // Empties the tree and forgets all category nodes.
+    // Empties the tree and forgets all category nodes; every field that had
+    // a node in it gets its TreeNode cleared.
     virtual void Clear() = 0;
     // Adds a node for the field below its kind's category (created on first
     // use at CategoryInsertPosition) and stores it as the field's TreeNode.
@@ -54,7 +55,13 @@ inline constexpr int SelectedFeldImage = 73;
 class TFeldTree : public TFeldInspector
 {
 public:
+    // The tree view must outlive this object.
     explicit TFeldTree(QTreeWidget* tree);
+    // Clears the TreeNode of every field shown and, when this is the
+    // program's inspector, FeldInspector.
+    ~TFeldTree() override;
+    TFeldTree(const TFeldTree&) = delete;
+    TFeldTree& operator=(const TFeldTree&) = delete;
 
     void Clear() override;
     void AddFeld(TFeldBasis* feld) override;
@@ -71,6 +78,7 @@ public:
     std::function<QIcon(int)> IconForImage;
 
 private:
+    void ForgetFeldNodes();
     void SetImage(QTreeWidgetItem* item, int image) const;
 
     QTreeWidget* FTree;

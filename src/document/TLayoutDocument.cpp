@@ -1,6 +1,9 @@
 #include "document/TLayoutDocument.h"
 
 #include "document/TFeldBereich.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutSection.h"
+#include "document/TPreviewImage.h"
 #include "foundation/ContentVersion.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -14,15 +17,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
 ELayoutError::ELayoutError() : Exception(MsgLayoutErrorText()) {}
 
-ELayoutVersionError::ELayoutVersionError()
-    : ELayoutError(QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!"))
-{
-}
+// A newer file gets the layout error's own text, which names that case.
+ELayoutVersionError::ELayoutVersionError() : ELayoutError(MsgLayoutErrorText()) {}
 
 ELayoutReadError::ELayoutReadError() : EReadError(MsgReadErrorText()) {}
 
@@ -91,9 +93,17 @@ public:
 } // namespace
 
 TLayoutDocument::TLayoutDocument(TPreview* view)
-    : FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
+    : FLayout(std::make_unique<TLayoutBlatt>()), FLayoutSection(std::make_unique<TLayoutSection>(*FLayout)),
+      FBilderPool(std::make_unique<TBilderPoolSection>()), FTextures(std::make_unique<TTextureSection>()),
       FStrukturen(std::make_unique<TStructureSection>())
 {
+    FPreviewSection = std::make_unique<TPreviewSection>(*this);
+    Sections.Preview = FPreviewSection.get();
+    Sections.Layout = FLayoutSection.get();
+    if (!GetLayoutBlatt())
+        SetLayoutBlatt(FLayout.get());
+    if (!FeldLayout)
+        FeldLayout = FLayout.get();
     for (auto& felder : FFelder)
         felder = std::make_unique<TFelder>(view);
     Sections.Textures = FTextures.get();
@@ -101,7 +111,15 @@ TLayoutDocument::TLayoutDocument(TPreview* view)
     Sections.Pictures = FBilderPool.get();
 }
 
-TLayoutDocument::~TLayoutDocument() = default;
+TLayoutDocument::~TLayoutDocument()
+{
+    for (auto& felder : FFelder)
+        felder.reset();
+    if (GetLayoutBlatt() == FLayout.get())
+        SetLayoutBlatt(nullptr);
+    if (FeldLayout == FLayout.get())
+        FeldLayout = nullptr;
+}
 
 // --- writing ---------------------------------------------------------------------
 
@@ -189,13 +207,27 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
 
     if (keepBackup && QFileInfo::exists(docName)) {
         // The previous document becomes the backup while it keeps its own
-        // name too (a second link), so there is no moment without document.
-        QFile::remove(backupName);
-        if (::link(NativePath(docName).c_str(), NativePath(backupName).c_str()) != 0
-            && !QFile::copy(docName, backupName)) {
+        // name too: a second link under a temporary name is renamed over the
+        // old backup in one step, so at every moment the folder holds a
+        // complete document and a complete backup.
+        const QString backupTemp = basePath + QStringLiteral(".~mvbak");
+        QFile::remove(backupTemp);
+        bool linked = ::link(NativePath(docName).c_str(), NativePath(backupTemp).c_str()) == 0;
+        if (!linked && QFile::copy(docName, backupTemp)) {
+            // A folder without hard links gets a copy, flushed before it
+            // replaces the old backup.
+            QFile copy(backupTemp);
+            linked = copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+        }
+        if (!linked || ::rename(NativePath(backupTemp).c_str(), NativePath(backupName).c_str()) != 0) {
+            QFile::remove(backupTemp);
             QFile::remove(tempName);
             throw EWriteError();
         }
+        // When a killed save had left the backup as a second name of the
+        // document, the rename above found one file under both names and
+        // kept the temporary name.
+        QFile::remove(backupTemp);
     }
     // rename replaces the old document in one step.
     if (::rename(NativePath(tempName).c_str(), NativePath(docName).c_str()) != 0) {
@@ -227,6 +259,14 @@ void TLayoutDocument::ReadDocument(QIODevice& stream)
     for (size_t i = 0; i < fresh.size(); ++i)
         fresh[i] = std::make_unique<TFelder>(FFelder[i]->View);
     std::vector<TDocumentSection*> staged;
+    // A failed read leaves the open document as it was, and with it the read
+    // version values of the data it was read from.
+    const int oldFormat = LoadedFormatVersion, oldContent = LoadedContentVersion;
+    auto discard = [&] {
+        for (TDocumentSection* s : staged)
+            s->Discard();
+        SetLoadedVersions(oldFormat, oldContent);
+    };
 
     auto readPool = [&](TReader& reader, TDocumentSection* section) {
         if (section) {
@@ -277,14 +317,12 @@ void TLayoutDocument::ReadDocument(QIODevice& stream)
         for (auto& felder : fresh)
             felder->ReadAppendix(stream);
     } catch (const ELayoutError&) {
-        for (TDocumentSection* s : staged)
-            s->Discard();
+        discard();
         throw;
     } catch (const std::exception&) {
         // Damaged typed values, an unknown field kind, too little memory for
         // what the file claims: all are reported as a damaged file.
-        for (TDocumentSection* s : staged)
-            s->Discard();
+        discard();
         throw ELayoutReadError();
     }
 
@@ -311,18 +349,12 @@ void TLayoutDocument::Load(const QString& fileName)
 
 TOleStorage ReadOleStorage(QIODevice& stream)
 {
-    const QByteArray head = stream.read(12);
-    if (head.size() != 12 || !head.startsWith("BDOC"))
+    unsigned char head[12];
+    if (stream.read(reinterpret_cast<char*>(head), 12) != 12 || std::memcmp(head, "BDOC", 4) != 0)
         throw EReadError();
-    auto int32At = [&](int at) {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= quint32(quint8(head[at + i])) << (8 * i);
-        return qint32(v);
-    };
     TOleStorage storage;
-    storage.DrawAspect = int32At(4);
-    const qint32 n = int32At(8);
+    storage.DrawAspect = GetLittleEndian<qint32>(head + 4);
+    const qint32 n = GetLittleEndian<qint32>(head + 8);
     const qint64 left = stream.isSequential() ? stream.bytesAvailable() : stream.size() - stream.pos();
     if (n < 0 || n > left)
         throw EReadError();
@@ -334,13 +366,10 @@ TOleStorage ReadOleStorage(QIODevice& stream)
 
 void WriteOleStorage(QIODevice& stream, const TOleStorage& storage)
 {
-    QByteArray head("BDOC");
-    auto putInt32 = [&](qint32 value) {
-        for (int i = 0; i < 4; ++i)
-            head.append(char(quint32(value) >> (8 * i)));
-    };
-    putInt32(storage.DrawAspect);
-    putInt32(qint32(storage.Data.size()));
-    if (stream.write(head) != head.size() || stream.write(storage.Data) != storage.Data.size())
+    unsigned char head[12] = {'B', 'D', 'O', 'C'};
+    PutLittleEndian<qint32>(head + 4, storage.DrawAspect);
+    PutLittleEndian<qint32>(head + 8, qint32(storage.Data.size()));
+    if (stream.write(reinterpret_cast<const char*>(head), 12) != 12
+        || stream.write(storage.Data) != storage.Data.size())
         throw EWriteError();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QIODevice;
+class TLayoutBlatt;
 class TPreview;
 
 // A section of the document written and read by its owner.
@@ -89,6 +90,11 @@ public:
     explicit TLayoutDocument(TPreview* view = nullptr);
     ~TLayoutDocument();
 
+    // The document's layout sheet; its section is registered in Sections.
+    // The first document made becomes the program's layout sheet and the
+    // layout field records look their areas up in.
+    TLayoutBlatt& Layout() const { return *FLayout; }
+
     TFelder& Felder(int sheetKind) { return *FFelder[size_t(sheetKind)]; }
     const TFelder& Felder(int sheetKind) const { return *FFelder[size_t(sheetKind)]; }
 
@@ -120,8 +126,11 @@ public:
     void ReadDocument(QIODevice& stream);
 
 private:
+    // Declared first: fields refer to its areas until they are freed.
+    std::unique_ptr<TLayoutBlatt> FLayout;
+    std::unique_ptr<TDocumentSection> FLayoutSection;
     std::array<std::unique_ptr<TFelder>, SheetKindCount> FFelder;
-    std::unique_ptr<TDocumentSection> FBilderPool, FTextures, FStrukturen;
+    std::unique_ptr<TDocumentSection> FBilderPool, FTextures, FStrukturen, FPreviewSection;
 };
 
 // Object storages of the raw appendix: "BDOC", Int32 draw aspect, Int32 byte

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -878,6 +879,19 @@ void CenterFormOnMainForm(QWidget* Form)
     CenterOn(Form, screen);
 }
 
+namespace {
+QHash<int, QCursor>& RegisteredCursors()
+{
+    static QHash<int, QCursor> Cursors;
+    return Cursors;
+}
+} // namespace
+
+void RegisterProgramCursor(int Number, const QCursor& Cursor)
+{
+    RegisteredCursors().insert(Number, Cursor);
+}
+
 QCursor ProgramCursor(int Number)
 {
     switch (Number) {
@@ -890,6 +904,6 @@ QCursor ProgramCursor(int Number)
     case 104: return QCursor(CursorPicture(104), 11, 11);
     case 105: return QCursor(CursorPicture(105), 11, 11);
     case 106: return QCursor(Qt::CrossCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    default: return RegisteredCursors().value(Number, QCursor(Qt::ArrowCursor));
     }
 }

@@ -240,3 +240,6 @@ void CenterFormOnMainForm(QWidget* Form);
 // "CR_HAND", "CR_MOVE", "CR_ROTATE", "CR_ADDOBJ", "CR_CENTER", "CR_ZOOMIN",
 // "CR_ZOOMOUT", "CR_EDITCROSS"); the arrow for other numbers.
 QCursor ProgramCursor(int Number);
+// Registers a further cursor under its number (the central start-up adds
+// 200 and 202 to 205); ProgramCursor then returns it.
+void RegisterProgramCursor(int Number, const QCursor& Cursor);

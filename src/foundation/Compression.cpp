@@ -298,12 +298,13 @@ void TKvepNormalHandleStream::SetSize(qint64 N)
 
 void TMemoryZipStream::SetCapacity(qint64 NewCapacity)
 {
+    // Checked before rounding up, which could overflow near the top of the range.
+    if (NewCapacity < 0 || NewCapacity > std::numeric_limits<qsizetype>::max() / 2)
+        throw EStreamError(QString::fromUtf8("Expandieren des Speicher-Stream wegen Speichermangel nicht möglich"));
     const qint64 rounded = (NewCapacity + MemoryDelta - 1) & ~(MemoryDelta - 1);
     if (rounded == FMemory.size())
         return;
     try {
-        if (rounded > std::numeric_limits<qsizetype>::max() / 2)
-            throw std::bad_alloc();
         FMemory.resize(rounded);
     } catch (const std::bad_alloc&) {
         throw EStreamError(QString::fromUtf8("Expandieren des Speicher-Stream wegen Speichermangel nicht möglich"));
@@ -324,6 +325,10 @@ qint64 TMemoryZipStream::Write(const char* Buffer, qint64 Count)
 {
     if (Count <= 0)
         return 0;
+    // The end is checked before it is added (a position near the top of the
+    // range would wrap round).
+    if (Count > std::numeric_limits<qint64>::max() - FPosition)
+        throw EStreamError(QString::fromUtf8("Expandieren des Speicher-Stream wegen Speichermangel nicht möglich"));
     const qint64 end = FPosition + Count;
     if (end > FMemory.size())
         SetCapacity(end);
@@ -343,7 +348,12 @@ qint64 TMemoryZipStream::Seek(qint64 Offset, int Origin)
         base = FPosition;
     else if (Origin == 2)
         base = FSize;
-    FPosition = qMax<qint64>(0, base + Offset);
+    // Saturating: the sum is checked before it is formed.
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    if (Offset > 0 && base > top - Offset)
+        FPosition = top;
+    else
+        FPosition = qMax<qint64>(0, base + Offset);
     return FPosition;
 }
 

@@ -75,16 +75,48 @@ ARGB MakeARGBFromColor(quint8 Alpha, quint32 Color)
     return MakeARGB(Alpha, quint8(rgb & 0xFF), quint8((rgb >> 8) & 0xFF), quint8((rgb >> 16) & 0xFF));
 }
 
+namespace {
+
+struct TScreenResolution
+{
+    bool Read = false;
+    float X = 96.0f;
+    float Y = 96.0f;
+};
+
+TScreenResolution& ScreenResolution()
+{
+    static TScreenResolution resolution;
+    return resolution;
+}
+
+} // namespace
+
+void ReadScreenResolution()
+{
+    TScreenResolution& r = ScreenResolution();
+    if (r.Read || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const double x = s->logicalDotsPerInchX(), y = s->logicalDotsPerInchY();
+        if (x > 0)
+            r.X = float(x);
+        if (y > 0)
+            r.Y = float(y);
+    }
+    r.Read = true;
+}
+
 float ScreenPixelsPerInch()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (const QScreen* s = QGuiApplication::primaryScreen()) {
-            const double dpi = s->logicalDotsPerInchX();
-            if (dpi > 0)
-                return float(dpi);
-        }
-    }
-    return 96.0f;
+    ReadScreenResolution();
+    return ScreenResolution().X;
+}
+
+float ScreenPixelsPerInchY()
+{
+    ReadScreenResolution();
+    return ScreenResolution().Y;
 }
 
 // ---------------------------------------------------------------- shared objects

@@ -36,8 +36,13 @@ quint32 ARGBToColor(ARGB Color);
 // Alpha and platform colour -> ARGB (system colours resolved).
 ARGB MakeARGBFromColor(quint8 Alpha, quint32 Color);
 
-// The screen's pixels per inch (96 without a screen).
+// The screen resolution: pixels per inch, horizontal and vertical. It is
+// read once, when the program starts (ReadScreenResolution) or at the first
+// question after the application object exists, and every caller uses this
+// one value; 96 without a screen.
 float ScreenPixelsPerInch();
+float ScreenPixelsPerInchY();
+void ReadScreenResolution();
 
 // ---------------------------------------------------------------- shared objects
 

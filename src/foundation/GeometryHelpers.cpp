@@ -247,9 +247,11 @@ void GrowPathBy(TGPGraphicsPath& Path, float D)
 
 void GetWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, bool First, float Width)
 {
+    // A solid, centred pen of its own: the shared pen keeps whatever dash
+    // style or alignment its last user set.
     TGPGraphicsPath copy = Path;
-    SharedPen().SetWidth(Width);
-    copy.Widen(SharedPen(), nullptr, 0.25f);
+    const TGPPen pen(0xFF000000u, Width);
+    copy.Widen(pen, nullptr, 0.25f);
     copy.SetFillMode(TGPFillMode::Winding);
     copy.Outline(nullptr, 0.25f);
     Dest.Reset();

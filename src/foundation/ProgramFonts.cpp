@@ -1,5 +1,5 @@
 #include "foundation/ProgramFonts.h"
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 
 #include <QDir>
@@ -31,9 +31,13 @@ int RegisterProgramFonts()
 
 bool RegisterFontFile(const QString& File)
 {
-    const bool qt = QFontDatabase::addApplicationFont(File) >= 0;
-    const bool catalog = gdi::TFontCatalog::AddFontFile(File);
-    return qt || catalog;
+    // Only scalable faces: the catalogue refuses bitmap-only files, and Qt
+    // gets exactly the files the catalogue took, so that both text paths see
+    // the same fonts.
+    if (!gdi::TFontCatalog::AddFontFile(File))
+        return false;
+    QFontDatabase::addApplicationFont(File);
+    return true;
 }
 
 QString ResolveFontFamilyName(const QString& Family)
@@ -41,7 +45,7 @@ QString ResolveFontFamilyName(const QString& Family)
     if (TGPFontFamily(Family).IsAvailable())
         return Family;
     gdi::TFontMatch match;
-    if (gdi::TFontCatalog::Match(Family, false, false, match) && TGPFontFamily(match.Family).IsAvailable())
+    if (gdi::TFontCatalog::Match(Family, false, false, match))
         return match.Family;
     return TGPFontFamily::GenericSansSerif().GetFaceName();
 }

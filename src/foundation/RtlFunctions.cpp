@@ -1,8 +1,9 @@
 #include "foundation/RtlFunctions.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 const TFormatSettings& ActiveSettings();
@@ -92,7 +93,25 @@ void RoundDigits(TDecimal& d, int count)
     StripZeros(d);
 }
 
-// Significant digits of |value| with the given precision.
+// Digits and decimal exponent of |value| with Count significant digits,
+// rounded to nearest by the exact binary value (std::to_chars does not
+// depend on the C locale).
+void ScientificDigits(double a, int count, QByteArray& digits, int& exponent)
+{
+    char buf[1024];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, count - 1);
+    *r.ptr = '\0';
+    digits.clear();
+    const char* p = buf;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(*p);
+    exponent = p < r.ptr ? std::atoi(p + 1) : 0;
+}
+
+// Significant digits of |value|: first 15 digits rounded half away from zero
+// by the exact binary value (the old run-time library's decimal form), then
+// rounded half away from zero on those digits to Precision.
 TDecimal ToDecimal(double value, int precision = kPrecision)
 {
     TDecimal d;
@@ -100,15 +119,24 @@ TDecimal ToDecimal(double value, int precision = kPrecision)
     const double a = std::fabs(value);
     if (a == 0.0)
         return d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, a);
-    const char* p = buf;
-    while (*p && *p != 'e') {
-        if (*p >= '0' && *p <= '9')
-            d.Digits.append(*p);
-        ++p;
-    }
-    d.Exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    // Twenty digits beyond the fifteenth decide the rounding, unless they
+    // look like a tie ("5000..." or "4999..."): then the exact expansion
+    // decides (a double has at most 767 significant decimal digits).
+    constexpr int kGuard = 20;
+    QByteArray digits;
+    int exponent = 0;
+    ScientificDigits(a, kPrecision + kGuard, digits, exponent);
+    const QByteArray tail = digits.mid(kPrecision);
+    const bool nearTie = tail.size() == kGuard
+                         && ((tail[0] == '5' && tail.count('0') == kGuard - 1)
+                             || (tail[0] == '4' && tail.count('9') == kGuard - 1));
+    if (nearTie)
+        ScientificDigits(a, 800, digits, exponent);
+    d.Digits = digits;
+    d.Exponent = exponent + 1;
+    RoundDigits(d, kPrecision);
+    if (precision < kPrecision)
+        RoundDigits(d, precision);
     StripZeros(d);
     return d;
 }
@@ -636,7 +664,9 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 {
     if (!std::isfinite(value))
         return SpecialText(value);
-    precision = qBound(1, precision, kPrecision);
+    // At least two significant digits, as the old run-time library keeps
+    // them (so "%.0e" still has a digit after its decimal separator).
+    precision = qBound(2, precision, kPrecision);
     const TFormatSettings& fs = ActiveSettings();
     switch (format) {
     case TFloatFormat::Fixed:
@@ -756,10 +786,21 @@ bool TryStrToFloat(const QString& text, double& value)
     }
     if (i != t.size())
         return false;
-    char* end = nullptr;
-    const double v = std::strtod(c.constData(), &end);
-    if (!std::isfinite(v))
+    // std::from_chars reads the same text whatever the C locale says.
+    const char* first = c.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto r = std::from_chars(first, c.constData() + c.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero, too large fails.
+        const qsizetype e = c.indexOf('e');
+        if (e < 0 || e + 1 >= c.size() || c[e + 1] != '-')
+            return false;
+        v = c.startsWith('-') ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != c.constData() + c.size() || !std::isfinite(v)) {
         return false;
+    }
     value = v;
     return true;
 }
@@ -1006,10 +1047,10 @@ QString FormatArgs(const QString& format, const QList<TFormatArg>& args)
                                 precision < 0 ? ActiveSettings().CurrencyDecimals : precision);
                 break;
             case 'e':
-                s = FloatToStrF(v, TFloatFormat::Exponent, precision < 0 ? kPrecision : qMax(1, precision), 3);
+                s = FloatToStrF(v, TFloatFormat::Exponent, precision < 0 ? kPrecision : precision, 3);
                 break;
             default:
-                s = FloatToStrF(v, TFloatFormat::General, precision <= 0 ? kPrecision : precision, 0);
+                s = FloatToStrF(v, TFloatFormat::General, precision < 0 ? kPrecision : precision, 0);
                 break;
             }
             break;
@@ -1455,6 +1496,106 @@ TDateTime StrToDateTime(const QString& text)
     if (!TryStrToDateTime(text, v))
         throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum und Uhrzeit").arg(text));
     return v;
+}
+
+bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return TryStrToDateTime(text, value);
+}
+
+bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& settings)
+{
+    TUseSettings use(settings);
+    return TryStrToDate(text, value);
+}
+
+// ---------------------------------------------------------------------------
+// Stored dates
+
+namespace {
+
+// Separators and patterns of the stored form, the same on every machine.
+const TFormatSettings& StoredSettings()
+{
+    static const TFormatSettings s = [] {
+        TFormatSettings g = TFormatSettings::German();
+        g.DateSeparator = QLatin1Char('-');
+        g.TimeSeparator = QLatin1Char(':');
+        return g;
+    }();
+    return s;
+}
+
+// "yyyy-mm-dd" with an optional time "hh:nn[:ss[.zzz]]" after a blank or
+// "T" (only when WithTime is set).
+bool ScanIsoDateTime(const QString& t, bool withTime, TDateTime& value)
+{
+    int i = 0;
+    SkipSpaces(t, i);
+    int year, month, day, digits;
+    if (!ReadNumber(t, i, year, digits) || digits != 4 || i >= t.size() || t[i] != QLatin1Char('-'))
+        return false;
+    ++i;
+    if (!ReadNumber(t, i, month, digits) || digits > 2 || i >= t.size() || t[i] != QLatin1Char('-'))
+        return false;
+    ++i;
+    if (!ReadNumber(t, i, day, digits) || digits > 2)
+        return false;
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        return false;
+    TDateTime time = 0;
+    if (withTime && i < t.size() && (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('T'))) {
+        ++i;
+        int parts[4] = {0, 0, 0, 0};
+        if (!ReadNumber(t, i, parts[0], digits) || digits > 2)
+            return false;
+        int k = 1;
+        for (; k < 3 && i < t.size() && t[i] == QLatin1Char(':'); ++k) {
+            ++i;
+            if (!ReadNumber(t, i, parts[k], digits) || digits > 2)
+                return false;
+        }
+        if (k == 1)
+            return false;
+        if (k == 3 && i < t.size() && t[i] == QLatin1Char('.')) {
+            ++i;
+            if (!ReadNumber(t, i, parts[3], digits) || digits > 3)
+                return false;
+        }
+        if (!TryEncodeTime(parts[0], parts[1], parts[2], parts[3], time))
+            return false;
+    }
+    SkipSpaces(t, i);
+    if (i != t.size())
+        return false;
+    value = date >= 0 ? date + time : date - time;
+    return true;
+}
+
+} // namespace
+
+QString StoredDateTimeToStr(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), value, StoredSettings());
+}
+
+QString StoredDateToStr(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("yyyy/mm/dd"), value, StoredSettings());
+}
+
+bool TryStoredStrToDateTime(const QString& text, TDateTime& value)
+{
+    static const TFormatSettings german = TFormatSettings::German();
+    return ScanIsoDateTime(text, true, value) || TryStrToDateTime(text, value, german);
+}
+
+bool TryStoredStrToDate(const QString& text, TDateTime& value)
+{
+    static const TFormatSettings german = TFormatSettings::German();
+    return ScanIsoDateTime(text, false, value) || TryStrToDate(text, value, german);
 }
 
 // ---------------------------------------------------------------------------

@@ -210,6 +210,16 @@ TDateTime StrToDate(const QString& text);     // EConvertError
 bool TryStrToDateTime(const QString& text, TDateTime& value);
 bool TryStrToDate(const QString& text, TDateTime& value);
 
+// Dates in the files the program writes (the settings file): one form on
+// every machine whatever its locale, "yyyy-mm-dd hh:nn:ss" for a date and
+// time and "yyyy-mm-dd" for a date. Reading takes that form and also the
+// German form that older files hold ("dd.mm.yyyy" with an optional
+// "hh:nn[:ss]", two-digit years allowed); the date alone takes no time.
+QString StoredDateTimeToStr(TDateTime value);
+QString StoredDateToStr(TDateTime value);
+bool TryStoredStrToDateTime(const QString& text, TDateTime& value);
+bool TryStoredStrToDate(const QString& text, TDateTime& value);
+
 // ---------------------------------------------------------------------------
 // The same conversions with settings of their own (for example English
 // separators for texts that other programs read).
@@ -219,6 +229,8 @@ QString FloatToStr(double value, const TFormatSettings& settings);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
 QString FormatArgs(const QString& format, const QList<TFormatArg>& args, const TFormatSettings& settings);
 QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings);
+bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& settings);
+bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& settings);
 
 // ---------------------------------------------------------------------------
 // The program's one uniform random generator (the old linear congruential

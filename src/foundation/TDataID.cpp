@@ -1,6 +1,6 @@
 #include "foundation/TDataID.h"
 
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 #include "foundation/DataSourceServices.h"
 #include "foundation/ShellServices.h"
 #include "platform/paradox/TMyTable.h"

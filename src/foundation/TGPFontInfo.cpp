@@ -3,7 +3,7 @@
 #include "foundation/RtlFunctions.h"
 #include "foundation/TMyGraphics.h"
 #include "platform/gdiplus/TGPFontFamily.h"
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 
 #include <QHash>
@@ -45,18 +45,16 @@ TFontStyleAvailability FamilyStyleAvailability(const QString& Family)
     static QHash<QString, TFontStyleAvailability> cache;
     static int generation = -1;
     return CachedForFamily(cache, generation, Family, [&] {
-        QString name = Family;
-        if (!gdi::TFontCatalog::HasFamily(name)) {
+        QString name = gdi::TFontCatalog::ResolveFamily(Family);
+        if (name.isEmpty()) {
             gdi::TFontMatch match;
             if (gdi::TFontCatalog::Match(Family, false, false, match))
                 name = match.Family;
         }
         TFontStyleAvailability result;
-        for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies())
-            if (e.Family.compare(name, Qt::CaseInsensitive) == 0) {
-                result = {e.Regular, e.Bold, e.Italic, e.BoldItalic};
-                break;
-            }
+        gdi::TFontFamilyEntry e;
+        if (gdi::TFontCatalog::FamilyEntry(name, e))
+            result = {e.Regular, e.Bold, e.Italic, e.BoldItalic};
         return result;
     });
 }

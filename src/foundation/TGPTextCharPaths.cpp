@@ -459,14 +459,14 @@ void TGPTextCharPaths::Truncate(int NewCount)
         FChars.erase(FChars.begin() + NewCount, FChars.end());
 }
 
-const std::vector<TSoftPolygon>& TGPTextCharPaths::SoftRegion(float Margin)
+const std::vector<TSoftPolygon>& TGPTextCharPaths::SoftRegion(float Margin, const TGPRectF* Clip)
 {
     if (FSoftBuilt)
         return FSoftRegion;
     FSoftBuilt = true;
     std::optional<TGlyphScan> previous;
     for (const auto& c : FChars) {
-        TGlyphScan scan = GlyphScanRegion(c->Path, Margin);
+        TGlyphScan scan = GlyphScanRegion(c->Path, Margin, Clip);
         for (const TGPRectF& r : scan.Rects)
             FSoftRegion.push_back({TGPPointF(r.X, r.Y), TGPPointF(r.X + r.Width, r.Y), TGPPointF(r.X + r.Width, r.Y + r.Height),
                                    TGPPointF(r.X, r.Y + r.Height)});
@@ -504,12 +504,15 @@ void SetSoftBackgroundBlur(TSoftBlur Blur)
 
 void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF& Rect, float Shift, float Margin, ARGB Color)
 {
-    const std::vector<TSoftPolygon>& region = SoftRegion(Margin);
     const float grow = 5 * Margin;
     const TGPRectF grown(Rect.X - grow, Rect.Y - grow, Rect.Width + 2 * grow, Rect.Height + 2 * grow);
     const int width = int(std::ceil(grown.Width)), height = int(std::ceil(grown.Height));
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    if (!std::isfinite(grown.X) || !std::isfinite(grown.Y) || width <= 0 || height <= 0 || width > 16384
+        || height > 16384)
         return;
+    // Only what lands on the bitmap is scanned: a character far outside (a
+    // damaged document can put one anywhere) costs nothing.
+    const std::vector<TSoftPolygon>& region = SoftRegion(Margin, &grown);
     TGPBitmap bitmap(width, height);
     bitmap.GetQImageRef().fill(QColor(GetRed(Color), GetGreen(Color), GetBlue(Color), 0));
     {
@@ -633,7 +636,7 @@ bool VerticalExtentAt(const TGPGraphicsPath& Flat, float V, float& Min, float& M
     return ExtentAt(Flat, V, Min, Max, false);
 }
 
-TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin)
+TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin, const TGPRectF* Clip)
 {
     TGlyphScan scan;
     TGPGraphicsPath flat(Path);
@@ -642,6 +645,24 @@ TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin)
         return scan;
     const TGPRectF b = flat.GetBounds();
     const float c = Margin;
+    if (!std::isfinite(b.X) || !std::isfinite(b.Y) || !std::isfinite(b.Width) || !std::isfinite(b.Height)
+        || !std::isfinite(c))
+        return scan;
+    // The scanned span of each axis: the bounds, cut to the clip grown by
+    // the margin. Positions are counted in whole steps from the span's start,
+    // so that the scan ends however far from the origin the character lies.
+    double x0 = b.X, x1 = double(b.X) + b.Width;
+    double y0 = double(b.Y) + c, y1 = double(b.Y) + b.Height - c;
+    if (Clip) {
+        x0 = std::max(x0, double(Clip->X) - c);
+        x1 = std::min(x1, double(Clip->X) + Clip->Width + c);
+        y0 = std::max(y0, double(Clip->Y) - c);
+        y1 = std::min(y1, double(Clip->Y) + Clip->Height + c);
+        if (x1 < x0 || double(b.Y) > double(Clip->Y) + Clip->Height + c || double(b.Y) + b.Height < double(Clip->Y) - c)
+            return scan;
+    }
+    const int64_t columns = int64_t(std::floor(x1 - x0));
+    const int64_t rows = y1 >= y0 ? int64_t(std::floor(y1 - y0)) : -1;
 
     // Column bands, grown by the margin, and the extreme points at their starts.
     struct TBand { bool Has = false; float Lo = 0, Hi = 0; float Start = 0; };
@@ -668,14 +689,14 @@ TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin)
         if (band.Has)
             scan.Rects.push_back(TGPRectF(band.Start - c, band.Lo - c, x - band.Start + 2 * c, band.Hi - band.Lo + 2 * c));
     };
-    const float right = b.X + b.Width;
-    float x = b.X;
-    for (; x <= right; x += 1) {
+    float x = float(x0);
+    for (int64_t i = 0; i <= columns; ++i) {
+        x = float(x0 + double(i));
         TBand now;
         now.Has = VerticalExtentAt(flat, x, now.Lo, now.Hi);
         const bool same = now.Has == band.Has && (!now.Has || (now.Lo == band.Lo && now.Hi == band.Hi));
-        if (x == b.X || !same) {
-            if (x != b.X)
+        if (i == 0 || !same) {
+            if (i != 0)
                 finishColumnBand(x);
             band = now;
             band.Start = x;
@@ -683,18 +704,18 @@ TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin)
                 noteExtremes(x, now.Lo, now.Hi);
         }
     }
-    finishColumnBand(x);
+    finishColumnBand(float(x0 + double(columns + 1)));
 
     // Row bands, as they are.
     TBand row;
-    const float bottom = b.Y + b.Height - c;
-    float y = b.Y + c;
+    float y = float(y0);
     bool firstRow = true;
     auto finishRowBand = [&](float yy) {
         if (row.Has)
             scan.Rects.push_back(TGPRectF(row.Lo, row.Start, row.Hi - row.Lo, yy - row.Start));
     };
-    for (; y <= bottom; y += 1) {
+    for (int64_t i = 0; i <= rows; ++i) {
+        y = float(y0 + double(i));
         TBand now;
         now.Has = HorizontalExtentAt(flat, y, now.Lo, now.Hi);
         const bool same = now.Has == row.Has && (!now.Has || (now.Lo == row.Lo && now.Hi == row.Hi));
@@ -707,6 +728,6 @@ TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin)
         }
     }
     if (!firstRow)
-        finishRowBand(y);
+        finishRowBand(float(y0 + double(rows + 1)));
     return scan;
 }

@@ -96,8 +96,9 @@ public:
 
     // The region of the soft background with Margin, built on the first call
     // and kept (later calls return it whatever margin they pass). Every
-    // polygon turns the same way, so that they fill as one area.
-    const std::vector<TSoftPolygon>& SoftRegion(float Margin);
+    // polygon turns the same way, so that they fill as one area. With Clip,
+    // only the part of each character inside it is scanned.
+    const std::vector<TSoftPolygon>& SoftRegion(float Margin, const TGPRectF* Clip = nullptr);
 
     // Paints the soft background: the soft region filled in Color on a
     // bitmap of Rect grown by 5 × Margin, blurred (Margin rounded + 2 passes)
@@ -148,4 +149,6 @@ struct TGlyphScan
     TGPPointF TopLeft, TopRight, BottomLeft, BottomRight;
     bool Empty = true;
 };
-TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin);
+// The scan steps one unit at a time over the character's bounds, or over the
+// part of them inside Clip; a character outside Clip gives an empty scan.
+TGlyphScan GlyphScanRegion(const TGPGraphicsPath& Path, float Margin, const TGPRectF* Clip = nullptr);

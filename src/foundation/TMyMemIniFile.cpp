@@ -1,7 +1,7 @@
 #include "foundation/TMyMemIniFile.h"
 
 #include "foundation/Basics.h"
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -213,24 +213,24 @@ TDateTime TMyMemIniFile::ReadDate(const QString& Section, const QString& Ident, 
 {
     TDateTime v = Default;
     const QString s = ReadString(Section, Ident, QString());
-    return !s.isEmpty() && TryStrToDate(s, v) ? v : Default;
+    return !s.isEmpty() && TryStoredStrToDate(s, v) ? v : Default;
 }
 
 TDateTime TMyMemIniFile::ReadDateTime(const QString& Section, const QString& Ident, TDateTime Default) const
 {
     TDateTime v = Default;
     const QString s = ReadString(Section, Ident, QString());
-    return !s.isEmpty() && TryStrToDateTime(s, v) ? v : Default;
+    return !s.isEmpty() && TryStoredStrToDateTime(s, v) ? v : Default;
 }
 
 void TMyMemIniFile::WriteDate(const QString& Section, const QString& Ident, TDateTime Value)
 {
-    WriteString(Section, Ident, DateToStr(Value));
+    WriteString(Section, Ident, StoredDateToStr(Value));
 }
 
 void TMyMemIniFile::WriteDateTime(const QString& Section, const QString& Ident, TDateTime Value)
 {
-    WriteString(Section, Ident, DateTimeToStr(Value));
+    WriteString(Section, Ident, StoredDateTimeToStr(Value));
 }
 
 bool TMyMemIniFile::SectionExists(const QString& Section) const

@@ -46,8 +46,9 @@ public:
     // Locale decimal separator; Default when the text is no number.
     double ReadFloat(const QString& Section, const QString& Ident, double Default) const;
     void WriteFloat(const QString& Section, const QString& Ident, double Value);
-    // The locale's short date (and long time) format; Default when the text
-    // is no date.
+    // Dates in the stored form of the run-time functions ("yyyy-mm-dd" and
+    // "yyyy-mm-dd hh:nn:ss" on every machine; the German form of older files
+    // is read too); Default when the text is no date.
     TDateTime ReadDate(const QString& Section, const QString& Ident, TDateTime Default) const;
     TDateTime ReadDateTime(const QString& Section, const QString& Ident, TDateTime Default) const;
     void WriteDate(const QString& Section, const QString& Ident, TDateTime Value);

@@ -67,6 +67,17 @@ int ComparePaper(const TPaperEntry* Item, const void* Key)
 
 QString PaperText(const TPaperEntry* Item) { return Item->Name; }
 
+// A driver size in points (1/72 inch) in 0.1 mm.
+int PointsToTenthMM(double Points)
+{
+    return Round(Points / 72.0 * 254.0);
+}
+
+// Names as the driver's slots hold them: bins at most 24 characters,
+// papers and media types at most 64.
+QString BinName(const QString& Name) { return Name.left(24); }
+QString ListName(const QString& Name) { return Name.left(64); }
+
 int UnitsPerInchOf(int Unit)
 {
     switch (Unit) {
@@ -283,8 +294,8 @@ void TPrinter::SetPrinter(const QString& Device, const QString& Driver, const QS
         if (!FCaps.MediaTypes.isEmpty())
             FDevMode.Fields |= TDevMode::fMediaType;
         if (const TDevicePaper* P = FCaps.FindPaper(FDevMode.PaperSize)) {
-            FDevMode.PaperWidth = Round(P->Width / 72.0 * 254.0);
-            FDevMode.PaperLength = Round(P->Height / 72.0 * 254.0);
+            FDevMode.PaperWidth = PointsToTenthMM(P->Width);
+            FDevMode.PaperLength = PointsToTenthMM(P->Height);
         }
         FHasDevMode = true;
     }
@@ -343,22 +354,22 @@ void TPrinter::ReadDeviceCapabilities()
 
     FBins.clear();
     for (const TDeviceChoice& B : FCaps.Bins)
-        FBins.append(TNamedNumber{B.Name.left(24), B.Number});
+        FBins.append(TNamedNumber{BinName(B.Name), B.Number});
 
     FPapers.Clear();
     for (const TDevicePaper& P : FCaps.Papers) {
         auto Entry = std::make_unique<TPaperEntry>();
         Entry->Number = P.Number;
-        Entry->Name = P.Name.left(64);
-        Entry->Width = Round(P.Width / 72.0 * 254.0);
-        Entry->Height = Round(P.Height / 72.0 * 254.0);
+        Entry->Name = ListName(P.Name);
+        Entry->Width = PointsToTenthMM(P.Width);
+        Entry->Height = PointsToTenthMM(P.Height);
         Entry->Kind = FindPaperKind(Entry->Width, Entry->Height);
         FPapers.Add(std::move(Entry));
     }
 
     FMediaTypes.clear();
     for (const TDeviceChoice& M : FCaps.MediaTypes)
-        FMediaTypes.append(TNamedNumber{M.Name.left(64), M.Number});
+        FMediaTypes.append(TNamedNumber{ListName(M.Name), M.Number});
 
     if (FHasCaps) {
         FPpiX = FCaps.DpiX;
@@ -413,7 +424,10 @@ void TPrinter::ReadPageMetrics()
     ReadMetricsFromDevice();
     FPaperWidth10 = Round(double(FPhysWidth) / FPpiX * 254.0);
     FPaperHeight10 = Round(double(FPhysHeight) / FPpiY * 254.0);
-    const bool Landscape = GetOrientation() == TPrinterOrientation::Landscape;
+    // A printer without device settings (a queue without a printer
+    // description) has no page: its metrics stay zero, and it stays
+    // selectable so that another printer can be chosen.
+    const bool Landscape = FHasDevMode && FDevMode.Orientation == 2;
 
     FUnprintablePx[0] = FOffsetX;
     FUnprintablePx[1] = FOffsetY;
@@ -494,12 +508,29 @@ void TPrinter::SetUnits(int Unit)
 {
     if (FPrinting || Unit == FUnits || Unit < puDevicePixels || Unit > puHundredthMM)
         return;
+    // What can fail (resolving the selection, reading the page) runs before
+    // anything changes; should it fail later all the same, the old unit and
+    // margins come back.
+    ReadPageMetrics();
+    const int OldUnit = FUnits;
+    const int OldMargins[4] = {FMarginLeft, FMarginTop, FMarginRight, FMarginBottom};
     const double L = UnitsToDevX(FMarginLeft), T = UnitsToDevY(FMarginTop);
     const double R = UnitsToDevX(FMarginRight), B = UnitsToDevY(FMarginBottom);
     FUnits = Unit;
     FUnitsPerInch = UnitsPerInchOf(Unit);
-    ComputeUnitMargins();
-    SetMargins(DevToUnitsX(Round(L)), DevToUnitsY(Round(T)), DevToUnitsX(Round(R)), DevToUnitsY(Round(B)));
+    try {
+        ComputeUnitMargins();
+        SetMargins(DevToUnitsX(Round(L)), DevToUnitsY(Round(T)), DevToUnitsX(Round(R)), DevToUnitsY(Round(B)));
+    } catch (...) {
+        FUnits = OldUnit;
+        FUnitsPerInch = UnitsPerInchOf(OldUnit);
+        ComputeUnitMargins();
+        SetMarginLeft(OldMargins[0]);
+        SetMarginTop(OldMargins[1]);
+        SetMarginRight(OldMargins[2]);
+        SetMarginBottom(OldMargins[3]);
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -560,8 +591,8 @@ void TPrinter::UpdateDevMode()
         if (!FCaps.FindPaper(FDevMode.PaperSize))
             FDevMode.PaperSize = FCaps.DefaultPaper;
         if (const TDevicePaper* P = FCaps.FindPaper(FDevMode.PaperSize)) {
-            FDevMode.PaperWidth = Round(P->Width / 72.0 * 254.0);
-            FDevMode.PaperLength = Round(P->Height / 72.0 * 254.0);
+            FDevMode.PaperWidth = PointsToTenthMM(P->Width);
+            FDevMode.PaperLength = PointsToTenthMM(P->Height);
         }
         if (!FCaps.FindBin(FDevMode.DefaultSource))
             FDevMode.DefaultSource = FCaps.DefaultBin;
@@ -626,6 +657,8 @@ TJobSettings TPrinter::JobSettings() const
 void TPrinter::BeginDoc()
 {
     ReadPageMetrics();
+    if (!FHasDevMode)
+        Fail(PrinterText::NoDevMode);
     CheckPrinting(false);
     const TDevicePaper* Paper = CurrentPaper();
     if (!Paper)
@@ -735,9 +768,13 @@ void TPrinter::EndDoc()
     const QString Name = GetPrinterName();
     try {
         FLastJobId = FDevice->SubmitJob(Name, File, Title, FCaps, Settings);
-    } catch (const EPrintDevice&) {
+    } catch (const EPrintDevice& E) {
         DropJob();
-        Fail(PrinterText::Invalid);
+        // The spooler's own reason (queue stopped, job refused) on a second line.
+        QString Text = QString::fromUtf8(PrinterText::Invalid);
+        if (!E.Message().trimmed().isEmpty())
+            Text += QLatin1Char('\n') + E.Message().trimmed();
+        throw EPrinter(Text);
     }
     DropJob();
 }
@@ -896,16 +933,16 @@ bool TVarnPrinterSetup::Execute()
     auto FillLists = [&](bool UseDefaults) {
         Caps = TDeviceCaps();
         const TPrinterDevice* Entry = P.PrinterDevice(CBPrinter->currentIndex());
-        const bool Ok = Entry && PrintDevice().ReadCaps(Entry->Device, Caps);
+        const bool Ok = Entry && P.Device().ReadCaps(Entry->Device, Caps);
         CBPaper->clear();
         CBBin->clear();
         CBMedia->clear();
         for (const TDevicePaper& Paper : Caps.Papers)
-            CBPaper->addItem(Paper.Name.left(64), Paper.Number);
+            CBPaper->addItem(ListName(Paper.Name), Paper.Number);
         for (const TDeviceChoice& B : Caps.Bins)
-            CBBin->addItem(B.Name.left(24), B.Number);
+            CBBin->addItem(BinName(B.Name), B.Number);
         for (const TDeviceChoice& M : Caps.MediaTypes)
-            CBMedia->addItem(M.Name.left(64), M.Number);
+            CBMedia->addItem(ListName(M.Name), M.Number);
         const bool Landscape = UseDefaults ? Caps.DefaultLandscape : V.DevMode.Orientation == 2;
         CBPaper->setCurrentIndex(CBPaper->findData(UseDefaults ? Caps.DefaultPaper : V.DevMode.PaperSize));
         CBBin->setCurrentIndex(CBBin->findData(UseDefaults ? Caps.DefaultBin : V.DevMode.DefaultSource));

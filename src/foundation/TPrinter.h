@@ -152,7 +152,9 @@ public:
     // Selects the default printer and reads its lists and metrics; throws
     // EPrinter when that fails. With no printer installed the printer list is
     // empty and whatever needs a printer raises "Zur Zeit ist kein
-    // Standard-Drucker gewählt".
+    // Standard-Drucker gewählt". A default printer without device settings
+    // is selected all the same (HasDevMode false, no page); what needs the
+    // settings raises "Operation auf ausgewähltem Drucker nicht verfügbar".
     explicit TPrinter(TPrintDevice* Device = nullptr);
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
@@ -170,6 +172,8 @@ public:
     void SetPrinter(const QString& Device, const QString& Driver, const QString& Port, const TDevMode* DevMode);
     void GetPrinter(QString& Device, QString& Driver, QString& Port, TDevMode* DevMode);
     bool HasDevMode() const { return FHasDevMode; }
+    // The printer system this printer object works on.
+    TPrintDevice& Device() const { return *FDevice; }
     const TDevMode* DevMode() const { return FHasDevMode ? &FDevMode : nullptr; }
     bool CanCopy() const { return FHasDevMode && (FDevMode.Fields & TDevMode::fCopies); }
     bool CanOrient() const { return FHasDevMode && (FDevMode.Fields & TDevMode::fOrientation); }
@@ -237,6 +241,9 @@ public:
     bool PageBreakPending() const { return FPendingBreak; }
     void BeginDoc();
     void NewPage(bool Immediate = true);
+    // Ends the job and hands it to the printer system. A refusal raises
+    // "Ausgewählter Drucker ist ungültig" with the spooler's reason on a
+    // second line.
     void EndDoc();
     // Ends the running job without printing anything of it.
     void Abort();

@@ -1,6 +1,6 @@
 #include "foundation/TypedStream.h"
 
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -21,6 +21,18 @@ EWriteError::EWriteError() : Exception(QStringLiteral("Fehler beim Schreiben der
 
 // ---------------------------------------------------------------------------
 // Extended floats
+
+void ExtendedToBytes(long double value, unsigned char out[10])
+{
+    std::memcpy(out, &value, 10);
+}
+
+long double ExtendedFromBytes(const unsigned char in[10])
+{
+    long double value = 0;
+    std::memcpy(&value, in, 10);
+    return value;
+}
 
 void DoubleToExtended(double value, unsigned char out[10])
 {
@@ -144,20 +156,13 @@ namespace {
 template <typename T>
 void PutLE(unsigned char* out, T value)
 {
-    using U = std::make_unsigned_t<T>;
-    const U u = static_cast<U>(value);
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<unsigned char>(u >> (8 * i));
+    PutLittleEndian<T>(out, value);
 }
 
 template <typename T>
 T GetLE(const unsigned char* in)
 {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        u |= U(in[i]) << (8 * i);
-    return static_cast<T>(u);
+    return GetLittleEndian<T>(in);
 }
 
 } // namespace
@@ -197,6 +202,14 @@ void TWriter::WriteFloat(double value)
     unsigned char buf[11];
     buf[0] = vaExtended;
     DoubleToExtended(value, buf + 1);
+    Write(buf, 11);
+}
+
+void TWriter::WriteExtended(long double value)
+{
+    unsigned char buf[11];
+    buf[0] = vaExtended;
+    ExtendedToBytes(value, buf + 1);
     Write(buf, 11);
 }
 
@@ -420,6 +433,18 @@ double TReader::ReadFloat()
         return ExtendedToDouble(buf);
     }
     return double(ReadIntegerPayload(t));
+}
+
+long double TReader::ReadExtended()
+{
+    const TValueType t = ReadValue();
+    if (t == vaExtended) {
+        unsigned char buf[10];
+        Read(buf, 10);
+        return ExtendedFromBytes(buf);
+    }
+    // Every 64-bit integer fits the 64-bit mantissa exactly.
+    return static_cast<long double>(ReadIntegerPayload(t));
 }
 
 bool TReader::ReadBoolean()

@@ -13,7 +13,10 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <functional>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 class QIODevice;
@@ -65,10 +68,42 @@ enum TValueType : quint8
     vaUTF8String = 20, // Int32 byte count, UTF-8 bytes
 };
 
+// Values declared as extended floats are held as long double, which on
+// x86-64 Linux is the x87 80-bit format of the stream itself: its first ten
+// bytes are the stream's ten bytes, so every pattern (denormals, infinities,
+// NaNs with their payloads, unnormals) is kept exactly.
+static_assert(std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10,
+              "long double must be the x87 80-bit extended format");
+
+// The ten bytes of an extended float and back, copied bit for bit.
+void ExtendedToBytes(long double value, unsigned char out[10]);
+long double ExtendedFromBytes(const unsigned char in[10]);
+
 // Converts a double to the 10 bytes of an x87 extended float (exact) and back
-// (rounded to nearest). Explicit bit work, independent of long double.
+// (rounded to nearest). Explicit bit work for values held as double or float.
 void DoubleToExtended(double value, unsigned char out[10]);
 double ExtendedToDouble(const unsigned char in[10]);
+
+// Little-endian integers as the stream's payloads hold them; also for raw
+// data beside the typed values (the object storages of a document).
+template <typename T>
+void PutLittleEndian(unsigned char* out, T value)
+{
+    using U = std::make_unsigned_t<T>;
+    const U u = static_cast<U>(value);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+template <typename T>
+T GetLittleEndian(const unsigned char* in)
+{
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        u |= U(in[i]) << (8 * i);
+    return static_cast<T>(u);
+}
 
 // Buffered writer of typed values. The buffer reaches the device in
 // FlushBuffer() and, at the latest, when the writer is destroyed; callers that
@@ -90,6 +125,8 @@ public:
     void WriteColor(quint32 argb) { WriteInt64(qint64(argb)); }
     // Always code 5 (extended), also for values held as single floats.
     void WriteFloat(double value);
+    // Code 5 with the ten bytes of a value held as extended, unchanged.
+    void WriteExtended(long double value);
     void WriteBoolean(bool value);
     // Pure ASCII text as code 6 (length below 256) or 12; text with any
     // character above 127 as code 20 with its UTF-8 bytes.
@@ -147,6 +184,8 @@ public:
     quint32 ReadColor() { return quint32(ReadInt64()); }
     // Code 5; any other code is read as a 64-bit integer and converted.
     double ReadFloat();
+    // As ReadFloat for values held as extended: code 5 keeps all ten bytes.
+    long double ReadExtended();
     // True only for type byte 9; every other byte counts as False and is
     // consumed (its payload is not).
     bool ReadBoolean();

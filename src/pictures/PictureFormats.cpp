@@ -1,18 +1,41 @@
 #include "pictures/PictureFormats.h"
 
+#include "pictures/PngStuff.h"
+#include "pictures/VgfStuff.h"
 #include "platform/gdiplus/TGPEncoders.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
+#include <QFile>
+
+#include <QBuffer>
 #include <QImageReader>
 
 #include <vector>
 
 namespace {
 
-std::vector<TPictureFormat>& Formats()
+void RegisterBuiltInPictureFormats()
+{
+    RegisterPngFormat();
+    RegisterVgfFormat();
+}
+
+std::vector<TPictureFormat>& FormatList()
 {
     static std::vector<TPictureFormat> formats;
     return formats;
+}
+
+// The registered formats; the program's own codecs take their places on
+// first use, before any other registration (which may replace them).
+std::vector<TPictureFormat>& Formats()
+{
+    static bool builtIn = false;
+    if (!builtIn) {
+        builtIn = true;
+        RegisterBuiltInPictureFormats();
+    }
+    return FormatList();
 }
 
 } // namespace
@@ -99,4 +122,24 @@ bool CanDecodeExtension(const QString& extension)
                 return true;
     const auto supported = QImageReader::supportedImageFormats();
     return supported.contains(ext.toLatin1());
+}
+
+QImage LoadPictureFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot >= 0 ? fileName.mid(dot).toLower() : QString();
+    for (const auto& f : Formats())
+        if (f.Decode && f.Extensions.contains(extension)) {
+            QImage image = f.Decode(bytes);
+            if (!image.isNull() && !TGPImageDecoder::SizeAllowed(image.width(), image.height()))
+                return {};
+            if (!image.isNull() && image.format() != QImage::Format_ARGB32)
+                image = image.convertToFormat(QImage::Format_ARGB32);
+            return image;
+        }
+    return DecodePicture(bytes);
 }

@@ -16,9 +16,13 @@ struct TPictureFormat
     // Short name, e.g. "PNG" or "VGF"; a later registration with the same
     // name replaces the earlier one.
     QString Name;
+    // What the format is, for file dialogs, e.g. "Portable Network Graphics".
+    QString Description;
     // File extensions in lower case with the dot, e.g. ".vgf".
     QStringList Extensions;
-    // True when the bytes are of this format (signature test).
+    // True when the bytes are of this format (signature test). Only formats
+    // with a test decode picture bytes of documents; the others serve file
+    // loads by extension.
     std::function<bool(const QByteArray&)> Accepts;
     // Decodes the bytes; a null image when they cannot be decoded.
     std::function<QImage(const QByteArray&)> Decode;
@@ -26,6 +30,7 @@ struct TPictureFormat
     std::function<QByteArray(const QImage&)> Encode;
 };
 
+// The program's own codecs are registered on first use of the registry.
 void RegisterPictureFormat(const TPictureFormat& format);
 // The registered format of that name, or nullptr.
 const TPictureFormat* FindPictureFormat(const QString& name);
@@ -41,3 +46,8 @@ QByteArray EncodePicturePNG(const QImage& bitmap);
 // True when the extension (with dot, any case) belongs to a format that can
 // be decoded: the platform's readers or a registered format.
 bool CanDecodeExtension(const QString& extension);
+
+// Loads a picture file: the registered format of its extension when there is
+// one, else the platform's readers. A null image when the file cannot be read
+// or decoded.
+QImage LoadPictureFile(const QString& fileName);

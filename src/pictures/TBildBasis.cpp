@@ -2,7 +2,7 @@
 
 #include "foundation/Basics.h"
 #include "foundation/TypedStream.h"
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "foundation/GdiPStuff.h"

@@ -1,8 +1,8 @@
 #include "pictures/TMemImages.h"
 
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "pictures/PictureSupport.h"
-#include "pictures/TPictureColorMatrix.h"
+#include "foundation/TPictureColorMatrix.h"
 
 
 #include <algorithm>

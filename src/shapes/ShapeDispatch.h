@@ -4,7 +4,8 @@
 // picker previews. A type without a registered builder is built as the
 // dispatch says: a single-outline number as the unit square of type 1, a
 // compound number through the single-outline dispatch, which also gives
-// the unit square.
+// the unit square, made a compound outline (no text edges, no warp, the
+// zero text rectangle) by the shape object.
 #pragma once
 
 class TGPExtPolygon;

@@ -11,8 +11,7 @@
 
 namespace {
 
-// Bézier factor of a quarter circle.
-constexpr double KQuarter = 0.552284;
+constexpr double KQuarter = QuarterCircleFactor;
 // Flatness of the text-edge scans, in unit-box units.
 constexpr float EdgeFlatness = 0.05f;
 
@@ -32,6 +31,30 @@ TGPPointF Inner(double Angle, float Ri)
 {
     const double A = Angle * RadPerDegree;
     return Pt(0.5 + double(Ri) * std::cos(A), 0.5 + double(Ri) * std::sin(A));
+}
+
+// The text rectangle of a rectangle with corner radii R1 (top left), R2
+// (top right), R3 (bottom right) and R4 (bottom left): each side is set by
+// its own two corners, at the larger of their insets. A convex corner of
+// radius r insets by the middle of its arc, (r, 0) turned about (r, r) by
+// -45 degrees: 0.29289 r; a concave one by the point of its arc on the
+// diagonal, (r, 0) turned about the box corner by 45 degrees: 0.70711 r.
+// Equal radii give the same figures as turning the shared corner point.
+TGPRectF CornerTextRect(double R1, double R2, double R3, double R4, bool Concave)
+{
+    auto Inset = [Concave](double R) {
+        const TGPPointF P = Concave ? RotatePointF(Pt(0, 0), Pt(R, 0), float(45 * RadPerDegree))
+                                    : RotatePointF(Pt(R, R), Pt(R, 0), float(-45 * RadPerDegree));
+        return P;
+    };
+    auto FarInset = [Concave](double R) {
+        const TGPPointF P = Concave ? RotatePointF(Pt(1, 1), Pt(1 - R, 1), float(45 * RadPerDegree))
+                                    : RotatePointF(Pt(1 - R, 1 - R), Pt(1 - R, 1), float(-45 * RadPerDegree));
+        return P;
+    };
+    const float Left = Inset(std::max(R1, R4)).X, Top = Inset(std::max(R1, R2)).Y;
+    const float Right = FarInset(std::max(R2, R3)).X, Bottom = FarInset(std::max(R3, R4)).Y;
+    return TGPRectF(Left, Top, Right - Left, Bottom - Top);
 }
 
 // The unit square of type 1, for a dispatch that has no builder of type 1.
@@ -278,6 +301,12 @@ void TGPExtPolygon::ReadFrom(TReader& Reader)
     const qint32 M = Reader.ReadInteger();
     if (M < 0)
         throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 von Konturteilen!").arg(M));
+    // An edge list names each part at most once: a longer list is damaged
+    // data (and would make every text warp walk it).
+    for (const std::vector<qint32>* List : {&TopEdgeParts, &RightEdgeParts, &BottomEdgeParts, &LeftEdgeParts})
+        if (List->size() > size_t(M))
+            throw EShapeReadError(
+                QStringLiteral("Textkante mit %1 Einträgen bei %2 Konturteilen!").arg(List->size()).arg(M));
     for (qint32 i = 0; i < M; ++i) {
         const quint8 Kind = quint8(Reader.ReadInteger() & 0xFF);
         Parts.Add(TGPPolyBasisPart::CreateFromReader(Kind, Reader, this));
@@ -329,10 +358,7 @@ void TGPExtPolygon::BuildRoundedCorners(bool Rebuild)
     AddCubic(Pt(0, R1), Pt(0, R1 - K * R1), Pt(R1 - K * R1, 0), Pt(R1, 0));
     if (Rebuild)
         UpdatePath();
-    const double L = std::max(R4, R1), T = std::max(R1, R2);
-    const double Rt = 1 - std::max(R3, R2), B = 1 - std::max(R3, R4);
-    SetTextRectFromPoints(RotatePointF(Pt(L, T), Pt(L, 0), -45 * RadPerDegree),
-                          RotatePointF(Pt(Rt, B), Pt(Rt, 1), -45 * RadPerDegree));
+    TextRect = CornerTextRect(R1, R2, R3, R4, false);
 }
 
 void TGPExtPolygon::BuildRoundedCornersTLBR(bool Rebuild)
@@ -348,8 +374,7 @@ void TGPExtPolygon::BuildRoundedCornersTLBR(bool Rebuild)
     AddCubic(Pt(0, R1), Pt(0, R1 - K * R1), Pt(R1 - K * R1, 0), Pt(R1, 0));
     if (Rebuild)
         UpdatePath();
-    SetTextRectFromPoints(RotatePointF(Pt(R1, R1), Pt(R1, 0), -45 * RadPerDegree),
-                          RotatePointF(Pt(1 - R3, 1 - R3), Pt(1 - R3, 1), -45 * RadPerDegree));
+    TextRect = CornerTextRect(R1, 0, R3, 0, false);
 }
 
 void TGPExtPolygon::BuildRoundedCornersTRBL(bool Rebuild)
@@ -365,8 +390,7 @@ void TGPExtPolygon::BuildRoundedCornersTRBL(bool Rebuild)
     AddLine(Pt(0, 1 - R4), Pt(0, 0));
     if (Rebuild)
         UpdatePath();
-    SetTextRectFromPoints(RotatePointF(Pt(R4, R2), Pt(R4, 0), -45 * RadPerDegree),
-                          RotatePointF(Pt(1 - R2, 1 - R4), Pt(1 - R2, 1), -45 * RadPerDegree));
+    TextRect = CornerTextRect(0, R2, 0, R4, false);
 }
 
 void TGPExtPolygon::BuildConcaveCorners(bool Rebuild)
@@ -384,9 +408,7 @@ void TGPExtPolygon::BuildConcaveCorners(bool Rebuild)
     AddCubic(Pt(0, R1), Pt(K * R1, R1), Pt(R1, K * R1), Pt(R1, 0));
     if (Rebuild)
         UpdatePath();
-    const double A = std::max(R4, R1), B = std::max(R3, R2);
-    SetTextRectFromPoints(RotatePointF(Pt(0, 0), Pt(A, 0), 45 * RadPerDegree),
-                          RotatePointF(Pt(1, 1), Pt(1 - B, 1), 45 * RadPerDegree));
+    TextRect = CornerTextRect(R1, R2, R3, R4, true);
 }
 
 void TGPExtPolygon::AddRegularPolygon(int N, float Rotation)
@@ -615,7 +637,21 @@ std::vector<TGPPointF> TGPExtPolygon::GetLeftGuide(const TGPRectF& Rect) const
     return G;
 }
 
-bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest) const
+namespace {
+
+// Sets one axis of Frame to Lo .. Hi, unless that span has no length.
+void SetFrameSpan(float& Pos, float& Size, double Lo, double Hi)
+{
+    if (std::isfinite(Lo) && std::isfinite(Hi) && Hi - Lo > 1e-6 * std::max(1.0, std::fabs(double(Size)))) {
+        Pos = float(Lo);
+        Size = float(Hi - Lo);
+    }
+}
+
+} // namespace
+
+bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest,
+                                 const TGPRectF* TextRectIn) const
 {
     const bool NeedTB = WarpKind == wkTopBottom || WarpKind == wkBoth;
     const bool NeedLR = WarpKind == wkLeftRight || WarpKind == wkBoth;
@@ -642,14 +678,37 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
     }
     TGPGraphicsPath Prepared;
     PrepareWarpPath(TextPath, Prepared);
-    if (WarpKind == wkTopBottom)
+    if (WarpKind == wkTopBottom) {
+        // Between the top and the bottom edge the text keeps its place in
+        // the field.
         WarpTopBottom(Rect, Prepared, Dest, T, B);
-    else if (WarpKind == wkLeftRight)
-        WarpLeftRight(Rect, Prepared, Dest, L, R);
-    else {
-        TGPGraphicsPath Temp;
-        WarpLeftRight(Rect, Prepared, Temp, L, R);
-        WarpTopBottom(Rect, Temp, Dest, T, B);
+        return true;
     }
+    // Between the left and right edges the text fills the shape: the pass
+    // measures the text against the text rectangle it was laid out in, so
+    // that its sides reach the guides and its top and bottom the guides'
+    // ends, wherever the rectangle lies in the field.
+    const TGPRectF& Text = TextRectIn ? *TextRectIn : TextRect;
+    TGPRectF TextFrame = Rect;
+    SetFrameSpan(TextFrame.X, TextFrame.Width, Rect.X + double(Text.X) * Rect.Width,
+                 Rect.X + double(Text.GetRight()) * Rect.Width);
+    SetFrameSpan(TextFrame.Y, TextFrame.Height, Rect.Y + double(Text.Y) * Rect.Height,
+                 Rect.Y + double(Text.GetBottom()) * Rect.Height);
+    if (WarpKind == wkLeftRight) {
+        WarpLeftRight(TextFrame, Prepared, Dest, L, R);
+        return true;
+    }
+    TGPGraphicsPath Temp;
+    WarpLeftRight(TextFrame, Prepared, Temp, L, R);
+    // The second pass measures what the first one made against the span of
+    // its own guides across (from the first to the last points of the top
+    // and bottom guides) and against the span the first pass filled down
+    // (from the first to the last points of the left and right guides), so
+    // that parts of the shape reached only by the side guides (the round
+    // ends of a capsule) keep their text.
+    TGPRectF Frame = Rect;
+    SetFrameSpan(Frame.X, Frame.Width, std::min(T.front().X, B.front().X), std::max(T.back().X, B.back().X));
+    SetFrameSpan(Frame.Y, Frame.Height, std::min(L.front().Y, R.front().Y), std::max(L.back().Y, R.back().Y));
+    WarpTopBottom(Frame, Temp, Dest, T, B);
     return true;
 }

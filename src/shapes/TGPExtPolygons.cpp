@@ -59,6 +59,16 @@ void TGPExtPolygons::SetShapeType(int ShapeType)
     }
     FActiveOutline = AddOutline(TGPExtPolygon::CreateByType(this, ShapeType, AdjustFraction(0), AdjustFraction(1),
                                                             AdjustFraction(2), AdjustFraction(3)));
+    // A compound number without its builder still gets the outline of a
+    // compound type: no text edges, no warp and the zero text rectangle.
+    if (IsCompoundShapeType(ShapeType)) {
+        FActiveOutline->TextRect = TGPRectF();
+        FActiveOutline->WarpKind = wkNone;
+        FActiveOutline->SetTopEdgeParts({});
+        FActiveOutline->SetRightEdgeParts({});
+        FActiveOutline->SetBottomEdgeParts({});
+        FActiveOutline->SetLeftEdgeParts({});
+    }
 }
 
 void TGPExtPolygons::Clear()
@@ -247,36 +257,45 @@ TGPRectF TGPExtPolygons::GetTextRectInField(const TGPRectF& F) const
                     TextRect.Height * F.Height);
 }
 
+namespace {
+
+// The edge tests of the text rectangle's frame, with the tolerance of
+// EdgeTolerance units: left (1) or right (3) where the point lies within the
+// frame's height, top (2) or bottom (4) where it lies within its width;
+// 0 for none.
+int SideEdgeAt(const TGPRectF& R, float X, float Y)
+{
+    if (Y < R.Y || Y > R.GetBottom())
+        return 0;
+    if (std::fabs(X - R.X) <= EdgeTolerance)
+        return 1;
+    return std::fabs(X - R.GetRight()) <= EdgeTolerance ? 3 : 0;
+}
+
+int TopBottomEdgeAt(const TGPRectF& R, float X, float Y)
+{
+    if (X < R.X || X > R.GetRight())
+        return 0;
+    if (std::fabs(Y - R.Y) <= EdgeTolerance)
+        return 2;
+    return std::fabs(Y - R.GetBottom()) <= EdgeTolerance ? 4 : 0;
+}
+
+} // namespace
+
 bool TGPExtPolygons::HitTestTextRectEdge(float X, float Y)
 {
-    const TGPRectF& R = FFrameRect;
-    int Edge = 0;
-    if (Y >= R.Y && Y <= R.GetBottom()) {
-        if (std::fabs(X - R.X) <= EdgeTolerance)
-            Edge = 1;
-        else if (std::fabs(X - R.GetRight()) <= EdgeTolerance)
-            Edge = 3;
-    }
-    if (X >= R.X && X <= R.GetRight()) {
-        if (std::fabs(Y - R.Y) <= EdgeTolerance)
-            Edge = 2;
-        else if (std::fabs(Y - R.GetBottom()) <= EdgeTolerance)
-            Edge = 4;
-    }
-    FDragEdge = Edge;
-    return Edge != 0;
+    // Where both tests find an edge (a corner), the top or bottom one wins.
+    const int TopBottom = TopBottomEdgeAt(FFrameRect, X, Y);
+    FDragEdge = TopBottom != 0 ? TopBottom : SideEdgeAt(FFrameRect, X, Y);
+    return FDragEdge != 0;
 }
 
 int TGPExtPolygons::GetTextRectCursor(float X, float Y) const
 {
-    const TGPRectF& R = FFrameRect;
-    if (Y >= R.Y && Y <= R.GetBottom()
-        && (std::fabs(X - R.X) <= EdgeTolerance || std::fabs(X - R.GetRight()) <= EdgeTolerance))
+    if (SideEdgeAt(FFrameRect, X, Y) != 0)
         return crHSplit;
-    if (X >= R.X && X <= R.GetRight()
-        && (std::fabs(Y - R.Y) <= EdgeTolerance || std::fabs(Y - R.GetBottom()) <= EdgeTolerance))
-        return crVSplit;
-    return 0;
+    return TopBottomEdgeAt(FFrameRect, X, Y) != 0 ? crVSplit : 0;
 }
 
 void TGPExtPolygons::DragTextRectEdge(const TGPRectF& FieldRect, float X, float Y)
@@ -340,7 +359,8 @@ bool TGPExtPolygons::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& T
         Dest = TextPath;
         return false;
     }
-    return Outlines.Items(0)->WarpTextPath(Rect, TextPath, Dest);
+    // The text is laid out in this object's text rectangle.
+    return Outlines.Items(0)->WarpTextPath(Rect, TextPath, Dest, &TextRect);
 }
 
 std::unique_ptr<TGPGraphicsPath> TGPExtPolygons::BuildPathScaled(int Width, int Height) const

@@ -109,7 +109,8 @@ public:
     // The same with the second contour, turned into its winding outline.
     void GetSecondWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, float Width,
                                  const TGPRectF& Rect) const;
-    // Warps text into the shape: false for compound types (Dest untouched) and warp kind 0.
+    // Warps text laid out in TextRect into the shape: false for compound
+    // types (Dest untouched) and warp kind 0.
     bool WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest) const;
     // Every outline scaled to the size, each its own closed figure.
     std::unique_ptr<TGPGraphicsPath> BuildPathScaled(int Width, int Height) const;

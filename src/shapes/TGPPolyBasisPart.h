@@ -26,6 +26,10 @@ enum TGPPartKind : quint8 {
     pkCurve = 3
 };
 
+// The Bézier factor of a quarter circle: a quarter arc of radius r has its
+// controls k r along the tangents at its ends.
+inline constexpr double QuarterCircleFactor = 0.552284;
+
 TGPPointF MidPoint(const TGPPointF& A, const TGPPointF& B);
 TGPPointF InterpolatePoint(float X0, float Y0, float X1, float Y1, float T);
 

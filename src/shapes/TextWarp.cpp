@@ -1,5 +1,8 @@
 #include "shapes/TextWarp.h"
 
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,104 +16,112 @@ quint8 Kind(quint8 Type)
     return Type & PathPointTypePathTypeMask;
 }
 
-// The guide's coordinate across (y for top and bottom guides, x for left and
-// right ones) at the fraction U of its extent along the other axis; W is
-// the extent (last minus first). Before the first segment and after the last
-// one the value follows the end segments.
-double GuideValue(std::span<const TGPPointF> G, double W, double U, bool AlongY)
+// A guide prepared for many look-ups: its points, and for each point the
+// largest fraction of the extent reached up to it, so that the first
+// point at or beyond a fraction is found by binary search (guides need not
+// run monotonically).
+class TGuide
 {
-    auto Along = [AlongY](const TGPPointF& P) { return double(AlongY ? P.Y : P.X); };
-    auto Across = [AlongY](const TGPPointF& P) { return double(AlongY ? P.X : P.Y); };
-    if (G.empty())
-        return 0;
-    if (G.size() == 1)
-        return Across(G[0]);
-    if (G.size() < 3 || W == 0)
-        return Across(G[0]) + (Across(G[G.size() - 1]) - Across(G[0])) * U;
-    const double A0 = Along(G[0]);
-    size_t I = 1;
-    while (I < G.size() - 1 && U > (Along(G[I]) - A0) / W)
-        ++I;
-    const double Seg = (Along(G[I]) - Along(G[I - 1])) / W;
-    if (Seg == 0)
-        return Across(G[I]);
-    const double T = (U - (Along(G[I - 1]) - A0) / W) / Seg;
-    return Across(G[I - 1]) + (Across(G[I]) - Across(G[I - 1])) * T;
-}
+public:
+    TGuide(std::span<const TGPPointF> G, bool AlongY) : FG(G), FAlongY(AlongY)
+    {
+        if (G.size() < 2)
+            return;
+        FW = Along(G[G.size() - 1]) - Along(G[0]);
+        if (G.size() < 3 || FW == 0)
+            return;
+        const double A0 = Along(G[0]);
+        FReach.resize(G.size());
+        double Reach = -INFINITY;
+        for (size_t i = 1; i < G.size(); ++i)
+            FReach[i] = Reach = std::max(Reach, (Along(G[i]) - A0) / FW);
+    }
 
-// Splits a path into its marker-delimited sections; each section's points
-// and types (marker flags removed, the first point a figure start).
-struct TSection
-{
-    std::vector<TGPPointF> Points;
-    std::vector<quint8> Types;
-    bool Marked = false;
+    // The extent along the guide: last minus first point.
+    double Extent() const { return FW; }
+
+    // The guide's coordinate across (y for top and bottom guides, x for left
+    // and right ones) at the fraction U of its extent along the other axis:
+    // on the first segment whose end reaches U. Before the first segment and
+    // after the last one the value follows the end segments.
+    double ValueAt(double U) const
+    {
+        const auto& G = FG;
+        if (G.empty())
+            return 0;
+        if (G.size() == 1)
+            return Across(G[0]);
+        if (FReach.empty())
+            return Across(G[0]) + (Across(G[G.size() - 1]) - Across(G[0])) * U;
+        const double A0 = Along(G[0]);
+        // The first I in 1 .. n-2 whose reach is at least U, else n-1.
+        const auto End = FReach.begin() + std::ptrdiff_t(G.size() - 1);
+        const size_t I = size_t(std::lower_bound(FReach.begin() + 1, End, U) - FReach.begin());
+        const double Seg = (Along(G[I]) - Along(G[I - 1])) / FW;
+        if (Seg == 0)
+            return Across(G[I]);
+        const double T = (U - (Along(G[I - 1]) - A0) / FW) / Seg;
+        return Across(G[I - 1]) + (Across(G[I]) - Across(G[I - 1])) * T;
+    }
+
+private:
+    double Along(const TGPPointF& P) const { return double(FAlongY ? P.Y : P.X); }
+    double Across(const TGPPointF& P) const { return double(FAlongY ? P.X : P.Y); }
+
+    std::span<const TGPPointF> FG;
+    bool FAlongY;
+    double FW = 0;
+    std::vector<double> FReach;
 };
 
-std::vector<TSection> Sections(const TGPGraphicsPath& Source)
+// A pair of guides ready for mapping points between them.
+struct TGuidePair
 {
-    std::vector<TSection> Out;
-    const auto& Pts = Source.GetPathPoints();
-    const auto& Tps = Source.GetPathTypes();
-    TSection Cur;
-    for (size_t i = 0; i < Pts.size(); ++i) {
-        quint8 T = Tps[i];
-        if (Cur.Points.empty())
-            T = quint8((T & ~PathPointTypePathTypeMask) | PathPointTypeStart);
-        Cur.Points.push_back(Pts[i]);
-        Cur.Types.push_back(quint8(T & ~PathPointTypePathMarker));
-        if (Tps[i] & PathPointTypePathMarker) {
-            Cur.Marked = true;
-            Out.push_back(std::move(Cur));
-            Cur = TSection();
-        }
+    TGuidePair(std::span<const TGPPointF> A, std::span<const TGPPointF> B, bool AlongY)
+        : First(A, AlongY), Second(B, AlongY), A0(A.front()), Am(A.back()), B0(B.front()), Bn(B.back())
+    {
     }
-    if (!Cur.Points.empty())
-        Out.push_back(std::move(Cur));
-    return Out;
+    TGuide First, Second;
+    TGPPointF A0, Am, B0, Bn;
+};
+
+TGPPointF MapTopBottom(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G)
+{
+    const double U = Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0;
+    const double V = Frame.Height != 0 ? (double(P.Y) - Frame.Y) / Frame.Height : 0;
+    // The points at height fraction V on the lines joining the guides' first
+    // and last points, interpolated directly: the same point as the slope
+    // form, also where both ends lie at one height.
+    const double Xl = G.A0.X + V * (double(G.B0.X) - G.A0.X);
+    const double Xr = G.Am.X + V * (double(G.Bn.X) - G.Am.X);
+    const double X = Xl + (Xr - Xl) * U;
+    const double Yt = G.First.ValueAt(U);
+    const double Yb = G.Second.ValueAt(U);
+    return {float(X), float(Yt + (Yb - Yt) * V)};
 }
 
-// The section replayed as a path: figures, lines, whole Bézier segments
-// and closings; a Bézier run that does not hold whole segments ends in lines.
-TGPGraphicsPath SectionPath(const TSection& S)
+TGPPointF MapLeftRight(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G)
 {
-    TGPGraphicsPath P;
-    const size_t N = S.Points.size();
-    size_t i = 0;
-    while (i < N) {
-        const quint8 K = Kind(S.Types[i]);
-        if (K == PathPointTypeStart || i == 0) {
-            P.StartFigure();
-            const bool Lone = i + 1 >= N || Kind(S.Types[i + 1]) == PathPointTypeStart;
-            if (Lone)
-                P.AddLine(S.Points[i], S.Points[i]);
-            if (S.Types[i] & PathPointTypeCloseSubpath)
-                P.CloseFigure();
-            ++i;
-            continue;
-        }
-        if (K == PathPointTypeBezier && i + 2 < N && Kind(S.Types[i + 1]) == PathPointTypeBezier
-            && Kind(S.Types[i + 2]) == PathPointTypeBezier) {
-            P.AddBezier(S.Points[i - 1], S.Points[i], S.Points[i + 1], S.Points[i + 2]);
-            i += 3;
-        } else {
-            P.AddLine(S.Points[i - 1], S.Points[i]);
-            ++i;
-        }
-        if (S.Types[i - 1] & PathPointTypeCloseSubpath)
-            P.CloseFigure();
-    }
-    return P;
+    const double U = Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0;
+    const double V = Frame.Height != 0 ? (double(P.Y) - Frame.Y) / Frame.Height : 0;
+    const double Yl = G.A0.Y + U * (double(G.B0.Y) - G.A0.Y);
+    const double Yr = G.Am.Y + U * (double(G.Bn.Y) - G.Am.Y);
+    const double Y = Yl + (Yr - Yl) * V;
+    const double Xl = G.First.ValueAt(V);
+    const double Xr = G.Second.ValueAt(V);
+    return {float(Xl + (Xr - Xl) * U), float(Y)};
 }
 
-// Maps every point of the flattened sections of Source and adds them to Dest
-// as lines, keeping figures, closings and markers.
+// Maps every point of the flattened marker sections of Source and adds them
+// to Dest as lines, keeping figures, closings and markers.
 template <typename TMap>
 void WarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, TMap Map)
 {
     Dest.Reset();
-    for (const TSection& S : Sections(Source)) {
-        TGPGraphicsPath Flat = SectionPath(S);
+    TGPGraphicsPathIterator Sections(Source);
+    TGPGraphicsPath Flat;
+    while (Sections.NextMarker(Flat)) {
+        const bool Marked = !Flat.GetPathTypes().empty() && (Flat.GetPathTypes().back() & PathPointTypePathMarker);
         Flat.Flatten(nullptr, WarpFlatness);
         const auto& Pts = Flat.GetPathPoints();
         const auto& Tps = Flat.GetPathTypes();
@@ -134,7 +145,7 @@ void WarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest, TMap Map)
             }
         }
         Flush();
-        if (S.Marked)
+        if (Marked)
             Dest.SetMarker();
     }
 }
@@ -149,18 +160,15 @@ std::vector<TGPPointF> SteppedSegment(const TGPPointF& From, const TGPPointF& To
         Out.push_back(From);
         return Out;
     }
-    if (X2 != X1) {
-        const double Len = std::fabs(X2 - X1);
+    // Steps of one unit along the longer axis (x when both are equal), so
+    // that a steep stroke is cut as finely as a flat one.
+    const double Dx = X2 - X1, Dy = Y2 - Y1;
+    const bool AlongX = std::fabs(Dx) >= std::fabs(Dy);
+    const double Len = std::fabs(AlongX ? Dx : Dy);
+    if (Len > 0) {
         const double Step = Len > MaxSteps ? Len / MaxSteps : 1.0;
-        const double Dir = X2 > X1 ? 1.0 : -1.0;
         for (double K = 0; K <= Len; K += Step)
-            Out.emplace_back(float(X1 + Dir * K), float(Y1 + K * (Y2 - Y1) / Len));
-    } else if (Y2 != Y1) {
-        const double Len = std::fabs(Y2 - Y1);
-        const double Step = Len > MaxSteps ? Len / MaxSteps : 1.0;
-        const double Dir = Y2 > Y1 ? 1.0 : -1.0;
-        for (double K = 0; K <= Len; K += Step)
-            Out.emplace_back(float(X1), float(Y1 + Dir * K));
+            Out.emplace_back(float(X1 + K * Dx / Len), float(Y1 + K * Dy / Len));
     }
     if (Out.empty())
         Out.push_back(From);
@@ -232,61 +240,36 @@ void PrepareWarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest)
     }
 }
 
-TGPPointF WarpPointTopBottom(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> T,
+TGPPointF WarpPointTopBottom(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> T,
                              std::span<const TGPPointF> B)
 {
-    const double U = Rect.Width != 0 ? (double(P.X) - Rect.X) / Rect.Width : 0;
-    const double V = Rect.Height != 0 ? (double(P.Y) - Rect.Y) / Rect.Height : 0;
-    const TGPPointF& T0 = T.front();
-    const TGPPointF& Tm = T.back();
-    const TGPPointF& B0 = B.front();
-    const TGPPointF& Bn = B.back();
-    // The points at height fraction V on the lines joining the guides' first
-    // and last points, interpolated directly: the same point as the slope
-    // form, also where both ends lie at one height.
-    const double Xl = T0.X + V * (double(B0.X) - T0.X);
-    const double Xr = Tm.X + V * (double(Bn.X) - Tm.X);
-    const double X = Xl + (Xr - Xl) * U;
-    const double Yt = GuideValue(T, double(Tm.X) - T0.X, U, false);
-    const double Yb = GuideValue(B, double(Bn.X) - B0.X, U, false);
-    const double Y = Yt + (Yb - Yt) * V;
-    return {float(X), float(Y)};
+    return MapTopBottom(Frame, P, TGuidePair(T, B, false));
 }
 
-TGPPointF WarpPointLeftRight(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> L,
+TGPPointF WarpPointLeftRight(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> L,
                              std::span<const TGPPointF> R)
 {
-    const double U = Rect.Width != 0 ? (double(P.X) - Rect.X) / Rect.Width : 0;
-    const double V = Rect.Height != 0 ? (double(P.Y) - Rect.Y) / Rect.Height : 0;
-    const TGPPointF& L0 = L.front();
-    const TGPPointF& Lm = L.back();
-    const TGPPointF& R0 = R.front();
-    const TGPPointF& Rn = R.back();
-    const double Yl = L0.Y + U * (double(R0.Y) - L0.Y);
-    const double Yr = Lm.Y + U * (double(Rn.Y) - Lm.Y);
-    const double Y = Yl + (Yr - Yl) * V;
-    const double Xl = GuideValue(L, double(Lm.Y) - L0.Y, V, true);
-    const double Xr = GuideValue(R, double(Rn.Y) - R0.Y, V, true);
-    const double X = Xl + (Xr - Xl) * U;
-    return {float(X), float(Y)};
+    return MapLeftRight(Frame, P, TGuidePair(L, R, true));
 }
 
-void WarpTopBottom(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
                    std::span<const TGPPointF> T, std::span<const TGPPointF> B)
 {
     if (T.empty() || B.empty()) {
         Dest = Source;
         return;
     }
-    WarpPath(Source, Dest, [&](const TGPPointF& P) { return WarpPointTopBottom(Rect, P, T, B); });
+    const TGuidePair G(T, B, false);
+    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapTopBottom(Frame, P, G); });
 }
 
-void WarpLeftRight(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
                    std::span<const TGPPointF> L, std::span<const TGPPointF> R)
 {
     if (L.empty() || R.empty()) {
         Dest = Source;
         return;
     }
-    WarpPath(Source, Dest, [&](const TGPPointF& P) { return WarpPointLeftRight(Rect, P, L, R); });
+    const TGuidePair G(L, R, true);
+    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapLeftRight(Frame, P, G); });
 }

@@ -14,26 +14,30 @@
 inline constexpr float WarpFlatness = 0.05f;
 
 // Dest := Source with straight segments cut into steps of one unit along
-// their longer axis (x when they are not vertical), so that they bend when
+// their longer axis (x where both are equally long), so that they bend when
 // warped; curves stay curves, figures and markers are kept.
 void PrepareWarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest);
 
-// The stepped points of the segment (X1, Y1) -> (X2, Y2): the start point and
-// every whole step towards the end; the end point only when it falls on a step.
+// The stepped points of the segment From -> To: the start point and every
+// whole step along the longer axis towards the end; the end point only when
+// it falls on a step.
 std::vector<TGPPointF> SteppedSegment(const TGPPointF& From, const TGPPointF& To);
 
 // Dest := Source mapped between the top guide T and the bottom guide B (both
-// running left to right) of a shape drawn in Rect.
-void WarpTopBottom(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+// running left to right): a point's fractions across and down Frame become
+// its fraction along the guides and from the top guide to the bottom one.
+// Guide positions are found by binary search, so long guides cost little.
+void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
                    std::span<const TGPPointF> T, std::span<const TGPPointF> B);
 // Dest := Source mapped between the left guide L and the right guide R (both
-// running top to bottom).
-void WarpLeftRight(const TGPRectF& Rect, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+// running top to bottom): the fraction down Frame becomes the fraction along
+// the guides, the fraction across the fraction from left to right.
+void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
                    std::span<const TGPPointF> L, std::span<const TGPPointF> R);
 
 // One point mapped between the top and bottom guide, and between the left and
 // right guide (the mappings the two warps apply to every point).
-TGPPointF WarpPointTopBottom(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> T,
+TGPPointF WarpPointTopBottom(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> T,
                              std::span<const TGPPointF> B);
-TGPPointF WarpPointLeftRight(const TGPRectF& Rect, const TGPPointF& P, std::span<const TGPPointF> L,
+TGPPointF WarpPointLeftRight(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> L,
                              std::span<const TGPPointF> R);

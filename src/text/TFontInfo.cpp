@@ -2,8 +2,27 @@
 #include "foundation/ContentVersion.h"
 #include "foundation/TypedStream.h"
 #include "foundation/GdiPStuff.h"
-#include "platform/gdi/TFontCatalog.h"
-#include "platform/gdi/TFontFace.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A size read from a record: a damaged value (not a number, not positive,
+// or beyond the largest size a font can be set to, 1638 points) becomes the
+// default size or that largest size, so that no text is laid out at an
+// absurd scale.
+float SizeFromRecord(double Size)
+{
+    if (!std::isfinite(Size) || Size <= 0)
+        return 10;
+    return float(std::min(Size, 1638.0));
+}
+
+} // namespace
 
 std::unique_ptr<TFontInfo> TFontInfo::CreateMerged(const TFontInfo& Overrides, const TGPFontInfo& Base)
 {
@@ -64,13 +83,13 @@ void TFontInfo::ReadFrom(TReader& Reader)
     // are then set as stored.
     SetName(Reader.ReadString());
     if (LoadedContentVersion >= 13) {
-        FSize = float(Reader.ReadFloat());
+        FSize = SizeFromRecord(Reader.ReadFloat());
         FStyle = 0;
         SetBold(Reader.ReadBoolean());
         SetItalic(Reader.ReadBoolean());
         FColor = Reader.ReadColor();
     } else {
-        FSize = float(Reader.ReadInteger());
+        FSize = SizeFromRecord(Reader.ReadInteger());
         FStyle = 0;
         SetBold(Reader.ReadBoolean());
         SetItalic(Reader.ReadBoolean());
@@ -85,7 +104,7 @@ void TFontInfo::ReadFrom(TReader& Reader)
 void TFontInfo::ReadFromOld(TReader& Reader)
 {
     SetName(Reader.ReadString());
-    FSize = float(Reader.ReadInteger());
+    FSize = SizeFromRecord(Reader.ReadInteger());
     FColor = ColorToARGB(quint32(Reader.ReadInteger()));
     FStyle = 0;
     SetBold(Reader.ReadBoolean());
@@ -108,13 +127,28 @@ TFontLists& Lists()
     if (lists.Generation != generation) {
         lists = {};
         lists.Generation = generation;
+        std::vector<TFontKindItem> items;
+        QHash<QString, int> kindOf;
         for (const gdi::TFontFamilyEntry& e : gdi::TFontCatalog::OutlineFamilies()) {
             uint8_t family = 0;
             bool symbol = false;
             if (!gdi::TFontFace::ProbeKind(e.FilePath, e.Index, family, symbol))
                 continue;
-            lists.Names << e.Family;
-            lists.Kinds.push_back({e.Family, symbol ? int(FontKindSymbol) : family >> 4});
+            const int kind = symbol ? int(FontKindSymbol) : family >> 4;
+            items.push_back({e.Family, kind});
+            kindOf.insert(e.Family, kind);
+        }
+        // The Windows names documents use, answered by installed twins, are
+        // listed under their own names with the kind of the twin's face.
+        for (const auto& [windows, twin] : gdi::TFontCatalog::TwinFamilies())
+            if (kindOf.contains(twin))
+                items.push_back({windows, kindOf.value(twin)});
+        std::stable_sort(items.begin(), items.end(), [](const TFontKindItem& a, const TFontKindItem& b) {
+            return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        });
+        for (const TFontKindItem& item : items) {
+            lists.Names << item.Name;
+            lists.Kinds.push_back(item);
         }
     }
     return lists;

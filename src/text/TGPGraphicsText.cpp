@@ -1,5 +1,5 @@
 #include "text/TGPGraphicsText.h"
-#include "foundation/Cp1252.h"
+#include "platform/base/Cp1252.h"
 #include "platform/gdi/NativeOutline.h"
 
 #include <vector>
@@ -62,14 +62,8 @@ const TGlyphData& TGPGraphicsText::LoadGlyph(quint16 Char)
     auto glyph = std::make_unique<TGlyphData>();
     glyph->Char = Char;
     if (FFont) {
-        // Symbol fonts are addressed by the code page byte of the character.
-        quint32 code = Char;
-        if (FFont->IsSymbol()) {
-            bool lossless = false;
-            const QByteArray b = EncodeCp1252(QStringView(reinterpret_cast<const char16_t*>(&Char), 1), &lossless);
-            if (lossless && b.size() == 1)
-                code = quint8(b[0]);
-        }
+        // Symbol fonts map the character in the font layer.
+        const quint32 code = Char;
         const gdi::TMat2& m = FFlipY ? MirrorMatrix : IdentityMatrix;
         const quint32 format = gdi::GgoNative | gdi::GgoUnhinted;
         gdi::TGlyphMetrics gm;
@@ -105,11 +99,7 @@ float TGPGraphicsText::CharAdvance(QChar Previous, QChar Character)
 void TGPGraphicsText::AddGlyph(QChar Character, QChar Next, TGPGraphicsPath& Path, TGPPointF& Pen)
 {
     const TGlyphData& g = Glyph(Character);
-    if (g.Outline.GetPointCount() > 0) {
-        TGPGraphicsPath moved(g.Outline);
-        moved.Transform(TGPMatrix(1, 0, 0, 1, Pen.X, Pen.Y));
-        Path.AddPath(moved, false);
-    }
+    Path.AddPathTranslated(g.Outline, Pen.X, Pen.Y);
     Pen.X += g.Advance.X + float(FKernings.GetKerning(Character.unicode(), Next.unicode()));
     Pen.Y += g.Advance.Y;
 }
@@ -127,6 +117,8 @@ float TGPGraphicsText::LineWidth(QStringView Text)
 
 void TGPGraphicsText::AddLine(QStringView Text, TGPGraphicsPath& Path, TGPPointF& Pen)
 {
+    // Room for the line at an average of 24 points a glyph.
+    Path.Reserve(size_t(Text.size()) * 24);
     for (qsizetype i = 0; i < Text.size(); ++i)
         AddGlyph(Text[i], i + 1 < Text.size() ? Text[i + 1] : QChar(), Path, Pen);
 }

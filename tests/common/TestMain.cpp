@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QDir>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -28,7 +29,17 @@ int main(int argc, char** argv)
     qputenv("XDG_STATE_HOME", (root + "/state").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Mervalo");
-    return RUN_ALL_TESTS();
+    int Result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("Mervalo");
+        Result = RUN_ALL_TESTS();
+    }
+    // ctest reports a run as skipped when this line appears (the tests'
+    // SKIP_REGULAR_EXPRESSION): only when tests were skipped and none failed,
+    // so that a skip never hides a failure.
+    const int Skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
+    if (Result == 0 && Skipped > 0)
+        std::printf("MV-TESTS-SKIPPED: %d test(s) skipped\n", Skipped);
+    return Result;
 }

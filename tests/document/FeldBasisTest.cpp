@@ -417,3 +417,133 @@ TEST_F(FeldBasisTest, TypeNamesAndInspectorText)
     EXPECT_EQ(f.GetTreeNodeText(), QStringLiteral("Position: 22,5 / 33,0"));
     SetFormatSettings(saved);
 }
+
+// The angle is an extended value: whatever ten bytes a record holds, the
+// record written back holds them too.
+TEST_F(FeldBasisTest, TheAngleKeepsItsTenBytes)
+{
+    struct Pattern
+    {
+        const char* what;
+        quint64 mantissa;
+        quint16 signExponent;
+    };
+    const Pattern patterns[] = {
+        {"-30 degrees in extended precision", 0x860A91C16B9B2C23ull, 0x3FFE},
+        {"lowest bits set", 0xC90FDAA22168C237ull, 0xBFFF},
+        {"negative zero", 0, 0x8000},
+        {"denormal", 0x0000000000000003ull, 0},
+        {"beyond the double range", 0x8000000000000001ull, 0x7000},
+        {"infinity", 0x8000000000000000ull, 0x7FFF},
+        {"quiet NaN with payload", 0xC000000000001234ull, 0xFFFF},
+        {"signalling NaN", 0x8000000000000001ull, 0x7FFF},
+        {"unnormal", 0x0000000000000001ull, 0x3FFF},
+    };
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.what);
+        unsigned char ten[10];
+        PutLittleEndian<quint64>(ten, p.mantissa);
+        PutLittleEndian<quint16>(ten + 8, p.signExponent);
+        // A record whose angle holds the pattern, as another writer made it.
+        TTestFeld src(kinds.Area(0, 0), nullptr, 300, 400);
+        src.SetWidth(200);
+        src.SetHeight(100);
+        src.SetAngle(12);
+        QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
+        const QByteArray angle = BytesOf([&](TWriter& w) { w.WriteExtended(src.AngleRad); });
+        ASSERT_EQ(bytes.count(angle), 1);
+        bytes.replace(angle, QByteArray(1, char(vaExtended)) + QByteArray(reinterpret_cast<char*>(ten), 10));
+
+        auto read = ReadRecord(bytes);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteTo(w); }).toHex(' '), bytes.toHex(' '));
+        // The geometry of an impossible angle stays usable.
+        read->SetLeft(500);
+        read->SetAngle(0);
+        read->SetLeft(500);
+        EXPECT_FLOAT_EQ(read->GetLeft(), 500);
+    }
+}
+
+// The edge setters of a rotated field place its bounding box, not the
+// unrotated rectangle.
+TEST_F(FeldBasisTest, RotatedEdgeSettersPlaceTheBoundingBox)
+{
+    for (const float angle : {30.0f, 90.0f, -45.0f, 180.0f, 0.0f}) {
+        SCOPED_TRACE(angle);
+        TTestFeld f(kinds.Area(0, 0), nullptr, 300, 400);
+        f.SetWidth(400);
+        f.SetHeight(200);
+        f.SetHorzAnchor(faGegen); // the setters work for every anchor
+        f.SetAngle(angle);
+        const float w = f.GetBoundsWidth(), h = f.GetBoundsHeight();
+        f.SetLeft(500);
+        EXPECT_NEAR(f.GetLeft(), 500, 1);
+        f.SetRight(1000);
+        EXPECT_NEAR(f.GetRight(), 1000, 1);
+        f.SetTop(600);
+        EXPECT_NEAR(f.GetTop(), 600, 1);
+        f.SetBottom(1100);
+        EXPECT_NEAR(f.GetBottom(), 1100, 1);
+        // Moving keeps the size of the bounding box.
+        EXPECT_NEAR(f.GetBoundsWidth(), w, 1);
+        EXPECT_NEAR(f.GetBoundsHeight(), h, 1);
+        EXPECT_NEAR(f.GetAngle(), angle == 180.0f ? 180.0f : angle, 1e-3);
+    }
+}
+
+// Aligning in the area puts the bounding box on the content edges or its
+// centre on the content centre, also for rotated fields.
+TEST_F(FeldBasisTest, AlignmentsInTheAreaUseTheContentRectangle)
+{
+    // Area (100, 200, 1200 x 1180) with margins 50: content 150..1250 by
+    // 250..1330.
+    enum Edge { Left, CenterH, Right, Top, CenterV, Bottom };
+    struct Case
+    {
+        Edge edge;
+        void (TFeldBasis::*align)();
+        int anchor;
+    };
+    const Case cases[] = {
+        {Left, &TFeldBasis::AlignLeftInBereich, faRand},
+        {CenterH, &TFeldBasis::AlignCenterHInBereich, faMitte},
+        {Right, &TFeldBasis::AlignRightInBereich, faGegen},
+        {Top, &TFeldBasis::AlignTopInBereich, faRand},
+        {CenterV, &TFeldBasis::AlignCenterVInBereich, faMitte},
+        {Bottom, &TFeldBasis::AlignBottomInBereich, faGegen},
+    };
+    static int modified;
+    modified = 0;
+    FeldHooks.DocumentModified = [] { ++modified; };
+    for (const float angle : {0.0f, 30.0f, 90.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << angle << " / " << int(c.edge));
+            TTestFeld f(kinds.Area(0, 0), nullptr, 400, 500);
+            f.SetWidth(300);
+            f.SetHeight(120);
+            f.SetAngle(angle);
+            const int before = modified;
+            (f.*c.align)();
+            EXPECT_EQ(modified, before + 1);
+            const bool horizontal = c.edge <= Right;
+            EXPECT_EQ(horizontal ? f.RelHPos : f.RelVPos, c.anchor);
+            switch (c.edge) {
+            case Left: EXPECT_NEAR(f.GetLeft(), 150, 1); break;
+            case CenterH: EXPECT_NEAR(f.GetLeft() + f.GetBoundsWidth() / 2, 700, 1); break;
+            case Right: EXPECT_NEAR(f.GetRight(), 1250, 1); break;
+            case Top: EXPECT_NEAR(f.GetTop(), 250, 1); break;
+            case CenterV: EXPECT_NEAR(f.GetTop() + f.GetBoundsHeight() / 2, 790, 1); break;
+            case Bottom: EXPECT_NEAR(f.GetBottom(), 1330, 1); break;
+            }
+            // The area growing keeps the alignment.
+            if (c.edge == Right) {
+                kinds.Area(0, 0)->Rect.setWidth(1300);
+                f.UpdateGeometry();
+                EXPECT_NEAR(f.GetRight(), 1350, 1);
+                kinds.Area(0, 0)->Rect.setWidth(1200);
+            }
+        }
+    }
+    FeldHooks.DocumentModified = nullptr;
+}

@@ -2,6 +2,7 @@
 #include "DocumentTestSupport.h"
 
 #include "document/FeldRoutines.h"
+#include "foundation/GdiPStuff.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
@@ -58,6 +59,8 @@ TEST(FeldRoutinesTest, PictureFillKindsAndPixels)
         const bool expected = (k >= 2 && k <= 3) || (k >= 5 && k <= 6) || (k >= 8 && k <= 12) || (k >= 14 && k <= 18);
         EXPECT_EQ(AcceptsPictureFill(f), expected) << k;
     }
+    // The screen resolution is the foundation's (96 on the test screen).
+    ASSERT_EQ(ScreenPixelsPerInch(), 96.0f);
     EXPECT_EQ(HiMetricToPixels(TPoint{2540, 1270}), (TPoint{96, 48}));
     EXPECT_EQ(HiMetricToPixels(TPoint{13, -13}), (TPoint{0, 0}));
     EXPECT_EQ(HiMetricToPixels(TPoint{14, -14}), (TPoint{1, -1}));

@@ -260,3 +260,62 @@ TEST_F(FelderTest, InspectorTreeKeepsOneCategoryPerKindPresent)
     EXPECT_EQ(view.topLevelItemCount(), 0);
     FeldInspector = nullptr;
 }
+
+// Switching the shown sheet kind rebuilds the tree from another list: the
+// fields of the list shown before lose their nodes and must not write into
+// them afterwards (the address-sanitizer build checks the memory).
+TEST_F(FelderTest, InspectorAcrossTwoSheetKinds)
+{
+    auto view = std::make_unique<QTreeWidget>();
+    auto tree = std::make_unique<TFeldTree>(view.get());
+    FeldInspector = tree.get();
+    TFelder front, back;
+    TTestFeld* a = Add(front, kinds.Area(0, 0), 300, 400, 200, 100);
+    TTestFeld* b = Add(front, kinds.Area(0, 1), 1500, 400, 200, 100);
+    TTestFeld* c = Add(back, kinds.Area(1, 0), 500, 600, 200, 100);
+
+    front.BuildInspectorTree();
+    ASSERT_NE(a->TreeNode, nullptr);
+    back.BuildInspectorTree();
+    EXPECT_EQ(a->TreeNode, nullptr);
+    EXPECT_EQ(b->TreeNode, nullptr);
+    ASSERT_NE(c->TreeNode, nullptr);
+
+    // Changes of the hidden fields touch no node; the shown one follows.
+    a->SetX(a->PosX + 100);
+    b->SetAngle(30);
+    b->SetLeft(1450);
+    a->SetSelected(true);
+    a->UpdateTreeNode();
+    a->SetBereich(kinds.Area(0, 1));
+    c->SetX(0);
+    EXPECT_EQ(static_cast<QTreeWidgetItem*>(c->TreeNode)->text(0),
+              QStringLiteral("Position: 10.0 / 60.0").replace('.', FormatSettings().DecimalSeparator));
+
+    // Back to the first list; then a field freed while shown takes its node
+    // along, and clearing the other list leaves the tree alone.
+    front.BuildInspectorTree();
+    EXPECT_EQ(c->TreeNode, nullptr);
+    EXPECT_EQ(view->topLevelItem(0)->childCount(), 2);
+    front.RemoveFeld(b).reset();
+    EXPECT_EQ(view->topLevelItem(0)->childCount(), 1);
+    back.Clear();
+    EXPECT_EQ(view->topLevelItem(0)->childCount(), 1);
+    auto taken = front.RemoveFeld(a);
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+    front.AddFeld(std::move(taken));
+    front.BuildInspectorTree();
+    {
+        // A field freed without the list's help removes its own node.
+        auto loose = std::make_unique<TTestFeld>(kinds.Area(0, 0), nullptr, 300, 400);
+        tree->AddFeld(loose.get());
+        EXPECT_EQ(view->topLevelItem(0)->childCount(), 2);
+    }
+    EXPECT_EQ(view->topLevelItem(0)->childCount(), 1);
+
+    // The inspector goes before the list: the field forgets its node.
+    tree.reset();
+    EXPECT_EQ(FeldInspector, nullptr);
+    EXPECT_EQ(a->TreeNode, nullptr);
+    a->SetX(0);
+}

@@ -2,14 +2,22 @@
 // sections and object storages, older formats, refused and damaged files,
 // and saving through the temporary file with the backup.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "foundation/ContentVersion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <numbers>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +25,7 @@ class LayoutDocumentTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
@@ -86,7 +95,7 @@ protected:
                 if (content > 20)
                     w.WriteBoolean(false);
             }
-        });
+        }) + LayoutRecord(format, content);
     }
 
     QTemporaryDir dir;
@@ -131,9 +140,10 @@ TEST_F(LayoutDocumentTest, EmptyDocumentIsWrittenExactly)
     buf.open(QIODevice::WriteOnly);
     doc.WriteDocument(buf);
     // Magic, format 13, content version 27, no preview, empty texture,
-    // structure and picture pools, seven empty field lists, no appendix.
+    // structure and picture pools, the layout sheet, seven empty field
+    // lists, no appendix.
     const QByteArray expected = QByteArray("\x06\x0B@@MVL-MVK@@", 13) + QByteArray("\x02\x0D\x02\x1B", 4)
-        + QByteArray("\x08\x08\x08\x08", 4) + QByteArray("\x02\x00", 2).repeated(7);
+        + QByteArray("\x08\x08\x08\x08", 4) + LayoutRecordFor(27) + QByteArray("\x02\x00", 2).repeated(7);
     EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
 }
 
@@ -201,6 +211,122 @@ TEST_F(LayoutDocumentTest, OlderFormatsLoad)
     }
 }
 
+// A graphic field stand-in of old documents: its record says whether its
+// metafile is embedded; the metafile follows in the appendix as "EMF", a
+// length byte and the bytes.
+class TOldGrafikFeld : public TTestFeld
+{
+public:
+    TOldGrafikFeld(TFeldBereich* bereich, TPreview* view, float x, float y)
+        : TTestFeld(bereich, view, x, y, ftGrafik)
+    {
+    }
+    void ReadFrom(TReader& reader) override
+    {
+        TTestFeld::ReadFrom(reader);
+        Embedded = reader.ReadBoolean();
+    }
+    void ReadAppendix(QIODevice& stream) override
+    {
+        if (!Embedded)
+            return;
+        const QByteArray head = stream.read(4);
+        if (head.size() != 4 || !head.startsWith("EMF"))
+            throw EReadError();
+        Metafile = stream.read(quint8(head[3]));
+    }
+    bool Embedded = false;
+    QByteArray Metafile;
+};
+
+std::unique_ptr<TFeldBasis> CreateOldGrafikFeld(TFeldBereich* b, TPreview* v, float x, float y)
+{
+    return std::make_unique<TOldGrafikFeld>(b, v, x, y);
+}
+
+// A document of format 12: no content version and no pools, six field lists
+// of old-form records naming their area by its number in the list being
+// read, and the old appendix order: per list first the embedded metafiles of
+// its graphic fields, then the storages of its object fields.
+TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix)
+{
+    struct TKindScope
+    {
+        TFeldCreator Old = RegisterFeldKind(ftGrafik, CreateOldGrafikFeld);
+        ~TKindScope() { RegisterFeldKind(ftGrafik, Old); }
+    } grafikKind;
+    // Old base record: area number, four Integer geometry values, the follow
+    // flags, the anchors, the angle (content version above 7) and the turn
+    // flag (above 8); then the test kinds' own values.
+    auto record = [](TWriter& w, int kind, int area, int x, int y, int extra, double angle, bool flag) {
+        w.WriteInteger(FeldTagOf(kind));
+        w.WriteInteger(area);
+        w.WriteInteger(x);
+        w.WriteInteger(y);
+        w.WriteInteger(200);
+        w.WriteInteger(100);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(faRand);
+        w.WriteInteger(faAbsolut);
+        w.WriteFloat(angle);
+        w.WriteBoolean(true);
+        w.WriteInteger(extra);
+        if (kind == ftGrafik || kind == ftObjekt)
+            w.WriteBoolean(flag);
+    };
+    QByteArray bytes = BytesOf([&](TWriter& w) {
+        w.WriteString(QStringLiteral("@@MVL-MVK@@"));
+        w.WriteInteger(12);
+        w.Write(OldLayoutRecord({-1, -1, -1, -1, -1, -1}));
+        // List 0: object (with storage), graphic (embedded), plain field.
+        w.WriteInteger(3);
+        record(w, ftObjekt, 1, 10, 20, 100, 0, true);
+        record(w, ftGrafik, 2, 30, 40, 101, -std::numbers::pi / 2, true);
+        record(w, ftFlaeche, 1, 50, 60, 102, 0, false);
+        // List 1: graphic (not embedded), graphic (embedded), object (with storage).
+        w.WriteInteger(3);
+        record(w, ftGrafik, 1, 0, 0, 110, 0, false);
+        record(w, ftGrafik, 1, 0, 0, 111, 0, true);
+        record(w, ftObjekt, 2, 0, 0, 112, 0, true);
+        for (int k = 2; k < 6; ++k)
+            w.WriteInteger(0);
+    });
+    auto storage = [](const QByteArray& data) {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        WriteOleStorage(buf, TOleStorage{1, data});
+        return b;
+    };
+    bytes += QByteArray("EMF\x03m-0", 7) + storage("ole-0") + QByteArray("EMF\x04m-11", 8) + storage("ole-1");
+
+    TLayoutDocument doc;
+    Add(doc, 6, 0, 300, 300, 1); // the printable-disc list is emptied
+    WriteFile(Path(QStringLiteral("alt.pvl")), bytes);
+    doc.Load(Path(QStringLiteral("alt.pvl")));
+
+    EXPECT_EQ(LoadedFormatVersion, 12);
+    EXPECT_EQ(LoadedContentVersion, 12);
+    EXPECT_EQ(Extras(doc), (std::vector<int>{100, 101, 102, 1110, 1111, 1112}));
+    EXPECT_EQ(doc.Felder(6).Count(), 0);
+    // Areas by number in the list being read, in the layout just read (the
+    // label page has a single area).
+    EXPECT_EQ(doc.Felder(0).Items(0)->Bereich, doc.Layout().GetBereich(0, 0));
+    EXPECT_EQ(doc.Felder(0).Items(1)->Bereich, nullptr);
+    EXPECT_EQ(doc.Felder(1).Items(2)->Bereich, doc.Layout().GetBereich(1, 1));
+    EXPECT_EQ(doc.Felder(0).Items(2)->RelHPos, faRand);
+    EXPECT_FLOAT_EQ(doc.Felder(0).Items(2)->PosX, 50);
+    EXPECT_NEAR(doc.Felder(0).Items(1)->GetAngle(), 90, 1e-4);
+    // The appendix in the old order.
+    EXPECT_EQ(static_cast<TOldGrafikFeld*>(doc.Felder(0).Items(1))->Metafile, QByteArray("m-0"));
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(doc.Felder(0).Items(0))->Storage.Data, QByteArray("ole-0"));
+    EXPECT_TRUE(static_cast<TOldGrafikFeld*>(doc.Felder(1).Items(0))->Metafile.isEmpty());
+    EXPECT_EQ(static_cast<TOldGrafikFeld*>(doc.Felder(1).Items(1))->Metafile, QByteArray("m-11"));
+    EXPECT_EQ(static_cast<TTestObjektFeld*>(doc.Felder(1).Items(2))->Storage.Data, QByteArray("ole-1"));
+    EXPECT_EQ(doc.DocumentName, QStringLiteral("alt"));
+}
+
 // The open document stays as it was when another file cannot be opened.
 TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
 {
@@ -210,7 +336,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
         QByteArray bytes;
         QString message;
     };
-    const QString newer = QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
+    const QString newer = MsgLayoutErrorText();
     QByteArray good = Empty(13, 27) + BytesOf([](TWriter& w) {
                           for (int k = 0; k < 7; ++k)
                               w.WriteInteger(0);
@@ -239,6 +365,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
     const QByteArray before = ReadAll(Path(QStringLiteral("offen.mvk")));
     doc.Modified = true;
     const std::vector<int> extras = Extras(doc);
+    SetLoadedVersions(12, 12); // as left by the open document's own read
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +381,8 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
         EXPECT_EQ(doc.DocumentName, QStringLiteral("offen"));
         EXPECT_EQ(doc.BasePath, Path(QStringLiteral("offen")));
         EXPECT_TRUE(doc.Modified);
+        EXPECT_EQ(LoadedFormatVersion, 12);
+        EXPECT_EQ(LoadedContentVersion, 12);
     }
     EXPECT_GT(textures.Discards, 0);
     // A file that does not exist: the same.
@@ -265,7 +394,7 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
     EXPECT_EQ(ReadAll(Path(QStringLiteral("offen.mvk"))), before);
 }
 
-TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndNeverACrash)
+TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndLeavesTheOpenDocument)
 {
     TLayoutDocument doc;
     TPoolSection textures;
@@ -274,23 +403,45 @@ TEST_F(LayoutDocumentTest, EveryTruncationIsAReadErrorAndNeverACrash)
     Fill(doc);
     for (int i = 0; i < 30; ++i)
         Add(doc, i % 7, 0, 200 + i, 300, i);
+    doc.Felder(2).Items(0)->SetAngle(30);
     doc.Save(Path(QStringLiteral("voll")), false);
     const QByteArray full = ReadAll(Path(QStringLiteral("voll.mvk")));
     ASSERT_GT(full.size(), 2000);
 
+    // The open document has fields, pool entries and its own read versions.
     TLayoutDocument target;
     TPoolSection textures2;
+    textures2.Entries = {QStringLiteral("offen")};
     target.Sections.Textures = &textures2;
-    for (qsizetype cut = 0; cut < full.size(); cut += 97) {
-        WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(cut));
+    Add(target, 0, 0, 300, 300, 77);
+    Add(target, 4, 1, 1500, 300, 78);
+    const std::vector<int> extras = Extras(target);
+    SetLoadedVersions(13, 26);
+
+    for (qsizetype cut = 0; cut < full.size(); ++cut) {
+        QByteArray part = full.left(cut);
+        QBuffer buf(&part);
+        buf.open(QIODevice::ReadOnly);
         try {
-            target.Load(Path(QStringLiteral("kurz.mvk")));
+            target.ReadDocument(buf);
             ADD_FAILURE() << "loaded at " << cut;
         } catch (const ELayoutReadError& e) {
             EXPECT_EQ(e.Message(), MsgReadErrorText());
+        } catch (const ELayoutError& e) {
+            // Cut inside the layout sheet: its reader reports the failure.
+            EXPECT_EQ(e.Message(), MsgLayoutErrorText());
         }
-        EXPECT_EQ(target.Felder(0).Count(), 0) << cut;
+        ASSERT_EQ(Extras(target), extras) << cut;
+        ASSERT_EQ(textures2.Entries, QStringList{QStringLiteral("offen")}) << cut;
+        ASSERT_EQ(LoadedContentVersion, 26) << cut;
     }
+    // Through the file, cut in the field lists: the same, and the whole
+    // file loads.
+    WriteFile(Path(QStringLiteral("kurz.mvk")), full.left(full.size() - 400));
+    EXPECT_THROW(target.Load(Path(QStringLiteral("kurz.mvk"))), ELayoutReadError);
+    EXPECT_EQ(Extras(target), extras);
+    target.Load(Path(QStringLiteral("voll.mvk")));
+    EXPECT_EQ(Extras(target), Extras(doc));
 }
 
 TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
@@ -307,11 +458,23 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
     EXPECT_NE(ReadAll(base + QStringLiteral(".mvk")), first);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
+
+    // A save killed after its backup step leaves the backup as a second name
+    // of the document; the next save still leaves no temporary name.
+    const QByteArray second = ReadAll(base + QStringLiteral(".mvk"));
+    QFile::remove(base + QStringLiteral(".mvbak"));
+    ASSERT_EQ(::link(QFile::encodeName(base + QStringLiteral(".mvk")).constData(),
+                     QFile::encodeName(base + QStringLiteral(".mvbak")).constData()),
+              0);
+    doc.Save(base, true);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
 
     // Without the option the backup is left alone and no temporary file stays.
     Add(doc, 0, 0, 500, 300, 3);
     doc.Save(base, false);
-    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), first);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     TLayoutDocument back;
     back.Load(base + QStringLiteral(".mvk"));
@@ -368,5 +531,64 @@ TEST_F(LayoutDocumentTest, DamagedObjectStoragesAreReadErrors)
         QBuffer buf(&b);
         buf.open(QIODevice::ReadOnly);
         EXPECT_THROW(ReadOleStorage(buf), EReadError);
+    }
+}
+
+// A save killed at any moment leaves a complete document and a complete
+// backup: a child process saves with the backup option over and over and is
+// killed at random moments; both files must then load in full, and the
+// backup is never newer than the document.
+TEST_F(LayoutDocumentTest, ASaveKilledAtAnyMomentLeavesDocumentAndBackupComplete)
+{
+    const QString base = Path(QStringLiteral("Hülle"));
+    TLayoutDocument doc;
+    for (int i = 0; i < 400; ++i)
+        Add(doc, i % 7, i % 2, 300 + i, 400, i);
+    TTestFeld* counter = static_cast<TTestFeld*>(doc.Felder(0).Items(0));
+    doc.Save(base, true);
+    doc.Save(base, true);
+    // The length of one save sets the range of the kill moments.
+    QElapsedTimer clock;
+    clock.start();
+    doc.Save(base, true);
+    const qint64 saveMicros = qMax<qint64>(200, clock.nsecsElapsed() / 1000);
+
+    auto counterOf = [&](const QString& file) {
+        TLayoutDocument back;
+        back.Load(file);
+        int fields = 0;
+        for (int k = 0; k < SheetKindCount; ++k)
+            fields += back.Felder(k).Count();
+        EXPECT_EQ(fields, 400) << file.toStdString();
+        return static_cast<TTestFeld*>(back.Felder(0).Items(0))->Extra;
+    };
+
+    std::mt19937 random(14);
+    std::uniform_int_distribution<qint64> moment(0, 3 * saveMicros);
+    for (int round = 1; round <= 100; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves until it is killed; each save carries a larger number.
+            for (int j = 0;; ++j) {
+                counter->Extra = round * 1000000 + j;
+                try {
+                    doc.Save(base, true);
+                } catch (...) {
+                    _exit(3);
+                }
+            }
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+
+        int onDisk = 0, inBackup = 0;
+        ASSERT_NO_THROW(onDisk = counterOf(base + QStringLiteral(".mvk")));
+        ASSERT_NO_THROW(inBackup = counterOf(base + QStringLiteral(".mvbak")));
+        EXPECT_LE(inBackup, onDisk);
     }
 }

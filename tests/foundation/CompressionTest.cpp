@@ -195,6 +195,20 @@ TEST(Compression, MemoryZipStream)
     EXPECT_EQ(m.Read(buf, 8), 0);
     EXPECT_THROW(m.SetSize(std::numeric_limits<qint64>::max() / 2), EStreamError);
     EXPECT_EQ(m.Size(), 21);
+    // Seeks near the top of the range saturate; writing there fails with the
+    // message and leaves the contents as they were.
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 seeks[][2] = {{top, 2}, {top - 5, 2}, {top, 1}, {top - 1, 0}};
+    for (const auto& s : seeks) {
+        m.Seek(0, 0);
+        const qint64 pos = m.Seek(s[0], int(s[1]));
+        EXPECT_GE(pos, top - 5);
+        EXPECT_THROW(m.Write("abcdefgh", 8), EStreamError) << s[0] << " from " << s[1];
+        EXPECT_EQ(m.Read(buf, 8), 0);
+    }
+    EXPECT_THROW(m.SetSize(top), EStreamError);
+    EXPECT_EQ(m.Size(), 21);
+    EXPECT_EQ(m.Data().mid(20), QByteArray("x"));
 
     TMemoryZipStream damaged;
     damaged.Write(QByteArray("\x78\x9c garbage"));

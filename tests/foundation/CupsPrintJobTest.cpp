@@ -1,8 +1,12 @@
-// Jobs of the shared printer through the CUPS test queue that scripts/test
-// sets up: cups-pdf writes each job as a PDF file, which is measured here.
+// Jobs of the shared printer through the CUPS test queue of the private
+// scheduler that scripts/test runs: cups-pdf writes each job as a PDF file,
+// which is measured here.
 #include "foundation/TPrinter.h"
 
+#include "platform/printing/PrintNumbers.h"
+
 #include "PrintTestSupport.h"
+#include "common/PrintingRequired.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,14 +15,20 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+#include <map>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
-// Folders cups-pdf may write into for the current user.
+// Folders cups-pdf may write into for the current user: the private folder
+// of the test scheduler when scripts/test made one, else cups-pdf's own.
 QStringList CupsPdfFolders()
 {
+    const QString Private = qEnvironmentVariable("MV_CUPS_PDF_DIR");
+    if (!Private.isEmpty())
+        return {Private};
     QString Home, User;
     if (const passwd* Pw = getpwuid(getuid())) {
         Home = QString::fromLocal8Bit(Pw->pw_dir);
@@ -59,16 +69,43 @@ QString WaitForPdf(const QString& Token)
     return QString();
 }
 
+// The attributes the scheduler holds for a job, each as IPP text
+// ("two-sided-long-edge", "2", ...), read back through an IPP request.
+std::map<QString, QString> JobAttributes(int JobId)
+{
+    std::map<QString, QString> Result;
+    ipp_t* Request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray Uri = "ipp://localhost/jobs/" + QByteArray::number(JobId);
+    ippAddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, Uri.constData());
+    ippAddString(Request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* Response = cupsDoRequest(CUPS_HTTP_DEFAULT, Request, "/");
+    if (!Response)
+        return Result;
+    for (ipp_attribute_t* A = ippFirstAttribute(Response); A; A = ippNextAttribute(Response)) {
+        if (ippGetGroupTag(A) != IPP_TAG_JOB || !ippGetName(A))
+            continue;
+        char Text[1024];
+        ippAttributeString(A, Text, sizeof Text);
+        Result[QString::fromUtf8(ippGetName(A))] = QString::fromUtf8(Text);
+    }
+    ippDelete(Response);
+    return Result;
+}
+
 class CupsPrintJob : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
-        if (Queue.isEmpty() || !PrintDevice().PrinterNames().contains(Queue))
-            GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        RawQueue = qEnvironmentVariable("MV_CUPS_RAW_QUEUE");
+        RefusingQueue = qEnvironmentVariable("MV_CUPS_REFUSING_QUEUE");
+        const QStringList Names = PrintDevice().PrinterNames();
+        if (Queue.isEmpty() || !Names.contains(Queue) || !Names.contains(RawQueue) || !Names.contains(RefusingQueue))
+            MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queues (scripts/test runs a private scheduler with them)");
         if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm"))
-            GTEST_SKIP() << "poppler-utils missing";
+            MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo or pdftoppm missing (poppler-utils)");
         SharedPrinter().SetPrinterName(Queue);
     }
     void TearDown() override
@@ -84,7 +121,19 @@ protected:
             .arg(QCoreApplication::applicationPid())
             .arg(QDateTime::currentMSecsSinceEpoch());
     }
-    QString Queue;
+    // Prints a 10 mm line from the paper corner, titled Token(What).
+    void PrintLine(const char* What)
+    {
+        TPrinter& P = SharedPrinter();
+        P.SetUnits(puTenthMM);
+        P.Title = Token(What);
+        P.BeginDoc();
+        P.Canvas()->PenWidth = 10;
+        P.Canvas()->MoveTo(0, 0);
+        P.Canvas()->LineTo(100, 0);
+        P.EndDoc();
+    }
+    QString Queue, RawQueue, RefusingQueue;
     QStringList Made;
 };
 
@@ -138,4 +187,76 @@ TEST_F(CupsPrintJob, ALineFromTheOriginStartsAtThePaperCornerAndNoEmptyPageFollo
     EXPECT_NEAR(PxToMm(Box.right() + 1), 10.0, 0.2);
     EXPECT_NEAR(PxToMm(Box.top()), 0.0, 0.2);
     EXPECT_NEAR(PxToMm(Box.bottom() + 1), 0.5, 0.2);
+}
+
+TEST_F(CupsPrintJob, ARawDefaultQueueLeavesTheChoiceOfTheQueueThatPrints)
+{
+    // A raw queue has no printer description: the printer object starts on it
+    // without settings and the automatic choice moves on to the PDF queue.
+    FreeSharedPrinter();
+    TPrinter& P = SharedPrinter();
+    EXPECT_EQ(P.GetPrinterName(), RawQueue);
+    EXPECT_FALSE(PrinterHasDevMode());
+    EXPECT_EQ(P.Papers().Count(), 0);
+    ASSERT_TRUE(HasNonFaxPrinter());
+    EXPECT_EQ(P.GetPrinterName(), Queue);
+
+    PrintLine("Rohwarteschlange");
+    const QString Pdf = WaitForPdf(P.Title);
+    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file for " << P.Title.toStdString();
+    Made.append(Pdf);
+    EXPECT_EQ(PdfPages(Pdf), 1);
+    EXPECT_NEAR(PxToMm(DarkBox(PdfPageImage(Pdf, 1)).right() + 1), 10.0, 0.2);
+}
+
+TEST_F(CupsPrintJob, TheJobCarriesTheChosenOptionsToTheQueue)
+{
+    // The settings as the set-up dialog hands them over.
+    CopySettingsToVclPrinter();
+    TPrinterSetupState& V = VclPrinter();
+    V.DevMode.PaperSize = PrintNumbers::PaperA5;
+    V.DevMode.DefaultSource = PrintNumbers::BinUpper;
+    V.DevMode.MediaType = PrintNumbers::MediaGlossy;
+    V.DevMode.Orientation = 2;
+    V.DevMode.Copies = 2;
+    V.DevMode.Collate = 1;
+    V.DevMode.Duplex = 2;
+    CopySettingsFromVclPrinter();
+    PrintLine("Optionen");
+
+    const std::map<QString, QString> Job = JobAttributes(SharedPrinter().LastJobId());
+    ASSERT_FALSE(Job.empty()) << cupsLastErrorString();
+    auto Value = [&](const char* Name) {
+        const auto It = Job.find(QString::fromLatin1(Name));
+        return It == Job.end() ? QStringLiteral("(none)") : It->second;
+    };
+    const std::pair<const char*, const char*> Expected[] = {
+        {"media", "A5"},
+        {"InputSlot", "Upper"},
+        {"MediaType", "Glossy"},
+        {"sides", "two-sided-long-edge"},
+        {"copies", "2"},
+        {"collate", "true"},
+        {"print-scaling", "none"},
+        // The pages come turned already: nothing may turn them again.
+        {"orientation-requested", "(none)"},
+    };
+    for (const auto& [Name, Text] : Expected)
+        EXPECT_EQ(Value(Name).toStdString(), std::string(Text)) << Name;
+}
+
+TEST_F(CupsPrintJob, ARefusedJobNamesTheSpoolersReason)
+{
+    SharedPrinter().SetPrinterName(RefusingQueue);
+    QString Message;
+    try {
+        PrintLine("Abgelehnt");
+    } catch (const EPrinter& E) {
+        Message = E.Message();
+    }
+    const QStringList Lines = Message.split(QLatin1Char('\n'));
+    ASSERT_EQ(Lines.size(), 2) << Message.toStdString();
+    EXPECT_EQ(Lines[0], QString::fromUtf8(PrinterText::Invalid));
+    EXPECT_TRUE(Lines[1].contains(RefusingQueue)) << Lines[1].toStdString();
+    EXPECT_FALSE(SharedPrinter().Printing());
 }

@@ -3,7 +3,7 @@
 #include "foundation/ProgramFonts.h"
 #include "foundation/TGPFontInfo.h"
 #include "platform/gdiplus/TGPFontFamily.h"
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

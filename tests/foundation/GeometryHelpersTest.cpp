@@ -1,4 +1,6 @@
 #include "foundation/GeometryHelpers.h"
+#include "foundation/GdiPStuff.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numbers>
@@ -103,6 +105,17 @@ TEST(GeometryHelpers, PathHelpers)
     GetWidenedContourFlipped(square, inner, true, 10);
     ExpectRect(outer.GetBounds(), -5, -5, 110, 110, 1e-2f);
     ExpectRect(inner.GetBounds(), 5, 5, 90, 90, 1e-2f);
+    // Whatever dash style and alignment the shared pen was left with, the
+    // contours are whole: the outline of the square grown and shrunk.
+    PrepareSharedPenARGB(0xFF000000u, TGPDashStyle::Dash, 3);
+    SharedPen().SetAlignment(TGPPenAlignment::Inset);
+    GetWidenedContour(square, outer, true, 10);
+    GetWidenedContour(square, inner, false, 10);
+    ExpectRect(outer.GetBounds(), -5, -5, 110, 110, 1e-2f);
+    ExpectRect(inner.GetBounds(), 5, 5, 90, 90, 1e-2f);
+    EXPECT_NEAR(std::abs(SignedPolygonArea(outer.ToQPainterPath().toFillPolygon())), 110.0 * 110.0, 1.0);
+    PrepareSharedPenARGB(0xFF000000u, TGPDashStyle::Solid, 1);
+    SharedPen().SetAlignment(TGPPenAlignment::Center);
 
     const TGPRegion a(TGPRectF(0, 0, 10, 10));
     EXPECT_TRUE(RegionsOverlap(a, TGPRegion(TGPRectF(5, 5, 10, 10))));

@@ -1,8 +1,15 @@
 #include "foundation/RtlFunctions.h"
 
+#include "common/TestSupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <clocale>
+#include <charconv>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -147,6 +154,45 @@ TEST_F(RtlTest, FloatToStrUsesFifteenDigitsAndShortestForm)
         EXPECT_EQ(FloatToStr(c.v), QString::fromUtf8(c.text)) << c.v;
 }
 
+// Decimal ties round half away from zero, taken from the exact value: the
+// table was written by Free Pascal's run-time library (tests/data/rtl).
+TEST_F(RtlTest, DecimalTiesMatchTheTableOfAnIndependentRuntime)
+{
+    UseGerman();
+    QFile f(testDataPath(QStringLiteral("rtl/ties.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    bool any = false;
+    while (!f.atEnd()) {
+        const QStringList cols = QString::fromUtf8(f.readLine()).chopped(1).split(QLatin1Char('\t'));
+        ASSERT_EQ(cols.size(), 4) << cols.join('|').toStdString();
+        const std::string number = cols[2].toStdString();
+        double v = 0;
+        ASSERT_EQ(std::from_chars(number.data(), number.data() + number.size(), v).ec, std::errc());
+        const QString& op = cols[0];
+        const QString& arg = cols[1];
+        QString got;
+        if (op == "G")
+            got = FloatToStrF(v, TFloatFormat::General, arg.toInt(), 0);
+        else if (op == "E")
+            got = FloatToStrF(v, TFloatFormat::Exponent, arg.toInt(), 3);
+        else if (op == "F")
+            got = FloatToStrF(v, TFloatFormat::Fixed, 15, arg.toInt());
+        else if (op == "N")
+            got = FloatToStrF(v, TFloatFormat::Number, 15, arg.toInt());
+        else if (op == "S")
+            got = FloatToStr(v);
+        else if (op == "P")
+            got = FormatFloat(arg, v);
+        else if (op == "M")
+            got = Format(arg, v);
+        else
+            FAIL() << op.toStdString();
+        EXPECT_EQ(got.toStdString(), cols[3].toStdString()) << op.toStdString() << " " << arg.toStdString() << " " << number;
+        any = true;
+    }
+    EXPECT_TRUE(any);
+}
+
 TEST_F(RtlTest, TextToNumbers)
 {
     struct FloatCase { const char* text; bool ok; double value; };
@@ -272,6 +318,61 @@ TEST_F(RtlTest, TextToDates)
     EXPECT_DOUBLE_EQ(StrToDate("7.3.2026"), day);
     EXPECT_THROW(StrToDate("7.3.2026 10:00"), EConvertError);
     EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(day + 0.5)), day + 0.5);
+}
+
+// The stored date form is the same under every locale, reads back under
+// every locale, and the German form of older files still reads.
+TEST(StoredDates, RoundTripUnderEveryLocale)
+{
+    const TFormatSettings saved = FormatSettings();
+    const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+    const double when = EncodeDate(2026, 11, 28) + EncodeTime(17, 4, 9, 0);
+    const double day = EncodeDate(2026, 3, 7);
+    const char* locales[] = {"C", "en_US.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"};
+    for (const char* name : locales) {
+        SCOPED_TRACE(name);
+        // The process locale (what the C library formats and reads with) and
+        // the program's settings both follow the machine's locale.
+        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << "locale missing; scripts/setup installs it";
+        SetFormatSettings(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name).section('.', 0, 0))));
+
+        EXPECT_EQ(StoredDateTimeToStr(when), "2026-11-28 17:04:09");
+        EXPECT_EQ(StoredDateToStr(day), "2026-03-07");
+        struct Case { const char* text; bool ok; double value; };
+        const Case cases[] = {
+            {"2026-11-28 17:04:09", true, when},
+            {"2026-11-28T17:04:09.000", true, when},
+            {"2026-11-28 17:04", true, when - EncodeTime(0, 0, 9, 0)},
+            {"2026-03-07", true, day},
+            {"07.03.2026", true, day},                                  // German form of older files
+            {"7.3.2026 09:05:03", true, day + EncodeTime(9, 5, 3, 0)},
+            {"28.11.2026 17:04:09", true, when},
+            {"2026-02-30", false, 0},
+            {"2026-11-28 25:00", false, 0},
+            {"28.11.2026 5:04:09 PM ampm", false, 0},
+            {"Nov 28, 2026", false, 0},
+            {"", false, 0},
+        };
+        for (const Case& c : cases) {
+            double v = -1;
+            EXPECT_EQ(TryStoredStrToDateTime(QString::fromUtf8(c.text), v), c.ok) << c.text;
+            if (c.ok) {
+                EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+            }
+        }
+        double v = -1;
+        EXPECT_TRUE(TryStoredStrToDate(StoredDateToStr(day), v));
+        EXPECT_EQ(v, day);
+        EXPECT_TRUE(TryStoredStrToDateTime(StoredDateTimeToStr(when), v));
+        EXPECT_NEAR(v, when, 1e-9);
+        EXPECT_FALSE(TryStoredStrToDate("2026-03-07 10:00", v));
+        // Numbers read the same whatever the C library's locale says.
+        EXPECT_TRUE(TryStrToFloat("2.5", v, TFormatSettings()));
+        EXPECT_EQ(v, 2.5);
+        EXPECT_EQ(FloatToStr(0.125, TFormatSettings()), "0.125");
+    }
+    std::setlocale(LC_ALL, savedLocale.c_str());
+    SetFormatSettings(saved);
 }
 
 TEST_F(RtlTest, RandomNumbersFollowTheOldGenerator)

@@ -1,6 +1,6 @@
+#include "foundation/ProgramFonts.h"
 #include "foundation/TMyGraphics.h"
 #include "common/TestSupport.h"
-#include <QFontDatabase>
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
@@ -144,7 +144,8 @@ namespace {
 
 TEST(TMyGraphics, NearestStyleOfABoldOnlyFamily)
 {
-    ASSERT_GE(QFontDatabase::addApplicationFont(testDataPath(QStringLiteral("gdiplus/BoldOnly.ttf"))), 0);
+    // fonts reach every text path through the program's one catalogue
+    ASSERT_TRUE(RegisterFontFile(testDataPath(QStringLiteral("gdiplus/BoldOnly.ttf"))));
     TGPBitmap bmp(10, 10);
     TMyGraphics g(&bmp);
     struct Case { bool Bold, Italic; int Style; };

@@ -97,9 +97,11 @@ TEST(TMyMemIniFile, TypedValues)
     EXPECT_NEAR(ini.ReadDateTime("S", "D2", 0), day + EncodeTime(9, 5, 3, 0), 1e-9);
     EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "D3", 12), 12);
     ini.WriteDateTime("S", "D4", day + 0.5);
-    EXPECT_EQ(ini.ReadString("S", "D4", ""), "07.03.2026 12:00:00");
+    EXPECT_EQ(ini.ReadString("S", "D4", ""), "2026-03-07 12:00:00");
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "D4", 0), day + 0.5);
     ini.WriteDate("S", "D5", day);
-    EXPECT_EQ(ini.ReadString("S", "D5", ""), "07.03.2026");
+    EXPECT_EQ(ini.ReadString("S", "D5", ""), "2026-03-07");
+    EXPECT_DOUBLE_EQ(ini.ReadDate("S", "D5", 0), day);
     ini.WriteFloat("S", "F3", 0.1);
     EXPECT_EQ(ini.ReadString("S", "F3", ""), "0,1");
 }

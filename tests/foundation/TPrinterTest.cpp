@@ -3,13 +3,14 @@
 #include "foundation/TPrinter.h"
 
 #include "PrintTestSupport.h"
+#include "common/ModalWindow.h"
+#include "common/PrintingRequired.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QPainter>
 #include <QRadioButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +33,8 @@ class PrinterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A shared printer left by another test works on another printer system.
+        FreeSharedPrinter();
         Device.Names = {QStringLiteral("Laser"), QStringLiteral("Tinte"), QStringLiteral("Kaputt")};
         Device.Default = QStringLiteral("Laser");
         Device.Caps[QStringLiteral("Laser")] = TestCaps(90);
@@ -75,16 +78,43 @@ TEST_F(PrinterTest, WithoutPrintersThePrinterReportsNoneAndRefusesJobs)
     EXPECT_EQ(PrinterError([&] { P.GetPrinterIndex(); }), Text(PrinterText::NoDefault));
     EXPECT_EQ(PrinterError([&] { P.BeginDoc(); }), Text(PrinterText::NoDefault));
     EXPECT_EQ(PrinterError([&] { P.SetOrientation(TPrinterOrientation::Landscape); }), Text(PrinterText::NoDefault));
+    // A unit switch that fails leaves unit and margins as they were.
+    P.SetMarginLeft(10);
+    P.SetMarginBottom(40);
     EXPECT_EQ(PrinterError([&] { P.SetUnits(puTenthMM); }), Text(PrinterText::NoDefault));
+    EXPECT_EQ(P.Units(), puDevicePixels);
+    EXPECT_EQ(P.UnitsPerInch(), 1);
+    EXPECT_EQ(P.MarginLeft(), 10);
+    EXPECT_EQ(P.MarginBottom(), 40);
+    EXPECT_EQ(P.MarginRect().Left, 10);
     FreeSharedPrinter();
 }
 
 TEST_F(PrinterTest, AFailedCreationIsTriedAgainOnTheNextCall)
 {
-    Device.Default = QStringLiteral("Kaputt"); // cannot be queried
-    EXPECT_EQ(PrinterError([] { SharedPrinter(); }), Text(PrinterText::NoDevMode));
+    Device.Default = QStringLiteral("Fehlt"); // not in the printer list
+    EXPECT_EQ(PrinterError([] { SharedPrinter(); }), Text(PrinterText::NoDefault));
     Device.Default = QStringLiteral("Tinte");
     EXPECT_EQ(SharedPrinter().GetPrinterName(), QStringLiteral("Tinte"));
+}
+
+TEST_F(PrinterTest, ADefaultPrinterWithoutSettingsLeavesTheChoiceOfAnother)
+{
+    Device.Default = QStringLiteral("Kaputt"); // cannot be queried, like a raw queue
+    TPrinter& P = SharedPrinter();
+    EXPECT_EQ(P.GetPrinterName(), QStringLiteral("Kaputt"));
+    EXPECT_FALSE(PrinterHasDevMode());
+    EXPECT_EQ(P.Papers().Count(), 0);
+    EXPECT_EQ(P.PaperWidth10(), 0);
+    EXPECT_EQ(PrinterError([&] { P.GetOrientation(); }), Text(PrinterText::NoDevMode));
+    EXPECT_EQ(PrinterError([&] { P.SetPaperSize(9); }), Text(PrinterText::NoDevMode));
+    EXPECT_EQ(PrinterError([&] { P.BeginDoc(); }), Text(PrinterText::NoDevMode));
+    EXPECT_FALSE(P.Printing());
+
+    EXPECT_TRUE(HasNonFaxPrinter());
+    EXPECT_EQ(P.GetPrinterName(), QStringLiteral("Laser"));
+    EXPECT_TRUE(PrinterHasDevMode());
+    EXPECT_EQ(P.PaperWidth10(), 2099);
 }
 
 TEST_F(PrinterTest, ReadsTheDefaultPrintersListsWithCutNames)
@@ -164,17 +194,18 @@ TEST_F(PrinterTest, FailuresCarryTheGermanTexts)
     EXPECT_TRUE(Device.Jobs.isEmpty());
 
     // A printer that cannot be queried has no device settings.
-    EXPECT_EQ(PrinterError([&] { P.SetPrinterIndex(2); }), Text(PrinterText::NoDevMode));
+    P.SetPrinterIndex(2);
     EXPECT_EQ(P.GetPrinterIndex(), 2);
     EXPECT_FALSE(PrinterHasDevMode());
     EXPECT_EQ(PrinterError([&] { P.GetOrientation(); }), Text(PrinterText::NoDevMode));
     EXPECT_EQ(PrinterError([&] { P.SetMediaType(1); }), Text(PrinterText::NoDevMode));
     EXPECT_EQ(PrinterError([&] { P.BeginDoc(); }), Text(PrinterText::NoDevMode));
 
+    // A refused job keeps the German text and adds the spooler's reason.
     P.SetPrinterIndex(0);
     Device.RefuseJobs = true;
     P.BeginDoc();
-    EXPECT_EQ(PrinterError([&] { P.EndDoc(); }), Text(PrinterText::Invalid));
+    EXPECT_EQ(PrinterError([&] { P.EndDoc(); }), Text(PrinterText::Invalid) + QStringLiteral("\nrefused"));
     EXPECT_FALSE(P.Printing());
 }
 
@@ -290,7 +321,7 @@ TEST_F(PrinterTest, FontSizeBecomesACharacterHeightInTheUnit)
 TEST_F(PrinterTest, DeferredPageBreakCountsOnceAndLeavesNoEmptyLastPage)
 {
     if (!HaveTool("pdfinfo"))
-        GTEST_SKIP() << "pdfinfo missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo missing (poppler-utils)");
     TPrinter& P = SharedPrinter();
     P.SetUnits(puTenthMM);
 
@@ -327,7 +358,7 @@ TEST_F(PrinterTest, DeferredPageBreakCountsOnceAndLeavesNoEmptyLastPage)
 TEST_F(PrinterTest, LogicalUnitsStartAtThePaperCornerInEveryOrientation)
 {
     if (!HaveTool("pdftoppm"))
-        GTEST_SKIP() << "pdftoppm missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
     struct Case
     {
         int Printer;
@@ -369,7 +400,7 @@ TEST_F(PrinterTest, LogicalUnitsStartAtThePaperCornerInEveryOrientation)
 TEST_F(PrinterTest, UnequalResolutionsKeepMillimetresOnBothAxes)
 {
     if (!HaveTool("pdftoppm"))
-        GTEST_SKIP() << "pdftoppm missing";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
     Device.Caps[QStringLiteral("Laser")].DpiX = 600;
     Device.Caps[QStringLiteral("Laser")].DpiY = 300;
     TPrinter& P = SharedPrinter();
@@ -390,11 +421,13 @@ TEST_F(PrinterTest, SetupDialogWorksOnACopy)
 {
     TPrinter& P = SharedPrinter();
     const TDevMode Before = *P.DevMode();
+    // The dialog lists what its printer's own printer system offers, not
+    // what the printer system installed since then offers.
+    TFakePrintDevice Other;
+    SetPrintDevice(&Other);
 
     auto Edit = [](bool Confirm) {
-        QTimer::singleShot(0, [Confirm] {
-            auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(Dialog, nullptr);
+        WhenShown([Confirm](QDialog* Dialog) {
             auto* Printer = Dialog->findChild<QComboBox*>(QStringLiteral("CBPrinter"));
             Printer->setCurrentIndex(1);
             auto* Paper = Dialog->findChild<QComboBox*>(QStringLiteral("CBPaper"));

@@ -4,6 +4,8 @@
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/ProgramFonts.h"
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "common/TestSupport.h"
 
@@ -299,6 +301,27 @@ TEST_F(TextCharPaths, ExtentsAndScanRegion)
         EXPECT_TRUE(region.contains(p)) << p.x() << "," << p.y();
     EXPECT_FALSE(region.contains(QPointF(4, -3)));
     EXPECT_FALSE(region.contains(QPointF(-3, 5)));
+}
+
+TEST_F(TextCharPaths, SoftBackgroundOfACharacterFarAwayEndsAtOnce)
+{
+    // Beyond 1.7e7 a float step of one no longer moves; the scan counts
+    // whole steps and only scans what lands on the picture.
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(Outline(u"AB"_qs), output, {}, {}, false, false);
+    ASSERT_EQ(chars->Count(), 2);
+    TGPGraphicsPath far = Outline(u"A"_qs);
+    far.Transform(TGPMatrix(1, 0, 0, 1, 5e7f, 5e7f));
+    chars->AddChar(far, TGPPointF(5e7f, 5e7f), far.GetBounds(), 0);
+    TGPBitmap bitmap(400, 200);
+    TGPGraphics g(&bitmap);
+    chars->DrawSoftBackground(g, TGPRectF(0, -100, 400, 200), 0, 4, 0xFF808080u);
+    // a glyph far away, scanned on its own, ends too
+    const TGlyphScan scan = GlyphScanRegion(far, 2);
+    EXPECT_FALSE(scan.Empty);
+    const TGPRectF clip(0, 0, 100, 100);
+    const TGlyphScan clipped = GlyphScanRegion(far, 2, &clip);
+    EXPECT_TRUE(clipped.Empty);
 }
 
 TEST_F(TextCharPaths, SoftRegionJoinsNeighboursAndIsKept)

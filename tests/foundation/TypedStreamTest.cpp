@@ -4,6 +4,7 @@
 // in which our encoding differs from it are built by hand.
 #include "foundation/TypedStream.h"
 
+#include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -399,4 +400,87 @@ TEST(TypedStreamTest, ExtendedConversionRoundTripsDoubles)
     EXPECT_EQ(ExtendedToDouble(big), std::numeric_limits<double>::infinity());
     unsigned char tiny[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};
     EXPECT_EQ(ExtendedToDouble(tiny), 0.0);
+}
+
+// Values held as extended keep all ten bytes from reading to writing: a
+// table of patterns of every class, and a file of the independent writer.
+TEST(TypedStreamTest, ExtendedValuesWriteBackTheirTenBytes)
+{
+    struct Pattern
+    {
+        const char* what;
+        quint64 mantissa;
+        quint16 signExponent;
+    };
+    const Pattern patterns[] = {
+        {"one third, all 64 bits", 0xAAAAAAAAAAAAAAABull, 0x3FFD},
+        {"lowest mantissa bit set", 0x8000000000000001ull, 0x3FFF},
+        {"two lowest bits set, negative", 0xC90FDAA22168C237ull, 0xC000},
+        {"zero", 0, 0},
+        {"negative zero", 0, 0x8000},
+        {"smallest denormal", 1, 0},
+        {"largest denormal, negative", 0x7FFFFFFFFFFFFFFFull, 0x8000},
+        {"pseudo-denormal", 0x8000000000000001ull, 0},
+        {"smallest normal", 0x8000000000000000ull, 1},
+        {"largest finite", 0xFFFFFFFFFFFFFFFFull, 0x7FFE},
+        {"beyond the double range", 0x9BA0000000000000ull, 0x5000},
+        {"below the double range", 0x8000000000000000ull, 0x2000},
+        {"unnormal", 0x4000000000000000ull, 0x3FFF},
+        {"infinity", 0x8000000000000000ull, 0x7FFF},
+        {"negative infinity", 0x8000000000000000ull, 0xFFFF},
+        {"pseudo-infinity", 0, 0x7FFF},
+        {"quiet NaN", 0xC000000000000000ull, 0x7FFF},
+        {"quiet NaN with payload, negative", 0xC000000000ABCDEFull, 0xFFFF},
+        {"signalling NaN", 0x8000000000000001ull, 0x7FFF},
+        {"pseudo-NaN", 0x4000000000000001ull, 0x7FFF},
+    };
+    QByteArray expected;
+    for (const Pattern& p : patterns) {
+        unsigned char bytes[11] = {vaExtended};
+        PutLittleEndian<quint64>(bytes + 1, p.mantissa);
+        PutLittleEndian<quint16>(bytes + 9, p.signExponent);
+        expected.append(reinterpret_cast<const char*>(bytes), 11);
+    }
+    // Read into a list of held values, then written from it.
+    std::vector<long double> held;
+    ReadTyped(expected, [&](TReader& r) {
+        for (size_t i = 0; i < std::size(patterns); ++i)
+            held.push_back(r.ReadExtended());
+    });
+    const QByteArray written = WriteTyped([&](TWriter& w) {
+        for (long double v : held)
+            w.WriteExtended(v);
+    });
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < std::size(patterns); ++i)
+        EXPECT_EQ(written.mid(qsizetype(i) * 11, 11).toHex(' '), expected.mid(qsizetype(i) * 11, 11).toHex(' '))
+            << patterns[i].what;
+
+    // Integers where an extended value is expected read exactly, 64 bits too.
+    ReadTyped(WriteTyped([](TWriter& w) {
+                  w.WriteInteger(-7);
+                  w.WriteInt64(std::numeric_limits<qint64>::max());
+              }),
+              [](TReader& r) {
+                  EXPECT_EQ(r.ReadExtended(), -7.0L);
+                  EXPECT_EQ(r.ReadExtended(), static_cast<long double>(std::numeric_limits<qint64>::max()));
+              });
+
+    // A file of the independent writer (computed values with all mantissa
+    // bits, values beyond the double range, denormals, NaNs) comes back
+    // byte for byte.
+    const QByteArray file = readFixture("extended_full.bin");
+    ASSERT_EQ(file.size() % 11, 0);
+    ASSERT_FALSE(file.isEmpty());
+    std::vector<long double> fromFile;
+    ReadTyped(file, [&](TReader& r) {
+        while (r.Remaining() > 0)
+            fromFile.push_back(r.ReadExtended());
+    });
+    EXPECT_EQ(WriteTyped([&](TWriter& w) {
+                  for (long double v : fromFile)
+                      w.WriteExtended(v);
+              }).toHex(' '),
+              file.toHex(' '));
+    EXPECT_EQ(fromFile[0], 1.0L / 3.0L);
 }

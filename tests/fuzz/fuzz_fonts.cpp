@@ -1,8 +1,9 @@
 // Font files and font records from outside: any input either loads and
 // answers outline, kerning and metric requests, or is refused; never a
 // crash, never endless work.
+#include "foundation/TGPTextCharPaths.h"
 #include "foundation/TypedStream.h"
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 #include "text/TFontInfo.h"
 #include "text/TGPGraphicsText.h"
@@ -12,7 +13,9 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -56,6 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TReader reader(buffer);
         TFontInfo info;
         info.ReadFrom(reader);
+        // the record's size, at a position taken from the data: laid out,
+        // and its soft-background scan cut to a picture, both end promptly
+        float position[2] = {0, 0};
+        if (size >= sizeof position)
+            std::memcpy(position, data, sizeof position);
+        gdi::TLogFont lf;
+        lf.Height = -int(std::lround(info.GetSize() * 254.0 / 72.0));
+        lf.FaceName = QStringLiteral("Liberation Sans");
+        TGPGraphicsText text;
+        text.SetFont(lf);
+        TGPGraphicsPath path;
+        TGPPointF pen(position[0], position[1]);
+        text.AddLine(u"Ab", path, pen);
+        const TGPRectF picture(0, 0, 2000, 2000);
+        GlyphScanRegion(path, 4, &picture);
     } catch (const Exception&) {
     }
     return 0;

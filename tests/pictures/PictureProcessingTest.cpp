@@ -1,6 +1,6 @@
-#include "pictures/PictureEffects.h"
+#include "foundation/PictureEffects.h"
 #include "pictures/TBild.h"
-#include "pictures/TPictureColorMatrix.h"
+#include "foundation/TPictureColorMatrix.h"
 
 #include <gtest/gtest.h>
 

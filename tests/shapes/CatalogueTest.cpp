@@ -113,6 +113,99 @@ TEST(OutlineNotation, AnchorsAndEllipses)
     EXPECT_POINT_NEAR(Ccw[0].End.Eval(Default), 0.5f, 0.2f, 1e-6f);
 }
 
+TEST(OutlineNotation, IndexRanges)
+{
+    struct TCase
+    {
+        const char* Text;
+        std::vector<int> List;
+    };
+    const TCase Cases[] = {
+        {"0 to 3, 7", {0, 1, 2, 3, 7}},
+        {"11, 12, 13, 26 to 28", {11, 12, 13, 26, 27, 28}},
+        {"5 to 5", {5}},
+        {"7 0 1", {7, 0, 1}},
+        {" - ", {}},
+        {"", {}},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(ParseIndexList(C.Text), C.List) << C.Text;
+    for (const char* Bad : {"3 to 1", "0 to", "to 3", "a", "1,,2", "-1", "0 to 99999", "1.5"})
+        EXPECT_THROW(ParseIndexList(Bad), EOutlineNotation) << Bad;
+}
+
+// Quadratic curves in cubic form, drawn anchors that stay in the unit
+// square, and the mirror that keeps the part order.
+TEST(OutlineNotation, QuadraticFormsAnchorsAndMaps)
+{
+    // A cubic part given by its quadratic control.
+    const TOutlineSpec Q = ParseOutline("start 0,0; C 0.5,0 1,1");
+    ASSERT_EQ(Q.size(), 1u);
+    EXPECT_EQ(Q[0].Kind, 2);
+    EXPECT_TRUE(Q[0].Quadratic);
+    EXPECT_EQ(Q[0].Control1.Eval(Default), TGPPointF(0.333f, 0));
+    EXPECT_EQ(Q[0].Control2.Eval(Default), TGPPointF(0.667f, 0.333f));
+
+    // Anchor lists in both forms stay inside the unit square where a
+    // Catmull-Rom control would leave it (above the first part here).
+    for (const char* Text : {"start 0,0.1; C 0.5,0; C 1,0.1; L 1,1; L 0,1; L 0,0.1",
+                             "quadratic; start 0,0.1; C 0.5,0; C 1,0.1; L 1,1; L 0,1; L 0,0.1",
+                             "quadratic; start 0.5,0; C 1,0.5; C 0.5,1; C 0,0.5; C 0.5,0"}) {
+        const TOutlineSpec A = ParseOutline(Text);
+        const bool Quadratic = std::string_view(Text).starts_with("quadratic");
+        for (const TPartSpec& P : A) {
+            const TGPPointF S = P.Start.Eval(Default), C1 = P.Control1.Eval(Default);
+            const TGPPointF C2 = P.Control2.Eval(Default), E = P.End.Eval(Default);
+            for (const TGPPointF& C : {C1, C2}) {
+                EXPECT_TRUE(C.X >= 0 && C.X <= 1 && C.Y >= 0 && C.Y <= 1) << Text;
+            }
+            if (P.Kind == 2 && Quadratic) {
+                EXPECT_TRUE(IsQuadraticForm(S, C1, C2, E)) << Text;
+            }
+        }
+    }
+    // A sharp corner among the anchors makes no loop: the curve into the
+    // notch of a heart keeps below the lobes' tops and above the notch.
+    const TOutlineSpec Heart = ParseOutline("start 0,0.2; C 0.25,0; C 0.5,0.2; C 0.75,0; C 1,0.2; L 0.5,1; L 0,0.2");
+    EXPECT_GT(Heart[1].Control2.Eval(Default).X, 0.25f);
+    EXPECT_LT(Heart[2].Control1.Eval(Default).X, 0.75f);
+
+    // The mirror that keeps the order: every point mirrored, part k stays
+    // part k, so the outline runs the other way round.
+    const TOutlineSpec M = ParseOutline("start 0,0; L 1,0; C 1,0.5 0.5,1 0,1; L 0,0; map 1-x,y");
+    EXPECT_EQ(Ends(M), (std::vector<TGPPointF>{{0, 0}, {1, 1}, {1, 0}}));
+    EXPECT_EQ(M[1].Control1.Eval(Default), TGPPointF(0, 0.5f));
+    const TOutlineSpec T = ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0; map 1-y,x");
+    EXPECT_EQ(Ends(T), Ends(TurnQuarters(ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0"), 1)));
+    const TOutlineSpec Back = ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0; reverse");
+    EXPECT_EQ(Ends(Back), Ends(ReverseOutline(ParseOutline("start 0,0; L 1,0; L 1,1; L 0,0"))));
+    for (const char* Bad : {"start 0,0; L 1,0; map x,x", "start 0,0; L 1,0; map 2-x,y", "start 0,0; map 1-x"})
+        EXPECT_THROW(ParseOutline(Bad), EOutlineNotation) << Bad;
+
+    // "use" appends another type's outline; it needs a resolver.
+    EXPECT_THROW(ParseOutline("use 5"), EOutlineNotation);
+    const auto Resolve = [](int Type, int Outline) {
+        return Type == 5 && Outline == 0 ? ParseOutline("start 0,0; L 1,0; L 0,1") : TOutlineSpec();
+    };
+    const TOutlineSpec U = ParseOutline("use 5; L 0,0; map 1-x,y", Resolve);
+    EXPECT_EQ(Ends(U), (std::vector<TGPPointF>{{0, 0}, {1, 1}, {1, 0}}));
+    EXPECT_THROW(ParseOutline("use 6", Resolve), EOutlineNotation);
+    EXPECT_THROW(ParseOutline("use 5/0", Resolve), EOutlineNotation);
+}
+
+TEST(Catalogue, StatedPartKinds)
+{
+    const TKindsStated R = ParseKindsStated("6: L 0-1, C 2-4, L 5");
+    EXPECT_TRUE(R.Ordered);
+    EXPECT_EQ(R.Kinds, (std::vector<quint8>{0, 0, 2, 2, 2, 0}));
+    EXPECT_EQ(ParseKindsStated("L2 C3 L1").Kinds, R.Kinds);
+    const TKindsStated C = ParseKindsStated("5 L, 10 C, 4 Q");
+    EXPECT_TRUE(C.Counted);
+    EXPECT_EQ(C.Counts, (std::array<int, 3>{5, 4, 10}));
+    for (const char* Bad : {"7: L 0-1, C 2-4, L 5", "6: L 0-1, C 3-5", "X2", "5 L, 10", "5 K"})
+        EXPECT_THROW(ParseKindsStated(Bad), EOutlineNotation) << Bad;
+}
+
 TEST(Catalogue, EveryEntryParsesAndEveryTypeWithABuilderPassesTheCheck)
 {
     EnsureCatalogue();
@@ -145,17 +238,56 @@ TEST(Catalogue, CheckCatchesFaultyEntries)
         {{21, "start 0,0; L 1,0; L 1,1; M 0.5,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit"}, ""},
         {{21, "start 0,0; L 1,0; L 1,1; L 0.5,0.5; L 0,0", "-", "-", "-", "-", 0, "points 0.9,0.9 0.1,0.1"},
          "ungültig"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "0, 0", "-", "2", "-", 1, "unit"}, "Teil 0 doppelt"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit", "", "", "L3 C1"},
+         "Teilarten LLLL statt LLLC"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit", "", "", "3 L, 1 Q"},
+         "Teilzahlen"},
+        {{21, "start 0,0; L 1,0; L 1,1; L 0,0.5; L 0,0", "-", "-", "-", "-", 0, "unit", "", "fills", "4: L 0-3"}, ""},
+        {{21, "start 0,0; L 0.9,0; L 0.9,1; L 0,1; L 0,0", "-", "-", "-", "-", 0, "unit", "", "fills"},
+         "statt des Einheitsquadrats"},
+        {{21, "quadratic; start 0,0; L 1,0; C 1,0.5 0.8,1 0,1; L 0,0", "-", "-", "-", "-", 0, "unit"},
+         "keine quadratische Kurve"},
+        {{21, "start 0,0; L 1,0; C 1,0.5 0.8,1 0,1; L 0,0", "-", "-", "-", "-", 0, "unit"}, ""},
+        {{21, "use 16", "-", "-", "-", "-", 0, "unit", "", "", "8 Q"}, ""},
+        {{21, "use 16; map 1-x,y", "-", "-", "-", "-", 0, "unit"}, "Umlaufsinn"},
+        {{21, "use 16; map 1-x,y", "-", "-", "-", "-", 0, "unit", "", "ccw"}, ""},
     };
+    // Type 21's own row (when it has one) comes back afterwards.
+    const TOutlineBuilder* Own = FindOutlineBuilder(21);
+    const TOutlineBuilder Saved = Own ? *Own : TOutlineBuilder{};
     for (const TCase& C : Cases) {
-        TCatalogueType T = ParseCatalogueEntry(C.Entry);
+        TCatalogueType T = ParseCatalogueEntry(C.Entry, [](int Type, int) {
+            const TCatalogueType* Used = FindCatalogueType(Type);
+            return Used ? Used->Spec : TOutlineSpec();
+        });
         RegisterOutlineBuilder(21, {FindOutlineBuilder(1)->Build, &T});
         const QString Faults = CheckShapeType(21).join(QLatin1Char('\n'));
         if (*C.Fault)
             EXPECT_TRUE(Faults.contains(QString::fromUtf8(C.Fault))) << C.Entry.Outline << ": " << Faults.toStdString();
         else
-            EXPECT_TRUE(Faults.isEmpty()) << Faults.toStdString();
-        RegisterOutlineBuilder(21, {});
+            EXPECT_TRUE(Faults.isEmpty()) << C.Entry.Outline << ": " << Faults.toStdString();
     }
+    RegisterOutlineBuilder(21, Saved);
+}
+
+// A contact sheet of every type, written as PNG files when the variable
+// MV_CONTACT_SHEET names a folder (for looking at rows as they are written);
+// otherwise only the sheet of the basic shapes is made and probed.
+TEST(Catalogue, ContactSheets)
+{
+    EnsureCatalogue();
+    const QImage Basic = ContactSheet(1, 20);
+    ASSERT_EQ(Basic.size(), QSize(1200, 2 * 136));
+    // The centre of type 1 is filled grey, the corner of type 19 is not.
+    EXPECT_EQ(Basic.pixel(60, 60) & 0xFFFFFFu, 0x9A9A9Au);
+    EXPECT_EQ(Basic.pixel(8 * 120 + 8, 136 + 8) & 0xFFFFFFu, 0xFFFFFFu);
+    const QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
+    if (Folder.isEmpty())
+        return;
+    const int Ranges[][2] = {{1, 20}, {21, 142}, {143, 219}, {220, 320}, {321, 411}};
+    for (const auto& R : Ranges)
+        EXPECT_TRUE(ContactSheet(R[0], R[1]).save(QStringLiteral("%1/types-%2-%3.png").arg(Folder).arg(R[0]).arg(R[1])));
 }
 
 TEST(Catalogue, PickerOrderIsAPermutation)

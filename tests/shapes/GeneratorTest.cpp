@@ -1,6 +1,7 @@
 // Adjustable builders, generators and the rebuild after an adjust change,
 // with the outlines the catalogue states for types 1 to 20.
 #include "ShapeTestSupport.h"
+#include "foundation/GeometryHelpers.h"
 #include "shapes/catalogue/OutlineNotation.h"
 
 #include <cmath>
@@ -17,36 +18,6 @@ std::unique_ptr<TGPExtPolygon> Outline(int Type, std::array<float, 4> A)
 {
     EnsureCatalogue();
     return TGPExtPolygon::CreateByType(nullptr, Type, A[0], A[1], A[2], A[3]);
-}
-
-// The parts of O written in the catalogue notation's terms: kind and points.
-void ExpectOutline(const TGPExtPolygon& O, const char* Notation, float Tol, const std::string& Label)
-{
-    const TOutlineSpec Spec = ParseOutline(Notation);
-    ASSERT_EQ(O.Parts.Count(), int(Spec.size())) << Label;
-    const std::array<float, 4> None{0, 0, 0, 0};
-    for (int i = 0; i < O.Parts.Count(); ++i) {
-        const TGPPolyBasisPart* P = O.Parts.Items(i);
-        const TPartSpec& S = Spec[size_t(i)];
-        SCOPED_TRACE(Label + " part " + std::to_string(i));
-        EXPECT_EQ(P->Kind(), S.Kind);
-        EXPECT_POINT_NEAR(P->StartPoint, S.Start.Eval(None).X, S.Start.Eval(None).Y, Tol);
-        EXPECT_POINT_NEAR(P->EndPoint, S.End.Eval(None).X, S.End.Eval(None).Y, Tol);
-        if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(P))
-            EXPECT_POINT_NEAR(B3->ControlPoint, S.Control1.Eval(None).X, S.Control1.Eval(None).Y, Tol);
-        if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(P)) {
-            EXPECT_POINT_NEAR(B4->ControlPoint1, S.Control1.Eval(None).X, S.Control1.Eval(None).Y, Tol);
-            EXPECT_POINT_NEAR(B4->ControlPoint2, S.Control2.Eval(None).X, S.Control2.Eval(None).Y, Tol);
-        }
-    }
-}
-
-void ExpectRect(const TGPRectF& R, float X0, float Y0, float X1, float Y1, float Tol, const std::string& Label)
-{
-    EXPECT_NEAR(R.X, X0, Tol) << Label;
-    EXPECT_NEAR(R.Y, Y0, Tol) << Label;
-    EXPECT_NEAR(R.X + R.Width, X1, Tol) << Label;
-    EXPECT_NEAR(R.Y + R.Height, Y1, Tol) << Label;
 }
 
 } // namespace
@@ -135,10 +106,48 @@ TEST(Generators, CornerBuilderEdgeCases)
     auto Big = Outline(2, {1, 0, 0, 0});
     EXPECT_EQ(Big->Parts.Items(0)->StartPoint, TGPPointF(0.5f, 0));
     EXPECT_EQ(Big->Parts.Items(6)->EndPoint, TGPPointF(0, 0.5f));
-    // Type 4 text rectangle with different corners.
-    auto Trbl = Outline(4, {0, 0.4f, 0, 0.2f});
-    ExpectRect(Trbl->TextRect, 0.1f - 0.70711f * 0.2f, 0.29289f * 0.2f, 1 - 0.2f + 0.70711f * 0.1f,
-               1 - 0.29289f * 0.1f, 1e-5f, "type 4");
+}
+
+// The text rectangle of a corner type takes each side from its own two
+// corners: with unequal corners it stays inside the outline, with equal ones
+// it keeps the figures of turning the shared corner point.
+TEST(Generators, CornerTextRectanglesStayInside)
+{
+    const std::array<float, 4> Unequal[] = {
+        {0.2f, 0.4f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 0.6f}, {0, 0.6f, 0, 0.2f},
+        {1, 0, 0.3f, 0.5f},       {0.1f, 0.9f, 0.4f, 0.7f}, {0.6f, 0.2f, 1, 0},
+    };
+    for (int Type = 2; Type <= 5; ++Type)
+        for (const std::array<float, 4>& A : Unequal) {
+            auto O = Outline(Type, A);
+            const TGPRectF& R = O->TextRect;
+            const std::string Name = "type " + std::to_string(Type) + " at " + std::to_string(A[0]) + " "
+                                     + std::to_string(A[1]) + " " + std::to_string(A[2]) + " " + std::to_string(A[3]);
+            EXPECT_GT(R.Width, 0) << Name;
+            EXPECT_GT(R.Height, 0) << Name;
+            // Each corner, a hair towards the middle (corners of equal radii
+            // lie on their arcs), is inside the outline.
+            const float E = 1e-4f;
+            for (const TGPPointF& P : {TGPPointF(R.X + E, R.Y + E), TGPPointF(R.GetRight() - E, R.Y + E),
+                                       TGPPointF(R.GetRight() - E, R.GetBottom() - E),
+                                       TGPPointF(R.X + E, R.GetBottom() - E)})
+                EXPECT_TRUE(O->Path().IsVisible(P)) << Name << ": " << P.X << "," << P.Y;
+        }
+    // Equal corners: the corner point turned about its arc's centre.
+    for (float A : {0.2f, 0.5f}) {
+        const double Rr = A / 2.0;
+        auto Turned = [](double Cx, double Cy, double Px, double Py, double Deg) {
+            return RotatePointF(TGPPointF(float(Cx), float(Cy)), TGPPointF(float(Px), float(Py)),
+                                float(Deg * RadPerDegree));
+        };
+        const TGPPointF ConvexTL = Turned(Rr, Rr, Rr, 0, -45), ConvexBR = Turned(1 - Rr, 1 - Rr, 1 - Rr, 1, -45);
+        const TGPPointF ConcaveTL = Turned(0, 0, Rr, 0, 45), ConcaveBR = Turned(1, 1, 1 - Rr, 1, 45);
+        for (int Type = 2; Type <= 5; ++Type) {
+            const TGPRectF R = Outline(Type, {A, A, A, A})->TextRect;
+            const TGPPointF TL = Type == 5 ? ConcaveTL : ConvexTL, BR = Type == 5 ? ConcaveBR : ConvexBR;
+            EXPECT_EQ(R, TGPRectF(TL.X, TL.Y, BR.X - TL.X, BR.Y - TL.Y)) << Type << " " << A;
+        }
+    }
 }
 
 TEST(Generators, PolygonsAndStars)

@@ -133,6 +133,39 @@ TEST(Outline, DamagedRecordsRaise)
     EXPECT_THROW(ReadRecord(Negative, [](TReader& R) { TGPExtPolygon::CreateFromReader(nullptr, R); }), EShapeReadError);
 }
 
+// An edge list names each part at most once: a list longer than the part
+// count is refused as soon as the count is read (a 40,000-entry list would
+// otherwise make every text warp walk it); a list as long as the part count
+// reads.
+TEST(Outline, EdgeListsLongerThanThePartCountAreRefused)
+{
+    struct TCase
+    {
+        size_t Length;
+        bool Refused;
+    };
+    for (const TCase& C : {TCase{40000, true}, TCase{5, true}, TCase{4, false}}) {
+        auto O = Outline(1);
+        O->WarpKind = wkTopBottom;
+        O->BottomEdgeParts.assign(C.Length, 2);
+        const QByteArray Bytes = WriteRecord([&](TWriter& W) { O->WriteTo(W); });
+        std::unique_ptr<TGPExtPolygon> Back;
+        auto Read = [&]() { ReadRecord(Bytes, [&](TReader& R) { Back = TGPExtPolygon::CreateFromReader(nullptr, R); }); };
+        if (C.Refused) {
+            try {
+                Read();
+                ADD_FAILURE() << C.Length;
+            } catch (const EShapeReadError& E) {
+                EXPECT_TRUE(E.Message().contains(QStringLiteral("Textkante mit %1 Einträgen").arg(C.Length)))
+                    << E.Message().toStdString();
+            }
+        } else {
+            Read();
+            EXPECT_EQ(Back->BottomEdgeParts.size(), C.Length);
+        }
+    }
+}
+
 TEST(Outline, AssignCopiesPartsAndTextData)
 {
     auto Src = Outline(20);

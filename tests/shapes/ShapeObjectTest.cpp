@@ -47,6 +47,31 @@ TEST(ShapeObject, SetShapeTypeOnAShapeWithOutlinesCombines)
     }
 }
 
+// A compound shape starts with the zero text rectangle of its first
+// outline, and its outlines carry no text edges, whether its builder is a
+// row of the catalogue or not there yet.
+TEST(ShapeObject, CompoundShapesStartWithTheZeroTextRectangle)
+{
+    EnsureCatalogue();
+    {
+        const TScopedUnitSquareCompound Square(126);
+        EXPECT_EQ(Shape(126)->TextRect, TGPRectF());
+    }
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
+        if (!IsCompoundShapeType(Type) || FindCompoundBuilder(Type))
+            continue;
+        auto S = Shape(Type);
+        EXPECT_EQ(S->TextRect, TGPRectF()) << Type;
+        ASSERT_EQ(S->Outlines.Count(), 1) << Type;
+        const TGPExtPolygon& O = *S->Outlines.Items(0);
+        EXPECT_EQ(O.WarpKind, wkNone) << Type;
+        EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
+                    && O.LeftEdgeParts.empty())
+            << Type;
+        EXPECT_FALSE(S->CanWarpText()) << Type;
+    }
+}
+
 TEST(ShapeObject, AdjustLayoutsAndWarpOffer)
 {
     const std::pair<int, int> Layouts[] = {{1, 0}, {2, 7}, {3, 4}, {4, 5}, {5, 7}, {6, 2}, {7, 3},
@@ -261,7 +286,11 @@ TEST(ShapeObject, DamagedRecordsNeverCrash)
 TEST(ShapeObject, WidenedContoursGrowAndShrinkTheOutline)
 {
     const TGPRectF Rect(0, 0, 100, 100);
-    for (int Type : {1, 338}) { // an ordinary type, and a compound number built outline by outline
+    // An ordinary type, and a compound number, whose contours are widened
+    // outline by outline.
+    EnsureCatalogue();
+    const TScopedUnitSquareCompound Square(338);
+    for (int Type : {1, 338}) {
         auto S = Shape(Type);
         TGPGraphicsPath Path;
         S->BuildOutlinePath(Path, Rect);

@@ -5,6 +5,9 @@
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TextWarp.h"
 
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
 #include <cmath>
 
 namespace {
@@ -45,6 +48,9 @@ TEST(TextWarp, SteppedSegments)
         {{13, 0}, {10, 3}, {{13, 0}, {12, 1}, {11, 2}, {10, 3}}},
         {{4, 9}, {4, 6.5f}, {{4, 9}, {4, 8}, {4, 7}}},
         {{2, 2}, {2, 2}, {{2, 2}}},
+        // A steep stroke is stepped along y, so that it bends when warped.
+        {{0, 0}, {0.5f, 3}, {{0, 0}, {1.0f / 6, 1}, {1.0f / 3, 2}, {0.5f, 3}}},
+        {{5, 4}, {4, 1.5f}, {{5, 4}, {4.6f, 3}, {4.2f, 2}}},
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(SteppedSegment(C.From, C.To), C.Points);
@@ -164,7 +170,6 @@ TEST(TextWarp, FiniteForEveryTypeWithAWarpKind)
 {
     EnsureCatalogue();
     const TGPRectF R(10, 10, 400, 200);
-    const TGPGraphicsPath Text = TextPath(R);
     // The ellipse and the diamond are such shapes: their top and bottom guides
     // begin at one point, where a slope between them would divide by zero.
     for (int Type : {12, 19}) {
@@ -179,6 +184,8 @@ TEST(TextWarp, FiniteForEveryTypeWithAWarpKind)
         auto S = TGPExtPolygons::CreateWithType(Type);
         if (!S->CanWarpText())
             continue;
+        // Text as the shape field lays it out: in the text rectangle.
+        const TGPGraphicsPath Text = TextPath(S->GetTextRectInField(R));
         TGPGraphicsPath Dest;
         ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << Type;
         EXPECT_GT(Dest.GetPointCount(), Text.GetPointCount()) << Type;
@@ -189,6 +196,64 @@ TEST(TextWarp, FiniteForEveryTypeWithAWarpKind)
         ++Warped;
     }
     EXPECT_GT(Warped, 0);
+}
+
+// Text laid out in the text rectangle fills the shape between its side
+// guides: a box over the whole text rectangle, warped and filled, reaches
+// the round ends of the capsule (20), the points of the hexagon (13) and the
+// bulges of the cushion (11), and stays inside the outline.
+TEST(TextWarp, TextFillsTheShapeBetweenItsGuides)
+{
+    EnsureCatalogue();
+    const TGPRectF R(0, 0, 400, 200);
+    struct TProbe
+    {
+        int Type;
+        std::vector<TGPPointF> Filled, Empty; // fractions of R
+    };
+    const TProbe Probes[] = {
+        {20, {{0.03f, 0.5f}, {0.97f, 0.5f}, {0.5f, 0.03f}, {0.5f, 0.97f}, {0.1f, 0.2f}},
+         {{0.02f, 0.04f}, {0.98f, 0.96f}}},
+        {13, {{0.04f, 0.5f}, {0.96f, 0.5f}, {0.5f, 0.09f}, {0.5f, 0.91f}}, {{0.05f, 0.1f}, {0.95f, 0.9f}}},
+        {11, {{0.04f, 0.5f}, {0.96f, 0.5f}, {0.5f, 0.04f}, {0.5f, 0.96f}}, {{0.01f, 0.01f}, {0.99f, 0.99f}}},
+    };
+    for (const TProbe& P : Probes) {
+        auto S = TGPExtPolygons::CreateWithType(P.Type);
+        TGPGraphicsPath Text;
+        Text.AddRectangle(S->GetTextRectInField(R));
+        TGPGraphicsPath Dest;
+        ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << P.Type;
+        QImage Image(400, 200, QImage::Format_RGB32);
+        {
+            TGPGraphics G(&Image);
+            G.Clear(aclWhite);
+            G.FillPath(TGPSolidBrush(0xFF000000u), Dest);
+        }
+        auto Pixel = [&](const TGPPointF& F) { return Image.pixel(int(F.X * 400), int(F.Y * 200)) & 0xFFFFFFu; };
+        for (const TGPPointF& F : P.Filled)
+            EXPECT_EQ(Pixel(F), 0u) << P.Type << " at " << F.X << "," << F.Y;
+        for (const TGPPointF& F : P.Empty)
+            EXPECT_EQ(Pixel(F), 0xFFFFFFu) << P.Type << " at " << F.X << "," << F.Y;
+    }
+}
+
+// Guides are searched by halving, with the same result as walking them from
+// the start, also where a guide turns back.
+TEST(TextWarp, GuideSearchMatchesTheWalk)
+{
+    const TGPRectF R(0, 0, 100, 100);
+    const std::vector<TGPPointF> Top = {{0, 0}, {30, -10}, {20, -20}, {60, 5}, {100, 0}};
+    const std::vector<TGPPointF> Bottom = {{0, 100}, {100, 100}};
+    for (float X : {-10.0f, 0.0f, 10.0f, 25.0f, 30.0f, 45.0f, 60.0f, 80.0f, 100.0f, 120.0f}) {
+        // The walk of the guide from its start: the first point at or beyond X.
+        const double U = X / 100.0;
+        size_t I = 1;
+        while (I < Top.size() - 1 && U > Top[I].X / 100.0)
+            ++I;
+        const double T = (U - Top[I - 1].X / 100.0) / ((Top[I].X - Top[I - 1].X) / 100.0);
+        const double Y = Top[I - 1].Y + (Top[I].Y - Top[I - 1].Y) * T;
+        EXPECT_NEAR(WarpPointTopBottom(R, {X, 0}, Top, Bottom).Y, Y, 1e-4) << X;
+    }
 }
 
 TEST(TextWarp, BrokenEdgeListsFromADocumentLeaveTheTextAlone)

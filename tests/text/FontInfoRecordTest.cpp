@@ -4,12 +4,13 @@
 #include "foundation/ContentVersion.h"
 #include "foundation/ProgramFonts.h"
 #include "foundation/TypedStream.h"
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -122,6 +123,25 @@ TEST_F(FontInfoRecord, DamagedRecordRaisesReadError)
     }
 }
 
+TEST_F(FontInfoRecord, DamagedSizesFallBackToSoundOnes)
+{
+    const struct { double Stored; float Read; } cases[] = {
+        {12.5, 12.5f}, {std::nan(""), 10}, {-4, 10}, {0, 10}, {HUGE_VAL, 10}, {1e30, 1638}, {1638, 1638},
+    };
+    for (const auto& c : cases) {
+        TFontInfo f;
+        f.SetSize(float(c.Stored));
+        const QByteArray bytes = Write([&](TWriter& w) { f.WriteTo(w); });
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+        QBuffer in(const_cast<QByteArray*>(&bytes));
+        in.open(QIODevice::ReadOnly);
+        TReader r(in);
+        TFontInfo g;
+        g.ReadFrom(r);
+        EXPECT_EQ(g.GetSize(), c.Read) << c.Stored;
+    }
+}
+
 TEST_F(FontInfoRecord, AssignAndMerge)
 {
     TFontInfo own(QStringLiteral("Courier New"), 20, 0xFF00FF00u);
@@ -163,6 +183,10 @@ TEST_F(FontInfoRecord, FontListsAndKinds)
         {"Liberation Sans", FontKindSwiss},
         {"Liberation Serif", FontKindRoman},
         {"Liberation Mono", FontKindModern},
+        // the Windows names documents use, with the kind of their twin
+        {"Arial", FontKindSwiss},
+        {"Times New Roman", FontKindRoman},
+        {"Courier New", FontKindModern},
         {"Wingdings", FontKindSymbol},
         {"Symbol", FontKindSymbol},
         {"Mervalo Test Gpos", FontKindRoman},
@@ -173,6 +197,8 @@ TEST_F(FontInfoRecord, FontListsAndKinds)
 
     const QStringList& names = FontNameList();
     const auto& kinds = FontKindList();
+    EXPECT_TRUE(names.contains(QStringLiteral("Arial")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Liberation Sans")));
     ASSERT_EQ(names.size(), qsizetype(kinds.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
         EXPECT_EQ(names[i], kinds[size_t(i)].Name);

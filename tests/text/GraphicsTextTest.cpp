@@ -205,7 +205,7 @@ TEST(GraphicsText, InstalledSymbolFontsDrawTheirSymbols)
 {
     RegisterProgramFonts();
     struct Case { const char* family; QChar ch; };
-    const Case cases[] = {{"Wingdings", QChar('J')}, {"Symbol", QChar('a')}, {"Wingdings", QChar(0xFC)}};
+    const Case cases[] = {{"Wingdings", QChar('G')}, {"Symbol", QChar('a')}, {"Wingdings", QChar(0xFC)}};
     for (const Case& c : cases) {
         TGPGraphicsText text;
         gdi::TLogFont lf;
@@ -215,7 +215,36 @@ TEST(GraphicsText, InstalledSymbolFontsDrawTheirSymbols)
         ASSERT_TRUE(text.Font()) << c.family;
         EXPECT_EQ(text.Font()->FaceName(), QString::fromLatin1(c.family));
         EXPECT_TRUE(text.Font()->IsSymbol()) << c.family;
+        EXPECT_NE(text.Font()->Face().GlyphIndex(c.ch.unicode()), 0) << c.family;
         EXPECT_GT(text.Glyph(c.ch).Outline.GetPointCount(), 0) << c.family;
         EXPECT_GT(text.Glyph(c.ch).Advance.X, 0) << c.family;
     }
+}
+
+TEST(GraphicsText, SimulatedBoldEmboldensTheOutline)
+{
+    RegisterProgramFonts();
+    // Wingdings has no bold face: bold is simulated, the outline grows by a
+    // 24th of the em to the right and up and keeps its left edge.
+    gdi::TLogFont lf;
+    lf.Height = -2400;
+    lf.FaceName = QStringLiteral("Wingdings");
+    TGPGraphicsText regular, bold;
+    regular.SetFont(lf, false);
+    lf.Weight = 700;
+    bold.SetFont(lf, false);
+    ASSERT_TRUE(regular.Font() && bold.Font());
+    const TGPRectF r = regular.Glyph(QChar(0xA5)).Outline.GetBounds(); // a target of rings
+    const TGPRectF b = bold.Glyph(QChar(0xA5)).Outline.GetBounds();
+    EXPECT_NEAR(b.X, r.X, 3);
+    EXPECT_NEAR(b.Y, r.Y, 3);
+    EXPECT_NEAR(b.Width - r.Width, 100, 6);
+    EXPECT_NEAR(b.Height - r.Height, 100, 6);
+    // a face that is bold itself is not emboldened again
+    lf.FaceName = QStringLiteral("Liberation Sans");
+    TGPGraphicsText realBold;
+    realBold.SetFont(lf, false);
+    ASSERT_TRUE(realBold.Font());
+    EXPECT_TRUE(realBold.Font()->Face().IsBoldFace());
+    EXPECT_EQ(realBold.Font()->GetTextMetrics().Weight, 700);
 }

@@ -4,7 +4,7 @@
 // text metrics, the way the program's outline text code reads them.
 #pragma once
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/TFontFace.h"
+#include "platform/fonts/TFontFace.h"
 
 #include <memory>
 #include <vector>

@@ -1,65 +1,34 @@
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/fonts/TFontCatalog.h"
+
 #include <QFontDatabase>
-#include <QHash>
-#include <QtEndian>
-
-namespace {
-
-QString FindInstalled(const QString& name)
-{
-    if (name.isEmpty())
-        return QString();
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : families)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    return QString();
-}
-
-QString MetricTwin(const QString& name)
-{
-    static const QHash<QString, QString> twins = {
-        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
-    };
-    const QString twin = twins.value(name.toLower());
-    return twin.isEmpty() ? QString() : FindInstalled(twin);
-}
-
-qint16 ReadI16(const QByteArray& t, int offset)
-{
-    if (offset + 2 > t.size())
-        return 0;
-    return qFromBigEndian<qint16>(t.constData() + offset);
-}
-
-quint16 ReadU16(const QByteArray& t, int offset)
-{
-    if (offset + 2 > t.size())
-        return 0;
-    return qFromBigEndian<quint16>(t.constData() + offset);
-}
-
-} // namespace
+#include <algorithm>
 
 TGPFontFamily::TGPFontFamily(const QString& Name) : FName(Name)
 {
-    FFace = FindInstalled(Name);
-    if (FFace.isEmpty())
-        FFace = MetricTwin(Name);
+    FFace = gdi::TFontCatalog::ResolveFamily(Name);
     FStatus = FFace.isEmpty() ? TGPStatus::FontFamilyNotFound : TGPStatus::Ok;
 }
+
+namespace {
+
+// A family of the catalogue's own choice for a generic name (the face
+// fontconfig substitutes).
+TGPFontFamily Substitute(const QString& Generic)
+{
+    gdi::TFontMatch match;
+    if (gdi::TFontCatalog::Match(Generic, false, false, match))
+        return TGPFontFamily(match.Family);
+    return TGPFontFamily();
+}
+
+} // namespace
 
 TGPFontFamily TGPFontFamily::GenericSansSerif()
 {
     TGPFontFamily f(QStringLiteral("Arial"));
     if (!f.IsAvailable())
-        f = TGPFontFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        f = Substitute(QStringLiteral("sans-serif"));
     f.FName = QStringLiteral("Microsoft Sans Serif");
     return f;
 }
@@ -68,7 +37,7 @@ TGPFontFamily TGPFontFamily::GenericSerif()
 {
     TGPFontFamily f(QStringLiteral("Times New Roman"));
     if (!f.IsAvailable())
-        f = TGPFontFamily(QStringLiteral("DejaVu Serif"));
+        f = Substitute(QStringLiteral("serif"));
     f.FName = QStringLiteral("Times New Roman");
     return f;
 }
@@ -77,25 +46,19 @@ TGPFontFamily TGPFontFamily::GenericMonospace()
 {
     TGPFontFamily f(QStringLiteral("Courier New"));
     if (!f.IsAvailable())
-        f = TGPFontFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        f = Substitute(QStringLiteral("monospace"));
     f.FName = QStringLiteral("Courier New");
     return f;
 }
 
 bool TGPFontFamily::IsStyleAvailable(int Style) const
 {
-    if (!IsAvailable())
+    gdi::TFontFamilyEntry e;
+    if (!IsAvailable() || !gdi::TFontCatalog::FamilyEntry(FFace, e))
         return false;
-    const bool wantBold = (Style & FontStyleBold) != 0;
-    const bool wantItalic = (Style & FontStyleItalic) != 0;
-    const QStringList styles = QFontDatabase::styles(FFace);
-    for (const QString& s : styles) {
-        const bool bold = QFontDatabase::weight(FFace, s) >= QFont::DemiBold;
-        const bool italic = QFontDatabase::italic(FFace, s);
-        if (bold == wantBold && italic == wantItalic)
-            return true;
-    }
-    return false;
+    const bool bold = (Style & FontStyleBold) != 0;
+    const bool italic = (Style & FontStyleItalic) != 0;
+    return bold ? (italic ? e.BoldItalic : e.Bold) : (italic ? e.Italic : e.Regular);
 }
 
 QFont TGPFontFamily::MakeQFont(int Style, int PixelSize) const
@@ -123,45 +86,33 @@ QRawFont TGPFontFamily::MakeRawFont(int Style, double PixelSize) const
     return raw;
 }
 
+std::shared_ptr<const gdi::TFontFace> TGPFontFamily::Face(int Style) const
+{
+    if (!IsAvailable())
+        return nullptr;
+    gdi::TFontMatch match;
+    if (!gdi::TFontCatalog::Match(FFace, (Style & FontStyleBold) != 0, (Style & FontStyleItalic) != 0, match))
+        return nullptr;
+    return gdi::TFontFace::Open(match.FilePath, match.Index);
+}
+
+QString TGPFontFamily::TextForFace(const QString& Text, int Style) const
+{
+    const auto face = Face(Style);
+    return face && face->IsSymbol() ? face->TextForCharacterMap(Text) : Text;
+}
+
 TGPFontFamily::TMetrics TGPFontFamily::Metrics(int Style) const
 {
     TMetrics m;
-    if (!IsAvailable())
+    const auto face = Face(Style);
+    if (!face)
         return m;
-    // Font files do not change while the program runs: one reading per face
-    // and style (user-interface thread only).
-    static QHash<QString, TMetrics> cache;
-    const QString key = FFace + QLatin1Char('/') + QString::number(Style & FontStyleBoldItalic);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    m = ReadMetrics(Style);
-    cache.insert(key, m);
-    return m;
-}
-
-TGPFontFamily::TMetrics TGPFontFamily::ReadMetrics(int Style) const
-{
-    TMetrics m;
-    const QRawFont raw = QRawFont::fromFont(MakeQFont(Style, 100));
-    if (!raw.isValid())
-        return m;
-    const QByteArray head = raw.fontTable("head");
-    const QByteArray hhea = raw.fontTable("hhea");
-    const QByteArray os2 = raw.fontTable("OS/2");
-    const int em = ReadU16(head, 18);
-    if (em <= 0)
-        return m;
-    m.EmHeight = em;
-    const int hAsc = ReadI16(hhea, 4), hDesc = ReadI16(hhea, 6), hGap = ReadI16(hhea, 8);
-    int winAsc = ReadU16(os2, 74), winDesc = ReadU16(os2, 76);
-    if (winAsc + winDesc <= 0) {
-        winAsc = hAsc;
-        winDesc = -hDesc;
-    }
+    m.EmHeight = face->UnitsPerEm();
+    const int winAsc = face->WinAscent(), winDesc = face->WinDescent();
     m.Ascent = winAsc;
     m.Descent = winDesc;
-    m.LineSpacing = std::max(winAsc + winDesc, hAsc - hDesc + hGap);
+    m.LineSpacing = std::max(winAsc + winDesc, face->HheaAscender() - face->HheaDescender() + face->HheaLineGap());
     return m;
 }
 

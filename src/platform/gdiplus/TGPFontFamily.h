@@ -1,11 +1,14 @@
-// A font family by name, resolved through fontconfig/QFontDatabase. The
-// common Windows faces map to their metric twins (Arial and Helvetica to
-// Liberation Sans, Times New Roman and Times to Liberation Serif, Courier
-// New and Courier to Liberation Mono); the generic families are those twins.
-// Metrics are in design units of the regular face: cell ascent and descent
-// are the OS/2 Windows ascent and descent, the line spacing is the larger of
-// their sum and the horizontal-header ascent + descent + line gap.
+// A font family by name, resolved by the program's one font catalogue, so
+// that its text draws with the same font file as the outline text: installed
+// scalable families by their name, the common Windows faces by their metric
+// twins (Arial and Helvetica to Liberation Sans, Times New Roman and Times to
+// Liberation Serif, Courier New and Courier to Liberation Mono); the generic
+// families are those twins. Metrics are in design units of the face: cell
+// ascent and descent are the OS/2 Windows ascent and descent, the line
+// spacing is the larger of their sum and the horizontal-header ascent +
+// descent + line gap.
 #pragma once
+#include "platform/fonts/TFontFace.h"
 #include "platform/gdiplus/GPTypes.h"
 #include <QFont>
 #include <QRawFont>
@@ -44,6 +47,13 @@ public:
     // Raw font of the face at a pixel size.
     QRawFont MakeRawFont(int Style, double PixelSize) const;
 
+    // The font file's face that serves Style (nullptr when unavailable).
+    std::shared_ptr<const gdi::TFontFace> Face(int Style) const;
+    // Text to lay out in the face's character map so that each character
+    // draws the glyph the font layer gives it: symbol fonts address their
+    // glyphs by the character's code page byte; other fonts keep the text.
+    QString TextForFace(const QString& Text, int Style) const;
+
 private:
     struct TMetrics
     {
@@ -57,5 +67,4 @@ private:
     TGPStatus FStatus = TGPStatus::FontFamilyNotFound;
 
     TMetrics Metrics(int Style) const;
-    TMetrics ReadMetrics(int Style) const;
 };

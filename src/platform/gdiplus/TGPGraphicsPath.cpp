@@ -292,6 +292,16 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
     FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
 }
 
+void TGPGraphicsPath::AddPathTranslated(const TGPGraphicsPath& Path, float DX, float DY)
+{
+    if (Path.FPoints.empty())
+        return;
+    for (const TGPPointF& p : Path.FPoints)
+        FPoints.emplace_back(p.X + DX, p.Y + DY);
+    FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
+    FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+}
+
 void TGPGraphicsPath::Reverse()
 {
     // Per figure: the kind of the segment that ends at new point j is the

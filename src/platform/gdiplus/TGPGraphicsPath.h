@@ -12,6 +12,7 @@
 // positive y-axis (clockwise on a y-down device); on an ellipse an angle
 // names the point where a ray from the centre at that angle meets it.
 #pragma once
+#include <algorithm>
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPMatrix.h"
 #include <QPainterPath>
@@ -79,6 +80,20 @@ public:
     // Appends the figures of Path; with Connect its first figure continues
     // the current open figure.
     void AddPath(const TGPGraphicsPath& Path, bool Connect);
+    // Appends Path moved by (DX, DY) as figures of their own, without a copy
+    // of it (glyph outlines placed along a line).
+    void AddPathTranslated(const TGPGraphicsPath& Path, float DX, float DY);
+    // Makes room for Points more points (growing geometrically, so that
+    // repeated calls stay linear).
+    void Reserve(size_t Points)
+    {
+        const size_t need = FPoints.size() + Points;
+        if (need > FPoints.capacity()) {
+            const size_t room = std::max(need, 2 * FPoints.capacity());
+            FPoints.reserve(room);
+            FTypes.reserve(room);
+        }
+    }
 
     // Reverses the order of the points (and so of figures and directions).
     void Reverse();

@@ -129,6 +129,25 @@ void TGPLinearGradientBrush::SetLinearColors(ARGB Color1, ARGB Color2)
     FColor2 = Color2;
 }
 
+namespace {
+
+// Qt keeps one stop per position, but two colours at one position are a
+// hard step: the later stop moves to the next representable position (at
+// the end of the range the earlier ones move back instead).
+void KeepHardSteps(QGradientStops& Stops)
+{
+    for (qsizetype I = 1; I < Stops.size(); ++I)
+        if (Stops[I].first <= Stops[I - 1].first)
+            Stops[I].first = std::nextafter(Stops[I - 1].first, 2.0);
+    if (Stops.isEmpty() || Stops.back().first <= 1.0)
+        return;
+    Stops.back().first = 1.0;
+    for (qsizetype I = Stops.size() - 2; I >= 0 && Stops[I].first >= Stops[I + 1].first; --I)
+        Stops[I].first = std::nextafter(Stops[I + 1].first, -1.0);
+}
+
+} // namespace
+
 void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx,
                                                 double Ty, double T0) const
 {
@@ -142,6 +161,7 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
     } else {
         Stops = {{0.0, QColor::fromRgba(FColor1)}, {1.0, QColor::fromRgba(FColor2)}};
     }
+    KeepHardSteps(Stops);
     const double L2 = Tx * Tx + Ty * Ty;
     if (!(L2 > 0.0)) {
         // The parameter is the same everywhere.

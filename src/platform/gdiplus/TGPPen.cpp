@@ -125,6 +125,7 @@ TGPStatus TGPPen::SetCompoundArray(const std::vector<float>& Fractions)
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -298,6 +299,55 @@ void AddRegion(QPainterPath& out, const QPainterPath& region)
     }
 }
 
+// The outer corner of each join of a polyline beyond its bevel, for the
+// mitred join of GDI+: the miter up to its tip when the miter length (from
+// the inner to the outer corner) is at most Limit pen widths, otherwise cut
+// off square to the bisector at Limit pen widths from the inner corner.
+// Each corner is added with the orientation Sign (+1 positive, -1 negative).
+void AddClippedMiters(QPainterPath& out, const QPolygonF& p, bool closed, double half, double limit, double sign)
+{
+    const int n = int(p.size());
+    if (n < 3)
+        return;
+    const double w = 2 * half;
+    for (int i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const QPointF d1 = Unit(p[i] - p[(i - 1 + n) % n]);
+        const QPointF d2 = Unit(p[(i + 1) % n] - p[i]);
+        const double cross = d1.x() * d2.y() - d1.y() * d2.x();
+        if (std::abs(cross) < 1e-9)
+            continue;
+        // The outer side lies against the turn.
+        const double side = cross > 0 ? -1 : 1;
+        const QPointF n1(-d1.y() * side, d1.x() * side), n2(-d2.y() * side, d2.x() * side);
+        QPointF m = n1 + n2;
+        const double ml = std::hypot(m.x(), m.y());
+        if (ml < 1e-9)
+            continue; // a full turn back: no miter direction
+        m /= ml;
+        const double cosHalf = m.x() * n1.x() + m.y() * n1.y();
+        if (cosHalf < 1e-9)
+            continue;
+        const QPointF a = p[i] + n1 * half, b = p[i] + n2 * half;
+        const double bevel = half * cosHalf; // distance of the bevel from the vertex
+        const double tip = half / cosHalf;   // distance of the miter tip
+        QPolygonF corner;
+        if (2 * tip <= limit * w) {
+            corner << a << p[i] + m * tip << b;
+        } else {
+            const double cut = limit * w - tip; // from the vertex: limit widths from the inner corner
+            if (cut <= bevel)
+                continue;
+            const double t = (cut - bevel) / (tip - bevel);
+            const QPointF t1 = p[i] + m * tip;
+            corner << a << a + (t1 - a) * t << b + (t1 - b) * t << b;
+        }
+        if ((SignedPolygonArea(corner) < 0) != (sign < 0))
+            std::reverse(corner.begin(), corner.end());
+        out.addPolygon(corner);
+        out.closeSubpath();
+    }
+}
+
 } // namespace
 
 QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, double MinWidth) const
@@ -310,12 +360,17 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
     const double half = w / 2;
     const std::vector<TFigure> figures = FlattenFigures(Path, Flatness);
 
-    Qt::PenJoinStyle join = Qt::SvgMiterJoin;
+    // GDI+ joins: a mitred join ends in a point, cut off at the miter limit
+    // (built here: the stroker bevels and the corners are added); a
+    // "clipped" mitred join turns into a bevel beyond the miter limit, as
+    // the stroker's SVG miter does.
+    const bool clippedMiter = FLineJoin == TGPLineJoin::Miter;
+    Qt::PenJoinStyle join = Qt::BevelJoin;
     switch (FLineJoin) {
-    case TGPLineJoin::Miter: join = Qt::SvgMiterJoin; break;
+    case TGPLineJoin::Miter: join = Qt::BevelJoin; break;
     case TGPLineJoin::Bevel: join = Qt::BevelJoin; break;
     case TGPLineJoin::Round: join = Qt::RoundJoin; break;
-    case TGPLineJoin::MiterClipped: join = Qt::MiterJoin; break;
+    case TGPLineJoin::MiterClipped: join = Qt::SvgMiterJoin; break;
     }
 
     // Solid pens with the same plain cap at both ends: one stroke of all
@@ -327,14 +382,6 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
     for (const TFigure& fig : figures)
         anyInset = anyInset || (FAlignment == TGPPenAlignment::Inset && fig.Closed && fig.Points.size() > 2);
     if (FDashPattern.empty() && FCompound.size() < 2 && !anyInset && plainCap) {
-        QPainterPath line;
-        for (const TFigure& fig : figures) {
-            if (fig.Points.size() < 2)
-                continue;
-            line.addPolygon(fig.Points);
-            if (fig.Closed)
-                line.closeSubpath();
-        }
         QPainterPathStroker stroker;
         stroker.setWidth(w);
         stroker.setCapStyle(FStartCap == TGPLineCap::Round    ? Qt::RoundCap
@@ -342,9 +389,40 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                                                               : Qt::FlatCap);
         stroker.setJoinStyle(join);
         stroker.setMiterLimit(FMiterLimit);
-        QPainterPath stroke = stroker.createStroke(line);
-        stroke.setFillRule(Qt::WindingFill);
-        return stroke;
+        if (!clippedMiter) {
+            QPainterPath line;
+            for (const TFigure& fig : figures) {
+                if (fig.Points.size() < 2)
+                    continue;
+                line.addPolygon(fig.Points);
+                if (fig.Closed)
+                    line.closeSubpath();
+            }
+            QPainterPath stroke = stroker.createStroke(line);
+            stroke.setFillRule(Qt::WindingFill);
+            return stroke;
+        }
+        // Figure by figure, so that each corner takes the turning sense of
+        // its figure's stroke (the stroke's largest outline).
+        for (const TFigure& fig : figures) {
+            if (fig.Points.size() < 2)
+                continue;
+            QPainterPath line;
+            line.addPolygon(fig.Points);
+            if (fig.Closed)
+                line.closeSubpath();
+            const QPainterPath stroke = stroker.createStroke(line);
+            double largest = 0;
+            for (const QPolygonF& poly : stroke.toSubpathPolygons()) {
+                const double a = SignedPolygonArea(poly);
+                if (std::abs(a) > std::abs(largest))
+                    largest = a;
+            }
+            out.addPath(stroke);
+            AddClippedMiters(out, fig.Points, fig.Closed, half, FMiterLimit, largest < 0 ? -1 : 1);
+        }
+        out.setFillRule(Qt::WindingFill);
+        return out;
     }
 
     for (const TFigure& fig : figures) {
@@ -503,6 +581,13 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                     if (piece.Closed)
                         line.closeSubpath();
                     QPainterPath stroke = stroker.createStroke(line);
+                    if (clippedMiter) {
+                        // The inset stroke is twice as wide and cut to the figure.
+                        stroke.setFillRule(Qt::WindingFill);
+                        QPainterPath corners;
+                        AddClippedMiters(corners, piece.Points, piece.Closed, inset ? w : half, FMiterLimit, 1);
+                        stroke = stroke.united(corners);
+                    }
                     if (inset)
                         stroke = stroke.intersected(figureArea);
                     AddRegion(body, stroke);

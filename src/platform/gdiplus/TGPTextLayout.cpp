@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -67,20 +68,50 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
         return Text;
     if (ForceEllipsis && ellipsis && LineWidth(Text + tail) <= Width)
         return Text + tail;
-    QString s = Text;
-    while (!s.isEmpty()) {
-        if (byWord) {
-            const qsizetype sp = s.lastIndexOf(QLatin1Char(' '));
-            s = sp > 0 ? s.left(sp) : s.left(s.size() - 1);
-        } else {
-            s.chop(1);
-        }
-        while (s.endsWith(QLatin1Char(' ')) && ellipsis)
-            s.chop(1);
-        if (LineWidth(s + tail) <= Width)
-            return s + tail;
+
+    // The text is laid out once as one line; the width of a beginning of it
+    // is the position of the cursor after it, and the cut is found by binary
+    // search over the places where it may fall (longest first).
+    const bool trailing = (FFormat.GetFormatFlags() & StringFormatFlagsMeasureTrailingSpaces) != 0;
+    QTextLayout layout(Text, RefFont());
+    const QTextLine line = LayOutOneLine(layout);
+    const double tailWidth = tail.isEmpty() ? 0.0 : LineWidth(tail);
+    // Length that is measured (and, with an ellipsis, kept) of a beginning.
+    auto measured = [&](qsizetype Length) {
+        if (ellipsis || !trailing)
+            while (Length > 0 && Text[Length - 1] == QLatin1Char(' '))
+                --Length;
+        return Length;
+    };
+    auto fits = [&](qsizetype Length) {
+        const double w = line.isValid() ? line.cursorToX(int(measured(Length))) * FScale : 0.0;
+        return w + tailWidth <= Width;
+    };
+    // Cuts by word go back to the blanks, and within the first word by character.
+    std::vector<qsizetype> cuts;
+    qsizetype charsFrom = Text.size();
+    if (byWord) {
+        for (qsizetype p = Text.size() - 1; p > 0; --p)
+            if (Text[p] == QLatin1Char(' '))
+                cuts.push_back(p);
+        if (!cuts.empty())
+            charsFrom = cuts.back();
     }
-    return QString();
+    for (qsizetype p = charsFrom - 1; p >= 0; --p)
+        cuts.push_back(p);
+    // fits() grows along the list: find the first cut that fits.
+    size_t lo = 0, hi = cuts.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(cuts[mid]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo == cuts.size())
+        return QString();
+    const qsizetype cut = cuts[lo];
+    return Text.left(ellipsis ? measured(cut) : cut) + tail;
 }
 
 TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
@@ -109,6 +140,8 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
         }
         text = stripped;
     }
+    // Symbol fonts draw the glyphs the font layer gives each character.
+    text = Family.TextForFace(text, Style);
 
     // Paragraphs at CR, LF or CR LF; each is broken into lines.
     struct TRaw { QString Text; int Start; int Length; };

@@ -33,17 +33,46 @@ quint32 LE(const QByteArray& b, int at, int bytes)
     return v;
 }
 
-// Checks the header numbers of a table file against its size before pxlib
-// reads it, so that a damaged or cut-off file is refused instead of read
-// beyond its end.
-bool HeaderLooksSound(const QString& file)
+// Length a field of the given type must have (0: any length from Min to
+// Max); false for a type the reader does not know.
+bool FieldLengthFits(quint32 type, quint32 length)
+{
+    switch (type) {
+    case pxfAlpha:
+    case pxfBytes: return length >= 1 && length <= 255;
+    case pxfDate:
+    case pxfLong:
+    case pxfTime:
+    case pxfAutoInc: return length == 4;
+    case pxfShort: return length == 2;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp: return length == 8;
+    case pxfLogical: return length == 1;
+    case pxfBCD: return length == 17;
+    case pxfMemoBLOb:
+    case pxfBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfOLE:
+    case pxfGraphic: return length >= 10 && length <= 250;
+    default: return false;
+    }
+}
+
+// Checks a table file before pxlib reads it, so that a damaged, cut-off or
+// encrypted file is refused instead of sending pxlib beyond its buffers or
+// round a block chain without end: the header numbers against the file's
+// size, no encryption, field types with their lengths adding up to the
+// record size, and the chain of data blocks inside the file, without a
+// loop, holding the records the header counts.
+bool TableLooksSound(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = f.size();
     const QByteArray h = f.read(0x78);
-    if (h.size() < 0x78)
+    if (h.size() < 0x58)
         return false;
     const quint32 recordSize = LE(h, 0x00, 2);
     const quint32 headerSize = LE(h, 0x02, 2);
@@ -51,16 +80,73 @@ bool HeaderLooksSound(const QString& file)
     const quint32 blockKb = LE(h, 0x05, 1);
     const quint32 records = LE(h, 0x06, 4);
     const quint32 fileBlocks = LE(h, 0x0C, 2);
+    const quint32 firstBlock = LE(h, 0x0E, 2);
     const quint32 fields = LE(h, 0x21, 2);
-    if (recordSize == 0 || headerSize < 0x58 || headerSize > size || fileType > 8 || blockKb < 1 || blockKb > 32
-        || fields == 0 || fields > 255)
+    const quint32 encryption = LE(h, 0x25, 4);
+    const quint32 version = LE(h, 0x39, 1);
+    // Only tables (indexed or not), in the versions 3.0 to 7.
+    if ((fileType != 0 && fileType != 2) || version < 3 || version > 12)
         return false;
+    if (recordSize == 0 || headerSize < 0x58 || headerSize > size || blockKb < 1 || blockKb > 32 || fields == 0
+        || fields > 255)
+        return false;
+    // Tables from version 4.0 on have a longer header with a second
+    // encryption word; the first one then reads 0xFF00FF00.
+    const bool longHeader = version >= 5;
+    const int fieldInfo = longHeader ? 0x78 : 0x58;
+    if (encryption != 0 && !(longHeader && encryption == 0xFF00FF00u))
+        return false;
+    if (longHeader && (h.size() < 0x78 || LE(h, 0x5C, 4) != 0))
+        return false;
+    if (quint32(fieldInfo) + 2 * fields > headerSize)
+        return false;
+    f.seek(fieldInfo);
+    const QByteArray info = f.read(2 * fields);
+    if (info.size() != int(2 * fields))
+        return false;
+    quint32 sum = 0;
+    for (quint32 i = 0; i < fields; ++i) {
+        const quint32 type = LE(info, int(2 * i), 1);
+        const quint32 length = LE(info, int(2 * i + 1), 1);
+        if (!FieldLengthFits(type, length))
+            return false;
+        sum += length;
+    }
+    if (sum != recordSize)
+        return false;
+
     const qint64 blockBytes = qint64(blockKb) * 1024;
     if (headerSize + qint64(fileBlocks) * blockBytes > size)
         return false;
     // Every record lies in a block: a block holds (block size - 6) / record size.
     const qint64 perBlock = (blockBytes - 6) / recordSize;
-    return qint64(records) <= perBlock * fileBlocks;
+    if (qint64(records) > perBlock * fileBlocks)
+        return false;
+    // Walk the chain of data blocks from the first one.
+    QList<bool> seen(qsizetype(fileBlocks) + 1, false);
+    qint64 counted = 0;
+    quint32 block = firstBlock;
+    while (block != 0) {
+        if (block > fileBlocks || seen[block])
+            return false;
+        seen[block] = true;
+        if (!f.seek(headerSize + qint64(block - 1) * blockBytes))
+            return false;
+        const QByteArray b = f.read(6);
+        if (b.size() != 6)
+            return false;
+        // Offset of the block's last record; minus one record for an empty block.
+        const qint32 lastOffset = qint16(LE(b, 4, 2));
+        if (lastOffset < 0 && lastOffset != -qint32(recordSize))
+            return false;
+        if (lastOffset >= 0) {
+            if (lastOffset % qint32(recordSize) != 0 || lastOffset / qint32(recordSize) + 1 > perBlock)
+                return false;
+            counted += lastOffset / qint32(recordSize) + 1;
+        }
+        block = LE(b, 0, 2);
+    }
+    return counted == qint64(records);
 }
 
 void BootOnce()
@@ -196,7 +282,7 @@ void TMyTable::Open()
     const QString file = FindTableFile(FDatabaseName, FTableName);
     if (file.isEmpty())
         throw ETabError(QStringLiteral("Die Tabelle %1 existiert nicht.").arg(FTableName));
-    if (!HeaderLooksSound(file))
+    if (!TableLooksSound(file))
         throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName));
     BootOnce();
     auto doc = std::make_unique<TDoc>();

@@ -234,35 +234,64 @@ QStringList RegDataMultiString(const QByteArray& data)
 // ---------------------------------------------------------------------------
 // Keys
 
+namespace {
+
+QString NameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+TRegKey::~TRegKey()
+{
+    // Free the sub-keys level by level rather than by recursion, so that a
+    // deep tree cannot exhaust the stack.
+    std::vector<std::unique_ptr<TRegKey>> pending;
+    pending.swap(FSubKeys);
+    while (!pending.empty()) {
+        std::unique_ptr<TRegKey> key = std::move(pending.back());
+        pending.pop_back();
+        for (auto& sub : key->FSubKeys)
+            pending.push_back(std::move(sub));
+        key->FSubKeys.clear();
+    }
+}
+
 TRegKey* TRegKey::FindSubKey(const QString& name) const
 {
-    for (const auto& k : FSubKeys)
-        if (SameName(k->Name(), name))
-            return k.get();
-    return nullptr;
+    return FSubKeyIndex.value(NameKey(name), nullptr);
 }
 
 TRegKey* TRegKey::AddSubKey(const QString& name)
 {
     if (TRegKey* k = FindSubKey(name))
         return k;
-    FSubKeys.push_back(std::make_unique<TRegKey>(name));
-    return FSubKeys.back().get();
+    if (FDepth >= MaxDepth)
+        return nullptr;
+    FSubKeys.push_back(std::make_unique<TRegKey>(name, FDepth + 1));
+    TRegKey* key = FSubKeys.back().get();
+    FSubKeyIndex.insert(NameKey(name), key);
+    return key;
 }
 
 bool TRegKey::DeleteSubKey(const QString& name)
 {
+    TRegKey* key = FSubKeyIndex.take(NameKey(name));
+    if (!key)
+        return false;
     for (auto it = FSubKeys.begin(); it != FSubKeys.end(); ++it)
-        if (SameName((*it)->Name(), name)) {
+        if (it->get() == key) {
             FSubKeys.erase(it);
-            return true;
+            break;
         }
-    return false;
+    return true;
 }
 
 QStringList TRegKey::SubKeyNames() const
 {
     QStringList names;
+    names.reserve(static_cast<qsizetype>(FSubKeys.size()));
     for (const auto& k : FSubKeys)
         names << k->Name();
     return names;
@@ -270,31 +299,35 @@ QStringList TRegKey::SubKeyNames() const
 
 const TRegValue* TRegKey::FindValue(const QString& name) const
 {
-    for (const TRegValue& v : FValues)
-        if (SameName(v.Name, name))
-            return &v;
-    return nullptr;
+    const qsizetype i = FValueIndex.value(NameKey(name), -1);
+    return i >= 0 ? &FValues[i] : nullptr;
 }
 
 void TRegKey::SetValue(const TRegValue& value)
 {
-    for (TRegValue& v : FValues)
-        if (SameName(v.Name, value.Name)) {
-            v.Type = value.Type;
-            v.Data = value.Data;
-            return;
-        }
+    const QString key = NameKey(value.Name);
+    const qsizetype i = FValueIndex.value(key, -1);
+    if (i >= 0) {
+        FValues[i].Type = value.Type;
+        FValues[i].Data = value.Data;
+        return;
+    }
+    FValueIndex.insert(key, FValues.size());
     FValues.append(value);
 }
 
 bool TRegKey::DeleteValue(const QString& name)
 {
-    for (qsizetype i = 0; i < FValues.size(); ++i)
-        if (SameName(FValues[i].Name, name)) {
-            FValues.removeAt(i);
-            return true;
-        }
-    return false;
+    const auto found = FValueIndex.constFind(NameKey(name));
+    if (found == FValueIndex.constEnd())
+        return false;
+    const qsizetype i = found.value();
+    FValueIndex.erase(found);
+    FValues.removeAt(i);
+    for (auto it = FValueIndex.begin(); it != FValueIndex.end(); ++it)
+        if (it.value() > i)
+            --it.value();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -356,8 +389,11 @@ TRegKey* TRegistryStore::Root(HKEY root)
 TRegKey* TRegistryStore::FindKey(HKEY root, const QString& path, bool create)
 {
     TRegKey* key = Root(root);
+    const QStringList parts = SplitPath(path);
+    if (parts.size() > TRegKey::MaxDepth)
+        return nullptr;
     bool made = false;
-    for (const QString& part : SplitPath(path)) {
+    for (const QString& part : parts) {
         if (!key)
             return nullptr;
         TRegKey* next = key->FindSubKey(part);
@@ -411,7 +447,9 @@ bool TRegistryStore::RootFromName(const QString& name, HKEY& root)
     return false;
 }
 
-void TRegistryStore::AppendKey(QString& out, const QString& path, const TRegKey& key) const
+namespace {
+
+void AppendValues(QString& out, const QString& path, const TRegKey& key)
 {
     out += QLatin1Char('[') + path + QStringLiteral("]\r\n");
     for (const TRegValue& v : key.Values()) {
@@ -442,8 +480,24 @@ void TRegistryStore::AppendKey(QString& out, const QString& path, const TRegKey&
         out += QStringLiteral("\r\n");
     }
     out += QStringLiteral("\r\n");
-    for (const auto& sub : key.SubKeys())
-        AppendKey(out, path + QLatin1Char('\\') + sub->Name(), *sub);
+}
+
+} // namespace
+
+// A key and then its sub-keys, depth first in their order, walked with a
+// stack of its own rather than by recursion.
+void TRegistryStore::AppendKey(QString& out, const QString& path, const TRegKey& key) const
+{
+    std::vector<std::pair<QString, const TRegKey*>> stack;
+    stack.emplace_back(path, &key);
+    while (!stack.empty()) {
+        auto [keyPath, current] = std::move(stack.back());
+        stack.pop_back();
+        AppendValues(out, keyPath, *current);
+        const auto& subs = current->SubKeys();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            stack.emplace_back(keyPath + QLatin1Char('\\') + (*it)->Name(), it->get());
+    }
 }
 
 QString TRegistryStore::ExportText() const

@@ -12,11 +12,13 @@
 #include "platform/base/Exception.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 MV_DECLARE_EXCEPTION(ERegistryException, Exception)
 
@@ -45,14 +47,26 @@ struct TRegValue
     QByteArray Data;
 };
 
+// One key: sub-keys and values in their order, found by name through a
+// hash of the case-folded names. Keys nest at most MaxDepth levels below
+// their root, as in the system registry.
 class TRegKey
 {
 public:
-    explicit TRegKey(const QString& name) : FName(name) {}
+    static constexpr int MaxDepth = 512;
+
+    explicit TRegKey(const QString& name, int depth = 0) : FName(name), FDepth(depth) {}
+    ~TRegKey();
+    TRegKey(const TRegKey&) = delete;
+    TRegKey& operator=(const TRegKey&) = delete;
 
     const QString& Name() const { return FName; }
+    // Levels below the root (a root is 0).
+    int Depth() const { return FDepth; }
     TRegKey* FindSubKey(const QString& name) const;
-    TRegKey* AddSubKey(const QString& name); // the existing one when there is one
+    // The existing one when there is one; nullptr when the new key would
+    // lie deeper than MaxDepth.
+    TRegKey* AddSubKey(const QString& name);
     bool DeleteSubKey(const QString& name);
     QStringList SubKeyNames() const;
     const std::vector<std::unique_ptr<TRegKey>>& SubKeys() const { return FSubKeys; }
@@ -64,8 +78,11 @@ public:
 
 private:
     QString FName;
+    int FDepth = 0;
     std::vector<std::unique_ptr<TRegKey>> FSubKeys;
+    QHash<QString, TRegKey*> FSubKeyIndex;
     QList<TRegValue> FValues;
+    QHash<QString, qsizetype> FValueIndex;
 };
 
 class TRegistryStore
@@ -88,7 +105,8 @@ public:
     // The root of a predefined key; nullptr for an unknown handle.
     TRegKey* Root(HKEY root);
     // The key at a path of names separated by "\" below the root; created
-    // with its parents when Create is set, else nullptr when missing.
+    // with its parents when Create is set, else nullptr when missing (also
+    // for a path deeper than TRegKey::MaxDepth, which is never created).
     TRegKey* FindKey(HKEY root, const QString& path, bool create);
     bool DeleteKey(HKEY root, const QString& path);
     void Clear();

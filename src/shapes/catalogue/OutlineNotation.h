@@ -1,18 +1,32 @@
-// The outline notation of the shape catalogue and the helpers that derive
-// outlines from others (mirror, turn, reverse, symmetry completion, quarter
-// ellipses). The catalogue keeps every outline as text in this notation and
-// parses it once at start-up into a TOutlineSpec; building an outline then
-// only evaluates the parsed points and appends the parts.
+// The outline notation of the shape catalogue, its reader, and the helpers
+// that derive outlines from others (mirror, turn, reverse, symmetry
+// completion, quarter ellipses). The catalogue keeps every outline as text
+// in this notation and parses it once at start-up into a TOutlineSpec;
+// building an outline then only evaluates the parsed points and appends
+// the parts.
 //
-// Notation, parts separated by semicolons:
+// An outline is a list of items separated by semicolons:
 //   start x,y            first point; inside an outline it starts a new run
+//                        (the figure reaches it by a connecting line that
+//                        is no part)
 //   M x,y                the same as a later start
 //   L x,y                line part to x,y
 //   Q cx,cy x,y          one-control part with its control
 //   C c1x,c1y c2x,c2y x,y   cubic part
+//   C qx,qy x,y          cubic part in quadratic form: a quadratic curve
+//                        with the control q written as a cubic, its
+//                        controls two thirds of the way from the start and
+//                        from the end towards q (rounded to three decimals)
 //   C x,y                cubic part given by its end point alone (an anchor
-//                        list): its controls follow the neighbouring anchors
-//                        (a Catmull-Rom curve through the anchors)
+//                        list): the implementer draws it. Its tangents follow
+//                        the neighbouring anchors (a Catmull-Rom curve through
+//                        the anchors); after "quadratic" it is drawn in
+//                        quadratic form instead, its control where those
+//                        tangents meet. Its controls never leave the box of
+//                        the unit square and its two anchors, so an anchor
+//                        list inside the unit square stays inside it.
+//   quadratic            every cubic part from here on is a quadratic curve
+//                        in cubic form; the catalogue check verifies it
 //   E cx,cy rx,ry        quarter ellipse about (cx,cy) from the current point,
 //                        which lies on one of the ellipse's axes, clockwise
 //   ellipse cx,cy rx,ry n cw|ccw
@@ -22,19 +36,43 @@
 //                        radius from it; coordinates to three decimals
 //   mirror               completes the outline by its mirror image about x = 0.5:
 //                        the parts so far, mirrored and in reverse order
+//   reverse              the parts so far in reverse order, each run
+//                        backwards (a mirror image written with "map" then
+//                        runs the same way round as its model)
+//   use N                appends the parts of catalogue type N's outline
+//   use N/k              appends the parts of outline k (from 1) of compound
+//                        type N
+//   map fx,fy            maps every point of the parts so far, keeping their
+//                        order and kinds; fx and fy are each one of x, 1-x,
+//                        y, 1-y and take one axis each: "map 1-x,y" is the
+//                        mirror about x = 0.5 that keeps the part order (the
+//                        outline then runs the other way round), "map 1-y,x"
+//                        a quarter turn clockwise, "map y,x" the exchange
+//                        of the axes
 // Parentheses around points are allowed: "L (0.5,1)". A coordinate is a
 // decimal or a linear expression of the adjust values A1 to A4, for example
 // "1-A2/2" or "A4/2".
+//
+// Part index lists (edge lists, text-rectangle forms): part numbers separated
+// by commas or blanks, ranges written "a to b" (both ends included, a <= b),
+// "-" or nothing for an empty list: "0 to 10", "11, 12, 13, 26 to 28".
 #pragma once
 #include "platform/base/Exception.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 // Text without leading and trailing blanks.
 std::string_view TrimBlanks(std::string_view Text);
+
+// The one tokenizer of the catalogue's texts, for outlines and rows alike:
+// splits Text at Sep where it is not inside parentheses and trims the
+// pieces; with DropEmpty empty pieces are left out. Blank-separated words
+// are SplitNotation(Text, ' ', true).
+std::vector<std::string_view> SplitNotation(std::string_view Text, char Sep, bool DropEmpty);
 
 // A fault in the catalogue's own outline texts.
 MV_DECLARE_EXCEPTION(EOutlineNotation, Exception)
@@ -61,17 +99,26 @@ struct TPartSpec
 {
     quint8 Kind = 0;
     bool NewRun = false; // the part begins a run of its own (after "start"/"M")
-    bool AnchorOnly = false; // a cubic part whose controls follow its neighbours
+    bool AnchorOnly = false; // a cubic part whose controls the reader draws
+    bool Quadratic = false; // a cubic part that must be a quadratic curve
     TPointSpec Start, Control1, Control2, End;
 };
 
 using TOutlineSpec = std::vector<TPartSpec>;
 
+// Finds the parsed outline that "use" names: outline Outline (0 for a
+// single-outline type, 1 and up for the outlines of a compound type) of
+// catalogue type Type; raises EOutlineNotation when there is none.
+using TOutlineResolver = std::function<TOutlineSpec(int Type, int Outline)>;
+
 // Parses one outline; raises EOutlineNotation with the position on a fault.
-TOutlineSpec ParseOutline(std::string_view Text);
+// "use" needs Resolve.
+TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve = {});
 // Parses "x,y" (with or without parentheses).
 TPointSpec ParsePoint(std::string_view Text);
-// Parses a comma- or blank-separated list of integers; "-" or "" is empty.
+// Parses a constant decimal expression ("0.25", "1/3").
+float ParseNumber(std::string_view Text);
+// Parses a part index list (see above).
 std::vector<int> ParseIndexList(std::string_view Text);
 
 // Helpers on parsed outlines (constant points only where they turn).
@@ -92,3 +139,7 @@ TPartSpec QuarterEllipse(TPointSpec Centre, TLinearValue Rx, TLinearValue Ry, TP
 // the point at angle StartDeg (degrees, clockwise on screen when Clockwise),
 // each a quadratic curve in cubic form, coordinates rounded to three decimals.
 TOutlineSpec EllipseArcs(TGPPointF Centre, float Rx, float Ry, int N, double StartDeg, bool Clockwise);
+// Whether a cubic part is a quadratic curve in cubic form: 3 C1 - Start and
+// 3 C2 - End agree within Tolerance in each coordinate.
+bool IsQuadraticForm(const TGPPointF& Start, const TGPPointF& C1, const TGPPointF& C2, const TGPPointF& End,
+                     float Tolerance = 0.003f);

@@ -1,7 +1,7 @@
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include "foundation/GeometryHelpers.h"
-#include "shapes/catalogue/BasicShapes.h"
+#include "shapes/catalogue/CatalogueRows.h"
 #include "shapes/catalogue/OutlineNotation.h"
 
 #include "shapes/ShapeDispatch.h"
@@ -10,39 +10,37 @@
 
 #include <cmath>
 #include <deque>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
 
 std::vector<std::string_view> Words(std::string_view S)
 {
-    std::vector<std::string_view> Out;
-    size_t i = 0;
-    while (i < S.size()) {
-        while (i < S.size() && S[i] == ' ')
-            ++i;
-        const size_t B = i;
-        while (i < S.size() && S[i] != ' ')
-            ++i;
-        if (i > B)
-            Out.push_back(S.substr(B, i - B));
-    }
-    return Out;
+    return SplitNotation(S, ' ', true);
 }
 
 [[noreturn]] void Fail(int Type, const char* What)
 {
-    throw EOutlineNotation(QStringLiteral("Formtyp %1: %2").arg(Type).arg(QLatin1String(What)));
+    throw EOutlineNotation(QStringLiteral("Formtyp %1: %2").arg(Type).arg(QString::fromUtf8(What)));
 }
 
 float Number(int Type, std::string_view W)
 {
-    const std::string S(W);
-    char* End = nullptr;
-    const float V = std::strtof(S.c_str(), &End);
-    if (End != S.c_str() + S.size())
+    try {
+        return ParseNumber(W);
+    } catch (const EOutlineNotation&) {
         Fail(Type, "Zahl erwartet");
-    return V;
+    }
+}
+
+int Count(int Type, std::string_view W)
+{
+    const float V = Number(Type, W);
+    if (V != std::floor(V) || V < 0 || V > 10000)
+        Fail(Type, "ganze Zahl erwartet");
+    return int(V);
 }
 
 float ConstOf(int Type, const TLinearValue& V)
@@ -66,34 +64,50 @@ TGPRectF CornersToRect(int Type, std::string_view Text)
 TGPRectF ParseRect(int Type, std::string_view Text)
 {
     std::vector<float> V;
-    size_t B = 0;
-    Text = TrimBlanks(Text);
-    for (size_t i = 0; i <= Text.size(); ++i)
-        if (i == Text.size() || Text[i] == ',') {
-            V.push_back(Number(Type, TrimBlanks(Text.substr(B, i - B))));
-            B = i + 1;
-        }
+    for (std::string_view Item : SplitNotation(Text, ',', false))
+        V.push_back(Number(Type, Item));
     if (V.size() != 4)
         Fail(Type, "Rechteck x,y,w,h erwartet");
     return TGPRectF(V[0], V[1], V[2], V[3]);
 }
 
-void ParseAllow(int Type, std::string_view Text, bool& Ccw, bool& Open, bool* ListsWithoutWarp, TGPRectF& Bounds)
+struct TAllow
 {
+    bool Ccw = false, Open = false, ListsWithoutWarp = false, Fill = false;
+    TGPRectF Bounds{0, 0, 1, 1};
+};
+
+TAllow ParseAllow(int Type, std::string_view Text, bool Single)
+{
+    TAllow A;
     const std::vector<std::string_view> W = Words(Text);
     for (size_t i = 0; i < W.size(); ++i) {
         if (W[i] == "ccw")
-            Ccw = true;
+            A.Ccw = true;
         else if (W[i] == "open")
-            Open = true;
-        else if (W[i] == "lists-without-warp" && ListsWithoutWarp)
-            *ListsWithoutWarp = true;
+            A.Open = true;
+        else if (W[i] == "fills")
+            A.Fill = true;
+        else if (W[i] == "lists-without-warp" && Single)
+            A.ListsWithoutWarp = true;
         else if (W[i] == "bounds" && i + 2 < W.size()) {
-            Bounds = CornersToRect(Type, std::string(W[i + 1]) + " " + std::string(W[i + 2]));
+            A.Bounds = CornersToRect(Type, std::string(W[i + 1]) + " " + std::string(W[i + 2]));
             i += 2;
         } else
-            Fail(Type, "unbekannte Prüfausnahme");
+            Fail(Type, "unbekanntes Prüfwort");
     }
+    return A;
+}
+
+int KindOfLetter(std::string_view L)
+{
+    if (L == "L")
+        return 0;
+    if (L == "Q")
+        return 1;
+    if (L == "C")
+        return 2;
+    return -1;
 }
 
 // ---------------------------------------------------------------- builders
@@ -121,10 +135,9 @@ void AppendParts(TGPExtPolygon& O, const TOutlineSpec& Spec)
 void BuildCatalogueOutline(TGPExtPolygon& O, const void* Data)
 {
     const auto& T = *static_cast<const TCatalogueType*>(Data);
-    // Star types store their factor before the generator runs.
-    if (T.Generator == TCatalogueType::gStar || T.Generator == TCatalogueType::gStar1
-        || T.Generator == TCatalogueType::gStar2)
-        O.StarFactor = T.StarFactor;
+    // The star factor is stored first, as the star generators read it; a
+    // polygon row may store one too, which then only travels with the outline.
+    O.StarFactor = T.StarFactor;
     switch (T.Generator) {
     case TCatalogueType::gNone:
         AppendParts(O, T.Spec);
@@ -220,40 +233,186 @@ std::deque<TCompoundType>& ParsedCompounds()
     return D;
 }
 
-// Every table of the catalogue; each new table of types is added here.
+// Every file of rows, in one place.
 std::vector<std::span<const TCatalogueEntry>> OutlineTables()
 {
-    return {BasicShapeEntries()};
+    return {RowsOfTypes001To020(), RowsOfTypes021To142(), RowsOfTypes143To219(), RowsOfTypes220To320(),
+            RowsOfTypes321To411()};
 }
 
 std::vector<std::span<const TCompoundEntry>> CompoundTables()
 {
-    return {};
+    return {RowsOfCompoundTypes()};
 }
+
+// Reads all rows, each once, a row that another row uses first; a chain of
+// uses that comes back to its own row is a fault.
+class TCatalogueReader
+{
+public:
+    TCatalogueReader()
+    {
+        for (std::span<const TCatalogueEntry> Table : OutlineTables())
+            for (const TCatalogueEntry& E : Table) {
+                if (E.Type < 1 || E.Type > ShapeTypeCount || IsCompoundShapeType(E.Type))
+                    Fail(E.Type, "keine Nummer einer einfachen Form");
+                if (!FSingleRows.emplace(E.Type, &E).second)
+                    Fail(E.Type, "zwei Zeilen für einen Formtyp");
+            }
+        for (std::span<const TCompoundEntry> Table : CompoundTables())
+            for (const TCompoundEntry& E : Table) {
+                if (!IsCompoundShapeType(E.Type))
+                    Fail(E.Type, "keine Nummer einer zusammengesetzten Form");
+                if (!FCompoundRows.emplace(E.Type, &E).second)
+                    Fail(E.Type, "zwei Zeilen für einen Formtyp");
+            }
+    }
+
+    void ReadAll()
+    {
+        for (const auto& [Type, Row] : FSingleRows)
+            Single(Type);
+        for (const auto& [Type, Row] : FCompoundRows)
+            Compound(Type);
+    }
+
+    const std::map<int, TCatalogueType*>& SingleTypes() const { return FSingle; }
+    const std::map<int, TCompoundType*>& CompoundTypes() const { return FCompound; }
+
+private:
+    TOutlineResolver Resolver()
+    {
+        return [this](int Type, int Outline) -> TOutlineSpec {
+            if (Outline == 0) {
+                if (FSingleRows.count(Type) == 0)
+                    Fail(Type, "verwendeter Formtyp hat keine Zeile");
+                return Single(Type)->Spec;
+            }
+            if (FCompoundRows.count(Type) == 0)
+                Fail(Type, "verwendeter Formtyp hat keine Zeile");
+            const TCompoundType* C = Compound(Type);
+            if (size_t(Outline) > C->Outlines.size())
+                Fail(Type, "verwendete Kontur fehlt");
+            return C->Outlines[size_t(Outline - 1)];
+        };
+    }
+
+    TCatalogueType* Single(int Type)
+    {
+        if (auto It = FSingle.find(Type); It != FSingle.end())
+            return It->second;
+        if (!FReading.insert(Type).second)
+            Fail(Type, "Zeilen verwenden einander im Kreis");
+        ParsedTypes().push_back(ParseCatalogueEntry(*FSingleRows.at(Type), Resolver()));
+        FReading.erase(Type);
+        return FSingle[Type] = &ParsedTypes().back();
+    }
+
+    TCompoundType* Compound(int Type)
+    {
+        if (auto It = FCompound.find(Type); It != FCompound.end())
+            return It->second;
+        if (!FReading.insert(Type).second)
+            Fail(Type, "Zeilen verwenden einander im Kreis");
+        ParsedCompounds().push_back(ParseCompoundEntry(*FCompoundRows.at(Type), Resolver()));
+        FReading.erase(Type);
+        return FCompound[Type] = &ParsedCompounds().back();
+    }
+
+    std::map<int, const TCatalogueEntry*> FSingleRows;
+    std::map<int, const TCompoundEntry*> FCompoundRows;
+    std::map<int, TCatalogueType*> FSingle;
+    std::map<int, TCompoundType*> FCompound;
+    std::set<int> FReading;
+};
 
 } // namespace
 
-TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
+TKindsStated ParseKindsStated(std::string_view Text)
+{
+    TKindsStated K;
+    Text = TrimBlanks(Text);
+    if (Text.empty())
+        return K;
+    auto Bad = [&]() {
+        throw EOutlineNotation(
+            QStringLiteral("Ungültige Teilarten: %1").arg(QString::fromLatin1(Text.data(), qsizetype(Text.size()))));
+    };
+    auto ToInt = [&](std::string_view W) {
+        if (W.empty() || W.size() > 5 || W.find_first_not_of("0123456789") != std::string_view::npos)
+            Bad();
+        return std::stoi(std::string(W));
+    };
+    if (const size_t Colon = Text.find(':'); Colon != std::string_view::npos) {
+        // Part ranges: "38: L 0-1, C 2-15, L 16".
+        const int Total = ToInt(TrimBlanks(Text.substr(0, Colon)));
+        K.Ordered = true;
+        for (std::string_view Item : SplitNotation(Text.substr(Colon + 1), ',', true)) {
+            const std::vector<std::string_view> W = Words(Item);
+            if (W.size() != 2 || KindOfLetter(W[0]) < 0)
+                Bad();
+            const size_t Dash = W[1].find('-');
+            const int From = ToInt(W[1].substr(0, Dash));
+            const int To = Dash == std::string_view::npos ? From : ToInt(W[1].substr(Dash + 1));
+            if (From != int(K.Kinds.size()) || To < From)
+                Bad();
+            K.Kinds.insert(K.Kinds.end(), size_t(To - From + 1), quint8(KindOfLetter(W[0])));
+        }
+        if (int(K.Kinds.size()) != Total)
+            Bad();
+        return K;
+    }
+    std::vector<std::string_view> Items;
+    for (std::string_view Item : SplitNotation(Text, ',', true))
+        for (std::string_view W : Words(Item))
+            Items.push_back(W);
+    if (!Items.empty() && KindOfLetter(Items[0].substr(0, 1)) >= 0 && Items[0].size() > 1) {
+        // Kind groups: "L2 C14 L1".
+        K.Ordered = true;
+        for (std::string_view W : Items) {
+            const int Kind = KindOfLetter(W.substr(0, 1));
+            if (Kind < 0)
+                Bad();
+            K.Kinds.insert(K.Kinds.end(), size_t(ToInt(W.substr(1))), quint8(Kind));
+        }
+        return K;
+    }
+    // Counts: "5 L, 10 C".
+    if (Items.size() % 2 != 0 || Items.empty())
+        Bad();
+    K.Counted = true;
+    for (size_t i = 0; i < Items.size(); i += 2) {
+        const int Kind = KindOfLetter(Items[i + 1]);
+        if (Kind < 0)
+            Bad();
+        K.Counts[size_t(Kind)] += ToInt(Items[i]);
+    }
+    return K;
+}
+
+TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E, const TOutlineResolver& Resolve)
 {
     TCatalogueType T;
     T.Type = E.Type;
-    const std::string_view Outline = TrimBlanks(E.Outline);
+    const std::string_view Outline = TrimBlanks(E.Outline ? E.Outline : "");
     const std::vector<std::string_view> W = Words(Outline);
     const std::string_view Head = W.empty() ? std::string_view() : W[0];
     auto StarArgs = [&](TCatalogueType::TGenerator G) {
         if (W.size() != 4)
             Fail(E.Type, "Stern: N, Drehung, Faktor erwartet");
         T.Generator = G;
-        T.N = int(Number(E.Type, W[1]));
+        T.N = Count(E.Type, W[1]);
         T.Rotation = Number(E.Type, W[2]);
         T.StarFactor = Number(E.Type, W[3]);
     };
     if (Head == "polygon") {
-        if (W.size() != 3)
-            Fail(E.Type, "Vieleck: N, Drehung erwartet");
+        if (W.size() != 3 && W.size() != 4)
+            Fail(E.Type, "Vieleck: N, Drehung und wahlweise Sternfaktor erwartet");
         T.Generator = TCatalogueType::gPolygon;
-        T.N = int(Number(E.Type, W[1]));
+        T.N = Count(E.Type, W[1]);
         T.Rotation = Number(E.Type, W[2]);
+        if (W.size() == 4)
+            T.StarFactor = Number(E.Type, W[3]);
     } else if (Head == "star")
         StarArgs(TCatalogueType::gStar);
     else if (Head == "star1")
@@ -274,20 +433,21 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
         else
             Fail(E.Type, "unbekannte Eckenart");
     } else
-        T.Spec = ParseOutline(Outline);
+        T.Spec = ParseOutline(Outline, Resolve);
 
-    T.Top = ParseIndexList(E.Top);
-    T.Right = ParseIndexList(E.Right);
-    T.Bottom = ParseIndexList(E.Bottom);
-    T.Left = ParseIndexList(E.Left);
+    T.Top = ParseIndexList(E.Top ? E.Top : "");
+    T.Right = ParseIndexList(E.Right ? E.Right : "");
+    T.Bottom = ParseIndexList(E.Bottom ? E.Bottom : "");
+    T.Left = ParseIndexList(E.Left ? E.Left : "");
     if (E.Warp < 0 || E.Warp > 3)
         Fail(E.Type, "Verzerrungsart 0 bis 3 erwartet");
     T.Warp = quint8(E.Warp);
 
-    const std::string_view Form = TrimBlanks(E.TextRect);
-    const size_t Blank = Form.find(' ');
-    const std::string_view FormHead = Form.substr(0, Blank);
-    const std::string_view FormArgs = Blank == std::string_view::npos ? std::string_view() : TrimBlanks(Form.substr(Blank));
+    const std::vector<std::string_view> Form = Words(E.TextRect ? E.TextRect : "");
+    const std::string_view FormHead = Form.empty() ? std::string_view() : Form[0];
+    const std::string_view TextRect = TrimBlanks(E.TextRect ? E.TextRect : "");
+    const std::string_view FormArgs = TrimBlanks(TextRect.substr(FormHead.size()));
+    const std::vector<std::string_view> Args(Form.empty() ? Form.end() : Form.begin() + 1, Form.end());
     auto TwoIndexes = [&](TCatalogueType::TTextForm F) {
         const std::vector<int> I = ParseIndexList(FormArgs);
         if (I.size() != 2)
@@ -303,12 +463,11 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
     else if (FormHead == "generator")
         T.TextForm = TCatalogueType::tfGenerator;
     else if (FormHead == "points") {
-        const std::vector<std::string_view> P = Words(FormArgs);
-        if (P.size() != 2)
+        if (Args.size() != 2)
             Fail(E.Type, "zwei Punkte erwartet");
         T.TextForm = TCatalogueType::tfPoints;
-        T.P1 = ParsePoint(P[0]);
-        T.P2 = ParsePoint(P[1]);
+        T.P1 = ParsePoint(Args[0]);
+        T.P2 = ParsePoint(Args[1]);
     } else if (FormHead == "rect") {
         const TGPRectF R = ParseRect(E.Type, FormArgs);
         T.TextForm = TCatalogueType::tfRect;
@@ -321,14 +480,13 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
     else if (FormHead == "starts")
         TwoIndexes(TCatalogueType::tfStarts);
     else if (FormHead == "turn") {
-        const std::vector<std::string_view> P = Words(FormArgs);
-        if (P.size() != 4)
+        if (Args.size() != 4)
             Fail(E.Type, "Mitte, Punkt und zwei Winkel erwartet");
         T.TextForm = TCatalogueType::tfTurn;
-        T.P1 = ParsePoint(P[0]);
-        T.P2 = ParsePoint(P[1]);
-        T.Angle1 = Number(E.Type, P[2]);
-        T.Angle2 = Number(E.Type, P[3]);
+        T.P1 = ParsePoint(Args[0]);
+        T.P2 = ParsePoint(Args[1]);
+        T.Angle1 = Number(E.Type, Args[2]);
+        T.Angle2 = Number(E.Type, Args[3]);
     } else
         Fail(E.Type, "unbekannte Textrechteck-Form");
 
@@ -336,25 +494,35 @@ TCatalogueType ParseCatalogueEntry(const TCatalogueEntry& E)
         T.HasExpect = true;
         T.Expect = CornersToRect(E.Type, E.Expect);
     }
-    ParseAllow(E.Type, E.Allow ? E.Allow : "", T.AllowCcw, T.AllowOpen, &T.AllowListsWithoutWarp, T.AllowedBounds);
+    const TAllow A = ParseAllow(E.Type, E.Allow ? E.Allow : "", true);
+    T.AllowCcw = A.Ccw;
+    T.AllowOpen = A.Open;
+    T.AllowListsWithoutWarp = A.ListsWithoutWarp;
+    T.MustFill = A.Fill;
+    T.AllowedBounds = A.Bounds;
+    try {
+        T.StatedKinds = ParseKindsStated(E.Parts ? E.Parts : "");
+    } catch (const EOutlineNotation&) {
+        Fail(E.Type, "ungültige Teilarten");
+    }
     return T;
 }
 
-TCompoundType ParseCompoundEntry(const TCompoundEntry& E)
+TCompoundType ParseCompoundEntry(const TCompoundEntry& E, const TOutlineResolver& Resolve)
 {
     TCompoundType T;
     T.Type = E.Type;
-    std::string_view Rest = E.Outlines;
-    while (!Rest.empty()) {
-        const size_t Bar = Rest.find('|');
-        T.Outlines.push_back(ParseOutline(Rest.substr(0, Bar)));
-        Rest = Bar == std::string_view::npos ? std::string_view() : Rest.substr(Bar + 1);
-    }
+    for (std::string_view Outline : SplitNotation(E.Outlines ? E.Outlines : "", '|', false))
+        T.Outlines.push_back(ParseOutline(Outline, Resolve));
     if (E.TextRect && *E.TextRect) {
         T.HasTextRect = true;
         T.TextRect = ParseRect(E.Type, E.TextRect);
     }
-    ParseAllow(E.Type, E.Allow ? E.Allow : "", T.AllowCcw, T.AllowOpen, nullptr, T.AllowedBounds);
+    const TAllow A = ParseAllow(E.Type, E.Allow ? E.Allow : "", false);
+    T.AllowCcw = A.Ccw;
+    T.AllowOpen = A.Open;
+    T.MustFill = A.Fill;
+    T.AllowedBounds = A.Bounds;
     return T;
 }
 
@@ -364,16 +532,12 @@ void RegisterShapeCatalogue()
     if (Done)
         return;
     Done = true;
-    for (std::span<const TCatalogueEntry> Table : OutlineTables())
-        for (const TCatalogueEntry& E : Table) {
-            ParsedTypes().push_back(ParseCatalogueEntry(E));
-            RegisterOutlineBuilder(E.Type, {&BuildCatalogueOutline, &ParsedTypes().back()});
-        }
-    for (std::span<const TCompoundEntry> Table : CompoundTables())
-        for (const TCompoundEntry& E : Table) {
-            ParsedCompounds().push_back(ParseCompoundEntry(E));
-            RegisterCompoundBuilder(E.Type, {&BuildCompound, &ParsedCompounds().back()});
-        }
+    TCatalogueReader Reader;
+    Reader.ReadAll();
+    for (const auto& [Type, T] : Reader.SingleTypes())
+        RegisterOutlineBuilder(Type, {&BuildCatalogueOutline, T});
+    for (const auto& [Type, T] : Reader.CompoundTypes())
+        RegisterCompoundBuilder(Type, {&BuildCompound, T});
 }
 
 const TCatalogueType* FindCatalogueType(int Type)

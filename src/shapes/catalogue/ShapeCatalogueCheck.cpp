@@ -4,7 +4,10 @@
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -27,25 +30,44 @@ QString Pt(const TGPPointF& P)
     return QStringLiteral("(%1, %2)").arg(double(P.X)).arg(double(P.Y));
 }
 
-// Twice the signed area of the flattened outline; positive runs clockwise
-// on a y-down screen.
+// The signed area of the flattened outline; positive runs clockwise on a
+// y-down screen.
 double SignedArea(const TGPExtPolygon& O)
 {
     TGPGraphicsPath P = O.Path();
     P.Flatten(nullptr, 0.01f);
-    const auto& Pts = P.GetPathPoints();
-    double A = 0;
-    for (size_t i = 0; i < Pts.size(); ++i) {
-        const TGPPointF& U = Pts[i];
-        const TGPPointF& V = Pts[(i + 1) % Pts.size()];
-        A += double(U.X) * V.Y - double(V.X) * U.Y;
-    }
-    return A;
+    QPolygonF Poly;
+    for (const TGPPointF& Q : P.GetPathPoints())
+        Poly << QPointF(Q.X, Q.Y);
+    return SignedPolygonArea(Poly);
 }
 
-void CheckParts(const TGPExtPolygon& O, const QString& Name, bool AllowOpen, const std::vector<bool>& RunStarts,
-                const TGPRectF& Allowed, bool AllowCcw, QStringList& Faults)
+// What the check verifies of the parts of one outline.
+struct TPartRules
 {
+    bool AllowOpen = false;
+    bool AllowCcw = false;
+    bool MustFill = false;
+    TGPRectF Allowed{0, 0, 1, 1};
+};
+
+// The cubic parts that the row draws in quadratic form are quadratic curves.
+void CheckQuadratic(const TGPExtPolygon& O, const TOutlineSpec& Spec, const QString& Name, QStringList& Faults)
+{
+    for (size_t i = 0; i < Spec.size() && int(i) < O.Parts.Count(); ++i) {
+        if (!Spec[i].Quadratic)
+            continue;
+        const auto* B = dynamic_cast<const TGPPolyBezier4Part*>(O.Parts.Items(int(i)));
+        if (!B || !IsQuadraticForm(B->StartPoint, B->ControlPoint1, B->ControlPoint2, B->EndPoint))
+            Faults << Name + QStringLiteral(": Teil %1 ist keine quadratische Kurve").arg(i);
+    }
+}
+
+void CheckParts(const TGPExtPolygon& O, const QString& Name, const std::vector<bool>& RunStarts,
+                const TPartRules& Rules, QStringList& Faults)
+{
+    const bool AllowOpen = Rules.AllowOpen, AllowCcw = Rules.AllowCcw;
+    const TGPRectF& Allowed = Rules.Allowed;
     const int N = O.Parts.Count();
     if (N == 0) {
         Faults << Name + QStringLiteral(": keine Teile");
@@ -74,9 +96,45 @@ void CheckParts(const TGPExtPolygon& O, const QString& Name, bool AllowOpen, con
                              .arg(double(B.Y))
                              .arg(double(B.GetRight()))
                              .arg(double(B.GetBottom()));
+    if (Rules.MustFill
+        && (std::fabs(B.X) > Tolerance || std::fabs(B.Y) > Tolerance || std::fabs(B.GetRight() - 1) > Tolerance
+            || std::fabs(B.GetBottom() - 1) > Tolerance))
+        Faults << Name + QStringLiteral(": Grenzen %1 %2 %3 %4 statt des Einheitsquadrats")
+                             .arg(double(B.X))
+                             .arg(double(B.Y))
+                             .arg(double(B.GetRight()))
+                             .arg(double(B.GetBottom()));
     const double Area = SignedArea(O);
     if (AllowCcw ? Area >= 0 : Area <= 0)
-        Faults << Name + QStringLiteral(": falscher Umlaufsinn (Fläche %1)").arg(Area / 2);
+        Faults << Name + QStringLiteral(": falscher Umlaufsinn (Fläche %1)").arg(Area);
+}
+
+// The part kinds the row states.
+void CheckKinds(const TGPExtPolygon& O, const TKindsStated& K, QStringList& Faults)
+{
+    std::vector<quint8> Kinds;
+    std::array<int, 3> Counts{0, 0, 0};
+    for (const TGPPolyBasisPart* P : O.Parts) {
+        Kinds.push_back(P->Kind());
+        if (P->Kind() < 3)
+            ++Counts[P->Kind()];
+    }
+    auto Text = [](const std::vector<quint8>& V) {
+        QString S;
+        for (quint8 k : V)
+            S += QLatin1Char("LQC?"[std::min<int>(k, 3)]);
+        return S;
+    };
+    if (K.Ordered && Kinds != K.Kinds)
+        Faults << QStringLiteral("Teilarten %1 statt %2").arg(Text(Kinds), Text(K.Kinds));
+    if (K.Counted && Counts != K.Counts)
+        Faults << QStringLiteral("Teilzahlen L %1, Q %2, C %3 statt L %4, Q %5, C %6")
+                      .arg(Counts[0])
+                      .arg(Counts[1])
+                      .arg(Counts[2])
+                      .arg(K.Counts[0])
+                      .arg(K.Counts[1])
+                      .arg(K.Counts[2]);
 }
 
 // The list names existing parts in the order the outline passes them.
@@ -84,9 +142,14 @@ void CheckEdgeList(const TGPExtPolygon& O, const std::vector<qint32>& L, const c
 {
     const int N = O.Parts.Count();
     int Wraps = 0;
+    std::set<qint32> Seen;
     for (size_t i = 0; i < L.size(); ++i) {
         if (L[i] < 0 || L[i] >= N) {
             Faults << QStringLiteral("%1: Teil %2 fehlt").arg(QLatin1String(Side)).arg(L[i]);
+            return;
+        }
+        if (!Seen.insert(L[i]).second) {
+            Faults << QStringLiteral("%1: Teil %2 doppelt").arg(QLatin1String(Side)).arg(L[i]);
             return;
         }
         if (i > 0 && L[i] <= L[i - 1])
@@ -119,7 +182,11 @@ void CheckSingle(const TCatalogueType& T, QStringList& Faults)
     std::vector<bool> RunStarts;
     for (const TPartSpec& P : T.Spec)
         RunStarts.push_back(P.NewRun);
-    CheckParts(O, QStringLiteral("Kontur"), T.AllowOpen, RunStarts, T.AllowedBounds, T.AllowCcw, Faults);
+    CheckParts(O, QStringLiteral("Kontur"), RunStarts, {T.AllowOpen, T.AllowCcw, T.MustFill, T.AllowedBounds}, Faults);
+    CheckQuadratic(O, T.Spec, QStringLiteral("Kontur"), Faults);
+    CheckKinds(O, T.StatedKinds, Faults);
+    if (O.StarFactor != T.StarFactor)
+        Faults << QStringLiteral("Sternfaktor %1 statt %2").arg(double(O.StarFactor)).arg(double(T.StarFactor));
 
     CheckEdgeList(O, O.TopEdgeParts, "oben", Faults);
     CheckEdgeList(O, O.RightEdgeParts, "rechts", Faults);
@@ -196,8 +263,9 @@ void CheckCompound(const TCompoundType& T, QStringList& Faults)
         // Holes run anticlockwise: only closure, bounds and finiteness are
         // checked per outline; the even-odd preview below shows the whole.
         QStringList OutlineFaults;
-        CheckParts(O, QStringLiteral("Kontur %1").arg(i + 1), T.AllowOpen, RunStarts, T.AllowedBounds, false,
-                   OutlineFaults);
+        CheckParts(O, QStringLiteral("Kontur %1").arg(i + 1), RunStarts,
+                   {T.AllowOpen, false, false, T.AllowedBounds}, OutlineFaults);
+        CheckQuadratic(O, T.Outlines[size_t(i)], QStringLiteral("Kontur %1").arg(i + 1), OutlineFaults);
         for (const QString& F : OutlineFaults)
             if (!F.contains(QStringLiteral("Umlaufsinn")))
                 Faults << F;
@@ -208,6 +276,14 @@ void CheckCompound(const TCompoundType& T, QStringList& Faults)
     const TGPRectF Expected = T.HasTextRect ? T.TextRect : TGPRectF();
     if (Shape->TextRect != Expected)
         Faults << QStringLiteral("Textrechteck der Form falsch");
+    if (T.MustFill) {
+        TGPGraphicsPath All;
+        Shape->BuildOutlinePath(All, TGPRectF(0, 0, 1, 1));
+        const TGPRectF B = All.GetBounds();
+        if (std::fabs(B.X) > Tolerance || std::fabs(B.Y) > Tolerance || std::fabs(B.GetRight() - 1) > Tolerance
+            || std::fabs(B.GetBottom() - 1) > Tolerance)
+            Faults << QStringLiteral("Grenzen der Form nicht das Einheitsquadrat");
+    }
     if (Shape->CanWarpText())
         Faults << QStringLiteral("zusammengesetzte Form bietet Textverzerrung an");
 }

@@ -35,11 +35,23 @@ begin
   w.WriteFloat(s);
 end;
 
+{ An extended value given by its ten bytes (mantissa, then sign and exponent). }
+procedure WriteExtendedBits(Mantissa: QWord; SignExp: Word);
+var
+  e: Extended;
+  p: PByte;
+begin
+  p := PByte(@e);
+  Move(Mantissa, p[0], 8);
+  Move(SignExp, p[8], 2);
+  w.WriteFloat(e);
+end;
+
 var
   i: Integer;
   s: AnsiString;
   b: array of Byte;
-  third: Extended;
+  third, x: Extended;
 begin
   Open('integers.bin');
   w.WriteInteger(-2147483648);
@@ -89,6 +101,32 @@ begin
   third := 1;
   third := third / 3;
   w.WriteFloat(third);
+  Close;
+
+  { Extended values with all 64 mantissa bits in use, values beyond the
+    double range, denormals, infinities and NaNs: read and written back
+    they must keep all ten bytes. }
+  Open('extended_full.bin');
+  x := 1; x := x / 3; w.WriteFloat(x);
+  x := 2; x := x / 3; w.WriteFloat(x);
+  x := Pi; w.WriteFloat(x);
+  x := 2; x := Sqrt(x); w.WriteFloat(x);
+  x := 2; x := Ln(x); w.WriteFloat(x);
+  x := 1; x := Exp(x); w.WriteFloat(x);
+  x := -10; x := x / 7; w.WriteFloat(x);
+  x := 30; x := -DegToRad(x); w.WriteFloat(x);
+  x := 45; x := Sin(DegToRad(x)); w.WriteFloat(x);
+  x := 1e4000; w.WriteFloat(x);
+  x := -1e-4000; w.WriteFloat(x);
+  x := 0.1; w.WriteFloat(x);
+  x := 0; x := -x; w.WriteFloat(x);
+  WriteExtendedBits(QWord($0000000000000001), $0000);
+  WriteExtendedBits(QWord($7FFFFFFFFFFFFFFF), $8000);
+  WriteExtendedBits(QWord($8000000000000000), $7FFF);
+  WriteExtendedBits(QWord($8000000000000000), $FFFF);
+  WriteExtendedBits(QWord($C000000000000000), $7FFF);
+  WriteExtendedBits(QWord($A000000000000123), $FFFF);
+  WriteExtendedBits(QWord($FFFFFFFFFFFFFFFF), $7FFE);
   Close;
 
   Open('booleans.bin');

@@ -1,7 +1,7 @@
 // Glyph outlines, advances, kerning pairs and metrics read from the test
 // fonts made by tests/data/fonts/make_test_font.py, and font lookup through
 // fontconfig.
-#include "platform/gdi/TFontCatalog.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 #include "common/TestSupport.h"
 
@@ -235,7 +235,8 @@ TEST(GdiFont, DamagedFontDataIsRefused)
 
 TEST(GdiFont, WindowsFamiliesResolveToInstalledTwins)
 {
-    TFontCatalog::AddFontFolder(QStringLiteral("/usr/share/wine/fonts"));
+    for (const char* file : {"wingding.ttf", "symbol.ttf"})
+        TFontCatalog::AddFontFile(QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file));
     struct Case { const char* asked; const char* found; };
     const Case cases[] = {
         {"Arial", "Liberation Sans"},
@@ -251,7 +252,7 @@ TEST(GdiFont, WindowsFamiliesResolveToInstalledTwins)
     }
     TFontMatch bold;
     ASSERT_TRUE(TFontCatalog::Match(QStringLiteral("Arial"), true, false, bold));
-    EXPECT_TRUE(bold.Bold);
+    EXPECT_TRUE(TFontFace::Open(bold.FilePath, bold.Index)->IsBoldFace());
 
     TLogFont lf;
     lf.Height = -100;
@@ -260,9 +261,11 @@ TEST(GdiFont, WindowsFamiliesResolveToInstalledTwins)
     ASSERT_TRUE(wingdings);
     EXPECT_TRUE(wingdings->IsSymbol());
     EXPECT_EQ(wingdings->GetTextMetrics().CharSet, SymbolCharset);
-    // 'J' is a drawn symbol, reached through U+F04A
+    // 'G' is a drawn symbol (a hand), reached through U+F047
+    EXPECT_NE(wingdings->Face().GlyphIndex('G'), 0);
+    EXPECT_EQ(wingdings->Face().GlyphIndex('G'), wingdings->Face().GlyphIndex(0xF047));
     TGlyphMetrics gm;
-    EXPECT_GT(wingdings->GetGlyphOutline('J', GgoNative, gm, 0, nullptr, Mirror), 0u);
+    EXPECT_GT(wingdings->GetGlyphOutline('G', GgoNative, gm, 0, nullptr, Mirror), 0u);
 
     lf.FaceName = QStringLiteral("Courier New");
     auto courier = TGdiFont::Create(lf);

@@ -539,3 +539,101 @@ TEST(TGPBitmap, ReadPicturesReportTheirSourceFormat)
 }
 
 } // namespace
+
+// GDI+ joins: a mitred join ends in a point that is cut off at the miter
+// limit (measured in pen widths from the inner corner); a "clipped" mitred
+// join becomes a bevel beyond the limit. An 8 degree spike of a pen 8 wide
+// has a miter 14.3 widths long: the mitred join reaches 22.7 pixels beyond
+// the apex, the others stop near it (round: 4 pixels).
+TEST(TGPGraphics, LineJoinsOnASpikeAndARightAngle)
+{
+    const float a = 4.0f * float(M_PI) / 180.0f;
+    const TGPPointF spike[] = {{150 - 100 * std::cos(a), 100 - 100 * std::sin(a)}, {150, 100},
+        {150 - 100 * std::cos(a), 100 + 100 * std::sin(a)}};
+    const TGPPointF corner[] = {{30, 170}, {100, 170}, {100, 120}};
+    struct Case { TGPLineJoin Join; bool At3, At15, Corner; };
+    const Case cases[] = {
+        {TGPLineJoin::Miter, true, true, true},
+        {TGPLineJoin::MiterClipped, false, false, true},
+        {TGPLineJoin::Bevel, false, false, false},
+        {TGPLineJoin::Round, true, false, false},
+    };
+    // Plain caps take the one-pass stroke, a triangle cap the figure-wise one.
+    for (TGPLineCap cap : {TGPLineCap::Flat, TGPLineCap::Triangle}) {
+        for (const Case& c : cases) {
+            TCanvas cv(200, 200);
+            TGPPen pen(kBlack, 8);
+            pen.SetLineJoin(c.Join);
+            pen.SetStartCap(cap);
+            cv.G->DrawLines(pen, spike);
+            TGPPen wide(kBlack, 10);
+            wide.SetLineJoin(c.Join);
+            wide.SetStartCap(cap);
+            cv.G->DrawLines(wide, corner);
+            const auto msg = ::testing::Message() << "join " << int(c.Join) << " cap " << int(cap);
+            EXPECT_EQ(cv.At(153, 100) == kBlack, c.At3) << msg;
+            EXPECT_EQ(cv.At(165, 100) == kBlack, c.At15) << msg;
+            EXPECT_EQ(cv.At(180, 100), kWhite) << msg; // beyond the cut at 22.7
+            EXPECT_EQ(cv.At(146, 100), kBlack) << msg;
+            EXPECT_EQ(GetRed(cv.At(104, 174)) < 128, c.Corner) << msg;
+            EXPECT_EQ(cv.At(98, 168), kBlack) << msg;
+        }
+    }
+}
+
+// A line too wide for its box is cut at the longest beginning that fits:
+// after any character or at a blank, with or without an ellipsis; the
+// widths agree with measuring each beginning on its own.
+TEST(TGPGraphics, TrimmingCutsAtTheLongestBeginningThatFits)
+{
+    TCanvas cv(300, 100);
+    const TGPFont font(QStringLiteral("Arial"), 20, FontStyleRegular, TGPUnit::Pixel);
+    ASSERT_TRUE(font.IsAvailable());
+    const TGPStringFormat typo = TGPStringFormat::GenericTypographic();
+    const QString text = QStringLiteral("one two three four five six");
+    const QString ellipsis(QChar(0x2026));
+    auto width = [&](const QString& s) { return cv.G->MeasureString(s, font, TGPPointF(0, 0), &typo).Width; };
+    struct Case { TGPStringTrimming Trimming; bool ByWord; bool Ellipsis; };
+    const Case cases[] = {
+        {TGPStringTrimming::Character, false, false},
+        {TGPStringTrimming::Word, true, false},
+        {TGPStringTrimming::EllipsisCharacter, false, true},
+        {TGPStringTrimming::EllipsisWord, true, true},
+    };
+    for (float box : {50.0f, 100.0f, 170.0f}) {
+        for (const Case& c : cases) {
+            // The longest beginning that fits, measured one by one.
+            float expected = 0;
+            for (qsizetype k = text.size() - 1; k >= 0; --k) {
+                if (c.ByWord && k > 0 && text[k] != QLatin1Char(' ') && text.left(k).contains(QLatin1Char(' ')))
+                    continue;
+                QString s = text.left(k);
+                if (c.Ellipsis)
+                    s = s.trimmed() + ellipsis;
+                if (width(s) <= box) {
+                    expected = width(s);
+                    break;
+                }
+            }
+            TGPStringFormat format = typo;
+            format.SetFormatFlags(typo.GetFormatFlags() | StringFormatFlagsNoWrap);
+            format.SetTrimming(c.Trimming);
+            const TGPRectF b = cv.G->MeasureString(text, font, TGPRectF(0, 0, box, 100), &format);
+            EXPECT_NEAR(b.Width, expected, 0.5) << "box " << box << " trimming " << int(c.Trimming);
+            EXPECT_LE(b.Width, box + 0.01);
+        }
+    }
+
+    // A long text cut at the last line of a small box (the typographic
+    // format shows whole lines only) ends in an ellipsis within the box.
+    QString longText;
+    for (int i = 0; i < 1000; ++i)
+        longText += QStringLiteral("wort ");
+    TGPStringFormat format = typo;
+    format.SetTrimming(TGPStringTrimming::EllipsisCharacter);
+    int fitted = 0, lines = 0;
+    const TGPRectF b = cv.G->MeasureString(longText, font, TGPRectF(0, 0, 200, 30), &format, &fitted, &lines);
+    EXPECT_EQ(lines, 1);
+    EXPECT_LE(b.Width, 200.01);
+    EXPECT_GT(b.Width, 150);
+}

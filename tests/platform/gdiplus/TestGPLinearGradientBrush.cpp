@@ -125,3 +125,31 @@ TEST(TGPLinearGradientBrush, WrapModesAndTransform)
     Image = FillRectWithBrush(Brush, 400, 4, QTransform::fromScale(2, 2));
     EXPECT_NEAR(qBlue(PixelAt(Image, 250, 1)), 128, 4);
 }
+
+// Two colours at one position are a hard step, for preset colours and for
+// blend factors, in the middle and at either end.
+TEST(TGPLinearGradientBrush, HardStepsKeepBothColours)
+{
+    TGPLinearGradientBrush Brush(TGPRectF(0, 0, 200, 10), Red, Blue, TGPLinearGradientMode::Horizontal);
+    const ARGB Green = 0xFF00FF00, White = 0xFFFFFFFF, Black = 0xFF000000;
+    const ARGB Colors[] = {Red, Red, Green, Green};
+    const float Middle[] = {0.0f, 0.5f, 0.5f, 1.0f};
+    ASSERT_TRUE(Brush.SetInterpolationColors(Colors, Middle, 4));
+    QImage Image = FillRectWithBrush(Brush, 200, 10);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 97, 5), Red), 3);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 103, 5), Green), 3);
+
+    // A step right at the end: the last colour shows only at the very end.
+    const ARGB EndColors[] = {White, White, Black};
+    const float End[] = {0.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(Brush.SetInterpolationColors(EndColors, End, 3));
+    Image = FillRectWithBrush(Brush, 200, 10);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 190, 5), White), 3);
+
+    // Blend factors stepping from the first to the second colour.
+    const float Factors[] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(Brush.SetBlend(Factors, Middle, 4));
+    Image = FillRectWithBrush(Brush, 200, 10);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 97, 5), Red), 3);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 103, 5), Blue), 3);
+}

@@ -91,3 +91,65 @@ TEST(TMyTable, MissingDamagedAndOutsideTables)
     EXPECT_EQ(sum, 6);
     EXPECT_EQ(TMyTable::FindTableFile(tmp.path() + "/nirgends", "Leer"), "");
 }
+
+// Damage that would send pxlib round a block chain without end or beyond
+// its buffers is refused when the table opens.
+TEST(TMyTable, RefusesDamagedHeadersFieldsAndBlockChains)
+{
+    QTemporaryDir tmp;
+    // 500 records of 22 bytes in 2 KB blocks: six blocks of 92, 92, ... 40.
+    QList<QList<QVariant>> records;
+    for (int i = 0; i < 500; ++i)
+        records << QList<QVariant>{i, QByteArray("abc"), i * 1.5};
+    const QString goodFile = tmp.path() + "/Gut.DB";
+    ASSERT_TRUE(WriteParadoxTable(goodFile, {{"Nr", pxfLong, 4}, {"Name", pxfAlpha, 10}, {"W", pxfNumber, 8}}, records));
+    QFile good(goodFile);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    const int headerSize = static_cast<uchar>(bytes[2]) | static_cast<uchar>(bytes[3]) << 8;
+    ASSERT_EQ(headerSize, 2048);
+    auto block = [&](int n) { return headerSize + (n - 1) * 2048; };
+
+    struct Damage { const char* what; int offset; QByteArray value; };
+    const Damage damages[] = {
+        {"encryption word", 0x25, QByteArray("\x01\xff\x00\xff", 4)},
+        {"second encryption word", 0x5C, QByteArray("\x01", 1)},
+        {"field length beyond the record", 0x79, QByteArray("\x0c", 1)},
+        {"short field of one byte", 0x78, QByteArray("\x03\x04", 2)},
+        {"unknown field type", 0x7A, QByteArray("\x7f", 1)},
+        {"index file type", 0x04, QByteArray("\x01", 1)},
+        {"unknown version", 0x39, QByteArray("\x2a", 1)},
+        {"chain looping back", block(3), QByteArray("\x02\x00", 2)},
+        {"chain pointing outside the file", block(2), QByteArray("\x40\x00", 2)},
+        {"chain ending early", block(4), QByteArray("\x00\x00", 2)},
+        {"block holding more than fits", block(1) + 4, QByteArray("\xfe\x7f", 2)},
+        {"record count above the chain", 0x06, QByteArray("\xf5\x01", 2)},
+    };
+    for (const Damage& d : damages) {
+        QByteArray damaged = bytes;
+        damaged.replace(d.offset, d.value.size(), d.value);
+        QFile out(tmp.path() + "/Kaputt.DB");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        TMyTable table;
+        table.SetDatabaseName(tmp.path());
+        table.SetTableName("Kaputt");
+        try {
+            table.Open();
+            ADD_FAILURE() << d.what;
+        } catch (const ETabError& e) {
+            EXPECT_EQ(e.Message(), "Die Tabelle Kaputt ist beschädigt.") << d.what;
+        }
+        EXPECT_FALSE(table.Active()) << d.what;
+    }
+
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Gut");
+    table.Open();
+    int count = 0;
+    for (; !table.Eof(); table.Next())
+        EXPECT_EQ(table.FieldByName("Nr").AsInteger(), count++);
+    EXPECT_EQ(count, 500);
+}

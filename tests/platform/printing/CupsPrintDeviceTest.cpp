@@ -1,7 +1,9 @@
 // The printer system on CUPS, read from the test queue that scripts/test
-// sets up (name in MV_CUPS_QUEUE, description tests/data/printing/MervaloTestPDF.ppd).
+// runs (name in MV_CUPS_QUEUE, description tests/data/printing/MervaloTestPDF.ppd).
 #include "platform/printing/PrintNumbers.h"
 #include "platform/printing/TCupsPrintDevice.h"
+
+#include "common/PrintingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
     const QString Queue = TestQueue();
     TCupsPrintDevice Cups;
     if (Queue.isEmpty() || !Cups.PrinterNames().contains(Queue))
-        GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private one)");
 
     TDeviceCaps Caps;
     ASSERT_TRUE(Cups.ReadCaps(Queue, Caps));
@@ -107,6 +109,8 @@ TEST(CupsPrintDevice, ReadsPapersBinsAndMediaTypesOfTheQueue)
     EXPECT_EQ(Caps.MediaTypes[2].Name, QStringLiteral("Bedruckbare CD oder DVD"));
     EXPECT_EQ(Caps.DefaultMediaType, PrintNumbers::MediaStandard);
 
+    EXPECT_TRUE(Caps.CanDuplex);
+    EXPECT_EQ(Caps.DefaultDuplex, 1);
     EXPECT_EQ(Caps.LandscapeAngle, 270);
     EXPECT_EQ(Caps.DpiX, 300);
     EXPECT_EQ(Caps.DpiY, 300);
@@ -120,7 +124,7 @@ TEST(CupsPrintDevice, ReadsTheSameQueueThroughIpp)
     const QString Queue = TestQueue();
     TCupsPrintDevice Cups;
     if (Queue.isEmpty() || !Cups.PrinterNames().contains(Queue))
-        GTEST_SKIP() << "no CUPS test queue (scripts/test sets one up)";
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private one)");
     TDeviceCaps Caps;
     ASSERT_TRUE(Cups.ReadIppCaps(Queue, Caps));
     EXPECT_FALSE(Caps.PpdOptions);
@@ -145,4 +149,16 @@ TEST(CupsPrintDevice, ReadsTheSameQueueThroughIpp)
     EXPECT_EQ(Caps.MediaTypes[0].Number, PrintNumbers::MediaStandard);
     EXPECT_EQ(Caps.MediaTypes[1].Number, PrintNumbers::MediaGlossy);
     EXPECT_EQ(Caps.DefaultMediaType, PrintNumbers::MediaStandard);
+}
+
+TEST(CupsPrintDevice, TheRawDefaultQueueHasNoCapabilities)
+{
+    const QString Raw = qEnvironmentVariable("MV_CUPS_RAW_QUEUE");
+    TCupsPrintDevice Cups;
+    if (Raw.isEmpty() || !Cups.PrinterNames().contains(Raw))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no raw CUPS test queue (scripts/test runs a private one)");
+    EXPECT_EQ(Cups.DefaultPrinterName(), Raw);
+    TDeviceCaps Caps;
+    EXPECT_FALSE(Cups.ReadCaps(Raw, Caps));
+    EXPECT_TRUE(Caps.Papers.isEmpty());
 }

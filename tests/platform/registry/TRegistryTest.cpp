@@ -160,3 +160,57 @@ TEST(TRegistry, ImportsFilesOfBothFormsAndSkipsDamage)
     EXPECT_TRUE(reg.ValueExists("y"));
     EXPECT_FALSE(reg.KeyExists("\\C"));
 }
+
+// A key nested deeper than the registry allows is refused, not built; many
+// sibling keys and values are found by name without scanning the others.
+TEST(TRegistryStore, DeepAndWideImports)
+{
+    QString deep = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER");
+    for (int i = 0; i < 20000; ++i)
+        deep += QStringLiteral("\\a");
+    deep += QStringLiteral("]\r\n\"x\"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Flach]\r\n\"y\"=\"z\"\r\n");
+    TRegistryStore store;
+    ASSERT_TRUE(store.ImportText(deep));
+    EXPECT_EQ(store.FindKey(HKEY_CURRENT_USER, QStringLiteral("a"), false), nullptr);
+    ASSERT_NE(store.FindKey(HKEY_CURRENT_USER, QStringLiteral("flach"), false), nullptr);
+    EXPECT_TRUE(store.ExportText().contains(QStringLiteral("[HKEY_CURRENT_USER\\Flach]")));
+
+    // The deepest key allowed is built and written; one level more is not.
+    QString path;
+    for (int i = 0; i < TRegKey::MaxDepth; ++i)
+        path += QStringLiteral("\\b");
+    TRegKey* deepest = store.FindKey(HKEY_CURRENT_USER, path, true);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->Depth(), TRegKey::MaxDepth);
+    EXPECT_EQ(deepest->AddSubKey(QStringLiteral("c")), nullptr);
+    EXPECT_EQ(store.FindKey(HKEY_CURRENT_USER, path + QStringLiteral("\\c"), true), nullptr);
+    TRegistryStore again;
+    ASSERT_TRUE(again.ImportText(store.ExportText()));
+    EXPECT_NE(again.FindKey(HKEY_CURRENT_USER, path, false), nullptr);
+
+    QString wide = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
+    for (int i = 0; i < 40000; ++i)
+        wide += QStringLiteral("[HKEY_CURRENT_USER\\Software\\K%1]\r\n\"V%1\"=dword:%2\r\n").arg(i).arg(i, 8, 16, QLatin1Char('0'));
+    TRegistryStore many;
+    ASSERT_TRUE(many.ImportText(wide));
+    TRegKey* software = many.FindKey(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE"), false);
+    ASSERT_NE(software, nullptr);
+    EXPECT_EQ(software->SubKeys().size(), 40000u);
+    EXPECT_EQ(software->SubKeyNames().value(39999), QStringLiteral("K39999"));
+    TRegKey* k = many.FindKey(HKEY_CURRENT_USER, QStringLiteral("software\\k31234"), false);
+    ASSERT_NE(k, nullptr);
+    ASSERT_NE(k->FindValue(QStringLiteral("v31234")), nullptr);
+    EXPECT_EQ(k->FindValue(QStringLiteral("v31234"))->Data, QByteArray("\x02\x7a\x00\x00", 4));
+
+    // Deleting keeps the lookups of the others right.
+    TRegValue first{QStringLiteral("Eins"), TRegValueType::String, RegStringData(QStringLiteral("1"))};
+    TRegValue second{QStringLiteral("Zwei"), TRegValueType::String, RegStringData(QStringLiteral("2"))};
+    k->SetValue(first);
+    k->SetValue(second);
+    EXPECT_TRUE(k->DeleteValue(QStringLiteral("V31234")));
+    EXPECT_FALSE(k->DeleteValue(QStringLiteral("V31234")));
+    EXPECT_EQ(RegDataString(k->FindValue(QStringLiteral("zwei"))->Data), QStringLiteral("2"));
+    EXPECT_TRUE(software->DeleteSubKey(QStringLiteral("k5")));
+    EXPECT_EQ(software->FindSubKey(QStringLiteral("K5")), nullptr);
+    EXPECT_NE(software->FindSubKey(QStringLiteral("K6")), nullptr);
+}

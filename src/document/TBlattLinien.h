@@ -1,0 +1,49 @@
+// The cut marks, cut lines and fold lines of one sheet kind: switches,
+// colours, pen styles, lengths and kinds, with the pens made from them.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPPen.h"
+
+class TReader;
+class TWriter;
+
+// Pen style numbers of the settings: 0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot; anything else solid.
+TGPDashStyle PenStyleToDashStyle(int style);
+
+class TBlattLinien
+{
+public:
+    // The defaults, with the switches of the sheet kind.
+    explicit TBlattLinien(int kind);
+
+    // Colours, styles, lengths and kinds back to their defaults (the
+    // switches stay); the pens follow.
+    void SetDefaults();
+    // Colour and dash style of each pen from the settings.
+    void UpdatePens();
+    void Assign(const TBlattLinien& other);
+
+    // Record of the read format number: older formats store platform
+    // colours and integer lengths. Writing always uses the current form.
+    void ReadFrom(TReader& reader);
+    void WriteTo(TWriter& writer) const;
+
+    bool CutLinesOn = false;
+    ARGB CutLineColor = 0xFF808080u;
+    quint8 CutLineStyle = 2;
+    bool CutMarksOn = false;
+    ARGB CutMarkColor = 0xFF000000u;
+    quint8 CutMarkStyle = 0;
+    float CutMarkLength = 100;
+    quint8 CutMarkKind = 0; // 0 outside, 1 inside, 2 cross
+    bool FoldLinesOn = false;
+    ARGB FoldLineColor = 0xFFFF0000u;
+    quint8 FoldLineStyle = 1;
+    float FoldLineLength = 100;
+    quint8 FoldLineKind = 0; // 0 outside, 1 inside, 2 protruding
+
+    TGPPen CutLinePen{aclBlack, 1};
+    TGPPen CutMarkPen{aclBlack, 1};
+    TGPPen FoldLinePen{aclBlack, 1};
+};

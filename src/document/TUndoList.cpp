@@ -1,0 +1,158 @@
+#include "document/TUndoList.h"
+
+#include "document/TFeldBereich.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "document/TLayoutSection.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TypedStream.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+
+#include <array>
+#include <memory>
+
+TUndoList* UndoList = nullptr;
+
+namespace {
+
+// The hourglass while a snapshot is written or read, also on errors.
+struct TWaitCursor
+{
+    TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            Active = false;
+    }
+    ~TWaitCursor()
+    {
+        if (Active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    bool Active = true;
+};
+
+} // namespace
+
+TUndoList::TUndoList(TLayoutDocument& document) : FDocument(document) {}
+
+void TUndoList::PushUndo(const QString& caption)
+{
+    TWaitCursor wait;
+    TEntry entry{caption, QByteArray()};
+    {
+        QBuffer buffer(&entry.Snapshot);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            TWriter writer(buffer, 1024);
+            FDocument.Layout().WriteTo(writer);
+            for (int kind = 0; kind < SheetKindCount; ++kind)
+                FDocument.Felder(kind).WriteTo(writer);
+            writer.FlushBuffer();
+        }
+        for (int kind = 0; kind < SheetKindCount; ++kind)
+            FDocument.Felder(kind).WriteAppendix(buffer);
+    }
+    while (!FEntries.empty() && int(FEntries.size()) >= DepthLimit)
+        FEntries.pop_front();
+    FEntries.push_back(std::move(entry));
+}
+
+int TUndoList::PopUndo()
+{
+    if (FEntries.empty())
+        return 0;
+    TWaitCursor wait;
+    QByteArray bytes = FEntries.back().Snapshot;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Snapshots are always written in the current form.
+    SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+
+    TLayoutSection layout(FDocument.Layout());
+    std::array<std::unique_ptr<TFelder>, SheetKindCount> fresh;
+    for (int kind = 0; kind < SheetKindCount; ++kind)
+        fresh[size_t(kind)] = std::make_unique<TFelder>(FDocument.Felder(kind).View);
+    try {
+        struct TListIndexScope
+        {
+            ~TListIndexScope() { ReadingListIndex = -1; }
+        } listIndex;
+        {
+            TReader reader(buffer, 1024);
+            layout.ReadFrom(reader);
+            for (int kind = 0; kind < SheetKindCount; ++kind) {
+                ReadingListIndex = kind;
+                fresh[size_t(kind)]->ReadFrom(reader);
+            }
+        }
+        for (auto& felder : fresh)
+            felder->ReadAppendix(buffer);
+    } catch (...) {
+        layout.Discard();
+        throw;
+    }
+    layout.Commit();
+    for (int kind = 0; kind < SheetKindCount; ++kind)
+        FDocument.Felder(kind).Swap(*fresh[size_t(kind)]);
+
+    FEntries.pop_back();
+    if (FEntries.empty())
+        FDocument.Modified = false;
+    return int(FEntries.size());
+}
+
+void TUndoList::DropLastUndo()
+{
+    if (!FEntries.empty())
+        FEntries.pop_back();
+}
+
+void TUndoList::DropOldestUndo()
+{
+    if (!FEntries.empty())
+        FEntries.pop_front();
+}
+
+void TUndoList::ClearUndo()
+{
+    FEntries.clear();
+}
+
+QString TUndoList::LastCaption() const
+{
+    return FEntries.empty() ? QString() : FEntries.back().Caption;
+}
+
+void PushUndo(const QString& caption)
+{
+    if (UndoList)
+        UndoList->PushUndo(caption);
+}
+
+int PopUndo()
+{
+    return UndoList ? UndoList->PopUndo() : 0;
+}
+
+void DropLastUndo()
+{
+    if (UndoList)
+        UndoList->DropLastUndo();
+}
+
+void DropOldestUndo()
+{
+    if (UndoList)
+        UndoList->DropOldestUndo();
+}
+
+void ClearUndo()
+{
+    if (UndoList)
+        UndoList->ClearUndo();
+}

@@ -1,0 +1,128 @@
+// Generated patterns drawn over the first layer of a composite fill.
+// TPatternBasic is the base of every pattern kind and, with kind 0, the
+// shared empty pattern NoPattern(); TPatternRepeat is the base of the kinds
+// that repeat one element on a grid. The kinds register a reader and a
+// copier under their code (RegisterPatternKind), so that ReadPattern and
+// Clone reach every kind the program knows.
+//
+// Pattern record: Integer kind code; when not 0, Boolean UseSecondLayer;
+// then the kind's data. The grid kinds continue with Extended OffsetX,
+// OffsetY, SpacingX, SpacingY and Boolean Staggered.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+
+#include <functional>
+#include <memory>
+
+class TReader;
+class TWriter;
+class TGPGraphics;
+class TGPGraphicsPath;
+class TFillBasic;
+
+enum : quint8 {
+    ptNone = 0,
+    ptFlower = 1,
+    ptStar = 2,
+    ptCircles = 3,
+    ptRays = 4,
+    ptStripes = 5,
+    ptThreads = 6,
+    ptTiles = 7,
+    ptVichy = 8,
+    ptTartan = 9,
+    ptLastKind = 9,
+};
+
+class TPatternBasic;
+
+// Frees a pattern unless it is NoPattern().
+struct TPatternDeleter
+{
+    void operator()(TPatternBasic* Pattern) const;
+};
+using TPatternPtr = std::unique_ptr<TPatternBasic, TPatternDeleter>;
+
+// The shared empty pattern: kind 0, UseSecondLayer false, draws nothing.
+TPatternBasic* NoPattern();
+TPatternPtr NoPatternPtr();
+
+class TPatternBasic
+{
+public:
+    TPatternBasic(quint8 Type, bool UseSecondLayer) : Type(Type), UseSecondLayer(UseSecondLayer) {}
+    virtual ~TPatternBasic();
+    TPatternBasic(const TPatternBasic&) = delete;
+    TPatternBasic& operator=(const TPatternBasic&) = delete;
+
+    // Reads an Integer, takes it AND 0x7F and builds a pattern of that kind
+    // from the rest of the record. Kind 0 is NoPattern() and reads nothing
+    // more. A code of a kind this program does not know raises EReadError:
+    // nothing tells how many values such a kind wrote, so reading on would
+    // take them for the values that follow.
+    static TPatternPtr ReadPattern(TReader& Reader);
+    // A copy by the copy constructor of the pattern's kind; NoPattern() for
+    // kind 0 (and for nullptr).
+    static TPatternPtr Clone(const TPatternBasic* Pattern);
+
+    // Copies the settings that the class level knows from a pattern of the
+    // same class (here UseSecondLayer).
+    virtual void AssignCommon(const TPatternBasic& Source);
+    // The data after the kind code; here Boolean UseSecondLayer.
+    virtual void ReadFrom(TReader& Reader);
+    // Draws with the pattern's own paints; nothing here.
+    virtual void Draw(TGPGraphics& Graphics, const TGPRectF& Rect);
+    // Draws the pattern's shapes filled with Fill; nothing here.
+    virtual void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
+    // The kind code as Integer and, unless kind 0, Boolean UseSecondLayer.
+    virtual void WriteTo(TWriter& Writer) const;
+
+    quint8 Type = ptNone;
+    bool UseSecondLayer = false;
+};
+
+// The kinds' reading constructor and copy constructor. The copier accepts
+// any pattern and gives the kind's defaults for one of another class.
+using TPatternReader = std::function<TPatternPtr(TReader&)>;
+using TPatternCopier = std::function<TPatternPtr(const TPatternBasic&)>;
+// Registers a kind under its code (1 to 9); a later registration replaces an
+// earlier one.
+void RegisterPatternKind(quint8 Code, TPatternReader Reader, TPatternCopier Copier);
+bool IsPatternKindRegistered(quint8 Code);
+
+// A pattern built from one element repeated on a grid.
+class TPatternRepeat : public TPatternBasic
+{
+public:
+    using TPatternBasic::TPatternBasic;
+
+    // The grid fields of a pattern of the same class, too.
+    void AssignCommon(const TPatternBasic& Source) override;
+    // UseSecondLayer, then the grid record.
+    void ReadFrom(TReader& Reader) override;
+    // The grid walk: DrawElement at every grid point.
+    void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    // The outlines of every grid point in one path (alternate filling),
+    // clipped to which Fill paints the whole rectangle.
+    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
+    void WriteTo(TWriter& Writer) const override;
+
+    // Appends the outline of one element centred at Point.
+    virtual void AddElement(const TGPPointF& Point, TGPGraphicsPath& Path);
+    // Draws one element centred at Point; Path is a scratch path.
+    virtual void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point);
+    // The element's bounding rectangle as (0, 0, Width, Height).
+    virtual TGPRectF GetElementSize() const;
+
+    // The centres of the grid walk over Rect, row by row. An element of no
+    // size, or a step of 0 or less, gives no points; a walk that would
+    // exceed MaxGridPoints is cut there.
+    void WalkGrid(const TGPRectF& Rect, const std::function<void(const TGPPointF&)>& Visit) const;
+    static constexpr long long MaxGridPoints = 1000000;
+
+    float OffsetX = 0;
+    float OffsetY = 0;
+    float SpacingX = 0;
+    float SpacingY = 0;
+    bool Staggered = false;
+};

@@ -1,0 +1,61 @@
+// Pixel work on 32-bit ARGB bitmaps, in place: the picture effects, contrast,
+// opacity and the alpha operations of the picture store. Bitmaps of another
+// format are converted to 32-bit ARGB first (an opaque 32-bit RGB bitmap
+// keeps its format; its alpha stays 255). Alpha is left unchanged unless an
+// operation says otherwise.
+#pragma once
+#include <QImage>
+#include <QSize>
+
+void ImageGrayscale(QImage& bitmap, int maxAlpha);
+void ImageLimitAlpha(QImage& bitmap, int maxAlpha);
+void ImageContrast(QImage& bitmap, int amount);
+
+void ImageSepia(QImage& bitmap, int strength, bool greyFirst);
+void ImageRelief(QImage& bitmap);
+void ImageShake(QImage& bitmap, int dist);
+void ImageGaussBlur(QImage& bitmap, int passes);
+void ImageGrayNoise(QImage& bitmap, int range);
+void ImageColorNoise(QImage& bitmap, int range);
+void ImageMosaic(QImage& bitmap, int size);
+void ImageSmear(QImage& bitmap, int strength);
+void ImageTriangleRipple(QImage& bitmap, int strength);
+void ImageSawtoothRipple(QImage& bitmap, int strength);
+void ImageRandomRipple(QImage& bitmap, int strength);
+void ImagePosterize(QImage& bitmap, int step);
+void ImageSolarize(QImage& bitmap, int threshold);
+
+// Every pixel gets the colour's red, green and blue and alpha 0 (the start
+// of a soft shadow).
+void FillTransparentColor(QImage& bitmap, quint32 argb);
+
+// Alpha 0 for every pixel whose red, green and blue each lie between those
+// of Low and High (inclusive). False when the bitmap is empty.
+bool MakeColorRangeTransparent(QImage& bitmap, quint32 low, quint32 high);
+// The same; with Grey every other pixel becomes grey
+// min(round(0.33 r) + round(0.59 g) + round(0.11 b), 255).
+bool MakeColorRangeTransparentGray(QImage& bitmap, quint32 low, quint32 high, bool grey);
+// Alpha of each target pixel := min(its alpha, red of the mask pixel).
+// Masks of more than 10,485,760 bytes are worked in tiles (AlphaMaskTileSize).
+void ApplyAlphaMask(const QImage& mask, QImage& target);
+// The tile of ApplyAlphaMask for a mask of that size: the whole mask up to
+// 10,485,760 bytes, else ceil(width f) x ceil(height f) with
+// f = 10,485,760 / (width x height x 4).
+QSize AlphaMaskTileSize(int width, int height);
+// Wherever the destination's alpha is not 0 its red, green and blue are
+// taken from the source pixel at the same place.
+void CopyColorsKeepAlpha(const QImage& source, QImage& dest);
+
+// Bitmaps painted by the text and object renderers that leave the fourth
+// byte of what they paint at 0 (32-bit bitmaps only; others are left alone).
+// The fourth byte of every pixel := 255.
+void BitmapSetOpaque(QImage& bitmap);
+// Every pixel whose fourth byte is still 255 becomes pure green.
+void BitmapMarkUntouched(QImage& bitmap);
+// Every pixel of Target whose counterpart in Marked has the fourth byte 255
+// gets alpha 0.
+void ClearAlphaWhereMarked(const QImage& marked, QImage& target);
+
+// The picture effect Effekt (taken modulo 128) with the strength in percent,
+// as the picture dialog lists them (1 sepia ... 14 solarisation).
+void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke);

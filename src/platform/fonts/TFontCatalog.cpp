@@ -1,0 +1,268 @@
+#include "platform/fonts/TFontCatalog.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <fontconfig/fontconfig.h>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace gdi {
+namespace {
+
+std::mutex& CatalogMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+struct TCatalogCache
+{
+    QHash<QString, TFontMatch> Matches;
+    std::optional<std::vector<TFontFamilyEntry>> Families;
+};
+
+TCatalogCache& Cache()
+{
+    static TCatalogCache cache;
+    return cache;
+}
+
+int& GenerationCounter()
+{
+    static int generation = 0;
+    return generation;
+}
+
+FcConfig* Config()
+{
+    static bool initialised = FcInit();
+    (void)initialised;
+    return FcConfigGetCurrent();
+}
+
+QString PatternString(FcPattern* p, const char* object, int n = 0)
+{
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, object, n, &s) == FcResultMatch && s)
+        return QString::fromUtf8(reinterpret_cast<const char*>(s));
+    return {};
+}
+
+int PatternInt(FcPattern* p, const char* object, int fallback)
+{
+    int v = 0;
+    return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : fallback;
+}
+
+bool IsOutlineFormat(FcPattern* p)
+{
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+        return false;
+    const QString format = PatternString(p, FC_FONTFORMAT);
+    return format == QLatin1String("TrueType") || format == QLatin1String("CFF");
+}
+
+// The Windows families documents name, each with its metric twin.
+const std::pair<const char*, const char*> kTwins[] = {
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+};
+
+} // namespace
+
+bool TFontCatalog::IsScalableFontFile(const QString& File)
+{
+    const QByteArray path = QFile::encodeName(File);
+    FcFontSet* set = FcFontSetCreate();
+    bool scalable = false;
+    if (FcFileScan(set, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(path.constData()), FcTrue))
+        for (int i = 0; i < set->nfont && !scalable; ++i)
+            scalable = IsOutlineFormat(set->fonts[i]);
+    FcFontSetDestroy(set);
+    return scalable;
+}
+
+bool TFontCatalog::AddFontFile(const QString& File)
+{
+    if (!IsScalableFontFile(File))
+        return false;
+    std::lock_guard lock(CatalogMutex());
+    const QByteArray path = QFile::encodeName(File);
+    const bool ok = FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.constData()));
+    Cache() = {};
+    ++GenerationCounter();
+    return ok;
+}
+
+void TFontCatalog::Invalidate()
+{
+    std::lock_guard lock(CatalogMutex());
+    Cache() = {};
+    ++GenerationCounter();
+}
+
+int TFontCatalog::Generation()
+{
+    std::lock_guard lock(CatalogMutex());
+    return GenerationCounter();
+}
+
+bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMatch& Result)
+{
+    std::lock_guard lock(CatalogMutex());
+    const QString key = Family.toLower() + QLatin1Char('|') + QChar(Bold ? '1' : '0') + QChar(Italic ? '1' : '0');
+    if (auto it = Cache().Matches.constFind(key); it != Cache().Matches.constEnd()) {
+        Result = *it;
+        return true;
+    }
+    FcConfig* config = Config();
+    auto tryMatch = [&](const QString& name) -> bool {
+        FcPattern* pattern = FcPatternCreate();
+        const QByteArray utf8 = name.toUtf8();
+        if (!name.isEmpty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult res = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &res);
+        FcPatternDestroy(pattern);
+        if (!match)
+            return false;
+        TFontMatch m;
+        m.FilePath = QFile::decodeName(PatternString(match, FC_FILE).toUtf8());
+        m.Index = PatternInt(match, FC_INDEX, 0) & 0xFFFF;
+        m.Family = PatternString(match, FC_FAMILY);
+        const bool ok = IsOutlineFormat(match) && QFileInfo::exists(m.FilePath);
+        FcPatternDestroy(match);
+        if (ok)
+            Result = m;
+        return ok;
+    };
+    // A family that is installed, or has an installed twin, is asked for by
+    // that name; anything else goes through fontconfig's substitutes.
+    const QString resolved = ResolveFamilyLocked(Family);
+    if (!tryMatch(resolved.isEmpty() ? Family : resolved) && !tryMatch(QStringLiteral("sans-serif"))
+        && !tryMatch(QString()))
+        return false;
+    Cache().Matches.insert(key, Result);
+    return true;
+}
+
+QString TFontCatalog::ResolveFamily(const QString& Family)
+{
+    std::lock_guard lock(CatalogMutex());
+    return ResolveFamilyLocked(Family);
+}
+
+std::vector<std::pair<QString, QString>> TFontCatalog::TwinFamilies()
+{
+    std::lock_guard lock(CatalogMutex());
+    std::vector<std::pair<QString, QString>> result;
+    for (const auto& [windows, twin] : kTwins) {
+        const QString name = QString::fromLatin1(windows);
+        if (FindFamilyLocked(name))
+            continue;
+        if (const TFontFamilyEntry* e = FindFamilyLocked(QString::fromLatin1(twin)))
+            result.push_back({name, e->Family});
+    }
+    return result;
+}
+
+bool TFontCatalog::FamilyEntry(const QString& Family, TFontFamilyEntry& Entry)
+{
+    std::lock_guard lock(CatalogMutex());
+    const TFontFamilyEntry* e = FindFamilyLocked(Family);
+    if (e)
+        Entry = *e;
+    return e != nullptr;
+}
+
+QString TFontCatalog::ResolveFamilyLocked(const QString& Family)
+{
+    if (Family.isEmpty())
+        return {};
+    if (const TFontFamilyEntry* e = FindFamilyLocked(Family))
+        return e->Family;
+    for (const auto& [windows, twin] : kTwins)
+        if (Family.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
+            if (const TFontFamilyEntry* e = FindFamilyLocked(QString::fromLatin1(twin)))
+                return e->Family;
+    return {};
+}
+
+const TFontFamilyEntry* TFontCatalog::FindFamilyLocked(const QString& Family)
+{
+    const std::vector<TFontFamilyEntry>& families = OutlineFamiliesLocked();
+    const auto it = std::lower_bound(families.begin(), families.end(), Family,
+        [](const TFontFamilyEntry& e, const QString& name) { return e.Family.compare(name, Qt::CaseInsensitive) < 0; });
+    return it != families.end() && it->Family.compare(Family, Qt::CaseInsensitive) == 0 ? &*it : nullptr;
+}
+
+bool TFontCatalog::HasFamily(const QString& Family)
+{
+    std::lock_guard lock(CatalogMutex());
+    return FindFamilyLocked(Family) != nullptr;
+}
+
+std::vector<TFontFamilyEntry> TFontCatalog::OutlineFamilies()
+{
+    std::lock_guard lock(CatalogMutex());
+    return OutlineFamiliesLocked();
+}
+
+const std::vector<TFontFamilyEntry>& TFontCatalog::OutlineFamiliesLocked()
+{
+    if (Cache().Families)
+        return *Cache().Families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SCALABLE,
+                                            FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(Config(), pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::map<QString, TFontFamilyEntry> byKey;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            if (!IsOutlineFormat(p))
+                continue;
+            const QString family = PatternString(p, FC_FAMILY);
+            if (family.isEmpty() || family.startsWith(QLatin1Char('@')))
+                continue;
+            const bool bold = PatternInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD;
+            const bool italic = PatternInt(p, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+            TFontFamilyEntry& e = byKey[family.toLower()];
+            const bool firstFace = e.Family.isEmpty();
+            if (firstFace)
+                e.Family = family;
+            if (firstFace || (!bold && !italic && !e.Regular)) {
+                e.FilePath = QFile::decodeName(PatternString(p, FC_FILE).toUtf8());
+                e.Index = PatternInt(p, FC_INDEX, 0) & 0xFFFF;
+            }
+            (bold ? (italic ? e.BoldItalic : e.Bold) : (italic ? e.Italic : e.Regular)) = true;
+        }
+        FcFontSetDestroy(set);
+    }
+    std::vector<TFontFamilyEntry> families;
+    for (auto& [key, entry] : byKey)
+        families.push_back(entry);
+    std::sort(families.begin(), families.end(), [](const TFontFamilyEntry& a, const TFontFamilyEntry& b) {
+        return a.Family.compare(b.Family, Qt::CaseInsensitive) < 0;
+    });
+    Cache().Families = std::move(families);
+    return *Cache().Families;
+}
+
+} // namespace gdi

@@ -1,0 +1,34 @@
+// Tests that drive a modal window: the action runs on the window once it
+// shows. A window that does not show within a few seconds fails the test,
+// and every dialog still open is closed, so that a waiting test never blocks
+// the suite until its timeout.
+#pragma once
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000)
+{
+    auto* Poll = new QTimer(QCoreApplication::instance());
+    QElapsedTimer Clock;
+    Clock.start();
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs] {
+        auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (W && W->isVisible()) {
+            Poll->stop();
+            Poll->deleteLater();
+            Action(W);
+        } else if (Clock.elapsed() > TimeoutMs) {
+            Poll->stop();
+            Poll->deleteLater();
+            ADD_FAILURE() << "no modal window showed within " << TimeoutMs << " ms";
+            for (QWidget* Top : QApplication::topLevelWidgets())
+                if (auto* D = qobject_cast<QDialog*>(Top); D && D->isVisible())
+                    D->reject();
+        }
+    });
+    Poll->start(5);
+}

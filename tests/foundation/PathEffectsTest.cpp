@@ -1,0 +1,172 @@
+#include "common/PixelSupport.h"
+#include "foundation/PathEffects.h"
+#include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPImage.h"
+
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr ARGB White = 0xFFFFFFFF;
+
+QImage Paint(int W, int H, const std::function<void(TGPGraphics&)>& Draw)
+{
+    QImage Image(W, H, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    {
+        TGPGraphics G(&Image);
+        G.SetPageUnit(TGPUnit::Pixel);
+        Draw(G);
+    }
+    return Image;
+}
+
+TGPGraphicsPath Square(float X, float Y, float Side)
+{
+    TGPGraphicsPath P;
+    P.AddRectangle(TGPRectF(X, Y, Side, Side));
+    return P;
+}
+
+} // namespace
+
+TEST(PathEffects, SteppedNumbers)
+{
+    struct GlowCase
+    {
+        float Width;
+        int Count;
+        int Alpha;
+    };
+    for (const GlowCase& C : {GlowCase{1, 1, 255}, GlowCase{2.5f, 3, 85}, GlowCase{6, 6, 42}, GlowCase{0, 0, 0}}) {
+        const TGlowSteps S = GlowSteps(C.Width);
+        EXPECT_EQ(S.Count, C.Count) << C.Width;
+        EXPECT_EQ(S.Alpha, C.Alpha) << C.Width;
+    }
+
+    const std::vector<TShadowStep> Steps = ShadowOffsetSteps(true, 4, 6);
+    const float Expected[][3] = {{4, 6, 24}, {3, 5, 48}, {2, 4, 72}, {1, 3, 96}};
+    ASSERT_EQ(Steps.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(Steps[i].DX, Expected[i][0]);
+        EXPECT_FLOAT_EQ(Steps[i].DY, Expected[i][1]);
+        EXPECT_EQ(Steps[i].Alpha, Expected[i][2]);
+    }
+    // Negative offsets move towards 1 as well; none at all below one unit.
+    const std::vector<TShadowStep> Neg = ShadowOffsetSteps(true, -2, 3);
+    ASSERT_EQ(Neg.size(), 2u);
+    EXPECT_FLOAT_EQ(Neg[1].DX, -1);
+    EXPECT_FLOAT_EQ(Neg[1].DY, 2);
+    EXPECT_TRUE(ShadowOffsetSteps(true, 0.4f, 9).empty());
+    ASSERT_EQ(ShadowOffsetSteps(false, 3, 3).size(), 1u);
+    EXPECT_EQ(ShadowOffsetSteps(false, 3, 3)[0].Alpha, 96);
+
+    EXPECT_EQ(ExtrusionAlphas(4), (std::vector<quint8>{64, 128, 192, 255}));
+    EXPECT_EQ(ExtrusionAlphas(1), (std::vector<quint8>{255}));
+    EXPECT_TRUE(ExtrusionAlphas(0).empty());
+
+    // Direction codes: unknown codes act as 1 for shadows, as 0 for extrusions.
+    const int Codes[][5] = {{0, 1, 1, 1, 1}, {1, -1, 1, -1, 1}, {2, -1, -1, -1, -1}, {3, 1, -1, 1, -1}, {9, -1, 1, 1, 1}};
+    for (const auto& C : Codes) {
+        EXPECT_EQ(ShadowDirectionOffset(C[0], 5).X, 5 * C[1]) << C[0];
+        EXPECT_EQ(ShadowDirectionOffset(C[0], 5).Y, 5 * C[2]) << C[0];
+        EXPECT_EQ(ExtrusionDirectionOffset(C[0], 5).X, 5 * C[3]) << C[0];
+        EXPECT_EQ(ExtrusionDirectionOffset(C[0], 5).Y, 5 * C[4]) << C[0];
+    }
+}
+
+TEST(PathEffects, ShadowsAndExtrusionsLandWhereTheyShould)
+{
+    // Code 2, distance 5: left and up; the object itself stays free.
+    const QImage Hard = Paint(60, 60, [](TGPGraphics& G) {
+        DrawPathShadow(G, Square(20, 20, 20), 0xFF000000, false, 2, 5, 0);
+    });
+    EXPECT_EQ(PixelAt(Hard, 16, 16), 0xFF000000u);
+    EXPECT_EQ(PixelAt(Hard, 30, 30), White);
+    EXPECT_EQ(PixelAt(Hard, 42, 42), White);
+    EXPECT_EQ(PixelAt(Hard, 14, 30), White);
+
+    // Faded extrusion of depth 4 to the right and down: the farthest copy is
+    // the faintest.
+    const QImage Ext = Paint(60, 60, [](TGPGraphics& G) {
+        FillPathExtrusion(G, Square(10, 10, 20), 0xFF0000FF, 0, true, 4);
+    });
+    EXPECT_EQ(PixelAt(Ext, 20, 20), 0xFF0000FFu);
+    const ARGB Far = PixelAt(Ext, 33, 20);
+    EXPECT_GT(qBlue(Far), qRed(Far));
+    EXPECT_GT(qRed(Far), 150); // one copy at alpha 64 over white
+    EXPECT_EQ(PixelAt(Ext, 35, 20), White);
+
+    // A glow of width 1 strokes once, fully opaque.
+    const QImage Glow = Paint(40, 40, [](TGPGraphics& G) {
+        TGPGraphicsPath Line;
+        Line.AddLine(0, 20.5f, 40, 20.5f);
+        DrawPathGlow(G, Line, 0x10FF0000, 1);
+    });
+    EXPECT_EQ(PixelAt(Glow, 20, 20), 0xFFFF0000u);
+}
+
+TEST(PathEffects, TextBackgroundShapes)
+{
+    // Kind 1 on a 100 x 40 text rectangle, factor 1, no margins: radius 20,
+    // the shape 110 wide and 40 high.
+    TGPRectF R(-50, -20, 100, 40);
+    TGPGraphicsPath Shape;
+    float Extra = 0;
+    ASSERT_TRUE(MakeTextBackgroundShape(1, 1, R, Shape, Extra));
+    EXPECT_FLOAT_EQ(Extra, 5);
+    const TGPRectF B = Shape.GetBounds();
+    EXPECT_NEAR(B.Width, 110, 0.01);
+    EXPECT_NEAR(B.Height, 40, 0.01);
+    for (int Kind = 0; Kind <= 5; ++Kind) {
+        TGPRectF Rk(-50, -20, 100, 40);
+        TGPGraphicsPath Sk;
+        EXPECT_TRUE(MakeTextBackgroundShape(Kind, 0.5f, Rk, Sk, Extra)) << Kind;
+        EXPECT_GT(Sk.GetPointCount(), 3) << Kind;
+    }
+
+    QImage Image(140, 60, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    {
+        TMyGraphics G(&Image, false, true);
+        DrawTextBackground(G, TGPRectF(15, 10, 100, 40), TGPRectF(-50, -20, 100, 40), 1, 1, 0, 0, 0, 0xFF00FF00);
+        DrawTextBackground(G, TGPRectF(15, 10, 100, 40), TGPRectF(-50, -20, 100, 40), 1, 9, 0, 0, 0, 0xFFFF0000);
+    }
+    EXPECT_EQ(PixelAt(Image, 65, 30), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(Image, 12, 30), 0xFF00FF00u); // grown by a quarter of the radius
+    EXPECT_EQ(PixelAt(Image, 11, 11), White);       // rounded corner
+    EXPECT_EQ(PixelAt(Image, 135, 30), White);
+}
+
+TEST(PathEffects, PetalFigureAndInnerSubpaths)
+{
+    TGPGraphicsPath Petal;
+    AddPetalFigure(TGPRectF(0, 0, 60, 30), TGPPointF(0, 0), Petal, 0);
+    ASSERT_EQ(Petal.GetPointCount(), 7);
+    EXPECT_EQ(Petal.GetPathPoints()[0].X, 30);
+    EXPECT_EQ(Petal.GetPathPoints()[3].Y, 30);
+    EXPECT_EQ(Petal.GetPathPoints()[4].X, 70);
+    EXPECT_EQ(Petal.GetPathPoints()[5].Y, -7.5f);
+    TGPGraphicsPath Turned;
+    AddPetalFigure(TGPRectF(0, 0, 60, 30), TGPPointF(0, 0), Turned, float(M_PI / 2));
+    EXPECT_NEAR(Turned.GetPathPoints()[0].X, 0, 1e-4);
+    EXPECT_NEAR(Turned.GetPathPoints()[0].Y, 30, 1e-4);
+
+    // An "o": the counter inside the outline is dropped, a figure beside it
+    // (the next letter) is kept.
+    TGPGraphicsPath Letters;
+    Letters.AddEllipse(TGPRectF(0, 0, 40, 40));
+    Letters.AddEllipse(TGPRectF(10, 10, 20, 20));
+    Letters.AddRectangle(TGPRectF(50, 0, 10, 40));
+    QImage Image(80, 50, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics G(&Image);
+    TGPGraphicsPath Merged;
+    RemoveInnerSubpaths(G, Letters, Merged);
+    EXPECT_EQ(Merged.GetFigureCount(), 2);
+    EXPECT_TRUE(Merged.IsVisible(20, 20));
+}

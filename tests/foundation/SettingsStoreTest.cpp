@@ -1,0 +1,222 @@
+#include "foundation/SettingsStore.h"
+
+#include "foundation/Basics.h"
+#include "foundation/RegistryHelpers.h"
+#include "foundation/ShellServices.h"
+
+#include "FormatTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadText(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
+}
+
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+}
+
+// A registry export text as the system writes it: UTF-16LE with its mark.
+void WriteExport(const QString& Path, const QString& Text)
+{
+    QByteArray Bytes("\xff\xfe", 2);
+    const QString Crlf = QString(Text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    Bytes.append(reinterpret_cast<const char*>(Crlf.utf16()), Crlf.size() * 2);
+    WriteBytes(Path, Bytes);
+}
+
+// Each test starts without a store and with the program's defaults.
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitBasics();
+        InitRegistryHelpers();
+        SelectProductRegistryKey(29);
+        ProgramSettings = TProgramSettings();
+        RecentFiles.clear();
+        CurrentDataSource = 0;
+        File = Dir.path() + QStringLiteral("/MVL.opt");
+        Root = SharedRegistry().RootKey();
+    }
+    void TearDown() override
+    {
+        if (SettingsStore())
+            CloseSettings();
+        SharedRegistry().SetRootKey(Root);
+    }
+
+    HKEY Root = HKEY_LOCAL_MACHINE;
+
+    GermanSettings German;
+    QTemporaryDir Dir;
+    QString File;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, AFreshStartWritesEveryDefault)
+{
+    EXPECT_FALSE(OpenSettings(File));
+    MigrateRegistrySettings();
+    SaveSettings();
+    EXPECT_EQ(ProgramSettings.RootPath, QDir::homePath() + "/MVL-Daten/");
+    RecentFiles = {QStringLiteral("/daten/a.mvk"), QStringLiteral("/daten/b.mvk")};
+    SaveSettings();
+    CloseSettings();
+
+    const QString Text = ReadText(File);
+    for (const char* Expected :
+         {"[Main]", "NewFunc=0", "[Status]", "History=/daten/a.mvk|/daten/b.mvk|", "WarnKeinDrucker=1",
+          "BackupFile=1", "InternetConfirm=1", "GalerieConfirm=1", "Entwurf=0", "Mark-Innere=1", "Lineal=1",
+          "Programm-Start=0", "GSPath=", "DlgAutoUpdate=1", "Daten-Quelle=0", "Dat-Kass-Nr=", "KSV-Kass-Nr=-1",
+          "ODR-Kass-Nr=-1", "AltDataPath=0", "Mark-KnickL=1", "Mark-DruBereich=1", "DQVariabel=0", "[DruckCD]",
+          "Drucker=", "Medium=0", "Format=0", "Quelle=0", "[Update]", "DownloadPath=", "Intervall=0", "LastSearch=",
+          "[Datensicherung]", "Kompression=2", "[Datensicherung\\Manuell1]", "[Datensicherung\\Manuell4]", "Datei=-",
+          "[Datensicherung\\Automatisch]", "Aktiviert=0", "Pfad=", "Generationen=3", "Intervall=1", "Datum="})
+        EXPECT_TRUE(Text.contains(QString::fromUtf8(Expected))) << Expected;
+
+    EXPECT_TRUE(OpenSettings(File));
+    EXPECT_EQ(RecentFiles, QStringList({"/daten/a.mvk", "/daten/b.mvk"}));
+    EXPECT_TRUE(ProgramSettings.WarnKeinDrucker);
+    EXPECT_EQ(ProgramSettings.RootPath, QDir::homePath() + "/MVL-Daten/");
+}
+
+TEST_F(SettingsStoreTest, ValuesAndUnknownKeysSurviveARoundTrip)
+{
+    WriteBytes(File, "[Fremd]\r\nEigen=1\r\n[Status]\r\nLineal=0\r\nSpaeter=x\r\nProgramm-Start=2\r\n"
+                     "Daten-Quelle=kaputt\r\nEntwurf=1\r\n[Main]\r\nRootPath=/srv/mvl/\r\n");
+    EXPECT_TRUE(OpenSettings(File));
+    EXPECT_FALSE(ProgramSettings.Lineal);
+    EXPECT_EQ(ProgramSettings.ProgrammStart, 2);
+    EXPECT_EQ(CurrentDataSource, 0); // a value that is no number gives the default
+    EXPECT_TRUE(ProgramSettings.Entwurf);
+    EXPECT_EQ(ProgramSettings.RootPath, "/srv/mvl/");
+    ProgramSettings.GSPath = QStringLiteral("/home/x/Grafik/");
+    SaveSettings();
+    CloseSettings();
+
+    const QString Text = ReadText(File);
+    EXPECT_TRUE(Text.contains("[Fremd]\r\nEigen=1"));
+    EXPECT_TRUE(Text.contains("Spaeter=x"));
+    EXPECT_TRUE(Text.contains("Lineal=0"));
+    EXPECT_TRUE(Text.contains("GSPath=/home/x/Grafik/"));
+    EXPECT_TRUE(Text.contains("RootPath=/srv/mvl/"));
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndDefaultsApply)
+{
+    ASSERT_TRUE(QDir().mkpath(File)); // a folder where the file should be
+    EXPECT_FALSE(OpenSettings(File));
+    EXPECT_TRUE(QFileInfo(File + ".defekt").isDir());
+    EXPECT_TRUE(ProgramSettings.WarnKeinDrucker);
+    SaveSettings();
+    CloseSettings();
+    EXPECT_TRUE(ReadText(File).contains("[Status]"));
+}
+
+TEST_F(SettingsStoreTest, MigratesTheOlderRegistryValues)
+{
+    TRegistry& Reg = SharedRegistry();
+    Reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(Reg.OpenKey(ProductRegistryKey + "\\Status", true));
+    Reg.WriteMultiString("History", {"/d/eins.mvk", "/d/zwei.mvk"});
+    Reg.WriteBool("Lineal", false);
+    Reg.WriteInteger("Programm-Start", 1);
+    Reg.CloseKey();
+    ASSERT_TRUE(Reg.OpenKey(ProductRegistryKey + "\\Datensicherung\\Automatisch", true));
+    Reg.WriteInteger("Generationen", 7);
+    Reg.WriteFloat("Datum", 45000.5);
+    Reg.CloseKey();
+    ASSERT_TRUE(Reg.OpenKey(ProductRegistryKey, true));
+    Reg.WriteInteger("NewFunc", -1);
+    Reg.WriteString("RootPath", "/srv/alt/");
+    Reg.CloseKey();
+
+    EXPECT_FALSE(OpenSettings(File));
+    MigrateRegistrySettings();
+    SaveSettings();
+    EXPECT_EQ(RecentFiles, QStringList({"/d/eins.mvk", "/d/zwei.mvk"}));
+    EXPECT_FALSE(ProgramSettings.Lineal);
+    EXPECT_EQ(ProgramSettings.ProgrammStart, 1);
+    EXPECT_EQ(ProgramSettings.RootPath, "/srv/alt/");
+    EXPECT_EQ(ReadNewFunc(), -1);
+    EXPECT_EQ(SettingsStore()->ReadInteger("Datensicherung\\Automatisch", "Generationen", 0), 7);
+    EXPECT_DOUBLE_EQ(SettingsStore()->ReadDateTime("Datensicherung\\Automatisch", "Datum", 0), 45000.5);
+
+    TRegistryStore::Shared().DeleteKey(HKEY_CURRENT_USER, ProductRegistryKey.mid(1));
+}
+
+TEST_F(SettingsStoreTest, ImportsOnlyKnownKeysOfTheirTypeAndUsableFolders)
+{
+    QTemporaryDir Target;
+    const QString Usable = Target.path() + "/Sicherungen";
+    ASSERT_TRUE(QDir().mkpath(Usable));
+    EXPECT_FALSE(OpenSettings(File));
+    SaveSettings();
+    SettingsStore()->WriteString("Datensicherung\\Automatisch", "Pfad", "/vorher/");
+
+    const QString Product = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varno\\Varno's Mervalo\\2.xx");
+    WriteExport(Dir.path() + "/Mervalo.reg",
+                "Windows Registry Editor Version 5.00\n\n"
+                "[" + Product + "]\n"
+                "\"RootPath\"=\"C:\\\\Boese\\\\\"\n"
+                "\"NewFunc\"=dword:ffffffff\n\n"
+                "[" + Product + "\\Status]\n"
+                "\"Lineal\"=dword:00000000\n"
+                "\"Programm-Start\"=\"2\"\n"            // wrong type: skipped
+                "\"Dat-Kass-Nr\"=\"A\\\\B\"\n"          // doubled backslash becomes one
+                "\"Status\\\\DQVariabel\"=dword:00000001\n"
+                "\"Unbekannt\"=dword:00000001\n"         // unknown key: skipped
+                "\"GSPath\"=\"../../etc\"\n\n"           // no usable folder: skipped
+                "[" + Product + "\\Datensicherung\\Automatisch]\n"
+                "\"Generationen\"=dword:0000000a\n"
+                "\"Pfad\"=\"" + Usable + "\"\n"
+                "\"Datum\"=hex:00,00,00,00,00,f9,e5,40\n\n"
+                "[" + Product + "\\Fremd]\n"
+                "\"Wert\"=dword:00000001\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Varno\\Varno's Kestrova\\5.xx\\Status]\n"
+                "\"Lineal\"=dword:00000001\n");
+    ASSERT_TRUE(ImportRegistryExport(Dir.path() + "/Mervalo.reg"));
+
+    TMyMemIniFile& Ini = *SettingsStore();
+    EXPECT_EQ(Ini.ReadInteger("Datensicherung\\Automatisch", "Generationen", 0), 10);
+    EXPECT_EQ(Ini.ReadString("Datensicherung\\Automatisch", "Pfad", ""), Usable);
+    EXPECT_DOUBLE_EQ(Ini.ReadDateTime("Datensicherung\\Automatisch", "Datum", 0), 45000.0);
+    EXPECT_EQ(Ini.ReadString("Status", "Dat-Kass-Nr", ""), "A\\B");
+    EXPECT_EQ(Ini.ReadInteger("Main", "NewFunc", 0), -1);
+    EXPECT_FALSE(Ini.ValueExists("Main", "RootPath"));
+    EXPECT_FALSE(Ini.ValueExists("Status", "Unbekannt"));
+    EXPECT_FALSE(Ini.SectionExists("Fremd"));
+    EXPECT_EQ(Ini.ReadString("Status", "Programm-Start", ""), "0");
+    EXPECT_EQ(Ini.ReadString("Status", "GSPath", "x"), "");
+    // The settings were loaded again from the imported values.
+    EXPECT_FALSE(ProgramSettings.Lineal);
+    EXPECT_TRUE(ProgramSettings.DQVariabel);
+    EXPECT_EQ(ProgramSettings.DatKassNr, "A\\B");
+    EXPECT_TRUE(ReadText(File).contains("Generationen=10"));
+
+    EXPECT_FALSE(ImportRegistryExport(Dir.path() + "/fehlt.reg"));
+}
+
+TEST_F(SettingsStoreTest, ManualBackupsKeepTheNewestFour)
+{
+    EXPECT_FALSE(OpenSettings(File));
+    for (const char* Name : {"/b/1.MVL", "/b/2.MVL", "/b/3.MVL", "/b/1.MVL", "/b/4.MVL", "/b/5.MVL"})
+        AddManualBackup(QString::fromUtf8(Name), 45000);
+    QStringList Files;
+    for (int Slot = 1; Slot <= 4; ++Slot)
+        Files << SettingsStore()->ReadString(ManualBackupSection(Slot), "Datei", "");
+    EXPECT_EQ(Files, QStringList({"/b/5.MVL", "/b/4.MVL", "/b/1.MVL", "/b/3.MVL"}));
+}

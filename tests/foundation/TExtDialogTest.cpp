@@ -1,0 +1,248 @@
+#include "foundation/TExtDialog.h"
+
+#include "common/ModalWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QPushButton* ButtonAt(QDialog* W, int Position)
+{
+    return W->findChild<QPushButton*>(QStringLiteral("Button%1").arg(Position));
+}
+
+void PressEscape(QDialog* W)
+{
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(W, &Press);
+    // A window that ignores Escape stays open: close it through its first button.
+    QTimer::singleShot(50, W, [W] {
+        if (W->isVisible())
+            ButtonAt(W, 1)->click();
+    });
+}
+
+} // namespace
+
+TEST(TExtDialog, EveryButtonReturnsItsModalResult)
+{
+    const struct
+    {
+        TMsgDlgButtons System;
+        int Position;
+        int Expected;
+    } Cases[] = {
+        {mbYes | mbNo | mbCancel, 1, 6}, {mbYes | mbNo | mbCancel, 2, 7}, {mbYes | mbNo | mbCancel, 3, 2},
+        {mbOK, 1, 1},                    {mbAbort | mbRetry | mbIgnore, 1, 3}, {mbAbort | mbRetry | mbIgnore, 2, 4},
+        {mbAbort | mbRetry | mbIgnore, 3, 5}, {mbAll | mbOK, 2, 8},   {mbOK | mbAll, 1, 1},
+    };
+    for (const auto& C : Cases) {
+        TExtDialog Dialog;
+        Dialog.Sound = false;
+        Dialog.ModulSound = false;
+        Dialog.Info = {QStringLiteral("Frage?")};
+        Dialog.SetBtnSystem(C.System);
+        WhenShown([&](QDialog* W) { ButtonAt(W, C.Position)->click(); });
+        EXPECT_EQ(Dialog.Execute(), C.Expected) << C.System << " " << C.Position;
+    }
+}
+
+TEST(TExtDialog, CustomButtonsReturnPositionOrKindResult)
+{
+    TExtDialog Dialog;
+    Dialog.ModulSound = false;
+    Dialog.Sound = false;
+    Dialog.SetBtnSystem(0);
+    for (const char* Caption : {"Eins", "Zwei", "Drei"}) {
+        TExtDlgButton B;
+        B.Caption = QString::fromUtf8(Caption);
+        Dialog.DlgButtons.append(B);
+    }
+    TExtDlgButton Print;
+    Print.Kind = bkPrinter;
+    Dialog.DlgButtons.append(Print);
+    Dialog.SetBtnSystem(0);
+    EXPECT_EQ(Dialog.BtnSystem(), 0u);
+    for (int Position = 1; Position <= 4; ++Position) {
+        WhenShown([&](QDialog* W) {
+            EXPECT_EQ(ButtonAt(W, 1)->text(), "Eins");
+            EXPECT_EQ(ButtonAt(W, 4)->text(), "Drucken");
+            ButtonAt(W, Position)->click();
+        });
+        EXPECT_EQ(Dialog.Execute(), Position == 4 ? 27 : Position);
+    }
+}
+
+TEST(TExtDialog, EscapePressesTheCancellingButton)
+{
+    const struct
+    {
+        TMsgDlgButtons System;
+        int Expected; // what Escape gives; 0 means Escape does nothing (first button then closes)
+    } Cases[] = {
+        {mbYes | mbNo | mbCancel, 2}, // No is not the cancelling button beside Cancel
+        {mbYes | mbNo, 7},
+        {mbOK | mbCancel, 2},
+        {mbOK, 1}, // no cancelling button: Escape is ignored, the test closes with OK
+    };
+    for (const auto& C : Cases) {
+        TExtDialog Dialog;
+        Dialog.ModulSound = false;
+        Dialog.Sound = false;
+        Dialog.Info = {QStringLiteral("Weiter?")};
+        Dialog.SetBtnSystem(C.System);
+        Dialog.SetBtnDefault(1);
+        WhenShown([&](QDialog* W) {
+            EXPECT_TRUE(ButtonAt(W, 1)->isDefault());
+            PressEscape(W);
+        });
+        EXPECT_EQ(Dialog.Execute(), C.Expected);
+    }
+}
+
+TEST(TExtDialog, EmptyButtonSetShowsOneOk)
+{
+    TExtDialog Dialog;
+    Dialog.ModulSound = false;
+    Dialog.Sound = false;
+    Dialog.SetBtnSystem(0);
+    EXPECT_EQ(Dialog.BtnSystem(), unsigned(mbOK));
+    Dialog.SetBtnDefault(5);
+    EXPECT_EQ(Dialog.BtnDefault(), 1);
+    Dialog.SetBtnDefault(-3);
+    EXPECT_EQ(Dialog.BtnDefault(), 1);
+    WhenShown([&](QDialog* W) {
+        EXPECT_EQ(ButtonAt(W, 1)->text(), "OK");
+        EXPECT_EQ(ButtonAt(W, 2), nullptr);
+        ButtonAt(W, 1)->click();
+    });
+    EXPECT_EQ(Dialog.Execute(), 1);
+}
+
+TEST(TExtDialog, SilencingCheckBoxHandsItsStateBack)
+{
+    TExtDialog Dialog;
+    Dialog.ModulSound = false;
+    Dialog.Sound = false;
+    Dialog.DialogType = mtInformation;
+    Dialog.Info = {QStringLiteral("Wichtiger Hinweis!")};
+    Dialog.CheckBoxCaption = QStringLiteral("Dieses Meldungsfenster in Zukunft nicht mehr anzeigen.");
+    for (const bool Tick : {true, false}) {
+        Dialog.CheckBoxChecked = false;
+        WhenShown([&](QDialog* W) {
+            auto* Box = W->findChild<QCheckBox*>(QStringLiteral("CheckBox"));
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->text(), Dialog.CheckBoxCaption);
+            EXPECT_FALSE(Box->isChecked());
+            if (Tick)
+                Box->click();
+            ButtonAt(W, 1)->click();
+        });
+        EXPECT_EQ(Dialog.Execute(), 1);
+        EXPECT_EQ(Dialog.CheckBoxChecked, Tick);
+    }
+}
+
+TEST(TExtDialog, CaptionsSymbolAndWrapping)
+{
+    const struct
+    {
+        TMsgDlgType Type;
+        const char* Caption;
+        bool Symbol;
+    } Cases[] = {
+        {mtWarning, "Warnung!", true},       {mtError, "Fehler!", true},
+        {mtInformation, "Hinweis:", true},   {mtConfirmation, "Bestätigung:", true},
+        {mtCustom, "Information:", false},
+    };
+    const int HalfScreen = QApplication::primaryScreen()->geometry().width() / 2;
+    for (const auto& C : Cases) {
+        TExtDialog Dialog;
+        Dialog.ModulSound = false;
+        Dialog.Sound = false;
+        Dialog.DialogType = C.Type;
+        Dialog.Info = {QString(QStringLiteral("Wort ")).repeated(200), QStringLiteral("Ende")};
+        WhenShown([&](QDialog* W) {
+            EXPECT_EQ(W->windowTitle(), QString::fromUtf8(C.Caption));
+            EXPECT_EQ(W->findChild<QWidget*>(QStringLiteral("Symbol")) != nullptr, C.Symbol);
+            QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+            ASSERT_NE(Text, nullptr);
+            EXPECT_LE(Text->width(), HalfScreen);
+            EXPECT_GT(Text->height(), 3 * Text->fontMetrics().height());
+            EXPECT_LE(Text->geometry().right(), W->width());
+            ButtonAt(W, 1)->click();
+        });
+        Dialog.Execute();
+    }
+    TExtDialog Titled;
+    Titled.Sound = Titled.ModulSound = false;
+    Titled.Title = QStringLiteral("Eigener Titel");
+    WhenShown([](QDialog* W) {
+        EXPECT_EQ(W->windowTitle(), "Eigener Titel");
+        ButtonAt(W, 1)->click();
+    });
+    Titled.Execute();
+}
+
+TEST(TExtDialog, ExecuteFmtFillsPlaceholdersOrRaisesWithoutWindow)
+{
+    TExtDialog Dialog;
+    Dialog.ModulSound = false;
+    Dialog.Sound = false;
+    Dialog.Info = {QStringLiteral("Datei %s:"), QStringLiteral("%d Fehler, %3d %%")};
+    QString Shown;
+    WhenShown([&](QDialog* W) {
+        Shown = W->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        ButtonAt(W, 1)->click();
+    });
+    EXPECT_EQ(Dialog.ExecuteFmtArgs(QStringLiteral("a.mvk"), 3, 25), 1);
+    EXPECT_EQ(Dialog.InfoText(), "Datei %s:\r\n%d Fehler, %3d %%\r\n");
+    EXPECT_EQ(Shown, "Datei a.mvk:\n3 Fehler,  25 %");
+
+    bool Opened = false;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget()) {
+            Opened = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    Watch.start(1);
+    EXPECT_THROW(Dialog.ExecuteFmtArgs(3, QStringLiteral("x")), EConvertError);
+    QApplication::processEvents();
+    EXPECT_FALSE(Opened);
+    EXPECT_EQ(Dialog.Window(), nullptr);
+}
+
+TEST(TExtDialog, InputQueryEnablesOkOnlyForText)
+{
+    QString Value = QStringLiteral("   ");
+    WhenShown([](QDialog* W) {
+        auto* Edit = W->findChild<QLineEdit*>(QStringLiteral("Edit"));
+        QPushButton* Ok = ButtonAt(W, 1);
+        EXPECT_FALSE(Ok->isEnabled());
+        Edit->setText(QStringLiteral("Neuer Name"));
+        EXPECT_TRUE(Ok->isEnabled());
+        EXPECT_GE(W->width(), 232);
+        Ok->click();
+    });
+    EXPECT_TRUE(ExtInputQuery(QStringLiteral("Umbenennen"), QStringLiteral("Name:"), Value, 40));
+    EXPECT_EQ(Value, "Neuer Name");
+
+    WhenShown([](QDialog* W) {
+        W->findChild<QLineEdit*>(QStringLiteral("Edit"))->setText(QStringLiteral("Anders"));
+        ButtonAt(W, 2)->click();
+    });
+    EXPECT_FALSE(ExtInputQuery(QStringLiteral("Umbenennen"), QStringLiteral("Name:"), Value));
+    EXPECT_EQ(Value, "Neuer Name");
+}

@@ -1,0 +1,301 @@
+// The program's own PNG codec against independent readers: the pictures of
+// tests/data/pictures/png (written by make_png_matrix.py with Python's zlib)
+// read to the pixels Qt's reader gives, after the codec's conversions;
+// pictures the codec writes read back in Qt and in PIL; damaged files give
+// the codec's German texts.
+#include "pictures/PngStuff.h"
+#include "common/TestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+QByteArray Fixture(const QString& name)
+{
+    QFile f(testDataPath(QStringLiteral("pictures/png/") + name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+// Largest channel difference of the colours of two pictures of one size.
+int MaxDifference(const QImage& A, const QImage& B)
+{
+    const QImage a = A.convertToFormat(QImage::Format_ARGB32), b = B.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return 1000;
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            d = std::max({d, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return d;
+}
+
+// The pixels of the picture as Qt reads them, with the codec's conversions:
+// alpha dropped (the colour kept), 16-bit samples cut to their high byte.
+QImage QtReading(const QByteArray& Bytes)
+{
+    QImage q = QImage::fromData(Bytes, "PNG");
+    if (q.depth() == 64 || q.format() == QImage::Format_Grayscale16) {
+        // Qt rounds 16-bit samples to 8 bits; the codec takes the high byte
+        QImage out(q.size(), QImage::Format_RGB32);
+        const QImage wide = q.convertToFormat(QImage::Format_RGBA64);
+        for (int y = 0; y < q.height(); ++y)
+            for (int x = 0; x < q.width(); ++x) {
+                const QRgba64 c = reinterpret_cast<const QRgba64*>(wide.constScanLine(y))[x];
+                out.setPixel(x, y, qRgb(c.red() >> 8, c.green() >> 8, c.blue() >> 8));
+            }
+        return out;
+    }
+    QImage straight = q.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x)
+            straight.setPixel(x, y, straight.pixel(x, y) | 0xFF000000u);
+    return straight;
+}
+
+std::unique_ptr<TPNGImage> Load(const QByteArray& Bytes)
+{
+    auto png = std::make_unique<TPNGImage>();
+    png->LoadFromData(Bytes);
+    return png;
+}
+
+// The codec's text of a load that fails, empty when it loads.
+QString LoadError(const QByteArray& Bytes)
+{
+    try {
+        TPNGImage png;
+        png.LoadFromData(Bytes);
+    } catch (const EPNGImageException& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+QByteArray Chunk(const char* Type, const QByteArray& Data)
+{
+    QByteArray out;
+    const quint32 n = quint32(Data.size());
+    out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    out.append(Type, 4).append(Data);
+    const quint32 crc = PngCrc(out.constData() + 4, Data.size() + 4);
+    out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+    return out;
+}
+
+const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+
+} // namespace
+
+TEST(PngCodec, EveryColourTypeAndDepthReadsLikeQt)
+{
+    const QStringList files = QDir(testDataPath(QStringLiteral("pictures/png"))).entryList({QStringLiteral("*.png")});
+    ASSERT_GE(files.size(), 30);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = Fixture(name);
+        const auto png = Load(bytes);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^t(\\d)d(\\d+)")).match(name);
+        ASSERT_TRUE(m.hasMatch());
+        const int type = m.captured(1).toInt(), depth = m.captured(2).toInt();
+        const int expectedBits = (type == 2 || type == 6) ? 24 : (depth == 1 ? 1 : (depth <= 4 ? 4 : 8));
+        if (!name.contains(QLatin1Char('-'))) {
+            EXPECT_EQ(png->PixelBits(), expectedBits);
+        }
+        QImage ours = png->ToImage();
+        if (png->Transparent)
+            ours = png->Bitmap().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(MaxDifference(ours, QtReading(bytes)), 0);
+    }
+}
+
+TEST(PngCodec, TheConversionsOfTheFormat)
+{
+    // an RGBA picture becomes a 24-bit bitmap; 16-bit grey 8 bits with a
+    // grey ramp of 256 entries
+    EXPECT_EQ(Load(Fixture(QStringLiteral("t6d8i0.png")))->PixelBits(), 24);
+    const auto grey16 = Load(Fixture(QStringLiteral("t0d16i0.png")));
+    EXPECT_EQ(grey16->PixelBits(), 8);
+    ASSERT_EQ(grey16->Bitmap().colorCount(), 256);
+    EXPECT_EQ(grey16->Bitmap().color(128), qRgb(128, 128, 128));
+    // 2-bit grey values 0..3 show greys 0, 85, 170, 255
+    const auto grey2 = Load(Fixture(QStringLiteral("t0d2i0.png")));
+    EXPECT_EQ(grey2->PixelBits(), 4);
+    const QImage shown = grey2->ToImage();
+    std::set<int> greys;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            greys.insert(qRed(shown.pixel(x, y)));
+    EXPECT_EQ(greys, (std::set<int>{0, 85, 170, 255}));
+    // two IDAT chunks decode as one
+    EXPECT_EQ(MaxDifference(Load(Fixture(QStringLiteral("t2d8-split.png")))->ToImage(),
+                            Load(Fixture(QStringLiteral("t2d8i0.png")))->ToImage()), 0);
+    // the tRNS samples (0, 255), (0, 0), (0, 0) make red transparent
+    const auto red = Load(Fixture(QStringLiteral("t2d8-trns-red.png")));
+    EXPECT_TRUE(red->Transparent);
+    EXPECT_EQ(red->TransparentColor & 0xFFFFFFu, 0xFF0000u);
+    // a gamma of 1 / 2.2 maps samples to themselves; pictures without a
+    // gAMA chunk are never darkened (the matrix above)
+    EXPECT_EQ(MaxDifference(Load(Fixture(QStringLiteral("t2d8-gama.png")))->ToImage(),
+                            Load(Fixture(QStringLiteral("t2d8i0.png")))->ToImage()), 0);
+}
+
+TEST(PngCodec, AncillaryChunksAreKeptOrDroppedByTheirFourthLetter)
+{
+    const auto png = Load(Fixture(QStringLiteral("t2d8-ancillary.png")));
+    EXPECT_GE(png->Chunks().IndexOfType("abcD"), 0);
+    EXPECT_GE(png->Chunks().IndexOfType("abcd"), 0);
+    const QByteArray saved = png->SaveToData();
+    EXPECT_TRUE(saved.contains("abcDkeep"));
+    EXPECT_FALSE(saved.contains("abcd"));
+    EXPECT_EQ(MaxDifference(Load(saved)->ToImage(), png->ToImage()), 0);
+}
+
+TEST(PngCodec, WrittenPicturesReadBackInQtAndPil)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case { const char* Source; int Bits; };
+    // palette pictures of 1, 4 and 8 bits, grey and RGB as 24 bits, a 32-bit
+    // bitmap written as 24 bits
+    const Case cases[] = {{"t3d1i0.png", 1}, {"t3d4i1.png", 4}, {"t3d8i0.png", 8}, {"t0d8i1.png", 8},
+                          {"t2d16i0.png", 24}, {"t6d8i1.png", 24}, {nullptr, 32}};
+    QStringList written;
+    std::vector<QImage> expected;
+    for (const Case& c : cases) {
+        TPNGImage png;
+        if (c.Source) {
+            png.LoadFromData(Fixture(QLatin1String(c.Source)));
+        } else {
+            QImage argb(29, 7, QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    argb.setPixel(x, y, qRgba(x * 8, y * 30, (x * y) % 256, 200));
+            png.AssignImage(argb);
+        }
+        EXPECT_EQ(png.PixelBits(), c.Bits);
+        const QImage before = png.ToImage();
+        png.SetEncodeFilter(31);
+        const QByteArray bytes = png.SaveToData();
+        if (!c.Source) {
+            // a 32-bit bitmap is written as 8-bit RGB and stays at 24 bits
+            EXPECT_EQ(png.PixelBits(), 24);
+            EXPECT_EQ(quint8(bytes[8 + 8 + 8]), 8);  // bit depth
+            EXPECT_EQ(quint8(bytes[8 + 8 + 9]), 2);  // colour type
+        }
+        EXPECT_EQ(MaxDifference(QImage::fromData(bytes, "PNG"), before), 0) << c.Bits;
+        EXPECT_EQ(MaxDifference(Load(bytes)->ToImage(), before), 0) << c.Bits;
+        const QString file = dir.filePath(QStringLiteral("out%1.png").arg(written.size()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        written << file;
+        expected.push_back(before.convertToFormat(QImage::Format_RGB888));
+    }
+    QProcess pil;
+    pil.start(QStringLiteral("/usr/bin/python3"),
+              QStringList{testDataPath(QStringLiteral("pictures/pil_pixels.py"))} + written);
+    ASSERT_TRUE(pil.waitForFinished(30000));
+    ASSERT_EQ(pil.exitCode(), 0) << pil.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(pil.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), written.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(' '));
+        const QImage& e = expected[size_t(i)];
+        QByteArray rgb;
+        for (int y = 0; y < e.height(); ++y)
+            rgb.append(reinterpret_cast<const char*>(e.constScanLine(y)), e.width() * 3);
+        EXPECT_EQ(f.value(4), QString::fromLatin1(QCryptographicHash::hash(rgb, QCryptographicHash::Md5).toHex()))
+            << lines[i].toStdString();
+    }
+}
+
+TEST(PngCodec, DamagedFilesGiveTheCodecsTexts)
+{
+    const QByteArray good = Fixture(QStringLiteral("t2d8i0.png"));
+    const QByteArray ihdr = good.mid(8, 25);
+    const int idatAt = int(good.indexOf("IDAT")) - 4;
+    const QByteArray idat = good.mid(idatAt, good.size() - idatAt - 12);
+    const QByteArray iend = Chunk("IEND", {});
+    auto header = [](quint8 depth, quint8 type, quint8 interlace) {
+        QByteArray d("\0\0\0\x0D\0\0\0\x0B", 8);
+        d.append(char(depth)).append(char(type)).append('\0').append('\0').append(char(interlace));
+        return Chunk("IHDR", d);
+    };
+    QByteArray badCrc = good;
+    badCrc[idatAt + 8 + 5] = char(badCrc[idatAt + 8 + 5] ^ 0x55); // a byte of the image data
+    QByteArray badFilter;
+    {
+        QByteArray raw(11 * (1 + 13 * 3), '\0');
+        raw[0] = 7;
+        badFilter = kSignature + ihdr + Chunk("IDAT", qCompress(raw).mid(4)) + iend;
+    }
+    struct Case { QByteArray Bytes; const char* Text; };
+    const Case cases[] = {
+        {QByteArray("GIF89a-not-a-png"), "fehlerhaften \"Header\""},
+        {kSignature + idat + ihdr + iend, "\"IHDR chunk\" ist entwender nicht vorhanden"},
+        {kSignature + ihdr + iend, "hat keine Daten"},
+        {kSignature + ihdr + Chunk("ABCD", "x") + idat + iend, "unbekannte \"Chunks\""},
+        {badCrc, "fehlerhafte Daten"},
+        {kSignature + header(8, 2, 2) + idat + iend, "unbekannten \"Interlace\"-Modus"},
+        {badFilter, "unbekannte \"Filter-Typen\""},
+        {kSignature + header(8, 3, 0) + idat + iend, "Farb-Platte, die nicht vorhanden"},
+        {kSignature + header(8, 3, 0) + Chunk("PLTE", "abcd") + idat + iend, "fehlerhafte Farb-Palette"},
+        {kSignature + header(8, 5, 0) + idat + iend, "fehlerhaften \"Farben-Typ\""},
+        {kSignature + header(4, 2, 0) + idat + iend, "fehlerhaften \"Farben-Typ\""},
+    };
+    for (const Case& c : cases) {
+        const QString message = LoadError(c.Bytes);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Portable Network Graphics format handler error\r\n\r\n")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Text))) << c.Text << " / " << message.toStdString();
+    }
+    // a file cut anywhere fails with a text or loads, never more
+    for (qsizetype cut = 0; cut < good.size(); ++cut)
+        LoadError(good.left(cut));
+    // a chunk longer than the file and a picture of absurd size allocate nothing
+    QByteArray huge = kSignature + ihdr;
+    huge.append("\x7F\xFF\xFF\xF0IDAT", 8);
+    EXPECT_FALSE(LoadError(huge).isEmpty());
+    QByteArray bomb("\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 13); // 30000 x 30000
+    EXPECT_FALSE(LoadError(kSignature + Chunk("IHDR", bomb) + idat + iend).isEmpty());
+}
+
+TEST(PngCodec, ChunkListOperationsAndTheirTexts)
+{
+    TPNGImage png;
+    TChunkList& list = png.Chunks();
+    EXPECT_EQ(list.Count(), 3); // IHDR, IDAT, IEND
+    EXPECT_EQ(list.Item(0)->Type(), QByteArray("IHDR"));
+    try {
+        list.Item(3);
+        FAIL();
+    } catch (const EPNGImageException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubeten Bereiches.")));
+    }
+    TPNGImage other;
+    try {
+        list.Remove(other.Chunks().Item(0));
+        FAIL();
+    } catch (const EPNGImageException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("das angegebene \"Chunk\" unbekannt ist.")));
+    }
+    EXPECT_THROW(RegisteredChunkType(7), EPNGImageException);
+    list.Move(2, 0);
+    EXPECT_EQ(list.Item(0)->Type(), QByteArray("IEND"));
+    png.SetEncodeFilter(0);
+    EXPECT_EQ(png.EncodeFilter(), 1);
+    // the standard's check value of "123456789"
+    EXPECT_EQ(PngCrc("123456789", 9), 0xCBF43926u);
+}
