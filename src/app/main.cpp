@@ -17,11 +17,11 @@
 #include "foundation/TTextPool.h"
 #include "foundation/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
+#include "platform/scanner/TTwain32.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 
 namespace {
 
@@ -47,6 +47,7 @@ void StartProgram()
     RegisterShapeCatalogue();
     InitShapeModel();
     RegisterPreviewImageFormat();
+    CreateSharedTwain(ProductName);
 
     // The shared printer works in tenths of a millimetre and landscape from
     // the start. Without a usable printer the program runs on; printing
@@ -92,6 +93,7 @@ void SaveProgramSettings()
 
 void EndProgram()
 {
+    FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();
     ProductShutdown();
@@ -117,8 +119,12 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
-    if (!SchemaError.isEmpty())
-        QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
+    if (!SchemaError.isEmpty()) {
+        TExtDialog Message(&window);
+        Message.DialogType = mtError;
+        Message.Info = {QStringLiteral("%s")};
+        Message.ExecuteFmtArgs(SchemaError);
+    }
     const int Result = app.exec();
 
     SaveProgramSettings();

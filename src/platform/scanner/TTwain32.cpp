@@ -1,0 +1,314 @@
+#include "platform/scanner/TTwain32.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Largest picture a source may deliver: beyond it the transfer fails as out
+// of memory instead of allocating without bound.
+constexpr qint64 kMaxSide = 65535;
+constexpr qint64 kMaxPixels = qint64(1) << 28;
+
+// The condition code of a failure of the device layer.
+int ConditionOf(SANE_Status Status)
+{
+    switch (Status) {
+    case SANE_STATUS_GOOD: return 0;
+    case SANE_STATUS_UNSUPPORTED: return 13;
+    case SANE_STATUS_DEVICE_BUSY: return 4;
+    case SANE_STATUS_INVAL: return 10;
+    case SANE_STATUS_JAMMED:
+    case SANE_STATUS_COVER_OPEN: return 20;
+    case SANE_STATUS_NO_DOCS: return 21;
+    case SANE_STATUS_NO_MEM: return 2;
+    case SANE_STATUS_ACCESS_DENIED: return 16;
+    default: return 1;
+    }
+}
+
+[[noreturn]] void RaiseDsError(const char* Operation, int Condition)
+{
+    throw ETwainError(QStringLiteral("DS Fehler in %1:\r%2").arg(QLatin1String(Operation), TTwain32::ConditionText(Condition)));
+}
+
+// An open device, closed when it goes.
+struct TDevice
+{
+    SANE_Handle Handle = nullptr;
+    ~TDevice()
+    {
+        if (Handle) {
+            sane_cancel(Handle);
+            sane_close(Handle);
+        }
+    }
+};
+
+// The scan resolution of an open device in dots per inch; 0 when it has no
+// such option.
+double Resolution(SANE_Handle Handle)
+{
+    for (SANE_Int n = 1;; ++n) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(Handle, n);
+        if (!d)
+            return 0;
+        if (!d->name || std::strcmp(d->name, SANE_NAME_SCAN_RESOLUTION) != 0 || d->size < SANE_Int(sizeof(SANE_Word)))
+            continue;
+        std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1, 0);
+        if (sane_control_option(Handle, n, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+            return 0;
+        if (d->type == SANE_TYPE_FIXED)
+            return SANE_UNFIX(value[0]);
+        if (d->type == SANE_TYPE_INT)
+            return value[0];
+        return 0;
+    }
+}
+
+} // namespace
+
+TTwain32::TTwain32(const QString& ProductName) : FProductName(ProductName)
+{
+    SANE_Int version = 0;
+    FLoaded = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+}
+
+TTwain32::~TTwain32()
+{
+    if (FLoaded)
+        sane_exit();
+}
+
+QString TTwain32::MsgNoSource()
+{
+    return QStringLiteral("Es wurde kein Scanner und keine Kamera gefunden.");
+}
+
+QString TTwain32::ConditionText(int Code)
+{
+    switch (Code) {
+    case 0: return QStringLiteral("Operation worked.");
+    case 1: return QStringLiteral("General failure. Unload Source immediately.");
+    case 2: return QStringLiteral("Not enough memory to complete operation.");
+    case 3: return QStringLiteral("Source Manager unable to find the specified Source.");
+    case 4: return QStringLiteral("Source is connected to maximum supported number of applications.");
+    case 5:
+        return QStringLiteral("Source or Source Manager reported an error to the\ruser and handled the error; no "
+                              "application action required.");
+    case 6:
+        return QStringLiteral("Capability not supported by Source or operation (get,\rset) is not supported on "
+                              "capability, or capability had\rdependencies on other capabilities and cannot be\r"
+                              "operated upon at this time");
+    case 9: return QStringLiteral("Unrecognized operation triplet.");
+    case 10: return QStringLiteral("Data parameter out of supported range.");
+    case 11: return QStringLiteral("Illegal operation for current Source Manager\rSource state.");
+    case 12: return QStringLiteral("Unknown destination in DSM_Entry.");
+    case 13: return QStringLiteral("Capability not supported by Source.");
+    case 14: return QStringLiteral("Operation not supported on capability.");
+    case 15: return QStringLiteral("Capability has dependencies on other capabilities and \rcannot be operated upon at this time.");
+    case 16: return QStringLiteral("File System operation is denied (file is protected).");
+    case 17: return QStringLiteral("Operation failed because file already exists.");
+    case 18: return QStringLiteral("File not found.");
+    case 19: return QStringLiteral("Operation failed because directory is not empty.");
+    case 20:
+    case 21: return QStringLiteral("Transfer failed because of a feeder error");
+    default:
+        // four hexadecimal digits in upper case, as the run-time's "%.04x" gives
+        return QStringLiteral("Unknown Condition ") + QString::number(Code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    }
+}
+
+const QStringList& TTwain32::GetSources()
+{
+    if (FSourcesMade || !FLoaded)
+        return FSources;
+    FSourcesMade = true;
+    const SANE_Device** devices = nullptr;
+    if (sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices) {
+        for (const SANE_Device** d = devices; *d; ++d) {
+            const SANE_Device* dev = *d;
+            QString name = QString::fromUtf8(dev->vendor) + QLatin1Char(' ') + QString::fromUtf8(dev->model);
+            // the product names of sources are kept to 34 characters
+            FSources << name.trimmed().left(34);
+            FSourceIds << QString::fromUtf8(dev->name);
+        }
+    }
+    if (FSourceIndex < 0 && !FSources.isEmpty())
+        FSourceIndex = 0; // the default source
+    return FSources;
+}
+
+int TTwain32::GetSourceIndex()
+{
+    if (!FLoaded)
+        return -1;
+    GetSources();
+    return FSourceIndex;
+}
+
+void TTwain32::SetSourceIndex(int Index)
+{
+    if (!FLoaded)
+        return;
+    GetSources();
+    if (Index < -1 || Index >= FSources.size())
+        Index = -1;
+    if (Index >= 0)
+        FSourceIndex = Index;
+}
+
+bool TTwain32::Acquire(QImage& Target)
+{
+    if (!FLoaded)
+        return false;
+    GetSources();
+    if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
+        throw ETwainError(MsgNoSource());
+    TDevice device;
+    const QByteArray name = FSourceIds[FSourceIndex].toUtf8();
+    if (SANE_Status s = sane_open(name.constData(), &device.Handle); s != SANE_STATUS_GOOD) {
+        device.Handle = nullptr;
+        RaiseDsError("Open", ConditionOf(s));
+    }
+    const double dpi = Resolution(device.Handle);
+
+    // The frames of one picture: one grey or RGB frame, or three frames of
+    // red, green and blue.
+    QImage image;
+    for (;;) {
+        SANE_Status s = sane_start(device.Handle);
+        if (s == SANE_STATUS_CANCELLED) {
+            if (OnClosed)
+                OnClosed();
+            return false;
+        }
+        if (s != SANE_STATUS_GOOD)
+            RaiseDsError("Native Transfer", ConditionOf(s));
+        SANE_Parameters p;
+        if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
+            RaiseDsError("Native Transfer", ConditionOf(s));
+        if (p.pixels_per_line <= 0 || p.pixels_per_line > kMaxSide || p.bytes_per_line <= 0
+            || (p.depth != 1 && p.depth != 8 && p.depth != 16))
+            RaiseDsError("Native Transfer", 10);
+        // read the whole frame; a frame of unknown length grows as it comes
+        QByteArray data;
+        if (p.lines > 0) {
+            if (p.lines > kMaxSide || qint64(p.pixels_per_line) * p.lines > kMaxPixels)
+                RaiseDsError("Native Transfer", 2);
+            data.reserve(qsizetype(p.bytes_per_line) * p.lines);
+        }
+        std::vector<SANE_Byte> buffer(65536);
+        for (;;) {
+            SANE_Int length = 0;
+            s = sane_read(device.Handle, buffer.data(), SANE_Int(buffer.size()), &length);
+            if (s == SANE_STATUS_EOF)
+                break;
+            if (s == SANE_STATUS_CANCELLED) {
+                if (OnClosed)
+                    OnClosed();
+                return false;
+            }
+            if (s != SANE_STATUS_GOOD)
+                RaiseDsError("Native Transfer", ConditionOf(s));
+            data.append(reinterpret_cast<const char*>(buffer.data()), length);
+            if (data.size() / p.bytes_per_line > kMaxSide || data.size() > kMaxPixels * 6)
+                RaiseDsError("Native Transfer", 2);
+        }
+        const int lines = int(data.size() / p.bytes_per_line);
+        if (lines <= 0)
+            RaiseDsError("Native Transfer", 1);
+        if (image.isNull()) {
+            image = QImage(p.pixels_per_line, lines, QImage::Format_RGB32);
+            if (image.isNull())
+                RaiseDsError("Native Transfer", 2);
+            image.fill(Qt::black);
+        }
+        const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
+        const int bytesPerSample = p.depth == 16 ? 2 : 1;
+        for (int y = 0; y < std::min(lines, image.height()); ++y) {
+            const auto* line = reinterpret_cast<const uchar*>(data.constData()) + qsizetype(y) * p.bytes_per_line;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < std::min(p.pixels_per_line, image.width()); ++x) {
+                auto sampleAt = [&](int c) -> int {
+                    if (p.depth == 1) {
+                        // one bit a pixel, set for black
+                        const bool set = (line[x / 8] >> (7 - x % 8)) & 1;
+                        return set ? 0 : 255;
+                    }
+                    const qsizetype at = (qsizetype(x) * channels + c) * bytesPerSample;
+                    if (at + bytesPerSample > p.bytes_per_line)
+                        return 0;
+                    if (bytesPerSample == 2) {
+                        quint16 v;
+                        std::memcpy(&v, line + at, 2);
+                        return v >> 8;
+                    }
+                    return line[at];
+                };
+                QRgb& px = out[x];
+                switch (p.format) {
+                case SANE_FRAME_GRAY: {
+                    const int v = sampleAt(0);
+                    px = qRgb(v, v, v);
+                    break;
+                }
+                case SANE_FRAME_RGB:
+                    px = qRgb(sampleAt(0), sampleAt(1), sampleAt(2));
+                    break;
+                case SANE_FRAME_RED:
+                    px = qRgb(sampleAt(0), qGreen(px), qBlue(px));
+                    break;
+                case SANE_FRAME_GREEN:
+                    px = qRgb(qRed(px), sampleAt(0), qBlue(px));
+                    break;
+                case SANE_FRAME_BLUE:
+                    px = qRgb(qRed(px), qGreen(px), sampleAt(0));
+                    break;
+                default:
+                    RaiseDsError("Native Transfer", 10);
+                }
+            }
+        }
+        if (p.last_frame)
+            break;
+    }
+    if (dpi > 0) {
+        const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+    Target = image;
+    if (OnTransferDone)
+        OnTransferDone();
+    return true;
+}
+
+namespace {
+std::unique_ptr<TTwain32>& SharedTwainPtr()
+{
+    static std::unique_ptr<TTwain32> twain;
+    return twain;
+}
+} // namespace
+
+void CreateSharedTwain(const QString& ProductName)
+{
+    if (!SharedTwainPtr())
+        SharedTwainPtr() = std::make_unique<TTwain32>(ProductName);
+}
+
+TTwain32& SharedTwain()
+{
+    CreateSharedTwain(QStringLiteral("Mervalo"));
+    return *SharedTwainPtr();
+}
+
+void FreeSharedTwain()
+{
+    SharedTwainPtr().reset();
+}

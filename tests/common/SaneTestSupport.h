@@ -1,0 +1,34 @@
+// A private SANE configuration for the scanning tests: only the backends a
+// test names, and the test backend set to scan a colour pattern of
+// 80 x 100 mm at 75 dpi. The system's configuration is never read.
+#pragma once
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Points SANE at a configuration folder whose dll.conf names Backends; the
+// test backend scans a colour pattern of 80 x 100 mm at 75 dpi.
+class TSaneConfig
+{
+public:
+    explicit TSaneConfig(const char* Backends)
+    {
+        Write("dll.conf", Backends);
+        Write("test.conf", "number_of_devices 1\nmode Color\ndepth 8\nthree-pass false\nresolution_min 1.0\n"
+                           "resolution_max 1200.0\nresolution_quant 1.0\nresolution 75.0\n"
+                           "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
+                           "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(FDir.path()));
+    }
+    ~TSaneConfig() { qunsetenv("SANE_CONFIG_DIR"); }
+
+private:
+    void Write(const char* Name, const char* Text)
+    {
+        QFile f(FDir.filePath(QLatin1String(Name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    }
+    QTemporaryDir FDir;
+};
+
