@@ -1,8 +1,10 @@
-// Memory of pictures. Goals: drawing 200 distinct 2000 x 1500 JPEG photos
-// once each stays under 600 MB peak resident memory; loading a document's
-// texture and structure sections of 1 MB of large pictures stays under
-// 100 MB. The peak is reported as the counter PeakMB (the process's peak
-// resident memory, reset before each case).
+// Memory of pictures. Goals: loading a document's texture and structure
+// sections of 1 MB of large pictures stays under 100 MB; drawing 200
+// distinct 2000 x 1500 JPEG photos once each stays under 600 MB peak
+// resident memory (the photos' encoded bytes, EncodedMB, included). The peak
+// is reported as the counter PeakMB (the process's peak resident memory,
+// reset to the current one before each case; the texture case runs first,
+// before the photos have taken memory).
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "foundation/Basics.h"
@@ -67,29 +69,6 @@ QByteArray Photo(int index)
     return Encode(image, "jpg", 85);
 }
 
-void BM_Draw200Photos(benchmark::State& state)
-{
-    std::vector<QByteArray> photos;
-    for (int i = 0; i < 200; ++i)
-        photos.push_back(Photo(i));
-    for (auto _ : state) {
-        ResetPeak();
-        {
-            std::vector<std::unique_ptr<TBildBasis>> bilder;
-            TGPBitmap canvas(800, 600);
-            TMyGraphics g(&canvas);
-            for (const QByteArray& photo : photos) {
-                auto bild = std::make_unique<TBildBasis>();
-                bild->LoadStream(photo);
-                bild->Draw(g, TGPRectF(0, 0, 800, 600));
-                bilder.push_back(std::move(bild));
-            }
-        }
-        state.counters["PeakMB"] = PeakMB();
-    }
-}
-BENCHMARK(BM_Draw200Photos)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // A texture section and a structure section of 512 KB each: large solid
 // PNGs (4000 x 4000 pixels compress to a few KB each).
 QByteArray TextureDocument()
@@ -142,6 +121,34 @@ void BM_LoadTextureSections(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadTextureSections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+void BM_Draw200Photos(benchmark::State& state)
+{
+    std::vector<QByteArray> photos;
+    for (int i = 0; i < 200; ++i)
+        photos.push_back(Photo(i));
+    for (auto _ : state) {
+        ResetPeak();
+        {
+            std::vector<std::unique_ptr<TBildBasis>> bilder;
+            TGPBitmap canvas(800, 600);
+            TMyGraphics g(&canvas);
+            for (const QByteArray& photo : photos) {
+                auto bild = std::make_unique<TBildBasis>();
+                bild->LoadStream(photo);
+                bild->Draw(g, TGPRectF(0, 0, 800, 600));
+                bilder.push_back(std::move(bild));
+            }
+        }
+        state.counters["PeakMB"] = PeakMB();
+    }
+    qint64 encoded = 0;
+    for (const QByteArray& photo : photos)
+        encoded += photo.size();
+    state.counters["EncodedMB"] = double(encoded) / (1024 * 1024);
+}
+BENCHMARK(BM_Draw200Photos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
