@@ -1,5 +1,6 @@
 // Filling an A4 page at 300 dpi (2480 x 3508 pixels) with the brushes of the GDI+ layer, and with
-// Qt's own linear gradient for comparison. Goal: the path gradient within three times Qt's time.
+// Qt's own linear gradient for comparison. Goal: the path gradient within twice Qt's time on one
+// core (run under taskset -c 0 as well as on all cores).
 #include "platform/gdiplus/TGPHatchBrush.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -83,6 +84,63 @@ inline QRgb Cover(QRgb Pixel, float Distance)
     return (((Pixel & 0x00FF00FFu) * C >> 8) & 0x00FF00FFu) | (((Pixel >> 8) & 0x00FF00FFu) * C & 0xFF00FF00u);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MV_PATHGRADIENT_AVX2 1
+#include <immintrin.h>
+
+// Table colours of a row whose index steps linearly, eight pixels at a time with gathered look-ups;
+// returns how many pixels it wrote (a multiple of eight).
+__attribute__((target("avx2"))) int UniformRowAvx2(const QRgb* Colors, float K0, float Dk, QRgb* Out, int N)
+{
+    const __m256 Lo = _mm256_setzero_ps(), Hi = _mm256_set1_ps(float(TGPGradientTable::Last));
+    const __m256 Step8 = _mm256_set1_ps(8.0f * Dk);
+    __m256 K8 = _mm256_add_ps(_mm256_set1_ps(K0),
+                              _mm256_mul_ps(_mm256_set1_ps(Dk), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+    int I = 0;
+    for (; I + 8 <= N; I += 8) {
+        const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K8, Lo), Hi));
+        const __m256i Pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Colors), Index, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I), Pixels);
+        K8 = _mm256_add_ps(K8, Step8);
+    }
+    return I;
+}
+
+// The same with focus scales: the share U of the way from the focus boundary (parameter B) to the
+// outer one (parameter A) is A (B - 1) / (B - A), eight pixels at a time.
+__attribute__((target("avx2"))) int FocusRowAvx2(const QRgb* Colors, float A0, float Da, float B0, float Db,
+                                                  QRgb* Out, int N)
+{
+    const float Last = float(TGPGradientTable::Last);
+    const __m256 Steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 One = _mm256_set1_ps(1.0f), Zero = _mm256_setzero_ps(), Tiny = _mm256_set1_ps(1e-12f);
+    const __m256 LastV = _mm256_set1_ps(Last), Half = _mm256_set1_ps(0.5f);
+    __m256 A = _mm256_add_ps(_mm256_set1_ps(A0), _mm256_mul_ps(_mm256_set1_ps(Da), Steps));
+    __m256 B = _mm256_add_ps(_mm256_set1_ps(B0), _mm256_mul_ps(_mm256_set1_ps(Db), Steps));
+    const __m256 StepA = _mm256_set1_ps(8.0f * Da), StepB = _mm256_set1_ps(8.0f * Db);
+    int I = 0;
+    for (; I + 8 <= N; I += 8) {
+        const __m256 Den = _mm256_max_ps(_mm256_sub_ps(B, A), Tiny);
+        __m256 U = _mm256_div_ps(_mm256_mul_ps(A, _mm256_sub_ps(B, One)), Den);
+        U = _mm256_min_ps(_mm256_max_ps(U, Zero), One);
+        U = _mm256_and_ps(U, _mm256_cmp_ps(B, One, _CMP_GT_OQ)); // inside the focus boundary: 0
+        const __m256 K = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(One, U), LastV), Half);
+        const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K, Zero), LastV));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(Colors), Index, 4));
+        A = _mm256_add_ps(A, StepA);
+        B = _mm256_add_ps(B, StepB);
+    }
+    return I;
+}
+
+bool HasAvx2()
+{
+    static const bool Has = __builtin_cpu_supports("avx2");
+    return Has;
+}
+#endif
+
 // One colour for the whole boundary and no focus: the table index is linear along the row.
 struct TUniformRows
 {
@@ -97,11 +155,16 @@ struct TUniformRows
         const int N = X1 - X0;
         QRgb* Out = Line + X0;
         int I = 0;
+#ifdef MV_PATHGRADIENT_AVX2
+        if (N >= 8 && HasAvx2())
+            I = UniformRowAvx2(Colors, K0, Dk, Out, N);
+#endif
 #ifdef __SSE2__
         // Four table indices at a time; the table look-ups stay single.
         const __m128 Lo = _mm_setzero_ps(), Hi = _mm_set1_ps(Last);
         const __m128 Step4 = _mm_set1_ps(4.0f * Dk);
-        __m128 K4 = _mm_add_ps(_mm_set1_ps(K0), _mm_mul_ps(_mm_set1_ps(Dk), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f)));
+        __m128 K4 = _mm_add_ps(_mm_set1_ps(K0 + Dk * static_cast<float>(I)),
+                               _mm_mul_ps(_mm_set1_ps(Dk), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f)));
         alignas(16) int Index[4];
         for (; I + 4 <= N; I += 4) {
             _mm_store_si128(reinterpret_cast<__m128i*>(Index), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(K4, Lo), Hi)));
@@ -160,7 +223,12 @@ struct TUniformFocusRows
         const float B0 = static_cast<float>(T.F0 + T.Fy * Yc + T.Fx * X), Db = static_cast<float>(T.Fx);
         QRgb* Out = Line + X0;
         const int N = X1 - X0;
-        for (int I = 0; I < N; ++I) {
+        int I = 0;
+#ifdef MV_PATHGRADIENT_AVX2
+        if (N >= 8 && HasAvx2())
+            I = FocusRowAvx2(Colors, A0, Da, B0, Db, Out, N);
+#endif
+        for (; I < N; ++I) {
             const float F = static_cast<float>(I);
             const float A = A0 + Da * F, B = B0 + Db * F;
             // Share of the way from the focus boundary to the outer boundary.
@@ -212,6 +280,7 @@ struct TLinearRows
 {
     ARGB Center;
     bool OwnEdge;
+    bool Opaque; // all colours opaque: nothing to premultiply
     void Row(const TTriangle& T, QRgb* Line, int X0, int X1, double Yc) const
     {
         // Colour = Centre + a (C1 - Centre) + b (C2 - Centre), with a = A - b.
@@ -229,12 +298,34 @@ struct TLinearRows
         }
         QRgb* Out = Line + X0;
         const int N = X1 - X0;
-        for (int I = 0; I < N; ++I) {
+        int I = 0;
+#ifdef __SSE2__
+        // The four channels of a pixel in one vector; the saturating packs clamp to 0..255.
+        const __m128 StartV = _mm_loadu_ps(Start), StepV = _mm_loadu_ps(Step);
+        if (Opaque) {
+            // Four pixels packed together into one store.
+            const auto At = [&](int K) {
+                return _mm_cvttps_epi32(_mm_add_ps(StartV, _mm_mul_ps(StepV, _mm_set1_ps(static_cast<float>(K)))));
+            };
+            for (; I + 4 <= N; I += 4) {
+                const __m128i W01 = _mm_packs_epi32(At(I), At(I + 1));
+                const __m128i W23 = _mm_packs_epi32(At(I + 2), At(I + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_packus_epi16(W01, W23));
+            }
+        }
+        for (; I < N; ++I) {
+            const __m128 V = _mm_add_ps(StartV, _mm_mul_ps(StepV, _mm_set1_ps(static_cast<float>(I))));
+            const __m128i Words = _mm_packs_epi32(_mm_cvttps_epi32(V), _mm_setzero_si128());
+            const quint32 Argb = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(Words, Words)));
+            Out[I] = Opaque ? Argb : qPremultiply(Argb);
+        }
+#endif
+        for (; I < N; ++I) {
             const float F = static_cast<float>(I);
             quint32 Argb = 0;
             for (int K = 0; K < 4; ++K)
                 Argb |= quint32(std::clamp(Start[K] + Step[K] * F, 0.0f, 255.0f)) << (8 * K);
-            Out[I] = qPremultiply(Argb);
+            Out[I] = Opaque ? Argb : qPremultiply(Argb);
         }
         if (OwnEdge)
             TUniformRows::ApplyEdge(T, Out, X0, N, Yc);
@@ -249,41 +340,59 @@ struct TFanTriangle
     TTriangle T;
 };
 
+// Horizontal extent of what the fan wrote into each row of a band (for clearing the rest).
+struct TRowExtents
+{
+    int FirstRow = 0;
+    std::vector<int> Min, Max;
+    void Add(int Y, int X0, int X1)
+    {
+        const size_t I = size_t(Y - FirstRow);
+        Min[I] = std::min(Min[I], X0);
+        Max[I] = std::max(Max[I], X1);
+    }
+};
+
 // Scan-converts a fan triangle into the rows FirstRow..EndRow (device rows) of Image, whose pixel
 // (0, 0) is the device pixel Origin; a pixel belongs to the triangle when its centre lies inside
 // (left and top edges included), so neighbouring triangles of the fan neither overlap nor leave gaps.
+// The corners are sorted by y once: each row then meets the long edge (top to bottom corner) and
+// one of the two short ones, whose x follow from their slopes without a division per row.
 template <typename TRows>
 void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTriangle& F, int FirstRow,
-                  int EndRow, const TRows& Rows)
+                  int EndRow, const TRows& Rows, TRowExtents* Extents)
 {
-    const QPointF* Q = F.Q;
-    const double MinY = std::min({Q[0].y(), Q[1].y(), Q[2].y()});
-    const double MaxY = std::max({Q[0].y(), Q[1].y(), Q[2].y()});
-    if (!(MinY < EndRow + 1.0 && MaxY > FirstRow - 1.0)) // also false for NaN corners
+    QPointF P[3] = {F.Q[0], F.Q[1], F.Q[2]};
+    if (P[1].y() < P[0].y())
+        std::swap(P[0], P[1]);
+    if (P[2].y() < P[1].y())
+        std::swap(P[1], P[2]);
+    if (P[1].y() < P[0].y())
+        std::swap(P[0], P[1]);
+    if (!(P[0].y() < EndRow + 1.0 && P[2].y() > FirstRow - 1.0)) // also false for NaN corners
         return;
-    const int RowFirst = std::max(static_cast<int>(std::ceil(std::max(MinY, FirstRow - 1.0) - 0.5)), FirstRow);
-    const int RowEnd = std::min(static_cast<int>(std::ceil(std::min(MaxY, EndRow + 1.0) - 0.5)), EndRow);
+    if (!(P[2].y() > P[0].y()))
+        return;
+    const int RowFirst = std::max(static_cast<int>(std::ceil(std::max(P[0].y(), FirstRow - 1.0) - 0.5)), FirstRow);
+    const int RowEnd = std::min(static_cast<int>(std::ceil(std::min(P[2].y(), EndRow + 1.0) - 0.5)), EndRow);
+    const double SLong = (P[2].x() - P[0].x()) / (P[2].y() - P[0].y());
+    const double SUpper = P[1].y() > P[0].y() ? (P[1].x() - P[0].x()) / (P[1].y() - P[0].y()) : 0.0;
+    const double SLower = P[2].y() > P[1].y() ? (P[2].x() - P[1].x()) / (P[2].y() - P[1].y()) : 0.0;
+    const double Left = Rect.left() - 1.0, Right = Rect.left() + Rect.width() + 1.0;
     for (int Y = RowFirst; Y < RowEnd; ++Y) {
         const double Yc = Y + 0.5;
-        double Xs[3];
-        int Count = 0;
-        for (int E = 0; E < 3; ++E) {
-            QPointF Lo = Q[E], Hi = Q[(E + 1) % 3];
-            if (Lo.y() > Hi.y())
-                std::swap(Lo, Hi);
-            if (Lo.y() <= Yc && Yc < Hi.y())
-                Xs[Count++] = Lo.x() + (Yc - Lo.y()) * (Hi.x() - Lo.x()) / (Hi.y() - Lo.y());
-        }
-        if (Count < 2)
-            continue;
-        const double Xl = std::clamp(std::min(Xs[0], Xs[1]), Rect.left() - 1.0, Rect.left() + Rect.width() + 1.0);
-        const double Xr = std::clamp(std::max(Xs[0], Xs[1]), Rect.left() - 1.0, Rect.left() + Rect.width() + 1.0);
+        const double Xa = P[0].x() + (Yc - P[0].y()) * SLong;
+        const double Xb = Yc < P[1].y() ? P[0].x() + (Yc - P[0].y()) * SUpper : P[1].x() + (Yc - P[1].y()) * SLower;
+        const double Xl = std::clamp(std::min(Xa, Xb), Left, Right);
+        const double Xr = std::clamp(std::max(Xa, Xb), Left, Right);
         const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Rect.left());
         const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Rect.left() + Rect.width());
         if (X0 >= X1)
             continue;
         QRgb* Line = reinterpret_cast<QRgb*>(Bits + (Y - Rect.top()) * Stride) - Rect.left();
         Rows.Row(F.T, Line, X0, X1, Yc);
+        if (Extents)
+            Extents->Add(Y, X0, X1);
     }
 }
 
@@ -482,6 +591,28 @@ bool FanIsSimple(const std::vector<TFigure>& Figures, const QPointF& C)
         Sweep += std::abs(std::atan2(Det, E1x * E2x + E1y * E2y));
     }
     return Sweep <= 2.0 * 3.14159265358979323846 + 1e-6;
+}
+
+// The turning sense of a convex figure (+1 or -1), 0 when it is not convex.
+int ConvexSign(const TFigure& F)
+{
+    const size_t N = F.size();
+    if (N < 3)
+        return 0;
+    int Sign = 0;
+    for (size_t I = 0; I < N; ++I) {
+        const TVertex& P = F[I];
+        const TVertex& Q = F[(I + 1) % N];
+        const TVertex& R = F[(I + 2) % N];
+        const double Cross = (Q.X - P.X) * (R.Y - Q.Y) - (Q.Y - P.Y) * (R.X - Q.X);
+        if (std::abs(Cross) < 1e-12)
+            continue;
+        const int S = Cross > 0 ? 1 : -1;
+        if (Sign != 0 && S != Sign)
+            return 0;
+        Sign = S;
+    }
+    return Sign;
 }
 
 // Whether a convex figure holds the centres of all pixels of Rect.
@@ -748,13 +879,31 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
         return;
     uchar* Bits = Image.bits();
     const qsizetype Stride = Image.bytesPerLine();
+    // A convex figure meets every row in one stretch, which its fan fills whole: only the row
+    // parts left and right of what the fan wrote need clearing, after it.
+    const bool ClearAround = !Covered && OwnEdge && ConvexSign(Figures.front()) != 0;
     const auto Scan = [&](const auto& Rows) {
         TGPRasterTarget::ForBands(Rect.height(), qsizetype(Rect.width()) * Rect.height(), [&](int First, int End) {
-            if (!Covered)
+            const int Top = Rect.top() + First;
+            if (!Covered && !ClearAround)
                 for (int Y = First; Y < End; ++Y)
                     std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
+            TRowExtents Extents;
+            if (ClearAround) {
+                Extents.FirstRow = Top;
+                Extents.Min.assign(size_t(End - First), Rect.left() + Rect.width());
+                Extents.Max.assign(size_t(End - First), Rect.left());
+            }
             for (const TFanTriangle& F : Fan)
-                ScanTriangle(Bits, Stride, Rect, F, Rect.top() + First, Rect.top() + End, Rows);
+                ScanTriangle(Bits, Stride, Rect, F, Top, Rect.top() + End, Rows, ClearAround ? &Extents : nullptr);
+            if (ClearAround)
+                for (int Y = First; Y < End; ++Y) {
+                    QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
+                    const int Lo = std::max(Extents.Min[size_t(Y - First)] - Rect.left(), 0);
+                    const int Hi = std::max(Extents.Max[size_t(Y - First)] - Rect.left(), Lo);
+                    std::fill(Line, Line + Lo, QRgb(0));
+                    std::fill(Line + std::min(Hi, Rect.width()), Line + Rect.width(), QRgb(0));
+                }
         });
     };
     if (Uniform && !UseFocus)
@@ -762,7 +911,13 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     else if (Uniform)
         Scan(TUniformFocusRows{Table->Colors(), OwnEdge});
     else if (!UseFocus && FBlend.IsEmpty())
-        Scan(TLinearRows{FCenterColor, OwnEdge});
+    {
+        bool AllOpaque = qAlpha(FCenterColor) == 255;
+        for (const TFigure& F : Figures)
+            for (const TVertex& V : F)
+                AllOpaque = AllOpaque && qAlpha(V.Color) == 255;
+        Scan(TLinearRows{FCenterColor, OwnEdge, AllOpaque});
+    }
     else
         Scan(TVaryingRows{Table->Factors(), FCenterColor, OwnEdge});
 
