@@ -175,11 +175,13 @@ QString GetShellFolderPath(int Csidl)
         return docs.isEmpty() ? QString() : WithSlash(docs);
     }
     case 0x1A:
-    case 0x1C: {
+    case 0x1C:
+    case 0x23: {
+        // The common data (shared by all documents, written by the program) lie in the user's
+        // data folder, like FindCommonDataFolder's; the installed files are read only.
         const QString data = XdgDataHome();
         return data.isEmpty() ? QString() : WithSlash(data);
     }
-    case 0x23:
     case 0x26:
         return GetSharedDataFolder();
     default:
@@ -197,9 +199,8 @@ QString GetAppDataFolder()
 
 bool FindCommonDataFolder(QString& Folder)
 {
-    const QString base = XdgDataHome();
-    Folder = WithSlash(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base)
-             + QLatin1String(MakerFolderName);
+    const QString base = GetShellFolderPath(0x23);
+    Folder = (base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/") : base) + QLatin1String(MakerFolderName);
     QDir().mkpath(Folder);
     return QFileInfo(Folder).isDir();
 }
