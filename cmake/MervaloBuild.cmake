@@ -9,6 +9,15 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Ninja reruns a target's moc step only when a file it saw before changes, so
+# a header that a changed glob adds (a new Q_OBJECT class) would stay without
+# its moc code. Every configure run therefore lets each moc step run once more.
+file(GLOB_RECURSE mv_autogen_stamps ${CMAKE_BINARY_DIR}/timestamp)
+list(FILTER mv_autogen_stamps INCLUDE REGEX "_autogen/timestamp$")
+if(mv_autogen_stamps)
+  file(REMOVE ${mv_autogen_stamps})
+endif()
+
 if(MV_BUILD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "MV_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")

@@ -9,6 +9,7 @@
 #include "foundation/TypedStream.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <array>

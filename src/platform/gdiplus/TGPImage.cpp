@@ -1,14 +1,13 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include <QBuffer>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QTransform>
 #include <cstring>
 
 namespace {
 
-constexpr int kMaxSide = 65535;
+constexpr int kMaxSide = TGPImageDecoder::MaxSide;
 
 float DpiOf(int dotsPerMeter)
 {
@@ -174,48 +173,27 @@ TGPBitmap::TGPBitmap(int Width, int Height, TGPPixelFormat Format)
 
 TGPBitmap::TGPBitmap(const QImage& Image, float DpiX, float DpiY) : TGPImage(Image, DpiX, DpiY) {}
 
-static std::unique_ptr<TGPBitmap> ReadBitmap(QImageReader& reader)
+std::unique_ptr<TGPBitmap> TGPBitmap::FromDecoded(TGPDecodeResult Decoded)
 {
-    auto bmp = std::make_unique<TGPBitmap>();
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide)) {
-        *bmp = TGPBitmap();
-        return bmp;
+    auto b = std::make_unique<TGPBitmap>();
+    if (!Decoded.Ok()) {
+        b->FStatus = Decoded.Status == TGPStatus::FileNotFound ? TGPStatus::FileNotFound
+                                                                : TGPStatus::UnknownImageFormat;
+        return b;
     }
-    QImage q;
-    if (!reader.read(&q) || q.isNull())
-        return bmp;
-    *bmp = TGPBitmap(q);
-    return bmp;
+    *b = TGPBitmap(Decoded.Image);
+    b->FRawFormat = Decoded.Format;
+    return b;
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromFile(const QString& FileName)
 {
-    if (!QFileInfo(FileName).isFile()) {
-        auto b = std::make_unique<TGPBitmap>();
-        b->FStatus = TGPStatus::FileNotFound;
-        return b;
-    }
-    QImageReader reader(FileName);
-    return FromReader(reader);
+    return FromDecoded(TGPImageDecoder::DecodeFile(FileName));
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromStream(QIODevice& Stream)
 {
-    QImageReader reader(&Stream);
-    return FromReader(reader);
-}
-
-std::unique_ptr<TGPBitmap> TGPBitmap::FromReader(QImageReader& Reader)
-{
-    Reader.setDecideFormatFromContent(true);
-    const QByteArray format = Reader.format();
-    auto b = ReadBitmap(Reader);
-    if (b->FImage.isNull())
-        b->FStatus = TGPStatus::UnknownImageFormat;
-    else
-        b->FRawFormat = format;
-    return b;
+    return FromDecoded(TGPImageDecoder::Decode(Stream));
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromData(const QByteArray& Data)
