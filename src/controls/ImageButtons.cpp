@@ -617,8 +617,10 @@ void TImgSpeedBtn::paintEvent(QPaintEvent*)
 
 void TImgSpeedBtn::SetAction(QAction* Action)
 {
-    if (FAction)
+    if (FAction) {
         FAction->disconnect(this);
+        disconnect(FAction);
+    }
     FAction = Action;
     if (!Action)
         return;

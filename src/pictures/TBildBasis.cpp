@@ -8,6 +8,7 @@
 #include "foundation/GdiPStuff.h"
 #include "foundation/GeometryHelpers.h"
 #include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 
 #include <QFile>
@@ -45,12 +46,28 @@ quint32 GreyMask(int level)
 
 bool SameFolder(const QString& a, const QString& b)
 {
+    // Linux folders that differ only by case are different folders.
     const auto norm = [](QString s) {
         if (!s.endsWith(QLatin1Char('/')))
             s += QLatin1Char('/');
         return s;
     };
-    return !a.isEmpty() && !b.isEmpty() && norm(a).compare(norm(b), Qt::CaseInsensitive) == 0;
+    return !a.isEmpty() && !b.isEmpty() && norm(a) == norm(b);
+}
+
+// A linked picture's name from a document names a file in its folder and
+// nothing else: no separators, no "." or "..".
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// A folder of a linked picture may not climb out of itself.
+bool IsPlainFolder(const QString& folder)
+{
+    const QStringList parts = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return !parts.contains(QLatin1String("..")) && !folder.contains(QChar(0));
 }
 
 } // namespace
@@ -183,15 +200,23 @@ bool TBildBasis::LoadStream(const QByteArray& data)
 
 int TBildBasis::LoadFile(const QString& path)
 {
+    FLoadError.clear();
     if (!QFileInfo(path).isFile())
         return 0;
     PictureSupport::TWaitCursor wait;
-    TMemBildPtr bild = MemBilder().AddFile(path);
-    if (!bild)
+    TMemBildPtr bild = MemBilder().AddFile(path, &FLoadError);
+    if (!bild) {
+        ReportLoadError(path);
         return 0;
+    }
     TakePicture(std::move(bild));
     ApplyEffects();
     return 1;
+}
+
+void TBildBasis::ReportLoadError(const QString& path)
+{
+    WriteDebugProtocol(QStringLiteral("Bild \"%1\": %2").arg(path, FLoadError));
 }
 
 bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
@@ -204,15 +229,22 @@ bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
 
 bool TBildBasis::LoadBildFile(const QString& path)
 {
+    FLoadError.clear();
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
+    QImage decoded;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.size() > MaxPictureFileBytes)
+        FLoadError = TGPImageDecoder::MsgNoPicture();
+    else if (file.open(QIODevice::ReadOnly))
+        decoded = DecodePicture(file.readAll(), &FLoadError);
+    else
+        FLoadError = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+    if (decoded.isNull()) {
+        ReportLoadError(path);
         return false;
-    const QImage decoded = DecodePicture(file.readAll());
-    if (decoded.isNull())
-        return false;
+    }
     DateiName = info.fileName();
     Verzeichnis = info.absolutePath() + QLatin1Char('/');
     if (SameFolder(Verzeichnis, PictureSupport::StandardPictureFolder()))
@@ -224,10 +256,11 @@ bool TBildBasis::LoadBildFile(const QString& path)
 
 void TBildBasis::AssignBitmap(const QImage& bitmap)
 {
-    LoadGPBitmap(bitmap);
+    // The crop belongs to the settings the processed picture is made for.
     Verzeichnis.clear();
     DateiName = QStringLiteral("(über Zwischenablage)");
     Ausschnitt = {0, 0, bitmap.width(), bitmap.height()};
+    LoadGPBitmap(bitmap);
 }
 
 bool TBildBasis::SetBitmap(const QImage* bitmap)
@@ -273,6 +306,11 @@ int TBildBasis::RefreshFromFile()
 {
     if (DateiName.isEmpty() || QuellArt != 0)
         return 0;
+    if (!IsPlainFileName(DateiName) || !IsPlainFolder(Verzeichnis)) {
+        FLoadError = QStringLiteral("Der Bildname \"%1\" ist ungültig.").arg(DateiName);
+        ReportLoadError(Verzeichnis + DateiName);
+        return 0;
+    }
     return LoadFile(GetFullPath());
 }
 
@@ -337,6 +375,7 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette)
         Image->Build();
     if (!Image->HasBitmap())
         return;
+    Image->Touch();
     if (withVignette && Vignette) {
         if (!VignetteBitmap) {
             VignetteBitmap = std::make_unique<QImage>(Image->Processed().convertToFormat(QImage::Format_ARGB32));
@@ -673,13 +712,12 @@ QString TBildBasis::GetBildName() const
 
 void TBildBasis::CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit)
 {
+    Q_UNUSED(pixelUnit);
     const int format = Streifen ? int(bfHoehe) : int(BildFormat);
     UpdateDisplayBitmap(false);
-    const QImage* picture = Bitmap ? Bitmap : StandInPicture(target, pixelUnit);
+    const QSize size = Bitmap ? Bitmap->size() : StandInSize(target);
     ZielRect = Bitmap ? TGPRectF() : target;
-    const float w = picture ? float(picture->width()) : 0;
-    const float h = picture ? float(picture->height()) : 0;
-    const TBildLayout layout = LayoutBild(format, w, h, target, hAlign, vAlign);
+    const TBildLayout layout = LayoutBild(format, float(size.width()), float(size.height()), target, hAlign, vAlign);
     ZielRect = layout.Ziel;
     if (!layout.HasQuell)
         return;
@@ -695,21 +733,26 @@ void TBildBasis::CalcDrawRects(TGPGraphics& graphics, const TGPRectF& target, in
 
 TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)
 {
-    if (!Bitmap || Bitmap->width() == 0 || Bitmap->height() == 0)
+    // A processed bitmap the cache has given up keeps its size.
+    QSize size;
+    if (Bitmap && !Bitmap->isNull())
+        size = Bitmap->size();
+    else if (Bitmap && Image)
+        size = Image->ProcessedSize();
+    if (size.width() <= 0 || size.height() <= 0)
         return TGPRectF();
-    const TBildLayout layout = LayoutBild(BildFormat, float(Bitmap->width()), float(Bitmap->height()), target, 1, 1);
+    const TBildLayout layout = LayoutBild(BildFormat, float(size.width()), float(size.height()), target, 1, 1);
     if (BildFormat != bfOriginal)
         BreitePasst = layout.BreitePasst;
     return layout.Ziel;
 }
 
-const QImage* TBildBasis::StandInPicture(const TGPRectF& target, bool pixelUnit)
+QSize TBildBasis::StandInSize(const TGPRectF& target) const
 {
     if (PreviewRendering)
-        return target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
-    const TGPRect r(int(std::lround(target.X)), int(std::lround(target.Y)), int(std::lround(target.Width)),
-                    int(std::lround(target.Height)));
-    return &MakePlaceholder(r, pixelUnit);
+        return (target.Width > target.Height ? PreviewSampleLandscape() : PreviewSamplePortrait()).size();
+    const TGPRect r = PlaceholderRect(target);
+    return QSize(std::max(r.Width, 1), std::max(r.Height, 1));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -721,10 +764,13 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
     const QImage* picture = nullptr;
     if (Bitmap && Bitmap->width() > 0 && Bitmap->height() > 0)
         picture = Bitmap;
-    else if (PreviewRendering || Eingebettet)
-        picture = StandInPicture(target, pixelUnit);
+    else if (PreviewRendering)
+        picture = target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
+    // A missing embedded picture shows the placeholder, drawn as lines and
+    // text straight into the target.
+    const bool placeholder = !picture && Eingebettet;
 
-    if (!picture) {
+    if (!picture && !placeholder) {
         if (Fuellen) {
             graphics.FillRectangle(TGPSolidBrush(ColorToARGB(FuellFarbe)), target);
             if (MitRahmen) {
@@ -737,7 +783,6 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
     }
 
     // The layout works on the picture without vignette; both have one size.
-    const TGPImage image(*picture);
     CalcDrawRects(target, hAlign, vAlign, pixelUnit);
     if (angle != 0)
         graphics.RotateTransform(-angle, TGPMatrixOrder::Prepend);
@@ -748,7 +793,10 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
         const ARGB back = AusblendenNach == 0 ? 0xFFFFFFFF : AusblendenNach == 1 ? 0xFF000000 : AusblendFarbe;
         graphics.FillRectangle(TGPSolidBrush(back), d);
     }
-    graphics.DrawImage(image, d, QuellRect);
+    if (picture)
+        graphics.DrawImage(TGPImage(*picture), d, QuellRect);
+    else
+        DrawPlaceholder(graphics, d, QuellRect, PlaceholderRect(target), pixelUnit);
     if (MitRahmen) {
         TGPRectF frame = ZielRect;
         frame.Inflate(-RahmenDicke / 2, -RahmenDicke / 2);

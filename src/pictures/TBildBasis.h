@@ -66,14 +66,19 @@ public:
 
     // ---- taking a picture (each ends with ApplyEffects)
     bool LoadStream(const QByteArray& data);
-    // 0 when the path is no regular file (nothing changes), else 1.
+    // 0 when the path is no regular file or its bytes are no picture the
+    // decoder accepts (nothing changes; LoadError says why), else 1.
     int LoadFile(const QString& path);
     bool LoadGPBitmap(const QImage& bitmap);
     // Takes a picture file: name and folder are kept (the folder cleared when
     // it is the standard picture folder), the picture decoded and stored as
     // PNG, the crop rectangle set to the whole picture. False when the file
-    // is no regular file or no picture (nothing changes then).
+    // is no regular file or no picture (nothing changes then; LoadError says
+    // why).
     bool LoadBildFile(const QString& path);
+    // The German text why the last LoadFile, LoadBildFile or refresh from a
+    // file failed; empty after success.
+    const QString& LoadError() const { return FLoadError; }
     // A pasted bitmap: no folder, the name "(über Zwischenablage)".
     void AssignBitmap(const QImage& bitmap);
     // With a value as LoadGPBitmap / LoadStream; a null value gives the
@@ -154,12 +159,16 @@ public:
     std::unique_ptr<QImage> VignetteBitmap;
 
 protected:
+    QString FLoadError;
+    // Notes a failed load in the debug protocol.
+    void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.
     void ReleasePicture();
     // Takes a new encoded picture (already counted) in place of the old one.
     void TakePicture(TMemBildPtr bild);
-    // The picture to lay out or draw when none is shown.
-    const QImage* StandInPicture(const TGPRectF& target, bool pixelUnit);
+    // Size of what is laid out when no picture is shown: the preview sample
+    // or the placeholder.
+    QSize StandInSize(const TGPRectF& target) const;
 };
 
 // Every picture object alive, in creation order (not owning).
@@ -176,6 +185,14 @@ extern bool PreviewRendering;
 // in a frame and the text "Hier fehlt Ihr Bild". Owned by the unit; replaced
 // by the next call.
 const QImage& MakePlaceholder(const TGPRect& rect, bool pixelUnit);
+// The placeholder's pixel rectangle for a target: the target rounded to
+// whole units.
+TGPRect PlaceholderRect(const TGPRectF& target);
+// Draws the part Source (in the placeholder's pixels) of the placeholder of
+// Rect's size into Dest on Graphics, as lines and text: what drawing
+// MakePlaceholder's bitmap there shows, without the bitmap.
+void DrawPlaceholder(TGPGraphics& graphics, const TGPRectF& dest, const TGPRectF& source, const TGPRect& rect,
+                     bool pixelUnit);
 // Size of the placeholder's text: in pixels for a pixel rendering, else in
 // millimetres.
 int PlaceholderFontSize(const TGPRect& rect, bool pixelUnit);

@@ -6,6 +6,7 @@
 #include "foundation/TExtDialog.h"
 #include "foundation/TypedStream.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -377,4 +378,34 @@ TEST(ImageButtons, PreferredSizeOfPictureAndCaption)
     EXPECT_EQ(Button.GetPreferredSize(), QSize(qMax(18, Text.width()), 18 + 4 + Text.height()));
     Button.SetAutoSize(true);
     EXPECT_EQ(Button.size(), Button.GetPreferredSize());
+}
+
+TEST(ImageButtons, ActionsDriveBothButtonClasses)
+{
+    QAction Action(QStringLiteral("Fett"));
+    Action.setCheckable(true);
+    Action.setProperty("ImageIndex", 12);
+    QWidget Parent;
+    TImgSpeedBtn Speed(&Parent);
+    Speed.SetGroupIndex(3);
+    Speed.SetAllowAllUp(true);
+    Speed.SetAction(&Action);
+    TImgButton Push(&Parent);
+    Push.SetAction(&Action);
+    EXPECT_EQ(Speed.EnabledIndex(), 12);
+    EXPECT_EQ(Push.DisabledIndex(), 12);
+    int Triggered = 0;
+    QObject::connect(&Action, &QAction::triggered, [&] { ++Triggered; });
+    ClickOn(&Speed);
+    EXPECT_EQ(Triggered, 1);
+    EXPECT_TRUE(Action.isChecked());
+    EXPECT_TRUE(Speed.Down());
+    Action.setChecked(false);
+    EXPECT_FALSE(Speed.Down());
+    Action.setEnabled(false);
+    EXPECT_FALSE(Speed.isEnabled());
+    EXPECT_FALSE(Push.isEnabled());
+    Action.setEnabled(true);
+    Push.click();
+    EXPECT_EQ(Triggered, 2);
 }

@@ -1,6 +1,8 @@
 // Pictures of the GDI+ layer: a raster image held as a QImage in 32-bit
 // ARGB with straight alpha (bytes blue, green, red, alpha in memory), with
-// its resolution in dots per inch. TGPBitmap adds pixel access.
+// its resolution in dots per inch. A picture made from opaque 24-bit pixels
+// (QImage::Format_RGB888) keeps them in that smaller form until something
+// works on single pixels or draws into it. TGPBitmap adds pixel access.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include <QByteArray>
@@ -10,9 +12,8 @@
 #include <memory>
 #include <vector>
 
-class QImageReader;
-
 class TGPGraphics;
+struct TGPDecodeResult;
 
 class TGPImage
 {
@@ -26,11 +27,12 @@ public:
     explicit TGPImage(const QImage& Image, float DpiX = 0, float DpiY = 0);
     virtual ~TGPImage();
 
-    // Reads a picture file; status UnknownImageFormat/FileNotFound and an
-    // empty image when it cannot be read.
     // The GDI+ pixel format that matches a QImage format.
     static TGPPixelFormat PixelFormatOf(const QImage& Image);
 
+    // Reads a picture through the program's one decoder (TGPImageDecoder);
+    // status UnknownImageFormat/FileNotFound and an empty image when it
+    // cannot be read or is beyond the decoder's limits.
     static std::unique_ptr<TGPImage> FromFile(const QString& FileName);
     static std::unique_ptr<TGPImage> FromStream(QIODevice& Stream);
     static std::unique_ptr<TGPImage> FromData(const QByteArray& Data);
@@ -54,9 +56,10 @@ public:
     // below 1 give an empty bitmap.
     std::unique_ptr<TGPImage> GetThumbnailImage(int Width, int Height) const;
 
-    // The pixels (QImage::Format_ARGB32). While a graphics draws into the
-    // picture these bring its drawing in first; the reference for writing
-    // also tells the graphics to take the changed pixels up again.
+    // The pixels (QImage::Format_ARGB32, or Format_RGB888 for a picture
+    // still held in 24 bits). While a graphics draws into the picture these
+    // bring its drawing in first; the reference for writing is always 32-bit
+    // ARGB and also tells the graphics to take the changed pixels up again.
     const QImage& GetQImage() const
     {
         SyncFromGraphics();
@@ -66,6 +69,7 @@ public:
     {
         SyncFromGraphics();
         MarkChangedForGraphics();
+        MakeARGB32();
         return FImage;
     }
     void SetQImage(const QImage& Image);
@@ -78,6 +82,8 @@ protected:
 
     void SyncFromGraphics() const;
     void MarkChangedForGraphics();
+    // Brings 24-bit pixels to 32-bit ARGB before pixels are changed.
+    void MakeARGB32();
     float FDpiX = 96;
     float FDpiY = 96;
     TGPPixelFormat FFormat = TGPPixelFormat::Format32bppARGB;
@@ -130,7 +136,7 @@ public:
     TGPStatus UnlockBits(TGPBitmapData& Data);
 
 private:
-    // The picture of a reader that decides the format from the content;
-    // UnknownImageFormat when it gives none.
-    static std::unique_ptr<TGPBitmap> FromReader(QImageReader& Reader);
+    // The bitmap of a decoder's result; UnknownImageFormat (or FileNotFound)
+    // and an empty bitmap when it failed.
+    static std::unique_ptr<TGPBitmap> FromDecoded(TGPDecodeResult Decoded);
 };
