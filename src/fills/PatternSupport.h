@@ -14,7 +14,7 @@
 // for more is cut there instead of running without end.
 inline constexpr long long MaxPatternCells = 1000000;
 // The most members a ring, star or ray fan is drawn with.
-inline constexpr int MaxRingMembers = 3600;
+inline constexpr int MaxRingMembers = 360;
 
 // A single float kept in the record as Extended.
 inline float ReadSingle(TReader& Reader)
