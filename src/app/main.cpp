@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 
 namespace {
 
@@ -120,8 +119,12 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Mervalo"));
     window.resize(1024, 700);
     window.show();
-    if (!SchemaError.isEmpty())
-        QMessageBox::critical(&window, QStringLiteral("Fehler!"), SchemaError);
+    if (!SchemaError.isEmpty()) {
+        TExtDialog Message(&window);
+        Message.DialogType = mtError;
+        Message.Info = {QStringLiteral("%s")};
+        Message.ExecuteFmtArgs(SchemaError);
+    }
     const int Result = app.exec();
 
     SaveProgramSettings();

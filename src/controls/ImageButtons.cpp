@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -255,6 +257,18 @@ void TCustomSpeedBtn::SetAllwaysOpaque(bool Value)
 void TCustomSpeedBtn::SetCaption(const QString& Value)
 {
     FCaption = Value;
+    // The caption's accelerator presses an enabled button.
+    const QKeySequence Mnemonic = QKeySequence::mnemonic(Value);
+    if (!Mnemonic.isEmpty() && !FMnemonic) {
+        FMnemonic = new QShortcut(this);
+        FMnemonic->setContext(Qt::WindowShortcut);
+        QObject::connect(FMnemonic, &QShortcut::activated, this, [this] {
+            if (isEnabled())
+                Click();
+        });
+    }
+    if (FMnemonic)
+        FMnemonic->setKey(Mnemonic);
     update();
 }
 
@@ -343,7 +357,7 @@ void TCustomSpeedBtn::RepeatTimerTick()
 {
     QTimer& Timer = SharedRepeatTimer();
     Timer.setInterval(100);
-    if (FState == bsDown && QWidget::mouseGrabber() == this) {
+    if (FState == bsDown && FDragging) {
         try {
             Click();
         } catch (...) {
@@ -603,8 +617,10 @@ void TImgSpeedBtn::paintEvent(QPaintEvent*)
 
 void TImgSpeedBtn::SetAction(QAction* Action)
 {
-    if (FAction)
+    if (FAction) {
         FAction->disconnect(this);
+        disconnect(FAction);
+    }
     FAction = Action;
     if (!Action)
         return;

@@ -15,6 +15,7 @@
 class QAction;
 class QFontMetrics;
 class QPainter;
+class QShortcut;
 class QTimer;
 #include "controls/TMyImageList.h"
 
@@ -128,6 +129,7 @@ private:
     bool FMouseInControl = false;
     bool FDragging = false;
     QString FCaption;
+    QShortcut* FMnemonic = nullptr;
 
 protected:
     TButtonState FState = bsUp;

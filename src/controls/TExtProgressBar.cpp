@@ -27,6 +27,9 @@ void TExtProgressBar::SetRange(int NewMin, int NewMax)
         throw EInvalidOperation(Format("Wert muss zwischen %d und %d liegen", 0, 65535));
     if (NewMin == FMin && NewMax == FMax)
         return;
+    // A minimum lowered below the old one also moves the position to it.
+    if (NewMin < FMin)
+        FPosition = NewMin;
     FMin = NewMin;
     FMax = NewMax;
     QProgressBar::setRange(FMin, FMax);

@@ -236,3 +236,30 @@ void TImgButton::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, &Painter, this);
     }
 }
+
+void TImgButton::SetAction(QAction* Action)
+{
+    if (FAction) {
+        FAction->disconnect(this);
+        disconnect(FAction);
+    }
+    FAction = Action;
+    if (!Action)
+        return;
+    QObject::connect(Action, &QAction::changed, this, &TImgButton::ActionChanged);
+    QObject::connect(this, &QPushButton::clicked, Action, &QAction::trigger);
+    ActionChanged();
+}
+
+void TImgButton::ActionChanged()
+{
+    if (!FAction)
+        return;
+    setEnabled(FAction->isEnabled());
+    setToolTip(FAction->toolTip());
+    setVisible(FAction->isVisible());
+    const QVariant ImageIndex = FAction->property("ImageIndex");
+    if (ImageIndex.isValid())
+        FEnabledIndex = FDisabledIndex = ImageIndex.toInt();
+    update();
+}

@@ -7,6 +7,7 @@
 #include "controls/ImageButtons.h"
 
 #include <QPointer>
+#include <QAction>
 #include <QPushButton>
 
 enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
@@ -66,6 +67,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Links an action: enabled, hint and visibility follow it, the click
+    // triggers it, its "ImageIndex" property sets both picture indexes.
+    void SetAction(QAction* Action);
+    QAction* Action() const { return FAction; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void changeEvent(QEvent* Event) override;
@@ -75,6 +81,7 @@ private:
     void UpdateCancelFilter();
     void HandleClick();
     void ListChanged() { update(); }
+    void ActionChanged();
 
     TImgButtonKind FKind = bkCustom;
     bool FLoading = false;
@@ -92,4 +99,5 @@ private:
     int FEnabledIndex = -1;
     int FDisabledIndex = -1;
     QPointer<QWidget> FFilteredWindow;
+    QPointer<QAction> FAction;
 };

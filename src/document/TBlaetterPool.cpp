@@ -1,6 +1,7 @@
 #include "document/TBlaetterPool.h"
 
 #include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,12 +135,19 @@ void TBlaetterPool::WriteTo(TWriter& writer) const
 
 TBlaetterPool& BlaetterPool()
 {
-    static TBlaetterPool* pool = [] {
-        auto* p = new TBlaetterPool;
-        CurrentBlattInfo = p->EmptyDefault();
-        return p;
+    static TBlaetterPool pool;
+    static const bool madeCurrent = [] {
+        CurrentBlattInfo = pool.EmptyDefault();
+        return true;
     }();
-    return *pool;
+    (void)madeCurrent;
+    return pool;
+}
+
+TGPGraphicsPath& SharedBlattPath()
+{
+    static TGPGraphicsPath path;
+    return path;
 }
 
 // --- file ------------------------------------------------------------------------------

@@ -84,6 +84,9 @@ private:
 // The program-wide pool, made on first use; making it sets the current
 // sheet type to its empty default.
 TBlaetterPool& BlaetterPool();
+// The path the sheet drawers build item outlines in; reset before each use.
+class TGPGraphicsPath;
+TGPGraphicsPath& SharedBlattPath();
 // The sheet type of the sheet kind shown in the main window.
 extern TBlattInfo* CurrentBlattInfo;
 // Full path of the sheet-schema file (set at start-up).

@@ -33,12 +33,16 @@ TLayoutBereich* PreviewBereich(TLayoutBlatt& layout, int kind)
 void WritePreviewPicture(TWriter& writer, int kind, TLayoutBlatt& layout, const TPreviewDrawer& draw)
 {
     TLayoutBereich* bereich = PreviewBereich(layout, kind);
-    const int width = bereich ? Round(bereich->Width / 2) : 0;
-    const int height = bereich ? Round(bereich->Height / 2) : 0;
-    if (!bereich || width < 1 || height < 1) {
+    // Sizes come from sheet types of the schema file: a damaged one must
+    // not make the picture larger than any printed item (a side of 1.6 m).
+    constexpr float maxSide = 8000;
+    auto fits = [&](float half) { return half >= 0.5f && half <= maxSide; };
+    if (!bereich || !fits(bereich->Width / 2) || !fits(bereich->Height / 2)) {
         writer.WriteBoolean(false);
         return;
     }
+    const int width = Round(bereich->Width / 2);
+    const int height = Round(bereich->Height / 2);
     TGPBitmap bitmap(width, height, TGPPixelFormat::Format16bppRGB565);
     if (bitmap.GetLastStatus() != TGPStatus::Ok) {
         writer.WriteBoolean(false);

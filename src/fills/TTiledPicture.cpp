@@ -3,26 +3,19 @@
 #include "fills/FillSupport.h"
 #include "foundation/Basics.h"
 #include "foundation/TypedStream.h"
+#include "pictures/PictureFormats.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 namespace {
 
-QImage DecodePicture(const QByteArray& Data)
+// Through the program's one decoder, so that textures obey its limits.
+QImage DecodeTile(const QByteArray& Data)
 {
-    if (Data.isEmpty())
-        return QImage();
-    QBuffer Buffer;
-    Buffer.setData(Data);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    Reader.setDecideFormatFromContent(true);
-    QImage Image = Reader.read();
+    QImage Image = DecodePicture(Data);
     if (Image.isNull())
         return Image;
     return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -36,7 +29,7 @@ TTiledPicture::~TTiledPicture() = default;
 bool TTiledPicture::MakeBrush()
 {
     FBrush.reset();
-    const QImage Image = DecodePicture(Data);
+    const QImage Image = DecodeTile(Data);
     if (Image.isNull())
         return false;
     FBrush = std::make_unique<TGPTextureBrush>(Image, TGPWrapMode::Tile);
@@ -52,7 +45,7 @@ const TGPImage* TTiledPicture::GetImage() const
 {
     if (!FImageTried) {
         FImageTried = true;
-        const QImage Image = DecodePicture(Data);
+        const QImage Image = DecodeTile(Data);
         if (!Image.isNull())
             FImage = std::make_unique<TGPImage>(Image);
     }

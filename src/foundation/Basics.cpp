@@ -1,4 +1,5 @@
 #include "foundation/Basics.h"
+#include "platform/base/Utf16.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -175,11 +176,13 @@ QString GetShellFolderPath(int Csidl)
         return docs.isEmpty() ? QString() : WithSlash(docs);
     }
     case 0x1A:
-    case 0x1C: {
+    case 0x1C:
+    case 0x23: {
+        // The common data (shared by all documents, written by the program) lie in the user's
+        // data folder, like FindCommonDataFolder's; the installed files are read only.
         const QString data = XdgDataHome();
         return data.isEmpty() ? QString() : WithSlash(data);
     }
-    case 0x23:
     case 0x26:
         return GetSharedDataFolder();
     default:
@@ -197,9 +200,8 @@ QString GetAppDataFolder()
 
 bool FindCommonDataFolder(QString& Folder)
 {
-    const QString base = XdgDataHome();
-    Folder = WithSlash(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base)
-             + QLatin1String(MakerFolderName);
+    const QString base = GetShellFolderPath(0x23);
+    Folder = (base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/") : base) + QLatin1String(MakerFolderName);
     QDir().mkpath(Folder);
     return QFileInfo(Folder).isDir();
 }
@@ -552,13 +554,7 @@ QString ReadUnicodeTextFile(const QString& FileName, qint64 MaxBytes)
     if (!f.open(QIODevice::ReadOnly) || f.size() > MaxBytes)
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden", FileName));
     const QByteArray bytes = f.readAll();
-    const qsizetype count = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
-    QString text(count, Qt::Uninitialized);
-    QChar* out = text.data();
-    const uchar* in = reinterpret_cast<const uchar*>(bytes.constData()) + 2;
-    for (qsizetype i = 0; i < count; ++i)
-        out[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
-    return text;
+    return bytes.size() < 2 ? QString() : DecodeUtf16LE(QByteArrayView(bytes).sliced(2));
 }
 
 void AddMatchingFiles(QStringList& List, const QString& Folder, const QString& Mask)

@@ -48,8 +48,9 @@ inline constexpr char MakerFolderName[] = "Varno/";
 // all missing parents).
 
 // The folder for a shell folder number of the old system: 0x05 documents,
-// 0x1A and 0x1C the user's data folder, 0x23 the shared data folder of the
-// program, 0x26 the program's installed files; empty for other numbers.
+// 0x1A and 0x1C the user's data folder, 0x23 the common data folder (the
+// user's data folder too: FindCommonDataFolder is it plus "Varno/"), 0x26
+// the program's installed files; empty for other numbers.
 QString GetShellFolderPath(int Csidl);
 // The user's data folder plus "Varno/", created every time.
 QString GetAppDataFolder();

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/TGPPen.h"
 
 #include <QBuffer>
+#include <QFile>
 
 namespace {
 
@@ -193,6 +194,19 @@ std::unique_ptr<TGPBitmap> GPBitmapFromStream(QIODevice& Stream)
 std::unique_ptr<TGPImage> GPImageFromStream(QIODevice& Stream)
 {
     return TGPImage::FromStream(Stream);
+}
+
+std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& Name, const QString& ResourceType)
+{
+    if (Name.isEmpty() || ResourceType.isEmpty() || Name.contains(QLatin1Char('/')))
+        return nullptr;
+    QFile File(QStringLiteral(":/") + ResourceType.toUpper() + QLatin1Char('/') + Name);
+    if (!File.open(QIODevice::ReadOnly))
+        return nullptr;
+    std::unique_ptr<TGPBitmap> Bitmap = GPBitmapFromStream(File);
+    if (!Bitmap || Bitmap->GetQImage().isNull())
+        return nullptr;
+    return Bitmap;
 }
 
 TVclPixelFormat GPPixelFormatToVcl(TGPPixelFormat Format)

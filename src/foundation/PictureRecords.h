@@ -74,6 +74,10 @@ std::vector<ARGB> ReadGPColorArray(TReader& Reader);
 // A bitmap read from the rest of a stream.
 std::unique_ptr<TGPBitmap> GPBitmapFromStream(QIODevice& Stream);
 std::unique_ptr<TGPImage> GPImageFromStream(QIODevice& Stream);
+// A bitmap from the program's built-in pictures: the Qt resource ":/<ResourceType>/<Name>" (for
+// example ":/BITMAP/BM_DEFBUTTONS_E" or ":/PNG/STDIMAGE22E00"), read through the one picture
+// decoder whatever its type; nullptr when there is no such resource or it is no picture.
+std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& Name, const QString& ResourceType);
 
 // Pixel formats of the platform's bitmaps, in their order there.
 enum class TVclPixelFormat { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32, Custom };

@@ -1,6 +1,8 @@
 #include "foundation/TTextPool.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QWidget>
 #include <QPalette>
 #include <QToolTip>
 #include <algorithm>
@@ -63,10 +65,40 @@ TTextPool& HintTexts()
     return *pool;
 }
 
+namespace {
+
+// Shows every widget's hint itself, so that it stays up for the hint hide
+// pause rather than the tool tip's own time.
+class THintShow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::ToolTip || !Watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(Watched);
+        const QString text = widget->toolTip();
+        if (text.isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text, widget, QRect(), HintHidePause);
+        return true;
+    }
+};
+
+} // namespace
+
 void ApplyHintSettings()
 {
     QPalette palette = QToolTip::palette();
     palette.setColor(QPalette::ToolTipBase, QColor::fromRgb(HintColorRgb));
     palette.setColor(QPalette::Window, QColor::fromRgb(HintColorRgb));
     QToolTip::setPalette(palette);
+    static THintShow* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new THintShow(qApp);
+        qApp->installEventFilter(filter);
+    }
 }

@@ -37,6 +37,6 @@ constexpr unsigned HintColorRgb = 0xFFFFE0;
 constexpr int DefaultHintHidePause = 2500;
 constexpr int HintHidePause = DefaultHintHidePause * 5;
 
-// Gives the application's tool tips the hint colour; called once at start-up
-// after the application object exists.
+// Gives the application's tool tips the hint colour and shows every hint for
+// HintHidePause; called once at start-up after the application object exists.
 void ApplyHintSettings();

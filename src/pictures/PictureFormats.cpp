@@ -3,6 +3,7 @@
 #include "pictures/PngStuff.h"
 #include "pictures/VgfStuff.h"
 #include "platform/gdiplus/TGPEncoders.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QFile>
 
@@ -59,28 +60,41 @@ const TPictureFormat* FindPictureFormat(const QString& name)
     return nullptr;
 }
 
-QImage DecodePicture(const QByteArray& data)
+QImage DecodePicture(const QByteArray& data, QString* error)
 {
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return QImage();
+    };
     if (data.isEmpty())
-        return {};
-    for (const auto& f : Formats()) {
+        return fail(TGPImageDecoder::MsgNoPicture());
+    QImage image;
+    const TPictureFormat* codec = nullptr;
+    for (const auto& f : Formats())
         if (f.Accepts && f.Decode && f.Accepts(data)) {
-            QImage image = f.Decode(data);
-            if (!image.isNull() && image.format() != QImage::Format_ARGB32)
-                image = image.convertToFormat(QImage::Format_ARGB32);
-            return image;
+            codec = &f;
+            break;
         }
+    if (codec) {
+        image = codec->Decode(data);
+        if (image.isNull())
+            return fail(TGPImageDecoder::MsgNoPicture());
+        if (!TGPImageDecoder::SizeAllowed(image.width(), image.height()))
+            return fail(TGPImageDecoder::MsgTooLarge(image.width(), image.height()));
+    } else {
+        TGPDecodeResult decoded = TGPImageDecoder::Decode(data);
+        if (!decoded.Ok())
+            return fail(decoded.Message);
+        image = std::move(decoded.Image);
     }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
+    const QSize size = image.size();
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) // no memory for the 32-bit copy
+        return fail(TGPImageDecoder::MsgTooLarge(size.width(), size.height()));
+    if (error)
+        error->clear();
     return image;
 }
 
@@ -121,6 +135,8 @@ QImage LoadPictureFile(const QString& fileName)
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
             QImage image = f.Decode(bytes);
+            if (!image.isNull() && !TGPImageDecoder::SizeAllowed(image.width(), image.height()))
+                return {};
             if (!image.isNull() && image.format() != QImage::Format_ARGB32)
                 image = image.convertToFormat(QImage::Format_ARGB32);
             return image;

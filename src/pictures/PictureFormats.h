@@ -36,9 +36,10 @@ void RegisterPictureFormat(const TPictureFormat& format);
 const TPictureFormat* FindPictureFormat(const QString& name);
 
 // Decodes encoded picture bytes: a registered format that accepts them, else
-// the platform's readers. The result is 32-bit ARGB (straight alpha), or a
-// null image when the bytes are no picture.
-QImage DecodePicture(const QByteArray& data);
+// the platform's one decoder (TGPImageDecoder), within its limits. The result
+// is 32-bit ARGB (straight alpha), or a null image when the bytes are no
+// picture or too large; Error then gets the German text why.
+QImage DecodePicture(const QByteArray& data, QString* error = nullptr);
 // Encodes a bitmap as PNG: the registered "PNG" codec when there is one,
 // else the platform's writer.
 QByteArray EncodePicturePNG(const QImage& bitmap);

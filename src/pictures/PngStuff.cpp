@@ -447,6 +447,12 @@ void TChunkIDAT::Loaded()
     const quint32 width = header->Width(), height = header->Height();
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || quint64(width) * height > kMaxPixels)
         Fail(MsgCrc());
+    // zlib packs at most about 1032 bytes into one: image data that cannot
+    // hold the rows the header promises is damaged, and nothing is allocated
+    // for it.
+    const quint64 rowLength = (quint64(depth) * width * quint64(channels) + 7) / 8 + 1;
+    if (rowLength * height > quint64(Data.size()) * 1032 + 1024)
+        Fail(MsgCrc());
     QImage bitmap(int(width), int(height), pixelBits == 24 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (bitmap.isNull())
         Fail(MsgCrc());
@@ -457,7 +463,9 @@ void TChunkIDAT::Loaded()
             palette.append(qRgb(0, 0, 0));
         bitmap.setColorTable(palette);
     }
-    image.FBitmap = bitmap;
+    // the bitmap is handed over, not shared, so that writing its rows never
+    // copies it
+    image.FBitmap = std::move(bitmap);
     image.FPixelBits = pixelBits;
     QImage& out = image.FBitmap;
 

@@ -8,6 +8,7 @@
 #include "foundation/GdiPStuff.h"
 #include "foundation/GeometryHelpers.h"
 #include "foundation/TMyGraphics.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 
 #include <QFile>
@@ -45,12 +46,28 @@ quint32 GreyMask(int level)
 
 bool SameFolder(const QString& a, const QString& b)
 {
+    // Linux folders that differ only by case are different folders.
     const auto norm = [](QString s) {
         if (!s.endsWith(QLatin1Char('/')))
             s += QLatin1Char('/');
         return s;
     };
-    return !a.isEmpty() && !b.isEmpty() && norm(a).compare(norm(b), Qt::CaseInsensitive) == 0;
+    return !a.isEmpty() && !b.isEmpty() && norm(a) == norm(b);
+}
+
+// A linked picture's name from a document names a file in its folder and
+// nothing else: no separators, no "." or "..".
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// A folder of a linked picture may not climb out of itself.
+bool IsPlainFolder(const QString& folder)
+{
+    const QStringList parts = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return !parts.contains(QLatin1String("..")) && !folder.contains(QChar(0));
 }
 
 } // namespace
@@ -183,15 +200,23 @@ bool TBildBasis::LoadStream(const QByteArray& data)
 
 int TBildBasis::LoadFile(const QString& path)
 {
+    FLoadError.clear();
     if (!QFileInfo(path).isFile())
         return 0;
     PictureSupport::TWaitCursor wait;
-    TMemBildPtr bild = MemBilder().AddFile(path);
-    if (!bild)
+    TMemBildPtr bild = MemBilder().AddFile(path, &FLoadError);
+    if (!bild) {
+        ReportLoadError(path);
         return 0;
+    }
     TakePicture(std::move(bild));
     ApplyEffects();
     return 1;
+}
+
+void TBildBasis::ReportLoadError(const QString& path)
+{
+    WriteDebugProtocol(QStringLiteral("Bild \"%1\": %2").arg(path, FLoadError));
 }
 
 bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
@@ -204,15 +229,22 @@ bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
 
 bool TBildBasis::LoadBildFile(const QString& path)
 {
+    FLoadError.clear();
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
+    QImage decoded;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.size() > MaxPictureFileBytes)
+        FLoadError = TGPImageDecoder::MsgNoPicture();
+    else if (file.open(QIODevice::ReadOnly))
+        decoded = DecodePicture(file.readAll(), &FLoadError);
+    else
+        FLoadError = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+    if (decoded.isNull()) {
+        ReportLoadError(path);
         return false;
-    const QImage decoded = DecodePicture(file.readAll());
-    if (decoded.isNull())
-        return false;
+    }
     DateiName = info.fileName();
     Verzeichnis = info.absolutePath() + QLatin1Char('/');
     if (SameFolder(Verzeichnis, PictureSupport::StandardPictureFolder()))
@@ -224,10 +256,11 @@ bool TBildBasis::LoadBildFile(const QString& path)
 
 void TBildBasis::AssignBitmap(const QImage& bitmap)
 {
-    LoadGPBitmap(bitmap);
+    // The crop belongs to the settings the processed picture is made for.
     Verzeichnis.clear();
     DateiName = QStringLiteral("(über Zwischenablage)");
     Ausschnitt = {0, 0, bitmap.width(), bitmap.height()};
+    LoadGPBitmap(bitmap);
 }
 
 bool TBildBasis::SetBitmap(const QImage* bitmap)
@@ -273,6 +306,11 @@ int TBildBasis::RefreshFromFile()
 {
     if (DateiName.isEmpty() || QuellArt != 0)
         return 0;
+    if (!IsPlainFileName(DateiName) || !IsPlainFolder(Verzeichnis)) {
+        FLoadError = QStringLiteral("Der Bildname \"%1\" ist ungültig.").arg(DateiName);
+        ReportLoadError(Verzeichnis + DateiName);
+        return 0;
+    }
     return LoadFile(GetFullPath());
 }
 

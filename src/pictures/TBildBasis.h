@@ -66,14 +66,19 @@ public:
 
     // ---- taking a picture (each ends with ApplyEffects)
     bool LoadStream(const QByteArray& data);
-    // 0 when the path is no regular file (nothing changes), else 1.
+    // 0 when the path is no regular file or its bytes are no picture the
+    // decoder accepts (nothing changes; LoadError says why), else 1.
     int LoadFile(const QString& path);
     bool LoadGPBitmap(const QImage& bitmap);
     // Takes a picture file: name and folder are kept (the folder cleared when
     // it is the standard picture folder), the picture decoded and stored as
     // PNG, the crop rectangle set to the whole picture. False when the file
-    // is no regular file or no picture (nothing changes then).
+    // is no regular file or no picture (nothing changes then; LoadError says
+    // why).
     bool LoadBildFile(const QString& path);
+    // The German text why the last LoadFile, LoadBildFile or refresh from a
+    // file failed; empty after success.
+    const QString& LoadError() const { return FLoadError; }
     // A pasted bitmap: no folder, the name "(über Zwischenablage)".
     void AssignBitmap(const QImage& bitmap);
     // With a value as LoadGPBitmap / LoadStream; a null value gives the
@@ -154,6 +159,9 @@ public:
     std::unique_ptr<QImage> VignetteBitmap;
 
 protected:
+    QString FLoadError;
+    // Notes a failed load in the debug protocol.
+    void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.
     void ReleasePicture();
     // Takes a new encoded picture (already counted) in place of the old one.

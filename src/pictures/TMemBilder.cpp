@@ -3,6 +3,8 @@
 #include "foundation/Basics.h"
 #include "foundation/TypedStream.h"
 #include "pictures/PictureFormats.h"
+#include "pictures/TBildBasis.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,13 +13,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-
-namespace {
-
-// Largest encoded picture the readers accept (a document names the size).
-constexpr qint64 MaxPictureBytes = qint64(1) << 31;
-
-} // namespace
 
 qint64 MemBildThreshold()
 {
@@ -60,7 +55,7 @@ TMemBildPtr TMemBild::CreateFromReader(TReader& reader)
     const qint64 size = reader.ReadInt64();
     const qint64 key = reader.ReadInt64();
     const qint64 count = reader.ReadInt64();
-    if (count < 0 || count > reader.Remaining() || count > MaxPictureBytes)
+    if (count < 0 || count > reader.Remaining() || count > MaxPictureFileBytes)
         throw EReadError();
     if (size != count) // a written entry always names its own byte count
         throw EReadError();
@@ -135,11 +130,13 @@ int TMemBild::AddRef()
 
 int TMemBild::Release()
 {
-    if (FRefCount == 1 && !SwapOut())
-        return -1;
-    if (FRefCount > 0)
-        --FRefCount;
-    return FRefCount;
+    if (FRefCount <= 0)
+        return FRefCount;
+    // The use ends even when the bytes cannot go to the temporary file: they
+    // stay in memory, and an unused picture is not saved with the document.
+    const bool swapped = FRefCount > 1 || SwapOut();
+    --FRefCount;
+    return swapped ? FRefCount : -1;
 }
 
 QImage TMemBild::GetBitmap() const
@@ -272,21 +269,28 @@ TMemBildPtr TMemBilder::AddStream(const QByteArray& data)
     return bild;
 }
 
-TMemBildPtr TMemBilder::AddFile(const QString& fileName)
+TMemBildPtr TMemBilder::AddFile(const QString& fileName, QString* error)
 {
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return TMemBildPtr();
+    };
     const QFileInfo info(fileName);
     if (!info.isFile())
-        return nullptr;
+        return fail(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(info.fileName()));
     QFile file(fileName);
+    if (info.size() > MaxPictureFileBytes)
+        return fail(TGPImageDecoder::MsgNoPicture());
     if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName()));
     const QByteArray bytes = file.readAll();
-    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
-        const QImage image = DecodePicture(bytes);
-        if (image.isNull())
-            return nullptr;
+    // Only bytes that decode as a picture are stored.
+    const QImage image = DecodePicture(bytes, error);
+    if (image.isNull())
+        return TMemBildPtr();
+    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
         return AddBitmap(image);
-    }
     return AddStream(bytes);
 }
 
@@ -379,11 +383,12 @@ void TMemBilder::Discard()
     FStaged.clear();
 }
 
-void TMemBilder::WriteTo(TWriter& writer)
+void TMemBilder::WriteTo(TWriter& writer, const std::function<bool(const TMemBild&)>& referenced)
 {
     Commit();
     for (const auto& b : FPool) {
-        b->WriteData(writer);
+        if (!referenced || referenced(*b))
+            b->WriteData(writer);
         if (OnWriteStep)
             OnWriteStep();
     }
@@ -398,7 +403,16 @@ TMemBilder& MemBilder()
 
 void WriteBilderPool(TWriter& writer)
 {
-    MemBilder().WriteTo(writer);
+    // Only pictures that embedded picture records refer to: a linked picture
+    // is loaded from its file and never becomes part of the document.
+    std::vector<const TMemBild*> embedded;
+    for (const TBildBasis* b : BildObjekte())
+        if (b->Eingebettet && b->MemBild)
+            embedded.push_back(b->MemBild.get());
+    std::sort(embedded.begin(), embedded.end());
+    MemBilder().WriteTo(writer, [&embedded](const TMemBild& bild) {
+        return std::binary_search(embedded.begin(), embedded.end(), &bild);
+    });
 }
 
 void ReadBilderPool(TReader& reader)

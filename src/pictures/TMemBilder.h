@@ -35,6 +35,9 @@ using TMemBildPtr = std::shared_ptr<TMemBild>;
 // 1024) x 1014 bytes, fixed when the store is created.
 qint64 MemBildThreshold();
 
+// Largest encoded picture the store takes from a file or a document.
+inline constexpr qint64 MaxPictureFileBytes = qint64(1) << 31;
+
 // The fingerprint key of encoded bytes: the eight bytes at offset 128, read
 // little-endian. Bytes beyond the end of shorter data count as 0.
 qint64 PictureKeyOf(const QByteArray& data);
@@ -71,8 +74,9 @@ public:
     // memory first. Returns the new count.
     int AddRef();
     // Gives up a use. The last use writes the bytes to the temporary file and
-    // empties the memory copy; when that file cannot be written the count
-    // stays and -1 is returned. Otherwise the new count.
+    // empties the memory copy; when that file cannot be written the bytes
+    // stay in memory, the count still goes down and -1 is returned.
+    // Otherwise the new count (-1 when there was no use).
     int Release();
 
     // The encoded bytes, from memory or read from the temporary file (the
@@ -129,9 +133,10 @@ public:
     // (RefCount 1).
     TMemBildPtr AddStream(const QByteArray& data);
     // A ".bmp" file (any case) is decoded and stored as PNG; every other file
-    // byte for byte. Only regular files are opened; null when the file cannot
-    // be read.
-    TMemBildPtr AddFile(const QString& fileName);
+    // byte for byte. Only regular files are opened, and only bytes that
+    // decode as a picture are stored; null when the file cannot be read or
+    // is no picture, with the German reason in Error.
+    TMemBildPtr AddFile(const QString& fileName, QString* error = nullptr);
     // Stores the picture encoded as PNG.
     TMemBildPtr AddBitmap(const QImage& bitmap);
     // Reads a picture reference and adds a use of the entry it names; null
@@ -160,7 +165,9 @@ public:
     // The document could not be read: its entries do not join the store.
     void Discard();
     // The entry record of every used entry in pool order, then Boolean false.
-    void WriteTo(TWriter& writer);
+    // With Referenced, only the used entries it accepts (those that embedded
+    // picture records refer to) are written.
+    void WriteTo(TWriter& writer, const std::function<bool(const TMemBild&)>& referenced = {});
 
     // Progress of the pool section, set by the shell: one step per entry
     // written, and the reader's position after each entry read.

@@ -6,9 +6,11 @@
 #include "foundation/TExtDialog.h"
 #include "foundation/TypedStream.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -336,4 +338,74 @@ TEST(TImgButton, MessageWindowUsesImageButtons)
         EXPECT_EQ(Dialog.Execute(), Expected);
     }
     SetExtDialogButtonFactory(nullptr);
+}
+
+TEST(ImageButtons, HeldSpeedButtonRepeatsWhileThePointerIsOnIt)
+{
+    QWidget Parent;
+    TImgSpeedBtn Button(&Parent);
+    Button.SetAutoRepeat(true);
+    int Clicks = 0;
+    QObject::connect(&Button, &TCustomSpeedBtn::Clicked, [&] { ++Clicks; });
+    auto Wait = [](int Ms) {
+        QElapsedTimer T;
+        T.start();
+        while (T.elapsed() < Ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    SendMouse(&Button, QEvent::MouseButtonPress);
+    Wait(250);
+    EXPECT_EQ(Clicks, 0); // the first repeat comes after 400 ms
+    Wait(500);
+    EXPECT_GE(Clicks, 2);
+    SendMouse(&Button, QEvent::MouseMove, QPoint(-30, 5)); // off the button: no clicks
+    const int Off = Clicks;
+    Wait(300);
+    EXPECT_EQ(Clicks, Off);
+    SendMouse(&Button, QEvent::MouseButtonRelease, QPoint(-30, 5));
+    EXPECT_EQ(Clicks, Off);
+}
+
+TEST(ImageButtons, PreferredSizeOfPictureAndCaption)
+{
+    TImgSpeedBtn Button;
+    Button.SetKind(bkOK);
+    Button.SetCaption(QStringLiteral("OK"));
+    const QSize Text = Button.fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::TextShowMnemonic, "OK").size();
+    EXPECT_EQ(Button.GetPreferredSize(), QSize(18 + 4 + Text.width() + 8, qMax(18, Text.height()) + 8));
+    Button.SetLayout(blGlyphTop);
+    Button.SetMargin(0);
+    EXPECT_EQ(Button.GetPreferredSize(), QSize(qMax(18, Text.width()), 18 + 4 + Text.height()));
+    Button.SetAutoSize(true);
+    EXPECT_EQ(Button.size(), Button.GetPreferredSize());
+}
+
+TEST(ImageButtons, ActionsDriveBothButtonClasses)
+{
+    QAction Action(QStringLiteral("Fett"));
+    Action.setCheckable(true);
+    Action.setProperty("ImageIndex", 12);
+    QWidget Parent;
+    TImgSpeedBtn Speed(&Parent);
+    Speed.SetGroupIndex(3);
+    Speed.SetAllowAllUp(true);
+    Speed.SetAction(&Action);
+    TImgButton Push(&Parent);
+    Push.SetAction(&Action);
+    EXPECT_EQ(Speed.EnabledIndex(), 12);
+    EXPECT_EQ(Push.DisabledIndex(), 12);
+    int Triggered = 0;
+    QObject::connect(&Action, &QAction::triggered, [&] { ++Triggered; });
+    ClickOn(&Speed);
+    EXPECT_EQ(Triggered, 1);
+    EXPECT_TRUE(Action.isChecked());
+    EXPECT_TRUE(Speed.Down());
+    Action.setChecked(false);
+    EXPECT_FALSE(Speed.Down());
+    Action.setEnabled(false);
+    EXPECT_FALSE(Speed.isEnabled());
+    EXPECT_FALSE(Push.isEnabled());
+    Action.setEnabled(true);
+    Push.click();
+    EXPECT_EQ(Triggered, 2);
 }

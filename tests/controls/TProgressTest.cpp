@@ -48,6 +48,15 @@ TEST(TExtProgressBar, RangeChecksAndPositions)
     EXPECT_EQ(bar.Position(), 110);
     bar.SetMin(150);
     EXPECT_EQ(bar.Position(), 150);
+    // Lowering the minimum moves the position to the new minimum; raising
+    // the maximum keeps it.
+    bar.SetPosition(180);
+    bar.SetMin(20);
+    EXPECT_EQ(bar.Position(), 20);
+    EXPECT_EQ(bar.value(), 20);
+    bar.SetPosition(120);
+    bar.SetRange(20, 300);
+    EXPECT_EQ(bar.Position(), 120);
 
     TExtProgressBar old(nullptr, false);
     EXPECT_EQ(MessageOf([&] { old.SetPosition(70000); }), "Wert muss zwischen 0 und 65535 liegen");

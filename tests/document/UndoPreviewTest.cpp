@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class UndoTest : public ::testing::Test
@@ -172,6 +174,13 @@ TEST(PreviewTest, SizeAreaAndPixelFormat)
     // Kinds without a preview area: Boolean False only.
     for (int kind : {-1, 7, 200})
         EXPECT_EQ(Preview(layout, kind, Backgrounds()), QByteArray(1, char(8))) << kind;
+    // So are areas of no size or of a size no item has (a damaged sheet type).
+    for (float diameter : {0.0f, -20.0f, 1e9f, std::numeric_limits<float>::quiet_NaN()}) {
+        auto label = TBlattInfo::CreateForKind(0);
+        label->Label.OuterDiameter = diameter;
+        layout.ApplyBlattInfo(*label);
+        EXPECT_EQ(Preview(layout, 0, Backgrounds()), QByteArray(1, char(8))) << diameter;
+    }
 }
 
 TEST(PreviewTest, BookletShowsPageOneShiftedLeft)

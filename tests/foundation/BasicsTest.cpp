@@ -248,7 +248,9 @@ TEST(Basics, FoldersLieBelowTheUsersDataFolder)
     EXPECT_TRUE(DocumentsFolder.endsWith("/"));
     EXPECT_EQ(ProgramName, "test_foundation");
     EXPECT_EQ(GetShellFolderPath(0x1C), xdg);
-    EXPECT_EQ(GetShellFolderPath(0x23), GetSharedDataFolder());
+    // One mapping of the common data folder: the shell folder plus the maker's folder.
+    EXPECT_EQ(GetShellFolderPath(0x23) + "Varno/", GetCommonDataFolder());
+    EXPECT_EQ(GetShellFolderPath(0x26), GetSharedDataFolder());
     EXPECT_EQ(GetShellFolderPath(0x99), "");
     int a = 1, b = 1, c = 1, d = 1;
     EXPECT_NE(GetFileVersionNumbers(ProgramFolder + ProgramName, a, b, c, d), 0);

@@ -241,3 +241,22 @@ TEST(PictureRecords, ConversionsAndPictureHolder)
     EXPECT_TRUE(Copy.IsEmpty());
     EXPECT_EQ(Copy.Width(), 0);
 }
+
+// Built-in pictures come from the program's Qt resources, one folder per
+// resource type; every type reads through the one picture decoder.
+TEST(PictureRecords, BitmapsFromResources)
+{
+    const auto bmp = LoadGPBitmapFromResource("TEST_BM.bmp", "Bitmap");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->GetWidth(), 2);
+    ARGB c = 0;
+    bmp->GetPixel(0, 0, c);
+    EXPECT_EQ(c, 0xFFFF0000u);
+    bmp->GetPixel(1, 0, c);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    const auto png = LoadGPBitmapFromResource("TEST_PNG.png", "PNG");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->GetWidth(), 13);
+    EXPECT_FALSE(LoadGPBitmapFromResource("FEHLT", "PNG"));
+    EXPECT_FALSE(LoadGPBitmapFromResource("../PNG/TEST_PNG.png", "BITMAP"));
+}

@@ -7,6 +7,8 @@
 #include "foundation/TypedStream.h"
 #include "platform/paradox/TMyTable.h"
 
+#include "PrintTestSupport.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -235,4 +237,49 @@ TEST(ProductConstants, ExceptionMessagesByClass)
     }
     ProgramTerminator = [] { QCoreApplication::exit(1); };
     FreeSharedPrinter(); // the printer tests set up their own device
+}
+
+TEST(ProductConstants, UnusablePrinterNoticeNamesPrinterAndReason)
+{
+    FreeSharedPrinter();
+    TFakePrintDevice Device;
+    Device.Names = {QStringLiteral("Büro-FAX"), QStringLiteral("Tinte")};
+    Device.Default = QStringLiteral("Büro-FAX");
+    Device.Caps[QStringLiteral("Tinte")] = TestCaps();
+    SetPrintDevice(&Device);
+
+    TExtDialog Dialog;
+    Dialog.Sound = Dialog.ModulSound = false;
+    Dialog.Info = {QStringLiteral("%s: %s")};
+    EXPECT_EQ(ShownText([&] { ReportUnusablePrinter(Dialog, false); }),
+              "Büro-FAX: Es wird empfohlen einen anderen, verfügbaren Drucker auszuwählen!\n"
+              "(Einige Funktionen des Programms könnten sonst fehlerhaft\noder überhaupt nicht funktionieren!)");
+    EXPECT_EQ(ShownText([&] { ReportUnusablePrinter(Dialog, true); }),
+              "Büro-FAX: Es wurde automatisch der Drucker \"Tinte\" ausgewählt.");
+    // The usable printer is selected now: nothing to report.
+    bool Shown = false;
+    QTimer::singleShot(0, [&] { Shown = QApplication::activeModalWidget() != nullptr; });
+    ReportUnusablePrinter(Dialog, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown);
+
+    FreeSharedPrinter();
+    Device.Names = {QStringLiteral("Büro-FAX")};
+    EXPECT_EQ(ShownText([&] { ReportUnusablePrinter(Dialog, true); }),
+              "Büro-FAX: Aus diesem Grund kann das Dialog-Fenster \"Drucker einrichten\" nicht angezeigt werden!");
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
+}
+
+TEST(ProductConstants, MoveFolderFilesEmptiesAndRemovesTheSource)
+{
+    QTemporaryDir Dir;
+    const QString Source = Dir.path() + "/alt/";
+    const QString Target = Dir.path() + "/neu/";
+    Touch(Source + "a.pvd");
+    Touch(Source + "b.txt");
+    EXPECT_TRUE(MoveFolderFiles(Source, Target));
+    EXPECT_FALSE(FolderExists(Source));
+    EXPECT_TRUE(QFile::exists(Target + "a.pvd"));
+    EXPECT_TRUE(QFile::exists(Target + "b.txt"));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,4 +246,37 @@ TEST(TExtDialog, InputQueryEnablesOkOnlyForText)
     });
     EXPECT_FALSE(ExtInputQuery(QStringLiteral("Umbenennen"), QStringLiteral("Name:"), Value));
     EXPECT_EQ(Value, "Neuer Name");
+}
+
+TEST(TExtDialog, NewStyleSymbolsAndBevel)
+{
+    ASSERT_GE(SymbolImages().size(), 40);
+    TExtDialog Dialog;
+    Dialog.Sound = Dialog.ModulSound = false;
+    Dialog.Info = {QStringLiteral("Kurz")};
+    Dialog.NewStyle = true;
+    Dialog.SymbolIndex = 3;
+    Dialog.Bevel = bsAll;
+    WhenShown([](QDialog* W) {
+        QWidget* Symbol = W->findChild<QWidget*>(QStringLiteral("Symbol"));
+        ASSERT_NE(Symbol, nullptr);
+        EXPECT_EQ(Symbol->size(), QSize(32, 32));
+        EXPECT_EQ(Symbol->pos(), QPoint(10, 8)); // a short text is centred on the symbol
+        QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+        EXPECT_EQ(Text->x(), 52);
+        EXPECT_GE(ButtonAt(W, 1)->y(), 8 + 32 + 8 + 6);
+        EXPECT_NE(W->findChild<QFrame*>(), nullptr);
+        ButtonAt(W, 1)->click();
+    });
+    EXPECT_EQ(Dialog.Execute(), 1);
+
+    // An own symbol picture takes precedence over the built-in one.
+    QImage Own(48, 40, QImage::Format_ARGB32);
+    Own.fill(Qt::red);
+    Dialog.Symbol = Own;
+    WhenShown([](QDialog* W) {
+        EXPECT_EQ(W->findChild<QWidget*>(QStringLiteral("Symbol"))->size(), QSize(48, 40));
+        ButtonAt(W, 1)->click();
+    });
+    Dialog.Execute();
 }

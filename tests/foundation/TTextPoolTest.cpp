@@ -1,6 +1,9 @@
 #include "foundation/TTextPool.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QToolTip>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(TTextPool, ResolvesHints)
@@ -37,4 +40,13 @@ TEST(TTextPool, KeepsKeysSortedWithoutRegardToCase)
     EXPECT_EQ(HintHidePause, 12500);
     ApplyHintSettings();
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0xE0));
+    // A widget's hint is shown through the program's hint step (which gives it the hide pause).
+    QWidget widget;
+    widget.setToolTip(QStringLiteral("Zeigt Hilfe an"));
+    widget.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), widget.mapToGlobal(QPoint(1, 1)));
+    EXPECT_TRUE(QApplication::sendEvent(&widget, &help));
+    EXPECT_TRUE(help.isAccepted());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Zeigt Hilfe an"));
+    QToolTip::hideText();
 }

@@ -72,7 +72,7 @@ QByteArray WritePool()
     buffer.open(QIODevice::WriteOnly);
     {
         TWriter writer(buffer);
-        WriteBilderPool(writer);
+        MemBilder().WriteTo(writer);
     }
     return bytes;
 }
@@ -165,7 +165,7 @@ TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
         QBuffer buffer(&doc);
         buffer.open(QIODevice::WriteOnly);
         TWriter writer(buffer);
-        WriteBilderPool(writer);
+        MemBilder().WriteTo(writer);
         TMemBild::WriteRef(eb.get(), writer);
         TMemBild::WriteRef(ea.get(), writer);
         TMemBild::WriteRef(nullptr, writer);

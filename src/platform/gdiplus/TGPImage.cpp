@@ -1,14 +1,13 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include <QBuffer>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QTransform>
 #include <cstring>
 
 namespace {
 
-constexpr int kMaxSide = 65535;
+constexpr int kMaxSide = TGPImageDecoder::MaxSide;
 
 float DpiOf(int dotsPerMeter)
 {
@@ -174,48 +173,27 @@ TGPBitmap::TGPBitmap(int Width, int Height, TGPPixelFormat Format)
 
 TGPBitmap::TGPBitmap(const QImage& Image, float DpiX, float DpiY) : TGPImage(Image, DpiX, DpiY) {}
 
-static std::unique_ptr<TGPBitmap> ReadBitmap(QImageReader& reader)
+std::unique_ptr<TGPBitmap> TGPBitmap::FromDecoded(TGPDecodeResult Decoded)
 {
-    auto bmp = std::make_unique<TGPBitmap>();
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide)) {
-        *bmp = TGPBitmap();
-        return bmp;
+    auto b = std::make_unique<TGPBitmap>();
+    if (!Decoded.Ok()) {
+        b->FStatus = Decoded.Status == TGPStatus::FileNotFound ? TGPStatus::FileNotFound
+                                                                : TGPStatus::UnknownImageFormat;
+        return b;
     }
-    QImage q;
-    if (!reader.read(&q) || q.isNull())
-        return bmp;
-    *bmp = TGPBitmap(q);
-    return bmp;
+    *b = TGPBitmap(Decoded.Image);
+    b->FRawFormat = Decoded.Format;
+    return b;
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromFile(const QString& FileName)
 {
-    if (!QFileInfo(FileName).isFile()) {
-        auto b = std::make_unique<TGPBitmap>();
-        b->FStatus = TGPStatus::FileNotFound;
-        return b;
-    }
-    QImageReader reader(FileName);
-    return FromReader(reader);
+    return FromDecoded(TGPImageDecoder::DecodeFile(FileName));
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromStream(QIODevice& Stream)
 {
-    QImageReader reader(&Stream);
-    return FromReader(reader);
-}
-
-std::unique_ptr<TGPBitmap> TGPBitmap::FromReader(QImageReader& Reader)
-{
-    Reader.setDecideFormatFromContent(true);
-    const QByteArray format = Reader.format();
-    auto b = ReadBitmap(Reader);
-    if (b->FImage.isNull())
-        b->FStatus = TGPStatus::UnknownImageFormat;
-    else
-        b->FRawFormat = format;
-    return b;
+    return FromDecoded(TGPImageDecoder::Decode(Stream));
 }
 
 std::unique_ptr<TGPBitmap> TGPBitmap::FromData(const QByteArray& Data)
@@ -231,13 +209,57 @@ std::unique_ptr<TGPImage> TGPBitmap::Clone() const
     return std::make_unique<TGPBitmap>(*this);
 }
 
+namespace {
+
+// The pixels as a bitmap of the given format holds them (back in 32-bit ARGB): alpha dropped by
+// the formats without it, channels cut to the format's bits, indexed formats reduced to their
+// palettes (black and white; the sixteen standard colours; up to 256 colours).
+QImage ConvertPixels(const QImage& Image, TGPPixelFormat Format)
+{
+    switch (Format) {
+    case TGPPixelFormat::Format1bppIndexed:
+        return Image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    case TGPPixelFormat::Format4bppIndexed: {
+        static const QList<QRgb> Standard16 = {
+            0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
+            0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+        return Image.convertToFormat(QImage::Format_RGB32)
+            .convertToFormat(QImage::Format_Indexed8, Standard16, Qt::ThresholdDither);
+    }
+    case TGPPixelFormat::Format8bppIndexed:
+        return Image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    case TGPPixelFormat::Format16bppRGB555: return Image.convertToFormat(QImage::Format_RGB555);
+    case TGPPixelFormat::Format16bppRGB565: return Image.convertToFormat(QImage::Format_RGB16);
+    case TGPPixelFormat::Format16bppARGB1555: {
+        QImage Out = Image.convertToFormat(QImage::Format_ARGB32);
+        for (int Y = 0; Y < Out.height(); ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Out.scanLine(Y));
+            for (int X = 0; X < Out.width(); ++X) {
+                const auto Five = [](int V) { return (V >> 3 << 3) | (V >> 5); };
+                const QRgb P = Line[X];
+                Line[X] = qRgba(Five(qRed(P)), Five(qGreen(P)), Five(qBlue(P)), qAlpha(P) >= 128 ? 255 : 0);
+            }
+        }
+        return Out;
+    }
+    case TGPPixelFormat::Format24bppRGB: return Image.convertToFormat(QImage::Format_RGB888);
+    case TGPPixelFormat::Format32bppRGB: return Image.convertToFormat(QImage::Format_RGB32);
+    case TGPPixelFormat::Format32bppPARGB: return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    case TGPPixelFormat::Format48bppRGB: return Image.convertToFormat(QImage::Format_RGBX64);
+    case TGPPixelFormat::Format64bppARGB: return Image.convertToFormat(QImage::Format_RGBA64);
+    default: return Image;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TGPBitmap> TGPBitmap::Clone(const TGPRect& Rect, TGPPixelFormat Format) const
 {
     if (Rect.X < 0 || Rect.Y < 0 || Rect.Width < 1 || Rect.Height < 1 || Rect.GetRight() > GetWidth()
         || Rect.GetBottom() > GetHeight())
         return nullptr;
-    auto b = std::make_unique<TGPBitmap>(GetQImage().copy(Rect.ToQRect()), FDpiX, FDpiY);
-    b->FFormat = Format;
+    auto b = std::make_unique<TGPBitmap>(ConvertPixels(GetQImage().copy(Rect.ToQRect()), Format), FDpiX, FDpiY);
+    b->FFormat = Format == TGPPixelFormat::Undefined ? TGPPixelFormat::Format32bppARGB : Format;
     return b;
 }
 

@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
-class QImageReader;
-
 class TGPGraphics;
+struct TGPDecodeResult;
 
 class TGPImage
 {
@@ -26,11 +25,12 @@ public:
     explicit TGPImage(const QImage& Image, float DpiX = 0, float DpiY = 0);
     virtual ~TGPImage();
 
-    // Reads a picture file; status UnknownImageFormat/FileNotFound and an
-    // empty image when it cannot be read.
     // The GDI+ pixel format that matches a QImage format.
     static TGPPixelFormat PixelFormatOf(const QImage& Image);
 
+    // Reads a picture through the program's one decoder (TGPImageDecoder);
+    // status UnknownImageFormat/FileNotFound and an empty image when it
+    // cannot be read or is beyond the decoder's limits.
     static std::unique_ptr<TGPImage> FromFile(const QString& FileName);
     static std::unique_ptr<TGPImage> FromStream(QIODevice& Stream);
     static std::unique_ptr<TGPImage> FromData(const QByteArray& Data);
@@ -130,7 +130,7 @@ public:
     TGPStatus UnlockBits(TGPBitmapData& Data);
 
 private:
-    // The picture of a reader that decides the format from the content;
-    // UnknownImageFormat when it gives none.
-    static std::unique_ptr<TGPBitmap> FromReader(QImageReader& Reader);
+    // The bitmap of a decoder's result; UnknownImageFormat (or FileNotFound)
+    // and an empty bitmap when it failed.
+    static std::unique_ptr<TGPBitmap> FromDecoded(TGPDecodeResult Decoded);
 };

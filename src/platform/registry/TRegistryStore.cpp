@@ -1,5 +1,7 @@
 #include "platform/registry/TRegistryStore.h"
 
+#include "platform/base/Utf16.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,13 +154,7 @@ bool ParseValueData(const QString& text, bool ansi, TRegValue& value)
     if (ansi && stringType) {
         // 8-bit strings become the UTF-16 form the store holds.
         const QString decoded = AnsiDecoder() ? AnsiDecoder()(data) : QString::fromLatin1(data);
-        QByteArray wide;
-        wide.reserve(decoded.size() * 2);
-        for (QChar c : decoded) {
-            wide.append(static_cast<char>(c.unicode() & 0xFF));
-            wide.append(static_cast<char>(c.unicode() >> 8));
-        }
-        value.Data = wide;
+        value.Data = EncodeUtf16LE(decoded);
     }
     return true;
 }
@@ -178,12 +174,7 @@ QString DefaultStoreFile()
 
 QByteArray RegStringData(const QString& text)
 {
-    QByteArray data;
-    data.reserve((text.size() + 1) * 2);
-    for (QChar c : text) {
-        data.append(static_cast<char>(c.unicode() & 0xFF));
-        data.append(static_cast<char>(c.unicode() >> 8));
-    }
+    QByteArray data = EncodeUtf16LE(text);
     data.append('\0');
     data.append('\0');
     return data;
@@ -191,13 +182,10 @@ QByteArray RegStringData(const QString& text)
 
 QString RegDataString(const QByteArray& data)
 {
-    QString s;
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const char16_t c = static_cast<char16_t>(static_cast<uchar>(data[i]) | (static_cast<uchar>(data[i + 1]) << 8));
-        if (c == 0)
-            break;
-        s += QChar(c);
-    }
+    QString s = DecodeUtf16LE(data);
+    const qsizetype end = s.indexOf(QChar(0));
+    if (end >= 0)
+        s.truncate(end);
     return s;
 }
 
@@ -215,8 +203,8 @@ QStringList RegDataMultiString(const QByteArray& data)
 {
     QStringList lines;
     QString current;
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const char16_t c = static_cast<char16_t>(static_cast<uchar>(data[i]) | (static_cast<uchar>(data[i + 1]) << 8));
+    for (const QChar ch : DecodeUtf16LE(data)) {
+        const char16_t c = ch.unicode();
         if (c == 0) {
             if (current.isEmpty())
                 break;
@@ -630,11 +618,7 @@ bool TRegistryStore::ImportFile(const QString& fileName)
     const QByteArray bytes = f.readAll();
     QString text;
     if (bytes.startsWith("\xff\xfe")) {
-        const qsizetype count = (bytes.size() - 2) / 2;
-        text.resize(count);
-        for (qsizetype i = 0; i < count; ++i)
-            text[i] = QChar(static_cast<char16_t>(static_cast<uchar>(bytes[2 + 2 * i])
-                                                  | (static_cast<uchar>(bytes[3 + 2 * i]) << 8)));
+        text = DecodeUtf16LE(QByteArrayView(bytes).sliced(2));
     } else if (bytes.startsWith("\xef\xbb\xbf")) {
         text = QString::fromUtf8(bytes.mid(3));
     } else {
@@ -650,12 +634,7 @@ bool WriteUtf16File(const QString& fileName, const QString& text)
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray bytes("\xff\xfe", 2);
-    bytes.reserve(2 + text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
+    const QByteArray bytes = QByteArray("\xff\xfe", 2) + EncodeUtf16LE(text);
     f.write(bytes);
     return f.commit();
 }

@@ -637,3 +637,34 @@ TEST(TGPGraphics, TrimmingCutsAtTheLongestBeginningThatFits)
     EXPECT_LE(b.Width, 200.01);
     EXPECT_GT(b.Width, 150);
 }
+
+// A part cloned into another pixel format holds the pixels as that format
+// does: no alpha without an alpha channel, channels cut to 5 and 6 bits,
+// black and white only in one bit.
+TEST(TGPBitmap, CloneConvertsToThePixelFormat)
+{
+    TGPBitmap b(4, 1);
+    const ARGB pixels[] = {0x80FF2010u, 0xFF137F21u, 0xFF606060u, 0x00FFFFFFu};
+    for (int x = 0; x < 4; ++x)
+        b.SetPixel(x, 0, pixels[x]);
+    auto at = [](const TGPBitmap& bitmap, int x) {
+        ARGB c = 0;
+        bitmap.GetPixel(x, 0, c);
+        return c;
+    };
+    auto rgb = b.Clone(TGPRect(0, 0, 4, 1), TGPPixelFormat::Format24bppRGB);
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(rgb->GetPixelFormat(), TGPPixelFormat::Format24bppRGB);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(GetAlpha(at(*rgb, x)), 255) << x;
+    auto r565 = b.Clone(TGPRect(1, 0, 1, 1), TGPPixelFormat::Format16bppRGB565);
+    EXPECT_EQ(at(*r565, 0), 0xFF107D21u); // 0x13 -> 5 bits, 0x7F -> 6 bits, 0x21 -> 5 bits
+    auto mono = b.Clone(TGPRect(0, 0, 4, 1), TGPPixelFormat::Format1bppIndexed);
+    for (int x = 0; x < 4; ++x) {
+        const ARGB c = at(*mono, x);
+        EXPECT_TRUE(c == 0xFF000000u || c == 0xFFFFFFFFu) << std::hex << c;
+    }
+    auto same = b.Clone(TGPRect(0, 0, 4, 1), TGPPixelFormat::Format32bppARGB);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(at(*same, x), pixels[x]) << x;
+}

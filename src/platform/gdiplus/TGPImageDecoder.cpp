@@ -1,0 +1,146 @@
+#include "platform/gdiplus/TGPImageDecoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <mutex>
+#include <unistd.h>
+
+namespace TGPImageDecoder {
+
+namespace {
+
+constexpr int MinAllocationMB = 256;
+
+qint64 PhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize) / (1024 * 1024);
+}
+
+int ComputeLimitMB()
+{
+    const qint64 quarter = PhysicalMemoryMB() / 4;
+    return int(std::clamp<qint64>(quarter, MinAllocationMB, MaxAllocationMB));
+}
+
+void SetLimitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(ComputeLimitMB()); });
+}
+
+TGPDecodeResult Failure(TGPStatus Status, const QString& Message)
+{
+    TGPDecodeResult r;
+    r.Status = Status;
+    r.Message = Message;
+    return r;
+}
+
+TGPDecodeResult Read(QImageReader& Reader)
+{
+    SetLimitOnce();
+    Reader.setDecideFormatFromContent(true);
+    Reader.setAutoTransform(false);
+    const QByteArray format = Reader.format();
+    if (format.isEmpty())
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    // The header's size decides before any pixel memory is taken.
+    const QSize size = Reader.size();
+    if (size.isValid() && !SizeAllowed(size.width(), size.height()))
+        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(size.width(), size.height()));
+    QImage image;
+    if (!Reader.read(&image) || image.isNull()) {
+        // The reader refuses pictures beyond the allocation limit as well.
+        if (Reader.error() == QImageReader::InvalidDataError && size.isValid()
+            && !SizeAllowed(size.width(), size.height()))
+            return Failure(TGPStatus::OutOfMemory, MsgTooLarge(size.width(), size.height()));
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    }
+    if (!SizeAllowed(image.width(), image.height()))
+        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(image.width(), image.height()));
+    TGPDecodeResult r;
+    r.Image = std::move(image);
+    r.Format = format;
+    r.Status = TGPStatus::Ok;
+    return r;
+}
+
+} // namespace
+
+int AllocationLimitMB()
+{
+    static const int limit = ComputeLimitMB();
+    SetLimitOnce();
+    return limit;
+}
+
+bool SizeAllowed(qint64 Width, qint64 Height)
+{
+    if (Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide)
+        return false;
+    return Width * Height * 4 <= qint64(AllocationLimitMB()) * 1024 * 1024;
+}
+
+TGPDecodeResult Decode(const QByteArray& Data)
+{
+    if (Data.isEmpty())
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    QBuffer buffer;
+    buffer.setData(Data);
+    buffer.open(QIODevice::ReadOnly);
+    return Decode(buffer);
+}
+
+TGPDecodeResult Decode(QIODevice& Device)
+{
+    QImageReader reader(&Device);
+    return Read(reader);
+}
+
+TGPDecodeResult DecodeFile(const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        return Failure(TGPStatus::FileNotFound, MsgNoPicture());
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(TGPStatus::FileNotFound, MsgNoPicture());
+    QImageReader reader(&file);
+    return Read(reader);
+}
+
+QSize PeekSize(const QByteArray& Data)
+{
+    if (Data.isEmpty())
+        return QSize();
+    SetLimitOnce();
+    QBuffer buffer;
+    buffer.setData(Data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format().isEmpty())
+        return QSize();
+    return reader.size();
+}
+
+QString MsgNoPicture()
+{
+    return QStringLiteral("Die Datei enthält kein lesbares Bild.");
+}
+
+QString MsgTooLarge(qint64 Width, qint64 Height)
+{
+    return QStringLiteral("Das Bild ist mit %1 × %2 Bildpunkten zu groß und kann nicht geladen werden.")
+        .arg(Width)
+        .arg(Height);
+}
+
+} // namespace TGPImageDecoder

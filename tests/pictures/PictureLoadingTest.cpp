@@ -1,0 +1,216 @@
+#include "foundation/TypedStream.h"
+#include "pictures/PictureSupport.h"
+#include "pictures/TBildBasis.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray WritePool()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(buffer);
+        WriteBilderPool(writer);
+    }
+    return bytes;
+}
+
+// The record of a linked picture (not embedded) of that folder and name.
+QByteArray LinkedRecord(const QString& folder, const QString& name)
+{
+    TBildBasis source;
+    source.Eingebettet = false;
+    source.Verzeichnis = folder;
+    source.DateiName = name;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(buffer);
+        source.WriteTo(writer, true);
+    }
+    return bytes;
+}
+
+void ReadRecord(TBildBasis& bild, const QByteArray& record)
+{
+    QBuffer buffer;
+    buffer.setData(record);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    bild.ReadFrom(reader, 27, true);
+}
+
+} // namespace
+
+TEST(PictureLoading, FilesThatAreNoPictureAreRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const QByteArray good = Encode(Solid(12, 8, qRgb(10, 200, 30)), "png");
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } refused[] = {
+        {"text.png", QByteArray("Kein Bild, nur ein Text.\n")},
+        {"empty.jpg", QByteArray()},
+        {"damaged.jpg", Encode(Solid(40, 40, qRgb(1, 2, 3)), "jpg").left(30)},
+        {"garbage.bmp", QByteArray(500, 'q')},
+    };
+    TBildBasis bild;
+    ASSERT_EQ(bild.LoadFile(WriteFile(dir.filePath("good.png"), good)), 1);
+    EXPECT_TRUE(bild.LoadError().isEmpty());
+    const TMemBildPtr before = bild.MemBild;
+    const int entries = MemBilder().GetCount();
+    for (const auto& c : refused) {
+        const QString path = WriteFile(dir.filePath(c.Name), c.Bytes);
+        EXPECT_EQ(bild.LoadFile(path), 0) << c.Name;
+        EXPECT_EQ(bild.LoadError(), TGPImageDecoder::MsgNoPicture()) << c.Name;
+        EXPECT_EQ(bild.MemBild, before) << c.Name; // nothing changes
+        EXPECT_FALSE(MemBilder().FindStream(c.Bytes)) << c.Name;
+        EXPECT_FALSE(bild.LoadBildFile(path)) << c.Name;
+        EXPECT_FALSE(bild.LoadError().isEmpty()) << c.Name;
+    }
+    EXPECT_EQ(MemBilder().GetCount(), entries);
+    EXPECT_EQ(bild.LoadFile(dir.filePath("missing.png")), 0);
+}
+
+TEST(PictureLoading, LinkedPictureNamesStayInTheirFolder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("bilder"));
+    const QString folder = dir.filePath(QStringLiteral("bilder")) + QLatin1Char('/');
+    const QByteArray secret("geheime Zugangsdaten\n");
+    WriteFile(dir.filePath(QStringLiteral("secret.txt")), secret);
+    const QByteArray secretPng = Encode(Solid(9, 9, qRgb(7, 7, 7)), "png");
+    WriteFile(dir.filePath(QStringLiteral("secret.png")), secretPng);
+    const QByteArray linked = Encode(Solid(6, 4, qRgb(250, 0, 0)), "png");
+    WriteFile(folder + QStringLiteral("linked.png"), linked);
+    WriteFile(folder + QStringLiteral("notes.png"), secret); // a text under a picture's name
+
+    const struct
+    {
+        QString Folder;
+        QString Name;
+    } refused[] = {
+        {folder, QStringLiteral("../secret.txt")},
+        {folder, QStringLiteral("../secret.png")},
+        {folder, QStringLiteral("..")},
+        {folder + QStringLiteral("../"), QStringLiteral("secret.png")},
+        {folder, dir.filePath(QStringLiteral("secret.png"))},
+        {folder, QStringLiteral("..\\secret.png")},
+        {folder, QStringLiteral("notes.png")},
+    };
+    for (const auto& c : refused) {
+        TBildBasis bild;
+        ReadRecord(bild, LinkedRecord(c.Folder, c.Name));
+        EXPECT_TRUE(bild.IsEmpty()) << c.Name.toStdString();
+        EXPECT_FALSE(bild.LoadError().isEmpty()) << c.Name.toStdString();
+        EXPECT_EQ(bild.DateiName, c.Name); // the record itself is kept
+    }
+    EXPECT_FALSE(MemBilder().FindStream(secret));
+    EXPECT_FALSE(MemBilder().FindStream(secretPng));
+
+    // A plain name in the folder loads, but a linked picture never goes into
+    // the document's picture pool; an embedded one does.
+    TBildBasis link;
+    ReadRecord(link, LinkedRecord(folder, QStringLiteral("linked.png")));
+    ASSERT_FALSE(link.IsEmpty());
+    const QByteArray embeddedBytes = Encode(Solid(5, 3, qRgb(0, 0, 250)), "png");
+    TBildBasis embedded;
+    embedded.LoadStream(embeddedBytes);
+    const QByteArray pool = WritePool();
+    EXPECT_FALSE(pool.contains(linked));
+    EXPECT_FALSE(pool.contains(secret));
+    EXPECT_TRUE(pool.contains(embeddedBytes));
+}
+
+TEST(PictureLoading, FolderOfAPictureComparesCaseExactly)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Bilder"));
+    QDir(dir.path()).mkdir(QStringLiteral("bilder"));
+    PictureSupport::SetStandardPictureFolder(dir.filePath(QStringLiteral("Bilder")));
+    const QByteArray png = Encode(Solid(4, 4, qRgb(1, 100, 1)), "png");
+    TBildBasis standard;
+    ASSERT_TRUE(standard.LoadBildFile(WriteFile(dir.filePath(QStringLiteral("Bilder/a.png")), png)));
+    EXPECT_TRUE(standard.Verzeichnis.isEmpty());
+    TBildBasis other;
+    ASSERT_TRUE(other.LoadBildFile(WriteFile(dir.filePath(QStringLiteral("bilder/a.png")), png)));
+    EXPECT_EQ(other.Verzeichnis, dir.filePath(QStringLiteral("bilder")) + QLatin1Char('/'));
+    EXPECT_EQ(other.GetFullPath(), dir.filePath(QStringLiteral("bilder/a.png")));
+    PictureSupport::SetStandardPictureFolder(QString());
+}
+
+TEST(PictureLoading, PastedBitmapIsProcessedWithItsOwnCrop)
+{
+    TBildBasis bild;
+    bild.Komplett = false;
+    bild.Graustufen = true; // processing with the crop
+    bild.Ausschnitt = {0, 0, 2, 2};
+    bild.AssignBitmap(Solid(10, 8, qRgb(90, 90, 90)));
+    bild.UpdateDisplayBitmap(false);
+    ASSERT_TRUE(bild.Bitmap);
+    EXPECT_EQ(bild.Bitmap->size(), QSize(10, 8));
+    EXPECT_EQ(bild.DateiName, QStringLiteral("(über Zwischenablage)"));
+}
+
+TEST(PictureLoading, PictureThatCannotSwapOutIsStillReleased)
+{
+    const QByteArray bytes = Encode(Solid(33, 21, qRgb(3, 1, 4)), "png");
+    // A temporary folder that is a file: nothing can be created in it.
+    QTemporaryDir dir;
+    const QString notAFolder = WriteFile(dir.filePath(QStringLiteral("file")), "x");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    TMemBildPtr bild;
+    {
+        TBildBasis holder;
+        holder.LoadStream(bytes);
+        bild = holder.MemBild;
+        ASSERT_EQ(bild->RefCount(), 1);
+    } // the last user goes; the temporary file cannot be made
+    qputenv("TMPDIR", savedTmp);
+    if (savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(bild->RefCount(), 0);
+    EXPECT_FALSE(bild->IsSwappedOut());
+    EXPECT_EQ(bild->GetData(), bytes);
+    EXPECT_FALSE(WritePool().contains(bytes)); // an unused picture is not saved
+}
