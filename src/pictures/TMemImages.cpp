@@ -3,6 +3,7 @@
 #include "foundation/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TWaitCursor.h"
 #include "foundation/Basics.h"
 #include "foundation/TPictureColorMatrix.h"
 
@@ -119,7 +120,7 @@ void TMemImage::Build()
     DropBitmap();
     if (!MemBild)
         return;
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     QImage decoded = MemBild->GetBitmap();
     if (decoded.isNull())
         return;
