@@ -179,10 +179,11 @@ void DrawPathMode(TGPGraphics& G, const TGPRectF& R, ARGB C1, ARGB C2, int Mode,
 {
     const TGPGraphicsPath Path = ShapePath(R, Mode);
     if (Mode != bfRectM) {
-        // The surround colour continues up to the rectangle's edges. An opaque one may go under the
-        // shape as well, which keeps the shape's anti-aliased edge free of seams.
+        // The surround colour continues up to the rectangle's edges. When both colours are opaque it
+        // may go under the shape as well, which keeps the shape's anti-aliased edge free of seams; a
+        // translucent colour would blend into it there instead of into what lies behind.
         TGraphicsStateSaver Outside(G);
-        if (GetAlpha(C1) != 255)
+        if (GetAlpha(C1) != 255 || GetAlpha(C2) != 255)
             G.SetClip(Path, TGPCombineMode::Exclude);
         G.FillRectangle(TGPSolidBrush(C1), R);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/PictureEffects.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/Basics.h"
 #include "foundation/TPictureColorMatrix.h"
 
 
@@ -12,6 +13,28 @@ namespace {
 // Whether the program-wide cache exists (false again after its end), so
 // that processed pictures released after the end do not reach it.
 bool CacheAlive = false;
+
+// True when every pixel of a 32-bit ARGB picture is opaque.
+bool IsOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
+qint64 DefaultBudget()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    return std::clamp<qint64>(GetTotalPhysMemMB() / 16, 64, 192) * MB;
+}
 
 template <typename T>
 int Cmp(const T& a, const T& b)
@@ -96,7 +119,14 @@ int TMemImage::Release()
 void TMemImage::DropBitmap()
 {
     FProcessed = QImage();
+    FSize = QSize();
     Bitmap = nullptr;
+}
+
+void TMemImage::Touch()
+{
+    if (CacheAlive)
+        FLastUse = ++MemImages().FClock;
 }
 
 void TMemImage::Build()
@@ -157,15 +187,47 @@ void TMemImage::Build()
         }
         MakeColorRangeTransparent(result, low, high);
     }
+    // Opaque pictures are kept in 24 bits, three bytes a pixel.
+    if (!Transparent && Deckungsgrad >= 255 && IsOpaque(result))
+        result = result.convertToFormat(QImage::Format_RGB888);
     FProcessed = std::move(result);
+    FSize = FProcessed.size();
     Bitmap = &FProcessed;
+    Touch();
+    if (CacheAlive)
+        MemImages().Trim(this);
 }
 
 // ---------------------------------------------------------------- TMemImages
 
-TMemImages::TMemImages()
+TMemImages::TMemImages() : FBudget(DefaultBudget())
 {
     CacheAlive = true;
+}
+
+qint64 TMemImages::HeldBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& e : FPool)
+        bytes += e->FProcessed.sizeInBytes();
+    return bytes;
+}
+
+void TMemImages::Trim(const TMemImage* keep)
+{
+    qint64 held = HeldBytes();
+    while (held > FBudget) {
+        TMemImage* oldest = nullptr;
+        for (const auto& e : FPool)
+            if (e.get() != keep && !e->FProcessed.isNull() && (!oldest || e->FLastUse < oldest->FLastUse))
+                oldest = e.get();
+        if (!oldest)
+            return;
+        held -= oldest->FProcessed.sizeInBytes();
+        // The size stays known; the bitmap is built again when next drawn.
+        oldest->FProcessed = QImage();
+        oldest->Bitmap = nullptr;
+    }
 }
 
 TMemImages::~TMemImages()

@@ -5,6 +5,9 @@
 #include "ShapeTestSupport.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
