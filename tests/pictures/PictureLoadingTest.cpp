@@ -279,3 +279,22 @@ TEST(PictureMemory, PlaceholderOfAHugeFieldNeedsNoBitmap)
     EXPECT_LT(qRed(centre), 220);
     EXPECT_EQ(PlaceholderRect(TGPRectF(0, 0, std::nanf(""), 1e30f)).Width, 0);
 }
+
+TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
+{
+    // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGB with alpha.
+    const struct
+    {
+        QRgb Colour;
+        char ColourType;
+    } cases[] = {{qRgb(10, 20, 30), 2}, {qRgba(10, 20, 30, 254), 6}, {qRgba(0, 0, 0, 0), 6}};
+    for (const auto& c : cases) {
+        TBildBasis bild;
+        bild.LoadGPBitmap(Solid(7, 5, c.Colour));
+        ASSERT_TRUE(bild.MemBild);
+        const QByteArray png = bild.MemBild->GetData();
+        ASSERT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(png.at(25), c.ColourType) << std::hex << c.Colour;
+        EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
+    }
+}
