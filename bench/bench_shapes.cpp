@@ -2,6 +2,7 @@
 // picker previews rendered. Goal: under 100 ms in total.
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/TGPPolygonBitmaps.h"
+#include "shapes/catalogue/CatalogueRows.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QGuiApplication>
@@ -67,6 +68,32 @@ static void BM_WarpAlongALongEdge(benchmark::State& State)
     }
 }
 BENCHMARK(BM_WarpAlongALongEdge)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Reading every row of the catalogue, as start-up does once before the
+// previews are made (part of the same 100 ms goal).
+static void BM_ParseCatalogueRows(benchmark::State& State)
+{
+    RegisterShapeCatalogue();
+    const TOutlineResolver Resolve = [](int Type, int Outline) {
+        if (Outline == 0)
+            if (const TCatalogueType* T = FindCatalogueType(Type))
+                return T->Spec;
+        if (const TCompoundType* C = FindCompoundType(Type); C && Outline >= 1 && size_t(Outline) <= C->Outlines.size())
+            return C->Outlines[size_t(Outline - 1)];
+        return TOutlineSpec();
+    };
+    const std::span<const TCatalogueEntry> Files[] = {RowsOfTypes001To020(), RowsOfTypes021To142(),
+                                                      RowsOfTypes143To219(), RowsOfTypes220To320(),
+                                                      RowsOfTypes321To411()};
+    for (auto _ : State) {
+        for (const auto& Rows : Files)
+            for (const TCatalogueEntry& E : Rows)
+                benchmark::DoNotOptimize(ParseCatalogueEntry(E, Resolve).Spec.size());
+        for (const TCompoundEntry& E : RowsOfCompoundTypes())
+            benchmark::DoNotOptimize(ParseCompoundEntry(E, Resolve).Outlines.size());
+    }
+}
+BENCHMARK(BM_ParseCatalogueRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,7 @@
 #include "pictures/TExtClipboard.h"
 
+#include "foundation/ProductConstants.h"
+
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,7 +12,7 @@ namespace {
 
 QString NamedFormat(const char* name)
 {
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(name));
+    return NamedClipboardFormat(QLatin1String(name));
 }
 
 const QMimeData* Current()

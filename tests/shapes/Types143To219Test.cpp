@@ -2,6 +2,11 @@
 // passes (CatalogueTest): what their rows state point for point.
 #include "ShapeTestSupport.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::unique_ptr<TGPExtPolygons> Shape(int Type)
@@ -13,6 +18,44 @@ std::unique_ptr<TGPExtPolygons> Shape(int Type)
 const TGPExtPolygon& First(const TGPExtPolygons& S)
 {
     return *S.Outlines.Items(0);
+}
+
+// What the catalogue states of a type: its part kinds (in one of the forms
+// the rows use), its start point, its text rectangle (x, y, width, height)
+// and its warp kind.
+struct TStated
+{
+    int Type;
+    const char* Kinds;
+    float StartX, StartY;
+    float X, Y, W, H;
+    int Warp;
+};
+
+void ExpectStated(const TStated& S)
+{
+    SCOPED_TRACE("type " + std::to_string(S.Type));
+    auto Made = Shape(S.Type);
+    ASSERT_EQ(Made->Outlines.Count(), 1);
+    const TGPExtPolygon& O = First(*Made);
+    const TKindsStated K = ParseKindsStated(S.Kinds);
+    std::vector<quint8> Kinds;
+    std::array<int, 3> Counts{0, 0, 0};
+    for (const TGPPolyBasisPart* P : O.Parts) {
+        Kinds.push_back(P->Kind());
+        ++Counts[std::min<size_t>(P->Kind(), 2)];
+    }
+    if (K.Ordered)
+        EXPECT_EQ(Kinds, K.Kinds);
+    else
+        EXPECT_EQ(Counts, K.Counts);
+    ASSERT_GT(O.Parts.Count(), 0);
+    EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, S.StartX, S.StartY, 1e-5f);
+    EXPECT_NEAR(O.TextRect.X, S.X, 1e-5f);
+    EXPECT_NEAR(O.TextRect.Y, S.Y, 1e-5f);
+    EXPECT_NEAR(O.TextRect.Width, S.W, 1e-5f);
+    EXPECT_NEAR(O.TextRect.Height, S.H, 1e-5f);
+    EXPECT_EQ(int(O.WarpKind), S.Warp);
 }
 
 } // namespace
@@ -91,4 +134,51 @@ TEST(Types143To219, DiamondKeepsItsStarFactor)
     std::unique_ptr<TGPExtPolygon> Back;
     ReadRecord(Bytes, [&](TReader& R) { Back = TGPExtPolygon::CreateFromReader(nullptr, R); });
     EXPECT_EQ(Back->StarFactor, 0.2f);
+}
+
+TEST(Types143To219, EveryTypeHasItsStatedKindsStartTextRectangleAndWarp)
+{
+    const TStated Table[] = {
+        // Triangles, block arrows and card suits.
+        {143, "3 Q", 0.5f, 0, 0.283494f, 0.375f, 0.433012f, 0.375f, 0},
+        {144, "3 Q", 1, 0.5f, 0.25f, 0.283494f, 0.375f, 0.433012f, 0},
+        {145, "3 Q", 0.5f, 1, 0.283494f, 0.25f, 0.433012f, 0.375f, 0},
+        {146, "3 Q", 0, 0.5f, 0.375f, 0.283494f, 0.375f, 0.433012f, 0},
+        {147, "3 Q", 0.5f, 0, 0.25f, 0.5f, 0.5f, 0.5f, 1},
+        {148, "3 Q", 0, 0, 0, 0.25f, 0.5f, 0.5f, 2},
+        {149, "3 Q", 0, 0, 0.25f, 0, 0.5f, 0.5f, 1},
+        {150, "3 Q", 1, 0, 0.5f, 0.25f, 0.5f, 0.5f, 2},
+        {151, "3 Q", 0, 0, 0, 0, 0.5f, 0.5f, 1},
+        {152, "3 Q", 0, 0, 0.5f, 0, 0.5f, 0.5f, 1},
+        {153, "3 Q", 0, 0, 0, 0.5f, 0.5f, 0.5f, 1},
+        {154, "3 Q", 1, 0, 0.5f, 0.5f, 0.5f, 0.5f, 1},
+        {155, "7 Q", 0, 0.5f, 0.25f, 0.25f, 0.5f, 0.75f, 0},
+        {156, "7 Q", 0.5f, 0, 0, 0.25f, 0.75f, 0.5f, 0},
+        {157, "7 Q", 0.25f, 0.5f, 0.25f, 0, 0.5f, 0.75f, 0},
+        {158, "7 Q", 0.5f, 0.25f, 0.25f, 0.25f, 0.75f, 0.5f, 0},
+        {159, "38: L 0-1, C 2-15, L 16, C 17-22, L 23, C 24, L 25, C 26-36, L 37", 0.843f, 1, 0.08f, 0.37f, 0.84f,
+         0.22f, 0},
+        {160, "29: C 0-18, L 19-21, C 22-28", 0, 0.597f, 0.08f, 0.43f, 0.84f, 0.24f, 1},
+        {161, "21: C 0-13, L 14, C 15-17, L 18, C 19-20", 0, 0.205f, 0.24f, 0.2f, 0.52f, 0.4f, 1},
+        {162, "4 Q", 0.5f, 1, 0.25f, 0.25f, 0.5f, 0.5f, 0},
+    };
+    for (const TStated& S : Table)
+        ExpectStated(S);
+}
+
+// The lists keep the order the catalogue gives, which is the order in
+// which the outline passes the parts, not the order of the numbers.
+TEST(Types143To219, EdgeListsKeepTheirStatedOrder)
+{
+    EXPECT_EQ(First(*Shape(147)).TopEdgeParts, (std::vector<qint32>{2, 0}));
+    EXPECT_EQ(First(*Shape(149)).BottomEdgeParts, (std::vector<qint32>{1, 2}));
+    EXPECT_EQ(First(*Shape(150)).LeftEdgeParts, (std::vector<qint32>{1, 2}));
+    // The block arrows and the equilateral triangles set a text rectangle but
+    // no lists.
+    for (int Type : {143, 155}) {
+        const TGPExtPolygon& O = First(*Shape(Type));
+        EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
+                    && O.LeftEdgeParts.empty())
+            << Type;
+    }
 }
