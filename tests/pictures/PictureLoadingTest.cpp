@@ -298,3 +298,36 @@ TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
         EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
     }
 }
+
+TEST(PictureLoading, LargePhotoLoadsAndShows)
+{
+    // 8000 x 6000 pixels decode to 192 MB, beyond the image readers' own
+    // default limit.
+    QTemporaryDir dir;
+    QString path;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 90, 200));
+        path = WriteFile(dir.filePath(QStringLiteral("gross.jpg")), [&] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            photo.save(&buffer, "jpg", 30);
+            return bytes;
+        }());
+    }
+    TBildBasis bild;
+    ASSERT_EQ(bild.LoadFile(path), 1) << bild.LoadError().toStdString();
+    TGPBitmap canvas(80, 60);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        bild.Draw(g, TGPRectF(0, 0, 80, 60));
+    }
+    ASSERT_TRUE(bild.Bitmap);
+    EXPECT_EQ(bild.Bitmap->size(), QSize(8000, 6000));
+    EXPECT_EQ(bild.Bitmap->format(), QImage::Format_RGB888);
+    const QRgb centre = canvas.GetQImage().pixel(40, 30);
+    EXPECT_NEAR(qRed(centre), 30, 8);
+    EXPECT_NEAR(qBlue(centre), 200, 8);
+}
