@@ -4,22 +4,6 @@
 #include "foundation/GdiPStuff.h"
 #include "foundation/TypedStream.h"
 
-TGPDashStyle PenStyleToDashStyle(int style)
-{
-    switch (style) {
-    case 1:
-        return TGPDashStyle::Dash;
-    case 2:
-        return TGPDashStyle::Dot;
-    case 3:
-        return TGPDashStyle::DashDot;
-    case 4:
-        return TGPDashStyle::DashDotDot;
-    default:
-        return TGPDashStyle::Solid;
-    }
-}
-
 TBlattLinien::TBlattLinien(int kind)
 {
     SetDefaults();

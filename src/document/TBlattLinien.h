@@ -1,15 +1,16 @@
 // The cut marks, cut lines and fold lines of one sheet kind: switches,
 // colours, pen styles, lengths and kinds, with the pens made from them.
 #pragma once
+#include "foundation/TGPExtPen.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPPen.h"
 
 class TReader;
 class TWriter;
 
-// Pen style numbers of the settings: 0 solid, 1 dash, 2 dot, 3 dash-dot,
-// 4 dash-dot-dot; anything else solid.
-TGPDashStyle PenStyleToDashStyle(int style);
+// Pen style numbers of the settings (0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot; anything else solid) become dash styles through the
+// foundation's PenStyleToDashStyle.
 
 class TBlattLinien
 {

@@ -5,6 +5,7 @@
 #include "foundation/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TWaitCursor.h"
 #include "foundation/GdiPStuff.h"
 #include "foundation/GeometryHelpers.h"
 #include "foundation/TMyGraphics.h"
@@ -192,7 +193,7 @@ void TBildBasis::TakePicture(TMemBildPtr bild)
 
 bool TBildBasis::LoadStream(const QByteArray& data)
 {
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TakePicture(MemBilder().AddStream(data));
     ApplyEffects();
     return true;
@@ -203,7 +204,7 @@ int TBildBasis::LoadFile(const QString& path)
     FLoadError.clear();
     if (!QFileInfo(path).isFile())
         return 0;
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TMemBildPtr bild = MemBilder().AddFile(path, &FLoadError);
     if (!bild) {
         ReportLoadError(path);
@@ -221,7 +222,7 @@ void TBildBasis::ReportLoadError(const QString& path)
 
 bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
 {
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TakePicture(MemBilder().AddBitmap(bitmap));
     ApplyEffects();
     return true;

@@ -1,7 +1,9 @@
 #include "pictures/TMemImages.h"
 
 #include "foundation/PictureEffects.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TWaitCursor.h"
 #include "foundation/Basics.h"
 #include "foundation/TPictureColorMatrix.h"
 
@@ -13,22 +15,6 @@ namespace {
 // Whether the program-wide cache exists (false again after its end), so
 // that processed pictures released after the end do not reach it.
 bool CacheAlive = false;
-
-// True when every pixel of a 32-bit ARGB picture is opaque.
-bool IsOpaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    if (image.format() != QImage::Format_ARGB32)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((row[x] >> 24) != 0xFF)
-                return false;
-    }
-    return true;
-}
 
 qint64 DefaultBudget()
 {
@@ -134,10 +120,14 @@ void TMemImage::Build()
     DropBitmap();
     if (!MemBild)
         return;
-    PictureSupport::TWaitCursor wait;
-    QImage decoded = MemBild->GetBitmap();
-    if (decoded.isNull())
+    TWaitCursor wait;
+    QString error;
+    QImage decoded = MemBild->GetBitmap(&error);
+    if (decoded.isNull()) {
+        // The picture object shows its missing-picture behaviour; the reason goes to the protocol.
+        WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
+    }
     QImage result;
     if (Komplett && !Graustufen && !Transparent && Rot == 0 && Gruen == 0 && Blau == 0 && Helligkeit == 0
         && Saettigung == 256 && Deckungsgrad >= 255) {
@@ -188,7 +178,7 @@ void TMemImage::Build()
         MakeColorRangeTransparent(result, low, high);
     }
     // Opaque pictures are kept in 24 bits, three bytes a pixel.
-    if (!Transparent && Deckungsgrad >= 255 && IsOpaque(result))
+    if (!Transparent && Deckungsgrad >= 255 && IsOpaquePicture(result))
         result = result.convertToFormat(QImage::Format_RGB888);
     FProcessed = std::move(result);
     FSize = FProcessed.size();

@@ -279,3 +279,55 @@ TEST(PictureMemory, PlaceholderOfAHugeFieldNeedsNoBitmap)
     EXPECT_LT(qRed(centre), 220);
     EXPECT_EQ(PlaceholderRect(TGPRectF(0, 0, std::nanf(""), 1e30f)).Width, 0);
 }
+
+TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
+{
+    // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGB with alpha.
+    const struct
+    {
+        QRgb Colour;
+        char ColourType;
+    } cases[] = {{qRgb(10, 20, 30), 2}, {qRgba(10, 20, 30, 254), 6}, {qRgba(0, 0, 0, 0), 6}};
+    for (const auto& c : cases) {
+        TBildBasis bild;
+        bild.LoadGPBitmap(Solid(7, 5, c.Colour));
+        ASSERT_TRUE(bild.MemBild);
+        const QByteArray png = bild.MemBild->GetData();
+        ASSERT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(png.at(25), c.ColourType) << std::hex << c.Colour;
+        EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
+    }
+}
+
+TEST(PictureLoading, LargePhotoLoadsAndShows)
+{
+    // 8000 x 6000 pixels decode to 192 MB, beyond the image readers' own
+    // default limit.
+    QTemporaryDir dir;
+    QString path;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 90, 200));
+        path = WriteFile(dir.filePath(QStringLiteral("gross.jpg")), [&] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            photo.save(&buffer, "jpg", 30);
+            return bytes;
+        }());
+    }
+    TBildBasis bild;
+    ASSERT_EQ(bild.LoadFile(path), 1) << bild.LoadError().toStdString();
+    TGPBitmap canvas(80, 60);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        bild.Draw(g, TGPRectF(0, 0, 80, 60));
+    }
+    ASSERT_TRUE(bild.Bitmap);
+    EXPECT_EQ(bild.Bitmap->size(), QSize(8000, 6000));
+    EXPECT_EQ(bild.Bitmap->format(), QImage::Format_RGB888);
+    const QRgb centre = canvas.GetQImage().pixel(40, 30);
+    EXPECT_NEAR(qRed(centre), 30, 8);
+    EXPECT_NEAR(qBlue(centre), 200, 8);
+}
