@@ -121,9 +121,13 @@ void TMemImage::Build()
     if (!MemBild)
         return;
     TWaitCursor wait;
-    QImage decoded = MemBild->GetBitmap();
-    if (decoded.isNull())
+    QString error;
+    QImage decoded = MemBild->GetBitmap(&error);
+    if (decoded.isNull()) {
+        // The picture object shows its missing-picture behaviour; the reason goes to the protocol.
+        WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
+    }
     QImage result;
     if (Komplett && !Graustufen && !Transparent && Rot == 0 && Gruen == 0 && Blau == 0 && Helligkeit == 0
         && Saettigung == 256 && Deckungsgrad >= 255) {

@@ -298,3 +298,76 @@ TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
         EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
     }
 }
+
+TEST(PictureLoading, LargePhotoLoadsAndShows)
+{
+    // 8000 x 6000 pixels decode to 192 MB, beyond the image readers' own
+    // default limit.
+    QTemporaryDir dir;
+    QString path;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 90, 200));
+        path = WriteFile(dir.filePath(QStringLiteral("gross.jpg")), [&] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            photo.save(&buffer, "jpg", 30);
+            return bytes;
+        }());
+    }
+    TBildBasis bild;
+    ASSERT_EQ(bild.LoadFile(path), 1) << bild.LoadError().toStdString();
+    TGPBitmap canvas(80, 60);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        bild.Draw(g, TGPRectF(0, 0, 80, 60));
+    }
+    ASSERT_TRUE(bild.Bitmap);
+    EXPECT_EQ(bild.Bitmap->size(), QSize(8000, 6000));
+    EXPECT_EQ(bild.Bitmap->format(), QImage::Format_RGB888);
+    const QRgb centre = canvas.GetQImage().pixel(40, 30);
+    EXPECT_NEAR(qRed(centre), 30, 8);
+    EXPECT_NEAR(qBlue(centre), 200, 8);
+}
+
+TEST(PictureMemory, VignetteCopiesStayWithinHalfTheBudget)
+{
+    const qint64 budget = MemImages().Budget();
+    MemImages().SetBudget(1024 * 1024);
+    {
+        std::vector<std::unique_ptr<TBildBasis>> bilder;
+        TGPBitmap canvas(60, 60);
+        const auto heldByVignettes = [&] {
+            qint64 bytes = 0;
+            for (const auto& b : bilder)
+                if (b->VignetteBitmap)
+                    bytes += b->VignetteBitmap->sizeInBytes();
+            return bytes;
+        };
+        for (int i = 0; i < 4; ++i) {
+            auto b = std::make_unique<TBildBasis>();
+            b->LoadGPBitmap(Solid(300, 300, qRgb(200, 20 * i, 0)));
+            b->BildFormat = bfAusfuellend;
+            b->Vignette = true;
+            b->SetDeckung(100);
+            b->SetTransparenz(100);
+            TMyGraphics g(&canvas);
+            b->Draw(g, TGPRectF(0, 0, 60, 60));
+            bilder.push_back(std::move(b));
+            EXPECT_LE(heldByVignettes(), MemImages().Budget() / 2);
+        }
+        // The first copy was given up and is made again for its next drawing.
+        ASSERT_TRUE(bilder.front()->VignetteBitmap);
+        EXPECT_TRUE(bilder.front()->VignetteBitmap->isNull());
+        {
+            TMyGraphics g(&canvas);
+            g.Clear(0xFFFFFFFF);
+            bilder.front()->Draw(g, TGPRectF(0, 0, 60, 60));
+        }
+        EXPECT_FALSE(bilder.front()->VignetteBitmap->isNull());
+        EXPECT_EQ(canvas.GetQImage().pixel(30, 30), qRgb(200, 0, 0));
+    }
+    MemImages().SetBudget(budget);
+}
