@@ -36,11 +36,12 @@ QImage DecodeTile(const QByteArray& Data, QSizeF& Scale)
     return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The tiles that hold decoded pictures now.
+// The tiles that hold decoded pictures now. Never freed: the catalogues'
+// tiles leave it when the catalogues end, after the program's other statics.
 std::vector<const TTiledPicture*>& Decoded()
 {
-    static std::vector<const TTiledPicture*> List;
-    return List;
+    static auto* List = new std::vector<const TTiledPicture*>;
+    return *List;
 }
 
 quint64& Clock()

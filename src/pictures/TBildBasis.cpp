@@ -39,6 +39,36 @@ TVignetteMaskPainter& MaskPainter()
 }
 
 
+quint64& VignetteClock()
+{
+    static quint64 clock = 0;
+    return clock;
+}
+
+// The vignette copies of all picture objects together stay within half the
+// processed-picture budget: the copies drawn longest ago are given up (made
+// again when next drawn). The QImage objects stay, so that a shown Bitmap
+// pointer never dangles.
+void TrimVignettes(const TBildBasis* keep)
+{
+    const qint64 budget = MemImages().Budget() / 2;
+    qint64 held = 0;
+    for (const TBildBasis* b : ObjectList())
+        if (b->VignetteBitmap)
+            held += b->VignetteBitmap->sizeInBytes();
+    while (held > budget) {
+        TBildBasis* oldest = nullptr;
+        for (TBildBasis* b : ObjectList())
+            if (b != keep && b->VignetteBitmap && !b->VignetteBitmap->isNull()
+                && (!oldest || b->VignetteUse() < oldest->VignetteUse()))
+                oldest = b;
+        if (!oldest)
+            return;
+        held -= oldest->VignetteBitmap->sizeInBytes();
+        *oldest->VignetteBitmap = QImage();
+    }
+}
+
 quint32 GreyMask(int level)
 {
     const quint32 v = quint32(std::clamp(level, 0, 255));
@@ -378,9 +408,13 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette)
         return;
     Image->Touch();
     if (withVignette && Vignette) {
-        if (!VignetteBitmap) {
+        if (!VignetteBitmap || VignetteBitmap->isNull()) {
             VignetteBitmap = std::make_unique<QImage>(Image->Processed().convertToFormat(QImage::Format_ARGB32));
             ApplyVignette(*VignetteBitmap);
+            FVignetteUse = ++VignetteClock();
+            TrimVignettes(this);
+        } else {
+            FVignetteUse = ++VignetteClock();
         }
         Bitmap = VignetteBitmap.get();
     } else {

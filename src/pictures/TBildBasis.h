@@ -156,10 +156,16 @@ public:
     QString DateiName;
     bool Eingebettet = true;
     TMemImagePtr Image;
+    // The processed picture with the vignette applied; its pixels may be
+    // given up (a null image) when the copies of all objects exceed their
+    // budget, and are made again when next shown.
     std::unique_ptr<QImage> VignetteBitmap;
+    // When the vignette copy was last shown (an ever-growing count).
+    quint64 VignetteUse() const { return FVignetteUse; }
 
 protected:
     QString FLoadError;
+    quint64 FVignetteUse = 0;
     // Notes a failed load in the debug protocol.
     void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.

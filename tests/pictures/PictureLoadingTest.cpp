@@ -331,3 +331,43 @@ TEST(PictureLoading, LargePhotoLoadsAndShows)
     EXPECT_NEAR(qRed(centre), 30, 8);
     EXPECT_NEAR(qBlue(centre), 200, 8);
 }
+
+TEST(PictureMemory, VignetteCopiesStayWithinHalfTheBudget)
+{
+    const qint64 budget = MemImages().Budget();
+    MemImages().SetBudget(1024 * 1024);
+    {
+        std::vector<std::unique_ptr<TBildBasis>> bilder;
+        TGPBitmap canvas(60, 60);
+        const auto heldByVignettes = [&] {
+            qint64 bytes = 0;
+            for (const auto& b : bilder)
+                if (b->VignetteBitmap)
+                    bytes += b->VignetteBitmap->sizeInBytes();
+            return bytes;
+        };
+        for (int i = 0; i < 4; ++i) {
+            auto b = std::make_unique<TBildBasis>();
+            b->LoadGPBitmap(Solid(300, 300, qRgb(200, 20 * i, 0)));
+            b->BildFormat = bfAusfuellend;
+            b->Vignette = true;
+            b->SetDeckung(100);
+            b->SetTransparenz(100);
+            TMyGraphics g(&canvas);
+            b->Draw(g, TGPRectF(0, 0, 60, 60));
+            bilder.push_back(std::move(b));
+            EXPECT_LE(heldByVignettes(), MemImages().Budget() / 2);
+        }
+        // The first copy was given up and is made again for its next drawing.
+        ASSERT_TRUE(bilder.front()->VignetteBitmap);
+        EXPECT_TRUE(bilder.front()->VignetteBitmap->isNull());
+        {
+            TMyGraphics g(&canvas);
+            g.Clear(0xFFFFFFFF);
+            bilder.front()->Draw(g, TGPRectF(0, 0, 60, 60));
+        }
+        EXPECT_FALSE(bilder.front()->VignetteBitmap->isNull());
+        EXPECT_EQ(canvas.GetQImage().pixel(30, 30), qRgb(200, 0, 0));
+    }
+    MemImages().SetBudget(budget);
+}

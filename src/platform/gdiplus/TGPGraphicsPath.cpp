@@ -524,6 +524,12 @@ double SignedPolygonArea(const QPolygonF& Polygon)
 QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
 {
     const QList<QPolygonF> polys = Area.simplified().toSubpathPolygons();
+    // A polygon can only hold a point inside its bounds: the bounds are
+    // tested first, so that many small outlines (a text) stay fast.
+    std::vector<QRectF> bounds;
+    bounds.reserve(size_t(polys.size()));
+    for (const QPolygonF& poly : polys)
+        bounds.push_back(poly.boundingRect());
     QList<QPolygonF> result;
     for (qsizetype i = 0; i < polys.size(); ++i) {
         QPolygonF poly = polys[i];
@@ -532,9 +538,13 @@ QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoin
         if (poly.size() < 3)
             continue;
         int depth = 0;
-        for (qsizetype j = 0; j < polys.size(); ++j)
-            if (j != i && polys[j].containsPoint(poly.front(), Qt::OddEvenFill))
+        const QPointF probe = poly.front();
+        for (qsizetype j = 0; j < polys.size(); ++j) {
+            const QRectF& b = bounds[size_t(j)];
+            if (j != i && probe.x() >= b.left() && probe.x() <= b.right() && probe.y() >= b.top()
+                && probe.y() <= b.bottom() && polys[j].containsPoint(probe, Qt::OddEvenFill))
                 ++depth;
+        }
         const bool outer = depth % 2 == 0;
         if ((SignedPolygonArea(poly) > 0) != outer)
             std::reverse(poly.begin(), poly.end());
