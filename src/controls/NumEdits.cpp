@@ -177,8 +177,11 @@ void TCustomNumEdit::keyReleaseEvent(QKeyEvent* Event)
 void TCustomNumEdit::focusInEvent(QFocusEvent* Event)
 {
     QLineEdit::focusInEvent(Event);
-    if (!LeavesControl(Event))
+    // Entered once until it is left: the window becoming active again is
+    // no new entering.
+    if (FEntered)
         return;
+    FEntered = true;
     if (OnEnter)
         OnEnter(this);
     if (FAutoSelect)
@@ -188,8 +191,10 @@ void TCustomNumEdit::focusInEvent(QFocusEvent* Event)
 void TCustomNumEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
-    if (LeavesControl(Event))
+    if (LeavesControl(Event) && FEntered) {
+        FEntered = false;
         DoExitEdit();
+    }
 }
 
 void TCustomNumEdit::DoExitEdit()

@@ -63,7 +63,13 @@ public:
     void DoExitEdit();
     // The platform's own handling of losing the focus, without the exit
     // handling (for a spin control that swallows the leaving).
-    void PlatformFocusOut(QFocusEvent* Event) { QLineEdit::focusOutEvent(Event); }
+    void PlatformFocusOut(QFocusEvent* Event)
+    {
+        FEntered = false;
+        QLineEdit::focusOutEvent(Event);
+    }
+    // Between the entering and the leaving of the edit.
+    bool Entered() const { return FEntered; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnEnter;
@@ -120,6 +126,7 @@ private:
     bool FWantTabs = false;
     int FMaxLength = 0;
     bool FPressedInside = false;
+    bool FEntered = false;
 };
 
 class TNumEdit : public TCustomNumEdit

@@ -545,15 +545,13 @@ bool TCustomUpDown::eventFilter(QObject* Watched, QEvent* Event)
             }
         }
         break;
-    case QEvent::FocusIn: {
-        auto* Focus = static_cast<QFocusEvent*>(Event);
-        if (Focus->reason() != Qt::ActiveWindowFocusReason && Focus->reason() != Qt::PopupFocusReason)
-            FFocused = true;
+    case QEvent::FocusIn:
+        FFocused = true;
         break;
-    }
     case QEvent::FocusOut: {
         auto* Focus = static_cast<QFocusEvent*>(Event);
-        if (Focus->reason() == Qt::ActiveWindowFocusReason || Focus->reason() == Qt::PopupFocusReason)
+        // Another window becoming active or a popup menu do not leave.
+        if (Focus->reason() == Qt::ActiveWindowFocusReason || Focus->reason() == Qt::PopupFocusReason || !FFocused)
             break;
         FFocused = false;
         return HandleExit(Focus);
