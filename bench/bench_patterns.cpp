@@ -77,6 +77,19 @@ void BM_Pattern(benchmark::State& State)
 }
 BENCHMARK(BM_Pattern)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
+// Stripes at 0, 45 and 90 degrees, with the default gradient paint and
+// with a plain colour.
+void BM_StripesAngle(benchmark::State& State)
+{
+    TPatternStripes Stripes;
+    Stripes.Angle = float(State.range(0));
+    if (State.range(1) != 0)
+        Stripes.GetStripe(0)->Paint = TPatternFill::CreateColor(0xFF0000FF);
+    State.SetLabel(State.range(1) != 0 ? "Farbe" : "Verlauf");
+    FillPage(State, Stripes);
+}
+BENCHMARK(BM_StripesAngle)->ArgsProduct({{0, 45, 90}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Building the thread tile, which happens when the pattern is made or read.
 void BM_ThreadTile(benchmark::State& State)
 {

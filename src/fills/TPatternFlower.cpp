@@ -11,6 +11,7 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------- TPatternRing
 
@@ -60,6 +61,9 @@ float TPatternRing::MemberAngle(int K) const
 
 int TPatternRing::DrawnMembers() const
 {
+    // An angle that is no number turns nothing anywhere.
+    if (!std::isfinite(StartAngle))
+        return 0;
     return std::clamp(RingCount, 0, MaxRingMembers);
 }
 

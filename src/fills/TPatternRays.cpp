@@ -109,6 +109,15 @@ int TPatternRays::DrawnRays() const
     return std::clamp(RayCount, 0, MaxRingMembers);
 }
 
+bool TPatternRays::Drawable(const TGPRectF& Rect) const
+{
+    // Sizes and places that are no numbers give no figure.
+    for (float V : {CentreSize, CentreX, CentreY, LineWidth, RayWidth, RayStart, RayEnd})
+        if (!std::isfinite(V))
+            return false;
+    return IsPositive(Rect.Width) && IsPositive(Rect.Height);
+}
+
 TGPPointF TPatternRays::Centre(const TGPRectF& R) const
 {
     return TGPPointF(R.X + R.Width * CentreX, R.Y + R.Height * CentreY);
@@ -256,7 +265,7 @@ TGPPointF TPatternRays::BarCorner(const TGeometry& Geo, int Index) const
 
 void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
 {
-    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+    if (!Drawable(Rect))
         return;
     const TGeometry Geo = Geometry(Rect);
     const TGPPointF& C = Geo.C;
@@ -314,7 +323,7 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
 
 void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic& Fill)
 {
-    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+    if (!Drawable(Rect))
         return;
     const TGeometry Geo = Geometry(Rect);
     const TGPPointF& C = Geo.C;

@@ -36,6 +36,8 @@ public:
     TGPPointF ExitPoint(const TGPRectF& Rect, double Angle) const;
     // Rays that are drawn: none below 1, at most MaxRingMembers.
     int DrawnRays() const;
+    // Whether the settings give a figure in Rect.
+    bool Drawable(const TGPRectF& Rect) const;
 
     float CentreSize = 0;
     std::unique_ptr<TPatternFill> CentrePaint;

@@ -9,6 +9,7 @@
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 TPatternStar::TPatternStar() : TPatternRepeat(ptStar, true), Paint(std::make_unique<TPatternFill>()) {}
@@ -111,7 +112,8 @@ void TPatternStar::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
 {
     // Fewer than one corner has no angle step; more than a fan can show are
     // not drawn.
-    if (Corners < 1 || Corners > MaxRingMembers)
+    if (Corners < 1 || Corners > MaxRingMembers || !std::isfinite(Radius) || !std::isfinite(Concavity) ||
+        !std::isfinite(Rotation))
         return;
     const double A = 360.0 / Corners;
     double T = -(double(Rotation) + 90);

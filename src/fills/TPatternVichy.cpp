@@ -85,7 +85,7 @@ void TPatternWoven::PrepareTexture()
 
 void TPatternWoven::Draw(TGPGraphics& G, const TGPRectF& Rect)
 {
-    if (!FTexture)
+    if (!FTexture || !std::isfinite(Angle))
         return;
     TGraphicsStateSaver State(G);
     TGPRectF Area = Rect;

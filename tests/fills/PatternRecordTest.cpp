@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -406,6 +407,10 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
              });
          },
          false},
+        {"star turned by no number",
+         [] { return With<TPatternStar>([](auto& P) { P.Rotation = std::numeric_limits<float>::quiet_NaN(); }); }, true},
+        {"rays placed at no number",
+         [] { return With<TPatternRays>([](auto& P) { P.CentreX = std::numeric_limits<float>::quiet_NaN(); }); }, true},
         {"rays without rays", [] { return With<TPatternRays>([](auto& P) { P.RayCount = 0; }); }, true},
         {"rays with a negative count", [] { return With<TPatternRays>([](auto& P) { P.RayCount = -3; }); }, true},
         {"stripes of no width and no gap",
