@@ -1,4 +1,5 @@
 #include "document/FeldFactory.h"
+#include "document/TFeldStrichcode.h"
 
 #include "document/TFeldBasis.h"
 #include "foundation/ContentVersion.h"
@@ -29,6 +30,9 @@ TFeldCreator RegisterFeldKind(int kind, TFeldCreator creator)
 
 void RegisterStandardFeldKinds()
 {
+    RegisterFeldKind(ftStrichcode, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
+    });
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

@@ -1,5 +1,6 @@
 #include "fills/FillsStartup.h"
 
+#include "fills/PatternKinds.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
@@ -24,6 +25,7 @@ void InitFills()
     Textures();
     Strukturen();
     RegisterVignettePainter();
+    RegisterStandardPatternKinds();
 }
 
 void LoadFillCatalogues(const QString& TextureFolder, const QString& StructureFolder)

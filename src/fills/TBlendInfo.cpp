@@ -7,14 +7,15 @@
 #include "foundation/TypedStream.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPFanBrush.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
-#include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QPaintEngine>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -179,10 +180,11 @@ void DrawPathMode(TGPGraphics& G, const TGPRectF& R, ARGB C1, ARGB C2, int Mode,
 {
     const TGPGraphicsPath Path = ShapePath(R, Mode);
     if (Mode != bfRectM) {
-        // The surround colour continues up to the rectangle's edges. An opaque one may go under the
-        // shape as well, which keeps the shape's anti-aliased edge free of seams.
+        // The surround colour continues up to the rectangle's edges. When both colours are opaque it
+        // may go under the shape as well, which keeps the shape's anti-aliased edge free of seams; a
+        // translucent colour would blend into it there instead of into what lies behind.
         TGraphicsStateSaver Outside(G);
-        if (GetAlpha(C1) != 255)
+        if (GetAlpha(C1) != 255 || GetAlpha(C2) != 255)
             G.SetClip(Path, TGPCombineMode::Exclude);
         G.FillRectangle(TGPSolidBrush(C1), R);
     }
@@ -226,87 +228,22 @@ quint8 InterpolateChannel(ARGB From, ARGB To, int Shift, int I)
     return quint8(Round(A + I * (B - A) / 128.0));
 }
 
-// The fan of the conical painter computed pixel by pixel on a raster surface: each device pixel
-// takes the colour of the triangle its centre lies in. Translucent triangles filled one by one
-// cost a blending pass each; this blends each row once. The rows are made in bands through one
-// buffer that stays for the next fan. False when the surface is no raster surface or the world
-// is turned.
+// The fan of the conical painter computed pixel by pixel on a raster surface (the platform's fan
+// brush): translucent triangles filled one by one cost a blending pass each. False when the surface
+// is no raster surface or the world is turned, where the triangles are drawn.
 bool ConicAsPicture(TGPGraphics& G, const ARGB (&Table)[129], const TGPPointF& C, double R)
 {
     QPainter* Painter = G.GetPainter();
     if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Raster)
         return false;
-    const QTransform ToDevice = G.WorldToDevice();
-    bool Invertible = false;
-    const QTransform ToWorld = ToDevice.inverted(&Invertible);
-    if (!Invertible || ToDevice.type() > QTransform::TxScale)
+    if (G.WorldToDevice().type() > QTransform::TxScale)
         return false;
     const TGPRectF Visible = G.GetVisibleClipBounds();
     if (Visible.IsEmptyArea())
         return true;
-    const QRect Device = ToDevice.mapRect(Visible.ToQRectF()).toAlignedRect().intersected(
-        QRect(0, 0, Painter->device()->width(), Painter->device()->height()));
-    if (Device.isEmpty())
-        return true;
-
-    constexpr qint64 BandPixels = 1 << 20;
-    const int BandRows = int(std::clamp<qint64>(BandPixels / Device.width(), 1, Device.height()));
-    static QImage Buffer;
-    if (Buffer.width() != Device.width() || Buffer.height() < BandRows)
-        Buffer = QImage(Device.width(), BandRows, QImage::Format_ARGB32_Premultiplied);
-    if (Buffer.isNull())
-        return false;
-
-    QRgb Premultiplied[129];
-    for (int I = 0; I <= 128; ++I)
-        Premultiplied[I] = qPremultiply(Table[I]);
-    // The triangle k of either half spans the angles (k - 1) * pi / 128 to k * pi / 128 from the
-    // right of the centre, that is the horizontal offsets from Dy * cot(k * pi / 128) up to
-    // Dy * cot((k - 1) * pi / 128) at the distance Dy from the centre line; nothing lies beyond
-    // the radius.
-    static const std::array<double, 129> Cot = [] {
-        std::array<double, 129> T{};
-        for (int K = 1; K < 128; ++K)
-            T[size_t(K)] = 1 / std::tan(K * std::numbers::pi / 128);
-        return T;
-    }();
-    const double R2 = R * R;
-    for (int Top = 0; Top < Device.height(); Top += BandRows) {
-        const int Rows = std::min(BandRows, Device.height() - Top);
-        for (int Y = 0; Y < Rows; ++Y) {
-            QRgb* Line = reinterpret_cast<QRgb*>(Buffer.scanLine(Y));
-            const double DeviceY = Device.top() + Top + Y + 0.5;
-            const QPointF Start = ToWorld.map(QPointF(Device.left() + 0.5, DeviceY));
-            const QPointF Next = ToWorld.map(QPointF(Device.left() + 1.5, DeviceY));
-            const double DX = Next.x() - Start.x();
-            const double Dy = std::abs(Start.y() - C.Y);
-            // Lower and upper bound of the offsets of triangle K.
-            const auto Low = [&](int K) { return K >= 128 ? -HUGE_VAL : Dy * Cot[size_t(K)]; };
-            const auto High = [&](int K) { return K <= 1 ? HUGE_VAL : Dy * Cot[size_t(K - 1)]; };
-            double Dx = Start.x() - C.X;
-            int K = std::clamp(int(std::ceil(std::atan2(Dy, Dx) * 128 / std::numbers::pi)), 1, 128);
-            for (int X = 0; X < Device.width(); ++X, Dx += DX) {
-                if (Dx * Dx + Dy * Dy > R2) {
-                    Line[X] = 0;
-                    continue;
-                }
-                if (Dy == 0) {
-                    Line[X] = Premultiplied[Dx < 0 ? 128 : 0];
-                    continue;
-                }
-                while (K < 128 && Dx < Low(K))
-                    ++K;
-                while (K > 1 && Dx >= High(K))
-                    --K;
-                Line[X] = Premultiplied[K];
-            }
-        }
-        const QRectF Band(Device.left(), Device.top() + Top, Device.width(), Rows);
-        // The brush shares the buffer only while it fills: the next band writes into it again.
-        TGPTextureBrush Brush(Buffer, TGPWrapMode::Clamp);
-        Brush.SetTransform(TGPMatrix::FromQTransform(QTransform::fromTranslate(Band.left(), Band.top()) * ToWorld));
-        G.FillRectangle(Brush, TGPRectF(ToWorld.mapRect(Band)));
-    }
+    std::array<ARGB, 129> Colors;
+    std::copy(std::begin(Table), std::end(Table), Colors.begin());
+    G.FillRectangle(TGPFanBrush(Colors, C, R), Visible);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "fills/TPatternBasic.h"
 
 #include "fills/FillSupport.h"
+#include "fills/PatternKinds.h"
 #include "fills/TFillBasic.h"
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -17,9 +18,16 @@ struct TPatternKind
     TPatternCopier Copier;
 };
 
+// Starts with the program's own kinds, so that every reader of documents
+// knows them without further set-up.
 std::array<TPatternKind, ptLastKind + 1>& Kinds()
 {
-    static std::array<TPatternKind, ptLastKind + 1> Table;
+    static std::array<TPatternKind, ptLastKind + 1> Table = [] {
+        std::array<TPatternKind, ptLastKind + 1> T;
+        for (quint8 Code = 1; Code <= ptLastKind; ++Code)
+            StandardPatternKind(Code, T[Code].Reader, T[Code].Copier);
+        return T;
+    }();
     return Table;
 }
 

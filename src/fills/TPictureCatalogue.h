@@ -62,7 +62,8 @@ public:
 
     // Empties the catalogue, then adds every decodable file of Folder that
     // matches "*." + extension, extension by extension, files in name order.
-    // Files that are no picture are left out.
+    // Files that are no picture are left out (their headers decide; the
+    // pictures are decoded when first drawn).
     void LoadFolder(const QString& Folder, const QStringList& Extensions)
     {
         Clear();
@@ -72,7 +73,7 @@ public:
                                                     QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
             for (const QString& File : Files) {
                 auto P = T::CreateFromFile(Dir.filePath(File));
-                if (P && P->Brush())
+                if (P && P->IsPicture())
                     Add(std::move(P));
             }
         }
@@ -103,7 +104,7 @@ public:
         Writer.WriteBoolean(false);
     }
 
-    // Reads a section. Pictures the catalogue lacks are staged (references
+    // Reads a section; nothing is decoded. Pictures the catalogue lacks are staged (references
     // read afterwards find them) and join the catalogue with Commit; Discard
     // drops them. A read that was neither committed nor discarded is
     // committed first.
@@ -112,8 +113,9 @@ public:
         Commit();
         while (Reader.ReadBoolean()) {
             std::unique_ptr<T> P = T::CreateFromReader(Reader);
-            // A record without bytes holds no picture: nothing to list or to refer to.
-            if (P->Size() > 0 && !FindIdentity(P->Checksum, P->Size()))
+            // A record without bytes holds no picture: nothing to list or to refer to. A record whose
+            // checksum is not that of its bytes is damaged or forged and is dropped.
+            if (P->Size() > 0 && P->ChecksumMatches() && !FindIdentity(P->Checksum, P->Size()))
                 FStaged.push_back(std::move(P));
         }
     }

@@ -18,6 +18,14 @@ class TGPImage;
 
 // Largest picture file a catalogue takes from a folder or a document.
 inline constexpr qint64 MaxTiledPictureBytes = 64 * 1024 * 1024;
+// Longest side of a decoded tile: larger pictures are decoded at a reduced
+// size and stretched back to their own size by the brush, so a tile holds at
+// most 16 MB.
+inline constexpr int MaxTileSide = 2048;
+// Bytes the decoded tiles and preview pictures of all catalogues may hold
+// together; beyond it those used longest ago are given up (decoded again on
+// demand).
+inline constexpr qint64 TiledPictureBudget = 64 * 1024 * 1024;
 
 class TTiledPicture
 {
@@ -34,15 +42,24 @@ public:
     virtual QString SortName() const = 0;
 
     qint64 Size() const { return Data.size(); }
-    // Decodes Data and makes the tiled brush; false (and no brush) when the
-    // bytes are no picture.
+    // True when the stored checksum is that of Data.
+    bool ChecksumMatches() const;
+    // Forgets the decoded tile and looks at Data's header: true when it is a
+    // picture within the decoder's limits. The tile itself is decoded when
+    // first needed.
     bool MakeBrush();
-    // The brush (a texture brush, or the solid grey of the missing texture);
-    // nullptr when the picture could not be decoded.
-    const TGPBrush* Brush() const { return FBrush.get(); }
+    // Whether Data is a picture (as the last MakeBrush found), or a brush
+    // was set.
+    bool IsPicture() const { return FIsPicture || FFixedBrush; }
+    // The brush (a texture brush, or the solid grey of the missing texture),
+    // decoded on first use; nullptr when Data is no picture. Valid until
+    // another tile is decoded.
+    const TGPBrush* Brush() const;
+    // A brush that is never given up (the missing texture's grey).
     void SetBrush(std::unique_ptr<TGPBrush> Brush);
-    // The decoded picture, made on first request and kept; nullptr when Data
-    // is no picture.
+    // The decoded picture (at most MaxTileSide on a side), made on first
+    // request; nullptr when Data is no picture. Valid until another tile is
+    // decoded.
     const TGPImage* GetImage() const;
     // The picture stretched into Rect.
     void DrawImage(TGPGraphics& Graphics, const TGPRectF& Rect) const;
@@ -59,8 +76,19 @@ public:
     // MaxTiledPictureBytes raises EReadError.
     void ReadRawData(TReader& Reader);
 
+    // Bytes the decoded tiles of all catalogues hold now.
+    static qint64 DecodedBytes();
+
 private:
-    std::unique_ptr<TGPBrush> FBrush;
+    // Gives up what was decoded from Data.
+    void Forget() const;
+    // Notes a use; gives up other tiles beyond the budget.
+    void Touch() const;
+
+    std::unique_ptr<TGPBrush> FFixed;
+    bool FFixedBrush = false;
+    mutable bool FIsPicture = false;
+    mutable std::unique_ptr<TGPBrush> FBrush;
     mutable std::unique_ptr<TGPImage> FImage;
-    mutable bool FImageTried = false;
+    mutable quint64 FLastUse = 0;
 };

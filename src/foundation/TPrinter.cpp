@@ -1,4 +1,5 @@
 #include "foundation/TPrinter.h"
+#include "foundation/TWaitCursor.h"
 
 #include "foundation/RtlFunctions.h"
 
@@ -25,28 +26,6 @@ namespace {
     throw EPrinter(QString::fromUtf8(Text));
 }
 
-// Hourglass while the printer is queried, restored also after a failure.
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            FActive = true;
-        }
-    }
-    ~TWaitCursor()
-    {
-        if (FActive)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    bool FActive = false;
-};
 
 struct TPaperKind
 {

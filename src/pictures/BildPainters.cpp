@@ -4,6 +4,7 @@
 
 #include "foundation/TMyGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,47 @@ const QImage& PreviewSamplePortrait()
 {
     static const QImage sample = MakeSample(120, 160);
     return sample;
+}
+
+TGPRect PlaceholderRect(const TGPRectF& target)
+{
+    // A damaged field may hold any number; the placeholder needs none of it
+    // as memory, only as a size.
+    const auto whole = [](float v) {
+        return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e8f, 1e8f))) : 0;
+    };
+    return TGPRect(whole(target.X), whole(target.Y), whole(target.Width), whole(target.Height));
+}
+
+void DrawPlaceholder(TGPGraphics& g, const TGPRectF& dest, const TGPRectF& source, const TGPRect& rect,
+                     bool pixelUnit)
+{
+    if (!(dest.Width > 0 && dest.Height > 0 && source.Width > 0 && source.Height > 0))
+        return;
+    const float w = float(std::max(rect.Width, 1));
+    const float h = float(std::max(rect.Height, 1));
+    const TGPGraphicsState state = g.Save();
+    g.IntersectClip(dest);
+    // From the placeholder's pixels to the target, as its bitmap would be drawn.
+    g.TranslateTransform(dest.X, dest.Y);
+    g.ScaleTransform(dest.Width / source.Width, dest.Height / source.Height);
+    g.TranslateTransform(-source.X, -source.Y);
+    const TGPRectF inner(4, 4, w - 8, h - 8);
+    PrepareSharedPen(0x808080, TGPDashStyle::Solid, 3);
+    g.DrawLine(SharedPen(), inner.GetLeft(), inner.GetBottom(), inner.GetRight(), inner.GetTop());
+    g.DrawLine(SharedPen(), inner.GetLeft(), inner.GetTop(), inner.GetRight(), inner.GetBottom());
+    g.DrawRectangle(SharedPen(), inner);
+    const int size = PlaceholderFontSize(rect, pixelUnit);
+    if (size > 0) {
+        // The bitmap's text size: pixels, or millimetres at its 96 dpi.
+        const float pixels = pixelUnit ? float(size) : float(size * 96 / 25.4);
+        const TGPFont font(SharedArialFamily(), pixels, FontStyleRegular, TGPUnit::World);
+        const QString text = QStringLiteral("Hier fehlt Ihr Bild");
+        const TGPRectF bounds = g.MeasureString(text, font, inner, &SharedCenterFormat());
+        g.FillRectangle(TGPSolidBrush(0xFFFFFFFF), bounds);
+        g.DrawString(text, font, inner, &SharedCenterFormat(), TGPSolidBrush(0xFFFF0000));
+    }
+    g.Restore(state);
 }
 
 int PlaceholderFontSize(const TGPRect& rect, bool pixelUnit)

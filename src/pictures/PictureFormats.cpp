@@ -90,7 +90,7 @@ QImage DecodePicture(const QByteArray& data, QString* error)
     }
     const QSize size = image.size();
     if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+        image.convertTo(QImage::Format_ARGB32); // in place where the depth allows
     if (image.isNull()) // no memory for the 32-bit copy
         return fail(TGPImageDecoder::MsgTooLarge(size.width(), size.height()));
     if (error)
@@ -98,12 +98,32 @@ QImage DecodePicture(const QByteArray& data, QString* error)
     return image;
 }
 
+bool IsOpaquePicture(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        return !argb.isNull() && IsOpaquePicture(argb);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
 QByteArray EncodePicturePNG(const QImage& bitmap)
 {
+    // An opaque picture is written without an alpha channel.
+    const QImage picture =
+        bitmap.hasAlphaChannel() && IsOpaquePicture(bitmap) ? bitmap.convertToFormat(QImage::Format_RGB32) : bitmap;
     if (const TPictureFormat* png = FindPictureFormat(QStringLiteral("PNG")); png && png->Encode)
-        return png->Encode(bitmap);
+        return png->Encode(picture);
     try {
-        return TGPEncoders::Encode(bitmap, TGPImageFormat::Png);
+        return TGPEncoders::Encode(picture, TGPImageFormat::Png);
     } catch (const EGPEncoderError&) {
         return {};
     }

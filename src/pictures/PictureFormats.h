@@ -40,8 +40,10 @@ const TPictureFormat* FindPictureFormat(const QString& name);
 // is 32-bit ARGB (straight alpha), or a null image when the bytes are no
 // picture or too large; Error then gets the German text why.
 QImage DecodePicture(const QByteArray& data, QString* error = nullptr);
+// True when every pixel of the picture is opaque.
+bool IsOpaquePicture(const QImage& image);
 // Encodes a bitmap as PNG: the registered "PNG" codec when there is one,
-// else the platform's writer.
+// else the platform's writer. Opaque pictures are written without alpha.
 QByteArray EncodePicturePNG(const QImage& bitmap);
 // True when the extension (with dot, any case) belongs to a format that can
 // be decoded: the platform's readers or a registered format.

@@ -2,8 +2,6 @@
 
 #include "foundation/Basics.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 
 namespace PictureSupport {
@@ -33,19 +31,6 @@ void SetStandardPictureFolder(const QString& folder)
     if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
     FolderStore() = f;
-}
-
-TWaitCursor::TWaitCursor()
-{
-    FActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (FActive)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-TWaitCursor::~TWaitCursor()
-{
-    if (FActive)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace PictureSupport

@@ -20,17 +20,4 @@ bool IsLowMemoryMachine();
 QString StandardPictureFolder();
 void SetStandardPictureFolder(const QString& folder);
 
-// Shows the hourglass cursor while it lives (only with a window system).
-class TWaitCursor
-{
-public:
-    TWaitCursor();
-    ~TWaitCursor();
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    bool FActive = false;
-};
-
 } // namespace PictureSupport

@@ -5,6 +5,7 @@
 #include "foundation/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TWaitCursor.h"
 #include "foundation/GdiPStuff.h"
 #include "foundation/GeometryHelpers.h"
 #include "foundation/TMyGraphics.h"
@@ -37,6 +38,36 @@ TVignetteMaskPainter& MaskPainter()
     return painter;
 }
 
+
+quint64& VignetteClock()
+{
+    static quint64 clock = 0;
+    return clock;
+}
+
+// The vignette copies of all picture objects together stay within half the
+// processed-picture budget: the copies drawn longest ago are given up (made
+// again when next drawn). The QImage objects stay, so that a shown Bitmap
+// pointer never dangles.
+void TrimVignettes(const TBildBasis* keep)
+{
+    const qint64 budget = MemImages().Budget() / 2;
+    qint64 held = 0;
+    for (const TBildBasis* b : ObjectList())
+        if (b->VignetteBitmap)
+            held += b->VignetteBitmap->sizeInBytes();
+    while (held > budget) {
+        TBildBasis* oldest = nullptr;
+        for (TBildBasis* b : ObjectList())
+            if (b != keep && b->VignetteBitmap && !b->VignetteBitmap->isNull()
+                && (!oldest || b->VignetteUse() < oldest->VignetteUse()))
+                oldest = b;
+        if (!oldest)
+            return;
+        held -= oldest->VignetteBitmap->sizeInBytes();
+        *oldest->VignetteBitmap = QImage();
+    }
+}
 
 quint32 GreyMask(int level)
 {
@@ -192,7 +223,7 @@ void TBildBasis::TakePicture(TMemBildPtr bild)
 
 bool TBildBasis::LoadStream(const QByteArray& data)
 {
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TakePicture(MemBilder().AddStream(data));
     ApplyEffects();
     return true;
@@ -203,7 +234,7 @@ int TBildBasis::LoadFile(const QString& path)
     FLoadError.clear();
     if (!QFileInfo(path).isFile())
         return 0;
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TMemBildPtr bild = MemBilder().AddFile(path, &FLoadError);
     if (!bild) {
         ReportLoadError(path);
@@ -221,7 +252,7 @@ void TBildBasis::ReportLoadError(const QString& path)
 
 bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
 {
-    PictureSupport::TWaitCursor wait;
+    TWaitCursor wait;
     TakePicture(MemBilder().AddBitmap(bitmap));
     ApplyEffects();
     return true;
@@ -375,10 +406,15 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette)
         Image->Build();
     if (!Image->HasBitmap())
         return;
+    Image->Touch();
     if (withVignette && Vignette) {
-        if (!VignetteBitmap) {
+        if (!VignetteBitmap || VignetteBitmap->isNull()) {
             VignetteBitmap = std::make_unique<QImage>(Image->Processed().convertToFormat(QImage::Format_ARGB32));
             ApplyVignette(*VignetteBitmap);
+            FVignetteUse = ++VignetteClock();
+            TrimVignettes(this);
+        } else {
+            FVignetteUse = ++VignetteClock();
         }
         Bitmap = VignetteBitmap.get();
     } else {
@@ -711,13 +747,12 @@ QString TBildBasis::GetBildName() const
 
 void TBildBasis::CalcDrawRects(const TGPRectF& target, int hAlign, int vAlign, bool pixelUnit)
 {
+    Q_UNUSED(pixelUnit);
     const int format = Streifen ? int(bfHoehe) : int(BildFormat);
     UpdateDisplayBitmap(false);
-    const QImage* picture = Bitmap ? Bitmap : StandInPicture(target, pixelUnit);
+    const QSize size = Bitmap ? Bitmap->size() : StandInSize(target);
     ZielRect = Bitmap ? TGPRectF() : target;
-    const float w = picture ? float(picture->width()) : 0;
-    const float h = picture ? float(picture->height()) : 0;
-    const TBildLayout layout = LayoutBild(format, w, h, target, hAlign, vAlign);
+    const TBildLayout layout = LayoutBild(format, float(size.width()), float(size.height()), target, hAlign, vAlign);
     ZielRect = layout.Ziel;
     if (!layout.HasQuell)
         return;
@@ -733,21 +768,26 @@ void TBildBasis::CalcDrawRects(TGPGraphics& graphics, const TGPRectF& target, in
 
 TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)
 {
-    if (!Bitmap || Bitmap->width() == 0 || Bitmap->height() == 0)
+    // A processed bitmap the cache has given up keeps its size.
+    QSize size;
+    if (Bitmap && !Bitmap->isNull())
+        size = Bitmap->size();
+    else if (Bitmap && Image)
+        size = Image->ProcessedSize();
+    if (size.width() <= 0 || size.height() <= 0)
         return TGPRectF();
-    const TBildLayout layout = LayoutBild(BildFormat, float(Bitmap->width()), float(Bitmap->height()), target, 1, 1);
+    const TBildLayout layout = LayoutBild(BildFormat, float(size.width()), float(size.height()), target, 1, 1);
     if (BildFormat != bfOriginal)
         BreitePasst = layout.BreitePasst;
     return layout.Ziel;
 }
 
-const QImage* TBildBasis::StandInPicture(const TGPRectF& target, bool pixelUnit)
+QSize TBildBasis::StandInSize(const TGPRectF& target) const
 {
     if (PreviewRendering)
-        return target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
-    const TGPRect r(int(std::lround(target.X)), int(std::lround(target.Y)), int(std::lround(target.Width)),
-                    int(std::lround(target.Height)));
-    return &MakePlaceholder(r, pixelUnit);
+        return (target.Width > target.Height ? PreviewSampleLandscape() : PreviewSamplePortrait()).size();
+    const TGPRect r = PlaceholderRect(target);
+    return QSize(std::max(r.Width, 1), std::max(r.Height, 1));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -759,10 +799,13 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
     const QImage* picture = nullptr;
     if (Bitmap && Bitmap->width() > 0 && Bitmap->height() > 0)
         picture = Bitmap;
-    else if (PreviewRendering || Eingebettet)
-        picture = StandInPicture(target, pixelUnit);
+    else if (PreviewRendering)
+        picture = target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
+    // A missing embedded picture shows the placeholder, drawn as lines and
+    // text straight into the target.
+    const bool placeholder = !picture && Eingebettet;
 
-    if (!picture) {
+    if (!picture && !placeholder) {
         if (Fuellen) {
             graphics.FillRectangle(TGPSolidBrush(ColorToARGB(FuellFarbe)), target);
             if (MitRahmen) {
@@ -775,7 +818,6 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
     }
 
     // The layout works on the picture without vignette; both have one size.
-    const TGPImage image(*picture);
     CalcDrawRects(target, hAlign, vAlign, pixelUnit);
     if (angle != 0)
         graphics.RotateTransform(-angle, TGPMatrixOrder::Prepend);
@@ -786,7 +828,10 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
         const ARGB back = AusblendenNach == 0 ? 0xFFFFFFFF : AusblendenNach == 1 ? 0xFF000000 : AusblendFarbe;
         graphics.FillRectangle(TGPSolidBrush(back), d);
     }
-    graphics.DrawImage(image, d, QuellRect);
+    if (picture)
+        graphics.DrawImage(TGPImage(*picture), d, QuellRect);
+    else
+        DrawPlaceholder(graphics, d, QuellRect, PlaceholderRect(target), pixelUnit);
     if (MitRahmen) {
         TGPRectF frame = ZielRect;
         frame.Inflate(-RahmenDicke / 2, -RahmenDicke / 2);

@@ -156,18 +156,25 @@ public:
     QString DateiName;
     bool Eingebettet = true;
     TMemImagePtr Image;
+    // The processed picture with the vignette applied; its pixels may be
+    // given up (a null image) when the copies of all objects exceed their
+    // budget, and are made again when next shown.
     std::unique_ptr<QImage> VignetteBitmap;
+    // When the vignette copy was last shown (an ever-growing count).
+    quint64 VignetteUse() const { return FVignetteUse; }
 
 protected:
     QString FLoadError;
+    quint64 FVignetteUse = 0;
     // Notes a failed load in the debug protocol.
     void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.
     void ReleasePicture();
     // Takes a new encoded picture (already counted) in place of the old one.
     void TakePicture(TMemBildPtr bild);
-    // The picture to lay out or draw when none is shown.
-    const QImage* StandInPicture(const TGPRectF& target, bool pixelUnit);
+    // Size of what is laid out when no picture is shown: the preview sample
+    // or the placeholder.
+    QSize StandInSize(const TGPRectF& target) const;
 };
 
 // Every picture object alive, in creation order (not owning).
@@ -184,6 +191,14 @@ extern bool PreviewRendering;
 // in a frame and the text "Hier fehlt Ihr Bild". Owned by the unit; replaced
 // by the next call.
 const QImage& MakePlaceholder(const TGPRect& rect, bool pixelUnit);
+// The placeholder's pixel rectangle for a target: the target rounded to
+// whole units.
+TGPRect PlaceholderRect(const TGPRectF& target);
+// Draws the part Source (in the placeholder's pixels) of the placeholder of
+// Rect's size into Dest on Graphics, as lines and text: what drawing
+// MakePlaceholder's bitmap there shows, without the bitmap.
+void DrawPlaceholder(TGPGraphics& graphics, const TGPRectF& dest, const TGPRectF& source, const TGPRect& rect,
+                     bool pixelUnit);
 // Size of the placeholder's text: in pixels for a pixel rendering, else in
 // millimetres.
 int PlaceholderFontSize(const TGPRect& rect, bool pixelUnit);

@@ -139,9 +139,9 @@ int TMemBild::Release()
     return swapped ? FRefCount : -1;
 }
 
-QImage TMemBild::GetBitmap() const
+QImage TMemBild::GetBitmap(QString* error) const
 {
-    return DecodePicture(GetData());
+    return DecodePicture(GetData(), error);
 }
 
 bool TMemBild::SameContent(const QByteArray& data) const

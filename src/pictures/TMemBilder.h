@@ -83,8 +83,8 @@ public:
     // entry's state does not change). Empty when the file is gone.
     QByteArray GetData() const;
     // A new decoded copy of the picture; a null image when it cannot be
-    // decoded.
-    QImage GetBitmap() const;
+    // decoded (Error then gets the German text why).
+    QImage GetBitmap(QString* error = nullptr) const;
     // True when both hold the same bytes.
     bool SameContent(const TMemBild& other) const;
     bool SameContent(const QByteArray& data) const;

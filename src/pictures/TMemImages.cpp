@@ -1,7 +1,10 @@
 #include "pictures/TMemImages.h"
 
 #include "foundation/PictureEffects.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TWaitCursor.h"
+#include "foundation/Basics.h"
 #include "foundation/TPictureColorMatrix.h"
 
 
@@ -12,6 +15,12 @@ namespace {
 // Whether the program-wide cache exists (false again after its end), so
 // that processed pictures released after the end do not reach it.
 bool CacheAlive = false;
+
+qint64 DefaultBudget()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    return std::clamp<qint64>(GetTotalPhysMemMB() / 16, 64, 192) * MB;
+}
 
 template <typename T>
 int Cmp(const T& a, const T& b)
@@ -96,7 +105,14 @@ int TMemImage::Release()
 void TMemImage::DropBitmap()
 {
     FProcessed = QImage();
+    FSize = QSize();
     Bitmap = nullptr;
+}
+
+void TMemImage::Touch()
+{
+    if (CacheAlive)
+        FLastUse = ++MemImages().FClock;
 }
 
 void TMemImage::Build()
@@ -104,10 +120,14 @@ void TMemImage::Build()
     DropBitmap();
     if (!MemBild)
         return;
-    PictureSupport::TWaitCursor wait;
-    QImage decoded = MemBild->GetBitmap();
-    if (decoded.isNull())
+    TWaitCursor wait;
+    QString error;
+    QImage decoded = MemBild->GetBitmap(&error);
+    if (decoded.isNull()) {
+        // The picture object shows its missing-picture behaviour; the reason goes to the protocol.
+        WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
+    }
     QImage result;
     if (Komplett && !Graustufen && !Transparent && Rot == 0 && Gruen == 0 && Blau == 0 && Helligkeit == 0
         && Saettigung == 256 && Deckungsgrad >= 255) {
@@ -157,15 +177,47 @@ void TMemImage::Build()
         }
         MakeColorRangeTransparent(result, low, high);
     }
+    // Opaque pictures are kept in 24 bits, three bytes a pixel.
+    if (!Transparent && Deckungsgrad >= 255 && IsOpaquePicture(result))
+        result = result.convertToFormat(QImage::Format_RGB888);
     FProcessed = std::move(result);
+    FSize = FProcessed.size();
     Bitmap = &FProcessed;
+    Touch();
+    if (CacheAlive)
+        MemImages().Trim(this);
 }
 
 // ---------------------------------------------------------------- TMemImages
 
-TMemImages::TMemImages()
+TMemImages::TMemImages() : FBudget(DefaultBudget())
 {
     CacheAlive = true;
+}
+
+qint64 TMemImages::HeldBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& e : FPool)
+        bytes += e->FProcessed.sizeInBytes();
+    return bytes;
+}
+
+void TMemImages::Trim(const TMemImage* keep)
+{
+    qint64 held = HeldBytes();
+    while (held > FBudget) {
+        TMemImage* oldest = nullptr;
+        for (const auto& e : FPool)
+            if (e.get() != keep && !e->FProcessed.isNull() && (!oldest || e->FLastUse < oldest->FLastUse))
+                oldest = e.get();
+        if (!oldest)
+            return;
+        held -= oldest->FProcessed.sizeInBytes();
+        // The size stays known; the bitmap is built again when next drawn.
+        oldest->FProcessed = QImage();
+        oldest->Bitmap = nullptr;
+    }
 }
 
 TMemImages::~TMemImages()

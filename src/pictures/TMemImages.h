@@ -73,15 +73,24 @@ public:
     int Release();
     // Frees the processed bitmap; the next display builds it again.
     void DropBitmap();
-    // Builds the processed bitmap from the picture and the settings.
+    // Builds the processed bitmap from the picture and the settings: 24-bit
+    // RGB when it is opaque, else 32-bit ARGB. The cache then gives up the
+    // bitmaps used longest ago while it holds more than its budget.
     void Build();
     bool HasBitmap() const { return !FProcessed.isNull(); }
     const QImage& Processed() const { return FProcessed; }
+    // Size of the processed picture as last built, also while the cache has
+    // given its bitmap up; empty before the first build.
+    QSize ProcessedSize() const { return FSize; }
+    // Marks the bitmap as just drawn, so that the cache gives it up last.
+    void Touch();
 
 private:
     friend class TMemImages;
     int FRefCount = 1;
     QImage FProcessed;
+    QSize FSize;
+    quint64 FLastUse = 0;
 };
 
 class TMemImages
@@ -97,10 +106,23 @@ public:
     TMemImagePtr Acquire(const TImageInfo& settings);
     int GetCount() const { return int(FPool.size()); }
 
+    // Bytes the processed bitmaps may hold together: a sixteenth of the
+    // physical memory, at least 64 MB and at most 192 MB. A bitmap being
+    // drawn is kept even when it alone is larger.
+    qint64 Budget() const { return FBudget; }
+    void SetBudget(qint64 bytes) { FBudget = bytes; }
+    // Bytes the processed bitmaps hold now.
+    qint64 HeldBytes() const;
+
 private:
     friend class TMemImage;
     void Remove(const TMemImage* image);
+    // Gives up the bitmaps used longest ago, Keep excepted, until the cache
+    // is within its budget.
+    void Trim(const TMemImage* keep);
     std::vector<TMemImagePtr> FPool; // sorted by CompareImageInfo
+    qint64 FBudget;
+    quint64 FClock = 0;
 };
 
 TMemImages& MemImages();

@@ -12,6 +12,8 @@
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,6 +80,36 @@ public:
     static void InsertColor(std::vector<ARGB>& List, int Index, ARGB Color);
     static void MoveColor(std::vector<ARGB>& List, int From, int To);
 
+    // ---- building the text outline
+    // The outline of Text in Path and the glyph list (owned by the caller):
+    // arc text for layout mode 5; a single-line text stacked for mode 4, on
+    // the guide path for mode 6, else block text; multi-line texts always
+    // as block text. Overlapping glyphs are merged into one outline unless
+    // FillKind is 5 or OutlineKind is 4. FillBounds receives the rectangle
+    // the letter fill is drawn into.
+    std::unique_ptr<TGPTextCharPaths> MakeTextPath(TMyGraphics& Graphics, const QString& Text, TGPRectF& FillBounds,
+        const TGPPointF& RotationCentre, const TGPPointF& FieldCentre, TGPGraphicsPath& Path, float FieldAngle,
+        TTextInfo& TextInfo, const TFontInfo& Font, const TGPRectF& TextRect);
+    // Block text only, with the given angles; no merging.
+    std::unique_ptr<TGPTextCharPaths> MakeTextPathPlain(TMyGraphics& Graphics, const QString& Text,
+        TGPRectF& FillBounds, const TGPPointF& RotationCentre, const TGPPointF& FieldCentre, TGPGraphicsPath& Path,
+        float TextAngle, float FieldAngle, TTextInfo& TextInfo, const TFontInfo& Font, const TGPRectF& TextRect);
+    // The text flowed into ShapePath (layout mode 7).
+    std::unique_ptr<TGPTextCharPaths> MakeEnvelopeTextPath(TMyGraphics& Graphics, const QString& Text,
+        TGPRectF& FillBounds, TGPGraphicsPath& Path, float FieldAngle, const TTextInfo& TextInfo, const TFontInfo& Font,
+        const TGPGraphicsPath& ShapePath, const TGPRectF& TextRect);
+
+    // Paints a built outline with the effects, in this order: knock-out of
+    // the field background, text background, effect, letter fill, outline.
+    // FillRect is the FillBounds of the builder; ExtraAngle a further text
+    // angle of the caller.
+    void DrawTextPath(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, const TGPPointF& RotationCentre,
+        float ExtraAngle, float FieldAngle, const TTextInfo& TextInfo, const TFontInfo& Font, const TGPRectF& TextRect,
+        const TGPRectF& FieldRect, const TGPRectF& FillRect, const TGPGraphicsPath& Path);
+
+    // Runs after every build, before the outline merge; does nothing here.
+    virtual void AfterBuildPath(TGPGraphicsPath& Path);
+
     // ---- settings
     quint8 EffectKind = 0;
     quint8 FillKind = 3;
@@ -142,5 +174,35 @@ public:
 
     TBackgroundPainter BackgroundPainter;
 
-};
+private:
+    std::unique_ptr<TGPTextCharPaths> MakeBlockPath(TMyGraphics& Graphics, const QString& Text, TGPRectF& FillBounds,
+        const TGPPointF& RotationCentre, const TGPPointF& FieldCentre, TGPGraphicsPath& Path, float TextAngle,
+        float FieldAngle, TTextInfo& TextInfo, const TFontInfo& Font, const TGPRectF& TextRect);
+    void MakeOutlineBlockPath(const QString& Text, TGPGraphicsPath& Path, const TTextInfo& TextInfo,
+        const TFontInfo& Font, const TGPRectF& Rect);
+    void MakeStringPath(TMyGraphics& Graphics, const QString& Text, TGPGraphicsPath& Path, TTextInfo& TextInfo,
+        const TFontInfo& Font, const TGPRectF& Rect);
+    std::unique_ptr<TGPTextCharPaths> MakeArcPath(TMyGraphics& Graphics, const QString& Text, TGPRectF& FillBounds,
+        TGPGraphicsPath& Path, float FieldAngle, const TTextInfo& TextInfo, const TFontInfo& Font,
+        const TGPRectF& TextRect);
+    std::unique_ptr<TGPTextCharPaths> MakePathTextPath(TMyGraphics& Graphics, const QString& Text,
+        TGPRectF& FillBounds, TGPGraphicsPath& Path, float FieldAngle, const TTextInfo& TextInfo,
+        const TFontInfo& Font, const TGPRectF& TextRect);
+    std::unique_ptr<TGPTextCharPaths> MakeEnvelopePath(const QString& Text, TGPRectF& FillBounds,
+        TGPGraphicsPath& Path, float FieldAngle, const TTextInfo& TextInfo, const TFontInfo& Font,
+        const TGPGraphicsPath& ShapePath, const TGPRectF& TextRect);
 
+    void DrawBackgroundGlow(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, const TGPPointF& RotationCentre,
+        float TextAngle, float FieldAngle, const TGPRectF& TextRect, float Size);
+    void DrawBackgroundOversize(TMyGraphics& Graphics, const TGPGraphicsPath& Path, float Size);
+    void DrawBackgroundPolygons(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, const TGPPointF& RotationCentre,
+        float TextAngle, float FieldAngle, const TGPRectF& FieldRect, float Size);
+    void DrawEffect(TMyGraphics& Graphics, const TGPGraphicsPath& Path);
+    void FillText(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, const TGPGraphicsPath& Path, const TFontInfo& Font,
+        const TGPRectF& FillRect, float TextAngle, float FieldAngle);
+    void FillWithFillInfo(TMyGraphics& Graphics, const TGPGraphicsPath& Path, const TGPRectF& Rect, float Angle);
+    void FillPerChar(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, float Angle);
+    void DrawOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Path);
+    void DrawSingleOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Path);
+    void DrawMultiColorOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Path);
+};

@@ -7,6 +7,7 @@
 
 #include "common/StreamTestSupport.h"
 #include "fills/TFillInfo.h"
+#include "fills/TStrukturen.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "foundation/ContentVersion.h"
 
@@ -555,4 +556,41 @@ TEST(LayoutSheetTest, LabelAndDiscClipToTheirRingOthersToTheRectangle)
     }
     layout.SetBlattInfo(skLabel, nullptr);
     layout.SetBlattInfo(skDisc, nullptr);
+}
+
+TEST_F(LayoutSheetDocumentTest, SavingMarksTheStructuresOfAreaFills)
+{
+    TStruktur* structure = Strukturen().AddFile(QStringLiteral(MV_SOURCE_DIR "/data/Strukturen/Leinwand.png"));
+    ASSERT_TRUE(structure && structure != NoStructure());
+    TLayoutDocument doc;
+    TFillInfo& fill = doc.Layout().GetBereich(5, 1)->GetFill();
+    fill.Structure = structure;
+    fill.StructureOn = true;
+    for (bool filled : {true, false}) {
+        fill.Filled = filled;
+        structure->Used = !filled;
+        doc.Save(Path(QStringLiteral("Huelle")), false);
+        EXPECT_EQ(structure->Used, filled);
+    }
+}
+
+TEST(LayoutSheetTest, CurrentSheetIsLandscapeForBookletsAndSideOpeningSleeves)
+{
+    const int oldKind = CurrentBlattKind;
+    TBlattInfo* const oldInfo = CurrentBlattInfo;
+    auto sleeve = TBlattInfo::CreateForKind(skSleeve);
+    CurrentBlattInfo = sleeve.get();
+    struct Case
+    {
+        int Kind, Opening;
+        bool Landscape;
+    };
+    for (const Case c : {Case{skBooklet, 1, true}, Case{skSleeve, 1, false}, Case{skSleeve, 0, true},
+                         Case{skSleeve, 2, true}, Case{skInlay, 0, false}, Case{skDisc, 2, false}}) {
+        CurrentBlattKind = c.Kind;
+        sleeve->Sleeve.OpeningSide = quint8(c.Opening);
+        EXPECT_EQ(IsCurrentBlattLandscape(), c.Landscape) << c.Kind << "/" << c.Opening;
+    }
+    CurrentBlattKind = oldKind;
+    CurrentBlattInfo = oldInfo;
 }

@@ -361,3 +361,27 @@ TEST(Gradients, VignetteMasksOfPictures)
     EXPECT_GT(Between, 0);
     EXPECT_LT(Between, 255);
 }
+
+// Shape modes over white: a transparent centre colour shows the white behind
+// it, whatever the alpha of the surround colour; the surround still reaches
+// the rectangle's edges.
+TEST(Gradients, TranslucentCentreShowsWhatLiesBehind)
+{
+    struct Case
+    {
+        int Mode;
+        int X, Y; // the centre point
+    };
+    const Case Cases[] = {{bfSquareM, 110, 60}, {bfSquareTL, 10, 10}, {bfRectM, 110, 60}, {bfRectBR, 209, 109},
+                          {bfCircular, 110, 60}, {bfElliptic, 110, 60}, {bfRounded, 110, 60}, {bfOval, 110, 60}};
+    for (const ARGB Surround : {0xFFFF0000u, 0xFEFF0000u}) {
+        for (const Case& C : Cases) {
+            const QImage Image = Render(220, 120, [&](TGPGraphics& G) { DrawBlend(G, Area, Surround, 0x000000FF, C.Mode); });
+            const ARGB Centre = PixelAt(Image, C.X, C.Y);
+            EXPECT_LE(ColorDistance(Centre, 0xFFFFFFFF), 12) << "mode " << C.Mode << " alpha " << (Surround >> 24);
+            if (C.Mode == bfSquareM || C.Mode == bfCircular) {
+                EXPECT_LE(ColorDistance(PixelAt(Image, 12, 60), Surround | 0xFF000000u), 8) << "mode " << C.Mode;
+            }
+        }
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 constexpr ARGB Fore = 0xFF203040, Back = 0xFFF0E68C;
 } // namespace
@@ -131,4 +133,47 @@ TEST(Hatches, CanvasItemsOfTheStyleChooser)
     EXPECT_EQ(PixelAt(Image, 8, 5), Fore);
     EXPECT_EQ(PixelAt(Image, 9, 5), Back);
     EXPECT_EQ(PixelAt(Image, 0, 0), 0xFFFFFFFFu);
+}
+
+// The named styles drawn as their names say, checked pixel by pixel against
+// the line geometry itself (not the brush's cell table): each pattern repeats
+// every 8 device pixels, in a phase of its own.
+TEST(Hatches, NamedStylesDrawTheirPatterns)
+{
+    const auto M = [](int V, int N) { return ((V % N) + N) % N; };
+    const auto Horizontal = [&](int X, int Y, int P) { (void)X; return M(Y - P, 8) == 0; };
+    const auto Vertical = [&](int X, int Y, int P) { (void)Y; return M(X - P, 8) == 0; };
+    // Forward diagonals run from the top left down to the bottom right, backward ones the other way.
+    const auto Forward = [&](int X, int Y, int P) { return M(X - Y - P, 8) == 0; };
+    const auto Backward = [&](int X, int Y, int P) { return M(X + Y - P, 8) == 0; };
+    struct Case
+    {
+        int Style;
+        const char* Name;
+        std::function<bool(int, int, int, int)> IsFore; // X, Y, phase 1, phase 2
+    };
+    const Case Cases[] = {
+        {0, "horizontal", [&](int X, int Y, int P, int) { return Horizontal(X, Y, P); }},
+        {1, "vertical", [&](int X, int Y, int P, int) { return Vertical(X, Y, P); }},
+        {2, "forward diagonal", [&](int X, int Y, int P, int) { return Forward(X, Y, P); }},
+        {3, "backward diagonal", [&](int X, int Y, int P, int) { return Backward(X, Y, P); }},
+        {4, "cross", [&](int X, int Y, int P, int Q) { return Horizontal(X, Y, P) || Vertical(X, Y, Q); }},
+        {5, "diagonal cross", [&](int X, int Y, int P, int Q) { return Forward(X, Y, P) || Backward(X, Y, Q); }},
+        {50, "large checkerboard",
+         [&](int X, int Y, int P, int Q) { return (M(X - P, 8) < 4) == (M(Y - Q, 8) < 4); }},
+    };
+    for (const Case& C : Cases) {
+        const QImage Image = Render(24, 24, [&](TGPGraphics& G) {
+            FillRectHatch(G, TGPRectF(0, 0, 24, 24), C.Style, false, false, Fore, Back);
+        });
+        bool Matches = false;
+        for (int P = 0; P < 8 && !Matches; ++P)
+            for (int Q = 0; Q < 8 && !Matches; ++Q) {
+                Matches = true;
+                for (int Y = 0; Y < 24 && Matches; ++Y)
+                    for (int X = 0; X < 24 && Matches; ++X)
+                        Matches = PixelAt(Image, X, Y) == (C.IsFore(X, Y, P, Q) ? Fore : Back);
+            }
+        EXPECT_TRUE(Matches) << "style " << C.Style << " (" << C.Name << ")";
+    }
 }

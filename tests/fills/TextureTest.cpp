@@ -4,6 +4,7 @@
 #include "fills/TStrukturen.h"
 #include "foundation/Basics.h"
 #include "platform/gdiplus/TGPImage.h"
+#include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -246,7 +247,7 @@ TEST_F(Catalogues, TextureSectionHoldsNothingUnlessMarked)
     EXPECT_EQ(Read->Data, PngBytes(Distinct(4, 3, 0)));
 }
 
-TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
+TEST_F(Catalogues, ByteCountsAndChecksumsOfDocumentRecordsAreChecked)
 {
     struct Case
     {
@@ -254,18 +255,20 @@ TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
         qint32 Count;
         int Present;
         bool Fails;
+        bool Forged = false; // a checksum that is not the bytes' own
     };
     const Case Cases[] = {
         {"beyond the data", 100, 10, true},
         {"huge", 0x7FFFFFF0, 10, true},
         {"zero", 0, 0, false},
         {"negative", -5, 0, false},
-        {"small", 3, 3, false},
+        {"small", 6, 6, false},
+        {"forged", 6, 6, false, true},
     };
     for (const Case& C : Cases) {
         const QByteArray Bytes = WriteBytes([&](TWriter& W) {
             W.WriteBoolean(true);
-            W.WriteInt64(0x1234);
+            W.WriteInt64(C.Forged ? 0x1234 : qint64(StreamChecksum(QByteArray(C.Present, 'x'))));
             W.WriteInteger(C.Count);
             W.Write(QByteArray(C.Present, 'x'));
             W.WriteBoolean(false);
@@ -281,8 +284,8 @@ TEST_F(Catalogues, ByteCountsOfDocumentRecordsAreBounded)
             });
             CommitStructureSection();
         }
-        // Records that fail or hold no bytes add nothing.
-        EXPECT_EQ(Strukturen().Count(), Before + (C.Present > 0 && !C.Fails ? 1 : 0)) << C.Name;
+        // Records that fail, hold no bytes or do not match their checksum add nothing.
+        EXPECT_EQ(Strukturen().Count(), Before + (C.Present > 0 && !C.Fails && !C.Forged ? 1 : 0)) << C.Name;
         Strukturen().Clear();
     }
     const QByteArray Texture = WriteBytes([](TWriter& W) {
@@ -313,4 +316,58 @@ TEST(ShippedCatalogues, AFreshInstallationHasTexturesAndStructures)
     }
     Textures().Clear();
     Strukturen().Clear();
+}
+
+// Large pictures: sections are not decoded when read, a tile is decoded at
+// most MaxTileSide on a side and still tiles at its own size, and the
+// decoded tiles together stay within their budget.
+TEST_F(Catalogues, LargePicturesAreDecodedLazilyAndBounded)
+{
+    QImage Wide(4100, 2, QImage::Format_RGB32);
+    Wide.fill(qRgb(255, 0, 0));
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X = 2050; X < 4100; ++X)
+            Wide.setPixel(X, Y, qRgb(0, 0, 255));
+    const QByteArray Png = PngBytes(Wide);
+    const QByteArray Section = WriteBytes([&](TWriter& W) {
+        W.WriteBoolean(true);
+        W.WriteInt64(qint64(StreamChecksum(Png)));
+        W.WriteInteger(qint32(Png.size()));
+        W.Write(Png);
+        W.WriteBoolean(false);
+    });
+    Strukturen().Clear();
+    Textures().Clear();
+    ReadBytes(Section, [](TReader& R) { ReadStructureSection(R); });
+    CommitStructureSection();
+    ASSERT_EQ(Strukturen().Count(), 1);
+    EXPECT_EQ(TTiledPicture::DecodedBytes(), 0);
+
+    const TStruktur* S = Strukturen().ByName[0];
+    const QImage Image = Render(260, 20, [&](TGPGraphics& G) {
+        G.ScaleTransform(0.05f, 1);
+        TStruktur::FillRect(S, G, TGPRectF(0, 0, 5200, 20), false);
+    });
+    const auto* Brush = dynamic_cast<const TGPTextureBrush*>(S->Brush());
+    ASSERT_NE(Brush, nullptr);
+    EXPECT_LE(Brush->GetImage().width(), MaxTileSide);
+    // World x 1000 and 5100 lie in red halves, 3000 in a blue one.
+    EXPECT_LE(ColorDistance(PixelAt(Image, 50, 10), 0xFFFF0000), 40);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 150, 10), 0xFF0000FF), 40);
+    EXPECT_LE(ColorDistance(PixelAt(Image, 255, 10), 0xFFFF0000), 40);
+
+    // Six tiles of 16 MB each are more than the budget holds.
+    for (int I = 0; I < 6; ++I) {
+        QImage Big(2048, 2048, QImage::Format_RGB32);
+        Big.fill(qRgb(I * 30, 10, 10));
+        WriteFile(Folder + QStringLiteral("gross%1.png").arg(I), PngBytes(Big));
+        TGPTexture* T = Textures().AddFile(Folder + QStringLiteral("gross%1.png").arg(I));
+        ASSERT_NE(T, nullptr);
+        Render(10, 10, [&](TGPGraphics& G) { TGPTexture::FillRect(T, G, TGPRectF(0, 0, 10, 10), false); });
+        EXPECT_LE(TTiledPicture::DecodedBytes(), TiledPictureBudget);
+    }
+    // The first one is decoded again when needed.
+    const TGPTexture* First = Textures().FindByName("gross0");
+    const QImage Again = Render(10, 10, [&](TGPGraphics& G) { TGPTexture::FillRect(First, G, TGPRectF(0, 0, 10, 10), false); });
+    EXPECT_EQ(PixelAt(Again, 5, 5), 0xFF000A0Au);
 }

@@ -22,53 +22,6 @@
 
 namespace {
 
-// Folders cups-pdf may write into for the current user: the private folder
-// of the test scheduler when scripts/test made one, else cups-pdf's own.
-QStringList CupsPdfFolders()
-{
-    const QString Private = qEnvironmentVariable("MV_CUPS_PDF_DIR");
-    if (!Private.isEmpty())
-        return {Private};
-    QString Home, User;
-    if (const passwd* Pw = getpwuid(getuid())) {
-        Home = QString::fromLocal8Bit(Pw->pw_dir);
-        User = QString::fromLocal8Bit(Pw->pw_name);
-    }
-    QStringList Folders{Home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"),
-                        QStringLiteral("/var/spool/cups-pdf/") + User};
-    QFile Conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (Conf.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& Raw : Conf.readAll().split('\n')) {
-            const QString Line = QString::fromLocal8Bit(Raw).trimmed();
-            if (Line.startsWith(QStringLiteral("Out ")) || Line.startsWith(QStringLiteral("AnonDirName "))) {
-                QString Dir = Line.section(QLatin1Char(' '), 1).trimmed();
-                Dir.replace(QStringLiteral("${HOME}"), Home).replace(QStringLiteral("${USER}"), User);
-                Folders.append(Dir);
-            }
-        }
-    }
-    return Folders;
-}
-
-// The PDF file cups-pdf made of the job titled Token, once it is complete.
-QString WaitForPdf(const QString& Token)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Clock.elapsed() < 60000) {
-        for (const QString& Folder : CupsPdfFolders()) {
-            QDirIterator It(Folder, {QStringLiteral("*.pdf")}, QDir::Files);
-            while (It.hasNext()) {
-                const QString File = It.next();
-                if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
-                    return File;
-            }
-        }
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
 // The attributes the scheduler holds for a job, each as IPP text
 // ("two-sided-long-edge", "2", ...), read back through an IPP request.
 std::map<QString, QString> JobAttributes(int JobId)

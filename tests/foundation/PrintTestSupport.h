@@ -4,6 +4,9 @@
 #include "platform/printing/TPrintDevice.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -11,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
+#include <pwd.h>
+#include <unistd.h>
 
 class TFakePrintDevice : public TPrintDevice
 {
@@ -83,12 +88,12 @@ inline int PdfPages(const QString& File)
     return M.hasMatch() ? M.captured(1).toInt() : -1;
 }
 
-// Page Page of a PDF file rendered in grey at 300 pixels per inch.
-inline QImage PdfPageImage(const QString& File, int Page)
+// Page Page of a PDF file rendered in grey at Dpi pixels per inch.
+inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300)
 {
     QTemporaryDir Dir;
     QProcess P;
-    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
                                          QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
                                          QString::number(Page), QStringLiteral("-singlefile"), File,
                                          Dir.filePath(QStringLiteral("page"))});
@@ -119,4 +124,51 @@ inline QRect DarkBox(const QImage& Image)
 inline double PxToMm(double Px)
 {
     return Px * 25.4 / 300.0;
+}
+
+// Folders cups-pdf may write into for the current user: the private folder
+// of the test scheduler when scripts/test made one, else cups-pdf's own.
+inline QStringList CupsPdfFolders()
+{
+    const QString Private = qEnvironmentVariable("MV_CUPS_PDF_DIR");
+    if (!Private.isEmpty())
+        return {Private};
+    QString Home, User;
+    if (const passwd* Pw = getpwuid(getuid())) {
+        Home = QString::fromLocal8Bit(Pw->pw_dir);
+        User = QString::fromLocal8Bit(Pw->pw_name);
+    }
+    QStringList Folders{Home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"),
+                        QStringLiteral("/var/spool/cups-pdf/") + User};
+    QFile Conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (Conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& Raw : Conf.readAll().split('\n')) {
+            const QString Line = QString::fromLocal8Bit(Raw).trimmed();
+            if (Line.startsWith(QStringLiteral("Out ")) || Line.startsWith(QStringLiteral("AnonDirName "))) {
+                QString Dir = Line.section(QLatin1Char(' '), 1).trimmed();
+                Dir.replace(QStringLiteral("${HOME}"), Home).replace(QStringLiteral("${USER}"), User);
+                Folders.append(Dir);
+            }
+        }
+    }
+    return Folders;
+}
+
+// The PDF file cups-pdf made of the job titled Token, once it is complete.
+inline QString WaitForPdf(const QString& Token)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 60000) {
+        for (const QString& Folder : CupsPdfFolders()) {
+            QDirIterator It(Folder, {QStringLiteral("*.pdf")}, QDir::Files);
+            while (It.hasNext()) {
+                const QString File = It.next();
+                if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
+                    return File;
+            }
+        }
+        QThread::msleep(200);
+    }
+    return QString();
 }

@@ -6,6 +6,9 @@
 #include "document/TFeldBereich.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/TypedStream.h"
+#include "platform/fonts/TFontCatalog.h"
+
+#include <sanitizer/lsan_interface.h>
 
 #include <QBuffer>
 
@@ -85,6 +88,14 @@ struct TSetup
             return std::make_unique<TFuzzFeld>(b, v, x, y, ftObjekt);
         });
     }
+    // The layout sheet's fonts look families up; what fontconfig allocates
+    // for itself on the first look-up is no leak of ours. Made first.
+    bool FontsReady = [] {
+        __lsan_disable();
+        gdi::TFontCatalog::OutlineFamilies();
+        __lsan_enable();
+        return true;
+    }();
     TFuzzLayout Layout;
     TLayoutDocument Doc; // with the program's texture, structure and picture pools
 };

@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to the fill readers, as a damaged document or a
 // damaged catalogue would: fill records of every kind, outline fills, the
-// gradient and hatch records of every age and the texture and structure
-// sections. Any input gives a fill or one of the reader's exceptions, never
-// a crash, a hang or an allocation the data does not justify; what was read
-// must be writable again.
+// gradient and hatch records of every age, the texture and structure
+// sections and the pattern records of every kind. Any input gives a fill or
+// one of the reader's exceptions, never a crash, a hang or an allocation
+// the data does not justify; what was read must be drawable and writable
+// again.
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TGPHatchInfo.h"
 #include "fills/TGPTextures.h"
+#include "fills/TPatternBasic.h"
 #include "fills/TStrukturen.h"
 #include "foundation/ContentVersion.h"
 #include "foundation/TypedStream.h"
@@ -42,6 +44,26 @@ void WriteBack(TFillBasic& Fill)
     Fill.WriteTo(Writer);
 }
 
+// Draws a pattern with its own paints and with a second layer, then
+// writes it back.
+void WriteBackPattern(const TPatternPtr& Pattern)
+{
+    QImage Image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    {
+        TGPGraphics Graphics(&Image);
+        Graphics.SetPageUnit(TGPUnit::Pixel);
+        Pattern->Draw(Graphics, TGPRectF(2, 2, 20, 20));
+        auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
+        Pattern->DrawWithFill(Graphics, TGPRectF(2, 2, 20, 20), *Layer);
+    }
+    QByteArray Out;
+    QBuffer Buffer(&Out);
+    Buffer.open(QIODevice::WriteOnly);
+    TWriter Writer(Buffer);
+    Pattern->WriteTo(Writer);
+}
+
 } // namespace
 
 // The font configuration library keeps state to the end of the process that
@@ -70,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // First byte: which reader; second byte: the content version being read.
     if (size < 2)
         return 0;
-    const int Which = data[0] % 10;
+    const int Which = data[0] % 11;
     SetLoadedVersions(LayoutFormatVersion, 1 + data[1] % ContentVersion);
     QBuffer Buffer;
     Buffer.setData(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
@@ -126,8 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 8:
             ReadTextureSection(Reader);
             break;
-        default:
+        case 9:
             ReadStructureSection(Reader);
+            break;
+        default:
+            WriteBackPattern(TPatternBasic::ReadPattern(Reader));
             break;
         }
     } catch (const Exception&) {

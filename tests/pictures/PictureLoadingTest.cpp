@@ -1,5 +1,6 @@
 #include "foundation/TypedStream.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/TMyGraphics.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -213,4 +216,158 @@ TEST(PictureLoading, PictureThatCannotSwapOutIsStillReleased)
     EXPECT_FALSE(bild->IsSwappedOut());
     EXPECT_EQ(bild->GetData(), bytes);
     EXPECT_FALSE(WritePool().contains(bytes)); // an unused picture is not saved
+}
+
+TEST(PictureMemory, ProcessedPicturesStayWithinTheCacheBudget)
+{
+    const qint64 budget = MemImages().Budget();
+    MemImages().SetBudget(1024 * 1024);
+    {
+        // Opaque pictures are processed to 24 bits; translucent ones keep alpha.
+        std::vector<std::unique_ptr<TBildBasis>> bilder;
+        for (int i = 0; i < 6; ++i) {
+            auto b = std::make_unique<TBildBasis>();
+            b->LoadGPBitmap(Solid(300, 300, qRgb(40 * i, 100, 200)));
+            b->BildFormat = bfAusfuellend;
+            bilder.push_back(std::move(b));
+        }
+        TBildBasis translucent;
+        translucent.LoadGPBitmap(Solid(20, 20, qRgba(255, 0, 0, 128)));
+        translucent.UpdateDisplayBitmap(false);
+        ASSERT_TRUE(translucent.Bitmap);
+        EXPECT_EQ(translucent.Bitmap->format(), QImage::Format_ARGB32);
+
+        TGPBitmap canvas(50, 50);
+        for (auto& b : bilder) {
+            TMyGraphics g(&canvas);
+            b->Draw(g, TGPRectF(0, 0, 50, 50));
+            ASSERT_TRUE(b->Bitmap);
+            EXPECT_EQ(b->Bitmap->format(), QImage::Format_RGB888);
+            EXPECT_LE(MemImages().HeldBytes(), MemImages().Budget());
+        }
+        // The first picture's bitmap was given up, its size is still known,
+        // and drawing it again builds it again.
+        TBildBasis& first = *bilder.front();
+        EXPECT_TRUE(first.Bitmap->isNull());
+        first.BildFormat = bfOptimal;
+        EXPECT_EQ(first.CalcBildRect(TGPRectF(0, 0, 600, 300)), TGPRectF(150, 0, 300, 300));
+        {
+            TMyGraphics g(&canvas);
+            g.Clear(0xFFFFFFFF);
+            first.Draw(g, TGPRectF(0, 0, 50, 50));
+        }
+        EXPECT_EQ(canvas.GetQImage().pixel(25, 25), qRgb(0, 100, 200));
+    }
+    MemImages().SetBudget(budget);
+}
+
+TEST(PictureMemory, PlaceholderOfAHugeFieldNeedsNoBitmap)
+{
+    // A damaged field size: the placeholder is drawn as lines into the
+    // target, whatever its size.
+    TBildBasis missing;
+    TGPBitmap canvas(100, 100);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        g.ScaleTransform(1e-6f, 1e-6f);
+        missing.DrawEx(g, TGPRectF(0, 0, 9e7f, 9e7f), 1, 1, 0);
+    }
+    EXPECT_EQ(missing.ZielRect, TGPRectF(0, 0, 9e7f, 9e7f));
+    // The grey diagonal runs through the middle.
+    const QRgb centre = canvas.GetQImage().pixel(50, 50);
+    EXPECT_LT(qRed(centre), 220);
+    EXPECT_EQ(PlaceholderRect(TGPRectF(0, 0, std::nanf(""), 1e30f)).Width, 0);
+}
+
+TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
+{
+    // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGB with alpha.
+    const struct
+    {
+        QRgb Colour;
+        char ColourType;
+    } cases[] = {{qRgb(10, 20, 30), 2}, {qRgba(10, 20, 30, 254), 6}, {qRgba(0, 0, 0, 0), 6}};
+    for (const auto& c : cases) {
+        TBildBasis bild;
+        bild.LoadGPBitmap(Solid(7, 5, c.Colour));
+        ASSERT_TRUE(bild.MemBild);
+        const QByteArray png = bild.MemBild->GetData();
+        ASSERT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(png.at(25), c.ColourType) << std::hex << c.Colour;
+        EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
+    }
+}
+
+TEST(PictureLoading, LargePhotoLoadsAndShows)
+{
+    // 8000 x 6000 pixels decode to 192 MB, beyond the image readers' own
+    // default limit.
+    QTemporaryDir dir;
+    QString path;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 90, 200));
+        path = WriteFile(dir.filePath(QStringLiteral("gross.jpg")), [&] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            photo.save(&buffer, "jpg", 30);
+            return bytes;
+        }());
+    }
+    TBildBasis bild;
+    ASSERT_EQ(bild.LoadFile(path), 1) << bild.LoadError().toStdString();
+    TGPBitmap canvas(80, 60);
+    {
+        TMyGraphics g(&canvas);
+        g.Clear(0xFFFFFFFF);
+        bild.Draw(g, TGPRectF(0, 0, 80, 60));
+    }
+    ASSERT_TRUE(bild.Bitmap);
+    EXPECT_EQ(bild.Bitmap->size(), QSize(8000, 6000));
+    EXPECT_EQ(bild.Bitmap->format(), QImage::Format_RGB888);
+    const QRgb centre = canvas.GetQImage().pixel(40, 30);
+    EXPECT_NEAR(qRed(centre), 30, 8);
+    EXPECT_NEAR(qBlue(centre), 200, 8);
+}
+
+TEST(PictureMemory, VignetteCopiesStayWithinHalfTheBudget)
+{
+    const qint64 budget = MemImages().Budget();
+    MemImages().SetBudget(1024 * 1024);
+    {
+        std::vector<std::unique_ptr<TBildBasis>> bilder;
+        TGPBitmap canvas(60, 60);
+        const auto heldByVignettes = [&] {
+            qint64 bytes = 0;
+            for (const auto& b : bilder)
+                if (b->VignetteBitmap)
+                    bytes += b->VignetteBitmap->sizeInBytes();
+            return bytes;
+        };
+        for (int i = 0; i < 4; ++i) {
+            auto b = std::make_unique<TBildBasis>();
+            b->LoadGPBitmap(Solid(300, 300, qRgb(200, 20 * i, 0)));
+            b->BildFormat = bfAusfuellend;
+            b->Vignette = true;
+            b->SetDeckung(100);
+            b->SetTransparenz(100);
+            TMyGraphics g(&canvas);
+            b->Draw(g, TGPRectF(0, 0, 60, 60));
+            bilder.push_back(std::move(b));
+            EXPECT_LE(heldByVignettes(), MemImages().Budget() / 2);
+        }
+        // The first copy was given up and is made again for its next drawing.
+        ASSERT_TRUE(bilder.front()->VignetteBitmap);
+        EXPECT_TRUE(bilder.front()->VignetteBitmap->isNull());
+        {
+            TMyGraphics g(&canvas);
+            g.Clear(0xFFFFFFFF);
+            bilder.front()->Draw(g, TGPRectF(0, 0, 60, 60));
+        }
+        EXPECT_FALSE(bilder.front()->VignetteBitmap->isNull());
+        EXPECT_EQ(canvas.GetQImage().pixel(30, 30), qRgb(200, 0, 0));
+    }
+    MemImages().SetBudget(budget);
 }

@@ -81,6 +81,7 @@ TGPGraphics::TGPGraphics(TGPImage* Image) : FImage(Image)
             FLastStatus = TGPStatus::InvalidParameter;
         return;
     }
+    Image->MakeARGB32(); // the drawing comes back as 32-bit pixels
     FCanvas = Image->FImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (FCanvas.isNull()) {
         // No memory for the canvas: paint the picture itself, slowly.

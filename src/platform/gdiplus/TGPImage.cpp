@@ -89,8 +89,17 @@ void TGPImage::SetQImage(const QImage& Image)
 {
     SyncFromGraphics();
     MarkChangedForGraphics();
-    FImage = Image.format() == QImage::Format_ARGB32 ? Image : Image.convertToFormat(QImage::Format_ARGB32);
+    // Opaque 24-bit pixels stay as they are (three bytes a pixel instead of
+    // four) until something works on single pixels.
+    const bool keep = Image.format() == QImage::Format_ARGB32 || Image.format() == QImage::Format_RGB888;
+    FImage = keep ? Image : Image.convertToFormat(QImage::Format_ARGB32);
     AdoptResolution(FDpiX, FDpiY);
+}
+
+void TGPImage::MakeARGB32()
+{
+    if (!FImage.isNull() && FImage.format() != QImage::Format_ARGB32)
+        FImage = FImage.convertToFormat(QImage::Format_ARGB32);
 }
 
 void TGPImage::AdoptResolution(float DpiX, float DpiY)
@@ -131,6 +140,7 @@ void TGPImage::RotateFlip(TGPRotateFlipType Type)
     const bool flipX = t >= 4;
     SyncFromGraphics();
     MarkChangedForGraphics();
+    MakeARGB32();
     QImage img = FImage;
     if (rot != 0)
         img = img.transformed(QTransform().rotate(rot));
@@ -268,7 +278,10 @@ TGPStatus TGPBitmap::GetPixel(int X, int Y, ARGB& Color) const
     if (X < 0 || Y < 0 || X >= GetWidth() || Y >= GetHeight())
         return TGPStatus::InvalidParameter;
     SyncFromGraphics();
-    Color = reinterpret_cast<const quint32*>(FImage.constScanLine(Y))[X];
+    if (FImage.format() == QImage::Format_ARGB32)
+        Color = reinterpret_cast<const quint32*>(FImage.constScanLine(Y))[X];
+    else
+        Color = FImage.pixel(X, Y);
     return TGPStatus::Ok;
 }
 
@@ -278,6 +291,7 @@ TGPStatus TGPBitmap::SetPixel(int X, int Y, ARGB Color)
         return TGPStatus::InvalidParameter;
     SyncFromGraphics();
     MarkChangedForGraphics();
+    MakeARGB32();
     reinterpret_cast<quint32*>(FImage.scanLine(Y))[X] = Color;
     return TGPStatus::Ok;
 }
@@ -295,6 +309,7 @@ TGPStatus TGPBitmap::LockBits(const TGPRect& Rect, int Flags, TGPPixelFormat For
     SyncFromGraphics();
     if (Flags & ImageLockModeWrite)
         MarkChangedForGraphics();
+    MakeARGB32();
     Data = TGPBitmapData();
     Data.Width = Rect.Width;
     Data.Height = Rect.Height;
@@ -344,6 +359,7 @@ TGPStatus TGPBitmap::UnlockBits(TGPBitmapData& Data)
     if ((Data.Flags & ImageLockModeWrite) != 0)
         MarkChangedForGraphics();
     if (Data.PixelFormat != TGPPixelFormat::Format32bppARGB && (Data.Flags & ImageLockModeWrite) != 0) {
+        MakeARGB32();
         const TGPRect& r = Data.Rect;
         for (int y = 0; y < r.Height; ++y) {
             quint32* dst = reinterpret_cast<quint32*>(FImage.scanLine(r.Y + y)) + r.X;

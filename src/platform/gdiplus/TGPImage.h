@@ -1,6 +1,8 @@
 // Pictures of the GDI+ layer: a raster image held as a QImage in 32-bit
 // ARGB with straight alpha (bytes blue, green, red, alpha in memory), with
-// its resolution in dots per inch. TGPBitmap adds pixel access.
+// its resolution in dots per inch. A picture made from opaque 24-bit pixels
+// (QImage::Format_RGB888) keeps them in that smaller form until something
+// works on single pixels or draws into it. TGPBitmap adds pixel access.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include <QByteArray>
@@ -54,9 +56,10 @@ public:
     // below 1 give an empty bitmap.
     std::unique_ptr<TGPImage> GetThumbnailImage(int Width, int Height) const;
 
-    // The pixels (QImage::Format_ARGB32). While a graphics draws into the
-    // picture these bring its drawing in first; the reference for writing
-    // also tells the graphics to take the changed pixels up again.
+    // The pixels (QImage::Format_ARGB32, or Format_RGB888 for a picture
+    // still held in 24 bits). While a graphics draws into the picture these
+    // bring its drawing in first; the reference for writing is always 32-bit
+    // ARGB and also tells the graphics to take the changed pixels up again.
     const QImage& GetQImage() const
     {
         SyncFromGraphics();
@@ -66,6 +69,7 @@ public:
     {
         SyncFromGraphics();
         MarkChangedForGraphics();
+        MakeARGB32();
         return FImage;
     }
     void SetQImage(const QImage& Image);
@@ -78,6 +82,8 @@ protected:
 
     void SyncFromGraphics() const;
     void MarkChangedForGraphics();
+    // Brings 24-bit pixels to 32-bit ARGB before pixels are changed.
+    void MakeARGB32();
     float FDpiX = 96;
     float FDpiY = 96;
     TGPPixelFormat FFormat = TGPPixelFormat::Format32bppARGB;

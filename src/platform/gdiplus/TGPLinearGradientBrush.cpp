@@ -203,6 +203,16 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
     const double Ty = FGx * ToBrush.m21() + FGy * ToBrush.m22();
     const double T0 = FGx * ToBrush.dx() + FGy * ToBrush.dy() + FG0;
 
+    // Opaque end colours (or opaque preset colours) give an opaque table
+    // whatever the blend: that is known without building it.
+    const auto IsOpaqueColour = [](quint32 C) { return qAlpha(C) == 255; };
+    const bool SurelyOpaque = FPresets.IsEmpty()
+        ? IsOpaqueColour(FColor1) && IsOpaqueColour(FColor2)
+        : std::all_of(FPresets.Colors.begin(), FPresets.Colors.end(), IsOpaqueColour);
+    if (SurelyOpaque) {
+        FillWithQtGradient(Painter, DeviceArea, Tx, Ty, T0);
+        return;
+    }
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(FColor1, FColor2, FBlend, FPresets);
     if (Table->IsOpaque()) {

@@ -353,6 +353,14 @@ struct TRowExtents
     }
 };
 
+// Smallest integer not below V, for values well inside the integer range (cheaper than std::ceil
+// without SSE4.1).
+inline int CeilInt(double V)
+{
+    const int T = static_cast<int>(V);
+    return T + (static_cast<double>(T) < V ? 1 : 0);
+}
+
 // Scan-converts a fan triangle into the rows FirstRow..EndRow (device rows) of Image, whose pixel
 // (0, 0) is the device pixel Origin; a pixel belongs to the triangle when its centre lies inside
 // (left and top edges included), so neighbouring triangles of the fan neither overlap nor leave gaps.
@@ -385,8 +393,8 @@ void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTr
         const double Xb = Yc < P[1].y() ? P[0].x() + (Yc - P[0].y()) * SUpper : P[1].x() + (Yc - P[1].y()) * SLower;
         const double Xl = std::clamp(std::min(Xa, Xb), Left, Right);
         const double Xr = std::clamp(std::max(Xa, Xb), Left, Right);
-        const int X0 = std::max(static_cast<int>(std::ceil(Xl - 0.5)), Rect.left());
-        const int X1 = std::min(static_cast<int>(std::ceil(Xr - 0.5)), Rect.left() + Rect.width());
+        const int X0 = std::max(CeilInt(Xl - 0.5), Rect.left());
+        const int X1 = std::min(CeilInt(Xr - 0.5), Rect.left() + Rect.width());
         if (X0 >= X1)
             continue;
         QRgb* Line = reinterpret_cast<QRgb*>(Bits + (Y - Rect.top()) * Stride) - Rect.left();

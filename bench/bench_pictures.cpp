@@ -1,0 +1,163 @@
+// Memory of pictures. Goals: loading a document's texture and structure
+// sections of 1 MB of large pictures stays under 100 MB; drawing 200
+// distinct 2000 x 1500 JPEG photos once each stays under 600 MB peak
+// resident memory (the photos' encoded bytes, EncodedMB, included). The peak
+// is reported as the counter PeakMB (the process's peak resident memory,
+// reset to the current one before each case; the texture case runs first,
+// before the photos have taken memory).
+#include "fills/TGPTextures.h"
+#include "fills/TStrukturen.h"
+#include "foundation/Basics.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TypedStream.h"
+#include "pictures/TBildBasis.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Peak resident memory of the process in MB (VmHWM).
+double PeakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts a new peak at the current resident memory.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QByteArray Encode(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// A photo-like picture: colour gradients with fine detail, different per
+// index.
+QByteArray Photo(int index)
+{
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int detail = int(40 * std::sin((x * 7 + y * 3 + index * 13) * 0.05));
+            row[x] = qRgb((x / 8 + index * 5 + detail) & 255, (y / 6 + detail) & 255, (x + y + index * 31) / 14 & 255);
+        }
+    }
+    return Encode(image, "jpg", 85);
+}
+
+// A texture section and a structure section of 512 KB each: large solid
+// PNGs (4000 x 4000 pixels compress to a few KB each).
+QByteArray TextureDocument()
+{
+    QByteArray doc;
+    QBuffer buffer(&doc);
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer);
+    for (int section = 0; section < 2; ++section) {
+        qint64 written = 0;
+        for (int i = 0; written < 512 * 1024; ++i) {
+            QImage tile(4000, 4000, QImage::Format_RGB32);
+            tile.fill(qRgb(section * 100 + 7, i & 255, (i >> 8) & 255));
+            tile.setPixel(i % 4000, 0, qRgb(1, 2, 3)); // a distinct picture each
+            const QByteArray png = Encode(tile, "png");
+            written += png.size();
+            writer.WriteBoolean(true);
+            if (section == 0) {
+                writer.WriteInteger(qint32(StreamChecksum(png)));
+                writer.WriteString(QStringLiteral("T%1").arg(i));
+                writer.WriteString(QStringLiteral("T%1.png").arg(i));
+            } else {
+                writer.WriteInt64(qint64(quint32(StreamChecksum(png))));
+            }
+            writer.WriteInteger(qint32(png.size()));
+            writer.Write(png);
+        }
+        writer.WriteBoolean(false);
+    }
+    return doc;
+}
+
+void BM_LoadTextureSections(benchmark::State& state)
+{
+    const QByteArray doc = TextureDocument();
+    for (auto _ : state) {
+        ResetPeak();
+        QBuffer buffer;
+        buffer.setData(doc);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(buffer);
+        ReadTextureSection(reader);
+        ReadStructureSection(reader);
+        CommitTextureSection();
+        CommitStructureSection();
+        state.counters["PeakMB"] = PeakMB();
+        state.counters["DocumentKB"] = double(doc.size()) / 1024.0;
+        Textures().Clear();
+        Strukturen().Clear();
+    }
+}
+BENCHMARK(BM_LoadTextureSections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+void BM_Draw200Photos(benchmark::State& state)
+{
+    std::vector<QByteArray> photos;
+    for (int i = 0; i < 200; ++i)
+        photos.push_back(Photo(i));
+    for (auto _ : state) {
+        ResetPeak();
+        {
+            std::vector<std::unique_ptr<TBildBasis>> bilder;
+            TGPBitmap canvas(800, 600);
+            TMyGraphics g(&canvas);
+            for (const QByteArray& photo : photos) {
+                auto bild = std::make_unique<TBildBasis>();
+                bild->LoadStream(photo);
+                bild->Draw(g, TGPRectF(0, 0, 800, 600));
+                bilder.push_back(std::move(bild));
+            }
+        }
+        state.counters["PeakMB"] = PeakMB();
+    }
+    qint64 encoded = 0;
+    for (const QByteArray& photo : photos)
+        encoded += photo.size();
+    state.counters["EncodedMB"] = double(encoded) / (1024 * 1024);
+}
+BENCHMARK(BM_Draw200Photos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

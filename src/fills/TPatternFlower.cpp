@@ -1,0 +1,268 @@
+#include "fills/TPatternFlower.h"
+
+#include "fills/FillSupport.h"
+#include "fills/PatternSupport.h"
+#include "foundation/GdiPStuff.h"
+#include "foundation/GeometryHelpers.h"
+#include "foundation/PathEffects.h"
+#include "foundation/TGPExtPen.h"
+#include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------- TPatternRing
+
+TPatternRing::TPatternRing(quint8 Type, ARGB LineColor)
+    : TPatternRepeat(Type, true), CentrePaint(std::make_unique<TPatternFill>()),
+      RingPaint(std::make_unique<TPatternFill>()), CentreLine(LineColor, 1.0f, 0, false),
+      RingLine(LineColor, 1.0f, 0, false)
+{
+}
+
+TPatternRing::~TPatternRing() = default;
+
+void TPatternRing::AssignRing(const TPatternRing& Source)
+{
+    AssignCommon(Source);
+    CentreRadius = Source.CentreRadius;
+    RingDistance = Source.RingDistance;
+    RingCount = Source.RingCount;
+    StartAngle = Source.StartAngle;
+    EachOwnColour = Source.EachOwnColour;
+    CentrePaint = TPatternFill::CreateCopy(*Source.CentrePaint);
+    RingPaint = TPatternFill::CreateCopy(*Source.RingPaint);
+    CentreLine = Source.CentreLine;
+    RingLine = Source.RingLine;
+}
+
+void TPatternRing::ReadPaintsAndLines(TReader& Reader)
+{
+    CentrePaint = TPatternFill::CreateFromReader(Reader);
+    RingPaint = TPatternFill::CreateFromReader(Reader);
+    CentreLine.ReadFrom(Reader);
+    RingLine.ReadFrom(Reader);
+}
+
+void TPatternRing::WritePaintsAndLines(TWriter& Writer) const
+{
+    CentrePaint->WriteTo(Writer);
+    RingPaint->WriteTo(Writer);
+    CentreLine.WriteTo(Writer);
+    RingLine.WriteTo(Writer);
+}
+
+float TPatternRing::MemberAngle(int K) const
+{
+    return float(-(double(StartAngle) + 90) - double(K) * (360.0 / double(RingCount)));
+}
+
+int TPatternRing::DrawnMembers() const
+{
+    // An angle that is no number turns nothing anywhere.
+    if (!std::isfinite(StartAngle))
+        return 0;
+    return std::clamp(RingCount, 0, MaxRingMembers);
+}
+
+void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
+{
+    FCentrePen = MakeVisiblePen(CentreLine);
+    FRingPen = MakeVisiblePen(RingLine);
+    struct TPenReleaser
+    {
+        TPatternRing& P;
+        ~TPenReleaser()
+        {
+            P.FCentrePen.reset();
+            P.FRingPen.reset();
+        }
+    } Release{*this};
+    TPatternRepeat::Draw(Graphics, Rect);
+}
+
+void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
+{
+    const float R = CentreRadius;
+    const TGPRectF CentreRect(C.X - R, C.Y - R, 2 * R, 2 * R);
+    TGPRectF GradientRect;
+    Path.Reset();
+    AddRingShape(C, Path, GradientRect);
+
+    // One colour for the whole ring, or (with no brush) one per member.
+    const TGPBrush* Brush = nullptr;
+    if (!EachOwnColour && RingPaint->Kind == pfColors)
+        Brush = RingPaint->NextBrush();
+    const int N = DrawnMembers();
+    const bool Overlap = N >= 2 && RingPaint->IsOpaque();
+    for (int K = 0; K < N; ++K) {
+        TGraphicsStateSaver State(G);
+        if (K == N - 1 && Overlap) {
+            // The last member goes under the first, so the ring closes.
+            RotateAroundPoint(G, C, -(StartAngle + 90));
+            G.SetClip(Path, TGPCombineMode::Exclude);
+            RotateAroundPoint(G, C, StartAngle + 90);
+        }
+        RotateAroundPoint(G, C, MemberAngle(K));
+        RingPaint->FillRectInPath(G, GradientRect, Path, true, Brush);
+        if (FRingPen)
+            G.DrawPath(*FRingPen, Path);
+    }
+
+    Path.Reset();
+    Path.AddEllipse(CentreRect);
+    CentrePaint->FillRectInPath(G, CentreGradientRect(CentreRect), Path, false, nullptr);
+    if (FCentrePen)
+        G.DrawEllipse(*FCentrePen, CentreRect);
+}
+
+// ---------------------------------------------------------------- TPatternFlower
+
+TPatternFlower::TPatternFlower() : TPatternRing(ptFlower, 0xFF008000) {}
+
+TPatternPtr TPatternFlower::CreateFromReader(TReader& Reader)
+{
+    auto P = std::make_unique<TPatternFlower>();
+    P->ReadFrom(Reader);
+    return TPatternPtr(P.release());
+}
+
+TPatternPtr TPatternFlower::CreateCopy(const TPatternBasic& Source)
+{
+    auto P = std::make_unique<TPatternFlower>();
+    if (const auto* S = dynamic_cast<const TPatternFlower*>(&Source)) {
+        P->AssignRing(*S);
+        P->PetalLength = S->PetalLength;
+        P->PetalWidth = S->PetalWidth;
+    }
+    return TPatternPtr(P.release());
+}
+
+void TPatternFlower::ReadFrom(TReader& Reader)
+{
+    TPatternRepeat::ReadFrom(Reader);
+    CentreRadius = ReadSingle(Reader);
+    RingDistance = ReadSingle(Reader);
+    PetalLength = ReadSingle(Reader);
+    PetalWidth = ReadSingle(Reader);
+    RingCount = Reader.ReadInteger();
+    StartAngle = ReadSingle(Reader);
+    EachOwnColour = Reader.ReadBoolean();
+    ReadPaintsAndLines(Reader);
+}
+
+void TPatternFlower::WriteTo(TWriter& Writer) const
+{
+    TPatternRepeat::WriteTo(Writer);
+    WriteSingle(Writer, CentreRadius);
+    WriteSingle(Writer, RingDistance);
+    WriteSingle(Writer, PetalLength);
+    WriteSingle(Writer, PetalWidth);
+    Writer.WriteInteger(RingCount);
+    WriteSingle(Writer, StartAngle);
+    Writer.WriteBoolean(EachOwnColour);
+    WritePaintsAndLines(Writer);
+}
+
+TGPRectF TPatternFlower::GetElementSize() const
+{
+    const float S = 2 * (CentreRadius + RingDistance + PetalLength);
+    return TGPRectF(0, 0, S, S);
+}
+
+void TPatternFlower::AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGPRectF& GradientRect) const
+{
+    const TGPRectF Petal(C.X + CentreRadius + RingDistance, C.Y - PetalWidth / 2, PetalLength, PetalWidth);
+    GradientRect = CopyInflateRectF(Petal, PetalLength / 10, PetalWidth / 10);
+    AddPetalFigure(Petal, C, Path, 0);
+}
+
+void TPatternFlower::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
+{
+    const float R = CentreRadius;
+    Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
+    const TGPRectF Petal(C.X + R + RingDistance, C.Y - PetalWidth / 2, PetalLength, PetalWidth);
+    for (int K = 0; K < DrawnMembers(); ++K)
+        AddPetalFigure(Petal, C, Path, float(MemberAngle(K) * RadPerDegree));
+}
+
+// ---------------------------------------------------------------- TPatternCircles
+
+TPatternCircles::TPatternCircles() : TPatternRing(ptCircles, 0xFFFF00FF)
+{
+    RingDistance = 5;
+    RingCount = 6;
+}
+
+TPatternPtr TPatternCircles::CreateFromReader(TReader& Reader)
+{
+    auto P = std::make_unique<TPatternCircles>();
+    P->ReadFrom(Reader);
+    return TPatternPtr(P.release());
+}
+
+TPatternPtr TPatternCircles::CreateCopy(const TPatternBasic& Source)
+{
+    auto P = std::make_unique<TPatternCircles>();
+    if (const auto* S = dynamic_cast<const TPatternCircles*>(&Source)) {
+        P->AssignRing(*S);
+        P->SatelliteRadius = S->SatelliteRadius;
+    }
+    return TPatternPtr(P.release());
+}
+
+void TPatternCircles::ReadFrom(TReader& Reader)
+{
+    TPatternRepeat::ReadFrom(Reader);
+    CentreRadius = ReadSingle(Reader);
+    RingCount = Reader.ReadInteger();
+    RingDistance = ReadSingle(Reader);
+    SatelliteRadius = ReadSingle(Reader);
+    StartAngle = ReadSingle(Reader);
+    EachOwnColour = Reader.ReadBoolean();
+    ReadPaintsAndLines(Reader);
+}
+
+void TPatternCircles::WriteTo(TWriter& Writer) const
+{
+    TPatternRepeat::WriteTo(Writer);
+    WriteSingle(Writer, CentreRadius);
+    Writer.WriteInteger(RingCount);
+    WriteSingle(Writer, RingDistance);
+    WriteSingle(Writer, SatelliteRadius);
+    WriteSingle(Writer, StartAngle);
+    Writer.WriteBoolean(EachOwnColour);
+    WritePaintsAndLines(Writer);
+}
+
+TGPRectF TPatternCircles::GetElementSize() const
+{
+    const float S = 2 * (CentreRadius + RingDistance + 2 * SatelliteRadius);
+    return TGPRectF(0, 0, S, S);
+}
+
+void TPatternCircles::AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGPRectF& GradientRect) const
+{
+    const float S = SatelliteRadius;
+    const TGPRectF Ring(C.X + CentreRadius + RingDistance, C.Y - S, 2 * S, 2 * S);
+    GradientRect = CopyInflateRectF(Ring, S / 10, S / 10);
+    Path.AddEllipse(Ring);
+}
+
+TGPRectF TPatternCircles::CentreGradientRect(const TGPRectF& CentreRect) const
+{
+    return CopyInflateRectF(CentreRect, CentreRadius / 10, CentreRadius / 10);
+}
+
+void TPatternCircles::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
+{
+    const float R = CentreRadius, S = SatelliteRadius;
+    Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
+    const TGPPointF Unturned(C.X + R + RingDistance + S, C.Y);
+    for (int K = 0; K < DrawnMembers(); ++K) {
+        const TGPPointF M = RotatePointF(C, Unturned, float(MemberAngle(K) * RadPerDegree));
+        Path.AddEllipse(TGPRectF(M.X - S, M.Y - S, 2 * S, 2 * S));
+    }
+}

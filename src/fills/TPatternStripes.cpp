@@ -1,0 +1,218 @@
+#include "fills/TPatternStripes.h"
+
+#include "fills/FillSupport.h"
+#include "fills/PatternSupport.h"
+#include "foundation/GeometryHelpers.h"
+#include "foundation/TypedStream.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------- TPatternStripe
+
+TPatternStripe::TPatternStripe() : Paint(std::make_unique<TPatternFill>()) {}
+
+std::unique_ptr<TPatternStripe> TPatternStripe::CreateFromReader(TReader& Reader)
+{
+    auto S = std::make_unique<TPatternStripe>();
+    S->Width = ReadSingle(Reader);
+    S->Gap = ReadSingle(Reader);
+    S->Paint = TPatternFill::CreateFromReader(Reader);
+    return S;
+}
+
+std::unique_ptr<TPatternStripe> TPatternStripe::CreateCopy(const TPatternStripe& Source)
+{
+    auto S = std::make_unique<TPatternStripe>();
+    S->Width = Source.Width;
+    S->Gap = Source.Gap;
+    S->Paint = TPatternFill::CreateCopy(*Source.Paint);
+    return S;
+}
+
+void TPatternStripe::WriteTo(TWriter& Writer) const
+{
+    WriteSingle(Writer, Width);
+    WriteSingle(Writer, Gap);
+    Paint->WriteTo(Writer);
+}
+
+// ---------------------------------------------------------------- TPatternStripes
+
+TPatternStripes::TPatternStripes() : TPatternBasic(ptStripes, false)
+{
+    Stripes.push_back(std::make_unique<TPatternStripe>());
+}
+
+TPatternStripes::~TPatternStripes() = default;
+
+TPatternPtr TPatternStripes::CreateFromReader(TReader& Reader)
+{
+    auto P = std::make_unique<TPatternStripes>();
+    P->ReadFrom(Reader);
+    return TPatternPtr(P.release());
+}
+
+TPatternPtr TPatternStripes::CreateCopy(const TPatternBasic& Source)
+{
+    auto P = std::make_unique<TPatternStripes>();
+    if (const auto* S = dynamic_cast<const TPatternStripes*>(&Source)) {
+        P->AssignCommon(*S);
+        P->Stripes.clear();
+        for (const auto& Stripe : S->Stripes)
+            P->Stripes.push_back(TPatternStripe::CreateCopy(*Stripe));
+        P->Angle = S->Angle;
+        P->SameWidth = S->SameWidth;
+        P->CommonWidth = S->CommonWidth;
+        P->SameGap = S->SameGap;
+        P->CommonGap = S->CommonGap;
+    }
+    return TPatternPtr(P.release());
+}
+
+TPatternStripe* TPatternStripes::GetStripe(int Index) const
+{
+    return Index >= 0 && Index < StripeCount() ? Stripes[size_t(Index)].get() : nullptr;
+}
+
+void TPatternStripes::AddStripe(std::unique_ptr<TPatternStripe> Stripe)
+{
+    if (Stripe)
+        Stripes.push_back(std::move(Stripe));
+}
+
+void TPatternStripes::DeleteStripe(int Index)
+{
+    if (Index >= 0 && Index < StripeCount())
+        Stripes.erase(Stripes.begin() + Index);
+}
+
+void TPatternStripes::ExchangeStripes(int Index1, int Index2)
+{
+    if (Index1 >= 0 && Index1 < StripeCount() && Index2 >= 0 && Index2 < StripeCount())
+        std::swap(Stripes[size_t(Index1)], Stripes[size_t(Index2)]);
+}
+
+void TPatternStripes::ReadFrom(TReader& Reader)
+{
+    TPatternBasic::ReadFrom(Reader);
+    // A stripe takes at least 22 bytes for its two floats alone.
+    const qint32 N = ReadItemCount(Reader, 22);
+    Stripes.clear();
+    for (qint32 I = 0; I < N; ++I)
+        Stripes.push_back(TPatternStripe::CreateFromReader(Reader));
+    Angle = ReadSingle(Reader);
+    SameWidth = Reader.ReadBoolean();
+    CommonWidth = ReadSingle(Reader);
+    SameGap = Reader.ReadBoolean();
+    CommonGap = ReadSingle(Reader);
+}
+
+void TPatternStripes::WriteTo(TWriter& Writer) const
+{
+    TPatternBasic::WriteTo(Writer);
+    Writer.WriteInteger(StripeCount());
+    for (const auto& Stripe : Stripes)
+        Stripe->WriteTo(Writer);
+    WriteSingle(Writer, Angle);
+    Writer.WriteBoolean(SameWidth);
+    WriteSingle(Writer, CommonWidth);
+    Writer.WriteBoolean(SameGap);
+    WriteSingle(Writer, CommonGap);
+}
+
+bool TPatternStripes::Advances() const
+{
+    double Sum = 0;
+    for (const auto& S : Stripes) {
+        const double W = StripeWidth(*S), G = StripeGap(*S);
+        if (!std::isfinite(W) || !std::isfinite(G))
+            return false;
+        Sum += W + G;
+    }
+    return Sum > 0;
+}
+
+void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
+{
+    if (Stripes.empty() || !IsPositive(Rect.Width) || !IsPositive(Rect.Height) || !Advances() ||
+        !std::isfinite(Angle))
+        return;
+    const float X = Rect.X, Y = Rect.Y, W = Rect.Width, H = Rect.Height;
+    const TGPPointF M = RectFCenter(Rect);
+    size_t I = 0;
+    const auto Next = [&] { I = I + 1 >= Stripes.size() ? 0 : I + 1; };
+    long long Cells = 0;
+    if (Angle == 0) {
+        for (double Yv = Y; Yv <= double(Y) + H && ++Cells <= MaxPatternCells;) {
+            const TPatternStripe& S = *Stripes[I];
+            const float Wd = StripeWidth(S);
+            S.Paint->FillRect(G, TGPRectF(X, float(Yv), W, Wd + 1), nullptr, false);
+            Yv += double(Wd) + StripeGap(S);
+            Next();
+        }
+        return;
+    }
+    if (Angle == 90) {
+        for (double Xv = X; Xv <= double(X) + W && ++Cells <= MaxPatternCells;) {
+            const TPatternStripe& S = *Stripes[I];
+            const float Wd = StripeWidth(S);
+            Xv += Wd / 2;
+            {
+                TGraphicsStateSaver State(G);
+                G.TranslateTransform(float(Xv), M.Y);
+                G.RotateTransform(-90);
+                S.Paint->FillRect(G, TGPRectF(-H / 2, -Wd / 2, H, Wd + 1), nullptr, true);
+            }
+            Xv += double(Wd) / 2 + StripeGap(S);
+            Next();
+        }
+        return;
+    }
+    const double D = std::hypot(double(W), double(H));
+    const double A = double(Angle) * RadPerDegree;
+    const double Sn = std::sin(A), Cs = std::cos(A);
+    double PX = M.X - D / 2 * Sn, PY = M.Y - D / 2 * Cs;
+    // Half the rectangle's extent along the stripes' normal, about M.
+    const double HalfExtent = (W * std::abs(Sn) + H * std::abs(Cs)) / 2;
+    bool Drawn = false;
+    // The walk crosses the rectangle's diagonal once; every step of it that
+    // draws nothing moves at least half a stripe, and a list that never
+    // moves forward was refused above.
+    while (++Cells <= MaxPatternCells) {
+        const TPatternStripe& S = *Stripes[I];
+        const double Wd = StripeWidth(S);
+        PX += Wd / 2 * Sn;
+        PY += Wd / 2 * Cs;
+        const TGPRectF Q(float(-D / 2), float(-Wd / 2), float(D), float(Wd + 1));
+        const TGPPointF P{float(PX), float(PY)};
+        // The stripe, D long and centred on the normal through M, meets
+        // the rectangle exactly when their spans along the normal overlap.
+        const double T = (PX - M.X) * Sn + (PY - M.Y) * Cs;
+        const bool Empty = !(T + Wd / 2 + 1 > -HalfExtent && T - Wd / 2 < HalfExtent);
+        if (Empty) {
+            if (Drawn)
+                break;
+            PX += Wd / 2 * Sn;
+            PY += Wd / 2 * Cs;
+            // A stripe of no width that lies before the rectangle still
+            // has to move on.
+            if (!(Wd > 0)) {
+                PX += StripeGap(S) * Sn;
+                PY += StripeGap(S) * Cs;
+                Next();
+            }
+            continue;
+        }
+        {
+            TGraphicsStateSaver State(G);
+            G.TranslateTransform(P.X, P.Y);
+            G.RotateTransform(float(-Angle));
+            S.Paint->FillRect(G, Q, nullptr, true);
+        }
+        PX += (Wd / 2 + StripeGap(S)) * Sn;
+        PY += (Wd / 2 + StripeGap(S)) * Cs;
+        Next();
+        Drawn = true;
+    }
+}

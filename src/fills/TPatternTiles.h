@@ -1,0 +1,175 @@
+// The tile pattern: stones laid in a regular bond over the fill rectangle,
+// separated by joints. The pattern holds one tile shape (a descendant of
+// TPatternTileBasic) that does the work; the shapes share one tiling
+// scheme: the bond turned by Angle about the rectangle's centre, joint
+// rings filled in the joint colour, stones painted with their paints (a
+// colour list cycling from stone to stone, each row changing the cycle by
+// the shape's row rule), or all stones filled with the fill's second layer.
+//
+// Tile pattern record: Integer 7, Boolean UseSecondLayer, the tile record.
+// Tile record: Integer type (0 brick, 1 rhombus, 2 hexagon, 3 octagon,
+// 4 elbow, 5 parquet; read AND 0x7F, every other value a brick record),
+// then the shape's fields:
+// - brick: Extended TileWidth, TileHeight, JointWidth; Integer OffsetMode;
+//   Boolean Continuous; Int64 JointColour; Extended Angle; paint.
+// - rhombus: Extended RhombusWidth, RhombusHeight, JointWidth; Int64
+//   JointColour; Extended Angle; paint.
+#pragma once
+#include "fills/TPatternBasic.h"
+#include "fills/TPatternFill.h"
+
+#include <memory>
+#include <vector>
+
+class TGPBrush;
+class TGPTextureBrush;
+
+enum : quint8 {
+    ttRechteck = 0,
+    ttRaute = 1,
+    ttSechseck = 2,
+    ttAchteck = 3,
+    ttEllenbogen = 4,
+    ttParkett = 5,
+};
+
+// What the walk of a bond hands on, cell by cell: joint rings and stones
+// at a cell point. Painting fills them; the second-layer drawing fills
+// the rings and collects the stones.
+class TTileVisitor
+{
+public:
+    virtual ~TTileVisitor() = default;
+    virtual void Joint(const TGPGraphicsPath& Ring, const TGPPointF& At) = 0;
+    virtual void Stone(const TGPGraphicsPath& Stone, const TGPPointF& At, TPatternFill& Paint) = 0;
+    virtual void StoneRect(const TGPRectF& Rect, TPatternFill& Paint) = 0;
+    // Counts a cell; false once the walk has visited MaxPatternCells.
+    bool Take() { return ++FCells <= MaxCells; }
+
+    // Whether the walk paints (and so changes the paints' colour cycles).
+    bool Painting = false;
+    // Whether joints are filled: only then are joint rings built.
+    bool HasJoint = false;
+    static const long long MaxCells;
+
+private:
+    long long FCells = 0;
+};
+
+class TPatternTileBasic;
+using TTilePtr = std::unique_ptr<TPatternTileBasic>;
+
+class TPatternTileBasic
+{
+public:
+    explicit TPatternTileBasic(quint8 Type, float JointWidth) : Type(Type), JointWidth(JointWidth) {}
+    virtual ~TPatternTileBasic();
+    TPatternTileBasic(const TPatternTileBasic&) = delete;
+    TPatternTileBasic& operator=(const TPatternTileBasic&) = delete;
+
+    // Reads an Integer, takes it AND 0x7F and builds the shape of that
+    // type from the rest of the record; every unknown type reads a brick.
+    static TTilePtr ReadTile(TReader& Reader);
+    // A copy by the copy constructor of the tile's type.
+    static TTilePtr Clone(const TPatternTileBasic& Tile);
+
+    virtual void ReadFrom(TReader& Reader) = 0;
+    // The geometry; the rhombus draws its prepared texture when it has one.
+    virtual void Draw(TGPGraphics& Graphics, const TGPRectF& Rect);
+    // The joints in the joint colour and the stones filled with Fill.
+    virtual void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
+    // The type as Integer; the shapes append their fields.
+    virtual void WriteTo(TWriter& Writer) const;
+    // Builds the texture the shape draws from; only the rhombus has one.
+    virtual void PrepareTexture() {}
+
+    // The tiling of the bond over Rect with the stones' paints.
+    void DrawGeometry(TGPGraphics& Graphics, const TGPRectF& Rect);
+    // Walks the cells of the bond over the area A (already turned).
+    virtual void Walk(const TGPRectF& A, TTileVisitor& Visitor) = 0;
+    // The stones' paints.
+    virtual std::vector<TPatternFill*> Paints() const = 0;
+
+    quint8 Type;
+    float JointWidth;
+    ARGB JointColour = 0xFF808080;
+    float Angle = 0;
+
+protected:
+    // The joint brush, or none when there are no joints to paint.
+    std::unique_ptr<TGPBrush> MakeJointBrush() const;
+    // Joint ring of a rectangular or polygonal stone: outer outline plus
+    // the stone, filled alternately.
+    static TGPGraphicsPath RectRing(const TGPRectF& Outer, const TGPRectF& Stone);
+    static TGPGraphicsPath RectPath(const TGPRectF& Rect);
+    static TGPGraphicsPath PolygonPath(const std::vector<TGPPointF>& Points);
+    static TGPGraphicsPath PolygonRing(const std::vector<TGPPointF>& Outer, const std::vector<TGPPointF>& Stone);
+};
+
+class TPatternTileRechteck : public TPatternTileBasic
+{
+public:
+    TPatternTileRechteck();
+    static TTilePtr CreateFromReader(TReader& Reader);
+    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+
+    void ReadFrom(TReader& Reader) override;
+    void WriteTo(TWriter& Writer) const override;
+    void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
+    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
+
+    float TileWidth = 100;
+    float TileHeight = 50;
+    quint8 OffsetMode = 1;
+    bool Continuous = true;
+    std::unique_ptr<TPatternFill> Paint;
+};
+
+class TPatternTileRaute : public TPatternTileBasic
+{
+public:
+    TPatternTileRaute();
+    ~TPatternTileRaute() override;
+    static TTilePtr CreateFromReader(TReader& Reader);
+    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+
+    void ReadFrom(TReader& Reader) override;
+    void WriteTo(TWriter& Writer) const override;
+    void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    void PrepareTexture() override;
+    const TGPTextureBrush* Texture() const { return FTexture.get(); }
+    void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
+    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
+
+    // The largest texture side and area built; a larger tile is drawn
+    // stone by stone.
+    static constexpr int MaxTileSide = 8192;
+    static constexpr long long MaxTilePixels = 16LL * 1024 * 1024;
+
+    float RhombusWidth = 90;
+    float RhombusHeight = 150;
+    std::unique_ptr<TPatternFill> Paint;
+
+private:
+    std::unique_ptr<TGPTextureBrush> FTexture;
+};
+
+// Kind 7: the pattern that holds a tile.
+class TPatternTiles : public TPatternBasic
+{
+public:
+    // A default brick tile.
+    TPatternTiles();
+    ~TPatternTiles() override;
+    static TPatternPtr CreateFromReader(TReader& Reader);
+    static TPatternPtr CreateCopy(const TPatternBasic& Source);
+    // A tile pattern holding a copy of Tile.
+    static std::unique_ptr<TPatternTiles> CreateWithTile(const TPatternTileBasic& Tile);
+
+    void ReadFrom(TReader& Reader) override;
+    void WriteTo(TWriter& Writer) const override;
+    void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
+
+    TTilePtr Tile;
+};

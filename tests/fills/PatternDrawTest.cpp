@@ -1,0 +1,487 @@
+// Drawing of the pattern kinds into a 60 x 40 mm field at one pixel per
+// model unit: pixel probes find petal tips, ring members, corners, ray
+// ends, stripe edges, woven crossings and tile joints where the geometry
+// puts them, and colour cycles run in their order.
+#include "PatternKindTestSupport.h"
+#include "fills/FillsStartup.h"
+#include "fills/TFillBasic.h"
+#include "fills/TFillInfo.h"
+#include "fills/TPatternFlower.h"
+#include "fills/TPatternRays.h"
+#include "fills/TPatternStar.h"
+#include "fills/TPatternStripes.h"
+#include "fills/TPatternThreads.h"
+#include "fills/TPatternTileShapes.h"
+#include "fills/TPatternTiles.h"
+#include "fills/TPatternVichy.h"
+#include "foundation/GeometryHelpers.h"
+#include "foundation/RtlFunctions.h"
+#include "platform/gdiplus/TGPTextureBrush.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr ARGB Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, Black = 0xFF000000, White = 0xFFFFFFFF,
+               Yellow = 0xFFFFFF00;
+
+class PatternDraw : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitFills(); }
+};
+
+// A probe: the colour expected at a point.
+struct TProbe
+{
+    float X, Y;
+    ARGB Color;
+};
+
+void ExpectProbes(const QImage& Image, std::initializer_list<TProbe> Probes, int Tolerance = 8)
+{
+    for (const TProbe& P : Probes)
+        EXPECT_LE(ColorDistance(PixelAt(Image, int(std::lround(P.X)), int(std::lround(P.Y))), P.Color), Tolerance)
+            << "at " << P.X << "," << P.Y << ": " << std::hex << PixelAt(Image, int(std::lround(P.X)), int(std::lround(P.Y)));
+}
+
+// The point at Radius from C in the direction Angle degrees (clockwise).
+TProbe At(float CX, float CY, float Radius, double Angle, ARGB Color)
+{
+    const double A = Angle * RadPerDegree;
+    return {float(CX + Radius * std::cos(A)), float(CY + Radius * std::sin(A)), Color};
+}
+
+TEST_F(PatternDraw, FlowerPetalsAndCentre)
+{
+    TPatternFlower F;
+    F.CentrePaint = Solid(Red);
+    F.RingPaint = Solid(Blue);
+    // Element 124 wide: the first centre at (62, 62); petals reach from
+    // radius 22 to 62, the first straight up, the others every 45 degrees
+    // counter-clockwise.
+    const QImage I = DrawField(F);
+    ExpectProbes(I, {{62, 62, Red},
+                     At(62, 62, 50, -90, Blue),
+                     At(62, 62, 50, -135, Blue),
+                     At(62, 62, 50, 0, Blue),
+                     At(62, 62, 55, -90 + 22.5, White),
+                     At(62, 62, 66, -45, White),
+                     // the next flower of the row
+                     {186, 62, Red},
+                     At(186, 62, 50, 90, Blue)});
+}
+
+TEST_F(PatternDraw, CirclesRingAndColourCycles)
+{
+    TPatternCircles C;
+    C.CentrePaint = Solid(Red);
+    C.RingPaint = Cycle({Blue, Green, Yellow});
+    // Element 90 wide; ring circles of radius 10 at distance 35 from the
+    // centre, the first straight above, the second 60 degrees further
+    // counter-clockwise. Without EachOwnColour neighbours take colours 1,
+    // 2, 3 in turn.
+    const QImage I = DrawField(C);
+    ExpectProbes(I, {{45, 45, Red},
+                     At(45, 45, 35, -90, Blue),
+                     At(45, 45, 35, -150, Blue),
+                     At(45, 45, 35, -120, White),
+                     At(135, 45, 35, -90, Green),
+                     At(225, 45, 35, -90, Yellow),
+                     At(315, 45, 35, -90, Blue)});
+    // With EachOwnColour the members of one element take the colours in
+    // turn.
+    C.EachOwnColour = true;
+    C.RingPaint->ResetIndexes();
+    const QImage Each = DrawField(C);
+    ExpectProbes(Each, {At(45, 45, 35, -90, Blue), At(45, 45, 35, -150, Green), At(45, 45, 35, -210, Yellow),
+                        At(45, 45, 35, -270, Blue)});
+}
+
+TEST_F(PatternDraw, StarCornersAndSize)
+{
+    TPatternStar S;
+    S.SetCorners(3);
+    S.SetConcavity(0);
+    S.Paint = Solid(Green);
+    S.Line.Visible = false;
+    // A triangle pointing up in a square of 200: corner at (100, 0), base
+    // at y 150.
+    const QImage I = DrawField(S);
+    ExpectProbes(I, {{100, 4, Green}, {100, 145, Green}, {100, 156, White}, {20, 20, White}, {300, 4, Green}});
+    // Concavity below 0 widens the element and so the grid step.
+    TPatternStar Wide;
+    Wide.SetConcavity(-50);
+    EXPECT_GT(Wide.Size, 200);
+    Wide.SetConcavity(50);
+    EXPECT_EQ(Wide.Size, 200);
+    const float Before = Wide.Size;
+    Wide.Size = 1;
+    Wide.SetRadius(100);
+    EXPECT_EQ(Wide.Size, 1) << "an unchanged radius recomputes nothing";
+    EXPECT_NE(Before, 1);
+}
+
+TEST_F(PatternDraw, StarCornerColoursRestartEveryDraw)
+{
+    TPatternStar S;
+    S.SetConcavity(0);
+    S.SetCorners(3);
+    S.Paint = Cycle({Red, Green, Blue});
+    S.GradientInShape = true;
+    S.Line.Visible = false;
+    // Corner colours 1, 2, 3 for the first element, the next element
+    // continues; a new draw starts again with colour 1.
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        const QImage I = DrawField(S);
+        ExpectProbes(I, {{100, 6, Red}, At(100, 100, 94, 150, Green), At(100, 100, 94, 30, Blue), {300, 6, Red}},
+                     40);
+    }
+    // From the inside out: the first colour taken lands in the centre.
+    S.FromInside = true;
+    const QImage I = DrawField(S);
+    EXPECT_LE(ColorDistance(PixelAt(I, 100, 100), Red), 40);
+}
+
+TEST_F(PatternDraw, RaySectorsBarsAndLengths)
+{
+    TPatternRays R;
+    R.RayCount = 4;
+    R.RayWidth = 0.5f;
+    R.RayStart = 0;
+    R.RayPaint = Solid(Blue);
+    R.RayLine.Visible = false;
+    // Centre (300, 200); wedges 45 degrees wide about 0, 90, 180, 270
+    // reaching the border.
+    const QImage I = DrawField(R);
+    ExpectProbes(I, {{590, 205, Blue}, {300, 395, Blue}, {5, 195, Blue}, {450, 350, White}, {150, 50, White}});
+    // A fixed length: half the shorter side times RayEnd.
+    R.AutoLength = false;
+    R.RayEnd = 0.5f;
+    const QImage Fixed = DrawField(R);
+    ExpectProbes(Fixed, {{390, 200, Blue}, {410, 200, White}});
+    // Ring sectors start at RayStart (60 here).
+    R.RayStart = 0.3f;
+    const QImage Ring = DrawField(R);
+    ExpectProbes(Ring, {{340, 200, White}, {390, 200, Blue}});
+    // Bars of constant width.
+    R.AsLines = true;
+    R.AutoLength = true;
+    R.RayStart = 0;
+    const QImage Bars = DrawField(R);
+    ExpectProbes(Bars, {{500, 200, Blue}, {500, 212, White}, {300, 380, Blue}});
+    // Second layer: the same shapes filled with it.
+    R.AsLines = false;
+    auto Layer = TFillBlending::CreateSolid(Green);
+    const QImage WithLayer = Render(FieldW, FieldH, [&](TGPGraphics& G) {
+        R.DrawWithFill(G, TGPRectF(0, 0, FieldW, FieldH), *Layer);
+    });
+    ExpectProbes(WithLayer, {{590, 205, Green}, {450, 350, White}});
+}
+
+TEST_F(PatternDraw, StripesAtTheirAngles)
+{
+    TPatternStripes S;
+    S.GetStripe(0)->Paint = Solid(Blue);
+    S.Angle = 0;
+    // Horizontal: stripes from y 0 every 20, each 11 high.
+    const QImage H = DrawField(S, 100, 101);
+    ExpectProbes(H, {{50, 5, Blue}, {50, 15, White}, {50, 25, Blue}, {50, 100, Blue}});
+    // Vertical: from x 0 every 20.
+    S.Angle = 90;
+    const QImage V = DrawField(S, 101, 100);
+    ExpectProbes(V, {{5, 50, Blue}, {15, 50, White}, {45, 50, Blue}});
+    // 30 degrees with two stripes of 20 and no gaps: stripe A's centre
+    // lies 10.5 before the field's centre along the normal (sin, cos), B's
+    // 9.5 after it; along the stripes the colour stays.
+    S.Angle = 30;
+    S.GetStripe(0)->Gap = 0;
+    S.GetStripe(0)->Width = 20;
+    auto B = std::make_unique<TPatternStripe>();
+    B->Width = 20;
+    B->Gap = 0;
+    B->Paint = Solid(Red);
+    S.AddStripe(std::move(B));
+    const QImage A = DrawField(S);
+    const double Sn = std::sin(30 * RadPerDegree), Cs = std::cos(30 * RadPerDegree);
+    const auto Along = [&](double T, double U, ARGB C) {
+        return TProbe{float(300 + T * Sn + U * Cs), float(200 + T * Cs - U * Sn), C};
+    };
+    ExpectProbes(A, {Along(-10.5, 0, Blue), Along(9.5, 0, Red), Along(-10.5, 150, Blue), Along(9.5, -150, Red),
+                     Along(29.5, 0, Blue)});
+}
+
+// Neighbouring pairs of thread pixels in a row and in a column of the tile.
+void ThreadPairs(const QImage& Tile, int& Horizontal, int& Vertical)
+{
+    Horizontal = Vertical = 0;
+    const auto On = [&](int X, int Y) { return qAlpha(Tile.pixel(X, Y)) > 0; };
+    for (int Y = 0; Y + 1 < Tile.height(); ++Y)
+        for (int X = 0; X + 1 < Tile.width(); ++X) {
+            Horizontal += On(X, Y) && On(X + 1, Y);
+            Vertical += On(X, Y) && On(X, Y + 1);
+        }
+}
+
+TEST_F(PatternDraw, ThreadDirections)
+{
+    // Straight threads without deviation run along the rotation: pairs of
+    // thread pixels side by side outnumber those one above the other.
+    TPatternThreads T;
+    T.Size = 64;
+    T.Count = 12;
+    T.MaxLength = 64;
+    T.Colours = {Red};
+    RandSeed = 12345;
+    T.Regenerate();
+    ASSERT_NE(T.Texture(), nullptr);
+    EXPECT_EQ(T.Texture()->GetImage().size(), QSize(64, 64));
+    int H = 0, V = 0;
+    ThreadPairs(T.Texture()->GetImage(), H, V);
+    EXPECT_GT(H, 2 * V);
+    T.Rotation = 90;
+    T.Regenerate();
+    ThreadPairs(T.Texture()->GetImage(), H, V);
+    EXPECT_GT(V, 2 * H);
+    // The texture fills the field in the thread colour.
+    const QImage I = DrawField(T, 64, 64);
+    bool Reddish = false;
+    for (int Y = 0; Y < 64 && !Reddish; ++Y)
+        for (int X = 0; X < 64 && !Reddish; ++X)
+            Reddish = PixelAt(I, X, Y) != White && GetRed(PixelAt(I, X, Y)) == 255;
+    EXPECT_TRUE(Reddish);
+}
+
+TEST_F(PatternDraw, LineWalkLeavesOutTheEnd)
+{
+    struct TCase
+    {
+        int X1, Y1, X2, Y2;
+        std::vector<std::pair<int, int>> Pixels;
+    };
+    const TCase Cases[] = {
+        {0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},
+        {0, 0, 0, -2, {{0, 0}, {0, -1}}},
+        {0, 0, 2, 2, {{0, 0}, {1, 1}}},
+        {5, 5, 5, 5, {}},
+        {0, 0, 5, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},
+    };
+    for (const TCase& C : Cases) {
+        std::vector<std::pair<int, int>> Got;
+        TPatternThreads::LineWalk(C.X1, C.Y1, C.X2, C.Y2, [&](int X, int Y) { Got.emplace_back(X, Y); });
+        EXPECT_EQ(Got, C.Pixels) << C.X2 << "," << C.Y2;
+    }
+}
+
+TEST_F(PatternDraw, GinghamTileAndWeave)
+{
+    TPatternVichy V;
+    V.GetHStripe(0)->Colour = Red;
+    V.GetVStripe(0)->Colour = Blue;
+    V.GetVStripe(0)->Width = 30;
+    V.GetVStripe(0)->Gap = 70;
+    V.PrepareTexture();
+    ASSERT_NE(V.Texture(), nullptr);
+    const QImage& Tile = V.Texture()->GetImage();
+    EXPECT_EQ(Tile.size(), QSize(100, 100));
+    // Horizontal stripe rows from y -1 to 49, vertical columns from x -1
+    // to 29 (painted over the horizontal ones).
+    const auto P = [&](int X, int Y) { return qUnpremultiply(Tile.pixel(X, Y)); };
+    EXPECT_EQ(P(60, 20) & 0xFFFFFF, Red & 0xFFFFFF);
+    EXPECT_EQ(P(10, 70) & 0xFFFFFF, Blue & 0xFFFFFF);
+    EXPECT_EQ(qAlpha(P(60, 70)), 0);
+    // Translucent colours stay translucent unless Opaque is on.
+    V.GetHStripe(0)->Colour = 0x80FF0000;
+    V.PrepareTexture();
+    EXPECT_NEAR(qAlpha(V.Texture()->GetImage().pixel(60, 20)), 128, 2);
+    V.Opaque = true;
+    V.PrepareTexture();
+    EXPECT_EQ(qAlpha(V.Texture()->GetImage().pixel(60, 20)), 255);
+    // A 50 percent weave: crossing stripes take alternate pixels.
+    V.HatchStyle = 12;
+    V.PrepareTexture();
+    const QImage& Woven = V.Texture()->GetImage();
+    const ARGB A = qUnpremultiply(Woven.pixel(10, 10)), B = qUnpremultiply(Woven.pixel(11, 10));
+    EXPECT_NE(A & 0xFFFFFF, B & 0xFFFFFF);
+    EXPECT_TRUE(((A | B) & 0xFFFFFF) == 0xFF00FF);
+    // Starting with a gap moves the first horizontal stripe down by it.
+    V.HatchStyle = 53;
+    V.HStartWithGap = true;
+    V.PrepareTexture();
+    EXPECT_EQ(qAlpha(V.Texture()->GetImage().pixel(60, 20)), 0);
+    EXPECT_EQ(qAlpha(V.Texture()->GetImage().pixel(60, 60)), 255);
+}
+
+TEST_F(PatternDraw, TartanBandsAndAngle)
+{
+    TPatternTartan T;
+    ASSERT_NE(T.Texture(), nullptr);
+    EXPECT_EQ(T.Texture()->GetImage().size(), QSize(180, 180));
+    // Band 0 (green) from -51, band 1 (blue) from 39, band 0 from 129.
+    // Plain bands: the horizontal ones cover the vertical ones.
+    T.Opaque = true;
+    T.HatchStyle = 53;
+    T.GetBand(0)->ClearStripes();
+    T.GetBand(1)->ClearStripes();
+    T.PrepareTexture();
+    const QImage& Tile = T.Texture()->GetImage();
+    EXPECT_EQ(qUnpremultiply(Tile.pixel(20, 100)) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(qUnpremultiply(Tile.pixel(100, 20)) & 0xFFFFFF, 0x008000u);
+    // A 50 percent weave: where the blue column crosses the green row,
+    // alternate pixels show each.
+    T.HatchStyle = 12;
+    T.PrepareTexture();
+    const QImage& Woven = T.Texture()->GetImage();
+    const std::set<ARGB> Crossing = {qUnpremultiply(Woven.pixel(100, 20)) & 0xFFFFFF,
+                                     qUnpremultiply(Woven.pixel(101, 20)) & 0xFFFFFF};
+    EXPECT_EQ(Crossing, (std::set<ARGB>{0x0000FFu, 0x008000u}));
+    // Turned by 45 degrees the field is still covered.
+    T.Angle = 45;
+    const QImage I = DrawField(T);
+    for (const TProbe& P : {TProbe{2, 2, 0}, TProbe{597, 397, 0}, TProbe{300, 200, 0}})
+        EXPECT_NE(PixelAt(I, int(P.X), int(P.Y)), White);
+}
+
+// A tile pattern of one shape with black joints.
+template <class T>
+std::unique_ptr<TPatternTiles> Tiles(const std::function<void(T&)>& Change)
+{
+    auto Tile = std::make_unique<T>();
+    Tile->JointColour = Black;
+    Change(*Tile);
+    auto P = std::make_unique<TPatternTiles>();
+    P->Tile = std::move(Tile);
+    return P;
+}
+
+TEST_F(PatternDraw, BrickJointsAndRowOffsets)
+{
+    // W 100, H 50, J 4, rows every 54, each a quarter stone further right:
+    // row 1 starts at -75, so its joint lies at 25..29.
+    auto P = Tiles<TPatternTileRechteck>([](auto& T) { T.Paint = Solid(Red); });
+    const QImage I = DrawField(*P);
+    ExpectProbes(I, {{50, 1, Black}, {50, 25, Red}, {1, 25, Black}, {103, 25, Black}, {27, 80, Black}, {27, 25, Red},
+                     {52, 134, Black}, {40, 134, Red}});
+    // Colour cycle: two colours, the default paint's rule.
+    auto C = Tiles<TPatternTileRechteck>([](auto& T) {
+        T.Paint = Cycle({Red, Blue});
+        T.OffsetMode = 2;
+        T.Continuous = false;
+    });
+    const QImage Cyc = DrawField(*C);
+    // Row 0: red, blue, ...; row 1 (from -50, ShiftStart -1): blue first.
+    ExpectProbes(Cyc, {{50, 25, Red}, {150, 25, Blue}, {20, 80, Blue}, {100, 80, Red}});
+    // With a second layer the joints keep their colour and the stones show
+    // the layer.
+    auto Layer = TFillBlending::CreateSolid(Green);
+    const QImage WithLayer = Render(FieldW, FieldH, [&](TGPGraphics& G) {
+        P->DrawWithFill(G, TGPRectF(0, 0, FieldW, FieldH), *Layer);
+    });
+    ExpectProbes(WithLayer, {{50, 1, Black}, {50, 25, Green}, {27, 80, Black}});
+}
+
+TEST_F(PatternDraw, RhombusTextureAndStones)
+{
+    TPatternTileRaute R;
+    ASSERT_NE(R.Texture(), nullptr);
+    EXPECT_EQ(R.Texture()->GetImage().size(), QSize(188, 314));
+    R.Paint = Solid(Red);
+    R.JointColour = Black;
+    R.Angle = 45;
+    R.PrepareTexture();
+    EXPECT_EQ(R.Texture(), nullptr);
+    R.Angle = 0;
+    R.Paint->RandomOrder = true;
+    R.PrepareTexture();
+    EXPECT_EQ(R.Texture(), nullptr);
+    // Stone by stone: the first row's cells start at -47.06 and lie at
+    // y -78.43; the second row's first cell at (0, 0) has its stone centre
+    // at (47.06, 78.43) and its joint at the corner (2, 78.43).
+    auto P = TPatternTiles::CreateWithTile(R);
+    const QImage I = DrawField(*P);
+    ExpectProbes(I, {{47, 78, Red}, {1, 78, Black}, {94, 78, Black}});
+}
+
+TEST_F(PatternDraw, HexagonJointsAndRowColours)
+{
+    // Lying on a side: dx 232.5, dy 67.117; rows start at 0 and 116.25.
+    auto P = Tiles<TPatternTileSechseck>([](auto& T) { T.Paint = Cycle({Red, Green, Blue}); });
+    const auto* Tile = static_cast<const TPatternTileSechseck*>(P->Tile.get());
+    double DX = 0, DY = 0;
+    Tile->CellSteps(DX, DY);
+    EXPECT_NEAR(DX, 232.5, 1e-3);
+    EXPECT_NEAR(DY, 67.117, 1e-3);
+    const QImage I = DrawField(*P);
+    // First cells of rows 0 to 5 take colours 1, 1, 3, 3, 2, 2.
+    ExpectProbes(I, {{5, 5, Red},
+                     {116, 67, Red},
+                     {5, 134, Blue},
+                     {116, 201, Blue},
+                     {5, 268, Green},
+                     {116, 336, Green},
+                     // the joint between the first two rows
+                     {58, 34, Black}});
+    auto Up = Tiles<TPatternTileSechseck>([](auto& T) { T.OnPoint = true; });
+    static_cast<const TPatternTileSechseck*>(Up->Tile.get())->CellSteps(DX, DY);
+    EXPECT_NEAR(DX, 134.234, 1e-3);
+    EXPECT_NEAR(DY, 116.25, 1e-3);
+}
+
+TEST_F(PatternDraw, OctagonsAndSquares)
+{
+    auto P = Tiles<TPatternTileAchteck>([](auto& T) {
+        T.OctagonPaint = Solid(Red);
+        T.SquarePaint = Solid(Blue);
+    });
+    const auto Geo = static_cast<const TPatternTileAchteck*>(P->Tile.get())->Geometry();
+    EXPECT_NEAR(Geo.DX, 281.968, 1e-2);
+    EXPECT_NEAR(Geo.SquareSide, 114.048, 1e-2);
+    EXPECT_NEAR(Geo.SquareCentre.X, 140.984, 1e-2);
+    const QImage I = DrawField(*P);
+    ExpectProbes(I, {{20, 20, Red}, {141, 141, Blue}, {282, 20, Red}, {141, 10, Black}});
+    auto Upright = Tiles<TPatternTileAchteck>([](auto& T) { T.UprightSquares = true; });
+    const auto G2 = static_cast<const TPatternTileAchteck*>(Upright->Tile.get())->Geometry();
+    EXPECT_NEAR(G2.DX, 398.763, 1e-2);
+    EXPECT_NEAR(G2.DY, 199.382, 1e-2);
+    EXPECT_NEAR(G2.SquareCentre.X, -199.258, 1e-2);
+}
+
+TEST_F(PatternDraw, ElbowAndParquetStones)
+{
+    auto E = Tiles<TPatternTileEllenbogen>([](auto&) {});
+    const auto* Elbow = static_cast<const TPatternTileEllenbogen*>(E->Tile.get());
+    EXPECT_EQ(Elbow->RowStart(1), 101);
+    EXPECT_EQ(Elbow->RowStart(2), -202);
+    EXPECT_EQ(Elbow->RowStart(3), -101);
+    const QImage I = DrawField(*E);
+    // Horizontal stone (1, 1, 200, 99), vertical stone (203, -100, 99, 200).
+    ExpectProbes(I, {{100, 50, 0xFF808000}, {250, 50, 0xFFCD853F}, {201.5f, 50, Black}, {100, 100, Black}});
+    auto K = Tiles<TPatternTileParkett>([](auto&) {});
+    const QImage Q = DrawField(*K);
+    // V1 (1, 1, 49, 100), V2 (52, 1, 49, 100), H1 (103, 1, 100, 49),
+    // H2 (103, 52, 100, 49).
+    ExpectProbes(Q, {{25, 50, 0xFFCD853F}, {76, 50, 0xFFCD853F}, {51, 50, Black}, {150, 25, 0xFF808000},
+                     {150, 51, Black}, {150, 75, 0xFF808000}});
+    // A quarter cell further right every row: row 1 starts at -153.
+    auto Shifted = Tiles<TPatternTileParkett>([](auto& T) { T.SetOffsetMode(1); });
+    const QImage S = DrawField(*Shifted);
+    ExpectProbes(S, {{-153 + 25 + 204, 152, 0xFFCD853F}, {-153 + 150 + 204, 127, 0xFF808000}});
+}
+
+TEST_F(PatternDraw, InsideTheCompositeFill)
+{
+    // A fill with a white first layer and a flower pattern on it.
+    auto Fill = TFillInfo::CreateBlend(0, White, White, true, 1);
+    TPatternFlower F;
+    F.CentrePaint = Solid(Red);
+    F.RingPaint = Solid(Blue);
+    F.UseSecondLayer = false;
+    Fill->SetPattern(&F);
+    const QImage I = Render(FieldW, FieldH, [&](TGPGraphics& G) { Fill->Draw(G, TGPRectF(0, 0, FieldW, FieldH), 0); });
+    ExpectProbes(I, {{62, 62, Red}, At(62, 62, 50, -90, Blue)});
+}
+
+} // namespace
