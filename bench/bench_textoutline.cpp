@@ -1,7 +1,8 @@
 // A field's text outline: builds a 2,000-character justified block (the
 // outline block text, the glyph list and the merged outline) and draws it
 // with a single outline effect at one pixel per 0.1 mm, with the glyphs
-// already converted. Goal: build and draw under 30 ms.
+// already converted. Goal: build and draw under 30 ms. Also the build alone
+// and the drawing without the outline.
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -62,17 +63,21 @@ struct TFixture
     }
 };
 
+// Arg 0: build only; 1: build and draw with the outline; 2: build and draw
+// the letters alone.
 void BM_JustifiedBlockBuildAndDraw(benchmark::State& state)
 {
     const bool draw = state.range(0) != 0;
-    state.SetLabel(draw ? "build and draw" : "build only");
+    state.SetLabel(state.range(0) == 0 ? "build only" : (state.range(0) == 1 ? "build and draw" : "build and draw, no outline"));
     TFixture f;
+    if (state.range(0) == 2)
+        f.Schrift.OutlineKind = 0;
     f.Run(draw); // every glyph converted once
     for (auto _ : state)
         f.Run(draw);
     state.SetItemsProcessed(state.iterations() * f.Text.size());
 }
-BENCHMARK(BM_JustifiedBlockBuildAndDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JustifiedBlockBuildAndDraw)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

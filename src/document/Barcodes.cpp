@@ -500,43 +500,40 @@ void PaintEAN8(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, cons
     PaintEAN(Graphics, Brush, Out, Code, R, Font, TEanScheme{267.3f, 23.1f, 23.1f, 213.1f, 67}, false);
 }
 
+namespace {
+
+// The bars of a symbol across R with Quiet modules of quiet zone on either
+// side (bars the full height of R), or the error panel.
+void PaintSymbol(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, const TBarcodeSymbol& Symbol,
+                 const TGPRectF& R, const TFontInfo& Font, int Quiet)
+{
+    Out = R;
+    if (!Symbol.Error.isEmpty()) {
+        DrawBarcodeError(Graphics, Font, R, Symbol.Error);
+        return;
+    }
+    const float x = R.Width / float(Symbol.Modules() + 2 * Quiet);
+    Out = TGPRectF(R.X + Quiet * x, R.Y, R.Width - 2 * Quiet * x, R.Height);
+    FillElements(Graphics, Brush, Symbol.Elements, Out.X, x, R.Y, R.Height);
+}
+
+} // namespace
+
 void Paint2of5(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, bool Interleaved, const QString& Code,
                const TGPRectF& R, const TFontInfo& Font)
 {
-    Out = R;
-    const TBarcodeSymbol s = Encode2of5(Code, Interleaved);
-    if (!s.Error.isEmpty()) {
-        DrawBarcodeError(Graphics, Font, R, s.Error);
-        return;
-    }
-    const float x = R.Width / float(s.Modules());
-    FillElements(Graphics, Brush, s.Elements, R.X, x, R.Y, R.Height);
+    PaintSymbol(Graphics, Brush, Out, Encode2of5(Code, Interleaved), R, Font, 0);
 }
 
 void PaintCode39(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, bool Extended, const QString& Code,
                  const TGPRectF& R, const TFontInfo& Font)
 {
-    Out = R;
-    const TBarcodeSymbol s = EncodeCode39(Code, Extended);
-    if (!s.Error.isEmpty()) {
-        DrawBarcodeError(Graphics, Font, R, s.Error);
-        return;
-    }
-    const float x = R.Width / float(s.Modules());
-    FillElements(Graphics, Brush, s.Elements, R.X, x, R.Y, R.Height);
+    PaintSymbol(Graphics, Brush, Out, EncodeCode39(Code, Extended), R, Font, 0);
 }
 
 void PaintCode128(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, bool CharsetC, const QString& Code,
                   const TGPRectF& R, const TFontInfo& Font)
 {
-    Out = R;
-    const TBarcodeSymbol s = EncodeCode128(Code, CharsetC);
-    if (!s.Error.isEmpty()) {
-        DrawBarcodeError(Graphics, Font, R, s.Error);
-        return;
-    }
     // quiet zones of 10 modules on both sides
-    const float x = R.Width / float(s.Modules() + 20);
-    Out = TGPRectF(R.X + 10 * x, R.Y, R.Width - 20 * x, R.Height);
-    FillElements(Graphics, Brush, s.Elements, Out.X, x, R.Y, R.Height);
+    PaintSymbol(Graphics, Brush, Out, EncodeCode128(Code, CharsetC), R, Font, 10);
 }

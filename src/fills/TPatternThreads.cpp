@@ -16,6 +16,44 @@ namespace {
 
 constexpr double PiOver180 = 3.14159265358979323846 / 180.0;
 
+// The pixels of the line from (X1, Y1) towards (X2, Y2), the end point left
+// out, at most MaxSteps of them: an integer walk along the main axis whose
+// other coordinate follows the exact line, kept by an error term.
+template <class TPlot>
+void WalkLine(int X1, int Y1, int X2, int Y2, long long MaxSteps, const TPlot& Plot)
+{
+    long long DX = (long long)X2 - X1, DY = (long long)Y2 - Y1;
+    const int SX = DX < 0 ? -1 : 1, SY = DY < 0 ? -1 : 1;
+    DX = std::llabs(DX);
+    DY = std::llabs(DY);
+    long long X = X1, Y = Y1;
+    if (DX >= DY) {
+        const long long N = std::min(DX, MaxSteps);
+        long long Err = DX / 2;
+        for (long long I = 0; I < N; ++I) {
+            Plot(int(X), int(Y));
+            X += SX;
+            Err -= DY;
+            if (Err < 0) {
+                Y += SY;
+                Err += DX;
+            }
+        }
+    } else {
+        const long long N = std::min(DY, MaxSteps);
+        long long Err = DY / 2;
+        for (long long I = 0; I < N; ++I) {
+            Plot(int(X), int(Y));
+            Y += SY;
+            Err -= DX;
+            if (Err < 0) {
+                X += SX;
+                Err += DY;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The work bitmap and the plotting of thread pixels into it.
@@ -47,24 +85,26 @@ public:
             Y += FSide;
         else if (Y >= FSide)
             Y -= FSide;
-        const int Alpha = 128 + Random(127);
         if (X < 0 || X >= FSide || Y < 0 || Y >= FSide)
             return;
+        const int Alpha = 128 + Random(127);
         reinterpret_cast<QRgb*>(FImage.scanLine(Y))[X] =
             qPremultiply(qRgba(int(GetRed(FColour)), int(GetGreen(FColour)), int(GetBlue(FColour)), Alpha));
     }
 
     void Line(int X1, int Y1, int X2, int Y2)
     {
-        // A line longer than what is left of the budget is not walked; even
-        // a line of no length counts.
+        // A line leaves the band one wrap can bring back within three
+        // sides along its main direction; nothing after that is plotted,
+        // so the walk ends there. Even a line of no length counts.
         ++FSteps;
-        const long long Length = std::max(std::llabs((long long)X2 - X1), std::llabs((long long)Y2 - Y1));
+        const long long Length =
+            std::min<long long>(std::max(std::llabs((long long)X2 - X1), std::llabs((long long)Y2 - Y1)), 3LL * FSide);
         if (FSteps + Length > MaxSteps) {
             FSteps = MaxSteps + 1;
             return;
         }
-        LineWalk(X1, Y1, X2, Y2, [this](int X, int Y) { Plot(X, Y); });
+        WalkLine(X1, Y1, X2, Y2, Length, [this](int X, int Y) { Plot(X, Y); });
     }
 
     int Side() const { return FSide; }
@@ -187,36 +227,7 @@ void TPatternThreads::WriteTo(TWriter& Writer) const
 
 void TPatternThreads::LineWalk(int X1, int Y1, int X2, int Y2, const std::function<void(int, int)>& Plot)
 {
-    // Integer walk along the major axis; the minor coordinate follows the
-    // exact line, rounded, with an error term.
-    long long DX = (long long)X2 - X1, DY = (long long)Y2 - Y1;
-    const int SX = DX < 0 ? -1 : 1, SY = DY < 0 ? -1 : 1;
-    DX = std::llabs(DX);
-    DY = std::llabs(DY);
-    long long X = X1, Y = Y1;
-    if (DX >= DY) {
-        long long Err = DX / 2;
-        for (long long I = 0; I < DX; ++I) {
-            Plot(int(X), int(Y));
-            X += SX;
-            Err -= DY;
-            if (Err < 0) {
-                Y += SY;
-                Err += DX;
-            }
-        }
-    } else {
-        long long Err = DY / 2;
-        for (long long I = 0; I < DY; ++I) {
-            Plot(int(X), int(Y));
-            Y += SY;
-            Err -= DX;
-            if (Err < 0) {
-                X += SX;
-                Err += DY;
-            }
-        }
-    }
+    WalkLine(X1, Y1, X2, Y2, LLONG_MAX, Plot);
 }
 
 void TPatternThreads::Regenerate()

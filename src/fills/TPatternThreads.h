@@ -48,7 +48,7 @@ public:
     static constexpr int MaxTileSize = 1024;
     // The most line or curve steps one texture takes, whatever the counts
     // and lengths ask for.
-    static constexpr long long MaxSteps = 20000000;
+    static constexpr long long MaxSteps = 10000000;
 
     // Every pixel of the line from (X1, Y1) to (X2, Y2) in the order of a
     // digital line walk, the end point left out.

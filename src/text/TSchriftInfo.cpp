@@ -538,6 +538,12 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::MakeArcPath(TMyGraphics& Graphic
         end -= 360;
 
     auto glyphs = std::make_unique<TGPTextCharPaths>();
+    // Damaged angles lay out nothing.
+    if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(radius)) {
+        Path.Reset();
+        FillBounds = TGPRectF();
+        return glyphs;
+    }
     const std::unique_ptr<TGPFont> font = Font.MakeGPFont(Graphics);
     std::vector<TTextLine> lines;
     // The line length is (start - end) degrees of the arc at its radius.

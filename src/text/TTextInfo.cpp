@@ -221,7 +221,7 @@ float TTextInfo::RotationAngle() const
     switch (LayoutMode) {
     case tlmTopToBottom: return 270;
     case tlmBottomToTop: return 90;
-    case tlmRotated: return Rotation;
+    case tlmRotated: return std::isfinite(Rotation) ? Rotation : 0; // a damaged angle turns nothing
     default: return 0;
     }
 }

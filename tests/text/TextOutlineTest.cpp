@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -342,4 +343,46 @@ TEST_F(TextOutline, LettersInTheFontColourAndPerGlyphColours)
     Image.fill(Qt::white);
     Draw(QStringLiteral("O O"));
     EXPECT_EQ(At(boxes[1].GetCenter().X, boxes[1].GetCenter().Y), 0xFF008000u) << "no colours: the font colour";
+}
+
+TEST_F(TextOutline, DamagedSettingsDrawWithoutHarm)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 1e30f;
+    struct Case { quint8 mode; std::function<void(TTextInfo&, TSchriftInfo&)> damage; };
+    const Case cases[] = {
+        {tlmRotated, [&](TTextInfo& t, TSchriftInfo&) { t.Rotation = nan; }},
+        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = nan; }},
+        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = huge; t.ArcEnd = -huge; }},
+        {tlmNormal, [&](TTextInfo& t, TSchriftInfo& s) { t.RepeatText = true; s.EffectKind = 4; s.ExtrusionDepth = huge; }},
+        {tlmNormal, [&](TTextInfo&, TSchriftInfo& s) { s.EffectKind = 5; s.GlowWidth = nan; s.OutlineKind = 3; s.GlowLineHaloWidth = huge; }},
+        {tlmPath, [&](TTextInfo& t, TSchriftInfo& s) { t.PathKind = 200; s.BackgroundKind = 3; s.BackgroundForm = 9; }},
+        {tlmStacked, [&](TTextInfo& t, TSchriftInfo& s) { t.Alignment = 77; s.FillKind = 4; s.FillRotation = 3; s.OutlineKind = 1; s.OutlineWidth = -5; }},
+    };
+    for (const Case& c : cases) {
+        Layout = TTextInfo();
+        Schrift.Assign(TSchriftInfo());
+        Layout.LayoutMode = c.mode;
+        c.damage(Layout, Schrift);
+        Image.fill(Qt::white);
+        Draw(QStringLiteral("Ab c\r\nde"));
+    }
+    SUCCEED();
+}
+
+TEST_F(TextOutline, OlderSchemeLaysOutWithTheStringFormat)
+{
+    Layout.NewScheme = false;
+    Layout.VertAlign = 0;
+    TGPGraphicsPath path;
+    TGPRectF fill;
+    for (const int align : {0, 1, 2}) {
+        Layout.OldHorzAlign = align;
+        auto glyphs = Build(QStringLiteral("O\u00A6O"), path, fill);
+        ASSERT_EQ(glyphs->Count(), 2) << "the soft-break mark is dropped";
+        const TGPRectF b = path.GetBounds();
+        const float expected[] = {TextRect.X, TextRect.GetCenter().X - b.Width / 2, TextRect.GetRight() - b.Width};
+        EXPECT_NEAR(b.X, expected[align], 25) << align;
+        EXPECT_LT(b.Y, TextRect.Y + 40) << "top alignment";
+    }
 }

@@ -570,8 +570,54 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     Flatten(Matrix, Flatness);
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
-    for (const QPolygonF& poly : OrientedOutlines(ToQPainterPath(), true))
-        items.push_back({poly, std::abs(SignedPolygonArea(poly))});
+    // Figures whose bounds neither overlap nor touch cannot change each
+    // other's area or nesting: they are outlined in groups of overlapping
+    // bounds, which keeps the area operations small for paths of many
+    // separate figures (a text). The result is the same as outlining all.
+    const QList<QPolygonF> figures = ToQPainterPath().toSubpathPolygons();
+    const int n = int(figures.size());
+    std::vector<QRectF> bounds;
+    bounds.reserve(size_t(n));
+    for (const QPolygonF& f : figures)
+        bounds.push_back(f.boundingRect());
+    std::vector<int> parent(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        parent[size_t(i)] = i;
+    auto root = [&parent](int i) {
+        while (parent[size_t(i)] != i)
+            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&bounds](int a, int b) { return bounds[size_t(a)].left() < bounds[size_t(b)].left(); });
+    std::vector<int> active;
+    for (const int i : order) {
+        const QRectF& b = bounds[size_t(i)];
+        std::erase_if(active, [&](int j) { return bounds[size_t(j)].right() < b.left(); });
+        for (const int j : active) {
+            const QRectF& o = bounds[size_t(j)];
+            if (o.top() <= b.bottom() && b.top() <= o.bottom())
+                parent[size_t(root(i))] = root(j);
+        }
+        active.push_back(i);
+    }
+    std::vector<std::vector<int>> groups(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        groups[size_t(root(i))].push_back(i);
+    for (const std::vector<int>& group : groups) {
+        if (group.empty())
+            continue;
+        QPainterPath area;
+        area.setFillRule(FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        for (const int i : group) {
+            area.addPolygon(figures[i]);
+            area.closeSubpath();
+        }
+        for (const QPolygonF& poly : OrientedOutlines(area, true))
+            items.push_back({poly, std::abs(SignedPolygonArea(poly))});
+    }
     std::stable_sort(items.begin(), items.end(), [](const TItem& a, const TItem& b) { return a.Area > b.Area; });
     const TGPFillMode mode = FFillMode;
     Reset();
