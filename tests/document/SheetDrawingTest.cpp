@@ -269,3 +269,29 @@ TEST(SheetDrawing, FoldMarksOfInlayAndBookletAreas)
         EXPECT_TRUE(expected.contains(box) || (box.isEmpty() && c.lineX.empty())) << c.kind;
     }
 }
+
+TEST(SheetDrawing, TheDiscTestPatternCrossesTheCentreAndMarksTheRings)
+{
+    TSheetFixture s;
+    s.Use(skDisc, 700, 700);
+    s.Info->Disc = {0, 400, 100};
+    s.Info->Positions[0] = {300, 300};
+    QImage image = s.Blank();
+    {
+        TMyGraphics g(&image, false, true);
+        s.Prepare(g);
+        s.Info->DrawDiscTestPattern(g);
+    }
+    for (float t : {110.0f, 250.0f, 490.0f}) {
+        EXPECT_TRUE(s.Near(image, 300, t, 0xFF0000FFu)) << t;
+        EXPECT_TRUE(s.Near(image, t, 300, 0xFF0000FFu)) << t;
+    }
+    // ten rings of arcs from 50 outside the disc inwards, 10 apart, at the
+    // four axes only
+    for (float r : {250.0f, 200.0f, 160.0f}) {
+        EXPECT_TRUE(s.Near(image, 300 + r, 300, 0xFF000000u)) << r;
+        EXPECT_TRUE(s.Near(image, 300, 300 - r, 0xFF000000u)) << r;
+    }
+    EXPECT_FALSE(s.Near(image, 300 + 150, 300, 0xFF000000u, 2));
+    EXPECT_FALSE(s.Near(image, 300 + 177, 300 + 177, 0xFF000000u, 3));
+}
