@@ -488,6 +488,14 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
              });
          },
          true},
+        {"tartan tile beyond every bound",
+         [] {
+             return With<TPatternTartan>([](auto& P) {
+                 P.GetBand(0)->Width = 1e9f;
+                 P.PrepareTexture();
+             });
+         },
+         true},
         {"rhombus of no width", [] { return WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = 0; T.PrepareTexture(); }); }, true},
         {"rhombus of no height", [] { return WithTile<TPatternTileRaute>([](auto& T) { T.RhombusHeight = 0; T.PrepareTexture(); }); }, true},
         {"brick whose cell does not move",
