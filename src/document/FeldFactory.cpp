@@ -1,5 +1,7 @@
 #include "document/FeldFactory.h"
+#include "document/TFeldFlaeche.h"
 #include "document/TFeldStrichcode.h"
+#include "document/TFeldText.h"
 
 #include "document/TFeldBasis.h"
 #include "foundation/ContentVersion.h"
@@ -30,6 +32,12 @@ TFeldCreator RegisterFeldKind(int kind, TFeldCreator creator)
 
 void RegisterStandardFeldKinds()
 {
+    RegisterFeldKind(ftText, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldText>(bereich, view, x, y);
+    });
+    RegisterFeldKind(ftFlaeche, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldFlaeche>(bereich, view, x, y);
+    });
     RegisterFeldKind(ftStrichcode, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });

@@ -11,8 +11,11 @@
 #include <memory>
 #include <vector>
 
+class TBlattLinien;
 class TGPGraphics;
 class TGPGraphicsPath;
+class TLayoutDocument;
+class TMyGraphics;
 class TReader;
 class TWriter;
 
@@ -171,6 +174,35 @@ public:
     void DrawPreview(TGPGraphics& graphics) const;
     // Turns the drawing by Angle degrees about the sheet's centre.
     void RotateAboutSheetCentre(TGPGraphics& graphics, float angle) const;
+
+    // The sheet drawers (BlattDrawing.cpp): one item of the sheet kind at
+    // its place on the sheet, clipped to the item and its bleed, with the
+    // area backgrounds and fields of Document's page and field list of that
+    // kind, then cut marks, cut lines and fold lines of Lines for side 0.
+    // Screen: the whole-sheet view (items filled white, labels and discs
+    // clipped to their ring); otherwise printing. Side 0 is the outer or
+    // front side, 1 the inner or back side. World units are 0.1 mm from the
+    // sheet's corner; the graphics state is kept, also on errors.
+    void DrawLabel(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                   int position) const;
+    void DrawInlay(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                   int side, int position) const;
+    void DrawCover(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                   int side, int position) const;
+    void DrawKombi(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                   int side) const;
+    void DrawBooklet(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                     int side) const;
+    void DrawSleeve(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines,
+                    bool screen) const;
+    void DrawDisc(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines,
+                  bool screen) const;
+    // The drawer of this sheet type's kind for one item.
+    void DrawItem(TMyGraphics& graphics, const TLayoutDocument& document, const TBlattLinien& lines, bool screen,
+                  int side, int position) const;
+    // Centring pattern of disc trays: a blue cross through the disc centre
+    // and ten rings of short black arcs.
+    void DrawDiscTestPattern(TGPGraphics& graphics) const;
 
     int Id = -1;
     int Kind = skLabel;

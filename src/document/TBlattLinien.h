@@ -5,8 +5,18 @@
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPPen.h"
 
+class TGPGraphics;
+class TGPGraphicsPath;
 class TReader;
 class TWriter;
+
+// Corners of a cut mark.
+enum TCutCorner : int {
+    ccTopLeft = 0,
+    ccBottomLeft = 1,
+    ccTopRight = 2,
+    ccBottomRight = 3,
+};
 
 // Pen style numbers of the settings (0 solid, 1 dash, 2 dot, 3 dash-dot,
 // 4 dash-dot-dot; anything else solid) become dash styles through the
@@ -29,6 +39,23 @@ public:
     // colours and integer lengths. Writing always uses the current form.
     void ReadFrom(TReader& reader);
     void WriteTo(TWriter& writer) const;
+
+    // The item's outline with the cut-line pen.
+    void DrawCutRect(TGPGraphics& graphics, const TGPRectF& rect) const;
+    void DrawCutPath(TGPGraphics& graphics, const TGPGraphicsPath& path) const;
+    // A cut mark at each corner of Rect (top-left, bottom-left, top-right,
+    // bottom-right) of the cut-mark kind; outside marks keep the bleed
+    // free.
+    void DrawCutMarks(TGPGraphics& graphics, const TGPRectF& rect, float bleed) const;
+    // One cut mark of Kind (0 outside, 1 inside, 2 cross) at the corner
+    // (X, Y) with the cut-mark pen.
+    void DrawCutMark(TGPGraphics& graphics, float x, float y, int corner, int kind, float bleed) const;
+    // A fold line at X along the item's edge from YStart to YEnd (the H form
+    // along Y from XStart to XEnd), of the fold-line kind: outside two
+    // pieces beyond the item and its bleed, inside across the item and its
+    // bleed, protruding across both.
+    void DrawFoldLineV(TGPGraphics& graphics, float bleed, float yEnd, float yStart, float x) const;
+    void DrawFoldLineH(TGPGraphics& graphics, float bleed, float y, float xEnd, float xStart) const;
 
     bool CutLinesOn = false;
     ARGB CutLineColor = 0xFF808080u;

@@ -5,9 +5,12 @@
 #include "fills/TFillInfo.h"
 #include "foundation/ContentVersion.h"
 #include "foundation/PictureRecords.h"
+#include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "common/StreamTestSupport.h"
 
+#include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -329,4 +332,36 @@ TEST(SchriftInfo, ListOperations)
     EXPECT_EQ(s.OutlineColors.size(), 5u);
     EXPECT_EQ(s.CharOffsets, (std::vector<TGPPointF>{{0, -2}, {0, 2}}));
     EXPECT_EQ(s.CharAngles, (std::vector<float>{30, -5, 5}));
+}
+
+TEST(TextInfo, PathEditorDrawsThePathAndItsHandles)
+{
+    TTextInfo t;
+    t.PathKind = 5; // one Bézier with its control point at (0.5, 0.2)
+    QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TGPGraphics g(&image);
+        g.SetPageUnit(TGPUnit::Pixel);
+        t.DrawPathEditor(g, Box, 6);
+    }
+    // Handles in black at the ends (diamonds) and at the control point (circle).
+    EXPECT_EQ(image.pixel(100, 450), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1100, 450), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(603, 303), qRgb(0, 0, 0));
+    // The curve's top, halfway between the ends, in red.
+    const QRgb mid = image.pixel(600, 337);
+    EXPECT_GT(qRed(mid), 200);
+    EXPECT_LT(qGreen(mid), 120);
+    // A dashed green guide line from the start to the control point.
+    int green = 0;
+    for (int i = 1; i < 40; ++i) {
+        bool hit = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QRgb p = image.pixel(100 + i * 12, 450 - int(std::lround(i * 12 * 0.3)) + dy);
+            hit = hit || (qRed(p) < 200 && qGreen(p) > qRed(p) + 40);
+        }
+        green += hit ? 1 : 0;
+    }
+    EXPECT_GT(green, 5);
 }

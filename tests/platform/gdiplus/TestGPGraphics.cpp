@@ -668,3 +668,46 @@ TEST(TGPBitmap, CloneConvertsToThePixelFormat)
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(at(*same, x), pixels[x]) << x;
 }
+
+// A path of many figures is filled in groups of figures; the pixels must be
+// those of one fill: rings whose holes come from their inner figure (turned
+// the other way), and figures whose curved bounds overlap their neighbours'.
+TEST(TGPGraphics, LargePathsFillLikeOneFill)
+{
+    TGPGraphicsPath path(TGPFillMode::Winding);
+    for (int row = 0; row < 20; ++row) {
+        for (int col = 0; col < 30; ++col) {
+            const float x = 4 + col * 13.0f, y = 4 + row * 13.0f;
+            const TGPPointF outer[4] = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}};
+            const TGPPointF inner[4] = {{x + 3, y + 3}, {x + 3, y + 7}, {x + 7, y + 7}, {x + 7, y + 3}};
+            path.AddPolygon(outer);
+            path.AddPolygon(inner);
+            if (col % 5 == 0)
+                path.AddEllipse(TGPRectF(x + 8, y + 8, 6.5f, 6.5f)); // reaches into the next cells
+        }
+    }
+    ASSERT_GT(path.ToQPainterPath().elementCount(), 4000);
+    QImage viaGraphics(400, 270, QImage::Format_ARGB32_Premultiplied);
+    viaGraphics.fill(Qt::white);
+    {
+        TGPGraphics g(&viaGraphics);
+        g.SetPageUnit(TGPUnit::Pixel);
+        g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        g.FillPath(TGPSolidBrush(0xFF202080u), path);
+    }
+    QImage direct(400, 270, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path.ToQPainterPath(), QColor(0x20, 0x20, 0x80));
+    }
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x)
+            if (viaGraphics.pixel(x, y) != direct.pixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(viaGraphics.pixel(9, 9), qRgb(255, 255, 255)) << "the first ring's hole stays open";
+    EXPECT_EQ(viaGraphics.pixel(5, 5), qRgb(0x20, 0x20, 0x80));
+}

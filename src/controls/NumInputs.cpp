@@ -1,0 +1,747 @@
+#include "controls/NumInputs.h"
+
+#include "foundation/NamedColors.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+QColor PlatformColor(quint32 C)
+{
+    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+TCustomInput* InputOf(QWidget* Control)
+{
+    return Control ? qobject_cast<TCustomInput*>(Control->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TCustomInput::TCustomInput(QWidget* Parent) : QWidget(Parent)
+{
+    resize(62, 22);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TCustomInput::Wire(TCustomNumEdit* Edit, TCustomUpDown* Spin)
+{
+    FEdit = Edit;
+    FSpin = Spin;
+    Edit->SetAlignment(taRightAligned);
+    Edit->setFrame(false);
+    Edit->SetCheckRange(true);
+    Edit->setGeometry(0, 0, 49, 14);
+    Edit->OnClick = [this](QObject*) {
+        if (OnClick)
+            OnClick(this);
+    };
+    Edit->OnDblClick = [this](QObject*) {
+        if (OnDblClick)
+            OnDblClick(this);
+    };
+    Edit->OnEnter = [this](QObject*) { EditEnter(); };
+    Edit->OnExit = [this](QObject*) { EditExit(); };
+    Edit->OnKeyDown = [this](QObject*, int& Key, TShiftState Shift) { EditKeyDown(Key, Shift); };
+    Edit->OnKeyPress = [this](QObject*, QChar& Key) { EditKeyPress(Key); };
+    Edit->OnKeyUp = [this](QObject*, int& Key, TShiftState Shift) { EditKeyUp(Key, Shift); };
+    Edit->OnMouseDown = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseDown(&M);
+    };
+    Edit->OnMouseMove = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseMove(&M);
+    };
+    Edit->OnMouseUp = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseUp(&M);
+    };
+
+    Spin->setGeometry(62 - Spin->width(), 0, Spin->width(), 22);
+    Spin->SetAssociate(Edit);
+    Spin->OnAfterChanging = [this](QObject*) {
+        if (OnAfterChanging)
+            OnAfterChanging(this);
+    };
+    Spin->OnChangeText = [this](QObject*) {
+        update();
+        if (OnChangeText)
+            OnChangeText(this);
+    };
+    Spin->OnChangeValue = [this](QObject*) { DoChangeValue(); };
+    Spin->OnChanging = [this](QObject*, bool& Allow) {
+        if (!IsCancelFocusing() && OnChanging)
+            OnChanging(this, Allow);
+    };
+    Spin->OnClick = [this](QObject*, TUDBtnType Button) { DoBtnClick(Button); };
+    Spin->OnMouseDown = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseDown(&M);
+    };
+    Spin->OnMouseMove = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseMove(&M);
+    };
+    Spin->OnMouseUp = [this](QObject* S, QMouseEvent* E) {
+        QMouseEvent M = Mapped(static_cast<QWidget*>(S), E);
+        MouseUp(&M);
+    };
+    setFocusProxy(Edit);
+    UpdateLayout();
+}
+
+QMouseEvent TCustomInput::Mapped(QWidget* From, QMouseEvent* Event) const
+{
+    return QMouseEvent(Event->type(), From->mapTo(this, Event->position()), Event->globalPosition(), Event->button(),
+        Event->buttons(), Event->modifiers());
+}
+
+void TCustomInput::UpdateLayout()
+{
+    if (!FEdit)
+        return;
+    // R: the client rectangle less 2 pixels on every side (right and
+    // bottom exclusive).
+    int L = 2, T = 2, R = width() - 2, B = height() - 2;
+    const int SpinWidth = FShowButtons ? FSpin->width() : 0;
+    const int H = (B - T) - (FShowScrollbar ? 4 : 0);
+    const int W = (R - L) - (FShowButtons ? SpinWidth + 2 : 0);
+    FEdit->setGeometry(L, T, qMax(0, W), qMax(0, H));
+    FBarRect = FShowScrollbar ? QRect(QPoint(L, T + H), QPoint(L + W + 2 - 1, B - 1)) : QRect();
+    if (FShowButtons) {
+        T -= 2;
+        B += 2;
+        const int S = B - T;
+        if (S <= 33)
+            FSpin->setGeometry(R - SpinWidth, T, SpinWidth, S);
+        else
+            FSpin->setGeometry(R - SpinWidth, (T + B - 33) / 2, SpinWidth, 33);
+    }
+    update();
+}
+
+void TCustomInput::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    UpdateLayout();
+}
+
+void TCustomInput::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange && FEdit) {
+        FEdit->setFont(font());
+        UpdateLayout();
+    } else if (Event->type() == QEvent::EnabledChange) {
+        update();
+    }
+}
+
+void TCustomInput::SetReadOnly(bool Value)
+{
+    if (Value == FReadOnly)
+        return;
+    FReadOnly = Value;
+    FEdit->setReadOnly(FReadOnly || FNoEditing);
+    if (isEnabled())
+        FSpin->setEnabled(!FReadOnly);
+    update();
+}
+
+void TCustomInput::SetNoEditing(bool Value)
+{
+    if (Value == FNoEditing)
+        return;
+    FNoEditing = Value;
+    FEdit->setReadOnly(FReadOnly || FNoEditing);
+    QPalette P = FEdit->palette();
+    P.setColor(QPalette::Base, palette().color(FNoEditing ? QPalette::Button : QPalette::Base));
+    FEdit->setPalette(P);
+    update();
+}
+
+void TCustomInput::SetShowButtons(bool Value)
+{
+    if (Value == FShowButtons)
+        return;
+    FShowButtons = Value;
+    FSpin->setVisible(Value);
+    UpdateLayout();
+}
+
+void TCustomInput::SetShowScrollbar(bool Value)
+{
+    if (Value == FShowScrollbar)
+        return;
+    FShowScrollbar = Value;
+    UpdateLayout();
+}
+
+void TCustomInput::SetSBColorMin(quint32 Value)
+{
+    if (Value != FSBColorMin) {
+        FSBColorMin = Value;
+        update();
+    }
+}
+
+void TCustomInput::SetSBColorMax(quint32 Value)
+{
+    if (Value != FSBColorMax) {
+        FSBColorMax = Value;
+        update();
+    }
+}
+
+void TCustomInput::SetText(const QString&)
+{
+    if (FShowScrollbar)
+        update();
+}
+
+void TCustomInput::DoChangeValue()
+{
+    if (FLoading)
+        return;
+    update();
+    if (OnChangeValue)
+        OnChangeValue(this);
+}
+
+bool TCustomInput::IsCancelFocusing() const
+{
+    // The platform moves its focus record before it tells the edit that it
+    // lost the focus: the cancel button already holds it then.
+    return FCancelButton && QApplication::focusWidget() == FCancelButton.data();
+}
+
+bool TCustomInput::IsSpinValueValid()
+{
+    return FSpin->IsPositionValid();
+}
+
+float TCustomInput::BarFraction(int X) const
+{
+    if (FBarRect.width() <= 0)
+        return 0.0f;
+    const float F = static_cast<float>(X - FBarRect.left()) / static_cast<float>(FBarRect.width());
+    return qBound(0.0f, F, 1.0f);
+}
+
+QColor TCustomInput::BarColor() const
+{
+    if (!isEnabled())
+        return palette().color(QPalette::Disabled, QPalette::Text);
+    return PlatformColor(BlendColors(FSBColorMin, FSBColorMax, GetBarPercent()));
+}
+
+void TCustomInput::FireRangeError(const QString& Min, const QString& Max, const QString& New)
+{
+    if (OnRangeError)
+        OnRangeError(this, Min, Max, New);
+}
+
+void TCustomInput::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    const QPalette& Pal = palette();
+    P.fillRect(rect(), Pal.color(QPalette::Base));
+    // A sunken edge round the edit and the bar; flat when the value cannot
+    // be typed.
+    QRect R = rect();
+    if (FShowButtons)
+        R.setRight(R.right() - FSpin->width());
+    auto Lines = [&](const QColor& TopLeft, const QColor& BottomRight) {
+        P.setPen(TopLeft);
+        P.drawLine(R.left(), R.bottom(), R.left(), R.top());
+        P.drawLine(R.left(), R.top(), R.right(), R.top());
+        P.setPen(BottomRight);
+        P.drawLine(R.right(), R.top(), R.right(), R.bottom());
+        P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+        R.adjust(1, 1, -1, -1);
+    };
+    if (FNoEditing) {
+        Lines(Pal.color(QPalette::Dark), Pal.color(QPalette::Dark));
+    } else {
+        Lines(Pal.color(QPalette::Dark), Pal.color(QPalette::Light));
+        Lines(Pal.color(QPalette::Shadow), Pal.color(QPalette::Midlight));
+    }
+    if (!FShowScrollbar || FBarRect.isEmpty())
+        return;
+    const QColor Background = Pal.color(FNoEditing ? QPalette::Base : QPalette::Button);
+    if (GetBlankAllowed() && FEdit->text().isEmpty()) {
+        P.fillRect(FBarRect, Background);
+        return;
+    }
+    const int Percent = GetBarPercent();
+    const int Filled = Percent * FBarRect.width() / 100;
+    P.fillRect(QRect(FBarRect.left() + Filled, FBarRect.top(), FBarRect.width() - Filled, FBarRect.height()), Background);
+    if (Percent > 0)
+        P.fillRect(QRect(FBarRect.left(), FBarRect.top(), Filled, FBarRect.height()), BarColor());
+}
+
+// Bar dragging; the input's own mouse events follow.
+void TCustomInput::MouseDown(QMouseEvent* Event)
+{
+    const QPoint Pos = Event->position().toPoint();
+    if (Event->button() == Qt::LeftButton && FShowScrollbar && FBarRect.contains(Pos)) {
+        RememberStartValue();
+        SetValueFromBar(Pos.x());
+        FDragging = true;
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, Event);
+}
+
+void TCustomInput::MouseMove(QMouseEvent* Event)
+{
+    if ((Event->buttons() & Qt::LeftButton) && FDragging)
+        SetValueFromBar(Event->position().toPoint().x());
+    if (OnMouseMove)
+        OnMouseMove(this, Event);
+}
+
+void TCustomInput::MouseUp(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && FDragging) {
+        FEdit->setFocus(Qt::MouseFocusReason);
+        FDragging = false;
+        if (ChangedSinceStart() && OnAfterChanging)
+            OnAfterChanging(this);
+    }
+    if (OnMouseUp)
+        OnMouseUp(this, Event);
+}
+
+void TCustomInput::mousePressEvent(QMouseEvent* Event)
+{
+    MouseDown(Event);
+}
+
+void TCustomInput::mouseMoveEvent(QMouseEvent* Event)
+{
+    MouseMove(Event);
+}
+
+void TCustomInput::mouseReleaseEvent(QMouseEvent* Event)
+{
+    MouseUp(Event);
+}
+
+void TCustomInput::DoBtnClick(TUDBtnType Button)
+{
+    if (OnBtnClick)
+        OnBtnClick(this, Button);
+}
+
+void TCustomInput::EditEnter()
+{
+    RememberStartValue();
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TCustomInput::EditExit()
+{
+    if (IsCancelFocusing())
+        return;
+    if (ValidateValue()) {
+        DoChangeValue();
+    } else {
+        FEdit->setFocus(Qt::OtherFocusReason);
+        FEdit->selectAll();
+    }
+    if (OnExit)
+        OnExit(this);
+}
+
+void TCustomInput::EditKeyDown(int& Key, TShiftState Shift)
+{
+    if (Key == Qt::Key_Escape) {
+        RevertValue();
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)
+        JumpToLimit(Key == Qt::Key_PageUp);
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TCustomInput::EditKeyPress(QChar& Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+    if (Key == QChar(13) && ValidateValue() && ChangedSinceStart()) {
+        DoChangeValue();
+        CommitValue();
+    }
+}
+
+void TCustomInput::EditKeyUp(int& Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+    if (FAcceptReturn && (Key == Qt::Key_Return || Key == Qt::Key_Enter))
+        EditExit();
+}
+
+// ---------------------------------------------------------------------------
+
+TIntInput::TIntInput(QWidget* Parent) : TCustomInput(Parent)
+{
+    auto* Edit = new TNumEdit(this);
+    Edit->SetThousands(false);
+    auto* Spin = new TUpDownInt(this);
+    Spin->OnBeforeChanging = [this](QObject*, bool& Allow, int NewValue) {
+        if (!IsCancelFocusing() && OnBeforeChanging)
+            OnBeforeChanging(this, Allow, NewValue);
+    };
+    Wire(Edit, Spin);
+}
+
+void TIntInput::FireBeforeChanging(bool& Allow, double NewValue)
+{
+    if (!IsCancelFocusing() && OnBeforeChanging)
+        OnBeforeChanging(this, Allow, static_cast<int>(NewValue));
+}
+
+void TIntInput::SetSpinValue(int V)
+{
+    if (BlankAllowed() && BlankIsMaxInt() && V == INT_MAX)
+        V = 0;
+    if (AutoRange())
+        V = qBound(Min(), V, Max());
+    UpDown()->SetPosition(V);
+    update();
+}
+
+void TIntInput::SetValue(int V)
+{
+    SetSpinValue(V);
+    FCommittedValue = V;
+    if (BlankAllowed() && BlankIsMaxInt() && V == INT_MAX)
+        NumEdit()->setText(QString());
+}
+
+void TIntInput::SetMin(int V)
+{
+    UpDown()->SetMin(V);
+    if (AutoRange() && UpDown()->Position() < Min()) {
+        UpDown()->SetPosition(Min());
+        DoChangeValue();
+    }
+    // The edit's range follows the spin part's, which stays ordered.
+    NumEdit()->SetMinValue(Min());
+    NumEdit()->SetMaxValue(Max());
+    update();
+}
+
+void TIntInput::SetMax(int V)
+{
+    UpDown()->SetMax(V);
+    if (AutoRange() && UpDown()->Position() > Max()) {
+        UpDown()->SetPosition(Max());
+        DoChangeValue();
+    }
+    NumEdit()->SetMaxValue(Max());
+    NumEdit()->SetMinValue(Min());
+    update();
+}
+
+void TIntInput::SetThousands(bool Value)
+{
+    NumEdit()->SetThousands(Value);
+}
+
+void TIntInput::SetText(const QString& Value)
+{
+    const QString T = Value.trimmed();
+    int V = 0;
+    if (!T.isEmpty() && TryStrToInt(T, V))
+        UpDown()->SetPosition(V);
+    else
+        NumEdit()->setText(QString());
+    TCustomInput::SetText(Value);
+}
+
+int TIntInput::GetBarPercent() const
+{
+    const qint64 Range = static_cast<qint64>(Max()) - Min();
+    if (Range == 0)
+        return 0;
+    const qint64 P = (static_cast<qint64>(Value()) - Min()) * 100 / Range;
+    return static_cast<int>(qBound(qint64(0), P, qint64(100)));
+}
+
+void TIntInput::RevertValue()
+{
+    UpDown()->SetPosition(FCommittedValue);
+}
+
+void TIntInput::DoBtnClick(TUDBtnType Button)
+{
+    if (!NumEdit()->hasFocus()) {
+        NumEdit()->setFocus(Qt::OtherFocusReason);
+        NumEdit()->FormatValue(Value(), false);
+    }
+    TCustomInput::DoBtnClick(Button);
+}
+
+void TIntInput::EditEnter()
+{
+    RememberStartValue();
+    if (NumEdit()->text().trimmed().isEmpty() && !BlankAllowed())
+        SetValue(0);
+    if (OnEnter)
+        OnEnter(this);
+}
+
+bool TIntInput::ValidateValue()
+{
+    if (BlankAllowed() && NumEdit()->text().isEmpty())
+        return true;
+    if (NumEdit()->text().isEmpty())
+        NumEdit()->SetValue(Min());
+    const int V = NumEdit()->Value();
+    if (Min() <= V && V <= Max())
+        return true;
+    if (OnRangeError) {
+        FireRangeError(IntToStr(Min()), IntToStr(Max()), IntToStr(V));
+        return false;
+    }
+    PlayErrorSound(SoundOnError());
+    if (!AutoRange())
+        return false;
+    NumEdit()->SetValue(V < Min() ? Min() : Max());
+    return true;
+}
+
+void TIntInput::SetValueFromBar(int X)
+{
+    const int Old = Value();
+    const double F = BarFraction(X);
+    const int New = Round((static_cast<double>(Max()) - Min()) * F) + Min();
+    bool Allow = true;
+    FireBeforeChanging(Allow, New);
+    if (!Allow)
+        return;
+    SetSpinValue(New);
+    if (Value() != Old)
+        DoChangeValue();
+}
+
+void TIntInput::JumpToLimit(bool Up)
+{
+    const int Target = Up ? Max() : Min();
+    bool Allow = true;
+    FireBeforeChanging(Allow, Target);
+    if (!Allow)
+        return;
+    const int Old = UpDown()->Position();
+    UpDown()->SetPosition(Target);
+    if (UpDown()->Position() != Old) {
+        DoChangeValue();
+        if (OnAfterChanging)
+            OnAfterChanging(this);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TFloatInput::TFloatInput(QWidget* Parent) : TCustomInput(Parent)
+{
+    auto* Edit = new TFloatEdit(this);
+    Edit->SetPrecision(2);
+    auto* Spin = new TUpDownFloat(this);
+    Spin->SetPrecision(2);
+    Spin->OnBeforeChanging = [this](QObject*, bool& Allow, double NewValue) {
+        if (!IsCancelFocusing() && OnBeforeChanging)
+            OnBeforeChanging(this, Allow, NewValue);
+    };
+    // Associating writes the spin part's text; a new input shows "0,00"
+    // whatever the locale until a value is set.
+    Wire(Edit, Spin);
+    Edit->setText(QStringLiteral("0,00"));
+}
+
+void TFloatInput::FireBeforeChanging(bool& Allow, double NewValue)
+{
+    if (!IsCancelFocusing() && OnBeforeChanging)
+        OnBeforeChanging(this, Allow, NewValue);
+}
+
+void TFloatInput::SetSpinValue(double V)
+{
+    if (AutoRange())
+        V = qBound(Min(), V, Max());
+    UpDown()->SetPosition(V);
+    update();
+}
+
+void TFloatInput::SetValue(double V)
+{
+    SetSpinValue(V);
+    FCommittedValue = V;
+}
+
+void TFloatInput::SetMin(double V)
+{
+    UpDown()->SetMin(V);
+    if (AutoRange() && UpDown()->Position() < Min()) {
+        UpDown()->SetPosition(Min());
+        DoChangeValue();
+    }
+    FloatEdit()->SetMinValue(Min());
+    FloatEdit()->SetMaxValue(Max());
+    update();
+}
+
+void TFloatInput::SetMax(double V)
+{
+    UpDown()->SetMax(V);
+    if (AutoRange() && UpDown()->Position() > Max()) {
+        UpDown()->SetPosition(Max());
+        DoChangeValue();
+    }
+    FloatEdit()->SetMaxValue(Max());
+    FloatEdit()->SetMinValue(Min());
+    update();
+}
+
+void TFloatInput::SetPrecision(int Value)
+{
+    FloatEdit()->SetPrecision(Value);
+    UpDown()->SetPrecision(Value);
+}
+
+void TFloatInput::SetText(const QString& Value)
+{
+    double V = 0;
+    if (TryStrToFloat(Value.trimmed(), V, EnglishFormatSettings))
+        UpDown()->SetPosition(V);
+    else
+        FloatEdit()->setText(QString());
+    TCustomInput::SetText(Value);
+}
+
+int TFloatInput::GetBarPercent() const
+{
+    const double Range = Max() - Min();
+    if (Range == 0)
+        return 0;
+    const double P = (Value() - Min()) * 100 / Range;
+    if (!std::isfinite(P))
+        return 0;
+    return qBound(0, Round(P), 100);
+}
+
+void TFloatInput::RevertValue()
+{
+    UpDown()->SetPosition(FCommittedValue);
+}
+
+void TFloatInput::DoBtnClick(TUDBtnType Button)
+{
+    if (!FloatEdit()->hasFocus())
+        FloatEdit()->setFocus(Qt::OtherFocusReason);
+    TCustomInput::DoBtnClick(Button);
+}
+
+void TFloatInput::EditEnter()
+{
+    RememberStartValue();
+    if (FloatEdit()->text().trimmed().isEmpty())
+        SetValue(Min());
+    if (OnEnter)
+        OnEnter(this);
+}
+
+bool TFloatInput::ValidateValue()
+{
+    if (FloatEdit()->text().isEmpty())
+        FloatEdit()->SetValue(Min());
+    const double V = FloatEdit()->Value();
+    if (Min() <= V && V <= Max())
+        return true;
+    if (OnRangeError) {
+        FireRangeError(FloatEdit()->FormatValueText(Min()), FloatEdit()->FormatValueText(Max()),
+            FloatEdit()->FormatValueText(V));
+        return false;
+    }
+    PlayErrorSound(SoundOnError());
+    if (!AutoRange())
+        return false;
+    FloatEdit()->SetValue(V < Min() ? Min() : Max());
+    return true;
+}
+
+void TFloatInput::SetValueFromBar(int X)
+{
+    const double Old = Value();
+    const double New = (Max() - Min()) * BarFraction(X) + Min();
+    bool Allow = true;
+    FireBeforeChanging(Allow, New);
+    if (!Allow)
+        return;
+    SetSpinValue(New);
+    if (Value() != Old)
+        DoChangeValue();
+}
+
+void TFloatInput::JumpToLimit(bool Up)
+{
+    const double Target = Up ? Max() : Min();
+    bool Allow = true;
+    FireBeforeChanging(Allow, Target);
+    if (!Allow)
+        return;
+    const double Old = UpDown()->Position();
+    UpDown()->SetPosition(Target);
+    if (UpDown()->Position() != Old) {
+        DoChangeValue();
+        if (OnAfterChanging)
+            OnAfterChanging(this);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+bool CommitActiveInput(QWidget* Control)
+{
+    TCustomInput* Input = InputOf(Control);
+    if (!Input)
+        return true;
+    const bool Valid = Input->IsSpinValueValid();
+    if (Valid) {
+        QFocusEvent Exit(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(Control, &Exit);
+    } else {
+        QApplication::postEvent(Control, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
+    }
+    return Valid;
+}
+
+void RevertActiveInput(QWidget* Control)
+{
+    if (TCustomInput* Input = InputOf(Control)) {
+        Input->RevertValue();
+        QApplication::postEvent(Control, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
+    }
+}
+
+void ReenterActiveInput(QWidget* Control)
+{
+    if (InputOf(Control))
+        QApplication::postEvent(Control, new QFocusEvent(QEvent::FocusIn, Qt::OtherFocusReason));
+}

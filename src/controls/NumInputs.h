@@ -1,0 +1,272 @@
+// The number fields of the dialogs: TIntInput and TFloatInput hold an
+// integer or a floating-point value with a range, typed into a right-aligned
+// edit, stepped with two spin buttons and shown on a thin colour bar under
+// the text whose filled length and colour follow the value's place in the
+// range; dragging the bar sets the value. TCustomInput owns the layout, the
+// painting, the bar, the keys (Enter commits, Esc restores, Page Up and Page
+// Down jump to the limits) and the chain of change events:
+//   OnChangeText    the user is typing;
+//   OnChangeValue   a value was taken over;
+//   OnAfterChanging a spin series, a bar drag or a typed change has ended;
+//   OnRangeError    a value outside Min..Max (the dialog shows its message).
+// Dialogs call CommitActiveInput, RevertActiveInput and ReenterActiveInput
+// with their focused control when they apply, discard or close.
+#pragma once
+
+#include "controls/NumEdits.h"
+#include "controls/SpinControls.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+using TInputRangeError =
+    std::function<void(QObject* Sender, const QString& MinValue, const QString& MaxValue, const QString& NewValue)>;
+
+class TCustomInput : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCustomInput(QWidget* Parent = nullptr);
+
+    bool AcceptReturn() const { return FAcceptReturn; }
+    void SetAcceptReturn(bool Value) { FAcceptReturn = Value; }
+    bool AutoRange() const { return FAutoRange; }
+    void SetAutoRange(bool Value) { FAutoRange = Value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool NoEditing() const { return FNoEditing; }
+    void SetNoEditing(bool Value);
+    bool ShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool Value);
+    bool ShowScrollbar() const { return FShowScrollbar; }
+    void SetShowScrollbar(bool Value);
+    TSoundType SoundOnError() const { return FSoundOnError; }
+    void SetSoundOnError(TSoundType Value) { FSoundOnError = Value; }
+    QAbstractButton* CancelButton() const { return FCancelButton; }
+    void SetCancelButton(QAbstractButton* Value) { FCancelButton = Value; }
+    // Bar colours as platform colour values (red in the lowest byte).
+    quint32 SBColorMin() const { return FSBColorMin; }
+    void SetSBColorMin(quint32 Value);
+    quint32 SBColorMax() const { return FSBColorMax; }
+    void SetSBColorMax(quint32 Value);
+    bool AutoSelect() const { return FEdit->AutoSelect(); }
+    void SetAutoSelect(bool Value) { FEdit->SetAutoSelect(Value); }
+    QString Text() const { return FEdit->text(); }
+    virtual void SetText(const QString& Value);
+    // Forms being loaded fire no OnChangeValue.
+    void SetLoading(bool Value) { FLoading = Value; }
+
+    TCustomNumEdit* Edit() const { return FEdit; }
+    TCustomUpDown* Spin() const { return FSpin; }
+    QRect BarRect() const { return FBarRect; }
+    bool Dragging() const { return FDragging; }
+
+    // The value in the edit lies in the range and the change query allows
+    // it.
+    virtual bool IsSpinValueValid();
+    // Returns to the last committed value.
+    virtual void RevertValue() = 0;
+    // Filled part of the bar, 0 to 100.
+    virtual int GetBarPercent() const = 0;
+    // The colour of the filled part of the bar.
+    QColor BarColor() const;
+    // (X - left of the bar) / width of the bar, clamped to 0..1.
+    float BarFraction(int X) const;
+    // The handling of leaving the edit (also after Enter with AcceptReturn).
+    void EditExit();
+    // True while the cancel button is taking the focus: no check runs then.
+    bool IsCancelFocusing() const;
+
+    void setFocus() { FEdit->setFocus(Qt::OtherFocusReason); }
+
+    TNotifyEvent OnAfterChanging;
+    TNotifyEvent OnChangeText;
+    TNotifyEvent OnChangeValue;
+    TUDClickEvent OnBtnClick;
+    TUDChangingEvent OnChanging;
+    TInputRangeError OnRangeError;
+    TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit;
+    TKeyEvent OnKeyDown, OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    std::function<void(QObject* Sender, QMouseEvent* Event)> OnMouseDown, OnMouseMove, OnMouseUp;
+
+protected:
+    // Connects the edit and the spin part; the descendants create them.
+    void Wire(TCustomNumEdit* Edit, TCustomUpDown* Spin);
+    void DoChangeValue();
+    void UpdateLayout();
+    void FireRangeError(const QString& Min, const QString& Max, const QString& New);
+
+    virtual void DoBtnClick(TUDBtnType Button);
+    virtual void EditEnter();
+    virtual bool ValidateValue() = 0;
+    virtual void RememberStartValue() = 0;
+    virtual void CommitValue() = 0;
+    virtual void SetValueFromBar(int X) = 0;
+    virtual bool ChangedSinceStart() const = 0;
+    virtual bool GetBlankAllowed() const { return false; }
+    // Page Up and Page Down: the spin part's limit, asked through
+    // OnBeforeChanging.
+    virtual void JumpToLimit(bool Up) = 0;
+    virtual void FireBeforeChanging(bool& Allow, double NewValue) = 0;
+
+    void EditKeyDown(int& Key, TShiftState Shift);
+    void EditKeyPress(QChar& Key);
+    void EditKeyUp(int& Key, TShiftState Shift);
+
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+    TCustomNumEdit* FEdit = nullptr;
+    TCustomUpDown* FSpin = nullptr;
+
+private:
+    void MouseDown(QMouseEvent* Event);
+    void MouseMove(QMouseEvent* Event);
+    void MouseUp(QMouseEvent* Event);
+    QMouseEvent Mapped(QWidget* From, QMouseEvent* Event) const;
+
+    bool FAcceptReturn = false;
+    bool FAutoRange = false;
+    bool FReadOnly = false;
+    bool FNoEditing = false;
+    bool FShowButtons = true;
+    bool FShowScrollbar = true;
+    bool FLoading = false;
+    TSoundType FSoundOnError = sndNone;
+    QPointer<QAbstractButton> FCancelButton;
+    quint32 FSBColorMin = 0x808000;
+    quint32 FSBColorMax = 0x0000FF;
+    QRect FBarRect;
+    bool FDragging = false;
+};
+
+class TIntInput : public TCustomInput
+{
+    Q_OBJECT
+
+public:
+    explicit TIntInput(QWidget* Parent = nullptr);
+
+    int Value() const { return NumEdit()->Value(); }
+    void SetValue(int V);
+    int Min() const { return UpDown()->Min(); }
+    void SetMin(int V);
+    int Max() const { return UpDown()->Max(); }
+    void SetMax(int V);
+    int Increment() const { return UpDown()->Increment(); }
+    void SetIncrement(int V) { UpDown()->SetIncrement(V); }
+    bool Thousands() const { return NumEdit()->Thousands(); }
+    void SetThousands(bool Value);
+    bool LeadingZeros() const { return NumEdit()->LeadingZeros(); }
+    void SetLeadingZeros(bool Value) { NumEdit()->SetLeadingZeros(Value); }
+    bool BlankIsMaxInt() const { return NumEdit()->BlankIsMaxInt(); }
+    void SetBlankIsMaxInt(bool Value) { NumEdit()->SetBlankIsMaxInt(Value); }
+    bool BlankAllowed() const { return NumEdit()->BlankAllowed(); }
+    void SetBlankAllowed(bool Value) { NumEdit()->SetBlankAllowed(Value); }
+    bool ArrowKeys() const { return UpDown()->ArrowKeys(); }
+    void SetArrowKeys(bool Value) { UpDown()->SetArrowKeys(Value); }
+    bool Wrap() const { return UpDown()->Wrap(); }
+    void SetWrap(bool Value) { UpDown()->SetWrap(Value); }
+    // Whole numbers; "$" or "0x" introduce hexadecimal digits.
+    void SetText(const QString& Value) override;
+
+    int CommittedValue() const { return FCommittedValue; }
+    TNumEdit* NumEdit() const { return static_cast<TNumEdit*>(FEdit); }
+    TUpDownInt* UpDown() const { return static_cast<TUpDownInt*>(FSpin); }
+
+    int GetBarPercent() const override;
+    void RevertValue() override;
+
+    TUDIBeforeChanging OnBeforeChanging;
+
+protected:
+    void DoBtnClick(TUDBtnType Button) override;
+    void EditEnter() override;
+    bool ValidateValue() override;
+    void RememberStartValue() override { FStartValue = Value(); }
+    void CommitValue() override { FCommittedValue = Value(); }
+    void SetValueFromBar(int X) override;
+    bool ChangedSinceStart() const override { return Value() != FStartValue; }
+    bool GetBlankAllowed() const override { return BlankAllowed(); }
+    void JumpToLimit(bool Up) override;
+    void FireBeforeChanging(bool& Allow, double NewValue) override;
+
+private:
+    void SetSpinValue(int V);
+
+    int FCommittedValue = 0;
+    int FStartValue = 0;
+};
+
+class TFloatInput : public TCustomInput
+{
+    Q_OBJECT
+
+public:
+    explicit TFloatInput(QWidget* Parent = nullptr);
+
+    // Carries only the decimals the text shows.
+    double Value() const { return FloatEdit()->Value(); }
+    void SetValue(double V);
+    double Min() const { return UpDown()->Min(); }
+    void SetMin(double V);
+    double Max() const { return UpDown()->Max(); }
+    void SetMax(double V);
+    double Increment() const { return UpDown()->Increment(); }
+    void SetIncrement(double V) { UpDown()->SetIncrement(V); }
+    int Precision() const { return FloatEdit()->Precision(); }
+    void SetPrecision(int Value);
+    bool Thousands() const { return FloatEdit()->Thousands(); }
+    void SetThousands(bool Value) { FloatEdit()->SetThousands(Value); }
+    bool BlankAllowed() const { return FloatEdit()->BlankAllowed(); }
+    void SetBlankAllowed(bool Value) { FloatEdit()->SetBlankAllowed(Value); }
+    bool ArrowKeys() const { return UpDown()->ArrowKeys(); }
+    void SetArrowKeys(bool Value) { UpDown()->SetArrowKeys(Value); }
+    bool Wrap() const { return UpDown()->Wrap(); }
+    void SetWrap(bool Value) { UpDown()->SetWrap(Value); }
+    // Read with "." as the decimal separator (the stored form).
+    void SetText(const QString& Value) override;
+
+    double CommittedValue() const { return FCommittedValue; }
+    TFloatEdit* FloatEdit() const { return static_cast<TFloatEdit*>(FEdit); }
+    TUpDownFloat* UpDown() const { return static_cast<TUpDownFloat*>(FSpin); }
+
+    int GetBarPercent() const override;
+    void RevertValue() override;
+
+    TUDFBeforeChanging OnBeforeChanging;
+
+protected:
+    void DoBtnClick(TUDBtnType Button) override;
+    void EditEnter() override;
+    bool ValidateValue() override;
+    void RememberStartValue() override { FStartValue = Value(); }
+    void CommitValue() override { FCommittedValue = Value(); }
+    void SetValueFromBar(int X) override;
+    bool ChangedSinceStart() const override { return Value() != FStartValue; }
+    void JumpToLimit(bool Up) override;
+    void FireBeforeChanging(bool& Allow, double NewValue) override;
+
+private:
+    void SetSpinValue(double V);
+
+    double FCommittedValue = 0;
+    double FStartValue = 0;
+};
+
+// Before applying or closing: true at once when Control is not the edit of
+// an input. Otherwise whether the input's value is valid; a valid value is
+// taken over now, an invalid one runs the exit check (and its message)
+// from the event queue. A false result stops the apply or the close.
+bool CommitActiveInput(QWidget* Control);
+// On discard: the input returns to its committed value and is left.
+void RevertActiveInput(QWidget* Control);
+// After apply and discard: the input is entered again.
+void ReenterActiveInput(QWidget* Control);

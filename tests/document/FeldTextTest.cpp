@@ -1,0 +1,217 @@
+// The text field: fixed texts and their fallback, the inspector text, the
+// smallest size, the record, and drawing fixed texts and the recordings of
+// the current medium as lines with separators.
+#include "DocumentTestSupport.h"
+
+#include "common/PixelSupport.h"
+#include "datasources/MediumData.h"
+#include "document/TFeldText.h"
+#include "foundation/TDataID.h"
+#include "text/TTextInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TTextFixture
+{
+    TTestBereich Area{0, 0, QRectF(0, 0, 800, 600)};
+
+    TTextFixture()
+    {
+        BuildDataFieldCatalogue();
+        ClearMedium();
+    }
+    ~TTextFixture() { ClearMedium(); }
+    static void ClearMedium()
+    {
+        CurrentMedium = TMediumData();
+    }
+    std::unique_ptr<TFeldText> Make(float w = 600, float h = 500)
+    {
+        auto f = std::make_unique<TFeldText>(&Area, nullptr, 100, 50);
+        f->PosX = 100;
+        f->PosY = 50;
+        f->Width = w;
+        f->Height = h;
+        f->UpdateGeometry();
+        return f;
+    }
+    QImage Render(TFeldBasis& feld) const
+    {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            // one pixel per 0.1 mm: 254 dpi, page unit millimetre
+            TMyGraphics g(&image, false, false);
+            g.SetDeviceResolution(254, 254);
+            g.Scale = 0.1f;
+            g.SetPageScale(0.1f);
+            feld.Draw(g);
+        }
+        return image;
+    }
+};
+
+bool Reddish(ARGB p)
+{
+    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+    return r > 200 && r - g > 60 && r - b > 60;
+}
+
+// Horizontal bands of rows holding pixels near Colour (reddish pixels for
+// red), in the columns X0 to X1.
+std::vector<std::pair<int, int>> Bands(const QImage& image, ARGB colour, int x0, int x1, int tolerance = 120)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool inside = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool hit = false;
+        for (int x = x0; x < x1 && !hit; ++x)
+            hit = colour == 0xFFFF0000u ? Reddish(PixelAt(image, x, y))
+                                        : ColorDistance(PixelAt(image, x, y), colour) < tolerance;
+        if (hit && !inside)
+            bands.push_back({y, y});
+        if (hit)
+            bands.back().second = y;
+        inside = hit;
+    }
+    return bands;
+}
+
+} // namespace
+
+TEST(FeldText, FixedTextsAndTheirInspectorText)
+{
+    TTextFixture t;
+    auto f = t.Make();
+    EXPECT_EQ(f->Typ, ftText);
+    EXPECT_EQ(f->TextQuelle, tqFest);
+    EXPECT_EQ(f->DatenCode(), 0xFF00);
+    EXPECT_FALSE(f->IsVariable());
+    EXPECT_EQ(f->GetTypName(), QStringLiteral("Textfeld"));
+    struct Case
+    {
+        QString text, shown, inspector;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("<??" "?>"), QStringLiteral("<??" "?>")},
+        {QStringLiteral("Kurz"), QStringLiteral("Kurz"), QStringLiteral("Kurz")},
+        {QString(30, QLatin1Char('x')), QString(30, QLatin1Char('x')), QString(25, QLatin1Char('x')) + QStringLiteral("...")},
+        {QString(25, QLatin1Char('y')), QString(25, QLatin1Char('y')), QString(25, QLatin1Char('y'))},
+        {QStringLiteral("Eins\r\nZwei"), QStringLiteral("Eins\r\nZwei"), QStringLiteral("Eins...")},
+    };
+    for (const Case& c : cases) {
+        f->SetText(c.text);
+        EXPECT_EQ(f->GetText(0), c.shown);
+        EXPECT_EQ(f->GetInspectorText(), c.inspector);
+    }
+    f->SetWidth(40);
+    f->SetHeight(99);
+    EXPECT_EQ(f->Width, 100.0f);
+    EXPECT_EQ(f->Height, 100.0f);
+    f->TextQuelle = tqAufnahme;
+    EXPECT_TRUE(f->IsVariable());
+    f->TextQuelle = tqMengentext;
+    EXPECT_EQ(f->GetText(0), QStringLiteral("Mengentext"));
+}
+
+TEST(FeldText, RecordRoundTripsWithItsDataField)
+{
+    RegisterStandardFeldKinds();
+    TTextFixture t;
+    auto f = t.Make();
+    f->SetText(QStringLiteral("Hallo\rWelt"));
+    f->TextQuelle = tqAufnahme;
+    f->DatenQuelle = FindDataField(0xF201);
+    ASSERT_NE(f->DatenQuelle, nullptr);
+    f->AufnAnz = 4;
+    f->AufnAbst = 12.5f;
+    f->Trenner = false;
+    f->TrennerDicke = 3;
+    f->TrennerLaenge = 0.5f;
+    f->TrennerFarbe = 0xFF00FF00u;
+    f->TrennerStil = 3;
+    f->BereichsSchrift = false;
+    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    auto copy = ReadFeldRecord(reader, nullptr);
+    ASSERT_EQ(copy->Typ, ftText);
+    auto* c = static_cast<TFeldText*>(copy.get());
+    EXPECT_EQ(c->Text, f->Text);
+    EXPECT_TRUE(c->TextInfo->MultiLine);
+    EXPECT_EQ(c->TextQuelle, tqAufnahme);
+    EXPECT_EQ(c->DatenCode(), 0xF201);
+    EXPECT_EQ(c->AufnAnz, 4);
+    EXPECT_EQ(c->AufnAbst, 12.5f);
+    EXPECT_FALSE(c->Trenner);
+    EXPECT_EQ(c->TrennerDicke, 3.0f);
+    EXPECT_EQ(c->TrennerLaenge, 0.5f);
+    EXPECT_EQ(c->TrennerFarbe, 0xFF00FF00u);
+    EXPECT_EQ(c->TrennerStil, 3);
+    EXPECT_FALSE(c->BereichsSchrift);
+    EXPECT_EQ(c->Abstand, 0.0f);
+    // a clone keeps the data field
+    auto clone = CloneFeld(*c);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF201);
+}
+
+TEST(FeldText, AFixedTextIsDrawnInsideTheField)
+{
+    TTextFixture t;
+    auto f = t.Make(600, 200);
+    f->SetText(QStringLiteral("Mervalo"));
+    const QImage image = t.Render(*f);
+    const auto bands = Bands(image, 0xFF000000u, 0, 800);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_GE(bands[0].first, 50);
+    EXPECT_LE(bands[0].second, 250);
+    // an empty fixed text shows its stand-in
+    f->SetText(QString());
+    EXPECT_EQ(Bands(t.Render(*f), 0xFF000000u, 0, 800).size(), 1u);
+}
+
+TEST(FeldText, RecordingsOfTheMediumAreDrawnOneLineEachWithSeparators)
+{
+    TTextFixture t;
+    CurrentMedium.AufnAnzahl = 3;
+    CurrentMedium.AufnInfos[0].Titel = QStringLiteral("Erster Titel");
+    CurrentMedium.AufnInfos[1].Titel = QStringLiteral("Zweiter Titel");
+    CurrentMedium.AufnInfos[2].Titel = QStringLiteral("Dritter Titel");
+    auto f = t.Make(600, 500);
+    f->TextQuelle = tqAufnahme;
+    f->DatenQuelle = FindDataField(0xF201);
+    ASSERT_NE(f->DatenQuelle, nullptr);
+    f->AufnAbst = 40;
+    f->TrennerLaenge = 1;
+    struct Case
+    {
+        int count;
+        size_t lines, separators;
+    };
+    // all recordings, more than the medium holds, exactly one (drawn as
+    // effect text)
+    for (const Case& c : {Case{0, 3, 2}, Case{5, 3, 2}, Case{2, 2, 1}, Case{1, 1, 0}}) {
+        f->AufnAnz = c.count;
+        const QImage image = t.Render(*f);
+        EXPECT_EQ(Bands(image, 0xFF000000u, 0, 800, 100).size(), c.lines) << c.count;
+        const auto separators = Bands(image, 0xFFFF0000u, 0, 800, 60);
+        EXPECT_EQ(separators.size(), c.separators) << c.count;
+        if (!separators.empty()) {
+            // a separator of full length spans the whole content width
+            const int y = separators[0].first;
+            EXPECT_TRUE(Reddish(PixelAt(image, 102, y)));
+            EXPECT_TRUE(Reddish(PixelAt(image, 697, y)));
+        }
+    }
+    // lines whose top lies below the field end the list
+    auto small = t.Make(600, 100);
+    small->TextQuelle = tqAufnahme;
+    small->DatenQuelle = f->DatenQuelle;
+    small->AufnAbst = 40;
+    EXPECT_LT(Bands(t.Render(*small), 0xFF000000u, 0, 800, 100).size(), 3u);
+}
