@@ -1,7 +1,7 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
-// depend on each other, the window, and the matching shutdown.
+// depend on each other, the main window (created hidden: its two start-up
+// steps show it once the event loop runs), and the matching shutdown.
 #include "controls/ControlsStartup.h"
-#include "document/TBlaetterPool.h"
 #include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
@@ -19,9 +19,15 @@
 #include "shapes/TGPPolygonBitmaps.h"
 #include "platform/scanner/TTwain32.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
+#include "shell/TFrmWillkommen.h"
+#include "shell/TMervaloApplication.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -48,40 +54,12 @@ void StartProgram()
     InitShapeModel();
     RegisterPreviewImageFormat();
     CreateSharedTwain(ProductName);
-
-    // The shared printer works in tenths of a millimetre and landscape from
-    // the start. Without a usable printer the program runs on; printing
-    // reports the printer's failure when it is asked for.
-    try {
-        TPrinter& Printer = SharedPrinter();
-        if (!Printer.GetPrinters().isEmpty()) {
-            Printer.SetUnits(puTenthMM);
-            Printer.SetOrientation(TPrinterOrientation::Landscape);
-        }
-    } catch (const Exception&) {
-    }
 }
 
-// The settings: read from "MVL.opt", or once from the registry values of an
-// older version when the file does not exist yet. Values of the page view
-// that always start the same are reset.
-void LoadProgramSettings()
-{
-    if (!OpenSettings(SettingsFileName)) {
-        MigrateRegistrySettings();
-        SaveSettings();
-    }
-    LoadDiscPrinterSettings();
-    ProgramSettings.Entwurf = false;
-    ProgramSettings.MarkInnere = true;
-    ProgramSettings.MarkKnickL = true;
-}
-
-// Writes the settings; a failure is shown, the program still ends.
+// Writes the settings file; a failure is shown, the program still ends.
 void SaveProgramSettings()
 {
     try {
-        SaveSettings();
         CloseSettings();
     } catch (const Exception& E) {
         TExtDialog Dialog;
@@ -105,27 +83,26 @@ void EndProgram()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TMervaloApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mervalo"));
     QApplication::setOrganizationName(QStringLiteral("Varno"));
+    // The main window stays hidden while the start-up steps show their
+    // windows; the program ends when the main window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     StartProgram();
-    LoadProgramSettings();
-    // The sheet types: the shipped schema file is copied for the user when
-    // missing; what could not be read is reported once the window stands.
-    const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Mervalo"));
-    window.resize(1024, 700);
-    window.show();
-    if (!SchemaError.isEmpty()) {
-        TExtDialog Message(&window);
-        Message.DialogType = mtError;
-        Message.Info = {QStringLiteral("%s")};
-        Message.ExecuteFmtArgs(SchemaError);
+    int Result = 0;
+    {
+        auto Main = std::make_unique<TFrmMain>();
+        auto Status = std::make_unique<TFrmStatus>();
+        Main->Params = QCoreApplication::arguments().mid(1);
+        Main->StartWindow = ShowStartWindow;
+        QObject::connect(Main.get(), &TFrmMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        Result = app.exec();
+        Status.reset();
+        Main.reset();
     }
-    const int Result = app.exec();
 
     SaveProgramSettings();
     EndProgram();

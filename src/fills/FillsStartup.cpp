@@ -1,5 +1,11 @@
 #include "fills/FillsStartup.h"
 
+#include "controls/ControlPainters.h"
+#include "fills/TGPHatchInfo.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <QPainter>
+
 #include "fills/PatternKinds.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
@@ -17,8 +23,29 @@ QString StructureFolderName()
     return QStringLiteral("Strukturen/");
 }
 
+namespace {
+
+// The hatch and gradient previews of the style and gradient choosers.
+void RegisterControlPainters()
+{
+    SetHatchPainter([](QPainter* Canvas, const QRect& Rect, int Style, ARGB Fore, ARGB Back) {
+        DrawHatchOnCanvas(Canvas, TRect::FromQRect(Rect), Style, Fore, Back);
+    });
+    SetBlendPainter([](QPainter* Canvas, const QRect& Rect, ARGB Color1, ARGB Color2, int Kind) {
+        if (!Canvas)
+            return;
+        TGPGraphics graphics(Canvas);
+        graphics.SetPageUnit(TGPUnit::Pixel);
+        DrawBlend(graphics, TGPRectF(float(Rect.left()), float(Rect.top()), float(Rect.width()), float(Rect.height())),
+                  Color1, Color2, Kind, false, 0.75f, 0.75f);
+    });
+}
+
+} // namespace
+
 void InitFills()
 {
+    RegisterControlPainters();
     NoFill();
     NoTexture();
     NoStructure();

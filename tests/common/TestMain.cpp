@@ -1,11 +1,14 @@
 // Main of every test executable. Points HOME and the XDG folders at a private
 // temporary folder before Qt starts, so no test reads or writes the real
 // user's files, and runs the tests inside a QApplication.
+#include "common/TestApplication.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -31,7 +34,8 @@ int main(int argc, char** argv)
 
     int Result = 0;
     {
-        QApplication app(argc, argv);
+        std::unique_ptr<QApplication> app(TestApplicationFactory() ? TestApplicationFactory()(argc, argv)
+                                                                   : new QApplication(argc, argv));
         QApplication::setApplicationName("Mervalo");
         Result = RUN_ALL_TESTS();
     }
@@ -42,4 +46,10 @@ int main(int argc, char** argv)
     if (Result == 0 && Skipped > 0)
         std::printf("MV-TESTS-SKIPPED: %d test(s) skipped\n", Skipped);
     return Result;
+}
+
+std::function<QApplication*(int&, char**)>& TestApplicationFactory()
+{
+    static std::function<QApplication*(int&, char**)> Factory;
+    return Factory;
 }

@@ -174,3 +174,40 @@ TEST(FeldTextBasis, TheLineBreakFlagFollowsTheTextAndBlankTextsBuildNoGlyphs)
     text->BuildTextPaths(g, nullptr);
     EXPECT_EQ(text->GlyphPaths, nullptr);
 }
+
+TEST(FeldTextBasis, GuidePathPointsAreFoundAndMovedOnThePage)
+{
+    TAreaFixture a;
+    auto f = a.Make<TFeldText>();
+    f->SetText(QStringLiteral("Pfad"));
+    f->TextInfo->LayoutMode = tlmPath;
+    f->TextInfo->PathKind = 4;
+    ASSERT_TRUE(f->CanEditTextPath());
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        f->DrawTextPathHandles(g, true, 1);
+    }
+    const QPointF centre = f->FeldRect.center();
+    auto page = [&](size_t i) {
+        const TGPPointF p = TTextInfo::RelToAbs(f->TextInfo->CurvePoints[i], f->TextRect);
+        return centre + QPointF(p.X, p.Y);
+    };
+    const size_t n = f->TextInfo->CurvePoints.size();
+    ASSERT_GE(n, 3u);
+    EXPECT_EQ(f->TextPathHitTest(page(0), 0), tpcMoveEndPoint);
+    EXPECT_EQ(f->PathHit, 0);
+    EXPECT_EQ(f->TextPathHitTest(page(n - 1), 0), tpcMoveEndPoint);
+    EXPECT_EQ(f->PathHit, -1);
+    EXPECT_EQ(f->TextPathHitTest(page(1), tpfDelete), n > 3 ? tpcDeletePoint : tpcMovePoint);
+    EXPECT_EQ(f->TextPathHitTest(centre + QPointF(0, 5000), tpfAdd), tpcNone);
+    EXPECT_FALSE(f->TextPathClick(centre + QPointF(0, 5000), 0));
+    // dragging an inner point moves it and drops the glyphs laid out before
+    f->TextPathHitTest(page(1), 0);
+    const QPointF before = page(1);
+    f->TextPathDrag(before + QPointF(10, 20));
+    EXPECT_NEAR(page(1).x(), before.x() + 10, 0.5);
+    EXPECT_NEAR(page(1).y(), before.y() + 20, 0.5);
+    EXPECT_EQ(f->GlyphPaths, nullptr);
+}

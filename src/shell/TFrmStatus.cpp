@@ -1,0 +1,205 @@
+#include "shell/TFrmStatus.h"
+
+#include "controls/TExtProgressBar.h"
+#include "controls/TProgressLine.h"
+#include "foundation/RtlFunctions.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int AnimationMs = 200;
+}
+
+TFrmStatus* StatusWindow()
+{
+    return dynamic_cast<TFrmStatus*>(FrmStatus);
+}
+
+TFrmStatus::TFrmStatus(QWidget* Parent)
+    : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+{
+    setObjectName(QStringLiteral("FrmStatus"));
+    setWindowTitle(QStringLiteral("Status ..."));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(441, 92);
+
+    // The thin border of the popup window.
+    auto* Border = new QFrame(this);
+    Border->setFrameShape(QFrame::Box);
+    Border->setLineWidth(1);
+    auto* Outer = new QVBoxLayout(this);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->addWidget(Border);
+
+    PnStatus = new QFrame(Border);
+    PnStatus->setObjectName(QStringLiteral("PnStatus"));
+    PnStatus->setFrameShape(QFrame::Panel);
+    PnStatus->setFrameShadow(QFrame::Sunken);
+    auto* BorderLayout = new QVBoxLayout(Border);
+    BorderLayout->setContentsMargins(4, 4, 4, 4);
+    BorderLayout->addWidget(PnStatus);
+
+    TxtMsg = new QLabel(PnStatus);
+    TxtMsg->setObjectName(QStringLiteral("TxtMsg"));
+    TxtMsg->setAlignment(Qt::AlignCenter);
+    MyProgressBar = new TExtProgressBar(PnStatus);
+    MyProgressBar->setObjectName(QStringLiteral("MyProgressBar"));
+    MyProgressBar->SetRange(0, 100);
+    MyProgressBar->SetSmooth(true);
+    auto* Inner = new QVBoxLayout(PnStatus);
+    Inner->setContentsMargins(12, 10, 12, 12);
+    Inner->setSpacing(8);
+    Inner->addWidget(TxtMsg);
+    Inner->addWidget(MyProgressBar);
+
+    if (!FrmStatus)
+        FrmStatus = this;
+}
+
+TFrmStatus::~TFrmStatus()
+{
+    StopAnimation();
+    if (ProgressBarTarget == MyProgressBar)
+        ProgressBarTarget = nullptr;
+    if (FrmStatus == this)
+        FrmStatus = nullptr;
+}
+
+QString TFrmStatus::Text() const
+{
+    return TxtMsg->text();
+}
+
+void TFrmStatus::StopAnimation()
+{
+    if (FAnimation) {
+        FAnimation->stop();
+        delete FAnimation;
+    }
+    setWindowOpacity(1.0);
+}
+
+void TFrmStatus::ShowWindow()
+{
+    const bool WasShown = FShown;
+    FShown = true;
+    if (WasShown && isVisible() && !FAnimation)
+        return;
+    // The animation follows the system's setting each time the window shows.
+    FAnimate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+    StopAnimation();
+    if (QScreen* Screen = QGuiApplication::primaryScreen()) {
+        const QRect Area = Screen->availableGeometry();
+        move(Area.center() - QPoint(width() / 2, height() / 2));
+    }
+    if (FAnimate) {
+        setWindowOpacity(0.0);
+        show();
+        FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
+        FAnimation->setDuration(AnimationMs);
+        FAnimation->setStartValue(0.0);
+        FAnimation->setEndValue(1.0);
+        FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        show();
+    }
+}
+
+void TFrmStatus::ShowStatus(const QString& Text, bool Marquee)
+{
+    TxtMsg->setText(Text);
+    QCoreApplication::processEvents();
+    ShowWindow();
+    ProgressBarTarget = MyProgressBar;
+    ResetProgress(0);
+    if (Marquee) {
+        MyProgressBar->SetMarquee(true);
+        MyProgressBar->SetAnimateMarquee(true);
+    }
+    TxtMsg->repaint();
+}
+
+void TFrmStatus::ShowProgress(const QString& Text, int Total)
+{
+    TxtMsg->setText(Text);
+    QCoreApplication::processEvents();
+    ProgressBarTarget = MyProgressBar;
+    ResetProgress(Total);
+    ShowWindow();
+    TxtMsg->repaint();
+}
+
+void TFrmStatus::ResetProgress(int Count)
+{
+    FTotal = Count;
+    FPosition = 0;
+    FShownPercent = 0;
+    MyProgressBar->SetPosition(0);
+    MyProgressBar->SetAnimateMarquee(false);
+    MyProgressBar->SetMarquee(false);
+}
+
+void TFrmStatus::StepProgress()
+{
+    FPosition += 1;
+    RefreshBar();
+}
+
+void TFrmStatus::SetProgress(int Position)
+{
+    FPosition = Position < 0 ? 0 : Position;
+    RefreshBar();
+}
+
+void TFrmStatus::RefreshBar()
+{
+    if (!FShown)
+        return;
+    if (FPosition > 0 && FTotal > 0) {
+        // The bar is touched only when the whole percentage changes, so that
+        // loops of many small steps do not repaint on every step.
+        const int Percent = int(Round(FPosition / FTotal * 100.0));
+        if (Percent == FShownPercent)
+            return;
+        FShownPercent = Percent;
+        MyProgressBar->SetPosition(Percent);
+    } else {
+        MyProgressBar->SetPosition(0);
+    }
+}
+
+void TFrmStatus::HideStatus(bool NoAnimation)
+{
+    if (NoAnimation)
+        FAnimate = false;
+    FShown = false;
+    MyProgressBar->SetAnimateMarquee(false);
+    MyProgressBar->SetMarquee(false);
+    MyProgressBar->SetPosition(0);
+    if (ProgressBarTarget == MyProgressBar)
+        ProgressBarTarget = nullptr;
+    StopAnimation();
+    if (!isVisible())
+        return;
+    if (FAnimate) {
+        FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
+        FAnimation->setDuration(AnimationMs);
+        FAnimation->setStartValue(1.0);
+        FAnimation->setEndValue(0.0);
+        connect(FAnimation, &QPropertyAnimation::finished, this, [this] {
+            if (!FShown) {
+                hide();
+                setWindowOpacity(1.0);
+            }
+        });
+        FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        hide();
+    }
+}

@@ -1,0 +1,68 @@
+// The status window of long operations: one line of text and a progress bar,
+// either as a percentage of a known number of steps or as a running marquee
+// when the amount of work is unknown. One instance lives for the whole run
+// (FrmStatus of the shell services); the work runs on the user-interface
+// thread, so the window repaints only when the caller lets events run. The
+// show operations do that once themselves. Callers hide it in a finally
+// block (or a scope guard), so that it also goes when the work fails.
+#pragma once
+
+#include "foundation/ShellServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPropertyAnimation;
+class TExtProgressBar;
+
+class TFrmStatus : public QWidget, public TFrmStatusInterface
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmStatus(QWidget* Parent = nullptr);
+    ~TFrmStatus() override;
+
+    // Sets the text, lets pending events run once, shows the window,
+    // publishes the bar as the program's progress bar and resets the
+    // progress with total 0; with Marquee the bar runs as a marquee.
+    void ShowStatus(const QString& Text, bool Marquee);
+    // Sets the text, lets pending events run once, publishes the bar, resets
+    // the progress with Total steps and shows the window.
+    void ShowProgress(const QString& Text, int Total);
+    // Total := Count; position and shown percentage 0; bar at 0; marquee off.
+    void ResetProgress(int Count) override;
+    void StepProgress();
+    // Negative positions count as 0.
+    void SetProgress(int Position);
+    // Hides the window; NoAnimation switches the closing animation off first.
+    void HideStatus(bool NoAnimation = false);
+
+    // Whether the window is shown (logically: a closing animation may still run).
+    bool Shown() const { return FShown; }
+    bool Animate() const { return FAnimate; }
+    int ShownPercent() const { return FShownPercent; }
+    QString Text() const;
+    TExtProgressBar* ProgressBar() const { return MyProgressBar; }
+
+private:
+    void RefreshBar();
+    void ShowWindow();
+    void StopAnimation();
+
+    QFrame* PnStatus;
+    QLabel* TxtMsg;
+    TExtProgressBar* MyProgressBar;
+    QPointer<QPropertyAnimation> FAnimation;
+    double FTotal = 0;
+    double FPosition = 0;
+    int FShownPercent = 0;
+    bool FAnimate = false;
+    bool FShown = false;
+};
+
+// The program's status window (the same object as FrmStatus); null before
+// the main block created it.
+TFrmStatus* StatusWindow();

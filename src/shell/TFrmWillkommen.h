@@ -1,0 +1,34 @@
+// The start window: asks at every start without a command-line document how
+// to begin: with the last document, with a document to choose, or with a new
+// one.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QRadioButton;
+class QPushButton;
+
+class TFrmWillkommen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Proposal: the document offered first (a bare name lies in the layout
+    // folder). A choice of the last document becomes "choose one" when the
+    // proposal is empty or its file does not exist.
+    TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget* Parent = nullptr);
+
+    // The checked choice: 0 last document, 1 choose one, 2 new document.
+    int StartChoice() const;
+
+    QRadioButton* RBLastLayout;
+    QRadioButton* RBOldLayout;
+    QRadioButton* RBNewLayout;
+    QPushButton* BtnStart;
+    QPushButton* BtnBeenden;
+};
+
+// Shows the start window; true for "&Starten" (or a click on a choice) with
+// the chosen StartChoice, false for "&Beenden".
+bool ShowStartWindow(const QString& Proposal, int& StartChoice);

@@ -1,0 +1,59 @@
+#include "shell/TMervaloApplication.h"
+
+#include "platform/base/Exception.h"
+
+#include <cstdio>
+
+namespace {
+
+TExceptionHandler& Handler()
+{
+    static TExceptionHandler Value;
+    return Value;
+}
+
+// A handler that throws itself must not take the event loop down either.
+bool InHandler = false;
+
+} // namespace
+
+void SetApplicationExceptionHandler(TExceptionHandler Value)
+{
+    Handler() = std::move(Value);
+}
+
+void HandleStrayException(QObject* Sender, const std::exception& E)
+{
+    if (!Handler() || InHandler) {
+        std::fprintf(stderr, "Mervalo: %s\n", E.what());
+        return;
+    }
+    InHandler = true;
+    try {
+        Handler()(Sender, E);
+    } catch (const std::exception& Inner) {
+        std::fprintf(stderr, "Mervalo: %s\n", Inner.what());
+    } catch (...) {
+        std::fprintf(stderr, "Mervalo: unknown failure in the exception handler\n");
+    }
+    InHandler = false;
+}
+
+TMervaloApplication::TMervaloApplication(int& Argc, char** Argv)
+    : QApplication(Argc, Argv)
+{
+}
+
+TMervaloApplication::~TMervaloApplication() = default;
+
+bool TMervaloApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& E) {
+        HandleStrayException(Receiver, E);
+    } catch (...) {
+        HandleStrayException(Receiver, Exception(QStringLiteral("Unbekannter Fehler")));
+    }
+    return false;
+}

@@ -1,0 +1,345 @@
+#include "common/ModalWindow.h"
+#include "document/TLayoutDocument.h"
+#include "foundation/ProductConstants.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellServices.h"
+#include "foundation/TPrinter.h"
+#include "platform/paradox/TMyTable.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Runs events until Done holds or five seconds have passed.
+void RunUntil(const std::function<bool()>& Done)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QString ReadText(const QString& FileName)
+{
+    QFile F(FileName);
+    if (!F.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(F.readAll());
+}
+
+struct TMainFixture : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TFrmStatus Status;
+    bool StartWindowShown = false;
+    bool MainVisibleAtStartWindow = true;
+    QString Proposal;
+    int OfferedChoice = -1;
+
+    // A fresh settings file: no printer warning, the data root in the
+    // temporary folder, an empty history.
+    void SetUp() override
+    {
+        try {
+            CloseSettings();
+        } catch (const Exception&) {
+        }
+        QFile::remove(SettingsFileName);
+        OpenSettings(SettingsFileName);
+        ProgramSettings = TProgramSettings();
+        ProgramSettings.WarnKeinDrucker = false;
+        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
+        RecentFiles.clear();
+        SaveSettings();
+        SaveRootPath();
+        SettingsStore()->UpdateFile();
+    }
+
+    // A main window whose start window answers with Start and choice 2.
+    std::unique_ptr<TFrmMain> Make(bool Start = true, const QStringList& Params = {})
+    {
+        auto Main = std::make_unique<TFrmMain>();
+        Main->Params = Params;
+        Main->Terminate = [] {};
+        TFrmMain* M = Main.get();
+        Main->StartWindow = [this, M, Start](const QString& Name, int& Choice) {
+            StartWindowShown = true;
+            MainVisibleAtStartWindow = M->isVisible();
+            Proposal = Name;
+            OfferedChoice = Choice;
+            Choice = scNewLayout;
+            return Start;
+        };
+        return Main;
+    }
+
+    std::unique_ptr<TFrmMain> Started(const QStringList& Params = {})
+    {
+        auto Main = Make(true, Params);
+        TFrmMain* M = Main.get();
+        RunUntil([M] { return M->WasShown(); });
+        return Main;
+    }
+};
+
+// The text lines a message window shows.
+QString MessageText(QDialog* W)
+{
+    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+    return Text ? Text->property("text").toString() : QString();
+}
+
+QStringList MenuTitles(QMainWindow& Window)
+{
+    QStringList Titles;
+    for (QAction* A : Window.menuBar()->actions())
+        Titles << A->text();
+    return Titles;
+}
+
+} // namespace
+
+TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
+{
+    auto Main = Make();
+    EXPECT_FALSE(Main->isVisible());
+    RunUntil([&] { return Main->WasShown(); });
+
+    ASSERT_TRUE(Main->isVisible());
+    EXPECT_TRUE(StartWindowShown);
+    EXPECT_FALSE(MainVisibleAtStartWindow);
+    // An empty history proposes a new document.
+    EXPECT_TRUE(Proposal.isEmpty());
+    EXPECT_EQ(OfferedChoice, scNewLayout);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
+
+    EXPECT_EQ(MenuTitles(*Main), (QStringList{"&Datei", "&Bearbeiten", "&Felder", "&Position", "&Gruppe", "B&lätter",
+                                             "&Eigenschaften", "&Anzeige", "&Datenquelle", "Verwaltung", "E&xtras",
+                                             "&?"}));
+    const auto Bars = Main->findChildren<QToolBar*>();
+    ASSERT_GE(Bars.size(), 3);
+    for (QToolBar* Bar : Bars)
+        EXPECT_FALSE(Bar->actions().isEmpty()) << Bar->objectName().toStdString();
+
+    // Commands whose work the program has are enabled; the others are there
+    // and disabled.
+    const struct
+    {
+        const char* Name;
+        bool Enabled;
+    } Actions[] = {
+        {"AcDateiNeu", true},        {"AcDateiOeffnen", true},     {"AcDateiBeenden", true},
+        {"AcAnzeigeVorschau", true}, {"MIDlgAutoUpdate", true},    {"AcEditCut", false},
+        {"AcFelderText", false},     {"AcGruppeGruppiert", false}, {"MIDatensicherung", false},
+        {"AcDateiSpeichern", false}, // no sheet kind yet
+    };
+    for (const auto& A : Actions) {
+        QAction* Action = Main->Action(QString::fromLatin1(A.Name));
+        ASSERT_NE(Action, nullptr) << A.Name;
+        EXPECT_EQ(Action->isEnabled(), A.Enabled) << A.Name;
+    }
+    EXPECT_EQ(Main->Action(QStringLiteral("AcAnordnenVorne"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
+    EXPECT_EQ(Main->Action(QStringLiteral("AcAnordnen1Hinten"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    // The view options of this run.
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeVorschau"))->isChecked());
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeKnick"))->isChecked());
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeMarkI"))->isChecked());
+}
+
+TEST_F(TMainFixture, SettingsAreWrittenAtExitThePlacementOnlyAfterTheWindowShowed)
+{
+    for (const bool Start : {false, true}) {
+        SetUp();
+        {
+            auto Main = Make(Start);
+            TFrmMain* M = Main.get();
+            RunUntil([M] { return M->WasShown() || M->Terminated(); });
+            // "Beenden" in the start window ends the program before the
+            // window shows.
+            EXPECT_EQ(Main->Terminated(), !Start);
+            EXPECT_EQ(Main->isVisible(), Start);
+            ProgramSettings.DQVariabel = true; // a change made during the run
+        }
+        CloseSettings();
+        const QString Text = ReadText(SettingsFileName);
+        EXPECT_TRUE(Text.contains(QStringLiteral("DQVariabel=1"))) << Start;
+        EXPECT_EQ(Text.contains(QStringLiteral("[FrmMain]")), Start);
+        EXPECT_EQ(Text.contains(QStringLiteral("WinWidth=")), Start);
+        OpenSettings(SettingsFileName);
+    }
+}
+
+TEST_F(TMainFixture, ExceptionsFromEventHandlersReachTheOneHandler)
+{
+    auto Main = Started();
+    const struct
+    {
+        std::function<void()> Throw;
+        const char* Title;
+        const char* Text;
+    } Cases[] = {
+        {[] { throw ETabError(QStringLiteral("Tabelle gesperrt")); }, "Im Programm ist ein Fehler aufgetreten!",
+         "Tabelle gesperrt"},
+        {[] { throw EPrinter(QStringLiteral("Drucker belegt")); }, "Fehler bei Zugriff auf Drucker!", "Drucker belegt"},
+        {[] { throw Exception(QStringLiteral("Ungültiger Zustand")); }, "Schwerer Programm-Fehler", "Ungültiger Zustand"},
+        {[] { throw std::runtime_error("kaputt"); }, "Schwerer Programm-Fehler", "kaputt"},
+    };
+    for (const auto& C : Cases) {
+        QString Title, Text;
+        bool Closed = false;
+        WhenShown([&](QDialog* W) {
+            Title = W->windowTitle();
+            Text = MessageText(W);
+            W->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            Closed = true;
+        });
+        QTimer::singleShot(1, Main.get(), C.Throw);
+        RunUntil([&] { return Closed; });
+        EXPECT_EQ(Title, QString::fromUtf8(C.Title));
+        EXPECT_TRUE(Text.contains(QString::fromUtf8(C.Text))) << Text.toStdString();
+    }
+    // The program goes on afterwards.
+    bool Later = false;
+    QTimer::singleShot(0, Main.get(), [&] { Later = true; });
+    RunUntil([&] { return Later; });
+    EXPECT_TRUE(Later);
+    EXPECT_TRUE(Main->isVisible());
+}
+
+TEST_F(TMainFixture, TheSaveQuestionSavesDiscardsOrCancels)
+{
+    auto Main = Started();
+    const struct
+    {
+        bool Named;
+        int Button; // 1 Yes, 2 No, 3 Cancel; 0: no question expected
+        bool Result;
+        bool ModifiedAfter;
+        bool Saved;
+    } Cases[] = {
+        {true, 0, true, false, false}, // not modified: no question
+        {true, 1, true, false, true},
+        {true, 2, true, false, false},
+        {true, 3, false, true, false},
+        {false, 2, true, false, false},
+    };
+    int Row = 0;
+    for (const auto& C : Cases) {
+        const QString Base = Dir.path() + QStringLiteral("/Probe%1").arg(Row++);
+        Main->Document().BasePath = C.Named ? Base : QString();
+        Main->Document().DocumentName = C.Named ? QFileInfo(Base).fileName() : QString();
+        Main->SetDocumentModified(C.Button != 0);
+        QString Text;
+        bool Asked = false;
+        if (C.Button != 0) {
+            WhenShown([&](QDialog* W) {
+                Asked = true;
+                Text = MessageText(W);
+                W->findChild<QPushButton*>(QStringLiteral("Button%1").arg(C.Button))->click();
+            });
+        }
+        EXPECT_EQ(Main->QuerySave(), C.Result) << Row;
+        EXPECT_EQ(Asked, C.Button != 0) << Row;
+        EXPECT_EQ(Main->DocumentModified(), C.ModifiedAfter) << Row;
+        EXPECT_EQ(QFile::exists(Base + LayoutExtension), C.Saved) << Row;
+        if (C.Button != 0) {
+            const QString Name = C.Named ? QFileInfo(Base).fileName() : QStringLiteral("<ohne Namen>");
+            EXPECT_TRUE(Text.contains(QStringLiteral("Möchten Sie die Änderungen in \"%1\" speichern?").arg(Name)))
+                << Text.toStdString();
+        }
+    }
+}
+
+TEST_F(TMainFixture, CancelInTheSaveQuestionKeepsTheWindowOpen)
+{
+    auto Main = Started();
+    bool ClosedSignal = false;
+    QObject::connect(Main.get(), &TFrmMain::Closed, [&] { ClosedSignal = true; });
+    Main->SetDocumentModified(true);
+    WhenShown([](QDialog* W) { W->findChild<QPushButton*>(QStringLiteral("Button3"))->click(); });
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_FALSE(ClosedSignal);
+
+    WhenShown([](QDialog* W) { W->findChild<QPushButton*>(QStringLiteral("Button2"))->click(); });
+    EXPECT_TRUE(Main->close());
+    EXPECT_TRUE(ClosedSignal);
+}
+
+TEST_F(TMainFixture, TheHistoryHoldsTheFourNewestDocuments)
+{
+    auto Main = Started();
+    EXPECT_EQ(Main->OpenButton()->menu(), nullptr);
+    const QString Other = Dir.path() + QStringLiteral("/Anderswo/");
+    const struct
+    {
+        QString Added;
+        QStringList Expected;
+    } Steps[] = {
+        {Other + "a.mvk", {Other + "a.mvk"}},
+        {Other + "b.mvk", {Other + "b.mvk", Other + "a.mvk"}},
+        {LayoutsFolder + "c.mvk", {"c.mvk", Other + "b.mvk", Other + "a.mvk"}},
+        {Other + "d.mvk", {Other + "d.mvk", "c.mvk", Other + "b.mvk", Other + "a.mvk"}},
+        {Other + "e.mvk", {Other + "e.mvk", Other + "d.mvk", "c.mvk", Other + "b.mvk"}}, // the oldest goes
+        {LayoutsFolder + "c.mvk", {"c.mvk", Other + "e.mvk", Other + "d.mvk", Other + "b.mvk"}}, // moves up
+    };
+    for (const auto& S : Steps) {
+        Main->AddToHistory(S.Added);
+        EXPECT_EQ(Main->History(), S.Expected) << S.Added.toStdString();
+    }
+    EXPECT_EQ(Main->Action(QStringLiteral("MIHistory1"))->text(), QStringLiteral("&1 c.mvk"));
+    EXPECT_EQ(Main->Action(QStringLiteral("MIHistory4"))->text(), QStringLiteral("&4 ") + Other + "b.mvk");
+    EXPECT_TRUE(Main->Action(QStringLiteral("MIHistory4"))->isVisible());
+    EXPECT_EQ(Main->OpenButton()->menu(), Main->HistoryMenu());
+}
+
+TEST_F(TMainFixture, ACommandLineDocumentOpensWithoutTheStartWindow)
+{
+    const QString Base = Dir.path() + QStringLiteral("/Probe");
+    {
+        TLayoutDocument Document;
+        Document.Save(Base, false);
+    }
+    auto Main = Started({Base + LayoutExtension});
+    EXPECT_FALSE(StartWindowShown);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Probe"));
+    EXPECT_EQ(Main->History().value(0), Base + LayoutExtension);
+    EXPECT_FALSE(Main->DocumentModified());
+}
+
+TEST_F(TMainFixture, ADamagedCommandLineDocumentIsReportedAndTheProgramStarts)
+{
+    const QString Bad = Dir.path() + QStringLiteral("/Kaputt.mvk");
+    {
+        QFile F(Bad);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("Das ist kein Layout.");
+    }
+    QString Title;
+    WhenShown([&](QDialog* W) {
+        Title = W->windowTitle();
+        W->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    auto Main = Started({Bad});
+    EXPECT_TRUE(Title == MsgLayoutErrorTitle() || Title == MsgReadErrorTitle()) << Title.toStdString();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
+    EXPECT_TRUE(Main->History().isEmpty());
+}

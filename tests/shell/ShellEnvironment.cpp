@@ -1,0 +1,41 @@
+// The shell's tests run inside the program's own application object, so that
+// exceptions escaping event handlers take the program's path, and with the
+// program-wide start-up that the main window relies on.
+#include "common/TestApplication.h"
+#include "controls/ControlsStartup.h"
+#include "foundation/Basics.h"
+#include "foundation/ProductConstants.h"
+#include "foundation/RegistryHelpers.h"
+#include "shell/TMervaloApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool Registered = [] {
+    TestApplicationFactory() = [](int& Argc, char** Argv) -> QApplication* { return new TMervaloApplication(Argc, Argv); };
+    return true;
+}();
+
+class TShellEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitBasics();
+        InitRegistryHelpers();
+        CentralStartup();
+        ProductStartup();
+        InitControls();
+    }
+    void TearDown() override
+    {
+        ProductShutdown();
+        CentralShutdown();
+        DoneBasics();
+    }
+};
+
+const auto* const Environment = ::testing::AddGlobalTestEnvironment(new TShellEnvironment);
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "controls/TExtProgressBar.h"
+#include "controls/TProgressLine.h"
+#include "shell/TFrmStatus.h"
+
+#include <QApplication>
+#include <climits>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TStatusFixture : ::testing::Test
+{
+    TFrmStatus Status;
+    void TearDown() override
+    {
+        Status.HideStatus(true);
+        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    }
+};
+
+} // namespace
+
+TEST_F(TStatusFixture, ShowsThePercentageOfTheStepsDone)
+{
+    const struct
+    {
+        int Total;
+        int Steps;     // steps made first
+        int Position;  // then this position, unless it is INT_MIN
+        int Percent;
+        int Bar;
+    } Cases[] = {
+        {0, 0, 5, 0, 0},           // no total: the bar stays at 0
+        {10, 0, -3, 0, 0},         // negative positions count as 0
+        {3, 1, INT_MIN, 33, 33},   // steps
+        {3, 2, INT_MIN, 67, 67},
+        {3, 0, 3, 100, 100},
+        {200, 0, 1, 0, 0},         // 0.5 % rounds to the even 0
+        {200, 0, 3, 2, 2},         // 1.5 % rounds to the even 2
+        {4, 6, INT_MIN, 150, 100}, // more steps than the total: passed on, the bar stops at its end
+    };
+    for (const auto& C : Cases) {
+        Status.ShowProgress(QStringLiteral("Layout wird gespeichert ..."), C.Total);
+        for (int I = 0; I < C.Steps; ++I)
+            Status.StepProgress();
+        if (C.Position != INT_MIN)
+            Status.SetProgress(C.Position);
+        EXPECT_EQ(Status.ShownPercent(), C.Percent) << C.Total << " " << C.Steps << " " << C.Position;
+        EXPECT_EQ(Status.ProgressBar()->Position(), C.Bar) << C.Total << " " << C.Steps << " " << C.Position;
+    }
+    EXPECT_EQ(Status.Text(), QStringLiteral("Layout wird gespeichert ..."));
+}
+
+TEST_F(TStatusFixture, TouchesTheBarOnlyWhenTheWholePercentageChanges)
+{
+    Status.ShowProgress(QStringLiteral("Felder werden geschrieben ..."), 400);
+    Status.SetProgress(4); // 1 %
+    ASSERT_EQ(Status.ProgressBar()->Position(), 1);
+    // A mark on the bar stays while the rounded percentage stays the same.
+    Status.ProgressBar()->SetPosition(55);
+    Status.StepProgress(); // 1.25 %
+    EXPECT_EQ(Status.ProgressBar()->Position(), 55);
+    Status.StepProgress(); // 1.5 % -> 2 %
+    EXPECT_EQ(Status.ProgressBar()->Position(), 2);
+}
+
+TEST_F(TStatusFixture, PublishesItsBarWhileShownAndIgnoresStepsWhenHidden)
+{
+    EXPECT_FALSE(Status.Shown());
+    Status.SetProgress(5);
+    EXPECT_EQ(Status.ProgressBar()->Position(), 0);
+
+    Status.ShowStatus(QStringLiteral("Verbindung wird hergestellt ..."), true);
+    EXPECT_TRUE(Status.isVisible());
+    EXPECT_EQ(ProgressBarTarget.data(), Status.ProgressBar());
+    EXPECT_TRUE(Status.ProgressBar()->Marquee());
+    EXPECT_TRUE(Status.ProgressBar()->MarqueeRunning());
+
+    // Showing again replaces the text and resets the progress.
+    Status.ShowProgress(QStringLiteral("Daten werden gelesen ..."), 10);
+    EXPECT_FALSE(Status.ProgressBar()->Marquee());
+    EXPECT_EQ(Status.Text(), QStringLiteral("Daten werden gelesen ..."));
+
+    Status.SetProgress(5);
+    Status.HideStatus(true);
+    EXPECT_FALSE(Status.isVisible());
+    EXPECT_EQ(ProgressBarTarget.data(), nullptr);
+    EXPECT_EQ(Status.ProgressBar()->Position(), 0);
+    Status.SetProgress(8);
+    EXPECT_EQ(Status.ProgressBar()->Position(), 0);
+}
+
+TEST_F(TStatusFixture, HidingWithoutAnimationLastsUntilTheNextShow)
+{
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
+    Status.ShowStatus(QStringLiteral("Bitte warten ..."), false);
+    EXPECT_TRUE(Status.Animate());
+    Status.HideStatus(true);
+    EXPECT_FALSE(Status.Animate());
+    EXPECT_FALSE(Status.isVisible()); // gone at once, no closing animation
+
+    Status.ShowStatus(QStringLiteral("Bitte warten ..."), false);
+    EXPECT_TRUE(Status.Animate()); // the system's setting again
+    Status.HideStatus(false);
+    EXPECT_FALSE(Status.Shown());
+    EXPECT_EQ(ProgressBarTarget.data(), nullptr);
+}
