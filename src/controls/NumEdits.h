@@ -61,6 +61,8 @@ public:
     // Runs the leaving of the edit (range check, OnExit, canonical text) as
     // the focus moving away does.
     void DoExitEdit();
+    // Writes Text unless it is shown already (which keeps the selection).
+    void SetTextKeepSelection(const QString& Text);
     // The platform's own handling of losing the focus, without the exit
     // handling (for a spin control that swallows the leaving).
     void PlatformFocusOut(QFocusEvent* Event)
@@ -97,7 +99,6 @@ protected:
     virtual void AfterPaste() = 0;
     // The limit during a paste.
     virtual int PasteMaxLength() const { return FMaxLength; }
-    void SetTextKeepSelection(const QString& Text);
     // Fires OnChange (the change notification).
     void Changed();
     bool TextIsBlank() const { return text().isEmpty(); }

@@ -17,6 +17,7 @@
 #include "platform/gdiplus/TGPPen.h"
 
 #include <cmath>
+#include <utility>
 
 bool VariableContentsOption = false;
 TSerialMediaHooks SerialMediaHooks;

@@ -17,6 +17,7 @@
 #include "text/TTextInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "document/BlattDrawing.h"
 #include "foundation/DataSourceServices.h"
+#include "foundation/PrintTestSupport.h"
+#include "foundation/TPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +296,37 @@ TEST(SheetDrawing, TheDiscTestPatternCrossesTheCentreAndMarksTheRings)
     }
     EXPECT_FALSE(s.Near(image, 300 + 150, 300, 0xFF000000u, 2));
     EXPECT_FALSE(s.Near(image, 300 + 177, 300 + 177, 0xFF000000u, 3));
+}
+
+TEST(SheetDrawing, UnprintableMarginsAreHatchedYellow)
+{
+    // A4 with 4.2 mm margins left, top and right and 6.4 mm at the bottom;
+    // the printer's paper is 0.1 mm narrower than the sheet.
+    TFakePrintDevice device;
+    device.Names = {QStringLiteral("Laser")};
+    device.Default = QStringLiteral("Laser");
+    device.Caps[QStringLiteral("Laser")] = TestCaps();
+    FreeSharedPrinter();
+    SetPrintDevice(&device);
+    TPrinter& printer = SharedPrinter();
+    printer.SetUnits(puTenthMM);
+    TSheetFixture s;
+    s.Zoom = 0.5f;
+    s.Use(skCover, 2100, 2970);
+    QImage image = s.Blank();
+    {
+        TMyGraphics g(&image, false, true);
+        s.Prepare(g);
+        DrawUnprintableMargins(*s.Info, g, printer);
+    }
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
+    auto hatched = [&](float x, float y) { return s.Near(image, x, y, 0xFFFFFF00u, 10); };
+    EXPECT_TRUE(hatched(21, 1500));   // left
+    EXPECT_TRUE(hatched(1000, 21));   // top
+    EXPECT_TRUE(hatched(2078, 1500)); // right
+    EXPECT_TRUE(hatched(1000, 2938)); // bottom
+    EXPECT_FALSE(hatched(1000, 1500));
+    EXPECT_FALSE(hatched(80, 1500));
+    EXPECT_FALSE(hatched(1000, 2880));
 }
