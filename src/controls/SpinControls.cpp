@@ -15,7 +15,8 @@
 
 TSpinRepeatTimer& TSpinRepeatTimer::Instance()
 {
-    static TSpinRepeatTimer* Timer = nullptr;
+    // Owned by the application object; made again should it be gone.
+    static QPointer<TSpinRepeatTimer> Timer;
     if (!Timer)
         Timer = new TSpinRepeatTimer();
     return *Timer;

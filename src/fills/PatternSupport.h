@@ -12,7 +12,7 @@
 // No walk of a pattern visits more cells (elements, stones, stripes) than
 // this in one draw; a damaged record or an absurd setting that would ask
 // for more is cut there instead of running without end.
-inline constexpr long long MaxPatternCells = 1000000;
+inline constexpr long long MaxPatternCells = 50000;
 // The most members a ring, star or ray fan is drawn with.
 inline constexpr int MaxRingMembers = 360;
 
@@ -43,6 +43,43 @@ inline std::unique_ptr<TGPExtPen> MakeVisiblePen(const TLineStyle& Line)
 {
     return Line.Visible ? Line.MakePen() : nullptr;
 }
+
+// The work of one draw of a grid pattern, in elements and their members:
+// unlimited until Start, then MaxPatternCells until Stop.
+class TDrawBudget
+{
+public:
+    void Start() { FLeft = MaxPatternCells; }
+    void Stop() { FLeft = -1; }
+    // Whether Cost more may be spent; spends it.
+    bool Spend(long long Cost)
+    {
+        if (FLeft < 0)
+            return true;
+        if (FLeft < Cost) {
+            FLeft = 0;
+            return false;
+        }
+        FLeft -= Cost;
+        return true;
+    }
+
+private:
+    long long FLeft = -1;
+};
+
+// Starts a budget for the scope of one draw.
+class TBudgetScope
+{
+public:
+    explicit TBudgetScope(TDrawBudget& Budget) : FBudget(Budget) { FBudget.Start(); }
+    ~TBudgetScope() { FBudget.Stop(); }
+    TBudgetScope(const TBudgetScope&) = delete;
+    TBudgetScope& operator=(const TBudgetScope&) = delete;
+
+private:
+    TDrawBudget& FBudget;
+};
 
 // True for a finite number above 0.
 inline bool IsPositive(double Value)

@@ -1,9 +1,10 @@
 // Generated patterns drawn over the first layer of a composite fill.
 // TPatternBasic is the base of every pattern kind and, with kind 0, the
 // shared empty pattern NoPattern(); TPatternRepeat is the base of the kinds
-// that repeat one element on a grid. The kinds register a reader and a
-// copier under their code (RegisterPatternKind), so that ReadPattern and
-// Clone reach every kind the program knows.
+// that repeat one element on a grid. Every kind has a reader and a copier
+// under its code: the program's own kinds (PatternKinds) from the start,
+// others through RegisterPatternKind, so that ReadPattern and Clone reach
+// every kind the program knows.
 //
 // Pattern record: Integer kind code; when not 0, Boolean UseSecondLayer;
 // then the kind's data. The grid kinds continue with Extended OffsetX,

@@ -18,8 +18,19 @@
 TPatternRing::TPatternRing(quint8 Type, ARGB LineColor)
     : TPatternRepeat(Type, true), CentrePaint(std::make_unique<TPatternFill>()),
       RingPaint(std::make_unique<TPatternFill>()), CentreLine(LineColor, 1.0f, 0, false),
-      RingLine(LineColor, 1.0f, 0, false)
+      RingLine(LineColor, 1.0f, 0, false), FBudget(std::make_unique<TDrawBudget>())
 {
+}
+
+bool TPatternRing::SpendElement()
+{
+    return FBudget->Spend(1 + DrawnMembers());
+}
+
+void TPatternRing::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+{
+    TBudgetScope Scope(*FBudget);
+    TPatternRepeat::DrawWithFill(Graphics, Rect, Fill);
 }
 
 TPatternRing::~TPatternRing() = default;
@@ -80,11 +91,14 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
             P.FRingPen.reset();
         }
     } Release{*this};
+    TBudgetScope Scope(*FBudget);
     TPatternRepeat::Draw(Graphics, Rect);
 }
 
 void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
 {
+    if (!SpendElement())
+        return;
     const float R = CentreRadius;
     const TGPRectF CentreRect(C.X - R, C.Y - R, 2 * R, 2 * R);
     TGPRectF GradientRect;
@@ -181,6 +195,8 @@ void TPatternFlower::AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGP
 
 void TPatternFlower::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
 {
+    if (!SpendElement())
+        return;
     const float R = CentreRadius;
     Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
     const TGPRectF Petal(C.X + R + RingDistance, C.Y - PetalWidth / 2, PetalLength, PetalWidth);
@@ -258,6 +274,8 @@ TGPRectF TPatternCircles::CentreGradientRect(const TGPRectF& CentreRect) const
 
 void TPatternCircles::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
 {
+    if (!SpendElement())
+        return;
     const float R = CentreRadius, S = SatelliteRadius;
     Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
     const TGPPointF Unturned(C.X + R + RingDistance + S, C.Y);

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class TDrawBudget;
 class TGPExtPen;
 
 // What the two ring patterns share: the centre, the ring of RingCount
@@ -27,6 +28,7 @@ public:
     ~TPatternRing() override;
 
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
 
     // The angle in degrees of ring member K.
@@ -55,7 +57,11 @@ protected:
     // The gradient rectangle of the centre.
     virtual TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const = 0;
 
+    // Whether an element may still be drawn or outlined in this draw.
+    bool SpendElement();
+
 private:
+    std::unique_ptr<TDrawBudget> FBudget;
     std::unique_ptr<TGPExtPen> FCentrePen;
     std::unique_ptr<TGPExtPen> FRingPen;
 };

@@ -12,7 +12,16 @@
 #include <cmath>
 #include <vector>
 
-TPatternStar::TPatternStar() : TPatternRepeat(ptStar, true), Paint(std::make_unique<TPatternFill>()) {}
+TPatternStar::TPatternStar()
+    : TPatternRepeat(ptStar, true), Paint(std::make_unique<TPatternFill>()), FBudget(std::make_unique<TDrawBudget>())
+{
+}
+
+void TPatternStar::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+{
+    TBudgetScope Scope(*FBudget);
+    TPatternRepeat::DrawWithFill(Graphics, Rect, Fill);
+}
 
 TPatternStar::~TPatternStar() = default;
 
@@ -113,7 +122,7 @@ void TPatternStar::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
     // Fewer than one corner has no angle step; more than a fan can show are
     // not drawn.
     if (Corners < 1 || Corners > MaxRingMembers || !std::isfinite(Radius) || !std::isfinite(Concavity) ||
-        !std::isfinite(Rotation))
+        !std::isfinite(Rotation) || !FBudget->Spend(1 + Corners))
         return;
     const double A = 360.0 / Corners;
     double T = -(double(Rotation) + 90);
@@ -190,5 +199,6 @@ void TPatternStar::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
         std::unique_ptr<TGPExtPen>& Pen;
         ~TPenReleaser() { Pen.reset(); }
     } Release{FPen};
+    TBudgetScope Scope(*FBudget);
     TPatternRepeat::Draw(Graphics, Rect);
 }

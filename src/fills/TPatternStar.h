@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class TDrawBudget;
 class TGPExtPen;
 
 class TPatternStar : public TPatternRepeat
@@ -33,6 +34,7 @@ public:
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void AddElement(const TGPPointF& Point, TGPGraphicsPath& Path) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
     TGPRectF GetElementSize() const override { return TGPRectF(0, 0, Size, Size); }
@@ -50,5 +52,6 @@ public:
     float Size = 200;
 
 private:
+    std::unique_ptr<TDrawBudget> FBudget;
     std::unique_ptr<TGPExtPen> FPen;
 };

@@ -155,7 +155,8 @@ TGPGraphicsPath TPatternTileBasic::PolygonRing(const std::vector<TGPPointF>& Out
 
 void TPatternTileBasic::DrawGeometry(TGPGraphics& G, const TGPRectF& Rect)
 {
-    if (!std::isfinite(Angle))
+    // Nothing to cover, or a turn that is no number.
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height) || !std::isfinite(Angle))
         return;
     TGraphicsStateSaver State(G);
     const TGPRectF A = TileArea(Rect, Angle);
@@ -175,7 +176,7 @@ void TPatternTileBasic::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
 
 void TPatternTileBasic::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic& Fill)
 {
-    if (!std::isfinite(Angle))
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height) || !std::isfinite(Angle))
         return;
     const TGPPointF C = RectFCenter(Rect);
     const TGPRectF A = TileArea(Rect, Angle);

@@ -376,6 +376,15 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
         {"flower without petals", [] { return With<TPatternFlower>([](auto& P) { P.RingCount = 0; }); }, false},
         {"flower with a negative count", [] { return With<TPatternFlower>([](auto& P) { P.RingCount = -7; }); }, false},
         {"flower with a huge count", [] { return With<TPatternFlower>([](auto& P) { P.RingCount = INT_MAX; }); }, false},
+        {"flowers of a hair's breadth",
+         [] {
+             return With<TPatternFlower>([](auto& P) {
+                 P.CentreRadius = 0.01f;
+                 P.RingDistance = 0;
+                 P.PetalLength = 0.01f;
+             });
+         },
+         false},
         {"circles without circles", [] { return With<TPatternCircles>([](auto& P) { P.RingCount = 0; }); }, false},
         {"element of no size",
          [] {
@@ -488,6 +497,14 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
              });
          },
          true},
+        {"tartan tile beyond every bound",
+         [] {
+             return With<TPatternTartan>([](auto& P) {
+                 P.GetBand(0)->Width = 1e9f;
+                 P.PrepareTexture();
+             });
+         },
+         true},
         {"rhombus of no width", [] { return WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = 0; T.PrepareTexture(); }); }, true},
         {"rhombus of no height", [] { return WithTile<TPatternTileRaute>([](auto& T) { T.RhombusHeight = 0; T.PrepareTexture(); }); }, true},
         {"brick whose cell does not move",
@@ -500,6 +517,7 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
          true},
         {"brick row that does not move", [] { return WithTile<TPatternTileRechteck>([](auto& T) { T.TileHeight = -10; }); }, true},
         {"hexagon of no size", [] { return WithTile<TPatternTileSechseck>([](auto& T) { T.Size = -5; }); }, true},
+        {"hexagons of a hair's breadth", [] { return WithTile<TPatternTileSechseck>([](auto& T) { T.Size = 0.01f; }); }, false},
         {"octagon of no size",
          [] {
              return WithTile<TPatternTileAchteck>([](auto& T) {

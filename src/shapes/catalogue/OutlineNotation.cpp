@@ -546,6 +546,23 @@ TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve
                 Current = Out.back().End;
             continue;
         }
+        if (Op == "first") {
+            // The descriptions of derived outlines count parts from 1: part
+            // N of the parts so far becomes the first, the ones before it
+            // move to the end (one closed run only).
+            Need(1);
+            const int N = ParseCount(Args[0], Text, "Teilnummer erwartet");
+            if (N < 1 || size_t(N) > Out.size())
+                Fail(Text, Where, "Teilnummer ab 1 bis zur Teilzahl erwartet");
+            for (size_t i = 1; i < Out.size(); ++i)
+                if (Out[i].NewRun)
+                    Fail(Text, Where, "nur eine geschlossene Folge lässt sich drehen");
+            std::rotate(Out.begin(), Out.begin() + (N - 1), Out.end());
+            for (TPartSpec& P : Out)
+                P.NewRun = false;
+            Current = Out.back().End;
+            continue;
+        }
         if (Op == "map") {
             Need(1);
             const std::vector<std::string_view> F = SplitNotation(Args[0], ',', false);

@@ -42,6 +42,10 @@
 //   use N                appends the parts of catalogue type N's outline
 //   use N/k              appends the parts of outline k (from 1) of compound
 //                        type N
+//   first N              turns the closed outline so far to begin with its
+//                        part N, counted from 1 as the descriptions of
+//                        derived outlines count them; the parts before it
+//                        follow at the end
 //   map fx,fy            maps every point of the parts so far, keeping their
 //                        order and kinds; fx and fy are each one of x, 1-x,
 //                        y, 1-y and take one axis each: "map 1-x,y" is the
