@@ -5,6 +5,7 @@
 #include "foundation/GdiPStuff.h"
 #include "foundation/TList.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
