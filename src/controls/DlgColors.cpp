@@ -8,6 +8,7 @@
 #include "foundation/RtlFunctions.h"
 #include "foundation/GdiPStuff.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,7 +221,7 @@ TNumUpDown* MakeInput(QWidget* Parent, int X, int Y)
     input->SetAutoRange(false);
     input->SetWrap(false);
     input->SetAcceptReturn(false);
-    input->setGeometry(X, Y, 60, 21);
+    input->setGeometry(X, Y, 52, 21);
     return input;
 }
 
@@ -323,18 +324,18 @@ TDlgColors::TDlgColors(QWidget* Parent) : QDialog(Parent)
     FNUDH = MakeInput(FExtended, 66, 276);
     FNUDS = MakeInput(FExtended, 66, 300);
     FNUDV = MakeInput(FExtended, 66, 324);
-    MakeLabel(FExtended, QStringLiteral("Rot:"), 136, 278);
-    MakeLabel(FExtended, QStringLiteral("Grün"), 136, 302);
-    MakeLabel(FExtended, QStringLiteral("Blau:"), 136, 326);
-    FNUDR = MakeInput(FExtended, 168, 276);
-    FNUDG = MakeInput(FExtended, 168, 300);
-    FNUDB = MakeInput(FExtended, 168, 324);
-    MakeLabel(FExtended, QStringLiteral("Neu:"), 236, 274);
+    MakeLabel(FExtended, QStringLiteral("Rot:"), 126, 278);
+    MakeLabel(FExtended, QStringLiteral("Grün"), 126, 302);
+    MakeLabel(FExtended, QStringLiteral("Blau:"), 126, 326);
+    FNUDR = MakeInput(FExtended, 160, 276);
+    FNUDG = MakeInput(FExtended, 160, 300);
+    FNUDB = MakeInput(FExtended, 160, 324);
+    MakeLabel(FExtended, QStringLiteral("Neu:"), 218, 282);
     FShNeu = new QLabel(FExtended);
-    FShNeu->setGeometry(265, 272, 40, 33);
-    MakeLabel(FExtended, QStringLiteral("Aktuell:"), 236, 312);
+    FShNeu->setGeometry(266, 272, 40, 33);
+    MakeLabel(FExtended, QStringLiteral("Aktuell:"), 218, 318);
     FShAkt = new QLabel(FExtended);
-    FShAkt->setGeometry(265, 310, 40, 33);
+    FShAkt->setGeometry(266, 308, 40, 33);
     const std::pair<TNumUpDown*, void (TDlgColors::*)()> inputs[] = {
         {FNUDH, &TDlgColors::HueInput},   {FNUDS, &TDlgColors::SaturationInput}, {FNUDV, &TDlgColors::ValueInput},
         {FNUDR, &TDlgColors::RGBInput},   {FNUDG, &TDlgColors::RGBInput},        {FNUDB, &TDlgColors::RGBInput},
