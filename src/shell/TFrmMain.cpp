@@ -17,11 +17,14 @@
 #include "foundation/TTextPool.h"
 #include "pictures/TExtClipboard.h"
 #include "platform/paradox/TMyTable.h"
+#include "datasources/MediumData.h"
 #include "shell/ShellIcons.h"
+#include "shell/TDataSourcePanel.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 
 #include <QAction>
+#include <utility>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +42,8 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TFrmMain* FrmMain = nullptr;
@@ -79,6 +84,27 @@ TFrmMain::TFrmMain(QWidget* Parent)
 
     CreateMessages();
     CreateActions();
+    // The data-source panel brings the commands of the menu "&Datenquelle".
+    FDataSources = new TDataSourcePanel(this);
+    FDataSources->setObjectName(QStringLiteral("PnDatenQuelle"));
+    const std::pair<const char*, QAction*> SourceActions[] = {
+        {"MIDQ_Datei", FDataSources->MIDQ_Datei},
+        {"MIDQ_DateiNeu", FDataSources->MIDQ_DateiNeu},
+        {"MIDQ_DateiOeffnen", FDataSources->MIDQ_DateiOeffnen},
+        {"MIDQ_DateiBearbeiten", FDataSources->MIDQ_DateiBearbeiten},
+        {"MIDQ_DateiLoeschen", FDataSources->MIDQ_DateiLoeschen},
+        {"MIDQ_KSV", FDataSources->MIDQ_KSV},
+        {"MIDQ_ODR", FDataSources->MIDQ_ODR},
+    };
+    for (const auto& [Name, A] : SourceActions) {
+        A->setObjectName(QString::fromLatin1(Name));
+        FActions.insert(A->objectName(), A);
+        FBuilt.insert(A, true);
+    }
+    FDataSources->MediumChanged = [this] {
+        if (LWPreview)
+            LWPreview->update();
+    };
     CreateMenus();
     CreateToolBars();
     CreateCentralArea();
@@ -122,6 +148,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // The document: one layout sheet and seven empty field lists.
     FDocument = std::make_unique<TLayoutDocument>();
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FDataSources->TxtKassette->clear();
 
     // View options of this run, whatever the file held.
     ProgramSettings.Entwurf = false;
@@ -151,7 +178,12 @@ TFrmMain::~TFrmMain()
 {
     FIdle.stop();
     FIdle.disconnect();
-    // The settings (also when the window never showed).
+    // The current data source and medium file, then the settings (also when
+    // the window never showed).
+    if (FDataSourcesConnected) {
+        CurrentDataSource = DatenQuelle;
+        ProgramSettings.DatKassNr = DatKassNr;
+    }
     SaveSettings();
     // A confined cursor is released and the clipboard followed no more.
     QApplication::clipboard()->disconnect(this);
@@ -460,27 +492,6 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcAnzeigeZoomOpt"), QStringLiteral("Zoom: Optimal"), false, QStringLiteral("zoomfit"));
     AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), false);
 
-    // Data source.
-    auto* Sources = new QActionGroup(this);
-    const struct
-    {
-        const char* Name;
-        const char* Caption;
-    } SourceItems[] = {
-        {"MIDQ_Datei", "aus Datei:"},
-        {"MIDQ_Kestrova", "Varno's &Kestrova"},
-        {"MIDQ_Ondrila", "Varno's &Ondrila"},
-    };
-    for (const auto& S : SourceItems) {
-        QAction* A = AddAction(QString::fromLatin1(S.Name), QString::fromUtf8(S.Caption), false);
-        A->setCheckable(true);
-        Sources->addAction(A);
-    }
-    AddAction(QStringLiteral("MIDQ_DateiNeu"), QStringLiteral("&Neue Datei ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiOeffnen"), QStringLiteral("&Öffnen ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiBearbeiten"), QStringLiteral("&Bearbeiten ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiLoeschen"), QStringLiteral("&Löschen"), false);
-
     // Management, extras and help.
     AddAction(QStringLiteral("AcVerwGraphicFonts"), QStringLiteral("Grafik-Schriften ..."), false);
     AddAction(QStringLiteral("MIBlattTypen"), QStringLiteral("&Blatt-Typen ..."), false);
@@ -562,7 +573,7 @@ void TFrmMain::CreateMenus()
                   "MIZoom400", "AcAnzeigeZoomOpt", "AcAnzeigeFeld", "", "AcAnzeigeAktualisieren", "MIDlgAutoUpdate"});
     QMenu* Datenquelle = Bar->addMenu(QStringLiteral("&Datenquelle"));
     Add(Datenquelle, {"MIDQ_Datei", "MIDQ_DateiNeu", "MIDQ_DateiOeffnen", "MIDQ_DateiBearbeiten", "MIDQ_DateiLoeschen",
-                      "", "MIDQ_Kestrova", "MIDQ_Ondrila"});
+                      "", "MIDQ_KSV", "MIDQ_ODR"});
     QMenu* Verwaltung = Bar->addMenu(QStringLiteral("Verwaltung"));
     Add(Verwaltung, {"MIBlattTypen", "AcVerwGraphicFonts", "", "MIDatensicherung", "MIStdVerzVerschieben"});
     QMenu* Extras = Bar->addMenu(QStringLiteral("E&xtras"));
@@ -650,9 +661,16 @@ void TFrmMain::CreateCentralArea()
     LWPreview->setPalette(P);
     View->setWidget(LWPreview);
     View->setWidgetResizable(true);
+    // Page view with its tabs, and below it the data-source panel.
+    FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    auto* Bottom = new QHBoxLayout;
+    Bottom->setContentsMargins(0, 4, 0, 0);
+    Bottom->addWidget(FDataSources);
+    Bottom->addStretch(1);
     Layout->addWidget(TCBlaetter);
     Layout->addWidget(View, 1);
     Layout->addWidget(TCBereiche);
+    Layout->addLayout(Bottom);
     setCentralWidget(Central);
 
     connect(TCBlaetter, &QTabBar::currentChanged, this, [this](int Index) {
@@ -742,6 +760,7 @@ void TFrmMain::StartupIdle2()
             return;
         }
         ProgramSettings.ProgrammStart = FStartChoice;
+        ConnectDataSources();
         switch (FStartChoice) {
         case scLastLayout:
             LoadLayout(Proposal);
@@ -754,6 +773,7 @@ void TFrmMain::StartupIdle2()
             break;
         }
     } else {
+        ConnectDataSources();
         LoadLayout(Params.first());
     }
 
@@ -770,6 +790,13 @@ void TFrmMain::StartupIdle2()
 
     FShown = true;
     show();
+}
+
+void TFrmMain::ConnectDataSources()
+{
+    FDataSourcesConnected = true;
+    FDataSources->DataFolder = MediumDataFolder;
+    FDataSources->ConnectDataSources(CurrentDataSource, ProgramSettings.DatKassNr);
 }
 
 void TFrmMain::TerminateProgram()

@@ -31,6 +31,7 @@ class TFeldBasis;
 class TLayoutBereich;
 class TLayoutDocument;
 class TBlattInfo;
+class TDataSourcePanel;
 
 // Start choice of the start window: open the last document, choose one, or
 // start a new one (setting "Programm-Start").
@@ -93,6 +94,7 @@ public:
     QToolButton* OpenButton() const { return BtnOpen; }
     QTabBar* SheetTabs() const { return TCBlaetter; }
     QTabBar* AreaTabs() const { return TCBereiche; }
+    TDataSourcePanel* DataSources() const { return FDataSources; }
 
     // The message components of the window.
     TExtDialog& MsgError() const { return *FMsgError; }
@@ -130,6 +132,7 @@ private:
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
     void CheckDataFolders();
+    void ConnectDataSources();
     void ClipboardChanged();
     void HistoryClick(int Tag);
     void TerminateProgram();
@@ -142,6 +145,7 @@ private:
     QTabBar* TCBlaetter = nullptr;
     QTabBar* TCBereiche = nullptr;
     QWidget* LWPreview = nullptr;
+    TDataSourcePanel* FDataSources = nullptr;
     QTimer FIdle;
     std::unique_ptr<TExtDialog> FMsgError, FMsgPrinterException, FMsgException, FDlgAenderungen, FMsgKeinDrucker,
         FMsgBIFileError, FDlgNewFunc;
@@ -155,6 +159,7 @@ private:
     TLayoutBereich* FCurrentBereich = nullptr;
     TFeldBasis* FCurrentFeld = nullptr;
     bool FCatalogsOpened = false;
+    bool FDataSourcesConnected = false;
 };
 
 // The program's main window; null before the main block created it.
