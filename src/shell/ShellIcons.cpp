@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -315,19 +316,49 @@ const QHash<QString, TDraw>& Painters()
     return Table;
 }
 
-QPixmap Render(const TDraw& Draw, int Scale, bool Enabled)
+// Paints the picture when Qt asks for it, at the size and scale asked: the
+// window's creation draws nothing.
+class TShellIconEngine : public QIconEngine
 {
-    QPixmap Pixmap(20 * Scale, 20 * Scale);
-    Pixmap.setDevicePixelRatio(Scale);
-    Pixmap.fill(Qt::transparent);
-    QPainter P(&Pixmap);
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setRenderHint(QPainter::TextAntialiasing);
-    if (!Enabled)
-        P.setOpacity(0.35);
-    Draw(P);
-    return Pixmap;
-}
+public:
+    explicit TShellIconEngine(const TDraw* Draw) : FDraw(Draw) {}
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State) override
+    {
+        Painter->save();
+        Painter->setRenderHint(QPainter::Antialiasing);
+        Painter->setRenderHint(QPainter::TextAntialiasing);
+        Painter->translate(Rect.topLeft());
+        Painter->scale(Rect.width() / 20.0, Rect.height() / 20.0);
+        if (Mode == QIcon::Disabled)
+            Painter->setOpacity(0.35);
+        (*FDraw)(*Painter);
+        Painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return scaledPixmap(Size, Mode, State, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override
+    {
+        const QSize Pixels = Size * Scale;
+        QPixmap Pixmap(Pixels);
+        Pixmap.fill(Qt::transparent);
+        {
+            QPainter P(&Pixmap);
+            paint(&P, QRect(QPoint(0, 0), Pixels), Mode, State);
+        }
+        Pixmap.setDevicePixelRatio(Scale);
+        return Pixmap;
+    }
+
+    QIconEngine* clone() const override { return new TShellIconEngine(FDraw); }
+
+private:
+    const TDraw* FDraw;
+};
 
 } // namespace
 
@@ -336,10 +367,5 @@ QIcon ShellIcon(const QString& Key)
     const auto It = Painters().constFind(Key);
     if (It == Painters().constEnd())
         return QIcon();
-    QIcon Icon;
-    for (int Scale : {1, 2}) {
-        Icon.addPixmap(Render(It.value(), Scale, true), QIcon::Normal);
-        Icon.addPixmap(Render(It.value(), Scale, false), QIcon::Disabled);
-    }
-    return Icon;
+    return QIcon(new TShellIconEngine(&It.value()));
 }

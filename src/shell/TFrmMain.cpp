@@ -17,7 +17,9 @@
 #include "foundation/TTextPool.h"
 #include "pictures/TExtClipboard.h"
 #include "platform/paradox/TMyTable.h"
+#include "datasources/MediumData.h"
 #include "shell/ShellIcons.h"
+#include "shell/TDataSourcePanel.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 #include "controls/TZoomTrackBar.h"
@@ -34,6 +36,7 @@
 #include "text/TTextInfo.h"
 
 #include <QAction>
+#include <utility>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -58,6 +61,8 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TFrmMain* FrmMain = nullptr;
@@ -98,6 +103,27 @@ TFrmMain::TFrmMain(QWidget* Parent)
 
     CreateMessages();
     CreateActions();
+    // The data-source panel brings the commands of the menu "&Datenquelle".
+    FDataSources = new TDataSourcePanel(this);
+    FDataSources->setObjectName(QStringLiteral("PnDatenQuelle"));
+    const std::pair<const char*, QAction*> SourceActions[] = {
+        {"MIDQ_Datei", FDataSources->MIDQ_Datei},
+        {"MIDQ_DateiNeu", FDataSources->MIDQ_DateiNeu},
+        {"MIDQ_DateiOeffnen", FDataSources->MIDQ_DateiOeffnen},
+        {"MIDQ_DateiBearbeiten", FDataSources->MIDQ_DateiBearbeiten},
+        {"MIDQ_DateiLoeschen", FDataSources->MIDQ_DateiLoeschen},
+        {"MIDQ_KSV", FDataSources->MIDQ_KSV},
+        {"MIDQ_ODR", FDataSources->MIDQ_ODR},
+    };
+    for (const auto& [Name, A] : SourceActions) {
+        A->setObjectName(QString::fromLatin1(Name));
+        FActions.insert(A->objectName(), A);
+        FBuilt.insert(A, true);
+    }
+    FDataSources->MediumChanged = [this] {
+        if (LWPreview)
+            LWPreview->InvalidatePage();
+    };
     CreateMenus();
     CreateToolBars();
     CreateCentralArea();
@@ -144,6 +170,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
+    FDataSources->TxtKassette->clear();
 
     // View options of this run, whatever the file held.
     ProgramSettings.Entwurf = false;
@@ -173,7 +200,12 @@ TFrmMain::~TFrmMain()
 {
     FIdle.stop();
     FIdle.disconnect();
-    // The settings (also when the window never showed).
+    // The current data source and medium file, then the settings (also when
+    // the window never showed).
+    if (FDataSourcesConnected) {
+        CurrentDataSource = DatenQuelle;
+        ProgramSettings.DatKassNr = DatKassNr;
+    }
     SaveSettings();
     // A confined cursor is released and the clipboard followed no more.
     QApplication::clipboard()->disconnect(this);
@@ -502,27 +534,6 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), true),
             &QAction::triggered, this, &TFrmMain::ScrollToField);
 
-    // Data source.
-    auto* Sources = new QActionGroup(this);
-    const struct
-    {
-        const char* Name;
-        const char* Caption;
-    } SourceItems[] = {
-        {"MIDQ_Datei", "aus Datei:"},
-        {"MIDQ_Kestrova", "Varno's &Kestrova"},
-        {"MIDQ_Ondrila", "Varno's &Ondrila"},
-    };
-    for (const auto& S : SourceItems) {
-        QAction* A = AddAction(QString::fromLatin1(S.Name), QString::fromUtf8(S.Caption), false);
-        A->setCheckable(true);
-        Sources->addAction(A);
-    }
-    AddAction(QStringLiteral("MIDQ_DateiNeu"), QStringLiteral("&Neue Datei ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiOeffnen"), QStringLiteral("&Öffnen ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiBearbeiten"), QStringLiteral("&Bearbeiten ..."), false);
-    AddAction(QStringLiteral("MIDQ_DateiLoeschen"), QStringLiteral("&Löschen"), false);
-
     // Management, extras and help.
     AddAction(QStringLiteral("AcVerwGraphicFonts"), QStringLiteral("Grafik-Schriften ..."), false);
     AddAction(QStringLiteral("MIBlattTypen"), QStringLiteral("&Blatt-Typen ..."), false);
@@ -604,7 +615,7 @@ void TFrmMain::CreateMenus()
                   "MIZoom400", "AcAnzeigeZoomOpt", "AcAnzeigeFeld", "", "AcAnzeigeAktualisieren", "MIDlgAutoUpdate"});
     QMenu* Datenquelle = Bar->addMenu(QStringLiteral("&Datenquelle"));
     Add(Datenquelle, {"MIDQ_Datei", "MIDQ_DateiNeu", "MIDQ_DateiOeffnen", "MIDQ_DateiBearbeiten", "MIDQ_DateiLoeschen",
-                      "", "MIDQ_Kestrova", "MIDQ_Ondrila"});
+                      "", "MIDQ_KSV", "MIDQ_ODR"});
     QMenu* Verwaltung = Bar->addMenu(QStringLiteral("Verwaltung"));
     Add(Verwaltung, {"MIBlattTypen", "AcVerwGraphicFonts", "", "MIDatensicherung", "MIStdVerzVerschieben"});
     QMenu* Extras = Bar->addMenu(QStringLiteral("E&xtras"));
@@ -678,11 +689,14 @@ void TFrmMain::CreateCentralArea()
     TCBereiche->setExpanding(false);
     TCBereiche->setShape(QTabBar::RoundedSouth);
     CreatePageView(Central);
-    // Below the area tabs: the zoom bar and the selection panel.
+    // Below the area tabs: the zoom bar, the data-source panel and the
+    // selection panel.
+    FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* Bottom = new QHBoxLayout;
     Bottom->setContentsMargins(0, 2, 0, 0);
     Bottom->addWidget(ZTBZoom);
     Bottom->addWidget(TxtZoom);
+    Bottom->addWidget(FDataSources);
     Bottom->addWidget(NBAuswahl, 1);
     Layout->addWidget(TCBlaetter);
     Layout->addWidget(LWPreview, 1);
@@ -761,6 +775,7 @@ void TFrmMain::StartupIdle2()
             return;
         }
         ProgramSettings.ProgrammStart = FStartChoice;
+        ConnectDataSources();
         switch (FStartChoice) {
         case scLastLayout:
             LoadLayout(Proposal);
@@ -773,6 +788,7 @@ void TFrmMain::StartupIdle2()
             break;
         }
     } else {
+        ConnectDataSources();
         LoadLayout(Params.first());
     }
 
@@ -789,6 +805,13 @@ void TFrmMain::StartupIdle2()
 
     FShown = true;
     show();
+}
+
+void TFrmMain::ConnectDataSources()
+{
+    FDataSourcesConnected = true;
+    FDataSources->DataFolder = MediumDataFolder;
+    FDataSources->ConnectDataSources(CurrentDataSource, ProgramSettings.DatKassNr);
 }
 
 void TFrmMain::TerminateProgram()

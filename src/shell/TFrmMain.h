@@ -42,6 +42,7 @@ class TFeldBasis;
 class TLayoutBereich;
 class TLayoutDocument;
 class TBlattInfo;
+class TDataSourcePanel;
 
 // Start choice of the start window: open the last document, choose one, or
 // start a new one (setting "Programm-Start").
@@ -104,6 +105,7 @@ public:
     QToolButton* OpenButton() const { return BtnOpen; }
     QTabBar* SheetTabs() const { return TCBlaetter; }
     QTabBar* AreaTabs() const { return TCBereiche; }
+    TDataSourcePanel* DataSources() const { return FDataSources; }
 
     // --- the page view and its zoom
     TLayoutWindow* PageView() const { return LWPreview; }
@@ -216,6 +218,7 @@ private:
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
     void CheckDataFolders();
+    void ConnectDataSources();
     void ClipboardChanged();
     void HistoryClick(int Tag);
     void TerminateProgram();
@@ -267,6 +270,7 @@ private:
     };
     TZoomMemory FZoomMemory[7];
     std::unique_ptr<TExtDialog> FDlgBlattLoeschen;
+    TDataSourcePanel* FDataSources = nullptr;
     QTimer FIdle;
     std::unique_ptr<TExtDialog> FMsgError, FMsgPrinterException, FMsgException, FDlgAenderungen, FMsgKeinDrucker,
         FMsgBIFileError, FDlgNewFunc;
@@ -280,6 +284,7 @@ private:
     TLayoutBereich* FCurrentBereich = nullptr;
     TFeldBasis* FCurrentFeld = nullptr;
     bool FCatalogsOpened = false;
+    bool FDataSourcesConnected = false;
 };
 
 // The program's main window; null before the main block created it.

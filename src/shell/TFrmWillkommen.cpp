@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +103,9 @@ int TFrmWillkommen::StartChoice() const
 bool ShowStartWindow(const QString& Proposal, int& StartChoice)
 {
     TFrmWillkommen Window(Proposal, StartChoice);
+    Window.adjustSize();
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        Window.move(Screen->availableGeometry().center() - Window.rect().center());
     if (Window.exec() != QDialog::Accepted)
         return false;
     StartChoice = Window.StartChoice();
