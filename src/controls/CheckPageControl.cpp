@@ -1,13 +1,18 @@
 #include "controls/CheckPageControl.h"
 
 #include "controls/Panels.h"
+#include "controls/TMyImageList.h"
 #include "foundation/GdiPStuff.h"
 #include "foundation/TList.h"
 
+#include <algorithm>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionButton>
 
 namespace {
@@ -48,7 +53,30 @@ void TVarnCustomTabControl::Relayout()
     if (FTabIndex >= FTabs.size())
         FTabIndex = FTabs.size() - 1;
     LayoutTabs();
+    UpdateAccelerators();
     update();
+}
+
+void TVarnCustomTabControl::UpdateAccelerators()
+{
+    qDeleteAll(FAccelerators);
+    FAccelerators.clear();
+    for (int i = 0; i < FTabs.size(); ++i) {
+        const QKeySequence key = QKeySequence::mnemonic(FTabs[i]);
+        if (key.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, i] {
+            // The accelerator of a tab selects it when its page is enabled
+            // and the control can take the focus.
+            if (i >= FTabs.size() || !IsTabEnabled(i) || !isEnabled() || focusPolicy() == Qt::NoFocus)
+                return;
+            SetTabIndex(i);
+            setFocus(Qt::ShortcutFocusReason);
+        });
+        FAccelerators.append(shortcut);
+    }
 }
 
 void TVarnCustomTabControl::SetTabs(const QStringList& Value)
@@ -101,6 +129,37 @@ void TVarnCustomTabControl::Changed()
         OnChange(this);
 }
 
+void TVarnCustomTabControl::SetImages(TMyImageList* Value)
+{
+    FImages = Value;
+    FTabHeight = Value ? std::max(22, Value->Height() + 8) : 22;
+    LayoutTabs();
+    resizeEvent(nullptr);
+    update();
+}
+
+int TVarnCustomTabControl::ImageSlot() const
+{
+    return FImages ? FImages->Width() + 4 : 0;
+}
+
+int TVarnCustomTabControl::GetTabImageIndex(int Index) const
+{
+    int image = Index;
+    if (OnGetImageIndex)
+        OnGetImageIndex(const_cast<TVarnCustomTabControl*>(this), Index, image);
+    return image;
+}
+
+void TVarnCustomTabControl::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (FTabsPopupMenu && StripRect().contains(Event->pos())) {
+        FTabsPopupMenu->popup(Event->globalPos());
+        return;
+    }
+    QWidget::contextMenuEvent(Event);
+}
+
 void TVarnCustomTabControl::SetTabsBottom(bool Value)
 {
     FTabsBottom = Value;
@@ -130,7 +189,7 @@ void TVarnCustomTabControl::LayoutTabs()
         QString caption = FTabs[i];
         caption.remove(QLatin1Char('&'));
         const int captionWidth = metrics.horizontalAdvance(caption) + 4;
-        const int w = std::min(captionWidth + CheckSlot(i) + 6, width() - 30);
+        const int w = std::min(captionWidth + ImageSlot() + CheckSlot(i) + 6, width() - 30);
         FTabRects.append(QRect(left, top, std::max(w, 1), FTabHeight));
         left += w;
     }
@@ -425,6 +484,13 @@ void TCheckTabSheet::SetCheckBoxState(TCheckBoxState Value)
         EnableChildren();
 }
 
+void TCheckTabSheet::SetImageIndex(int Value)
+{
+    FImageIndex = Value;
+    if (FPageControl && TabShowing())
+        FPageControl->RefreshPageTab(this);
+}
+
 int TCheckTabSheet::PageIndex() const
 {
     if (!FPageControl)
@@ -692,6 +758,14 @@ void TCheckPageControl::SyncActivePage()
         FActivePage->update();
 }
 
+int TCheckPageControl::GetTabImageIndex(int Index) const
+{
+    if (OnGetImageIndex)
+        return TVarnCustomTabControl::GetTabImageIndex(Index);
+    TCheckTabSheet* page = PageOfTab(Index);
+    return page ? page->ImageIndex() : -1;
+}
+
 bool TCheckPageControl::IsTabEnabled(int Index) const
 {
     TCheckTabSheet* page = PageOfTab(Index);
@@ -768,7 +842,10 @@ void TCheckPageControl::DrawTab(QPainter& Painter, int Index)
     if (selected)
         r.translate(0, FTabsBottom ? 2 : -2);
     TCheckTabSheet* page = PageOfTab(Index);
-    int captionLeft = r.left() + 3;
+    if (FImages)
+        FImages->Draw(Painter, r.left() + 3, (r.top() + r.top() + r.height() - FImages->Height()) / 2,
+                      GetTabImageIndex(Index), !page || page->isEnabled());
+    int captionLeft = r.left() + ImageSlot() + 3;
     if (page && page->ShowCheckbox()) {
         QStyleOptionButton box;
         box.initFrom(this);

@@ -6,6 +6,9 @@
 // whether the group is in use.
 #pragma once
 
+#include "controls/TMyImageList.h"
+
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -45,6 +48,13 @@ public:
     quint32 TabsBkgrColor() const { return FTabsBkgrColor; }
     void SetTabsBkgrColor(quint32 Value);
 
+    // Pictures on the tabs; the tab height grows to fit them.
+    TMyImageList* Images() const { return FImages; }
+    void SetImages(TMyImageList* Value);
+    // Opened by a right-button click on the tab strip.
+    QMenu* TabsPopupMenu() const { return FTabsPopupMenu; }
+    void SetTabsPopupMenu(QMenu* Value) { FTabsPopupMenu = Value; }
+
     bool ScrollMode() const { return FScrollMode; }
     // Tab i in window coordinates, shifted when scrolled.
     QRect GetTabRect(int Index) const;
@@ -62,6 +72,9 @@ public:
 
     std::function<void(QObject* Sender)> OnChange;
     std::function<void(QObject* Sender, bool& AllowChange)> OnChanging;
+    // The picture of a tab; ImageIndex comes preset.
+    std::function<void(QObject* Sender, int TabIndex, int& ImageIndex)> OnGetImageIndex;
+    virtual int GetTabImageIndex(int Index) const;
 
 protected:
     virtual bool IsTabEnabled(int) const { return true; }
@@ -72,14 +85,21 @@ protected:
     virtual void LayoutTabs();
     virtual void Changed();
     void Relayout();
+    // One window shortcut per tab caption with an "&" accelerator.
+    void UpdateAccelerators();
+    QList<QObject*> FAccelerators;
 
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    int ImageSlot() const;
 
     QStringList FTabs;
+    QPointer<TMyImageList> FImages;
+    QPointer<QMenu> FTabsPopupMenu;
     QVector<QRect> FTabRects;
     int FTabIndex = -1;
     int FLeftTab = 0;
@@ -116,6 +136,8 @@ public:
     void SetCheckBoxState(TCheckBoxState Value);
     bool Checked() const { return FState == cbChecked; }
     void SetChecked(bool Value) { SetCheckBoxState(Value ? cbChecked : cbUnchecked); }
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
     int PageIndex() const;
     // Raises EListError for a value beyond the last page.
     void SetPageIndex(int Value);
@@ -144,6 +166,7 @@ private:
     bool FAllowGrayed = false;
     bool FShowCheckbox = true;
     TCheckBoxState FState = cbUnchecked;
+    int FImageIndex = 0;
 };
 
 class TCheckPageControl : public TVarnCustomTabControl
@@ -163,6 +186,7 @@ public:
     TCheckTabSheet* ActivePage() const { return FActivePage; }
     void SetActivePage(TCheckTabSheet* Page);
     void SetTabIndex(int Value) override;
+    int GetTabImageIndex(int Index) const override;
     // The box of the tab of Page as drawn, in window coordinates.
     QRect CheckBoxRect(int TabIndex) const;
     QRect PageRect() const;

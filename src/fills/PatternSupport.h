@@ -12,7 +12,11 @@
 // No walk of a pattern visits more cells (elements, stones, stripes) than
 // this in one draw; a damaged record or an absurd setting that would ask
 // for more is cut there instead of running without end.
-inline constexpr long long MaxPatternCells = 50000;
+inline constexpr long long MaxPatternCells = 10000;
+// The most ring members, petals and corners of grid elements one draw of a
+// grid pattern paints or outlines (an element counts its members and
+// itself).
+inline constexpr long long MaxPatternMembers = 100000;
 // The most members a ring, star or ray fan is drawn with.
 inline constexpr int MaxRingMembers = 360;
 
@@ -45,11 +49,11 @@ inline std::unique_ptr<TGPExtPen> MakeVisiblePen(const TLineStyle& Line)
 }
 
 // The work of one draw of a grid pattern, in elements and their members:
-// unlimited until Start, then MaxPatternCells until Stop.
+// unlimited until Start, then MaxPatternMembers until Stop.
 class TDrawBudget
 {
 public:
-    void Start() { FLeft = MaxPatternCells; }
+    void Start() { FLeft = MaxPatternMembers; }
     void Stop() { FLeft = -1; }
     // Whether Cost more may be spent; spends it.
     bool Spend(long long Cost)

@@ -141,22 +141,26 @@ TDataSourcePanel::TDataSourcePanel(QWidget* Parent) : QGroupBox(QStringLiteral("
     progs->addWidget(CBKassPraefix);
     progs->addWidget(LbKassTrenner);
     progs->addWidget(EdtKassNr);
-    for (QPushButton* b : {BtnKassNrFirst, BtnKassPraeFirst, BtnKassNrPrior, BtnKassNrNext, BtnKassPraeLast, BtnKassNrLast})
+    for (QPushButton* b : {BtnKassNrFirst, BtnKassPraeFirst, BtnKassNrPrior, BtnKassNrNext, BtnKassPraeLast, BtnKassNrLast}) {
+        b->setMaximumWidth(36);
         progs->addWidget(b);
+    }
 
+    // two rows: the file source, then the two databases with their inputs
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(RBDatei);
     fileRow->addWidget(PnDQDatei);
     fileRow->addStretch();
     layout->addLayout(fileRow);
-    for (QRadioButton* rb : {RBKSV, RBODR}) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(rb);
-        row->addStretch();
-        layout->addLayout(row);
-    }
-    layout->addWidget(PnDQProgs);
+    auto* dbRow = new QHBoxLayout;
+    dbRow->addWidget(RBKSV);
+    dbRow->addWidget(RBODR);
+    dbRow->addWidget(PnDQProgs);
+    dbRow->addStretch();
+    layout->addLayout(dbRow);
 
     MIDQ_Datei = new QAction(QStringLiteral("&Datei"), this);
     MIDQ_KSV = new QAction(QStringLiteral("Varno's &Kestrova"), this);

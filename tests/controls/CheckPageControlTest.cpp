@@ -1,4 +1,6 @@
+#include "controls/ButtonPictures.h"
 #include "controls/CheckPageControl.h"
+#include "controls/TMyImageList.h"
 #include "controls/Panels.h"
 #include "foundation/TList.h"
 
@@ -6,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,4 +144,60 @@ TEST(CheckPageControl, ScrollsTabsThatDoNotFit)
     control.resize(2000, 150);
     EXPECT_FALSE(control.ScrollMode());
     EXPECT_EQ(control.LeftTab(), 0);
+}
+
+TEST(CheckPageControl, TabPicturesWidenTheTabsAndComeFromThePages)
+{
+    TCheckPageControl control;
+    control.resize(600, 150);
+    TCheckTabSheet* first = control.AddPage("Eins");
+    first->SetShowCheckbox(false);
+    const int plain = control.GetTabRect(0).width();
+    EXPECT_EQ(control.TabHeight(), 22);
+    control.SetImages(&DefaultImageSeries(dsImages22));
+    EXPECT_EQ(control.TabHeight(), std::max(22, DefaultImageSeries(dsImages22).Height() + 8));
+    EXPECT_EQ(control.GetTabRect(0).width(), plain + DefaultImageSeries(dsImages22).Width() + 4);
+    first->SetImageIndex(5);
+    struct Probe : TCheckPageControl { using TCheckPageControl::GetTabImageIndex; };
+    EXPECT_EQ(static_cast<Probe&>(control).GetTabImageIndex(0), 5);
+    control.OnGetImageIndex = [](QObject*, int TabIndex, int& ImageIndex) { ImageIndex = TabIndex + 7; };
+    EXPECT_EQ(static_cast<Probe&>(control).GetTabImageIndex(0), 7);
+    // The picture is drawn at the tab's left, inside the strip.
+    control.SetActivePage(first);
+    const QImage image = control.grab().toImage();
+    const QRect tab = control.GetTabRect(0);
+    int coloured = 0;
+    for (int x = tab.left() + 3; x < tab.left() + 3 + DefaultImageSeries(dsImages22).Width(); ++x)
+        for (int y = tab.top(); y < tab.top() + tab.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+        }
+    EXPECT_GT(coloured, 10);
+}
+
+TEST(CheckPageControl, AcceleratorSelectsTheTabOfAnEnabledPage)
+{
+    TCheckPageControl control;
+    control.resize(400, 150);
+    TCheckTabSheet* first = control.AddPage("&Erste");
+    TCheckTabSheet* second = control.AddPage("&Zweite");
+    control.SetActivePage(first);
+    const QList<QShortcut*> shortcuts = control.findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 2);
+    QShortcut* toSecond = nullptr;
+    for (QShortcut* s : shortcuts)
+        if (s->key() == QKeySequence::mnemonic("&Zweite"))
+            toSecond = s;
+    ASSERT_NE(toSecond, nullptr);
+    second->setEnabled(false);
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), first);
+    second->setEnabled(true);
+    bool allow = false;
+    control.OnChanging = [&](QObject*, bool& Allow) { Allow = allow; };
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), first);
+    allow = true;
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), second);
 }

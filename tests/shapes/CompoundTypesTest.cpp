@@ -5,6 +5,9 @@
 // stay background).
 #include "ShapeTestSupport.h"
 #include "shapes/ShapeDispatch.h"
+#include "shapes/catalogue/ShapeCatalogueCheck.h"
+
+#include <QStringList>
 
 #include <sstream>
 #include <string>
@@ -203,4 +206,35 @@ TEST(CompoundTypes, OutlinesTurnToBeginAtAGivenPart)
     for (const char* Bad : {"start 0,0; L 1,0; L 0,0; first 3", "start 0,0; L 1,0; L 0,0; first 0",
                             "start 0,0; L 1,0; M 0,1; L 0,0; first 2"})
         EXPECT_THROW(ParseOutline(Bad), EOutlineNotation) << Bad;
+}
+
+// The catalogue check finds a hole that runs the same way as the outline
+// around it, and an outline standing apart that runs anticlockwise.
+TEST(CompoundTypes, CheckFindsHolesThatRunTheWrongWay)
+{
+    EnsureCatalogue();
+    struct TCase
+    {
+        const char* Outlines;
+        const char* Fault;
+    };
+    const TCase Cases[] = {
+        {"start 0,0; L 1,0; L 1,1; L 0,1; L 0,0 | start 0.25,0.25; L 0.25,0.75; L 0.75,0.75; L 0.75,0.25; L 0.25,0.25", ""},
+        {"start 0,0; L 1,0; L 1,1; L 0,1; L 0,0 | start 0.25,0.25; L 0.75,0.25; L 0.75,0.75; L 0.25,0.75; L 0.25,0.25",
+         "Kontur 2: Loch läuft falsch herum"},
+        {"start 0,0; L 0.4,0; L 0.4,1; L 0,1; L 0,0 | start 0.6,0; L 0.6,1; L 1,1; L 1,0; L 0.6,0",
+         "Kontur 2: Fläche läuft falsch herum"},
+    };
+    const TCompoundBuilder Saved = *FindCompoundBuilder(126);
+    for (const TCase& C : Cases) {
+        const TCompoundEntry E{126, C.Outlines};
+        TCompoundType T = ParseCompoundEntry(E);
+        RegisterCompoundBuilder(126, {Saved.Build, &T});
+        const QString Faults = CheckShapeType(126).join(QLatin1Char('\n'));
+        if (*C.Fault)
+            EXPECT_TRUE(Faults.contains(QString::fromUtf8(C.Fault))) << Faults.toStdString();
+        else
+            EXPECT_TRUE(Faults.isEmpty()) << Faults.toStdString();
+    }
+    RegisterCompoundBuilder(126, Saved);
 }

@@ -273,6 +273,24 @@ void CheckCompound(const TCompoundType& T, QStringList& Faults)
             || !O.BottomEdgeParts.empty() || !O.LeftEdgeParts.empty())
             Faults << QStringLiteral("Kontur %1 hat Textkanten").arg(i + 1);
     }
+    // An outline that lies inside another is a hole and runs against it
+    // (anticlockwise); every other outline runs clockwise, so that the
+    // winding fill gives the same picture as the even-odd fill.
+    for (int i = 0; i < Shape->Outlines.Count(); ++i) {
+        const TGPExtPolygon& O = *Shape->Outlines.Items(i);
+        if (O.Parts.Count() == 0)
+            continue;
+        const TGPPointF P = O.Parts.Items(0)->StartPoint;
+        bool Inside = false;
+        for (int j = 0; j < Shape->Outlines.Count() && !Inside; ++j)
+            Inside = j != i && Shape->Outlines.Items(j)->Path().IsVisible(P);
+        const double Area = SignedArea(O);
+        if (Inside ? Area >= 0 : Area <= 0)
+            Faults << QStringLiteral("Kontur %1: %2 läuft falsch herum (Fläche %3)")
+                          .arg(i + 1)
+                          .arg(Inside ? QStringLiteral("Loch") : QStringLiteral("Fläche"))
+                          .arg(Area);
+    }
     const TGPRectF Expected = T.HasTextRect ? T.TextRect : TGPRectF();
     if (Shape->TextRect != Expected)
         Faults << QStringLiteral("Textrechteck der Form falsch");

@@ -1,0 +1,90 @@
+// Feeds arbitrary bytes to the records of area and text fields through the
+// field factory, at every read format and content version, as a damaged
+// document would; then draws and writes what was read. Any input gives a
+// field or one of the reader's exceptions, never a crash or a hang.
+#include "datasources/MediumData.h"
+#include "document/FeldFactory.h"
+#include "document/TFeldBasis.h"
+#include "fills/FillsStartup.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TDataID.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TypedStream.h"
+
+#include <sanitizer/lsan_interface.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_fields";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        __lsan_disable();
+        auto* a = new QGuiApplication(argc, argv);
+        __lsan_enable();
+        InitFills();
+        BuildDataFieldCatalogue();
+        RegisterStandardFeldKinds();
+        CurrentMedium.AufnAnzahl = 3;
+        return a;
+    }();
+    (void)app;
+
+    // First byte: the field kind (area or text); then the format number and
+    // the content version being read.
+    if (size < 3)
+        return 0;
+    const int kind = data[0] % 2 == 0 ? ftFlaeche : ftText;
+    SetLoadedVersions(1 + data[1] % LayoutFormatVersion, 1 + data[2] % ContentVersion);
+    QByteArray bytes;
+    {
+        QBuffer head(&bytes);
+        head.open(QIODevice::WriteOnly);
+        TWriter writer(head);
+        writer.WriteInteger(FeldTagOf(kind));
+    }
+    bytes.append(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::unique_ptr<TFeldBasis> feld;
+    try {
+        TReader reader(buffer);
+        feld = ReadFeldRecord(reader, nullptr);
+    } catch (const Exception&) {
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+        return 0;
+    }
+    SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    // Sizes of damaged records can be anything: draw a field of a sane size.
+    feld->Width = 200;
+    feld->Height = 100;
+    feld->PosX = feld->PosY = 0;
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.5f;
+        g.SetPageUnit(TGPUnit::Millimeter);
+        g.SetPageScale(0.5f);
+        feld->Draw(g);
+    }
+    QByteArray out;
+    QBuffer outBuffer(&out);
+    outBuffer.open(QIODevice::WriteOnly);
+    TWriter writer(outBuffer);
+    feld->WriteTo(writer);
+    return 0;
+}
