@@ -207,9 +207,8 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
-    // A confined cursor is released and the clipboard followed no more.
+    // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
-    QApplication::restoreOverrideCursor();
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
     FCurrentFeld = nullptr;
@@ -225,6 +224,7 @@ TFrmMain::~TFrmMain()
     // The placement only when the window was shown.
     if (FShown && SettingsStore())
         SettingsStore()->WriteFormPlacement(this);
+    // The screen cursor back to the default.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     SetApplicationExceptionHandler(nullptr);
