@@ -165,8 +165,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
 
     // The document: one layout sheet and seven empty field lists.
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (FrmMain && FrmMain->PageView())
+            FrmMain->PageView()->InvalidatePage();
+    };
+    FeldHooks.SelectionCount = [] { return FrmMain ? int(FrmMain->SelectedFelder().size()) : 0; };
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
@@ -211,6 +216,8 @@ TFrmMain::~TFrmMain()
     QApplication::clipboard()->disconnect(this);
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
+    FeldHooks.InvalidateFeld = nullptr;
+    FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     FSelected.clear();
@@ -1066,7 +1073,7 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     ResetDocumentView();
@@ -1769,7 +1776,9 @@ void TFrmMain::RemoveSheetKind()
         Lines->SetDefaults();
     SetDocumentModified(true);
     if (WasFirst) {
+        // The inspector shows the emptied list until another tab is chosen.
         CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+        FDocument->Felder(Kind).BuildInspectorTree();
     } else {
         FCurrentBlattArt = Left;
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);
