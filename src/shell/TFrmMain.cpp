@@ -166,8 +166,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
 
     // The document: one layout sheet and seven empty field lists.
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (FrmMain && FrmMain->PageView())
+            FrmMain->PageView()->InvalidatePage();
+    };
+    FeldHooks.SelectionCount = [] { return FrmMain ? int(FrmMain->SelectedFelder().size()) : 0; };
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
@@ -208,11 +213,12 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
-    // A confined cursor is released and the clipboard followed no more.
+    // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
-    QApplication::restoreOverrideCursor();
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
+    FeldHooks.InvalidateFeld = nullptr;
+    FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     FSelected.clear();
@@ -226,6 +232,7 @@ TFrmMain::~TFrmMain()
     // The placement only when the window was shown.
     if (FShown && SettingsStore())
         SettingsStore()->WriteFormPlacement(this);
+    // The screen cursor back to the default.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     SetApplicationExceptionHandler(nullptr);
@@ -1076,7 +1083,7 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     ResetDocumentView();
@@ -1779,7 +1786,9 @@ void TFrmMain::RemoveSheetKind()
         Lines->SetDefaults();
     SetDocumentModified(true);
     if (WasFirst) {
+        // The inspector shows the emptied list until another tab is chosen.
         CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+        FDocument->Felder(Kind).BuildInspectorTree();
     } else {
         FCurrentBlattArt = Left;
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);
