@@ -1,5 +1,6 @@
 #include "shell/TFrmMain.h"
 #include "shell/PrintCommand.h"
+#include "shell/PrinterInfo.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -563,7 +564,14 @@ void TFrmMain::CreateActions()
             &QAction::triggered, this, [] { ShowHelpContext(130); });
     connect(AddAction(QStringLiteral("MIHilfeInhalt"), QStringLiteral("&Inhalt der Hilfe"), true),
             &QAction::triggered, this, [] { ShowHelpContext(92); });
-    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), false);
+    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), true);
+    connect(Action(QStringLiteral("MIHilfeDruckerInfo")), &QAction::triggered, this, [this] {
+        try {
+            TDlgPrinterInfo::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIHilfeInfo"), QStringLiteral("Inf&o"), false);
 
     // Keyboard shortcuts of the commands.
