@@ -1,4 +1,5 @@
 #include "shell/TFrmMain.h"
+#include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterInfo.h"
 
@@ -557,7 +558,14 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIBlattTypen"), QStringLiteral("&Blatt-Typen ..."), false);
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
-    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), false);
+    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
+    connect(Action(QStringLiteral("MIDruckCD")), &QAction::triggered, this, [this] {
+        try {
+            TDlgVerwCDDruck::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
