@@ -1,4 +1,5 @@
 #include "shell/TFrmMain.h"
+#include "shell/PrintCommand.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -346,7 +347,16 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."), true),
             &QAction::triggered, this, [this] { SaveLayout(1); });
     AddAction(QStringLiteral("AcDateiExport"), QStringLiteral("&Exportieren ..."), false);
-    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), false, QStringLiteral("print"));
+    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), true, QStringLiteral("print"));
+    connect(Action(QStringLiteral("AcDateiDrucken")), &QAction::triggered, this, [this] {
+        try {
+            PrintLayout(*this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+        if (LWPreview)
+            LWPreview->update();
+    });
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), false);
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
