@@ -5,6 +5,7 @@
 #include "controls/ImageButtons.h"
 #include "foundation/NamedColors.h"
 
+#include <algorithm>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>

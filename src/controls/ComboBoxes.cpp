@@ -3,6 +3,7 @@
 #include "controls/ControlPainters.h"
 #include "foundation/TList.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPaintEvent>

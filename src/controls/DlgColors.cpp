@@ -8,6 +8,7 @@
 #include "foundation/RtlFunctions.h"
 #include "foundation/GdiPStuff.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "controls/HintWindow.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>

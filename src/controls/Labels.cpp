@@ -2,6 +2,8 @@
 
 #include "controls/ImageButtons.h"
 
+#include <algorithm>
+#include <memory>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCursor>

@@ -6,6 +6,7 @@
 #include "foundation/TGPExtPen.h"
 #include "foundation/TMyGraphics.h"
 
+#include <algorithm>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -3,6 +3,7 @@
 #include "foundation/GdiPStuff.h"
 #include "foundation/RtlFunctions.h"
 
+#include <algorithm>
 #include <QPainter>
 #include <unistd.h>
 

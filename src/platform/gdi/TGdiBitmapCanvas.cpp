@@ -1,5 +1,6 @@
 #include "platform/gdi/TGdiBitmapCanvas.h"
 
+#include <algorithm>
 #include <QColor>
 #include <QPainter>
 

@@ -1,0 +1,45 @@
+// Layout and drawing of rich text: the paragraphs of an RTF text (see
+// RtfReader.h) are laid out line by line in a rectangle of a GDI+ surface,
+// in twips anchored at the rectangle's corner, with word wrap, indents,
+// bullets, tab stops with leaders and four alignments, and drawn with their
+// highlights and underlines.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+
+#include <QString>
+
+#include <vector>
+
+class TGPGraphics;
+
+// One piece of a laid-out line: its text and where it was drawn (twips from
+// the rectangle's corner, the alignment offset included).
+struct TRtfLaidPiece
+{
+    QString Text;
+    float X = 0;
+    float Width = 0;
+};
+
+struct TRtfLaidLine
+{
+    float Top = 0;
+    float Height = 0;
+    float Baseline = 0;
+    std::vector<TRtfLaidPiece> Pieces;
+};
+
+// Draws the RTF text into Rect (in the surface's world units): vertical
+// alignment 0 top, 1 middle, 2 bottom; Angle in degrees turns the text about
+// the rectangle's centre. The surface's state is restored afterwards. When
+// Lines is given it receives the lines as they were drawn.
+void DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment, float Angle,
+                 std::vector<TRtfLaidLine>* Lines = nullptr);
+
+// A length in the surface's page unit in twips (millimetre pages count in
+// tenths of a millimetre, as the program's drawing does).
+float RtfToTwips(const TGPGraphics& Graphics, float Length);
+
+// The length of the leading part of Text made of signs, digits and thousand
+// separators (what a decimal tab aligns on).
+int RtfNumberPrefixLength(const QString& Text);

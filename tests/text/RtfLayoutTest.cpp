@@ -1,0 +1,207 @@
+// Layout and drawing of rich text: where lines and pieces land (tabs,
+// alignments, wrapping, vertical alignment) and what reaches the pixels.
+#include "text/RtfLayout.h"
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bitmap of 10 pixels per millimetre drawn in tenths of a millimetre, as
+// the program's sheets are: one world unit is one pixel.
+struct TSurface
+{
+    QImage Image;
+    std::unique_ptr<TGPGraphics> G;
+    explicit TSurface(int W = 800, int H = 600) : Image(W, H, QImage::Format_ARGB32)
+    {
+        Image.fill(Qt::white);
+        Image.setDotsPerMeterX(10000);
+        Image.setDotsPerMeterY(10000);
+        G = std::make_unique<TGPGraphics>(&Image);
+        G->SetPageUnit(TGPUnit::Millimeter);
+        G->SetPageScale(0.1f);
+    }
+    ~TSurface() { G.reset(); }
+};
+
+constexpr float kTwipsPerPixel = 1440.0f / 254;
+
+std::vector<TRtfLaidLine> Lay(const QString& Body, float WidthPx = 700, float HeightPx = 500, int VAlign = 0)
+{
+    TSurface s;
+    std::vector<TRtfLaidLine> lines;
+    DrawRtfText(*s.G,
+                QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red255\\green0\\blue0;}") + Body
+                    + QStringLiteral("}"),
+                TGPRectF(50, 50, WidthPx, HeightPx), VAlign, 0, &lines);
+    return lines;
+}
+
+const TRtfLaidPiece* PieceWith(const std::vector<TRtfLaidLine>& Lines, const QString& Text)
+{
+    for (const TRtfLaidLine& l : Lines)
+        for (const TRtfLaidPiece& p : l.Pieces)
+            if (p.Text == Text)
+                return &p;
+    return nullptr;
+}
+
+int DarkPixels(const QImage& Image, const QRect& Area)
+{
+    int n = 0;
+    for (int y = std::max(0, Area.top()); y <= std::min(Image.height() - 1, Area.bottom()); ++y)
+        for (int x = std::max(0, Area.left()); x <= std::min(Image.width() - 1, Area.right()); ++x)
+            if (qGray(Image.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(RtfLayout, TabStopsAlignTheFollowingText)
+{
+    struct TCase
+    {
+        const char* Body;
+        const char* Text;
+        float AlignedEnd; // where the text's aligned part ends, twips
+        bool WholeText;   // the whole text, or its integer part
+    } cases[] = {
+        {"\\pard\\tqr\\tx2880\\f0\\fs24 A\\tab 42\\par", "42", 2880, true},
+        {"\\pard\\tqc\\tx2880\\f0\\fs24 A\\tab Mitte\\par", "Mitte", 2880, true},
+        {"\\pard\\tqdec\\tx2500\\f0\\fs24 A\\tab -1.234,56\\par", "-1.234,56", 2500, false},
+    };
+    for (const TCase& c : cases) {
+        const auto lines = Lay(QString::fromLatin1(c.Body));
+        const TRtfLaidPiece* p = PieceWith(lines, QString::fromLatin1(c.Text));
+        ASSERT_NE(p, nullptr) << c.Body;
+        if (QByteArray(c.Text) == "Mitte")
+            EXPECT_NEAR(p->X + p->Width / 2, c.AlignedEnd, 2) << c.Body;
+        else if (c.WholeText)
+            EXPECT_NEAR(p->X + p->Width, c.AlignedEnd, 2) << c.Body;
+        else // the integer part with its sign and separators ends at the stop
+            EXPECT_NEAR(p->X + Lay(QStringLiteral("\\pard\\f0\\fs24 -1.234\\par"))[0].Pieces[0].Width, c.AlignedEnd, 2)
+                << c.Body;
+    }
+    // a default stop every half inch, a leader filling the gap before its stop
+    const auto lines = Lay(QStringLiteral("\\pard\\tldot\\tx3000\\f0\\fs24 A\\tab B\\tab C\\par"));
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& pieces = lines[0].Pieces;
+    const TRtfLaidPiece* b = PieceWith(lines, QStringLiteral("B"));
+    const TRtfLaidPiece* c = PieceWith(lines, QStringLiteral("C"));
+    ASSERT_TRUE(b && c);
+    EXPECT_FLOAT_EQ(b->X, 3000);
+    EXPECT_FLOAT_EQ(c->X, 3600);
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                            [](const TRtfLaidPiece& p) { return p.Text.startsWith(QLatin1String("....")); }));
+}
+
+TEST(RtfLayout, AlignmentsJustificationAndWrapping)
+{
+    const float width = 700 * kTwipsPerPixel;
+    const QString words = QStringLiteral("eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf dreizehn "
+                                         "vierzehn fünfzehn sechzehn siebzehn achtzehn");
+    // justified: every line but the last ends at the right edge
+    const auto j = Lay(QStringLiteral("\\pard\\qj\\f0\\fs24 ") + words + QStringLiteral("\\par"));
+    ASSERT_GE(j.size(), 2u);
+    for (size_t i = 0; i + 1 < j.size(); ++i)
+        EXPECT_NEAR(j[i].Pieces.back().X + j[i].Pieces.back().Width, width, 2) << i;
+    EXPECT_LT(j.back().Pieces.back().X + j.back().Pieces.back().Width, width - 200);
+    EXPECT_FLOAT_EQ(j[1].Top, j[0].Top + std::round(j[0].Height));
+    // right and centred lines
+    const auto r = Lay(QStringLiteral("\\pard\\qr\\f0\\fs24 rechts\\par\\qc mitte\\par"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NEAR(r[0].Pieces[0].X + r[0].Pieces[0].Width, width, 1);
+    EXPECT_NEAR(r[1].Pieces[0].X + r[1].Pieces[0].Width / 2, width / 2, 1);
+    // a single justified word stays where it is
+    const auto one = Lay(QStringLiteral("\\pard\\qj\\f0\\fs24 Wort\\line zwei\\par"));
+    EXPECT_FLOAT_EQ(one[0].Pieces[0].X, 0);
+    // a word too long for a line is cut where the line ends and goes on below
+    const QString longWord(60, QLatin1Char('W'));
+    const auto cut = Lay(QStringLiteral("\\pard\\f0\\fs24 ") + longWord + QStringLiteral("\\par"));
+    ASSERT_GE(cut.size(), 2u);
+    EXPECT_TRUE(longWord.startsWith(cut[0].Pieces[0].Text));
+    EXPECT_LE(cut[0].Pieces[0].Width, width);
+    EXPECT_EQ(cut[0].Pieces[0].Text + cut[1].Pieces[0].Text + (cut.size() > 2 ? cut[2].Pieces[0].Text : QString()),
+              longWord.left(cut[0].Pieces[0].Text.size() + cut[1].Pieces[0].Text.size()
+                            + (cut.size() > 2 ? cut[2].Pieces[0].Text.size() : 0)));
+    // indents
+    const auto ind = Lay(QStringLiteral("\\pard\\li1000\\fi500\\f0\\fs24 ") + words + QStringLiteral("\\par"));
+    EXPECT_FLOAT_EQ(ind[0].Pieces[0].X, 1500);
+    EXPECT_FLOAT_EQ(ind[1].Pieces[0].X, 1000);
+}
+
+TEST(RtfLayout, VerticalAlignmentAndLastParagraph)
+{
+    const float h = 500 * kTwipsPerPixel;
+    const auto top = Lay(QStringLiteral("\\pard\\f0\\fs24 Zeile\\par"));
+    const auto mid = Lay(QStringLiteral("\\pard\\f0\\fs24 Zeile\\par"), 700, 500, 1);
+    const auto bottom = Lay(QStringLiteral("\\pard\\f0\\fs24 Zeile\\par"), 700, 500, 2);
+    ASSERT_EQ(top.size(), 1u);
+    const float lineH = std::round(top[0].Height);
+    EXPECT_FLOAT_EQ(top[0].Top, 0);
+    EXPECT_NEAR(mid[0].Top, (h - lineH) / 2, 0.5);
+    EXPECT_NEAR(bottom[0].Top, h - lineH, 0.5);
+    // a last paragraph without \par is drawn; the one a closing \par opens is not
+    EXPECT_EQ(Lay(QStringLiteral("\\pard\\f0 eins\\par zwei")).size(), 2u);
+    EXPECT_EQ(Lay(QStringLiteral("\\pard\\f0 eins\\par")).size(), 1u);
+    EXPECT_TRUE(Lay(QString()).empty());
+}
+
+TEST(RtfLayout, DrawsTextHighlightsAndUnderlinesWhereTheLayoutPutsThem)
+{
+    TSurface s;
+    std::vector<TRtfLaidLine> lines;
+    const QString rtf = QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\f0\\fs48\\highlight1 Rot\\highlight0\\par\\ul Linie\\ulnone\\par\\cf2 Blau\\par}");
+    DrawRtfText(*s.G, rtf, TGPRectF(50, 50, 700, 500), 0, 0, &lines);
+    ASSERT_EQ(lines.size(), 3u);
+    auto px = [](float Twips) { return Twips / kTwipsPerPixel; };
+    // the highlight fills the first line behind its word
+    const TRtfLaidPiece& red = lines[0].Pieces[0];
+    const QPoint inRed(int(50 + px(red.X + red.Width / 2)), int(50 + px(lines[0].Top + 3)));
+    EXPECT_EQ(QColor(s.Image.pixel(inRed)).red(), 255);
+    EXPECT_LT(QColor(s.Image.pixel(inRed)).green(), 100);
+    // nothing is highlighted right of it
+    EXPECT_EQ(s.Image.pixel(int(50 + px(red.X + red.Width) + 20), inRed.y()), QColor(Qt::white).rgb());
+    // the underline runs below the baseline of the second line
+    const TRtfLaidPiece& ul = lines[1].Pieces[0];
+    const int baseline = int(50 + px(lines[1].Baseline));
+    EXPECT_GT(DarkPixels(s.Image, QRect(int(50 + px(ul.X + ul.Width / 2)), baseline, 1, int(px(lines[1].Height)) / 4)), 0);
+    // the blue word is blue and lies within its line
+    const TRtfLaidPiece& blue = lines[2].Pieces[0];
+    const QRect box(int(50 + px(blue.X)), int(50 + px(lines[2].Top)), int(px(blue.Width)) + 1, int(px(lines[2].Height)));
+    int bluePixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c(s.Image.pixel(x, y));
+            bluePixels += c.blue() > 200 && c.red() < 60;
+        }
+    EXPECT_GT(bluePixels, 20);
+    EXPECT_EQ(DarkPixels(s.Image, QRect(box.right() + 5, box.top(), 200, box.height())), 0);
+}
+
+TEST(RtfLayout, TurnedText)
+{
+    const QString rtf = QStringLiteral("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs48 Kopf\\par}");
+    const QRect topLeft(100, 100, 150, 60), bottomRight(350, 240, 150, 60);
+    // upright: the word at the rectangle's top left
+    TSurface upright;
+    DrawRtfText(*upright.G, rtf, TGPRectF(100, 100, 400, 200), 0, 0);
+    EXPECT_GT(DarkPixels(upright.Image, topLeft), 50);
+    EXPECT_EQ(DarkPixels(upright.Image, bottomRight), 0);
+    // turned by 180 degrees it stands upside down at the bottom right
+    TSurface turned;
+    DrawRtfText(*turned.G, rtf, TGPRectF(100, 100, 400, 200), 0, 180);
+    EXPECT_EQ(DarkPixels(turned.Image, topLeft), 0);
+    EXPECT_GT(DarkPixels(turned.Image, bottomRight), 50);
+    // a surface turned upside down turns the text with it, in the rectangle
+    TSurface flipped;
+    flipped.G->SetTransform(TGPMatrix(-1, 0, 0, -1, 0, 0));
+    DrawRtfText(*flipped.G, rtf, TGPRectF(100, 100, 400, 200), 0, 0);
+    EXPECT_EQ(DarkPixels(flipped.Image, topLeft), 0);
+    EXPECT_GT(DarkPixels(flipped.Image, bottomRight), 50);
+}
