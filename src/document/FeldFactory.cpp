@@ -1,4 +1,5 @@
 #include "document/FeldFactory.h"
+#include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
@@ -41,6 +42,7 @@ void RegisterStandardFeldKinds()
     RegisterFeldKind(ftStrichcode, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
+    RegisterMengenTextFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)
