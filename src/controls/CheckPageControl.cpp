@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionButton>
 
 namespace {
@@ -52,7 +53,30 @@ void TVarnCustomTabControl::Relayout()
     if (FTabIndex >= FTabs.size())
         FTabIndex = FTabs.size() - 1;
     LayoutTabs();
+    UpdateAccelerators();
     update();
+}
+
+void TVarnCustomTabControl::UpdateAccelerators()
+{
+    qDeleteAll(FAccelerators);
+    FAccelerators.clear();
+    for (int i = 0; i < FTabs.size(); ++i) {
+        const QKeySequence key = QKeySequence::mnemonic(FTabs[i]);
+        if (key.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, i] {
+            // The accelerator of a tab selects it when its page is enabled
+            // and the control can take the focus.
+            if (i >= FTabs.size() || !IsTabEnabled(i) || !isEnabled() || focusPolicy() == Qt::NoFocus)
+                return;
+            SetTabIndex(i);
+            setFocus(Qt::ShortcutFocusReason);
+        });
+        FAccelerators.append(shortcut);
+    }
 }
 
 void TVarnCustomTabControl::SetTabs(const QStringList& Value)

@@ -85,6 +85,9 @@ protected:
     virtual void LayoutTabs();
     virtual void Changed();
     void Relayout();
+    // One window shortcut per tab caption with an "&" accelerator.
+    void UpdateAccelerators();
+    QList<QObject*> FAccelerators;
 
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,4 +173,31 @@ TEST(CheckPageControl, TabPicturesWidenTheTabsAndComeFromThePages)
             coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
         }
     EXPECT_GT(coloured, 10);
+}
+
+TEST(CheckPageControl, AcceleratorSelectsTheTabOfAnEnabledPage)
+{
+    TCheckPageControl control;
+    control.resize(400, 150);
+    TCheckTabSheet* first = control.AddPage("&Erste");
+    TCheckTabSheet* second = control.AddPage("&Zweite");
+    control.SetActivePage(first);
+    const QList<QShortcut*> shortcuts = control.findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 2);
+    QShortcut* toSecond = nullptr;
+    for (QShortcut* s : shortcuts)
+        if (s->key() == QKeySequence::mnemonic("&Zweite"))
+            toSecond = s;
+    ASSERT_NE(toSecond, nullptr);
+    second->setEnabled(false);
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), first);
+    second->setEnabled(true);
+    bool allow = false;
+    control.OnChanging = [&](QObject*, bool& Allow) { Allow = allow; };
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), first);
+    allow = true;
+    emit toSecond->activated();
+    EXPECT_EQ(control.ActivePage(), second);
 }
