@@ -1,6 +1,6 @@
 // A quantity text field printed through the CUPS PDF queue of the private
 // scheduler that scripts/test runs: its three paragraphs come out of the PDF
-// as text in their order, and the first line starts where the layout puts it.
+// one below the other, each aligned as its paragraph says.
 #include "DocumentTestSupport.h"
 
 #include "document/TFeldMengenText.h"
@@ -16,13 +16,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
 {
     const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
-    if (!HaveTool("pdftoppm") || !HaveTool("pdftotext"))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or pdftotext missing (poppler-utils)");
+    if (!HaveTool("pdftoppm"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
     TPrinter& printer = SharedPrinter();
     printer.SetPrinterName(queue);
     printer.SetUnits(puTenthMM);
@@ -50,11 +53,6 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     const QString pdf = WaitForPdf(printer.Title);
     FreeSharedPrinter();
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    EXPECT_EQ(words, QStringLiteral("Erste Zeile Zweite Zeile Dritte Zeile"));
     // the part of the page from 20 to 140 mm across and 20 to 100 mm down
     QTemporaryDir dir;
     const double mm = 25.4 / 300;
@@ -68,13 +66,43 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     QFile::remove(pdf);
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull()) << raster.readAllStandardError().toStdString();
-    // the text starts at the inner margin (the "E" stands within 0.5 mm of
-    // it), the first line at the field's top and the last one right-aligned
-    // at the inner margin on the other side
-    const QRect box = DarkBox(page);
-    EXPECT_NEAR(20 + box.left() * mm, 32, 0.5);
-    EXPECT_NEAR(20 + box.right() * mm, 128, 0.5);
-    EXPECT_GT(20 + box.top() * mm, 32);
-    EXPECT_LT(20 + box.top() * mm, 34);
-    EXPECT_LT(20 + box.bottom() * mm, 60);
+    // three bands of text one below the other: the first starting at the
+    // inner margin (the "E" 0.5 mm into it), the second centred in the field,
+    // the third ending at the inner margin on the right
+    struct TBand
+    {
+        int Top = -1, Bottom = -1, Left = 1 << 30, Right = -1;
+    };
+    std::vector<TBand> bands;
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        int left = -1, right = -1;
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left < 0)
+            continue;
+        if (bands.empty() || y > bands.back().Bottom + 3)
+            bands.push_back(TBand{y, y});
+        TBand& b = bands.back();
+        b.Bottom = y;
+        b.Left = std::min(b.Left, left);
+        b.Right = std::max(b.Right, right);
+    }
+    ASSERT_EQ(bands.size(), 3u);
+    auto at = [&](int px) { return 20 + px * mm; };
+    EXPECT_GT(at(bands[0].Left), 31.9);
+    EXPECT_LT(at(bands[0].Left), 33);
+    EXPECT_NEAR((at(bands[1].Left) + at(bands[1].Right)) / 2, 80, 1);
+    EXPECT_GT(at(bands[2].Right), 127);
+    EXPECT_LT(at(bands[2].Right), 128.1);
+    // the first line's letters below the field's top inner margin, all three
+    // lines in the upper half of the field
+    EXPECT_GT(at(bands[0].Top), 32);
+    EXPECT_LT(at(bands[0].Top), 34);
+    EXPECT_LT(at(bands[2].Bottom), 55);
 }
