@@ -1,6 +1,8 @@
 #include "document/FeldFactory.h"
+#include "document/TFeldBild.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
 
@@ -36,8 +38,14 @@ void RegisterStandardFeldKinds()
     RegisterFeldKind(ftText, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldText>(bereich, view, x, y);
     });
+    RegisterFeldKind(ftBild, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldBild>(bereich, view, x, y);
+    });
     RegisterFeldKind(ftFlaeche, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldFlaeche>(bereich, view, x, y);
+    });
+    RegisterFeldKind(ftShape, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldShape>(bereich, view, x, y);
     });
     RegisterFeldKind(ftStrichcode, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);

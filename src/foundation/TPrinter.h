@@ -212,6 +212,12 @@ public:
     int UnprintableTopPx() const { return FUnprintablePx[1]; }
     int UnprintableRightPx() const { return FUnprintablePx[2]; }
     int UnprintableBottomPx() const { return FUnprintablePx[3]; }
+    // The device metrics in device pixels: the whole paper, the printable
+    // part and (above) its offsets from the paper corner.
+    int PhysicalWidthPx() const { return FPhysWidth; }
+    int PhysicalHeightPx() const { return FPhysHeight; }
+    int HorzResPx() const { return FHorzRes; }
+    int VertResPx() const { return FVertRes; }
     int PixelsPerInchX() const { return FPpiX; }
     int PixelsPerInchY() const { return FPpiY; }
     int DevToUnitsX(int N) const;

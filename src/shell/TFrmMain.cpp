@@ -22,6 +22,18 @@
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
+#include "controls/TZoomTrackBar.h"
+#include "document/BlattDrawing.h"
+#include "document/TFeldTextBasis.h"
+#include "document/TUndoList.h"
+#include "foundation/GdiPStuff.h"
+#include "foundation/PictureEffects.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TWaitCursor.h"
+#include "platform/gdiplus/TGPImage.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TScrollBar95.h"
+#include "text/TTextInfo.h"
 
 #include <QAction>
 #include <utility>
@@ -34,11 +46,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QWheelEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScrollArea>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,7 +122,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     }
     FDataSources->MediumChanged = [this] {
         if (LWPreview)
-            LWPreview->update();
+            LWPreview->InvalidatePage();
     };
     CreateMenus();
     CreateToolBars();
@@ -148,6 +167,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // The document: one layout sheet and seven empty field lists.
     FDocument = std::make_unique<TLayoutDocument>();
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FUndo = std::make_unique<TUndoList>(*FDocument);
+    UndoList = FUndo.get();
+    CreatePopups();
     FDataSources->TxtKassette->clear();
 
     // View options of this run, whatever the file held.
@@ -185,17 +207,24 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
-    // A confined cursor is released and the clipboard followed no more.
+    // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
-    QApplication::restoreOverrideCursor();
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
+    FSelected.clear();
+    FFadedPage.reset();
+    if (UndoList == FUndo.get())
+        UndoList = nullptr;
+    FUndo.reset();
+    if (LWPreview)
+        LWPreview->OnPaint = nullptr;
     FDocument.reset();
     // The placement only when the window was shown.
     if (FShown && SettingsStore())
         SettingsStore()->WriteFormPlacement(this);
+    // The screen cursor back to the default.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     SetApplicationExceptionHandler(nullptr);
@@ -369,8 +398,13 @@ void TFrmMain::CreateActions()
         A->setCheckable(true);
         Modes->addAction(A);
     }
-    AddAction(QStringLiteral("AcFelderEigenschaft"), QStringLiteral("&Eigenschaften ..."), false,
-              QStringLiteral("properties"));
+    connect(AddAction(QStringLiteral("AcFelderEigenschaft"), QStringLiteral("&Eigenschaften ..."), true,
+                      QStringLiteral("properties")),
+            &QAction::triggered, this, [this] {
+                if (QAction* Pfeil = Action(QStringLiteral("AcFelderPfeil")))
+                    Pfeil->setChecked(true);
+                EditFieldProperties(-1);
+            });
     AddAction(QStringLiteral("AcAnordnenVorne"), QStringLiteral("Nach &vorne"), false, QStringLiteral("front"))
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
     AddAction(QStringLiteral("ACAnordnenHinten"), QStringLiteral("Nach &hinten"), false, QStringLiteral("back"))
@@ -421,7 +455,8 @@ void TFrmMain::CreateActions()
     // Sheet kinds and layout.
     AddAction(QStringLiteral("AcBlattNeu"), QStringLiteral("&Neue Blattart hinzufügen ..."), false,
               QStringLiteral("addsheet"));
-    AddAction(QStringLiteral("AcBlattLoeschen"), QStringLiteral("Angezeigte Blattart &entfernen"), false);
+    connect(AddAction(QStringLiteral("AcBlattLoeschen"), QStringLiteral("Angezeigte Blattart &entfernen"), true),
+            &QAction::triggered, this, &TFrmMain::RemoveSheetKind);
     AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplettes Blatt"), false);
     AddAction(QStringLiteral("AcLayoutObjekt"), QString(), false);
     AddAction(QStringLiteral("AcLayoutSSeiteL"), QStringLiteral("Schalseite &links"), false);
@@ -474,7 +509,7 @@ void TFrmMain::CreateActions()
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(Action(QStringLiteral("AcAnzeigeAktualisieren")), &QAction::triggered, this, [this] {
         if (LWPreview)
-            LWPreview->update();
+            LWPreview->InvalidatePage();
     });
     QAction* AutoUpdate = AddAction(QStringLiteral("MIDlgAutoUpdate"), QStringLiteral("Automatisch aktualisieren"), true);
     AutoUpdate->setCheckable(true);
@@ -483,14 +518,21 @@ void TFrmMain::CreateActions()
     {
         const char* Name;
         const char* Caption;
+        int Tag;
     } Zooms[] = {
-        {"MIZoom100", "&Normal (100% Zoom)"}, {"MIZoom150", "Zoom: 1&50%"}, {"MIZoom200", "Zoom: &200%"},
-        {"MIZoom300", "Zoom: &300%"},        {"MIZoom400", "Zoom: &400%"},
+        {"MIZoom100", "&Normal (100% Zoom)", 100}, {"MIZoom150", "Zoom: 1&50%", 150}, {"MIZoom200", "Zoom: &200%", 200},
+        {"MIZoom300", "Zoom: &300%", 300},        {"MIZoom400", "Zoom: &400%", 400},
     };
-    for (const auto& Z : Zooms)
-        AddAction(QString::fromLatin1(Z.Name), QString::fromUtf8(Z.Caption), false);
-    AddAction(QStringLiteral("AcAnzeigeZoomOpt"), QStringLiteral("Zoom: Optimal"), false, QStringLiteral("zoomfit"));
-    AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), false);
+    for (const auto& Z : Zooms) {
+        const int Tag = Z.Tag;
+        connect(AddAction(QString::fromLatin1(Z.Name), QString::fromUtf8(Z.Caption), true), &QAction::triggered, this,
+                [this, Tag] { SetZoomBar(Tag); });
+    }
+    connect(AddAction(QStringLiteral("AcAnzeigeZoomOpt"), QStringLiteral("Zoom: Optimal"), true,
+                      QStringLiteral("zoomfit")),
+            &QAction::triggered, this, &TFrmMain::ZoomOptimal);
+    connect(AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), true),
+            &QAction::triggered, this, &TFrmMain::ScrollToField);
 
     // Management, extras and help.
     AddAction(QStringLiteral("AcVerwGraphicFonts"), QStringLiteral("Grafik-Schriften ..."), false);
@@ -646,51 +688,24 @@ void TFrmMain::CreateCentralArea()
     TCBereiche->setObjectName(QStringLiteral("TCBereiche"));
     TCBereiche->setExpanding(false);
     TCBereiche->setShape(QTabBar::RoundedSouth);
-    // The page view: the current area shown as paper.
-    auto* View = new QScrollArea(Central);
-    View->setObjectName(QStringLiteral("LWPreviewScroll"));
-    View->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    View->setFrameShape(QFrame::StyledPanel);
-    View->setFrameShadow(QFrame::Sunken);
-    LWPreview = new QWidget;
-    LWPreview->setObjectName(QStringLiteral("LWPreview"));
-    LWPreview->setAutoFillBackground(true);
-    QPalette P = LWPreview->palette();
-    P.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    LWPreview->setPalette(P);
-    View->setWidget(LWPreview);
-    View->setWidgetResizable(true);
-    // Page view with its tabs, and below it the data-source panel.
+    CreatePageView(Central);
+    // Below the area tabs: the zoom bar, the data-source panel and the
+    // selection panel.
     FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* Bottom = new QHBoxLayout;
-    Bottom->setContentsMargins(0, 4, 0, 0);
+    Bottom->setContentsMargins(0, 2, 0, 0);
+    Bottom->addWidget(ZTBZoom);
+    Bottom->addWidget(TxtZoom);
     Bottom->addWidget(FDataSources);
-    Bottom->addStretch(1);
+    Bottom->addWidget(NBAuswahl, 1);
     Layout->addWidget(TCBlaetter);
-    Layout->addWidget(View, 1);
+    Layout->addWidget(LWPreview, 1);
     Layout->addWidget(TCBereiche);
     Layout->addLayout(Bottom);
     setCentralWidget(Central);
 
-    connect(TCBlaetter, &QTabBar::currentChanged, this, [this](int Index) {
-        if (Index < 0)
-            return;
-        const QVariant Kind = TCBlaetter->tabData(Index);
-        if (!Kind.isValid())
-            return; // the tab that adds a sheet kind
-        FCurrentBlattArt = Kind.toInt();
-        CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
-        BuildAreaTabs();
-        UpdateLayoutActions();
-        UpdateActions();
-    });
-    connect(TCBereiche, &QTabBar::currentChanged, this, [this](int Index) {
-        if (Index < 0)
-            return;
-        FCurrentBereich = static_cast<TLayoutBereich*>(TCBereiche->tabData(Index).value<void*>());
-        UpdateLayoutActions();
-    });
+    connect(TCBlaetter, &QTabBar::currentChanged, this, &TFrmMain::SheetTabChanged);
+    connect(TCBereiche, &QTabBar::currentChanged, this, &TFrmMain::AreaTabChanged);
 }
 
 // ---------------------------------------------------------------------------
@@ -1002,11 +1017,8 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
-    FCurrentFeld = nullptr;
+    ResetDocumentView();
     SetDocumentModified(false);
-    BuildSheetTabs();
-    BuildAreaTabs();
-    UpdateLayoutActions();
     AddToHistory(Path);
     UpdateCaption();
     UpdateActions();
@@ -1053,10 +1065,11 @@ void TFrmMain::NewDocument()
         TCBereiche->removeTab(0);
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
+    FUndo.reset();
     FDocument = std::make_unique<TLayoutDocument>();
-    BuildSheetTabs();
-    BuildAreaTabs();
-    UpdateLayoutActions();
+    FUndo = std::make_unique<TUndoList>(*FDocument);
+    UndoList = FUndo.get();
+    ResetDocumentView();
     UpdateCaption();
     UpdateActions();
     SetDocumentModified(false);
@@ -1084,8 +1097,13 @@ void TFrmMain::BuildSheetTabs()
     } else {
         if (Tabs < SheetKindCount)
             TCBlaetter->addTab(QStringLiteral("Neue Blattart hinzufügen ..."));
-        TCBlaetter->setCurrentIndex(0);
-        FCurrentBlattArt = TCBlaetter->tabData(0).toInt();
+        // The tab of the current sheet type, or the first.
+        int Current = 0;
+        for (int I = 0; I < Tabs; ++I)
+            if (FDocument->Layout().GetBlattInfo(TCBlaetter->tabData(I).toInt()) == CurrentBlattInfo)
+                Current = I;
+        TCBlaetter->setCurrentIndex(Current);
+        FCurrentBlattArt = TCBlaetter->tabData(Current).toInt();
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
     }
     TCBlaetter->setVisible(Tabs > 0);
@@ -1158,6 +1176,39 @@ void TFrmMain::UpdateActions()
     SetEnabled(QStringLiteral("AcDruckerEinrichten"), FPrinterPresent);
     SetEnabled(QStringLiteral("MIHilfeDruckerInfo"), FPrinterPresent);
     ClipboardChanged();
+
+    // The rules by area, selection and current field.
+    const bool Area = FCurrentBereich != nullptr;
+    const int N = int(FSelected.size());
+    const bool Group = FCurrentFeld && FCurrentFeld->Typ == ftGruppe;
+    SetEnabled(QStringLiteral("AcEditUndo"), FUndo && !FUndo->IsEmpty());
+    for (const char* Name : {"AcEditCut", "AcEditCopy", "AcEditDelete", "AcEditDuplicate", "AcEditClone",
+                             "AcEditClipCopy"})
+        SetEnabled(QString::fromLatin1(Name), Area && N > 0);
+    SetEnabled(QStringLiteral("AcEditTextPath"),
+               Area && N == 1 && !Group && FCurrentFeld && FCurrentFeld->CanEditTextPath());
+    SetEnabled(QStringLiteral("AcEditTextRect"),
+               Area && N == 1 && !Group && FCurrentFeld && FCurrentFeld->CanEditTextRect());
+    // Kinds whose dialog the program does not have keep the command off.
+    SetEnabled(QStringLiteral("AcFelderEigenschaft"),
+               Area && N > 0 && !Group && FCurrentFeld && HasFieldDialog(FCurrentFeld->Typ));
+    for (const char* Name : {"AcGruppeHLeft", "AcGruppeHCenter", "AcGruppeHCentered", "AcGruppeHSame",
+                             "AcGruppeHRight", "AcGruppeVTop", "AcGruppeVCenter", "AcGruppeVCentered", "AcGruppeVSame",
+                             "AcGruppeVBottom", "ACGruppeBreite", "AcGruppeHoehe"})
+        SetEnabled(QString::fromLatin1(Name), Area && N > 1);
+    SetEnabled(QStringLiteral("AcGruppeGruppiert"), Area && (N > 1 || Group));
+    SetChecked(QStringLiteral("AcGruppeGruppiert"), Group && N <= 1);
+    for (const char* Name : {"AcPosBereichLeft", "AcPosBereichHCenter", "AcPosBereichRight", "AcPosBereichTop",
+                             "AcPosBereichVCenter", "AcPosBereichBottom", "AcPosBereichHAuto", "AcPosBereichVAuto"})
+        SetEnabled(QString::fromLatin1(Name), Area && N > 0);
+    SetEnabled(QStringLiteral("AcAnzeigeFeld"), Area && N > 0 && ZTBZoom && ZTBZoom->Position() >= 140);
+    const bool HasKind = CurrentBlattInfo && CurrentBlattInfo != FDocument->Layout().Pool().EmptyDefault();
+    for (const char* Name : {"AcFelderText", "AcFelderSammel", "AcFelderBild", "AcFelderFlaeche", "AcFelderForm",
+                             "AcFelderLinie", "AcFelderGrafik", "AcFelderObjekt", "AcFelderRahmen", "AcFelderTabelle",
+                             "AcFelderStrichcode", "AcFelderGrafikText", "AcFelderMengenText", "AcFelderShape"})
+        SetEnabled(QString::fromLatin1(Name), Area && HasKind);
+    SetEnabled(QStringLiteral("AcAnzeigeZoomOpt"), Area);
+    UpdateSelectionInfo();
 }
 
 void TFrmMain::ApplyViewOptions()
@@ -1170,8 +1221,12 @@ void TFrmMain::ApplyViewOptions()
     SetChecked(QStringLiteral("AcAnzeigeLineal"), ProgramSettings.Lineal);
     SetChecked(QStringLiteral("AcAnzeigeKassVariabel"), ProgramSettings.DQVariabel);
     FeldDraftMode = ProgramSettings.Entwurf;
-    if (LWPreview)
-        LWPreview->update();
+    DraftViewOption = ProgramSettings.Entwurf;
+    VariableContentsOption = ProgramSettings.DQVariabel;
+    if (LWPreview) {
+        LWPreview->SetShowRuler(ProgramSettings.Lineal);
+        LWPreview->InvalidatePage();
+    }
 }
 
 void TFrmMain::ClipboardChanged()
@@ -1185,4 +1240,789 @@ void TFrmMain::ClipboardChanged()
     }
     SetEnabled(QStringLiteral("AcEditPasteBild"), ExtClipboard().HasPicture());
     SetEnabled(QStringLiteral("AcEditClipPaste"), Fields);
+}
+
+// ---------------------------------------------------------------------------
+// Page view: painting and zoom
+
+namespace {
+
+// Sheet kind names for messages and undo captions.
+QString SheetKindName(int Kind)
+{
+    return Kind >= 0 && Kind < SheetKindCount ? QString::fromUtf8(SheetKindNames[Kind]) : QString();
+}
+
+// The field dialogs the program has, by field kind.
+QHash<int, TFrmMain::TFieldDialog>& FieldDialogs()
+{
+    static QHash<int, TFrmMain::TFieldDialog> Dialogs;
+    return Dialogs;
+}
+
+// The slot of the zoom memory: the area's number, 7 for the complete sheet.
+int ZoomSlot(const TLayoutBereich* Bereich)
+{
+    return Bereich && Bereich->Index >= 0 && Bereich->Index < 7 ? Bereich->Index : 7;
+}
+
+} // namespace
+
+void TFrmMain::CreatePageView(QWidget* Parent)
+{
+    LWPreview = new TLayoutWindow(Parent);
+    LWPreview->setObjectName(QStringLiteral("LWPreview"));
+    LWPreview->SetBevelOuter(bvLowered);
+    LWPreview->SetPrinterPage(false);
+    LWPreview->SetLogicalUnitsPerMM(10);
+    LWPreview->SetUserPage(140, 220, 0, 0);
+    LWPreview->SetShowRuler(ProgramSettings.Lineal);
+    LWPreview->OnPaint = [this](TLayoutWindow*, QPainter& Canvas) { LWPreviewPaint(Canvas); };
+    LWPreview->OnResize = [this](TLayoutWindow*) {
+        // The zoom is applied again for the new size.
+        FreeFadedPage();
+        if (ZTBZoom) {
+            const int Zoom = ZTBZoom->Position();
+            LWPreview->SetZoom(100);
+            LWPreview->SetZoom(Zoom);
+        }
+    };
+    LWPreview->OnHorzScroll = [this](QObject*, TScrollCode, int&) { FreeFadedPage(); };
+    LWPreview->OnVertScroll = [this](QObject*, TScrollCode, int&) { FreeFadedPage(); };
+    LWPreview->OnClick = [this](TLayoutWindow*) {
+        // The empty document invites to choose a sheet kind.
+        if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+            if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
+                A->trigger();
+    };
+    LWPreview->OnLayoutMouseDown = [this](TLayoutWindow*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                          int Y) {
+        if (!FCurrentBereich || FEditingTextPath || FEditingTextRect)
+            return;
+        const TFelder& List = FDocument->Felder(FCurrentBlattArt);
+        TFeldBasis* Hit = List.FeldAt(float(X), float(Y), nullptr, FCurrentBereich);
+        if (Button == Qt::LeftButton) {
+            SetCurrentFeld(Hit, Hit && (Shift & Qt::ShiftModifier));
+        } else if (Button == Qt::RightButton) {
+            const QPoint Global = QCursor::pos();
+            if (Hit) {
+                if (std::find(FSelected.begin(), FSelected.end(), Hit) == FSelected.end())
+                    SetCurrentFeld(Hit);
+                PrepareFieldPopup();
+                PMTxtFeld->popup(Global);
+            } else {
+                PrepareSheetPopup(QPoint(X, Y));
+                PMBlatt->popup(Global);
+            }
+        }
+    };
+    LWPreview->OnLayoutDblClick = [this](TLayoutWindow*) {
+        if (FCurrentFeld && !FEditingTextPath && !FEditingTextRect)
+            EditFieldProperties(-1);
+    };
+
+    ZTBZoom = new TZoomTrackBar(Parent);
+    ZTBZoom->setObjectName(QStringLiteral("ZTBZoom"));
+    ZTBZoom->SetMin(50);
+    ZTBZoom->SetMax(400);
+    ZTBZoom->SetFrequency(50);
+    ZTBZoom->SetLineSize(5);
+    ZTBZoom->SetPageSize(25);
+    ZTBZoom->SetLabelsVisible(false);
+    ZTBZoom->setFixedSize(180, 34);
+    ZTBZoom->SetPosition(100);
+    ZTBZoom->OnScroll = [this](QObject*, TScrollCode Code, int& Pos) { ZTBZoomScroll(Code, Pos); };
+    TxtZoom = new QLabel(QStringLiteral("100%"), Parent);
+    TxtZoom->setObjectName(QStringLiteral("TxtZoom"));
+    TxtZoom->setMinimumWidth(40);
+
+    // The selection panel: one field (page 0) or several (page 1).
+    NBAuswahl = new QStackedWidget(Parent);
+    NBAuswahl->setObjectName(QStringLiteral("NBAuswahl"));
+    auto* One = new QWidget(NBAuswahl);
+    auto* Grid = new QGridLayout(One);
+    Grid->setContentsMargins(4, 0, 4, 0);
+    Grid->setVerticalSpacing(0);
+    const char* Captions[] = {"Art: ", "im Bereich: ", "Position: ", "Größe: "};
+    QLabel** Texts[] = {&TxtFeldArt, &TxtFeldBereich, &TxtFeldPosition, &TxtFeldGroesse};
+    const char* TextNames[] = {"TxtFeldArt", "TxtFeldBereich", "TxtFeldPosition", "TxtFeldGroesse"};
+    for (int I = 0; I < 4; ++I) {
+        auto* Caption = new QLabel(QString::fromUtf8(Captions[I]), One);
+        FSelectionCaptions.append(Caption);
+        *Texts[I] = new QLabel(One);
+        (*Texts[I])->setObjectName(QString::fromLatin1(TextNames[I]));
+        Grid->addWidget(Caption, I / 2, (I % 2) * 2);
+        Grid->addWidget(*Texts[I], I / 2, (I % 2) * 2 + 1);
+    }
+    NBAuswahl->addWidget(One);
+    GBAktAuswahl = new QGroupBox(NBAuswahl);
+    GBAktAuswahl->setObjectName(QStringLiteral("GBAktAuswahl"));
+    auto* GroupLayout = new QVBoxLayout(GBAktAuswahl);
+    GroupLayout->setContentsMargins(2, 2, 2, 2);
+    LBAktAuswahl = new QListWidget(GBAktAuswahl);
+    LBAktAuswahl->setObjectName(QStringLiteral("LBAktAuswahl"));
+    GroupLayout->addWidget(LBAktAuswahl);
+    NBAuswahl->addWidget(GBAktAuswahl);
+    NBAuswahl->setFixedHeight(40);
+}
+
+void TFrmMain::CreatePopups()
+{
+    PMTxtFeld = new QMenu(this);
+    PMTxtFeld->setObjectName(QStringLiteral("PMTxtFeld"));
+    const char* Alignments[] = {"Text linksbündig", "Text zentriert", "Text rechtbündig"};
+    for (int I = 0; I < 3; ++I) {
+        QAction* A = PMTxtFeld->addAction(QString::fromUtf8(Alignments[I]));
+        A->setObjectName(QStringLiteral("MITextAlign%1").arg(I));
+        A->setCheckable(true);
+        connect(A, &QAction::triggered, this, [this, I] { SetTextAlignment(I); });
+    }
+    PMTxtFeld->addSeparator()->setObjectName(QStringLiteral("MITextAlignSep"));
+    QAction* Bild = PMTxtFeld->addAction(QStringLiteral("&Bild-Eigenschaften"));
+    Bild->setObjectName(QStringLiteral("MIBildEigenschaften"));
+    // The picture dialog is not part of the program yet.
+    Bild->setEnabled(false);
+    MIFeldEigenschaften = PMTxtFeld->addMenu(QStringLiteral("&Eigenschaften"));
+    MIFeldEigenschaften->setObjectName(QStringLiteral("MIFeldEigenschaften"));
+    QAction* Default = MIFeldEigenschaften->addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
+    Default->setObjectName(QStringLiteral("MIEigenDefault"));
+    connect(Default, &QAction::triggered, this, [this] { EditFieldProperties(-1); });
+
+    PMBlatt = new QMenu(this);
+    PMBlatt->setObjectName(QStringLiteral("PMBlatt"));
+    QAction* Bereich = PMBlatt->addAction(QString());
+    Bereich->setObjectName(QStringLiteral("MIEigenBereich"));
+    Bereich->setVisible(false);
+    PMBlatt->addAction(Action(QStringLiteral("AcLayoutObjekt")));
+    PMBlatt->addAction(Action(QStringLiteral("AcLayoutBlatt")));
+    PMBlatt->addSeparator();
+    PMBlatt->addAction(Action(QStringLiteral("AcEditPasteBild")));
+
+    FDlgBlattLoeschen = std::make_unique<TExtDialog>(this);
+    FDlgBlattLoeschen->Title = QStringLiteral("Löschen?");
+    FDlgBlattLoeschen->DialogType = mtConfirmation;
+    FDlgBlattLoeschen->Info = {QStringLiteral("Soll die Blattart"), QStringLiteral("\"%s\""),
+                               QStringLiteral("mit allen"),
+                               QStringLiteral("darauf befindlichen Feldern aus dem Layout entfernt werden?")};
+    FDlgBlattLoeschen->SetBtnSystem(mbYes | mbNo);
+    FDlgBlattLoeschen->SetBtnDefault(2);
+    FDlgBlattLoeschen->Position = poAppCenter;
+}
+
+void TFrmMain::LWPreviewPaint(QPainter& Canvas)
+{
+    TPreview* View = LWPreview->Preview();
+    // An empty document: the invitation to choose a sheet kind.
+    if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault()) {
+        QFont F = Canvas.font();
+        // Size 24 on the mapped canvas: 32 logical units high.
+        F.setPixelSize(32);
+        F.setBold(true);
+        F.setItalic(true);
+        Canvas.setFont(F);
+        Canvas.setPen(QColor(0x80, 0x80, 0x80));
+        Canvas.drawText(View->GetPageLogicalRect(), Qt::AlignCenter | Qt::TextSingleLine,
+                        QStringLiteral("Klicken Sie auf diese Fläche, um eine Blattart auszuwählen."));
+        return;
+    }
+    if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
+        return;
+
+    struct TAfter
+    {
+        ~TAfter() { QApplication::restoreOverrideCursor(); }
+    } After;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (FEditingTextPath || FEditingTextRect) {
+        const QRect R = View->GetPageLogicalRect();
+        if (!FFadedPage && R.width() > 0 && R.height() > 0) {
+            // The page rendered once, one picture pixel per 0.1 mm, then
+            // made grey and half transparent.
+            FFadedPage = std::make_unique<TGPBitmap>(R.width(), R.height(), TGPPixelFormat::Format32bppARGB);
+            {
+                TMyGraphics G(FFadedPage.get());
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(25.4f / ScreenPixelsPerInch());
+                G.SetTextRenderingHint(TGPTextRenderingHint::AntiAlias);
+                G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+                G.Clear(aclWhite);
+                G.TranslateTransform(float(-R.left()), float(-R.top()));
+                DrawPageContent(G);
+            }
+            ImageGrayscale(FFadedPage->GetQImageRef(), 128);
+        }
+        TMyGraphics G(&Canvas, false, true);
+        if (FFadedPage)
+            G.DrawImage(*FFadedPage, float(R.left()), float(R.top()));
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(25.4f / ScreenPixelsPerInch());
+        if (FCurrentFeld) {
+            if (FEditingTextPath)
+                FCurrentFeld->DrawTextPathHandles(G, true, float(View->Scale()));
+            else
+                FCurrentFeld->DrawTextRectHandles(G);
+        }
+        return;
+    }
+    {
+        TMyGraphics G(&Canvas, false, false);
+        DrawPageContent(G);
+        if (ProgramSettings.MarkInnere && FCurrentBereich)
+            FCurrentBereich->DrawMarginLines(G, false, false);
+    }
+    if (FCurrentBereich) {
+        DrawSelectionHandles(Canvas);
+    } else if (ProgramSettings.MarkDruBereich && CurrentBlattInfo && FPrinterPresent) {
+        try {
+            TMyGraphics G(&Canvas, false, false);
+            DrawUnprintableMargins(*CurrentBlattInfo, G, SharedPrinter());
+        } catch (const EPrinter&) {
+            // Without a usable printer there is nothing to hatch.
+        }
+    }
+}
+
+void TFrmMain::DrawPageContent(TMyGraphics& Graphics)
+{
+    if (FCurrentBereich) {
+        Graphics.Clear(0xFFE0FFFFu);
+        FCurrentBereich->DrawSheetShape(Graphics, true);
+        if (!ProgramSettings.Entwurf)
+            FCurrentBereich->DrawBackground(Graphics, 0);
+        FDocument->Felder(FCurrentBlattArt).DrawFelder(Graphics, FCurrentBereich);
+        if (ProgramSettings.MarkKnickL)
+            DrawFoldMarks(*FCurrentBereich, Graphics);
+    } else if (CurrentBlattInfo) {
+        TBlattLinien* Lines = FDocument->Layout().GetBlattLinien(FCurrentBlattArt);
+        if (Lines)
+            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, nullptr, -1);
+    }
+    Graphics.ResetClip();
+}
+
+void TFrmMain::DrawPreviewPicture(TMyGraphics& Graphics, TLayoutBereich* Bereich)
+{
+    if (!Bereich)
+        return;
+    const bool Old = DrawingForOutput;
+    DrawingForOutput = true;
+    struct TRestore
+    {
+        bool Old;
+        ~TRestore() { DrawingForOutput = Old; }
+    } Restore{Old};
+    Bereich->DrawBackground(Graphics, 0);
+    FDocument->Felder(Bereich->SheetKind).DrawFelder(Graphics, Bereich);
+}
+
+void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
+{
+    // The handles of the selected fields of the area, inverted: eight small
+    // squares of constant screen size around each field.
+    const QTransform Map = Canvas.transform();
+    Canvas.save();
+    Canvas.setTransform(QTransform());
+    Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    Canvas.setPen(Qt::NoPen);
+    Canvas.setBrush(Qt::black);
+    for (TFeldBasis* Feld : FSelected) {
+        if (!Feld->HitTest(Feld->GetCenterX(), Feld->GetCenterY(), FCurrentBereich) &&
+            !(Feld->Bereich && FCurrentBereich->Contains(Feld->Bereich)))
+            continue;
+        const QRect R = Map.mapRect(QRectF(Feld->GetBoundsRect())).toRect();
+        const int Xs[3] = {R.left(), R.center().x(), R.right()};
+        const int Ys[3] = {R.top(), R.center().y(), R.bottom()};
+        for (int Iy = 0; Iy < 3; ++Iy)
+            for (int Ix = 0; Ix < 3; ++Ix)
+                if (Ix != 1 || Iy != 1)
+                    Canvas.drawRect(Xs[Ix] - 2, Ys[Iy] - 2, 5, 5);
+    }
+    Canvas.restore();
+}
+
+void TFrmMain::FreeFadedPage()
+{
+    FFadedPage.reset();
+}
+
+void TFrmMain::SetToolMode(bool TextPath, bool TextRect)
+{
+    FEditingTextPath = TextPath;
+    FEditingTextRect = TextRect;
+    FreeFadedPage();
+    LWPreview->InvalidatePage();
+}
+
+void TFrmMain::SetZoomBar(int Position)
+{
+    ZTBZoom->SetPosition(Position);
+}
+
+void TFrmMain::ZTBZoomScroll(int Code, int Position)
+{
+    if (Code == scEndScroll) {
+        bool Follow = false;
+        if (Position > 100 && FCurrentFeld)
+            Follow = QRect(FCurrentFeld->GetBoundsRect()).intersects(LWPreview->Preview()->GetPrintLogicalRect());
+        LWPreview->SetZoom(Position);
+        FreeFadedPage();
+        if (Follow)
+            ScrollToField();
+        SetEnabled(QStringLiteral("AcAnzeigeFeld"), FCurrentBereich && !FSelected.empty() && Position >= 140);
+    }
+    TxtZoom->setText(QString::number(Position) + QLatin1Char('%'));
+}
+
+void TFrmMain::ZoomOptimal()
+{
+    if (FCurrentBereich)
+        SetZoomBar(LWPreview->FitZoom(FCurrentBereich->Width / 10.0, FCurrentBereich->Height / 10.0));
+}
+
+void TFrmMain::MouseWheel(bool Down, Qt::KeyboardModifiers Modifiers)
+{
+    if (Modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (Down)
+            LWPreview->ScrollForward(Modifiers);
+        else
+            LWPreview->ScrollBackward(Modifiers);
+    } else {
+        SetZoomBar(ZTBZoom->Position() + (Down ? -ZTBZoom->PageSize() : ZTBZoom->PageSize()));
+    }
+}
+
+void TFrmMain::wheelEvent(QWheelEvent* Event)
+{
+    const int Delta = Event->angleDelta().y() != 0 ? Event->angleDelta().y() : Event->angleDelta().x();
+    if (Delta != 0)
+        MouseWheel(Delta < 0, Event->modifiers());
+    Event->accept();
+}
+
+void TFrmMain::ScrollToField()
+{
+    if (!FCurrentFeld)
+        return;
+    TPreview* View = LWPreview->Preview();
+    const QRect R = View->LogicalRectToPixels(FCurrentFeld->GetBoundsRect());
+    TScrollBar95* H = LWPreview->HorzBar();
+    TScrollBar95* V = LWPreview->VertBar();
+    H->SetPosition((R.left() + R.left() + R.width() - H->PageSize()) / 2);
+    V->SetPosition((R.top() + R.top() + R.height() - V->PageSize()) / 2);
+    View->SetScrollX(H->Position());
+    View->SetScrollY(V->Position());
+    FreeFadedPage();
+    LWPreview->update();
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and the zoom memory
+
+void TFrmMain::ResetDocumentView()
+{
+    FCurrentFeld = nullptr;
+    FSelected.clear();
+    FreeFadedPage();
+    for (int Kind = 0; Kind < SheetKindCount; ++Kind)
+        ResetZoomMemory(Kind, true);
+    BuildSheetTabs();
+    BuildAreaTabs();
+    SelectAreaTab();
+    UpdateLayoutActions();
+    UpdateActions();
+    if (LWPreview)
+        LWPreview->InvalidatePage();
+}
+
+void TFrmMain::ResetZoomMemory(int Kind, bool ResetAreaTab)
+{
+    if (Kind < 0 || Kind >= SheetKindCount)
+        return;
+    TZoomMemory& M = FZoomMemory[Kind];
+    if (ResetAreaTab)
+        M.AreaTab = 0;
+    if (TLayoutSeite* Seite = FDocument->Layout().Seite(Kind)) {
+        for (int Number = 0; Number < 7; ++Number) {
+            if (TLayoutBereich* B = Seite->GetBereich(Number)) {
+                M.Width[Number] = B->Width / 10;
+                M.Height[Number] = B->Height / 10;
+                M.Zoom[Number] = 100;
+            }
+        }
+        M.Width[7] = Seite->GetWidth() / 10;
+        M.Height[7] = Seite->GetHeight() / 10;
+        M.Zoom[7] = 100;
+    }
+}
+
+void TFrmMain::ApplyZoomMemory()
+{
+    const TZoomMemory& M = FZoomMemory[FCurrentBlattArt];
+    const int Slot = ZoomSlot(FCurrentBereich);
+    FreeFadedPage();
+    LWPreview->SetUserPage(Round(M.Height[Slot]), Round(M.Width[Slot]), 0, 0);
+    SetZoomBar(M.Zoom[Slot]);
+    LWPreview->InvalidatePage();
+}
+
+void TFrmMain::StoreZoomMemory()
+{
+    TZoomMemory& M = FZoomMemory[FCurrentBlattArt];
+    const int Slot = ZoomSlot(FCurrentBereich);
+    M.Width[Slot] = float(LWPreview->UserWidth());
+    M.Height[Slot] = float(LWPreview->UserHeight());
+    M.Zoom[Slot] = LWPreview->Zoom();
+}
+
+void TFrmMain::StoreAreaTab()
+{
+    FZoomMemory[FCurrentBlattArt].AreaTab = TCBereiche->currentIndex();
+    StoreZoomMemory();
+}
+
+void TFrmMain::SelectAreaTab()
+{
+    const int Tab = FZoomMemory[FCurrentBlattArt].AreaTab;
+    if (Tab >= 0 && Tab < TCBereiche->count()) {
+        TCBereiche->blockSignals(true);
+        TCBereiche->setCurrentIndex(Tab);
+        TCBereiche->blockSignals(false);
+        FCurrentBereich = static_cast<TLayoutBereich*>(TCBereiche->tabData(Tab).value<void*>());
+    }
+    ApplyZoomMemory();
+}
+
+void TFrmMain::SheetTabChanged(int Index)
+{
+    if (Index < 0 || FTabsChanging)
+        return;
+    const QVariant Kind = TCBlaetter->tabData(Index);
+    if (!Kind.isValid()) {
+        // The tab that adds a sheet kind: its command, then back to the tab
+        // of the current sheet type.
+        if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
+            A->trigger();
+        FTabsChanging = true;
+        for (int I = 0; I < TCBlaetter->count(); ++I)
+            if (TCBlaetter->tabData(I).isValid() && TCBlaetter->tabData(I).toInt() == FCurrentBlattArt)
+                TCBlaetter->setCurrentIndex(I);
+        FTabsChanging = false;
+        return;
+    }
+    // What the old tab showed is remembered first.
+    StoreAreaTab();
+    ClearSelection();
+    FCurrentBlattArt = Kind.toInt();
+    CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
+    BuildAreaTabs();
+    SelectAreaTab();
+    UpdateLayoutActions();
+    UpdateActions();
+}
+
+void TFrmMain::AreaTabChanged(int Index)
+{
+    if (Index < 0 || FTabsChanging)
+        return;
+    StoreZoomMemory();
+    FCurrentBereich = static_cast<TLayoutBereich*>(TCBereiche->tabData(Index).value<void*>());
+    ApplyZoomMemory();
+    UpdateLayoutActions();
+    UpdateActions();
+}
+
+void TFrmMain::SelectArea(TLayoutBereich* Bereich)
+{
+    if (!Bereich)
+        return;
+    TLayoutBereich* Tab = Bereich->Parent ? Bereich->Parent : Bereich;
+    for (int I = 0; I < TCBereiche->count(); ++I) {
+        if (TCBereiche->tabData(I).value<void*>() != Tab)
+            continue;
+        if (TCBereiche->currentIndex() != I)
+            TCBereiche->setCurrentIndex(I);
+        else
+            AreaTabChanged(I);
+        FCurrentBereich = Bereich;
+        LWPreview->InvalidatePage();
+        return;
+    }
+}
+
+void TFrmMain::RemoveSheetKind()
+{
+    if (!CurrentBlattInfo || CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+        return;
+    const int Kind = FCurrentBlattArt;
+        if (FDlgBlattLoeschen->ExecuteFmtArgs(SheetKindName(Kind)) != 6)
+        return;
+    PushUndo(SheetKindName(Kind) + QStringLiteral(" entfernen"));
+    ClearSelection();
+    const bool WasFirst = TCBlaetter->currentIndex() == 0;
+    int Left = -1;
+    if (!WasFirst)
+        Left = TCBlaetter->tabData(TCBlaetter->currentIndex() - 1).toInt();
+    FDocument->Felder(Kind).Clear();
+    FDocument->Layout().SetBlattInfo(Kind, FDocument->Layout().Pool().EmptyDefault());
+    if (TBlattLinien* Lines = FDocument->Layout().GetBlattLinien(Kind))
+        Lines->SetDefaults();
+    SetDocumentModified(true);
+    if (WasFirst) {
+        CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+    } else {
+        FCurrentBlattArt = Left;
+        CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);
+        FDocument->Felder(Left).BuildInspectorTree();
+    }
+    BuildSheetTabs();
+    BuildAreaTabs();
+    SelectAreaTab();
+    UpdateLayoutActions();
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------------------
+// Selection and field dialogs
+
+void TFrmMain::SetCurrentFeld(TFeldBasis* Feld, bool Add)
+{
+    if (!Add) {
+        for (TFeldBasis* F : FSelected)
+            F->SetSelected(false);
+        FSelected.clear();
+    }
+    if (Feld && std::find(FSelected.begin(), FSelected.end(), Feld) == FSelected.end()) {
+        FSelected.push_back(Feld);
+        Feld->SetSelected(true);
+    }
+    FCurrentFeld = Feld;
+    LWPreview->InvalidatePage();
+    UpdateActions();
+}
+
+void TFrmMain::ClearSelection()
+{
+    for (TFeldBasis* F : FSelected)
+        F->SetSelected(false);
+    FSelected.clear();
+    FCurrentFeld = nullptr;
+}
+
+void TFrmMain::DeleteSelection()
+{
+    if (FSelected.empty())
+        return;
+    PushUndo(FSelected.front()->GetTypName() + QStringLiteral(" löschen"));
+    TFelder& List = FDocument->Felder(FCurrentBlattArt);
+    const std::vector<TFeldBasis*> Gone = FSelected;
+    ClearSelection();
+    for (TFeldBasis* F : Gone)
+        List.RemoveFeld(F);
+    SetDocumentModified(true);
+    LWPreview->InvalidatePage();
+}
+
+QStringList TFrmMain::SelectionTexts() const
+{
+    return {TxtFeldArt->text(), TxtFeldBereich->text(), TxtFeldPosition->text(), TxtFeldGroesse->text()};
+}
+
+void TFrmMain::UpdateSelectionInfo()
+{
+    if (!NBAuswahl)
+        return;
+    const int N = int(FSelected.size());
+    if (N >= 2) {
+        GBAktAuswahl->setTitle(QString::number(N) + QStringLiteral(" Felder ausgewählt:"));
+        LBAktAuswahl->clear();
+        QMap<int, int> Counts;
+        for (const TFeldBasis* F : FSelected)
+            ++Counts[F->Typ];
+        for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
+            LBAktAuswahl->addItem(QStringLiteral("%1: %2").arg(FeldTypName(It.key())).arg(It.value()));
+        NBAuswahl->setCurrentIndex(1);
+    }
+    else {
+        NBAuswahl->setCurrentIndex(0);
+    }
+    const bool One = N == 1 && FSelected.front() == FCurrentFeld;
+    if (One) {
+        const TFeldBasis* F = FCurrentFeld;
+        const auto* B = dynamic_cast<const TLayoutBereich*>(F->Bereich);
+        TxtFeldArt->setText(F->GetTypName());
+        TxtFeldBereich->setText(B ? B->Name : QString());
+        TxtFeldPosition->setText(
+            QString::asprintf("%.1f / %.1f", double(F->PosX) / 10, double(F->PosY) / 10).replace('.', ','));
+        TxtFeldGroesse->setText(QString::asprintf("%.1f × %.1f", double(F->Width) / 10, double(F->Height) / 10)
+                                    .replace('.', ','));
+    } else {
+        for (QLabel* L : {TxtFeldArt, TxtFeldBereich, TxtFeldPosition, TxtFeldGroesse})
+            L->clear();
+    }
+    for (QLabel* Caption : FSelectionCaptions)
+        Caption->setEnabled(One);
+}
+
+void TFrmMain::RegisterFieldDialog(int Kind, const TFieldDialog& Dialog)
+{
+    FieldDialogs().insert(Kind, Dialog);
+}
+
+bool TFrmMain::HasFieldDialog(int Kind)
+{
+    return FieldDialogs().contains(Kind) && FieldDialogs().value(Kind).Execute && !FieldDialogUndoCaption(Kind).isEmpty();
+}
+
+QString TFrmMain::FieldDialogUndoCaption(int Kind)
+{
+    switch (Kind) {
+    case ftText:
+        return QStringLiteral("Änderung Textfeld");
+    case ftSammel:
+        return QStringLiteral("Änderung Sammelfeld");
+    case ftBild:
+        return QStringLiteral("Änderung Bildfeld");
+    case ftFlaeche:
+        return QStringLiteral("Änderung Fläche");
+    case ftForm:
+        return QStringLiteral("Änderung Form");
+    case ftLinie:
+        return QStringLiteral("Änderung Linie");
+    case ftGrafik:
+        return QStringLiteral("Änderung Grafikfeld");
+    case ftObjekt:
+        return QStringLiteral("Änderung Objektfeld");
+    case ftRahmen:
+        return QStringLiteral("Änderung Rahmenfeld");
+    case ftTabelle:
+        return QStringLiteral("Änderung Tabellenfeld");
+    case ftStrichcode:
+        return QStringLiteral("Änderung Strichcode-Feld");
+    case ftMengenText:
+        return QStringLiteral("Änderung Mengentextfeld");
+    case ftShape:
+        return QStringLiteral("Änderung Shapefeld");
+    case ftGrafikText:
+        return QStringLiteral("Änderung Grafiktext");
+    default:
+        return QString();
+    }
+}
+
+void TFrmMain::EditFieldProperties(int Page)
+{
+    if (FCurrentFeld)
+        EditFieldKind(FCurrentFeld->Typ, Page);
+}
+
+void TFrmMain::EditFieldKind(int Kind, int Page)
+{
+    if (!FCurrentFeld || FCurrentFeld->Typ != Kind || !HasFieldDialog(Kind))
+        return;
+    TFeldBasis* Feld = FCurrentFeld;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (!Feld->IsNew)
+        PushUndo(FieldDialogUndoCaption(Kind));
+    const bool Confirmed = FieldDialogs().value(Kind).Execute(Feld, LWPreview, Page);
+    if (Confirmed) {
+        UpdateSelectionInfo();
+    } else {
+        // The dialog restored the field itself; the undo step goes, and a
+        // field that was just drawn goes with it.
+        if (!Feld->IsNew)
+            DropLastUndo();
+        if (Feld->IsNew) {
+            DeleteSelection();
+            UpdateActions();
+        }
+    }
+    LWPreview->InvalidatePage();
+}
+
+void TFrmMain::PrepareFieldPopup()
+{
+    const auto* Text = FCurrentFeld && FCurrentFeld->Typ == ftText ? dynamic_cast<TFeldTextBasis*>(FCurrentFeld)
+                                                                   : nullptr;
+    int Current = -1;
+    if (Text && Text->TextInfo)
+        Current = Text->TextInfo->NewScheme ? Text->TextInfo->Alignment : Text->TextInfo->OldHorzAlign;
+    for (int I = 0; I < 3; ++I) {
+        QAction* A = PMTxtFeld->findChild<QAction*>(QStringLiteral("MITextAlign%1").arg(I));
+        if (!A)
+            continue;
+        A->setVisible(Text != nullptr);
+        A->setChecked(Current == I);
+    }
+    for (QAction* A : PMTxtFeld->actions()) {
+        if (A->isSeparator() && A->objectName() == QLatin1String("MITextAlignSep"))
+            A->setVisible(Text != nullptr);
+        if (A->objectName() == QLatin1String("MIBildEigenschaften"))
+            A->setVisible(FCurrentFeld && FCurrentFeld->Typ == ftBild);
+    }
+    // The properties submenu: the first item stays, the pages of the
+    // kind's dialog follow in page order.
+    const QList<QAction*> Items = MIFeldEigenschaften->actions();
+    for (int I = 1; I < Items.size(); ++I) {
+        MIFeldEigenschaften->removeAction(Items[I]);
+        delete Items[I];
+    }
+    const int Kind = FCurrentFeld ? FCurrentFeld->Typ : -1;
+    FPopupKind = Kind;
+    MIFeldEigenschaften->menuAction()->setEnabled(HasFieldDialog(Kind));
+    if (HasFieldDialog(Kind) && FieldDialogs().value(Kind).PageNames) {
+        const QStringList Pages = FieldDialogs().value(Kind).PageNames();
+        for (int Page = 0; Page < Pages.size(); ++Page) {
+            QAction* A = MIFeldEigenschaften->addAction(Pages[Page]);
+            A->setData(Page);
+            connect(A, &QAction::triggered, this, [this, Page] { EditFieldProperties(Page); });
+        }
+    }
+}
+
+void TFrmMain::PrepareSheetPopup(QPoint Logical)
+{
+    QAction* Item = PMBlatt->findChild<QAction*>(QStringLiteral("MIEigenBereich"));
+    if (!Item)
+        return;
+    Item->setVisible(false);
+    if (!FCurrentBereich)
+        return;
+    const TLayoutBereich* Sub = FCurrentBereich->SubBereichAt(float(Logical.x()), float(Logical.y()));
+    const int Number = Sub ? Sub->Index : -1;
+    const char* Name = nullptr;
+    if (FCurrentBlattArt == 1 || FCurrentBlattArt == 3) {
+        if (Number == 0)
+            Name = "AcLayoutSSeiteL";
+        else if (Number == 1)
+            Name = "AcLayoutSeiteM";
+        else if (Number == 2)
+            Name = "AcLayoutSSeiteR";
+    } else if (FCurrentBlattArt == 4) {
+        if (Number == 1 || Number == 3)
+            Name = "AcLayoutSeiteL";
+        else if (Number == 0 || Number == 2)
+            Name = "AcLayoutSeiteR";
+    }
+    if (Name) {
+        QAction* A = Action(QString::fromLatin1(Name));
+        Item->setText(A->text());
+        Item->setEnabled(A->isEnabled());
+        Item->setVisible(true);
+        Item->disconnect();
+        connect(Item, &QAction::triggered, A, &QAction::trigger);
+    }
+}
+
+void TFrmMain::SetTextAlignment(int Alignment)
+{
+    auto* Text = FCurrentFeld ? dynamic_cast<TFeldTextBasis*>(FCurrentFeld) : nullptr;
+    if (!Text || !Text->TextInfo)
+        return;
+    PushUndo(Text->GetTypName() + QStringLiteral(" - Text-Ausrichtung"));
+    Text->TextInfo->SetHorzAlignment(Alignment);
+    Text->TextChanged();
+    SetDocumentModified(true);
+    LWPreview->InvalidatePage();
 }

@@ -17,12 +17,23 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QCloseEvent;
+class QGroupBox;
 class QLabel;
+class QListWidget;
 class QMenu;
+class QPainter;
+class QStackedWidget;
+class QWheelEvent;
+class TGPBitmap;
+class TLayoutWindow;
+class TMyGraphics;
+class TUndoList;
+class TZoomTrackBar;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -96,6 +107,80 @@ public:
     QTabBar* AreaTabs() const { return TCBereiche; }
     TDataSourcePanel* DataSources() const { return FDataSources; }
 
+    // --- the page view and its zoom
+    TLayoutWindow* PageView() const { return LWPreview; }
+    TZoomTrackBar* ZoomBar() const { return ZTBZoom; }
+    QLabel* ZoomText() const { return TxtZoom; }
+    // Draws the current area or the whole sheet on the page view's canvas
+    // (page mapping set: one unit is 0.1 mm).
+    void LWPreviewPaint(QPainter& Canvas);
+    void DrawPageContent(TMyGraphics& Graphics);
+    // The preview picture stored with a document: background and fields of
+    // the area's sheet kind.
+    void DrawPreviewPicture(TMyGraphics& Graphics, TLayoutBereich* Bereich);
+    // Centres the view on the current field.
+    void ScrollToField();
+    // The zoom bar's report; Code is a TScrollCode.
+    void ZTBZoomScroll(int Code, int Position);
+    void ZoomOptimal();
+    // A wheel turn towards the user (Down) or away from the user.
+    void MouseWheel(bool Down, Qt::KeyboardModifiers Modifiers);
+    // The tool modes of curved text and text rectangles: the page is shown
+    // faded behind the handles.
+    void SetToolMode(bool TextPath, bool TextRect);
+    bool EditingTextPath() const { return FEditingTextPath; }
+    bool EditingTextRect() const { return FEditingTextRect; }
+    TGPBitmap* FadedPage() const { return FFadedPage.get(); }
+    void FreeFadedPage();
+
+    // --- sheet and area tabs with the zoom memory per kind
+    // After a new or loaded document: zoom memory, tabs, selection, actions.
+    void ResetDocumentView();
+    void ResetZoomMemory(int Kind, bool ResetAreaTab);
+    void ApplyZoomMemory();
+    void StoreZoomMemory();
+    void StoreAreaTab();
+    void SelectAreaTab();
+    // Shows the tab of the area (or of its parent) and makes it current.
+    void SelectArea(TLayoutBereich* Bereich);
+    // Asks and removes the sheet kind shown with its fields.
+    void RemoveSheetKind();
+
+    // --- selection, field dialogs and the selection panel
+    const std::vector<TFeldBasis*>& SelectedFelder() const { return FSelected; }
+    // Makes the field current (none: nothing selected); with Add the
+    // selection keeps the fields selected before.
+    void SetCurrentFeld(TFeldBasis* Feld, bool Add = false);
+    void ClearSelection();
+    // Frees the selected fields in one undo step.
+    void DeleteSelection();
+    void UpdateSelectionInfo();
+    // Opens the dialog of the current field's kind (page -1: the page shown
+    // last) inside an undo step.
+    void EditFieldProperties(int Page);
+    // The entry of one field kind: nothing unless the current field is of
+    // that kind and the kind has a dialog.
+    void EditFieldKind(int Kind, int Page);
+    // A field kind's property dialog: Execute(field, page view, start page)
+    // answers whether the user confirmed; PageNames the captions of its pages.
+    struct TFieldDialog
+    {
+        std::function<bool(TFeldBasis* Feld, TLayoutWindow* View, int Page)> Execute;
+        std::function<QStringList()> PageNames;
+    };
+    static void RegisterFieldDialog(int Kind, const TFieldDialog& Dialog);
+    static bool HasFieldDialog(int Kind);
+    // The caption of the undo step of a kind's dialog (empty: no dialog).
+    static QString FieldDialogUndoCaption(int Kind);
+    // The popups of the page view: on a field and on the sheet.
+    QMenu* FieldPopup() const { return PMTxtFeld; }
+    QMenu* SheetPopup() const { return PMBlatt; }
+    void PrepareFieldPopup();
+    void PrepareSheetPopup(QPoint Logical);
+    TUndoList* Undo() const { return FUndo.get(); }
+    QStackedWidget* SelectionPanel() const { return NBAuswahl; }
+    QStringList SelectionTexts() const;
+
     // The message components of the window.
     TExtDialog& MsgError() const { return *FMsgError; }
     TExtDialog& MsgPrinterException() const { return *FMsgPrinterException; }
@@ -120,6 +205,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     void CreateActions();
@@ -136,6 +222,13 @@ private:
     void ClipboardChanged();
     void HistoryClick(int Tag);
     void TerminateProgram();
+    void CreatePageView(QWidget* Parent);
+    void CreatePopups();
+    void SheetTabChanged(int Index);
+    void AreaTabChanged(int Index);
+    void SetZoomBar(int Position);
+    void DrawSelectionHandles(QPainter& Canvas);
+    void SetTextAlignment(int Alignment);
 
     std::unique_ptr<TLayoutDocument> FDocument;
     QHash<QString, QAction*> FActions;
@@ -144,7 +237,39 @@ private:
     QToolButton* BtnOpen = nullptr;
     QTabBar* TCBlaetter = nullptr;
     QTabBar* TCBereiche = nullptr;
-    QWidget* LWPreview = nullptr;
+    TLayoutWindow* LWPreview = nullptr;
+    TZoomTrackBar* ZTBZoom = nullptr;
+    QLabel* TxtZoom = nullptr;
+    QMenu* PMTxtFeld = nullptr;
+    QMenu* PMBlatt = nullptr;
+    QMenu* MIFeldEigenschaften = nullptr;
+    QStackedWidget* NBAuswahl = nullptr;
+    QGroupBox* GBAktAuswahl = nullptr;
+    QListWidget* LBAktAuswahl = nullptr;
+    QLabel* TxtFeldArt = nullptr;
+    QLabel* TxtFeldBereich = nullptr;
+    QLabel* TxtFeldPosition = nullptr;
+    QLabel* TxtFeldGroesse = nullptr;
+    QList<QLabel*> FSelectionCaptions;
+    std::unique_ptr<TUndoList> FUndo;
+    std::unique_ptr<TGPBitmap> FFadedPage;
+    bool FEditingTextPath = false;
+    bool FEditingTextRect = false;
+    bool FTabsChanging = false;
+    std::vector<TFeldBasis*> FSelected;
+    int FPopupKind = -1;
+    // The zoom memory of a sheet kind: the area tab, then per area number
+    // 0 to 6 and the complete sheet (slot 7) the page size in millimetres
+    // and the zoom.
+    struct TZoomMemory
+    {
+        int AreaTab = 0;
+        float Width[8] = {};
+        float Height[8] = {};
+        int Zoom[8] = {100, 100, 100, 100, 100, 100, 100, 100};
+    };
+    TZoomMemory FZoomMemory[7];
+    std::unique_ptr<TExtDialog> FDlgBlattLoeschen;
     TDataSourcePanel* FDataSources = nullptr;
     QTimer FIdle;
     std::unique_ptr<TExtDialog> FMsgError, FMsgPrinterException, FMsgException, FDlgAenderungen, FMsgKeinDrucker,

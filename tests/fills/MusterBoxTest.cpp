@@ -1,4 +1,8 @@
+#include "controls/ColorStuff.h"
 #include "controls/TImgButton.h"
+#include "fills/ChooserFills.h"
+#include "fills/TBlendInfo.h"
+#include "fills/TGPHatchInfo.h"
 #include "fills/FillsStartup.h"
 #include "fills/TGPMusterBox.h"
 #include "fills/TGPTextures.h"
@@ -95,4 +99,23 @@ TEST(MusterBox, AddsCopiesUnderItsOwnNameAndRefusesUnreadablePictures)
     // Names of its own making.
     EXPECT_EQ(MakeTextureFileName(target, "../../..", "jpeg"), "Muster.jpg");
     EXPECT_EQ(MakeTextureFileName(target, "a/b\\c", "gif"), "abc.gif");
+}
+
+TEST(ChooserFills, BlendAndHatchPassThroughTheChoosers)
+{
+    TColorBlend chooser;
+    LoadBlendInfo(chooser, TBlendInfo(bfVert, 0x80FF0000, 0xFF00FF00));
+    EXPECT_EQ(chooser.BlendFill(), int(bfVert));
+    EXPECT_EQ(chooser.Box1()->GetARGB(), 0x80FF0000u);
+    TBlendInfo back;
+    StoreBlendInfo(chooser, back);
+    EXPECT_EQ(back.Color1, 0x80FF0000u);
+    EXPECT_EQ(back.Color2, 0xFF00FF00u);
+    EXPECT_EQ(back.Mode, bfVert);
+
+    TGPHatchStyleBox box;
+    AssignHatch(box, TGPHatchInfo(12, 0xFF112233, 0x80445566));
+    EXPECT_EQ(box.GetHatchStyle(), 12);
+    EXPECT_EQ(box.ForeARGB(), 0xFF112233u);
+    EXPECT_EQ(box.BackARGB(), 0x80445566u);
 }

@@ -149,7 +149,9 @@ TEST_F(PatternRecords, EveryKindRoundTripsAndCopies)
             EXPECT_EQ(R.Remaining(), 0);
             ASSERT_NE(Read.get(), NoPattern());
             EXPECT_EQ(Read->Type, P->Type);
-            EXPECT_EQ(typeid(*Read), typeid(*P));
+            const TPatternBasic& ReadRef = *Read;
+            const TPatternBasic& Original = *P;
+            EXPECT_EQ(typeid(ReadRef), typeid(Original));
             Again = RecordOf(*Read);
         });
         EXPECT_EQ(Again, Bytes);

@@ -1,0 +1,348 @@
+// The picture field: its record in the current and older forms, where the
+// picture lies for each alignment (also turned), the geometry that follows
+// the visible picture, the placeholder of a missing picture and the draft
+// text.
+#include "DocumentTestSupport.h"
+
+#include "common/PixelSupport.h"
+#include "common/StreamTestSupport.h"
+#include "document/TFeldBild.h"
+#include "foundation/ContentVersion.h"
+#include "pictures/TBild.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FeldBildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStandardFeldKinds();
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    }
+    void TearDown() override
+    {
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+        FeldDraftMode = false;
+    }
+
+    // A field of W x H units at (100, 100) of a 600 x 400 area showing a
+    // red picture of PW x PH pixels.
+    std::unique_ptr<TFeldBild> Make(float W, float H, int PW, int PH)
+    {
+        QImage picture(PW, PH, QImage::Format_RGB32);
+        picture.fill(QColor(255, 0, 0));
+        auto f = TFeldBild::CreateFromBitmap(picture, &Area, nullptr, 100, 100);
+        f->Width = W;
+        f->Height = H;
+        f->UpdateGeometry();
+        f->UpdateBildRect(f->EditRect);
+        return f;
+    }
+    // Drawn at one pixel per unit on white.
+    QImage Render(TFeldBasis& Feld) const
+    {
+        QImage image(600, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            TMyGraphics g(&image, false, true);
+            g.Scale = 0.1f;
+            Feld.Draw(g);
+        }
+        return image;
+    }
+    static bool IsRed(const QImage& Image, QPointF P)
+    {
+        return ColorDistance(PixelAt(Image, int(P.x()), int(P.y())), 0xFFFF0000u) < 40;
+    }
+    static bool IsWhite(const QImage& Image, QPointF P)
+    {
+        return ColorDistance(PixelAt(Image, int(P.x()), int(P.y())), 0xFFFFFFFFu) < 40;
+    }
+
+    TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
+};
+
+QByteArray Record(TFeldBasis& Feld)
+{
+    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
+}
+
+} // namespace
+
+TEST_F(FeldBildTest, NewFieldsAndTheirDefaults)
+{
+    TFeldBild f(&Area, nullptr, 50, 60);
+    EXPECT_EQ(f.Typ, ftBild);
+    EXPECT_TRUE(f.Drehbar);
+    EXPECT_TRUE(f.AlignPic);
+    EXPECT_EQ(f.HAlign, 1);
+    EXPECT_EQ(f.VAlign, 1);
+    EXPECT_FALSE(f.HasBild());
+    EXPECT_TRUE(f.IsNew);
+    EXPECT_EQ(f.GetTypName(), QStringLiteral("Bild"));
+    auto pasted = Make(400, 200, 10, 10);
+    EXPECT_TRUE(pasted->HasBild());
+    EXPECT_FALSE(pasted->IsNew);
+    EXPECT_EQ(pasted->GetInspectorText(), QStringLiteral("(über Zwischenablage)"));
+}
+
+TEST_F(FeldBildTest, RecordsOfEveryFormatRoundTripByteForByte)
+{
+    for (int format = bfOriginal; format <= bfAusfuellend; ++format) {
+        SCOPED_TRACE(format);
+        auto src = Make(400, 200, 30, 20);
+        src->Bereich = nullptr; // read back without a layout
+        src->Bild->BildFormat = quint8(format);
+        src->HAlign = format % 3;
+        src->VAlign = 2 - format % 3;
+        src->AlignPic = format % 2 == 0;
+        src->SetAngle(12.5f);
+        const QByteArray bytes = Record(*src);
+        std::unique_ptr<TFeldBasis> read;
+        ReadTyped(bytes, [&](TReader& r) { read = ReadFeldRecord(r, nullptr); });
+        auto& f = dynamic_cast<TFeldBild&>(*read);
+        EXPECT_EQ(f.Bild->BildFormat, format);
+        EXPECT_EQ(f.HAlign, src->HAlign);
+        EXPECT_EQ(f.VAlign, src->VAlign);
+        EXPECT_EQ(f.AlignPic, src->AlignPic);
+        EXPECT_TRUE(f.HasBild());
+        EXPECT_EQ(Record(f), bytes);
+        auto copy = CloneFeld(f);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(Record(*copy), bytes);
+    }
+}
+
+TEST_F(FeldBildTest, OlderRecordsReadTheirAlignments)
+{
+    // content version 12: integer base record and picture settings, no
+    // alignments after the picture
+    const QByteArray v12 = WriteTyped([](TWriter& w) {
+        w.WriteInteger(FeldTagOf(ftBild));
+        w.WriteInteger(-1);                              // area
+        for (int v : {120, 130, 400, 300})               // position and size
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(0);
+        w.WriteInteger(0);
+        w.WriteExtended(0);
+        w.WriteBoolean(true);                            // turns with the field
+        for (int v : {0, 0, 0})                          // source, recording, picture
+            w.WriteInteger(v);
+        w.WriteBoolean(false);                           // linked
+        w.WriteString(QString());
+        w.WriteString(QString());
+        w.WriteInteger(bfBreite);
+        w.WriteBoolean(false);
+        w.WriteInteger(0);
+        w.WriteBoolean(true);                            // frame
+        w.WriteInteger(7);
+        w.WriteInteger(0x0000FF);
+        w.WriteBoolean(false);
+        w.WriteInteger(0);
+        w.WriteBoolean(true);                            // whole picture
+        for (int v : {0, 0, 0, 0})
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteBoolean(true);
+        w.WriteInteger(0);                               // transparent colour
+        w.WriteInteger(0);                               // effect
+        w.WriteInteger(50);
+        w.WriteBoolean(false);                           // vignette
+        w.WriteInteger(0);
+        w.WriteInteger(0xFFFFFF);
+        w.WriteInteger(5);
+        w.WriteInteger(17);
+        w.WriteInteger(0);
+        w.WriteInteger(0);
+    });
+    // content version 21: the current base record and picture settings,
+    // then both alignments without AlignPic
+    TFeldBild base(nullptr, nullptr, 120, 130);
+    base.Width = 400;
+    base.Height = 300;
+    const QByteArray v21 = WriteTyped([&](TWriter& w) {
+        w.WriteInteger(FeldTagOf(ftBild));
+        base.WriteBase(w);
+        for (int v : {0, 0, 0})
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteString(QString());
+        w.WriteString(QString());
+        w.WriteInteger(bfBreite);
+        w.WriteBoolean(false);
+        w.WriteInteger(0);
+        w.WriteBoolean(true);
+        w.WriteFloat(7);
+        w.WriteInt64(0x0000FF);
+        w.WriteBoolean(false);
+        w.WriteInt64(0);
+        w.WriteBoolean(true);
+        for (int v : {0, 0, 0, 0})
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteBoolean(true);
+        w.WriteInt64(0);                                 // transparent colour
+        w.WriteInteger(4);                               // threshold
+        w.WriteBoolean(false);                           // grey
+        for (int v : {0, 0, 0, 0, 0, 256})
+            w.WriteInteger(v);
+        w.WriteInteger(255);                             // opacity
+        w.WriteInteger(0);
+        w.WriteInteger(50);
+        w.WriteBoolean(false);
+        w.WriteInteger(0);
+        w.WriteInt64(0xFFFFFFFF);
+        w.WriteInteger(5);
+        w.WriteInteger(17);
+        w.WriteInteger(0);
+        w.WriteInteger(0);
+        w.WriteFloat(0.25);
+        w.WriteFloat(0.25);
+        w.WriteFloat(0.25);
+        w.WriteBoolean(true);
+        w.WriteInteger(2);                               // HAlign
+        w.WriteInteger(0);                               // VAlign
+    });
+    struct Case {
+        int Version;
+        QByteArray Bytes;
+        int HAlign, VAlign;
+        bool AlignPic;
+    };
+    for (const Case& c : {Case{12, v12, 1, 1, true}, Case{21, v21, 2, 0, false}}) {
+        SCOPED_TRACE(c.Version);
+        SetLoadedVersions(LayoutFormatVersion, c.Version);
+        std::unique_ptr<TFeldBasis> read;
+        ReadTyped(c.Bytes, [&](TReader& r) {
+            read = ReadFeldRecord(r, nullptr);
+            EXPECT_EQ(r.Remaining(), 0);
+        });
+        auto& f = dynamic_cast<TFeldBild&>(*read);
+        EXPECT_EQ(f.HAlign, c.HAlign);
+        EXPECT_EQ(f.VAlign, c.VAlign);
+        EXPECT_EQ(f.AlignPic, c.AlignPic);
+        EXPECT_EQ(f.Bild->BildFormat, bfBreite);
+        EXPECT_TRUE(f.Bild->MitRahmen);
+        EXPECT_EQ(f.Bild->RahmenDicke, 7.0f);
+        EXPECT_EQ(f.Width, 400.0f);
+    }
+}
+
+TEST_F(FeldBildTest, EachAlignmentPutsThePictureCornerWhereTheGeometrySays)
+{
+    // a square picture in a field of 400 x 200: 200 x 200 at the left, the
+    // centre or the right; a picture of 4:1 lies at the top, middle or bottom
+    struct Case {
+        int H, V, PW, PH;
+        QRectF Expected;
+    };
+    const Case cases[] = {
+        {0, 1, 10, 10, QRectF(100, 100, 200, 200)}, {1, 1, 10, 10, QRectF(200, 100, 200, 200)},
+        {2, 1, 10, 10, QRectF(300, 100, 200, 200)}, {1, 0, 40, 10, QRectF(100, 100, 400, 100)},
+        {1, 1, 40, 10, QRectF(100, 150, 400, 100)}, {1, 2, 40, 10, QRectF(100, 200, 400, 100)},
+    };
+    for (const Case& c : cases) {
+        for (float angle : {0.0f, 30.0f}) {
+            SCOPED_TRACE(testing::Message() << c.H << "/" << c.V << " at " << angle);
+            auto f = Make(400, 200, c.PW, c.PH);
+            f->HAlign = c.H;
+            f->VAlign = c.V;
+            f->SetAngle(angle);
+            const QImage image = Render(*f);
+            EXPECT_EQ(f->BildRect, c.Expected);
+            // each corner of the picture turned about the field's pivot:
+            // red a little inside, white a little outside
+            const QPointF mid = c.Expected.center();
+            for (QPointF corner : {c.Expected.topLeft(), c.Expected.topRight(), c.Expected.bottomRight(),
+                                   c.Expected.bottomLeft()}) {
+                const QPointF d = (mid - corner) / std::hypot((mid - corner).x(), (mid - corner).y());
+                const QPointF in = f->RotatePoint(corner + 6 * d);
+                const QPointF out = f->RotatePoint(corner - 6 * d);
+                EXPECT_TRUE(IsRed(image, in)) << in.x() << "," << in.y();
+                EXPECT_TRUE(IsWhite(image, out)) << out.x() << "," << out.y();
+            }
+        }
+    }
+}
+
+TEST_F(FeldBildTest, TheGeometryFollowsTheVisiblePicture)
+{
+    Area.Margin = 20;
+    auto f = Make(1000, 500, 10, 10);
+    f->Width = 1000;
+    f->Height = 500;
+    f->PosX = 0;
+    f->PosY = 0;
+    f->HAlign = 0;
+    f->UpdateGeometry();
+    f->UpdateBildRect(f->EditRect);
+    EXPECT_EQ(f->GetLeft(), 0.0f);
+    EXPECT_EQ(f->GetRight(), 500.0f);
+    EXPECT_EQ(f->GetBoundsWidth(), 500.0f);
+    EXPECT_EQ(f->GetBottom(), 500.0f);
+    f->AlignPic = false;
+    EXPECT_EQ(f->GetRight(), 1000.0f);
+    f->AlignPic = true;
+
+    // the width sets the height where the format ties them
+    f->SetBoundsWidth(800);
+    EXPECT_EQ(f->Width, 800.0f);
+    EXPECT_EQ(f->Height, 800.0f);
+
+    // the setters place the picture's edge
+    f->SetBoundsWidth(1000);
+    f->Height = 500;
+    f->HAlign = 1;
+    f->UpdateGeometry();
+    f->UpdateBildRect(f->EditRect);
+    f->SetLeft(40);
+    EXPECT_EQ(f->BildRect.left(), 40.0);
+    f->SetRight(580);
+    EXPECT_EQ(f->BildRect.right(), 580.0);
+    f->SetCenterY(200);
+    EXPECT_EQ(f->BildRect.center().y(), 200.0);
+
+    // aligned right in the area: the picture, not the field, touches the
+    // area's right margin
+    f->AlignRightInBereich();
+    EXPECT_EQ(f->HAlign, 2);
+    EXPECT_FLOAT_EQ(float(f->BildRect.right()), 580.0f);
+    f->AlignHInBereich(0, false);
+    EXPECT_EQ(f->HAlign, 2);
+    EXPECT_FLOAT_EQ(float(f->BildRect.left()), 20.0f);
+    f->MoveBy(10, 5);
+    EXPECT_FLOAT_EQ(float(f->BildRect.left()), 30.0f);
+}
+
+TEST_F(FeldBildTest, AMissingPictureShowsThePlaceholderAndTheDraftShowsItsName)
+{
+    TFeldBild f(&Area, nullptr, 100, 100);
+    f.Width = 400;
+    f.Height = 200;
+    f.UpdateGeometry();
+    const QImage image = Render(f);
+    // the grey frame 4 units inside the field, the red text in the middle
+    EXPECT_LT(ColorDistance(PixelAt(image, 104, 200), 0xFF808080u), 40);
+    bool red = false;
+    for (int x = 150; x < 450 && !red; ++x)
+        for (int y = 150; y < 250 && !red; ++y)
+            red = ColorDistance(PixelAt(image, x, y), 0xFFFF0000u) < 60;
+    EXPECT_TRUE(red);
+    // without a picture the geometry is the field's
+    EXPECT_EQ(f.BildRect, QRectF(100, 100, 400, 200));
+    f.SetBoundsWidth(600);
+    EXPECT_EQ(f.Width, 600.0f);
+    EXPECT_EQ(f.Height, 200.0f);
+
+    FeldDraftMode = true;
+    auto pasted = Make(400, 200, 10, 10);
+    const QImage draft = Render(*pasted);
+    // the draft placeholder, no red picture
+    EXPECT_FALSE(IsRed(draft, QPointF(300, 200)));
+    EXPECT_EQ(pasted->Bild->GetBildName(), QStringLiteral("(über Zwischenablage)"));
+}

@@ -1,0 +1,285 @@
+// The shape field: its defaults, the record for shapes of every warp kind,
+// the shape type and its text rectangle, and what it draws: the fill inside
+// the outline, the text inside the text rectangle, warped text within the
+// shape.
+#include "DocumentTestSupport.h"
+
+#include "common/PixelSupport.h"
+#include "common/StreamTestSupport.h"
+#include "document/TFeldShape.h"
+#include "fills/TFillInfo.h"
+#include "fills/TLineInfo.h"
+#include "foundation/ContentVersion.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "shapes/TGPExtPolygon.h"
+#include "shapes/TGPExtPolygons.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
+#include "shapes/ShapeDispatch.h"
+#include "text/TFontInfo.h"
+#include "text/TSchriftInfo.h"
+#include "text/TTextInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FeldShapeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterShapeCatalogue();
+        RegisterStandardFeldKinds();
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    }
+
+    // A field of 400 x 200 at (100, 100) of a 600 x 400 area.
+    std::unique_ptr<TFeldShape> Make()
+    {
+        auto f = std::make_unique<TFeldShape>(&Area, nullptr, 100, 100);
+        f->Width = 400;
+        f->Height = 200;
+        f->UpdateGeometry();
+        return f;
+    }
+    // Drawn at one pixel per unit on white.
+    static QImage Render(TFeldBasis& Feld)
+    {
+        QImage image(600, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            TMyGraphics g(&image, false, true);
+            g.Scale = 0.1f;
+            Feld.Draw(g);
+        }
+        return image;
+    }
+    // Black text without fill and line.
+    static void PlainText(TFeldShape& F, const QString& Text)
+    {
+        F.LinieAn = false;
+        F.Fuellung->Filled = false;
+        F.BereichsSchrift = false;
+        *F.Font = TFontInfo(QStringLiteral("Arial"), 14, 0xFF000000u);
+        F.SetText(Text);
+    }
+    static QRect InkBox(const QImage& Image)
+    {
+        QRect box;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                if (ColorDistance(PixelAt(Image, x, y), 0xFFFFFFFFu) > 100)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+    // The first single-outline type of each warp kind, and a compound type.
+    static int TypeOfWarpKind(int Kind)
+    {
+        for (int t = 1; t <= ShapeTypeCount; ++t) {
+            if (IsCompoundShapeType(t))
+                continue;
+            auto s = TGPExtPolygons::CreateWithType(t);
+            if (s->Outlines.Count() > 0 && s->Outlines.Items(0)->WarpKind == Kind)
+                return t;
+        }
+        return 0;
+    }
+
+    TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
+};
+
+QByteArray Record(TFeldBasis& Feld)
+{
+    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
+}
+
+} // namespace
+
+TEST_F(FeldShapeTest, NewShapeFieldsAndTheirDefaults)
+{
+    auto f = Make();
+    EXPECT_EQ(f->Typ, ftShape);
+    EXPECT_EQ(f->GetTypName(), QStringLiteral("Shape"));
+    EXPECT_TRUE(f->Drehbar);
+    EXPECT_EQ(f->GetOuterShape(), 22);
+    EXPECT_EQ(f->InnerShape->ShapeType(), 19);
+    EXPECT_FALSE(f->InnerShapeOn);
+    EXPECT_TRUE(f->InnerOption);
+    EXPECT_TRUE(f->LinieAn);
+    EXPECT_EQ(f->GetLineWidth(), 3.0f);
+    EXPECT_TRUE(f->Fuellung->Filled);
+    EXPECT_TRUE(f->InnerFill->Filled);
+    EXPECT_EQ(f->InnerLine->Width, 1.0f);
+    EXPECT_TRUE(f->CanEditTextRect());
+    f->TextInfo->LayoutMode = tlmFillShape;
+    EXPECT_FALSE(f->CanEditTextRect());
+    f->LinieAn = false;
+    EXPECT_EQ(f->GetLineWidth(), 0.0f);
+}
+
+TEST_F(FeldShapeTest, RecordsOfEveryWarpKindRoundTripByteForByte)
+{
+    std::vector<int> types;
+    for (int kind : {wkNone, wkTopBottom, wkLeftRight, wkBoth})
+        if (int t = TypeOfWarpKind(kind))
+            types.push_back(t);
+    types.push_back(126); // compound
+    ASSERT_GE(types.size(), 4u);
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        auto src = Make();
+        src->Bereich = nullptr; // read back without a layout
+        src->SetOuterShape(type);
+        src->SetText(QStringLiteral("Wellen\rText"));
+        src->TextInfo->LayoutMode = tlmWarpShape;
+        src->InnerShapeOn = true;
+        src->InnerOption = false;
+        src->InnerLine->Width = 7.5f;
+        src->InnerFill->Filled = false;
+        src->SetAngle(15);
+        const QByteArray bytes = Record(*src);
+        std::unique_ptr<TFeldBasis> read;
+        ReadTyped(bytes, [&](TReader& r) {
+            read = ReadFeldRecord(r, nullptr);
+            EXPECT_EQ(r.Remaining(), 0);
+        });
+        auto& f = dynamic_cast<TFeldShape&>(*read);
+        EXPECT_EQ(f.GetOuterShape(), type);
+        EXPECT_EQ(f.InnerShape->ShapeType(), 19);
+        EXPECT_TRUE(f.InnerShapeOn);
+        EXPECT_FALSE(f.InnerOption);
+        EXPECT_EQ(f.InnerLine->Width, 7.5f);
+        EXPECT_FALSE(f.InnerFill->Filled);
+        EXPECT_EQ(f.Text, src->Text);
+        EXPECT_EQ(Record(f), bytes);
+        auto copy = CloneFeld(f);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(Record(*copy), bytes);
+    }
+}
+
+TEST_F(FeldShapeTest, TheTextRectangleFollowsTheTypeUntilTheUserSetsIt)
+{
+    auto f = Make();
+    const TGPRectF standard22 = f->OuterShape->TextRect;
+    f->SetOuterShape(22);
+    EXPECT_EQ(f->OuterShape->TextRect, standard22);
+    f->SetOuterShape(1);
+    EXPECT_EQ(f->GetOuterShape(), 1);
+    EXPECT_EQ(f->OuterShape->TextRect, f->OuterShape->GetStandardTextRect());
+
+    // an edge dragged on the page: the rectangle stays with a new type
+    const TGPRectF line = f->Linie->GetRectInsetByWidth(TGPRectF(-200, -100, 400, 200));
+    f->OuterShape->SetTextRectFrame(line);
+    const TGPRectF frame = f->OuterShape->TextRectFrame();
+    const QPointF leftEdge = f->EditRect.center() + QPointF(frame.X, frame.Y + frame.Height / 2);
+    ASSERT_TRUE(f->ShapeHandleHit(leftEdge));
+    f->ShapeHandleDrag(leftEdge + QPointF(30, 0));
+    EXPECT_FALSE(f->OuterShape->DefaultTextRect());
+    const TGPRectF dragged = f->OuterShape->TextRect;
+    f->SetOuterShape(5);
+    EXPECT_EQ(f->OuterShape->TextRect, dragged);
+    f->OuterShape->ResetTextRect();
+    f->SetOuterShape(6);
+    EXPECT_EQ(f->OuterShape->TextRect, f->OuterShape->GetStandardTextRect());
+}
+
+TEST_F(FeldShapeTest, TheFillLiesInsideTheWavedOutline)
+{
+    for (bool line : {true, false}) {
+        SCOPED_TRACE(line);
+        auto f = Make();
+        f->LinieAn = line;
+        f->Fuellung = TFillInfo::CreateBlend(0, 0xFF00FF00u, 0xFF00FF00u, true, 1);
+        const QImage image = Render(*f);
+        // the outline in page units
+        TGPGraphicsPath outline;
+        f->OuterShape->BuildOutlinePath(outline, TGPRectF(100, 100, 400, 200));
+        const QPainterPath shape = outline.ToQPainterPath();
+        int inside = 0, outside = 0;
+        for (int y = 102; y < 300; y += 4)
+            for (int x = 102; x < 500; x += 4) {
+                // points well away from the outline only
+                const QRectF near(x - 5, y - 5, 10, 10);
+                if (shape.contains(near)) {
+                    ++inside;
+                    EXPECT_LT(ColorDistance(PixelAt(image, x, y), 0xFF00FF00u), 40) << x << "," << y;
+                } else if (!shape.intersects(near)) {
+                    ++outside;
+                    EXPECT_EQ(PixelAt(image, x, y), 0xFFFFFFFFu) << x << "," << y;
+                }
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_GT(outside, 10);
+        if (!line) {
+            // without a line the fill is the outline itself
+            EXPECT_EQ(f->FillPath->GetPathPoints(), f->OutlinePath->GetPathPoints());
+            EXPECT_EQ(f->FillRect, TGPRectF(-200, -100, 400, 200));
+        }
+    }
+}
+
+TEST_F(FeldShapeTest, TheTextLiesInsideTheTextRectangle)
+{
+    for (float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(angle);
+        auto f = Make();
+        f->SetOuterShape(1);
+        PlainText(*f, QStringLiteral("MMMM"));
+        f->SetAngle(angle);
+        const QImage image = Render(*f);
+        if (qEnvironmentVariableIsSet("MV_SHAPE_PNG"))
+            image.save(qEnvironmentVariable("MV_SHAPE_PNG") + QString::number(angle) + QStringLiteral(".png"));
+        const QRect ink = InkBox(image);
+        ASSERT_FALSE(ink.isEmpty());
+        // the text rectangle turned with the field
+        QPolygonF rect;
+        const TGPRectF t = f->TextRect;
+        for (QPointF p : {QPointF(t.X, t.Y), QPointF(t.X + t.Width, t.Y), QPointF(t.X + t.Width, t.Y + t.Height),
+                          QPointF(t.X, t.Y + t.Height)})
+            rect << QPointF(f->RotatePoint(f->EditRect.center() + p));
+        const QRectF bounds = rect.boundingRect().adjusted(-2, -2, 2, 2);
+        EXPECT_TRUE(bounds.contains(QRectF(ink))) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                                  << ink.height();
+    }
+}
+
+TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
+{
+    // the waved rectangle bends text between its waved top and bottom
+    const int warpType = 22;
+    auto draw = [&](int type, int mode) {
+        auto f = Make();
+        f->SetOuterShape(type);
+        PlainText(*f, QStringLiteral("WWWWWWWW"));
+        f->TextInfo->LayoutMode = quint8(mode);
+        QImage image = Render(*f);
+        TGPGraphicsPath outline;
+        f->OuterShape->BuildOutlinePath(outline, TGPRectF(100, 100, 400, 200));
+        return std::pair(image, outline.ToQPainterPath());
+    };
+    const auto [plain, shape] = draw(warpType, tlmNormal);
+    const auto [warped, shape2] = draw(warpType, tlmWarpShape);
+    if (qEnvironmentVariableIsSet("MV_SHAPE_PNG")) {
+        plain.save(qEnvironmentVariable("MV_SHAPE_PNG") + QStringLiteral("plain.png"));
+        warped.save(qEnvironmentVariable("MV_SHAPE_PNG") + QStringLiteral("warped.png"));
+    }
+    EXPECT_NE(InkBox(plain), InkBox(warped));
+    // the warped letters stay inside the shape and reach further across it
+    // than the plain text
+    const QRect box = InkBox(warped);
+    ASSERT_FALSE(box.isEmpty());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (ColorDistance(PixelAt(warped, x, y), 0xFFFFFFFFu) > 100) {
+                ASSERT_TRUE(shape.intersects(QRectF(x - 2, y - 2, 4, 4))) << x << "," << y;
+            }
+    EXPECT_GE(box.width(), InkBox(plain).width());
+
+    // a compound shape and a shape without warp kind draw the text unwarped
+    for (int type : {126, TypeOfWarpKind(wkNone)}) {
+        SCOPED_TRACE(type);
+        ASSERT_GT(type, 0);
+        EXPECT_EQ(draw(type, tlmWarpShape).first, draw(type, tlmNormal).first);
+    }
+}
