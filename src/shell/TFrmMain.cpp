@@ -1,4 +1,5 @@
 #include "shell/TFrmMain.h"
+#include "shell/PrintCommand.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -35,6 +36,8 @@
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <utility>
 #include <QActionGroup>
@@ -51,6 +54,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
+#include <QCursor>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QWheelEvent>
@@ -165,8 +170,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
 
     // The document: one layout sheet and seven empty field lists.
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (FrmMain && FrmMain->PageView())
+            FrmMain->PageView()->InvalidatePage();
+    };
+    FeldHooks.SelectionCount = [] { return FrmMain ? int(FrmMain->SelectedFelder().size()) : 0; };
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
@@ -211,6 +221,8 @@ TFrmMain::~TFrmMain()
     QApplication::clipboard()->disconnect(this);
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
+    FeldHooks.InvalidateFeld = nullptr;
+    FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     FSelected.clear();
@@ -335,7 +347,16 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."), true),
             &QAction::triggered, this, [this] { SaveLayout(1); });
     AddAction(QStringLiteral("AcDateiExport"), QStringLiteral("&Exportieren ..."), false);
-    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), false, QStringLiteral("print"));
+    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), true, QStringLiteral("print"));
+    connect(Action(QStringLiteral("AcDateiDrucken")), &QAction::triggered, this, [this] {
+        try {
+            PrintLayout(*this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+        if (LWPreview)
+            LWPreview->update();
+    });
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), false);
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
@@ -1066,7 +1087,7 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     ResetDocumentView();
@@ -1428,10 +1449,26 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
     if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
         return;
 
+    // Afterwards, also when drawing fails: the whole-sheet view may have
+    // loaded other media, so the current one is loaded again; the cursor
+    // returns.
     struct TAfter
     {
-        ~TAfter() { QApplication::restoreOverrideCursor(); }
-    } After;
+        TFrmMain* Main;
+        ~TAfter()
+        {
+            if (ProgramSettings.DQVariabel && Main->FDataSources && Main->FDataSources->CurrentKass() &&
+                (DatenQuelle == 1 || DatenQuelle == 2) && SerialMediaHooks.LoadMedium) {
+                try {
+                    SerialMediaHooks.LoadMedium(DatenQuelle, Main->FDataSources->CurrentKass());
+                } catch (const std::exception&) {
+                    // The next paint tries again; a database fault is
+                    // reported by the data-source panel's own commands.
+                }
+            }
+            QApplication::restoreOverrideCursor();
+        }
+    } After{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (FEditingTextPath || FEditingTextRect) {
         const QRect R = View->GetPageLogicalRect();
@@ -1493,9 +1530,21 @@ void TFrmMain::DrawPageContent(TMyGraphics& Graphics)
         if (ProgramSettings.MarkKnickL)
             DrawFoldMarks(*FCurrentBereich, Graphics);
     } else if (CurrentBlattInfo) {
+        // With varying contents the items start at the current medium of a
+        // database source and go on through the selection list.
+        TKassInfo* Medium = nullptr;
+        int Index = -1;
+        if (ProgramSettings.DQVariabel && FDocument->Layout().DataSourceKind != 0 && FDataSources &&
+            FDataSources->CurrentKass()) {
+            Medium = FDataSources->CurrentKass();
+            const int Count = SerialMediaHooks.SelectionCount ? SerialMediaHooks.SelectionCount() : 0;
+            for (int I = 0; I < Count && SerialMediaHooks.SelectionItem; ++I)
+                if (SerialMediaHooks.SelectionItem(I) == Medium)
+                    Index = I;
+        }
         TBlattLinien* Lines = FDocument->Layout().GetBlattLinien(FCurrentBlattArt);
         if (Lines)
-            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, nullptr, -1);
+            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, Medium, Index);
     }
     Graphics.ResetClip();
 }
@@ -1769,7 +1818,9 @@ void TFrmMain::RemoveSheetKind()
         Lines->SetDefaults();
     SetDocumentModified(true);
     if (WasFirst) {
+        // The inspector shows the emptied list until another tab is chosen.
         CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+        FDocument->Felder(Kind).BuildInspectorTree();
     } else {
         FCurrentBlattArt = Left;
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);
