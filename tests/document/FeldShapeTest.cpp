@@ -23,6 +23,7 @@
 #include "text/TTextInfo.h"
 
 #include <QFile>
+#include <QTransform>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,16 +258,33 @@ TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
 {
     // the waved rectangle bends text between its waved top and bottom
     const int warpType = 22;
-    auto draw = [&](int type, int mode) {
+    auto draw = [&](int type, int mode, float angle = 0) {
         auto f = Make();
         f->SetOuterShape(type);
         PlainText(*f, QStringLiteral("WWWWWWWW"));
         f->TextInfo->LayoutMode = quint8(mode);
+        f->SetAngle(angle);
         QImage image = Render(*f);
         TGPGraphicsPath outline;
         f->OuterShape->BuildOutlinePath(outline, TGPRectF(100, 100, 400, 200));
-        return std::pair(image, outline.ToQPainterPath());
+        // the outline turned with the field about its centre
+        QTransform turn;
+        turn.translate(300, 200);
+        turn.rotate(-angle);
+        turn.translate(-300, -200);
+        return std::pair(image, turn.map(outline.ToQPainterPath()));
     };
+    // turned, the warped letters stay inside the turned shape
+    {
+        const auto [turned, turnedShape] = draw(22, tlmWarpShape, 20);
+        const QRect box = InkBox(turned);
+        ASSERT_FALSE(box.isEmpty());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (ColorDistance(PixelAt(turned, x, y), 0xFFFFFFFFu) > 100) {
+                    ASSERT_TRUE(turnedShape.intersects(QRectF(x - 2, y - 2, 4, 4))) << x << "," << y;
+                }
+    }
     const auto [plain, shape] = draw(warpType, tlmNormal);
     const auto [warped, shape2] = draw(warpType, tlmWarpShape);
     if (qEnvironmentVariableIsSet("MV_SHAPE_PNG")) {
