@@ -347,3 +347,31 @@ TEST_F(FeldShapeTest, ADocumentWithShapeAndPictureFieldsSavesTheSameBytesAfterRe
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 }
+
+TEST_F(FeldShapeTest, EditingTheTextRectangleShowsItsFrameAndTheTextInBlue)
+{
+    auto f = Make();
+    f->SetOuterShape(1);
+    f->SetText(QStringLiteral("MMMM"));
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        f->DrawTextRectHandlesEx(g, true);
+    }
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const ARGB c = PixelAt(image, x, y);
+            // the frame is one unit wide, a faint line at this scale
+            const int r = int((c >> 16) & 0xFF), gr = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            red += r > 200 && r - gr > 30 && r - b > 30;
+            blue += ColorDistance(c, 0xFF0000FFu) < 60;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
+    // the frame the hit tests use is the text rectangle within the line
+    const TGPRectF line = f->Linie->GetRectInsetByWidth(TGPRectF(-200, -100, 400, 200));
+    EXPECT_EQ(f->OuterShape->TextRectFrame(), f->OuterShape->GetTextRectInField(line));
+}
