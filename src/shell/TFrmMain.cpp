@@ -1,4 +1,5 @@
 #include "shell/TFrmMain.h"
+#include "shell/PrintCommand.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -165,8 +166,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
 
     // The document: one layout sheet and seven empty field lists.
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (FrmMain && FrmMain->PageView())
+            FrmMain->PageView()->InvalidatePage();
+    };
+    FeldHooks.SelectionCount = [] { return FrmMain ? int(FrmMain->SelectedFelder().size()) : 0; };
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
@@ -211,6 +217,8 @@ TFrmMain::~TFrmMain()
     QApplication::clipboard()->disconnect(this);
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
+    FeldHooks.InvalidateFeld = nullptr;
+    FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     FSelected.clear();
@@ -335,7 +343,16 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."), true),
             &QAction::triggered, this, [this] { SaveLayout(1); });
     AddAction(QStringLiteral("AcDateiExport"), QStringLiteral("&Exportieren ..."), false);
-    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), false, QStringLiteral("print"));
+    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), true, QStringLiteral("print"));
+    connect(Action(QStringLiteral("AcDateiDrucken")), &QAction::triggered, this, [this] {
+        try {
+            PrintLayout(*this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+        if (LWPreview)
+            LWPreview->update();
+    });
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), false);
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
@@ -1066,7 +1083,7 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     ResetDocumentView();
@@ -1769,7 +1786,9 @@ void TFrmMain::RemoveSheetKind()
         Lines->SetDefaults();
     SetDocumentModified(true);
     if (WasFirst) {
+        // The inspector shows the emptied list until another tab is chosen.
         CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+        FDocument->Felder(Kind).BuildInspectorTree();
     } else {
         FCurrentBlattArt = Left;
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);

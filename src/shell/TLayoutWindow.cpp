@@ -28,6 +28,8 @@ TLayoutWindow::TLayoutWindow(QWidget* Parent)
     FColor = palette().color(QPalette::Button);
     FPreview = new TPreview(this);
     FPreview->setObjectName(objectName());
+    // The surface carries the window's name.
+    connect(this, &QObject::objectNameChanged, FPreview, [this](const QString& Name) { FPreview->setObjectName(Name); });
     FHorz = new TScrollBar95(Qt::Horizontal, this);
     FVert = new TScrollBar95(Qt::Vertical, this);
     FHorz->OnScroll = [this](QObject*, TScrollCode Code, int& Pos) { Scrolled(true, Code, Pos); };

@@ -2,6 +2,7 @@
 // logical units, scroll bars, rulers and their markers, inverted marks, the
 // main window's painting, zoom, tabs with their zoom memory and the dispatch
 // of field dialogs.
+#include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/TBlaetterPool.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -378,6 +380,29 @@ TEST_F(TPageViewFixture, SheetTabsFollowTheirOrderAndBookletsHaveNoCompleteSheet
     EXPECT_FALSE(TabTexts(Main->AreaTabs()).contains(QStringLiteral("Komplettes Blatt")));
     Main->SheetTabs()->setCurrentIndex(0);
     EXPECT_EQ(TabTexts(Main->AreaTabs()).last(), QStringLiteral("Komplettes Blatt"));
+}
+
+TEST_F(TPageViewFixture, RemovingTheFirstSheetKindShowsTheNextTabAfterAskingWithDefaultNo)
+{
+    UseKinds({1, 2});
+    AddArea(100, 100, 300, 200, 0xFFFF0000u);
+    QString Text;
+    // "No" keeps everything.
+    WhenShown([&](QDialog* W) {
+        Text = W->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        W->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    Main->RemoveSheetKind();
+    EXPECT_TRUE(Text.contains(QStringLiteral("\"Inlaycards\"")));
+    EXPECT_EQ(Main->Document().Felder(1).Count(), 1);
+
+    WhenShown([&](QDialog* W) { W->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
+    Main->RemoveSheetKind();
+    EXPECT_EQ(Main->Document().Felder(1).Count(), 0);
+    EXPECT_EQ(Main->Document().Layout().GetBlattInfo(1), Main->Document().Layout().Pool().EmptyDefault());
+    EXPECT_EQ(Main->SheetTabs()->tabText(0), QStringLiteral("Covercards"));
+    EXPECT_EQ(Main->CurrentBlattArt(), 2);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Inlaycards entfernen"));
 }
 
 TEST_F(TPageViewFixture, SwitchingAreasAndKindsRestoresEachZoom)
