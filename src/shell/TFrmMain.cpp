@@ -36,6 +36,8 @@
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <utility>
 #include <QActionGroup>
@@ -52,6 +54,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
+#include <QCursor>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QWheelEvent>
@@ -1445,10 +1449,26 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
     if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
         return;
 
+    // Afterwards, also when drawing fails: the whole-sheet view may have
+    // loaded other media, so the current one is loaded again; the cursor
+    // returns.
     struct TAfter
     {
-        ~TAfter() { QApplication::restoreOverrideCursor(); }
-    } After;
+        TFrmMain* Main;
+        ~TAfter()
+        {
+            if (ProgramSettings.DQVariabel && Main->FDataSources && Main->FDataSources->CurrentKass() &&
+                (DatenQuelle == 1 || DatenQuelle == 2) && SerialMediaHooks.LoadMedium) {
+                try {
+                    SerialMediaHooks.LoadMedium(DatenQuelle, Main->FDataSources->CurrentKass());
+                } catch (const std::exception&) {
+                    // The next paint tries again; a database fault is
+                    // reported by the data-source panel's own commands.
+                }
+            }
+            QApplication::restoreOverrideCursor();
+        }
+    } After{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (FEditingTextPath || FEditingTextRect) {
         const QRect R = View->GetPageLogicalRect();
@@ -1510,9 +1530,21 @@ void TFrmMain::DrawPageContent(TMyGraphics& Graphics)
         if (ProgramSettings.MarkKnickL)
             DrawFoldMarks(*FCurrentBereich, Graphics);
     } else if (CurrentBlattInfo) {
+        // With varying contents the items start at the current medium of a
+        // database source and go on through the selection list.
+        TKassInfo* Medium = nullptr;
+        int Index = -1;
+        if (ProgramSettings.DQVariabel && FDocument->Layout().DataSourceKind != 0 && FDataSources &&
+            FDataSources->CurrentKass()) {
+            Medium = FDataSources->CurrentKass();
+            const int Count = SerialMediaHooks.SelectionCount ? SerialMediaHooks.SelectionCount() : 0;
+            for (int I = 0; I < Count && SerialMediaHooks.SelectionItem; ++I)
+                if (SerialMediaHooks.SelectionItem(I) == Medium)
+                    Index = I;
+        }
         TBlattLinien* Lines = FDocument->Layout().GetBlattLinien(FCurrentBlattArt);
         if (Lines)
-            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, nullptr, -1);
+            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, Medium, Index);
     }
     Graphics.ResetClip();
 }
