@@ -731,10 +731,18 @@ void TFrmMain::CreateCentralArea()
     FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* Bottom = new QHBoxLayout;
     Bottom->setContentsMargins(0, 2, 0, 0);
-    Bottom->addWidget(ZTBZoom);
-    Bottom->addWidget(TxtZoom);
+    auto* Left = new QVBoxLayout;
+    Left->setSpacing(0);
+    auto* ZoomRow = new QHBoxLayout;
+    ZoomRow->addWidget(ZTBZoom);
+    ZoomRow->addWidget(TxtZoom);
+    ZoomRow->addStretch(1);
+    Left->addLayout(ZoomRow);
+    Left->addWidget(NBAuswahl);
+    Left->addStretch(1);
+    Bottom->addLayout(Left);
     Bottom->addWidget(FDataSources);
-    Bottom->addWidget(NBAuswahl, 1);
+    Bottom->addStretch(1);
     Layout->addWidget(TCBlaetter);
     Layout->addWidget(LWPreview, 1);
     Layout->addWidget(TCBereiche);
@@ -1400,7 +1408,7 @@ void TFrmMain::CreatePageView(QWidget* Parent)
     LBAktAuswahl->setObjectName(QStringLiteral("LBAktAuswahl"));
     GroupLayout->addWidget(LBAktAuswahl);
     NBAuswahl->addWidget(GBAktAuswahl);
-    NBAuswahl->setFixedHeight(40);
+    NBAuswahl->setFixedSize(340, 44);
 }
 
 void TFrmMain::CreatePopups()

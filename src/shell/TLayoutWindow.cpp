@@ -3,6 +3,7 @@
 #include "foundation/RtlFunctions.h"
 #include "shell/TScrollBar95.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,6 +27,10 @@ TLayoutWindow::TLayoutWindow(QWidget* Parent)
 {
     setObjectName(QStringLiteral("LayoutWindow"));
     FColor = palette().color(QPalette::Button);
+    // The small font of the ruler labels.
+    QFont Small = font();
+    Small.setPixelSize(11);
+    setFont(Small);
     FPreview = new TPreview(this);
     FPreview->setObjectName(objectName());
     // The surface carries the window's name.

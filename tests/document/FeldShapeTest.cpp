@@ -23,6 +23,7 @@
 #include "text/TTextInfo.h"
 
 #include <QFile>
+#include <QTransform>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,16 +258,33 @@ TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
 {
     // the waved rectangle bends text between its waved top and bottom
     const int warpType = 22;
-    auto draw = [&](int type, int mode) {
+    auto draw = [&](int type, int mode, float angle = 0) {
         auto f = Make();
         f->SetOuterShape(type);
         PlainText(*f, QStringLiteral("WWWWWWWW"));
         f->TextInfo->LayoutMode = quint8(mode);
+        f->SetAngle(angle);
         QImage image = Render(*f);
         TGPGraphicsPath outline;
         f->OuterShape->BuildOutlinePath(outline, TGPRectF(100, 100, 400, 200));
-        return std::pair(image, outline.ToQPainterPath());
+        // the outline turned with the field about its centre
+        QTransform turn;
+        turn.translate(300, 200);
+        turn.rotate(-angle);
+        turn.translate(-300, -200);
+        return std::pair(image, turn.map(outline.ToQPainterPath()));
     };
+    // turned, the warped letters stay inside the turned shape
+    {
+        const auto [turned, turnedShape] = draw(22, tlmWarpShape, 20);
+        const QRect box = InkBox(turned);
+        ASSERT_FALSE(box.isEmpty());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (ColorDistance(PixelAt(turned, x, y), 0xFFFFFFFFu) > 100) {
+                    ASSERT_TRUE(turnedShape.intersects(QRectF(x - 2, y - 2, 4, 4))) << x << "," << y;
+                }
+    }
     const auto [plain, shape] = draw(warpType, tlmNormal);
     const auto [warped, shape2] = draw(warpType, tlmWarpShape);
     if (qEnvironmentVariableIsSet("MV_SHAPE_PNG")) {
@@ -328,4 +346,32 @@ TEST_F(FeldShapeTest, ADocumentWithShapeAndPictureFieldsSavesTheSameBytesAfterRe
     QFile a(first + QStringLiteral(".mvk")), b(second + QStringLiteral(".mvk"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(FeldShapeTest, EditingTheTextRectangleShowsItsFrameAndTheTextInBlue)
+{
+    auto f = Make();
+    f->SetOuterShape(1);
+    f->SetText(QStringLiteral("MMMM"));
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        f->DrawTextRectHandlesEx(g, true);
+    }
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const ARGB c = PixelAt(image, x, y);
+            // the frame is one unit wide, a faint line at this scale
+            const int r = int((c >> 16) & 0xFF), gr = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            red += r > 200 && r - gr > 30 && r - b > 30;
+            blue += ColorDistance(c, 0xFF0000FFu) < 60;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
+    // the frame the hit tests use is the text rectangle within the line
+    const TGPRectF line = f->Linie->GetRectInsetByWidth(TGPRectF(-200, -100, 400, 200));
+    EXPECT_EQ(f->OuterShape->TextRectFrame(), f->OuterShape->GetTextRectInField(line));
 }
