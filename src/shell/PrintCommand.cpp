@@ -1,5 +1,6 @@
 #include "shell/PrintCommand.h"
 
+#include "shell/DiscPrinterDialog.h"
 #include "shell/PrintLoop.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmMain.h"
@@ -202,6 +203,10 @@ void PrintLayout(TFrmMain& Main)
         return;
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
+
+    // Printable discs go to the disc printer, which has to be chosen first.
+    if (Kind == skDisc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(&Main))
+        return;
 
     TPrintDialogInput Input;
     Input.Kind = Kind;

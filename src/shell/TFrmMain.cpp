@@ -1,5 +1,7 @@
 #include "shell/TFrmMain.h"
+#include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
+#include "shell/PrinterInfo.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -560,14 +562,28 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIBlattTypen"), QStringLiteral("&Blatt-Typen ..."), false);
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
-    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), false);
+    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
+    connect(Action(QStringLiteral("MIDruckCD")), &QAction::triggered, this, [this] {
+        try {
+            TDlgVerwCDDruck::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
             &QAction::triggered, this, [] { ShowHelpContext(130); });
     connect(AddAction(QStringLiteral("MIHilfeInhalt"), QStringLiteral("&Inhalt der Hilfe"), true),
             &QAction::triggered, this, [] { ShowHelpContext(92); });
-    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), false);
+    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), true);
+    connect(Action(QStringLiteral("MIHilfeDruckerInfo")), &QAction::triggered, this, [this] {
+        try {
+            TDlgPrinterInfo::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIHilfeInfo"), QStringLiteral("Inf&o"), false);
 
     // Keyboard shortcuts of the commands.
