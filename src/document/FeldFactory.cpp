@@ -1,5 +1,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGruppe.h"
+#include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
@@ -34,6 +36,9 @@ TFeldCreator RegisterFeldKind(int kind, TFeldCreator creator)
 
 void RegisterStandardFeldKinds()
 {
+    RegisterFeldKind(ftGruppe, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldGruppe>(bereich, view, x, y);
+    });
     RegisterFeldKind(ftText, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldText>(bereich, view, x, y);
     });
@@ -49,6 +54,7 @@ void RegisterStandardFeldKinds()
     RegisterFeldKind(ftStrichcode, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
+    RegisterMengenTextFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

@@ -29,6 +29,16 @@ private:
     TGPGraphicsState FState;
 };
 
+// The path as straight pieces for clipping: the clip combination of the
+// drawing surface loses curved outlines with repeated points (the shapes'
+// one-control sides) in a turned world.
+TGPGraphicsPath Flat(const TGPGraphicsPath& path)
+{
+    TGPGraphicsPath flat(path);
+    flat.Flatten();
+    return flat;
+}
+
 TGPRectF Shrunk(const TGPRectF& r, float d)
 {
     return TGPRectF(r.X + d, r.Y + d, r.Width - 2 * d, r.Height - 2 * d);
@@ -192,12 +202,12 @@ void TFeldShape::DrawShape(TMyGraphics& graphics, const QRectF& rect)
         *TextClipPath = *OutlinePath;
     if (SchriftInfo->FillKind != 0)
         DrawFillAndLine(graphics, r, 0);
-    graphics.SetClip(*FillPath, TGPCombineMode::Intersect);
+    graphics.SetClip(Flat(*FillPath), TGPCombineMode::Intersect);
     TextRect = Shrunk(OuterShape->GetTextRectInField(Linie->GetRectInsetByWidth(r)), Abstand);
     BuildTextPaths(graphics, TextClipPath.get());
     if (!GlyphPaths)
         return;
-    graphics.SetClip(*TextClipPath, TGPCombineMode::Intersect);
+    graphics.SetClip(Flat(*TextClipPath), TGPCombineMode::Intersect);
     if (angle != 0)
         graphics.RotateTransform(angle);
     const TGPGraphicsPath* path = TextPath.get();
@@ -232,14 +242,15 @@ void TFeldShape::DrawFillAndLine(TMyGraphics& graphics, const TGPRectF& rect, fl
     if (LinieAn) {
         if (Fuellung->Filled) {
             TRestore fill(graphics, graphics.Save());
-            graphics.SetClip(*FillPath, TGPCombineMode::Intersect);
-            Fuellung->DrawInPathAdjusted(graphics, FillRect, *OutlinePath, Linie->Width, Linie->LinePosition);
+            graphics.SetClip(Flat(*FillPath), TGPCombineMode::Intersect);
+            Fuellung->DrawInPathAdjusted(graphics, FillRect, Flat(*OutlinePath), Linie->Width, Linie->LinePosition);
         }
         Linie->Draw(graphics, *OutlinePath);
     } else if (Fuellung->Filled) {
         TRestore fill(graphics, graphics.Save());
-        graphics.SetClip(*FillPath, TGPCombineMode::Intersect);
-        Fuellung->DrawInPath(graphics, rect, *FillPath);
+        const TGPGraphicsPath flat = Flat(*FillPath);
+        graphics.SetClip(flat, TGPCombineMode::Intersect);
+        Fuellung->DrawInPath(graphics, rect, flat);
     }
 }
 

@@ -111,10 +111,15 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         Brush = RingPaint->NextBrush();
     const int N = DrawnMembers();
     const bool Overlap = N >= 2 && RingPaint->IsOpaque();
+    const float Side = GetElementSize().Width;
+    const TGPRectF ElementArea(C.X - Side, C.Y - Side, 2 * Side, 2 * Side);
     for (int K = 0; K < N; ++K) {
         TGraphicsStateSaver State(G);
         if (K == N - 1 && Overlap) {
             // The last member goes under the first, so the ring closes.
+            // The clip is first narrowed to the element's surroundings,
+            // which the member never leaves: that keeps it small.
+            G.IntersectClip(ElementArea);
             RotateAroundPoint(G, C, -(StartAngle + 90));
             G.SetClip(Path, TGPCombineMode::Exclude);
             RotateAroundPoint(G, C, StartAngle + 90);

@@ -1,4 +1,7 @@
 #include "shell/TFrmMain.h"
+#include "shell/DiscPrinterDialog.h"
+#include "shell/PrintCommand.h"
+#include "shell/PrinterInfo.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -35,6 +38,8 @@
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <utility>
 #include <QActionGroup>
@@ -51,6 +56,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
+#include <QCursor>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QWheelEvent>
@@ -165,8 +172,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
 
     // The document: one layout sheet and seven empty field lists.
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FeldHooks.DocumentModified = &SetDocumentModifiedHook;
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (FrmMain && FrmMain->PageView())
+            FrmMain->PageView()->InvalidatePage();
+    };
+    FeldHooks.SelectionCount = [] { return FrmMain ? int(FrmMain->SelectedFelder().size()) : 0; };
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
@@ -207,11 +219,12 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
-    // A confined cursor is released and the clipboard followed no more.
+    // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
-    QApplication::restoreOverrideCursor();
     // Document and catalogues.
     FeldHooks.DocumentModified = nullptr;
+    FeldHooks.InvalidateFeld = nullptr;
+    FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     FSelected.clear();
@@ -225,6 +238,7 @@ TFrmMain::~TFrmMain()
     // The placement only when the window was shown.
     if (FShown && SettingsStore())
         SettingsStore()->WriteFormPlacement(this);
+    // The screen cursor back to the default.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     SetApplicationExceptionHandler(nullptr);
@@ -335,7 +349,16 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."), true),
             &QAction::triggered, this, [this] { SaveLayout(1); });
     AddAction(QStringLiteral("AcDateiExport"), QStringLiteral("&Exportieren ..."), false);
-    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), false, QStringLiteral("print"));
+    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), true, QStringLiteral("print"));
+    connect(Action(QStringLiteral("AcDateiDrucken")), &QAction::triggered, this, [this] {
+        try {
+            PrintLayout(*this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+        if (LWPreview)
+            LWPreview->update();
+    });
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), false);
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
@@ -539,14 +562,28 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIBlattTypen"), QStringLiteral("&Blatt-Typen ..."), false);
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
-    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), false);
+    AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
+    connect(Action(QStringLiteral("MIDruckCD")), &QAction::triggered, this, [this] {
+        try {
+            TDlgVerwCDDruck::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
             &QAction::triggered, this, [] { ShowHelpContext(130); });
     connect(AddAction(QStringLiteral("MIHilfeInhalt"), QStringLiteral("&Inhalt der Hilfe"), true),
             &QAction::triggered, this, [] { ShowHelpContext(92); });
-    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), false);
+    AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), true);
+    connect(Action(QStringLiteral("MIHilfeDruckerInfo")), &QAction::triggered, this, [this] {
+        try {
+            TDlgPrinterInfo::Execute(this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     AddAction(QStringLiteral("MIHilfeInfo"), QStringLiteral("Inf&o"), false);
 
     // Keyboard shortcuts of the commands.
@@ -694,10 +731,18 @@ void TFrmMain::CreateCentralArea()
     FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* Bottom = new QHBoxLayout;
     Bottom->setContentsMargins(0, 2, 0, 0);
-    Bottom->addWidget(ZTBZoom);
-    Bottom->addWidget(TxtZoom);
+    auto* Left = new QVBoxLayout;
+    Left->setSpacing(0);
+    auto* ZoomRow = new QHBoxLayout;
+    ZoomRow->addWidget(ZTBZoom);
+    ZoomRow->addWidget(TxtZoom);
+    ZoomRow->addStretch(1);
+    Left->addLayout(ZoomRow);
+    Left->addWidget(NBAuswahl);
+    Left->addStretch(1);
+    Bottom->addLayout(Left);
     Bottom->addWidget(FDataSources);
-    Bottom->addWidget(NBAuswahl, 1);
+    Bottom->addStretch(1);
     Layout->addWidget(TCBlaetter);
     Layout->addWidget(LWPreview, 1);
     Layout->addWidget(TCBereiche);
@@ -1066,7 +1111,7 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
-    FDocument = std::make_unique<TLayoutDocument>();
+    FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     ResetDocumentView();
@@ -1363,7 +1408,7 @@ void TFrmMain::CreatePageView(QWidget* Parent)
     LBAktAuswahl->setObjectName(QStringLiteral("LBAktAuswahl"));
     GroupLayout->addWidget(LBAktAuswahl);
     NBAuswahl->addWidget(GBAktAuswahl);
-    NBAuswahl->setFixedHeight(40);
+    NBAuswahl->setFixedSize(340, 44);
 }
 
 void TFrmMain::CreatePopups()
@@ -1428,10 +1473,26 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
     if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
         return;
 
+    // Afterwards, also when drawing fails: the whole-sheet view may have
+    // loaded other media, so the current one is loaded again; the cursor
+    // returns.
     struct TAfter
     {
-        ~TAfter() { QApplication::restoreOverrideCursor(); }
-    } After;
+        TFrmMain* Main;
+        ~TAfter()
+        {
+            if (ProgramSettings.DQVariabel && Main->FDataSources && Main->FDataSources->CurrentKass() &&
+                (DatenQuelle == 1 || DatenQuelle == 2) && SerialMediaHooks.LoadMedium) {
+                try {
+                    SerialMediaHooks.LoadMedium(DatenQuelle, Main->FDataSources->CurrentKass());
+                } catch (const std::exception&) {
+                    // The next paint tries again; a database fault is
+                    // reported by the data-source panel's own commands.
+                }
+            }
+            QApplication::restoreOverrideCursor();
+        }
+    } After{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (FEditingTextPath || FEditingTextRect) {
         const QRect R = View->GetPageLogicalRect();
@@ -1493,9 +1554,21 @@ void TFrmMain::DrawPageContent(TMyGraphics& Graphics)
         if (ProgramSettings.MarkKnickL)
             DrawFoldMarks(*FCurrentBereich, Graphics);
     } else if (CurrentBlattInfo) {
+        // With varying contents the items start at the current medium of a
+        // database source and go on through the selection list.
+        TKassInfo* Medium = nullptr;
+        int Index = -1;
+        if (ProgramSettings.DQVariabel && FDocument->Layout().DataSourceKind != 0 && FDataSources &&
+            FDataSources->CurrentKass()) {
+            Medium = FDataSources->CurrentKass();
+            const int Count = SerialMediaHooks.SelectionCount ? SerialMediaHooks.SelectionCount() : 0;
+            for (int I = 0; I < Count && SerialMediaHooks.SelectionItem; ++I)
+                if (SerialMediaHooks.SelectionItem(I) == Medium)
+                    Index = I;
+        }
         TBlattLinien* Lines = FDocument->Layout().GetBlattLinien(FCurrentBlattArt);
         if (Lines)
-            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, nullptr, -1);
+            DrawSheetView(*CurrentBlattInfo, Graphics, *FDocument, *Lines, Medium, Index);
     }
     Graphics.ResetClip();
 }
@@ -1769,7 +1842,9 @@ void TFrmMain::RemoveSheetKind()
         Lines->SetDefaults();
     SetDocumentModified(true);
     if (WasFirst) {
+        // The inspector shows the emptied list until another tab is chosen.
         CurrentBlattInfo = FDocument->Layout().Pool().EmptyDefault();
+        FDocument->Felder(Kind).BuildInspectorTree();
     } else {
         FCurrentBlattArt = Left;
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(Left);

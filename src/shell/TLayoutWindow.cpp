@@ -3,6 +3,7 @@
 #include "foundation/RtlFunctions.h"
 #include "shell/TScrollBar95.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,8 +27,14 @@ TLayoutWindow::TLayoutWindow(QWidget* Parent)
 {
     setObjectName(QStringLiteral("LayoutWindow"));
     FColor = palette().color(QPalette::Button);
+    // The small font of the ruler labels.
+    QFont Small = font();
+    Small.setPixelSize(11);
+    setFont(Small);
     FPreview = new TPreview(this);
     FPreview->setObjectName(objectName());
+    // The surface carries the window's name.
+    connect(this, &QObject::objectNameChanged, FPreview, [this](const QString& Name) { FPreview->setObjectName(Name); });
     FHorz = new TScrollBar95(Qt::Horizontal, this);
     FVert = new TScrollBar95(Qt::Vertical, this);
     FHorz->OnScroll = [this](QObject*, TScrollCode Code, int& Pos) { Scrolled(true, Code, Pos); };

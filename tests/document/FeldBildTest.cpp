@@ -346,3 +346,19 @@ TEST_F(FeldBildTest, AMissingPictureShowsThePlaceholderAndTheDraftShowsItsName)
     EXPECT_FALSE(IsRed(draft, QPointF(300, 200)));
     EXPECT_EQ(pasted->Bild->GetBildName(), QStringLiteral("(über Zwischenablage)"));
 }
+
+TEST_F(FeldBildTest, TheShadowHasTheShapeOfThePicture)
+{
+    // a square picture at the left of a field of 400 x 200: the shadow
+    // falls 20 down and right of the picture, not of the field
+    auto f = Make(400, 200, 10, 10);
+    f->HAlign = 0;
+    f->Schatten.Kind = fsShadow;
+    f->Schatten.HardShadow = true;
+    const QImage image = Render(*f);
+    EXPECT_TRUE(IsRed(image, QPointF(150, 150)));
+    EXPECT_FALSE(IsWhite(image, QPointF(310, 310)));
+    EXPECT_FALSE(IsRed(image, QPointF(310, 310)));
+    EXPECT_TRUE(IsWhite(image, QPointF(480, 310)));
+    EXPECT_TRUE(IsWhite(image, QPointF(400, 150)));
+}

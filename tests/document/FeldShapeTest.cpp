@@ -1,15 +1,18 @@
 // The shape field: its defaults, the record for shapes of every warp kind,
 // the shape type and its text rectangle, and what it draws: the fill inside
 // the outline, the text inside the text rectangle, warped text within the
-// shape.
+// shape; a document with both kinds saved again after reloading.
 #include "DocumentTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
+#include "document/TFeldBild.h"
 #include "document/TFeldShape.h"
+#include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
 #include "foundation/ContentVersion.h"
+#include "pictures/TBild.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "shapes/TGPExtPolygon.h"
 #include "shapes/TGPExtPolygons.h"
@@ -19,6 +22,9 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <QFile>
+#include <QTransform>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,10 +192,12 @@ TEST_F(FeldShapeTest, TheTextRectangleFollowsTheTypeUntilTheUserSetsIt)
 
 TEST_F(FeldShapeTest, TheFillLiesInsideTheWavedOutline)
 {
+    for (float angle : {0.0f, 30.0f})
     for (bool line : {true, false}) {
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(testing::Message() << line << " at " << angle);
         auto f = Make();
         f->LinieAn = line;
+        f->SetAngle(angle);
         f->Fuellung = TFillInfo::CreateBlend(0, 0xFF00FF00u, 0xFF00FF00u, true, 1);
         const QImage image = Render(*f);
         // the outline in page units
@@ -201,17 +209,19 @@ TEST_F(FeldShapeTest, TheFillLiesInsideTheWavedOutline)
             for (int x = 102; x < 500; x += 4) {
                 // points well away from the outline only
                 const QRectF near(x - 5, y - 5, 10, 10);
+                // the sample point turned with the field
+                const QPoint p = f->RotatePoint(QPointF(x, y));
                 if (shape.contains(near)) {
                     ++inside;
-                    EXPECT_LT(ColorDistance(PixelAt(image, x, y), 0xFF00FF00u), 40) << x << "," << y;
+                    EXPECT_LT(ColorDistance(PixelAt(image, p.x(), p.y()), 0xFF00FF00u), 40) << x << "," << y;
                 } else if (!shape.intersects(near)) {
                     ++outside;
-                    EXPECT_EQ(PixelAt(image, x, y), 0xFFFFFFFFu) << x << "," << y;
+                    EXPECT_EQ(PixelAt(image, p.x(), p.y()), 0xFFFFFFFFu) << x << "," << y;
                 }
             }
         EXPECT_GT(inside, 100);
         EXPECT_GT(outside, 10);
-        if (!line) {
+        if (!line && angle == 0) {
             // without a line the fill is the outline itself
             EXPECT_EQ(f->FillPath->GetPathPoints(), f->OutlinePath->GetPathPoints());
             EXPECT_EQ(f->FillRect, TGPRectF(-200, -100, 400, 200));
@@ -248,16 +258,33 @@ TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
 {
     // the waved rectangle bends text between its waved top and bottom
     const int warpType = 22;
-    auto draw = [&](int type, int mode) {
+    auto draw = [&](int type, int mode, float angle = 0) {
         auto f = Make();
         f->SetOuterShape(type);
         PlainText(*f, QStringLiteral("WWWWWWWW"));
         f->TextInfo->LayoutMode = quint8(mode);
+        f->SetAngle(angle);
         QImage image = Render(*f);
         TGPGraphicsPath outline;
         f->OuterShape->BuildOutlinePath(outline, TGPRectF(100, 100, 400, 200));
-        return std::pair(image, outline.ToQPainterPath());
+        // the outline turned with the field about its centre
+        QTransform turn;
+        turn.translate(300, 200);
+        turn.rotate(-angle);
+        turn.translate(-300, -200);
+        return std::pair(image, turn.map(outline.ToQPainterPath()));
     };
+    // turned, the warped letters stay inside the turned shape
+    {
+        const auto [turned, turnedShape] = draw(22, tlmWarpShape, 20);
+        const QRect box = InkBox(turned);
+        ASSERT_FALSE(box.isEmpty());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (ColorDistance(PixelAt(turned, x, y), 0xFFFFFFFFu) > 100) {
+                    ASSERT_TRUE(turnedShape.intersects(QRectF(x - 2, y - 2, 4, 4))) << x << "," << y;
+                }
+    }
     const auto [plain, shape] = draw(warpType, tlmNormal);
     const auto [warped, shape2] = draw(warpType, tlmWarpShape);
     if (qEnvironmentVariableIsSet("MV_SHAPE_PNG")) {
@@ -282,4 +309,69 @@ TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
         ASSERT_GT(type, 0);
         EXPECT_EQ(draw(type, tlmWarpShape).first, draw(type, tlmNormal).first);
     }
+}
+
+TEST_F(FeldShapeTest, ADocumentWithShapeAndPictureFieldsSavesTheSameBytesAfterReloading)
+{
+    QTemporaryDir dir;
+    TTestKinds kinds;
+    TLayoutDocument doc;
+    float y = 250;
+    for (int type : {TypeOfWarpKind(wkNone), TypeOfWarpKind(wkTopBottom), TypeOfWarpKind(wkLeftRight),
+                     TypeOfWarpKind(wkBoth), 126}) {
+        auto f = std::make_unique<TFeldShape>(kinds.Area(0, 0), nullptr, 200, y);
+        f->SetOuterShape(type);
+        f->SetText(QStringLiteral("Welle %1").arg(type));
+        f->TextInfo->LayoutMode = tlmWarpShape;
+        doc.Felder(0).AddFeld(std::move(f));
+        y += 100;
+    }
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    for (int format = bfOriginal; format <= bfAusfuellend; ++format) {
+        auto f = TFeldBild::CreateFromBitmap(picture, kinds.Area(1, 0), nullptr, 300, 250 + 150 * format);
+        f->Bild->BildFormat = quint8(format);
+        f->HAlign = format % 3;
+        doc.Felder(1).AddFeld(std::move(f));
+    }
+    const QString first = dir.filePath(QStringLiteral("Erste")), second = dir.filePath(QStringLiteral("Zweite"));
+    doc.Save(first, false);
+    TLayoutDocument other;
+    other.Load(first + QStringLiteral(".mvk"));
+    ASSERT_EQ(other.Felder(0).Count(), 5);
+    ASSERT_EQ(other.Felder(1).Count(), 5);
+    EXPECT_EQ(dynamic_cast<TFeldShape&>(*other.Felder(0).Items(4)).GetOuterShape(), 126);
+    EXPECT_EQ(dynamic_cast<TFeldBild&>(*other.Felder(1).Items(4)).Bild->BildFormat, bfAusfuellend);
+    other.Save(second, false);
+    QFile a(first + QStringLiteral(".mvk")), b(second + QStringLiteral(".mvk"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(FeldShapeTest, EditingTheTextRectangleShowsItsFrameAndTheTextInBlue)
+{
+    auto f = Make();
+    f->SetOuterShape(1);
+    f->SetText(QStringLiteral("MMMM"));
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        f->DrawTextRectHandlesEx(g, true);
+    }
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const ARGB c = PixelAt(image, x, y);
+            // the frame is one unit wide, a faint line at this scale
+            const int r = int((c >> 16) & 0xFF), gr = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            red += r > 200 && r - gr > 30 && r - b > 30;
+            blue += ColorDistance(c, 0xFF0000FFu) < 60;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
+    // the frame the hit tests use is the text rectangle within the line
+    const TGPRectF line = f->Linie->GetRectInsetByWidth(TGPRectF(-200, -100, 400, 200));
+    EXPECT_EQ(f->OuterShape->TextRectFrame(), f->OuterShape->GetTextRectInField(line));
 }

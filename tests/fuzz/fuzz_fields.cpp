@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the records of area and text fields through the
-// field factory, at every read format and content version, as a damaged
-// document would; then draws and writes what was read. Any input gives a
-// field or one of the reader's exceptions, never a crash or a hang.
+// Feeds arbitrary bytes to the records of area, text, picture and shape
+// fields through the field factory, at every read format and content
+// version, as a damaged document would; then draws and writes what was
+// read. Any input gives a field or one of the reader's exceptions, never a
+// crash or a hang.
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
@@ -10,6 +11,7 @@
 #include "foundation/TDataID.h"
 #include "foundation/TMyGraphics.h"
 #include "foundation/TypedStream.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <sanitizer/lsan_interface.h>
 
@@ -37,17 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __lsan_enable();
         InitFills();
         BuildDataFieldCatalogue();
+        RegisterShapeCatalogue();
         RegisterStandardFeldKinds();
         CurrentMedium.AufnAnzahl = 3;
         return a;
     }();
     (void)app;
 
-    // First byte: the field kind (area or text); then the format number and
-    // the content version being read.
+    // First byte: the field kind (area, text, picture or shape); then the
+    // format number and the content version being read.
     if (size < 3)
         return 0;
-    const int kind = data[0] % 2 == 0 ? ftFlaeche : ftText;
+    static constexpr int kinds[4] = {ftFlaeche, ftText, ftBild, ftShape};
+    const int kind = kinds[data[0] % 4];
     SetLoadedVersions(1 + data[1] % LayoutFormatVersion, 1 + data[2] % ContentVersion);
     QByteArray bytes;
     {

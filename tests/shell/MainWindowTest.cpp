@@ -72,7 +72,10 @@ struct TMainFixture : ::testing::Test
         SettingsStore()->UpdateFile();
     }
 
-    // A main window whose start window answers with Start and choice 2.
+    // The start window's answer: start with this choice (a new document
+    // unless a test chooses otherwise).
+    int Chosen = scNewLayout;
+
     std::unique_ptr<TFrmMain> Make(bool Start = true, const QStringList& Params = {})
     {
         auto Main = std::make_unique<TFrmMain>();
@@ -84,7 +87,7 @@ struct TMainFixture : ::testing::Test
             MainVisibleAtStartWindow = M->isVisible();
             Proposal = Name;
             OfferedChoice = Choice;
-            Choice = scNewLayout;
+            Choice = Chosen;
             return Start;
         };
         return Main;
@@ -342,4 +345,22 @@ TEST_F(TMainFixture, ADamagedCommandLineDocumentIsReportedAndTheProgramStarts)
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
     EXPECT_TRUE(Main->History().isEmpty());
+}
+
+TEST_F(TMainFixture, TheStartWindowOffersTheLastDocumentOfTheHistory)
+{
+    const QString Base = Dir.path() + QStringLiteral("/Zuletzt");
+    {
+        TLayoutDocument Document;
+        Document.Save(Base, false);
+    }
+    RecentFiles = {Base + LayoutExtension};
+    ProgramSettings.ProgrammStart = scLastLayout;
+    SaveSettings();
+    Chosen = scLastLayout;
+    auto Main = Started();
+    EXPECT_TRUE(StartWindowShown);
+    EXPECT_EQ(Proposal, Base + LayoutExtension);
+    EXPECT_EQ(OfferedChoice, scLastLayout);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Zuletzt"));
 }

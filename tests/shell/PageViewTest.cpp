@@ -2,6 +2,7 @@
 // logical units, scroll bars, rulers and their markers, inverted marks, the
 // main window's painting, zoom, tabs with their zoom memory and the dispatch
 // of field dialogs.
+#include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/TBlaetterPool.h"
@@ -18,6 +19,7 @@
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 #include "shell/TScrollBar95.h"
+#include "platform/gdiplus/TGPImage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -380,6 +383,29 @@ TEST_F(TPageViewFixture, SheetTabsFollowTheirOrderAndBookletsHaveNoCompleteSheet
     EXPECT_EQ(TabTexts(Main->AreaTabs()).last(), QStringLiteral("Komplettes Blatt"));
 }
 
+TEST_F(TPageViewFixture, RemovingTheFirstSheetKindShowsTheNextTabAfterAskingWithDefaultNo)
+{
+    UseKinds({1, 2});
+    AddArea(100, 100, 300, 200, 0xFFFF0000u);
+    QString Text;
+    // "No" keeps everything.
+    WhenShown([&](QDialog* W) {
+        Text = W->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        W->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    Main->RemoveSheetKind();
+    EXPECT_TRUE(Text.contains(QStringLiteral("\"Inlaycards\"")));
+    EXPECT_EQ(Main->Document().Felder(1).Count(), 1);
+
+    WhenShown([&](QDialog* W) { W->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
+    Main->RemoveSheetKind();
+    EXPECT_EQ(Main->Document().Felder(1).Count(), 0);
+    EXPECT_EQ(Main->Document().Layout().GetBlattInfo(1), Main->Document().Layout().Pool().EmptyDefault());
+    EXPECT_EQ(Main->SheetTabs()->tabText(0), QStringLiteral("Covercards"));
+    EXPECT_EQ(Main->CurrentBlattArt(), 2);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Inlaycards entfernen"));
+}
+
 TEST_F(TPageViewFixture, SwitchingAreasAndKindsRestoresEachZoom)
 {
     UseKinds({1, 2});
@@ -532,4 +558,51 @@ TEST_F(TPageViewFixture, DISABLED_Screenshots)
     }
     Main->AreaTabs()->setCurrentIndex(Main->AreaTabs()->count() - 1);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("pageview-sheet.png")));
+}
+
+TEST_F(TPageViewFixture, ToolModesShowTheFadedPageRenderedOnce)
+{
+    UseKinds({2});
+    AddArea(200, 200, 600, 600, 0xFF0000FFu);
+    TPreview* P = Main->PageView()->Preview();
+    Main->SetToolMode(false, true);
+    QImage Shot = P->grab().toImage();
+    TGPBitmap* Faded = Main->FadedPage();
+    ASSERT_NE(Faded, nullptr);
+    // The field shows pale and grey.
+    const QPoint C = P->PageMapping().map(QPoint(500, 500));
+    const ARGB Pixel = PixelAt(Shot, C.x(), C.y());
+    const int R = (Pixel >> 16) & 0xFF, G = (Pixel >> 8) & 0xFF, B = Pixel & 0xFF;
+    EXPECT_LE(std::max({R, G, B}) - std::min({R, G, B}), 8);
+    EXPECT_GT(R, 100);
+    // Repainting keeps the faded copy; scrolling or leaving the mode drops it.
+    P->InvalidatePage();
+    (void)P->grab();
+    EXPECT_EQ(Main->FadedPage(), Faded);
+    Main->SetToolMode(false, false);
+    EXPECT_EQ(Main->FadedPage(), nullptr);
+    Shot = P->grab().toImage();
+    EXPECT_LT(ColorDistance(PixelAt(Shot, C.x(), C.y()), 0xFF0000FFu), 40);
+}
+
+TEST_F(TPageViewFixture, TheSheetPopupOffersTheSideUnderTheMouse)
+{
+    UseKinds({1, 4});
+    ASSERT_EQ(Main->CurrentBlattArt(), 1);
+    QAction* Item = Main->SheetPopup()->findChild<QAction*>(QStringLiteral("MIEigenBereich"));
+    ASSERT_NE(Item, nullptr);
+    const struct
+    {
+        int X;
+        const char* Caption;
+    } Rows[] = {{30, "Schalseite &links"}, {700, "&Rückseite"}, {1480, "Schmalseite &rechts"}};
+    for (const auto& Row : Rows) {
+        Main->PrepareSheetPopup(QPoint(Row.X, 500));
+        EXPECT_TRUE(Item->isVisible()) << Row.X;
+        EXPECT_EQ(Item->text(), QString::fromUtf8(Row.Caption)) << Row.X;
+    }
+    // The complete sheet offers no side.
+    Main->AreaTabs()->setCurrentIndex(Main->AreaTabs()->count() - 1);
+    Main->PrepareSheetPopup(QPoint(30, 500));
+    EXPECT_FALSE(Item->isVisible());
 }

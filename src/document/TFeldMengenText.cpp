@@ -1,0 +1,124 @@
+#include "document/TFeldMengenText.h"
+
+#include "document/FeldFactory.h"
+#include "document/TFeldText.h"
+#include "fills/TFillInfo.h"
+#include "foundation/ContentVersion.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TypedStream.h"
+#include "text/RtfLayout.h"
+#include "text/TTextInfo.h"
+
+namespace {
+
+class TRestore
+{
+public:
+    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
+    ~TRestore() { FGraphics.Restore(FState); }
+    TRestore(const TRestore&) = delete;
+    TRestore& operator=(const TRestore&) = delete;
+
+private:
+    TGPGraphics& FGraphics;
+    TGPGraphicsState FState;
+};
+
+std::unique_ptr<TFeldBasis> ConvertOldText(std::unique_ptr<TFeldBasis> feld)
+{
+    const auto* old = dynamic_cast<const TFeldText*>(feld.get());
+    if (!old || !old->IsMengentext())
+        return feld;
+    return std::make_unique<TFeldMengenText>(*old, old->TextInfo->VertAlign, old->Text);
+}
+
+} // namespace
+
+TFeldMengenText::TFeldMengenText(TFeldBereich* bereich, TPreview* view, float x, float y)
+    : TFeldFlaeche(bereich, view, x, y, false), RtfText(DefaultRtfText())
+{
+    Typ = ftMengenText;
+}
+
+TFeldMengenText::TFeldMengenText(const TFeldText& old, int vertAlign, const QString& rtfText)
+    : TFeldMengenText(nullptr, old.View, old.PosX, old.PosY)
+{
+    Bereich = old.Bereich;
+    TFeldFlaeche::Assign(old);
+    Typ = ftMengenText;
+    RtfText = rtfText;
+    VertAlign = vertAlign;
+}
+
+QString TFeldMengenText::DefaultRtfText()
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}"
+                          "\\viewkind4\\uc1\\pard\\f0\\fs20\\par}");
+}
+
+QString TFeldMengenText::GetTypName() const
+{
+    return QStringLiteral("Mengentextfeld");
+}
+
+QRectF TFeldMengenText::AdjustContentRect(const QRectF& rect) const
+{
+    return TFeldFlaeche::AdjustContentRect(rect.adjusted(Inset, Inset, -Inset, -Inset));
+}
+
+void TFeldMengenText::ReadFrom(TReader& reader)
+{
+    TFeldFlaeche::ReadFrom(reader);
+    RtfText = reader.ReadString();
+    Inset = float(reader.ReadFloat());
+    const qint32 align = reader.ReadInteger();
+    // older documents: the low seven bits through the table 0, 1, 2; values
+    // outside it are read as top
+    const int value = LoadedContentVersion >= 22 ? align : (align & 0x7F);
+    VertAlign = value >= 0 && value <= 2 ? value : 0;
+}
+
+void TFeldMengenText::ReadMemberFrom(TReader& reader)
+{
+    ReadFrom(reader);
+}
+
+void TFeldMengenText::WriteTo(TWriter& writer)
+{
+    writer.WriteInteger(FeldTagOf(ftMengenText));
+    TFeldFlaeche::WriteTo(writer);
+    writer.WriteString(RtfText);
+    writer.WriteFloat(Inset);
+    writer.WriteInteger(VertAlign);
+}
+
+void TFeldMengenText::Draw(TMyGraphics& graphics)
+{
+    TFeldFlaeche::Draw(graphics);
+    TRestore restore(graphics, BeginDraw(graphics));
+    if (FeldDraftMode) {
+        DrawDraftName(graphics, DrawRect, GetTypName());
+        return;
+    }
+    const QRectF r = AdjustContentRect(DrawRect);
+    DrawRtfText(graphics, RtfText, TGPRectF(float(r.x()), float(r.y()), float(r.width()), float(r.height())), VertAlign,
+                -AngleDeg);
+}
+
+void TFeldMengenText::Assign(const TFeldBasis& other)
+{
+    TFeldFlaeche::Assign(other);
+    if (const auto* o = dynamic_cast<const TFeldMengenText*>(&other)) {
+        RtfText = o->RtfText;
+        Inset = o->Inset;
+        VertAlign = o->VertAlign;
+    }
+}
+
+void RegisterMengenTextFeld()
+{
+    RegisterFeldKind(ftMengenText, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldMengenText>(bereich, view, x, y);
+    });
+    SetOldTextConverter(&ConvertOldText);
+}

@@ -1,0 +1,37 @@
+// TFeldMengenText: the quantity text field, an area field (fill, outline,
+// shadow) that shows a rich text, stored as RTF, laid out and drawn into its
+// rectangle with a vertical alignment of its own.
+#pragma once
+#include "document/TFeldFlaeche.h"
+
+class TFeldText;
+
+class TFeldMengenText : public TFeldFlaeche
+{
+public:
+    TFeldMengenText(TFeldBereich* bereich, TPreview* view, float x, float y);
+    // A quantity text field in place of a text field of an older document:
+    // its area, offsets, view and area data, with the given RTF text and
+    // vertical alignment.
+    TFeldMengenText(const TFeldText& old, int vertAlign, const QString& rtfText);
+
+    QString GetTypName() const override;
+    // Shrunk by the inner margin on every side, then by the outline.
+    QRectF AdjustContentRect(const QRectF& rect) const override;
+    void ReadFrom(TReader& reader) override;
+    void ReadMemberFrom(TReader& reader) override;
+    void WriteTo(TWriter& writer) override;
+    void Draw(TMyGraphics& graphics) override;
+    void Assign(const TFeldBasis& other) override;
+
+    // One empty paragraph in Arial, 10 points.
+    static QString DefaultRtfText();
+
+    QString RtfText;
+    float Inset = 0;   // inner margin
+    int VertAlign = 0; // 0 top, 1 centred, 2 bottom
+};
+
+// Makes the field kind known to the field factory, and the reading of older
+// documents turn their quantity texts into quantity text fields.
+void RegisterMengenTextFeld();

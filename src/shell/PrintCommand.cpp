@@ -1,0 +1,288 @@
+#include "shell/PrintCommand.h"
+
+#include "shell/DiscPrinterDialog.h"
+#include "shell/PrintLoop.h"
+#include "shell/TDataSourcePanel.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
+
+#include "document/TBlattInfo.h"
+#include "document/TBlattLinien.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "foundation/ButtonKinds.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TExtDialog.h"
+#include "foundation/TPrinter.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TPrintSettings& PrintSettings()
+{
+    static TPrintSettings Settings;
+    return Settings;
+}
+
+std::function<bool(std::vector<TMediumChoice>&, QWidget*)> TDlgDrucken::PickMedia =
+    [](std::vector<TMediumChoice>& Media, QWidget* Parent) { return TDlgKassetten::Execute(Media, Parent); };
+
+TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDialog(Parent), FInput(Input)
+{
+    const QString KindName = PrintKindName(Input.Kind);
+    setWindowTitle(QStringLiteral("Drucken von ") + KindName + QStringLiteral("-Blättern ..."));
+    auto* Main = new QVBoxLayout(this);
+
+    auto* PrinterRow = new QHBoxLayout;
+    PrinterRow->addWidget(new QLabel(QStringLiteral("Drucker:"), this));
+    TxtDrucker = new QLabel(Input.PrinterName, this);
+    TxtDrucker->setObjectName(QStringLiteral("TxtDrucker"));
+    PrinterRow->addWidget(TxtDrucker, 1);
+    Main->addLayout(PrinterRow);
+
+    RBGleich = new QRadioButton(QStringLiteral("Gleicher Inhalt:"), this);
+    Main->addWidget(RBGleich);
+    PnGleich = new QWidget(this);
+    auto* Copies = new QHBoxLayout(PnGleich);
+    Copies->addWidget(new QLabel(QStringLiteral("Anzahl der gewünschten %1:").arg(KindName), PnGleich));
+    IIKopien = new QSpinBox(PnGleich);
+    IIKopien->setRange(1, 9999);
+    IIKopien->setValue(std::max(1, PrintSettings().PrintCopiesCount));
+    Copies->addWidget(IIKopien);
+    BtnAddBlatt = new QPushButton(QStringLiteral("+"), PnGleich);
+    BtnAddBlatt->setToolTip(QStringLiteral("Erhöht den Wert auf bzw. um\ndie Anzahl der Etiketten pro Blatt "));
+    Copies->addWidget(BtnAddBlatt);
+    Main->addWidget(PnGleich);
+
+    RBVideo = new QRadioButton(QStringLiteral("Inhalte aus Datenquelle:"), this);
+    Main->addWidget(RBVideo);
+    PnVideo = new QWidget(this);
+    auto* Series = new QVBoxLayout(PnVideo);
+    Series->addWidget(new QLabel(QStringLiteral("Die Daten der folgende Medien werden ausgedruckt:"), PnVideo));
+    LVVEKassetten = new QListWidget(PnVideo);
+    Series->addWidget(LVVEKassetten);
+    BtnVEAuswaehlen = new QPushButton(QStringLiteral("Medien auswählen  ..."), PnVideo);
+    Series->addWidget(BtnVEAuswaehlen);
+    Main->addWidget(PnVideo);
+
+    auto* CountRow = new QHBoxLayout;
+    CountRow->addWidget(new QLabel(QStringLiteral("Es werden "), this));
+    TxtAnzObjekte = new QLabel(this);
+    CountRow->addWidget(TxtAnzObjekte);
+    CountRow->addWidget(new QLabel(QStringLiteral("Objekte bedruckt, diese entspricht (ca.) "), this));
+    TxtAnzBlaetter = new QLabel(this);
+    CountRow->addWidget(TxtAnzBlaetter);
+    CountRow->addWidget(new QLabel(QStringLiteral("Blättern."), this));
+    CountRow->addStretch();
+    Main->addLayout(CountRow);
+
+    GBRueckseiten = new QGroupBox(QStringLiteral("Druck der Blatt-Rückseiten:"), this);
+    auto* Backs = new QVBoxLayout(GBRueckseiten);
+    RBJedesBlatt = new QRadioButton(
+        QStringLiteral("Nach dem Druck jeder Vorderseite direkt die jeweilige Rückseite drucken."), GBRueckseiten);
+    RBAlleBlaetter = new QRadioButton(
+        QStringLiteral("Zunächst alle Vorderseiten und dann alle Rückseiten drucken."), GBRueckseiten);
+    Backs->addWidget(RBJedesBlatt);
+    Backs->addWidget(RBAlleBlaetter);
+    Main->addWidget(GBRueckseiten);
+
+    auto* Buttons = new QDialogButtonBox(this);
+    BtnOK = Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    Buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    Main->addWidget(Buttons);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Mode: series printing needs a sibling database found at start.
+    RBVideo->setEnabled(Input.DataSourceFound);
+    RBGleich->setChecked(true);
+    // Back sides: a printer that prints both sides itself always prints
+    // each back with its front.
+    if (!Input.PrinterDuplex) {
+        RBJedesBlatt->setChecked(PrintSettings().PrintEachSheet);
+        RBAlleBlaetter->setChecked(PrintSettings().PrintAllFronts);
+        GBRueckseiten->setEnabled(Input.TwoSided);
+    } else {
+        RBJedesBlatt->setChecked(true);
+        GBRueckseiten->setEnabled(false);
+    }
+
+    connect(RBGleich, &QRadioButton::toggled, this, [this] { ModeChanged(); });
+    connect(RBVideo, &QRadioButton::toggled, this, [this] { ModeChanged(); });
+    connect(IIKopien, &QSpinBox::valueChanged, this, [this] { UpdateCounts(); });
+    connect(BtnAddBlatt, &QPushButton::clicked, this, [this] {
+        const int N = std::max(1, FInput.Positions);
+        IIKopien->setValue((IIKopien->value() / N + 1) * N);
+    });
+    connect(BtnVEAuswaehlen, &QPushButton::clicked, this, [this] {
+        if (FInput.SeriesMedia && PickMedia && PickMedia(*FInput.SeriesMedia, this)) {
+            FillMedia();
+            UpdateCounts();
+        }
+    });
+    FillMedia();
+    ModeChanged();
+}
+
+void TDlgDrucken::FillMedia()
+{
+    LVVEKassetten->clear();
+    if (FInput.SeriesMedia)
+        for (const TMediumChoice& M : *FInput.SeriesMedia)
+            LVVEKassetten->addItem(M.Text);
+}
+
+void TDlgDrucken::ModeChanged()
+{
+    PnGleich->setEnabled(RBGleich->isChecked());
+    PnVideo->setEnabled(RBVideo->isChecked());
+    UpdateCounts();
+}
+
+void TDlgDrucken::UpdateCounts()
+{
+    TPrintSettings& S = PrintSettings();
+    const int N = std::max(1, FInput.Positions);
+    S.PrintItemCount = RBVideo->isChecked() ? LVVEKassetten->count() : IIKopien->value();
+    BtnOK->setEnabled(S.PrintItemCount > 0);
+    S.PrintSheetCount = PrintSheetCountFor(S.PrintItemCount, N);
+    TxtAnzBlaetter->setText(S.PrintItemCount > 0 ? QString::number(double(S.PrintItemCount) / N, 'f', 1)
+                                                 : QStringLiteral("0"));
+    TxtAnzObjekte->setText(QString::number(S.PrintItemCount));
+}
+
+void TDlgDrucken::StoreChoices(bool& EachSheet) const
+{
+    TPrintSettings& S = PrintSettings();
+    S.PrintCopiesCount = IIKopien->value();
+    S.PrintEachSheet = RBJedesBlatt->isChecked();
+    S.PrintAllFronts = RBAlleBlaetter->isChecked();
+    S.PrintFromDataSource = RBVideo->isChecked();
+    EachSheet = RBJedesBlatt->isChecked();
+}
+
+bool TDlgDrucken::Execute(const TPrintDialogInput& Input, bool& EachSheet, QWidget* Parent)
+{
+    TDlgDrucken Dialog(Input, Parent);
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    Dialog.StoreChoices(EachSheet);
+    return true;
+}
+
+namespace {
+
+std::unique_ptr<TExtDialog> Question(QWidget* Owner, const QString& Title, const QStringList& Lines)
+{
+    auto D = std::make_unique<TExtDialog>(Owner);
+    D->Title = Title;
+    D->DialogType = mtConfirmation;
+    D->Info = Lines;
+    D->Position = poAppCenter;
+    D->SetBtnSystem(mbYes | mbCancel);
+    return D;
+}
+
+} // namespace
+
+void PrintLayout(TFrmMain& Main)
+{
+    const int Kind = Main.CurrentBlattArt();
+    TLayoutBlatt& Layout = Main.Document().Layout();
+    const TBlattInfo* Info = Layout.GetBlattInfo(Kind);
+    const TBlattLinien* Lines = Layout.GetBlattLinien(Kind);
+    if (!Info || !Lines)
+        return;
+    TPrinter& Printer = SharedPrinter();
+    TDataSourcePanel* Sources = Main.DataSources();
+
+    // Printable discs go to the disc printer, which has to be chosen first.
+    if (Kind == skDisc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(&Main))
+        return;
+
+    TPrintDialogInput Input;
+    Input.Kind = Kind;
+    Input.Positions = std::max(1, Info->ItemCount());
+    Input.PrinterName = Kind == skDisc && !ProgramSettings.DiscPrinter.isEmpty() ? ProgramSettings.DiscPrinter
+                                                                                   : Printer.GetPrinterName();
+    Input.TwoSided = Info->IsTwoSided();
+    Input.PrinterDuplex = Printer.GetDuplex() > 1;
+    Input.DataSourceFound = Sources && (Sources->KSVConnected || Sources->ODRConnected);
+    Input.SeriesMedia = Sources ? &Sources->SeriesMedia : nullptr;
+    bool EachSheet = true;
+    if (!TDlgDrucken::Execute(Input, EachSheet, &Main))
+        return;
+
+    const int Remembered = Printer.GetPrinterIndex();
+    TFrmStatus* Status = StatusWindow();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Restores the printer, the cursor and the status window on every way out.
+    struct TRestore
+    {
+        TPrinter& Printer;
+        int Index;
+        TFrmStatus* Status;
+        ~TRestore()
+        {
+            QApplication::restoreOverrideCursor();
+            if (Status)
+                Status->HideStatus(true);
+            try {
+                if (Index >= 0 && Printer.GetPrinterIndex() != Index)
+                    Printer.SetPrinterIndex(Index);
+            } catch (...) {
+            }
+        }
+    } Restore{Printer, Remembered, Status};
+
+    if (Kind == skDisc && !ProgramSettings.DiscPrinter.isEmpty()) {
+        Printer.SetPrinterName(ProgramSettings.DiscPrinter);
+        Printer.SetPaperBin(ProgramSettings.DiscSource);
+        Printer.SetMediaType(ProgramSettings.DiscMedium);
+        Printer.SetPaperSize(ProgramSettings.DiscFormat);
+    }
+    Printer.SetOrientation(IsCurrentBlattLandscape() ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
+    Printer.SetUnits(puTenthMM);
+    Printer.Title = PrintKindName(Kind);
+    if (Status)
+        Status->ShowStatus(QString(), false);
+
+    TPrintLoop Loop(Printer, *Info, Main.Document(), *Lines);
+    Loop.Status = [Status](const QString& Text) {
+        if (Status)
+            Status->ShowStatus(Text, false);
+    };
+    Loop.AskTurnSheet = [&Main](int Sheet) {
+        auto D = Question(&Main, QStringLiteral("Blatt drehen!"),
+                          {QStringLiteral("Legen Sie das soeben gedruckte Blatt %1 so in den Drucker zurück,").arg(Sheet),
+                           QStringLiteral("dass nun die Rückseite bedruckt werden kann."), QString(),
+                           QStringLiteral("Weiter drucken?")});
+        return D->Execute() == mrYes;
+    };
+    Loop.AskTurnSheets = [&Main] {
+        auto D = Question(&Main, QStringLiteral("Blätter drehen!"),
+                          {QStringLiteral("Die Ausgabe der Vorderseiten an den Drucker ist erfolgt."), QString(),
+                           QStringLiteral("Warten Sie bis das letzte Blatt gedruckt wurde und legen Sie"),
+                           QStringLiteral("die bedruckten Blätter wieder in den Drucker zurück."),
+                           QStringLiteral("(Beachten Sie dabei, dass ggf. die Blätter umsortiert werden müssen.)"),
+                           QString(), QStringLiteral("Soll nun der Druck der Rückseiten erfolgen?")});
+        return D->Execute() == mrYes;
+    };
+    const TPrintSettings& S = PrintSettings();
+    if (S.PrintFromDataSource && Sources) {
+        Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
+        Loop.PrintSheets(EachSheet);
+    } else {
+        const int Count = S.PrintItemCount;
+        Loop.ItemExists = [Count](int Index) { return Index < Count; };
+        Loop.PrintSheets(EachSheet);
+    }
+}

@@ -1,0 +1,156 @@
+// The rich edit control: its RTF round trip through the program's reader,
+// the character and paragraph formats it sets, the soft-hyphen key, the
+// German popup menu and the text width in millimetres.
+#include "controls/TMyRichEdit.h"
+#include "text/RtfWriter.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+
+void SelectAll(TMyRichEdit& Edit)
+{
+    QTextCursor c = Edit.textCursor();
+    c.select(QTextCursor::Document);
+    Edit.setTextCursor(c);
+}
+
+} // namespace
+
+TEST(MyRichEdit, FormatsSetInTheEditReadBackFromItsRtf)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TMyRichEdit&)> Set;
+        std::function<bool(const TRtfDocument&, const TRtfParagraph&, const TRtfRun&)> Check;
+    } cases[] = {
+        {"bold", [](TMyRichEdit& e) { e.SetSelStyle(rsBold); }, [](auto&, auto&, auto& r) { return r.Flags == rfBold; }},
+        {"italic strike", [](TMyRichEdit& e) { e.SetSelStyle(rsItalic | rsStrikeOut); },
+         [](auto&, auto&, auto& r) { return r.Flags == (rfItalic | rfStrikeout); }},
+        {"both underlines give the single one", [](TMyRichEdit& e) { e.SetSelStyle(rsUnderline | rsDottedUnderline); },
+         [](auto&, auto&, auto& r) { return r.Flags == rfUnderline; }},
+        {"dotted", [](TMyRichEdit& e) { e.SetSelStyle(rsDottedUnderline); },
+         [](auto&, auto&, auto& r) { return r.Flags == rfDottedUnderline; }},
+        {"superscript", [](TMyRichEdit& e) { e.SetSelStyle(rsSuperscript); },
+         [](auto&, auto&, auto& r) { return r.Flags == rfSuperscript; }},
+        {"subscript", [](TMyRichEdit& e) { e.SetSelStyle(rsSubscript); },
+         [](auto&, auto&, auto& r) { return r.Flags == rfSubscript; }},
+        {"colours", [](TMyRichEdit& e) { e.SetSelColor(0xFFFF0000u); e.SetSelBackColor(0xFFFFFF00u); },
+         [](auto& d, auto&, auto& r) {
+             return d.TextColorAt(r.ColorIndex) == 0xFFFF0000u && d.HighlightColorAt(r.HighlightIndex) == 0xFFFFFF00u;
+         }},
+        {"font with umlauts and size", [](TMyRichEdit& e) { e.SetSelFontName(QStringLiteral("Grüne Schrift")); e.SetSelFontSize(17); },
+         [](auto& d, auto&, auto& r) { return d.FontNameAt(r.FontIndex) == QStringLiteral("Grüne Schrift") && r.Size == 17; }},
+        {"justified with indents",
+         [](TMyRichEdit& e) {
+             e.SetAlignment(TRichAlignment::raJustify);
+             e.SetFirstIndent(48);
+             e.SetLeftIndent(24);
+             e.SetRightIndent(12);
+         },
+         [](auto&, auto& p, auto&) {
+             return p.Alignment == 3 && p.FirstIndent == -24 * 15 && p.LeftIndent == 72 * 15 && p.RightIndent == 12 * 15;
+         }},
+        {"tabs with leaders", [](TMyRichEdit& e) { e.SetTabStops({{1440, 2, 1}, {2880, 3, 5}}); },
+         [](auto&, auto& p, auto&) { return p.TabStops == std::vector<TRtfTabStop>{{1440, 2, 1}, {2880, 3, 5}}; }},
+        {"numbered", [](TMyRichEdit& e) { e.SetNumbering(TRichNumbering::rnNumber); },
+         [](auto&, auto& p, auto&) { return p.BulletText == QStringLiteral("1."); }},
+    };
+    for (const TCase& c : cases) {
+        TMyRichEdit edit;
+        edit.setPlainText(QStringLiteral("Wort"));
+        SelectAll(edit);
+        c.Set(edit);
+        const QString rtf = edit.RtfText();
+        const TRtfDocument d = ParseRtf(rtf);
+        ASSERT_EQ(RtfTextParagraphCount(d), 1u) << c.Name;
+        const std::vector<TRtfRun> runs = JoinRuns(d.Paragraphs[0].Runs);
+        ASSERT_EQ(runs.size(), 1u) << c.Name;
+        EXPECT_EQ(runs[0].Text, QStringLiteral("Wort")) << c.Name;
+        EXPECT_TRUE(c.Check(d, d.Paragraphs[0], runs[0])) << c.Name << "\n" << qPrintable(rtf);
+        // and the text set again gives the same RTF
+        TMyRichEdit again;
+        again.SetRtfText(rtf);
+        EXPECT_EQ(again.RtfText(), rtf) << c.Name;
+    }
+}
+
+TEST(MyRichEdit, AutomaticColoursNumberingIndentAndPlainText)
+{
+    TMyRichEdit edit;
+    edit.setPlainText(QStringLiteral("Text"));
+    SelectAll(edit);
+    edit.SetSelBackColor(RichAutoBackColor);
+    EXPECT_EQ(edit.SelBackColor(), RichAutoBackColor);
+    edit.SetSelColor(RichAutoTextColor);
+    EXPECT_EQ(edit.SelColor(), RichAutoTextColor);
+    // a bullet list moves a paragraph without left indent to 360 twips
+    edit.SetNumbering(TRichNumbering::rnBullet);
+    EXPECT_EQ(edit.Numbering(), TRichNumbering::rnBullet);
+    EXPECT_EQ(edit.LeftIndent(), edit.TwipsToPixels(360));
+    edit.SetNumbering(TRichNumbering::rnNone);
+    EXPECT_EQ(edit.Numbering(), TRichNumbering::rnNone);
+    EXPECT_EQ(edit.LeftIndent(), 0);
+    // a text that is not RTF loads as plain text, and setting empties undo
+    edit.SetRtfText(QStringLiteral("nur Text"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("nur Text"));
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+}
+
+TEST(MyRichEdit, CtrlMinusPutsASoftHyphenInPlaceOfTheSelection)
+{
+    TMyRichEdit edit;
+    edit.setPlainText(QStringLiteral("Silbentrennung"));
+    QTextCursor c = edit.textCursor();
+    c.setPosition(6);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+    QTest::keyClick(&edit, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Silben") + QChar(0xAD) + QStringLiteral("rennung"));
+    // the RTF keeps it
+    EXPECT_EQ(ParseRtf(edit.RtfText()).PlainText().section(QLatin1Char('\n'), 0, 0), edit.toPlainText());
+}
+
+TEST(MyRichEdit, GermanPopupMenuFollowsTheState)
+{
+    TMyRichEdit edit;
+    QMenu* menu = edit.DefaultPopup();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("RichEditDefaultPopup"));
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Rückgängig"), QStringLiteral("-"), QStringLiteral("&Auschneiden"),
+                                     QStringLiteral("&Kopieren"), QStringLiteral("&Einfügen"), QStringLiteral("&Löschen"),
+                                     QStringLiteral("-"), QStringLiteral("Alles &markieren")}));
+    auto enabled = [&](int I) { return menu->actions()[I]->isEnabled(); };
+    edit.UpdateDefaultPopup();
+    EXPECT_FALSE(enabled(0));
+    EXPECT_FALSE(enabled(2));
+    EXPECT_FALSE(enabled(7));
+    edit.textCursor().insertText(QStringLiteral("abc"));
+    SelectAll(edit);
+    edit.UpdateDefaultPopup();
+    EXPECT_TRUE(enabled(0));
+    EXPECT_TRUE(enabled(2));
+    EXPECT_TRUE(enabled(3));
+    EXPECT_TRUE(enabled(5));
+    EXPECT_TRUE(enabled(7));
+    // delete acts on the control
+    menu->actions()[5]->trigger();
+    EXPECT_TRUE(edit.toPlainText().isEmpty());
+}
+
+TEST(MyRichEdit, TextWidthInMillimetres)
+{
+    TMyRichEdit edit;
+    edit.show();
+    edit.SetTextWidth(50);
+    const int pixels = int(std::ceil(50 * edit.ScreenLogPixels() / 25.4));
+    EXPECT_EQ(edit.viewport()->width(), pixels + 2);
+}

@@ -1,0 +1,108 @@
+// A quantity text field printed through the CUPS PDF queue of the private
+// scheduler that scripts/test runs: its three paragraphs come out of the PDF
+// one below the other, each aligned as its paragraph says.
+#include "DocumentTestSupport.h"
+
+#include "document/TFeldMengenText.h"
+#include "foundation/TMyGraphics.h"
+#include "foundation/TPrinter.h"
+
+#include "common/PrintingRequired.h"
+#include "foundation/PrintTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
+{
+    const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+    if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    if (!HaveTool("pdftoppm"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
+    TPrinter& printer = SharedPrinter();
+    printer.SetPrinterName(queue);
+    printer.SetUnits(puTenthMM);
+    printer.SetOrientation(TPrinterOrientation::Portrait);
+    printer.Title = QStringLiteral("MervaloTest-Mengentext-%1-%2")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QDateTime::currentMSecsSinceEpoch());
+    // a field of 100 x 50 mm, 30 mm from the page's corner, text 2 mm inside
+    TTestBereich area{0, 0, QRectF(0, 0, 2000, 2000)};
+    TFeldMengenText feld(&area, nullptr, 300, 300);
+    feld.PosX = 300;
+    feld.PosY = 300;
+    feld.Width = 1000;
+    feld.Height = 500;
+    feld.Inset = 20;
+    feld.UpdateGeometry();
+    feld.RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs28 Erste Zeile\\par"
+                                  "\\qc Zweite Zeile\\par\\qr Dritte Zeile\\par}");
+    printer.BeginDoc();
+    {
+        auto graphics = TMyGraphics::CreateForPrinter(printer, false);
+        feld.Draw(*graphics);
+    }
+    printer.EndDoc();
+    const QString pdf = WaitForPdf(printer.Title);
+    FreeSharedPrinter();
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
+    // the part of the page from 20 to 140 mm across and 20 to 100 mm down
+    QTemporaryDir dir;
+    const double mm = 25.4 / 300;
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                  QStringLiteral("-x"), QString::number(int(20 / mm)), QStringLiteral("-y"), QString::number(int(20 / mm)),
+                  QStringLiteral("-W"), QString::number(int(120 / mm)), QStringLiteral("-H"), QString::number(int(80 / mm)),
+                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    QFile::remove(pdf);
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull()) << raster.readAllStandardError().toStdString();
+    // three bands of text one below the other: the first starting at the
+    // inner margin (the "E" 0.5 mm into it), the second centred in the field,
+    // the third ending at the inner margin on the right
+    struct TBand
+    {
+        int Top = -1, Bottom = -1, Left = 1 << 30, Right = -1;
+    };
+    std::vector<TBand> bands;
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        int left = -1, right = -1;
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left < 0)
+            continue;
+        if (bands.empty() || y > bands.back().Bottom + 3)
+            bands.push_back(TBand{y, y});
+        TBand& b = bands.back();
+        b.Bottom = y;
+        b.Left = std::min(b.Left, left);
+        b.Right = std::max(b.Right, right);
+    }
+    ASSERT_EQ(bands.size(), 3u);
+    auto at = [&](int px) { return 20 + px * mm; };
+    EXPECT_GT(at(bands[0].Left), 31.9);
+    EXPECT_LT(at(bands[0].Left), 33);
+    EXPECT_NEAR((at(bands[1].Left) + at(bands[1].Right)) / 2, 80, 1);
+    EXPECT_GT(at(bands[2].Right), 127);
+    EXPECT_LT(at(bands[2].Right), 128.1);
+    // the first line's letters below the field's top inner margin, all three
+    // lines in the upper half of the field
+    EXPECT_GT(at(bands[0].Top), 32);
+    EXPECT_LT(at(bands[0].Top), 34);
+    EXPECT_LT(at(bands[2].Bottom), 55);
+}

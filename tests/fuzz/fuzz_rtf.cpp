@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the RTF reader as rich text of another program
+// (Windows-1252 bytes) and lays the document out and draws it into a small
+// bitmap. Any input reads to its end and draws, never a crash, a hang or a
+// stack exhausted by nesting; what was read writes back to RTF that reads
+// again.
+#include "platform/base/Cp1252.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "text/RtfLayout.h"
+#include "text/RtfReader.h"
+#include "text/RtfWriter.h"
+
+#include <sanitizer/lsan_interface.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_rtf";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        __lsan_disable();
+        auto* a = new QGuiApplication(argc, argv);
+        __lsan_enable();
+        return a;
+    }();
+    (void)app;
+
+    const QString text = DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const TRtfDocument doc = ParseRtf(text);
+    const TRtfDocument again = ParseRtf(WriteRtf(doc));
+    if (again.Paragraphs.empty())
+        __builtin_trap();
+
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TGPGraphics g(&image);
+        g.SetPageUnit(TGPUnit::Millimeter);
+        g.SetPageScale(0.1f);
+        DrawRtfText(g, text, TGPRectF(0, 0, 150, 100), int(size % 3), float(size % 360));
+    }
+    return 0;
+}

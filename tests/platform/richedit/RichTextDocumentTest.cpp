@@ -1,0 +1,69 @@
+// The rich-text layer: a text document's formats go out as RTF and come back
+// from it unchanged, and plain text loads as plain text.
+#include "platform/richedit/RichTextDocument.h"
+#include "text/RtfWriter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <gtest/gtest.h>
+
+TEST(RichTextDocument, FormatsGoOutAsRtfAndComeBack)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Gr\\'f6\\'dfe Schrift;}{\\f2\\fnil Symbol;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
+        "\\pard\\qj\\fi-200\\li400\\ri300\\f0\\fs24 normal \\b fett\\b0  \\i kursiv\\i0  \\ul linie\\ulnone  \\uld punkte\\ulnone "
+        " \\strike durch\\strike0  x\\super 2\\nosupersub  H\\sub 2\\nosupersub O\\par"
+        "\\pard\\qc\\f1\\fs36\\cf1\\highlight2 farbig \\u937?mega\\cf0\\highlight0\\line neu\\par"
+        "\\pard\\tqr\\tldot\\tx3000\\tqdec\\tleq\\tx4500\\tqc\\tx6000\\f0\\fs20 a\\tab b\\tab c\\par"
+        "\\pard{\\pntext\\f2\\'b7\\tab}\\li360 Punkt eins\\par"
+        "\\pard{\\pntext\\f2\\'b7\\tab}\\li360 Punkt zwei\\par"
+        "\\pard{\\pntext\\f0 1.\\tab}\\li360 Nummer\\par}");
+    QTextDocument document;
+    RichDocumentFromRtf(document, rtf);
+    EXPECT_EQ(document.blockCount(), 6);
+    // what Qt holds
+    const QTextBlock first = document.begin();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_DOUBLE_EQ(first.blockFormat().leftMargin(), 400 / TwipsPerPixel);
+    ASSERT_TRUE(document.findBlockByNumber(3).textList());
+    EXPECT_EQ(document.findBlockByNumber(3).textList(), document.findBlockByNumber(4).textList());
+    EXPECT_EQ(document.findBlockByNumber(5).textList()->format().style(), QTextListFormat::ListDecimal);
+    // and back: the same paragraphs, runs and formats
+    const TRtfDocument a = ParseRtf(rtf);
+    const TRtfDocument b = ParseRtf(RichDocumentToRtf(document));
+    ASSERT_EQ(RtfTextParagraphCount(b), RtfTextParagraphCount(a));
+    for (size_t i = 0; i < RtfTextParagraphCount(a); ++i) {
+        const TRtfParagraph& p = a.Paragraphs[i];
+        const TRtfParagraph& q = b.Paragraphs[i];
+        EXPECT_EQ(p.Alignment, q.Alignment) << i;
+        EXPECT_EQ(p.FirstIndent, q.FirstIndent) << i;
+        EXPECT_EQ(p.LeftIndent, q.LeftIndent) << i;
+        EXPECT_EQ(p.RightIndent, q.RightIndent) << i;
+        EXPECT_EQ(p.TabStops, q.TabStops) << i;
+        EXPECT_EQ(p.BulletText, q.BulletText) << i;
+        const std::vector<TRtfRun> x = JoinRuns(p.Runs), y = JoinRuns(q.Runs);
+        ASSERT_EQ(x.size(), y.size()) << i;
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(x[k].Text, y[k].Text) << i;
+            EXPECT_EQ(x[k].Flags, y[k].Flags) << i << qPrintable(x[k].Text);
+            EXPECT_EQ(a.FontNameAt(x[k].FontIndex), b.FontNameAt(y[k].FontIndex)) << i;
+            EXPECT_EQ(x[k].Size, y[k].Size) << i;
+            EXPECT_EQ(a.TextColorAt(x[k].ColorIndex), b.TextColorAt(y[k].ColorIndex)) << i;
+            EXPECT_EQ(x[k].HighlightIndex > 0, y[k].HighlightIndex > 0) << i;
+            if (x[k].HighlightIndex > 0) {
+                EXPECT_EQ(a.HighlightColorAt(x[k].HighlightIndex), b.HighlightColorAt(y[k].HighlightIndex)) << i;
+            }
+        }
+    }
+}
+
+TEST(RichTextDocument, PlainTextLoadsAsPlainText)
+{
+    QTextDocument document;
+    RichDocumentFromRtf(document, QStringLiteral("kein {RTF}\nzweite Zeile"));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("kein {RTF}\nzweite Zeile"));
+    EXPECT_EQ(document.blockCount(), 2);
+}

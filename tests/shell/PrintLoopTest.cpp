@@ -1,0 +1,157 @@
+// The page loop on a made-up printer system that keeps the spooled PDF
+// files: which jobs with how many pages each print mode gives, when the user
+// is asked to turn the paper, and that a printer printing both sides itself
+// gets fronts and backs in one job.
+#include "shell/PrintLoop.h"
+
+#include "document/SheetTestSupport.h"
+#include "foundation/PrintTestSupport.h"
+#include "foundation/TPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FreeSharedPrinter();
+        Device.Names = {QStringLiteral("Laser"), QStringLiteral("Duplex")};
+        Device.Default = QStringLiteral("Laser");
+        Device.Caps[QStringLiteral("Laser")] = TestCaps();
+        TDeviceCaps Both = TestCaps();
+        Both.CanDuplex = true;
+        Both.DefaultDuplex = 2;
+        Device.Caps[QStringLiteral("Duplex")] = Both;
+        SetPrintDevice(&Device);
+    }
+    void TearDown() override
+    {
+        FreeSharedPrinter();
+        SetPrintDevice(nullptr);
+    }
+    QList<int> JobPages() const
+    {
+        QList<int> Pages;
+        for (const QString& Job : Device.Jobs)
+            Pages.append(PdfPages(Job));
+        return Pages;
+    }
+    TFakePrintDevice Device;
+};
+
+struct TRun
+{
+    QList<int> Asked;       // sheets "Blatt drehen!" asked for
+    int AskedAll = 0;       // times "Blätter drehen!" was asked
+    QList<int> Prepared;    // item indices prepared, in order
+};
+
+TRun Print(TSheetFixture& Sheet, int Items, bool EachSheet, int CancelAtSheet = 0)
+{
+    TRun Run;
+    TPrinter& Printer = SharedPrinter();
+    Printer.SetUnits(puTenthMM);
+    TPrintLoop Loop(Printer, *Sheet.Info, Sheet.Doc, Sheet.Lines);
+    Loop.ItemExists = [&](int Index) {
+        Run.Prepared.append(Index);
+        return Index < Items;
+    };
+    Loop.AskTurnSheet = [&](int SheetNo) {
+        Run.Asked.append(SheetNo);
+        return SheetNo != CancelAtSheet;
+    };
+    Loop.AskTurnSheets = [&] {
+        ++Run.AskedAll;
+        return CancelAtSheet == 0;
+    };
+    Loop.PrintSheets(EachSheet);
+    return Run;
+}
+
+} // namespace
+
+TEST(PrintCounts, SheetsAreItemsOverPositionsRoundedUp)
+{
+    EXPECT_EQ(PrintSheetCountFor(5, 2), 3);
+    EXPECT_EQ(PrintSheetCountFor(4, 2), 2);
+    EXPECT_EQ(PrintSheetCountFor(0, 2), 0);
+    EXPECT_EQ(PrintSheetCountFor(3, 0), 3);
+    EXPECT_EQ(PrintKindName(3), QStringLiteral("Kombi (Inlay- + Covercard)"));
+    EXPECT_TRUE(PrintKindName(7).isEmpty());
+}
+
+TEST_F(PrintLoopTest, JobsPagesAndQuestionsOfEachMode)
+{
+    if (!HaveTool("pdfinfo"))
+        GTEST_SKIP() << "pdfinfo missing (poppler-utils)";
+    struct Case
+    {
+        const char* Name;
+        int Kind;
+        bool TwoSided;
+        int Items;
+        bool EachSheet;
+        const char* Printer;
+        int CancelAt;
+        QList<int> Pages;  // pages per job
+        QList<int> Asked;
+        int AskedAll;
+        int Duplex;        // duplex setting of the jobs
+    };
+    const Case Cases[] = {
+        {"labels, one pass", skLabel, false, 5, true, "Laser", 0, {3}, {}, 0, 1},
+        {"nothing to print", skLabel, false, 0, true, "Laser", 0, {}, {}, 0, 1},
+        // sheet by sheet: front 1 | back 1, front 2 | back 2
+        {"sheet by sheet", skInlay, true, 3, true, "Laser", 0, {1, 2, 1}, {1, 2}, 0, 1},
+        {"cancel after the first front", skInlay, true, 3, true, "Laser", 1, {1}, {1}, 0, 1},
+        {"all fronts, then all backs", skInlay, true, 3, false, "Laser", 0, {2, 2}, {}, 1, 1},
+        {"no backs after cancel", skInlay, true, 3, false, "Laser", 1, {2}, {}, 1, 1},
+        // the printer turns the sheets itself: one job, front and back alternate
+        {"duplex printer, sheet by sheet", skInlay, true, 3, true, "Duplex", 0, {4}, {}, 0, 2},
+        {"duplex printer, all fronts chosen", skInlay, true, 3, false, "Duplex", 0, {4}, {}, 0, 2},
+        {"booklet with inner pages", skBooklet, true, 2, true, "Laser", 0, {1, 2, 1}, {1, 2}, 0, 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (const QString& Job : Device.Jobs)
+            QFile::remove(Job); // the spool reuses the file names
+        Device.Jobs.clear();
+        Device.JobSettingsList.clear();
+        FreeSharedPrinter();
+        SharedPrinter().SetPrinterName(QString::fromLatin1(C.Printer));
+        TSheetFixture Sheet;
+        Sheet.Use(C.Kind, 2100, 2970);
+        Sheet.Info->Inlay.InnerSideMode = C.TwoSided ? 1 : 0;
+        Sheet.Info->Booklet = {800, 1000, C.TwoSided};
+        Sheet.Doc.Layout().ApplyBlattInfo(*Sheet.Info);
+        const TRun Run = Print(Sheet, C.Items, C.EachSheet, C.CancelAt);
+        EXPECT_EQ(JobPages(), C.Pages);
+        EXPECT_EQ(Run.Asked, C.Asked);
+        EXPECT_EQ(Run.AskedAll, C.AskedAll);
+        for (const TJobSettings& S : Device.JobSettingsList)
+            EXPECT_EQ(S.Duplex, C.Duplex);
+    }
+}
+
+TEST_F(PrintLoopTest, BacksPrepareTheSameItemsAgainEachOnce)
+{
+    TSheetFixture Sheet;
+    Sheet.Use(skInlay, 2100, 2970);
+    Sheet.Info->Inlay.InnerSideMode = 1;
+    Sheet.Doc.Layout().ApplyBlattInfo(*Sheet.Info);
+    const TRun Run = Print(Sheet, 3, true);
+    // front 1: 0 1, back 1: 0 1, front 2: 2, back 2: 2, then the end
+    EXPECT_EQ(Run.Prepared, (QList<int>{0, 1, 2, 0, 1, 2, 3, 2, 3}));
+}
+
+TEST_F(PrintLoopTest, AFailingPrinterEndsTheJobAndPassesTheError)
+{
+    Device.RefuseJobs = true;
+    TSheetFixture Sheet;
+    Sheet.Use(skLabel, 2100, 2970);
+    EXPECT_THROW(Print(Sheet, 3, true), EPrinter);
+    EXPECT_FALSE(SharedPrinter().Printing());
+}
