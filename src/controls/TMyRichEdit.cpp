@@ -1,4 +1,5 @@
 #include "controls/TMyRichEdit.h"
+#include "controls/TRichParaFormat.h"
 #include "platform/richedit/RichTextDocument.h"
 
 #include <QAction>
@@ -66,6 +67,8 @@ void TMyRichEdit::SetTextWidth(double Millimetres)
 {
     const int pixels = int(std::ceil(Millimetres * FScreenLogPixels / 25.4));
     resize(width() + pixels - viewport()->width() + 2, height());
+    if (ParaRuler)
+        ParaRuler->SetTextWidth(viewport()->width());
 }
 
 int TMyRichEdit::TwipsToPixels(int Twips) const

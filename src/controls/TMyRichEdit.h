@@ -9,12 +9,14 @@
 #pragma once
 #include "text/RtfReader.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
 #include <vector>
 
 class QMenu;
+class TRichParaFormat;
 
 // Character styles (bits of TRichFontStyles).
 enum TRichFontStyle : int
@@ -47,8 +49,11 @@ public:
     QString RtfText() const;
     void SetRtfText(const QString& Text);
 
+    // The paragraph-format ruler over the edit (set by the ruler).
+    QPointer<TRichParaFormat> ParaRuler;
+
     // Sizes the control so that its text area is Millimetres wide (2 pixels
-    // to spare).
+    // to spare); the ruler follows.
     void SetTextWidth(double Millimetres);
     // The screen's pixels per inch the indents and the text width use.
     int ScreenLogPixels() const { return FScreenLogPixels; }

@@ -2,6 +2,7 @@
 // the character and paragraph formats it sets, the soft-hyphen key, the
 // German popup menu and the text width in millimetres.
 #include "controls/TMyRichEdit.h"
+#include "controls/TRichParaFormat.h"
 #include "text/RtfWriter.h"
 
 #include <QAction>
@@ -153,4 +154,10 @@ TEST(MyRichEdit, TextWidthInMillimetres)
     edit.SetTextWidth(50);
     const int pixels = int(std::ceil(50 * edit.ScreenLogPixels() / 25.4));
     EXPECT_EQ(edit.viewport()->width(), pixels + 2);
+    // a ruler over the edit takes the width
+    TRichParaFormat ruler;
+    ruler.SetAssociate(&edit);
+    edit.SetTextWidth(40);
+    EXPECT_EQ(ruler.TextWidth(), edit.viewport()->width());
+    EXPECT_EQ(edit.ParaRuler, &ruler);
 }

@@ -7,6 +7,7 @@
 #include "controls/TZoomTrackBar.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldText.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
@@ -605,4 +606,29 @@ TEST_F(TPageViewFixture, TheSheetPopupOffersTheSideUnderTheMouse)
     Main->AreaTabs()->setCurrentIndex(Main->AreaTabs()->count() - 1);
     Main->PrepareSheetPopup(QPoint(30, 500));
     EXPECT_FALSE(Item->isVisible());
+}
+
+TEST_F(TPageViewFixture, TextAlignmentItemsShowOnlyForTextFieldsAndRecordAStep)
+{
+    UseKinds({2});
+    auto T = std::make_unique<TFeldText>(Main->CurrentBereich(), Main->PageView()->Preview(), 100.0f, 100.0f);
+    T->IsNew = false;
+    TFeldText* Text = static_cast<TFeldText*>(Main->Document().Felder(2).AddFeld(std::move(T)));
+    Main->SetCurrentFeld(Text);
+    Main->PrepareFieldPopup();
+    QAction* Right = Main->FieldPopup()->findChild<QAction*>(QStringLiteral("MITextAlign2"));
+    ASSERT_NE(Right, nullptr);
+    EXPECT_TRUE(Right->isVisible());
+    const int Steps = Main->Undo()->Count();
+    Right->trigger();
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), Text->GetTypName() + QStringLiteral(" - Text-Ausrichtung"));
+    Main->PrepareFieldPopup();
+    EXPECT_TRUE(Right->isChecked());
+    EXPECT_TRUE(Main->DocumentModified());
+
+    // On an area field the items are hidden.
+    Main->SetCurrentFeld(AddArea(500, 500, 100, 100, 0xFF00FF00u));
+    Main->PrepareFieldPopup();
+    EXPECT_FALSE(Right->isVisible());
 }
