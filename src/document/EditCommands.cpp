@@ -1,0 +1,546 @@
+#include "document/EditCommands.h"
+
+#include "document/FeldFactory.h"
+#include "document/TFeldBasis.h"
+#include "document/TFeldBereich.h"
+#include "document/TFeldInspector.h"
+#include "document/TFelder.h"
+#include "document/TUndoList.h"
+#include "foundation/RtlFunctions.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+void DocumentModified()
+{
+    if (FeldHooks.DocumentModified)
+        FeldHooks.DocumentModified();
+}
+
+void ShowInInspector(TFeldBasis* feld)
+{
+    if (feld->TreeNode && FeldInspector)
+        FeldInspector->UpdateFeld(feld);
+}
+
+void AddToInspector(TFeldBasis* feld)
+{
+    if (FeldInspector)
+        FeldInspector->AddFeld(feld);
+}
+
+// Kind codes run from 0 to 21.
+constexpr int KindCodeCount = 22;
+
+} // namespace
+
+TEditCommands::~TEditCommands() = default;
+
+bool TEditCommands::IsSelected(const TFeldBasis* feld) const
+{
+    return std::find(FSelection.begin(), FSelection.end(), feld) != FSelection.end();
+}
+
+void TEditCommands::SelectFeld(TFeldBasis* feld, bool clear)
+{
+    if (clear)
+        ClearSelection();
+    if (!feld || IsSelected(feld))
+        return;
+    FSelection.push_back(feld);
+    if (!FFocused)
+        FFocused = FSelection.front();
+    feld->SetSelected(true);
+    ShowInInspector(feld);
+}
+
+void TEditCommands::DeselectFeld(TFeldBasis* feld)
+{
+    auto it = std::find(FSelection.begin(), FSelection.end(), feld);
+    if (it == FSelection.end())
+        return;
+    FSelection.erase(it);
+    if (FFocused == feld)
+        FFocused = FSelection.empty() ? nullptr : FSelection.front();
+    feld->SetSelected(false);
+    ShowInInspector(feld);
+}
+
+void TEditCommands::ClearSelection()
+{
+    for (TFeldBasis* feld : FSelection) {
+        feld->SetSelected(false);
+        ShowInInspector(feld);
+    }
+    FSelection.clear();
+    FFocused = nullptr;
+}
+
+void TEditCommands::ForgetSelection()
+{
+    FSelection.clear();
+    FFocused = nullptr;
+}
+
+void TEditCommands::FinishSelectionEdit()
+{
+    for (TFeldBasis* feld : FSelection)
+        feld->FinishEdit();
+}
+
+void TEditCommands::ListSelectionKinds(QStringList& strings) const
+{
+    int counts[KindCodeCount] = {};
+    for (const TFeldBasis* feld : FSelection)
+        if (feld->Typ >= 0 && feld->Typ < KindCodeCount)
+            ++counts[feld->Typ];
+    strings.clear();
+    for (int kind = 0; kind < KindCodeCount; ++kind)
+        if (counts[kind] > 0)
+            strings.append(QStringLiteral("%1: %2").arg(FeldTypName(kind)).arg(counts[kind]));
+}
+
+// ---------------------------------------------------------------------------
+// Keys and handles
+
+void TEditCommands::MoveSelectionBy(float dx, float dy, bool saveUndo)
+{
+    if (saveUndo && !MoveUndoSaved && !FSelection.empty()) {
+        PushUndo(QStringLiteral("Änderung der Position"));
+        MoveUndoSaved = true;
+    }
+    for (TFeldBasis* feld : FSelection) {
+        if (ShowDragFrames)
+            feld->DrawDragFrame(false);
+        feld->MoveBy(dx, dy);
+        if (ShowDragFrames)
+            feld->DrawDragFrame(true);
+    }
+    DocumentModified();
+}
+
+void TEditCommands::ResizeSelectionBy(float dw, float dh, bool saveUndo)
+{
+    if (saveUndo && !ResizeUndoSaved && !FSelection.empty()) {
+        PushUndo(QStringLiteral("Änderung der Größe"));
+        ResizeUndoSaved = true;
+    }
+    for (TFeldBasis* feld : FSelection) {
+        if (ShowDragFrames)
+            feld->DrawDragFrame(false);
+        feld->SetWidth(feld->Width + dw);
+        feld->SetHeight(feld->Height + dh);
+        feld->TextChanged();
+        if (ShowDragFrames)
+            feld->DrawDragFrame(true);
+    }
+    DocumentModified();
+}
+
+void TEditCommands::ResizeSelectionAtHandle(float dx, float dy, int handle)
+{
+    if (!ResizeUndoSaved && !FSelection.empty()) {
+        PushUndo(QStringLiteral("Änderung der Größe"));
+        ResizeUndoSaved = true;
+    }
+    for (TFeldBasis* feld : FSelection) {
+        if (ShowDragFrames)
+            feld->DrawDragFrame(false);
+        feld->ResizeBy(handle, dx, dy);
+        feld->TextChanged();
+        if (ShowDragFrames)
+            feld->DrawDragFrame(true);
+    }
+    DocumentModified();
+}
+
+// ---------------------------------------------------------------------------
+// Internal clipboard
+
+QString TEditCommands::SelectionCaption(const QString& suffix) const
+{
+    if (FSelection.size() == 1)
+        return FSelection.front()->GetTypName() + suffix;
+    return QStringLiteral("Gruppe") + suffix;
+}
+
+TFeldBasis* TEditCommands::Append(std::unique_ptr<TFeldBasis> feld)
+{
+    TFeldBasis* added = Felder->AddFeld(std::move(feld));
+    AddToInspector(added);
+    return added;
+}
+
+void TEditCommands::ClearFeldClipboard()
+{
+    FClipboard.clear();
+}
+
+void TEditCommands::CopySelection()
+{
+    ClearFeldClipboard();
+    for (const TFeldBasis* feld : FSelection) {
+        std::unique_ptr<TFeldBasis> copy = CloneFeld(*feld);
+        if (!copy)
+            continue;
+        copy->SetSelected(false);
+        FClipboard.push_back(std::move(copy));
+    }
+}
+
+void TEditCommands::CutSelection()
+{
+    if (!Felder || FSelection.empty())
+        return;
+    ClearFeldClipboard();
+    PushUndo(SelectionCaption(QStringLiteral(" ausschneiden")));
+    for (TFeldBasis* feld : FSelection) {
+        std::unique_ptr<TFeldBasis> taken = Felder->RemoveFeld(feld);
+        if (!taken)
+            continue;
+        taken->SetSelected(false);
+        FClipboard.push_back(std::move(taken));
+    }
+    ForgetSelection();
+    DocumentModified();
+}
+
+void TEditCommands::PasteFelder(TFeldBereich* bereich)
+{
+    if (!Felder || FClipboard.empty())
+        return;
+    PushUndo(FClipboard.size() == 1 ? FClipboard.front()->GetTypName() + QStringLiteral(" einfügen")
+                                    : QStringLiteral("Gruppe einfügen"));
+    bool first = true;
+    for (const std::unique_ptr<TFeldBasis>& source : FClipboard) {
+        const float offset = (!bereich || source->Bereich == bereich) ? 20.0f : 0.0f;
+        std::unique_ptr<TFeldBasis> copy = CloneFeldMoved(*source, offset, offset);
+        if (!copy)
+            continue;
+        if (bereich)
+            copy->SetBereich(bereich);
+        TFeldBasis* added = Append(std::move(copy));
+        SelectFeld(added, first);
+        if (first)
+            FFocused = added;
+        first = false;
+    }
+    DocumentModified();
+}
+
+void TEditCommands::DeleteSelection()
+{
+    if (!Felder || FSelection.empty())
+        return;
+    PushUndo(SelectionCaption(QStringLiteral(" löschen")));
+    const std::vector<TFeldBasis*> gone = FSelection;
+    ForgetSelection();
+    for (TFeldBasis* feld : gone)
+        Felder->RemoveFeld(feld); // the returned owner frees the field
+    DocumentModified();
+}
+
+void TEditCommands::DuplicateSelection()
+{
+    if (!Felder || FSelection.empty())
+        return;
+    PushUndo(SelectionCaption(QStringLiteral(" duplizieren")));
+    std::vector<TFeldBasis*> copies;
+    for (const TFeldBasis* feld : FSelection)
+        if (std::unique_ptr<TFeldBasis> copy = CloneFeldMoved(*feld, 20, 20))
+            copies.push_back(Append(std::move(copy)));
+    if (!copies.empty()) {
+        ClearSelection();
+        for (TFeldBasis* copy : copies)
+            SelectFeld(copy, false);
+        FFocused = copies.front();
+    }
+    DocumentModified();
+}
+
+bool TEditCommands::CloneFeldRepeated(TFeldBasis& feld, int count, bool horizontal, float distance, int& smallest)
+{
+    // Copies are compared with the area's rectangle in the same (absolute)
+    // coordinates the field's position is given in.
+    const QRectF area = feld.Bereich ? feld.Bereich->GetRect()
+                                     : QRectF(-std::numeric_limits<float>::max() / 4, -std::numeric_limits<float>::max() / 4,
+                                              std::numeric_limits<float>::max() / 2, std::numeric_limits<float>::max() / 2);
+    TFeldBasis* previous = &feld;
+    const float step = (horizontal ? feld.Width : feld.Height) + distance;
+    for (int i = 1; i <= count; ++i) {
+        bool outside;
+        if (horizontal)
+            outside = !(feld.GetAbsX() + step * float(i) + feld.Width + distance < float(area.right()));
+        else
+            outside = feld.GetAbsY() + step * float(i) + feld.Height + distance > float(area.bottom());
+        if (outside) {
+            smallest = std::min(smallest, i - 1);
+            return true;
+        }
+        std::unique_ptr<TFeldBasis> copy =
+            horizontal ? CloneFeldMoved(*previous, step, 0) : CloneFeldMoved(*previous, 0, step);
+        if (!copy)
+            return false;
+        copy->SetSelected(false);
+        previous = Append(std::move(copy));
+    }
+    return false;
+}
+
+TCloneResult TEditCommands::CloneSelection(int count, bool horizontal, float distance)
+{
+    TCloneResult result;
+    result.Smallest = count;
+    if (!Felder || FSelection.empty() || count <= 0)
+        return result;
+    PushUndo(SelectionCaption(QStringLiteral(" klonen")));
+    const std::vector<TFeldBasis*> originals = FSelection;
+    for (TFeldBasis* feld : originals)
+        if (CloneFeldRepeated(*feld, count, horizontal, distance, result.Smallest))
+            result.Shortened = true;
+    DocumentModified();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Alignment
+
+std::vector<TFeldBasis*> TEditCommands::Others() const
+{
+    std::vector<TFeldBasis*> others;
+    for (TFeldBasis* feld : FSelection)
+        if (feld != FFocused)
+            others.push_back(feld);
+    return others;
+}
+
+namespace {
+
+template <typename Apply>
+void AlignToFocused(TFeldBasis* focused, const std::vector<TFeldBasis*>& others, const char* caption, Apply apply)
+{
+    if (!focused || others.empty())
+        return;
+    PushUndo(QString::fromUtf8(caption));
+    for (TFeldBasis* feld : others)
+        apply(*feld, *focused);
+    DocumentModified();
+}
+
+} // namespace
+
+void TEditCommands::AlignSelectionLeft()
+{
+    AlignToFocused(FFocused, Others(), "Linksbündig ausrichten",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetLeft(r.GetLeft()); });
+}
+
+void TEditCommands::AlignSelectionCenterH()
+{
+    AlignToFocused(FFocused, Others(), "Horz. zentrieren",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetCenterX(r.GetCenterX()); });
+}
+
+void TEditCommands::AlignSelectionRight()
+{
+    AlignToFocused(FFocused, Others(), "Rechtsbündig ausrichten",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetRight(r.GetRight()); });
+}
+
+void TEditCommands::AlignSelectionTop()
+{
+    AlignToFocused(FFocused, Others(), "Nach oben ausrichten",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetTop(r.GetTop()); });
+}
+
+void TEditCommands::AlignSelectionCenterV()
+{
+    AlignToFocused(FFocused, Others(), "Vert. zentrieren",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetCenterY(r.GetCenterY()); });
+}
+
+void TEditCommands::AlignSelectionBottom()
+{
+    AlignToFocused(FFocused, Others(), "Nach unten ausrichten",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetBottom(r.GetBottom()); });
+}
+
+void TEditCommands::SameWidthSelection()
+{
+    AlignToFocused(FFocused, Others(), "Gleiche Breite",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetBoundsWidth(r.GetBoundsWidth()); });
+}
+
+void TEditCommands::SameHeightSelection()
+{
+    AlignToFocused(FFocused, Others(), "Gleiche Höhe",
+                   [](TFeldBasis& f, const TFeldBasis& r) { f.SetBoundsHeight(r.GetBoundsHeight()); });
+}
+
+void TEditCommands::CenterSelectionHInBereich()
+{
+    if (!FFocused || !FFocused->Bereich || FSelection.empty())
+        return;
+    PushUndo(QStringLiteral("Horz. im Bereich zentrieren"));
+    float l = FFocused->GetLeft(), r = FFocused->GetRight();
+    for (const TFeldBasis* feld : FSelection) {
+        l = std::min(l, feld->GetLeft());
+        r = std::max(r, feld->GetRight());
+    }
+    const QRectF c = FFocused->Bereich->GetContentRect();
+    const float shift = float(c.left() + c.width() / 2) - (l + r) / 2;
+    for (TFeldBasis* feld : FSelection)
+        feld->SetLeft(feld->GetLeft() + shift);
+    DocumentModified();
+}
+
+void TEditCommands::CenterSelectionVInBereich()
+{
+    if (!FFocused || !FFocused->Bereich || FSelection.empty())
+        return;
+    PushUndo(QStringLiteral("Vert. im Bereich zentrieren"));
+    float t = FFocused->GetTop(), b = FFocused->GetBottom();
+    for (const TFeldBasis* feld : FSelection) {
+        t = std::min(t, feld->GetTop());
+        b = std::max(b, feld->GetBottom());
+    }
+    const QRectF c = FFocused->Bereich->GetContentRect();
+    const float shift = float(c.top() + c.height() / 2) - (t + b) / 2;
+    for (TFeldBasis* feld : FSelection)
+        feld->SetTop(feld->GetTop() + shift);
+    DocumentModified();
+}
+
+void TEditCommands::SpaceSelectionH()
+{
+    if (!FFocused || FSelection.size() < 2)
+        return;
+    PushUndo(QStringLiteral("Gleicher horz. Abstand"));
+    std::vector<TFeldBasis*> sorted{FFocused};
+    for (TFeldBasis* feld : Others())
+        sorted.push_back(feld);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TFeldBasis* a, const TFeldBasis* b) { return Round(a->GetAbsX()) < Round(b->GetAbsX()); });
+    float l = sorted.front()->GetLeft(), r = sorted.front()->GetRight(), s = 0;
+    for (const TFeldBasis* feld : sorted) {
+        l = std::min(l, feld->GetLeft());
+        r = std::max(r, feld->GetRight());
+        s += feld->GetBoundsWidth();
+    }
+    const float gap = (r - l - s) / float(sorted.size() - 1);
+    float x = l;
+    for (TFeldBasis* feld : sorted) {
+        feld->SetLeft(x);
+        x += feld->GetBoundsWidth() + gap;
+    }
+    DocumentModified();
+}
+
+void TEditCommands::SpaceSelectionV()
+{
+    if (!FFocused || FSelection.size() < 2)
+        return;
+    PushUndo(QStringLiteral("Gleicher vert. Abstand"));
+    std::vector<TFeldBasis*> sorted{FFocused};
+    for (TFeldBasis* feld : Others())
+        sorted.push_back(feld);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TFeldBasis* a, const TFeldBasis* b) { return Round(a->GetAbsY()) < Round(b->GetAbsY()); });
+    float t = sorted.front()->GetTop(), b = sorted.front()->GetBottom(), s = 0;
+    for (const TFeldBasis* feld : sorted) {
+        t = std::min(t, feld->GetTop());
+        b = std::max(b, feld->GetBottom());
+        s += feld->GetBoundsHeight();
+    }
+    const float gap = (b - t - s) / float(sorted.size() - 1);
+    float y = t;
+    for (TFeldBasis* feld : sorted) {
+        feld->SetTop(y);
+        y += feld->GetBoundsHeight() + gap;
+    }
+    DocumentModified();
+}
+
+std::vector<TFeldBasis*> TEditCommands::InBereichTargets() const
+{
+    if (!FFocused)
+        return {};
+    if (FSelection.size() == 1)
+        return {FFocused};
+    std::vector<TFeldBasis*> targets;
+    for (TFeldBasis* feld : FSelection)
+        if (feld->Bereich == FFocused->Bereich)
+            targets.push_back(feld);
+    return targets;
+}
+
+void TEditCommands::AlignSelectionInBereich(TBereichAlign align)
+{
+    const std::vector<TFeldBasis*> targets = InBereichTargets();
+    if (targets.empty())
+        return;
+    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Position verändert")
+                                    : QStringLiteral("Positionen verändert"));
+    for (TFeldBasis* feld : targets) {
+        switch (align) {
+        case TBereichAlign::Left: feld->AlignLeftInBereich(); break;
+        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(); break;
+        case TBereichAlign::Right: feld->AlignRightInBereich(); break;
+        case TBereichAlign::Top: feld->AlignTopInBereich(); break;
+        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(); break;
+        case TBereichAlign::Bottom: feld->AlignBottomInBereich(); break;
+        }
+    }
+    DocumentModified();
+}
+
+void TEditCommands::SpanSelectionWidth()
+{
+    const std::vector<TFeldBasis*> targets = InBereichTargets();
+    if (targets.empty())
+        return;
+    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Größe verändert")
+                                    : QStringLiteral("Größen verändert"));
+    for (TFeldBasis* feld : targets)
+        feld->SpanBereichWidth();
+    DocumentModified();
+}
+
+void TEditCommands::SpanSelectionHeight()
+{
+    const std::vector<TFeldBasis*> targets = InBereichTargets();
+    if (targets.empty())
+        return;
+    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Größe verändert")
+                                    : QStringLiteral("Größen verändert"));
+    for (TFeldBasis* feld : targets)
+        feld->SpanBereichHeight();
+    DocumentModified();
+}
+
+TEditCommands& EditCommands()
+{
+    static TEditCommands commands;
+    return commands;
+}
+
+QString MsgKloneTitle()
+{
+    return QStringLiteral("Hinweis zum Klonen:");
+}
+
+QString MsgKloneFeld(int count)
+{
+    return QStringLiteral("Es wurden nur %1 Kopien erstellt,\nda alle weiteren Kopien außerhalb\n"
+                          "der betreffenden Seite liegen würden.")
+        .arg(count);
+}
+
+QString MsgKloneGruppe(int count)
+{
+    return QStringLiteral("Es wurden von mind. einem Feld der\nGruppe nur %1 Kopien erstellt,\n"
+                          "da alle weiteren Kopien dieses Feldes\naußerhalb der betreffenden Seite liegen würden.")
+        .arg(count);
+}
