@@ -2,6 +2,7 @@
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterInfo.h"
+#include "shell/PrinterMenu.h"
 
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -359,7 +360,14 @@ void TFrmMain::CreateActions()
         if (LWPreview)
             LWPreview->update();
     });
-    AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), false);
+    AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), true);
+    connect(Action(QStringLiteral("AcDruckerEinrichten")), &QAction::triggered, this, [this] {
+        try {
+            SetUpPrinter(*this);
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
         A->setVisible(false);
@@ -690,6 +698,7 @@ void TFrmMain::CreateToolBars()
         else
             Main->addAction(Action(QString::fromLatin1(Name)));
     }
+    InstallPrinterMenu(*this, Main);
     QToolBar* View = Make(QStringLiteral("TBAnzeige"), QStringLiteral("Anzeige"));
     for (const char* Name : {"AcAnzeigeVorschau", "AcAnzeigeEntwurf", "", "AcAnzeigeZoomOpt", "AcAnzeigeAktualisieren",
                              "", "AcBlattNeu", "", "MIDirekteHilfe"}) {
@@ -763,6 +772,7 @@ void TFrmMain::StartupIdle1()
     // Printers.
     try {
         FPrinterPresent = !SharedPrinter().GetPrinters().isEmpty();
+        RebuildPrinterMenu();
     } catch (const std::exception&) {
         FPrinterPresent = false;
     }

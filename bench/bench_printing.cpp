@@ -1,0 +1,143 @@
+// Series printing: one disc label per medium, two labels per A4 sheet, each
+// with a background picture, the medium's title and artist in two text
+// fields and an EAN-13 code, printed through the page loop into the PDF job
+// of a printer system that discards the finished file. Reported: time and
+// the peak resident memory for 100 and 1,000 media. Goal: 100 media in under
+// 1 s, memory flat at 1,000 media.
+#include "datasources/MediumData.h"
+#include "document/TBlattInfo.h"
+#include "document/TBlattLinien.h"
+#include "document/TFeldStrichcode.h"
+#include "document/TFeldText.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "fills/TFillInfo.h"
+#include "foundation/TDataID.h"
+#include "foundation/TPrinter.h"
+#include "platform/printing/TPrintDevice.h"
+#include "shell/PrintLoop.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+// One A4 printer; finished jobs are looked at and thrown away.
+class TDiscardingPrintDevice : public TPrintDevice
+{
+public:
+    qint64 Bytes = 0;
+    QStringList PrinterNames() override { return {QStringLiteral("Bench")}; }
+    QString DefaultPrinterName() override { return QStringLiteral("Bench"); }
+    bool ReadCaps(const QString&, TDeviceCaps& Caps) override
+    {
+        Caps.Papers = {{9, QStringLiteral("A4"), QStringLiteral("DIN A4"), 595.28, 841.89, 12, 12, 12, 12}};
+        Caps.DefaultPaper = 9;
+        return true;
+    }
+    int SubmitJob(const QString&, const QString& PdfFile, const QString&, const TDeviceCaps&,
+                  const TJobSettings&) override
+    {
+        Bytes += QFileInfo(PdfFile).size();
+        return 1;
+    }
+};
+
+double PeakRssMb()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PrintSeries(benchmark::State& state)
+{
+    const int Media = int(state.range(0));
+    QTemporaryDir Dir;
+    // A photo-like background picture.
+    const QString Picture = Dir.filePath(QStringLiteral("hintergrund.jpg"));
+    {
+        QImage Image(1400, 1400, QImage::Format_RGB32);
+        QPainter P(&Image);
+        QLinearGradient G(0, 0, 1400, 1400);
+        G.setColorAt(0, QColor(20, 60, 160));
+        G.setColorAt(1, QColor(240, 200, 60));
+        P.fillRect(Image.rect(), G);
+        for (int i = 0; i < 60; ++i)
+            P.fillRect(QRect((i * 97) % 1300, (i * 53) % 1300, 80, 80), QColor::fromHsv((i * 37) % 360, 180, 220));
+        P.end();
+        Image.save(Picture, "JPG", 90);
+    }
+    TDiscardingPrintDevice Device;
+    SetPrintDevice(&Device);
+    FreeSharedPrinter();
+
+    TLayoutDocument Doc;
+    auto Info = TBlattInfo::CreateForKind(skLabel);
+    Doc.Layout().ApplyBlattInfo(*Info);
+    TLayoutBereich* Label = Doc.Layout().GetBereich(skLabel, 0);
+    Label->GetFill().SetImageFile(Picture);
+    Label->GetFill().Filled = true;
+    TBlattLinien Lines(skLabel);
+    auto AddField = [&](std::unique_ptr<TFeldBasis> Feld, float X, float Y, float W, float H) {
+        Feld->PosX = X;
+        Feld->PosY = Y;
+        Feld->Width = W;
+        Feld->Height = H;
+        Feld->UpdateGeometry();
+        Doc.Felder(skLabel).AddFeld(std::move(Feld));
+    };
+    auto Title = std::make_unique<TFeldText>(Label, nullptr, 250, 150);
+    Title->TextQuelle = tqMedium;
+    Title->DatenQuelle = FindDataField(0xF104);
+    AddField(std::move(Title), 250, 150, 670, 150);
+    auto Artist = std::make_unique<TFeldText>(Label, nullptr, 250, 320);
+    Artist->TextQuelle = tqAufnahme;
+    Artist->DatenQuelle = FindDataField(0xF318);
+    Artist->AufnAnz = 1;
+    AddField(std::move(Artist), 250, 320, 670, 120);
+    auto Code = std::make_unique<TFeldStrichcode>(Label, nullptr, 380, 820);
+    Code->CodeText = QStringLiteral("4006381333931");
+    AddField(std::move(Code), 380, 820, 400, 200);
+
+    TPrinter& Printer = SharedPrinter();
+    Printer.SetUnits(puTenthMM);
+    Printer.Title = QStringLiteral("CD/DVD-Etiketten");
+    double Peak = 0;
+    for (auto _ : state) {
+        TPrintLoop Loop(Printer, *Info, Doc, Lines);
+        Loop.ItemExists = [Media](int Index) {
+            if (Index >= Media)
+                return false;
+            CurrentMedium.KassTitel = QStringLiteral("Titel des Mediums %1").arg(Index + 1);
+            CurrentMedium.AufnInfos[0].Interpret = QStringLiteral("Interpret %1").arg(Index + 1);
+            return true;
+        };
+        Loop.PrintSheets(true);
+        Peak = PeakRssMb();
+    }
+    state.counters["peak_rss_MB"] = Peak;
+    state.counters["pdf_MB"] = double(Device.Bytes) / state.iterations() / (1024.0 * 1024.0);
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
+}
+BENCHMARK(BM_PrintSeries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
