@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QTextDocument>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -385,4 +388,46 @@ void TMyRichEdit::contextMenuEvent(QContextMenuEvent* Event)
     }
     UpdateDefaultPopup();
     FDefaultPopup->popup(Event->globalPos());
+}
+
+// ---------------------------------------------------------------- drawing
+
+TMyRichEdit* GetSharedRichEdit()
+{
+    static QPointer<TMyRichEdit> shared;
+    if (!shared) {
+        shared = new TMyRichEdit;
+        shared->setAttribute(Qt::WA_DontShowOnScreen);
+        shared->hide();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, shared.data(), &QObject::deleteLater);
+    }
+    return shared;
+}
+
+int DrawRichEditText(QPainter* Canvas, const QString& Rtf, const QRect& Rect, int Resolution, int VerticalAlignment)
+{
+    if (!Canvas || !Canvas->device() || Rect.width() <= 0)
+        return 0;
+    TMyRichEdit* edit = GetSharedRichEdit();
+    edit->SetRtfText(Rtf);
+    std::unique_ptr<QTextDocument> doc(edit->document()->clone());
+    edit->clear();
+    // the document's pixels are 1/96 inch; Rect counts 1/Resolution inch
+    const double unitsPerInch = Resolution > 0 ? Resolution : Canvas->device()->logicalDpiY();
+    const double scale = unitsPerInch / 96.0;
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(Rect.width() / scale);
+    const double height = doc->size().height() * scale;
+    double top = Rect.top();
+    if (VerticalAlignment == 1)
+        top = Rect.top() + (Rect.height() - height) / 2;
+    else if (VerticalAlignment == 2)
+        top = Rect.bottom() + 1 - height;
+    Canvas->save();
+    Canvas->setClipRect(Rect, Qt::IntersectClip);
+    Canvas->translate(Rect.left(), top);
+    Canvas->scale(scale, scale);
+    doc->drawContents(Canvas);
+    Canvas->restore();
+    return int(std::lround(height));
 }

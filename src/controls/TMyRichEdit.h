@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 class TRichParaFormat;
 
 // Character styles (bits of TRichFontStyles).
@@ -115,3 +116,13 @@ private:
 
     void MergeBlockFormat(const std::function<void(QTextBlockFormat&)>& Change);
 };
+
+// The program-wide hidden rich edit the drawing of rich text uses; made on
+// first use, it lives until the application ends.
+TMyRichEdit* GetSharedRichEdit();
+
+// Draws RTF text into Rect of a painter's device and returns the text's
+// height. Resolution gives the units per inch of Rect (0: the device's
+// pixels); vertical alignment 0 top, 1 centred, 2 bottom. Text that does not
+// fit the rectangle is cut off.
+int DrawRichEditText(QPainter* Canvas, const QString& Rtf, const QRect& Rect, int Resolution, int VerticalAlignment);

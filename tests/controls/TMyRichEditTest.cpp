@@ -6,7 +6,9 @@
 #include "text/RtfWriter.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -160,4 +162,36 @@ TEST(MyRichEdit, TextWidthInMillimetres)
     edit.SetTextWidth(40);
     EXPECT_EQ(ruler.TextWidth(), edit.viewport()->width());
     EXPECT_EQ(edit.ParaRuler, &ruler);
+}
+
+TEST(MyRichEdit, DrawsRichTextIntoARectangle)
+{
+    const QString rtf = QStringLiteral("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs24 Zeile\\par}");
+    struct TCase
+    {
+        int Align;
+        int From, To; // rows that hold the text
+    } cases[] = {{0, 10, 60}, {1, 75, 125}, {2, 140, 190}};
+    for (const TCase& c : cases) {
+        QImage image(300, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        int h = 0;
+        {
+            QPainter p(&image);
+            h = DrawRichEditText(&p, rtf, QRect(10, 10, 280, 180), 0, c.Align);
+        }
+        EXPECT_GT(h, 10) << c.Align;
+        EXPECT_LT(h, 50) << c.Align;
+        int top = 1000, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(top, c.From) << c.Align;
+        EXPECT_LE(bottom, c.To) << c.Align;
+    }
+    // the shared edit is empty again
+    EXPECT_TRUE(GetSharedRichEdit()->toPlainText().isEmpty());
 }
