@@ -3,6 +3,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
+#include "document/TFeldGruppe.h"
 #include "document/TFeldInspector.h"
 #include "document/TFelder.h"
 #include "document/TUndoList.h"
@@ -152,6 +153,72 @@ void TEditCommands::ResizeSelectionAtHandle(float dx, float dy, int handle)
         feld->TextChanged();
         if (ShowDragFrames)
             feld->DrawDragFrame(true);
+    }
+    DocumentModified();
+}
+
+int TEditCommands::SelectionHandleAt(int x, int y) const
+{
+    for (const TFeldBasis* feld : FSelection)
+        if (const int code = feld->GetHandleAt(x, y))
+            return code;
+    return 0;
+}
+
+void TEditCommands::SetFocusedAngle(long double radians)
+{
+    if (!FFocused)
+        return;
+    if (ShowDragFrames)
+        FFocused->DrawDragFrame(false);
+    FFocused->SetAngleRad(radians);
+    if (ShowDragFrames)
+        FFocused->DrawDragFrame(true);
+    DocumentModified();
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+void TEditCommands::GroupSelection()
+{
+    if (!Felder || FSelection.empty())
+        return;
+    // Only fields of one area make a group; the others stay where they are.
+    std::vector<TFeldBasis*> members;
+    for (TFeldBasis* feld : FSelection)
+        if (feld->Bereich == FSelection.front()->Bereich && Felder->IndexOf(feld) >= 0)
+            members.push_back(feld);
+    if (members.size() < 2)
+        return;
+    PushUndo(QStringLiteral("Neue Gruppierung"));
+    ClearSelection();
+    std::unique_ptr<TFeldGruppe> group = TFeldGruppe::CreateFromList(members, *Felder);
+    if (!group)
+        return;
+    TFeldBasis* added = Append(std::move(group));
+    SelectFeld(added, true);
+    DocumentModified();
+}
+
+void TEditCommands::UngroupSelection()
+{
+    if (!Felder)
+        return;
+    std::vector<TFeldGruppe*> groups;
+    for (TFeldBasis* feld : FSelection)
+        if (feld->Typ == ftGruppe)
+            groups.push_back(static_cast<TFeldGruppe*>(feld));
+    if (groups.empty())
+        return;
+    PushUndo(QStringLiteral("Gruppierung aufheben"));
+    ClearSelection();
+    for (TFeldGruppe* group : groups) {
+        std::unique_ptr<TFeldBasis> owned = Felder->RemoveFeld(group);
+        group->Dissolve(*Felder, [this](TFeldBasis* member) {
+            AddToInspector(member);
+            SelectFeld(member, false);
+        });
     }
     DocumentModified();
 }

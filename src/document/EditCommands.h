@@ -77,6 +77,18 @@ public:
     void MoveSelectionBy(float dx, float dy, bool saveUndo);
     void ResizeSelectionBy(float dw, float dh, bool saveUndo);
     void ResizeSelectionAtHandle(float dx, float dy, int handle);
+    // The first hit code other than 0 of the selected fields at (X, Y).
+    int SelectionHandleAt(int x, int y) const;
+    // Turns the focused field while it is rotated with the mouse.
+    void SetFocusedAngle(long double radians);
+
+    // --- groups -------------------------------------------------------------
+    // Makes one group of the selected fields that share the first one's area
+    // and selects it (undo "Neue Gruppierung"); needs two such fields.
+    void GroupSelection();
+    // Gives the members of every selected group back to the list, selected
+    // (undo "Gruppierung aufheben"), and frees the groups.
+    void UngroupSelection();
 
     // --- internal clipboard -------------------------------------------------
     const std::vector<std::unique_ptr<TFeldBasis>>& Clipboard() const { return FClipboard; }

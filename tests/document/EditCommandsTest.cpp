@@ -4,6 +4,7 @@
 #include "LayoutTestSupport.h"
 
 #include "document/EditCommands.h"
+#include "document/TFeldGruppe.h"
 #include "document/TUndoList.h"
 #include "foundation/ContentVersion.h"
 
@@ -234,4 +235,44 @@ TEST_F(EditCommandsTest, CloningStopsAtTheAreaEdge)
     EXPECT_FLOAT_EQ(List().Items(2)->PosX, 220);
     List().Clear();
     cmd.ForgetSelection();
+}
+
+TEST_F(EditCommandsTest, GroupThenUngroupRestoresTheMembers)
+{
+    const TFeldCreator old = RegisterFeldKind(ftGruppe, [](TFeldBereich* b, TPreview* v, float x, float y) {
+        return std::unique_ptr<TFeldBasis>(std::make_unique<TFeldGruppe>(b, v, x, y));
+    });
+    struct TRestore
+    {
+        TFeldCreator Old;
+        ~TRestore() { RegisterFeldKind(ftGruppe, Old); }
+    } restore{old};
+    TTestFeld* a = Add(Area(0), 10, 10, 100, 100, 1);
+    TTestFeld* b = Add(Area(0), 300, 40, 100, 100, 2);
+    TTestFeld* c = Add(Area(0), 600, 70, 100, 100, 3);
+    cmd.SelectFeld(a, true);
+    cmd.SelectFeld(b, false);
+    cmd.SelectFeld(c, false);
+    cmd.GroupSelection();
+    EXPECT_EQ(undo.LastCaption(), QStringLiteral("Neue Gruppierung"));
+    ASSERT_EQ(List().Count(), 1);
+    TFeldBasis* group = List().Items(0);
+    EXPECT_EQ(cmd.Selection(), std::vector<TFeldBasis*>{group});
+    EXPECT_EQ(cmd.SelectionHandleAt(int(group->GetCenterX()), int(group->GetCenterY())), 5);
+
+    cmd.DeleteSelection();
+    EXPECT_EQ(undo.LastCaption(), QStringLiteral("Gruppe (3 Objekte) löschen"));
+    undo.PopUndo();
+    ASSERT_EQ(List().Count(), 1);
+    cmd.SelectFeld(List().Items(0), true);
+    cmd.UngroupSelection();
+    EXPECT_EQ(undo.LastCaption(), QStringLiteral("Gruppierung aufheben"));
+    ASSERT_EQ(List().Count(), 3);
+    EXPECT_EQ(cmd.SelectionCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto* m = static_cast<TTestFeld*>(List().Items(i));
+        EXPECT_EQ(m->Extra, i + 1);
+        EXPECT_FLOAT_EQ(m->GetAbsX(), Area(0)->GetRect().left() + (i == 0 ? 10 : 300 * i));
+        EXPECT_FLOAT_EQ(m->GetAbsY(), Area(0)->GetRect().top() + 10 + 30 * i);
+    }
 }
