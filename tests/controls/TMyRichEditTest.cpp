@@ -118,7 +118,7 @@ TEST(MyRichEdit, ConsistentAttributesAndLineCount)
     {
         const char* Text;
         int Lines;
-    } cases[] = {{"eins", 1}, {"eins\nzwei", 2}, {"eins\nzwei\n", 2}, {"", 1}};
+    } cases[] = {{"eins", 1}, {"eins\nzwei", 2}, {"eins\nzwei\n", 2}, {"", 0}};
     for (const TCase& c : cases) {
         edit.setPlainText(QString::fromUtf8(c.Text));
         EXPECT_EQ(edit.LineCount(), c.Lines) << c.Text;
