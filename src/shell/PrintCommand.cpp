@@ -6,6 +6,7 @@
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 
+#include "datasources/MediumData.h"
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
@@ -278,6 +279,28 @@ void PrintLayout(TFrmMain& Main)
     };
     const TPrintSettings& S = PrintSettings();
     if (S.PrintFromDataSource && Sources) {
+        // The data source's current medium is shown again afterwards, also
+        // after an error.
+        struct TShowCurrentAgain
+        {
+            TDataSourcePanel* Sources;
+            TMediumData Medium = CurrentMedium;
+            QString File = DatKassNr;
+            TKassInfo* Kass = Sources->CurrentKass();
+            ~TShowCurrentAgain()
+            {
+                try {
+                    if (DatenQuelle == dqDateien && !File.isEmpty())
+                        Sources->SelectDataFile(File);
+                    else if (DatenQuelle != dqDateien && Kass)
+                        Sources->ShowMedium(Kass, true);
+                    else
+                        CurrentMedium = Medium;
+                } catch (...) {
+                    CurrentMedium = Medium;
+                }
+            }
+        } ShowAgain{Sources};
         Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
         Loop.PrintSheets(EachSheet);
     } else {
