@@ -30,6 +30,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 TPrintSettings& PrintSettings()
 {
     static TPrintSettings Settings;
