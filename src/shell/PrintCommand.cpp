@@ -2,6 +2,7 @@
 
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintLoop.h"
+#include "shell/PrinterMenu.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
@@ -39,6 +40,13 @@ TPrintSettings& PrintSettings()
     return Settings;
 }
 
+std::function<void(int, QWidget*)> TDlgDrucken::ChoosePrinter = [](int Kind, QWidget* Parent) {
+    if (Kind == skDisc)
+        TDlgVerwCDDruck::Execute(Parent);
+    else
+        SetUpPrinter(Parent);
+};
+
 std::function<bool(int, QWidget*)> TDlgDrucken::ConfirmDiscs = [](int Items, QWidget* Parent) {
     TExtDialog D(Parent);
     D.Title = QStringLiteral("Druck auf CD/DVD/BluRay:");
@@ -64,6 +72,8 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
     TxtDrucker = new QLabel(Input.PrinterName, this);
     TxtDrucker->setObjectName(QStringLiteral("TxtDrucker"));
     PrinterRow->addWidget(TxtDrucker, 1);
+    BtnDrucker = new QPushButton(QStringLiteral("Drucker ..."), this);
+    PrinterRow->addWidget(BtnDrucker);
     Main->addLayout(PrinterRow);
 
     RBGleich = new QRadioButton(QStringLiteral("Gleicher Inhalt:"), this);
@@ -158,8 +168,34 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
             UpdateCounts();
         }
     });
+    connect(BtnDrucker, &QPushButton::clicked, this, [this] {
+        if (ChoosePrinter)
+            ChoosePrinter(FInput.Kind, this);
+        PrinterChosen();
+    });
     FillMedia();
     ModeChanged();
+}
+
+// After the printer button: the printer shown and, for the other kinds, the
+// back-side choice by the same duplex test as at opening.
+void TDlgDrucken::PrinterChosen()
+{
+    if (FInput.Kind == skDisc) {
+        if (!ProgramSettings.DiscPrinter.isEmpty())
+            TxtDrucker->setText(ProgramSettings.DiscPrinter);
+        return;
+    }
+    TPrinter& Printer = SharedPrinter();
+    Printer.SetOrientation(IsCurrentBlattLandscape() ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
+    TxtDrucker->setText(Printer.GetPrinterName());
+    FInput.PrinterDuplex = Printer.GetDuplex() > 1;
+    if (!FInput.PrinterDuplex) {
+        GBRueckseiten->setEnabled(FInput.TwoSided);
+    } else {
+        RBJedesBlatt->setChecked(true);
+        GBRueckseiten->setEnabled(false);
+    }
 }
 
 void TDlgDrucken::FillMedia()

@@ -57,11 +57,16 @@ public:
     static std::function<bool(std::vector<TMediumChoice>&, QWidget*)> PickMedia;
     // Confirms printing more than one printable disc; tests may replace it.
     static std::function<bool(int Items, QWidget*)> ConfirmDiscs;
+    // The printer choice behind the printer button: the disc-printer
+    // settings for printable discs, else the printer set-up. Tests may
+    // replace it.
+    static std::function<void(int Kind, QWidget*)> ChoosePrinter;
 
     void UpdateCounts();
     void StoreChoices(bool& EachSheet) const;
 
     QLabel* TxtDrucker;
+    QPushButton* BtnDrucker;
     QRadioButton *RBGleich, *RBVideo, *RBJedesBlatt, *RBAlleBlaetter;
     QWidget *PnGleich, *PnVideo;
     QSpinBox* IIKopien;
@@ -72,6 +77,7 @@ public:
 
 private:
     void ModeChanged();
+    void PrinterChosen();
     void FillMedia();
     TPrintDialogInput FInput;
 };

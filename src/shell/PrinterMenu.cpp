@@ -85,11 +85,11 @@ void RebuildPrinterMenu()
         Print->setToolTip(Names.isEmpty() ? QString() : Printer.GetPrinterName());
 }
 
-void SetUpPrinter(TFrmMain& Main)
+void SetUpPrinter(QWidget* Parent)
 {
-    auto Message = PrinterErrorMessage(&Main);
+    auto Message = PrinterErrorMessage(Parent);
     ReportUnusablePrinter(*Message, true);
-    TVarnPrinterSetup(&Main).Execute();
+    TVarnPrinterSetup(Parent).Execute();
     ReportUnusablePrinter(*Message, false);
     RebuildPrinterMenu();
 }

@@ -6,6 +6,7 @@
 
 class QMenu;
 class QToolBar;
+class QWidget;
 class TFrmMain;
 
 // Gives the print button of Bar its drop-down menu (filled by RebuildPrinterMenu).
@@ -17,4 +18,4 @@ void RebuildPrinterMenu();
 QMenu* PrinterMenu();
 // The printer set-up: a usable printer is selected first, the set-up
 // dialog, then the drop-down is refilled.
-void SetUpPrinter(TFrmMain& Main);
+void SetUpPrinter(QWidget* Parent);

@@ -363,7 +363,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), true);
     connect(Action(QStringLiteral("AcDruckerEinrichten")), &QAction::triggered, this, [this] {
         try {
-            SetUpPrinter(*this);
+            SetUpPrinter(this);
         } catch (const std::exception& E) {
             HandleException(this, E);
         }

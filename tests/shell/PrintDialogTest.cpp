@@ -3,6 +3,9 @@
 // both sides itself takes away.
 #include "shell/PrintCommand.h"
 
+#include "foundation/PrintTestSupport.h"
+#include "foundation/TPrinter.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -124,4 +127,34 @@ TEST(PrintDialog, MoreThanOneDiscIsConfirmedFirst)
     EXPECT_EQ(Dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(Asked, (QList<int>{3, 3}));
     TDlgDrucken::ConfirmDiscs = Confirm;
+}
+
+TEST(PrintDialog, PrinterButtonShowsTheChosenPrinterAndItsDuplex)
+{
+    TFakePrintDevice Device;
+    Device.Names = {QStringLiteral("Laser"), QStringLiteral("Duplex")};
+    Device.Default = QStringLiteral("Laser");
+    Device.Caps[QStringLiteral("Laser")] = TestCaps();
+    TDeviceCaps Both = TestCaps();
+    Both.CanDuplex = true;
+    Both.DefaultDuplex = 2;
+    Device.Caps[QStringLiteral("Duplex")] = Both;
+    FreeSharedPrinter();
+    SetPrintDevice(&Device);
+    PrintSettings() = TPrintSettings();
+    PrintSettings().PrintEachSheet = false;
+    PrintSettings().PrintAllFronts = true;
+    const auto Choose = TDlgDrucken::ChoosePrinter;
+    TDlgDrucken::ChoosePrinter = [](int, QWidget*) { SharedPrinter().SetPrinterName(QStringLiteral("Duplex")); };
+    {
+        TDlgDrucken Dialog(Input(true, false));
+        EXPECT_TRUE(Dialog.GBRueckseiten->isEnabled());
+        Dialog.BtnDrucker->click();
+        EXPECT_EQ(Dialog.TxtDrucker->text(), QStringLiteral("Duplex"));
+        EXPECT_FALSE(Dialog.GBRueckseiten->isEnabled());
+        EXPECT_TRUE(Dialog.RBJedesBlatt->isChecked());
+    }
+    TDlgDrucken::ChoosePrinter = Choose;
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
 }
