@@ -205,6 +205,59 @@ void TMyRichEdit::SetSelFontSize(int Points)
     mergeCurrentCharFormat(f);
 }
 
+int TMyRichEdit::SelConsistentAttributes() const
+{
+    int all = rcaBold | rcaBackColor | rcaColor | rcaFace | rcaItalic | rcaSize | rcaStrikeOut | rcaSubscript
+              | rcaSuperscript | rcaUnderline | rcaProtected;
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return all;
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    bool first = true;
+    QTextCharFormat f0;
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.position() + fr.length() <= start || fr.position() >= end)
+                continue;
+            const QTextCharFormat f = fr.charFormat();
+            if (first) {
+                f0 = f;
+                first = false;
+                continue;
+            }
+            if ((f.fontWeight() >= QFont::Bold) != (f0.fontWeight() >= QFont::Bold))
+                all &= ~rcaBold;
+            if (f.background() != f0.background())
+                all &= ~rcaBackColor;
+            if (f.foreground() != f0.foreground())
+                all &= ~rcaColor;
+            if (f.fontFamilies() != f0.fontFamilies())
+                all &= ~rcaFace;
+            if (f.fontItalic() != f0.fontItalic())
+                all &= ~rcaItalic;
+            if (f.fontPointSize() != f0.fontPointSize())
+                all &= ~rcaSize;
+            if (f.fontStrikeOut() != f0.fontStrikeOut())
+                all &= ~rcaStrikeOut;
+            if ((f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                != (f0.verticalAlignment() == QTextCharFormat::AlignSubScript))
+                all &= ~rcaSubscript;
+            if ((f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                != (f0.verticalAlignment() == QTextCharFormat::AlignSuperScript))
+                all &= ~rcaSuperscript;
+            if (f.underlineStyle() != f0.underlineStyle())
+                all &= ~rcaUnderline;
+        }
+    return all;
+}
+
+int TMyRichEdit::LineCount() const
+{
+    const int count = document()->blockCount();
+    return document()->lastBlock().length() <= 1 ? count - 1 : count;
+}
+
 // ---------------------------------------------------------------- paragraphs
 
 void TMyRichEdit::MergeBlockFormat(const std::function<void(QTextBlockFormat&)>& Change)

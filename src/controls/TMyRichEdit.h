@@ -31,6 +31,23 @@ enum TRichFontStyle : int
     rsSuperscript = 64,
 };
 
+// Character attributes that have one value over the whole selection (bits
+// of TRichConsistentAttributes).
+enum TRichConsistentAttribute : int
+{
+    rcaBold = 1,
+    rcaBackColor = 2,
+    rcaColor = 4,
+    rcaFace = 8,
+    rcaItalic = 16,
+    rcaSize = 32,
+    rcaStrikeOut = 64,
+    rcaSubscript = 128,
+    rcaSuperscript = 256,
+    rcaUnderline = 512,
+    rcaProtected = 1024,
+};
+
 enum class TRichAlignment { raLeft = 0, raRight = 1, raCenter = 2, raJustify = 3 };
 enum class TRichNumbering { rnNone = 0, rnBullet = 1, rnNumber = 2 };
 
@@ -70,6 +87,12 @@ public:
     void SetSelFontName(const QString& Name);
     int SelFontSize() const;
     void SetSelFontSize(int Points);
+
+    // The character attributes that do not change within the selection.
+    int SelConsistentAttributes() const;
+    // The number of lines (paragraphs); an empty last line (after a final
+    // line break, or of an empty text) is not counted.
+    int LineCount() const;
 
     // ---- paragraph format of the paragraphs under the selection; indents
     // in screen pixels: FirstIndent the first line's, LeftIndent the

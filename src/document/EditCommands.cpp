@@ -37,6 +37,7 @@ constexpr int KindCodeCount = 22;
 
 } // namespace
 
+TEditCommands::TEditCommands() = default;
 TEditCommands::~TEditCommands() = default;
 
 bool TEditCommands::IsSelected(const TFeldBasis* feld) const
@@ -589,8 +590,11 @@ void TEditCommands::SpanSelectionHeight()
 
 TEditCommands& EditCommands()
 {
-    static TEditCommands commands;
-    return commands;
+    // Never destroyed: fields in the clipboard must not be freed by static
+    // destruction after the picture pools and fills they refer to are gone;
+    // ClearFeldClipboard frees them while those still exist.
+    static TEditCommands* commands = new TEditCommands;
+    return *commands;
 }
 
 QString MsgKloneTitle()

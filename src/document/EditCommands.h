@@ -37,7 +37,7 @@ struct TCloneResult
 class TEditCommands
 {
 public:
-    TEditCommands() = default;
+    TEditCommands();
     ~TEditCommands();
     TEditCommands(const TEditCommands&) = delete;
     TEditCommands& operator=(const TEditCommands&) = delete;
@@ -139,7 +139,8 @@ private:
     std::vector<std::unique_ptr<TFeldBasis>> FClipboard;
 };
 
-// The program's selection and internal field clipboard, made on first use.
+// The program's selection and internal field clipboard, made on first use
+// and kept until exit.
 TEditCommands& EditCommands();
 
 // Messages of the clone command when some copies were not made.

@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <array>
+
 namespace {
 
 // The handle points 1-8 of the rectangle, moved outwards by Out.

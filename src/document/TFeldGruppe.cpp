@@ -38,10 +38,14 @@ std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromList(const std::vector<TFeld
     }
     // Members and group share one kind of offset: anchors of kind 0 with
     // the absolute position as offset.
+    // Only the members leave the list: a selected field of another area
+    // stays where it is (dropping it would lose it).
     for (TFeldBasis* f : List) {
+        if (std::find(members.begin(), members.end(), f) == members.end())
+            continue;
         auto owned = Felder.RemoveFeld(f);
-        if (!owned || std::find(members.begin(), members.end(), f) == members.end())
-            continue; // fields of other areas leave the list too
+        if (!owned)
+            continue;
         const float x = owned->GetAbsX(), y = owned->GetAbsY();
         owned->SetHorzAnchor(faAbsolut);
         owned->SetVertAnchor(faAbsolut);

@@ -18,8 +18,8 @@ public:
     ~TFeldGruppe() override;
 
     // A group of the fields of List that lie in Felder and share the first
-    // field's area; every field of List leaves Felder. The caller adds the
-    // group to the list.
+    // field's area; the members leave Felder, fields of other areas stay.
+    // The caller adds the group to the list.
     static std::unique_ptr<TFeldGruppe> CreateFromList(const std::vector<TFeldBasis*>& List, TFelder& Felder);
     // Gives the members back: each is appended to Felder and handed to
     // Select; the member list is emptied without freeing them. The first

@@ -7,7 +7,10 @@
 #include "shell/TFrmStatus.h"
 
 #include "datasources/MediumData.h"
+#include "document/BlattDrawing.h"
 #include "document/TBlattInfo.h"
+#include "document/TFeldBasis.h"
+#include "document/TFelder.h"
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
@@ -27,11 +30,25 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 TPrintSettings& PrintSettings()
 {
     static TPrintSettings Settings;
     return Settings;
 }
+
+std::function<bool(int, QWidget*)> TDlgDrucken::ConfirmDiscs = [](int Items, QWidget* Parent) {
+    TExtDialog D(Parent);
+    D.Title = QStringLiteral("Druck auf CD/DVD/BluRay:");
+    D.DialogType = mtConfirmation;
+    D.Info = {QStringLiteral("Es werden nun %1 CDs (bzw. DVDs  / BluRays) bedruckt!").arg(Items), QString(),
+              QStringLiteral("Soll nun mit dem Druck begonnen werden?")};
+    D.Position = poAppCenter;
+    D.SetBtnSystem(mbOK | mbCancel);
+    return D.Execute() == mrOk;
+};
 
 std::function<bool(std::vector<TMediumChoice>&, QWidget*)> TDlgDrucken::PickMedia =
     [](std::vector<TMediumChoice>& Media, QWidget* Parent) { return TDlgKassetten::Execute(Media, Parent); };
@@ -99,12 +116,24 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
     BtnOK = Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     Buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
     Main->addWidget(Buttons);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // Printable discs: more than one disc is confirmed first; anything but
+    // OK keeps the dialog open.
+    connect(Buttons, &QDialogButtonBox::accepted, this, [this] {
+        const int Items = PrintSettings().PrintItemCount;
+        if (FInput.Kind == skDisc && Items > 1 && ConfirmDiscs && !ConfirmDiscs(Items, this))
+            return;
+        accept();
+    });
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // Mode: series printing needs a sibling database found at start.
     RBVideo->setEnabled(Input.DataSourceFound);
-    RBGleich->setChecked(true);
+    // Fields with variable contents on the sheet ask for series printing,
+    // unless the sheet view already fills them from the data source.
+    if (Input.DataSourceFound && Input.HasVariable && !VariableContentsOption)
+        RBVideo->setChecked(true);
+    else
+        RBGleich->setChecked(true);
     // Back sides: a printer that prints both sides itself always prints
     // each back with its front.
     if (!Input.PrinterDuplex) {
@@ -215,6 +244,9 @@ void PrintLayout(TFrmMain& Main)
     Input.PrinterName = Kind == skDisc && !ProgramSettings.DiscPrinter.isEmpty() ? ProgramSettings.DiscPrinter
                                                                                    : Printer.GetPrinterName();
     Input.TwoSided = Info->IsTwoSided();
+    const TFelder& Felder = Main.Document().Felder(Kind);
+    for (int I = 0; I < Felder.Count() && !Input.HasVariable; ++I)
+        Input.HasVariable = Felder.Items(I)->IsVariable();
     Input.PrinterDuplex = Printer.GetDuplex() > 1;
     Input.DataSourceFound = Sources && (Sources->KSVConnected || Sources->ODRConnected);
     Input.SeriesMedia = Sources ? &Sources->SeriesMedia : nullptr;

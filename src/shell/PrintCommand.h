@@ -40,6 +40,7 @@ struct TPrintDialogInput
     bool TwoSided = false;
     bool PrinterDuplex = false; // the printer prints both sides itself
     bool DataSourceFound = false;
+    bool HasVariable = false;   // a field of the sheet kind shows variable contents
     std::vector<TMediumChoice>* SeriesMedia = nullptr;
 };
 
@@ -54,6 +55,8 @@ public:
     static bool Execute(const TPrintDialogInput& Input, bool& EachSheet, QWidget* Parent = nullptr);
     // The media picker used by "Medien auswählen ..."; tests may replace it.
     static std::function<bool(std::vector<TMediumChoice>&, QWidget*)> PickMedia;
+    // Confirms printing more than one printable disc; tests may replace it.
+    static std::function<bool(int Items, QWidget*)> ConfirmDiscs;
 
     void UpdateCounts();
     void StoreChoices(bool& EachSheet) const;

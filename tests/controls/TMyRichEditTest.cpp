@@ -105,6 +105,26 @@ TEST(MyRichEdit, AutomaticColoursNumberingIndentAndPlainText)
     EXPECT_FALSE(edit.document()->isUndoAvailable());
 }
 
+TEST(MyRichEdit, ConsistentAttributesAndLineCount)
+{
+    TMyRichEdit edit;
+    edit.SetRtfText(QStringLiteral("{\\rtf1\\pard\\b fett \\ul und unterstrichen\\par}"));
+    SelectAll(edit);
+    const int consistent = edit.SelConsistentAttributes();
+    EXPECT_TRUE(consistent & rcaBold);
+    EXPECT_TRUE(consistent & rcaItalic);
+    EXPECT_FALSE(consistent & rcaUnderline);
+    struct TCase
+    {
+        const char* Text;
+        int Lines;
+    } cases[] = {{"eins", 1}, {"eins\nzwei", 2}, {"eins\nzwei\n", 2}, {"", 0}};
+    for (const TCase& c : cases) {
+        edit.setPlainText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(edit.LineCount(), c.Lines) << c.Text;
+    }
+}
+
 TEST(MyRichEdit, CtrlMinusPutsASoftHyphenInPlaceOfTheSelection)
 {
     TMyRichEdit edit;

@@ -85,11 +85,19 @@ TEST_F(FeldGruppeTest, GroupingMovingResizingAndDissolving)
         EXPECT_FLOAT_EQ(group->Member(i)->PosY, float(before[size_t(i)].y()) + 50);
     }
 
+    // a selected field of another area stays in the list
+    auto other = std::make_unique<TTestFeld>(kinds.Area(0, 1), nullptr, 0, 0);
+    TFeldBasis* elsewhere = list.AddFeld(std::move(other));
+    TFeldBasis* d = Add(list, 120, 120, 10, 10, 5);
+    auto second = TFeldGruppe::CreateFromList({d, elsewhere}, list);
+    EXPECT_EQ(second->MemberCount(), 1);
+    EXPECT_GE(list.IndexOf(elsewhere), 0);
+
     // dissolving selects all members and keeps their places
     std::vector<TFeldBasis*> selected;
     TFeldBasis* first = group->Dissolve(list, [&](TFeldBasis* f) { selected.push_back(f); });
     EXPECT_EQ(group->MemberCount(), 0);
-    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Count(), 5);
     ASSERT_EQ(selected.size(), 3u);
     EXPECT_EQ(first, selected.front());
     EXPECT_EQ(static_cast<TTestFeld*>(selected[0])->Extra, 1);

@@ -4,6 +4,8 @@
 
 #include "document/FeldFactory.h"
 #include "document/TFeldMengenText.h"
+#include "document/TFeldText.h"
+#include "fills/TLineInfo.h"
 #include "fills/TFillInfo.h"
 #include "foundation/ContentVersion.h"
 #include "text/RtfLayout.h"
@@ -164,4 +166,31 @@ TEST(FeldMengenText, ThreeParagraphsDrawWhereTheLayoutPutsThem)
         previous = box;
     }
     EXPECT_EQ(Dark(image, QRect(100, previous.bottom() + 3, 500, 400 - previous.bottom() - 3)), 0);
+}
+
+TEST(FeldMengenText, AnOlderQuantityTextBecomesAQuantityTextField)
+{
+    TMengenFixture m;
+    TFeldText old(&m.Area, nullptr, 100, 100);
+    old.PosX = 120;
+    old.PosY = 80;
+    old.Width = 300;
+    old.Height = 150;
+    old.LinieAn = true;
+    old.Linie->Width = 7;
+    old.Fuellung->SetSolidColor(0xFF336699u);
+    old.Fuellung->Filled = true;
+    old.UpdateGeometry();
+    TFeldMengenText converted(old, 1, kThreeParagraphs);
+    EXPECT_EQ(converted.Typ, ftMengenText);
+    EXPECT_EQ(converted.Bereich, old.Bereich);
+    EXPECT_EQ(converted.PosX, 120.0f);
+    EXPECT_EQ(converted.PosY, 80.0f);
+    EXPECT_EQ(converted.Width, 300.0f);
+    EXPECT_EQ(converted.Height, 150.0f);
+    EXPECT_TRUE(converted.LinieAn);
+    EXPECT_EQ(converted.Linie->Width, 7.0f);
+    EXPECT_TRUE(converted.HasFuellung());
+    EXPECT_EQ(converted.VertAlign, 1);
+    EXPECT_EQ(converted.RtfText, kThreeParagraphs);
 }

@@ -3,7 +3,9 @@
 #include "DocumentTestSupport.h"
 #include "LayoutTestSupport.h"
 
+#include "common/PixelSupport.h"
 #include "document/EditCommands.h"
+#include "document/TFeldBild.h"
 #include "document/FieldClipboard.h"
 #include "document/TUndoList.h"
 #include "foundation/ContentVersion.h"
@@ -142,4 +144,39 @@ TEST_F(FieldClipboardTest, DamagedDataStopsWithAReadErrorAndKeepsWhatWasRead)
         EXPECT_EQ(into.Count(), k.kept);
         sel.ForgetSelection();
     }
+}
+
+TEST(FieldClipboardPictures, APastedPictureFieldCarriesItsPicture)
+{
+    RegisterStandardFeldKinds();
+    SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    TTestBereich area{0, 0, QRectF(0, 0, 600, 400)};
+    QByteArray data;
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(QColor(255, 0, 0));
+        std::unique_ptr<TFeldBild> source = TFeldBild::CreateFromBitmap(picture, &area, nullptr, 100, 100);
+        source->Width = 200;
+        source->Height = 100;
+        source->UpdateGeometry();
+        data = WriteFieldClipboardData({source.get()});
+        EXPECT_FALSE(WriteFullPictures);
+    } // the source and its picture are gone
+
+    TFelder list;
+    TEditCommands selection;
+    ReadFieldClipboardData(data, list, &area, selection);
+    ASSERT_EQ(list.Count(), 1);
+    TFeldBasis* pasted = list.Items(0);
+    EXPECT_EQ(pasted->Typ, ftBild);
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        pasted->Draw(g);
+    }
+    const QPointF centre = pasted->FeldRect.center();
+    EXPECT_LT(ColorDistance(PixelAt(image, int(centre.x()), int(centre.y())), 0xFFFF0000u), 40);
+    selection.ForgetSelection();
 }

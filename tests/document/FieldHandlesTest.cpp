@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
+#include <cmath>
 
 TEST(FieldHandles, UnturnedHandlesLieJustOutsideAndKeepTheirScreenSize)
 {

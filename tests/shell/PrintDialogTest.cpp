@@ -98,3 +98,30 @@ TEST(PrintDialog, BackSideChoiceAndSeriesMode)
     Dialog.StoreChoices(EachSheet);
     EXPECT_TRUE(PrintSettings().PrintFromDataSource);
 }
+
+TEST(PrintDialog, MoreThanOneDiscIsConfirmedFirst)
+{
+    PrintSettings() = TPrintSettings();
+    const auto Confirm = TDlgDrucken::ConfirmDiscs;
+    QList<int> Asked;
+    bool Answer = false;
+    TDlgDrucken::ConfirmDiscs = [&](int Items, QWidget*) {
+        Asked.append(Items);
+        return Answer;
+    };
+    TPrintDialogInput I = Input(false, false);
+    I.Kind = 6;
+    I.Positions = 1;
+    TDlgDrucken Dialog(I);
+    Dialog.BtnOK->click(); // one disc: no question
+    EXPECT_EQ(Dialog.result(), int(QDialog::Accepted));
+    Dialog.setResult(QDialog::Rejected);
+    Dialog.IIKopien->setValue(3);
+    Dialog.BtnOK->click();
+    EXPECT_EQ(Dialog.result(), int(QDialog::Rejected)); // stays open
+    Answer = true;
+    Dialog.BtnOK->click();
+    EXPECT_EQ(Dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Asked, (QList<int>{3, 3}));
+    TDlgDrucken::ConfirmDiscs = Confirm;
+}
