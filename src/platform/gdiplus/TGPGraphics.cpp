@@ -14,6 +14,48 @@ QPainterPath HugeDeviceArea()
     return p;
 }
 
+// The path with every curve that runs straight (its control points on the
+// chord, as in sides drawn as curves with repeated points) as a line. The
+// boolean combination splits such curves into many short pieces; in a turned
+// world these lie a rounding error off the matching edge of the other area,
+// the crossings come out wrong and the combined area empty or torn.
+QPainterPath StraightCurvesAsLines(const QPainterPath& Path)
+{
+    const auto offChord = [](const QPointF& p, const QPointF& a, const QPointF& b) {
+        const QPointF d = b - a;
+        const double len = std::hypot(d.x(), d.y());
+        if (len < 1e-9)
+            return std::hypot(p.x() - a.x(), p.y() - a.y());
+        return std::abs((p.x() - a.x()) * d.y() - (p.y() - a.y()) * d.x()) / len;
+    };
+    constexpr double kTolerance = 1e-3; // device pixels
+    QPainterPath out;
+    out.setFillRule(Path.fillRule());
+    bool changed = false;
+    QPointF last;
+    for (int i = 0; i < Path.elementCount(); ++i) {
+        const QPainterPath::Element e = Path.elementAt(i);
+        if (e.isCurveTo() && i + 2 < Path.elementCount()) {
+            const QPointF c1 = Path.elementAt(i), c2 = Path.elementAt(i + 1), end = Path.elementAt(i + 2);
+            if (offChord(c1, last, end) <= kTolerance && offChord(c2, last, end) <= kTolerance) {
+                out.lineTo(end);
+                changed = true;
+            } else {
+                out.cubicTo(c1, c2, end);
+            }
+            last = end;
+            i += 2;
+        } else if (e.isMoveTo()) {
+            out.moveTo(e);
+            last = e;
+        } else {
+            out.lineTo(e);
+            last = e;
+        }
+    }
+    return changed ? out : Path;
+}
+
 double TransformScale(const QTransform& t)
 {
     return std::sqrt(std::abs(t.determinant()));
@@ -283,8 +325,9 @@ TGPStatus TGPGraphics::Restore(TGPGraphicsState State)
 
 // ---------------------------------------------------------------- clip
 
-void TGPGraphics::CombineClip(const QPainterPath& Device, TGPCombineMode Mode)
+void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mode)
 {
+    const QPainterPath Device = StraightCurvesAsLines(DevicePath);
     std::optional<QPainterPath>& clip = FState.Clip;
     switch (Mode) {
     case TGPCombineMode::Replace:

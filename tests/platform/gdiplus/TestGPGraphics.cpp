@@ -711,3 +711,38 @@ TEST(TGPGraphics, LargePathsFillLikeOneFill)
     EXPECT_EQ(viaGraphics.pixel(9, 9), qRgb(255, 255, 255)) << "the first ring's hole stays open";
     EXPECT_EQ(viaGraphics.pixel(5, 5), qRgb(0x20, 0x20, 0x80));
 }
+
+TEST(TGPGraphics, CurvedClipMeetsTheRectangleOfItsStraightSidesInATurnedWorld)
+{
+    // A wave figure in the rectangle (-200,-100, 400,200): waved top and
+    // bottom, straight sides on the rectangle's edges drawn as curves whose
+    // two control points coincide.
+    TGPGraphicsPath wave;
+    const TGPPointF pts[] = {{-200, -100}, {-100, -40}, {100, -140}, {200, -80}, {200, 10}, {200, 10}, {200, 100},
+        {100, 40}, {-100, 140}, {-200, 80}, {-200, -10}, {-200, -10}, {-200, -100}};
+    wave.AddBeziers(pts);
+    wave.CloseFigure();
+    for (const float angle : {0.0f, 20.0f, -30.0f}) {
+        for (const bool pathFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << (pathFirst ? " path first" : " rectangle first"));
+            TCanvas cv(600, 400);
+            cv.G->TranslateTransform(300, 200);
+            cv.G->RotateTransform(angle);
+            const TGPRectF rect(-200, -100, 400, 200);
+            if (pathFirst) {
+                cv.G->SetClip(wave);
+                cv.G->SetClip(rect, TGPCombineMode::Intersect);
+            } else {
+                cv.G->SetClip(rect);
+                cv.G->SetClip(wave, TGPCombineMode::Intersect);
+            }
+            EXPECT_FALSE(cv.G->IsClipEmpty());
+            cv.G->FillRectangle(TGPSolidBrush(kBlack), -300, -300, 600, 600);
+            EXPECT_EQ(cv.At(300, 200), kBlack);
+            EXPECT_EQ(cv.At(2, 2), kWhite);
+            // (0,-98) lies in the rectangle above the wave's top
+            const double a = angle * M_PI / 180;
+            EXPECT_EQ(cv.At(int(std::lround(300 + 98 * std::sin(a))), int(std::lround(200 - 98 * std::cos(a)))), kWhite);
+        }
+    }
+}
