@@ -28,27 +28,13 @@ std::unique_ptr<TPatternFill> CopyPaint(const std::unique_ptr<TPatternFill>& Pai
 
 // ---------------------------------------------------------------- TPatternTileSechseck
 
-TPatternTileSechseck::TPatternTileSechseck() : TPatternTileBasic(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
+TPatternTileSechseck::TPatternTileSechseck() : TPatternTileShape(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
 
-TTilePtr TPatternTileSechseck::CreateFromReader(TReader& Reader)
+void TPatternTileSechseck::CopyFieldsFrom(const TPatternTileSechseck& Source)
 {
-    auto T = std::make_unique<TPatternTileSechseck>();
-    T->ReadFrom(Reader);
-    return T;
-}
-
-TTilePtr TPatternTileSechseck::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileSechseck>();
-    if (const auto* S = dynamic_cast<const TPatternTileSechseck*>(&Source)) {
-        T->Size = S->Size;
-        T->OnPoint = S->OnPoint;
-        T->JointWidth = S->JointWidth;
-        T->JointColour = S->JointColour;
-        T->Angle = S->Angle;
-        T->Paint = CopyPaint(S->Paint);
-    }
-    return T;
+    Size = Source.Size;
+    OnPoint = Source.OnPoint;
+    Paint = CopyPaint(Source.Paint);
 }
 
 void TPatternTileSechseck::ReadFrom(TReader& Reader)
@@ -126,31 +112,17 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileAchteck
 
 TPatternTileAchteck::TPatternTileAchteck()
-    : TPatternTileBasic(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
+    : TPatternTileShape(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
       SquarePaint(std::make_unique<TPatternFill>())
 {
 }
 
-TTilePtr TPatternTileAchteck::CreateFromReader(TReader& Reader)
+void TPatternTileAchteck::CopyFieldsFrom(const TPatternTileAchteck& Source)
 {
-    auto T = std::make_unique<TPatternTileAchteck>();
-    T->ReadFrom(Reader);
-    return T;
-}
-
-TTilePtr TPatternTileAchteck::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileAchteck>();
-    if (const auto* S = dynamic_cast<const TPatternTileAchteck*>(&Source)) {
-        T->Size = S->Size;
-        T->UprightSquares = S->UprightSquares;
-        T->JointWidth = S->JointWidth;
-        T->JointColour = S->JointColour;
-        T->Angle = S->Angle;
-        T->OctagonPaint = CopyPaint(S->OctagonPaint);
-        T->SquarePaint = CopyPaint(S->SquarePaint);
-    }
-    return T;
+    Size = Source.Size;
+    UprightSquares = Source.UprightSquares;
+    OctagonPaint = CopyPaint(Source.OctagonPaint);
+    SquarePaint = CopyPaint(Source.SquarePaint);
 }
 
 void TPatternTileAchteck::ReadFrom(TReader& Reader)
@@ -248,31 +220,17 @@ void TPatternTileAchteck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileEllenbogen
 
 TPatternTileEllenbogen::TPatternTileEllenbogen()
-    : TPatternTileBasic(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
+    : TPatternTileShape(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
       VPaint(TPatternFill::CreateColor(0xFFCD853F))
 {
 }
 
-TTilePtr TPatternTileEllenbogen::CreateFromReader(TReader& Reader)
+void TPatternTileEllenbogen::CopyFieldsFrom(const TPatternTileEllenbogen& Source)
 {
-    auto T = std::make_unique<TPatternTileEllenbogen>();
-    T->ReadFrom(Reader);
-    return T;
-}
-
-TTilePtr TPatternTileEllenbogen::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileEllenbogen>();
-    if (const auto* S = dynamic_cast<const TPatternTileEllenbogen*>(&Source)) {
-        T->StoneLength = S->StoneLength;
-        T->Mirrored = S->Mirrored;
-        T->JointWidth = S->JointWidth;
-        T->JointColour = S->JointColour;
-        T->Angle = S->Angle;
-        T->HPaint = CopyPaint(S->HPaint);
-        T->VPaint = CopyPaint(S->VPaint);
-    }
-    return T;
+    StoneLength = Source.StoneLength;
+    Mirrored = Source.Mirrored;
+    HPaint = CopyPaint(Source.HPaint);
+    VPaint = CopyPaint(Source.VPaint);
 }
 
 void TPatternTileEllenbogen::ReadFrom(TReader& Reader)
@@ -373,35 +331,21 @@ void TPatternTileEllenbogen::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileParkett
 
 TPatternTileParkett::TPatternTileParkett()
-    : TPatternTileBasic(ttParkett, 2), H1Paint(TPatternFill::CreateColor(0xFF808000)),
+    : TPatternTileShape(ttParkett, 2), H1Paint(TPatternFill::CreateColor(0xFF808000)),
       H2Paint(TPatternFill::CreateColor(0xFF808000)), V1Paint(TPatternFill::CreateColor(0xFFCD853F)),
       V2Paint(TPatternFill::CreateColor(0xFFCD853F))
 {
 }
 
-TTilePtr TPatternTileParkett::CreateFromReader(TReader& Reader)
+void TPatternTileParkett::CopyFieldsFrom(const TPatternTileParkett& Source)
 {
-    auto T = std::make_unique<TPatternTileParkett>();
-    T->ReadFrom(Reader);
-    return T;
-}
-
-TTilePtr TPatternTileParkett::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileParkett>();
-    if (const auto* S = dynamic_cast<const TPatternTileParkett*>(&Source)) {
-        T->StoneLength = S->StoneLength;
-        T->JointWidth = S->JointWidth;
-        T->JointColour = S->JointColour;
-        T->Arrangement = S->Arrangement;
-        T->SetOffsetMode(S->OffsetMode);
-        T->Angle = S->Angle;
-        T->H1Paint = CopyPaint(S->H1Paint);
-        T->H2Paint = CopyPaint(S->H2Paint);
-        T->V1Paint = CopyPaint(S->V1Paint);
-        T->V2Paint = CopyPaint(S->V2Paint);
-    }
-    return T;
+    StoneLength = Source.StoneLength;
+    Arrangement = Source.Arrangement;
+    SetOffsetMode(Source.OffsetMode);
+    H1Paint = CopyPaint(Source.H1Paint);
+    H2Paint = CopyPaint(Source.H2Paint);
+    V1Paint = CopyPaint(Source.V1Paint);
+    V2Paint = CopyPaint(Source.V2Paint);
 }
 
 void TPatternTileParkett::SetOffsetMode(quint8 Mode)

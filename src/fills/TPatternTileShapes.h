@@ -18,12 +18,12 @@
 // at Start degrees, then every 60 degrees (clockwise on the page).
 std::vector<TGPPointF> RegularPolygon(int Corners, float Radius, double Start, const TGPPointF& Centre = TGPPointF());
 
-class TPatternTileSechseck : public TPatternTileBasic
+class TPatternTileSechseck : public TPatternTileShape<TPatternTileSechseck>
 {
 public:
     TPatternTileSechseck();
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileSechseck& Source);
 
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
@@ -37,12 +37,12 @@ public:
     std::unique_ptr<TPatternFill> Paint;
 };
 
-class TPatternTileAchteck : public TPatternTileBasic
+class TPatternTileAchteck : public TPatternTileShape<TPatternTileAchteck>
 {
 public:
     TPatternTileAchteck();
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileAchteck& Source);
 
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
@@ -66,12 +66,12 @@ public:
     std::unique_ptr<TPatternFill> SquarePaint;
 };
 
-class TPatternTileEllenbogen : public TPatternTileBasic
+class TPatternTileEllenbogen : public TPatternTileShape<TPatternTileEllenbogen>
 {
 public:
     TPatternTileEllenbogen();
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileEllenbogen& Source);
 
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
@@ -86,12 +86,12 @@ public:
     std::unique_ptr<TPatternFill> VPaint;
 };
 
-class TPatternTileParkett : public TPatternTileBasic
+class TPatternTileParkett : public TPatternTileShape<TPatternTileParkett>
 {
 public:
     TPatternTileParkett();
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileParkett& Source);
 
     // Sets OffsetMode and ByRows (modes 0 to 2 walk row by row).
     void SetOffsetMode(quint8 Mode);

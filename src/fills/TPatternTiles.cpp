@@ -200,34 +200,20 @@ void TPatternTileBasic::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFill
 
 // ---------------------------------------------------------------- TPatternTileRechteck
 
-TPatternTileRechteck::TPatternTileRechteck() : TPatternTileBasic(ttRechteck, 4), Paint(std::make_unique<TPatternFill>())
+TPatternTileRechteck::TPatternTileRechteck() : TPatternTileShape(ttRechteck, 4), Paint(std::make_unique<TPatternFill>())
 {
     Paint->Kind = pfColors;
     Paint->Colors = {0xFFB22222, 0xFFCD853F};
     Paint->RebuildBrushes();
 }
 
-TTilePtr TPatternTileRechteck::CreateFromReader(TReader& Reader)
+void TPatternTileRechteck::CopyFieldsFrom(const TPatternTileRechteck& Source)
 {
-    auto T = std::make_unique<TPatternTileRechteck>();
-    T->ReadFrom(Reader);
-    return T;
-}
-
-TTilePtr TPatternTileRechteck::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileRechteck>();
-    if (const auto* S = dynamic_cast<const TPatternTileRechteck*>(&Source)) {
-        T->TileWidth = S->TileWidth;
-        T->TileHeight = S->TileHeight;
-        T->JointWidth = S->JointWidth;
-        T->OffsetMode = S->OffsetMode;
-        T->Continuous = S->Continuous;
-        T->JointColour = S->JointColour;
-        T->Angle = S->Angle;
-        T->Paint = TPatternFill::CreateCopy(*S->Paint);
-    }
-    return T;
+    TileWidth = Source.TileWidth;
+    TileHeight = Source.TileHeight;
+    OffsetMode = Source.OffsetMode;
+    Continuous = Source.Continuous;
+    Paint = TPatternFill::CreateCopy(*Source.Paint);
 }
 
 void TPatternTileRechteck::ReadFrom(TReader& Reader)
@@ -314,7 +300,7 @@ void TPatternTileRechteck::Walk(const TGPRectF& A, TTileVisitor& V)
 
 // ---------------------------------------------------------------- TPatternTileRaute
 
-TPatternTileRaute::TPatternTileRaute() : TPatternTileBasic(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
+TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
 {
     Paint->Kind = pfColors;
     Paint->Colors = {0xFF008000, 0xFFFFA500};
@@ -325,27 +311,11 @@ TPatternTileRaute::TPatternTileRaute() : TPatternTileBasic(ttRaute, 4), Paint(st
 
 TPatternTileRaute::~TPatternTileRaute() = default;
 
-TTilePtr TPatternTileRaute::CreateFromReader(TReader& Reader)
+void TPatternTileRaute::CopyFieldsFrom(const TPatternTileRaute& Source)
 {
-    auto T = std::make_unique<TPatternTileRaute>();
-    T->ReadFrom(Reader);
-    T->PrepareTexture();
-    return T;
-}
-
-TTilePtr TPatternTileRaute::CreateCopy(const TPatternTileBasic& Source)
-{
-    auto T = std::make_unique<TPatternTileRaute>();
-    if (const auto* S = dynamic_cast<const TPatternTileRaute*>(&Source)) {
-        T->RhombusWidth = S->RhombusWidth;
-        T->RhombusHeight = S->RhombusHeight;
-        T->JointWidth = S->JointWidth;
-        T->JointColour = S->JointColour;
-        T->Angle = S->Angle;
-        T->Paint = TPatternFill::CreateCopy(*S->Paint);
-        T->PrepareTexture();
-    }
-    return T;
+    RhombusWidth = Source.RhombusWidth;
+    RhombusHeight = Source.RhombusHeight;
+    Paint = TPatternFill::CreateCopy(*Source.Paint);
 }
 
 void TPatternTileRaute::ReadFrom(TReader& Reader)

@@ -106,12 +106,44 @@ protected:
     static TGPGraphicsPath PolygonRing(const std::vector<TGPPointF>& Outer, const std::vector<TGPPointF>& Stone);
 };
 
-class TPatternTileRechteck : public TPatternTileBasic
+// What every tile shape T shares: building it from its record and copying
+// it. The joint and the turn are copied here, T copies its own fields in
+// CopyFieldsFrom; a source of another type gives a default shape. Both
+// then build the shape's texture (only the rhombus has one).
+template <class T>
+class TPatternTileShape : public TPatternTileBasic
+{
+public:
+    using TPatternTileBasic::TPatternTileBasic;
+
+    static TTilePtr CreateFromReader(TReader& Reader)
+    {
+        auto Tile = std::make_unique<T>();
+        Tile->ReadFrom(Reader);
+        Tile->PrepareTexture();
+        return Tile;
+    }
+
+    static TTilePtr CreateCopy(const TPatternTileBasic& Source)
+    {
+        auto Tile = std::make_unique<T>();
+        if (const auto* S = dynamic_cast<const T*>(&Source)) {
+            Tile->JointWidth = S->JointWidth;
+            Tile->JointColour = S->JointColour;
+            Tile->Angle = S->Angle;
+            Tile->CopyFieldsFrom(*S);
+            Tile->PrepareTexture();
+        }
+        return Tile;
+    }
+};
+
+class TPatternTileRechteck : public TPatternTileShape<TPatternTileRechteck>
 {
 public:
     TPatternTileRechteck();
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileRechteck& Source);
 
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
@@ -125,13 +157,13 @@ public:
     std::unique_ptr<TPatternFill> Paint;
 };
 
-class TPatternTileRaute : public TPatternTileBasic
+class TPatternTileRaute : public TPatternTileShape<TPatternTileRaute>
 {
 public:
     TPatternTileRaute();
     ~TPatternTileRaute() override;
-    static TTilePtr CreateFromReader(TReader& Reader);
-    static TTilePtr CreateCopy(const TPatternTileBasic& Source);
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const TPatternTileRaute& Source);
 
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
