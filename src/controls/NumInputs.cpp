@@ -398,6 +398,87 @@ void TCustomInput::EditKeyUp(int& Key, TShiftState Shift)
 
 // ---------------------------------------------------------------------------
 
+// A new lower or upper limit for the spin part; with AutoRange a position
+// outside it moves onto it. The edit's range follows the spin part's, which
+// stays ordered.
+template <class TEditT, class TSpinT, class T>
+void TCustomInput::ApplyRangeLimit(TEditT* Edit, TSpinT* Spin, T V, bool IsMin)
+{
+    if (IsMin) {
+        Spin->SetMin(V);
+        if (AutoRange() && Spin->Position() < Spin->Min()) {
+            Spin->SetPosition(Spin->Min());
+            DoChangeValue();
+        }
+        Edit->SetMinValue(Spin->Min());
+        Edit->SetMaxValue(Spin->Max());
+    } else {
+        Spin->SetMax(V);
+        if (AutoRange() && Spin->Position() > Spin->Max()) {
+            Spin->SetPosition(Spin->Max());
+            DoChangeValue();
+        }
+        Edit->SetMaxValue(Spin->Max());
+        Edit->SetMinValue(Spin->Min());
+    }
+    update();
+}
+
+// An empty edit takes the lower limit; a value outside the range goes to
+// OnRangeError when set (texts made by Format), else sounds and, with
+// AutoRange, moves onto the nearer limit.
+template <class TEditT, class TSpinT, class Fmt>
+bool TCustomInput::CheckEditRange(TEditT* Edit, TSpinT* Spin, Fmt Format)
+{
+    if (Edit->text().isEmpty())
+        Edit->SetValue(Spin->Min());
+    const auto V = Edit->Value();
+    if (Spin->Min() <= V && V <= Spin->Max())
+        return true;
+    if (OnRangeError) {
+        FireRangeError(Format(Spin->Min()), Format(Spin->Max()), Format(V));
+        return false;
+    }
+    PlayErrorSound(SoundOnError());
+    if (!AutoRange())
+        return false;
+    Edit->SetValue(V < Spin->Min() ? Spin->Min() : Spin->Max());
+    return true;
+}
+
+// Page Up and Page Down: the limit as the new position, asked through
+// OnBeforeChanging; a real move ends as a change.
+template <class TSpinT, class T>
+void TCustomInput::JumpSpinTo(TSpinT* Spin, T Target)
+{
+    bool Allow = true;
+    FireBeforeChanging(Allow, Target);
+    if (!Allow)
+        return;
+    const T Old = Spin->Position();
+    Spin->SetPosition(Target);
+    if (Spin->Position() != Old) {
+        DoChangeValue();
+        if (OnAfterChanging)
+            OnAfterChanging(this);
+    }
+}
+
+// A value picked on the bar, asked through OnBeforeChanging; SetSpinValue
+// sets it and returns the value the input then holds.
+template <class T, class SetSpin>
+void TCustomInput::MoveToBarValue(T Old, T New, SetSpin SetSpinValue)
+{
+    bool Allow = true;
+    FireBeforeChanging(Allow, New);
+    if (!Allow)
+        return;
+    if (SetSpinValue(New) != Old)
+        DoChangeValue();
+}
+
+// ---------------------------------------------------------------------------
+
 TIntInput::TIntInput(QWidget* Parent) : TCustomInput(Parent)
 {
     auto* Edit = new TNumEdit(this);
@@ -436,27 +517,12 @@ void TIntInput::SetValue(int V)
 
 void TIntInput::SetMin(int V)
 {
-    UpDown()->SetMin(V);
-    if (AutoRange() && UpDown()->Position() < Min()) {
-        UpDown()->SetPosition(Min());
-        DoChangeValue();
-    }
-    // The edit's range follows the spin part's, which stays ordered.
-    NumEdit()->SetMinValue(Min());
-    NumEdit()->SetMaxValue(Max());
-    update();
+    ApplyRangeLimit(NumEdit(), UpDown(), V, true);
 }
 
 void TIntInput::SetMax(int V)
 {
-    UpDown()->SetMax(V);
-    if (AutoRange() && UpDown()->Position() > Max()) {
-        UpDown()->SetPosition(Max());
-        DoChangeValue();
-    }
-    NumEdit()->SetMaxValue(Max());
-    NumEdit()->SetMinValue(Min());
-    update();
+    ApplyRangeLimit(NumEdit(), UpDown(), V, false);
 }
 
 void TIntInput::SetThousands(bool Value)
@@ -511,20 +577,7 @@ bool TIntInput::ValidateValue()
 {
     if (BlankAllowed() && NumEdit()->text().isEmpty())
         return true;
-    if (NumEdit()->text().isEmpty())
-        NumEdit()->SetValue(Min());
-    const int V = NumEdit()->Value();
-    if (Min() <= V && V <= Max())
-        return true;
-    if (OnRangeError) {
-        FireRangeError(IntToStr(Min()), IntToStr(Max()), IntToStr(V));
-        return false;
-    }
-    PlayErrorSound(SoundOnError());
-    if (!AutoRange())
-        return false;
-    NumEdit()->SetValue(V < Min() ? Min() : Max());
-    return true;
+    return CheckEditRange(NumEdit(), UpDown(), [](int V) { return IntToStr(V); });
 }
 
 void TIntInput::SetValueFromBar(int X)
@@ -532,29 +585,15 @@ void TIntInput::SetValueFromBar(int X)
     const int Old = Value();
     const double F = BarFraction(X);
     const int New = Round((static_cast<double>(Max()) - Min()) * F) + Min();
-    bool Allow = true;
-    FireBeforeChanging(Allow, New);
-    if (!Allow)
-        return;
-    SetSpinValue(New);
-    if (Value() != Old)
-        DoChangeValue();
+    MoveToBarValue(Old, New, [this](int V) {
+        SetSpinValue(V);
+        return Value();
+    });
 }
 
 void TIntInput::JumpToLimit(bool Up)
 {
-    const int Target = Up ? Max() : Min();
-    bool Allow = true;
-    FireBeforeChanging(Allow, Target);
-    if (!Allow)
-        return;
-    const int Old = UpDown()->Position();
-    UpDown()->SetPosition(Target);
-    if (UpDown()->Position() != Old) {
-        DoChangeValue();
-        if (OnAfterChanging)
-            OnAfterChanging(this);
-    }
+    JumpSpinTo(UpDown(), Up ? Max() : Min());
 }
 
 // ---------------------------------------------------------------------------
@@ -597,26 +636,12 @@ void TFloatInput::SetValue(double V)
 
 void TFloatInput::SetMin(double V)
 {
-    UpDown()->SetMin(V);
-    if (AutoRange() && UpDown()->Position() < Min()) {
-        UpDown()->SetPosition(Min());
-        DoChangeValue();
-    }
-    FloatEdit()->SetMinValue(Min());
-    FloatEdit()->SetMaxValue(Max());
-    update();
+    ApplyRangeLimit(FloatEdit(), UpDown(), V, true);
 }
 
 void TFloatInput::SetMax(double V)
 {
-    UpDown()->SetMax(V);
-    if (AutoRange() && UpDown()->Position() > Max()) {
-        UpDown()->SetPosition(Max());
-        DoChangeValue();
-    }
-    FloatEdit()->SetMaxValue(Max());
-    FloatEdit()->SetMinValue(Min());
-    update();
+    ApplyRangeLimit(FloatEdit(), UpDown(), V, false);
 }
 
 void TFloatInput::SetPrecision(int Value)
@@ -669,50 +694,23 @@ void TFloatInput::EditEnter()
 
 bool TFloatInput::ValidateValue()
 {
-    if (FloatEdit()->text().isEmpty())
-        FloatEdit()->SetValue(Min());
-    const double V = FloatEdit()->Value();
-    if (Min() <= V && V <= Max())
-        return true;
-    if (OnRangeError) {
-        FireRangeError(FloatEdit()->FormatValueText(Min()), FloatEdit()->FormatValueText(Max()),
-            FloatEdit()->FormatValueText(V));
-        return false;
-    }
-    PlayErrorSound(SoundOnError());
-    if (!AutoRange())
-        return false;
-    FloatEdit()->SetValue(V < Min() ? Min() : Max());
-    return true;
+    return CheckEditRange(
+        FloatEdit(), UpDown(), [this](double V) { return FloatEdit()->FormatValueText(V); });
 }
 
 void TFloatInput::SetValueFromBar(int X)
 {
     const double Old = Value();
     const double New = (Max() - Min()) * BarFraction(X) + Min();
-    bool Allow = true;
-    FireBeforeChanging(Allow, New);
-    if (!Allow)
-        return;
-    SetSpinValue(New);
-    if (Value() != Old)
-        DoChangeValue();
+    MoveToBarValue(Old, New, [this](double V) {
+        SetSpinValue(V);
+        return Value();
+    });
 }
 
 void TFloatInput::JumpToLimit(bool Up)
 {
-    const double Target = Up ? Max() : Min();
-    bool Allow = true;
-    FireBeforeChanging(Allow, Target);
-    if (!Allow)
-        return;
-    const double Old = UpDown()->Position();
-    UpDown()->SetPosition(Target);
-    if (UpDown()->Position() != Old) {
-        DoChangeValue();
-        if (OnAfterChanging)
-            OnAfterChanging(this);
-    }
+    JumpSpinTo(UpDown(), Up ? Max() : Min());
 }
 
 // ---------------------------------------------------------------------------

@@ -112,6 +112,17 @@ protected:
     virtual void JumpToLimit(bool Up) = 0;
     virtual void FireBeforeChanging(bool& Allow, double NewValue) = 0;
 
+    // The steps the integer and the float input share, over their edit,
+    // spin part and value type.
+    template <class TEditT, class TSpinT, class T>
+    void ApplyRangeLimit(TEditT* Edit, TSpinT* Spin, T V, bool IsMin);
+    template <class TEditT, class TSpinT, class Fmt>
+    bool CheckEditRange(TEditT* Edit, TSpinT* Spin, Fmt Format);
+    template <class TSpinT, class T>
+    void JumpSpinTo(TSpinT* Spin, T Target);
+    template <class T, class SetSpin>
+    void MoveToBarValue(T Old, T New, SetSpin SetSpinValue);
+
     void EditKeyDown(int& Key, TShiftState Shift);
     void EditKeyPress(QChar& Key);
     void EditKeyUp(int& Key, TShiftState Shift);
