@@ -147,7 +147,8 @@ public:
     void RemoveSheetKind();
 
     // --- selection, field dialogs and the selection panel
-    const std::vector<TFeldBasis*>& SelectedFelder() const { return FSelected; }
+    // The selection list of the edit commands (shared with them).
+    const std::vector<TFeldBasis*>& SelectedFelder() const;
     // Makes the field current (none: nothing selected); with Add the
     // selection keeps the fields selected before.
     void SetCurrentFeld(TFeldBasis* Feld, bool Add = false);
@@ -256,7 +257,6 @@ private:
     bool FEditingTextPath = false;
     bool FEditingTextRect = false;
     bool FTabsChanging = false;
-    std::vector<TFeldBasis*> FSelected;
     int FPopupKind = -1;
     // The zoom memory of a sheet kind: the area tab, then per area number
     // 0 to 6 and the complete sheet (slot 7) the page size in millimetres
