@@ -184,6 +184,11 @@ TFrmMain::TFrmMain(QWidget* Parent)
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
+    // The editing on the page view, the field inspector and the document and
+    // edit commands are wired each in its own file.
+    ConnectSurface();
+    ConnectInspector();
+    ConnectEditCommands();
     FDataSources->TxtKassette->clear();
 
     // View options of this run, whatever the file held.
@@ -325,6 +330,14 @@ void TFrmMain::SetEnabled(const QString& Name, bool Value)
 {
     if (QAction* A = Action(Name))
         A->setEnabled(Value && FBuilt.value(A, false));
+}
+
+void TFrmMain::MarkBuilt(const QString& Name)
+{
+    if (QAction* A = Action(Name)) {
+        FBuilt.insert(A, true);
+        A->setEnabled(true);
+    }
 }
 
 void TFrmMain::SetChecked(const QString& Name, bool Value)

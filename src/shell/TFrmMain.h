@@ -200,6 +200,12 @@ public:
     // Ends the program (the application's event loop).
     std::function<void()> Terminate;
 
+    // --- editing on the page view (DesignSurface.cpp)
+
+    // --- the field inspector (FeldInspektorFrm.cpp)
+
+    // --- document and edit commands (MainCommands.cpp)
+
 signals:
     // The window has closed for good: the program ends.
     void Closed();
@@ -216,6 +222,15 @@ private:
     void CreateMessages();
     QAction* AddAction(const QString& Name, const QString& Caption, bool Built, const QString& Icon = QString());
     void SetEnabled(const QString& Name, bool Value);
+    // An action whose command is wired from here on can be enabled.
+    void MarkBuilt(const QString& Name);
+    // Wiring of the command groups, each in its own file.
+    void ConnectSurface();
+
+    void ConnectInspector();
+
+    void ConnectEditCommands();
+
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
     void CheckDataFolders();
@@ -285,6 +300,12 @@ private:
     TFeldBasis* FCurrentFeld = nullptr;
     bool FCatalogsOpened = false;
     bool FDataSourcesConnected = false;
+
+    // --- state of the editing on the page view
+
+    // --- state of the field inspector
+
+    // --- state of the document and edit commands
 };
 
 // The program's main window; null before the main block created it.
