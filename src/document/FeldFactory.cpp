@@ -100,3 +100,15 @@ std::unique_ptr<TFeldBasis> CloneFeldMoved(const TFeldBasis& feld, float dx, flo
     }
     return copy;
 }
+
+bool HasFeldCreator(int kind)
+{
+    return IsFeldKind(kind) && Creators[size_t(kind)] != nullptr;
+}
+
+std::unique_ptr<TFeldBasis> CreateNewFeld(int kind, TFeldBereich* bereich, TPreview* view, float x, float y)
+{
+    if (!HasFeldCreator(kind))
+        return nullptr;
+    return Creators[size_t(kind)](bereich, view, x, y);
+}

@@ -44,3 +44,9 @@ std::unique_ptr<TFeldBasis> CloneFeld(const TFeldBasis& feld);
 // As CloneFeld, then offsets PosX + dx and PosY + dy; a delta of exactly -1
 // stands for half the field's width (height).
 std::unique_ptr<TFeldBasis> CloneFeldMoved(const TFeldBasis& feld, float dx, float dy);
+
+// Whether the kind has a registered constructor.
+bool HasFeldCreator(int kind);
+// A new field of the kind drawn on the page: area, page view and page
+// position of its top-left corner; none for a kind without constructor.
+std::unique_ptr<TFeldBasis> CreateNewFeld(int kind, TFeldBereich* bereich, TPreview* view, float x, float y);

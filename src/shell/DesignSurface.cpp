@@ -1,7 +1,925 @@
 // Editing on the page view: new-field modes, selection, moving, sizing and
 // turning fields with the mouse, and the keys of the main window.
+//
+// Positions arrive in model units (0.1 mm, the current area's top-left at
+// 0/0). A gesture runs from the press to the release and records at most
+// one undo snapshot: the press saves it, the edit operations are told that
+// the step is saved, and the release drops it again when nothing changed.
+// While the mouse drags, the fields keep their absolute rectangles, so the
+// page is not drawn again until the release: only dotted frames move.
 #include "shell/TFrmMain.h"
+
+#include "document/EditCommands.h"
+#include "document/FeldFactory.h"
+#include "document/FieldHandles.h"
+#include "document/TFeldBasis.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBasis.h"
+#include "document/TLayoutDocument.h"
+#include "document/TUndoList.h"
+#include "foundation/Basics.h"
+#include "foundation/RtlFunctions.h"
+#include "foundation/TExtDialog.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Cursor numbers of the page view: the standard ones negative as the
+// platform numbered them, the program's own from 98.
+enum : int
+{
+    crDefault = 0,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crDrag = -12,
+    crHandPoint = -21,
+    crSizeAll = -22,
+    crHandZu = 98,
+    crHand = 99,
+    crRotate = 101,
+};
+
+QCursor CursorOf(int Number)
+{
+    switch (Number) {
+    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS: return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE: return QCursor(Qt::SizeHorCursor);
+    case crDrag: return QCursor(Qt::DragCopyCursor);
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    case crHandZu:
+    case crHand:
+    case crRotate: return ProgramCursor(Number);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+// The cursor of an edit zone on an unturned field (zone 11 keeps the cursor).
+int ZoneCursor(int Zone)
+{
+    static constexpr int Cursors[11] = {crDefault, crSizeNWSE, crSizeNS,   crSizeNESW, crSizeWE, crSizeAll,
+                                        crSizeWE,  crSizeNESW, crSizeNS,   crSizeNWSE, crRotate};
+    return Zone >= 0 && Zone <= 10 ? Cursors[Zone] : crDefault;
+}
+
+// The new-field actions, their kinds and the captions of their undo steps.
+struct TNewFieldMode
+{
+    const char* Action;
+    int Kind;
+    const char* Caption;
+};
+constexpr TNewFieldMode NewFieldModes[] = {
+    {"AcFelderText", ftText, "Neues Textfeld"},
+    {"AcFelderSammel", ftSammel, "Neues Sammelfeld"},
+    {"AcFelderBild", ftBild, "Neues Bildfeld"},
+    {"AcFelderFlaeche", ftFlaeche, "Neue Fläche"},
+    {"AcFelderForm", ftForm, "Neue Form"},
+    {"AcFelderLinie", ftLinie, "Neue Linie"},
+    {"AcFelderGrafik", ftGrafik, "Neue Grafik"},
+    {"AcFelderObjekt", ftObjekt, "Neues Objekt"},
+    {"AcFelderRahmen", ftRahmen, "Neues Rahmenfeld"},
+    {"AcFelderTabelle", ftTabelle, "Neues Tabellenfeld"},
+    {"AcFelderStrichcode", ftStrichcode, "Neues Strichcode-Feld"},
+    {"AcFelderMengenText", ftMengenText, "Neues Mengentextfeld"},
+    {"AcFelderShape", ftShape, "Neues Shape"},
+    {"AcFelderGrafikText", ftGrafikText, "Neuer Grafiktext"},
+};
+
+// The five kinds that share the tool button of further fields.
+constexpr const char* FurtherFields[] = {"AcFelderSammel", "AcFelderFlaeche", "AcFelderLinie", "AcFelderObjekt",
+                                         "AcFelderStrichcode"};
+
+QString NewFieldCaption(int Kind)
+{
+    for (const TNewFieldMode& M : NewFieldModes)
+        if (M.Kind == Kind)
+            return QString::fromUtf8(M.Caption);
+    return QString();
+}
+
+bool IsArrowKey(int Key)
+{
+    return Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down;
+}
+
+// Controls that take Delete and Tab for their own text.
+bool IsTextInput(const QWidget* W)
+{
+    if (!W)
+        return false;
+    if (qobject_cast<const QLineEdit*>(W) || qobject_cast<const QTextEdit*>(W) ||
+        qobject_cast<const QPlainTextEdit*>(W) || qobject_cast<const QAbstractSpinBox*>(W))
+        return true;
+    const auto* Combo = qobject_cast<const QComboBox*>(W);
+    return Combo && Combo->isEditable();
+}
+
+} // namespace
+
+// The central data module's keyboard hook: every key event of the
+// application passes here before any control sees it. While fields are
+// selected, Ctrl with an arrow key moves them and Shift with an arrow key
+// sizes them by 1 mm; those keys go no further. One press-and-hold is one
+// undo step: auto-repeated presses continue it, a real release (or switching
+// between moving and sizing) starts the next. The main window's own key
+// handlers (FormKeyDown, FormKeyUp) see the other keys of its window first,
+// as a form that previews its keys does.
+class TDMZentral : public QObject
+{
+public:
+    explicit TDMZentral(TFrmMain* Main)
+        : QObject(Main), FMain(Main)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        const QEvent::Type Type = Event->type();
+        if ((Type != QEvent::KeyPress && Type != QEvent::KeyRelease) || !Watched->isWidgetType())
+            return false;
+        auto* W = static_cast<QWidget*>(Watched);
+        if (W->window() != FMain)
+            return false;
+        // A key event that nobody took travels up to the parents; only its
+        // first receiver counts.
+        if (Event == FLastEvent && Type == FLastType && FLastReceiver && FLastReceiver != W &&
+            W->isAncestorOf(FLastReceiver))
+            return false;
+        FLastEvent = Event;
+        FLastType = Type;
+        FLastReceiver = W;
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers Shift = Key->modifiers();
+        if (Type == QEvent::KeyPress) {
+            if (IsArrowKey(Key->key()) && !EditCommands().Selection().empty() &&
+                (Shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                FMain->KeyNudge(Key->key(), Shift);
+                return true;
+            }
+            FMain->FormKeyDown(Key->key(), Shift);
+            return false;
+        }
+        // Auto-repeat delivers releases between its presses: the key is
+        // still held.
+        if (Key->isAutoRepeat())
+            return IsArrowKey(Key->key()) && FMain->FKeyEditPending;
+        EditCommands().EndEditSequence();
+        if (IsTextInput(QApplication::focusWidget()) &&
+            (Key->key() == Qt::Key_Delete || Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)) {
+            // Those keys belong to the text being typed.
+            return false;
+        }
+        FMain->FormKeyUp(Key->key(), Shift);
+        return false;
+    }
+
+private:
+    TFrmMain* FMain;
+    const QEvent* FLastEvent = nullptr;
+    QEvent::Type FLastType = QEvent::None;
+    QPointer<QWidget> FLastReceiver;
+};
 
 void TFrmMain::ConnectSurface()
 {
+    TPreview* Preview = LWPreview->Preview();
+    LWPreview->OnLayoutMouseDown = [this](TLayoutWindow*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                          int Y) { LWPreviewLayoutMouseDown(Button, Shift, X, Y); };
+    LWPreview->OnLayoutMouseMove = [this](TLayoutWindow*, Qt::KeyboardModifiers Shift, int X, int Y) {
+        LWPreviewLayoutMouseMove(Shift, X, Y);
+    };
+    LWPreview->OnLayoutMouseUp = [this](TLayoutWindow*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                        int Y) { LWPreviewLayoutMouseUp(Button, Shift, X, Y); };
+    LWPreview->OnLayoutMouseLeaving = [this](TLayoutWindow*) { LWPreviewLayoutMouseLeaving(); };
+    LWPreview->OnLayoutDblClick = [this](TLayoutWindow*) { LWPreviewLayoutDblClick(); };
+    Preview->setMouseTracking(true);
+
+    // While the mouse drags, the fields hold absolute rectangles: a field
+    // that asks to be drawn again is drawn at the release.
+    FeldHooks.InvalidateFeld = [](TFeldBasis*) {
+        if (!FrmMain || !FrmMain->PageView())
+            return;
+        if (FrmMain->FGesture)
+            FrmMain->FViewDirty = true;
+        else
+            FrmMain->PageView()->InvalidatePage();
+    };
+
+    // The selection mode and the new-field modes.
+    connect(Action(QStringLiteral("AcFelderPfeil")), &QAction::triggered, this, [this] {
+        SetSurfaceCursor(crDefault);
+        FNewFieldKind = 0;
+        SetChecked(QStringLiteral("AcFelderPfeil"), true);
+        for (const TNewFieldMode& M : NewFieldModes)
+            SetChecked(QString::fromLatin1(M.Action), false);
+    });
+    MarkBuilt(QStringLiteral("AcFelderPfeil"));
+    for (const TNewFieldMode& M : NewFieldModes) {
+        QAction* A = Action(QString::fromLatin1(M.Action));
+        const int Kind = M.Kind;
+        connect(A, &QAction::triggered, this, [this, Kind] { ExecuteNewFieldAction(Kind); });
+        // Kinds the program cannot make yet stay off.
+        if (HasFeldCreator(Kind) || Kind == ftGrafikText)
+            MarkBuilt(QString::fromLatin1(M.Action));
+    }
+
+    // Five kinds share one tool button: it carries the one used last, its
+    // menu the other four.
+    if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
+        QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
+        PMFelder = new QMenu(this);
+        PMFelder->setObjectName(QStringLiteral("PMFelder"));
+        TBFeldWeitere = new QToolButton(Bar);
+        TBFeldWeitere->setObjectName(QStringLiteral("TBFeldWeitere"));
+        TBFeldWeitere->setPopupMode(QToolButton::MenuButtonPopup);
+        TBFeldWeitere->setMenu(PMFelder);
+        Bar->insertWidget(First, TBFeldWeitere);
+        for (const char* Name : FurtherFields)
+            Bar->removeAction(Action(QString::fromLatin1(Name)));
+        TBFeldWeitere->setDefaultAction(First);
+        connect(PMFelder, &QMenu::aboutToShow, this, [this] {
+            PMFelder->clear();
+            for (const char* Name : FurtherFields)
+                if (QAction* A = Action(QString::fromLatin1(Name)); A != TBFeldWeitere->defaultAction())
+                    PMFelder->addAction(A);
+        });
+        for (const char* Name : FurtherFields) {
+            QAction* A = Action(QString::fromLatin1(Name));
+            connect(A, &QAction::triggered, this, [this, A] {
+                if (TBFeldWeitere->defaultAction() != A)
+                    TBFeldWeitere->setDefaultAction(A);
+                TBFeldWeitere->setMenu(PMFelder);
+            });
+        }
+    }
+
+    FDlgNoGraphicFont = std::make_unique<TExtDialog>(this);
+    FDlgNoGraphicFont->Title = QStringLiteral("Grafiktext");
+    FDlgNoGraphicFont->DialogType = mtInformation;
+    FDlgNoGraphicFont->Info = {QStringLiteral("Keine Grafik-Schriften gefunden!")};
+    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{QStringLiteral("Schließen")},
+                                     TExtDlgButton{QStringLiteral("Neue Grafik-Schrift ...")}};
+    FDlgNoGraphicFont->Position = poAppCenter;
+
+    // The keyboard hook of the whole application.
+    auto* Hook = new TDMZentral(this);
+    Hook->setObjectName(QStringLiteral("DMZentral"));
+    qApp->installEventFilter(Hook);
+    FKeyHook = Hook;
+}
+
+QLayout* TFrmMain::CreatePositionLabels(QWidget* Parent)
+{
+    auto* Row = new QHBoxLayout;
+    Row->setContentsMargins(4, 0, 0, 0);
+    Row->addWidget(new QLabel(QStringLiteral("Position (mm)  X: "), Parent));
+    TxtPosX = new QLabel(Parent);
+    TxtPosX->setObjectName(QStringLiteral("TxtPosX"));
+    TxtPosX->setMinimumWidth(44);
+    Row->addWidget(TxtPosX);
+    Row->addWidget(new QLabel(QStringLiteral("Y:"), Parent));
+    TxtPosY = new QLabel(Parent);
+    TxtPosY->setObjectName(QStringLiteral("TxtPosY"));
+    TxtPosY->setMinimumWidth(44);
+    Row->addWidget(TxtPosY);
+    return Row;
+}
+
+// ---------------------------------------------------------------------------
+// Modes and cursors
+
+void TFrmMain::ExecuteNewFieldAction(int Kind)
+{
+    if (Kind == ftGrafikText && (!GraphicFontCount || GraphicFontCount() <= 0)) {
+        // Without a graphic font there is nothing to write with; the
+        // second button leads to the graphic fonts.
+        SetNewFieldMode(FNewFieldKind);
+        if (FNewFieldKind == 0)
+            SetChecked(QStringLiteral("AcFelderPfeil"), true);
+        if (FDlgNoGraphicFont->Execute() == 2)
+            if (QAction* A = Action(QStringLiteral("AcVerwGraphicFonts")); A && A->isEnabled())
+                A->trigger();
+        return;
+    }
+    SetNewFieldMode(Kind);
+}
+
+void TFrmMain::SetNewFieldMode(int Kind)
+{
+    FNewFieldKind = Kind;
+    for (const TNewFieldMode& M : NewFieldModes)
+        SetChecked(QString::fromLatin1(M.Action), M.Kind == Kind);
+    SetChecked(QStringLiteral("AcFelderPfeil"), Kind == 0);
+    SetSurfaceCursor(Kind == 0 ? crDefault : crDrag);
+}
+
+void TFrmMain::SetSurfaceCursor(int Cursor)
+{
+    FSurfaceCursor = Cursor;
+    LWPreview->Preview()->setCursor(CursorOf(Cursor));
+}
+
+void TFrmMain::UpdateCursor(bool LeftDown)
+{
+    if (FCurrentFeld && FCurrentFeld->IsRotated && FEditZone != 0) {
+        if (FEditZone == 5)
+            SetSurfaceCursor(crSizeAll);
+        else if (FEditZone == 10)
+            SetSurfaceCursor(crRotate);
+        else if (FEditZone != 11)
+            SetSurfaceCursor(LeftDown ? crHandZu : crHand);
+        return;
+    }
+    if (FEditZone == 11)
+        return;
+    if (FEditZone == 0)
+        SetSurfaceCursor(FNewFieldKind != 0 ? crDrag : crDefault);
+    else
+        SetSurfaceCursor(ZoneCursor(FEditZone));
+}
+
+bool TFrmMain::InCurrentBereich(const TFeldBasis* Feld) const
+{
+    return Feld && FCurrentBereich && FCurrentBereich->Contains(Feld->Bereich);
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void TFrmMain::FocusFeld(TFeldBasis* Feld, int X, int Y)
+{
+    if (FCurrentFeld)
+        FCurrentFeld->SetSelected(false);
+    TEditCommands& Edit = EditCommands();
+    Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
+    Edit.SelectFeld(Feld, true);
+    FCurrentFeld = Feld;
+    Edit.SetFocused(Feld);
+    if (!Feld)
+        return;
+    Feld->SetSelected(true);
+    PlaceSelectionHandles();
+    FEditZone = Feld->GetHandleAt(X, Y);
+    if (FEditZone != 11)
+        SetSurfaceCursor(FEditZone == 0 && FNewFieldKind != 0 ? crDrag : ZoneCursor(FEditZone));
+    LWPreview->InvalidatePage();
+}
+
+void TFrmMain::DrawRubberBand(int X, int Y)
+{
+    LWPreview->DrawRubberBand(QRect(QPoint(FBandStartX, FBandStartY), QPoint(X, Y)).normalized());
+}
+
+void TFrmMain::SelectBand(int X, int Y)
+{
+    // The band selects what it encloses, whichever way it was drawn.
+    const QRectF Band = QRectF(QPointF(FBandStartX, FBandStartY), QPointF(X, Y)).normalized();
+    TFelder& List = FDocument->Felder(FCurrentBlattArt);
+    TEditCommands& Edit = EditCommands();
+    for (int I = 0; I < List.Count(); ++I) {
+        TFeldBasis* Feld = List.Items(I);
+        if (Feld->Bereich != FCurrentBereich)
+            continue;
+        const bool Inside = Feld->IsRotated && Feld->Region ? Feld->IntersectsRect(Band)
+                                                            : Band.contains(Feld->FeldRect.normalized());
+        if (Inside)
+            Edit.SelectFeld(Feld, false);
+    }
+    FCurrentFeld = Edit.Selection().empty() ? nullptr : Edit.Selection().front();
+    Edit.SetFocused(FCurrentFeld);
+}
+
+void TFrmMain::PlaceSelectionHandles()
+{
+    const double PixelsPerUnit = LWPreview->Preview()->PageMapping().m11();
+    const double UnitsPerPixel = PixelsPerUnit > 0 ? 1.0 / PixelsPerUnit : 1.0;
+    for (TFeldBasis* Feld : SelectedFelder()) {
+        const bool Rotate = Feld->RotateMode;
+        PlaceHandles(*Feld, UnitsPerPixel);
+        Feld->RotateMode = Rotate;
+    }
+}
+
+void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
+{
+    // The handles of the selected fields of the area, inverted so that they
+    // show on any content; their size is constant on the screen.
+    PlaceSelectionHandles();
+    const QTransform Map = Canvas.transform();
+    Canvas.save();
+    Canvas.setTransform(QTransform());
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
+    Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    for (TFeldBasis* Feld : SelectedFelder()) {
+        if (!InCurrentBereich(Feld))
+            continue;
+        for (int H = 0; H < 8; ++H) {
+            const TRect& T = Feld->HandleRects[size_t(H)];
+            if (T == NoHandleRect)
+                continue;
+            const QRect R = Map.mapRect(QRectF(T.ToQRect())).toRect();
+            Canvas.setBrush(Qt::NoBrush);
+            Canvas.setPen(QPen(Qt::black, 1));
+            if (Feld->RotateMode) {
+                // A quarter arc around the corner: the field turns here.
+                static constexpr int Starts[4] = {90, 0, 270, 180};
+                Canvas.drawArc(R.adjusted(2, 2, -2, -2), Starts[H / 2] * 16, 90 * 16);
+                Canvas.drawArc(R.adjusted(3, 3, -3, -3), Starts[H / 2] * 16, 90 * 16);
+                continue;
+            }
+            Canvas.drawRect(R.adjusted(0, 0, -1, -1));
+            if (!Feld->Fixiert) {
+                Canvas.setPen(Qt::NoPen);
+                Canvas.setBrush(Qt::black);
+                Canvas.drawRect(R.adjusted(3, 3, -3, -3));
+            }
+        }
+    }
+    Canvas.restore();
+}
+
+void TFrmMain::ShowDragFrames()
+{
+    // One dotted frame per selected field (the field being drawn included)
+    // where it lies now.
+    TPreview* Preview = LWPreview->Preview();
+    Preview->ClearOverlay();
+    const QTransform Map = Preview->PageMapping();
+    for (TFeldBasis* Feld : SelectedFelder()) {
+        if (Feld->IsRotated) {
+            for (int I = 0; I < 4; ++I) {
+                TOverlayMark M;
+                M.Kind = TOverlayMark::mkLine;
+                M.Color = Qt::blue;
+                M.Rect = QRect(Map.map(Feld->Corners[size_t(I)]), Map.map(Feld->Corners[size_t((I + 1) % 4)]));
+                Preview->ToggleOverlay(M);
+            }
+        } else {
+            TOverlayMark M;
+            M.Color = Qt::blue;
+            M.Rect = Map.mapRect(Feld->FeldRect.normalized()).toRect();
+            Preview->ToggleOverlay(M);
+        }
+    }
+}
+
+void TFrmMain::BeginGestureUndo(const QString& Caption)
+{
+    PushUndo(Caption);
+    FGestureUndo = true;
+    // The gesture's step is saved: moving and sizing add none of their own.
+    EditCommands().MoveUndoSaved = true;
+    EditCommands().ResizeUndoSaved = true;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+void TFrmMain::SelectionHover(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!InCurrentBereich(FCurrentFeld)) {
+        FEditZone = 0;
+        if (FSurfaceCursor != crDrag && FSurfaceCursor != crDefault)
+            UpdateCursor(false);
+        return;
+    }
+    if (FNewFieldKind != 0) {
+        if (FSurfaceCursor == crHandPoint)
+            SetSurfaceCursor(crDrag);
+        FEditZone = 0;
+        return;
+    }
+    PlaceSelectionHandles();
+    FEditZone = EditCommands().SelectionHandleAt(X, Y);
+    if (FEditZone == 5 && (Shift & Qt::ControlModifier))
+        SetSurfaceCursor(crHandPoint);
+    else if (FSurfaceCursor != crHandPoint || FEditZone == 0)
+        UpdateCursor(FLeftButtonDown);
+}
+
+void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (FEditingTextPath || FEditingTextRect)
+        return;
+    if (Button == Qt::LeftButton)
+        FLeftButtonDown = true;
+    if (!FCurrentBereich)
+        return;
+    FBandActive = false;
+    FLastMouseX = X;
+    FLastMouseY = Y;
+    FHitFeld = nullptr;
+    FHitKeptCurrent = false;
+    FCycledFrom = nullptr;
+    FGeometryChanged = FRotated = false;
+    FGestureUndo = false;
+    FLockX = FLockY = false;
+    TFelder& List = FDocument->Felder(FCurrentBlattArt);
+    TEditCommands& Edit = EditCommands();
+    Edit.Felder = &List;
+
+    if (FNewFieldKind != 0 && Button == Qt::LeftButton) {
+        // A new field at the press point, sized from its bottom-right corner
+        // while the mouse drags. It joins the list at the release.
+        if (FCurrentFeld)
+            FCurrentFeld->SetSelected(false);
+        TLayoutBereich* Target = FCurrentBereich->SubBereichAt(float(X), float(Y));
+        if (!Target)
+            Target = FCurrentBereich;
+        FModifiedBeforeNew = DocumentModified();
+        std::unique_ptr<TFeldBasis> Feld = CreateNewFeld(FNewFieldKind, Target, LWPreview->Preview(), float(X),
+                                                         float(Y));
+        if (!Feld)
+            return;
+        BeginGestureUndo(NewFieldCaption(FNewFieldKind));
+        FNewFeld = std::move(Feld);
+        FCurrentFeld = FNewFeld.get();
+        Edit.SelectFeld(FCurrentFeld, true);
+        Edit.SetFocused(FCurrentFeld);
+        FHitFeld = FCurrentFeld;
+        FEditZone = 9;
+        FGesture = true;
+        FViewDirty = true;
+        UpdateSelectionInfo();
+        UpdateActions();
+        return;
+    }
+
+    // What lies under the pointer decides: a zone of the current field's
+    // handles, the field itself, another field or the empty sheet.
+    SelectionHover(Shift, X, Y);
+    if (FSurfaceCursor == crHand)
+        SetSurfaceCursor(crHandZu);
+    const bool Ctrl = Shift & Qt::ControlModifier;
+    const bool OnHandle = FEditZone != 0 && FEditZone != 5 && InCurrentBereich(FCurrentFeld);
+    if (!OnHandle) {
+        if (Button != Qt::MiddleButton && FCurrentFeld && (!Ctrl || Button == Qt::RightButton) &&
+            InCurrentBereich(FCurrentFeld) && FCurrentFeld->HitTest(float(X), float(Y), FCurrentBereich)) {
+            FHitFeld = FCurrentFeld;
+            FHitWasSelected = true;
+            FHitKeptCurrent = true;
+        } else {
+            FHitFeld = List.FeldAt(float(X), float(Y), FCurrentFeld, FCurrentBereich);
+            FHitWasSelected = FHitFeld && Edit.IsSelected(FHitFeld);
+            if (FHitFeld && FCurrentFeld && FHitFeld != FCurrentFeld && FCurrentFeld->HitTest(float(X), float(Y), FCurrentBereich))
+                FCycledFrom = FCurrentFeld;
+        }
+        if (FHitFeld) {
+            // Shift adds or removes at the release; otherwise a field not
+            // yet selected becomes the only one.
+            if (!FHitWasSelected && !(Shift & Qt::ShiftModifier))
+                FocusFeld(FHitFeld, X, Y);
+            else if (FHitWasSelected)
+                FEditZone = FHitFeld->GetHandleAt(X, Y);
+            UpdateCursor(false);
+            if (Button != Qt::RightButton && FEditZone != 0 && FEditZone != 11 && Edit.IsSelected(FHitFeld))
+                BeginGestureUndo(FHitFeld->GetTypName() +
+                                 (FEditZone == 5 ? QStringLiteral(" - Position verändert")
+                                                 : QStringLiteral(" - Größe verändert")));
+        } else if (Button == Qt::LeftButton) {
+            ClearSelection();
+            UpdateActions();
+            FBandActive = true;
+            FBandStartX = X;
+            FBandStartY = Y;
+            FEditZone = 0;
+            UpdateCursor(false);
+            DrawRubberBand(X, Y);
+        }
+    } else if (Button != Qt::RightButton) {
+        FHitFeld = FCurrentFeld;
+        FHitWasSelected = true;
+        if (FEditZone == 10) {
+            FCurrentFeld->AngleDeg = FCurrentFeld->GetAngle();
+            const QPointF C = FCurrentFeld->FeldRect.center();
+            FRotateStartOffset = std::atan2(double(Y) - C.y(), double(X) - C.x()) - FCurrentFeld->AngleRad;
+            BeginGestureUndo(FCurrentFeld->GetTypName() + QStringLiteral(" - Drehung verändert"));
+        } else if (FEditZone != 11) {
+            BeginGestureUndo(FCurrentFeld->GetTypName() + QStringLiteral(" - Größe verändert"));
+        }
+    }
+    FGesture = Button == Qt::LeftButton && !FBandActive && FHitFeld;
+
+    if (Button == Qt::RightButton) {
+        const QPoint Global = QCursor::pos();
+        if (FHitFeld) {
+            PrepareFieldPopup();
+            PMTxtFeld->popup(Global);
+        } else {
+            PrepareSheetPopup(QPoint(X, Y));
+            PMBlatt->popup(Global);
+        }
+    }
+    UpdateActions();
+}
+
+void TFrmMain::LWPreviewLayoutMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (FEditingTextPath || FEditingTextRect)
+        return;
+    if (FBandActive) {
+        DrawRubberBand(FLastMouseX, FLastMouseY);
+        DrawRubberBand(X, Y);
+        FLastMouseX = X;
+        FLastMouseY = Y;
+        return;
+    }
+    LWPreview->Preview()->SetMouseCapture(true);
+    TxtPosX->setText(Format("%.1f", X / 10.0));
+    TxtPosY->setText(Format("%.1f", Y / 10.0));
+    if (!FCurrentBereich)
+        return;
+    if (!FLeftButtonDown) {
+        SelectionHover(Shift, X, Y);
+        return;
+    }
+    if (!FGesture || !FCurrentFeld || !InCurrentBereich(FCurrentFeld) || FEditZone == 0 || FEditZone == 11)
+        return;
+    TEditCommands& Edit = EditCommands();
+    if (FEditZone == 5 && (Shift & Qt::ControlModifier) && FNewFieldKind == 0) {
+        // The axis-locked move: the first clear step of more than 1 mm
+        // chooses the axis.
+        if (!FLockX && !FLockY) {
+            if (std::abs(X - FLastMouseX) > 10)
+                FLockX = true;
+            else if (std::abs(Y - FLastMouseY) > 10)
+                FLockY = true;
+            else
+                return;
+        }
+        const int Dx = FLockX ? X - FLastMouseX : 0;
+        const int Dy = FLockY ? Y - FLastMouseY : 0;
+        if (Dx != 0 || Dy != 0) {
+            FCurrentFeld->MoveBy(float(Dx), float(Dy));
+            FGeometryChanged = true;
+            SetDocumentModified(true);
+        }
+        FLastMouseX = X;
+        FLastMouseY = Y;
+        FViewDirty = true;
+        ShowDragFrames();
+        UpdateSelectionInfo();
+        return;
+    }
+    int Dx = X - FLastMouseX;
+    int Dy = Y - FLastMouseY;
+    // Nothing happens within half a millimetre of the press.
+    if (!FGeometryChanged && !FRotated && std::abs(Dx) <= 5 && std::abs(Dy) <= 5)
+        return;
+    FLastMouseX = X;
+    FLastMouseY = Y;
+    if (FEditZone == 10) {
+        FRotated = true;
+        const QPointF C = FCurrentFeld->FeldRect.center();
+        Edit.SetFocusedAngle(std::atan2(double(Y) - C.y(), double(X) - C.x()) - FRotateStartOffset);
+    } else {
+        FGeometryChanged = true;
+        if (FCurrentFeld->KeepSquare && !FLockX && !FLockY) {
+            if (std::abs(Dx) > std::abs(Dy))
+                FLockX = true;
+            else
+                FLockY = true;
+        }
+        FHitFeld = FCurrentFeld;
+        if (FEditZone == 5) {
+            Edit.MoveSelectionBy(float(Dx), float(Dy), true);
+        } else {
+            if (FLockX || FLockY) {
+                if (FEditZone == 1 || FEditZone == 9) {
+                    if (FLockX)
+                        Dy = Dx;
+                    else
+                        Dx = Dy;
+                } else if (FEditZone == 3 || FEditZone == 7) {
+                    if (FLockX)
+                        Dy = -Dx;
+                    else
+                        Dx = -Dy;
+                }
+            }
+            Edit.ResizeSelectionAtHandle(float(Dx), float(Dy), ResizeCodeOfHit(FEditZone));
+        }
+    }
+    FViewDirty = true;
+    ShowDragFrames();
+    UpdateSelectionInfo();
+}
+
+void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (Button == Qt::LeftButton)
+        FLeftButtonDown = false;
+    if (FEditingTextPath || FEditingTextRect) {
+        LWPreview->InvalidatePage();
+        return;
+    }
+    if (FDoubleClickRelease) {
+        FDoubleClickRelease = false;
+        return;
+    }
+    if (Button == Qt::RightButton || !FCurrentBereich)
+        return;
+    FGesture = false;
+    LWPreview->Preview()->ClearOverlay();
+    TEditCommands& Edit = EditCommands();
+    TFelder& List = FDocument->Felder(FCurrentBlattArt);
+
+    if (FNewFieldKind == 0) {
+        const bool Changed = FGeometryChanged || FRotated;
+        if (FBandActive) {
+            // The band went with the overlay above.
+            SelectBand(X, Y);
+            FBandActive = false;
+            LWPreview->InvalidatePage();
+        } else if (!Changed && FHitFeld && (Shift & Qt::ShiftModifier)) {
+            // Shift adds the field or takes it out again.
+            if (Edit.IsSelected(FHitFeld)) {
+                Edit.DeselectFeld(FHitFeld);
+                if (FCurrentFeld == FHitFeld) {
+                    FCurrentFeld = Edit.Selection().empty() ? nullptr : Edit.Selection().front();
+                    Edit.SetFocused(FCurrentFeld);
+                }
+            } else {
+                Edit.SelectFeld(FHitFeld, FCurrentFeld == nullptr);
+                if (!FCurrentFeld) {
+                    FCurrentFeld = FHitFeld;
+                    Edit.SetFocused(FCurrentFeld);
+                }
+            }
+            LWPreview->InvalidatePage();
+        } else if (!Changed && FHitKeptCurrent && !(Shift & Qt::ControlModifier)) {
+            // A click on the current field passes on to the next field
+            // below it; alone there, a turnable field switches between its
+            // sizing and its turning handles.
+            TFeldBasis* Next = List.FeldAt(float(X), float(Y), FCurrentFeld, FCurrentBereich);
+            if (Next && Next != FCurrentFeld) {
+                FCycledFrom = FCurrentFeld;
+                FocusFeld(Next, X, Y);
+            } else if (FCurrentFeld->CanRotate() && !FCurrentFeld->Fixiert) {
+                FCurrentFeld->RotateMode = !FCurrentFeld->RotateMode;
+                PlaceSelectionHandles();
+                FEditZone = FCurrentFeld->GetHandleAt(X, Y);
+                LWPreview->InvalidatePage();
+            }
+            UpdateCursor(false);
+        }
+    }
+
+    if (FCurrentFeld) {
+        Edit.FinishSelectionEdit();
+        UpdateSelectionInfo();
+        if (FNewFeld && FNewFieldKind != 0) {
+            // The new field joins the list on top; its one undo step is
+            // the one saved at the press.
+            TFeldBasis* Feld = List.AddFeld(std::move(FNewFeld));
+            Edit.EndEditSequence();
+            FGestureUndo = false;
+            SetDocumentModified(true);
+            LWPreview->InvalidatePage();
+            FViewDirty = false;
+            UpdateActions();
+            FDrawnFeld = Feld;
+            EditFieldKind(Feld->Typ, -1);
+            FDrawnFeld = nullptr;
+            // Back to the selection mode.
+            SetNewFieldMode(0);
+        } else if (FGeometryChanged || FRotated) {
+            Edit.EndEditSequence();
+            SetDocumentModified(true);
+            if (FRotated)
+                FCurrentFeld->AngleDeg = FCurrentFeld->GetAngle();
+            FRotated = false;
+        }
+    }
+    if (FGestureUndo && !FGeometryChanged && !FRotated)
+        // A click that changed nothing leaves no undo step.
+        DropLastUndo();
+    FGestureUndo = false;
+    Edit.EndEditSequence();
+    FGeometryChanged = false;
+    FRotated = false;
+    UpdateActions();
+    if (FViewDirty) {
+        LWPreview->InvalidatePage();
+        FViewDirty = false;
+    }
+    UpdateSelectionInfo();
+}
+
+void TFrmMain::DiscardDrawnFeld()
+{
+    // The field just drawn goes again together with the undo step of its
+    // creation: the document and the undo list are as before the gesture.
+    TFeldBasis* Feld = FDrawnFeld;
+    FDrawnFeld = nullptr;
+    ClearSelection();
+    std::unique_ptr<TFeldBasis> Gone = FDocument->Felder(FCurrentBlattArt).RemoveFeld(Feld);
+    if (Gone && FUndo && !FUndo->IsEmpty() && FUndo->LastCaption() == NewFieldCaption(Gone->Typ))
+        DropLastUndo();
+    SetDocumentModified(FModifiedBeforeNew);
+    UpdateActions();
+}
+
+void TFrmMain::LWPreviewLayoutMouseLeaving()
+{
+    if (FSurfaceCursor != crDrag)
+        SetSurfaceCursor(crDefault);
+    TxtPosX->clear();
+    TxtPosY->clear();
+}
+
+void TFrmMain::LWPreviewLayoutDblClick()
+{
+    // The double click's second press: its release ends there.
+    FDoubleClickRelease = true;
+    if (FEditingTextPath || FEditingTextRect || FEditZone == 0)
+        return;
+    if (FCycledFrom && FCycledFrom != FCurrentFeld && FDocument->Felder(FCurrentBlattArt).IndexOf(FCycledFrom) >= 0) {
+        // The first click passed on to the field below; the double click
+        // means the field that was current.
+        TFeldBasis* Feld = FCycledFrom;
+        FocusFeld(Feld, FLastMouseX, FLastMouseY);
+    }
+    FCycledFrom = nullptr;
+    UpdateActions();
+    EditFieldProperties(-1);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void TFrmMain::KeyNudge(int Key, Qt::KeyboardModifiers Shift)
+{
+    TEditCommands& Edit = EditCommands();
+    Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
+    const float Dx = Key == Qt::Key_Left ? -10.0f : Key == Qt::Key_Right ? 10.0f : 0.0f;
+    const float Dy = Key == Qt::Key_Up ? -10.0f : Key == Qt::Key_Down ? 10.0f : 0.0f;
+    if (Shift & Qt::ShiftModifier) {
+        Edit.MoveUndoSaved = false;
+        Edit.ResizeSelectionBy(Dx, Dy, true);
+    } else {
+        Edit.ResizeUndoSaved = false;
+        Edit.MoveSelectionBy(Dx, Dy, true);
+    }
+    FKeyEditPending = true;
+    FViewDirty = true;
+    LWPreview->InvalidatePage();
+    UpdateSelectionInfo();
+    UpdateActions();
+}
+
+void TFrmMain::FormKeyDown(int /*Key*/, Qt::KeyboardModifiers Shift)
+{
+    if ((Shift & Qt::ControlModifier) && FSurfaceCursor == crSizeAll)
+        SetSurfaceCursor(crHandPoint);
+}
+
+void TFrmMain::FormKeyUp(int Key, Qt::KeyboardModifiers Shift)
+{
+    const bool Ctrl = Shift & Qt::ControlModifier;
+    if (FSurfaceCursor != crHandPoint || Ctrl) {
+        if (Key == Qt::Key_Delete) {
+            if (QAction* A = Action(QStringLiteral("AcEditDelete")); A && A->isEnabled())
+                A->trigger();
+        } else if (FKeyEditPending) {
+            FKeyEditPending = false;
+            EditCommands().FinishSelectionEdit();
+            FViewDirty = false;
+            LWPreview->InvalidatePage();
+            UpdateSelectionInfo();
+        }
+    }
+    if (FSurfaceCursor == crHandPoint && !Ctrl) {
+        if (FNewFieldKind != 0)
+            SetSurfaceCursor(crDefault);
+        else
+            UpdateCursor(false);
+    }
 }

@@ -759,6 +759,7 @@ void TFrmMain::CreateCentralArea()
     auto* ZoomRow = new QHBoxLayout;
     ZoomRow->addWidget(ZTBZoom);
     ZoomRow->addWidget(TxtZoom);
+    ZoomRow->addLayout(CreatePositionLabels(Central));
     ZoomRow->addStretch(1);
     Left->addLayout(ZoomRow);
     Left->addWidget(NBAuswahl);
@@ -1366,31 +1367,8 @@ void TFrmMain::CreatePageView(QWidget* Parent)
             if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
                 A->trigger();
     };
-    LWPreview->OnLayoutMouseDown = [this](TLayoutWindow*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                                          int Y) {
-        if (!FCurrentBereich || FEditingTextPath || FEditingTextRect)
-            return;
-        const TFelder& List = FDocument->Felder(FCurrentBlattArt);
-        TFeldBasis* Hit = List.FeldAt(float(X), float(Y), nullptr, FCurrentBereich);
-        if (Button == Qt::LeftButton) {
-            SetCurrentFeld(Hit, Hit && (Shift & Qt::ShiftModifier));
-        } else if (Button == Qt::RightButton) {
-            const QPoint Global = QCursor::pos();
-            if (Hit) {
-                if (!EditCommands().IsSelected(Hit))
-                    SetCurrentFeld(Hit);
-                PrepareFieldPopup();
-                PMTxtFeld->popup(Global);
-            } else {
-                PrepareSheetPopup(QPoint(X, Y));
-                PMBlatt->popup(Global);
-            }
-        }
-    };
-    LWPreview->OnLayoutDblClick = [this](TLayoutWindow*) {
-        if (FCurrentFeld && !FEditingTextPath && !FEditingTextRect)
-            EditFieldProperties(-1);
-    };
+    // The mouse on the page view: the editing of the design surface
+    // (ConnectSurface).
 
     ZTBZoom = new TZoomTrackBar(Parent);
     ZTBZoom->setObjectName(QStringLiteral("ZTBZoom"));
@@ -1612,31 +1590,6 @@ void TFrmMain::DrawPreviewPicture(TMyGraphics& Graphics, TLayoutBereich* Bereich
     } Restore{Old};
     Bereich->DrawBackground(Graphics, 0);
     FDocument->Felder(Bereich->SheetKind).DrawFelder(Graphics, Bereich);
-}
-
-void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
-{
-    // The handles of the selected fields of the area, inverted: eight small
-    // squares of constant screen size around each field.
-    const QTransform Map = Canvas.transform();
-    Canvas.save();
-    Canvas.setTransform(QTransform());
-    Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    Canvas.setPen(Qt::NoPen);
-    Canvas.setBrush(Qt::black);
-    for (TFeldBasis* Feld : SelectedFelder()) {
-        if (!Feld->HitTest(Feld->GetCenterX(), Feld->GetCenterY(), FCurrentBereich) &&
-            !(Feld->Bereich && FCurrentBereich->Contains(Feld->Bereich)))
-            continue;
-        const QRect R = Map.mapRect(QRectF(Feld->GetBoundsRect())).toRect();
-        const int Xs[3] = {R.left(), R.center().x(), R.right()};
-        const int Ys[3] = {R.top(), R.center().y(), R.bottom()};
-        for (int Iy = 0; Iy < 3; ++Iy)
-            for (int Ix = 0; Ix < 3; ++Ix)
-                if (Ix != 1 || Iy != 1)
-                    Canvas.drawRect(Xs[Ix] - 2, Ys[Iy] - 2, 5, 5);
-    }
-    Canvas.restore();
 }
 
 void TFrmMain::FreeFadedPage()
@@ -2033,6 +1986,11 @@ void TFrmMain::EditFieldKind(int Kind, int Page)
     } else {
         // The dialog restored the field itself; the undo step goes, and a
         // field that was just drawn goes with it.
+        if (Feld == FDrawnFeld) {
+            DiscardDrawnFeld();
+            LWPreview->InvalidatePage();
+            return;
+        }
         if (!Feld->IsNew)
             DropLastUndo();
         if (Feld->IsNew) {

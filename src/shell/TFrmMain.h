@@ -23,6 +23,7 @@ class QAction;
 class QActionGroup;
 class QCloseEvent;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -201,6 +202,34 @@ public:
     std::function<void()> Terminate;
 
     // --- editing on the page view (DesignSurface.cpp)
+    // The kind of field the next press draws; 0 is the selection mode.
+    int NewFieldKind() const { return FNewFieldKind; }
+    void SetNewFieldMode(int Kind);
+    // Makes the field the only selected and the current one.
+    void FocusFeld(TFeldBasis* Feld, int X, int Y);
+    // The cursor of the page view from the edit zone and the current field.
+    void UpdateCursor(bool LeftDown);
+    // Shows (a second call with the same corner hides) the rubber band from
+    // its press point to (X, Y).
+    void DrawRubberBand(int X, int Y);
+    // The page view's mouse in model units.
+    void LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void LWPreviewLayoutMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void LWPreviewLayoutMouseLeaving();
+    void LWPreviewLayoutDblClick();
+    // Keys of the main window, seen before the focused control gets them.
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
+    // The cursor shown on the page view by its number (0 the arrow, the
+    // negative numbers of the standard cursors, 98 to 101 the program's).
+    int SurfaceCursor() const { return FSurfaceCursor; }
+    int EditZone() const { return FEditZone; }
+    bool ViewDirty() const { return FViewDirty; }
+    QLabel* PositionX() const { return TxtPosX; }
+    QLabel* PositionY() const { return TxtPosY; }
+    // How many graphic fonts the pool holds (none: no pool, no fonts).
+    std::function<int()> GraphicFontCount;
 
     // --- the field inspector (FeldInspektorFrm.cpp)
 
@@ -302,6 +331,47 @@ private:
     bool FDataSourcesConnected = false;
 
     // --- state of the editing on the page view
+    QLayout* CreatePositionLabels(QWidget* Parent);
+    void SetSurfaceCursor(int Cursor);
+    void PlaceSelectionHandles();
+    void ShowDragFrames();
+    void SelectionHover(Qt::KeyboardModifiers Shift, int X, int Y);
+    bool InCurrentBereich(const TFeldBasis* Feld) const;
+    void BeginGestureUndo(const QString& Caption);
+    void SelectBand(int X, int Y);
+    void DiscardDrawnFeld();
+    void ExecuteNewFieldAction(int Kind);
+    void KeyNudge(int Key, Qt::KeyboardModifiers Shift);
+    friend class TDMZentral;
+    int FNewFieldKind = 0;
+    int FEditZone = 0;
+    TFeldBasis* FHitFeld = nullptr;
+    bool FHitWasSelected = false;
+    bool FHitKeptCurrent = false;
+    bool FLeftButtonDown = false;
+    int FLastMouseX = 0, FLastMouseY = 0;
+    bool FBandActive = false;
+    int FBandStartX = 0, FBandStartY = 0;
+    long double FRotateStartOffset = 0;
+    bool FGeometryChanged = false;
+    bool FRotated = false;
+    bool FLockX = false, FLockY = false;
+    bool FViewDirty = false;
+    bool FGestureUndo = false;
+    bool FGesture = false;
+    bool FDoubleClickRelease = false;
+    bool FKeyEditPending = false;
+    TFeldBasis* FCycledFrom = nullptr;
+    std::unique_ptr<TFeldBasis> FNewFeld;
+    TFeldBasis* FDrawnFeld = nullptr;
+    bool FModifiedBeforeNew = false;
+    int FSurfaceCursor = 0;
+    QLabel* TxtPosX = nullptr;
+    QLabel* TxtPosY = nullptr;
+    QToolButton* TBFeldWeitere = nullptr;
+    QMenu* PMFelder = nullptr;
+    std::unique_ptr<TExtDialog> FDlgNoGraphicFont;
+    QObject* FKeyHook = nullptr;
 
     // --- state of the field inspector
 

@@ -1,0 +1,492 @@
+// Editing on the page view, driven as a user does: mouse events on the
+// page view and key events on the main window, offscreen.
+#include "common/ModalWindow.h"
+#include "common/PixelSupport.h"
+#include "controls/TZoomTrackBar.h"
+#include "document/EditCommands.h"
+#include "document/TBlaetterPool.h"
+#include "document/TFeldFlaeche.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "document/TUndoList.h"
+#include "fills/TFillInfo.h"
+#include "foundation/ProductConstants.h"
+#include "foundation/RtlFunctions.h"
+#include "foundation/SettingsStore.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+void RunUntil(const std::function<bool()>& Done)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct TSurfaceFixture : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TFrmStatus Status;
+    std::unique_ptr<TFrmMain> Main;
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        try {
+            CloseSettings();
+        } catch (const Exception&) {
+        }
+        QFile::remove(SettingsFileName);
+        OpenSettings(SettingsFileName);
+        ProgramSettings = TProgramSettings();
+        ProgramSettings.WarnKeinDrucker = false;
+        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
+        RecentFiles.clear();
+        SaveSettings();
+        SaveRootPath();
+        SettingsStore()->UpdateFile();
+        Main = std::make_unique<TFrmMain>();
+        Main->Terminate = [] {};
+        Main->StartWindow = [](const QString&, int& Choice) {
+            Choice = scNewLayout;
+            return true;
+        };
+        TFrmMain* M = Main.get();
+        RunUntil([M] { return M->WasShown(); });
+        Main->resize(1000, 760);
+        TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(2));
+        Main->Document().Layout().SetBlattInfo(2, Info);
+        Main->Document().Layout().ApplyBlattInfo(*Info);
+        Main->ResetDocumentView();
+        // At 300 % every model unit has a pixel of its own.
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+    void TearDown() override
+    {
+        for (int Kind : {ftText, ftFlaeche})
+            TFrmMain::RegisterFieldDialog(Kind, {});
+        Main.reset();
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+    TFelder& List() const { return Main->Document().Felder(Main->CurrentBlattArt()); }
+    TUndoList& Undo() const { return *Main->Undo(); }
+
+    TFeldFlaeche* AddArea(float X, float Y, float W, float H, ARGB Color)
+    {
+        auto F = std::make_unique<TFeldFlaeche>(Main->CurrentBereich(), View(), X, Y);
+        F->SetWidth(W);
+        F->SetHeight(H);
+        F->Fuellung->Filled = true;
+        F->Fuellung->SetSolidColor(Color);
+        F->IsNew = false;
+        auto* Added = static_cast<TFeldFlaeche*>(List().AddFeld(std::move(F)));
+        View()->InvalidatePage();
+        return Added;
+    }
+
+    // The pixel of the page view that reports exactly this model point.
+    QPoint PixelOf(int X, int Y) const
+    {
+        const QPoint Guess = View()->PageMapping().map(QPoint(X, Y));
+        for (int Dy = -3; Dy <= 3; ++Dy)
+            for (int Dx = -3; Dx <= 3; ++Dx) {
+                const QPoint P = Guess + QPoint(Dx, Dy);
+                if (View()->PixelToLogicalX(P.x()) == X && View()->PixelToLogicalY(P.y()) == Y)
+                    return P;
+            }
+        ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
+        return Guess;
+    }
+
+    void Mouse(QEvent::Type Type, int X, int Y, Qt::MouseButton Button = Qt::LeftButton,
+               Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick)
+            Held |= Button;
+        else if (Type == QEvent::MouseButtonRelease)
+            Held &= ~Qt::MouseButtons(Button);
+        const QPoint P = PixelOf(X, Y);
+        QMouseEvent E(Type, QPointF(P), QPointF(View()->mapToGlobal(P)), Type == QEvent::MouseMove ? Qt::NoButton : Button,
+                      Held, Mods);
+        QApplication::sendEvent(View(), &E);
+    }
+    void Press(int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier, Qt::MouseButton B = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonPress, X, Y, B, Mods);
+    }
+    void Move(int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier) { Mouse(QEvent::MouseMove, X, Y, Qt::NoButton, Mods); }
+    void Release(int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier, Qt::MouseButton B = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonRelease, X, Y, B, Mods);
+    }
+    void Click(int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        Press(X, Y, Mods);
+        Release(X, Y, Mods);
+    }
+    void Drag(QPoint From, std::initializer_list<QPoint> Path, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        Press(From.x(), From.y(), Mods);
+        QPoint Last = From;
+        for (QPoint P : Path) {
+            Move(P.x(), P.y(), Mods);
+            Last = P;
+        }
+        Release(Last.x(), Last.y(), Mods);
+    }
+    void Key(QEvent::Type Type, int Code, Qt::KeyboardModifiers Mods, bool Repeat = false, QWidget* To = nullptr)
+    {
+        QKeyEvent E(Type, Code, Mods, QString(), Repeat);
+        QApplication::sendEvent(To ? To : static_cast<QWidget*>(Main.get()), &E);
+    }
+
+    // A stub of a kind's dialog: confirming clears the new-field flag as
+    // the real dialogs do.
+    int DialogCalls = 0;
+    int DialogPage = -2;
+    void StubDialog(int Kind, bool Confirm, std::function<void(TFeldBasis*)> Edit = {})
+    {
+        TFrmMain::RegisterFieldDialog(Kind, {[this, Confirm, Edit](TFeldBasis* Feld, TLayoutWindow*, int Page) {
+                                                 ++DialogCalls;
+                                                 DialogPage = Page;
+                                                 if (Confirm) {
+                                                     if (Edit)
+                                                         Edit(Feld);
+                                                     Feld->IsNew = false;
+                                                 }
+                                                 return Confirm;
+                                             },
+                                             [] { return QStringList{QStringLiteral("Position")}; }});
+        Main->UpdateActions();
+    }
+};
+
+} // namespace
+
+TEST_F(TSurfaceFixture, ADraggedTextFieldIsOneUndoStepAndItsCancelledDialogLeavesNothing)
+{
+    StubDialog(ftText, true);
+    const int Steps = Undo().Count();
+    ASSERT_TRUE(Main->Action(QStringLiteral("AcFelderText"))->isEnabled());
+    Main->Action(QStringLiteral("AcFelderText"))->trigger();
+    EXPECT_EQ(Main->NewFieldKind(), int(ftText));
+    EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderPfeil"))->isChecked());
+    AddArea(50, 50, 600, 600, 0xFFC0C0C0u);
+    const int Count = List().Count();
+
+    Drag({100, 120}, {{250, 200}, {400, 320}});
+    ASSERT_EQ(List().Count(), Count + 1);
+    TFeldBasis* Feld = List().Items(List().Count() - 1);
+    EXPECT_EQ(Feld->Typ, int(ftText));
+    EXPECT_FLOAT_EQ(Feld->Width, 300.0f);
+    EXPECT_FLOAT_EQ(Feld->Height, 200.0f);
+    EXPECT_FLOAT_EQ(Feld->GetAbsX(), 100.0f);
+    EXPECT_EQ(DialogCalls, 1);
+    EXPECT_EQ(DialogPage, -1);
+    EXPECT_EQ(Main->CurrentFeld(), Feld);
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcFelderPfeil"))->isChecked());
+    EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderText"))->isChecked());
+    EXPECT_EQ(Main->NewFieldKind(), 0);
+    // Creation and size are one step.
+    EXPECT_EQ(Undo().Count(), Steps + 1);
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neues Textfeld"));
+
+    // A click without a drag makes a field of the default 50 mm, also in
+    // one step.
+    Main->Action(QStringLiteral("AcFelderText"))->trigger();
+    Click(200, 700);
+    EXPECT_EQ(List().Count(), Count + 2);
+    EXPECT_FLOAT_EQ(List().Items(List().Count() - 1)->Width, 500.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+
+    // Cancelling the dialog of a new field leaves the document and the undo
+    // list as before the gesture.
+    StubDialog(ftText, false);
+    Main->SetDocumentModified(false);
+    Main->Action(QStringLiteral("AcFelderText"))->trigger();
+    Drag({300, 300}, {{500, 450}});
+    EXPECT_EQ(List().Count(), Count + 2);
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neues Textfeld"));
+    EXPECT_FALSE(Main->DocumentModified());
+    EXPECT_EQ(Main->CurrentFeld(), nullptr);
+    EXPECT_TRUE(EditCommands().Selection().empty());
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcFelderPfeil"))->isChecked());
+}
+
+TEST_F(TSurfaceFixture, ClicksOnOneSpotCycleThroughStackedFieldsFromTheTop)
+{
+    TFeldFlaeche* A = AddArea(100, 100, 300, 300, 0xFFFF0000u);
+    TFeldFlaeche* B = AddArea(150, 150, 300, 300, 0xFF00FF00u);
+    TFeldFlaeche* C = AddArea(200, 200, 300, 300, 0xFF0000FFu);
+    const int Steps = Undo().Count();
+    std::vector<TFeldBasis*> Seen;
+    for (int I = 0; I < 5; ++I) {
+        Click(300, 300);
+        Seen.push_back(Main->CurrentFeld());
+        EXPECT_EQ(EditCommands().Selection(), std::vector<TFeldBasis*>{Main->CurrentFeld()});
+    }
+    EXPECT_EQ(Seen, (std::vector<TFeldBasis*>{C, B, A, C, B}));
+    // Clicks change nothing and leave no undo step.
+    EXPECT_EQ(Undo().Count(), Steps);
+
+    // A double click means the field under the first click, not the one
+    // that click passed on to.
+    StubDialog(ftFlaeche, true);
+    TFeldBasis* Opened = nullptr;
+    TFrmMain::RegisterFieldDialog(ftFlaeche, {[&](TFeldBasis* F, TLayoutWindow*, int) {
+                                                  Opened = F;
+                                                  return false;
+                                              },
+                                              [] { return QStringList{QStringLiteral("Position")}; }});
+    Press(300, 300);
+    Release(300, 300);
+    ASSERT_EQ(Main->CurrentFeld(), A);
+    Mouse(QEvent::MouseButtonDblClick, 300, 300);
+    Release(300, 300);
+    EXPECT_EQ(Opened, B);
+    EXPECT_EQ(Main->CurrentFeld(), B);
+
+    // A click on the empty sheet and a band around two fields.
+    Click(900, 900);
+    EXPECT_EQ(Main->CurrentFeld(), nullptr);
+    TFeldFlaeche* D = AddArea(700, 100, 100, 100, 0xFF808080u);
+    Drag({640, 60}, {{700, 100}, {920, 260}});
+    EXPECT_EQ(EditCommands().Selection(), std::vector<TFeldBasis*>{D});
+    Drag({50, 50}, {{300, 300}, {820, 560}});
+    EXPECT_EQ(EditCommands().SelectionCount(), 4);
+    EXPECT_EQ(Main->CurrentFeld(), A);
+    // Shift-click takes one out again.
+    Click(300, 120, Qt::ShiftModifier);
+    EXPECT_EQ(EditCommands().SelectionCount(), 3);
+    EXPECT_FALSE(EditCommands().IsSelected(A));
+    EXPECT_EQ(Undo().Count(), Steps);
+}
+
+TEST_F(TSurfaceFixture, DragsMoveAndSizeBeyondTheThresholdInOneStepAndCtrlLocksTheAxis)
+{
+    TFeldFlaeche* F = AddArea(100, 100, 200, 200, 0xFF0000FFu);
+    Click(200, 200);
+    ASSERT_EQ(Main->CurrentFeld(), F);
+    const int Steps = Undo().Count();
+
+    // Within half a millimetre nothing moves and no step stays.
+    Drag({200, 200}, {{203, 205}, {205, 195}});
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 100.0f);
+    EXPECT_FLOAT_EQ(F->GetAbsY(), 100.0f);
+    EXPECT_EQ(Undo().Count(), Steps);
+
+    // A plain drag moves in one step.
+    Drag({200, 200}, {{215, 210}, {230, 220}});
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 130.0f);
+    EXPECT_FLOAT_EQ(F->GetAbsY(), 120.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 1);
+    EXPECT_EQ(Undo().LastCaption(), F->GetTypName() + QStringLiteral(" - Position verändert"));
+
+    // With Ctrl, a first step of 8 right and 12 down chooses the vertical.
+    Drag({230, 220}, {{238, 232}, {280, 260}, {330, 300}}, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 130.0f);
+    EXPECT_FLOAT_EQ(F->GetAbsY(), 200.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+
+    // The bottom-right handle sizes the field; the handle lies just outside
+    // the corner.
+    Main->PageView()->Preview()->grab();
+    const int Right = int(F->GetAbsX() + F->Width), Bottom = int(F->GetAbsY() + F->Height);
+    Move(Right + 2, Bottom + 2);
+    EXPECT_EQ(Main->EditZone(), 9);
+    EXPECT_EQ(Main->SurfaceCursor(), -8);
+    Drag({Right + 2, Bottom + 2}, {{Right + 52, Bottom + 32}});
+    EXPECT_FLOAT_EQ(F->Width, 250.0f);
+    EXPECT_FLOAT_EQ(F->Height, 230.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 3);
+    EXPECT_EQ(Undo().LastCaption(), F->GetTypName() + QStringLiteral(" - Größe verändert"));
+    EXPECT_TRUE(Main->DocumentModified());
+    // The view shows the field where it went.
+    const QImage Shot = View()->grab().toImage();
+    const QPoint Inside = View()->PageMapping().map(QPoint(int(F->GetAbsX()) + 240, int(F->GetAbsY()) + 220));
+    const QPoint Old = View()->PageMapping().map(QPoint(110, 110));
+    EXPECT_LT(ColorDistance(PixelAt(Shot, Inside.x(), Inside.y()), 0xFF0000FFu), 40);
+    EXPECT_GT(ColorDistance(PixelAt(Shot, Old.x(), Old.y()), 0xFF0000FFu), 100);
+}
+
+TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
+{
+    TFeldFlaeche* F = AddArea(300, 300, 200, 100, 0xFF0000FFu);
+    TFeldFlaeche* G = AddArea(600, 300, 100, 100, 0xFF00FF00u);
+    Click(400, 350);
+    const int Steps = Undo().Count();
+
+    // Ctrl+Left held: one press and three repeats move 4 mm in one step.
+    Key(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier, false, View());
+    for (int I = 0; I < 3; ++I) {
+        Key(QEvent::KeyRelease, Qt::Key_Left, Qt::ControlModifier, true, View());
+        Key(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier, true, View());
+    }
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 260.0f);
+    Key(QEvent::KeyRelease, Qt::Key_Left, Qt::ControlModifier, false, View());
+    EXPECT_EQ(Undo().Count(), Steps + 1);
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Änderung der Position"));
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 260.0f);
+    EXPECT_FLOAT_EQ(G->GetAbsX(), 600.0f);
+
+    // Pressed again after the release: a second step.
+    Key(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 250.0f);
+
+    // Shift+Down on two fields: each 1 mm higher, one step "Änderung der Größe".
+    Click(650, 350, Qt::ShiftModifier);
+    ASSERT_EQ(EditCommands().SelectionCount(), 2);
+    Key(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_FLOAT_EQ(F->Height, 110.0f);
+    EXPECT_FLOAT_EQ(G->Height, 110.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 3);
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Änderung der Größe"));
+
+    // Arrows alone reach the focused control and move nothing.
+    Key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(F->GetAbsX(), 250.0f);
+    EXPECT_EQ(Undo().Count(), Steps + 3);
+}
+
+TEST_F(TSurfaceFixture, PositionLabelsFollowTheMouseAndLeavingEmptiesThem)
+{
+    Move(125, 125);
+    EXPECT_EQ(Main->PositionX()->text(), Format("%.1f", 12.5));
+    EXPECT_EQ(Main->PositionY()->text(), Format("%.1f", 12.5));
+    EXPECT_TRUE(Main->PositionX()->text() == QStringLiteral("12,5") ||
+                Main->PositionX()->text() == QStringLiteral("12.5"));
+    QEvent Leave(QEvent::Leave);
+    View()->SetMouseCapture(true);
+    QApplication::sendEvent(View(), &Leave);
+    EXPECT_TRUE(Main->PositionX()->text().isEmpty());
+}
+
+TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
+{
+    auto* Button = Main->findChild<QToolButton*>(QStringLiteral("TBFeldWeitere"));
+    ASSERT_NE(Button, nullptr);
+    EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderSammel")));
+    Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
+    EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderFlaeche")));
+    EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
+    QMenu* Menu = Button->menu();
+    ASSERT_NE(Menu, nullptr);
+    emit Menu->aboutToShow();
+    EXPECT_EQ(Menu->actions().size(), 4);
+    EXPECT_FALSE(Menu->actions().contains(Main->Action(QStringLiteral("AcFelderFlaeche"))));
+
+    // Without graphic fonts the message shows and the mode stays.
+    QString Shown;
+    WhenShown([&](QDialog* D) {
+        for (QLabel* L : D->findChildren<QLabel*>())
+            Shown += L->text();
+        D->reject();
+    });
+    Main->Action(QStringLiteral("AcFelderGrafikText"))->trigger();
+    EXPECT_TRUE(Shown.contains(QStringLiteral("Keine Grafik-Schriften gefunden!")));
+    EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
+    EXPECT_TRUE(Main->Action(QStringLiteral("AcFelderFlaeche"))->isChecked());
+    EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderGrafikText"))->isChecked());
+}
+
+TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
+{
+    StubDialog(ftFlaeche, true, [](TFeldBasis* Feld) {
+        auto* F = static_cast<TFeldFlaeche*>(Feld);
+        F->Fuellung->Filled = true;
+        F->Fuellung->SetSolidColor(F->Width > 250 ? 0xFFE02020u : 0xFF2020E0u);
+    });
+    for (QRect R : {QRect(100, 100, 300, 200), QRect(500, 300, 200, 200)}) {
+        Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
+        Drag(R.topLeft(), {R.center(), R.topLeft() + QPoint(R.width(), R.height())});
+    }
+    ASSERT_EQ(List().Count(), 2);
+    // The second one moved by 10 mm to the left.
+    Drag({600, 400}, {{550, 400}, {500, 400}});
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 400.0f);
+
+    const QString Base = Dir.filePath(QStringLiteral("Gesten"));
+    Main->Document().BasePath = Base;
+    ASSERT_TRUE(Main->SaveLayout(0));
+    auto Probe = [this] {
+        View()->InvalidatePage();
+        const QImage Shot = View()->grab().toImage();
+        std::vector<ARGB> Colours;
+        for (QPoint P : {QPoint(250, 200), QPoint(500, 400), QPoint(650, 400), QPoint(800, 800)}) {
+            const QPoint Px = View()->PageMapping().map(P);
+            Colours.push_back(PixelAt(Shot, Px.x(), Px.y()));
+        }
+        return Colours;
+    };
+    Main->ClearSelection();
+    const std::vector<ARGB> Before = Probe();
+    EXPECT_LT(ColorDistance(Before[0], 0xFFE02020u), 40);
+    EXPECT_LT(ColorDistance(Before[1], 0xFF2020E0u), 40);
+    EXPECT_GT(ColorDistance(Before[2], 0xFF2020E0u), 100);
+
+    Main->NewDocument();
+    ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+    Main->ZoomBar()->SetPosition(300);
+    View()->SetScrollX(0);
+    View()->SetScrollY(0);
+    ASSERT_EQ(List().Count(), 2);
+    const std::vector<ARGB> After = Probe();
+    for (size_t I = 0; I < Before.size(); ++I)
+        EXPECT_LT(ColorDistance(Before[I], After[I]), 8) << I;
+}
+
+// A picture of the main window with a rubber band and one with handles,
+// for looking at (run with --gtest_also_run_disabled_tests; the folder is
+// MV_SCREENSHOT_DIR).
+TEST_F(TSurfaceFixture, DISABLED_Screenshots)
+{
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
+    Main->ZoomBar()->SetPosition(150);
+    AddArea(100, 100, 400, 300, 0xFF3060C0u);
+    AddArea(600, 400, 300, 250, 0xFFE0A020u);
+    Press(50, 50);
+    Move(150, 150);
+    Move(700, 500);
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-band.png")));
+    Release(700, 500);
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-handles.png")));
+    Press(300, 250);
+    Move(330, 270);
+    Move(380, 300);
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-dragframe.png")));
+    Release(380, 300);
+    Click(400, 200);
+    Click(400, 200);
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-rotate.png")));
+}
