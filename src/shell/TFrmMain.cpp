@@ -28,6 +28,7 @@
 #include "shell/TMervaloApplication.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/BlattDrawing.h"
+#include "document/EditCommands.h"
 #include "document/TFeldTextBasis.h"
 #include "document/TUndoList.h"
 #include "foundation/GdiPStuff.h"
@@ -183,6 +184,11 @@ TFrmMain::TFrmMain(QWidget* Parent)
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
     CreatePopups();
+    // The editing on the page view, the field inspector and the document and
+    // edit commands are wired each in its own file.
+    ConnectSurface();
+    ConnectInspector();
+    ConnectEditCommands();
     FDataSources->TxtKassette->clear();
 
     // View options of this run, whatever the file held.
@@ -228,7 +234,7 @@ TFrmMain::~TFrmMain()
     FeldHooks.SelectionCount = nullptr;
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
-    FSelected.clear();
+    EditCommands().ForgetSelection();
     FFadedPage.reset();
     if (UndoList == FUndo.get())
         UndoList = nullptr;
@@ -324,6 +330,14 @@ void TFrmMain::SetEnabled(const QString& Name, bool Value)
 {
     if (QAction* A = Action(Name))
         A->setEnabled(Value && FBuilt.value(A, false));
+}
+
+void TFrmMain::MarkBuilt(const QString& Name)
+{
+    if (QAction* A = Action(Name)) {
+        FBuilt.insert(A, true);
+        A->setEnabled(true);
+    }
 }
 
 void TFrmMain::SetChecked(const QString& Name, bool Value)
@@ -1232,9 +1246,11 @@ void TFrmMain::UpdateActions()
     SetEnabled(QStringLiteral("MIHilfeDruckerInfo"), FPrinterPresent);
     ClipboardChanged();
 
+    // The edit commands work on the field list of the sheet kind shown.
+    EditCommands().Felder = &FDocument->Felder(FCurrentBlattArt);
     // The rules by area, selection and current field.
     const bool Area = FCurrentBereich != nullptr;
-    const int N = int(FSelected.size());
+    const int N = int(SelectedFelder().size());
     const bool Group = FCurrentFeld && FCurrentFeld->Typ == ftGruppe;
     SetEnabled(QStringLiteral("AcEditUndo"), FUndo && !FUndo->IsEmpty());
     for (const char* Name : {"AcEditCut", "AcEditCopy", "AcEditDelete", "AcEditDuplicate", "AcEditClone",
@@ -1361,7 +1377,7 @@ void TFrmMain::CreatePageView(QWidget* Parent)
         } else if (Button == Qt::RightButton) {
             const QPoint Global = QCursor::pos();
             if (Hit) {
-                if (std::find(FSelected.begin(), FSelected.end(), Hit) == FSelected.end())
+                if (!EditCommands().IsSelected(Hit))
                     SetCurrentFeld(Hit);
                 PrepareFieldPopup();
                 PMTxtFeld->popup(Global);
@@ -1608,7 +1624,7 @@ void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
     Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     Canvas.setPen(Qt::NoPen);
     Canvas.setBrush(Qt::black);
-    for (TFeldBasis* Feld : FSelected) {
+    for (TFeldBasis* Feld : SelectedFelder()) {
         if (!Feld->HitTest(Feld->GetCenterX(), Feld->GetCenterY(), FCurrentBereich) &&
             !(Feld->Bereich && FCurrentBereich->Contains(Feld->Bereich)))
             continue;
@@ -1651,7 +1667,7 @@ void TFrmMain::ZTBZoomScroll(int Code, int Position)
         FreeFadedPage();
         if (Follow)
             ScrollToField();
-        SetEnabled(QStringLiteral("AcAnzeigeFeld"), FCurrentBereich && !FSelected.empty() && Position >= 140);
+        SetEnabled(QStringLiteral("AcAnzeigeFeld"), FCurrentBereich && !SelectedFelder().empty() && Position >= 140);
     }
     TxtZoom->setText(QString::number(Position) + QLatin1Char('%'));
 }
@@ -1704,7 +1720,7 @@ void TFrmMain::ScrollToField()
 void TFrmMain::ResetDocumentView()
 {
     FCurrentFeld = nullptr;
-    FSelected.clear();
+    EditCommands().ForgetSelection();
     FreeFadedPage();
     for (int Kind = 0; Kind < SheetKindCount; ++Kind)
         ResetZoomMemory(Kind, true);
@@ -1870,37 +1886,37 @@ void TFrmMain::RemoveSheetKind()
 // ---------------------------------------------------------------------------
 // Selection and field dialogs
 
+const std::vector<TFeldBasis*>& TFrmMain::SelectedFelder() const
+{
+    return EditCommands().Selection();
+}
+
 void TFrmMain::SetCurrentFeld(TFeldBasis* Feld, bool Add)
 {
-    if (!Add) {
-        for (TFeldBasis* F : FSelected)
-            F->SetSelected(false);
-        FSelected.clear();
-    }
-    if (Feld && std::find(FSelected.begin(), FSelected.end(), Feld) == FSelected.end()) {
-        FSelected.push_back(Feld);
-        Feld->SetSelected(true);
-    }
+    TEditCommands& Edit = EditCommands();
+    Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
+    Edit.SelectFeld(Feld, !Add);
+    // The current field is the reference of the alignment commands.
     FCurrentFeld = Feld;
+    Edit.SetFocused(Feld ? Feld : (Edit.Selection().empty() ? nullptr : Edit.Selection().front()));
     LWPreview->InvalidatePage();
     UpdateActions();
 }
 
 void TFrmMain::ClearSelection()
 {
-    for (TFeldBasis* F : FSelected)
-        F->SetSelected(false);
-    FSelected.clear();
+    EditCommands().ClearSelection();
     FCurrentFeld = nullptr;
 }
 
 void TFrmMain::DeleteSelection()
 {
-    if (FSelected.empty())
+    const std::vector<TFeldBasis*>& Selected = SelectedFelder();
+    if (Selected.empty())
         return;
-    PushUndo(FSelected.front()->GetTypName() + QStringLiteral(" löschen"));
+    PushUndo(Selected.front()->GetTypName() + QStringLiteral(" löschen"));
     TFelder& List = FDocument->Felder(FCurrentBlattArt);
-    const std::vector<TFeldBasis*> Gone = FSelected;
+    const std::vector<TFeldBasis*> Gone = Selected;
     ClearSelection();
     for (TFeldBasis* F : Gone)
         List.RemoveFeld(F);
@@ -1917,12 +1933,13 @@ void TFrmMain::UpdateSelectionInfo()
 {
     if (!NBAuswahl)
         return;
-    const int N = int(FSelected.size());
+    const std::vector<TFeldBasis*>& Selected = SelectedFelder();
+    const int N = int(Selected.size());
     if (N >= 2) {
         GBAktAuswahl->setTitle(QString::number(N) + QStringLiteral(" Felder ausgewählt:"));
         LBAktAuswahl->clear();
         QMap<int, int> Counts;
-        for (const TFeldBasis* F : FSelected)
+        for (const TFeldBasis* F : Selected)
             ++Counts[F->Typ];
         for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
             LBAktAuswahl->addItem(QStringLiteral("%1: %2").arg(FeldTypName(It.key())).arg(It.value()));
@@ -1931,7 +1948,7 @@ void TFrmMain::UpdateSelectionInfo()
     else {
         NBAuswahl->setCurrentIndex(0);
     }
-    const bool One = N == 1 && FSelected.front() == FCurrentFeld;
+    const bool One = N == 1 && Selected.front() == FCurrentFeld;
     if (One) {
         const TFeldBasis* F = FCurrentFeld;
         const auto* B = dynamic_cast<const TLayoutBereich*>(F->Bereich);

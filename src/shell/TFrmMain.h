@@ -147,7 +147,8 @@ public:
     void RemoveSheetKind();
 
     // --- selection, field dialogs and the selection panel
-    const std::vector<TFeldBasis*>& SelectedFelder() const { return FSelected; }
+    // The selection list of the edit commands (shared with them).
+    const std::vector<TFeldBasis*>& SelectedFelder() const;
     // Makes the field current (none: nothing selected); with Add the
     // selection keeps the fields selected before.
     void SetCurrentFeld(TFeldBasis* Feld, bool Add = false);
@@ -199,6 +200,12 @@ public:
     // Ends the program (the application's event loop).
     std::function<void()> Terminate;
 
+    // --- editing on the page view (DesignSurface.cpp)
+
+    // --- the field inspector (FeldInspektorFrm.cpp)
+
+    // --- document and edit commands (MainCommands.cpp)
+
 signals:
     // The window has closed for good: the program ends.
     void Closed();
@@ -215,6 +222,15 @@ private:
     void CreateMessages();
     QAction* AddAction(const QString& Name, const QString& Caption, bool Built, const QString& Icon = QString());
     void SetEnabled(const QString& Name, bool Value);
+    // An action whose command is wired from here on can be enabled.
+    void MarkBuilt(const QString& Name);
+    // Wiring of the command groups, each in its own file.
+    void ConnectSurface();
+
+    void ConnectInspector();
+
+    void ConnectEditCommands();
+
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
     void CheckDataFolders();
@@ -256,7 +272,6 @@ private:
     bool FEditingTextPath = false;
     bool FEditingTextRect = false;
     bool FTabsChanging = false;
-    std::vector<TFeldBasis*> FSelected;
     int FPopupKind = -1;
     // The zoom memory of a sheet kind: the area tab, then per area number
     // 0 to 6 and the complete sheet (slot 7) the page size in millimetres
@@ -285,6 +300,12 @@ private:
     TFeldBasis* FCurrentFeld = nullptr;
     bool FCatalogsOpened = false;
     bool FDataSourcesConnected = false;
+
+    // --- state of the editing on the page view
+
+    // --- state of the field inspector
+
+    // --- state of the document and edit commands
 };
 
 // The program's main window; null before the main block created it.

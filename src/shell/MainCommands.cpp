@@ -1,0 +1,6 @@
+// The document and edit commands of the main window.
+#include "shell/TFrmMain.h"
+
+void TFrmMain::ConnectEditCommands()
+{
+}
