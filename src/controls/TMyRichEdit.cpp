@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QTextDocument>
@@ -76,7 +77,6 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     connect(document(), &QTextDocument::contentsChanged, this, &TMyRichEdit::CheckContentSize);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
-    UpdateSelectionPalette();
 }
 
 TMyRichEdit::~TMyRichEdit()
@@ -163,7 +163,6 @@ void TMyRichEdit::SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& 
         pal.setColor(QPalette::Active, QPalette::Text, text);
         pal.setColor(QPalette::Inactive, QPalette::Text, text);
         setPalette(pal);
-        UpdateSelectionPalette();
     }
     // what a font cannot hold reaches text typed into an empty edit
     if (document()->isEmpty() && (Format.Mask & (CFM_BACKCOLOR | CFM_SUBSCRIPT | CFM_UNDERLINETYPE | CFM_PROTECTED | CFM_CHARSET))) {
@@ -315,24 +314,27 @@ void TMyRichEdit::SetModified(bool Value)
 void TMyRichEdit::SetHideSelection(bool Value)
 {
     FHideSelection = Value;
-    UpdateSelectionPalette();
     viewport()->update();
 }
 
-void TMyRichEdit::UpdateSelectionPalette()
+void TMyRichEdit::paintEvent(QPaintEvent* Event)
 {
-    // the selection of an edit without focus is painted with the inactive
-    // colours: none when it is hidden, the active ones when it is shown
-    QPalette pal = palette();
-    if (FHideSelection) {
-        pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::NoBrush);
-        pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, Qt::NoBrush);
-    } else {
-        pal.setBrush(QPalette::Inactive, QPalette::Highlight, pal.brush(QPalette::Active, QPalette::Highlight));
-        pal.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-                     pal.brush(QPalette::Active, QPalette::HighlightedText));
+    if (!FHideSelection || hasFocus() || !textCursor().hasSelection()) {
+        QTextEdit::paintEvent(Event);
+        return;
     }
-    setPalette(pal);
+    // without focus a hidden selection is painted as plain text: the
+    // document is drawn without selection and caret
+    QPainter p(viewport());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect r = Event->rect().translated(offset);
+    p.translate(-offset);
+    p.setClipRect(r);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    ctx.cursorPosition = -1;
+    ctx.clip = r;
+    document()->documentLayout()->draw(&p, ctx);
 }
 
 void TMyRichEdit::SetHideScrollBars(bool Value)

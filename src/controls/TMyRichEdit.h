@@ -355,6 +355,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     friend class TRichEditStrings;
@@ -389,7 +390,6 @@ private:
     void ChangeSelectionFormat(const std::function<void(QTextCharFormat&)>& Change);
     void CheckSelectionChange();
     void CheckContentSize();
-    void UpdateSelectionPalette();
     void UpdateScrollBars();
     bool RangeProtected(int Start, int End) const;
     // Room left under MaxLength when Replaced characters go.

@@ -543,10 +543,30 @@ TEST(MyRichEditLook, ScrollBarsSelectionAndTransparency)
     edit.SetTransparent(false);
     EXPECT_NE(probe(), QColor(Qt::red));
 
-    // the selection shows without focus only when it is not hidden
+    // the selection shows without focus only when it is not hidden; a
+    // hidden one keeps the text's own background
+    edit.Lines().SetText(QStringLiteral("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\pard\\fs48 "
+                                        "\\highlight1 MMMMMMMM\\par}"));
+    SelectAll(edit);
+    ASSERT_FALSE(edit.hasFocus());
+    auto background = [&] {
+        const QImage image = edit.viewport()->grab().toImage();
+        int yellow = 0, highlight = 0;
+        const QColor mark = edit.palette().color(QPalette::Inactive, QPalette::Highlight);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                yellow += c == QColor(Qt::yellow);
+                highlight += c == mark;
+            }
+        return std::make_pair(yellow, highlight);
+    };
     EXPECT_TRUE(edit.HideSelection());
-    EXPECT_EQ(edit.palette().brush(QPalette::Inactive, QPalette::Highlight).style(), Qt::NoBrush);
+    const auto hidden = background();
+    EXPECT_GT(hidden.first, 100);
+    EXPECT_EQ(hidden.second, 0);
     edit.SetHideSelection(false);
-    EXPECT_EQ(edit.palette().color(QPalette::Inactive, QPalette::Highlight),
-              edit.palette().color(QPalette::Active, QPalette::Highlight));
+    const auto shown = background();
+    EXPECT_LT(shown.first, 10);
+    EXPECT_GT(shown.second, 100);
 }
