@@ -30,7 +30,10 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -122,11 +125,6 @@ TRichCharFormat TMyRichEdit::GetCharFormat(TRichAttributeKind Kind) const
     // the default text: the document's font, the window's text colour and
     // what was set besides
     QTextCharFormat f = FDefaultFormat;
-    f.clearProperty(QTextFormat::FontFamilies);
-    f.clearProperty(QTextFormat::FontPointSize);
-    f.clearProperty(QTextFormat::FontWeight);
-    f.clearProperty(QTextFormat::FontItalic);
-    f.clearProperty(QTextFormat::FontStrikeOut);
     if (!f.hasProperty(QTextFormat::TextUnderlineStyle) && document()->defaultFont().underline())
         f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     return RichCharFormatOf(f, document()->defaultFont());
@@ -155,6 +153,10 @@ void TMyRichEdit::SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& 
     if (Format.Mask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))
         font.setUnderline(FDefaultFormat.underlineStyle() == QTextCharFormat::SingleUnderline);
     document()->setDefaultFont(font);
+    // the font's members live in the default font only
+    for (int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
+                         int(QTextFormat::FontItalic), int(QTextFormat::FontStrikeOut)})
+        FDefaultFormat.clearProperty(property);
     if (Format.Mask & CFM_COLOR) {
         QPalette pal = palette();
         const QColor text = FDefaultFormat.foreground().style() == Qt::NoBrush
@@ -454,7 +456,7 @@ void TMyRichEdit::DeleteSelectionGuarded()
 
 QString TMyRichEdit::RtfText() const
 {
-    return RichDocumentToRtf(*document());
+    return RichDocumentToRtf(*document(), &FDefaultFormat);
 }
 
 void TMyRichEdit::SetRtfText(const QString& Text)
@@ -1398,7 +1400,7 @@ void TRichEditStrings::LoadFromStream(QIODevice& Stream)
 
 void TRichEditStrings::SaveToStream(QIODevice& Stream)
 {
-    if (!RichStreamOut(*RichEdit.document(), Stream, !PlainText))
+    if (!RichStreamOut(*RichEdit.document(), Stream, !PlainText, &RichEdit.FDefaultFormat))
         throw EOutOfResources(QString::fromUtf8(RichSaveFailedText));
 }
 

@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFont>
+#include <QImage>
+#include <QPalette>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -18,6 +20,10 @@
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,6 +142,17 @@ TEST(MyRichEditAttributes, DefaultTextAndFonts)
     SelectAll(edit);
     EXPECT_EQ(edit.SelAttributes().Name(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(edit.SelAttributes().Size(), 15);
+    EXPECT_EQ(edit.SelAttributes().Style(), rsBold | rsItalic | rsUnderline);
+    // and its RTF says so
+    {
+        const TRtfDocument d = ParseRtf(edit.RtfText());
+        ASSERT_FALSE(d.Paragraphs.empty());
+        ASSERT_FALSE(d.Paragraphs[0].Runs.empty());
+        const TRtfRun& r = d.Paragraphs[0].Runs[0];
+        EXPECT_EQ(r.Flags, rfBold | rfItalic | rfUnderline);
+        EXPECT_EQ(d.FontNameAt(r.FontIndex), QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(d.TextColorAt(r.ColorIndex), 0xFFC00000u);
+    }
 
     // selection to a font and to another view: a dotted underline stays back
     edit.SelAttributes().SetStyle(rsDottedUnderline | rsBold);

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,7 +59,7 @@ QString ListText(const QTextBlock& Block)
 
 } // namespace
 
-TRtfDocument RichDocumentToModel(const QTextDocument& Document)
+TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults)
 {
     TRtfDocument doc;
     doc.FontTable << Document.defaultFont().family();
@@ -93,7 +94,9 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document)
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            const QTextCharFormat cf = f.charFormat();
+            QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
+            cf.merge(f.charFormat());
+            const QFont font = cf.font().resolve(Document.defaultFont());
             TRtfRun run;
             const QStringList families = cf.fontFamilies().toStringList();
             run.FontIndex = IndexIn(doc.FontTable, families.isEmpty() ? Document.defaultFont().family() : families.front());
@@ -102,15 +105,15 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document)
                 run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
             if (cf.background().style() != Qt::NoBrush)
                 run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
-            if (cf.fontWeight() >= QFont::Bold)
+            if (font.bold())
                 run.Flags |= rfBold;
-            if (cf.fontItalic())
+            if (font.italic())
                 run.Flags |= rfItalic;
-            if (cf.fontStrikeOut())
+            if (font.strikeOut())
                 run.Flags |= rfStrikeout;
             if (cf.underlineStyle() == QTextCharFormat::DotLine)
                 run.Flags |= rfDottedUnderline;
-            else if (cf.fontUnderline())
+            else if (cf.hasProperty(QTextFormat::TextUnderlineStyle) ? cf.fontUnderline() : font.underline())
                 run.Flags |= rfUnderline;
             if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
                 run.Flags |= rfSuperscript;
@@ -227,9 +230,9 @@ void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document)
     cursor.endEditBlock();
 }
 
-QString RichDocumentToRtf(const QTextDocument& Document)
+QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults)
 {
-    return WriteRtf(RichDocumentToModel(Document));
+    return WriteRtf(RichDocumentToModel(Document, Defaults));
 }
 
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf)
@@ -548,13 +551,13 @@ bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf)
     return true;
 }
 
-bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf)
+bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf, const QTextCharFormat* Defaults)
 {
     if (!Stream.isOpen() || !Stream.isWritable())
         return false;
     QByteArray bytes;
     if (Rtf) {
-        bytes = EncodeCp1252(RichDocumentToRtf(Document));
+        bytes = EncodeCp1252(RichDocumentToRtf(Document, Defaults));
     } else {
         QStringList lines;
         for (QTextBlock b = Document.begin(); b.isValid(); b = b.next())

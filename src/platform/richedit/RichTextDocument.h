@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // Property of a block format that holds the leaders of its tab stops (Qt's
@@ -23,18 +24,19 @@ inline constexpr int RichBulletFontProperty = 0x100000 + 0x37;
 
 constexpr double TwipsPerPixel = 15.0;
 
-// The document's content as the reader's model, and back.
-TRtfDocument RichDocumentToModel(const QTextDocument& Document);
+// The document's content as the reader's model, and back. Text takes what
+// its format leaves open from the document's default font and, when given,
+// from the default format Defaults (colours, underline kind, script).
+TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
 // not start with "{\rtf") is loaded as plain text.
-QString RichDocumentToRtf(const QTextDocument& Document);
+QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf);
 
 class QIODevice;
 class QTextBlock;
-class QTextCharFormat;
 class QTextCursor;
 class QFont;
 
@@ -146,4 +148,5 @@ QString RichControlText(const QString& DocumentText);
 // does not take every byte.
 inline constexpr qint64 RichMaxStreamBytes = 256 * 1024 * 1024;
 bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf);
-bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf);
+bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf,
+                   const QTextCharFormat* Defaults = nullptr);
