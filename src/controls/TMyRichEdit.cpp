@@ -362,7 +362,6 @@ void TMyRichEdit::UpdateScrollBars()
 void TMyRichEdit::SetTransparent(bool On)
 {
     viewport()->setAutoFillBackground(!On);
-    setAttribute(Qt::WA_TranslucentBackground, On);
     viewport()->update();
 }
 
