@@ -1043,8 +1043,9 @@ bool TFrmMain::LoadLayout(const QString& Name)
 {
     QString Path;
     if (Name.isEmpty()) {
-        Path = QFileDialog::getOpenFileName(this, QStringLiteral("Layout öffnen"), LayoutsFolder,
-                                            QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension));
+        Path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Datei / Layout öffnen ..."), LayoutsFolder,
+            QStringLiteral("Layout-Dateien (*%1 *.pvl);;Backup-Dateien (*.mvbak *.pvbak)").arg(LayoutExtension));
         if (Path.isEmpty())
             return false;
     } else {
@@ -1053,7 +1054,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
 
     TFrmStatus* Status = StatusWindow();
     if (Status)
-        Status->ShowStatus(QStringLiteral("Layout wird geladen ..."), true);
+        Status->ShowStatus(QLatin1Char('"') + Path + QStringLiteral("\" wird geladen ..."), true);
     struct THide
     {
         TFrmStatus* S;
@@ -1086,7 +1087,10 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
+    // The undo steps belonged to the previous document.
+    FUndo->ClearUndo();
     ResetDocumentView();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     SetDocumentModified(false);
     AddToHistory(Path);
     UpdateCaption();
@@ -1098,17 +1102,49 @@ bool TFrmMain::SaveLayout(int Mode)
 {
     QString Base = FDocument->BasePath;
     if (Mode == 1 || Base.isEmpty()) {
-        QString Start = Base.isEmpty() ? LayoutsFolder : Base + LayoutExtension;
-        const QString Path = QFileDialog::getSaveFileName(this, QStringLiteral("Layout speichern unter"), Start,
-                                                          QStringLiteral("Layout-Dateien (*%1)").arg(LayoutExtension));
-        if (Path.isEmpty())
-            return false;
+        QString Start = FDocument->DocumentName.isEmpty()
+                            ? LayoutsFolder
+                            : QDir(LayoutsFolder).filePath(FDocument->DocumentName + LayoutExtension);
+        QString Path;
+        for (;;) {
+            Path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter ..."), Start,
+                                                QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension));
+            if (Path.isEmpty())
+                return false;
+            // A folder other than the layouts folder is confirmed; "No" offers
+            // the same name in the layouts folder.
+            const QString Folder = QFileInfo(Path).absolutePath() + QLatin1Char('/');
+            const QString Layouts = QDir(LayoutsFolder).absolutePath() + QLatin1Char('/');
+            if (Folder == Layouts || DlgNotLayoutPath().ExecuteFmtArgs(Folder, Layouts) == 6)
+                break;
+            Start = QDir(Layouts).filePath(QFileInfo(Path).fileName());
+        }
         const QFileInfo Info(Path);
         Base = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName();
+    }
+    const QString Name = QFileInfo(Base).fileName();
+    TFrmStatus* Status = StatusWindow();
+    struct THide
+    {
+        TFrmStatus* S;
+        ~THide()
+        {
+            if (S)
+                S->HideStatus(false);
+        }
+    } Hide{Status};
+    if (Status) {
+        int Steps = 3;
+        for (int Kind = 0; Kind < SheetKindCount; ++Kind)
+            Steps += FDocument->Felder(Kind).Count();
+        Status->ShowProgress(QLatin1Char('"') + Name + QStringLiteral("\" wird gespeichert ..."), Steps);
     }
     try {
         FDocument->Save(Base, ProgramSettings.BackupFile);
     } catch (const Exception& E) {
+        Hide.S = nullptr;
+        if (Status)
+            Status->HideStatus(true);
         TExtDialog Message(this);
         Message.Title = QStringLiteral("Fehler beim Speichern!");
         Message.DialogType = mtError;
@@ -1279,6 +1315,7 @@ void TFrmMain::UpdateActions()
                              "AcFelderStrichcode", "AcFelderGrafikText", "AcFelderMengenText", "AcFelderShape"})
         SetEnabled(QString::fromLatin1(Name), Area && HasKind);
     SetEnabled(QStringLiteral("AcAnzeigeZoomOpt"), Area);
+    UpdateEditCommandStates();
     UpdateSelectionInfo();
 }
 
@@ -1721,6 +1758,8 @@ void TFrmMain::ResetDocumentView()
 {
     FCurrentFeld = nullptr;
     EditCommands().ForgetSelection();
+    // The copy buffer's fields refer to the areas of the document shown.
+    EditCommands().RebindClipboard(&FDocument->Layout());
     FreeFadedPage();
     for (int Kind = 0; Kind < SheetKindCount; ++Kind)
         ResetZoomMemory(Kind, true);
