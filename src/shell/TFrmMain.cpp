@@ -766,9 +766,9 @@ void TFrmMain::CreateCentralArea()
     Bottom->addLayout(Left);
     Bottom->addWidget(FDataSources);
     Bottom->addStretch(1);
-    Layout->addWidget(TCBlaetter);
-    Layout->addWidget(LWPreview, 1);
-    Layout->addWidget(TCBereiche);
+    // The tabs and the page view sit in the panel that docks the field
+    // inspector on their left.
+    Layout->addWidget(CreateInspectorPanel(Central), 1);
     Layout->addLayout(Bottom);
     setCentralWidget(Central);
 
@@ -1770,6 +1770,7 @@ void TFrmMain::ResetDocumentView()
     BuildSheetTabs();
     BuildAreaTabs();
     SelectAreaTab();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     UpdateLayoutActions();
     UpdateActions();
     if (LWPreview)

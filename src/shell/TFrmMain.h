@@ -203,6 +203,17 @@ public:
     // --- editing on the page view (DesignSurface.cpp)
 
     // --- the field inspector (FeldInspektorFrm.cpp)
+    // Selects a field chosen outside the page view (the inspector, Ctrl+Tab):
+    // exclusively, or with Exclusive false added to the selection (or taken
+    // out of it when it is selected already); the page view shows the
+    // field's area, and with ShowMarks its handles.
+    void SelectFromInspector(TFeldBasis* Feld, bool Exclusive, bool ShowMarks);
+    // The field after (before) the current one in the current sheet kind's
+    // list, wrapping round; the first (last) field when there is none.
+    void FocusNextFeld();
+    void FocusPreviousFeld();
+    // The inspector window: docked on the left of the window or floating.
+    class TFrmFeldInspektor* FeldInspektor() const { return FFeldInspektor; }
 
     // --- document and edit commands (MainCommands.cpp)
     // Restores the newest undo snapshot and rebuilds tabs, inspector and
@@ -334,6 +345,11 @@ private:
     // --- state of the editing on the page view
 
     // --- state of the field inspector
+    TFrmFeldInspektor* FFeldInspektor = nullptr; // docked into PnFeldInspektor
+    // The panel of the sheet tabs, the page view and the area tabs, with the
+    // field inspector docked on their left.
+    QMainWindow* PnFeldInspektor = nullptr;
+    QWidget* CreateInspectorPanel(QWidget* Parent);
 
     // --- state of the document and edit commands
     class TDlgKlonen* FDlgKlonen = nullptr;
