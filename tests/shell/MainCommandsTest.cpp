@@ -10,6 +10,7 @@
 #include "dialogs/TDlgKlonen.h"
 #include "dialogs/TDlgObjektLayout.h"
 #include "dialogs/TFraFuellung3.h"
+#include "dialogs/TFraSchrift.h"
 #include "document/EditCommands.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
@@ -35,10 +36,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +50,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& Text, std::ostream* Out)
@@ -644,6 +648,9 @@ TEST_F(TMainCommands, DISABLED_Screenshots)
     });
     Run("AcEditClone");
     WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgObjektLayout*>(W);
+        D->FraFuellung->CPFuellung->CheckBox()->click();
+        D->FraSchrift->RBFontDefined->click();
         W->grab().save(QDir(Folder).filePath(QStringLiteral("maincommands-objektlayout.png")));
         W->reject();
     });
