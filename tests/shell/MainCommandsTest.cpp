@@ -424,6 +424,9 @@ TEST_F(TMainCommands, UndoRestoresTheStepNamedInItsHintAndClearsTheModifiedFlagA
     EXPECT_FALSE(Main->DocumentModified());
     EXPECT_FALSE(Act("AcEditUndo")->isEnabled());
     EXPECT_EQ(Act("AcEditUndo")->toolTip(), QStringLiteral("Rückgängig"));
+    // The inspector shows the restored fields.
+    for (int I = 0; I < List().Count(); ++I)
+        EXPECT_NE(List().Items(I)->TreeNode, nullptr) << I;
     // The page view shows the restored fields and the tabs are rebuilt.
     EXPECT_EQ(Main->AreaTabs()->count(), 3);
     EXPECT_NE(Main->CurrentBereich(), nullptr);
