@@ -566,7 +566,7 @@ std::vector<TFeldBasis*> TEditCommands::InBereichTargets() const
     return targets;
 }
 
-void TEditCommands::AlignSelectionInBereich(TBereichAlign align)
+void TEditCommands::AlignSelectionInBereich(TBereichAlign align, bool alignContent)
 {
     const std::vector<TFeldBasis*> targets = InBereichTargets();
     if (targets.empty())
@@ -575,12 +575,12 @@ void TEditCommands::AlignSelectionInBereich(TBereichAlign align)
                                     : QStringLiteral("Positionen verändert"));
     for (TFeldBasis* feld : targets) {
         switch (align) {
-        case TBereichAlign::Left: feld->AlignLeftInBereich(); break;
-        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(); break;
-        case TBereichAlign::Right: feld->AlignRightInBereich(); break;
-        case TBereichAlign::Top: feld->AlignTopInBereich(); break;
-        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(); break;
-        case TBereichAlign::Bottom: feld->AlignBottomInBereich(); break;
+        case TBereichAlign::Left: feld->AlignLeftInBereich(alignContent); break;
+        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(alignContent); break;
+        case TBereichAlign::Right: feld->AlignRightInBereich(alignContent); break;
+        case TBereichAlign::Top: feld->AlignTopInBereich(alignContent); break;
+        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(alignContent); break;
+        case TBereichAlign::Bottom: feld->AlignBottomInBereich(alignContent); break;
         }
     }
     DocumentModified();

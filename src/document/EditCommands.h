@@ -125,7 +125,8 @@ public:
     void CenterSelectionVInBereich();
     void SpaceSelectionH();
     void SpaceSelectionV();
-    void AlignSelectionInBereich(TBereichAlign align);
+    // AlignContent (Shift held) also aligns the fields' contents.
+    void AlignSelectionInBereich(TBereichAlign align, bool alignContent = false);
     void SpanSelectionWidth();
     void SpanSelectionHeight();
 

@@ -119,7 +119,7 @@ void TFrmMain::ConnectEditCommands()
             RunCommand([this, Align] {
                 TEditCommands& Edit = EditCommands();
                 Edit.SetFocused(FCurrentFeld);
-                Edit.AlignSelectionInBereich(Align);
+                Edit.AlignSelectionInBereich(Align, QApplication::keyboardModifiers() & Qt::ShiftModifier);
                 AfterSelectionChange(true);
             });
         });
@@ -159,7 +159,6 @@ void TFrmMain::ConnectEditCommands()
             (List.*Op)(FCurrentFeld);
             SetDocumentModified(true);
             LWPreview->InvalidatePage();
-            LWPreview->Preview()->repaint();
         });
         MarkBuilt(QString::fromLatin1(Name));
     }
@@ -309,7 +308,6 @@ void TFrmMain::CloneFelder()
     const bool One = Edit.SelectionCount() == 1;
     const TCloneResult Result = Edit.CloneSelection(Dialog->Count, Dialog->Horizontal, float(Dialog->Distance));
     AfterSelectionChange(false);
-    LWPreview->Preview()->repaint();
     if (Result.Shortened) {
         FMsgKlone->Info = (One ? MsgKloneFeld(Result.Smallest) : MsgKloneGruppe(Result.Smallest)).split(QLatin1Char('\n'));
         FMsgKlone->Execute();

@@ -1171,6 +1171,10 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
+    // The old document goes first, so that the new one becomes the
+    // program's layout sheet.
+    EditCommands().ForgetSelection();
+    FDocument.reset();
     FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();

@@ -13,11 +13,13 @@
 #include "document/EditCommands.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldText.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "document/TUndoList.h"
 #include "fills/TFillInfo.h"
+#include "text/TTextInfo.h"
 #include "foundation/ProductConstants.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellServices.h"
@@ -211,6 +213,23 @@ TEST_F(TMainCommands, CopyThenPasteTwiceGivesTwoCopiesOffsetFromTheCopiedField)
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Fläche löschen"));
 }
 
+TEST_F(TMainCommands, TheSystemClipboardCarriesFieldsIntoTheCurrentArea)
+{
+    UseKinds({2});
+    TFeldFlaeche* F = AddArea(120, 140, 300, 200, 0xFF0000FFu);
+    Main->SetCurrentFeld(F);
+    Keys(Qt::CTRL | Qt::ALT | Qt::Key_C);
+    RunUntil([this] { return Act("AcEditClipPaste")->isEnabled(); });
+    ASSERT_TRUE(Act("AcEditClipPaste")->isEnabled());
+    Main->AreaTabs()->setCurrentIndex(1);
+    Keys(Qt::CTRL | Qt::ALT | Qt::Key_V);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(List().Items(1)->Bereich, Main->CurrentBereich());
+    EXPECT_FLOAT_EQ(List().Items(1)->PosX, 120);
+    EXPECT_EQ(Main->CurrentFeld(), List().Items(1));
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Feld(er) aus Zwischenablage einfügen"));
+}
+
 TEST_F(TMainCommands, PastingIntoAnotherAreaKeepsTheCoordinates)
 {
     // Covercards: front and back both take fields.
@@ -349,6 +368,27 @@ TEST_F(TMainCommands, AlignmentsTakeTheCurrentFieldAsReference)
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Fläche - Position verändert"));
     Run("AcPosBereichHAuto");
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Fläche - Größe verändert"));
+}
+
+TEST_F(TMainCommands, PlacementWithShiftAlsoAlignsTheText)
+{
+    UseKinds({2});
+    auto Owned = std::make_unique<TFeldText>(Main->CurrentBereich(), Main->PageView()->Preview(), 300, 300);
+    Owned->IsNew = false;
+    auto* Text = static_cast<TFeldText*>(List().AddFeld(std::move(Owned)));
+    ASSERT_NE(Text->TextInfo, nullptr);
+    Text->TextInfo->SetHorzAlignment(0);
+    Main->SetCurrentFeld(Text);
+    Run("AcPosBereichRight");
+    EXPECT_EQ(Text->RelHPos, faGegen);
+    EXPECT_EQ(Text->TextInfo->Alignment, 0);
+    QTest::keyPress(Main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    Run("AcPosBereichRight");
+    Run("AcPosBereichBottom");
+    QTest::keyRelease(Main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(Text->TextInfo->Alignment, 2);
+    EXPECT_EQ(Text->TextInfo->VertAlign, 2);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Textfeld - Position verändert"));
 }
 
 TEST_F(TMainCommands, UndoRestoresTheStepNamedInItsHintAndClearsTheModifiedFlagAtTheEnd)
