@@ -358,4 +358,7 @@ TEST_F(TInspectorFixture, DISABLED_Screenshot)
     Click(B);
     Main->PageView()->Preview()->InvalidatePage();
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-docked.png")));
+    Inspector()->setFloating(true);
+    Inspector()->resize(240, 260);
+    Inspector()->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-floating.png")));
 }
