@@ -213,8 +213,15 @@ TFeldBasis* TFrmFeldInspektor::FeldOfNode(const QTreeWidgetItem* Node)
 void TFrmFeldInspektor::ShowFeldNode(const TFeldBasis* Feld)
 {
     auto* Node = Feld ? static_cast<QTreeWidgetItem*>(Feld->TreeNode) : nullptr;
-    if (!Node || Node->treeWidget() != FTree)
+    if (Node && Node->treeWidget() != FTree)
+        Node = nullptr;
+    if (Node == FTree->currentItem())
         return;
+    if (!Node) {
+        FTree->setCurrentItem(nullptr);
+        FTree->clearSelection();
+        return;
+    }
     FTree->setCurrentItem(Node);
     FTree->scrollToItem(Node);
 }
@@ -336,6 +343,12 @@ void TFrmMain::SelectFromInspector(TFeldBasis* Feld, bool Exclusive, bool ShowMa
         LWPreview->InvalidatePage();
     UpdateSelectionInfo();
     UpdateActions();
+}
+
+void TFrmMain::ShowCurrentFeldInInspector()
+{
+    if (FFeldInspektor)
+        FFeldInspektor->ShowFeldNode(FCurrentFeld);
 }
 
 void TFrmMain::FocusNextFeld()

@@ -77,7 +77,8 @@ public:
     void RefillTree();
     // The field of a field node; none for a category node or no node.
     static TFeldBasis* FeldOfNode(const QTreeWidgetItem* Node);
-    // Makes the field's node the tree's selected node and shows it.
+    // Makes the field's node the tree's selected node and shows it; none
+    // (or a field without node) leaves no node selected.
     void ShowFeldNode(const TFeldBasis* Feld);
 
 protected:

@@ -2008,6 +2008,7 @@ void TFrmMain::UpdateSelectionInfo()
     }
     for (QLabel* Caption : FSelectionCaptions)
         Caption->setEnabled(One);
+    ShowCurrentFeldInInspector();
 }
 
 void TFrmMain::RegisterFieldDialog(int Kind, const TFieldDialog& Dialog)

@@ -350,6 +350,8 @@ private:
     // field inspector docked on their left.
     QMainWindow* PnFeldInspektor = nullptr;
     QWidget* CreateInspectorPanel(QWidget* Parent);
+    // The inspector marks the current field's node (none: no node).
+    void ShowCurrentFeldInInspector();
 
     // --- state of the document and edit commands
     class TDlgKlonen* FDlgKlonen = nullptr;

@@ -183,6 +183,16 @@ TEST_F(TInspectorFixture, TheInspectorDocksOnTheLeftAndListsTheSheetKindsFields)
     EXPECT_FALSE(Node(A)->icon(0).isNull());
     EXPECT_FALSE(Node(A)->flags() & Qt::ItemIsEditable);
 
+    // A field chosen on the page view gets its node marked and shown.
+    TFeldBasis* Second = Main->Document().Felder(2).Items(1);
+    Main->SetCurrentFeld(Second);
+    Main->UpdateSelectionInfo();
+    EXPECT_EQ(Tree()->currentItem(), Node(Second));
+    EXPECT_TRUE(Tree()->isExpanded(Tree()->indexFromItem(Node(Second)->parent())));
+    Main->ClearSelection();
+    Main->UpdateSelectionInfo();
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+
     // A new document and a reloaded view refill the tree from the list.
     Main->ResetDocumentView();
     EXPECT_EQ(FieldNodes(), 2);
@@ -348,4 +358,7 @@ TEST_F(TInspectorFixture, DISABLED_Screenshot)
     Click(B);
     Main->PageView()->Preview()->InvalidatePage();
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-docked.png")));
+    Inspector()->setFloating(true);
+    Inspector()->resize(240, 260);
+    Inspector()->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-floating.png")));
 }
