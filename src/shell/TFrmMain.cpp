@@ -235,6 +235,9 @@ TFrmMain::~TFrmMain()
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     EditCommands().ForgetSelection();
+    // The copy buffer's fields refer to the document's areas: they go with it,
+    // not after the application at program end.
+    EditCommands().ClearFeldClipboard();
     FFadedPage.reset();
     if (UndoList == FUndo.get())
         UndoList = nullptr;
