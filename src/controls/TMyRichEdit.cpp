@@ -1,14 +1,26 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
+#include "foundation/Basics.h"
+#include "foundation/GdiPStuff.h"
+#include "foundation/ProductConstants.h"
+#include "foundation/RtlFunctions.h"
+#include "foundation/TMyMemIniFile.h"
 #include "platform/richedit/RichTextDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QSaveFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QTextDocument>
@@ -18,7 +30,10 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -33,30 +48,414 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
 {
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
     resize(185, 89);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        FScreenLogPixels = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
+    FScreenLogPixels = std::max(1, int(std::lround(ScreenPixelsPerInchY())));
 
     FDefaultPopup = new QMenu(this);
     FDefaultPopup->setObjectName(QStringLiteral("RichEditDefaultPopup"));
     FUndo = FDefaultPopup->addAction(QStringLiteral("&Rückgängig"), this, [this] { undo(); });
     FDefaultPopup->addSeparator();
-    FCut = FDefaultPopup->addAction(QStringLiteral("&Auschneiden"), this, [this] { cut(); });
+    FCut = FDefaultPopup->addAction(QStringLiteral("&Auschneiden"), this, [this] {
+        const QTextCursor c = textCursor();
+        if (ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd()))
+            cut();
+    });
     FCopy = FDefaultPopup->addAction(QStringLiteral("&Kopieren"), this, [this] { copy(); });
     FPaste = FDefaultPopup->addAction(QStringLiteral("&Einfügen"), this, [this] { paste(); });
-    FDelete = FDefaultPopup->addAction(QStringLiteral("&Löschen"), this, [this] { textCursor().removeSelectedText(); });
+    FDelete = FDefaultPopup->addAction(QStringLiteral("&Löschen"), this, [this] { DeleteSelectionGuarded(); });
     FDefaultPopup->addSeparator();
     FSelectAll = FDefaultPopup->addAction(QStringLiteral("Alles &markieren"), this, [this] { selectAll(); });
 
-    connect(this, &QTextEdit::cursorPositionChanged, this, &TMyRichEdit::SelectionChangedForRuler);
-    connect(this, &QTextEdit::selectionChanged, this, &TMyRichEdit::SelectionChangedForRuler);
+    // one notification per change of the selection or the caret
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TMyRichEdit::CheckSelectionChange);
+    connect(this, &QTextEdit::selectionChanged, this, &TMyRichEdit::CheckSelectionChange);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (FChangeOff == 0 && OnChange)
+            OnChange(this);
+    });
+    // the needed size is checked at every change, laid out or not yet
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TMyRichEdit::CheckContentSize);
+    connect(document(), &QTextDocument::contentsChanged, this, &TMyRichEdit::CheckContentSize);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
 }
 
-TMyRichEdit::~TMyRichEdit() = default;
+TMyRichEdit::~TMyRichEdit()
+{
+    if (ParaRuler)
+        ParaRuler->SetAssociate(nullptr);
+    // what this edit copied is still on the clipboard: it stays there unless
+    // the handler declines
+    QClipboard* clipboard = QApplication::clipboard();
+    if (FClipboardData && clipboard && clipboard->mimeData() == FClipboardData.data()) {
+        bool save = true;
+        if (OnSaveClipboard)
+            OnSaveClipboard(this, FClipboardObjects, int(FClipboardData->text().size()), save);
+        if (!save)
+            clipboard->clear();
+    }
+}
+
+// ---------------------------------------------------------------- views
+
+TTextAttributes2& TMyRichEdit::SelAttributes()
+{
+    FSelAttributes.Refresh();
+    return FSelAttributes;
+}
+
+TTextAttributes2& TMyRichEdit::DefAttributes()
+{
+    FDefAttributes.Refresh();
+    return FDefAttributes;
+}
+
+TParaAttributes2& TMyRichEdit::Paragraph()
+{
+    FParagraph.Refresh();
+    return FParagraph;
+}
+
+TRichCharFormat TMyRichEdit::GetCharFormat(TRichAttributeKind Kind) const
+{
+    if (Kind == TRichAttributeKind::rakSelection)
+        return RichSelectionCharFormat(textCursor(), currentCharFormat(), document()->defaultFont());
+    // the default text: the document's font, the window's text colour and
+    // what was set besides
+    QTextCharFormat f = FDefaultFormat;
+    if (!f.hasProperty(QTextFormat::TextUnderlineStyle) && document()->defaultFont().underline())
+        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    return RichCharFormatOf(f, document()->defaultFont());
+}
+
+void TMyRichEdit::SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& Format)
+{
+    if (Kind == TRichAttributeKind::rakSelection) {
+        ChangeSelectionFormat([&](QTextCharFormat& f) { RichApplyCharFormat(Format, f); });
+        return;
+    }
+    RichApplyCharFormat(Format, FDefaultFormat);
+    // the font's members go to the document's default font, the colour to
+    // the window's text colour; text of its own format keeps it
+    QFont font = document()->defaultFont();
+    if (Format.Mask & CFM_FACE)
+        font.setFamilies(QStringList{Format.FaceName.left(31)});
+    if (Format.Mask & CFM_SIZE)
+        font.setPointSizeF(std::clamp(Format.Height, 20, 1638 * 20) / 20.0);
+    if (Format.Mask & CFM_BOLD)
+        font.setBold(Format.Effects & CFE_BOLD);
+    if (Format.Mask & CFM_ITALIC)
+        font.setItalic(Format.Effects & CFE_ITALIC);
+    if (Format.Mask & CFM_STRIKEOUT)
+        font.setStrikeOut(Format.Effects & CFE_STRIKEOUT);
+    if (Format.Mask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))
+        font.setUnderline(FDefaultFormat.underlineStyle() == QTextCharFormat::SingleUnderline);
+    document()->setDefaultFont(font);
+    // the font's members live in the default font only
+    for (int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
+                         int(QTextFormat::FontItalic), int(QTextFormat::FontStrikeOut)})
+        FDefaultFormat.clearProperty(property);
+    if (Format.Mask & CFM_COLOR) {
+        QPalette pal = palette();
+        const QColor text = FDefaultFormat.foreground().style() == Qt::NoBrush
+                                ? QApplication::palette(this).color(QPalette::Text)
+                                : FDefaultFormat.foreground().color();
+        pal.setColor(QPalette::Active, QPalette::Text, text);
+        pal.setColor(QPalette::Inactive, QPalette::Text, text);
+        setPalette(pal);
+    }
+    // what a font cannot hold reaches text typed into an empty edit
+    if (document()->isEmpty() && (Format.Mask & (CFM_BACKCOLOR | CFM_SUBSCRIPT | CFM_UNDERLINETYPE | CFM_PROTECTED | CFM_CHARSET))) {
+        QTextCharFormat caret = currentCharFormat();
+        TRichCharFormat rest = Format;
+        rest.Mask &= CFM_BACKCOLOR | CFM_SUBSCRIPT | CFM_UNDERLINETYPE | CFM_UNDERLINE | CFM_PROTECTED | CFM_CHARSET;
+        RichApplyCharFormat(rest, caret);
+        setCurrentCharFormat(caret);
+    }
+}
+
+void TMyRichEdit::ChangeSelectionFormat(const std::function<void(QTextCharFormat&)>& Change)
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) {
+        QTextCharFormat caret = currentCharFormat();
+        Change(caret);
+        setCurrentCharFormat(caret);
+        return;
+    }
+    struct TPiece
+    {
+        int From, To;
+        QTextCharFormat Format;
+    };
+    std::vector<TPiece> pieces;
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const int from = std::max(fr.position(), start), to = std::min(fr.position() + fr.length(), end);
+            if (from < to) {
+                QTextCharFormat f = fr.charFormat();
+                Change(f);
+                pieces.push_back({from, to, f});
+            }
+        }
+    QTextCursor walk(document());
+    walk.beginEditBlock();
+    for (const TPiece& p : pieces) {
+        walk.setPosition(p.From);
+        walk.setPosition(p.To, QTextCursor::KeepAnchor);
+        walk.setCharFormat(p.Format);
+    }
+    walk.endEditBlock();
+}
+
+// ---------------------------------------------------------------- selection and text
+
+int TMyRichEdit::SelStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void TMyRichEdit::SetSelStart(int Value)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(Value, 0, TextLength()));
+    setTextCursor(c);
+}
+
+int TMyRichEdit::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TMyRichEdit::SetSelLength(int Value)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + Value, 0, TextLength()), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+QString TMyRichEdit::SelText() const
+{
+    return RichControlText(textCursor().selectedText());
+}
+
+void TMyRichEdit::SetSelText(const QString& Value)
+{
+    QTextCursor c = textCursor();
+    if (!ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd()))
+        return;
+    QString text = NormalizeLineBreaks(Value);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\v'), QChar::LineSeparator);
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+int TMyRichEdit::GetSelTextBuf(QChar* Buffer, int Size) const
+{
+    if (!Buffer || Size <= 0)
+        return 0;
+    const QString text = SelText();
+    const int n = std::min<int>(int(text.size()), Size - 1);
+    std::copy_n(text.constData(), n, Buffer);
+    Buffer[n] = QChar(0);
+    return n;
+}
+
+QPoint TMyRichEdit::CaretPos() const
+{
+    return cursorRect().topLeft();
+}
+
+void TMyRichEdit::SetCaretPos(const QPoint& Value)
+{
+    setTextCursor(cursorForPosition(Value));
+}
+
+void TMyRichEdit::SetMaxLength(int Value)
+{
+    FMaxLength = std::max(0, Value);
+}
+
+int TMyRichEdit::TextLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+int TMyRichEdit::RoomFor(int Replaced) const
+{
+    if (FMaxLength <= 0)
+        return std::numeric_limits<int>::max();
+    return std::max(0, FMaxLength - (TextLength() - Replaced));
+}
+
+void TMyRichEdit::Clear()
+{
+    clear();
+    document()->setModified(false);
+}
+
+bool TMyRichEdit::Modified() const
+{
+    return document()->isModified();
+}
+
+void TMyRichEdit::SetModified(bool Value)
+{
+    document()->setModified(Value);
+}
+
+void TMyRichEdit::SetHideSelection(bool Value)
+{
+    FHideSelection = Value;
+    viewport()->update();
+}
+
+void TMyRichEdit::paintEvent(QPaintEvent* Event)
+{
+    if (!FHideSelection || hasFocus() || !textCursor().hasSelection()) {
+        QTextEdit::paintEvent(Event);
+        return;
+    }
+    // without focus a hidden selection is painted as plain text: the
+    // document is drawn without selection and caret
+    QPainter p(viewport());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect r = Event->rect().translated(offset);
+    p.translate(-offset);
+    p.setClipRect(r);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    ctx.cursorPosition = -1;
+    ctx.clip = r;
+    document()->documentLayout()->draw(&p, ctx);
+}
+
+void TMyRichEdit::SetHideScrollBars(bool Value)
+{
+    FHideScrollBars = Value;
+    UpdateScrollBars();
+}
+
+void TMyRichEdit::UpdateScrollBars()
+{
+    // a scroll bar that may show is always shown, disabled while there is
+    // nothing to scroll, unless scroll bars hide
+    auto follow = [&](QScrollBar* Bar, Qt::ScrollBarPolicy Policy, auto SetPolicy) {
+        if (Policy == Qt::ScrollBarAlwaysOff)
+            return;
+        (this->*SetPolicy)(FHideScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+        Bar->setEnabled(FHideScrollBars || Bar->maximum() > Bar->minimum());
+    };
+    follow(verticalScrollBar(), verticalScrollBarPolicy(), &QAbstractScrollArea::setVerticalScrollBarPolicy);
+    follow(horizontalScrollBar(), horizontalScrollBarPolicy(), &QAbstractScrollArea::setHorizontalScrollBarPolicy);
+}
+
+void TMyRichEdit::SetTransparent(bool On)
+{
+    viewport()->setAutoFillBackground(!On);
+    viewport()->update();
+}
+
+void TMyRichEdit::focusInEvent(QFocusEvent* Event)
+{
+    QTextEdit::focusInEvent(Event);
+    viewport()->update();
+}
+
+void TMyRichEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QTextEdit::focusOutEvent(Event);
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- events
+
+void TMyRichEdit::CheckSelectionChange()
+{
+    const QTextCursor c = textCursor();
+    if (c.anchor() == FLastAnchor && c.position() == FLastPosition)
+        return;
+    FLastAnchor = c.anchor();
+    FLastPosition = c.position();
+    SelectionChanged();
+}
+
+void TMyRichEdit::SelectionChanged()
+{
+    if (OnSelectionChange)
+        OnSelectionChange(this);
+    emit SelectionChangedForRuler();
+}
+
+void TMyRichEdit::CheckContentSize()
+{
+    const QSize needed(viewport()->width(), int(std::ceil(document()->size().height())));
+    if (needed == FLastRequested)
+        return;
+    FLastRequested = needed;
+    RequestResize(QRect(QPoint(0, 0), needed));
+}
+
+void TMyRichEdit::RequestResize(const QRect& Rect)
+{
+    if (OnResizeRequest)
+        OnResizeRequest(this, Rect);
+}
+
+bool TMyRichEdit::RangeProtected(int Start, int End) const
+{
+    auto protectedAt = [&](int Pos) {
+        if (Pos < 0 || Pos >= TextLength())
+            return false;
+        const QTextBlock b = document()->findBlock(Pos);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (Pos >= fr.position() && Pos < fr.position() + fr.length())
+                return fr.charFormat().boolProperty(RichProtectedProperty);
+        }
+        return false;
+    };
+    if (Start == End)
+        return protectedAt(Start - 1) && protectedAt(Start);
+    for (QTextBlock b = document()->findBlock(Start); b.isValid() && b.position() < End; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.position() < End && fr.position() + fr.length() > Start
+                && fr.charFormat().boolProperty(RichProtectedProperty))
+                return true;
+        }
+    return false;
+}
+
+bool TMyRichEdit::ProtectedChangeAllowed(int Start, int End)
+{
+    if (!RangeProtected(Start, End))
+        return true;
+    bool allow = false;
+    if (OnProtectChange)
+        OnProtectChange(this, Start, End, allow);
+    return allow;
+}
+
+void TMyRichEdit::DeleteSelectionGuarded()
+{
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd()))
+        c.removeSelectedText();
+}
 
 QString TMyRichEdit::RtfText() const
 {
-    return RichDocumentToRtf(*document());
+    return RichDocumentToRtf(*document(), &FDefaultFormat);
 }
 
 void TMyRichEdit::SetRtfText(const QString& Text)
@@ -133,23 +532,13 @@ quint32 TMyRichEdit::SelColor() const
 
 void TMyRichEdit::SetSelColor(quint32 Color)
 {
-    QTextCursor c = textCursor();
-    QTextCharFormat f;
-    if (Color == RichAutoTextColor) {
-        // the automatic colour: the format's own colour is removed
-        if (!c.hasSelection())
-            c.select(QTextCursor::WordUnderCursor);
-        f.clearForeground();
-        QTextCharFormat cur = c.charFormat();
-        cur.clearForeground();
-        c.setCharFormat(cur);
-        QTextCharFormat caret = currentCharFormat();
-        caret.clearForeground();
-        setCurrentCharFormat(caret);
-        return;
-    }
-    f.setForeground(ToColor(Color));
-    mergeCurrentCharFormat(f);
+    // the automatic colour: the text's own colour is removed
+    ChangeSelectionFormat([&](QTextCharFormat& f) {
+        if (Color == RichAutoTextColor)
+            f.clearForeground();
+        else
+            f.setForeground(ToColor(Color));
+    });
 }
 
 quint32 TMyRichEdit::SelBackColor() const
@@ -162,21 +551,12 @@ quint32 TMyRichEdit::SelBackColor() const
 
 void TMyRichEdit::SetSelBackColor(quint32 Color)
 {
-    if (Color == RichAutoBackColor) {
-        QTextCursor c = textCursor();
-        if (c.hasSelection()) {
-            QTextCharFormat cur = c.charFormat();
-            cur.clearBackground();
-            c.setCharFormat(cur);
-        }
-        QTextCharFormat caret = currentCharFormat();
-        caret.clearBackground();
-        setCurrentCharFormat(caret);
-        return;
-    }
-    QTextCharFormat f;
-    f.setBackground(ToColor(Color));
-    mergeCurrentCharFormat(f);
+    ChangeSelectionFormat([&](QTextCharFormat& f) {
+        if (Color == RichAutoBackColor)
+            f.clearBackground();
+        else
+            f.setBackground(ToColor(Color));
+    });
 }
 
 QString TMyRichEdit::SelFontName() const
@@ -207,55 +587,12 @@ void TMyRichEdit::SetSelFontSize(int Points)
 
 int TMyRichEdit::SelConsistentAttributes() const
 {
-    int all = rcaBold | rcaBackColor | rcaColor | rcaFace | rcaItalic | rcaSize | rcaStrikeOut | rcaSubscript
-              | rcaSuperscript | rcaUnderline | rcaProtected;
-    const QTextCursor c = textCursor();
-    if (!c.hasSelection())
-        return all;
-    const int start = c.selectionStart(), end = c.selectionEnd();
-    bool first = true;
-    QTextCharFormat f0;
-    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            if (fr.position() + fr.length() <= start || fr.position() >= end)
-                continue;
-            const QTextCharFormat f = fr.charFormat();
-            if (first) {
-                f0 = f;
-                first = false;
-                continue;
-            }
-            if ((f.fontWeight() >= QFont::Bold) != (f0.fontWeight() >= QFont::Bold))
-                all &= ~rcaBold;
-            if (f.background() != f0.background())
-                all &= ~rcaBackColor;
-            if (f.foreground() != f0.foreground())
-                all &= ~rcaColor;
-            if (f.fontFamilies() != f0.fontFamilies())
-                all &= ~rcaFace;
-            if (f.fontItalic() != f0.fontItalic())
-                all &= ~rcaItalic;
-            if (f.fontPointSize() != f0.fontPointSize())
-                all &= ~rcaSize;
-            if (f.fontStrikeOut() != f0.fontStrikeOut())
-                all &= ~rcaStrikeOut;
-            if ((f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-                != (f0.verticalAlignment() == QTextCharFormat::AlignSubScript))
-                all &= ~rcaSubscript;
-            if ((f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-                != (f0.verticalAlignment() == QTextCharFormat::AlignSuperScript))
-                all &= ~rcaSuperscript;
-            if (f.underlineStyle() != f0.underlineStyle())
-                all &= ~rcaUnderline;
-        }
-    return all;
+    return const_cast<TMyRichEdit*>(this)->SelAttributes().ConsistentAttributes();
 }
 
 int TMyRichEdit::LineCount() const
 {
-    const int count = document()->blockCount();
-    return document()->lastBlock().length() <= 1 ? count - 1 : count;
+    return FLines.Count();
 }
 
 // ---------------------------------------------------------------- paragraphs
@@ -304,11 +641,15 @@ TRichNumbering TMyRichEdit::Numbering() const
 
 void TMyRichEdit::SetNumbering(TRichNumbering Value)
 {
-    if (Value == TRichNumbering::rnNone) {
+    if (Value == TRichNumbering::rnNone)
         SetLeftIndent(0);
-    } else if (LeftIndent() < TwipsToPixels(360)) {
+    else if (LeftIndent() < TwipsToPixels(360))
         SetLeftIndent(TwipsToPixels(360));
-    }
+    ApplyNumbering(Value);
+}
+
+void TMyRichEdit::ApplyNumbering(TRichNumbering Value)
+{
     QTextCursor c = textCursor();
     c.beginEditBlock();
     if (Value == TRichNumbering::rnNone) {
@@ -331,46 +672,60 @@ void TMyRichEdit::SetNumbering(TRichNumbering Value)
         c.setBlockFormat(again);
     }
     c.endEditBlock();
-    emit SelectionChangedForRuler();
+    SelectionChanged();
 }
+
+// The document holds lengths in pixels of 1/96 inch; the edit gives indents
+// in screen pixels, through twips.
+namespace {
+
+int DocToTwips(double Length)
+{
+    return int(std::lround(Length * TwipsPerPixel));
+}
+
+} // namespace
 
 int TMyRichEdit::FirstIndent() const
 {
     const QTextBlockFormat f = textCursor().blockFormat();
-    return int(std::lround(f.leftMargin() + f.textIndent()));
+    return TwipsToPixels(DocToTwips(f.leftMargin() + f.textIndent()));
 }
 
 void TMyRichEdit::SetFirstIndent(int Pixels)
 {
+    const double first = PixelsToTwips(Pixels) / TwipsPerPixel;
     MergeBlockFormat([&](QTextBlockFormat& f) {
         const double offset = -f.textIndent();
-        f.setLeftMargin(Pixels + offset);
+        f.setLeftMargin(first + offset);
         f.setTextIndent(-offset);
     });
 }
 
 int TMyRichEdit::LeftIndent() const
 {
-    return int(std::lround(-textCursor().blockFormat().textIndent()));
+    return TwipsToPixels(DocToTwips(-textCursor().blockFormat().textIndent()));
 }
 
 void TMyRichEdit::SetLeftIndent(int Pixels)
 {
+    const double offset = PixelsToTwips(Pixels) / TwipsPerPixel;
     MergeBlockFormat([&](QTextBlockFormat& f) {
         const double first = f.leftMargin() + f.textIndent();
-        f.setLeftMargin(first + Pixels);
-        f.setTextIndent(-Pixels);
+        f.setLeftMargin(first + offset);
+        f.setTextIndent(-offset);
     });
 }
 
 int TMyRichEdit::RightIndent() const
 {
-    return int(std::lround(textCursor().blockFormat().rightMargin()));
+    return TwipsToPixels(DocToTwips(textCursor().blockFormat().rightMargin()));
 }
 
 void TMyRichEdit::SetRightIndent(int Pixels)
 {
-    MergeBlockFormat([&](QTextBlockFormat& f) { f.setRightMargin(Pixels); });
+    const double right = PixelsToTwips(Pixels) / TwipsPerPixel;
+    MergeBlockFormat([&](QTextBlockFormat& f) { f.setRightMargin(right); });
 }
 
 std::vector<TRtfTabStop> TMyRichEdit::TabStops() const
@@ -413,12 +768,123 @@ void TMyRichEdit::SetTabStops(const std::vector<TRtfTabStop>& Stops)
 
 void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
 {
+    QTextCursor c = textCursor();
+    int start = c.selectionStart(), end = c.selectionEnd();
     // Ctrl+Minus: a soft hyphen in place of the selection
     if ((Event->modifiers() & Qt::ControlModifier) && Event->key() == Qt::Key_Minus) {
-        textCursor().insertText(QString(QChar(0xAD)));
+        if (!isReadOnly() && RoomFor(end - start) >= 1 && ProtectedChangeAllowed(start, end))
+            c.insertText(QString(QChar(0xAD)));
         return;
     }
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(Event);
+        return;
+    }
+    // the range the key would change, and the characters it would add
+    bool edits = false;
+    int adds = 0;
+    auto extend = [&](QTextCursor::MoveOperation Move) {
+        if (start != end)
+            return;
+        QTextCursor m = c;
+        m.clearSelection();
+        m.movePosition(Move, QTextCursor::KeepAnchor);
+        start = std::min(start, m.position());
+        end = std::max(end, m.position());
+    };
+    if (Event->matches(QKeySequence::Cut)) {
+        edits = start != end;
+    } else if (Event->matches(QKeySequence::Paste)) {
+        edits = true; // checked where the clipboard's text goes in
+    } else if (Event->matches(QKeySequence::DeleteStartOfWord)) {
+        edits = true;
+        extend(QTextCursor::PreviousWord);
+    } else if (Event->matches(QKeySequence::DeleteEndOfWord)) {
+        edits = true;
+        extend(QTextCursor::NextWord);
+    } else if (Event->matches(QKeySequence::DeleteEndOfLine)) {
+        edits = true;
+        extend(QTextCursor::EndOfBlock);
+    } else if (Event->key() == Qt::Key_Backspace) {
+        edits = true;
+        extend(QTextCursor::PreviousCharacter);
+    } else if (Event->key() == Qt::Key_Delete) {
+        edits = true;
+        extend(QTextCursor::NextCharacter);
+    } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        edits = true;
+        adds = 1;
+    } else if (!Event->text().isEmpty() && Event->text().front().isPrint()
+               && !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        edits = true;
+        adds = int(Event->text().size());
+    }
+    if (edits && !Event->matches(QKeySequence::Paste)) {
+        if (adds > 0 && RoomFor(end - start) < adds) {
+            QApplication::beep();
+            return;
+        }
+        if (!ProtectedChangeAllowed(start, end))
+            return;
+    }
     QTextEdit::keyPressEvent(Event);
+}
+
+void TMyRichEdit::inputMethodEvent(QInputMethodEvent* Event)
+{
+    const QTextCursor c = textCursor();
+    if (!Event->commitString().isEmpty()
+        && (RoomFor(c.selectionEnd() - c.selectionStart()) < Event->commitString().size()
+            || !ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd()))) {
+        Event->ignore();
+        return;
+    }
+    QTextEdit::inputMethodEvent(Event);
+}
+
+void TMyRichEdit::insertFromMimeData(const QMimeData* Source)
+{
+    if (!Source || isReadOnly())
+        return;
+    const QTextCursor c = textCursor();
+    if (!ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd()))
+        return;
+    const int room = RoomFor(c.selectionEnd() - c.selectionStart());
+    if (room < std::numeric_limits<int>::max() && Source->text().size() > room) {
+        // what does not fit under the limit is left out, as plain text
+        QTextCursor t = c;
+        t.insertText(Source->text().left(room));
+        setTextCursor(t);
+        return;
+    }
+    QTextEdit::insertFromMimeData(Source);
+}
+
+void TMyRichEdit::dropEvent(QDropEvent* Event)
+{
+    // a move out of this edit takes the selection away
+    if (Event->source() == this && Event->dropAction() == Qt::MoveAction) {
+        const QTextCursor c = textCursor();
+        if (!ProtectedChangeAllowed(c.selectionStart(), c.selectionEnd())) {
+            Event->ignore();
+            return;
+        }
+    }
+    const int at = cursorForPosition(Event->position().toPoint()).position();
+    if (!ProtectedChangeAllowed(at, at)) {
+        Event->ignore();
+        return;
+    }
+    QTextEdit::dropEvent(Event);
+}
+
+QMimeData* TMyRichEdit::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // remembered so that the edit knows its data when it is destroyed
+    FClipboardData = data;
+    FClipboardObjects = int(textCursor().selectedText().count(QChar::ObjectReplacementCharacter));
+    return data;
 }
 
 void TMyRichEdit::UpdateDefaultPopup()
@@ -451,6 +917,7 @@ TMyRichEdit* GetSharedRichEdit()
     if (!shared) {
         shared = new TMyRichEdit;
         shared->setAttribute(Qt::WA_DontShowOnScreen);
+        shared->SetTransparent(true);
         shared->hide();
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, shared.data(), &QObject::deleteLater);
     }
@@ -483,4 +950,474 @@ int DrawRichEditText(QPainter* Canvas, const QString& Rtf, const QRect& Rect, in
     doc->drawContents(Canvas);
     Canvas->restore();
     return int(std::lround(height));
+}
+
+// ---------------------------------------------------------------- character format view
+
+void TTextAttributes2::Refresh()
+{
+    FRecord = FEdit.GetCharFormat(FKind);
+}
+
+void TTextAttributes2::Send(TRichCharFormat Format)
+{
+    FEdit.SetCharFormat(FKind, Format);
+}
+
+quint32 TTextAttributes2::Color() const
+{
+    return (FRecord.Effects & CFE_AUTOCOLOR) ? RichWindowTextColor : FRecord.TextColor;
+}
+
+void TTextAttributes2::SetColor(quint32 Value)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_COLOR;
+    if (Value == RichWindowTextColor)
+        f.Effects = CFE_AUTOCOLOR;
+    else
+        f.TextColor = ARGBToColor(ColorToARGB(Value));
+    Send(f);
+}
+
+quint32 TTextAttributes2::BackColor() const
+{
+    return (FRecord.Effects & CFE_AUTOBACKCOLOR) ? RichAutoBackColor : FRecord.BackColor;
+}
+
+void TTextAttributes2::SetBackColor(quint32 Value)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_BACKCOLOR;
+    if (Value == RichAutoBackColor)
+        f.Effects = CFE_AUTOBACKCOLOR;
+    else
+        f.BackColor = ARGBToColor(ColorToARGB(Value));
+    Send(f);
+}
+
+void TTextAttributes2::SetCharset(int Value)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_CHARSET;
+    f.Charset = quint8(Value);
+    Send(f);
+}
+
+void TTextAttributes2::SetName(const QString& Value)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_FACE | CFM_CHARSET;
+    f.FaceName = Value.left(31);
+    f.Charset = 2;
+    Send(f);
+}
+
+void TTextAttributes2::SetSize(int Points)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_SIZE;
+    f.Height = Points * 20;
+    Send(f);
+}
+
+int TTextAttributes2::Style() const
+{
+    const quint32 e = FRecord.Effects;
+    int s = 0;
+    if (e & CFE_BOLD)
+        s |= rsBold;
+    if (e & CFE_ITALIC)
+        s |= rsItalic;
+    if (e & CFE_STRIKEOUT)
+        s |= rsStrikeOut;
+    if (e & CFE_SUBSCRIPT)
+        s |= rsSubscript;
+    if (e & CFE_SUPERSCRIPT)
+        s |= rsSuperscript;
+    if (e & CFE_UNDERLINE) {
+        if (FRecord.UnderlineType == 1)
+            s |= rsUnderline;
+        else if (FRecord.UnderlineType == 4)
+            s |= rsDottedUnderline;
+    }
+    return s;
+}
+
+void TTextAttributes2::SetStyle(int Styles)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUBSCRIPT | CFM_UNDERLINETYPE;
+    if (Styles & rsBold)
+        f.Effects |= CFE_BOLD;
+    if (Styles & rsItalic)
+        f.Effects |= CFE_ITALIC;
+    if (Styles & rsStrikeOut)
+        f.Effects |= CFE_STRIKEOUT;
+    if (Styles & rsSubscript)
+        f.Effects |= CFE_SUBSCRIPT;
+    if (Styles & rsSuperscript)
+        f.Effects |= CFE_SUPERSCRIPT;
+    // both underlines give the single one
+    if (Styles & rsUnderline) {
+        f.UnderlineType = 1;
+        f.Effects |= CFE_UNDERLINE;
+    } else if (Styles & rsDottedUnderline) {
+        f.UnderlineType = 4;
+        f.Effects |= CFE_UNDERLINE;
+    }
+    Send(f);
+}
+
+TFontPitch TTextAttributes2::Pitch() const
+{
+    switch (FRecord.PitchAndFamily & 3) {
+    case 1: return TFontPitch::fpFixed;
+    case 2: return TFontPitch::fpVariable;
+    default: return TFontPitch::fpDefault;
+    }
+}
+
+void TTextAttributes2::SetProtected(bool Value)
+{
+    TRichCharFormat f;
+    f.Mask = CFM_PROTECTED;
+    f.Effects = Value ? quint32(CFE_PROTECTED) : 0u;
+    Send(f);
+}
+
+int TTextAttributes2::ConsistentAttributes() const
+{
+    if (FKind == TRichAttributeKind::rakDefaultText)
+        return 0;
+    const quint32 m = FRecord.Mask;
+    int s = 0;
+    if (m & CFM_BOLD)
+        s |= rcaBold;
+    if (m & CFM_BACKCOLOR)
+        s |= rcaBackColor;
+    if (m & CFM_COLOR)
+        s |= rcaColor;
+    if (m & CFM_FACE)
+        s |= rcaFace;
+    if (m & CFM_ITALIC)
+        s |= rcaItalic;
+    if (m & CFM_SIZE)
+        s |= rcaSize;
+    if (m & CFM_STRIKEOUT)
+        s |= rcaStrikeOut;
+    if (m & 0x10000)
+        s |= rcaSubscript;
+    if (m & 0x20000)
+        s |= rcaSuperscript;
+    if (m & (CFM_UNDERLINE | CFM_UNDERLINETYPE))
+        s |= rcaUnderline;
+    if (m & CFM_PROTECTED)
+        s |= rcaProtected;
+    return s;
+}
+
+void TTextAttributes2::Assign(const QFont& Font, quint32 FontColor)
+{
+    SetColor(FontColor);
+    SetName(Font.family());
+    SetCharset(1); // a font names no character set: the default one
+    SetSize(Font.pointSize() > 0 ? Font.pointSize() : int(std::lround(Font.pointSizeF())));
+    // the style in one step, so that each member the font has is kept
+    int styles = 0;
+    if (Font.bold())
+        styles |= rsBold;
+    if (Font.italic())
+        styles |= rsItalic;
+    if (Font.strikeOut())
+        styles |= rsStrikeOut;
+    if (Font.underline())
+        styles |= rsUnderline;
+    SetStyle(styles);
+}
+
+void TTextAttributes2::Assign(const TTextAttributes2& Source)
+{
+    // read first: the source may be this view
+    const quint32 color = Source.Color();
+    const QString name = Source.Name();
+    const int charset = Source.Charset(), style = Source.Style(), size = Source.Size();
+    SetColor(color);
+    SetName(name);
+    SetCharset(charset);
+    SetStyle(style);
+    SetSize(size);
+}
+
+void TTextAttributes2::AssignTo(QFont& Font, quint32* FontColor) const
+{
+    if (FontColor)
+        *FontColor = Color();
+    Font.setFamilies(QStringList{Name()});
+    if (Size() > 0)
+        Font.setPointSize(Size());
+    if (Pitch() == TFontPitch::fpFixed)
+        Font.setFixedPitch(true);
+    else if (Pitch() == TFontPitch::fpVariable)
+        Font.setFixedPitch(false);
+    const int s = Style();
+    Font.setBold(s & rsBold);
+    Font.setItalic(s & rsItalic);
+    Font.setStrikeOut(s & rsStrikeOut);
+    Font.setUnderline(s & rsUnderline);
+}
+
+// ---------------------------------------------------------------- paragraph format view
+
+void TParaAttributes2::Refresh()
+{
+    FRecord = RichSelectionParaFormat(FEdit.textCursor());
+}
+
+TRichAlignment TParaAttributes2::Alignment() const
+{
+    return TRichAlignment(std::clamp<int>(FRecord.Alignment - 1, 0, 3));
+}
+
+void TParaAttributes2::SetAlignment(TRichAlignment Value)
+{
+    FEdit.SetAlignment(Value);
+}
+
+TRichNumbering TParaAttributes2::Numbering() const
+{
+    return TRichNumbering(std::min<int>(FRecord.Numbering, 2));
+}
+
+void TParaAttributes2::SetNumbering(TRichNumbering Value)
+{
+    // the left indent compared is the snapshot's
+    const int room = FEdit.TwipsToPixels(360);
+    if (Value == TRichNumbering::rnNone)
+        FEdit.SetLeftIndent(0);
+    else if (LeftIndent() < room)
+        FEdit.SetLeftIndent(room);
+    FEdit.ApplyNumbering(Value);
+}
+
+int TParaAttributes2::FirstIndent() const
+{
+    return FEdit.TwipsToPixels(FRecord.StartIndent);
+}
+
+void TParaAttributes2::SetFirstIndent(int Pixels)
+{
+    FEdit.SetFirstIndent(Pixels);
+}
+
+int TParaAttributes2::LeftIndent() const
+{
+    return FEdit.TwipsToPixels(FRecord.Offset);
+}
+
+void TParaAttributes2::SetLeftIndent(int Pixels)
+{
+    FEdit.SetLeftIndent(Pixels);
+}
+
+int TParaAttributes2::RightIndent() const
+{
+    return FEdit.TwipsToPixels(FRecord.RightIndent);
+}
+
+void TParaAttributes2::SetRightIndent(int Pixels)
+{
+    FEdit.SetRightIndent(Pixels);
+}
+
+int TParaAttributes2::ConsistentAttributes() const
+{
+    const quint32 m = FRecord.Mask;
+    int s = 0;
+    if (m & PFM_ALIGNMENT)
+        s |= pcaAlignment;
+    if (m & PFM_STARTINDENT)
+        s |= pcaFirstIndent;
+    if (m & (PFM_OFFSET | PFM_OFFSETINDENT))
+        s |= pcaLeftIndent;
+    if (m & PFM_RIGHTINDENT)
+        s |= pcaRightIndent;
+    if (m & PFM_NUMBERING)
+        s |= pcaNumbering;
+    if (m & PFM_TABSTOPS)
+        s |= pcaTabs;
+    return s;
+}
+
+// ---------------------------------------------------------------- lines
+
+int TRichEditStrings::Count() const
+{
+    const QTextDocument* doc = RichEdit.document();
+    const int count = doc->blockCount();
+    return doc->lastBlock().length() <= 1 ? count - 1 : count;
+}
+
+QString TRichEditStrings::Strings(int Index) const
+{
+    const QTextBlock b = RichEdit.document()->findBlockByNumber(Index);
+    if (Index < 0 || !b.isValid())
+        return QString();
+    return RichControlText(b.text()).left(4096);
+}
+
+void TRichEditStrings::SetStrings(int Index, const QString& Value)
+{
+    const QTextBlock b = RichEdit.document()->findBlockByNumber(Index);
+    if (Index < 0 || !b.isValid())
+        return;
+    QTextCursor c(RichEdit.document());
+    c.setPosition(b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.insertText(Value);
+}
+
+void TRichEditStrings::Insert(int Index, const QString& S)
+{
+    QTextDocument* doc = RichEdit.document();
+    if (Index < 0)
+        return;
+    const QTextBlock b = doc->findBlockByNumber(Index);
+    QTextCursor c(doc);
+    if (b.isValid()) {
+        c.setPosition(b.position());
+        c.beginEditBlock();
+        c.insertText(S);
+        c.insertBlock();
+        c.endEditBlock();
+        return;
+    }
+    const QTextBlock before = doc->findBlockByNumber(Index - 1);
+    if (!before.isValid() || before.length() <= 1)
+        return;
+    c.setPosition(before.position() + before.length() - 1);
+    c.beginEditBlock();
+    c.insertBlock();
+    c.insertText(S);
+    c.endEditBlock();
+}
+
+int TRichEditStrings::Add(const QString& S)
+{
+    const int index = Count();
+    Insert(index, S);
+    return index;
+}
+
+void TRichEditStrings::Delete(int Index)
+{
+    QTextDocument* doc = RichEdit.document();
+    const QTextBlock b = doc->findBlockByNumber(Index);
+    if (Index < 0 || !b.isValid())
+        return;
+    QTextCursor c(doc);
+    c.setPosition(b.position());
+    const QTextBlock next = b.next();
+    c.setPosition(next.isValid() ? next.position() : b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+void TRichEditStrings::Clear()
+{
+    RichEdit.Clear();
+}
+
+void TRichEditStrings::AddStrings(const QStringList& List)
+{
+    auto saved = std::move(RichEdit.OnSelectionChange);
+    RichEdit.OnSelectionChange = nullptr;
+    try {
+        BeginUpdate();
+        for (const QString& s : List)
+            Add(s);
+        EndUpdate();
+    } catch (...) {
+        RichEdit.OnSelectionChange = std::move(saved);
+        throw;
+    }
+    RichEdit.OnSelectionChange = std::move(saved);
+}
+
+QString TRichEditStrings::Text() const
+{
+    QString out;
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        out += Strings(i) + QLatin1String("\r\n");
+    return out;
+}
+
+void TRichEditStrings::SetText(const QString& Value)
+{
+    // RTF is read as RTF; in plain text every CR, LF and CR LF ends a line
+    QString text = Value;
+    if (!text.trimmed().startsWith(QLatin1String("{\\rtf")))
+        text = NormalizeLineBreaks(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ++RichEdit.FChangeOff;
+    try {
+        RichDocumentFromRtf(*RichEdit.document(), text);
+    } catch (...) {
+        --RichEdit.FChangeOff;
+        throw;
+    }
+    --RichEdit.FChangeOff;
+}
+
+void TRichEditStrings::BeginUpdate()
+{
+    if (FUpdateCount++ == 0 && RichEdit.isVisible())
+        RichEdit.viewport()->setUpdatesEnabled(false);
+}
+
+void TRichEditStrings::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    RichEdit.viewport()->setUpdatesEnabled(true);
+    RichEdit.viewport()->update();
+    if (RichEdit.OnChange)
+        RichEdit.OnChange(&RichEdit);
+}
+
+void TRichEditStrings::LoadFromStream(QIODevice& Stream)
+{
+    QTextDocument* doc = RichEdit.document();
+    const qint64 start = Stream.pos();
+    bool ok = RichStreamIn(*doc, Stream, !PlainText);
+    if (!ok && !PlainText && !Stream.isSequential() && Stream.seek(start))
+        ok = RichStreamIn(*doc, Stream, false);
+    if (!ok)
+        throw EOutOfResources(QString::fromUtf8(RichLoadFailedText));
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
+}
+
+void TRichEditStrings::SaveToStream(QIODevice& Stream)
+{
+    if (!RichStreamOut(*RichEdit.document(), Stream, !PlainText, &RichEdit.FDefaultFormat))
+        throw EOutOfResources(QString::fromUtf8(RichSaveFailedText));
+}
+
+void TRichEditStrings::LoadFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(Format("Datei %s kann nicht geöffnet werden", FileName));
+    LoadFromStream(file);
+    RichEdit.SetMaxLength(0x7FFFFFF0);
+}
+
+void TRichEditStrings::SaveToFile(const QString& FileName)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FileName));
+    SaveToStream(file); // an exception leaves the old file as it was
+    if (!file.commit())
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FileName));
 }

@@ -6,17 +6,29 @@
 // in screen pixels and tab stops with alignment and leader; it gives its
 // whole content as one RTF text, brings a German edit popup menu, inserts a
 // soft hyphen on Ctrl+Minus and sizes itself to a text width in millimetres.
+//
+// Besides the format functions of the edit, the attribute views SelAttributes,
+// DefAttributes and Paragraph give a format as one snapshot taken when the
+// view is fetched; their setters act on the edit at once. Lines gives the
+// text by paragraphs and moves it through streams and files as RTF or plain
+// text.
 #pragma once
+#include "platform/base/Exception.h"
+#include "platform/richedit/RichTextDocument.h"
 #include "text/RtfReader.h"
 
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 #include <functional>
 #include <vector>
 
+class QIODevice;
 class QMenu;
+class QMimeData;
 class QPainter;
+class TMyRichEdit;
 class TRichParaFormat;
 
 // Character styles (bits of TRichFontStyles).
@@ -51,9 +63,155 @@ enum TRichConsistentAttribute : int
 enum class TRichAlignment { raLeft = 0, raRight = 1, raCenter = 2, raJustify = 3 };
 enum class TRichNumbering { rnNone = 0, rnBullet = 1, rnNumber = 2 };
 
-// The automatic colours: the window's text colour and no background.
+// Paragraph attributes that have one value over the selected paragraphs
+// (bits of TParaConsistentAttributes).
+enum TParaConsistentAttribute : int
+{
+    pcaAlignment = 1,
+    pcaFirstIndent = 2,
+    pcaLeftIndent = 4,
+    pcaRightIndent = 8,
+    pcaNumbering = 16,
+    pcaTabs = 32,
+};
+
+enum class TRichAttributeKind { rakSelection = 0, rakDefaultText = 1 };
+enum class TFontPitch { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
+
+// The automatic colours: the window's text colour and no background. The
+// edit's own functions take ARGB (automatic text: opaque black); the
+// attribute views take platform colours (0x00BBGGRR, the window's text
+// colour 0x80000008 meaning automatic).
 inline constexpr quint32 RichAutoTextColor = 0xFF000000u;
 inline constexpr quint32 RichAutoBackColor = 0x10FFFFFFu;
+inline constexpr quint32 RichWindowTextColor = 0x80000008u;
+
+// Loading or saving through a stream failed.
+inline const char* const RichLoadFailedText = "Das Laden des Streams ist misslungen";
+inline const char* const RichSaveFailedText = "Das Speichern des Streams ist misslungen";
+
+// One character format view of an edit: of the selection (or the caret) or
+// of the default text. Reading the view from the edit takes a snapshot; the
+// getters read the snapshot, the setters change the edit at once and leave
+// the snapshot as it was.
+class TTextAttributes2
+{
+public:
+    TTextAttributes2(TMyRichEdit& Edit, TRichAttributeKind Kind) : FEdit(Edit), FKind(Kind) {}
+    void Refresh();
+    TRichAttributeKind Kind() const { return FKind; }
+    const TRichCharFormat& Record() const { return FRecord; }
+
+    // Platform colours; RichWindowTextColor is the automatic text colour.
+    quint32 Color() const;
+    void SetColor(quint32 Value);
+    // RichAutoBackColor (0x10FFFFFF) is the automatic background.
+    quint32 BackColor() const;
+    void SetBackColor(quint32 Value);
+    int Charset() const { return FRecord.Charset; }
+    void SetCharset(int Value);
+    // Setting the face name also sets the character set byte 2.
+    QString Name() const { return FRecord.FaceName; }
+    void SetName(const QString& Value);
+    int Size() const { return FRecord.Height / 20; }
+    void SetSize(int Points);
+    int Style() const;
+    void SetStyle(int Styles);
+    TFontPitch Pitch() const;
+    void SetPitch(TFontPitch) {} // the pitch follows the face
+    // Protected text: an edit of it asks OnProtectChange first.
+    bool Protected() const { return (FRecord.Effects & CFE_PROTECTED) != 0; }
+    void SetProtected(bool Value);
+    // Set of TRichConsistentAttribute; empty for the default text.
+    int ConsistentAttributes() const;
+
+    // From a font (with its colour): colour, name, character set, size,
+    // then bold, italic, strike-out and underline.
+    void Assign(const QFont& Font, quint32 FontColor = RichWindowTextColor);
+    void Assign(const TTextAttributes2& Source);
+    // To a font: name, size, pitch, bold, italic, strike-out and the single
+    // underline (a dotted one is not carried over); the colour to FontColor.
+    void AssignTo(QFont& Font, quint32* FontColor = nullptr) const;
+
+private:
+    TMyRichEdit& FEdit;
+    TRichAttributeKind FKind;
+    TRichCharFormat FRecord;
+    void Send(TRichCharFormat Format);
+};
+
+// The paragraph format view of the paragraphs under the selection; indents
+// in screen pixels. Snapshot and setters as with TTextAttributes2.
+class TParaAttributes2
+{
+public:
+    explicit TParaAttributes2(TMyRichEdit& Edit) : FEdit(Edit) {}
+    void Refresh();
+    const TRichParagraphFormat& Record() const { return FRecord; }
+
+    TRichAlignment Alignment() const;
+    void SetAlignment(TRichAlignment Value);
+    TRichNumbering Numbering() const;
+    // Bullets and numbers move a paragraph to a left indent of at least 360
+    // twips; no numbering sets the left indent to 0.
+    void SetNumbering(TRichNumbering Value);
+    int FirstIndent() const;
+    void SetFirstIndent(int Pixels);
+    // The following lines' indent relative to the first line.
+    int LeftIndent() const;
+    void SetLeftIndent(int Pixels);
+    int RightIndent() const;
+    void SetRightIndent(int Pixels);
+    // Set of TParaConsistentAttribute.
+    int ConsistentAttributes() const;
+
+private:
+    TMyRichEdit& FEdit;
+    TRichParagraphFormat FRecord;
+};
+
+// The edit's text by lines (paragraphs). Reading a line gives at most 4096
+// characters without its line break; an empty last line is not counted.
+// Loading takes RTF or, with PlainText, plain text; RTF that is not RTF is
+// loaded as plain text. Failures raise EOutOfResources with the German texts
+// above.
+class TRichEditStrings
+{
+public:
+    explicit TRichEditStrings(TMyRichEdit& Edit) : RichEdit(Edit) {}
+    TMyRichEdit& RichEdit;
+    bool PlainText = false;
+
+    int Count() const;
+    QString Strings(int Index) const;
+    void SetStrings(int Index, const QString& Value);
+    // Puts S and a line break at the start of line Index, or, after the
+    // last line, a line break and S at the end of a non-empty last line.
+    void Insert(int Index, const QString& S);
+    int Add(const QString& S);
+    void Delete(int Index);
+    void Clear();
+    // Adds the lines without firing OnSelectionChange.
+    void AddStrings(const QStringList& List);
+    // Every line followed by CR LF.
+    QString Text() const;
+    // The whole text (RTF when it starts with "{\rtf"), without OnChange.
+    void SetText(const QString& Value);
+    // Between BeginUpdate and EndUpdate the edit does not redraw; the last
+    // EndUpdate redraws it and fires OnChange.
+    void BeginUpdate();
+    void EndUpdate();
+
+    void LoadFromStream(QIODevice& Stream);
+    void SaveToStream(QIODevice& Stream);
+    // Files: a file that cannot be opened raises EFOpenError, one that cannot
+    // be written EFCreateError; the file is replaced only when complete.
+    void LoadFromFile(const QString& FileName);
+    void SaveToFile(const QString& FileName);
+
+private:
+    int FUpdateCount = 0;
+};
 
 class TMyRichEdit : public QTextEdit
 {
@@ -61,6 +219,71 @@ class TMyRichEdit : public QTextEdit
 public:
     explicit TMyRichEdit(QWidget* Parent = nullptr);
     ~TMyRichEdit() override;
+
+    // ---- the views of the formats and the lines
+    TTextAttributes2& SelAttributes();
+    TTextAttributes2& DefAttributes();
+    TParaAttributes2& Paragraph();
+    TRichEditStrings& Lines() { return FLines; }
+    bool PlainText() const { return FLines.PlainText; }
+    void SetPlainText(bool Value) { FLines.PlainText = Value; }
+
+    // The character format records the views read and write.
+    TRichCharFormat GetCharFormat(TRichAttributeKind Kind) const;
+    void SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& Format);
+
+    // ---- selection and text
+    int SelStart() const;
+    void SetSelStart(int Value);
+    int SelLength() const;
+    void SetSelLength(int Value);
+    // Paragraph ends as CR, line breaks within a paragraph as VT.
+    QString SelText() const;
+    void SetSelText(const QString& Value);
+    // Copies at most Size - 1 characters and a closing 0; the number copied.
+    int GetSelTextBuf(QChar* Buffer, int Size) const;
+    // The caret's place in the text area, in pixels; setting it moves the
+    // caret to the text at that point.
+    QPoint CaretPos() const;
+    void SetCaretPos(const QPoint& Value);
+    // The number of characters the user may enter (0: no limit).
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+    int TextLength() const;
+    // Empties the text and clears the modified flag.
+    void Clear();
+    bool Modified() const;
+    void SetModified(bool Value);
+    // Without focus the selection is not shown.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    // False: scroll bars that would hide stay shown, disabled.
+    bool HideScrollBars() const { return FHideScrollBars; }
+    void SetHideScrollBars(bool Value);
+    // The background is not painted (the parent shows through).
+    void SetTransparent(bool On);
+
+    // ---- events
+    std::function<void(QObject* Sender)> OnChange;
+    std::function<void(QObject* Sender)> OnSelectionChange;
+    // The size the content needs changed: Rect is the text area with the
+    // content's height, in the text area's coordinates.
+    std::function<void(QObject* Sender, const QRect& Rect)> OnResizeRequest;
+    // An edit touches protected text in [StartPos, EndPos); it is refused
+    // unless the handler sets AllowChange.
+    std::function<void(QObject* Sender, int StartPos, int EndPos, bool& AllowChange)> OnProtectChange;
+    // The edit is destroyed while the clipboard holds what it copied there;
+    // the data stays unless the handler clears SaveClipboard.
+    std::function<void(QObject* Sender, int NumObjects, int NumChars, bool& SaveClipboard)> OnSaveClipboard;
+
+    // Fires OnSelectionChange and repaints the ruler.
+    virtual void SelectionChanged();
+    // Fires OnResizeRequest.
+    virtual void RequestResize(const QRect& Rect);
+    // Asks the protection handler about an edit of [Start, End); true when
+    // the range holds no protected text or the handler allows the edit. An
+    // insertion (Start = End) is protected inside protected text.
+    bool ProtectedChangeAllowed(int Start, int End);
 
     // The whole content as RTF; a text that is not RTF loads as plain text.
     // Setting it empties the undo history.
@@ -125,10 +348,35 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
+    friend class TRichEditStrings;
+    friend class TParaAttributes2;
+    // Makes the selected paragraphs a list of the kind (or none), indents
+    // left as they are.
+    void ApplyNumbering(TRichNumbering Value);
     int FScreenLogPixels = 96;
+    TTextAttributes2 FSelAttributes{*this, TRichAttributeKind::rakSelection};
+    TTextAttributes2 FDefAttributes{*this, TRichAttributeKind::rakDefaultText};
+    TParaAttributes2 FParagraph{*this};
+    TRichEditStrings FLines{*this};
+    QTextCharFormat FDefaultFormat; // what the default text has besides the font
+    int FMaxLength = 0;
+    bool FHideSelection = true;
+    bool FHideScrollBars = true;
+    int FChangeOff = 0;
+    int FLastAnchor = -1, FLastPosition = -1;
+    QSize FLastRequested;
+    mutable QPointer<QMimeData> FClipboardData;
+    mutable int FClipboardObjects = 0;
     QMenu* FDefaultPopup = nullptr;
     QAction* FUndo = nullptr;
     QAction* FCut = nullptr;
@@ -138,6 +386,15 @@ private:
     QAction* FSelectAll = nullptr;
 
     void MergeBlockFormat(const std::function<void(QTextBlockFormat&)>& Change);
+    // Changes the format of every piece of the selection, or the caret's.
+    void ChangeSelectionFormat(const std::function<void(QTextCharFormat&)>& Change);
+    void CheckSelectionChange();
+    void CheckContentSize();
+    void UpdateScrollBars();
+    bool RangeProtected(int Start, int End) const;
+    // Room left under MaxLength when Replaced characters go.
+    int RoomFor(int Replaced) const;
+    void DeleteSelectionGuarded();
 };
 
 // The program-wide hidden rich edit the drawing of rich text uses; made on

@@ -6,38 +6,15 @@
 #include "document/TLayoutDocument.h"
 #include "document/TLayoutSection.h"
 #include "foundation/ContentVersion.h"
+#include "foundation/TWaitCursor.h"
 #include "foundation/TypedStream.h"
 
 #include <QBuffer>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <array>
 #include <memory>
 
 TUndoList* UndoList = nullptr;
-
-namespace {
-
-// The hourglass while a snapshot is written or read, also on errors.
-struct TWaitCursor
-{
-    TWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            Active = false;
-    }
-    ~TWaitCursor()
-    {
-        if (Active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    bool Active = true;
-};
-
-} // namespace
 
 TUndoList::TUndoList(TLayoutDocument& document) : FDocument(document) {}
 

@@ -4,6 +4,7 @@
 #include "foundation/DataSourceServices.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/ShellServices.h"
+#include "platform/base/Utf16.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +259,7 @@ void ImportValue(TMyMemIniFile& Ini, const QString& Section, const QString& Name
             QByteArray Bytes;
             if (!ParseHexBytes(Value, Bytes) || Bytes.size() % 2 != 0)
                 return;
-            const QString Text = QString::fromUtf16(reinterpret_cast<const char16_t*>(Bytes.constData()), Bytes.size() / 2);
+            const QString Text = DecodeUtf16LE(Bytes);
             Entries = Text.split(QChar(0), Qt::SkipEmptyParts);
         } else {
             return;

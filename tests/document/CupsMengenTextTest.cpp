@@ -1,6 +1,7 @@
 // A quantity text field printed through the CUPS PDF queue of the private
 // scheduler that scripts/test runs: its three paragraphs come out of the PDF
-// one below the other, each aligned as its paragraph says.
+// one below the other, each aligned as its paragraph says, and as text that
+// pdftotext reads back in their order.
 #include "DocumentTestSupport.h"
 
 #include "document/TFeldMengenText.h"
@@ -24,8 +25,8 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
-    if (!HaveTool("pdftoppm"))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
+    if (!HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or pdftotext missing (poppler-utils)");
     TPrinter& printer = SharedPrinter();
     printer.SetPrinterName(queue);
     printer.SetUnits(puTenthMM);
@@ -43,7 +44,7 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     feld.Inset = 20;
     feld.UpdateGeometry();
     feld.RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs28 Erste Zeile\\par"
-                                  "\\qc Zweite Zeile\\par\\qr Dritte Zeile\\par}");
+                                  "\\qc Zweite Zeile\\par\\qr Dritte Zeile f\\'fcr \\u8364?\\par}");
     printer.BeginDoc();
     {
         auto graphics = TMyGraphics::CreateForPrinter(printer, false);
@@ -53,6 +54,12 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     const QString pdf = WaitForPdf(printer.Title);
     FreeSharedPrinter();
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
+    // the letters are text with their characters, not pictures of them
+    QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    EXPECT_EQ(lines.join(QStringLiteral(" | ")).toStdString(), "Erste Zeile | Zweite Zeile | Dritte Zeile für €");
     // the part of the page from 20 to 140 mm across and 20 to 100 mm down
     QTemporaryDir dir;
     const double mm = 25.4 / 300;

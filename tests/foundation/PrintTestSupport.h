@@ -88,6 +88,17 @@ inline int PdfPages(const QString& File)
     return M.hasMatch() ? M.captured(1).toInt() : -1;
 }
 
+// The text of a PDF file as poppler's pdftotext extracts it, in reading
+// order; empty when pdftotext cannot read it.
+inline QString PdfText(const QString& File)
+{
+    QProcess P;
+    P.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), File, QStringLiteral("-")});
+    if (!P.waitForFinished(30000) || P.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(P.readAllStandardOutput());
+}
+
 // Page Page of a PDF file rendered in grey at Dpi pixels per inch.
 inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300)
 {

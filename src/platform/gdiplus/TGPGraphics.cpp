@@ -71,6 +71,8 @@ void TGPGraphics::InitFromDevice(QPaintDevice* Device)
         FDpiX = float(Device->logicalDpiX());
         FDpiY = float(Device->logicalDpiY());
         FIsPrinter = Device->devType() == QInternal::Printer;
+        const QPaintEngine* engine = Device->paintEngine();
+        FVectorText = FIsPrinter || (engine && engine->type() == QPaintEngine::Pdf);
     }
     if (FDpiX <= 0)
         FDpiX = 96;
@@ -754,12 +756,30 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
         SetClip(Layout, TGPCombineMode::Intersect);
     }
     // A solid colour on an upright, evenly scaled surface goes through the
-    // glyph cache; everything else fills the glyph outlines with the brush.
+    // glyph cache; on a printer or PDF it goes as glyph runs however the
+    // surface is turned, so the PDF holds text with its characters.
+    // Everything else fills the glyph outlines with the brush.
     const QTransform t = WorldToDevice();
     const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
         && std::abs(t.m11() - t.m22()) <= 1e-6 * t.m11();
     bool drawn = false;
-    if (upright && Brush.GetType() == TGPBrushType::Solid && FPainter) {
+    if (FVectorText && t.type() <= QTransform::TxShear && std::abs(t.determinant()) > 0
+        && Brush.GetType() == TGPBrushType::Solid && FPainter) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        const QPainterPath bars = layout.Decorations();
+        // A see-through colour with bars keeps one fill, so the bars do not
+        // darken the letters they cross.
+        if (GetAlpha(color) == 0) {
+            drawn = true;
+        } else if (FPainter && (bars.isEmpty() || GetAlpha(color) == 255)) {
+            PreparePainter(true);
+            layout.DrawGlyphRuns(*FPainter, t, ARGBToQColor(color));
+            if (!bars.isEmpty())
+                FillWorldArea(Brush, bars, true);
+            drawn = true;
+        }
+    } else if (upright && Brush.GetType() == TGPBrushType::Solid && FPainter) {
         const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
         BeginDrawing();
         if (FPainter) {

@@ -245,6 +245,7 @@ private:
     float FDpiX = 96;
     float FDpiY = 96;
     bool FIsPrinter = false;
+    bool FVectorText = false; // a printer or PDF: plain text goes as glyph runs
     QTransform FBase;
     std::optional<QPainterPath> FBaseClip; // device pixels
     TState FState;

@@ -297,7 +297,6 @@ void ForEachGlyphRun(const Lines& LineList, const QFont& Font, double Ascent, do
 void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
 {
     const QFont font = RefFont();
-    const QFontMetricsF fm(font);
     ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
         const QRawFont raw = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -318,6 +317,24 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
                 Path.SetMarker();
         }
     });
+    ForEachBar([&](const TGPRectF& Bar) { Path.AddRectangle(Bar); });
+    Path.SetFillMode(TGPFillMode::Winding);
+}
+
+QPainterPath TGPTextLayout::Decorations() const
+{
+    QPainterPath bars;
+    bars.setFillRule(Qt::WindingFill);
+    ForEachBar([&](const TGPRectF& Bar) { bars.addRect(Bar.ToQRectF()); });
+    return bars;
+}
+
+template <class Fn>
+void TGPTextLayout::ForEachBar(Fn&& F) const
+{
+    if (!(FStyle & (FontStyleUnderline | FontStyleStrikeout)))
+        return;
+    const QFontMetricsF fm(RefFont());
     for (const TLine& l : FLines) {
         if (l.Text.isEmpty())
             continue;
@@ -325,14 +342,13 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
         const double thickness = std::max(fm.lineWidth(), 1.0) * FScale;
         if (FStyle & FontStyleUnderline) {
             const double y = baseline + fm.underlinePos() * FScale;
-            Path.AddRectangle(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
+            F(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
         }
         if (FStyle & FontStyleStrikeout) {
             const double y = baseline - fm.strikeOutPos() * FScale;
-            Path.AddRectangle(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
+            F(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
         }
     }
-    Path.SetFillMode(TGPFillMode::Winding);
 }
 
 bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
@@ -357,6 +373,36 @@ bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, co
         Painter.drawGlyphRun(QPointF(0, 0), out);
     });
     return true;
+}
+
+void TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
+{
+    // The glyphs are sized in device pixels (the mapping's mean scale) and
+    // placed by the mapping with that scale taken out, so the device sees
+    // the same outlines at the same places as the path route fills.
+    const double s = std::sqrt(std::abs(ToDevice.determinant()));
+    if (!(s > 0) || !std::isfinite(s))
+        return;
+    const QTransform turn(ToDevice.m11() / s, ToDevice.m12() / s, ToDevice.m21() / s, ToDevice.m22() / s,
+        ToDevice.dx(), ToDevice.dy());
+    const QTransform before = Painter.transform();
+    Painter.setTransform(turn);
+    Painter.setPen(Color);
+    ForEachGlyphRun(FLines, RefFont(), FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
+        QRawFont raw = run.rawFont();
+        raw.setPixelSize(raw.pixelSize() * FScale * s);
+        const QList<QPointF> positions = run.positions();
+        QList<QPointF> scaled;
+        scaled.reserve(positions.size());
+        for (const QPointF& p : positions)
+            scaled.append(WorldPos(p) * s);
+        QGlyphRun out;
+        out.setRawFont(raw);
+        out.setGlyphIndexes(run.glyphIndexes());
+        out.setPositions(scaled);
+        Painter.drawGlyphRun(QPointF(0, 0), out);
+    });
+    Painter.setTransform(before);
 }
 
 QPainterPath TGPTextLayout::Outlines() const

@@ -38,6 +38,13 @@ public:
     // false, drawing nothing, when the text needs the outline route
     // (underline, strikeout).
     bool DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
+    // Draws the glyphs in one colour as glyph runs on a vector device (a
+    // printer), where they stay text with their characters: ToDevice may be
+    // any non-degenerate affine mapping (turned, mirrored, slanted). The
+    // underline and strikeout bars are left to Decorations().
+    void DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
+    // The underline and strikeout bars in world units (empty without them).
+    QPainterPath Decorations() const;
     std::vector<TGPRegion> RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const;
 
 private:
@@ -65,4 +72,7 @@ private:
     QFont RefFont() const;
     double LineWidth(const QString& Text) const; // world
     QString Trim(const QString& Text, double Width, bool ForceEllipsis) const;
+    // Calls F with each underline and strikeout bar (world units).
+    template <class Fn>
+    void ForEachBar(Fn&& F) const;
 };

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -140,6 +141,8 @@ bool ReadFromPpd(const QByteArray& Name, TDeviceCaps& Caps)
     Caps.CanCopy = true;
     Caps.CanCollate = true;
     Caps.PpdOptions = true;
+    if (ppd_attr_t* Renderer = ppdFindAttr(Ppd, "pdftops-renderer", nullptr))
+        Caps.PdfRenderer = Local(Renderer->value).trimmed();
     ppdClose(Ppd);
     return true;
 }
@@ -238,6 +241,28 @@ bool ReadFromIpp(cups_dest_t* Dest, TDeviceCaps& Caps)
     return !Caps.Papers.isEmpty();
 }
 
+// Whether the job asks cups-filters to make the PostScript of a PostScript
+// queue with pdftocairo. Qt writes every font of the job as a CID-keyed
+// TrueType font; cups-filters' default, Ghostscript's ps2write, draws the
+// letters of such fonts as 1-bit pictures at the queue's resolution and drops
+// their character map, so a PDF printer's file has ragged letters and no
+// text to search or copy. pdftocairo keeps them as TrueType fonts with their
+// character map. A queue or printer description that names a renderer of its
+// own keeps it, and the choice is made only where the filters run on this
+// machine and pdftocairo is installed here.
+bool AskForPdftocairo(cups_dest_t* Dest, const TDeviceCaps& Caps)
+{
+    if (!Caps.PdfRenderer.isEmpty())
+        return false;
+    if (Dest && cupsGetOption("pdftops-renderer", Dest->num_options, Dest->options))
+        return false;
+    static const QRegularExpression LocalServer(
+        QStringLiteral("^(/.*|localhost|127\\.0\\.0\\.1|::1|\\[::1\\])(:\\d+)?$"));
+    if (!LocalServer.match(Local(cupsServer())).hasMatch())
+        return false;
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty();
+}
+
 } // namespace
 
 QStringList TCupsPrintDevice::PrinterNames()
@@ -322,6 +347,14 @@ int TCupsPrintDevice::SubmitJob(const QString& Printer, const QString& PdfFile, 
                                    : Settings.Duplex == 3 ? "two-sided-short-edge"
                                                           : "one-sided",
                                    NumOptions, &Options);
+    {
+        QByteArray Queue;
+        cups_dest_t* Dest = GetNamedDest(Printer, Queue);
+        if (AskForPdftocairo(Dest, Caps))
+            NumOptions = cupsAddOption("pdftops-renderer", "pdftocairo", NumOptions, &Options);
+        if (Dest)
+            cupsFreeDests(1, Dest);
+    }
     // An instance is a set of saved options on the same queue.
     const int Job = cupsPrintFile2(CUPS_HTTP_DEFAULT, Name.constData(), QFile::encodeName(PdfFile).constData(),
                                    Title.toUtf8().constData(), NumOptions, Options);

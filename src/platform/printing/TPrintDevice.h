@@ -53,6 +53,9 @@ struct TDeviceCaps
     // Bin and media-type keys are PPD choices (InputSlot, MediaType) rather
     // than IPP keywords (media-source, media-type).
     bool PpdOptions = false;
+    // The renderer the printer description chooses for turning PDF into
+    // PostScript (cups-filters' "pdftops-renderer"); empty when it names none.
+    QString PdfRenderer;
 
     const TDevicePaper* FindPaper(int Number) const;
     const TDeviceChoice* FindBin(int Number) const;

@@ -1,12 +1,18 @@
 #include "platform/richedit/RichTextDocument.h"
+#include "platform/base/Cp1252.h"
 #include "text/RtfWriter.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIODevice>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,7 +59,7 @@ QString ListText(const QTextBlock& Block)
 
 } // namespace
 
-TRtfDocument RichDocumentToModel(const QTextDocument& Document)
+TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults)
 {
     TRtfDocument doc;
     doc.FontTable << Document.defaultFont().family();
@@ -88,7 +94,9 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document)
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            const QTextCharFormat cf = f.charFormat();
+            QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
+            cf.merge(f.charFormat());
+            const QFont font = cf.font().resolve(Document.defaultFont());
             TRtfRun run;
             const QStringList families = cf.fontFamilies().toStringList();
             run.FontIndex = IndexIn(doc.FontTable, families.isEmpty() ? Document.defaultFont().family() : families.front());
@@ -97,15 +105,15 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document)
                 run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
             if (cf.background().style() != Qt::NoBrush)
                 run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
-            if (cf.fontWeight() >= QFont::Bold)
+            if (font.bold())
                 run.Flags |= rfBold;
-            if (cf.fontItalic())
+            if (font.italic())
                 run.Flags |= rfItalic;
-            if (cf.fontStrikeOut())
+            if (font.strikeOut())
                 run.Flags |= rfStrikeout;
             if (cf.underlineStyle() == QTextCharFormat::DotLine)
                 run.Flags |= rfDottedUnderline;
-            else if (cf.fontUnderline())
+            else if (cf.hasProperty(QTextFormat::TextUnderlineStyle) ? cf.fontUnderline() : font.underline())
                 run.Flags |= rfUnderline;
             if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
                 run.Flags |= rfSuperscript;
@@ -222,9 +230,9 @@ void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document)
     cursor.endEditBlock();
 }
 
-QString RichDocumentToRtf(const QTextDocument& Document)
+QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults)
 {
-    return WriteRtf(RichDocumentToModel(Document));
+    return WriteRtf(RichDocumentToModel(Document, Defaults));
 }
 
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf)
@@ -234,4 +242,330 @@ void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf)
         return;
     }
     RichModelToDocument(ParseRtf(Rtf), Document);
+}
+
+// ---------------------------------------------------------------- formats
+
+namespace {
+
+quint32 ToPlatformColor(const QColor& Color)
+{
+    return quint32(Color.red()) | quint32(Color.green()) << 8 | quint32(Color.blue()) << 16;
+}
+
+QColor FromPlatformColor(quint32 Color)
+{
+    return QColor(int(Color & 0xFF), int(Color >> 8 & 0xFF), int(Color >> 16 & 0xFF));
+}
+
+quint8 UnderlineTypeOf(QTextCharFormat::UnderlineStyle Style)
+{
+    switch (Style) {
+    case QTextCharFormat::NoUnderline: return 0;
+    case QTextCharFormat::SingleUnderline: return 1;
+    case QTextCharFormat::DotLine: return 4;
+    case QTextCharFormat::DashUnderline: return 5;
+    case QTextCharFormat::DashDotLine: return 6;
+    case QTextCharFormat::DashDotDotLine: return 7;
+    default: return 8; // wave and spell-check lines
+    }
+}
+
+// Clears the mask bits of A whose attributes B has with another value.
+void ClearDiffering(TRichCharFormat& A, const TRichCharFormat& B)
+{
+    const quint32 effects = A.Effects ^ B.Effects;
+    for (quint32 bit : {CFM_BOLD, CFM_ITALIC, CFM_STRIKEOUT, CFM_PROTECTED})
+        if (effects & bit)
+            A.Mask &= ~bit;
+    if (effects & CFE_SUBSCRIPT)
+        A.Mask &= ~quint32(0x10000);
+    if (effects & CFE_SUPERSCRIPT)
+        A.Mask &= ~quint32(0x20000);
+    if ((effects & CFE_UNDERLINE) || A.UnderlineType != B.UnderlineType)
+        A.Mask &= ~(CFM_UNDERLINE | CFM_UNDERLINETYPE);
+    if ((effects & CFE_AUTOCOLOR) || (!(A.Effects & CFE_AUTOCOLOR) && A.TextColor != B.TextColor))
+        A.Mask &= ~CFM_COLOR;
+    if ((effects & CFE_AUTOBACKCOLOR) || (!(A.Effects & CFE_AUTOBACKCOLOR) && A.BackColor != B.BackColor))
+        A.Mask &= ~CFM_BACKCOLOR;
+    if (A.FaceName != B.FaceName)
+        A.Mask &= ~CFM_FACE;
+    if (A.Charset != B.Charset)
+        A.Mask &= ~CFM_CHARSET;
+    if (A.Height != B.Height)
+        A.Mask &= ~CFM_SIZE;
+}
+
+// Calls Visit for each piece of text of one format within [Start, End).
+template <typename F> void ForEachPiece(const QTextDocument& Document, int Start, int End, F Visit)
+{
+    for (QTextBlock b = Document.findBlock(Start); b.isValid() && b.position() < End; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const int from = std::max(fr.position(), Start);
+            const int to = std::min(fr.position() + fr.length(), End);
+            if (from < to)
+                Visit(from, to, fr.charFormat());
+        }
+}
+
+} // namespace
+
+TRichCharFormat RichCharFormatOf(const QTextCharFormat& Format, const QFont& DefaultFont)
+{
+    TRichCharFormat r;
+    r.Mask = CFM_ALL2;
+    QFont font = DefaultFont;
+    font = Format.font().resolve(font);
+    if (font.bold())
+        r.Effects |= CFE_BOLD;
+    if (font.italic())
+        r.Effects |= CFE_ITALIC;
+    if (font.strikeOut())
+        r.Effects |= CFE_STRIKEOUT;
+    // the dotted and the other lines are formats of their own; the font's
+    // underline is the single one
+    QTextCharFormat::UnderlineStyle ul = Format.underlineStyle();
+    if (!Format.hasProperty(QTextFormat::TextUnderlineStyle) && DefaultFont.underline())
+        ul = QTextCharFormat::SingleUnderline;
+    r.UnderlineType = UnderlineTypeOf(ul);
+    if (r.UnderlineType != 0)
+        r.Effects |= CFE_UNDERLINE;
+    if (Format.boolProperty(RichProtectedProperty))
+        r.Effects |= CFE_PROTECTED;
+    if (Format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        r.Effects |= CFE_SUBSCRIPT;
+    else if (Format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        r.Effects |= CFE_SUPERSCRIPT;
+    if (Format.foreground().style() == Qt::NoBrush)
+        r.Effects |= CFE_AUTOCOLOR;
+    else
+        r.TextColor = ToPlatformColor(Format.foreground().color());
+    if (Format.background().style() == Qt::NoBrush)
+        r.Effects |= CFE_AUTOBACKCOLOR;
+    else
+        r.BackColor = ToPlatformColor(Format.background().color());
+    const QStringList families = Format.fontFamilies().toStringList();
+    r.FaceName = (families.isEmpty() ? DefaultFont.family() : families.front()).left(31);
+    const double points = Format.fontPointSize() > 0 ? Format.fontPointSize() : DefaultFont.pointSizeF();
+    r.Height = qint32(std::lround(std::max(0.0, points) * 20));
+    r.Charset = Format.hasProperty(RichCharsetProperty) ? quint8(Format.intProperty(RichCharsetProperty)) : 1;
+    r.PitchAndFamily = QFontDatabase::isFixedPitch(r.FaceName) ? 1 : 2;
+    return r;
+}
+
+TRichCharFormat RichSelectionCharFormat(const QTextCursor& Cursor, const QTextCharFormat& CaretFormat,
+                                        const QFont& DefaultFont)
+{
+    if (!Cursor.hasSelection() || !Cursor.document())
+        return RichCharFormatOf(CaretFormat, DefaultFont);
+    bool first = true;
+    TRichCharFormat r;
+    ForEachPiece(*Cursor.document(), Cursor.selectionStart(), Cursor.selectionEnd(),
+                 [&](int, int, const QTextCharFormat& F) {
+                     const TRichCharFormat f = RichCharFormatOf(F, DefaultFont);
+                     if (first)
+                         r = f;
+                     else
+                         ClearDiffering(r, f);
+                     first = false;
+                 });
+    // a selection of paragraph ends only: the format at its start
+    return first ? RichCharFormatOf(Cursor.charFormat(), DefaultFont) : r;
+}
+
+void RichApplyCharFormat(const TRichCharFormat& F, QTextCharFormat& T)
+{
+    if (F.Mask & CFM_BOLD)
+        T.setFontWeight((F.Effects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
+    if (F.Mask & CFM_ITALIC)
+        T.setFontItalic((F.Effects & CFE_ITALIC) != 0);
+    if (F.Mask & CFM_STRIKEOUT)
+        T.setFontStrikeOut((F.Effects & CFE_STRIKEOUT) != 0);
+    if (F.Mask & CFM_PROTECTED) {
+        if (F.Effects & CFE_PROTECTED)
+            T.setProperty(RichProtectedProperty, true);
+        else
+            T.clearProperty(RichProtectedProperty);
+    }
+    if (F.Mask & CFM_UNDERLINETYPE) {
+        const bool on = (F.Mask & CFM_UNDERLINE) ? (F.Effects & CFE_UNDERLINE) != 0 : F.UnderlineType != 0;
+        T.setUnderlineStyle(!on ? QTextCharFormat::NoUnderline
+                            : F.UnderlineType == 4 ? QTextCharFormat::DotLine
+                                                   : QTextCharFormat::SingleUnderline);
+    } else if (F.Mask & CFM_UNDERLINE) {
+        T.setUnderlineStyle((F.Effects & CFE_UNDERLINE) ? QTextCharFormat::SingleUnderline
+                                                        : QTextCharFormat::NoUnderline);
+    }
+    if (F.Mask & CFM_SUBSCRIPT) {
+        // the script bits that the mask names decide; a bit left out keeps
+        // the other script
+        const bool sub = (F.Mask & 0x10000) && (F.Effects & CFE_SUBSCRIPT);
+        const bool super = (F.Mask & 0x20000) && (F.Effects & CFE_SUPERSCRIPT);
+        const QTextCharFormat::VerticalAlignment now = T.verticalAlignment();
+        if (sub)
+            T.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        else if (super)
+            T.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (((F.Mask & 0x10000) && now == QTextCharFormat::AlignSubScript)
+                 || ((F.Mask & 0x20000) && now == QTextCharFormat::AlignSuperScript))
+            T.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    }
+    if (F.Mask & CFM_COLOR) {
+        if (F.Effects & CFE_AUTOCOLOR)
+            T.clearForeground();
+        else
+            T.setForeground(FromPlatformColor(F.TextColor));
+    }
+    if (F.Mask & CFM_BACKCOLOR) {
+        if (F.Effects & CFE_AUTOBACKCOLOR)
+            T.clearBackground();
+        else
+            T.setBackground(FromPlatformColor(F.BackColor));
+    }
+    if (F.Mask & CFM_FACE)
+        T.setFontFamilies(QStringList{F.FaceName.left(31)});
+    if (F.Mask & CFM_SIZE)
+        T.setFontPointSize(std::clamp(F.Height, 20, 1638 * 20) / 20.0);
+    if (F.Mask & CFM_CHARSET)
+        T.setProperty(RichCharsetProperty, int(F.Charset));
+}
+
+TRichParagraphFormat RichBlockFormatOf(const QTextBlock& Block)
+{
+    TRichParagraphFormat r;
+    r.Mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING;
+    const QTextBlockFormat f = Block.blockFormat();
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    r.Alignment = (a & Qt::AlignJustify) ? 4 : (a & Qt::AlignHCenter) ? 3 : (a & Qt::AlignRight) ? 2 : 1;
+    r.StartIndent = ToTwips(f.leftMargin() + f.textIndent());
+    r.Offset = ToTwips(-f.textIndent());
+    r.RightIndent = ToTwips(f.rightMargin());
+    if (const QTextList* list = Block.textList())
+        r.Numbering = list->format().style() == QTextListFormat::ListDecimal ? 2 : 1;
+    const QList<QVariant> leaders = f.property(RichTabLeadersProperty).toList();
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        TRtfTabStop t;
+        t.Position = ToTwips(tabs[i].position);
+        t.Kind = tabs[i].type == QTextOption::CenterTab      ? 1
+                 : tabs[i].type == QTextOption::RightTab     ? 2
+                 : tabs[i].type == QTextOption::DelimiterTab ? 3
+                                                             : 0;
+        t.Leader = quint8(i < leaders.size() ? std::clamp(leaders[i].toInt(), 0, 5) : 0);
+        r.Tabs.push_back(t);
+    }
+    return r;
+}
+
+TRichParagraphFormat RichSelectionParaFormat(const QTextCursor& Cursor)
+{
+    const QTextDocument* doc = Cursor.document();
+    if (!doc)
+        return {};
+    TRichParagraphFormat r = RichBlockFormatOf(Cursor.block());
+    const int start = Cursor.selectionStart(), end = Cursor.selectionEnd();
+    bool first = true;
+    for (QTextBlock b = doc->findBlock(start); b.isValid() && (b.position() <= end); b = b.next()) {
+        const TRichParagraphFormat f = RichBlockFormatOf(b);
+        if (first) {
+            r = f;
+            first = false;
+            continue;
+        }
+        if (f.Alignment != r.Alignment)
+            r.Mask &= ~PFM_ALIGNMENT;
+        if (f.StartIndent != r.StartIndent)
+            r.Mask &= ~PFM_STARTINDENT;
+        if (f.Offset != r.Offset)
+            r.Mask &= ~PFM_OFFSET;
+        if (f.RightIndent != r.RightIndent)
+            r.Mask &= ~PFM_RIGHTINDENT;
+        if (f.Numbering != r.Numbering)
+            r.Mask &= ~PFM_NUMBERING;
+        if (f.Tabs != r.Tabs)
+            r.Mask &= ~PFM_TABSTOPS;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- text
+
+QString NormalizeLineBreaks(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size() + Text.size() / 8);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+            if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString RichControlText(const QString& DocumentText)
+{
+    QString s = DocumentText;
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
+    s.replace(QChar::LineSeparator, QLatin1Char('\v'));
+    return s;
+}
+
+bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf)
+{
+    if (!Stream.isOpen() || !Stream.isReadable())
+        return false;
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = Stream.read(buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (bytes.size() + n > RichMaxStreamBytes)
+            return false;
+        bytes.append(buffer, n);
+    }
+    if (Rtf) {
+        const QString text = DecodeCp1252(bytes);
+        if (!text.trimmed().startsWith(QLatin1String("{\\rtf")))
+            return false;
+        RichModelToDocument(ParseRtf(text), Document);
+        return true;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = DecodeCp1252(bytes);
+    else if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = NormalizeLineBreaks(text);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Document.setPlainText(text);
+    return true;
+}
+
+bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf, const QTextCharFormat* Defaults)
+{
+    if (!Stream.isOpen() || !Stream.isWritable())
+        return false;
+    QByteArray bytes;
+    if (Rtf) {
+        bytes = EncodeCp1252(RichDocumentToRtf(Document, Defaults));
+    } else {
+        QStringList lines;
+        for (QTextBlock b = Document.begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        QString text = lines.join(QLatin1String("\r\n"));
+        text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+        text.remove(QChar::ObjectReplacementCharacter);
+        bytes = text.toUtf8();
+    }
+    return Stream.write(bytes) == bytes.size();
 }

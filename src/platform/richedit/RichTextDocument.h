@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // Property of a block format that holds the leaders of its tab stops (Qt's
@@ -23,11 +24,129 @@ inline constexpr int RichBulletFontProperty = 0x100000 + 0x37;
 
 constexpr double TwipsPerPixel = 15.0;
 
-// The document's content as the reader's model, and back.
-TRtfDocument RichDocumentToModel(const QTextDocument& Document);
+// The document's content as the reader's model, and back. Text takes what
+// its format leaves open from the document's default font and, when given,
+// from the default format Defaults (colours, underline kind, script).
+TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
 // not start with "{\rtf") is loaded as plain text.
-QString RichDocumentToRtf(const QTextDocument& Document);
+QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf);
+
+class QIODevice;
+class QTextBlock;
+class QTextCursor;
+class QFont;
+
+// ---------------------------------------------------------------- formats
+
+// Character format records: Mask tells which members hold one value (for a
+// selection: the same value over all of it), Effects the on/off attributes.
+enum : quint32
+{
+    CFM_BOLD = 0x1,
+    CFM_ITALIC = 0x2,
+    CFM_UNDERLINE = 0x4,
+    CFM_STRIKEOUT = 0x8,
+    CFM_PROTECTED = 0x10,
+    CFM_SUBSCRIPT = 0x30000, // both script bits
+    CFM_UNDERLINETYPE = 0x00800000,
+    CFM_BACKCOLOR = 0x04000000,
+    CFM_CHARSET = 0x08000000,
+    CFM_FACE = 0x20000000,
+    CFM_COLOR = 0x40000000,
+    CFM_SIZE = 0x80000000,
+    CFM_ALL2 = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_SUBSCRIPT
+               | CFM_UNDERLINETYPE | CFM_BACKCOLOR | CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE,
+};
+enum : quint32
+{
+    CFE_BOLD = 0x1,
+    CFE_ITALIC = 0x2,
+    CFE_UNDERLINE = 0x4,
+    CFE_STRIKEOUT = 0x8,
+    CFE_PROTECTED = 0x10,
+    CFE_SUBSCRIPT = 0x10000,
+    CFE_SUPERSCRIPT = 0x20000,
+    CFE_AUTOBACKCOLOR = 0x04000000,
+    CFE_AUTOCOLOR = 0x40000000,
+};
+
+struct TRichCharFormat
+{
+    quint32 Mask = 0;
+    quint32 Effects = 0;
+    qint32 Height = 0;       // twips
+    quint32 TextColor = 0;   // 0x00BBGGRR
+    quint32 BackColor = 0;   // 0x00BBGGRR
+    quint8 Charset = 1;      // the default set unless one was given
+    quint8 PitchAndFamily = 0; // low two bits: 1 fixed, 2 variable pitch
+    quint8 UnderlineType = 0;  // 0 none, 1 single, 4 dotted, others as the underline kind
+    QString FaceName;
+};
+
+// Qt properties of a character format that Qt has no member for: the
+// character set byte and the protection of the text.
+inline constexpr int RichCharsetProperty = 0x100000 + 0x38;
+inline constexpr int RichProtectedProperty = 0x100000 + 0x39;
+
+// The record of one piece of text's format (every mask bit set); what the
+// format leaves open comes from the document's default font.
+TRichCharFormat RichCharFormatOf(const QTextCharFormat& Format, const QFont& DefaultFont);
+// The record of a selection: the format of its first piece, with the mask
+// bits of the attributes that change within it cleared. Without a selection
+// the caret's format.
+TRichCharFormat RichSelectionCharFormat(const QTextCursor& Cursor, const QTextCharFormat& CaretFormat,
+                                        const QFont& DefaultFont);
+// Sets the members that Format's mask names on a Qt format.
+void RichApplyCharFormat(const TRichCharFormat& Format, QTextCharFormat& Target);
+
+// Paragraph format records, lengths in twips.
+enum : quint32
+{
+    PFM_STARTINDENT = 0x1,
+    PFM_RIGHTINDENT = 0x2,
+    PFM_OFFSET = 0x4,
+    PFM_ALIGNMENT = 0x8,
+    PFM_TABSTOPS = 0x10,
+    PFM_NUMBERING = 0x20,
+    PFM_OFFSETINDENT = 0x80000000,
+};
+
+struct TRichParagraphFormat
+{
+    quint32 Mask = 0;
+    quint16 Numbering = 0; // 0 none, 1 bullet, 2 number
+    qint32 StartIndent = 0, RightIndent = 0, Offset = 0;
+    quint16 Alignment = 1; // 1 left, 2 right, 3 centred, 4 justified
+    std::vector<TRtfTabStop> Tabs;
+};
+
+// The record of one paragraph (every mask bit set), and of the paragraphs
+// under a selection (bits of differing attributes cleared).
+TRichParagraphFormat RichBlockFormatOf(const QTextBlock& Block);
+TRichParagraphFormat RichSelectionParaFormat(const QTextCursor& Cursor);
+
+// ---------------------------------------------------------------- text
+
+// Every CR, every LF and every CR LF becomes CR LF.
+QString NormalizeLineBreaks(const QString& Text);
+
+// The document as text the way an edit control hands it out: a paragraph end
+// is CR, a line break within a paragraph VT.
+QString RichControlText(const QString& DocumentText);
+
+// Moves the document's content through a byte stream: RTF (8-bit
+// Windows-1252 text, as RTF is written) or plain text (read as UTF-8 when the
+// bytes are valid UTF-8, else as Windows-1252; written as UTF-8 with CR LF
+// between paragraphs; every CR, LF and CR LF read is a paragraph end).
+// Reading takes the rest of the stream and fails, leaving the document as it
+// was, when the stream cannot be read, holds more than MaxStreamBytes or,
+// read as RTF, does not start with "{\rtf". Writing fails when the stream
+// does not take every byte.
+inline constexpr qint64 RichMaxStreamBytes = 256 * 1024 * 1024;
+bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf);
+bool RichStreamOut(const QTextDocument& Document, QIODevice& Stream, bool Rtf,
+                   const QTextCharFormat* Defaults = nullptr);

@@ -2,6 +2,12 @@
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -746,3 +752,96 @@ TEST(TGPGraphics, CurvedClipMeetsTheRectangleOfItsStraightSidesInATurnedWorld)
         }
     }
 }
+
+namespace {
+
+// Bounding box of the dark pixels of Image inside Area.
+QRect DarkBoxIn(const QImage& Image, const QRect& Area)
+{
+    const QImage grey = Image.convertToFormat(QImage::Format_Grayscale8);
+    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+    for (int y = Area.top(); y <= Area.bottom() && y < grey.height(); ++y)
+        for (int x = Area.left(); x <= Area.right() && x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] < 128) {
+                l = std::min(l, x);
+                t = std::min(t, y);
+                r = std::max(r, x);
+                b = std::max(b, y);
+            }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+QString RunTool(const QString& Tool, const QStringList& Arguments)
+{
+    QProcess p;
+    p.start(Tool, Arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftoppm or pdftotext missing (poppler-utils)";
+    // Upright, turned, underlined and clipped text in bands of their own.
+    const TGPFont font(QStringLiteral("DejaVu Sans"), 60, FontStyleRegular, TGPUnit::Pixel);
+    const TGPFont underlined(QStringLiteral("DejaVu Sans"), 60, FontStyleUnderline, TGPUnit::Pixel);
+    const TGPSolidBrush black(kBlack);
+    auto draw = [&](TGPGraphics& g) {
+        g.DrawString(QStringLiteral("Aufrecht"), font, TGPPointF(50, 80), nullptr, black);
+        const TGPGraphicsState s = g.Save();
+        g.TranslateTransform(300, 550);
+        g.RotateTransform(30);
+        g.DrawString(QStringLiteral("Gedreht"), font, TGPPointF(-150, -40), nullptr, black);
+        g.Restore(s);
+        g.DrawString(QStringLiteral("Unterstrichen"), underlined, TGPPointF(50, 880), nullptr, black);
+        g.SetClip(TGPRectF(0, 0, 300, 2000));
+        g.DrawString(QStringLiteral("Abgeschnitten"), font, TGPPointF(50, 1080), nullptr, black);
+    };
+    const QList<QRect> bands{QRect(0, 0, 1240, 250), QRect(0, 300, 1240, 520), QRect(0, 850, 1240, 150),
+        QRect(0, 1050, 1240, 150)};
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TGPGraphics g(&writer);
+        ASSERT_EQ(g.GetLastStatus(), TGPStatus::Ok);
+        draw(g);
+    }
+    // pdftotext breaks turned text into pieces: compare without blanks
+    QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in: " << text.toStdString();
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+
+    // the same drawing on a bitmap, where turned and underlined text are
+    // filled outlines
+    TCanvas cv(page.width(), page.height());
+    draw(*cv.G);
+    cv.G.reset();
+    const QImage bitmap = cv.Bitmap.GetQImage();
+    for (const QRect& band : bands) {
+        SCOPED_TRACE(band.top());
+        const QRect a = DarkBoxIn(page, band), b = DarkBoxIn(bitmap, band);
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_NEAR(a.left(), b.left(), 2);
+        EXPECT_NEAR(a.right(), b.right(), 2);
+        EXPECT_NEAR(a.top(), b.top(), 2);
+        EXPECT_NEAR(a.bottom(), b.bottom(), 2);
+    }
+    // the clip cuts the last word at x = 300
+    EXPECT_LE(DarkBoxIn(page, bands[3]).right(), 300);
+    EXPECT_GE(DarkBoxIn(page, bands[3]).right(), 295);
+}
+
+} // namespace
