@@ -385,6 +385,7 @@ void TFrmMain::FocusFeld(TFeldBasis* Feld, int X, int Y)
     if (!Feld)
         return;
     Feld->SetSelected(true);
+    ShowCurrentFeldInInspector();
     PlaceSelectionHandles();
     FEditZone = Feld->GetHandleAt(X, Y);
     if (FEditZone != 11)
@@ -908,6 +909,13 @@ void TFrmMain::FormKeyUp(int Key, Qt::KeyboardModifiers Shift)
         if (Key == Qt::Key_Delete) {
             if (QAction* A = Action(QStringLiteral("AcEditDelete")); A && A->isEnabled())
                 A->trigger();
+        } else if (Ctrl && (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)) {
+            // Ctrl+Tab walks through the fields of the sheet kind, with
+            // Shift backwards.
+            if (Key == Qt::Key_Backtab || (Shift & Qt::ShiftModifier))
+                FocusPreviousFeld();
+            else
+                FocusNextFeld();
         } else if (FKeyEditPending) {
             FKeyEditPending = false;
             EditCommands().FinishSelectionEdit();

@@ -4,6 +4,7 @@
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/EditCommands.h"
+#include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFelder.h"
@@ -68,6 +69,7 @@ struct TSurfaceFixture : ::testing::Test
         SaveSettings();
         SaveRootPath();
         SettingsStore()->UpdateFile();
+        RegisterStandardFeldKinds();
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
         Main->StartWindow = [](const QString&, int& Choice) {
@@ -301,6 +303,11 @@ TEST_F(TSurfaceFixture, DragsMoveAndSizeBeyondTheThresholdInOneStepAndCtrlLocksT
     EXPECT_FLOAT_EQ(F->GetAbsX(), 100.0f);
     EXPECT_FLOAT_EQ(F->GetAbsY(), 100.0f);
     EXPECT_EQ(Undo().Count(), Steps);
+    // That was a click on the current field, alone under the pointer: it
+    // shows the turning handles; the next click the sizing ones again.
+    EXPECT_TRUE(F->RotateMode);
+    Click(200, 200);
+    EXPECT_FALSE(F->RotateMode);
 
     // A plain drag moves in one step.
     Drag({200, 200}, {{215, 210}, {230, 220}});
@@ -330,7 +337,7 @@ TEST_F(TSurfaceFixture, DragsMoveAndSizeBeyondTheThresholdInOneStepAndCtrlLocksT
     EXPECT_TRUE(Main->DocumentModified());
     // The view shows the field where it went.
     const QImage Shot = View()->grab().toImage();
-    const QPoint Inside = View()->PageMapping().map(QPoint(int(F->GetAbsX()) + 240, int(F->GetAbsY()) + 220));
+    const QPoint Inside = View()->PageMapping().map(QPoint(int(F->GetAbsX()) + 240, int(F->GetAbsY()) + 20));
     const QPoint Old = View()->PageMapping().map(QPoint(110, 110));
     EXPECT_LT(ColorDistance(PixelAt(Shot, Inside.x(), Inside.y()), 0xFF0000FFu), 40);
     EXPECT_GT(ColorDistance(PixelAt(Shot, Old.x(), Old.y()), 0xFF0000FFu), 100);
@@ -377,6 +384,16 @@ TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
     Key(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
     EXPECT_FLOAT_EQ(F->GetAbsX(), 250.0f);
     EXPECT_EQ(Undo().Count(), Steps + 3);
+
+    // Ctrl+Tab walks to the next field, with Shift back again.
+    Main->SetCurrentFeld(F);
+    Key(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Main->CurrentFeld(), G);
+    EXPECT_EQ(EditCommands().SelectionCount(), 1);
+    Key(QEvent::KeyPress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Main->CurrentFeld(), F);
 }
 
 TEST_F(TSurfaceFixture, PositionLabelsFollowTheMouseAndLeavingEmptiesThem)
@@ -409,9 +426,8 @@ TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
     // Without graphic fonts the message shows and the mode stays.
     QString Shown;
     WhenShown([&](QDialog* D) {
-        for (QLabel* L : D->findChildren<QLabel*>())
-            Shown += L->text();
-        D->reject();
+        Shown = D->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        D->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
     Main->Action(QStringLiteral("AcFelderGrafikText"))->trigger();
     EXPECT_TRUE(Shown.contains(QStringLiteral("Keine Grafik-Schriften gefunden!")));
@@ -425,16 +441,16 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
     StubDialog(ftFlaeche, true, [](TFeldBasis* Feld) {
         auto* F = static_cast<TFeldFlaeche*>(Feld);
         F->Fuellung->Filled = true;
-        F->Fuellung->SetSolidColor(F->Width > 250 ? 0xFFE02020u : 0xFF2020E0u);
+        F->Fuellung->SetSolidColor(F->Width > 200 ? 0xFFE02020u : 0xFF2020E0u);
     });
-    for (QRect R : {QRect(100, 100, 300, 200), QRect(500, 300, 200, 200)}) {
+    for (QRect R : {QRect(50, 50, 250, 150), QRect(350, 200, 150, 150)}) {
         Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
         Drag(R.topLeft(), {R.center(), R.topLeft() + QPoint(R.width(), R.height())});
     }
     ASSERT_EQ(List().Count(), 2);
     // The second one moved by 10 mm to the left.
-    Drag({600, 400}, {{550, 400}, {500, 400}});
-    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 400.0f);
+    Drag({420, 270}, {{370, 270}, {320, 270}});
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 250.0f);
 
     const QString Base = Dir.filePath(QStringLiteral("Gesten"));
     Main->Document().BasePath = Base;
@@ -443,8 +459,9 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
         View()->InvalidatePage();
         const QImage Shot = View()->grab().toImage();
         std::vector<ARGB> Colours;
-        for (QPoint P : {QPoint(250, 200), QPoint(500, 400), QPoint(650, 400), QPoint(800, 800)}) {
+        for (QPoint P : {QPoint(150, 120), QPoint(300, 270), QPoint(450, 270), QPoint(550, 380)}) {
             const QPoint Px = View()->PageMapping().map(P);
+            EXPECT_TRUE(Shot.rect().contains(Px));
             Colours.push_back(PixelAt(Shot, Px.x(), Px.y()));
         }
         return Colours;
