@@ -209,6 +209,9 @@ public:
     void PreparePainter(bool ForText = false) const;
     // Fills an area given in world units.
     void FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText = false);
+    // Draws a text path's glyphs on a printer or PDF; false when the path or
+    // the brush needs the outline fill.
+    bool DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path);
     // The flatness in world units that gives 1/10 pixel on the device.
     double WorldFlatness() const;
 

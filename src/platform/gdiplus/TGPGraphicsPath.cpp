@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include <cstring>
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
 #include <cmath>
@@ -52,6 +53,7 @@ void TGPGraphicsPath::Reset()
 {
     FPoints.clear();
     FTypes.clear();
+    FGlyphs.clear();
     FFillMode = TGPFillMode::Alternate;
     FStartNew = true;
 }
@@ -276,6 +278,7 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
         return;
     const size_t base = FPoints.size();
     const bool join = Connect && CurrentFigureOpen();
+    const bool wasText = !join && GlyphsMayContinue();
     FPoints.insert(FPoints.end(), Path.FPoints.begin(), Path.FPoints.end());
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
     if (join) {
@@ -290,16 +293,84 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
         }
     }
     FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+    ContinueGlyphs(wasText, Path, base, QTransform());
 }
 
 void TGPGraphicsPath::AddPathTranslated(const TGPGraphicsPath& Path, float DX, float DY)
 {
     if (Path.FPoints.empty())
         return;
+    const size_t base = FPoints.size();
+    const bool wasText = GlyphsMayContinue();
     for (const TGPPointF& p : Path.FPoints)
         FPoints.emplace_back(p.X + DX, p.Y + DY);
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
     FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+    ContinueGlyphs(wasText, Path, base, QTransform::fromTranslate(DX, DY));
+}
+
+// ---------------------------------------------------------------- glyphs of text paths
+
+quint64 TGPGraphicsPath::StampPoints(quint64 Seed, std::span<const TGPPointF> Points)
+{
+    // FNV-1a over the bits of the coordinates
+    quint64 h = Seed;
+    for (const TGPPointF& p : Points) {
+        quint32 bits[2];
+        std::memcpy(&bits[0], &p.X, 4);
+        std::memcpy(&bits[1], &p.Y, 4);
+        for (quint32 b : bits) {
+            h ^= b;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+namespace {
+constexpr quint64 kStampSeed = 14695981039346656037ull;
+}
+
+void TGPGraphicsPath::SetGlyphs(std::vector<TGPPathGlyph> Glyphs)
+{
+    FGlyphs = std::move(Glyphs);
+    FGlyphPoints = FPoints.size();
+    FGlyphStamp = StampPoints(kStampSeed, FPoints);
+}
+
+bool TGPGraphicsPath::GlyphsCurrent() const
+{
+    return !FGlyphs.empty() && FGlyphPoints == FPoints.size() && FGlyphStamp == StampPoints(kStampSeed, FPoints);
+}
+
+const std::vector<TGPPathGlyph>* TGPGraphicsPath::GetGlyphs() const
+{
+    return GlyphsCurrent() ? &FGlyphs : nullptr;
+}
+
+bool TGPGraphicsPath::GlyphsMayContinue() const
+{
+    return FPoints.empty() || (!FGlyphs.empty() && FGlyphPoints == FPoints.size());
+}
+
+void TGPGraphicsPath::ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other, size_t Base, const QTransform& Shift)
+{
+    if (!WasText || !Other.GlyphsCurrent()) {
+        FGlyphs.clear();
+        return;
+    }
+    if (Base == 0) {
+        FGlyphs.clear();
+        FGlyphStamp = kStampSeed;
+    }
+    for (TGPPathGlyph g : Other.FGlyphs) {
+        g.ToPath *= Shift;
+        if (g.Count > 0)
+            g.First += int(Base);
+        FGlyphs.push_back(std::move(g));
+    }
+    FGlyphStamp = StampPoints(FGlyphStamp, std::span(FPoints).subspan(Base));
+    FGlyphPoints = FPoints.size();
 }
 
 void TGPGraphicsPath::Reverse()
@@ -334,7 +405,16 @@ void TGPGraphicsPath::Reverse()
 
 void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
 {
+    const bool text = GlyphsCurrent();
     Matrix.TransformPoints(FPoints);
+    if (text) {
+        const QTransform m = Matrix.ToQTransform();
+        for (TGPPathGlyph& g : FGlyphs)
+            g.ToPath *= m;
+        SetGlyphs(std::move(FGlyphs));
+    } else {
+        FGlyphs.clear();
+    }
 }
 
 // Recursive subdivision of a cubic until its control points lie within
@@ -567,6 +647,16 @@ void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Fl
 
 void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
 {
+    // Merged with the winding rule, the outlines cover what their glyphs do.
+    std::vector<TGPPathGlyph> glyphs;
+    if (FFillMode == TGPFillMode::Winding && GlyphsCurrent()) {
+        glyphs = FGlyphs;
+        const QTransform m = Matrix ? Matrix->ToQTransform() : QTransform();
+        for (TGPPathGlyph& g : glyphs) {
+            g.ToPath *= m;
+            g.First = g.Count = 0;
+        }
+    }
     Flatten(Matrix, Flatness);
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
@@ -628,6 +718,8 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
             pts.emplace_back(float(q.x()), float(q.y()));
         AddPolygon(pts);
     }
+    if (!glyphs.empty() && !FPoints.empty())
+        SetGlyphs(std::move(glyphs));
 }
 
 void TGPGraphicsPath::Warp(const TGPPointF* Dest, int Count, const TGPRectF& Source, const TGPMatrix* Matrix,
