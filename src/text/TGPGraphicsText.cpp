@@ -83,7 +83,7 @@ void TGPGraphicsText::RememberGlyph(TGlyphData& Glyph, quint32 Index) const
         return;
     const double s = FFont->Scale();
     const QTransform toPath = QTransform::fromScale(s, FFlipY ? s : -s);
-    const QRectF raw = toPath.mapRect(FRaw.pathForGlyph(Index).boundingRect());
+    const QRectF raw = toPath.mapRect(FRaw.boundingRect(Index));
     const TGPRectF outline = Glyph.Outline.GetBounds();
     const double tolerance = std::max(0.5, 0.01 * s * FRaw.pixelSize());
     if (std::abs(raw.left() - outline.X) > tolerance || std::abs(raw.top() - outline.Y) > tolerance

@@ -7,6 +7,7 @@
 #include "datasources/MediumData.h"
 #include "document/TFeldText.h"
 #include "foundation/TDataID.h"
+#include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
 #include <QPdfWriter>
@@ -243,19 +244,22 @@ TEST(FeldText, PrintedPlainTextIsTextWhereTheOutlinesWouldBe)
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftoppm or pdftotext missing (poppler-utils)";
     TTextFixture t;
-    // the outline block text upright and turned, and the string layout of
-    // older files
+    // the outline block text upright and turned, the string layout of older
+    // files, and an extrusion whose copies of the letters stay outlines
     struct TCase
     {
         float Angle;
         bool NewScheme;
+        int Effect;
     };
-    for (const TCase c : {TCase{0, true}, TCase{25, true}, TCase{0, false}}) {
-        SCOPED_TRACE(testing::Message() << c.Angle << (c.NewScheme ? " block text" : " string layout"));
+    for (const TCase c : {TCase{0, true, 0}, TCase{25, true, 0}, TCase{0, false, 0}, TCase{0, true, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.Angle << (c.NewScheme ? " block text" : " string layout") << " effect "
+                                        << c.Effect);
         auto f = t.Make(600, 200);
         f->SetText(QStringLiteral("Grüße aus Mervalo"));
         f->SetAngle(c.Angle);
         f->TextInfo->NewScheme = c.NewScheme;
+        f->SchriftInfo->EffectKind = quint8(c.Effect);
         // the page drawn into a PDF at one pixel per 0.1 mm, and on a bitmap
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("feld.pdf"));

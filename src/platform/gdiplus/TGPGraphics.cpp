@@ -523,9 +523,14 @@ void TGPGraphics::Clear(ARGB Color)
 
 void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
 {
+    FillWorldArea(Brush, Path.ToQPainterPath());
+}
+
+void TGPGraphics::FillTextPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
+{
     if (FVectorText && DrawPathGlyphs(Brush, Path))
         return;
-    FillWorldArea(Brush, Path.ToQPainterPath());
+    FillPath(Brush, Path);
 }
 
 bool TGPGraphics::DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path)

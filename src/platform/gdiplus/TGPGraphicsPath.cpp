@@ -1,5 +1,4 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
-#include <cstring>
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
 #include <cmath>
@@ -278,7 +277,7 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
         return;
     const size_t base = FPoints.size();
     const bool join = Connect && CurrentFigureOpen();
-    const bool wasText = !join && GlyphsMayContinue();
+    const bool wasText = !join && (base == 0 || GlyphsCurrent());
     FPoints.insert(FPoints.end(), Path.FPoints.begin(), Path.FPoints.end());
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
     if (join) {
@@ -301,7 +300,7 @@ void TGPGraphicsPath::AddPathTranslated(const TGPGraphicsPath& Path, float DX, f
     if (Path.FPoints.empty())
         return;
     const size_t base = FPoints.size();
-    const bool wasText = GlyphsMayContinue();
+    const bool wasText = base == 0 || GlyphsCurrent();
     for (const TGPPointF& p : Path.FPoints)
         FPoints.emplace_back(p.X + DX, p.Y + DY);
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
@@ -311,46 +310,23 @@ void TGPGraphicsPath::AddPathTranslated(const TGPGraphicsPath& Path, float DX, f
 
 // ---------------------------------------------------------------- glyphs of text paths
 
-quint64 TGPGraphicsPath::StampPoints(quint64 Seed, std::span<const TGPPointF> Points)
-{
-    // FNV-1a over the bits of the coordinates
-    quint64 h = Seed;
-    for (const TGPPointF& p : Points) {
-        quint32 bits[2];
-        std::memcpy(&bits[0], &p.X, 4);
-        std::memcpy(&bits[1], &p.Y, 4);
-        for (quint32 b : bits) {
-            h ^= b;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
-
-namespace {
-constexpr quint64 kStampSeed = 14695981039346656037ull;
-}
-
 void TGPGraphicsPath::SetGlyphs(std::vector<TGPPathGlyph> Glyphs)
 {
     FGlyphs = std::move(Glyphs);
     FGlyphPoints = FPoints.size();
-    FGlyphStamp = StampPoints(kStampSeed, FPoints);
 }
 
 bool TGPGraphicsPath::GlyphsCurrent() const
 {
-    return !FGlyphs.empty() && FGlyphPoints == FPoints.size() && FGlyphStamp == StampPoints(kStampSeed, FPoints);
+    // Points are only ever changed in place by Transform (which keeps the
+    // glyphs), Reverse, Flatten and Warp (which drop them); any other change
+    // adds or removes points and so changes the count.
+    return !FGlyphs.empty() && FGlyphPoints == FPoints.size();
 }
 
 const std::vector<TGPPathGlyph>* TGPGraphicsPath::GetGlyphs() const
 {
     return GlyphsCurrent() ? &FGlyphs : nullptr;
-}
-
-bool TGPGraphicsPath::GlyphsMayContinue() const
-{
-    return FPoints.empty() || (!FGlyphs.empty() && FGlyphPoints == FPoints.size());
 }
 
 void TGPGraphicsPath::ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other, size_t Base, const QTransform& Shift)
@@ -359,17 +335,16 @@ void TGPGraphicsPath::ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other,
         FGlyphs.clear();
         return;
     }
-    if (Base == 0) {
+    if (Base == 0)
         FGlyphs.clear();
-        FGlyphStamp = kStampSeed;
+    for (const TGPPathGlyph& g : Other.FGlyphs) {
+        FGlyphs.push_back(g);
+        TGPPathGlyph& added = FGlyphs.back();
+        if (!Shift.isIdentity())
+            added.ToPath *= Shift;
+        if (added.Count > 0)
+            added.First += int(Base);
     }
-    for (TGPPathGlyph g : Other.FGlyphs) {
-        g.ToPath *= Shift;
-        if (g.Count > 0)
-            g.First += int(Base);
-        FGlyphs.push_back(std::move(g));
-    }
-    FGlyphStamp = StampPoints(FGlyphStamp, std::span(FPoints).subspan(Base));
     FGlyphPoints = FPoints.size();
 }
 
@@ -380,6 +355,7 @@ void TGPGraphicsPath::Reverse()
     const size_t n = FPoints.size();
     if (n < 2)
         return;
+    FGlyphs.clear();
     std::vector<TGPPointF> pts(FPoints.rbegin(), FPoints.rend());
     std::vector<quint8> types(n);
     size_t start = 0;
@@ -411,7 +387,6 @@ void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
         const QTransform m = Matrix.ToQTransform();
         for (TGPPathGlyph& g : FGlyphs)
             g.ToPath *= m;
-        SetGlyphs(std::move(FGlyphs));
     } else {
         FGlyphs.clear();
     }
@@ -444,6 +419,7 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
 {
     if (Matrix)
         Transform(*Matrix);
+    FGlyphs.clear();
     const double flatness = Flatness > 0 ? double(Flatness) : 0.25;
     std::vector<TGPPointF> pts;
     std::vector<quint8> types;
@@ -728,6 +704,7 @@ void TGPGraphicsPath::Warp(const TGPPointF* Dest, int Count, const TGPRectF& Sou
     if (!Dest || (Count != 3 && Count != 4) || Source.Width == 0 || Source.Height == 0)
         return;
     Flatten(Matrix, Flatness);
+    FGlyphs.clear();
     const QPointF p0 = Dest[0].ToQPointF(), p1 = Dest[1].ToQPointF(), p2 = Dest[2].ToQPointF();
     const QPointF p3 = Count == 4 ? Dest[3].ToQPointF() : p1 + p2 - p0;
     std::function<QPointF(double, double)> map;

@@ -175,18 +175,12 @@ private:
     std::vector<quint8> FTypes;
     TGPFillMode FFillMode = TGPFillMode::Alternate;
     bool FStartNew = true;
-    // The glyphs and a stamp of the points they were last known to match.
+    // The glyphs and the count of points they were last known to match.
     std::vector<TGPPathGlyph> FGlyphs;
     size_t FGlyphPoints = 0;
-    quint64 FGlyphStamp = 0;
 
-    static quint64 StampPoints(quint64 Seed, std::span<const TGPPointF> Points);
-    // Whether the glyphs still match the points (the whole path is read).
     bool GlyphsCurrent() const;
-    // Before points are appended at the end: whether the path is empty or
-    // still only glyph outlines as far as the count of points tells.
-    bool GlyphsMayContinue() const;
-    // After Count points were appended at Base from Other: keeps the glyphs
+    // After points were appended at Base from Other: keeps the glyphs
     // (Other's moved by Shift) when both sides were text, else drops them.
     void ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other, size_t Base, const QTransform& Shift);
 
