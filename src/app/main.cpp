@@ -2,6 +2,7 @@
 // depend on each other, the main window (created hidden: its two start-up
 // steps show it once the event loop runs), and the matching shutdown.
 #include "controls/ControlsStartup.h"
+#include "document/FeldFactory.h"
 #include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
 #include "foundation/Basics.h"
@@ -52,6 +53,7 @@ void StartProgram()
     LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
     InitShapeModel();
+    RegisterStandardFeldKinds();
     RegisterPreviewImageFormat();
     CreateSharedTwain(ProductName);
 }

@@ -244,6 +244,28 @@ TFeldBasis* TEditCommands::Append(std::unique_ptr<TFeldBasis> feld)
 void TEditCommands::ClearFeldClipboard()
 {
     FClipboard.clear();
+    FClipSources.clear();
+}
+
+void TEditCommands::AddToClipboard(std::unique_ptr<TFeldBasis> feld)
+{
+    TClipSource source;
+    if (feld->Bereich) {
+        source.Kind = feld->Bereich->GetSheetKind();
+        source.Index = feld->Bereich->GetIndex();
+    }
+    FClipSources.push_back(source);
+    FClipboard.push_back(std::move(feld));
+}
+
+void TEditCommands::RebindClipboard(TFeldLayout* layout)
+{
+    // The old areas may be gone: only the recorded numbers are used.
+    for (size_t i = 0; i < FClipboard.size() && i < FClipSources.size(); ++i) {
+        const TClipSource& source = FClipSources[i];
+        TFeldBereich* bereich = layout && source.Kind >= 0 ? layout->GetBereich(source.Kind, source.Index) : nullptr;
+        FClipboard[i]->SetBereich(bereich);
+    }
 }
 
 void TEditCommands::CopySelection()
@@ -254,7 +276,7 @@ void TEditCommands::CopySelection()
         if (!copy)
             continue;
         copy->SetSelected(false);
-        FClipboard.push_back(std::move(copy));
+        AddToClipboard(std::move(copy));
     }
 }
 
@@ -269,7 +291,7 @@ void TEditCommands::CutSelection()
         if (!taken)
             continue;
         taken->SetSelected(false);
-        FClipboard.push_back(std::move(taken));
+        AddToClipboard(std::move(taken));
     }
     ForgetSelection();
     DocumentModified();
@@ -544,7 +566,7 @@ std::vector<TFeldBasis*> TEditCommands::InBereichTargets() const
     return targets;
 }
 
-void TEditCommands::AlignSelectionInBereich(TBereichAlign align)
+void TEditCommands::AlignSelectionInBereich(TBereichAlign align, bool alignContent)
 {
     const std::vector<TFeldBasis*> targets = InBereichTargets();
     if (targets.empty())
@@ -553,12 +575,12 @@ void TEditCommands::AlignSelectionInBereich(TBereichAlign align)
                                     : QStringLiteral("Positionen verändert"));
     for (TFeldBasis* feld : targets) {
         switch (align) {
-        case TBereichAlign::Left: feld->AlignLeftInBereich(); break;
-        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(); break;
-        case TBereichAlign::Right: feld->AlignRightInBereich(); break;
-        case TBereichAlign::Top: feld->AlignTopInBereich(); break;
-        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(); break;
-        case TBereichAlign::Bottom: feld->AlignBottomInBereich(); break;
+        case TBereichAlign::Left: feld->AlignLeftInBereich(alignContent); break;
+        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(alignContent); break;
+        case TBereichAlign::Right: feld->AlignRightInBereich(alignContent); break;
+        case TBereichAlign::Top: feld->AlignTopInBereich(alignContent); break;
+        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(alignContent); break;
+        case TBereichAlign::Bottom: feld->AlignBottomInBereich(alignContent); break;
         }
     }
     DocumentModified();

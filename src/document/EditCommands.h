@@ -13,6 +13,7 @@
 
 class TFeldBasis;
 class TFeldBereich;
+class TFeldLayout;
 class TFelder;
 
 // Alignment of fields inside their area.
@@ -99,6 +100,11 @@ public:
     // areas); copies into their own area are moved by 2 mm to the right and
     // down. The clipboard keeps its fields.
     void PasteFelder(TFeldBereich* bereich);
+    // The clipboard's fields keep the sheet kind and number of the area they
+    // came from; after the layout's areas were replaced (a document loaded
+    // or created, an undo step restored) they refer to the areas of Layout
+    // with those numbers (none without a layout).
+    void RebindClipboard(TFeldLayout* layout);
     void DeleteSelection();
     void DuplicateSelection();
     // Count copies of every selected field side by side (Horizontal) or one
@@ -119,7 +125,8 @@ public:
     void CenterSelectionVInBereich();
     void SpaceSelectionH();
     void SpaceSelectionV();
-    void AlignSelectionInBereich(TBereichAlign align);
+    // AlignContent (Shift held) also aligns the fields' contents.
+    void AlignSelectionInBereich(TBereichAlign align, bool alignContent = false);
     void SpanSelectionWidth();
     void SpanSelectionHeight();
 
@@ -137,6 +144,14 @@ private:
     std::vector<TFeldBasis*> FSelection; // not owned
     TFeldBasis* FFocused = nullptr;
     std::vector<std::unique_ptr<TFeldBasis>> FClipboard;
+    // Sheet kind and number of each clipboard field's area (-1: none).
+    struct TClipSource
+    {
+        int Kind = -1;
+        int Index = -1;
+    };
+    std::vector<TClipSource> FClipSources;
+    void AddToClipboard(std::unique_ptr<TFeldBasis> feld);
 };
 
 // The program's selection and internal field clipboard, made on first use

@@ -436,7 +436,7 @@ bool TFeldBasis::HasFuellung() const { return false; }
 void TFeldBasis::SetFuellungBild(const QString&) {}
 bool TFeldBasis::UsesDatenFelder() const { return false; }
 
-void TFeldBasis::AlignLeftInBereich()
+void TFeldBasis::AlignLeftInBereich(bool)
 {
     RelHPos = faRand;
     PosX = IsRotated ? float(Bounds.width() / 2 - Width / 2) : 0.0f;
@@ -445,7 +445,7 @@ void TFeldBasis::AlignLeftInBereich()
     UpdateTreeNode();
 }
 
-void TFeldBasis::AlignCenterHInBereich()
+void TFeldBasis::AlignCenterHInBereich(bool)
 {
     PosX = 0;
     RelHPos = faMitte;
@@ -454,7 +454,7 @@ void TFeldBasis::AlignCenterHInBereich()
     UpdateTreeNode();
 }
 
-void TFeldBasis::AlignRightInBereich()
+void TFeldBasis::AlignRightInBereich(bool)
 {
     RelHPos = faGegen;
     PosX = IsRotated ? float(Bounds.width() / 2 - Width / 2) : 0.0f;
@@ -463,7 +463,7 @@ void TFeldBasis::AlignRightInBereich()
     UpdateTreeNode();
 }
 
-void TFeldBasis::AlignTopInBereich()
+void TFeldBasis::AlignTopInBereich(bool)
 {
     RelVPos = faRand;
     PosY = IsRotated ? float(Bounds.height() / 2 - Height / 2) : 0.0f;
@@ -472,7 +472,7 @@ void TFeldBasis::AlignTopInBereich()
     UpdateTreeNode();
 }
 
-void TFeldBasis::AlignCenterVInBereich()
+void TFeldBasis::AlignCenterVInBereich(bool)
 {
     PosY = 0;
     RelVPos = faMitte;
@@ -481,7 +481,7 @@ void TFeldBasis::AlignCenterVInBereich()
     UpdateTreeNode();
 }
 
-void TFeldBasis::AlignBottomInBereich()
+void TFeldBasis::AlignBottomInBereich(bool)
 {
     RelVPos = faGegen;
     PosY = IsRotated ? float(Bounds.height() / 2 - Height / 2) : 0.0f;

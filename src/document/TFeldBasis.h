@@ -137,12 +137,14 @@ public:
     virtual bool HasFuellung() const;
     virtual void SetFuellungBild(const QString& fileName);
     virtual bool UsesDatenFelder() const;
-    virtual void AlignLeftInBereich();
-    virtual void AlignCenterHInBereich();
-    virtual void AlignRightInBereich();
-    virtual void AlignTopInBereich();
-    virtual void AlignCenterVInBereich();
-    virtual void AlignBottomInBereich();
+    // Alignment in the area; AlignContent (Shift held) also aligns what the
+    // field shows inside itself, where a kind has such an alignment.
+    virtual void AlignLeftInBereich(bool AlignContent = false);
+    virtual void AlignCenterHInBereich(bool AlignContent = false);
+    virtual void AlignRightInBereich(bool AlignContent = false);
+    virtual void AlignTopInBereich(bool AlignContent = false);
+    virtual void AlignCenterVInBereich(bool AlignContent = false);
+    virtual void AlignBottomInBereich(bool AlignContent = false);
     virtual void Draw(TMyGraphics& graphics);
     virtual void ClearFileFolders();
     virtual void SizeChanged();

@@ -278,12 +278,12 @@ void TFeldBild::AlignVInBereich(int side, bool setPictureAlign)
         SetBottom(float(EditRect.bottom()));
 }
 
-void TFeldBild::AlignLeftInBereich() { AlignHInBereich(0, true); }
-void TFeldBild::AlignCenterHInBereich() { AlignHInBereich(1, true); }
-void TFeldBild::AlignRightInBereich() { AlignHInBereich(2, true); }
-void TFeldBild::AlignTopInBereich() { AlignVInBereich(0, true); }
-void TFeldBild::AlignCenterVInBereich() { AlignVInBereich(1, true); }
-void TFeldBild::AlignBottomInBereich() { AlignVInBereich(2, true); }
+void TFeldBild::AlignLeftInBereich(bool AlignContent) { AlignHInBereich(0, AlignContent); }
+void TFeldBild::AlignCenterHInBereich(bool AlignContent) { AlignHInBereich(1, AlignContent); }
+void TFeldBild::AlignRightInBereich(bool AlignContent) { AlignHInBereich(2, AlignContent); }
+void TFeldBild::AlignTopInBereich(bool AlignContent) { AlignVInBereich(0, AlignContent); }
+void TFeldBild::AlignCenterVInBereich(bool AlignContent) { AlignVInBereich(1, AlignContent); }
+void TFeldBild::AlignBottomInBereich(bool AlignContent) { AlignVInBereich(2, AlignContent); }
 
 // --- drawing ------------------------------------------------------------------------------
 

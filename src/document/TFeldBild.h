@@ -53,12 +53,12 @@ public:
     void ReleaseBitmaps() override;
     // The field aligned in its area; the picture is also aligned at that
     // side of the field.
-    void AlignLeftInBereich() override;
-    void AlignCenterHInBereich() override;
-    void AlignRightInBereich() override;
-    void AlignTopInBereich() override;
-    void AlignCenterVInBereich() override;
-    void AlignBottomInBereich() override;
+    void AlignLeftInBereich(bool AlignContent = false) override;
+    void AlignCenterHInBereich(bool AlignContent = false) override;
+    void AlignRightInBereich(bool AlignContent = false) override;
+    void AlignTopInBereich(bool AlignContent = false) override;
+    void AlignCenterVInBereich(bool AlignContent = false) override;
+    void AlignBottomInBereich(bool AlignContent = false) override;
     void Draw(TMyGraphics& graphics) override;
     void ClearFileFolders() override;
     void Assign(const TFeldBasis& other) override;

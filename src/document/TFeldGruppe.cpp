@@ -297,12 +297,12 @@ void TFeldGruppe::AlignKeeping(bool Horizontal, const std::function<void()>& Ali
         ShiftMembersY(delta);
 }
 
-void TFeldGruppe::AlignLeftInBereich() { AlignKeeping(true, [this] { TFeldBasis::AlignLeftInBereich(); }); }
-void TFeldGruppe::AlignCenterHInBereich() { AlignKeeping(true, [this] { TFeldBasis::AlignCenterHInBereich(); }); }
-void TFeldGruppe::AlignRightInBereich() { AlignKeeping(true, [this] { TFeldBasis::AlignRightInBereich(); }); }
-void TFeldGruppe::AlignTopInBereich() { AlignKeeping(false, [this] { TFeldBasis::AlignTopInBereich(); }); }
-void TFeldGruppe::AlignCenterVInBereich() { AlignKeeping(false, [this] { TFeldBasis::AlignCenterVInBereich(); }); }
-void TFeldGruppe::AlignBottomInBereich() { AlignKeeping(false, [this] { TFeldBasis::AlignBottomInBereich(); }); }
+void TFeldGruppe::AlignLeftInBereich(bool) { AlignKeeping(true, [this] { TFeldBasis::AlignLeftInBereich(); }); }
+void TFeldGruppe::AlignCenterHInBereich(bool) { AlignKeeping(true, [this] { TFeldBasis::AlignCenterHInBereich(); }); }
+void TFeldGruppe::AlignRightInBereich(bool) { AlignKeeping(true, [this] { TFeldBasis::AlignRightInBereich(); }); }
+void TFeldGruppe::AlignTopInBereich(bool) { AlignKeeping(false, [this] { TFeldBasis::AlignTopInBereich(); }); }
+void TFeldGruppe::AlignCenterVInBereich(bool) { AlignKeeping(false, [this] { TFeldBasis::AlignCenterVInBereich(); }); }
+void TFeldGruppe::AlignBottomInBereich(bool) { AlignKeeping(false, [this] { TFeldBasis::AlignBottomInBereich(); }); }
 
 void TFeldGruppe::Draw(TMyGraphics& graphics)
 {

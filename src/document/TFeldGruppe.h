@@ -49,12 +49,12 @@ public:
     void FinishEditEx(bool mirrored) override;
     void CollectFonts(QStringList& fonts) const override;
     bool UsesDatenFelder() const override;
-    void AlignLeftInBereich() override;
-    void AlignCenterHInBereich() override;
-    void AlignRightInBereich() override;
-    void AlignTopInBereich() override;
-    void AlignCenterVInBereich() override;
-    void AlignBottomInBereich() override;
+    void AlignLeftInBereich(bool AlignContent = false) override;
+    void AlignCenterHInBereich(bool AlignContent = false) override;
+    void AlignRightInBereich(bool AlignContent = false) override;
+    void AlignTopInBereich(bool AlignContent = false) override;
+    void AlignCenterVInBereich(bool AlignContent = false) override;
+    void AlignBottomInBereich(bool AlignContent = false) override;
     void Draw(TMyGraphics& graphics) override;
     bool IsVariable() const override;
     bool HasOleObject() const override;

@@ -235,6 +235,9 @@ TFrmMain::~TFrmMain()
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     EditCommands().ForgetSelection();
+    // The copy buffer's fields refer to the document's areas: they go with it,
+    // not after the application at program end.
+    EditCommands().ClearFeldClipboard();
     FFadedPage.reset();
     if (UndoList == FUndo.get())
         UndoList = nullptr;
@@ -766,9 +769,9 @@ void TFrmMain::CreateCentralArea()
     Bottom->addLayout(Left);
     Bottom->addWidget(FDataSources);
     Bottom->addStretch(1);
-    Layout->addWidget(TCBlaetter);
-    Layout->addWidget(LWPreview, 1);
-    Layout->addWidget(TCBereiche);
+    // The tabs and the page view sit in the panel that docks the field
+    // inspector on their left.
+    Layout->addWidget(CreateInspectorPanel(Central), 1);
     Layout->addLayout(Bottom);
     setCentralWidget(Central);
 
@@ -1043,8 +1046,9 @@ bool TFrmMain::LoadLayout(const QString& Name)
 {
     QString Path;
     if (Name.isEmpty()) {
-        Path = QFileDialog::getOpenFileName(this, QStringLiteral("Layout öffnen"), LayoutsFolder,
-                                            QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension));
+        Path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Datei / Layout öffnen ..."), LayoutsFolder,
+            QStringLiteral("Layout-Dateien (*%1 *.pvl);;Backup-Dateien (*.mvbak *.pvbak)").arg(LayoutExtension));
         if (Path.isEmpty())
             return false;
     } else {
@@ -1053,7 +1057,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
 
     TFrmStatus* Status = StatusWindow();
     if (Status)
-        Status->ShowStatus(QStringLiteral("Layout wird geladen ..."), true);
+        Status->ShowStatus(QLatin1Char('"') + Path + QStringLiteral("\" wird geladen ..."), true);
     struct THide
     {
         TFrmStatus* S;
@@ -1086,7 +1090,10 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
+    // The undo steps belonged to the previous document.
+    FUndo->ClearUndo();
     ResetDocumentView();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     SetDocumentModified(false);
     AddToHistory(Path);
     UpdateCaption();
@@ -1098,17 +1105,49 @@ bool TFrmMain::SaveLayout(int Mode)
 {
     QString Base = FDocument->BasePath;
     if (Mode == 1 || Base.isEmpty()) {
-        QString Start = Base.isEmpty() ? LayoutsFolder : Base + LayoutExtension;
-        const QString Path = QFileDialog::getSaveFileName(this, QStringLiteral("Layout speichern unter"), Start,
-                                                          QStringLiteral("Layout-Dateien (*%1)").arg(LayoutExtension));
-        if (Path.isEmpty())
-            return false;
+        QString Start = FDocument->DocumentName.isEmpty()
+                            ? LayoutsFolder
+                            : QDir(LayoutsFolder).filePath(FDocument->DocumentName + LayoutExtension);
+        QString Path;
+        for (;;) {
+            Path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter ..."), Start,
+                                                QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension));
+            if (Path.isEmpty())
+                return false;
+            // A folder other than the layouts folder is confirmed; "No" offers
+            // the same name in the layouts folder.
+            const QString Folder = QFileInfo(Path).absolutePath() + QLatin1Char('/');
+            const QString Layouts = QDir(LayoutsFolder).absolutePath() + QLatin1Char('/');
+            if (Folder == Layouts || DlgNotLayoutPath().ExecuteFmtArgs(Folder, Layouts) == 6)
+                break;
+            Start = QDir(Layouts).filePath(QFileInfo(Path).fileName());
+        }
         const QFileInfo Info(Path);
         Base = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName();
+    }
+    const QString Name = QFileInfo(Base).fileName();
+    TFrmStatus* Status = StatusWindow();
+    struct THide
+    {
+        TFrmStatus* S;
+        ~THide()
+        {
+            if (S)
+                S->HideStatus(false);
+        }
+    } Hide{Status};
+    if (Status) {
+        int Steps = 3;
+        for (int Kind = 0; Kind < SheetKindCount; ++Kind)
+            Steps += FDocument->Felder(Kind).Count();
+        Status->ShowProgress(QLatin1Char('"') + Name + QStringLiteral("\" wird gespeichert ..."), Steps);
     }
     try {
         FDocument->Save(Base, ProgramSettings.BackupFile);
     } catch (const Exception& E) {
+        Hide.S = nullptr;
+        if (Status)
+            Status->HideStatus(true);
         TExtDialog Message(this);
         Message.Title = QStringLiteral("Fehler beim Speichern!");
         Message.DialogType = mtError;
@@ -1135,6 +1174,10 @@ void TFrmMain::NewDocument()
     TCBlaetter->blockSignals(false);
     TCBereiche->blockSignals(false);
     FUndo.reset();
+    // The old document goes first, so that the new one becomes the
+    // program's layout sheet.
+    EditCommands().ForgetSelection();
+    FDocument.reset();
     FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
@@ -1279,6 +1322,7 @@ void TFrmMain::UpdateActions()
                              "AcFelderStrichcode", "AcFelderGrafikText", "AcFelderMengenText", "AcFelderShape"})
         SetEnabled(QString::fromLatin1(Name), Area && HasKind);
     SetEnabled(QStringLiteral("AcAnzeigeZoomOpt"), Area);
+    UpdateEditCommandStates();
     UpdateSelectionInfo();
 }
 
@@ -1721,12 +1765,15 @@ void TFrmMain::ResetDocumentView()
 {
     FCurrentFeld = nullptr;
     EditCommands().ForgetSelection();
+    // The copy buffer's fields refer to the areas of the document shown.
+    EditCommands().RebindClipboard(&FDocument->Layout());
     FreeFadedPage();
     for (int Kind = 0; Kind < SheetKindCount; ++Kind)
         ResetZoomMemory(Kind, true);
     BuildSheetTabs();
     BuildAreaTabs();
     SelectAreaTab();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     UpdateLayoutActions();
     UpdateActions();
     if (LWPreview)
@@ -1964,6 +2011,7 @@ void TFrmMain::UpdateSelectionInfo()
     }
     for (QLabel* Caption : FSelectionCaptions)
         Caption->setEnabled(One);
+    ShowCurrentFeldInInspector();
 }
 
 void TFrmMain::RegisterFieldDialog(int Kind, const TFieldDialog& Dialog)

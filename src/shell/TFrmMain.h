@@ -203,8 +203,49 @@ public:
     // --- editing on the page view (DesignSurface.cpp)
 
     // --- the field inspector (FeldInspektorFrm.cpp)
+    // Selects a field chosen outside the page view (the inspector, Ctrl+Tab):
+    // exclusively, or with Exclusive false added to the selection (or taken
+    // out of it when it is selected already); the page view shows the
+    // field's area, and with ShowMarks its handles.
+    void SelectFromInspector(TFeldBasis* Feld, bool Exclusive, bool ShowMarks);
+    // The field after (before) the current one in the current sheet kind's
+    // list, wrapping round; the first (last) field when there is none.
+    void FocusNextFeld();
+    void FocusPreviousFeld();
+    // The inspector window: docked on the left of the window or floating.
+    class TFrmFeldInspektor* FeldInspektor() const { return FFeldInspektor; }
 
     // --- document and edit commands (MainCommands.cpp)
+    // Restores the newest undo snapshot and rebuilds tabs, inspector and
+    // page view from it.
+    void UndoLastStep();
+    // The edit commands on the selection; each refreshes actions, selection
+    // panel and page view as needed.
+    void CutFelder();
+    void CopyFelder();
+    // Pastes the copy buffer into the current field's area, the current area
+    // or the area the paste-target dialog offers.
+    void PasteFelder();
+    void DeleteFelder();
+    void DuplicateFelder();
+    void CloneFelder();
+    void ClipboardCopyFelder();
+    void ClipboardPasteFelder();
+    // Groups the selection, or ungroups the current group.
+    void ToggleGroup();
+    // The background and font of the current area (object-layout dialog).
+    void EditObjektLayout();
+    // The states of the edit commands that follow the selection and the
+    // copy buffer, and the undo command's hint naming the next step.
+    void UpdateEditCommandStates();
+    // The three dialogs of the commands, made on first use.
+    class TDlgKlonen* CloneDialog();
+    class TDlgEinfuegen* PasteTargetDialog();
+    class TDlgObjektLayout* ObjektLayoutDialog();
+    // The message of a clone that made fewer copies than asked.
+    TExtDialog& MsgKlone() const { return *FMsgKlone; }
+    // The question when a document is saved outside the layouts folder.
+    TExtDialog& DlgNotLayoutPath() const { return *FDlgNotLayoutPath; }
 
 signals:
     // The window has closed for good: the program ends.
@@ -304,8 +345,22 @@ private:
     // --- state of the editing on the page view
 
     // --- state of the field inspector
+    TFrmFeldInspektor* FFeldInspektor = nullptr; // docked into PnFeldInspektor
+    // The panel of the sheet tabs, the page view and the area tabs, with the
+    // field inspector docked on their left.
+    QMainWindow* PnFeldInspektor = nullptr;
+    QWidget* CreateInspectorPanel(QWidget* Parent);
+    // The inspector marks the current field's node (none: no node).
+    void ShowCurrentFeldInInspector();
 
     // --- state of the document and edit commands
+    class TDlgKlonen* FDlgKlonen = nullptr;
+    class TDlgEinfuegen* FDlgEinfuegen = nullptr;
+    class TDlgObjektLayout* FDlgObjektLayout = nullptr;
+    std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
+    // Runs a command; an exception goes to the window's handler.
+    void RunCommand(const std::function<void()>& Command);
+    void AfterSelectionChange(bool Panel);
 };
 
 // The program's main window; null before the main block created it.

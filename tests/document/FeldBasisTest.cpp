@@ -502,7 +502,7 @@ TEST_F(FeldBasisTest, AlignmentsInTheAreaUseTheContentRectangle)
     struct Case
     {
         Edge edge;
-        void (TFeldBasis::*align)();
+        void (TFeldBasis::*align)(bool);
         int anchor;
     };
     const Case cases[] = {
@@ -524,7 +524,7 @@ TEST_F(FeldBasisTest, AlignmentsInTheAreaUseTheContentRectangle)
             f.SetHeight(120);
             f.SetAngle(angle);
             const int before = modified;
-            (f.*c.align)();
+            (f.*c.align)(false);
             EXPECT_EQ(modified, before + 1);
             const bool horizontal = c.edge <= Right;
             EXPECT_EQ(horizontal ? f.RelHPos : f.RelVPos, c.anchor);

@@ -309,7 +309,7 @@ TEST_F(FeldBildTest, TheGeometryFollowsTheVisiblePicture)
 
     // aligned right in the area: the picture, not the field, touches the
     // area's right margin
-    f->AlignRightInBereich();
+    f->AlignRightInBereich(true);
     EXPECT_EQ(f->HAlign, 2);
     EXPECT_FLOAT_EQ(float(f->BildRect.right()), 580.0f);
     f->AlignHInBereich(0, false);

@@ -3,6 +3,7 @@
 // program-wide start-up that the main window relies on.
 #include "common/TestApplication.h"
 #include "controls/ControlsStartup.h"
+#include "document/FeldFactory.h"
 #include "foundation/Basics.h"
 #include "foundation/ProductConstants.h"
 #include "foundation/RegistryHelpers.h"
@@ -27,6 +28,7 @@ public:
         CentralStartup();
         ProductStartup();
         InitControls();
+        RegisterStandardFeldKinds();
     }
     void TearDown() override
     {
