@@ -40,7 +40,7 @@ void TGPGraphicsText::ResetFont(std::unique_ptr<gdi::TGdiFont> Font, bool FlipY)
     FLast = nullptr;
     FFont = std::move(Font);
     FRaw = QRawFont();
-    if (FFont && !FFont->SimulatesStyle()) {
+    if (FFont && !FFont->SimulatesStyle() && !FFont->Face().FilePath().isEmpty()) {
         // The face as the font database knows it (a printer embeds only
         // fonts of known files); RememberGlyph checks that the glyphs agree.
         const gdi::TFontFace& face = FFont->Face();
