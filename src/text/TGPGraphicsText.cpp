@@ -2,6 +2,10 @@
 #include "platform/base/Cp1252.h"
 #include "platform/gdi/NativeOutline.h"
 
+#include <QFont>
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -35,6 +39,20 @@ void TGPGraphicsText::ResetFont(std::unique_ptr<gdi::TGdiFont> Font, bool FlipY)
     FKernings.Clear();
     FLast = nullptr;
     FFont = std::move(Font);
+    FRaw = QRawFont();
+    if (FFont && !FFont->SimulatesStyle() && !FFont->Face().FilePath().isEmpty()) {
+        // The face as the font database knows it (a printer embeds only
+        // fonts of known files); RememberGlyph checks that the glyphs agree.
+        const gdi::TFontFace& face = FFont->Face();
+        QFont font(face.FamilyName());
+        font.setStyleName(face.StyleName());
+        font.setPixelSize(std::max(1, int(face.UnitsPerEm())));
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
+        FRaw = QRawFont::fromFont(font);
+        if (FRaw.isValid() && FRaw.familyName() != face.FamilyName())
+            FRaw = QRawFont();
+    }
     if (FFont) {
         const std::vector<gdi::TKerningPair> pairs = FFont->GetKerningPairs(KerningCharacters());
         if (!pairs.empty())
@@ -57,6 +75,24 @@ void TGPGraphicsText::ConvertNativeOutline(std::span<const quint8> Buffer, TGPGr
     gdi::NativeOutlineToPath(Buffer, Path);
 }
 
+void TGPGraphicsText::RememberGlyph(TGlyphData& Glyph, quint32 Index) const
+{
+    // The outline is the raw font's glyph scaled to the font height (and
+    // turned upside down without FlipY); it is kept only where the two agree.
+    if (!FRaw.isValid() || Glyph.Outline.GetPointCount() == 0)
+        return;
+    const double s = FFont->Scale();
+    const QTransform toPath = QTransform::fromScale(s, FFlipY ? s : -s);
+    const QRectF raw = toPath.mapRect(FRaw.boundingRect(Index));
+    const TGPRectF outline = Glyph.Outline.GetBounds();
+    const double tolerance = std::max(0.5, 0.01 * s * FRaw.pixelSize());
+    if (std::abs(raw.left() - outline.X) > tolerance || std::abs(raw.top() - outline.Y) > tolerance
+        || std::abs(raw.right() - (outline.X + outline.Width)) > tolerance
+        || std::abs(raw.bottom() - (outline.Y + outline.Height)) > tolerance)
+        return;
+    Glyph.Outline.SetGlyphs({TGPPathGlyph{FRaw, Index, toPath, 0, Glyph.Outline.GetPointCount()}});
+}
+
 const TGlyphData& TGPGraphicsText::LoadGlyph(quint16 Char)
 {
     auto glyph = std::make_unique<TGlyphData>();
@@ -75,6 +111,7 @@ const TGlyphData& TGPGraphicsText::LoadGlyph(quint16 Char)
         } else if (size == gdi::GdiError) {
             FFont->GetGlyphOutline(code, gdi::GgoMetrics, gm, 0, nullptr, m);
         }
+        RememberGlyph(*glyph, FFont->Face().GlyphIndex(code));
         glyph->BlackBox = TGPPointF(float(gm.BlackBoxX), float(gm.BlackBoxY));
         glyph->Advance = TGPPointF(float(gm.CellIncX), float(gm.CellIncY));
     }

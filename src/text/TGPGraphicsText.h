@@ -11,6 +11,7 @@
 #include "text/TGPGlyphCache.h"
 
 #include <QChar>
+#include <QRawFont>
 #include <memory>
 #include <span>
 
@@ -59,10 +60,15 @@ public:
 private:
     void ResetFont(std::unique_ptr<gdi::TGdiFont> Font, bool FlipY);
     const TGlyphData& LoadGlyph(quint16 Char);
+    // Lets the glyph's outline remember glyph Index of the face.
+    void RememberGlyph(TGlyphData& Glyph, quint32 Index) const;
 
     std::unique_ptr<gdi::TGdiFont> FFont;
     bool FFlipY = true;
     TETKernings FKernings;
     TGPGlyphCache FCache;
     const TGlyphData* FLast = nullptr; // the glyph asked for last
+    // The face as a raw font at one pixel a font unit, for glyph outlines
+    // that a printer draws as text (invalid for simulated styles).
+    QRawFont FRaw;
 };

@@ -772,7 +772,7 @@ void TSchriftInfo::FillText(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, con
     switch (FillKind) {
     case 3:
         SharedBrush().SetColor(Font.GetColor());
-        Graphics.FillPath(SharedBrush(), Path);
+        Graphics.FillTextPath(SharedBrush(), Path);
         break;
     case 4:
         switch (FillRotation) {
@@ -787,7 +787,7 @@ void TSchriftInfo::FillText(TMyGraphics& Graphics, TGPTextCharPaths* Glyphs, con
         // Without colours the letters keep the font colour.
         if (FillColors.empty()) {
             SharedBrush().SetColor(Font.GetColor());
-            Graphics.FillPath(SharedBrush(), Path);
+            Graphics.FillTextPath(SharedBrush(), Path);
         } else {
             FillPathColorCycle(Graphics, Path, FillColorsOscillate, FillColors);
         }

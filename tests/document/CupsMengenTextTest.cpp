@@ -1,10 +1,11 @@
 // A quantity text field printed through the CUPS PDF queue of the private
 // scheduler that scripts/test runs: its three paragraphs come out of the PDF
 // one below the other, each aligned as its paragraph says, and as text that
-// pdftotext reads back in their order.
+// pdftotext reads back in their order, as does a plain text field below it.
 #include "DocumentTestSupport.h"
 
 #include "document/TFeldMengenText.h"
+#include "document/TFeldText.h"
 #include "foundation/TMyGraphics.h"
 #include "foundation/TPrinter.h"
 
@@ -45,10 +46,19 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     feld.UpdateGeometry();
     feld.RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs28 Erste Zeile\\par"
                                   "\\qc Zweite Zeile\\par\\qr Dritte Zeile f\\'fcr \\u8364?\\par}");
+    // a text field of 100 x 20 mm at 120 mm down, below the part rastered
+    TFeldText text(&area, nullptr, 300, 1200);
+    text.PosX = 300;
+    text.PosY = 1200;
+    text.Width = 1000;
+    text.Height = 200;
+    text.UpdateGeometry();
+    text.SetText(QStringLiteral("Ein Textfeld"));
     printer.BeginDoc();
     {
         auto graphics = TMyGraphics::CreateForPrinter(printer, false);
         feld.Draw(*graphics);
+        text.Draw(*graphics);
     }
     printer.EndDoc();
     const QString pdf = WaitForPdf(printer.Title);
@@ -59,7 +69,8 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     for (QString& line : lines)
         line = line.simplified();
     lines.removeAll(QString());
-    EXPECT_EQ(lines.join(QStringLiteral(" | ")).toStdString(), "Erste Zeile | Zweite Zeile | Dritte Zeile für €");
+    EXPECT_EQ(lines.join(QStringLiteral(" | ")).toStdString(),
+              "Erste Zeile | Zweite Zeile | Dritte Zeile für € | Ein Textfeld");
     // the part of the page from 20 to 140 mm across and 20 to 100 mm down
     QTemporaryDir dir;
     const double mm = 25.4 / 300;

@@ -1,14 +1,20 @@
 // The text field: fixed texts and their fallback, the inspector text, the
 // smallest size, the record, and drawing fixed texts and the recordings of
-// the current medium as lines with separators.
+// the current medium as lines with separators, and plain text printed as text.
 #include "DocumentTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "datasources/MediumData.h"
 #include "document/TFeldText.h"
 #include "foundation/TDataID.h"
+#include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +220,80 @@ TEST(FeldText, RecordingsOfTheMediumAreDrawnOneLineEachWithSeparators)
     small->DatenQuelle = f->DatenQuelle;
     small->AufnAbst = 40;
     EXPECT_LT(Bands(t.Render(*small), 0xFF000000u, 0, 800, 100).size(), 3u);
+}
+
+namespace {
+
+// Dark bounding box of an image in its grey values.
+QRect DarkArea(const QImage& image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(FeldText, PrintedPlainTextIsTextWhereTheOutlinesWouldBe)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftoppm or pdftotext missing (poppler-utils)";
+    TTextFixture t;
+    // the outline block text upright and turned, the string layout of older
+    // files, and an extrusion whose copies of the letters stay outlines
+    struct TCase
+    {
+        float Angle;
+        bool NewScheme;
+        int Effect;
+    };
+    for (const TCase c : {TCase{0, true, 0}, TCase{25, true, 0}, TCase{0, false, 0}, TCase{0, true, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.Angle << (c.NewScheme ? " block text" : " string layout") << " effect "
+                                        << c.Effect);
+        auto f = t.Make(600, 200);
+        f->SetText(QStringLiteral("Grüße aus Mervalo"));
+        f->SetAngle(c.Angle);
+        f->TextInfo->NewScheme = c.NewScheme;
+        f->SchriftInfo->EffectKind = quint8(c.Effect);
+        // the page drawn into a PDF at one pixel per 0.1 mm, and on a bitmap
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("feld.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(254);
+            writer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            TMyGraphics g(&writer, false, false);
+            g.SetDeviceResolution(254, 254);
+            g.Scale = 0.1f;
+            g.SetPageScale(0.1f);
+            f->Draw(g);
+        }
+        // in the order of the page's content: pdftotext's reading order cuts
+        // turned lines into pieces
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        QString words = QString::fromUtf8(text.readAllStandardOutput());
+        words.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(words.toStdString(), "GrüßeausMervalo");
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+            QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        ASSERT_TRUE(raster.waitForFinished(30000));
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        ASSERT_FALSE(page.isNull());
+        const QRect printed = DarkArea(page), drawn = DarkArea(t.Render(*f));
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_NEAR(printed.left(), drawn.left(), 2);
+        EXPECT_NEAR(printed.top(), drawn.top(), 2);
+        EXPECT_NEAR(printed.right(), drawn.right(), 2);
+        EXPECT_NEAR(printed.bottom(), drawn.bottom(), 2);
+    }
 }

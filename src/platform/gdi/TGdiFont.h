@@ -29,6 +29,8 @@ public:
     // The family name of the face that was chosen.
     QString FaceName() const;
     bool IsSymbol() const { return FFace->IsSymbol(); }
+    // Whether bold or italic is made from the regular outlines.
+    bool SimulatesStyle() const { return FSimulatedBold || FSimulatedItalic; }
 
     // Outline of the glyph of Char (a Unicode code unit; symbol fonts map
     // 0x20..0xFF to their symbol range). Format GgoNative or GgoMetrics, each

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextLayout.h"
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QScreen>
@@ -523,6 +524,74 @@ void TGPGraphics::Clear(ARGB Color)
 void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
 {
     FillWorldArea(Brush, Path.ToQPainterPath());
+}
+
+void TGPGraphics::FillTextPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
+{
+    if (FVectorText && DrawPathGlyphs(Brush, Path))
+        return;
+    FillPath(Brush, Path);
+}
+
+bool TGPGraphics::DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path)
+{
+    // A text path in one opaque colour goes to a printer or PDF as its
+    // glyphs, so it stays text with its characters; the glyphs cover what
+    // the outlines filled with the winding rule cover.
+    if (Brush.GetType() != TGPBrushType::Solid || Path.GetFillMode() != TGPFillMode::Winding)
+        return false;
+    const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+    if (GetAlpha(color) != 255)
+        return false;
+    const std::vector<TGPPathGlyph>* glyphs = Path.GetGlyphs();
+    const QTransform world = WorldToDevice();
+    if (!glyphs || world.type() > QTransform::TxShear)
+        return false;
+    BeginDrawing();
+    if (!FPainter)
+        return true;
+    PreparePainter(true);
+    const QTransform before = FPainter->transform();
+    FPainter->setPen(ARGBToQColor(color));
+    // Glyphs of one font turned and sized alike go in one run: the size in
+    // device pixels, the turn and slant in the painter's transform.
+    const size_t n = glyphs->size();
+    size_t i = 0;
+    while (i < n) {
+        const TGPPathGlyph& first = (*glyphs)[i];
+        const QTransform t = first.ToPath * world;
+        const double s = std::sqrt(std::abs(t.determinant()));
+        if (!(s > 0) || !std::isfinite(s) || !first.Font.isValid()) {
+            ++i;
+            continue;
+        }
+        const QTransform turn(t.m11() / s, t.m12() / s, t.m21() / s, t.m22() / s, t.dx(), t.dy());
+        const QTransform back = turn.inverted();
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        size_t j = i;
+        for (; j < n; ++j) {
+            const TGPPathGlyph& g = (*glyphs)[j];
+            const QTransform u = g.ToPath * world;
+            const double tol = 1e-6 * s;
+            if (!(g.Font == first.Font) || std::abs(u.m11() - t.m11()) > tol || std::abs(u.m12() - t.m12()) > tol
+                || std::abs(u.m21() - t.m21()) > tol || std::abs(u.m22() - t.m22()) > tol)
+                break;
+            indexes.append(g.Index);
+            positions.append(back.map(QPointF(u.dx(), u.dy())));
+        }
+        QRawFont font = first.Font;
+        font.setPixelSize(first.Font.pixelSize() * s);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        FPainter->setTransform(turn);
+        FPainter->drawGlyphRun(QPointF(0, 0), run);
+        i = j;
+    }
+    FPainter->setTransform(before);
+    return true;
 }
 
 void TGPGraphics::FillRectangle(const TGPBrush& Brush, const TGPRectF& Rect)

@@ -146,6 +146,11 @@ public:
     // ---- filling
     void Clear(ARGB Color);
     void FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path);
+    // Fills the letters of a text: on a printer or PDF a text path that
+    // still holds its glyphs goes in one opaque colour as those glyphs (text
+    // with its characters); otherwise as FillPath. Copies of the letters
+    // (shadows, extrusions) use FillPath, so the text is there once.
+    void FillTextPath(const TGPBrush& Brush, const TGPGraphicsPath& Path);
     void FillRectangle(const TGPBrush& Brush, const TGPRectF& Rect);
     void FillRectangle(const TGPBrush& Brush, float X, float Y, float W, float H) { FillRectangle(Brush, TGPRectF(X, Y, W, H)); }
     void FillRectangles(const TGPBrush& Brush, std::span<const TGPRectF> Rects);
@@ -209,6 +214,9 @@ public:
     void PreparePainter(bool ForText = false) const;
     // Fills an area given in world units.
     void FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText = false);
+    // Draws a text path's glyphs on a printer or PDF; false when the path or
+    // the brush needs the outline fill.
+    bool DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path);
     // The flatness in world units that gives 1/10 pixel on the device.
     double WorldFlatness() const;
 

@@ -52,6 +52,7 @@ void TGPGraphicsPath::Reset()
 {
     FPoints.clear();
     FTypes.clear();
+    FGlyphs.clear();
     FFillMode = TGPFillMode::Alternate;
     FStartNew = true;
 }
@@ -276,6 +277,7 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
         return;
     const size_t base = FPoints.size();
     const bool join = Connect && CurrentFigureOpen();
+    const bool wasText = !join && (base == 0 || GlyphsCurrent());
     FPoints.insert(FPoints.end(), Path.FPoints.begin(), Path.FPoints.end());
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
     if (join) {
@@ -290,16 +292,60 @@ void TGPGraphicsPath::AddPath(const TGPGraphicsPath& Path, bool Connect)
         }
     }
     FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+    ContinueGlyphs(wasText, Path, base, QTransform());
 }
 
 void TGPGraphicsPath::AddPathTranslated(const TGPGraphicsPath& Path, float DX, float DY)
 {
     if (Path.FPoints.empty())
         return;
+    const size_t base = FPoints.size();
+    const bool wasText = base == 0 || GlyphsCurrent();
     for (const TGPPointF& p : Path.FPoints)
         FPoints.emplace_back(p.X + DX, p.Y + DY);
     FTypes.insert(FTypes.end(), Path.FTypes.begin(), Path.FTypes.end());
     FStartNew = IsClosing(FTypes.back()) || Path.FStartNew;
+    ContinueGlyphs(wasText, Path, base, QTransform::fromTranslate(DX, DY));
+}
+
+// ---------------------------------------------------------------- glyphs of text paths
+
+void TGPGraphicsPath::SetGlyphs(std::vector<TGPPathGlyph> Glyphs)
+{
+    FGlyphs = std::move(Glyphs);
+    FGlyphPoints = FPoints.size();
+}
+
+bool TGPGraphicsPath::GlyphsCurrent() const
+{
+    // Points are only ever changed in place by Transform (which keeps the
+    // glyphs), Reverse, Flatten and Warp (which drop them); any other change
+    // adds or removes points and so changes the count.
+    return !FGlyphs.empty() && FGlyphPoints == FPoints.size();
+}
+
+const std::vector<TGPPathGlyph>* TGPGraphicsPath::GetGlyphs() const
+{
+    return GlyphsCurrent() ? &FGlyphs : nullptr;
+}
+
+void TGPGraphicsPath::ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other, size_t Base, const QTransform& Shift)
+{
+    if (!WasText || !Other.GlyphsCurrent()) {
+        FGlyphs.clear();
+        return;
+    }
+    if (Base == 0)
+        FGlyphs.clear();
+    for (const TGPPathGlyph& g : Other.FGlyphs) {
+        FGlyphs.push_back(g);
+        TGPPathGlyph& added = FGlyphs.back();
+        if (!Shift.isIdentity())
+            added.ToPath *= Shift;
+        if (added.Count > 0)
+            added.First += int(Base);
+    }
+    FGlyphPoints = FPoints.size();
 }
 
 void TGPGraphicsPath::Reverse()
@@ -309,6 +355,7 @@ void TGPGraphicsPath::Reverse()
     const size_t n = FPoints.size();
     if (n < 2)
         return;
+    FGlyphs.clear();
     std::vector<TGPPointF> pts(FPoints.rbegin(), FPoints.rend());
     std::vector<quint8> types(n);
     size_t start = 0;
@@ -334,7 +381,15 @@ void TGPGraphicsPath::Reverse()
 
 void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
 {
+    const bool text = GlyphsCurrent();
     Matrix.TransformPoints(FPoints);
+    if (text) {
+        const QTransform m = Matrix.ToQTransform();
+        for (TGPPathGlyph& g : FGlyphs)
+            g.ToPath *= m;
+    } else {
+        FGlyphs.clear();
+    }
 }
 
 // Recursive subdivision of a cubic until its control points lie within
@@ -364,6 +419,7 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
 {
     if (Matrix)
         Transform(*Matrix);
+    FGlyphs.clear();
     const double flatness = Flatness > 0 ? double(Flatness) : 0.25;
     std::vector<TGPPointF> pts;
     std::vector<quint8> types;
@@ -567,6 +623,16 @@ void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Fl
 
 void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
 {
+    // Merged with the winding rule, the outlines cover what their glyphs do.
+    std::vector<TGPPathGlyph> glyphs;
+    if (FFillMode == TGPFillMode::Winding && GlyphsCurrent()) {
+        glyphs = FGlyphs;
+        const QTransform m = Matrix ? Matrix->ToQTransform() : QTransform();
+        for (TGPPathGlyph& g : glyphs) {
+            g.ToPath *= m;
+            g.First = g.Count = 0;
+        }
+    }
     Flatten(Matrix, Flatness);
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
@@ -628,6 +694,8 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
             pts.emplace_back(float(q.x()), float(q.y()));
         AddPolygon(pts);
     }
+    if (!glyphs.empty() && !FPoints.empty())
+        SetGlyphs(std::move(glyphs));
 }
 
 void TGPGraphicsPath::Warp(const TGPPointF* Dest, int Count, const TGPRectF& Source, const TGPMatrix* Matrix,
@@ -636,6 +704,7 @@ void TGPGraphicsPath::Warp(const TGPPointF* Dest, int Count, const TGPRectF& Sou
     if (!Dest || (Count != 3 && Count != 4) || Source.Width == 0 || Source.Height == 0)
         return;
     Flatten(Matrix, Flatness);
+    FGlyphs.clear();
     const QPointF p0 = Dest[0].ToQPointF(), p1 = Dest[1].ToQPointF(), p2 = Dest[2].ToQPointF();
     const QPointF p3 = Count == 4 ? Dest[3].ToQPointF() : p1 + p2 - p0;
     std::function<QPointF(double, double)> map;

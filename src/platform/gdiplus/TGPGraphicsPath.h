@@ -17,6 +17,8 @@
 #include "platform/gdiplus/TGPMatrix.h"
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRawFont>
+#include <QTransform>
 #include <memory>
 #include <span>
 #include <vector>
@@ -24,6 +26,19 @@
 class TGPPen;
 class TGPFontFamily;
 class TGPStringFormat;
+
+// A glyph whose outline a text path holds: glyph Index of Font, its outline
+// (in the font's pixels, y down, origin on the baseline) mapped by ToPath
+// onto the points First..First+Count-1 of the path (Count 0 once the
+// outlines have been merged).
+struct TGPPathGlyph
+{
+    QRawFont Font;
+    quint32 Index = 0;
+    QTransform ToPath;
+    int First = 0;
+    int Count = 0;
+};
 
 class TGPGraphicsPath
 {
@@ -145,11 +160,29 @@ public:
     // Number of figures and the index range [First, Last] of figure Index.
     int GetFigureCount() const;
 
+    // A text path remembers the glyphs its figures are the outlines of, so
+    // that a printer can draw them as text. The list holds while the path is
+    // nothing but those outlines: added to an empty or text path, moved,
+    // turned or scaled, or merged by Outline with the winding rule; any other
+    // change of the points drops it. SetGlyphs declares the whole path to be
+    // the outlines of Glyphs (their ranges must cover its points).
+    void SetGlyphs(std::vector<TGPPathGlyph> Glyphs);
+    // The glyphs when the path is still exactly their outlines, else nullptr.
+    const std::vector<TGPPathGlyph>* GetGlyphs() const;
+
 private:
     std::vector<TGPPointF> FPoints;
     std::vector<quint8> FTypes;
     TGPFillMode FFillMode = TGPFillMode::Alternate;
     bool FStartNew = true;
+    // The glyphs and the count of points they were last known to match.
+    std::vector<TGPPathGlyph> FGlyphs;
+    size_t FGlyphPoints = 0;
+
+    bool GlyphsCurrent() const;
+    // After points were appended at Base from Other: keeps the glyphs
+    // (Other's moved by Shift) when both sides were text, else drops them.
+    void ContinueGlyphs(bool WasText, const TGPGraphicsPath& Other, size_t Base, const QTransform& Shift);
 
     bool CurrentFigureOpen() const;
     // Begins a point run: a Start point when a new figure is due, otherwise a

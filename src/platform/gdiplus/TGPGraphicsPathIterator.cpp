@@ -47,6 +47,23 @@ bool TGPGraphicsPathIterator::NextMarker(TGPGraphicsPath& Section)
     if (NextMarker(a, b) == 0)
         return false;
     Section = CopyRange(FPath, a, b);
+    // A section that is whole glyphs of a text path stays text.
+    if (!FGlyphsRead) {
+        FGlyphs = FPath.GetGlyphs();
+        FGlyphsRead = true;
+    }
+    if (FGlyphs) {
+        std::vector<TGPPathGlyph> glyphs;
+        int covered = 0;
+        for (const TGPPathGlyph& g : *FGlyphs)
+            if (g.Count > 0 && g.First >= a && g.First + g.Count - 1 <= b) {
+                glyphs.push_back(g);
+                glyphs.back().First -= a;
+                covered += g.Count;
+            }
+        if (covered == b - a + 1 && Section.GetPointCount() == covered)
+            Section.SetGlyphs(std::move(glyphs));
+    }
     return true;
 }
 

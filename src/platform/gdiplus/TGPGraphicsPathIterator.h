@@ -25,6 +25,9 @@ public:
 
 private:
     const TGPGraphicsPath& FPath;
+    // The path's glyphs, looked up once for the sections (nullptr: none).
+    const std::vector<TGPPathGlyph>* FGlyphs = nullptr;
+    bool FGlyphsRead = false;
     int FSubpath = 0;
     int FMarker = 0;
 };

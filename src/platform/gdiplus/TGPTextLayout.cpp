@@ -312,6 +312,7 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
             gp = t.map(gp);
             gp.setFillRule(Qt::WindingFill);
             TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
+            part.SetGlyphs({TGPPathGlyph{raw, glyphs[g], t, 0, part.GetPointCount()}});
             Path.AddPath(part, false);
             if (Markers)
                 Path.SetMarker();

@@ -814,8 +814,9 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
         ASSERT_EQ(g.GetLastStatus(), TGPStatus::Ok);
         draw(g);
     }
-    // pdftotext breaks turned text into pieces: compare without blanks
-    QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    // in the order of the page's content (pdftotext's reading order cuts
+    // turned lines into pieces), without blanks
+    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen"})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in: " << text.toStdString();
