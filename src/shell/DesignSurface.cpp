@@ -546,6 +546,14 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
     TEditCommands& Edit = EditCommands();
     Edit.Felder = &List;
 
+    if (FNewFeld) {
+        // A field whose drawing never got its release: it goes unadded.
+        ClearSelection();
+        FNewFeld.reset();
+        if (FUndo && !FUndo->IsEmpty())
+            DropLastUndo();
+        Edit.EndEditSequence();
+    }
     if (FNewFieldKind != 0 && Button == Qt::LeftButton) {
         // A new field at the press point, sized from its bottom-right corner
         // while the mouse drags. It joins the list at the release.
@@ -751,6 +759,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
     LWPreview->Preview()->ClearOverlay();
     TEditCommands& Edit = EditCommands();
     TFelder& List = FDocument->Felder(FCurrentBlattArt);
+    const bool GestureChanged = FGeometryChanged || FRotated;
 
     if (FNewFieldKind == 0) {
         const bool Changed = FGeometryChanged || FRotated;
@@ -819,7 +828,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
             FRotated = false;
         }
     }
-    if (FGestureUndo && !FGeometryChanged && !FRotated)
+    if (FGestureUndo && !GestureChanged)
         // A click that changed nothing leaves no undo step.
         DropLastUndo();
     FGestureUndo = false;

@@ -343,6 +343,46 @@ TEST_F(TSurfaceFixture, DragsMoveAndSizeBeyondTheThresholdInOneStepAndCtrlLocksT
     EXPECT_GT(ColorDistance(PixelAt(Shot, Old.x(), Old.y()), 0xFF0000FFu), 100);
 }
 
+TEST_F(TSurfaceFixture, CornersTurnAFieldInTurningModeAndEqualSidesTieTheCorner)
+{
+    TFeldFlaeche* F = AddArea(200, 150, 200, 100, 0xFF0000FFu);
+    Click(300, 200);
+    Click(300, 200);
+    ASSERT_TRUE(F->RotateMode);
+    View()->grab();
+    const int Steps = Undo().Count();
+    // The top-right turning handle lies beyond the corner.
+    const QPoint Grip = F->HandleRects[2].ToQRect().center();
+    Move(Grip.x(), Grip.y());
+    EXPECT_EQ(Main->EditZone(), 10);
+    EXPECT_EQ(Main->SurfaceCursor(), 101);
+    Drag(Grip, {Grip + QPoint(0, 30), Grip + QPoint(-20, 110)});
+    EXPECT_NE(double(F->AngleRad), 0.0);
+    EXPECT_TRUE(F->IsRotated);
+    EXPECT_EQ(Undo().Count(), Steps + 1);
+    EXPECT_EQ(Undo().LastCaption(), F->GetTypName() + QStringLiteral(" - Drehung verändert"));
+
+    // A field of equal sides: the larger step chooses the axis, the corner
+    // follows it on both.
+    TFeldFlaeche* G = AddArea(450, 250, 80, 80, 0xFF00FF00u);
+    G->KeepSquare = true;
+    Click(490, 290);
+    ASSERT_EQ(Main->CurrentFeld(), G);
+    View()->grab();
+    Drag({532, 332}, {{572, 342}});
+    EXPECT_FLOAT_EQ(G->Width, 120.0f);
+    EXPECT_FLOAT_EQ(G->Height, 120.0f);
+
+    // Delete takes the selection away.
+    if (Main->Action(QStringLiteral("AcEditDelete"))->isEnabled()) {
+        const int Count = List().Count();
+        Key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        Key(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        EXPECT_EQ(List().Count(), Count - 1);
+        EXPECT_EQ(List().IndexOf(F), 0);
+    }
+}
+
 TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
 {
     TFeldFlaeche* F = AddArea(300, 300, 200, 100, 0xFF0000FFu);
@@ -489,21 +529,19 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
 TEST_F(TSurfaceFixture, DISABLED_Screenshots)
 {
     const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
-    Main->ZoomBar()->SetPosition(150);
-    AddArea(100, 100, 400, 300, 0xFF3060C0u);
-    AddArea(600, 400, 300, 250, 0xFFE0A020u);
-    Press(50, 50);
-    Move(150, 150);
-    Move(700, 500);
+    AddArea(50, 50, 200, 150, 0xFF3060C0u);
+    AddArea(300, 200, 150, 120, 0xFFE0A020u);
+    Press(20, 20);
+    Move(100, 100);
+    Move(350, 250);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-band.png")));
-    Release(700, 500);
+    Release(350, 250);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-handles.png")));
-    Press(300, 250);
-    Move(330, 270);
-    Move(380, 300);
+    Press(150, 120);
+    Move(170, 140);
+    Move(190, 150);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-dragframe.png")));
-    Release(380, 300);
-    Click(400, 200);
-    Click(400, 200);
+    Release(190, 150);
+    Click(100, 100);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-rotate.png")));
 }
