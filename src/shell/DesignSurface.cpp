@@ -177,8 +177,11 @@ protected:
         FLastReceiver = W;
         auto* Key = static_cast<QKeyEvent*>(Event);
         const Qt::KeyboardModifiers Shift = Key->modifiers();
+        // Text being typed keeps its keys: arrows, Delete and Tab edit the
+        // text there, not the fields.
+        const bool Typing = IsTextInput(QApplication::focusWidget());
         if (Type == QEvent::KeyPress) {
-            if (IsArrowKey(Key->key()) && !EditCommands().Selection().empty() &&
+            if (!Typing && IsArrowKey(Key->key()) && !EditCommands().Selection().empty() &&
                 (Shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
                 FMain->KeyNudge(Key->key(), Shift);
                 return true;
@@ -191,11 +194,8 @@ protected:
         if (Key->isAutoRepeat())
             return IsArrowKey(Key->key()) && FMain->FKeyEditPending;
         EditCommands().EndEditSequence();
-        if (IsTextInput(QApplication::focusWidget()) &&
-            (Key->key() == Qt::Key_Delete || Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)) {
-            // Those keys belong to the text being typed.
+        if (Typing && (Key->key() == Qt::Key_Delete || Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab))
             return false;
-        }
         FMain->FormKeyUp(Key->key(), Shift);
         return false;
     }
@@ -587,7 +587,9 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
     if (FSurfaceCursor == crHand)
         SetSurfaceCursor(crHandZu);
     const bool Ctrl = Shift & Qt::ControlModifier;
-    const bool OnHandle = FEditZone != 0 && FEditZone != 5 && InCurrentBereich(FCurrentFeld);
+    // A fixed field answers 11 everywhere: it keeps the pointer's cursor
+    // and the press selects as elsewhere.
+    const bool OnHandle = FEditZone != 0 && FEditZone != 5 && FEditZone != 11 && InCurrentBereich(FCurrentFeld);
     if (!OnHandle) {
         if (Button != Qt::MiddleButton && FCurrentFeld && (!Ctrl || Button == Qt::RightButton) &&
             InCurrentBereich(FCurrentFeld) && FCurrentFeld->HitTest(float(X), float(Y), FCurrentBereich)) {

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -341,6 +342,17 @@ TEST_F(TSurfaceFixture, DragsMoveAndSizeBeyondTheThresholdInOneStepAndCtrlLocksT
     const QPoint Old = View()->PageMapping().map(QPoint(110, 110));
     EXPECT_LT(ColorDistance(PixelAt(Shot, Inside.x(), Inside.y()), 0xFF0000FFu), 40);
     EXPECT_GT(ColorDistance(PixelAt(Shot, Old.x(), Old.y()), 0xFF0000FFu), 100);
+
+    // A fixed field stays where it is, and a click beside it still selects
+    // elsewhere.
+    F->Fixiert = true;
+    const float X = F->GetAbsX();
+    Drag({int(X) + 50, 250}, {{int(X) + 100, 300}});
+    EXPECT_FLOAT_EQ(F->GetAbsX(), X);
+    EXPECT_EQ(Main->CurrentFeld(), F);
+    Click(30, 30);
+    EXPECT_EQ(Main->CurrentFeld(), nullptr);
+    EXPECT_EQ(Undo().Count(), Steps + 3);
 }
 
 TEST_F(TSurfaceFixture, CornersTurnAFieldInTurningModeAndEqualSidesTieTheCorner)
@@ -418,6 +430,23 @@ TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
     EXPECT_FLOAT_EQ(G->Height, 110.0f);
     EXPECT_EQ(Undo().Count(), Steps + 3);
     EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Änderung der Größe"));
+
+    // Keys typed into a text input stay there.
+    auto* Edit = new QLineEdit(Main.get());
+    Edit->setText(QStringLiteral("abc"));
+    Edit->setCursorPosition(3);
+    Edit->show();
+    Main->activateWindow();
+    QApplication::setActiveWindow(Main.get());
+    Edit->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), Edit);
+    if (QApplication::focusWidget() == Edit) {
+        Key(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier, false, Edit);
+        Key(QEvent::KeyRelease, Qt::Key_Left, Qt::ShiftModifier, false, Edit);
+        EXPECT_EQ(Edit->selectedText(), QStringLiteral("c"));
+        EXPECT_FLOAT_EQ(F->Height, 110.0f);
+    }
+    delete Edit;
 
     // Arrows alone reach the focused control and move nothing.
     Key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
