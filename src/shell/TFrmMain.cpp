@@ -43,6 +43,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QScreen>
 #include <utility>
 #include <QActionGroup>
 #include <QApplication>
@@ -190,6 +191,22 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectInspector();
     ConnectEditCommands();
     FDataSources->TxtKassette->clear();
+    // The design size suits a narrow dialog font; with the fonts here the
+    // controls need more room, so the window neither starts nor shrinks below
+    // what its layout needs (clipped buttons otherwise).
+    const QSize Needed = minimumSizeHint();
+    setMinimumSize(minimumSize().expandedTo(Needed));
+    resize(size().expandedTo(Needed));
+    // A window that grew must still lie on its screen.
+    if (const QScreen* Screen = screen()) {
+        const QRect Area = Screen->availableGeometry();
+        QRect Frame = geometry();
+        Frame.moveRight(std::min(Frame.right(), Area.right()));
+        Frame.moveBottom(std::min(Frame.bottom(), Area.bottom()));
+        Frame.moveLeft(std::max(Frame.left(), Area.left()));
+        Frame.moveTop(std::max(Frame.top(), Area.top()));
+        move(Frame.topLeft());
+    }
 
     // View options of this run, whatever the file held.
     ProgramSettings.Entwurf = false;
