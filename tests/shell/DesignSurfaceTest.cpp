@@ -1,5 +1,6 @@
 // Editing on the page view, driven as a user does: mouse events on the
 // page view and key events on the main window, offscreen.
+#include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
@@ -40,50 +41,14 @@
 
 namespace {
 
-void RunUntil(const std::function<bool()>& Done)
+struct TSurfaceFixture : TMainWindowFixture
 {
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-struct TSurfaceFixture : ::testing::Test
-{
-    QTemporaryDir Dir;
-    TFrmStatus Status;
-    std::unique_ptr<TFrmMain> Main;
     Qt::MouseButtons Held;
 
     void SetUp() override
     {
-        try {
-            CloseSettings();
-        } catch (const Exception&) {
-        }
-        QFile::remove(SettingsFileName);
-        OpenSettings(SettingsFileName);
-        ProgramSettings = TProgramSettings();
-        ProgramSettings.WarnKeinDrucker = false;
-        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-        RecentFiles.clear();
-        SaveSettings();
-        SaveRootPath();
-        SettingsStore()->UpdateFile();
-        RegisterStandardFeldKinds();
-        Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
-        Main->resize(1000, 760);
-        TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(2));
-        Main->Document().Layout().SetBlattInfo(2, Info);
-        Main->Document().Layout().ApplyBlattInfo(*Info);
-        Main->ResetDocumentView();
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
         // At 300 % every model unit has a pixel of its own.
         Main->ZoomBar()->SetPosition(300);
         View()->SetScrollX(0);
@@ -93,25 +58,11 @@ struct TSurfaceFixture : ::testing::Test
     {
         for (int Kind : {ftText, ftFlaeche})
             TFrmMain::RegisterFieldDialog(Kind, {});
-        Main.reset();
+        TMainWindowFixture::TearDown();
     }
 
     TPreview* View() const { return Main->PageView()->Preview(); }
-    TFelder& List() const { return Main->Document().Felder(Main->CurrentBlattArt()); }
     TUndoList& Undo() const { return *Main->Undo(); }
-
-    TFeldFlaeche* AddArea(float X, float Y, float W, float H, ARGB Color)
-    {
-        auto F = std::make_unique<TFeldFlaeche>(Main->CurrentBereich(), View(), X, Y);
-        F->SetWidth(W);
-        F->SetHeight(H);
-        F->Fuellung->Filled = true;
-        F->Fuellung->SetSolidColor(Color);
-        F->IsNew = false;
-        auto* Added = static_cast<TFeldFlaeche*>(List().AddFeld(std::move(F)));
-        View()->InvalidatePage();
-        return Added;
-    }
 
     // The pixel of the page view that reports exactly this model point.
     QPoint PixelOf(int X, int Y) const

@@ -2,6 +2,7 @@
 // kind's fields, selection by click, Shift-click and double click on its
 // nodes, docking back when it is closed floating, and Ctrl+Tab's stepping
 // through the fields.
+#include "MainWindowFixture.h"
 #include "document/EditCommands.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -38,49 +39,13 @@
 
 namespace {
 
-void RunUntil(const std::function<bool()>& Done)
+struct TInspectorFixture : TMainWindowFixture
 {
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
-struct TInspectorFixture : ::testing::Test
-{
-    QTemporaryDir Dir;
-    TFrmStatus Status;
-    std::unique_ptr<TFrmMain> Main;
-
-    void SetUp() override
-    {
-        try {
-            CloseSettings();
-        } catch (const Exception&) {
-        }
-        QFile::remove(SettingsFileName);
-        OpenSettings(SettingsFileName);
-        ProgramSettings = TProgramSettings();
-        ProgramSettings.WarnKeinDrucker = false;
-        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-        RecentFiles.clear();
-        SaveSettings();
-        SaveRootPath();
-        SettingsStore()->UpdateFile();
-        Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
-        Main->resize(1000, 760);
-    }
     void TearDown() override
     {
         TFrmMain::RegisterFieldDialog(ftFlaeche, {});
-        Main.reset();
+        TMainWindowFixture::TearDown();
     }
 
     TFrmFeldInspektor* Inspector() const { return Main->FeldInspektor(); }
@@ -89,13 +54,7 @@ struct TInspectorFixture : ::testing::Test
     TEditCommands& Edit() const { return EditCommands(); }
 
     // Covercards: the areas "Vorderseite" and "Rückseite".
-    void UseCovercards()
-    {
-        TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(2));
-        Main->Document().Layout().SetBlattInfo(2, Info);
-        Main->Document().Layout().ApplyBlattInfo(*Info);
-        Main->ResetDocumentView();
-    }
+    void UseCovercards() { UseKinds({2}); }
 
     TLayoutBereich* Area(int Number) const { return Main->Document().Layout().Seite(2)->GetBereich(Number); }
 
@@ -103,14 +62,7 @@ struct TInspectorFixture : ::testing::Test
     // shown in the inspector, as a field drawn on the page view is.
     TFeldFlaeche* AddField(float X, float Y, TLayoutBereich* Bereich = nullptr)
     {
-        auto F = std::make_unique<TFeldFlaeche>(Bereich ? Bereich : Main->CurrentBereich(),
-                                                Main->PageView()->Preview(), X, Y);
-        F->SetWidth(200);
-        F->SetHeight(150);
-        F->Fuellung->Filled = true;
-        F->Fuellung->SetSolidColor(0xFF3070C0u);
-        F->IsNew = false;
-        auto* Added = static_cast<TFeldFlaeche*>(Main->Document().Felder(Main->CurrentBlattArt()).AddFeld(std::move(F)));
+        TFeldFlaeche* Added = AddArea(X, Y, 200, 150, 0xFF3070C0u, Bereich);
         FeldInspector->AddFeld(Added);
         return Added;
     }

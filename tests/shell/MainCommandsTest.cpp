@@ -3,6 +3,7 @@
 // undo with its hint, the history, cloning, the drawing order, the
 // object-layout dialog of an area, and a document made this way saved and
 // opened again.
+#include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/NumInputs.h"
@@ -60,77 +61,20 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
 
 namespace {
 
-void RunUntil(const std::function<bool()>& Done)
+struct TMainCommands : TMainWindowFixture
 {
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-struct TMainCommands : ::testing::Test
-{
-    QTemporaryDir Dir;
-    TFrmStatus Status;
-    std::unique_ptr<TFrmMain> Main;
 
     void SetUp() override
     {
-        try {
-            CloseSettings();
-        } catch (const Exception&) {
-        }
-        QFile::remove(SettingsFileName);
-        OpenSettings(SettingsFileName);
-        ProgramSettings = TProgramSettings();
-        ProgramSettings.WarnKeinDrucker = false;
-        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-        RecentFiles.clear();
-        SaveSettings();
-        SaveRootPath();
-        SettingsStore()->UpdateFile();
         EditCommands().ClearFeldClipboard();
-        Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
-        Main->resize(1000, 760);
+        TMainWindowFixture::SetUp();
         QApplication::setActiveWindow(Main.get());
         (void)QTest::qWaitForWindowActive(Main.get());
     }
     void TearDown() override
     {
         EditCommands().ClearFeldClipboard();
-        Main.reset();
-    }
-
-    void UseKinds(std::initializer_list<int> Kinds)
-    {
-        for (int Kind : Kinds) {
-            TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(Kind));
-            Main->Document().Layout().SetBlattInfo(Kind, Info);
-            Main->Document().Layout().ApplyBlattInfo(*Info);
-        }
-        Main->ResetDocumentView();
-    }
-
-    TFelder& List() { return Main->Document().Felder(Main->CurrentBlattArt()); }
-
-    TFeldFlaeche* AddArea(float X, float Y, float W, float H, ARGB Color)
-    {
-        auto F = std::make_unique<TFeldFlaeche>(Main->CurrentBereich(), Main->PageView()->Preview(), X, Y);
-        F->SetWidth(W);
-        F->SetHeight(H);
-        F->Fuellung->Filled = true;
-        F->Fuellung->SetSolidColor(Color);
-        F->IsNew = false;
-        auto* Added = static_cast<TFeldFlaeche*>(List().AddFeld(std::move(F)));
-        Main->UpdateActions();
-        return Added;
+        TMainWindowFixture::TearDown();
     }
 
     QAction* Act(const char* Name) const { return Main->Action(QString::fromLatin1(Name)); }

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/ProductConstants.h"
@@ -27,15 +28,6 @@
 
 namespace {
 
-// Runs events until Done holds or five seconds have passed.
-void RunUntil(const std::function<bool()>& Done)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 QString ReadText(const QString& FileName)
 {
     QFile F(FileName);
@@ -55,22 +47,7 @@ struct TMainFixture : ::testing::Test
 
     // A fresh settings file: no printer warning, the data root in the
     // temporary folder, an empty history.
-    void SetUp() override
-    {
-        try {
-            CloseSettings();
-        } catch (const Exception&) {
-        }
-        QFile::remove(SettingsFileName);
-        OpenSettings(SettingsFileName);
-        ProgramSettings = TProgramSettings();
-        ProgramSettings.WarnKeinDrucker = false;
-        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-        RecentFiles.clear();
-        SaveSettings();
-        SaveRootPath();
-        SettingsStore()->UpdateFile();
-    }
+    void SetUp() override { ResetShellSettings(Dir.path()); }
 
     // The start window's answer: start with this choice (a new document
     // unless a test chooses otherwise).

@@ -2,6 +2,7 @@
 // logical units, scroll bars, rulers and their markers, inverted marks, the
 // main window's painting, zoom, tabs with their zoom memory and the dispatch
 // of field dialogs.
+#include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
@@ -69,14 +70,6 @@ struct TReference
     long X(int Px, int ScrollX, int U) const { return std::lrint((Px + ScrollX - PageLeft) * U / PxX / Zf); }
     long Y(int Py, int ScrollY, int U) const { return std::lrint((Py + ScrollY - PageTop) * U / PxY / Zf); }
 };
-
-void RunUntil(const std::function<bool()>& Done)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 std::unique_ptr<TPreview> MakePreview(int Cw, int Ch, int W, int H, int U)
 {
@@ -294,61 +287,8 @@ TEST(Rulers, TicksSitOnThePaperAndMarkersFollowTheMouse)
 
 namespace {
 
-struct TPageViewFixture : ::testing::Test
+struct TPageViewFixture : TMainWindowFixture
 {
-    QTemporaryDir Dir;
-    TFrmStatus Status;
-    std::unique_ptr<TFrmMain> Main;
-
-    void SetUp() override
-    {
-        try {
-            CloseSettings();
-        } catch (const Exception&) {
-        }
-        QFile::remove(SettingsFileName);
-        OpenSettings(SettingsFileName);
-        ProgramSettings = TProgramSettings();
-        ProgramSettings.WarnKeinDrucker = false;
-        ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-        RecentFiles.clear();
-        SaveSettings();
-        SaveRootPath();
-        SettingsStore()->UpdateFile();
-        Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
-        Main->resize(1000, 760);
-    }
-    void TearDown() override { Main.reset(); }
-
-    // Gives the document sheet types of the kinds and rebuilds the view.
-    void UseKinds(std::initializer_list<int> Kinds)
-    {
-        for (int Kind : Kinds) {
-            TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(Kind));
-            Main->Document().Layout().SetBlattInfo(Kind, Info);
-            Main->Document().Layout().ApplyBlattInfo(*Info);
-        }
-        Main->ResetDocumentView();
-    }
-
-    TFeldFlaeche* AddArea(float X, float Y, float W, float H, ARGB Color)
-    {
-        auto F = std::make_unique<TFeldFlaeche>(Main->CurrentBereich(), Main->PageView()->Preview(), X, Y);
-        F->SetWidth(W);
-        F->SetHeight(H);
-        F->Fuellung->Filled = true;
-        F->Fuellung->SetSolidColor(Color);
-        F->IsNew = false;
-        return static_cast<TFeldFlaeche*>(
-            Main->Document().Felder(Main->CurrentBlattArt()).AddFeld(std::move(F)));
-    }
 
     QStringList TabTexts(QTabBar* Bar) const
     {

@@ -1,6 +1,7 @@
 // The printer drop-down of the started main window on a made-up printer
 // system: one item per printer except the selected one, in list order, above
 // the fixed items; the print action's hint names the selected printer.
+#include "MainWindowFixture.h"
 #include "shell/PrinterMenu.h"
 
 #include "common/ModalWindow.h"
@@ -18,34 +19,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-void RunUntil(const std::function<bool()>& Done)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-} // namespace
-
 TEST(PrinterMenu, ListsEveryOtherPrinterAboveTheSetUpItem)
 {
     QTemporaryDir Dir;
     TFrmStatus Status;
-    try {
-        CloseSettings();
-    } catch (const Exception&) {
-    }
-    QFile::remove(SettingsFileName);
-    OpenSettings(SettingsFileName);
-    ProgramSettings = TProgramSettings();
-    ProgramSettings.WarnKeinDrucker = false;
-    ProgramSettings.RootPath = Dir.path() + QStringLiteral("/Daten-Root/");
-    SaveSettings();
-    SaveRootPath();
-    SettingsStore()->UpdateFile();
+    ResetShellSettings(Dir.path());
 
     TFakePrintDevice Device;
     Device.Names = {QStringLiteral("Laser"), QStringLiteral("Tinte"), QStringLiteral("Foto")};

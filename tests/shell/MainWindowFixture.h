@@ -1,0 +1,109 @@
+// The main window as the shell tests start it: a fresh settings file (no
+// printer warning, the data root in a temporary folder, an empty history),
+// the start window answered with a new document, the window shown at
+// 1000 × 760; and the helpers that give its document sheet kinds and fields.
+#pragma once
+
+#include "document/TBlaetterPool.h"
+#include "document/TBlattInfo.h"
+#include "document/TFeldFlaeche.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "fills/TFillInfo.h"
+#include "foundation/Basics.h"
+#include "foundation/ProductConstants.h"
+#include "foundation/SettingsStore.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+// Runs events until Done holds or five seconds have passed.
+inline void RunUntil(const std::function<bool()>& Done)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A fresh settings file with the data root below Folder.
+inline void ResetShellSettings(const QString& Folder)
+{
+    try {
+        CloseSettings();
+    } catch (const Exception&) {
+    }
+    QFile::remove(SettingsFileName);
+    OpenSettings(SettingsFileName);
+    ProgramSettings = TProgramSettings();
+    ProgramSettings.WarnKeinDrucker = false;
+    ProgramSettings.RootPath = Folder + QStringLiteral("/Daten-Root/");
+    RecentFiles.clear();
+    SaveSettings();
+    SaveRootPath();
+    SettingsStore()->UpdateFile();
+}
+
+struct TMainWindowFixture : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TFrmStatus Status;
+    std::unique_ptr<TFrmMain> Main;
+
+    void SetUp() override
+    {
+        ResetShellSettings(Dir.path());
+        Main = std::make_unique<TFrmMain>();
+        Main->Terminate = [] {};
+        Main->StartWindow = [](const QString&, int& Choice) {
+            Choice = scNewLayout;
+            return true;
+        };
+        TFrmMain* M = Main.get();
+        RunUntil([M] { return M->WasShown(); });
+        Main->resize(1000, 760);
+    }
+    void TearDown() override { Main.reset(); }
+
+    // Gives the document sheet types of the kinds and rebuilds the view.
+    void UseKinds(std::initializer_list<int> Kinds)
+    {
+        for (int Kind : Kinds) {
+            TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(Kind));
+            Main->Document().Layout().SetBlattInfo(Kind, Info);
+            Main->Document().Layout().ApplyBlattInfo(*Info);
+        }
+        Main->ResetDocumentView();
+    }
+
+    TFelder& List() const { return Main->Document().Felder(Main->CurrentBlattArt()); }
+
+    // A filled area field appended to the list of the current sheet kind,
+    // with the actions and the page view brought up to date.
+    TFeldFlaeche* AddArea(float X, float Y, float W, float H, ARGB Color, TLayoutBereich* Bereich = nullptr)
+    {
+        auto F = std::make_unique<TFeldFlaeche>(Bereich ? Bereich : Main->CurrentBereich(),
+                                                Main->PageView()->Preview(), X, Y);
+        F->SetWidth(W);
+        F->SetHeight(H);
+        F->Fuellung->Filled = true;
+        F->Fuellung->SetSolidColor(Color);
+        F->IsNew = false;
+        auto* Added = static_cast<TFeldFlaeche*>(List().AddFeld(std::move(F)));
+        Main->UpdateActions();
+        Main->PageView()->InvalidatePage();
+        return Added;
+    }
+};
