@@ -2,6 +2,8 @@
 // the sibling program or a damaged clipboard could offer them. Any input
 // pastes fields or stops with one of the reader's exceptions, never a crash
 // or a hang.
+#include "FuzzGuiApp.h"
+
 #include "datasources/MediumData.h"
 #include "document/EditCommands.h"
 #include "document/FeldFactory.h"
@@ -12,37 +14,22 @@
 #include "foundation/TypedStream.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_fieldclipboard";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
+    if (EnsureFuzzGuiApp("fuzz_fieldclipboard")) {
         InitFills();
         BuildDataFieldCatalogue();
         RegisterShapeCatalogue();
         RegisterStandardFeldKinds();
         CurrentMedium.AufnAnzahl = 3;
-        return a;
-    }();
-    (void)app;
+    }
 
     TFelder felder;
     TEditCommands selection;

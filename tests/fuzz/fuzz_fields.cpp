@@ -3,6 +3,8 @@
 // version, as a damaged document would; then draws and writes what was
 // read. Any input gives a field or one of the reader's exceptions, never a
 // crash or a hang.
+#include "FuzzGuiApp.h"
+
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
@@ -13,38 +15,23 @@
 #include "foundation/TypedStream.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_fields";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
+    if (EnsureFuzzGuiApp("fuzz_fields")) {
         InitFills();
         BuildDataFieldCatalogue();
         RegisterShapeCatalogue();
         RegisterStandardFeldKinds();
         CurrentMedium.AufnAnzahl = 3;
-        return a;
-    }();
-    (void)app;
+    }
 
     // First byte: the field kind (area, text, picture or shape); then the
     // format number and the content version being read.

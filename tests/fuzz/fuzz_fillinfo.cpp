@@ -5,6 +5,8 @@
 // pattern reader. Any input gives a value or one of the reader's
 // exceptions, never a crash, a hang or an allocation the data does not
 // justify; what was read must be drawable and writable again.
+#include "FuzzGuiApp.h"
+
 #include "fills/FillsStartup.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
@@ -16,10 +18,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -54,25 +53,13 @@ TGPGraphicsPath Outline()
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_fillinfo";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
+    if (EnsureFuzzGuiApp("fuzz_fillinfo")) {
         InitFills();
-        return a;
-    }();
-    (void)app;
+    }
 
     // First byte: which reader and the stream layout; second byte: the
     // content version being read.

@@ -5,6 +5,8 @@
 // one of the reader's exceptions, never a crash, a hang or an allocation
 // the data does not justify; what was read must be drawable and writable
 // again.
+#include "FuzzGuiApp.h"
+
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TGPHatchInfo.h"
@@ -15,10 +17,7 @@
 #include "foundation/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -66,28 +65,11 @@ void WriteBackPattern(const TPatternPtr& Pattern)
 
 } // namespace
 
-// The font configuration library keeps state to the end of the process that
-// it never frees; that is no leak of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_fills";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // the application lives for the whole run; what the platform keeps
-        // from its start-up is no leak of ours
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
-        return a;
-    }();
-    (void)app;
+    EnsureFuzzGuiApp("fuzz_fills");
 
     // First byte: which reader; second byte: the content version being read.
     if (size < 2)

@@ -1,6 +1,8 @@
 // Font files and font records from outside: any input either loads and
 // answers outline, kerning and metric requests, or is refused; never a
 // crash, never endless work.
+#include "FuzzGuiApp.h"
+
 #include "foundation/TGPTextCharPaths.h"
 #include "foundation/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -8,10 +10,7 @@
 #include "text/TFontInfo.h"
 #include "text/TGPGraphicsText.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
@@ -19,20 +18,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_fonts";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // the application lives for the whole run; what the platform's font
-        // configuration keeps from its start-up is no leak of ours
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        gdi::TFontCatalog::OutlineFamilies();
-        __lsan_enable();
-        return a;
-    }();
-    (void)app;
+    // what the font configuration keeps from reading the font catalogue
+    // at start-up is no leak of ours
+    EnsureFuzzGuiApp("fuzz_fonts", [] { gdi::TFontCatalog::OutlineFamilies(); });
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // as a font file

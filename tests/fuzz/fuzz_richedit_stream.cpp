@@ -2,35 +2,21 @@
 // when that is refused, as plain text, into a text document; the document is
 // then written out as RTF and as plain text, and the RTF written must load
 // again. Any input loads without a crash or a hang.
+#include "FuzzGuiApp.h"
+
 #include "platform/richedit/RichTextDocument.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_richedit_stream";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
-        return a;
-    }();
-    (void)app;
+    EnsureFuzzGuiApp("fuzz_richedit_stream");
 
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer in(&bytes);

@@ -3,38 +3,24 @@
 // bitmap. Any input reads to its end and draws, never a crash, a hang or a
 // stack exhausted by nesting; what was read writes back to RTF that reads
 // again.
+#include "FuzzGuiApp.h"
+
 #include "platform/base/Cp1252.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "text/RtfLayout.h"
 #include "text/RtfReader.h"
 #include "text/RtfWriter.h"
 
-#include <sanitizer/lsan_interface.h>
-
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_rtf";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
-        return a;
-    }();
-    (void)app;
+    EnsureFuzzGuiApp("fuzz_rtf");
 
     const QString text = DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const TRtfDocument doc = ParseRtf(text);

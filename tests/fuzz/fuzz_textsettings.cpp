@@ -4,6 +4,8 @@
 // was read in the layout mode it names. Any input gives a value or one of
 // the reader's exceptions, never a crash, a hang or an allocation the data
 // does not justify; what was read must be drawable and writable again.
+#include "FuzzGuiApp.h"
+
 #include "fills/FillsStartup.h"
 #include "foundation/ContentVersion.h"
 #include "foundation/ProgramFonts.h"
@@ -15,34 +17,19 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
-#include <sanitizer/lsan_interface.h>
-
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_textsettings";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        __lsan_disable();
-        auto* a = new QGuiApplication(argc, argv);
-        __lsan_enable();
+    if (EnsureFuzzGuiApp("fuzz_textsettings")) {
         InitFills();
-        return a;
-    }();
-    (void)app;
+    }
 
     // First byte: which record; second byte: the content version being read.
     if (size < 2)

@@ -1,0 +1,47 @@
+// The Qt application the fuzz targets that draw, lay out text or load
+// pictures need, started once on the offscreen platform, and the leak
+// suppressions those targets share. Include from the one source file of a
+// fuzz target.
+#pragma once
+
+#include <sanitizer/lsan_interface.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+// Libraries that keep state to the end of the process and never free it;
+// what they keep is no leak of ours.
+#define MV_FUZZ_LEAK_SUPPRESSIONS "leak:libfontconfig.so\n"
+
+// Defines the leak checker's suppression list for this fuzz target. Use once
+// per target binary, at namespace scope.
+#define MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()                                                                           \
+    extern "C" const char* __lsan_default_suppressions()                                                               \
+    {                                                                                                                  \
+        return MV_FUZZ_LEAK_SUPPRESSIONS;                                                                              \
+    }
+
+// Starts the application named Name on the offscreen platform unless it runs
+// already; answers whether it was started now, so the caller can do its own
+// one-time set-up after it. The application lives for the whole run: what
+// the platform keeps from its start-up, and what WhileStarting keeps, is not
+// counted as a leak.
+inline bool EnsureFuzzGuiApp(const char* Name, void (*WhileStarting)() = nullptr)
+{
+    if (QCoreApplication::instance())
+        return false;
+    // the application keeps referring to its arguments to the end of the
+    // process, past the destruction of static objects
+    static int Argc = 1;
+    static char ProgramName[64];
+    qstrncpy(ProgramName, Name, sizeof ProgramName);
+    static char* Argv[] = {ProgramName, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    __lsan_disable();
+    new QGuiApplication(Argc, Argv);
+    if (WhileStarting)
+        WhileStarting();
+    __lsan_enable();
+    return true;
+}
