@@ -4,6 +4,10 @@
 #include "foundation/RtlFunctions.h"
 
 #include <QPointF>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
 
 #include <array>
 
@@ -66,4 +70,52 @@ int HandleOfHit(int hit)
 {
     static constexpr int handles[10] = {0, 1, 2, 3, 8, 0, 4, 7, 6, 5};
     return hit >= 0 && hit <= 9 ? handles[hit] : 0;
+}
+
+std::vector<QLineF> HoverArrowLines(const TFeldBasis& feld, int handle)
+{
+    if (handle < 1 || handle > 8 || feld.HandleRects[size_t(handle - 1)] == NoHandleRect)
+        return {};
+    // The field's own axes, turned as its corners are.
+    const auto unit = [](QPointF v) {
+        const double l = std::hypot(v.x(), v.y());
+        return l > 0 ? v / l : QPointF();
+    };
+    const QPointF u = unit(QPointF(feld.Corners[1] - feld.Corners[0]));
+    const QPointF v = unit(QPointF(feld.Corners[3] - feld.Corners[0]));
+    QPointF dir;
+    switch (handle) {
+    case 1:
+    case 5:
+        dir = unit(u + v);
+        break;
+    case 3:
+    case 7:
+        dir = unit(u - v);
+        break;
+    case 2:
+    case 6:
+        dir = v;
+        break;
+    default:
+        dir = u;
+        break;
+    }
+    if (dir.isNull())
+        return {};
+    const QRectF square = feld.HandleRects[size_t(handle - 1)].ToQRect();
+    const QPointF c = square.center();
+    const double half = 0.4 * std::min(square.width(), square.height());
+    const QPointF a = c - dir * half;
+    const QPointF b = c + dir * half;
+    // Heads of a third of the half length, 35 degrees off the shaft.
+    const double head = half / 1.5;
+    const double cs = std::cos(35.0 * M_PI / 180.0), sn = std::sin(35.0 * M_PI / 180.0);
+    const QPointF back(-dir.x() * cs, -dir.y() * cs);
+    const QPointF side(-dir.y() * sn, dir.x() * sn);
+    return {QLineF(a, b),
+            QLineF(b, b + (back + side) * head),
+            QLineF(b, b + (back - side) * head),
+            QLineF(a, a - (back + side) * head),
+            QLineF(a, a - (back - side) * head)};
 }

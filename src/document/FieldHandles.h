@@ -4,6 +4,10 @@
 // the screen: the view passes how many page units one screen pixel covers.
 #pragma once
 
+#include <QLineF>
+
+#include <vector>
+
 class TFeldBasis;
 
 // Places the eight handle rectangles (1 top-left, clockwise to 8 left) and
@@ -23,3 +27,10 @@ int ResizeCodeOfHit(int hit);
 
 // The handle (1-8) whose glyph a hit code highlights on a turned field, or 0.
 int HandleOfHit(int hit);
+
+// The mark of the handle under the mouse on a turned field: a double arrow
+// across the handle's square, turned with the field and pointing the way the
+// handle sizes it (diagonal at the corners, across the edge at the edge
+// middles). Five lines in page units: the shaft and the two heads. None for
+// handle 0 or a handle that is not placed.
+std::vector<QLineF> HoverArrowLines(const TFeldBasis& feld, int handle);

@@ -472,6 +472,7 @@ void TFrmMain::ShowDragFrames()
     // where it lies now.
     TPreview* Preview = LWPreview->Preview();
     Preview->ClearOverlay();
+    FHoverMarks.clear();
     const QTransform Map = Preview->PageMapping();
     for (TFeldBasis* Feld : SelectedFelder()) {
         if (Feld->IsRotated) {
@@ -519,10 +520,40 @@ void TFrmMain::SelectionHover(Qt::KeyboardModifiers Shift, int X, int Y)
     }
     PlaceSelectionHandles();
     FEditZone = EditCommands().SelectionHandleAt(X, Y);
+    MarkHoverHandle(FCurrentFeld, FEditZone);
     if (FEditZone == 5 && (Shift & Qt::ControlModifier))
         SetSurfaceCursor(crHandPoint);
     else if (FSurfaceCursor != crHandPoint || FEditZone == 0)
         UpdateCursor(FLeftButtonDown);
+}
+
+void TFrmMain::MarkHoverHandle(TFeldBasis* Feld, int Zone)
+{
+    // Only the sizing handles of a turned field get the mark: its squares
+    // do not show which way they size.
+    const bool Marked = Feld && Feld->IsRotated && !Feld->RotateMode && Zone != 5 && Zone < 10;
+    std::vector<QRect> Marks;
+    if (Marked) {
+        const QTransform Map = LWPreview->Preview()->PageMapping();
+        for (const QLineF& L : HoverArrowLines(*Feld, HandleOfHit(Zone)))
+            Marks.emplace_back(Map.map(L.p1()).toPoint(), Map.map(L.p2()).toPoint());
+    }
+    if (Marks == FHoverMarks)
+        return;
+    // Drawing a mark a second time erases it.
+    const auto Toggle = [this](const QRect& Line) {
+        TOverlayMark M;
+        M.Kind = TOverlayMark::mkLine;
+        M.Solid = true;
+        M.Color = Qt::black;
+        M.Rect = Line;
+        LWPreview->Preview()->ToggleOverlay(M);
+    };
+    for (const QRect& Line : FHoverMarks)
+        Toggle(Line);
+    for (const QRect& Line : Marks)
+        Toggle(Line);
+    FHoverMarks = std::move(Marks);
 }
 
 void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
@@ -759,6 +790,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
         return;
     FGesture = false;
     LWPreview->Preview()->ClearOverlay();
+    FHoverMarks.clear();
     TEditCommands& Edit = EditCommands();
     TFelder& List = FDocument->Felder(FCurrentBlattArt);
     const bool GestureChanged = FGeometryChanged || FRotated;
@@ -861,6 +893,7 @@ void TFrmMain::DiscardDrawnFeld()
 
 void TFrmMain::LWPreviewLayoutMouseLeaving()
 {
+    MarkHoverHandle(nullptr, 0);
     if (FSurfaceCursor != crDrag)
         SetSurfaceCursor(crDefault);
     TxtPosX->clear();

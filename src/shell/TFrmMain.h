@@ -377,6 +377,8 @@ private:
     void PlaceSelectionHandles();
     void ShowDragFrames();
     void SelectionHover(Qt::KeyboardModifiers Shift, int X, int Y);
+    // The hover mark of a turned field's handle (zone 0 erases it).
+    void MarkHoverHandle(TFeldBasis* Feld, int Zone);
     bool InCurrentBereich(const TFeldBasis* Feld) const;
     void BeginGestureUndo(const QString& Caption);
     void SelectBand(int X, int Y);
@@ -413,6 +415,9 @@ private:
     QMenu* PMFelder = nullptr;
     std::unique_ptr<TExtDialog> FDlgNoGraphicFont;
     QObject* FKeyHook = nullptr;
+    // The inverted lines of the hover mark now shown on the page view, each
+    // from its rectangle's top-left to its bottom-right corner.
+    std::vector<QRect> FHoverMarks;
 
     // --- state of the field inspector
     TFrmFeldInspektor* FFeldInspektor = nullptr; // docked into PnFeldInspektor

@@ -371,7 +371,7 @@ void TPreview::RenderPage()
 void TPreview::PaintOverlay(QPainter& P) const
 {
     for (const TOverlayMark& M : FOverlay) {
-        QPen Pen(M.InvertOnly ? QColor(Qt::white) : M.Color, 1, Qt::DotLine);
+        QPen Pen(M.InvertOnly ? QColor(Qt::white) : M.Color, 1, M.Solid ? Qt::SolidLine : Qt::DotLine);
         P.setPen(Pen);
         P.setBrush(Qt::NoBrush);
         P.setCompositionMode(M.InvertOnly ? QPainter::RasterOp_NotDestination

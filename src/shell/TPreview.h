@@ -35,6 +35,8 @@ struct TOverlayMark
     // Inverts the pixels under the dotted line whatever the colour; else
     // the pen colour is combined with them and the result inverted.
     bool InvertOnly = false;
+    // A solid line instead of the dotted one (the marks of handles).
+    bool Solid = false;
     bool operator==(const TOverlayMark&) const = default;
 };
 

@@ -346,6 +346,54 @@ TEST_F(TSurfaceFixture, CornersTurnAFieldInTurningModeAndEqualSidesTieTheCorner)
     }
 }
 
+TEST_F(TSurfaceFixture, TheHandleUnderTheMouseOfATurnedFieldShowsItsDirection)
+{
+    const auto SolidLines = [this] {
+        std::vector<QLineF> Lines;
+        for (const TOverlayMark& M : View()->Overlay())
+            if (M.Solid)
+                Lines.emplace_back(M.Rect.topLeft(), M.Rect.bottomRight());
+        return Lines;
+    };
+    TFeldFlaeche* F = AddArea(300, 250, 200, 100, 0xFF0000FFu);
+    F->SetAngleRad(30.0L * M_PI / 180.0L);
+    ASSERT_TRUE(F->IsRotated);
+    Click(400, 300);
+    ASSERT_EQ(Main->CurrentFeld(), F);
+    ASSERT_FALSE(F->RotateMode);
+    View()->grab();
+    // The right edge's handle: a double arrow across it, along the field's
+    // turned horizontal axis.
+    const QPoint Grip = F->HandleRects[3].ToQRect().center();
+    Move(Grip.x(), Grip.y());
+    ASSERT_EQ(Main->EditZone(), 6);
+    const std::vector<QLineF> Arrow = SolidLines();
+    ASSERT_EQ(Arrow.size(), 5u);
+    const QLineF Axis(QPointF(F->Corners[0]), QPointF(F->Corners[1]));
+    const QLineF Shaft(View()->PageMapping().inverted().map(Arrow[0].p1()),
+                       View()->PageMapping().inverted().map(Arrow[0].p2()));
+    const double Turn = std::fmod(std::abs(Shaft.angleTo(Axis)), 180.0);
+    EXPECT_TRUE(Turn < 8 || Turn > 172) << Turn;
+    EXPECT_LT(QLineF(Shaft.center(), QPointF(Grip)).length(), 6.0);
+    // Inside the field (moving) and off the surface the mark is gone; an
+    // unturned field gets none.
+    Move(400, 300);
+    EXPECT_TRUE(SolidLines().empty());
+    Move(Grip.x(), Grip.y());
+    EXPECT_EQ(SolidLines().size(), 5u);
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(View(), &Leave);
+    EXPECT_TRUE(SolidLines().empty());
+    TFeldFlaeche* G = AddArea(100, 500, 100, 100, 0xFF00FF00u);
+    Click(150, 550);
+    ASSERT_EQ(Main->CurrentFeld(), G);
+    View()->grab();
+    const QPoint Edge = G->HandleRects[3].ToQRect().center();
+    Move(Edge.x(), Edge.y());
+    EXPECT_EQ(Main->EditZone(), 6);
+    EXPECT_TRUE(SolidLines().empty());
+}
+
 TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
 {
     TFeldFlaeche* F = AddArea(300, 300, 200, 100, 0xFF0000FFu);
