@@ -562,6 +562,7 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
         return;
     if (Button == Qt::LeftButton)
         FLeftButtonDown = true;
+    FGestureEnded = false;
     if (!FCurrentBereich)
         return;
     FBandActive = false;
@@ -786,6 +787,10 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
         FDoubleClickRelease = false;
         return;
     }
+    if (FGestureEnded) {
+        FGestureEnded = false;
+        return;
+    }
     if (Button == Qt::RightButton || !FCurrentBereich)
         return;
     FGesture = false;
@@ -875,6 +880,30 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
         FViewDirty = false;
     }
     UpdateSelectionInfo();
+}
+
+void TFrmMain::EndSurfaceGesture()
+{
+    // The field being drawn was never in the list; the step saved at its
+    // press is the caller's to restore or to empty with the undo list.
+    if (FNewFeld) {
+        ClearSelection();
+        FNewFeld.reset();
+    }
+    FDrawnFeld = nullptr;
+    FHitFeld = nullptr;
+    FCycledFrom = nullptr;
+    FGesture = false;
+    FGestureUndo = false;
+    FBandActive = false;
+    FGeometryChanged = FRotated = false;
+    FEditZone = 0;
+    FKeyEditPending = false;
+    FHitKeptCurrent = FHitWasSelected = false;
+    FGestureEnded = FLeftButtonDown;
+    EditCommands().EndEditSequence();
+    LWPreview->Preview()->ClearOverlay();
+    FHoverMarks.clear();
 }
 
 void TFrmMain::DiscardDrawnFeld()

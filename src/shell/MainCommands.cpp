@@ -214,6 +214,7 @@ void TFrmMain::UndoLastStep()
     if (!FUndo || FUndo->IsEmpty())
         return;
     // Nothing refers to the fields of the lists that the snapshot replaces.
+    EndSurfaceGesture();
     ClearSelection();
     if (FeldInspector)
         FeldInspector->Clear();

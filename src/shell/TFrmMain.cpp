@@ -1085,6 +1085,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
                 S->HideStatus(false);
         }
     } Hide{Status};
+    EndSurfaceGesture();
     try {
         FDocument->Load(Path);
     } catch (const ELayoutError&) {
@@ -1181,6 +1182,7 @@ bool TFrmMain::SaveLayout(int Mode)
 
 void TFrmMain::NewDocument()
 {
+    EndSurfaceGesture();
     FCurrentFeld = nullptr;
     FCurrentBereich = nullptr;
     TCBlaetter->blockSignals(true);

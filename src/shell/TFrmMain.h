@@ -379,6 +379,10 @@ private:
     void SelectionHover(Qt::KeyboardModifiers Shift, int X, int Y);
     // The hover mark of a turned field's handle (zone 0 erases it).
     void MarkHoverHandle(TFeldBasis* Feld, int Zone);
+    // Ends a mouse gesture on the page view before the document's fields
+    // are replaced (undo, new, open): a field being drawn is dropped, and the
+    // gesture's further events find nothing to act on.
+    void EndSurfaceGesture();
     bool InCurrentBereich(const TFeldBasis* Feld) const;
     void BeginGestureUndo(const QString& Caption);
     void SelectBand(int X, int Y);
@@ -418,6 +422,8 @@ private:
     // The inverted lines of the hover mark now shown on the page view, each
     // from its rectangle's top-left to its bottom-right corner.
     std::vector<QRect> FHoverMarks;
+    // The document changed under the held mouse: its release ends nothing.
+    bool FGestureEnded = false;
 
     // --- state of the field inspector
     TFrmFeldInspektor* FFeldInspektor = nullptr; // docked into PnFeldInspektor

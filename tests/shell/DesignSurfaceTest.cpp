@@ -394,6 +394,68 @@ TEST_F(TSurfaceFixture, TheHandleUnderTheMouseOfATurnedFieldShowsItsDirection)
     EXPECT_TRUE(SolidLines().empty());
 }
 
+TEST_F(TSurfaceFixture, ADocumentChangedUnderAGestureEndsIt)
+{
+    // Undo or a new document replace the fields while the mouse is still
+    // held on one of them, or on a field being drawn; the gesture's further
+    // events and the next presses must not reach the fields that are gone.
+    const auto At = [this](QEvent::Type Type, QPoint P, Qt::MouseButtons Buttons) {
+        QMouseEvent E(Type, QPointF(P), QPointF(View()->mapToGlobal(P)),
+                      Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(View(), &E);
+    };
+    for (const char* Command : {"AcEditUndo", "AcDateiNeu"}) {
+        for (bool Drawing : {false, true}) {
+            SCOPED_TRACE(std::string(Command) + (Drawing ? " while drawing" : " while moving"));
+            UseKinds({2});
+            Main->ZoomBar()->SetPosition(300);
+            View()->SetScrollX(0);
+            View()->SetScrollY(0);
+            AddArea(200, 150, 200, 100, 0xFF0000FFu);
+            View()->grab();
+            StubDialog(ftText, true);
+            if (Drawing)
+                Main->Action(QStringLiteral("AcFelderText"))->trigger();
+            else
+                Click(300, 200);
+            // Something to undo besides the gesture's own step.
+            Main->Undo()->PushUndo(QStringLiteral("Vorher"));
+            QPoint P0 = PixelOf(300, 200), P1 = PixelOf(360, 240), P2 = PixelOf(380, 260);
+            At(QEvent::MouseButtonPress, P0, Qt::LeftButton);
+            At(QEvent::MouseMove, P1, Qt::LeftButton);
+            QAction* A = Main->Action(QString::fromLatin1(Command));
+            Main->SetDocumentModified(false);
+            ASSERT_TRUE(A->isEnabled());
+            A->trigger();
+            At(QEvent::MouseMove, P2, Qt::LeftButton);
+            At(QEvent::MouseButtonRelease, P2, Qt::NoButton);
+            // Undo took back the gesture's own step and nothing more; a new
+            // document starts with no steps.
+            if (std::string(Command) == "AcEditUndo") {
+                EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Vorher"));
+                // The restored view has its own zoom.
+                Main->ZoomBar()->SetPosition(300);
+                View()->SetScrollX(0);
+                View()->SetScrollY(0);
+                View()->grab();
+                P0 = PixelOf(300, 200);
+                P1 = PixelOf(360, 240);
+            } else {
+                EXPECT_TRUE(Undo().IsEmpty());
+            }
+            At(QEvent::MouseButtonPress, P0, Qt::LeftButton);
+            At(QEvent::MouseMove, P1, Qt::LeftButton);
+            At(QEvent::MouseButtonRelease, P1, Qt::NoButton);
+            // The next gesture adds its own step and takes none away.
+            if (std::string(Command) == "AcEditUndo") {
+                ASSERT_GE(Undo().Count(), 2);
+                EXPECT_EQ(Undo().Caption(Undo().Count() - 2), QStringLiteral("Vorher"));
+            }
+            Main->Action(QStringLiteral("AcFelderPfeil"))->trigger();
+        }
+    }
+}
+
 TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
 {
     TFeldFlaeche* F = AddArea(300, 300, 200, 100, 0xFF0000FFu);
