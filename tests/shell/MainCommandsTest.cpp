@@ -159,6 +159,12 @@ TEST_F(TMainCommands, CopyThenPasteTwiceGivesTwoCopiesOffsetFromTheCopiedField)
     Keys(Qt::CTRL | Qt::Key_L);
     EXPECT_EQ(List().Count(), 2);
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Fläche löschen"));
+
+    // The buffer's fields belong to the document: they go when the window
+    // closes, not after the application.
+    ASSERT_FALSE(EditCommands().Clipboard().empty());
+    Main.reset();
+    EXPECT_TRUE(EditCommands().Clipboard().empty());
 }
 
 TEST_F(TMainCommands, TheSystemClipboardCarriesFieldsIntoTheCurrentArea)

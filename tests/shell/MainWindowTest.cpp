@@ -7,6 +7,7 @@
 #include "foundation/TPrinter.h"
 #include "platform/paradox/TMyTable.h"
 #include "shell/TFrmMain.h"
+#include "shell/TDataSourcePanel.h"
 #include "shell/TFrmStatus.h"
 
 #include <QAction>
@@ -141,6 +142,18 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeVorschau"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeKnick"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeMarkI"))->isChecked());
+}
+
+TEST_F(TMainFixture, TheWindowStartsWideEnoughForItsControls)
+{
+    // The design size suits a narrower font than this platform's: the
+    // window grows to what its layout needs instead of clipping buttons.
+    auto Main = Started();
+    const QSize Needed = Main->minimumSizeHint();
+    EXPECT_GE(Main->width(), Needed.width());
+    EXPECT_GE(Main->minimumWidth(), Needed.width());
+    for (QPushButton* B : {Main->DataSources()->BtnDQBearbeiten, Main->DataSources()->BtnDQLoeschen})
+        EXPECT_GE(B->width(), B->minimumSizeHint().width()) << B->text().toStdString();
 }
 
 TEST_F(TMainFixture, SettingsAreWrittenAtExitThePlacementOnlyAfterTheWindowShowed)
