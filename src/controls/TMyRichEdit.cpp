@@ -641,10 +641,16 @@ TRichNumbering TMyRichEdit::Numbering() const
 
 void TMyRichEdit::SetNumbering(TRichNumbering Value)
 {
+    SetNumbering(Value, LeftIndent());
+}
+
+void TMyRichEdit::SetNumbering(TRichNumbering Value, int CurrentLeftIndent)
+{
+    const int Room = TwipsToPixels(360);
     if (Value == TRichNumbering::rnNone)
         SetLeftIndent(0);
-    else if (LeftIndent() < TwipsToPixels(360))
-        SetLeftIndent(TwipsToPixels(360));
+    else if (CurrentLeftIndent < Room)
+        SetLeftIndent(Room);
     ApplyNumbering(Value);
 }
 
@@ -1192,12 +1198,7 @@ TRichNumbering TParaAttributes2::Numbering() const
 void TParaAttributes2::SetNumbering(TRichNumbering Value)
 {
     // the left indent compared is the snapshot's
-    const int room = FEdit.TwipsToPixels(360);
-    if (Value == TRichNumbering::rnNone)
-        FEdit.SetLeftIndent(0);
-    else if (LeftIndent() < room)
-        FEdit.SetLeftIndent(room);
-    FEdit.ApplyNumbering(Value);
+    FEdit.SetNumbering(Value, LeftIndent());
 }
 
 int TParaAttributes2::FirstIndent() const

@@ -362,6 +362,9 @@ private:
     friend class TParaAttributes2;
     // Makes the selected paragraphs a list of the kind (or none), indents
     // left as they are.
+    // The numbering rule with the left indent it is compared with (the
+    // paragraph view compares its snapshot's).
+    void SetNumbering(TRichNumbering Value, int CurrentLeftIndent);
     void ApplyNumbering(TRichNumbering Value);
     int FScreenLogPixels = 96;
     TTextAttributes2 FSelAttributes{*this, TRichAttributeKind::rakSelection};
