@@ -4,7 +4,7 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 #include "document/TLayoutDocument.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@
 #include "fills/TFillInfo.h"
 #include "fills/TPatternFill.h"
 #include "fills/TStrukturen.h"
-#include "foundation/PathEffects.h"
+#include "foundation/drawing/PathEffects.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

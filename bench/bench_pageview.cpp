@@ -10,7 +10,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "shell/TLayoutWindow.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 // before the photos have taken memory).
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
-#include "foundation/Basics.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBildBasis.h"
 
 #include <QBuffer>

@@ -12,8 +12,8 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
-#include "foundation/TDataID.h"
-#include "foundation/TPrinter.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/printer/TPrinter.h"
 #include "platform/printing/TPrintDevice.h"
 #include "shell/PrintLoop.h"
 

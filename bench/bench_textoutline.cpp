@@ -3,8 +3,8 @@
 // with a single outline effect at one pixel per 0.1 mm, with the glyphs
 // already converted. Goal: build and draw under 30 ms. Also the build alone
 // and the drawing without the outline.
-#include "foundation/TGPTextCharPaths.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "text/TFontInfo.h"
 #include "text/TSchriftInfo.h"

@@ -7,7 +7,7 @@
 // while they are empty.
 #pragma once
 
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // and 32-pixel series with all 77 kinds.
 #pragma once
 
-#include "foundation/ButtonKinds.h"
+#include "foundation/messages/ButtonKinds.h"
 
 #include <QImage>
 

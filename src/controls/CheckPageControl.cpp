@@ -2,8 +2,8 @@
 
 #include "controls/Panels.h"
 #include "controls/TMyImageList.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/TList.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/TList.h"
 
 #include <algorithm>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "controls/ButtonPictures.h"
 #include "controls/ControlPainters.h"
 #include "controls/ImageButtons.h"
-#include "foundation/NamedColors.h"
+#include "foundation/drawing/NamedColors.h"
 
 #include <algorithm>
 #include <QFontMetrics>

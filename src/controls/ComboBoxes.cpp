@@ -1,7 +1,7 @@
 #include "controls/ComboBoxes.h"
 
 #include "controls/ControlPainters.h"
-#include "foundation/TList.h"
+#include "foundation/runtime/TList.h"
 
 #include <algorithm>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "controls/ControlsStartup.h"
 
 #include "controls/TImgButton.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 void InitControls()
 {

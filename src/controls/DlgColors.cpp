@@ -4,9 +4,9 @@
 #include "controls/TImgButton.h"
 #include "controls/TZoomTrackBar.h"
 #include "controls/UpDowns.h"
-#include "foundation/NamedColors.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/GdiPStuff.h"
+#include "foundation/drawing/NamedColors.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/drawing/GdiPStuff.h"
 
 #include <algorithm>
 #include <QCoreApplication>

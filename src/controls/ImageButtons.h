@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/ButtonPictures.h"
-#include "foundation/ButtonKinds.h"
+#include "foundation/messages/ButtonKinds.h"
 
 #include <QPointer>
 #include <QRect>

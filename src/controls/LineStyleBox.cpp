@@ -2,9 +2,9 @@
 
 #include "controls/ImageButtons.h"
 #include "controls/SpinControls.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/TGPExtPen.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/TGPExtPen.h"
+#include "foundation/drawing/TMyGraphics.h"
 
 #include <algorithm>
 #include <QLocale>

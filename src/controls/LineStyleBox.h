@@ -7,7 +7,7 @@
 
 #include "controls/ComboBoxes.h"
 #include "controls/Panels.h"
-#include "foundation/TLineStyle.h"
+#include "foundation/drawing/TLineStyle.h"
 
 #include <functional>
 

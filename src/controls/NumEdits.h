@@ -10,7 +10,7 @@
 // before the edit handles it and may clear it (0) to swallow it.
 #pragma once
 
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 
 #include <QLineEdit>
 #include <functional>

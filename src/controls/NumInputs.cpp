@@ -1,6 +1,6 @@
 #include "controls/NumInputs.h"
 
-#include "foundation/NamedColors.h"
+#include "foundation/drawing/NamedColors.h"
 
 #include <QApplication>
 #include <QFocusEvent>

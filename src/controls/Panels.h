@@ -11,7 +11,7 @@
 #pragma once
 
 #include "controls/ButtonControls.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QColor>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "controls/TExtProgressBar.h"
 
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QPainter>
 #include <QStyle>

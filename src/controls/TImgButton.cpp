@@ -1,7 +1,7 @@
 #include "controls/TImgButton.h"
 
 #include "controls/TMyImageList.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "controls/TMyImageList.h"
 
-#include "foundation/Basics.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/PictureRecords.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/PictureRecords.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 #include <QFile>

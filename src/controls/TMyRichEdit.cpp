@@ -1,10 +1,10 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
-#include "foundation/Basics.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/ProductConstants.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TMyMemIniFile.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/settings/TMyMemIniFile.h"
 #include "platform/richedit/RichTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>

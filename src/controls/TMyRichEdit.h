@@ -15,7 +15,7 @@
 #pragma once
 #include "platform/base/Exception.h"
 #include "platform/richedit/RichTextDocument.h"
-#include "text/RtfReader.h"
+#include "platform/richedit/RtfReader.h"
 
 #include <QPointer>
 #include <QTextCharFormat>

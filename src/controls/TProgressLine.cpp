@@ -1,7 +1,7 @@
 #include "controls/TProgressLine.h"
 
-#include "foundation/Basics.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QApplication>
 #include <QPainter>

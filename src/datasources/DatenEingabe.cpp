@@ -1,6 +1,6 @@
 #include "datasources/DatenEingabe.h"
 #include "datasources/MediumFiles.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

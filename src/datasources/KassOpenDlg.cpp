@@ -1,8 +1,8 @@
 #include "datasources/KassOpenDlg.h"
 #include "datasources/MediumData.h"
 #include "datasources/MediumFiles.h"
-#include "foundation/Basics.h"
-#include "foundation/DataSourceServices.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/DataSourceServices.h"
 
 #include <QDir>
 #include <QHBoxLayout>

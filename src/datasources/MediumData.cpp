@@ -1,7 +1,7 @@
 #include "datasources/MediumData.h"
-#include "foundation/Basics.h"
-#include "foundation/DataSourceServices.h"
-#include "foundation/TDataID.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/DataSourceServices.h"
+#include "foundation/services/TDataID.h"
 
 TMediumData CurrentMedium;
 quint8 DatenQuelle = dqDateien;

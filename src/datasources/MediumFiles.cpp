@@ -1,5 +1,5 @@
 #include "datasources/MediumFiles.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QFile>
 #include <QSaveFile>

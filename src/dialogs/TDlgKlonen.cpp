@@ -1,8 +1,8 @@
 #include "dialogs/TDlgKlonen.h"
 
 #include "controls/NumInputs.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>

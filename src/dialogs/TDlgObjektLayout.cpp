@@ -5,7 +5,7 @@
 #include "document/TFeldBasis.h"
 #include "document/TLayoutBasis.h"
 #include "fills/TFillInfo.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

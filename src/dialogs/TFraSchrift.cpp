@@ -3,7 +3,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
-#include "foundation/TGPFontInfo.h"
+#include "foundation/textpaths/TGPFontInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

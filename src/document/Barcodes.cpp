@@ -1,6 +1,6 @@
 #include "document/Barcodes.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPPen.h"

@@ -7,7 +7,7 @@
 #include "document/TFeldInspector.h"
 #include "document/TFelder.h"
 #include "document/TUndoList.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <algorithm>
 #include <limits>

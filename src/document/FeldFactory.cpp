@@ -8,8 +8,8 @@
 #include "document/TFeldText.h"
 
 #include "document/TFeldBasis.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "document/FeldRoutines.h"
 
 #include "document/TFeldBasis.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"

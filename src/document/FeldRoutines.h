@@ -3,7 +3,7 @@
 // the picture-fill test, the quarter of an angle and the conversion of OLE
 // sizes to screen pixels.
 #pragma once
-#include "foundation/TRect.h"
+#include "foundation/runtime/TRect.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPRegion.h"

@@ -6,8 +6,8 @@
 #include "document/TFeldInspector.h"
 #include "document/TFelder.h"
 #include "document/TUndoList.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBildBasis.h"
 #include "pictures/TExtClipboard.h"
 

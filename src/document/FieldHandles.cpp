@@ -1,7 +1,7 @@
 #include "document/FieldHandles.h"
 
 #include "document/TFeldBasis.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QPointF>
 #include <QRectF>

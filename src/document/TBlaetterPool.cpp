@@ -1,6 +1,6 @@
 #include "document/TBlaetterPool.h"
 
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The cut marks, cut lines and fold lines of one sheet kind: switches,
 // colours, pen styles, lengths and kinds, with the pens made from them.
 #pragma once
-#include "foundation/TGPExtPen.h"
+#include "foundation/drawing/TGPExtPen.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPPen.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include "document/TFeldBereich.h"
 #include "fills/TFeldSchatten.h"
-#include "foundation/TRect.h"
+#include "foundation/runtime/TRect.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPPen.h"

@@ -1,9 +1,9 @@
 #include "document/TFeldBild.h"
 
-#include "foundation/ContentVersion.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

@@ -4,9 +4,9 @@
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPMatrix.h"
 

@@ -1,9 +1,9 @@
 #include "document/TFeldGruppe.h"
 #include "document/FeldFactory.h"
 #include "document/TFelder.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 

@@ -3,9 +3,9 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldText.h"
 #include "fills/TFillInfo.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "text/RtfLayout.h"
 #include "text/TTextInfo.h"
 

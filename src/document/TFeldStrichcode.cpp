@@ -1,12 +1,12 @@
 #include "document/TFeldStrichcode.h"
 #include "document/Barcodes.h"
 #include "document/TLayoutBasis.h"
-#include "foundation/Basics.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TextMeasuring.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/textpaths/TextMeasuring.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPFont.h"
 
 QStringList StrichcodeArtNames()

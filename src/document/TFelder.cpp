@@ -3,8 +3,8 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldInspector.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutSection.h"
 #include "document/TPreviewImage.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "pictures/TMemBilder.h"

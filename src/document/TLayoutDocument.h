@@ -6,7 +6,7 @@
 // document only when the whole file was read.
 #pragma once
 #include "document/TFelder.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QString>
 

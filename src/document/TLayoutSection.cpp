@@ -2,7 +2,7 @@
 
 #include "document/TFeldBereich.h"
 #include "document/TLayoutBlatt.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 TLayoutSection::TLayoutSection(TLayoutBlatt& layout) : FLayout(layout) {}
 

@@ -5,9 +5,9 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "document/TLayoutSection.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TWaitCursor.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/TWaitCursor.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 

@@ -11,7 +11,7 @@
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 
 QString TextureFolderName()
 {

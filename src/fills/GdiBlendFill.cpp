@@ -1,7 +1,7 @@
 #include "fills/GdiBlendFill.h"
 
-#include "foundation/GdiPStuff.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QImage>
 #include <QPainter>

@@ -11,7 +11,7 @@
 // clips to its region in addition to the canvas's own clip and restores
 // the canvas afterwards.
 #pragma once
-#include "foundation/TRect.h"
+#include "foundation/runtime/TRect.h"
 
 #include <QList>
 #include <QRegion>

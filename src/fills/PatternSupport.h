@@ -2,8 +2,8 @@
 // value stream, the pens of visible line styles, counts read from a record
 // and the bound on every walk over cells, rows and stripes.
 #pragma once
-#include "foundation/TLineStyle.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/TLineStyle.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "fills/TFeldSchatten.h"
 
 #include "fills/FillSupport.h"
-#include "foundation/PathEffects.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/PathEffects.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

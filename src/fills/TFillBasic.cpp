@@ -2,8 +2,8 @@
 
 #include "fills/FillSupport.h"
 #include "fills/TGPTextures.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphics.h"
 

@@ -1,7 +1,7 @@
 #include "fills/TGPHatchInfo.h"
 
-#include "foundation/GdiPStuff.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPHatchBrush.h"
 #include "platform/gdiplus/TGPTextureBrush.h"

@@ -3,7 +3,7 @@
 // device pixels or as a texture brush of one 8 x 8 cell (which can be turned
 // by 90 degrees and follows the world transform).
 #pragma once
-#include "foundation/TRect.h"
+#include "foundation/runtime/TRect.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <memory>

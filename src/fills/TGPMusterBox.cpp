@@ -2,8 +2,8 @@
 
 #include "controls/TImgButton.h"
 #include "fills/TGPTextures.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 

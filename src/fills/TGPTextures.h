@@ -5,7 +5,7 @@
 // grey.
 #pragma once
 #include "fills/TPictureCatalogue.h"
-#include "foundation/TList.h"
+#include "foundation/runtime/TList.h"
 
 class TGPTexture : public TTiledPicture
 {

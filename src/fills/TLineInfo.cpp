@@ -1,9 +1,9 @@
 #include "fills/TLineInfo.h"
 
 #include "fills/TGPTextures.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

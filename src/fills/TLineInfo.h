@@ -13,7 +13,7 @@
 // stripe Int64 colour, Extended position, Extended stripe width).
 #pragma once
 #include "fills/TFillBasic.h"
-#include "foundation/TGPExtPen.h"
+#include "foundation/drawing/TGPExtPen.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "fills/FillSupport.h"
 #include "fills/PatternKinds.h"
 #include "fills/TFillBasic.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

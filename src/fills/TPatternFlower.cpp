@@ -2,11 +2,11 @@
 
 #include "fills/FillSupport.h"
 #include "fills/PatternSupport.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/PathEffects.h"
-#include "foundation/TGPExtPen.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/PathEffects.h"
+#include "foundation/drawing/TGPExtPen.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 #include "fills/TPatternBasic.h"
 #include "fills/TPatternFill.h"
-#include "foundation/TLineStyle.h"
+#include "foundation/drawing/TLineStyle.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "fills/TPatternStar.h"
 
 #include "fills/PatternSupport.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TGPExtPen.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/TGPExtPen.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"

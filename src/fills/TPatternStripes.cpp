@@ -2,8 +2,8 @@
 
 #include "fills/FillSupport.h"
 #include "fills/PatternSupport.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "fills/TPatternThreads.h"
 
 #include "fills/PatternSupport.h"
-#include "foundation/Basics.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 

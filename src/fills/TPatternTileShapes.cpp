@@ -1,8 +1,8 @@
 #include "fills/TPatternTileShapes.h"
 
 #include "fills/PatternSupport.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <cmath>

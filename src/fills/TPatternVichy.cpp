@@ -3,9 +3,9 @@
 #include "fills/FillSupport.h"
 #include "fills/PatternSupport.h"
 #include "fills/TGPHatchInfo.h"
-#include "foundation/GdiPStuff.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 

@@ -4,8 +4,8 @@
 // staging list until the document has been read completely.
 #pragma once
 #include "fills/TTiledPicture.h"
-#include "foundation/TObjPool.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/TObjPool.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QCollator>
 #include <QDir>

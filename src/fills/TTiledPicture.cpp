@@ -1,8 +1,8 @@
 #include "fills/TTiledPicture.h"
 
 #include "fills/FillSupport.h"
-#include "foundation/Basics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/gdiplus/TGPGraphics.h"

@@ -2,7 +2,7 @@
 // pictures of layout previews.
 #include "pictures/TBildBasis.h"
 
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "pictures/BildPreview.h"
 
-#include "foundation/GdiPStuff.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/TMyGraphics.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "pictures/PictureSupport.h"
 
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 
 
 

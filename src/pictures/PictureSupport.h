@@ -2,7 +2,7 @@
 // whole program; gathered here so that each has one place in this folder and
 // can follow the foundation's version when that is built in.
 #pragma once
-#include "foundation/GdiPStuff.h"
+#include "foundation/drawing/GdiPStuff.h"
 
 #include <QString>
 #include <QtGlobal>

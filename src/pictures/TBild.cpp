@@ -1,7 +1,7 @@
 #include "pictures/TBild.h"
 
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 
 namespace {
 TDataSourcePictureLoader& Loader()

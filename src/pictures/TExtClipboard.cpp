@@ -1,6 +1,6 @@
 #include "pictures/TExtClipboard.h"
 
-#include "foundation/ProductConstants.h"
+#include "foundation/startup/ProductConstants.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "pictures/TMemBilder.h"
 
-#include "foundation/Basics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPImageDecoder.h"

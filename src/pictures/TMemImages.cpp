@@ -1,11 +1,11 @@
 #include "pictures/TMemImages.h"
 
-#include "foundation/PictureEffects.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
-#include "foundation/TWaitCursor.h"
-#include "foundation/Basics.h"
-#include "foundation/TPictureColorMatrix.h"
+#include "foundation/runtime/TWaitCursor.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/drawing/TPictureColorMatrix.h"
 
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "pictures/VgfStuff.h"
-#include "foundation/Compression.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/Compression.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "pictures/PictureFormats.h"
 #include "platform/base/Cp1252.h"
 

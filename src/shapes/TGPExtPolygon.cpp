@@ -1,7 +1,7 @@
 #include "shapes/TGPExtPolygon.h"
 
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/TypedStream.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/TextWarp.h"

@@ -5,7 +5,7 @@
 // builders (through the shape-type dispatch), by the adjustable generators
 // below, or read from a document.
 #pragma once
-#include "foundation/TObjPool.h"
+#include "foundation/runtime/TObjPool.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "shapes/TGPPolyBasisPart.h"

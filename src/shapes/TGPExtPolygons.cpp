@@ -1,7 +1,7 @@
 #include "shapes/TGPExtPolygons.h"
 
-#include "foundation/GeometryHelpers.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPPen.h"

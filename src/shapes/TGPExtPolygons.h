@@ -5,7 +5,7 @@
 // field's rectangle, warps text into the shape, renders picker previews,
 // edits the text rectangle on the page and reads and writes itself.
 #pragma once
-#include "foundation/TObjPool.h"
+#include "foundation/runtime/TObjPool.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "shapes/TGPExtPolygon.h"

@@ -1,6 +1,6 @@
 #include "shapes/TGPPolyBasisPart.h"
 
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "document/TLayoutBasis.h"
 #include "document/TLayoutDocument.h"
 #include "document/TUndoList.h"
-#include "foundation/Basics.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/messages/TExtDialog.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 

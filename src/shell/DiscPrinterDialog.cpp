@@ -1,7 +1,7 @@
 #include "shell/DiscPrinterDialog.h"
 
-#include "foundation/SettingsStore.h"
-#include "foundation/TPrinter.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -20,7 +20,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "document/TUndoList.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 

@@ -15,10 +15,10 @@
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
-#include "foundation/ButtonKinds.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TPrinter.h"
+#include "foundation/messages/ButtonKinds.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "shell/PrintLoop.h"
 
 #include "document/TBlattInfo.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TPrinter.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shell/PrinterInfo.h"
 
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

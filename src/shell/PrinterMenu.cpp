@@ -3,9 +3,9 @@
 #include "shell/PrintCommand.h"
 #include "shell/TFrmMain.h"
 
-#include "foundation/ProductConstants.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TPrinter.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "shell/TDataSourcePanel.h"
 #include "datasources/DatenEingabe.h"
 #include "datasources/MediumFiles.h"
-#include "foundation/DataSourceServices.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TTextPool.h"
+#include "foundation/services/DataSourceServices.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/messages/TTextPool.h"
 
 #include <QAction>
 #include <QCollator>

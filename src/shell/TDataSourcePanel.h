@@ -8,7 +8,7 @@
 #pragma once
 #include "datasources/KassOpenDlg.h"
 #include "datasources/MediumData.h"
-#include "foundation/DataSourceServices.h"
+#include "foundation/services/DataSourceServices.h"
 
 #include <QGroupBox>
 

@@ -2,7 +2,7 @@
 
 #include "controls/TExtProgressBar.h"
 #include "controls/TProgressLine.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QApplication>
 #include <QFrame>

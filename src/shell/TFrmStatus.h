@@ -7,7 +7,7 @@
 // block (or a scope guard), so that it also goes when the work fails.
 #pragma once
 
-#include "foundation/ShellServices.h"
+#include "foundation/services/ShellServices.h"
 
 #include <QPointer>
 #include <QWidget>

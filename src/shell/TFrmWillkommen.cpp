@@ -1,6 +1,6 @@
 #include "shell/TFrmWillkommen.h"
 
-#include "foundation/ProductConstants.h"
+#include "foundation/startup/ProductConstants.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "shell/TLayoutWindow.h"
 
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "shell/TScrollBar95.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "shell/TPreview.h"
 
-#include "foundation/RtlFunctions.h"
-#include "foundation/TPrinter.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #include "text/RtfLayout.h"
-#include "foundation/TGPFontInfo.h"
-#include "foundation/TTextLine.h"
+#include "foundation/textpaths/TGPFontInfo.h"
+#include "foundation/textpaths/TTextLine.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPFontFamily.h"
@@ -8,7 +8,7 @@
 #include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPPen.h"
 #include "platform/gdiplus/TGPStringFormat.h"
-#include "text/RtfReader.h"
+#include "platform/richedit/RtfReader.h"
 
 #include <algorithm>
 #include <array>

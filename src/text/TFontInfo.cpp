@@ -1,7 +1,7 @@
 #include "text/TFontInfo.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
-#include "foundation/GdiPStuff.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
+#include "foundation/drawing/GdiPStuff.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TFontFace.h"
 

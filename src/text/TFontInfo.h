@@ -4,7 +4,7 @@
 // of the installed outline font families with their kinds, for the font
 // pickers.
 #pragma once
-#include "foundation/TGPFontInfo.h"
+#include "foundation/textpaths/TGPFontInfo.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <QString>

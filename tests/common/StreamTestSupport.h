@@ -1,7 +1,7 @@
 // Typed values in memory: the bytes a writer produces, and a reader over
 // given bytes.
 #pragma once
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "controls/CheckPageControl.h"
 #include "controls/TMyImageList.h"
 #include "controls/Panels.h"
-#include "foundation/TList.h"
+#include "foundation/runtime/TList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "controls/ComboBoxes.h"
-#include "foundation/TList.h"
+#include "foundation/runtime/TList.h"
 
 #include <QImage>
 #include <QLineEdit>

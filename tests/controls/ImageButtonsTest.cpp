@@ -3,8 +3,8 @@
 #include "controls/ImageButtons.h"
 #include "controls/TImgButton.h"
 #include "controls/TMyImageList.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TypedStream.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "controls/NumInputs.h"
-#include "foundation/NamedColors.h"
+#include "foundation/drawing/NamedColors.h"
 
 #include <QApplication>
 #include <QClipboard>

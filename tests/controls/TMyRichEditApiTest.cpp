@@ -2,9 +2,9 @@
 // its events: selection change, resize request, protected text and the
 // clipboard it leaves behind.
 #include "controls/TMyRichEdit.h"
-#include "foundation/Basics.h"
-#include "foundation/ProductConstants.h"
-#include "foundation/TMyMemIniFile.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/settings/TMyMemIniFile.h"
 
 #include <QApplication>
 #include <QBuffer>

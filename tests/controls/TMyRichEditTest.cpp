@@ -3,7 +3,7 @@
 // German popup menu and the text width in millimetres.
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
-#include "text/RtfWriter.h"
+#include "platform/richedit/RtfWriter.h"
 
 #include <QAction>
 #include <QImage>

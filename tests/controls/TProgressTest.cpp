@@ -1,6 +1,6 @@
 #include "controls/TExtProgressBar.h"
 #include "controls/TProgressLine.h"
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "controls/NumInputs.h"
 #include "controls/TZoomTrackBar.h"
 #include "controls/UpDowns.h"
-#include "foundation/NamedColors.h"
+#include "foundation/drawing/NamedColors.h"
 
 #include <QApplication>
 #include <QTest>

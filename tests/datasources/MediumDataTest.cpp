@@ -2,8 +2,8 @@
 // multi-line rule and symbols; the medium data files.
 #include "datasources/MediumData.h"
 #include "datasources/MediumFiles.h"
-#include "foundation/DataSourceServices.h"
-#include "foundation/TypedStream.h"
+#include "foundation/services/DataSourceServices.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -14,8 +14,8 @@
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TExtDialog.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // symbol, rendered at 300 dpi to PNG, decodes with zbarimg to the data.
 // Check digits, the painters' geometry and the error texts.
 #include "document/Barcodes.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "text/TFontInfo.h"

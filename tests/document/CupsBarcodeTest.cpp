@@ -1,8 +1,8 @@
 // A barcode field printed through the CUPS PDF queue of the private
 // scheduler that scripts/test runs: the page, rasterised at 600 dpi, scans.
 #include "document/TFeldStrichcode.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TPrinter.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"

@@ -6,8 +6,8 @@
 
 #include "document/TFeldMengenText.h"
 #include "document/TFeldText.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TPrinter.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"

@@ -4,8 +4,8 @@
 #include "DocumentTestSupport.h"
 
 #include "document/TFeldBild.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TPrinter.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"

@@ -3,7 +3,7 @@
 // where its sheet type puts it.
 #include "SheetTestSupport.h"
 
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"

@@ -6,7 +6,7 @@
 #include "document/EditCommands.h"
 #include "document/TFeldGruppe.h"
 #include "document/TUndoList.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 
 #include <gtest/gtest.h>
 

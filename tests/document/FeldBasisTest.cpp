@@ -2,8 +2,8 @@
 // cloning, anchors, rotation and mouse editing.
 #include "DocumentTestSupport.h"
 
-#include "foundation/ContentVersion.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <gtest/gtest.h>
 

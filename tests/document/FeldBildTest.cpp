@@ -7,7 +7,7 @@
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBild.h"
 
 #include <gtest/gtest.h>

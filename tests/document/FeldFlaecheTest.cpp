@@ -9,8 +9,8 @@
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TGPTextCharPaths.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
 #include "text/TTextInfo.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // record with the inline objects of object fields, and dissolved again.
 #include "document/TFeldGruppe.h"
 #include "document/TFelder.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 
 #include "DocumentTestSupport.h"
 

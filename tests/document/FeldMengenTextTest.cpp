@@ -7,7 +7,7 @@
 #include "document/TFeldText.h"
 #include "fills/TLineInfo.h"
 #include "fills/TFillInfo.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "text/RtfLayout.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "DocumentTestSupport.h"
 
 #include "document/FeldRoutines.h"
-#include "foundation/GdiPStuff.h"
+#include "foundation/drawing/GdiPStuff.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"

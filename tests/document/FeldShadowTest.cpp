@@ -3,7 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/PixelSupport.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "shapes/TGPExtPolygon.h"

@@ -2,9 +2,9 @@
 // bars, text line and panels it draws.
 #include "document/FeldFactory.h"
 #include "document/TFeldStrichcode.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPImage.h"
 
 #include "common/StreamTestSupport.h"

@@ -6,7 +6,7 @@
 #include "common/PixelSupport.h"
 #include "datasources/MediumData.h"
 #include "document/TFeldText.h"
-#include "foundation/TDataID.h"
+#include "foundation/services/TDataID.h"
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 

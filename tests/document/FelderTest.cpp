@@ -4,8 +4,8 @@
 
 #include "document/TFelder.h"
 #include "document/TFeldInspector.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QTreeWidget>
 

@@ -8,7 +8,7 @@
 #include "document/TFeldBild.h"
 #include "document/FieldClipboard.h"
 #include "document/TUndoList.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBildBasis.h"
 #include "pictures/TExtClipboard.h"
 

@@ -4,7 +4,7 @@
 #include "DocumentTestSupport.h"
 #include "LayoutTestSupport.h"
 
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 
 #include <QDir>
 #include <QElapsedTimer>

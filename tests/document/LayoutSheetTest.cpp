@@ -9,7 +9,7 @@
 #include "fills/TFillInfo.h"
 #include "fills/TStrukturen.h"
 #include "platform/gdiplus/TGPGraphics.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #pragma once
 #include "document/TBlaetterPool.h"
 #include "document/TLayoutBlatt.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -5,9 +5,9 @@
 #include "SheetTestSupport.h"
 
 #include "document/BlattDrawing.h"
-#include "foundation/DataSourceServices.h"
+#include "foundation/services/DataSourceServices.h"
 #include "foundation/PrintTestSupport.h"
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
 #include "fills/TFillInfo.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 
 #include <QImage>
 

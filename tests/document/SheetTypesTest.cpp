@@ -6,7 +6,7 @@
 #include "common/TestSupport.h"
 
 #include "document/TBlaetterPool.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <QBuffer>

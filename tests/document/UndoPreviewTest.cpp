@@ -6,7 +6,7 @@
 #include "document/TPreviewImage.h"
 #include "document/TUndoList.h"
 #include "fills/TFillInfo.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "pictures/PictureFormats.h"
 
 #include <QBuffer>

@@ -10,7 +10,7 @@
 #include "controls/LineStyleBox.h"
 #include "fills/FillsStartup.h"
 #include "fills/TGPMusterBox.h"
-#include "foundation/VarnCanvas.h"
+#include "foundation/drawing/VarnCanvas.h"
 
 #include <QDir>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "fills/TFillInfo.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/GdiPStuff.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/GdiPStuff.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

@@ -3,7 +3,7 @@
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <QBuffer>

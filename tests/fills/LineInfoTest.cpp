@@ -1,7 +1,7 @@
 #include "FillTestSupport.h"
 #include "fills/FillsStartup.h"
 #include "fills/TLineInfo.h"
-#include "foundation/ContentVersion.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <gtest/gtest.h>

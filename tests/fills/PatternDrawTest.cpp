@@ -14,8 +14,8 @@
 #include "fills/TPatternTileShapes.h"
 #include "fills/TPatternTiles.h"
 #include "fills/TPatternVichy.h"
-#include "foundation/GeometryHelpers.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "fills/FillsStartup.h"
 #include "fills/TGPTextures.h"
 #include "fills/TPatternFill.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // the grid record: Extended Side, Int64 colour.
 #pragma once
 #include "fills/TPatternBasic.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"

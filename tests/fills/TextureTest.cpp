@@ -2,7 +2,7 @@
 #include "fills/FillsStartup.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 

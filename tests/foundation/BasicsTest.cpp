@@ -1,4 +1,4 @@
-#include "foundation/Basics.h"
+#include "foundation/runtime/Basics.h"
 
 #include "FormatTestSupport.h"
 

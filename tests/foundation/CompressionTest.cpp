@@ -1,4 +1,4 @@
-#include "foundation/Compression.h"
+#include "foundation/runtime/Compression.h"
 
 #include "common/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Jobs of the shared printer through the CUPS test queue of the private
 // scheduler that scripts/test runs: cups-pdf writes each job as a PDF file,
 // which is measured here.
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "platform/printing/PrintNumbers.h"
 

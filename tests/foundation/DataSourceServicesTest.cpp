@@ -1,4 +1,4 @@
-#include "foundation/DataSourceServices.h"
+#include "foundation/services/DataSourceServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The font description: defaults, styles a family offers, family classes,
 // the logical font, style names and the fallback for missing families.
-#include "foundation/ProgramFonts.h"
-#include "foundation/TGPFontInfo.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/TGPFontInfo.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "common/TestSupport.h"

@@ -1,7 +1,7 @@
 // German number and date formats for the life of a test, the settings
 // before it restored afterwards.
 #pragma once
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 class GermanSettings
 {

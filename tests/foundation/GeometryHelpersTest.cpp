@@ -1,5 +1,5 @@
-#include "foundation/GeometryHelpers.h"
-#include "foundation/GdiPStuff.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/GdiPStuff.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Painting with glyph paths and font descriptions: colour cycles over the
 // characters, the soft background, centred text and the fonts kept between
 // paints. Pixel probes only.
-#include "foundation/ProgramFonts.h"
-#include "foundation/TGPFontInfo.h"
-#include "foundation/TGPTextCharPaths.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TextMeasuring.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/TGPFontInfo.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/textpaths/TextMeasuring.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "common/TestSupport.h"

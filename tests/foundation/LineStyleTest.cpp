@@ -1,7 +1,7 @@
 #include "common/StreamTestSupport.h"
-#include "foundation/TGPExtPen.h"
-#include "foundation/TLineStyle.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/TGPExtPen.h"
+#include "foundation/drawing/TLineStyle.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "foundation/NamedColors.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/drawing/NamedColors.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/PixelSupport.h"
-#include "foundation/PathEffects.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/PathEffects.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"

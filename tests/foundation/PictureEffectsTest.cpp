@@ -1,6 +1,6 @@
-#include "foundation/PictureEffects.h"
-#include "foundation/RtlFunctions.h"
-#include "foundation/TPictureColorMatrix.h"
+#include "foundation/drawing/PictureEffects.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/drawing/TPictureColorMatrix.h"
 
 #include <functional>
 

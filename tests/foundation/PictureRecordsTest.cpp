@@ -1,4 +1,4 @@
-#include "foundation/PictureRecords.h"
+#include "foundation/drawing/PictureRecords.h"
 
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPPen.h"

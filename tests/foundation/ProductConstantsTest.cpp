@@ -1,10 +1,10 @@
-#include "foundation/ProductConstants.h"
+#include "foundation/startup/ProductConstants.h"
 
-#include "foundation/Basics.h"
-#include "foundation/ShellServices.h"
-#include "foundation/TExtDialog.h"
-#include "foundation/TPrinter.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/ShellServices.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/printer/TPrinter.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/paradox/TMyTable.h"
 
 #include "PrintTestSupport.h"

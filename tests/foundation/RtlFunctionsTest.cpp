@@ -1,4 +1,4 @@
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include "common/TestSupport.h"
 

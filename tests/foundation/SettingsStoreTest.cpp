@@ -1,8 +1,8 @@
-#include "foundation/SettingsStore.h"
+#include "foundation/settings/SettingsStore.h"
 
-#include "foundation/Basics.h"
-#include "foundation/RegistryHelpers.h"
-#include "foundation/ShellServices.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/settings/RegistryHelpers.h"
+#include "foundation/services/ShellServices.h"
 
 #include "FormatTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/DataSourceServices.h"
-#include "foundation/ShellServices.h"
-#include "foundation/TDataID.h"
+#include "foundation/services/DataSourceServices.h"
+#include "foundation/services/ShellServices.h"
+#include "foundation/services/TDataID.h"
 #include "platform/paradox/ParadoxTestTables.h"
 #include "platform/paradox/TMyTable.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/TExtDialog.h"
+#include "foundation/messages/TExtDialog.h"
 
 #include "common/ModalWindow.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/TObjPool.h"
-#include "foundation/TSortList.h"
+#include "foundation/runtime/TObjPool.h"
+#include "foundation/runtime/TSortList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "foundation/ProgramFonts.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "foundation/RegistryHelpers.h"
-#include "foundation/TMyMemIniFile.h"
+#include "foundation/settings/RegistryHelpers.h"
+#include "foundation/settings/TMyMemIniFile.h"
 
 #include "FormatTestSupport.h"
 

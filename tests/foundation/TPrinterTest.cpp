@@ -1,6 +1,6 @@
 // The printer object on a made-up printer system: selection, lists, units,
 // margins, failures and the job mechanics (pages go to PDF files).
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include "PrintTestSupport.h"
 #include "common/ModalWindow.h"

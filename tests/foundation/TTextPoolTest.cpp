@@ -1,4 +1,4 @@
-#include "foundation/TTextPool.h"
+#include "foundation/messages/TTextPool.h"
 
 #include <QApplication>
 #include <QHelpEvent>

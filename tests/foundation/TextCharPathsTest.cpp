@@ -1,8 +1,8 @@
 // Characters of a text outline: splitting at the markers, lines, dancing
 // letters, text along a guide path (never overlapping itself), colour cycles,
 // stacked text and the scan region of the soft background.
-#include "foundation/TGPTextCharPaths.h"
-#include "foundation/ProgramFonts.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPImage.h"

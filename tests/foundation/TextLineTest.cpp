@@ -1,6 +1,6 @@
 // Line breaking character by character: break positions, word wrap, cutting
 // with an ellipsis, line feeds and carriage returns, arc lines.
-#include "foundation/TTextLine.h"
+#include "foundation/textpaths/TTextLine.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Exact measuring on a GDI+ surface: character bounds, upright on rotated
 // surfaces, character-cell widths for the line breaking.
-#include "foundation/ProgramFonts.h"
-#include "foundation/TextMeasuring.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/TextMeasuring.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "common/TestSupport.h"

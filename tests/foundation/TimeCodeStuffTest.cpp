@@ -1,4 +1,4 @@
-#include "foundation/TimeCodeStuff.h"
+#include "foundation/runtime/TimeCodeStuff.h"
 
 #include <gtest/gtest.h>
 

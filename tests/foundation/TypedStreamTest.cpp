@@ -2,7 +2,7 @@
 // Pascal's component stream writer, tests/data/typedstream/gen_golden.pas)
 // must read back to their values and be reproduced byte for byte; the cases
 // in which our encoding differs from it are built by hand.
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"

@@ -1,5 +1,5 @@
-#include "foundation/Regions.h"
-#include "foundation/VarnCanvas.h"
+#include "foundation/drawing/Regions.h"
+#include "foundation/drawing/VarnCanvas.h"
 
 #include <gtest/gtest.h>
 

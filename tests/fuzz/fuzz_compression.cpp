@@ -1,6 +1,6 @@
 // Decompression of outside data: any input either inflates within the limit
 // or fails with the program's exception.
-#include "foundation/Compression.h"
+#include "foundation/runtime/Compression.h"
 
 #include <cstddef>
 #include <cstdint>

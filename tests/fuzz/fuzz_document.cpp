@@ -5,7 +5,7 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 #include "document/TLayoutDocument.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
 
 #include <sanitizer/lsan_interface.h>

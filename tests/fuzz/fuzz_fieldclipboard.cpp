@@ -10,8 +10,8 @@
 #include "document/FieldClipboard.h"
 #include "document/TFelder.h"
 #include "fills/FillsStartup.h"
-#include "foundation/TDataID.h"
-#include "foundation/TypedStream.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/stream/TypedStream.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QBuffer>

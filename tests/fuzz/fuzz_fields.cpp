@@ -9,10 +9,10 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
 #include "fills/FillsStartup.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TDataID.h"
-#include "foundation/TMyGraphics.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/TypedStream.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QBuffer>

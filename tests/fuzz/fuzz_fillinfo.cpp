@@ -12,9 +12,9 @@
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
 #include "fills/TPatternFill.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TLineStyle.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/drawing/TLineStyle.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 

@@ -13,8 +13,8 @@
 #include "fills/TGPTextures.h"
 #include "fills/TPatternBasic.h"
 #include "fills/TStrukturen.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // crash, never endless work.
 #include "FuzzGuiApp.h"
 
-#include "foundation/TGPTextCharPaths.h"
-#include "foundation/TypedStream.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 #include "text/TFontInfo.h"

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the picture pool section of a document and to
 // picture records of every content version, as a damaged document would.
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBild.h"
 #include "pictures/TMemBilder.h"
 

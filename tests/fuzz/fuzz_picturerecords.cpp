@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of picture records and of point and colour lists, as a
 // damaged document would.
-#include "foundation/PictureRecords.h"
-#include "foundation/TypedStream.h"
+#include "foundation/drawing/PictureRecords.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 

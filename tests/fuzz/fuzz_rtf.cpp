@@ -8,8 +8,8 @@
 #include "platform/base/Cp1252.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "text/RtfLayout.h"
-#include "text/RtfReader.h"
-#include "text/RtfWriter.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/richedit/RtfWriter.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // Registry export texts of restored backups imported into the settings store:
 // importing never crashes and takes only what the store knows.
-#include "foundation/SettingsStore.h"
+#include "foundation/settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

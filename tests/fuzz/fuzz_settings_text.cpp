@@ -1,6 +1,6 @@
 // Ini text and registry export text from outside (settings files, restored
 // backups): parsing never crashes, and what is read is written back whole.
-#include "foundation/TMyMemIniFile.h"
+#include "foundation/settings/TMyMemIniFile.h"
 #include "platform/registry/TRegistryStore.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the record of a shape object, as a damaged
 // document would, and then uses what was read: paths, text rectangles,
 // adjust rebuilds, text warp and a preview.
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "shapes/TGPExtPolygons.h"
 
 #include <QBuffer>

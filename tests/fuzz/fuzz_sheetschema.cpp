@@ -2,7 +2,7 @@
 // with a result code or a read error; never a crash. What was read is
 // written back and read again.
 #include "document/TBlaetterPool.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

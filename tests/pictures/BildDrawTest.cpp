@@ -1,4 +1,4 @@
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "pictures/BildPreview.h"
 #include "pictures/TBild.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/PictureSupport.h"
-#include "foundation/TMyGraphics.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/PictureEffects.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "pictures/TBild.h"
-#include "foundation/TPictureColorMatrix.h"
+#include "foundation/drawing/TPictureColorMatrix.h"
 
 #include <gtest/gtest.h>
 

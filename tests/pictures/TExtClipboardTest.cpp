@@ -1,5 +1,5 @@
-#include "foundation/ContentVersion.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/TBild.h"
 #include "pictures/TExtClipboard.h"
 

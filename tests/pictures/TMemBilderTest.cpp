@@ -1,4 +1,4 @@
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TMemBilder.h"
 

@@ -1,6 +1,6 @@
 // The VGF picture format: pictures and texts written by the program read
 // back; versions, skipped blocks and damaged files.
-#include "foundation/Compression.h"
+#include "foundation/runtime/Compression.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/VgfStuff.h"
 

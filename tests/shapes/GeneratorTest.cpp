@@ -1,7 +1,7 @@
 // Adjustable builders, generators and the rebuild after an adjust change,
 // with the outlines the catalogue states for types 1 to 20.
 #include "ShapeTestSupport.h"
-#include "foundation/GeometryHelpers.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "shapes/catalogue/OutlineNotation.h"
 
 #include <cmath>

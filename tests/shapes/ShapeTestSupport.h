@@ -2,7 +2,7 @@
 // written to and read from memory, point comparisons.
 #pragma once
 #include "common/StreamTestSupport.h"
-#include "foundation/TypedStream.h"
+#include "foundation/stream/TypedStream.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/OutlineNotation.h"

@@ -6,7 +6,7 @@
 #include "common/PrintingRequired.h"
 #include "document/SheetTestSupport.h"
 #include "foundation/PrintTestSupport.h"
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

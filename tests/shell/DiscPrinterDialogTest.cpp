@@ -5,8 +5,8 @@
 #include "shell/DiscPrinterDialog.h"
 
 #include "foundation/PrintTestSupport.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/TPrinter.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QComboBox>
 #include <QPushButton>

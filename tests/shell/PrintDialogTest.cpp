@@ -4,7 +4,7 @@
 #include "shell/PrintCommand.h"
 
 #include "foundation/PrintTestSupport.h"
-#include "foundation/TPrinter.h"
+#include "foundation/printer/TPrinter.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -6,9 +6,9 @@
 
 #include "common/ModalWindow.h"
 #include "foundation/PrintTestSupport.h"
-#include "foundation/ProductConstants.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/TPrinter.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/printer/TPrinter.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 

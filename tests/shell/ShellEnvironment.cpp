@@ -4,9 +4,9 @@
 #include "common/TestApplication.h"
 #include "controls/ControlsStartup.h"
 #include "document/FeldFactory.h"
-#include "foundation/Basics.h"
-#include "foundation/ProductConstants.h"
-#include "foundation/RegistryHelpers.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/settings/RegistryHelpers.h"
 #include "shell/TMervaloApplication.h"
 
 #include <gtest/gtest.h>

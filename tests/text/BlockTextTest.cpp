@@ -3,7 +3,7 @@
 // the font lacks ("-", the middle dot) its 500-unit default glyph.
 #include "text/TGPBlockText.h"
 #include "text/TGPEnvelopeText.h"
-#include "foundation/TGPTextCharPaths.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

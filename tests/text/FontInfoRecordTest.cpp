@@ -1,9 +1,9 @@
 // The font description of fields: records of the current and older content
 // versions, merging with the area font, and the font lists with their kinds.
 #include "text/TFontInfo.h"
-#include "foundation/ContentVersion.h"
-#include "foundation/ProgramFonts.h"
-#include "foundation/TypedStream.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/stream/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"

@@ -2,7 +2,7 @@
 // the font file), the GDI+ layer's plain text and its text outlines (which
 // text on a path is built from) open the same file for a family name and draw
 // the same character.
-#include "foundation/ProgramFonts.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdi/TGdiFont.h"
 #include "platform/gdiplus/TGPFont.h"

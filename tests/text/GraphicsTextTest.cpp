@@ -1,7 +1,7 @@
 // Outline text on the test fonts: exact outlines (quadratic pieces turned
 // into cubic Béziers, y mirrored), integer advances, kerning, the glyph cache.
 #include "text/TGPGraphicsText.h"
-#include "foundation/ProgramFonts.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

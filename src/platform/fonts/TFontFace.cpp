@@ -1,6 +1,5 @@
 #include "platform/fonts/TFontFace.h"
 #include "platform/base/Cp1252.h"
-#include "platform/gdi/GdiTypes.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "platform/richedit/RichTextDocument.h"
 #include "platform/base/Cp1252.h"
-#include "text/RtfWriter.h"
+#include "platform/richedit/RtfWriter.h"
 
 #include <QColor>
 #include <QFont>

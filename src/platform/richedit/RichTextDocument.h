@@ -6,7 +6,7 @@
 // right indents, tab stops with alignment and leader, bullet and numbered
 // lists. Lengths on the document are pixels of 96 per inch (15 twips).
 #pragma once
-#include "text/RtfReader.h"
+#include "platform/richedit/RtfReader.h"
 
 #include <QString>
 

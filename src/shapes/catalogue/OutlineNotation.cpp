@@ -1,6 +1,6 @@
 #include "shapes/catalogue/OutlineNotation.h"
 
-#include "foundation/GeometryHelpers.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "shapes/TGPPolyBasisPart.h"
 
 #include <algorithm>

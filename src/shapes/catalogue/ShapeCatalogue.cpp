@@ -1,6 +1,6 @@
 #include "shapes/catalogue/ShapeCatalogue.h"
 
-#include "foundation/GeometryHelpers.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "shapes/catalogue/CatalogueRows.h"
 #include "shapes/catalogue/OutlineNotation.h"
 

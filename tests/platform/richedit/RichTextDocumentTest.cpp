@@ -1,7 +1,7 @@
 // The rich-text layer: a text document's formats go out as RTF and come back
 // from it unchanged, and plain text loads as plain text.
 #include "platform/richedit/RichTextDocument.h"
-#include "text/RtfWriter.h"
+#include "platform/richedit/RtfWriter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,0 +1,312 @@
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Width and height of the largest rectangle of the source's aspect ratio
+// (SourceWidth / SourceHeight) that fits a container.
+void ProportionalSize(double SourceWidth, double SourceHeight, double ContainerWidth, double ContainerHeight,
+                      double& W, double& H)
+{
+    const double r = SourceWidth / SourceHeight;
+    if (ContainerWidth / ContainerHeight >= r) {
+        H = ContainerHeight;
+        W = r * ContainerHeight;
+    } else {
+        W = ContainerWidth;
+        H = ContainerWidth / r;
+    }
+}
+
+} // namespace
+
+TGPRectF DeflateRectF(const TGPRectF& R, float DX, float DY)
+{
+    return TGPRectF(R.X + DX, R.Y + DY, R.Width - 2 * DX, R.Height - 2 * DY);
+}
+
+TGPRectF DeflateRectFInt(const TGPRectF& R, int DX, int DY)
+{
+    return DeflateRectF(R, float(DX), float(DY));
+}
+
+TGPRectF& InflateRectF(TGPRectF& R, float DX, float DY)
+{
+    R = TGPRectF(R.X - DX, R.Y - DY, R.Width + 2 * DX, R.Height + 2 * DY);
+    return R;
+}
+
+TGPRectF& InflateRectFInt(TGPRectF& R, int DX, int DY)
+{
+    return InflateRectF(R, float(DX), float(DY));
+}
+
+TGPRectF CopyInflateRectF(const TGPRectF& R, float DX, float DY)
+{
+    TGPRectF c = R;
+    return InflateRectF(c, DX, DY);
+}
+
+TGPRectF CopyInflateRectFInt(const TGPRectF& R, int DX, int DY)
+{
+    return CopyInflateRectF(R, float(DX), float(DY));
+}
+
+TGPRectF& OffsetRectF(TGPRectF& R, float DX, float DY)
+{
+    R.X += DX;
+    R.Y += DY;
+    return R;
+}
+
+TGPRectF& SetRectFLeft(TGPRectF& R, float X)
+{
+    R.Width -= X - R.X;
+    R.X = X;
+    return R;
+}
+
+TGPRectF& SetRectFTop(TGPRectF& R, float Y)
+{
+    R.Height -= Y - R.Y;
+    R.Y = Y;
+    return R;
+}
+
+TGPRectF& SetRectFRight(TGPRectF& R, float X)
+{
+    R.Width = X - R.X;
+    return R;
+}
+
+TGPRectF& SetRectFBottom(TGPRectF& R, float Y)
+{
+    R.Height = Y - R.Y;
+    return R;
+}
+
+TGPRectF& CenterRectFOn(TGPRectF& R, const TGPPointF& P)
+{
+    R.X = P.X - R.Width / 2;
+    R.Y = P.Y - R.Height / 2;
+    return R;
+}
+
+TGPRectF RectFToLTRB(const TGPRectF& R)
+{
+    return TGPRectF(R.X, R.Y, R.X + R.Width, R.Y + R.Height);
+}
+
+TGPPointF RectFCenter(const TGPRectF& R)
+{
+    return TGPPointF(R.X + R.Width / 2, R.Y + R.Height / 2);
+}
+
+void SetPointF(TGPPointF& P, float X, float Y)
+{
+    P.X = X;
+    P.Y = Y;
+}
+
+TGPPointF AddPointsF(const TGPPointF& A, const TGPPointF& B)
+{
+    return TGPPointF(A.X + B.X, A.Y + B.Y);
+}
+
+TGPRectF AlignRectFIn(const TGPRectF& Container, const TGPRectF& R, int HCode, int VCode)
+{
+    TGPRectF r(Container.X, Container.Y, R.Width, R.Height);
+    if (HCode == 1)
+        r.X = Container.X + (Container.Width - R.Width) / 2;
+    else if (HCode == 2)
+        r.X = Container.X + Container.Width - R.Width;
+    if (VCode == 1)
+        r.Y = Container.Y + (Container.Height - R.Height) / 2;
+    else if (VCode == 2)
+        r.Y = Container.Y + Container.Height - R.Height;
+    return r;
+}
+
+TGPRectF FitRectFProportional(const TGPRectF& Source, const TGPRectF& Container)
+{
+    if (Source.Height == 0 || Container.Height == 0)
+        return Container;
+    double w, h;
+    ProportionalSize(Source.Width, Source.Height, Container.Width, Container.Height, w, h);
+    return TGPRectF(float(Container.X + (Container.Width - w) / 2), float(Container.Y + (Container.Height - h) / 2),
+        float(w), float(h));
+}
+
+TGPRectF FitPictureProportional(const TGPRectF& Source, const TGPRectF& Container)
+{
+    if (Source.Width <= 0 || Source.Height <= 0 || Container.Height <= 0)
+        return Container;
+    return FitRectFProportional(Source, Container);
+}
+
+TGPRect FitGPRectProportional(const TGPRect& Source, const TGPRect& Container)
+{
+    if (Source.Height == 0 || Container.Height == 0)
+        return Container;
+    double w, h;
+    ProportionalSize(Source.Width, Source.Height, Container.Width, Container.Height, w, h);
+    const int iw = Round(w), ih = Round(h);
+    return TGPRect(Container.X + Round((Container.Width - iw) / 2.0), Container.Y + Round((Container.Height - ih) / 2.0),
+        iw, ih);
+}
+
+bool PtInRectF(const TGPRectF& R, const TGPPointF& P)
+{
+    return P.X >= R.X && P.Y >= R.Y && P.X <= R.X + R.Width && P.Y <= R.Y + R.Height;
+}
+
+bool IntPtInRectF(const TGPRectF& R, const TGPPoint& P)
+{
+    return PtInRectF(R, P.ToPointF());
+}
+
+bool RectFInRectF(const TGPRectF& Inner, const TGPRectF& Outer)
+{
+    return Inner.X >= Outer.X && Inner.Y >= Outer.Y && Outer.X + Outer.Width >= Inner.X + Inner.Width
+        && Outer.Y + Outer.Height >= Inner.Y + Inner.Height;
+}
+
+bool PointsNear(const TGPPointF& A, const TGPPointF& B, float D)
+{
+    return PointDistance(A, B) <= D;
+}
+
+float PointDistance(const TGPPointF& A, const TGPPointF& B)
+{
+    const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
+    return float(std::sqrt(dx * dx + dy * dy));
+}
+
+float PointAngle(const TGPPointF& Centre, const TGPPointF& P)
+{
+    const double dx = double(P.X) - Centre.X, dy = double(P.Y) - Centre.Y;
+    if (dx == 0)
+        return float(dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+    return float(std::atan2(dy, dx));
+}
+
+TGPPointF RotatePointF(const TGPPointF& Centre, const TGPPointF& P, float Angle)
+{
+    const double s = std::sin(double(Angle)), c = std::cos(double(Angle));
+    const double dx = double(P.X) - Centre.X, dy = double(P.Y) - Centre.Y;
+    return TGPPointF(float(Centre.X + c * dx - s * dy), float(Centre.Y + s * dx + c * dy));
+}
+
+TGPRectF RotateRectFAbout(const TGPPointF& Centre, const TGPRectF& R, float Angle)
+{
+    const TGPPointF corners[4] = {RotatePointF(Centre, TGPPointF(R.X, R.Y), Angle),
+        RotatePointF(Centre, TGPPointF(R.X + R.Width, R.Y), Angle),
+        RotatePointF(Centre, TGPPointF(R.X + R.Width, R.Y + R.Height), Angle),
+        RotatePointF(Centre, TGPPointF(R.X, R.Y + R.Height), Angle)};
+    float l = corners[0].X, t = corners[0].Y, r = l, b = t;
+    for (const TGPPointF& p : corners) {
+        l = std::min(l, p.X);
+        t = std::min(t, p.Y);
+        r = std::max(r, p.X);
+        b = std::max(b, p.Y);
+    }
+    return TGPRectF(l, t, r - l, b - t);
+}
+
+TGPRectF RotateRectF(const TGPRectF& R, float Angle)
+{
+    return RotateRectFAbout(RectFCenter(R), R, Angle);
+}
+
+TGPRectF GetPathBounds(const TGPGraphicsPath& Path)
+{
+    TGPGraphicsPath copy = Path;
+    copy.SetFillMode(TGPFillMode::Winding);
+    copy.Outline(nullptr, 0.25f);
+    return copy.GetBounds();
+}
+
+void GrowPathBy(TGPGraphicsPath& Path, float D)
+{
+    const TGPRectF b = Path.GetBounds();
+    if (b.Width == 0 || b.Height == 0)
+        return;
+    TGPMatrix scale;
+    scale.Scale(1 + 2 * D / b.Width, 1 + 2 * D / b.Height);
+    Path.Transform(scale);
+    const TGPRectF nb = Path.GetBounds();
+    const TGPPointF oc = RectFCenter(b), nc = RectFCenter(nb);
+    TGPMatrix move;
+    move.Translate(oc.X - nc.X, oc.Y - nc.Y);
+    Path.Transform(move);
+}
+
+void GetWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, bool First, float Width)
+{
+    // A solid, centred pen of its own: the shared pen keeps whatever dash
+    // style or alignment its last user set.
+    TGPGraphicsPath copy = Path;
+    const TGPPen pen(0xFF000000u, Width);
+    copy.Widen(pen, nullptr, 0.25f);
+    copy.SetFillMode(TGPFillMode::Winding);
+    copy.Outline(nullptr, 0.25f);
+    Dest.Reset();
+    TGPGraphicsPathIterator it(copy);
+    TGPGraphicsPath figure;
+    bool closed = false;
+    const int wanted = First ? 1 : 2;
+    for (int i = 1; it.NextSubpath(figure, closed); ++i) {
+        if (i == wanted) {
+            Dest.AddPath(figure, false);
+            return;
+        }
+    }
+}
+
+void GetWidenedContourFlipped(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, bool Second, float Width)
+{
+    GetWidenedContour(Path, Dest, !Second, Width);
+}
+
+bool RegionsOverlap(const TGPRegion& A, const TGPRegion& B)
+{
+    TGPRegion r = A;
+    r.Intersect(B);
+    return !r.GetRegionScans().empty();
+}
+
+bool RegionsOverlapOn(const TGPGraphics&, const TGPRegion& A, const TGPRegion& B)
+{
+    TGPRegion r = A;
+    r.Intersect(B);
+    return !r.IsEmpty();
+}
+
+QPainterPath GPPathToDCPath(const TGPGraphicsPath& Path)
+{
+    QPainterPath dc;
+    const auto& pts = Path.GetPathPoints();
+    const auto& types = Path.GetPathTypes();
+    auto at = [&](size_t i) { return QPointF(Round(pts[i].X), Round(pts[i].Y)); };
+    size_t i = 0;
+    while (i < pts.size()) {
+        const quint8 kind = types[i] & PathPointTypePathTypeMask;
+        size_t last = i;
+        if (kind == PathPointTypeStart) {
+            dc.moveTo(at(i));
+        } else if (kind == PathPointTypeBezier && i + 2 < pts.size()) {
+            dc.cubicTo(at(i), at(i + 1), at(i + 2));
+            last = i + 2;
+        } else {
+            dc.lineTo(at(i));
+        }
+        if (types[last] & PathPointTypeCloseSubpath)
+            dc.closeSubpath();
+        i = last + 1;
+    }
+    return dc;
+}

@@ -1,0 +1,495 @@
+#include "foundation/drawing/PathEffects.h"
+
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/drawing/PictureEffects.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/TGPImage.h"
+#include "platform/gdiplus/TGPMatrix.h"
+#include "platform/gdiplus/TGPPathGradientBrush.h"
+#include "platform/gdiplus/TGPPen.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Saves the graphics state and restores it at the end of the scope.
+class TStateGuard
+{
+public:
+    explicit TStateGuard(TGPGraphics& G) : FG(G), FState(G.Save()) {}
+    ~TStateGuard() { FG.Restore(FState); }
+    TStateGuard(const TStateGuard&) = delete;
+    TStateGuard& operator=(const TStateGuard&) = delete;
+
+private:
+    TGPGraphics& FG;
+    TGPGraphicsState FState;
+};
+
+void HighQuality(TGPGraphics& G)
+{
+    G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+    G.SetInterpolationMode(TGPInterpolationMode::HighQualityBicubic);
+}
+
+ARGB WithAlpha(ARGB Color, int Alpha)
+{
+    return (Color & 0x00FFFFFFu) | (ARGB(std::clamp(Alpha, 0, 255)) << 24);
+}
+
+// A pen of the colour and width with round joins, or the other join.
+TGPPen MakeJoinPen(ARGB Color, float Width, bool RoundJoins, TGPLineJoin Other)
+{
+    TGPPen Pen(Color, Width);
+    if (RoundJoins) {
+        Pen.SetLineJoin(TGPLineJoin::Round);
+    } else {
+        Pen.SetLineJoin(Other);
+        if (Other == TGPLineJoin::MiterClipped)
+            Pen.SetMiterLimit(2);
+    }
+    return Pen;
+}
+
+// Ring counts come from outside data (text effects and field shadows of a
+// document): a damaged value must not make the drawing run for ever.
+constexpr int MaxRings = 1024;
+
+bool Finite(float V)
+{
+    return std::isfinite(V);
+}
+
+// Bitmaps of soft shadows and text backgrounds hold at most this many pixels.
+constexpr double MaxEffectPixels = 16.0 * 1024 * 1024;
+
+} // namespace
+
+// ---------------------------------------------------------------- numbers
+
+TGlowSteps GlowSteps(float Width)
+{
+    TGlowSteps S;
+    if (!Finite(Width) || Width <= 0)
+        return S;
+    S.Count = int(std::min<double>(std::ceil(Width), MaxRings));
+    S.Alpha = quint8(255 / S.Count);
+    return S;
+}
+
+std::vector<TShadowStep> ShadowOffsetSteps(bool Stepped, float DX, float DY)
+{
+    std::vector<TShadowStep> Steps;
+    if (!Finite(DX) || !Finite(DY))
+        return Steps;
+    if (!Stepped) {
+        Steps.push_back({DX, DY, 96});
+        return Steps;
+    }
+    const int N = std::min(Round(std::min(std::fabs(DX), std::fabs(DY))), MaxRings);
+    if (N <= 0)
+        return Steps;
+    const int Step = 96 / N;
+    int Alpha = Step;
+    auto Toward1 = [](float V) { return V > 1 ? V - 1 : (V < 1 ? V + 1 : V); };
+    for (int i = 0; i < N; ++i) {
+        Steps.push_back({DX, DY, quint8(std::min(Alpha, 255))});
+        Alpha += Step;
+        DX = Toward1(DX);
+        DY = Toward1(DY);
+    }
+    return Steps;
+}
+
+std::vector<quint8> ExtrusionAlphas(int Depth)
+{
+    std::vector<quint8> Alphas;
+    Depth = std::min(Depth, MaxRings);
+    if (Depth <= 0)
+        return Alphas;
+    const int Step = quint8(Round(255.0 / Depth));
+    int Alpha = Step;
+    for (int i = 0; i < Depth; ++i) {
+        Alphas.push_back(quint8(std::min(Alpha, 255)));
+        Alpha += Step;
+    }
+    return Alphas;
+}
+
+TGPPointF ShadowDirectionOffset(int Code, float D)
+{
+    switch (Code) {
+    case 0: return {D, D};
+    case 2: return {-D, -D};
+    case 3: return {D, -D};
+    default: return {-D, D};
+    }
+}
+
+TGPPointF ExtrusionDirectionOffset(int Code, float D)
+{
+    switch (Code) {
+    case 1: return {-D, D};
+    case 2: return {-D, -D};
+    case 3: return {D, -D};
+    default: return {D, D};
+    }
+}
+
+// ---------------------------------------------------------------- outlines
+
+void DrawPathDoubleOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB InnerColor, bool RoundJoins,
+                           float OuterBand, float InnerHalfWidth, ARGB OuterColor)
+{
+    TStateGuard State(G);
+    HighQuality(G);
+    TGPPen Pen = MakeJoinPen(OuterColor, 2 * (OuterBand + InnerHalfWidth), RoundJoins, TGPLineJoin::MiterClipped);
+    G.DrawPath(Pen, Path);
+    Pen.SetColor(InnerColor);
+    Pen.SetWidth(2 * InnerHalfWidth);
+    G.DrawPath(Pen, Path);
+}
+
+void DrawPathHaloOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB OutlineColor, bool RoundJoins,
+                         float HaloSize, float OutlineWidth, ARGB HaloColor)
+{
+    TStateGuard State(G);
+    HighQuality(G);
+    const int N = Finite(HaloSize) ? std::min(Round(HaloSize), MaxRings) : 0;
+    if (N > 0) {
+        TGPPen Ring(WithAlpha(HaloColor, GetAlpha(HaloColor) / N), OutlineWidth);
+        Ring.SetLineJoin(TGPLineJoin::Round);
+        for (int i = 0; i < N; ++i) {
+            Ring.SetWidth(OutlineWidth + 2.0f * float(i));
+            G.DrawPath(Ring, Path);
+        }
+    }
+    if (OutlineWidth > 0) {
+        const TGPPen Pen = MakeJoinPen(OutlineColor, OutlineWidth, RoundJoins, TGPLineJoin::Bevel);
+        G.DrawPath(Pen, Path);
+    }
+}
+
+void DrawPathSoftEdge(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, bool RoundJoins, float SolidRatio,
+                      float Width)
+{
+    if (!Finite(Width) || !Finite(SolidRatio))
+        return;
+    TStateGuard State(G);
+    HighQuality(G);
+    const float S = Width * SolidRatio;
+    const int N = std::min(Round(Width - S), MaxRings);
+    if (N > 0) {
+        TGPPen Ring(WithAlpha(Color, GetAlpha(Color) / N), 2 * S);
+        Ring.SetLineJoin(TGPLineJoin::Round);
+        for (int i = 0; i < N; ++i) {
+            Ring.SetWidth(2 * S + 2.0f * float(i));
+            G.DrawPath(Ring, Path);
+        }
+    }
+    if (S > 0) {
+        const TGPPen Pen = MakeJoinPen(Color, 2 * S, RoundJoins, TGPLineJoin::Bevel);
+        G.DrawPath(Pen, Path);
+    }
+}
+
+void DrawPathGlow(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, float Width)
+{
+    const TGlowSteps Steps = GlowSteps(Width);
+    if (Steps.Count == 0)
+        return;
+    TStateGuard State(G);
+    HighQuality(G);
+    TGPPen Pen(WithAlpha(Color, Steps.Alpha), 1);
+    Pen.SetLineJoin(TGPLineJoin::Round);
+    for (int i = 1; i <= Steps.Count; ++i) {
+        Pen.SetWidth(float(i));
+        G.DrawPath(Pen, Path);
+    }
+}
+
+void DrawGlowText(TGPGraphics& G, const QString& Text, const TGPFontFamily& Family, int Style, float EmSize,
+                  const TGPStringFormat& Format, const TGPRectF& Layout, ARGB GlowColor, float GlowWidth,
+                  ARGB TextColor)
+{
+    TGPGraphicsPath Path;
+    Path.AddString(Text, Family, Style, EmSize, Layout, &Format);
+    DrawPathGlow(G, Path, GlowColor, GlowWidth);
+    SharedBrush().SetColor(TextColor);
+    G.FillPath(SharedBrush(), Path);
+}
+
+void DrawPathThickened(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, bool MergeFirst, bool RoundJoins,
+                       float PenWidth)
+{
+    TGPGraphicsPath Merged;
+    const TGPGraphicsPath* Source = &Path;
+    if (MergeFirst) {
+        RemoveInnerSubpaths(G, Path, Merged);
+        Source = &Merged;
+    }
+    const TGPPen Pen = MakeJoinPen(Color, PenWidth, RoundJoins, TGPLineJoin::MiterClipped);
+    G.DrawPath(Pen, *Source);
+    SharedBrush().SetColor(Color);
+    G.FillPath(SharedBrush(), *Source);
+}
+
+// ---------------------------------------------------------------- extrusions and shadows
+
+void FillPathExtrusion(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, int Direction, bool Fade, int Depth)
+{
+    if (Depth <= 0)
+        return;
+    Depth = std::min(Depth, MaxRings);
+    TStateGuard State(G);
+    HighQuality(G);
+    const TGPPointF Start = ExtrusionDirectionOffset(Direction, float(Depth));
+    const TGPPointF Back = ExtrusionDirectionOffset(Direction, -1.0f);
+    G.TranslateTransform(Start.X, Start.Y);
+    const std::vector<quint8> Alphas = ExtrusionAlphas(Depth);
+    TGPSolidBrush Brush(Color);
+    for (int i = 0; i < Depth; ++i) {
+        if (Fade)
+            Brush.SetColor(WithAlpha(Color, Alphas[size_t(i)]));
+        G.FillPath(Brush, Path);
+        G.TranslateTransform(Back.X, Back.Y);
+    }
+}
+
+void FillPathShadowOffset(TGPGraphics& G, const TGPGraphicsPath& Path, bool Stepped, ARGB Color, float DX, float DY)
+{
+    TGPSolidBrush Brush(Color);
+    for (const TShadowStep& S : ShadowOffsetSteps(Stepped, DX, DY)) {
+        Brush.SetColor(WithAlpha(Color, S.Alpha));
+        FillPathTranslated(G, Brush, Path, TGPPointF(S.DX, S.DY));
+    }
+}
+
+void DrawPathShadow(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, bool Soft, int Direction,
+                    float Distance, float Angle)
+{
+    if (!Finite(Distance) || !Finite(Angle))
+        return;
+    TStateGuard State(G);
+    const TGPPointF Offset = ShadowDirectionOffset(Direction, Distance);
+    TGPMatrix Turn;
+    if (Angle != 0)
+        Turn.Rotate(-Angle);
+
+    // The object itself, shrunk by one unit, is kept free of the shadow.
+    TGPGraphicsPath Inner(Path);
+    GrowPathBy(Inner, -1);
+    Inner.Transform(Turn);
+    G.SetClip(Inner, TGPCombineMode::Exclude);
+
+    TGPGraphicsPath Shadow(Path);
+    Shadow.Transform(Turn);
+    TGPMatrix Move;
+    Move.Translate(Offset.X, Offset.Y);
+    Shadow.Transform(Move);
+
+    TGPSolidBrush Brush(Color);
+    if (!Soft) {
+        G.FillPath(Brush, Shadow);
+        return;
+    }
+    TGPRectF Bounds = Shadow.GetBounds();
+    const float Grow = std::fabs(Distance);
+    Bounds.Inflate(Grow, Grow);
+    const double W = std::ceil(double(Bounds.Width));
+    const double H = std::ceil(double(Bounds.Height));
+    if (!(W >= 1 && H >= 1) || W * H > MaxEffectPixels) {
+        // Nothing to blur, or a shadow too large to blur: drawn sharp.
+        G.FillPath(Brush, Shadow);
+        return;
+    }
+    TGPBitmap Bitmap{int(W), int(H)};
+    FillTransparentColor(Bitmap.GetQImageRef(), Color);
+    {
+        TGPGraphics BG(&Bitmap);
+        BG.SetPageUnit(TGPUnit::Pixel);
+        BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        BG.TranslateTransform(-Bounds.X, -Bounds.Y);
+        BG.FillPath(Brush, Shadow);
+    }
+    ImageGaussBlur(Bitmap.GetQImageRef(), 3);
+    G.DrawImage(Bitmap, TGPRectF(Bounds.X, Bounds.Y, float(W), float(H)));
+}
+
+// ---------------------------------------------------------------- text backgrounds
+
+bool MakeTextBackgroundShape(int Kind, float A, TGPRectF& R, TGPGraphicsPath& Shape, float& ExtraH)
+{
+    const float W = R.Width;
+    const float H = R.Height;
+    ExtraH = 0;
+    switch (Kind) {
+    case 0:
+        Shape.AddRectangle(R);
+        return true;
+    case 1: {
+        const float T = std::min(W, H) * A / 2;
+        R.Inflate(T / 4, 0);
+        ExtraH = T / 4;
+        const float D = 2 * T;
+        if (T <= 0) {
+            Shape.AddRectangle(R);
+            return true;
+        }
+        Shape.AddArc(R.X, R.Y, D, D, 180, 90);
+        Shape.AddArc(R.GetRight() - D, R.Y, D, D, 270, 90);
+        Shape.AddArc(R.GetRight() - D, R.GetBottom() - D, D, D, 0, 90);
+        Shape.AddArc(R.X, R.GetBottom() - D, D, D, 90, 90);
+        Shape.CloseFigure();
+        return true;
+    }
+    case 2: {
+        const float Gc = std::min(W, H) * A / 2;
+        R.Inflate(Gc / 4, 0);
+        ExtraH = Gc / 4;
+        const float L = R.X, T = R.Y, Rt = R.GetRight(), B = R.GetBottom();
+        const std::array<TGPPointF, 8> P{TGPPointF(L, T + Gc),  TGPPointF(L + Gc, T), TGPPointF(Rt - Gc, T),
+                                          TGPPointF(Rt, T + Gc), TGPPointF(Rt, B - Gc), TGPPointF(Rt - Gc, B),
+                                          TGPPointF(L + Gc, B),  TGPPointF(L, B - Gc)};
+        Shape.AddPolygon(P);
+        return true;
+    }
+    case 3: {
+        const float L0 = A * H / 2;
+        R.Inflate(L0, 0);
+        ExtraH = L0;
+        const float L = R.X, T = R.Y, Rt = R.GetRight(), B = R.GetBottom(), M = T + H / 2;
+        const std::array<TGPPointF, 6> P{TGPPointF(L, M),  TGPPointF(L + L0, T),  TGPPointF(Rt - L0, T),
+                                          TGPPointF(Rt, M), TGPPointF(Rt - L0, B), TGPPointF(L + L0, B)};
+        Shape.AddPolygon(P);
+        return true;
+    }
+    case 4: {
+        R.Inflate(H / 4, 0);
+        ExtraH = H / 2;
+        const float L = R.X, T = R.Y, Rt = R.GetRight(), B = R.GetBottom();
+        Shape.AddLine(L + H / 2, T, Rt - H / 2, T);
+        Shape.AddArc(Rt - H, T, H, H, 270, 180);
+        Shape.AddLine(Rt - H / 2, B, L + H / 2, B);
+        Shape.AddArc(L, T, H, H, 90, 180);
+        Shape.CloseFigure();
+        return true;
+    }
+    case 5: {
+        ExtraH = A * H;
+        const float L = R.X, T = R.Y, Rt = R.GetRight(), B = R.GetBottom();
+        Shape.AddLine(L, T, Rt, T);
+        const std::array<TGPPointF, 3> Right{TGPPointF(Rt, T), TGPPointF(Rt + A * H, T + H / 2), TGPPointF(Rt, B)};
+        Shape.AddCurve(Right);
+        Shape.AddLine(Rt, B, L, B);
+        const std::array<TGPPointF, 3> Left{TGPPointF(L, B), TGPPointF(L - A * H, T + H / 2), TGPPointF(L, T)};
+        Shape.AddCurve(Left);
+        Shape.CloseFigure();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DrawTextBackground(TMyGraphics& Surface, const TGPRectF& Dest, const TGPRectF& TextRect, float ShapeFactor,
+                        int ShapeKind, float SoftSize, float VMargin, float HMargin, ARGB Color)
+{
+    TGPRectF R = TextRect;
+    R.Inflate(HMargin, VMargin);
+    TGPGraphicsPath Shape;
+    float ExtraH = 0;
+    if (!MakeTextBackgroundShape(ShapeKind, ShapeFactor, R, Shape, ExtraH))
+        return; // an empty bitmap would show nothing
+    TGPRectF D = Dest;
+    D.Inflate(HMargin + ExtraH, VMargin);
+    const double W = std::ceil(double(D.Width));
+    const double H = std::ceil(double(D.Height));
+    if (!(W >= 1 && H >= 1) || W * H > MaxEffectPixels)
+        return;
+    TGPBitmap Bitmap{int(W), int(H)};
+    {
+        TMyGraphics BG(&Bitmap);
+        BG.Scale = Surface.Scale;
+        BG.SetPageUnit(TGPUnit::Pixel);
+        BG.SetTextRenderingHint(TGPTextRenderingHint::AntiAlias);
+        BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        BG.TranslateTransform(float(W / 2), float(H / 2));
+        BG.Clear(aclTransparent);
+        if (SoftSize > 0) {
+            FillPathSoftGradient(BG, Shape, SoftSize, Color);
+        } else {
+            SharedBrush().SetColor(Color);
+            BG.FillPath(SharedBrush(), Shape);
+        }
+    }
+    Surface.DrawBitmapRect(Bitmap, D, false, false, false);
+}
+
+void FillPathSoftGradient(TGPGraphics& G, const TGPGraphicsPath& Path, float SoftSize, ARGB Color)
+{
+    const TGPRectF B = Path.GetBounds();
+    if (B.Width <= 0 || B.Height <= 0)
+        return; // no area: nothing to fill, and the focus scales would divide by 0
+    TGPPathGradientBrush Brush(Path);
+    const ARGB Colors[2] = {aclTransparent, WithAlpha(Color, Round(GetAlpha(Color) * 0.9))};
+    const float Positions[2] = {0.0f, 1.0f};
+    Brush.SetInterpolationColors(Colors, Positions, 2);
+    Brush.SetFocusScales(1 - SoftSize / B.Width, 1 - SoftSize / B.Height);
+    G.FillPath(Brush, Path);
+}
+
+// ---------------------------------------------------------------- figures
+
+void AddPetalFigure(const TGPRectF& Rect, const TGPPointF& Centre, TGPGraphicsPath& Path, float Angle)
+{
+    const float X = Rect.X, Y = Rect.Y, W = Rect.Width, H = Rect.Height;
+    std::array<TGPPointF, 7> P{
+        TGPPointF(X + W / 2, Y),
+        TGPPointF(X - W / 6, Y + H / 2),
+        TGPPointF(X - W / 6, Y + H / 2),
+        TGPPointF(X + W / 2, Y + H),
+        TGPPointF(X + 7 * W / 6, Y + 5 * H / 4),
+        TGPPointF(X + 7 * W / 6, Y - H / 4),
+        TGPPointF(X + W / 2, Y),
+    };
+    if (Angle != 0)
+        for (TGPPointF& Q : P)
+            Q = RotatePointF(Centre, Q, Angle);
+    Path.StartFigure();
+    Path.AddBeziers(P);
+    Path.CloseFigure();
+}
+
+void RemoveInnerSubpaths(TGPGraphics&, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest)
+{
+    Dest.Reset();
+    TGPGraphicsPathIterator Sections(Source);
+    int SStart = 0, SEnd = 0;
+    while (Sections.NextMarker(SStart, SEnd) > 0) {
+        const TGPGraphicsPath Section = TGPGraphicsPathIterator::CopyRange(Source, SStart, SEnd);
+        TGPGraphicsPathIterator Figures(Section);
+        TGPGraphicsPath Figure;
+        bool Closed = false;
+        QPainterPath Previous;
+        bool First = true;
+        while (Figures.NextSubpath(Figure, Closed)) {
+            QPainterPath Current = Figure.ToQPainterPath();
+            Current.setFillRule(Qt::WindingFill);
+            // Kept unless it lies wholly inside the figure just before it.
+            if (First || !Previous.contains(Current))
+                Dest.AddPath(Figure, false);
+            First = false;
+            Previous = Current;
+        }
+    }
+}

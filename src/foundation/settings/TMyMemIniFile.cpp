@@ -1,0 +1,344 @@
+#include "foundation/settings/TMyMemIniFile.h"
+
+#include "foundation/runtime/Basics.h"
+#include "platform/base/Cp1252.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+bool SameName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << current;
+            current.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+} // namespace
+
+TMyMemIniFile::TMyMemIniFile(const QString& FileName) : FFileName(FileName)
+{
+    Load();
+}
+
+std::unique_ptr<TMyMemIniFile> TMyMemIniFile::CreateFromUnicodeFile(const QString& FileName)
+{
+    auto ini = std::make_unique<TMyMemIniFile>(QString());
+    ini->SetText(ReadUnicodeTextFile(FileName, MaxFileBytes));
+    ini->FFileName = FileName;
+    return ini;
+}
+
+void TMyMemIniFile::Load()
+{
+    FSections.clear();
+    if (FFileName.isEmpty())
+        return;
+    QFile f(FFileName);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileBytes)
+        throw EIniFileError(Format("Datei %s kann nicht geöffnet werden", FFileName));
+    const QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        SetText(QString::fromUtf8(bytes.mid(3)));
+    else
+        SetText(DecodeCp1252(bytes));
+}
+
+void TMyMemIniFile::Rename(const QString& FileName, bool Reload)
+{
+    FFileName = FileName;
+    if (Reload)
+        Load();
+}
+
+void TMyMemIniFile::SetText(const QString& Text)
+{
+    SetStrings(SplitLines(Text));
+}
+
+void TMyMemIniFile::SetStrings(const QStringList& Lines)
+{
+    FSections.clear();
+    TSection* current = nullptr;
+    for (const QString& raw : Lines) {
+        const QString s = raw.trimmed();
+        if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
+            continue;
+        if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
+            FSections.append(TSection{s.mid(1, s.size() - 2).trimmed(), {}});
+            current = &FSections.last();
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = s.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            current->Lines << s.left(eq).trimmed() + QLatin1Char('=') + s.mid(eq + 1).trimmed();
+        else
+            current->Lines << s;
+    }
+}
+
+QStringList TMyMemIniFile::GetStrings() const
+{
+    QStringList lines;
+    for (const TSection& section : FSections) {
+        lines << QLatin1Char('[') + section.Name + QLatin1Char(']');
+        lines << section.Lines;
+        lines << QString();
+    }
+    return lines;
+}
+
+void TMyMemIniFile::UpdateFile() const
+{
+    QString text;
+    for (const QString& line : GetStrings())
+        text += line + QStringLiteral("\r\n");
+    bool lossless = true;
+    QByteArray bytes = EncodeCp1252(text, &lossless);
+    if (!lossless)
+        bytes = QByteArray("\xef\xbb\xbf") + text.toUtf8();
+    QSaveFile f(FFileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FFileName));
+}
+
+const TMyMemIniFile::TSection* TMyMemIniFile::Find(const QString& Section) const
+{
+    for (const TSection& s : FSections)
+        if (SameName(s.Name, Section))
+            return &s;
+    return nullptr;
+}
+
+TMyMemIniFile::TSection* TMyMemIniFile::Find(const QString& Section)
+{
+    for (TSection& s : FSections)
+        if (SameName(s.Name, Section))
+            return &s;
+    return nullptr;
+}
+
+qsizetype TMyMemIniFile::IndexOfName(const QStringList& Lines, const QString& Ident)
+{
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const qsizetype eq = Lines[i].indexOf(QLatin1Char('='));
+        if (eq >= 0 && SameName(Lines[i].left(eq), Ident))
+            return i;
+    }
+    return -1;
+}
+
+QString TMyMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
+{
+    if (const TSection* s = Find(Section)) {
+        const qsizetype i = IndexOfName(s->Lines, Ident);
+        if (i >= 0)
+            return s->Lines[i].mid(s->Lines[i].indexOf(QLatin1Char('=')) + 1);
+    }
+    return Default;
+}
+
+void TMyMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+{
+    TSection* s = Find(Section);
+    if (!s) {
+        FSections.append(TSection{Section, {}});
+        s = &FSections.last();
+    }
+    const QString line = Ident + QLatin1Char('=') + Value;
+    const qsizetype i = IndexOfName(s->Lines, Ident);
+    if (i >= 0)
+        s->Lines[i] = line;
+    else
+        s->Lines << line;
+}
+
+int TMyMemIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
+{
+    return StrToIntDef(ReadString(Section, Ident, QString()).trimmed(), Default);
+}
+
+void TMyMemIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TMyMemIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const
+{
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TMyMemIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value)
+{
+    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TMyMemIniFile::ReadFloat(const QString& Section, const QString& Ident, double Default) const
+{
+    return StrToFloatDef(ReadString(Section, Ident, QString()), Default);
+}
+
+void TMyMemIniFile::WriteFloat(const QString& Section, const QString& Ident, double Value)
+{
+    WriteString(Section, Ident, FloatToStr(Value));
+}
+
+TDateTime TMyMemIniFile::ReadDate(const QString& Section, const QString& Ident, TDateTime Default) const
+{
+    TDateTime v = Default;
+    const QString s = ReadString(Section, Ident, QString());
+    return !s.isEmpty() && TryStoredStrToDate(s, v) ? v : Default;
+}
+
+TDateTime TMyMemIniFile::ReadDateTime(const QString& Section, const QString& Ident, TDateTime Default) const
+{
+    TDateTime v = Default;
+    const QString s = ReadString(Section, Ident, QString());
+    return !s.isEmpty() && TryStoredStrToDateTime(s, v) ? v : Default;
+}
+
+void TMyMemIniFile::WriteDate(const QString& Section, const QString& Ident, TDateTime Value)
+{
+    WriteString(Section, Ident, StoredDateToStr(Value));
+}
+
+void TMyMemIniFile::WriteDateTime(const QString& Section, const QString& Ident, TDateTime Value)
+{
+    WriteString(Section, Ident, StoredDateTimeToStr(Value));
+}
+
+bool TMyMemIniFile::SectionExists(const QString& Section) const
+{
+    return Find(Section) != nullptr;
+}
+
+bool TMyMemIniFile::ValueExists(const QString& Section, const QString& Ident) const
+{
+    const TSection* s = Find(Section);
+    return s && IndexOfName(s->Lines, Ident) >= 0;
+}
+
+QStringList TMyMemIniFile::ReadSection(const QString& Section) const
+{
+    QStringList keys;
+    if (const TSection* s = Find(Section))
+        for (const QString& line : s->Lines) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            keys << (eq >= 0 ? line.left(eq) : line);
+        }
+    return keys;
+}
+
+QStringList TMyMemIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const TSection& s : FSections)
+        names << s.Name;
+    return names;
+}
+
+QStringList TMyMemIniFile::ReadSectionValues(const QString& Section) const
+{
+    const TSection* s = Find(Section);
+    return s ? s->Lines : QStringList();
+}
+
+void TMyMemIniFile::EraseSection(const QString& Section)
+{
+    for (qsizetype i = 0; i < FSections.size(); ++i)
+        if (SameName(FSections[i].Name, Section)) {
+            FSections.removeAt(i);
+            return;
+        }
+}
+
+void TMyMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
+{
+    if (TSection* s = Find(Section)) {
+        const qsizetype i = IndexOfName(s->Lines, Ident);
+        if (i >= 0)
+            s->Lines.removeAt(i);
+    }
+}
+
+void TMyMemIniFile::Clear()
+{
+    FSections.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Window placement
+
+void ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width)
+{
+    if (!Form)
+        return;
+    if (Left < 0 || Top < 0) {
+        QScreen* screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        Form->move(area.left() + (area.width() - Form->width()) / 2, area.top() + (area.height() - Form->height()) / 2);
+        return;
+    }
+    Form->setGeometry(Left, Top, qMax(1, Width), qMax(1, Height));
+    Qt::WindowStates states = Form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (State == 2)
+        states |= Qt::WindowMaximized;
+    Form->setWindowState(states);
+}
+
+void TMyMemIniFile::ReadFormPlacement(QWidget* Form) const
+{
+    if (!Form)
+        return;
+    const QString section = Form->objectName();
+    const int state = ReadInteger(section, QStringLiteral("WinState"), 0);
+    const int left = ReadInteger(section, QStringLiteral("WinLeft"), -1);
+    const int top = ReadInteger(section, QStringLiteral("WinTop"), -1);
+    const int height = ReadInteger(section, QStringLiteral("WinHeight"), Form->height());
+    const int width = ReadInteger(section, QStringLiteral("WinWidth"), Form->width());
+    ApplyFormPlacement(Form, state, left, top, height, width);
+}
+
+void TMyMemIniFile::WriteFormPlacement(QWidget* Form)
+{
+    if (!Form)
+        return;
+    const QString section = Form->objectName();
+    const Qt::WindowStates s = Form->windowState();
+    const int state = (s & Qt::WindowMinimized) ? 1 : ((s & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2 : 0);
+    // The restored bounds, so that a maximised window keeps its normal size.
+    QRect normal = Form->normalGeometry();
+    if (!normal.isValid() || normal.isEmpty())
+        normal = Form->geometry();
+    WriteInteger(section, QStringLiteral("WinState"), state);
+    WriteInteger(section, QStringLiteral("WinLeft"), normal.left());
+    WriteInteger(section, QStringLiteral("WinTop"), normal.top());
+    WriteInteger(section, QStringLiteral("WinHeight"), normal.height());
+    WriteInteger(section, QStringLiteral("WinWidth"), normal.width());
+}

@@ -1,0 +1,91 @@
+#include "foundation/textpaths/TTextLine.h"
+
+#include <cmath>
+#include <numbers>
+
+int FindLastBreakPos(QStringView Line)
+{
+    static const QString breakChars = QStringLiteral(" -!%)?}]>°$({[<€");
+    static const QString breakBefore = QStringLiteral(" $(<[{€");
+    for (qsizetype i = Line.size() - 1; i >= 0; --i) {
+        const QChar c = Line[i];
+        if (!breakChars.contains(c))
+            continue;
+        return breakBefore.contains(c) ? int(i) : int(i + 1);
+    }
+    return 0;
+}
+
+void BreakTextLine(const TCharMeasure& Measure, bool WordWrap, float MaxWidth, int& Position, QStringView Text,
+                   std::vector<TTextLine>& Lines)
+{
+    TTextLine line;
+    int p = std::max(Position, 1);
+    const int length = int(Text.size());
+    while (p <= length) {
+        const QChar c = Text[p - 1];
+        if (c == QLatin1Char('\n')) {
+            ++p;
+            continue;
+        }
+        if (c == QLatin1Char('\r')) {
+            ++p;
+            break;
+        }
+        const float w = Measure(c);
+        // An empty line takes its first character even when it is too wide,
+        // so that every line makes progress.
+        if (line.Width + w <= MaxWidth || line.Text.isEmpty()) {
+            line.Text.append(c);
+            line.CharWidths.push_back(w);
+            line.Width += w;
+            ++p;
+            continue;
+        }
+        if (WordWrap) {
+            const int b = FindLastBreakPos(line.Text);
+            if (b > 0) {
+                const int giveBack = int(line.Text.size()) - b;
+                for (int k = 0; k < giveBack; ++k) {
+                    line.Width -= line.CharWidths.back();
+                    line.CharWidths.pop_back();
+                }
+                p -= giveBack;
+                line.Text.truncate(b);
+                if (p <= length && Text[p - 1] == QLatin1Char(' '))
+                    ++p;
+            }
+        } else {
+            line.Width -= line.CharWidths.back();
+            line.CharWidths.pop_back();
+            line.Text.chop(1);
+            // The rest of the paragraph is dropped, its carriage return with it.
+            while (p <= length && Text[p - 1] != QLatin1Char('\r'))
+                ++p;
+            if (p <= length)
+                ++p;
+            const float e = Measure(QChar(EllipsisChar));
+            line.Text.append(QChar(EllipsisChar));
+            line.CharWidths.push_back(e);
+            line.Width += e;
+        }
+        break;
+    }
+    Position = p;
+    Lines.push_back(std::move(line));
+}
+
+void LayoutArcTextLines(const TCharMeasure& Measure, float LineHeight, bool WordWrap, float StartAngle,
+                        float EndAngle, float Radius, QStringView Text, std::vector<TTextLine>& Lines)
+{
+    if (LineHeight <= 0 || Radius < LineHeight)
+        return;
+    int position = 1;
+    do {
+        const float width = float((EndAngle - StartAngle) * 2 * std::numbers::pi * Radius / 360.0);
+        BreakTextLine(Measure, WordWrap, width, position, Text, Lines);
+        if (position > int(Text.size()))
+            break;
+        Radius -= LineHeight;
+    } while (Radius >= LineHeight);
+}
