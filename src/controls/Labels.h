@@ -8,7 +8,7 @@
 
 #include "controls/Panels.h"
 #include "controls/TZoomTrackBar.h"
-#include "foundation/RtlFunctions.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QImage>
 #include <QLabel>

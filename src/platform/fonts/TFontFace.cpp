@@ -1,5 +1,6 @@
 #include "platform/fonts/TFontFace.h"
 #include "platform/base/Cp1252.h"
+#include "platform/fonts/FontKinds.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,6 +2,8 @@
 // metrics, kerning pairs and text metrics, with the numbers the program's
 // font code expects (character sets, pitch and family bits, outline formats).
 #pragma once
+#include "platform/fonts/FontKinds.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -20,14 +22,6 @@ constexpr uint8_t OutTtPrecis = 4;
 constexpr uint8_t DefaultPitch = 0;
 constexpr uint8_t FixedPitch = 1;
 constexpr uint8_t VariablePitch = 2;
-
-// Family kinds (upper four bits of a pitch-and-family byte).
-constexpr uint8_t FamilyDontCare = 0x00;
-constexpr uint8_t FamilyRoman = 0x10;
-constexpr uint8_t FamilySwiss = 0x20;
-constexpr uint8_t FamilyModern = 0x30;
-constexpr uint8_t FamilyScript = 0x40;
-constexpr uint8_t FamilyDecorative = 0x50;
 
 // Bits of the text metrics' pitch-and-family byte. Note the old convention:
 // the "fixed pitch" bit is set for proportional fonts.
