@@ -183,6 +183,95 @@ void DrawImageButtonContent(QPainter& Painter, const TButtonPicture& Picture, bo
 
 // ---------------------------------------------------------------------------
 
+TButtonImages::~TButtonImages()
+{
+    QObject::disconnect(FEnabledWatch);
+    QObject::disconnect(FDisabledWatch);
+}
+
+void TButtonImages::Watch(QPointer<TMyImageList>& Slot, QMetaObject::Connection& Connection, TMyImageList* Value)
+{
+    QObject::disconnect(Connection);
+    Slot = Value;
+    if (Value)
+        Connection = QObject::connect(Value, &TMyImageList::Changed, &FOwner, [this] { FOwner.update(); });
+}
+
+void TButtonImages::SetDefaultImages(bool Value)
+{
+    FDefaultImages = Value;
+    ImagesChanged(icDefaultImages);
+}
+
+void TButtonImages::SetDefaultSize(TBtnDefaultSize Value)
+{
+    FDefaultSize = Value;
+    ImagesChanged(icDefaultSize);
+}
+
+void TButtonImages::SetEnabledImages(TMyImageList* Value)
+{
+    Watch(FEnabledImages, FEnabledWatch, Value);
+    ImagesChanged(icEnabledImages);
+}
+
+void TButtonImages::SetDisabledImages(TMyImageList* Value)
+{
+    Watch(FDisabledImages, FDisabledWatch, Value);
+    ImagesChanged(icDisabledImages);
+}
+
+void TButtonImages::SetEnabledIndex(int Value)
+{
+    if (FDisabledIndex == FEnabledIndex)
+        FDisabledIndex = Value;
+    FEnabledIndex = Value;
+    ImagesChanged(icEnabledIndex);
+}
+
+void TButtonImages::SetDisabledIndex(int Value)
+{
+    FDisabledIndex = Value;
+    ImagesChanged(icDisabledIndex);
+}
+
+TButtonPicture TButtonImages::Picture(TImgButtonKind Kind, bool Disabled) const
+{
+    return ChooseButtonPicture(Kind, FDefaultSize, FDefaultImages, FEnabledImages, FDisabledImages, FEnabledIndex,
+        FDisabledIndex, Disabled);
+}
+
+bool TButtonImages::LinkAction(QAction* Action, std::function<void(const QAction&)> Changed)
+{
+    if (FAction) {
+        FAction->disconnect(&FOwner);
+        FOwner.disconnect(FAction);
+    }
+    FAction = Action;
+    FActionChanged = std::move(Changed);
+    if (!Action)
+        return false;
+    QObject::connect(Action, &QAction::changed, &FOwner, [this] { ApplyAction(); });
+    return true;
+}
+
+void TButtonImages::ApplyAction()
+{
+    if (!FAction)
+        return;
+    FOwner.setEnabled(FAction->isEnabled());
+    FOwner.setToolTip(FAction->toolTip());
+    FOwner.setVisible(FAction->isVisible());
+    if (FActionChanged)
+        FActionChanged(*FAction);
+    const QVariant ImageIndex = FAction->property("ImageIndex");
+    if (ImageIndex.isValid())
+        FEnabledIndex = FDisabledIndex = ImageIndex.toInt();
+    FOwner.update();
+}
+
+// ---------------------------------------------------------------------------
+
 TCustomSpeedBtn::TCustomSpeedBtn(QWidget* Parent) : QWidget(Parent)
 {
     setGeometry(0, 0, 25, 25);
@@ -489,64 +578,16 @@ QRect TCustomSpeedBtn::DrawButtonFace(QPainter& Painter, QPoint& Offset)
 
 // ---------------------------------------------------------------------------
 
-TImgSpeedBtn::TImgSpeedBtn(QWidget* Parent) : TCustomSpeedBtn(Parent) {}
+TImgSpeedBtn::TImgSpeedBtn(QWidget* Parent) : TCustomSpeedBtn(Parent), TButtonImages(*static_cast<QWidget*>(this)) {}
 
-TImgSpeedBtn::~TImgSpeedBtn()
-{
-    SetEnabledImages(nullptr);
-    SetDisabledImages(nullptr);
-}
+TImgSpeedBtn::~TImgSpeedBtn() = default;
 
-void TImgSpeedBtn::ListChanged()
+void TImgSpeedBtn::ImagesChanged(TButtonImageChange Change)
 {
-    update();
-}
-
-void TImgSpeedBtn::SetEnabledImages(TMyImageList* Value)
-{
-    if (FEnabledImages)
-        QObject::disconnect(FEnabledImages, &TMyImageList::Changed, this, &TImgSpeedBtn::ListChanged);
-    FEnabledImages = Value;
-    if (Value)
-        QObject::connect(Value, &TMyImageList::Changed, this, &TImgSpeedBtn::ListChanged);
-    update();
-}
-
-void TImgSpeedBtn::SetDisabledImages(TMyImageList* Value)
-{
-    if (FDisabledImages)
-        QObject::disconnect(FDisabledImages, &TMyImageList::Changed, this, &TImgSpeedBtn::ListChanged);
-    FDisabledImages = Value;
-    if (Value)
-        QObject::connect(Value, &TMyImageList::Changed, this, &TImgSpeedBtn::ListChanged);
-    update();
-}
-
-void TImgSpeedBtn::SetEnabledIndex(int Value)
-{
-    if (FDisabledIndex == FEnabledIndex)
-        FDisabledIndex = Value;
-    FEnabledIndex = Value;
-    if (FDefaultImages || FEnabledImages)
-        update();
-}
-
-void TImgSpeedBtn::SetDisabledIndex(int Value)
-{
-    FDisabledIndex = Value;
-    if (FDefaultImages || FDisabledImages)
-        update();
-}
-
-void TImgSpeedBtn::SetDefaultImages(bool Value)
-{
-    FDefaultImages = Value;
-    update();
-}
-
-void TImgSpeedBtn::SetDefaultSize(TBtnDefaultSize Value)
-{
-    FDefaultSize = Value;
+    // A new index repaints only a button that shows pictures of that state.
+    if ((Change == icEnabledIndex && !DefaultImages() && !EnabledImages())
+        || (Change == icDisabledIndex && !DefaultImages() && !DisabledImages()))
+        return;
     update();
 }
 
@@ -565,21 +606,20 @@ void TImgSpeedBtn::SetAutoSize(bool Value)
 
 TButtonPicture TImgSpeedBtn::CurrentPicture() const
 {
-    return ChooseButtonPicture(FKind, FDefaultSize, FDefaultImages, FEnabledImages, FDisabledImages, FEnabledIndex,
-        FDisabledIndex, !isEnabled());
+    return Picture(FKind, !isEnabled());
 }
 
 QSize TImgSpeedBtn::GetPreferredSize() const
 {
     const TMyImageList* List = nullptr;
-    int Index = FEnabledIndex;
+    int Index = EnabledIndex();
     if (FKind != bkCustom) {
         List = &DefaultImages18(true);
         Index = int(FKind) - 1;
-    } else if (FDefaultImages) {
+    } else if (DefaultImages()) {
         List = &DefaultImages18(true);
     } else {
-        List = FEnabledImages;
+        List = EnabledImages();
     }
     const QSize Glyph = List && Index >= 0 ? QSize(List->Width(), List->Height()) : QSize(0, 0);
     const QSize Text = Caption().isEmpty() ? QSize(0, 0)
@@ -617,30 +657,12 @@ void TImgSpeedBtn::paintEvent(QPaintEvent*)
 
 void TImgSpeedBtn::SetAction(QAction* Action)
 {
-    if (FAction) {
-        FAction->disconnect(this);
-        disconnect(FAction);
-    }
-    FAction = Action;
-    if (!Action)
+    const bool Linked = LinkAction(Action, [this](const QAction& Linked) {
+        if (Linked.isCheckable())
+            SetDown(Linked.isChecked());
+    });
+    if (!Linked)
         return;
-    QObject::connect(Action, &QAction::changed, this, &TImgSpeedBtn::ActionChanged);
     QObject::connect(this, &TCustomSpeedBtn::Clicked, Action, &QAction::trigger);
-    ActionChanged();
-}
-
-void TImgSpeedBtn::ActionChanged()
-{
-    if (!FAction)
-        return;
-    setEnabled(FAction->isEnabled());
-    setToolTip(FAction->toolTip());
-    setVisible(FAction->isVisible());
-    if (FAction->isCheckable())
-        SetDown(FAction->isChecked());
-    const QVariant ImageIndex = FAction->property("ImageIndex");
-    if (ImageIndex.isValid()) {
-        FEnabledIndex = FDisabledIndex = ImageIndex.toInt();
-    }
-    update();
+    ApplyAction();
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QFontMetrics;
 class QPainter;
@@ -49,6 +51,70 @@ void DrawButtonGlyph(QPainter& Painter, const TMyImageList* List, int Index, boo
 void DrawButtonCaption(QPainter& Painter, const QString& Caption, bool WordWrap, bool Disabled, const QRect& TextBounds);
 void DrawImageButtonContent(QPainter& Painter, const TButtonPicture& Picture, bool WordWrap, int Spacing, int Margin,
     TButtonLayout Layout, const QString& Caption, QPoint Offset, const QRect& Client, bool Disabled);
+
+// What changed of a button's picture settings.
+enum TButtonImageChange { icDefaultImages, icDefaultSize, icEnabledImages, icDisabledImages, icEnabledIndex,
+    icDisabledIndex };
+
+// The picture settings both image buttons keep: the built-in series
+// (DefaultImages, DefaultSize) or the form's image lists, the indexes into
+// them, and the action the button may be linked to. A change of a list
+// repaints the button; every setter tells the button what it changed
+// (ImagesChanged), and the button decides what follows.
+class TButtonImages
+{
+public:
+    explicit TButtonImages(QWidget& Owner) : FOwner(Owner) {}
+    virtual ~TButtonImages();
+    TButtonImages(const TButtonImages&) = delete;
+    TButtonImages& operator=(const TButtonImages&) = delete;
+
+    bool DefaultImages() const { return FDefaultImages; }
+    void SetDefaultImages(bool Value);
+    TBtnDefaultSize DefaultSize() const { return FDefaultSize; }
+    void SetDefaultSize(TBtnDefaultSize Value);
+    TMyImageList* EnabledImages() const { return FEnabledImages; }
+    void SetEnabledImages(TMyImageList* Value);
+    TMyImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TMyImageList* Value);
+    int EnabledIndex() const { return FEnabledIndex; }
+    // A DisabledIndex equal to the old EnabledIndex follows the new value.
+    void SetEnabledIndex(int Value);
+    int DisabledIndex() const { return FDisabledIndex; }
+    void SetDisabledIndex(int Value);
+
+    QAction* Action() const { return FAction; }
+
+protected:
+    virtual void ImagesChanged(TButtonImageChange Change) = 0;
+
+    // The picture of a button of this kind in its enabled or disabled state.
+    TButtonPicture Picture(TImgButtonKind Kind, bool Disabled) const;
+
+    // Links an action (nullptr unlinks the old one); true when one is linked,
+    // so that the button connects its click to the action's trigger. A change
+    // of the action applies it (ApplyAction).
+    bool LinkAction(QAction* Action, std::function<void(const QAction&)> Changed);
+    // Enabled, hint and visibility of the button follow the action, then
+    // Changed of LinkAction runs; the action's "ImageIndex" property sets both
+    // picture indexes.
+    void ApplyAction();
+
+private:
+    void Watch(QPointer<TMyImageList>& Slot, QMetaObject::Connection& Connection, TMyImageList* Value);
+
+    QWidget& FOwner;
+    bool FDefaultImages = false;
+    TBtnDefaultSize FDefaultSize = dsImages18;
+    QPointer<TMyImageList> FEnabledImages;
+    QPointer<TMyImageList> FDisabledImages;
+    QMetaObject::Connection FEnabledWatch;
+    QMetaObject::Connection FDisabledWatch;
+    int FEnabledIndex = -1;
+    int FDisabledIndex = -1;
+    QPointer<QAction> FAction;
+    std::function<void(const QAction&)> FActionChanged;
+};
 
 // The speed button: a graphic button that can be latched down in a group
 // (GroupIndex), released by a second click when AllowAllUp, repeat its click
@@ -137,7 +203,7 @@ protected:
 
 // The speed button with a picture from the built-in series (Kind or
 // DefaultImages with its indexes) or from image lists of the form.
-class TImgSpeedBtn : public TCustomSpeedBtn
+class TImgSpeedBtn : public TCustomSpeedBtn, public TButtonImages
 {
     Q_OBJECT
 
@@ -145,19 +211,6 @@ public:
     explicit TImgSpeedBtn(QWidget* Parent = nullptr);
     ~TImgSpeedBtn() override;
 
-    bool DefaultImages() const { return FDefaultImages; }
-    void SetDefaultImages(bool Value);
-    TBtnDefaultSize DefaultSize() const { return FDefaultSize; }
-    void SetDefaultSize(TBtnDefaultSize Value);
-    TMyImageList* EnabledImages() const { return FEnabledImages; }
-    void SetEnabledImages(TMyImageList* Value);
-    TMyImageList* DisabledImages() const { return FDisabledImages; }
-    void SetDisabledImages(TMyImageList* Value);
-    int EnabledIndex() const { return FEnabledIndex; }
-    // A DisabledIndex equal to the old EnabledIndex follows the new value.
-    void SetEnabledIndex(int Value);
-    int DisabledIndex() const { return FDisabledIndex; }
-    void SetDisabledIndex(int Value);
     TImgButtonKind Kind() const { return FKind; }
     void SetKind(TImgButtonKind Value);
     bool AutoSize() const { return FAutoSize; }
@@ -172,22 +225,12 @@ public:
     // Links an action: enabled, hint, visibility and checked state follow it,
     // its trigger is the click, its "ImageIndex" property both indexes.
     void SetAction(QAction* Action);
-    QAction* Action() const { return FAction; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void ImagesChanged(TButtonImageChange Change) override;
 
 private:
-    void ListChanged();
-    void ActionChanged();
-
-    bool FDefaultImages = false;
-    TBtnDefaultSize FDefaultSize = dsImages18;
-    QPointer<TMyImageList> FEnabledImages;
-    QPointer<TMyImageList> FDisabledImages;
-    int FEnabledIndex = -1;
-    int FDisabledIndex = -1;
     TImgButtonKind FKind = bkCustom;
     bool FAutoSize = false;
-    QPointer<QAction> FAction;
 };

@@ -3,6 +3,7 @@
 #include "controls/TMyImageList.h"
 #include "foundation/messages/TExtDialog.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QEvent>
 #include <QPainter>
@@ -10,7 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-TImgButton::TImgButton(QWidget* Parent) : QPushButton(Parent)
+TImgButton::TImgButton(QWidget* Parent) : QPushButton(Parent), TButtonImages(*static_cast<QWidget*>(this))
 {
     setGeometry(0, 0, 125, 25);
     setAutoDefault(false);
@@ -105,53 +106,12 @@ void TImgButton::SetMargin(int Value)
     }
 }
 
-void TImgButton::SetDefaultImages(bool Value)
+void TImgButton::ImagesChanged(TButtonImageChange Change)
 {
-    FDefaultImages = Value;
-    update();
-}
-
-void TImgButton::SetDefaultSize(TBtnDefaultSize Value)
-{
-    FDefaultSize = Value;
-    updateGeometry();
-    update();
-}
-
-void TImgButton::SetEnabledImages(TMyImageList* Value)
-{
-    if (FEnabledImages)
-        QObject::disconnect(FEnabledImages, &TMyImageList::Changed, this, &TImgButton::ListChanged);
-    FEnabledImages = Value;
-    if (Value)
-        QObject::connect(Value, &TMyImageList::Changed, this, &TImgButton::ListChanged);
-    FKind = bkCustom;
-    update();
-}
-
-void TImgButton::SetDisabledImages(TMyImageList* Value)
-{
-    if (FDisabledImages)
-        QObject::disconnect(FDisabledImages, &TMyImageList::Changed, this, &TImgButton::ListChanged);
-    FDisabledImages = Value;
-    if (Value)
-        QObject::connect(Value, &TMyImageList::Changed, this, &TImgButton::ListChanged);
-    FKind = bkCustom;
-    update();
-}
-
-void TImgButton::SetEnabledIndex(int Value)
-{
-    if (FDisabledIndex == FEnabledIndex)
-        FDisabledIndex = Value;
-    FEnabledIndex = Value;
-    FKind = bkCustom;
-    update();
-}
-
-void TImgButton::SetDisabledIndex(int Value)
-{
-    FDisabledIndex = Value;
+    if (Change == icEnabledImages || Change == icDisabledImages || Change == icEnabledIndex)
+        FKind = bkCustom;
+    if (Change == icDefaultSize)
+        updateGeometry();
     update();
 }
 
@@ -169,8 +129,7 @@ int TImgButton::GetImageHeight() const
 
 TButtonPicture TImgButton::CurrentPicture() const
 {
-    return ChooseButtonPicture(Kind(), FDefaultSize, FDefaultImages, FEnabledImages, FDisabledImages, FEnabledIndex,
-        FDisabledIndex, !isEnabled());
+    return Picture(Kind(), !isEnabled());
 }
 
 QSize TImgButton::sizeHint() const
@@ -239,27 +198,8 @@ void TImgButton::paintEvent(QPaintEvent*)
 
 void TImgButton::SetAction(QAction* Action)
 {
-    if (FAction) {
-        FAction->disconnect(this);
-        disconnect(FAction);
-    }
-    FAction = Action;
-    if (!Action)
+    if (!LinkAction(Action, nullptr))
         return;
-    QObject::connect(Action, &QAction::changed, this, &TImgButton::ActionChanged);
     QObject::connect(this, &QPushButton::clicked, Action, &QAction::trigger);
-    ActionChanged();
-}
-
-void TImgButton::ActionChanged()
-{
-    if (!FAction)
-        return;
-    setEnabled(FAction->isEnabled());
-    setToolTip(FAction->toolTip());
-    setVisible(FAction->isVisible());
-    const QVariant ImageIndex = FAction->property("ImageIndex");
-    if (ImageIndex.isValid())
-        FEnabledIndex = FDisabledIndex = ImageIndex.toInt();
-    update();
+    ApplyAction();
 }

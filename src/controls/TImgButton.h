@@ -7,12 +7,11 @@
 #include "controls/ImageButtons.h"
 
 #include <QPointer>
-#include <QAction>
 #include <QPushButton>
 
 enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
 
-class TImgButton : public QPushButton
+class TImgButton : public QPushButton, public TButtonImages
 {
     Q_OBJECT
 
@@ -46,19 +45,8 @@ public:
     int Margin() const { return FMargin; }
     void SetMargin(int Value); // -1 or more
 
-    bool DefaultImages() const { return FDefaultImages; }
-    void SetDefaultImages(bool Value);
-    TBtnDefaultSize DefaultSize() const { return FDefaultSize; }
-    void SetDefaultSize(TBtnDefaultSize Value);
-    // The image lists and EnabledIndex make the button a custom one.
-    TMyImageList* EnabledImages() const { return FEnabledImages; }
-    void SetEnabledImages(TMyImageList* Value);
-    TMyImageList* DisabledImages() const { return FDisabledImages; }
-    void SetDisabledImages(TMyImageList* Value);
-    int EnabledIndex() const { return FEnabledIndex; }
-    void SetEnabledIndex(int Value);
-    int DisabledIndex() const { return FDisabledIndex; }
-    void SetDisabledIndex(int Value);
+    // Setting an image list or EnabledIndex (TButtonImages) makes the button
+    // a custom one.
 
     // Size of the picture the button shows (0 without one).
     int GetImageWidth() const;
@@ -70,18 +58,16 @@ public:
     // Links an action: enabled, hint and visibility follow it, the click
     // triggers it, its "ImageIndex" property sets both picture indexes.
     void SetAction(QAction* Action);
-    QAction* Action() const { return FAction; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void ImagesChanged(TButtonImageChange Change) override;
 
 private:
     void UpdateCancelFilter();
     void HandleClick();
-    void ListChanged() { update(); }
-    void ActionChanged();
 
     TImgButtonKind FKind = bkCustom;
     bool FLoading = false;
@@ -92,12 +78,5 @@ private:
     TButtonLayout FLayout = blGlyphLeft;
     int FSpacing = 4;
     int FMargin = -1;
-    bool FDefaultImages = false;
-    TBtnDefaultSize FDefaultSize = dsImages18;
-    QPointer<TMyImageList> FEnabledImages;
-    QPointer<TMyImageList> FDisabledImages;
-    int FEnabledIndex = -1;
-    int FDisabledIndex = -1;
     QPointer<QWidget> FFilteredWindow;
-    QPointer<QAction> FAction;
 };

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
 std::unique_ptr<TGPExtPolygon> Outline(int Type, std::array<float, 4> A)
 {
     EnsureCatalogue();

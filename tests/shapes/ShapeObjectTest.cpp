@@ -5,16 +5,6 @@
 
 #include <QImage>
 
-namespace {
-
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
-} // namespace
-
 TEST(ShapeObject, CreateWithTypeTakesTheOutlinesTextRectangle)
 {
     for (int Type : {1, 2, 12, 19, 22}) {

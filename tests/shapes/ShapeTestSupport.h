@@ -3,6 +3,8 @@
 #pragma once
 #include "common/StreamTestSupport.h"
 #include "foundation/stream/TypedStream.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/OutlineNotation.h"
@@ -17,10 +19,23 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 inline void EnsureCatalogue()
 {
     RegisterShapeCatalogue();
+}
+
+// A new shape of catalogue type Type.
+inline std::unique_ptr<TGPExtPolygons> Shape(int Type)
+{
+    EnsureCatalogue();
+    return TGPExtPolygons::CreateWithType(Type);
+}
+
+inline const TGPExtPolygon& First(const TGPExtPolygons& S)
+{
+    return *S.Outlines.Items(0);
 }
 
 // Bytes written by Write through a typed-value writer.
@@ -83,6 +98,83 @@ inline void ExpectRect(const TGPRectF& R, float X0, float Y0, float X1, float Y1
     EXPECT_NEAR(R.Y, Y0, Tol) << Label;
     EXPECT_NEAR(R.X + R.Width, X1, Tol) << Label;
     EXPECT_NEAR(R.Y + R.Height, Y1, Tol) << Label;
+}
+
+// The points of a part in drawing order: start, controls, end.
+inline std::vector<TGPPointF> PointsOf(const TGPPolyBasisPart& P)
+{
+    if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(&P))
+        return {P.StartPoint, B4->ControlPoint1, B4->ControlPoint2, P.EndPoint};
+    if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(&P))
+        return {P.StartPoint, B3->ControlPoint, P.EndPoint};
+    return {P.StartPoint, P.EndPoint};
+}
+
+// What a row of the catalogue tables states of a type: the part kinds in
+// order ("C3 L1": three cubic parts, then one line part), the start point,
+// the text rectangle's corners and the warp kind.
+struct TTypeRow
+{
+    int Type;
+    const char* Kinds;
+    double Start[2];
+    double Rect[4];
+    int Warp;
+};
+
+// The shape of R's type against R: one outline, its part kinds, start
+// point, text rectangle and warp kind; with NoWarpNoEdges a type without
+// warp must have no edge lists either.
+inline void ExpectTypeRow(const TTypeRow& R, bool NoWarpNoEdges)
+{
+    const std::string Label = "type " + std::to_string(R.Type);
+    SCOPED_TRACE(Label);
+    auto S = Shape(R.Type);
+    ASSERT_EQ(S->Outlines.Count(), 1);
+    const TGPExtPolygon& O = First(*S);
+    const TKindsStated K = ParseKindsStated(R.Kinds);
+    ASSERT_EQ(O.Parts.Count(), int(K.Kinds.size()));
+    for (int i = 0; i < O.Parts.Count(); ++i)
+        EXPECT_EQ(O.Parts.Items(i)->Kind(), K.Kinds[size_t(i)]) << "part " << i;
+    EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, R.Start[0], R.Start[1], 1e-5);
+    ExpectRect(S->TextRect, float(R.Rect[0]), float(R.Rect[1]), float(R.Rect[2]), float(R.Rect[3]), 1e-5f, Label);
+    EXPECT_EQ(int(O.WarpKind), R.Warp);
+    EXPECT_EQ(S->CanWarpText(), R.Warp != 0);
+    if (NoWarpNoEdges && R.Warp == 0) {
+        EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
+                    && O.LeftEdgeParts.empty());
+    }
+}
+
+// Places, as fractions of a field, that text warped into a shape of Type
+// covers (Filled) and leaves free (Empty).
+struct TWarpProbe
+{
+    int Type;
+    std::vector<TGPPointF> Filled, Empty; // fractions of the field
+};
+
+// A box over the whole text rectangle of the probe's type in field R (at
+// the origin), warped into the shape and filled black on white.
+inline void ExpectWarpedTextCovers(const TGPRectF& R, const TWarpProbe& P)
+{
+    auto S = Shape(P.Type);
+    TGPGraphicsPath Text;
+    Text.AddRectangle(S->GetTextRectInField(R));
+    TGPGraphicsPath Dest;
+    ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << P.Type;
+    const int W = int(R.Width), H = int(R.Height);
+    QImage Image(W, H, QImage::Format_RGB32);
+    {
+        TGPGraphics G(&Image);
+        G.Clear(aclWhite);
+        G.FillPath(TGPSolidBrush(0xFF000000u), Dest);
+    }
+    auto Pixel = [&](const TGPPointF& F) { return Image.pixel(int(F.X * W), int(F.Y * H)) & 0xFFFFFFu; };
+    for (const TGPPointF& F : P.Filled)
+        EXPECT_EQ(Pixel(F), 0u) << P.Type << " at " << F.X << "," << F.Y;
+    for (const TGPPointF& F : P.Empty)
+        EXPECT_EQ(Pixel(F), 0xFFFFFFu) << P.Type << " at " << F.X << "," << F.Y;
 }
 
 // While it lives, compound type Type is built as the unit square (one

@@ -11,17 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
-const TGPExtPolygon& First(const TGPExtPolygons& S)
-{
-    return *S.Outlines.Items(0);
-}
-
 double Radius(const TGPPointF& P)
 {
     return std::hypot(double(P.X) - 0.5, double(P.Y) - 0.5);
@@ -47,17 +36,9 @@ double AngleDiff(double A, double B)
 // warp kind.
 TEST(Types021To142, EveryTypeHasItsPartsStartTextRectangleAndWarp)
 {
-    struct TRow
-    {
-        int Type;
-        const char* Kinds;
-        double Start[2];
-        double Rect[4];
-        int Warp;
-    };
     // Where the lists bound the text with curves, the rectangle follows
     // the flattened curve: its innermost point lies near the curve's.
-    const TRow Rows[] = {
+    const TTypeRow Rows[] = {
         {21, "C2 Q1 C2 Q1", {0, 0.25}, {0, 0.25, 1, 0.75}, 3},
         {22, "C1 Q1 C1 Q1", {0, 0}, {0, 0.1, 1, 0.9}, 3},
         {23, "C1 Q1 C1 Q1", {0, 0.1}, {0, 0.1, 1, 0.9}, 3},
@@ -180,21 +161,8 @@ TEST(Types021To142, EveryTypeHasItsPartsStartTextRectangleAndWarp)
         {141, "L140", {0.485192, 0.000219331}, {0.208318, 0.208318, 0.791682, 0.791682}, 0},
         {142, "L160", {0.487042, 0.000167928}, {0.19948, 0.19948, 0.80052, 0.80052}, 0},
     };
-    for (const TRow& R : Rows) {
-        const std::string Label = "type " + std::to_string(R.Type);
-        SCOPED_TRACE(Label);
-        auto S = Shape(R.Type);
-        ASSERT_EQ(S->Outlines.Count(), 1);
-        const TGPExtPolygon& O = First(*S);
-        const TKindsStated K = ParseKindsStated(R.Kinds);
-        ASSERT_EQ(O.Parts.Count(), int(K.Kinds.size()));
-        for (int i = 0; i < O.Parts.Count(); ++i)
-            EXPECT_EQ(O.Parts.Items(i)->Kind(), K.Kinds[size_t(i)]) << "part " << i;
-        EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, R.Start[0], R.Start[1], 1e-5);
-        ExpectRect(S->TextRect, float(R.Rect[0]), float(R.Rect[1]), float(R.Rect[2]), float(R.Rect[3]), 1e-5f, Label);
-        EXPECT_EQ(int(O.WarpKind), R.Warp);
-        EXPECT_EQ(S->CanWarpText(), R.Warp != 0);
-    }
+    for (const TTypeRow& R : Rows)
+        ExpectTypeRow(R, false);
 }
 
 // Stars: tip k on the radius 0.5 at -90 + k * 360 / n degrees, inner point k

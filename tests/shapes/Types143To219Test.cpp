@@ -10,17 +10,6 @@
 
 namespace {
 
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
-const TGPExtPolygon& First(const TGPExtPolygons& S)
-{
-    return *S.Outlines.Items(0);
-}
-
 // What the catalogue states of a type: its part kinds (in one of the forms
 // the rows use), its start point, its text rectangle (x, y, width, height)
 // and its warp kind.
@@ -281,20 +270,6 @@ TEST(Types143To219, EdgeListsKeepTheirStatedOrder)
 }
 
 namespace {
-
-// Start, controls and end of a part, in drawing order.
-std::vector<TGPPointF> PointsOf(const TGPPolyBasisPart& P)
-{
-    std::vector<TGPPointF> Out{P.StartPoint};
-    if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(&P))
-        Out.push_back(B3->ControlPoint);
-    if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(&P)) {
-        Out.push_back(B4->ControlPoint1);
-        Out.push_back(B4->ControlPoint2);
-    }
-    Out.push_back(P.EndPoint);
-    return Out;
-}
 
 using TPointMap = TGPPointF (*)(TGPPointF);
 TGPPointF Turn1(TGPPointF P) { return {1 - P.Y, P.X}; }

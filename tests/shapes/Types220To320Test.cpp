@@ -9,45 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
-const TGPExtPolygon& First(const TGPExtPolygons& S)
-{
-    return *S.Outlines.Items(0);
-}
-
-// The points of a part in drawing order: start, controls, end.
-std::vector<TGPPointF> PointsOf(const TGPPolyBasisPart* P)
-{
-    if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(P))
-        return {P->StartPoint, B4->ControlPoint1, B4->ControlPoint2, P->EndPoint};
-    if (auto* B3 = dynamic_cast<const TGPPolyBezier3Part*>(P))
-        return {P->StartPoint, B3->ControlPoint, P->EndPoint};
-    return {P->StartPoint, P->EndPoint};
-}
-
-} // namespace
-
 // Per type: the part kinds in order ("C3 L1": three cubic parts, then one
 // line part), the start point, the text rectangle's corners and the warp
 // kind. A type without warp has no edge lists.
 TEST(Types220To320, EveryTypeHasItsPartsStartTextRectangleAndWarp)
 {
-    struct TRow
-    {
-        int Type;
-        const char* Kinds;
-        double Start[2];
-        double Rect[4];
-        int Warp;
-    };
-    const TRow Rows[] = {
+    const TTypeRow Rows[] = {
         {220, "C48", {0.832, 0.832}, {0, 0, 1, 1}, 0},
         {221, "C8", {1, 0.706}, {0.099, 0.434, 0.902, 0.913}, 0},
         {222, "C3 L3 C8 L1 C4 L1 C8 L3 C8 L1 C4 L1 C5", {0.948, 0.655}, {0.287, 0.552, 0.714, 0.757}, 0},
@@ -160,25 +127,8 @@ TEST(Types220To320, EveryTypeHasItsPartsStartTextRectangleAndWarp)
         {319, "C48", {0.475, 0.524}, {0, 0, 1, 1}, 0},
         {320, "C14 L1 C58", {0.461, 0.688}, {0.327, 0.385, 0.677, 0.614}, 0},
     };
-    for (const TRow& R : Rows) {
-        const std::string Label = "type " + std::to_string(R.Type);
-        SCOPED_TRACE(Label);
-        auto S = Shape(R.Type);
-        ASSERT_EQ(S->Outlines.Count(), 1);
-        const TGPExtPolygon& O = First(*S);
-        const TKindsStated K = ParseKindsStated(R.Kinds);
-        ASSERT_EQ(O.Parts.Count(), int(K.Kinds.size()));
-        for (int i = 0; i < O.Parts.Count(); ++i)
-            EXPECT_EQ(O.Parts.Items(i)->Kind(), K.Kinds[size_t(i)]) << "part " << i;
-        EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, R.Start[0], R.Start[1], 1e-5);
-        ExpectRect(S->TextRect, float(R.Rect[0]), float(R.Rect[1]), float(R.Rect[2]), float(R.Rect[3]), 1e-5f, Label);
-        EXPECT_EQ(int(O.WarpKind), R.Warp);
-        EXPECT_EQ(S->CanWarpText(), R.Warp != 0);
-        if (R.Warp == 0) {
-            EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
-                        && O.LeftEdgeParts.empty());
-        }
-    }
+    for (const TTypeRow& R : Rows)
+        ExpectTypeRow(R, true);
 }
 
 // Mirrored and turned members equal their model point for point, part for
@@ -217,7 +167,7 @@ TEST(Types220To320, MirroredAndTurnedMembersMapTheirModelPointForPoint)
         for (int i = 0; i < O.Parts.Count(); ++i) {
             SCOPED_TRACE("type " + std::to_string(R.Type) + " part " + std::to_string(i));
             EXPECT_EQ(O.Parts.Items(i)->Kind(), Model.Parts.Items(i)->Kind());
-            const std::vector<TGPPointF> A = PointsOf(O.Parts.Items(i)), B = PointsOf(Model.Parts.Items(i));
+            const std::vector<TGPPointF> A = PointsOf(*O.Parts.Items(i)), B = PointsOf(*Model.Parts.Items(i));
             ASSERT_EQ(A.size(), B.size());
             for (size_t k = 0; k < A.size(); ++k) {
                 const TGPPointF Q = Mapped(R.Map, B[k]);

@@ -10,43 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::unique_ptr<TGPExtPolygons> Shape(int Type)
-{
-    EnsureCatalogue();
-    return TGPExtPolygons::CreateWithType(Type);
-}
-
-const TGPExtPolygon& First(const TGPExtPolygons& S)
-{
-    return *S.Outlines.Items(0);
-}
-
-// The points of a part in drawing order: start, controls, end.
-std::vector<TGPPointF> PointsOf(const TGPPolyBasisPart* P)
-{
-    if (auto* B4 = dynamic_cast<const TGPPolyBezier4Part*>(P))
-        return {P->StartPoint, B4->ControlPoint1, B4->ControlPoint2, P->EndPoint};
-    return {P->StartPoint, P->EndPoint};
-}
-
-} // namespace
-
 // Per type: the part kinds in order, the start point, the text
 // rectangle's corners and the warp kind. A type without warp has no edge
 // lists.
 TEST(Types321To411, EveryTypeHasItsPartsStartTextRectangleAndWarp)
 {
-    struct TRow
-    {
-        int Type;
-        const char* Kinds;
-        double Start[2];
-        double Rect[4];
-        int Warp;
-    };
-    const TRow Rows[] = {
+    const TTypeRow Rows[] = {
         {321, "C20 L1 C36", {0.487, 0.52}, {0, 0, 1, 1}, 0},
         {322, "L30", {0.5, 0}, {0.38, 0.417, 0.624, 0.622}, 0},
         {323, "L1 C2 L1 C2 L1 C2 L1 C2 L1 C2", {0.793, 0.581}, {0.3, 0.307, 0.796, 0.759}, 0},
@@ -95,25 +64,8 @@ TEST(Types321To411, EveryTypeHasItsPartsStartTextRectangleAndWarp)
         {410, "C4", {0, 0.5}, {0.132, 0.31, 0.346, 0.682}, 2},
         {411, "C4", {0.5, 0.87}, {0.65, 0.31, 0.864, 0.682}, 2},
     };
-    for (const TRow& R : Rows) {
-        const std::string Label = "type " + std::to_string(R.Type);
-        SCOPED_TRACE(Label);
-        auto S = Shape(R.Type);
-        ASSERT_EQ(S->Outlines.Count(), 1);
-        const TGPExtPolygon& O = First(*S);
-        const TKindsStated K = ParseKindsStated(R.Kinds);
-        ASSERT_EQ(O.Parts.Count(), int(K.Kinds.size()));
-        for (int i = 0; i < O.Parts.Count(); ++i)
-            EXPECT_EQ(O.Parts.Items(i)->Kind(), K.Kinds[size_t(i)]) << "part " << i;
-        EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, R.Start[0], R.Start[1], 1e-5);
-        ExpectRect(S->TextRect, float(R.Rect[0]), float(R.Rect[1]), float(R.Rect[2]), float(R.Rect[3]), 1e-5f, Label);
-        EXPECT_EQ(int(O.WarpKind), R.Warp);
-        EXPECT_EQ(S->CanWarpText(), R.Warp != 0);
-        if (R.Warp == 0) {
-            EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
-                        && O.LeftEdgeParts.empty());
-        }
-    }
+    for (const TTypeRow& R : Rows)
+        ExpectTypeRow(R, true);
 }
 
 // Mirrored members equal their model point for point, part for part in
@@ -149,7 +101,7 @@ TEST(Types321To411, MirroredMembersMapTheirModelPointForPoint)
         const TGPExtPolygon& O = First(*Mirror);
         ASSERT_EQ(O.Parts.Count(), M.Parts.Count());
         for (int i = 0; i < O.Parts.Count(); ++i) {
-            const std::vector<TGPPointF> A = PointsOf(M.Parts.Items(i)), B = PointsOf(O.Parts.Items(i));
+            const std::vector<TGPPointF> A = PointsOf(*M.Parts.Items(i)), B = PointsOf(*O.Parts.Items(i));
             ASSERT_EQ(A.size(), B.size()) << i;
             for (size_t k = 0; k < A.size(); ++k) {
                 SCOPED_TRACE(std::to_string(i) + "/" + std::to_string(k));
@@ -203,36 +155,15 @@ TEST(Types321To411, LensEdgeListsKeepTheirOrder)
 TEST(Types321To411, LensTypesWarpTextBetweenTheirEdges)
 {
     const TGPRectF R(0, 0, 400, 400);
-    struct TProbe
-    {
-        int Type;
-        std::vector<TGPPointF> Filled, Empty; // fractions of R
-    };
-    const TProbe Probes[] = {
+    const TWarpProbe Probes[] = {
         {405, {{0.5f, 0.33f}, {0.5f, 0.67f}, {0.17f, 0.5f}, {0.83f, 0.5f}}, {{0.5f, 0.28f}, {0.17f, 0.3f}, {0.83f, 0.7f}}},
         {408, {{0.1f, 0.5f}, {0.45f, 0.17f}, {0.45f, 0.83f}}, {{0.55f, 0.5f}, {0.2f, 0.2f}}},
         {409, {{0.9f, 0.5f}, {0.55f, 0.17f}, {0.55f, 0.83f}}, {{0.45f, 0.5f}, {0.8f, 0.2f}}},
         {410, {{0.1f, 0.5f}, {0.3f, 0.5f}, {0.38f, 0.22f}}, {{0.4f, 0.5f}, {0.2f, 0.2f}}},
         {411, {{0.9f, 0.5f}, {0.7f, 0.5f}, {0.62f, 0.22f}}, {{0.6f, 0.5f}, {0.8f, 0.2f}}},
     };
-    for (const TProbe& P : Probes) {
-        auto S = Shape(P.Type);
-        TGPGraphicsPath Text;
-        Text.AddRectangle(S->GetTextRectInField(R));
-        TGPGraphicsPath Dest;
-        ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << P.Type;
-        QImage Image(400, 400, QImage::Format_RGB32);
-        {
-            TGPGraphics G(&Image);
-            G.Clear(aclWhite);
-            G.FillPath(TGPSolidBrush(0xFF000000u), Dest);
-        }
-        auto Pixel = [&](const TGPPointF& F) { return Image.pixel(int(F.X * 400), int(F.Y * 400)) & 0xFFFFFFu; };
-        for (const TGPPointF& F : P.Filled)
-            EXPECT_EQ(Pixel(F), 0u) << P.Type << " at " << F.X << "," << F.Y;
-        for (const TGPPointF& F : P.Empty)
-            EXPECT_EQ(Pixel(F), 0xFFFFFFu) << P.Type << " at " << F.X << "," << F.Y;
-    }
+    for (const TWarpProbe& P : Probes)
+        ExpectWarpedTextCovers(R, P);
 }
 
 // The scalloped badge passes through its stated valleys and apexes; its

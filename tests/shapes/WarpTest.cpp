@@ -206,35 +206,14 @@ TEST(TextWarp, TextFillsTheShapeBetweenItsGuides)
 {
     EnsureCatalogue();
     const TGPRectF R(0, 0, 400, 200);
-    struct TProbe
-    {
-        int Type;
-        std::vector<TGPPointF> Filled, Empty; // fractions of R
-    };
-    const TProbe Probes[] = {
+    const TWarpProbe Probes[] = {
         {20, {{0.03f, 0.5f}, {0.97f, 0.5f}, {0.5f, 0.03f}, {0.5f, 0.97f}, {0.1f, 0.2f}},
          {{0.02f, 0.04f}, {0.98f, 0.96f}}},
         {13, {{0.04f, 0.5f}, {0.96f, 0.5f}, {0.5f, 0.09f}, {0.5f, 0.91f}}, {{0.05f, 0.1f}, {0.95f, 0.9f}}},
         {11, {{0.04f, 0.5f}, {0.96f, 0.5f}, {0.5f, 0.04f}, {0.5f, 0.96f}}, {{0.01f, 0.01f}, {0.99f, 0.99f}}},
     };
-    for (const TProbe& P : Probes) {
-        auto S = TGPExtPolygons::CreateWithType(P.Type);
-        TGPGraphicsPath Text;
-        Text.AddRectangle(S->GetTextRectInField(R));
-        TGPGraphicsPath Dest;
-        ASSERT_TRUE(S->WarpTextPath(R, Text, Dest)) << P.Type;
-        QImage Image(400, 200, QImage::Format_RGB32);
-        {
-            TGPGraphics G(&Image);
-            G.Clear(aclWhite);
-            G.FillPath(TGPSolidBrush(0xFF000000u), Dest);
-        }
-        auto Pixel = [&](const TGPPointF& F) { return Image.pixel(int(F.X * 400), int(F.Y * 200)) & 0xFFFFFFu; };
-        for (const TGPPointF& F : P.Filled)
-            EXPECT_EQ(Pixel(F), 0u) << P.Type << " at " << F.X << "," << F.Y;
-        for (const TGPPointF& F : P.Empty)
-            EXPECT_EQ(Pixel(F), 0xFFFFFFu) << P.Type << " at " << F.X << "," << F.Y;
-    }
+    for (const TWarpProbe& P : Probes)
+        ExpectWarpedTextCovers(R, P);
 }
 
 // Guides are searched by halving, with the same result as walking them from
