@@ -117,7 +117,7 @@ TEST(TExtDialog, EmptyButtonSetShowsOneOk)
     Dialog.ModulSound = false;
     Dialog.Sound = false;
     Dialog.SetBtnSystem(0);
-    EXPECT_EQ(Dialog.BtnSystem(), unsigned(mbOK));
+    EXPECT_EQ(Dialog.BtnSystem(), 0u);
     Dialog.SetBtnDefault(5);
     EXPECT_EQ(Dialog.BtnDefault(), 1);
     Dialog.SetBtnDefault(-3);
@@ -128,6 +128,41 @@ TEST(TExtDialog, EmptyButtonSetShowsOneOk)
         ButtonAt(W, 1)->click();
     });
     EXPECT_EQ(Dialog.Execute(), 1);
+}
+
+// The program's own questions clear the standard buttons first and add their
+// custom buttons afterwards: the window shows those alone, in their order,
+// and Enter presses the chosen default.
+TEST(TExtDialog, CustomButtonsAddedAfterAnEmptySetStandAlone)
+{
+    const struct
+    {
+        const char* First;
+        const char* Second;
+    } Cases[] = {{"&Überschreiben", "&Ändern"}, {"OK", "Hilfe-Thema anzeigen"}};
+    for (const auto& C : Cases) {
+        TExtDialog Dialog;
+        Dialog.ModulSound = false;
+        Dialog.Sound = false;
+        Dialog.DialogType = mtConfirmation;
+        Dialog.Info = {QStringLiteral("Frage?")};
+        Dialog.SetBtnSystem(0);
+        TExtDlgButton First, Second;
+        First.Caption = QString::fromUtf8(C.First);
+        Second.Caption = QString::fromUtf8(C.Second);
+        Dialog.DlgButtons = {First, Second};
+        Dialog.SetBtnDefault(1);
+        EXPECT_EQ(Dialog.ButtonCount(), 2) << C.First;
+        WhenShown([&](QDialog* W) {
+            EXPECT_EQ(ButtonAt(W, 1)->text(), QString::fromUtf8(C.First));
+            EXPECT_EQ(ButtonAt(W, 2)->text(), QString::fromUtf8(C.Second));
+            EXPECT_EQ(ButtonAt(W, 3), nullptr);
+            EXPECT_TRUE(ButtonAt(W, 1)->isDefault());
+            QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(W, &Enter);
+        });
+        EXPECT_EQ(Dialog.Execute(), 1) << C.First;
+    }
 }
 
 TEST(TExtDialog, SilencingCheckBoxHandsItsStateBack)

@@ -231,8 +231,8 @@ int TExtDialog::ButtonCount() const
 
 void TExtDialog::SetBtnSystem(TMsgDlgButtons Value)
 {
-    if (Value == 0 && DlgButtons.isEmpty())
-        Value = mbOK;
+    // The empty set stays empty: the program adds its own buttons after
+    // setting it, and a window built with no button at all shows OK alone.
     FBtnSystem = Value;
     if (FBtnDefault > ButtonCount())
         FBtnDefault = qMax(1, ButtonCount());

@@ -138,8 +138,8 @@ public:
     void SetBtnParentFont(bool Value);
 
     TMsgDlgButtons BtnSystem() const { return FBtnSystem; }
-    // The empty set becomes OK alone when there are no custom buttons; the
-    // default button is then lowered to the number of buttons.
+    // The default button is lowered to the number of buttons. An empty set
+    // stays empty; a window with no buttons at all shows OK alone.
     void SetBtnSystem(TMsgDlgButtons Value);
     int BtnDefault() const { return FBtnDefault; }
     // Limited to 1 .. the number of buttons.
