@@ -8,6 +8,11 @@
 // window answers "new document" at once). Goal: at most 1.3 times the bare
 // window.
 //
+// BM_ProcessMainWindowDamagedSettings/<kind> times the same start-up of a
+// program that finds a damaged settings file of one kind (random bytes, NUL
+// bytes, a 10 MB line, 32 MB of sections, duplicate sections), which it
+// keeps aside and replaces by the defaults. Goal: under 1 s each.
+//
 // BM_BareWindow and BM_MainWindow time the window alone inside one process,
 // from creation to shown and back, after the program-wide start-up.
 #include "controls/ControlsStartup.h"
@@ -32,6 +37,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +78,33 @@ void StartProgram()
     InitShapeModel();
     RegisterPreviewImageFormat();
     CreateSharedTwain(ProductName);
+}
+
+// The damaged settings files of the benchmark, by kind.
+const char* const DamageKinds[] = {"random", "nul", "line", "sections", "duplicates"};
+
+QByteArray DamagedSettings(int Kind)
+{
+    QByteArray Bytes("[Status]\r\nLineal=0\r\n");
+    switch (Kind) {
+    case 0: {
+        Bytes = QByteArray(64 * 1024, Qt::Uninitialized);
+        quint32 Seed = 12345;
+        for (char& C : Bytes) {
+            Seed = Seed * 1664525u + 1013904223u;
+            C = char(Seed >> 24);
+        }
+        break;
+    }
+    case 1: Bytes += QByteArray(4096, '\0'); break;
+    case 2: Bytes += "GSPath=" + QByteArray(10 * 1024 * 1024, 'x') + "\r\n"; break;
+    case 3:
+        for (int I = 0; Bytes.size() < 32 * 1024 * 1024; ++I)
+            Bytes += "[Abschnitt" + QByteArray::number(I) + "]\r\nSchluessel=Wert\r\n";
+        break;
+    default: Bytes += "[Main]\r\nNewFunc=0\r\n[status]\r\nLineal=0\r\n"; break;
+    }
+    return Bytes;
 }
 
 // Settings without the printer warning, so that no message waits.
@@ -121,9 +155,20 @@ int RunChild(int argc, char** argv, bool Program)
     return 0;
 }
 
-void TimeChild(benchmark::State& State, const char* Mode)
+// Damage >= 0: the child finds a damaged settings file of that kind, written
+// before the clock starts.
+void TimeChild(benchmark::State& State, const char* Mode, int Damage = -1)
 {
+    const QByteArray Damaged = Damage >= 0 ? DamagedSettings(Damage) : QByteArray();
     for (auto _ : State) {
+        if (Damage >= 0) {
+            QFile::remove(SettingsFileName + QStringLiteral(".defekt"));
+            QFile File(SettingsFileName);
+            if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Damaged) != Damaged.size()) {
+                State.SkipWithError("the damaged settings file could not be written");
+                break;
+            }
+        }
         QProcess Child;
         const auto Start = std::chrono::steady_clock::now();
         Child.start(BenchProgram, {QString::fromLatin1(Mode)});
@@ -138,6 +183,10 @@ void TimeChild(benchmark::State& State, const char* Mode)
         Child.waitForFinished(20000);
         if (!Shown) {
             State.SkipWithError("the child process did not show its window");
+            break;
+        }
+        if (Damage >= 0 && QFileInfo(SettingsFileName + QStringLiteral(".defekt")).size() != Damaged.size()) {
+            State.SkipWithError("the damaged settings file was not kept aside");
             break;
         }
         State.SetIterationTime(std::chrono::duration<double>(End - Start).count());
@@ -155,6 +204,17 @@ void BM_ProcessMainWindow(benchmark::State& State)
     TimeChild(State, "--child-program");
 }
 BENCHMARK(BM_ProcessMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProcessMainWindowDamagedSettings(benchmark::State& State)
+{
+    State.SetLabel(DamageKinds[State.range(0)]);
+    TimeChild(State, "--child-program", int(State.range(0)));
+}
+BENCHMARK(BM_ProcessMainWindowDamagedSettings)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_BareWindow(benchmark::State& State)
 {

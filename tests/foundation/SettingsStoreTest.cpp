@@ -126,6 +126,58 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndDefaultsApply)
     EXPECT_TRUE(ReadText(File).contains("[Status]"));
 }
 
+// A readable but damaged file of each kind is kept aside whole, the
+// defaults apply, and the file written at the end reads back.
+TEST_F(SettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsApply)
+{
+    QByteArray Random(64 * 1024, Qt::Uninitialized);
+    quint32 Seed = 12345;
+    for (char& C : Random) {
+        Seed = Seed * 1664525u + 1013904223u;
+        C = char(Seed >> 24);
+    }
+    QByteArray Sections;
+    for (int I = 0; Sections.size() < 32 * 1024 * 1024; ++I)
+        Sections += "[Abschnitt" + QByteArray::number(I) + "]\r\nSchluessel=Wert\r\n";
+    QByteArray ManySections;
+    for (int I = 0; I <= TMyMemIniFile::MaxSections; ++I)
+        ManySections += "[A" + QByteArray::number(I) + "]\r\n";
+    QByteArray ManyLines("[Status]\r\n");
+    for (int I = 0; I <= TMyMemIniFile::MaxSectionLines; ++I)
+        ManyLines += "K" + QByteArray::number(I) + "=1\r\n";
+    const struct
+    {
+        const char* Kind;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"random bytes", Random},
+        {"NUL bytes", QByteArray("[Status]\r\nLineal=0\r\n") + QByteArray(4096, '\0')},
+        {"huge line", "[Status]\r\nLineal=0\r\nGSPath=" + QByteArray(10 * 1024 * 1024, 'x') + "\r\n"},
+        {"long line", "[Status]\r\nLineal=0\r\nGSPath=" + QByteArray(TMyMemIniFile::MaxLineLength, 'x') + "\r\n"},
+        {"32 MB of sections", "[Status]\r\nLineal=0\r\n" + Sections},
+        {"too many sections", "[Status]\r\nLineal=0\r\n" + ManySections},
+        {"too many lines", ManyLines + "Lineal=0\r\n"},
+        {"duplicate sections", "[Status]\r\nLineal=0\r\n[Main]\r\nNewFunc=0\r\n[status]\r\nLineal=0\r\n"},
+        {"invalid UTF-8", "\xef\xbb\xbf[Status]\r\nLineal=0\r\nGSPath=\xc3\x28\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Kind);
+        QFile::remove(File);
+        QFile::remove(File + ".defekt");
+        ProgramSettings = TProgramSettings();
+        WriteBytes(File, C.Bytes);
+        EXPECT_FALSE(OpenSettings(File));
+        ASSERT_NE(SettingsStore(), nullptr);
+        EXPECT_TRUE(ProgramSettings.Lineal); // the default, not the damaged file's 0
+        EXPECT_EQ(QFileInfo(File + ".defekt").size(), C.Bytes.size());
+        EXPECT_FALSE(QFileInfo::exists(File));
+        SaveSettings();
+        CloseSettings();
+        EXPECT_NO_THROW(TMyMemIniFile Again(File));
+        EXPECT_TRUE(ReadText(File).contains("[Status]"));
+    }
+}
+
 TEST_F(SettingsStoreTest, MigratesTheOlderRegistryValues)
 {
     TRegistry& Reg = SharedRegistry();
@@ -160,7 +212,7 @@ TEST_F(SettingsStoreTest, MigratesTheOlderRegistryValues)
 
 TEST_F(SettingsStoreTest, ImportsOnlyKnownKeysOfTheirTypeAndUsableFolders)
 {
-    QTemporaryDir Target;
+    QTemporaryDir Target(QDir::homePath() + "/import-XXXXXX");
     const QString Usable = Target.path() + "/Sicherungen";
     ASSERT_TRUE(QDir().mkpath(Usable));
     EXPECT_FALSE(OpenSettings(File));
@@ -181,7 +233,7 @@ TEST_F(SettingsStoreTest, ImportsOnlyKnownKeysOfTheirTypeAndUsableFolders)
                 "\"Unbekannt\"=dword:00000001\n"         // unknown key: skipped
                 "\"GSPath\"=\"../../etc\"\n\n"           // no usable folder: skipped
                 "[" + Product + "\\Datensicherung\\Automatisch]\n"
-                "\"Generationen\"=dword:0000000a\n"
+                "\"Generationen\"=dword:00000007\n"
                 "\"Pfad\"=\"" + Usable + "\"\n"
                 "\"Datum\"=hex:00,00,00,00,00,f9,e5,40\n\n"
                 "[" + Product + "\\Fremd]\n"
@@ -191,7 +243,7 @@ TEST_F(SettingsStoreTest, ImportsOnlyKnownKeysOfTheirTypeAndUsableFolders)
     ASSERT_TRUE(ImportRegistryExport(Dir.path() + "/Mervalo.reg"));
 
     TMyMemIniFile& Ini = *SettingsStore();
-    EXPECT_EQ(Ini.ReadInteger("Datensicherung\\Automatisch", "Generationen", 0), 10);
+    EXPECT_EQ(Ini.ReadInteger("Datensicherung\\Automatisch", "Generationen", 0), 7);
     EXPECT_EQ(Ini.ReadString("Datensicherung\\Automatisch", "Pfad", ""), Usable);
     EXPECT_DOUBLE_EQ(Ini.ReadDateTime("Datensicherung\\Automatisch", "Datum", 0), 45000.0);
     EXPECT_EQ(Ini.ReadString("Status", "Dat-Kass-Nr", ""), "A\\B");
@@ -205,9 +257,52 @@ TEST_F(SettingsStoreTest, ImportsOnlyKnownKeysOfTheirTypeAndUsableFolders)
     EXPECT_FALSE(ProgramSettings.Lineal);
     EXPECT_TRUE(ProgramSettings.DQVariabel);
     EXPECT_EQ(ProgramSettings.DatKassNr, "A\\B");
-    EXPECT_TRUE(ReadText(File).contains("Generationen=10"));
+    EXPECT_TRUE(ReadText(File).contains("Generationen=7"));
 
     EXPECT_FALSE(ImportRegistryExport(Dir.path() + "/fehlt.reg"));
+}
+
+// Numbers outside their key's range are not imported, and folders only in
+// the user's home or the data root, whatever the permissions allow.
+TEST_F(SettingsStoreTest, ImportsNumbersInTheirRangeAndFoldersInHomeOrDataRoot)
+{
+    QTemporaryDir Outside; // writable, but neither home nor data root
+    QTemporaryDir DataRoot;
+    ASSERT_FALSE(Outside.path().startsWith(QDir::homePath()));
+    EXPECT_FALSE(OpenSettings(File));
+    ProgramSettings.RootPath = DataRoot.path() + "/";
+    SaveRootPath();
+    SaveSettings();
+    TMyMemIniFile& Ini = *SettingsStore();
+    Ini.WriteString("Datensicherung\\Automatisch", "Pfad", "/vorher/");
+
+    const QString Product = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varno\\Varno's Mervalo\\2.xx");
+    WriteExport(Dir.path() + "/Mervalo.reg",
+                "Windows Registry Editor Version 5.00\n\n"
+                "[" + Product + "\\Status]\n"
+                "\"Programm-Start\"=dword:00000003\n"
+                "\"KSV-Kass-Nr\"=dword:fffffffe\n"
+                "\"ODR-Kass-Nr\"=dword:ffffffff\n"
+                "\"GSPath\"=\"" + DataRoot.path() + "\"\n\n"
+                "[" + Product + "\\Update]\n"
+                "\"DownloadPath\"=\"" + Outside.path() + "\"\n\n"
+                "[" + Product + "\\Datensicherung]\n"
+                "\"Kompression\"=dword:00000004\n\n"
+                "[" + Product + "\\Datensicherung\\Automatisch]\n"
+                "\"Generationen\"=dword:ffffffff\n"
+                "\"Intervall\"=dword:00000063\n"
+                "\"Pfad\"=\"/etc\"\n");
+    ASSERT_TRUE(ImportRegistryExport(Dir.path() + "/Mervalo.reg"));
+
+    EXPECT_EQ(Ini.ReadString("Status", "Programm-Start", ""), "0");
+    EXPECT_EQ(Ini.ReadString("Status", "KSV-Kass-Nr", ""), "-1");
+    EXPECT_EQ(Ini.ReadString("Status", "ODR-Kass-Nr", ""), "-1");
+    EXPECT_FALSE(Ini.ValueExists("Datensicherung", "Kompression"));
+    EXPECT_FALSE(Ini.ValueExists("Datensicherung\\Automatisch", "Generationen"));
+    EXPECT_EQ(Ini.ReadInteger("Datensicherung\\Automatisch", "Intervall", 0), 99);
+    EXPECT_EQ(Ini.ReadString("Datensicherung\\Automatisch", "Pfad", ""), "/vorher/");
+    EXPECT_FALSE(Ini.ValueExists("Update", "DownloadPath"));
+    EXPECT_EQ(Ini.ReadString("Status", "GSPath", ""), DataRoot.path());
 }
 
 TEST_F(SettingsStoreTest, ManualBackupsKeepTheNewestFour)

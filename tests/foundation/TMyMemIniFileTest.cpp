@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +126,50 @@ TEST(TMyMemIniFile, TextOutsideWindows1252IsKeptAsUtf8)
     ASSERT_TRUE(big.resize(TMyMemIniFile::MaxFileBytes + 1));
     big.close();
     EXPECT_THROW(TMyMemIniFile(tmp.path() + "/big.ini"), EIniFileError);
+}
+
+// The writer refuses what the reader would refuse, and the file on disk
+// stays as it was; sections are found by name among many.
+TEST(TMyMemIniFile, NeverWritesAFileTheReaderRefuses)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/w.ini";
+    WriteAll(file, "[Main]\r\nA=1\r\n");
+    const struct
+    {
+        const char* Kind;
+        std::function<void(TMyMemIniFile&)> Change;
+    } Cases[] = {
+        {"control character", [](TMyMemIniFile& Ini) { Ini.WriteString("Main", "B", QString("x") + QChar(0) + "y"); }},
+        {"long line", [](TMyMemIniFile& Ini) { Ini.WriteString("Main", "B", QString(TMyMemIniFile::MaxLineLength, 'x')); }},
+        {"too many sections",
+         [](TMyMemIniFile& Ini) {
+             for (int i = 0; i < TMyMemIniFile::MaxSections; ++i)
+                 Ini.WriteString(QString("S%1").arg(i), "K", "1");
+         }},
+        {"too many lines",
+         [](TMyMemIniFile& Ini) {
+             for (int i = 0; i <= TMyMemIniFile::MaxSectionLines; ++i)
+                 Ini.WriteString("Main", QString("K%1").arg(i), "1");
+         }},
+    };
+    for (const auto& C : Cases) {
+        TMyMemIniFile ini(file);
+        C.Change(ini);
+        EXPECT_THROW(ini.UpdateFile(), EFCreateError) << C.Kind;
+        EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=1\r\n")) << C.Kind;
+    }
+
+    TMyMemIniFile many(file);
+    for (int i = 0; i < TMyMemIniFile::MaxSections - 1; ++i)
+        many.WriteInteger(QString("Abschnitt%1").arg(i), "Wert", i);
+    EXPECT_EQ(many.ReadInteger("ABSCHNITT700", "wert", -1), 700);
+    many.EraseSection("Abschnitt3");
+    EXPECT_FALSE(many.SectionExists("abschnitt3"));
+    EXPECT_EQ(many.ReadInteger("Abschnitt4", "Wert", -1), 4);
+    EXPECT_EQ(many.ReadSections().size(), TMyMemIniFile::MaxSections - 1);
+    many.UpdateFile();
+    EXPECT_EQ(TMyMemIniFile(file).ReadInteger("Abschnitt1022", "Wert", -1), 1022);
 }
 
 TEST(TMyMemIniFile, ReadsARegistryExportAsIniText)

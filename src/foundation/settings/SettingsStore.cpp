@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,9 @@ struct TKnownKey
     const char* Key;
     TKeyType Type;
     const char* Default; // text of the default; null: computed (see DefaultOf)
+    // The values an import takes for an integer key.
+    qint64 Min = INT_MIN;
+    qint64 Max = INT_MAX;
 };
 
 // Every section and key of the settings file with its default.
@@ -49,25 +53,25 @@ const TKnownKey KnownKeys[] = {
     {"Status", "Entwurf", TKeyType::Boolean, "0"},
     {"Status", "Mark-Innere", TKeyType::Boolean, "1"},
     {"Status", "Lineal", TKeyType::Boolean, "1"},
-    {"Status", "Programm-Start", TKeyType::Integer, "0"},
+    {"Status", "Programm-Start", TKeyType::Integer, "0", 0, 2},
     {"Status", "GSPath", TKeyType::Folder, ""},
     {"Status", "DlgAutoUpdate", TKeyType::Boolean, "1"},
-    {"Status", "Daten-Quelle", TKeyType::Integer, "0"},
+    {"Status", "Daten-Quelle", TKeyType::Integer, "0", 0, 2},
     {"Status", "Dat-Kass-Nr", TKeyType::String, ""},
-    {"Status", "KSV-Kass-Nr", TKeyType::Integer, "-1"},
-    {"Status", "ODR-Kass-Nr", TKeyType::Integer, "-1"},
+    {"Status", "KSV-Kass-Nr", TKeyType::Integer, "-1", -1, INT_MAX},
+    {"Status", "ODR-Kass-Nr", TKeyType::Integer, "-1", -1, INT_MAX},
     {"Status", "AltDataPath", TKeyType::Boolean, "0"},
     {"Status", "Mark-KnickL", TKeyType::Boolean, "1"},
     {"Status", "Mark-DruBereich", TKeyType::Boolean, "1"},
     {"Status", "DQVariabel", TKeyType::Boolean, "0"},
     {"DruckCD", "Drucker", TKeyType::String, ""},
-    {"DruckCD", "Medium", TKeyType::Integer, "0"},
-    {"DruckCD", "Format", TKeyType::Integer, "0"},
-    {"DruckCD", "Quelle", TKeyType::Integer, "0"},
+    {"DruckCD", "Medium", TKeyType::Integer, "0", 0, INT_MAX},
+    {"DruckCD", "Format", TKeyType::Integer, "0", 0, INT_MAX},
+    {"DruckCD", "Quelle", TKeyType::Integer, "0", 0, INT_MAX},
     {"Update", "DownloadPath", TKeyType::Folder, nullptr},
-    {"Update", "Intervall", TKeyType::Integer, "0"},
+    {"Update", "Intervall", TKeyType::Integer, "0", 0, 255},
     {"Update", "LastSearch", TKeyType::Date, nullptr},
-    {"Datensicherung", "Kompression", TKeyType::Integer, "2"},
+    {"Datensicherung", "Kompression", TKeyType::Integer, "2", 0, 3},
     {"Datensicherung\\Manuell1", "Datei", TKeyType::File, "-"},
     {"Datensicherung\\Manuell1", "Datum", TKeyType::DateTime, nullptr},
     {"Datensicherung\\Manuell2", "Datei", TKeyType::File, "-"},
@@ -76,10 +80,10 @@ const TKnownKey KnownKeys[] = {
     {"Datensicherung\\Manuell3", "Datum", TKeyType::DateTime, nullptr},
     {"Datensicherung\\Manuell4", "Datei", TKeyType::File, "-"},
     {"Datensicherung\\Manuell4", "Datum", TKeyType::DateTime, nullptr},
-    {"Datensicherung\\Automatisch", "Aktiviert", TKeyType::Integer, "0"},
+    {"Datensicherung\\Automatisch", "Aktiviert", TKeyType::Integer, "0", 0, 2},
     {"Datensicherung\\Automatisch", "Pfad", TKeyType::Folder, nullptr},
-    {"Datensicherung\\Automatisch", "Generationen", TKeyType::Integer, "3"},
-    {"Datensicherung\\Automatisch", "Intervall", TKeyType::Integer, "1"},
+    {"Datensicherung\\Automatisch", "Generationen", TKeyType::Integer, "3", 1, 9},
+    {"Datensicherung\\Automatisch", "Intervall", TKeyType::Integer, "1", 0, 99},
     {"Datensicherung\\Automatisch", "Datum", TKeyType::DateTime, nullptr},
 };
 
@@ -130,8 +134,20 @@ int KeyOf(const TKassInfo* Info)
 
 // ---- import helpers
 
+// Whether the existing Path lies in Base or below it, links resolved.
+bool IsBelow(const QString& Path, const QString& Base)
+{
+    const QString Real = QFileInfo(Path).canonicalFilePath();
+    const QString Root = QFileInfo(Base).canonicalFilePath();
+    if (Real.isEmpty() || Root.isEmpty())
+        return false;
+    return Real == Root || Real.startsWith(IncludeTrailingStr(Root, QStringLiteral("/")));
+}
+
 // A folder the user may use: an absolute path without "..", an existing
-// folder that the user can read, write and enter.
+// folder that the user can read, write and enter, in the user's home or the
+// data root (whoever runs the program, a restored backup never points the
+// program at a system folder).
 bool IsUsableFolder(const QString& Path)
 {
     if (Path.isEmpty() || !QDir::isAbsolutePath(Path))
@@ -139,7 +155,10 @@ bool IsUsableFolder(const QString& Path)
     if (Path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return false;
     const QFileInfo Info(Path);
-    return Info.isDir() && Info.isReadable() && Info.isWritable() && Info.isExecutable();
+    if (!Info.isDir() || !Info.isReadable() || !Info.isWritable() || !Info.isExecutable())
+        return false;
+    return IsBelow(Path, QDir::homePath())
+        || (!ProgramSettings.RootPath.isEmpty() && IsBelow(Path, ProgramSettings.RootPath));
 }
 
 bool IsUsableFile(const QString& Path)
@@ -205,10 +224,11 @@ void ImportValue(TMyMemIniFile& Ini, const QString& Section, const QString& Name
         const quint32 Number = Value.mid(6).trimmed().toUInt(&Ok, 16);
         if (!Ok)
             return;
-        if (K->Type == TKeyType::Boolean)
+        if (K->Type == TKeyType::Boolean) {
             Ini.WriteBool(TargetSection, Key, Number != 0);
-        else
+        } else if (qint64(qint32(Number)) >= K->Min && qint64(qint32(Number)) <= K->Max) {
             Ini.WriteInteger(TargetSection, Key, qint32(Number));
+        }
         return;
     }
     case TKeyType::Date:

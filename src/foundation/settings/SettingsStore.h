@@ -59,8 +59,9 @@ QString DefaultRootPath();
 
 // Creates the store on FileName unless it exists already (an existing file
 // is read at once) and loads the settings when the file existed. Returns
-// whether the file existed. A file that cannot be read is kept aside as
-// FileName + ".defekt" and the defaults apply.
+// whether the file existed. A file that cannot be read or is damaged (see
+// TMyMemIniFile) is kept aside as FileName + ".defekt" and the defaults
+// apply.
 bool OpenSettings(const QString& FileName);
 // Reads "Main"/"RootPath", "Status" and the automatic-backup settings into
 // the setting values.
@@ -76,9 +77,10 @@ void SaveDiscPrinterSettings();
 // the automatic-backup values into the store); writes nothing to the registry.
 void MigrateRegistrySettings();
 // Imports the registry export text (UTF-16LE) of a restored backup: only the
-// sections and keys the program knows, with values of their type; folders
-// only when they exist and the user may read and write them. Then writes the
-// store and loads the settings again. False when the file cannot be read.
+// sections and keys the program knows, with values of their type and, for
+// numbers, their range; folders only when they exist, the user may read and
+// write them and they lie in the user's home or the data root. Then writes
+// the store and loads the settings again. False when the file cannot be read.
 bool ImportRegistryExport(const QString& FileName);
 // Adds every key the program knows that the store does not hold yet, with its
 // default, so that the file documents all settings.

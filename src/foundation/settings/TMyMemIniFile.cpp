@@ -4,10 +4,14 @@
 #include "platform/base/Cp1252.h"
 
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +40,17 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+bool IsControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u <= 0x9F);
+}
+
+EIniFileError Damaged(const QString& What)
+{
+    return EIniFileError(Format("Datei %s ist beschädigt", What));
+}
+
 } // namespace
 
 TMyMemIniFile::TMyMemIniFile(const QString& FileName) : FFileName(FileName)
@@ -46,26 +61,83 @@ TMyMemIniFile::TMyMemIniFile(const QString& FileName) : FFileName(FileName)
 std::unique_ptr<TMyMemIniFile> TMyMemIniFile::CreateFromUnicodeFile(const QString& FileName)
 {
     auto ini = std::make_unique<TMyMemIniFile>(QString());
-    ini->SetText(ReadUnicodeTextFile(FileName, MaxFileBytes));
     ini->FFileName = FileName;
+    ini->SetText(ReadUnicodeTextFile(FileName, MaxFileBytes));
     return ini;
+}
+
+QString TMyMemIniFile::DecodeFile(const QByteArray& Bytes, const QString& What)
+{
+    if (Bytes.size() > MaxFileBytes)
+        throw Damaged(What);
+    QString text;
+    if (Bytes.startsWith("\xef\xbb\xbf")) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder(QByteArrayView(Bytes).sliced(3));
+        if (decoder.hasError())
+            throw Damaged(What);
+    } else {
+        text = DecodeCp1252(Bytes);
+    }
+    if (std::any_of(text.cbegin(), text.cend(), IsControl))
+        throw Damaged(What);
+    return text;
+}
+
+QList<TMyMemIniFile::TSection> TMyMemIniFile::Parse(const QStringList& Lines, const QString& What)
+{
+    QList<TSection> sections;
+    QSet<QString> seen;
+    TSection* current = nullptr;
+    for (const QString& raw : Lines) {
+        if (raw.size() > MaxLineLength)
+            throw Damaged(What);
+        const QString s = raw.trimmed();
+        if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
+            continue;
+        if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
+            const QString name = s.mid(1, s.size() - 2).trimmed();
+            if (sections.size() >= MaxSections || seen.contains(name.toCaseFolded()))
+                throw Damaged(What);
+            seen.insert(name.toCaseFolded());
+            sections.append(TSection{name, {}});
+            current = &sections.last();
+            continue;
+        }
+        if (!current)
+            continue;
+        if (current->Lines.size() >= MaxSectionLines)
+            throw Damaged(What);
+        const qsizetype eq = s.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            current->Lines << s.left(eq).trimmed() + QLatin1Char('=') + s.mid(eq + 1).trimmed();
+        else
+            current->Lines << s;
+    }
+    return sections;
+}
+
+void TMyMemIniFile::TakeSections(QList<TSection> Sections)
+{
+    FSections = std::move(Sections);
+    FIndex.clear();
+    for (qsizetype i = 0; i < FSections.size(); ++i)
+        FIndex.insert(FSections[i].Name.toCaseFolded(), i);
 }
 
 void TMyMemIniFile::Load()
 {
-    FSections.clear();
+    TakeSections({});
     if (FFileName.isEmpty())
         return;
     QFile f(FFileName);
     if (!f.exists())
         return;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileBytes)
+    if (!f.open(QIODevice::ReadOnly))
         throw EIniFileError(Format("Datei %s kann nicht geöffnet werden", FFileName));
-    const QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        SetText(QString::fromUtf8(bytes.mid(3)));
-    else
-        SetText(DecodeCp1252(bytes));
+    if (f.size() > MaxFileBytes)
+        throw Damaged(FFileName);
+    TakeSections(Parse(SplitLines(DecodeFile(f.read(MaxFileBytes + 1), FFileName)), FFileName));
 }
 
 void TMyMemIniFile::Rename(const QString& FileName, bool Reload)
@@ -82,25 +154,7 @@ void TMyMemIniFile::SetText(const QString& Text)
 
 void TMyMemIniFile::SetStrings(const QStringList& Lines)
 {
-    FSections.clear();
-    TSection* current = nullptr;
-    for (const QString& raw : Lines) {
-        const QString s = raw.trimmed();
-        if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
-            continue;
-        if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
-            FSections.append(TSection{s.mid(1, s.size() - 2).trimmed(), {}});
-            current = &FSections.last();
-            continue;
-        }
-        if (!current)
-            continue;
-        const qsizetype eq = s.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            current->Lines << s.left(eq).trimmed() + QLatin1Char('=') + s.mid(eq + 1).trimmed();
-        else
-            current->Lines << s;
-    }
+    TakeSections(Parse(Lines, FFileName));
 }
 
 QStringList TMyMemIniFile::GetStrings() const
@@ -114,7 +168,7 @@ QStringList TMyMemIniFile::GetStrings() const
     return lines;
 }
 
-void TMyMemIniFile::UpdateFile() const
+QByteArray TMyMemIniFile::EncodedText() const
 {
     QString text;
     for (const QString& line : GetStrings())
@@ -123,6 +177,18 @@ void TMyMemIniFile::UpdateFile() const
     QByteArray bytes = EncodeCp1252(text, &lossless);
     if (!lossless)
         bytes = QByteArray("\xef\xbb\xbf") + text.toUtf8();
+    return bytes;
+}
+
+void TMyMemIniFile::UpdateFile() const
+{
+    const QByteArray bytes = EncodedText();
+    try {
+        // What the next start could not read is not written.
+        Parse(SplitLines(DecodeFile(bytes, FFileName)), FFileName);
+    } catch (const EIniFileError&) {
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FFileName));
+    }
     QSaveFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FFileName));
@@ -130,18 +196,14 @@ void TMyMemIniFile::UpdateFile() const
 
 const TMyMemIniFile::TSection* TMyMemIniFile::Find(const QString& Section) const
 {
-    for (const TSection& s : FSections)
-        if (SameName(s.Name, Section))
-            return &s;
-    return nullptr;
+    const auto it = FIndex.constFind(Section.toCaseFolded());
+    return it == FIndex.cend() ? nullptr : &FSections[*it];
 }
 
 TMyMemIniFile::TSection* TMyMemIniFile::Find(const QString& Section)
 {
-    for (TSection& s : FSections)
-        if (SameName(s.Name, Section))
-            return &s;
-    return nullptr;
+    const auto it = FIndex.constFind(Section.toCaseFolded());
+    return it == FIndex.cend() ? nullptr : &FSections[*it];
 }
 
 qsizetype TMyMemIniFile::IndexOfName(const QStringList& Lines, const QString& Ident)
@@ -169,6 +231,7 @@ void TMyMemIniFile::WriteString(const QString& Section, const QString& Ident, co
     TSection* s = Find(Section);
     if (!s) {
         FSections.append(TSection{Section, {}});
+        FIndex.insert(Section.toCaseFolded(), FSections.size() - 1);
         s = &FSections.last();
     }
     const QString line = Ident + QLatin1Char('=') + Value;
@@ -271,11 +334,12 @@ QStringList TMyMemIniFile::ReadSectionValues(const QString& Section) const
 
 void TMyMemIniFile::EraseSection(const QString& Section)
 {
-    for (qsizetype i = 0; i < FSections.size(); ++i)
-        if (SameName(FSections[i].Name, Section)) {
-            FSections.removeAt(i);
-            return;
-        }
+    const auto it = FIndex.constFind(Section.toCaseFolded());
+    if (it == FIndex.cend())
+        return;
+    QList<TSection> rest = std::move(FSections);
+    rest.removeAt(*it);
+    TakeSections(std::move(rest));
 }
 
 void TMyMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
@@ -289,7 +353,7 @@ void TMyMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
 
 void TMyMemIniFile::Clear()
 {
-    FSections.clear();
+    TakeSections({});
 }
 
 // ---------------------------------------------------------------------------

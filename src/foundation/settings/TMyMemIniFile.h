@@ -7,10 +7,18 @@
 // Files are 8-bit Windows-1252 text. A text that Windows-1252 cannot hold is
 // written as UTF-8 with a byte-order mark instead, so no character is lost;
 // such files are read back by their mark.
+//
+// A file is damaged, and refused whole, when it is larger than MaxFileBytes,
+// holds control characters other than tab and line ends (NUL bytes, random
+// bytes), a line longer than MaxLineLength, more than MaxSections sections or
+// MaxSectionLines lines in one section, the same section twice, or invalid
+// UTF-8 after the mark. The writer checks its text with the same rules and
+// never writes a file the reader would refuse.
 #pragma once
 
 #include "foundation/runtime/RtlFunctions.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,7 +32,7 @@ class TMyMemIniFile
 {
 public:
     // Reads FileName when it exists (throws EIniFileError when it cannot be
-    // read or is larger than MaxFileBytes).
+    // read or is damaged).
     explicit TMyMemIniFile(const QString& FileName);
 
     // An ini store over a UTF-16LE file (a registry export text); its file
@@ -67,11 +75,14 @@ public:
 
     // The whole text as lines ("[section]", its lines, a blank line).
     QStringList GetStrings() const;
+    // Take a whole new text; EIniFileError for a text breaking the limits
+    // above (the store is then left as it was).
     void SetStrings(const QStringList& Lines);
     void SetText(const QString& Text);
 
     // Writes the file at once and whole (a failed write leaves the old file);
-    // throws EFCreateError when it cannot be written.
+    // throws EFCreateError when it cannot be written or when the reader would
+    // refuse the text.
     void UpdateFile() const;
 
     // Window placement in the section named after the form (its object
@@ -79,7 +90,12 @@ public:
     void ReadFormPlacement(QWidget* Form) const;
     void WriteFormPlacement(QWidget* Form);
 
-    static constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
+    // What a settings file may hold; the program's own settings stay far
+    // below.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    static constexpr int MaxSections = 1024;
+    static constexpr int MaxSectionLines = 1024;
+    static constexpr int MaxLineLength = 8192;
 
 private:
     struct TSection
@@ -90,10 +106,20 @@ private:
     const TSection* Find(const QString& Section) const;
     TSection* Find(const QString& Section);
     static qsizetype IndexOfName(const QStringList& Lines, const QString& Ident);
+    // The sections of a whole text, checked against the limits (throws
+    // EIniFileError naming What).
+    static QList<TSection> Parse(const QStringList& Lines, const QString& What);
+    // The file's text from its bytes, checked for size, control characters
+    // and encoding.
+    static QString DecodeFile(const QByteArray& Bytes, const QString& What);
+    QByteArray EncodedText() const;
+    void TakeSections(QList<TSection> Sections);
     void Load();
 
     QString FFileName;
     QList<TSection> FSections;
+    // Section positions by case-folded name.
+    QHash<QString, qsizetype> FIndex;
 };
 
 // Applies a stored placement: a negative left or top centres the form on the
