@@ -43,24 +43,48 @@ void TFormatLabel::SetArgs(const QList<TFormatArg>& Args)
 
 // ---------------------------------------------------------------- TInfoLabel
 
+namespace {
+
+// Where the kept head of a path ends (the index of the separator after it)
+// and which separator the path uses; -1 when Text is no path that can be
+// shortened. Drive-letter paths keep "C:\", server paths "\\server\";
+// absolute and home-relative paths keep their first folder ("/home/",
+// "~/Daten/").
+qsizetype PathHeadEnd(const QString& Text, QChar& Separator)
+{
+    if (Text.startsWith(QLatin1String("\\\\"))) {
+        Separator = QLatin1Char('\\');
+        return Text.indexOf(Separator, 2);
+    }
+    if (Text.mid(1, 2) == QLatin1String(":\\")) {
+        Separator = QLatin1Char('\\');
+        return 2;
+    }
+    Separator = QLatin1Char('/');
+    if (Text.startsWith(QLatin1Char('/')))
+        return Text.indexOf(Separator, 1);
+    if (Text.startsWith(QLatin1String("~/")))
+        return Text.indexOf(Separator, 2);
+    return -1;
+}
+
+} // namespace
+
 QString ShortenInfoText(const QString& Text, const QFontMetrics& Metrics, int Width)
 {
     if (Metrics.horizontalAdvance(Text) <= Width)
         return Text;
-    const bool isPath = (Text.startsWith(QLatin1String("\\\\")) || Text.mid(1, 2) == QLatin1String(":\\")) &&
-                        Text.contains(QLatin1Char('\\'));
-    const QString dots = QStringLiteral("...");
-    if (!isPath)
+    QChar Separator;
+    const qsizetype HeadEnd = PathHeadEnd(Text, Separator);
+    const qsizetype LastSep = Text.lastIndexOf(Separator);
+    if (HeadEnd < 0 || LastSep < HeadEnd)
         return Metrics.elidedText(Text, Qt::ElideRight, Width);
-    // Keep the drive (or server) part and the last part; drop folders from
-    // the middle until the text fits.
-    const int lastSep = Text.lastIndexOf(QLatin1Char('\\'));
-    const QString tail = Text.mid(lastSep);
-    int headEnd = Text.startsWith(QLatin1String("\\\\")) ? Text.indexOf(QLatin1Char('\\'), 2) : 2;
-    if (headEnd < 0)
-        headEnd = 2;
-    QString head = Text.left(headEnd + 1);
-    QString middle = Text.mid(headEnd + 1, lastSep - headEnd - 1);
+    // Keep the head and the file name; drop characters from the end of the
+    // folders between them until the text fits.
+    const QString dots = QStringLiteral("...");
+    const QString tail = Text.mid(LastSep);
+    const QString head = Text.left(HeadEnd + 1);
+    QString middle = LastSep > HeadEnd ? Text.mid(HeadEnd + 1, LastSep - HeadEnd - 1) : QString();
     while (!middle.isEmpty()) {
         const QString candidate = head + middle + dots + tail;
         if (Metrics.horizontalAdvance(candidate) <= Width)

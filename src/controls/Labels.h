@@ -36,9 +36,11 @@ private:
     QString FFormat;
 };
 
-// Shortens a text to Width: a path (starting with two backslashes or with
-// ":\" at its second character, and holding a backslash) loses its middle,
-// keeping the drive part and the last part; any other text is cut at its end.
+// Shortens a text to Width: a path loses the folders in its middle, keeping
+// its head and its file name: an absolute path ("/home/...") and a
+// home-relative one ("~/Daten/...") keep their first folder, a drive-letter
+// path its drive ("C:\"), a server path its server ("\\server\"); any other
+// text is cut at its end.
 QString ShortenInfoText(const QString& Text, const QFontMetrics& Metrics, int Width);
 
 class TInfoLabel : public QLabel

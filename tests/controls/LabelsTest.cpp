@@ -37,6 +37,30 @@ TEST(Labels, InfoLabelShortensPathsInTheMiddle)
     EXPECT_EQ(label.ShownText(), label.text());
 }
 
+// Linux paths, absolute and home-relative, keep their first folder and the
+// file name and lose the folders between.
+TEST(Labels, InfoLabelShortensLinuxPathsKeepingFirstFolderAndFileName)
+{
+    const struct
+    {
+        const char* Path;
+        const char* Head;
+    } Cases[] = {
+        {"/home/anna/MVL-Daten/Layouts/Vorlagen/Hüllen/Einleger.mvl", "/home/"},
+        {"~/MVL-Daten/Layouts/Vorlagen/Hüllen/Sammlung/Einleger.mvl", "~/MVL-Daten/"},
+    };
+    TInfoLabel label;
+    label.resize(220, 20);
+    for (const auto& C : Cases) {
+        label.setText(QString::fromUtf8(C.Path));
+        const QString shown = label.ShownText();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(C.Head))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("/Einleger.mvl")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("...")) << shown.toStdString();
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 220 - 2 * label.Indent() - 4);
+    }
+}
+
 TEST(Labels, TextBoxScrollsVerticallyOnly)
 {
     TTextBox box;
