@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 
 void PlayErrorSound(TSoundType Sound)
@@ -38,6 +42,29 @@ namespace {
 bool LeavesControl(const QFocusEvent* Event)
 {
     return Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason;
+}
+
+// Removes the group separators of a number text. A group separator stands
+// only between groups of three digits of the integer part ("1.234.567,5"
+// under German settings); anywhere else ("2.5", "1.50", a separator in the
+// decimals) the text is no number and false comes back.
+bool RemoveDigitGroups(QString& Text, QChar Group, QChar Decimal)
+{
+    if (!Text.contains(Group))
+        return true;
+    const qsizetype Point = Text.indexOf(Decimal);
+    const QString Integer = Point < 0 ? Text : Text.left(Point);
+    if (Point >= 0 && Text.indexOf(Group, Point) >= 0)
+        return false;
+    const QStringList Groups = (Integer.startsWith(QLatin1Char('-')) ? Integer.mid(1) : Integer).split(Group);
+    for (qsizetype I = 0; I < Groups.size(); ++I) {
+        const QString& G = Groups.at(I);
+        const bool Digits = !G.isEmpty() && std::all_of(G.begin(), G.end(), [](QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); });
+        if (!Digits || G.size() > 3 || (I > 0 && G.size() != 3))
+            return false;
+    }
+    Text.remove(Group);
+    return true;
 }
 
 } // namespace
@@ -84,6 +111,29 @@ void TCustomNumEdit::Changed()
 
 bool TCustomNumEdit::event(QEvent* Event)
 {
+    // Text dropped from elsewhere and the text an input method commits are
+    // filtered as pasted text is; a drag inside the edit moves its own text.
+    if (Event->type() == QEvent::Drop) {
+        auto* Drop = static_cast<QDropEvent*>(Event);
+        if (Drop->source() != this) {
+            if (!isReadOnly() && Drop->mimeData()->hasText()) {
+                deselect();
+                setCursorPosition(cursorPositionAt(Drop->position().toPoint()));
+                InsertOutsideText(Drop->mimeData()->text(), true);
+                Drop->acceptProposedAction();
+            } else {
+                Drop->ignore();
+            }
+            return true;
+        }
+    }
+    if (Event->type() == QEvent::InputMethod) {
+        auto* Input = static_cast<QInputMethodEvent*>(Event);
+        if (!isReadOnly() && !Input->commitString().isEmpty())
+            InsertOutsideText(Input->commitString(), true);
+        Event->accept();
+        return true;
+    }
     if (FWantTabs && Event->type() == QEvent::KeyPress) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
@@ -128,12 +178,8 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* Event)
         return;
     }
 
-    bool Accepted = C == QChar(8) || C == QChar(13) || (C >= QLatin1Char('0') && C <= QLatin1Char('9'))
-                    || C == QLatin1Char('-') || AcceptsExtraChar(C);
-    if (C == QLatin1Char('-')) {
-        const int SelStart = hasSelectedText() ? selectionStart() : cursorPosition();
-        Accepted = SelStart == 0;
-    }
+    const bool Accepted = C == QChar(8) || C == QChar(13)
+                          || KeyFilterAccepts(C, hasSelectedText() ? selectionStart() : cursorPosition());
     if (!Accepted) {
         Event->accept();
         return;
@@ -217,16 +263,33 @@ void TCustomNumEdit::PasteText()
 {
     if (isReadOnly())
         return;
-    QString Clip = QApplication::clipboard()->text();
-    const qsizetype Break = Clip.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    InsertOutsideText(QApplication::clipboard()->text(), false);
+}
+
+bool TCustomNumEdit::KeyFilterAccepts(QChar C, int Position) const
+{
+    if (C == QLatin1Char('-'))
+        return Position == 0;
+    return (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || AcceptsExtraChar(C);
+}
+
+void TCustomNumEdit::InsertOutsideText(QString Text, bool KeyFilter)
+{
+    const qsizetype Break = Text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
     if (Break >= 0)
-        Clip.truncate(Break);
-    insert(Clip.left(Room(PasteMaxLength())));
-    {
-        AfterPaste();
-        if (FAutoSelect)
-            selectAll();
+        Text.truncate(Break);
+    if (KeyFilter) {
+        const int Start = hasSelectedText() ? selectionStart() : cursorPosition();
+        QString Kept;
+        for (const QChar C : std::as_const(Text))
+            if (KeyFilterAccepts(C, Start + int(Kept.size())))
+                Kept += C;
+        Text = Kept;
     }
+    insert(Text.left(Room(PasteMaxLength())));
+    AfterPaste();
+    if (FAutoSelect)
+        selectAll();
 }
 
 void TCustomNumEdit::contextMenuEvent(QContextMenuEvent* Event)
@@ -455,7 +518,8 @@ double TFloatEdit::Value() const
     if (BlankAllowed() && T.isEmpty())
         return FMinValue > 0 || FMaxValue < 0 ? FMinValue : 0.0;
     T = T.trimmed();
-    T.remove(FormatSettings().ThousandSeparator);
+    if (!RemoveDigitGroups(T, FormatSettings().ThousandSeparator, FormatSettings().DecimalSeparator))
+        return 0.0;
     if (T.isEmpty() || T == QLatin1String("-"))
         return 0.0;
     double V = 0;

@@ -31,7 +31,8 @@ using TFloatRangeError = std::function<void(QObject* Sender, double& NewValue, b
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
 
 // What the two numeric edits share: the key filter, the events, the focus
-// handling, alignment, BlankAllowed, CheckRange and the paste handling.
+// handling, alignment, BlankAllowed, CheckRange and the paste handling, which
+// dropped text and the text of an input method go through too.
 class TCustomNumEdit : public QLineEdit
 {
     Q_OBJECT
@@ -119,6 +120,13 @@ protected:
 private:
     // How many characters may still be typed or pasted under Limit.
     int Room(int Limit) const;
+    // Inserts text that comes from outside the keyboard (the clipboard, a
+    // drop, an input method) the way a paste does: up to the first line
+    // break, within the paste limit, then the number is read and written
+    // back (AfterPaste). With KeyFilter only the characters the key filter
+    // lets through are inserted, as if they had been typed.
+    void InsertOutsideText(QString Text, bool KeyFilter);
+    bool KeyFilterAccepts(QChar C, int Position) const;
 
     TLeftRight FAlignment = taLeftAligned;
     bool FBlankAllowed = false;
@@ -188,7 +196,8 @@ public:
 
     // Read from the text: the empty text (with BlankAllowed) is MinValue when
     // 0 lies outside the range, else 0; a lone "-", an empty or unreadable
-    // text is 0.
+    // text is 0. A group separator is read only between groups of three
+    // digits of the integer part; anywhere else the text is unreadable.
     double Value() const;
     // Nothing when the text is not empty and already reads X; otherwise X,
     // clamped with CheckRange, in the current format.

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
 #include <climits>
 #include <gtest/gtest.h>
@@ -168,14 +171,81 @@ TEST_F(NumEdit, FloatTextsInTheGermanFormat)
         Edit.setText(C.Text);
         EXPECT_DOUBLE_EQ(Edit.Value(), C.Expected) << C.Text;
     }
-    // The decimal comma can be typed, the point (the separator of thousands) too.
+    // The decimal comma can be typed, the point (the separator of thousands)
+    // too; a point that does not separate groups of three digits makes the
+    // text unreadable.
     TForm Form;
     auto* Typed = new TFloatEdit(&Form.Window);
     Form.Show(Typed);
     Typed->clear();
     QTest::keyClicks(Typed, "1.5x0,75");
     EXPECT_EQ(Typed->text(), "1.50,75");
-    EXPECT_DOUBLE_EQ(Typed->Value(), 150.75);
+    EXPECT_DOUBLE_EQ(Typed->Value(), 0);
+}
+
+// A group separator is read only between groups of three digits; anywhere
+// else the text is refused (read as 0) instead of losing the separator.
+TEST_F(NumEdit, FloatGroupSeparatorOnlyBetweenGroupsOfThree)
+{
+    struct Case
+    {
+        bool German;
+        const char* Text;
+        double Expected;
+    };
+    const Case Cases[] = {
+        {true, "2.5", 0},           {true, "1.234,5", 1234.5}, {true, "-12.345.678,25", -12345678.25},
+        {true, "1.23,4", 0},        {true, "1.2345", 0},       {true, "1,234.5", 0},
+        {true, ".123", 0},          {false, "1.234,5", 0},     {false, "1,234.5", 1234.5},
+        {false, "2,5", 0},          {false, "1,234,567", 1234567}, {false, "2.5", 2.5},
+    };
+    TFloatEdit Edit;
+    Edit.SetPrecision(3);
+    for (const Case& C : Cases) {
+        SetFormatSettings(C.German ? TFormatSettings::German() : EnglishFormatSettings);
+        Edit.setText(C.Text);
+        EXPECT_DOUBLE_EQ(Edit.Value(), C.Expected) << C.Text << (C.German ? " (German)" : " (English)");
+    }
+}
+
+// Text dropped on a numeric edit and text an input method commits pass the
+// same filter as typed text.
+TEST_F(NumEdit, DroppedAndInputMethodTextIsFilteredLikeTypedText)
+{
+    TForm Form;
+    auto* Int = new TNumEdit(&Form.Window);
+    Int->SetMaxValue(100000);
+    auto* Float = new TFloatEdit(&Form.Window);
+    Float->move(0, 40);
+    Form.Show(Int);
+    Float->show();
+    enum TWay { Typed, Dropped, Composed };
+    for (TCustomNumEdit* Edit : {static_cast<TCustomNumEdit*>(Int), static_cast<TCustomNumEdit*>(Float)}) {
+        QString Results[3];
+        for (TWay Way : {Typed, Dropped, Composed}) {
+            Edit->setFocus();
+            Edit->setText("12");
+            Edit->setCursorPosition(2);
+            if (Way == Typed) {
+                QTest::keyClicks(Edit, "abc0");
+            } else if (Way == Dropped) {
+                QMimeData Data;
+                Data.setText("abc0");
+                const QPoint At(Edit->width() - 2, Edit->height() / 2);
+                QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(Edit, &Drop);
+            } else {
+                QInputMethodEvent Input;
+                Input.setCommitString("abc0");
+                QApplication::sendEvent(Edit, &Input);
+            }
+            Results[Way] = Edit->text();
+            EXPECT_FALSE(Results[Way].contains(QLatin1Char('a'))) << Way << " " << Results[Way].toStdString();
+        }
+        EXPECT_EQ(Results[Typed], "120");
+        EXPECT_EQ(Results[Dropped], Results[Typed]);
+        EXPECT_EQ(Results[Composed], Results[Typed]);
+    }
 }
 
 TEST_F(NumEdit, LeavingChecksTheRange)
@@ -240,7 +310,7 @@ TEST_F(SpinControl, RangeStaysOrdered)
 
 TEST_F(SpinControl, HeldButtonRepeatsAndAccelerates)
 {
-    TSpinRepeatTimer& Timer = TSpinRepeatTimer::Instance();
+    TRepeatTimer& Timer = TRepeatTimer::Instance();
     Timer.SetSimulated(true);
     QWidget Parent;
     auto* Edit = new TNumEdit(&Parent);
