@@ -1,5 +1,7 @@
 #include "controls/CheckPageControl.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include "controls/Panels.h"
 #include "controls/TMyImageList.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -16,12 +18,6 @@
 #include <QStyleOptionButton>
 
 namespace {
-
-QColor ColorOf(quint32 Color)
-{
-    const quint32 rgb = ARGBToColor(ColorToARGB(Color));
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
 
 void DrawRaisedEdge(QPainter& Painter, QRect R, const QPalette& Pal)
 {
@@ -378,7 +374,7 @@ void TVarnCustomTabControl::paintEvent(QPaintEvent*)
     const QRect strip = StripRect();
     const QColor back = FTabsBkgrColor == 0x1FFFFFFFu && parentWidget()
                             ? parentWidget()->palette().color(QPalette::Window)
-                            : ColorOf(FTabsBkgrColor == 0x1FFFFFFFu ? 0x8000000Fu : FTabsBkgrColor);
+                            : PlatformQColor(FTabsBkgrColor == 0x1FFFFFFFu ? 0x8000000Fu : FTabsBkgrColor);
     painter.fillRect(strip, back);
     painter.save();
     if (FScrollMode)

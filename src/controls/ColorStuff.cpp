@@ -1,5 +1,7 @@
 #include "controls/ColorStuff.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include "controls/ButtonPictures.h"
 #include "controls/ControlPainters.h"
 #include "controls/ImageButtons.h"
@@ -12,11 +14,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-QColor RgbOf(quint32 Color)
-{
-    return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
-}
 
 ARGB MakeBoxARGB(quint32 Color, quint8 Alpha)
 {
@@ -170,7 +167,7 @@ void TVarnColorBox::paintEvent(QPaintEvent*)
         painter.drawLine(cross.topRight(), cross.bottomLeft());
         return;
     }
-    painter.fillRect(area, RgbOf(FInnerColor & 0x80000000u ? 0xFFFFFF : FInnerColor));
+    painter.fillRect(area, PlatformQColor(FInnerColor));
     if (FInnerAlpha < 255) {
         const bool light = ColorBrightness(FInnerColor) >= 128;
         QColor ink = light ? QColor(Qt::black) : QColor(Qt::white);

@@ -1,5 +1,7 @@
 #include "controls/DlgColors.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include "controls/ButtonControls.h"
 #include "controls/TImgButton.h"
 #include "controls/TZoomTrackBar.h"
@@ -32,11 +34,6 @@ const quint32 Presets[11][13] = {
     {0xEE82EE, 0xDDA0DD, 0xD8BFD8, 0xC1B6FF, 0xCBC0FF, 0xB469FF, 0x9370DB, 0x9314FF, 0x8515C7, 0xDCDCDC, 0xF0FAFF, 0xFFF8F8, 0xF0FFFF},
     {0x000000, 0x4F4F2F, 0x555555, 0x808080, 0x908070, 0x998877, 0xA9A9A9, 0xC0C0C0, 0xD3D3D3, 0xEEEEEE, 0xF5F5F5, 0xFAFAFF, 0xFFFFFF},
 };
-
-QColor FromColor(quint32 Color)
-{
-    return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
-}
 
 // Column or row layout of the preset grid: even indexes are cells 15 pixels
 // wide, odd ones gaps of 5.
@@ -76,7 +73,7 @@ protected:
         for (int r = 2; r <= 22; r += 2)
             for (int c = 2; c <= 26; c += 2) {
                 const QRect cell(CellStart(c), CellStart(r), 15, 15);
-                painter.fillRect(cell, FromColor(TDlgColors::PresetColor(r / 2 - 1, c / 2 - 1)));
+                painter.fillRect(cell, PlatformQColor(TDlgColors::PresetColor(r / 2 - 1, c / 2 - 1)));
                 if (!Transparent && FDialog->PresetRow() == r / 2 - 1 && FDialog->PresetColumn() == c / 2 - 1) {
                     painter.setPen(Qt::black);
                     painter.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -159,7 +156,7 @@ protected:
         for (int i = 0; i <= 255; ++i) {
             const int s = i < 128 ? std::min(2 * i, 255) : 255;
             const int v = i < 128 ? 255 : std::clamp(255 - (2 * i - 256), 0, 255);
-            painter.setPen(FromColor(HSVToColor(quint8(FDialog->Hue()), quint8(s), quint8(v))));
+            painter.setPen(PlatformQColor(HSVToColor(quint8(FDialog->Hue()), quint8(s), quint8(v))));
             painter.drawLine(4, i + 2, 16, i + 2);
         }
         const int t = TDlgColors::VerticalPosition(FDialog->Saturation(), FDialog->Value()) + 2;
@@ -235,7 +232,7 @@ QLabel* MakeLabel(QWidget* Parent, const QString& Text, int X, int Y)
 void ShowSwatch(QLabel* Swatch, quint32 Color)
 {
     Swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                              .arg(FromColor(Color).name()));
+                              .arg(PlatformQColor(Color).name()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "controls/HintWindow.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include <algorithm>
 #include <QApplication>
 #include <QCursor>
@@ -7,11 +9,6 @@
 #include <QScreen>
 
 namespace {
-
-QColor FromColor(quint32 Color)
-{
-    return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
-}
 
 // Rows of the cursor's visible image below its hot spot: the standard arrow
 // ends about 20 pixels below its tip.
@@ -40,7 +37,7 @@ THintSettings& ApplicationHintSettings()
 TMyHintWindow::TMyHintWindow() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     const THintSettings& settings = ApplicationHintSettings();
-    FHintColor = FromColor(settings.Color);
+    FHintColor = PlatformQColor(settings.Color);
     FHideDelay = settings.HidePause * 5;
     FShortPause = settings.ShortPause;
     FShowPause = settings.Pause;
@@ -74,7 +71,7 @@ void TMyHintWindow::ShowHintFor(QWidget* Control, const QString& Text, quint32 C
         return;
     FText = Text;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Color == 0x1FFFFFFFu ? FHintColor : FromColor(Color));
+    pal.setColor(QPalette::Window, Color == 0x1FFFFFFFu ? FHintColor : PlatformQColor(Color));
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     const int pause = FHintShowing ? FShortPause : FShowPause;

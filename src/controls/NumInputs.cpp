@@ -1,5 +1,7 @@
 #include "controls/NumInputs.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include "foundation/drawing/NamedColors.h"
 
 #include <QApplication>
@@ -11,11 +13,6 @@
 #include <cmath>
 
 namespace {
-
-QColor PlatformColor(quint32 C)
-{
-    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
-}
 
 TCustomInput* InputOf(QWidget* Control)
 {
@@ -242,7 +239,7 @@ QColor TCustomInput::BarColor() const
 {
     if (!isEnabled())
         return palette().color(QPalette::Disabled, QPalette::Text);
-    return PlatformColor(BlendColors(FSBColorMin, FSBColorMax, GetBarPercent()));
+    return PlatformQColor(BlendColors(FSBColorMin, FSBColorMax, GetBarPercent()));
 }
 
 void TCustomInput::FireRangeError(const QString& Min, const QString& Max, const QString& New)

@@ -1,5 +1,7 @@
 #include "fills/GdiBlendFill.h"
 
+#include "foundation/drawing/PlatformColors.h"
+
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
 
@@ -16,11 +18,6 @@ namespace {
 // Step counts come from callers and stored settings; more steps than this
 // add nothing visible.
 constexpr int MaxBandSteps = 4096;
-
-QColor ToQColor(quint32 C)
-{
-    return QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF));
-}
 
 int Width(const TRect& R)
 {
@@ -63,12 +60,12 @@ private:
 void FillBand(QPainter& P, int X, int Y, int W, int H, quint32 Color)
 {
     if (W > 0 && H > 0)
-        P.fillRect(QRect(X, Y, W, H), ToQColor(Color));
+        P.fillRect(QRect(X, Y, W, H), PlatformQColor(Color));
 }
 
 void FillPolygon(QPainter& P, const QPolygon& Poly, quint32 Color)
 {
-    P.setBrush(ToQColor(Color));
+    P.setBrush(PlatformQColor(Color));
     P.drawPolygon(Poly);
 }
 
@@ -119,10 +116,10 @@ void NestedBands(QPainter& P, const TRect& Rect, const TRect& Shape, quint32 Sta
     for (int Index = 0; Index <= Steps; Index += K) {
         if (W <= 0 || H <= 0)
             break;
-        P.setBrush(ToQColor(Table[size_t(Index)]));
+        P.setBrush(PlatformQColor(Table[size_t(Index)]));
         const QRect R(X, Y, W, H);
         switch (Kind) {
-        case skRect: P.fillRect(R, ToQColor(Table[size_t(Index)])); break;
+        case skRect: P.fillRect(R, PlatformQColor(Table[size_t(Index)])); break;
         case skEllipse: P.drawEllipse(R); break;
         case skRoundRect: P.drawRoundedRect(R, Radius, Radius); break;
         }
@@ -167,7 +164,7 @@ void ComposeTransparent(QPainter& Device, const QRegion& Region, const TRect& Re
     }
     // The kept colour over the background as the mask lets it through.
     QImage Result(W, H, QImage::Format_ARGB32);
-    const QColor K = ToQColor(Kept);
+    const QColor K = PlatformQColor(Kept);
     for (int Y = 0; Y < H; ++Y) {
         const auto* M = reinterpret_cast<const QRgb*>(Mask.constScanLine(Y));
         auto* Out = reinterpret_cast<QRgb*>(Result.scanLine(Y));

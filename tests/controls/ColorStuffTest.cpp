@@ -1,7 +1,9 @@
 #include "controls/ColorStuff.h"
 #include "controls/ImageButtons.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 TEST(ColorStuff, ColourBoxARGBAndButtonHandler)
@@ -60,6 +62,25 @@ TEST(ColorStuff, ColourBoxARGBAndButtonHandler)
         for (int y = 3; y < 22; ++y)
             dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 5);
+}
+
+// A system colour is painted in its current value from the palette, not
+// white.
+TEST(ColorStuff, ColourBoxPaintsSystemColoursFromThePalette)
+{
+    const QPalette Saved = QApplication::palette();
+    QPalette Palette = Saved;
+    Palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x20, 0x60, 0xA0));
+    QApplication::setPalette(Palette);
+    TVarnColorBox box;
+    box.SetNewStyle(false);
+    box.resize(120, 25);
+    box.show();
+    box.SetInnerColor(0x8000000Du); // the highlight
+    box.SetInnerAlpha(255);
+    const QImage image = box.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 12), QColor(0x20, 0x60, 0xA0));
+    QApplication::setPalette(Saved);
 }
 
 TEST(ColorStuff, GradientChooserListsKindsAndNotifies)
