@@ -1,5 +1,6 @@
 #include "controls/ImageButtons.h"
 
+#include "controls/RepeatTimer.h"
 #include "controls/TMyImageList.h"
 
 #include <QAction>
@@ -12,22 +13,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTimer>
 
 namespace {
-
-// The repeat timer shared by all speed buttons and the button it serves.
-QPointer<QTimer> RepeatTimer;
-QPointer<TCustomSpeedBtn> RepeatButton;
-
-QTimer& SharedRepeatTimer()
-{
-    if (!RepeatTimer) {
-        RepeatTimer = new QTimer(qApp);
-        RepeatTimer->setSingleShot(false);
-    }
-    return *RepeatTimer;
-}
 
 int CaptionFlags(bool WordWrap)
 {
@@ -280,8 +267,7 @@ TCustomSpeedBtn::TCustomSpeedBtn(QWidget* Parent) : QWidget(Parent)
 
 TCustomSpeedBtn::~TCustomSpeedBtn()
 {
-    if (RepeatButton == this && RepeatTimer)
-        RepeatTimer->stop();
+    TRepeatTimer::Instance().StopFor(this);
 }
 
 void TCustomSpeedBtn::SetGroupIndex(int Value)
@@ -432,28 +418,15 @@ void TCustomSpeedBtn::mousePressEvent(QMouseEvent* Event)
         }
         FDragging = true;
     }
-    if (FAutoRepeat) {
-        QTimer& Timer = SharedRepeatTimer();
-        Timer.disconnect();
-        RepeatButton = this;
-        QObject::connect(&Timer, &QTimer::timeout, this, &TCustomSpeedBtn::RepeatTimerTick);
-        Timer.setInterval(400);
-        Timer.start();
-    }
+    if (FAutoRepeat)
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTimerTick(); });
 }
 
 void TCustomSpeedBtn::RepeatTimerTick()
 {
-    QTimer& Timer = SharedRepeatTimer();
-    Timer.setInterval(100);
-    if (FState == bsDown && FDragging) {
-        try {
-            Click();
-        } catch (...) {
-            Timer.stop();
-            throw;
-        }
-    }
+    // A failing click stops the series (the timer passes the failure on).
+    if (FState == bsDown && FDragging)
+        Click();
 }
 
 void TCustomSpeedBtn::mouseMoveEvent(QMouseEvent* Event)
@@ -482,8 +455,7 @@ void TCustomSpeedBtn::mouseMoveEvent(QMouseEvent* Event)
 void TCustomSpeedBtn::mouseReleaseEvent(QMouseEvent* Event)
 {
     QWidget::mouseReleaseEvent(Event);
-    if (RepeatTimer && RepeatButton == this)
-        RepeatTimer->stop();
+    TRepeatTimer::Instance().StopFor(this);
     if (!FDragging)
         return;
     FDragging = false;

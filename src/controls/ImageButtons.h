@@ -118,8 +118,8 @@ private:
 
 // The speed button: a graphic button that can be latched down in a group
 // (GroupIndex), released by a second click when AllowAllUp, repeat its click
-// while held (AutoRepeat: first after 400 ms, then every 100 ms) and look
-// flat until the mouse is over it.
+// while held (AutoRepeat, on the program's repeat timer TRepeatTimer: first
+// after 400 ms, then every 100 ms) and look flat until the mouse is over it.
 class TCustomSpeedBtn : public QWidget
 {
     Q_OBJECT

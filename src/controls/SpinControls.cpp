@@ -11,78 +11,6 @@
 #include <cmath>
 
 // ---------------------------------------------------------------------------
-// Shared repeat timer
-
-TSpinRepeatTimer& TSpinRepeatTimer::Instance()
-{
-    // Owned by the application object; made again should it be gone.
-    static QPointer<TSpinRepeatTimer> Timer;
-    if (!Timer)
-        Timer = new TSpinRepeatTimer();
-    return *Timer;
-}
-
-TSpinRepeatTimer::TSpinRepeatTimer() : QObject(qApp)
-{
-    FTimer.setSingleShot(false);
-    QObject::connect(&FTimer, &QTimer::timeout, this, &TSpinRepeatTimer::Tick);
-}
-
-void TSpinRepeatTimer::Start(TSpinBtn* Owner)
-{
-    FOwner = Owner;
-    FInterval = 400;
-    FElapsed = 0;
-    FActive = true;
-    if (!FSimulated)
-        FTimer.start(FInterval);
-}
-
-void TSpinRepeatTimer::Stop()
-{
-    FActive = false;
-    FElapsed = 0;
-    FTimer.stop();
-}
-
-void TSpinRepeatTimer::SetSimulated(bool Value)
-{
-    Stop();
-    FSimulated = Value;
-}
-
-void TSpinRepeatTimer::Tick()
-{
-    FInterval = 100;
-    if (!FSimulated)
-        FTimer.setInterval(FInterval);
-    if (!FOwner)
-        return;
-    try {
-        FOwner->RepeatTick();
-    } catch (...) {
-        Stop();
-        throw;
-    }
-}
-
-void TSpinRepeatTimer::Advance(int Ms)
-{
-    if (!FSimulated)
-        return;
-    while (FActive && Ms > 0) {
-        const int Left = FInterval - FElapsed;
-        if (Ms < Left) {
-            FElapsed += Ms;
-            return;
-        }
-        Ms -= Left;
-        FElapsed = 0;
-        Tick();
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Spin button
 
 TSpinBtn::TSpinBtn(QWidget* Parent, int Direction) : QWidget(Parent), FDirection(qBound(0, Direction, 3))
@@ -97,9 +25,7 @@ TSpinBtn::TSpinBtn(QWidget* Parent, int Direction) : QWidget(Parent), FDirection
 
 TSpinBtn::~TSpinBtn()
 {
-    TSpinRepeatTimer& Timer = TSpinRepeatTimer::Instance();
-    if (Timer.Owner() == this)
-        Timer.Stop();
+    TRepeatTimer::Instance().StopFor(this);
 }
 
 void TSpinBtn::SetState(int S)
@@ -167,7 +93,7 @@ void TSpinBtn::mousePressEvent(QMouseEvent* Event)
             OnMouseDownNotify(this);
     }
     if (FAutoRepeat)
-        TSpinRepeatTimer::Instance().Start(this);
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTick(); });
 }
 
 void TSpinBtn::mouseDoubleClickEvent(QMouseEvent* Event)
@@ -197,7 +123,7 @@ void TSpinBtn::mouseReleaseEvent(QMouseEvent* Event)
             OnMouseUp(this, Event);
     } catch (...) {
     }
-    TSpinRepeatTimer::Instance().Stop();
+    TRepeatTimer::Instance().Stop();
     if (!isEnabled())
         return;
     FPressed = false;

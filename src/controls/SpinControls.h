@@ -1,7 +1,7 @@
 // Spin buttons and spin controls. TSpinBtn is a small painted arrow button
 // that clicks once when pressed and repeats while it is held (first repeat
-// after 400 ms, then every 100 ms, driven by one timer shared by all spin
-// buttons on the user-interface thread). Two of them form the spin controls
+// after 400 ms, then every 100 ms, driven by the program's one repeat timer,
+// TRepeatTimer). Two of them form the spin controls
 // TUpDownFloat and TUpDownInt: a value with a range, an increment and an
 // optional wrap-around, bound to an associated edit whose text always shows
 // the value. The control watches the edit's key, focus and text-change events
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "controls/NumEdits.h"
+#include "controls/RepeatTimer.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -25,43 +26,6 @@ using TUDClickEvent = std::function<void(QObject* Sender, TUDBtnType Button)>;
 using TUDChangingEvent = std::function<void(QObject* Sender, bool& AllowChange)>;
 using TUDFBeforeChanging = std::function<void(QObject* Sender, bool& AllowChange, double NewValue)>;
 using TUDIBeforeChanging = std::function<void(QObject* Sender, bool& AllowChange, int NewValue)>;
-
-class TSpinBtn;
-
-// The repeat timer shared by all spin buttons. It runs from a press until
-// the next release of any spin button; the last pressed button owns its
-// ticks. In simulated mode no platform timer runs and Advance moves the
-// timer's time forward by hand (the tests count steps over simulated time).
-class TSpinRepeatTimer : public QObject
-{
-    Q_OBJECT
-
-public:
-    static TSpinRepeatTimer& Instance();
-
-    void Start(TSpinBtn* Owner);
-    void Stop();
-    bool Active() const { return FActive; }
-    int Interval() const { return FInterval; }
-    TSpinBtn* Owner() const { return FOwner; }
-
-    void SetSimulated(bool Value);
-    bool Simulated() const { return FSimulated; }
-    // Simulated mode: lets Ms milliseconds pass, ticking as often as the
-    // intervals say.
-    void Advance(int Ms);
-
-private:
-    TSpinRepeatTimer();
-    void Tick();
-
-    QTimer FTimer;
-    QPointer<TSpinBtn> FOwner;
-    bool FActive = false;
-    bool FSimulated = false;
-    int FInterval = 400;
-    int FElapsed = 0;
-};
 
 class TSpinBtn : public QWidget
 {
@@ -82,7 +46,7 @@ public:
     bool AutoRepeat() const { return FAutoRepeat; }
     void SetAutoRepeat(bool Value) { FAutoRepeat = Value; }
 
-    // A tick of the shared repeat timer.
+    // A tick of the repeat timer.
     void RepeatTick();
 
     TNotifyEvent OnClick;

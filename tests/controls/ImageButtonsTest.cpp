@@ -1,6 +1,7 @@
 #include "controls/ButtonPictures.h"
 #include "controls/ControlsStartup.h"
 #include "controls/ImageButtons.h"
+#include "controls/RepeatTimer.h"
 #include "controls/TImgButton.h"
 #include "controls/TMyImageList.h"
 #include "foundation/messages/TExtDialog.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -347,23 +347,22 @@ TEST(ImageButtons, HeldSpeedButtonRepeatsWhileThePointerIsOnIt)
     Button.SetAutoRepeat(true);
     int Clicks = 0;
     QObject::connect(&Button, &TCustomSpeedBtn::Clicked, [&] { ++Clicks; });
-    auto Wait = [](int Ms) {
-        QElapsedTimer T;
-        T.start();
-        while (T.elapsed() < Ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    // The program's one repeat timer, in simulated time.
+    TRepeatTimer& Timer = TRepeatTimer::Instance();
+    Timer.SetSimulated(true);
     SendMouse(&Button, QEvent::MouseButtonPress);
-    Wait(250);
+    EXPECT_EQ(Timer.Owner(), &Button);
+    Timer.Advance(250);
     EXPECT_EQ(Clicks, 0); // the first repeat comes after 400 ms
-    Wait(500);
-    EXPECT_GE(Clicks, 2);
+    Timer.Advance(500);
+    EXPECT_EQ(Clicks, 4); // at 400, 500, 600 and 700 ms
     SendMouse(&Button, QEvent::MouseMove, QPoint(-30, 5)); // off the button: no clicks
-    const int Off = Clicks;
-    Wait(300);
-    EXPECT_EQ(Clicks, Off);
+    Timer.Advance(300);
+    EXPECT_EQ(Clicks, 4);
     SendMouse(&Button, QEvent::MouseButtonRelease, QPoint(-30, 5));
-    EXPECT_EQ(Clicks, Off);
+    EXPECT_FALSE(Timer.Active());
+    EXPECT_EQ(Clicks, 4);
+    Timer.SetSimulated(false);
 }
 
 TEST(ImageButtons, PreferredSizeOfPictureAndCaption)

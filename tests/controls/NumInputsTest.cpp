@@ -259,7 +259,7 @@ TEST_F(NumInput, DiscardButtonSkipsTheCheck)
 
 TEST_F(NumInput, SpinButtonsAndFloatValues)
 {
-    TSpinRepeatTimer::Instance().SetSimulated(true);
+    TRepeatTimer::Instance().SetSimulated(true);
     QWidget Parent;
     auto* Input = new TFloatInput(&Parent);
     Input->SetPrecision(1);
@@ -270,7 +270,7 @@ TEST_F(NumInput, SpinButtonsAndFloatValues)
     Input->OnBtnClick = [&](QObject*, TUDBtnType B) { Clicks << B; };
     TSpinBtn* Up = Input->UpDown()->UpButton();
     QTest::mousePress(Up, Qt::LeftButton, {}, QPoint(3, 3));
-    TSpinRepeatTimer::Instance().Advance(2000);
+    TRepeatTimer::Instance().Advance(2000);
     QTest::mouseRelease(Up, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(Input->Text(), "2,0"); // spun past the bound: ends at it
     EXPECT_EQ(Clicks.first(), btNext);
@@ -280,7 +280,7 @@ TEST_F(NumInput, SpinButtonsAndFloatValues)
     EXPECT_DOUBLE_EQ(Input->Value(), 1.23);
     Input->SetText("1.5");
     EXPECT_EQ(Input->Text(), "1,50");
-    TSpinRepeatTimer::Instance().SetSimulated(false);
+    TRepeatTimer::Instance().SetSimulated(false);
 }
 
 TEST_F(NumInput, BlankStandsForTheLargestInteger)

@@ -78,7 +78,7 @@ TEST_F(UpDown, SizeAndChangeQuery)
 
 TEST_F(UpDown, HeldButtonAccelerates)
 {
-    TSpinRepeatTimer& Timer = TSpinRepeatTimer::Instance();
+    TRepeatTimer& Timer = TRepeatTimer::Instance();
     Timer.SetSimulated(true);
     QWidget Parent;
     auto* Control = new TMyUpDown(&Parent);
