@@ -11,6 +11,7 @@
 //   EXPECT_EQ(FeldRecord(Field), Before);
 #pragma once
 
+#include "common/ModalWindow.h"
 #include "common/StreamTestSupport.h"
 #include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
@@ -82,12 +83,23 @@ inline QString Decimal(const QString& Text)
 // false the input keeps the focus and the text stays uncommitted.
 inline void TypeInto(TCustomInput* Input, const QString& Text, bool Leave = true)
 {
-    Input->window()->activateWindow();
+    // After a message the dialog may not be active yet: its input would
+    // then not take the focus.
+    QWidget* Window = Input->window();
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window, 2000));
     Input->setFocus();
     Input->Edit()->selectAll();
     QTest::keyClicks(Input->Edit(), Decimal(Text));
     if (Leave)
         QTest::keyClick(Input->Edit(), Qt::Key_Tab);
+}
+
+// Runs Action on the next modal window that shows over Dialog (a message
+// or a sub-dialog of a dialog opened without a modal loop).
+inline void WhenShownOver(QWidget* Dialog, std::function<void(QDialog*)> Action)
+{
+    WhenShown(std::move(Action), 5000, Dialog);
 }
 
 // The text of a message window of the message component.

@@ -252,7 +252,7 @@ TEST_F(TFeldDialogFixture, AValueOutOfRangeIsReportedAndKeepsTheDialogOpen)
     // "Zuweisen" with the value still typed: the message, nothing applied.
     TypeInto(Dialog->FIWidth, QStringLiteral("0,5"), false);
     QString Message, Title;
-    WhenShown([&](QDialog* M) {
+    WhenShownOver(Dialog.get(), [&](QDialog* M) {
         Title = M->windowTitle();
         Message = MessageWindowText(M);
         M->accept();
@@ -270,7 +270,7 @@ TEST_F(TFeldDialogFixture, AValueOutOfRangeIsReportedAndKeepsTheDialogOpen)
         SCOPED_TRACE(Attempt);
         TypeInto(Dialog->FIWidth, QStringLiteral("0,5"), false);
         Message.clear();
-        WhenShown([&](QDialog* M) {
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
             Message = MessageWindowText(M);
             M->accept();
         });

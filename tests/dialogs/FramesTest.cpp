@@ -7,6 +7,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
 #include "controls/Panels.h"
+#include "controls/TImgButton.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -55,10 +56,10 @@ struct TFramesFixture : ::testing::Test, TAreaFieldScene
                           Control->CheckBoxRect(Page->TabIndexOfPage()).center());
     }
     // Types a refused value and answers the message; its text.
-    static QString RefusedMessage(TCustomInput* Input, const QString& Value)
+    QString RefusedMessage(TCustomInput* Input, const QString& Value)
     {
         QString Text;
-        WhenShown([&](QDialog* M) {
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
             Text = M->windowTitle() + QLatin1Char('|') + MessageWindowText(M);
             M->accept();
         });
@@ -263,6 +264,7 @@ TEST_F(TFramesFixture, OutlinePagesStripesAndFlag)
         const QString Text = RefusedMessage(R->Rows()[1]->IILineWidth, QString::fromLatin1(Value));
         EXPECT_TRUE(Text.contains(QStringLiteral("zwischen 10 und 90 liegen!"))) << Text.toStdString();
     }
+    TypeInto(R->Rows()[1]->IILineWidth, QStringLiteral("20"));
     TypeInto(R->Rows()[1]->IILinePos, QStringLiteral("100"));
     EXPECT_FLOAT_EQ(Feld->Linie->Stripes->GetItem(1)->GetPosition(), 1.0f);
     Click(R->Rows()[1]->BtnMoveDown);
@@ -302,12 +304,12 @@ TEST_F(TFramesFixture, FillFrameOpensTheFillDialogAndCancellingChangesNothing)
         Host(S);
     };
     // Cancelled: neither the fill nor the host hear of it.
-    WhenShown([](QDialog* D) { D->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen"))->click(); });
+    WhenShownOver(Dialog.get(), [](QDialog* D) { D->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen"))->click(); });
     Click(F->BtnFuellung);
     EXPECT_EQ(Changes, 0);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     // A double click on the preview opens it as well; confirmed, it reports.
-    WhenShown([](QDialog* D) {
+    WhenShownOver(Dialog.get(), [](QDialog* D) {
         auto* Blend = D->findChild<TColorBlend*>(QStringLiteral("CBFarben"));
         Blend->LoadBlend(0xFFFF0000u, 0xFF0000FFu, bfHorz);
         D->findChild<QPushButton*>(QStringLiteral("BtnUebernehmen"))->click();

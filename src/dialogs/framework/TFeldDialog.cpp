@@ -223,7 +223,7 @@ void TFeldDialog::ButtonAction(int Code)
         Changed(true);
         break;
     case daZuweisen: {
-        QWidget* Focused = QApplication::focusWidget();
+        QWidget* Focused = focusWidget();
         if (!CommitActiveInput(Focused))
             return;
         FFeld->IsNew = false;
@@ -237,7 +237,7 @@ void TFeldDialog::ButtonAction(int Code)
         break;
     }
     case daReset: {
-        QWidget* Focused = QApplication::focusWidget();
+        QWidget* Focused = focusWidget();
         RevertActiveInput(Focused);
         FFeld->Assign(*FBackup);
         FFeld->TextChanged();
@@ -277,7 +277,7 @@ void TFeldDialog::done(int Result)
 {
     // The close guard: except for "Verwerfen", the dialog closes only when
     // the input being typed in holds a valid value (it reports the error).
-    if (Result != 7 && isVisible() && !CommitActiveInput(QApplication::focusWidget()))
+    if (Result != 7 && isVisible() && !CommitActiveInput(focusWidget()))
         return;
     QDialog::done(Result);
 }
