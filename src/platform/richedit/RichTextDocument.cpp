@@ -143,6 +143,9 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharF
         }
         doc.Paragraphs.push_back(std::move(p));
     }
+    // as the reader gives it: the paragraph after the last paragraph end, so
+    // that a last empty block stays a paragraph of the text
+    doc.Paragraphs.emplace_back();
     return doc;
 }
 
