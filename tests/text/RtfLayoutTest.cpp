@@ -246,12 +246,11 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("Punkt"));
     cursor.createList(QTextListFormat::ListDisc);
-    cursor.insertBlock(QTextBlockFormat());
-    cursor.currentList()->remove(cursor.block());
+    cursor.insertBlock(QTextBlockFormat()); // a block of its own format is no list item
     QTextCharFormat struck;
     struck.setFontWeight(QFont::Bold);
     struck.setFontStrikeOut(true);
-    cursor.insertText(QStringLiteral("durchgestrichen"), struck);
+    cursor.insertText(QStringLiteral("gestrichen"), struck);
     const QString rtf = RichDocumentToRtf(document);
 
     TSurface s;
@@ -272,7 +271,7 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
 
     // the struck-out word keeps its bold face and has a line through it
     const TRtfLaidPiece& word = lines[1].Pieces[0];
-    const auto bold = Lay(QStringLiteral("\\pard\\f0\\fs48\\b durchgestrichen\\par"));
+    const auto bold = Lay(QStringLiteral("\\pard\\f0\\fs48\\b gestrichen\\par"));
     EXPECT_NEAR(word.Width, bold[0].Pieces[0].Width, 1);
     int longestRow = 0;
     const int left = int(50 + px(word.X)), right = int(50 + px(word.X + word.Width));
