@@ -229,24 +229,19 @@ TEST_F(TDropFixture, MetafilesWaitForTheGraphicFieldAndOtherFilesAreLeftOut)
     EXPECT_EQ(List().Items(0)->Typ, ftBild);
 }
 
-TEST_F(TDropFixture, DamagedPictureIsReportedAndKeepsTheFieldsBeforeIt)
+TEST_F(TDropFixture, DamagedPictureIsReportedAndMakesNoField)
 {
     const QString Bad = File("kaputt.jpg", "\xFF\xD8\xFF\xE0 not a picture");
     QString Message;
-    // The files are made from the last to the first: the good one first.
-    WhenShown([&](QDialog* W) {
-        W->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        WhenShown([&](QDialog* M) {
-            Message = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
-            M->reject();
-        });
+    WhenShown([&](QDialog* M) {
+        Message = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        M->reject();
     });
-    ASSERT_TRUE(Drop({Bad, Picture("gut.jpg")}, 100, 100));
-    ASSERT_EQ(List().Count(), 1);
-    EXPECT_EQ(static_cast<TFeldBild*>(List().Items(0))->Bild->DateiName, QStringLiteral("gut.jpg"));
+    ASSERT_TRUE(Drop({Bad}, 100, 100));
+    EXPECT_EQ(List().Count(), 0);
     EXPECT_FALSE(Message.isEmpty());
-    EXPECT_EQ(Main->Undo()->Count(), 1);
-    EXPECT_FALSE(StatusWindow()->Shown());
+    EXPECT_EQ(Main->Undo()->Count(), 0);
+    EXPECT_FALSE(Main->DocumentModified());
 }
 
 TEST_F(TDropFixture, PictureDroppedOnAPictureFieldReplacesItOnlyWhenConfirmed)

@@ -52,16 +52,16 @@ TEST(StartWindow, OffersTheLastDocumentByItsNameOnOneOrTwoLines)
     QTemporaryDir Dir;
     const QString Saved = LayoutsFolder;
     LayoutsFolder = Dir.path() + QStringLiteral("/");
-    const QString Short = QStringLiteral("abcdefghij.mvk"); // 14 characters
-    const QString Long = QStringLiteral("abcdefghijk.mvk"); // 15 characters
+    const QString Short = QStringLiteral("abcdefghijklmn"); // 14 characters
+    const QString Long = QStringLiteral("abcdefghijklmno"); // 15 characters
     for (const QString& Name : {Short, Long})
-        WriteFile(Dir.filePath(Name), "x");
+        WriteFile(Dir.filePath(Name + LayoutExtension), "x");
     {
         TFrmWillkommen W(Short, 0);
         EXPECT_TRUE(W.RBLastLayout->isEnabled());
         EXPECT_TRUE(W.RBLastLayout->isChecked());
         EXPECT_FALSE(W.RBLastLayout->text().contains(QLatin1Char('\n')));
-        EXPECT_TRUE(W.RBLastLayout->text().contains(QStringLiteral("\"abcdefghij.mvk\"")));
+        EXPECT_TRUE(W.RBLastLayout->text().contains(QStringLiteral("\"abcdefghijklmn\"")));
         EXPECT_EQ(W.LbVersion->text(), QStringLiteral("Version ") + VersionText);
         EXPECT_EQ(W.LbNotice->text(), NoticeLine);
         EXPECT_EQ(W.LbVersion->ShadowColor(), QColor(Qt::black));

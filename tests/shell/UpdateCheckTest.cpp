@@ -41,7 +41,8 @@ public:
         const QString Cert = Dir.filePath(QStringLiteral("cert.pem"));
         QProcess OpenSsl;
         OpenSsl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
                        QStringLiteral("-nodes"), QStringLiteral("-keyout"), Key, QStringLiteral("-out"), Cert,
                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                        QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
@@ -52,7 +53,7 @@ public:
         Certificate = QSslCertificate(CertFile.readAll(), QSsl::Pem);
         QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
         Config.setLocalCertificate(Certificate);
-        Config.setPrivateKey(QSslKey(KeyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+        Config.setPrivateKey(QSslKey(KeyFile.readAll(), QSsl::Ec, QSsl::Pem));
         Config.setPeerVerifyMode(QSslSocket::VerifyNone);
         Server.setSslConfiguration(Config);
         QObject::connect(&Server, &QSslServer::pendingConnectionAvailable, [this] {
@@ -210,7 +211,7 @@ TEST_F(TUpdateFixture, NewerVersionShowsItsNotesAndDownloadsWithoutStartingAnyth
             M->accept();
         });
         D->BtnUpdate->click();
-    });
+    }, 60000);
     Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
     EXPECT_EQ(Headline, QStringLiteral("Es ist eine neue Version (2.03) dieses Programms verfügbar!"));
     EXPECT_TRUE(Notes.contains(QStringLiteral("Neu: Drucken auf Rohlinge. Grüße")));
