@@ -225,12 +225,21 @@ bool ShowUpdateDialog(const QString& Version)
     if (!ParseVersionText(Version, Major, Minor))
         return false;
     TDlgProgUpdate Dialog(Version, MainForm);
+    // Modal from the first show: exec() on a window already shown would not
+    // block the main window.
+    Dialog.setWindowModality(Qt::ApplicationModal);
     Dialog.show();
     {
+        // The notes load while the dialog shows; the download waits for them.
         TWaitCursor Wait;
+        Dialog.BtnUpdate->setEnabled(false);
         const QString Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor);
         Dialog.WBNotes->setHtml(Notes);
+        Dialog.BtnUpdate->setEnabled(true);
     }
+    // Closed while the notes were loading.
+    if (!Dialog.isVisible())
+        return false;
     Dialog.exec();
     return false;
 }

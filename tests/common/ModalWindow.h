@@ -28,7 +28,7 @@ inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000
             ADD_FAILURE() << "no modal window showed within " << TimeoutMs << " ms";
             for (QWidget* Top : QApplication::topLevelWidgets())
                 if (auto* D = qobject_cast<QDialog*>(Top); D && D->isVisible())
-                    D->reject();
+                    D->done(QDialog::Rejected); // closes even a message without a cancelling button
         }
     });
     Poll->start(5);

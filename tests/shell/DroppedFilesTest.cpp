@@ -95,7 +95,7 @@ struct TDropFixture : TMainWindowFixture
                     return;
                 }
             ADD_FAILURE() << "no button " << Button.toStdString();
-            W->reject();
+            W->done(QDialog::Rejected);
         });
     }
 };
@@ -233,10 +233,8 @@ TEST_F(TDropFixture, DamagedPictureIsReportedAndMakesNoField)
 {
     const QString Bad = File("kaputt.jpg", "\xFF\xD8\xFF\xE0 not a picture");
     QString Message;
-    WhenShown([&](QDialog* M) {
-        Message = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
-        M->reject();
-    });
+    // An error message has no cancelling button: Escape leaves it open, OK closes it.
+    Answer(QStringLiteral("OK"), &Message);
     ASSERT_TRUE(Drop({Bad}, 100, 100));
     EXPECT_EQ(List().Count(), 0);
     EXPECT_FALSE(Message.isEmpty());

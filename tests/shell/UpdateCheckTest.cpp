@@ -201,17 +201,23 @@ TEST_F(TUpdateFixture, NewerVersionShowsItsNotesAndDownloadsWithoutStartingAnyth
     const QByteArray Setup(300000, 'S');
     Serve(QStringLiteral("VarnMervalo_2.03_Setup.exe"), Setup);
     QString Headline, Notes, Done;
-    WhenShown([&](QDialog* W) {
+    // The dialog shows while its notes load; the update button waits for them.
+    std::function<void(QDialog*)> OnDialog = [&](QDialog* W) {
         auto* D = qobject_cast<TDlgProgUpdate*>(W);
         ASSERT_NE(D, nullptr);
+        if (!D->BtnUpdate->isEnabled()) {
+            WhenShown(OnDialog, 60000);
+            return;
+        }
         Headline = D->FLbText->text();
         Notes = D->WBNotes->toPlainText();
         WhenShown([&](QDialog* M) {
             Done = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
             M->accept();
-        });
+        }, 60000, W);
         D->BtnUpdate->click();
-    }, 60000);
+    };
+    WhenShown(OnDialog, 60000);
     Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
     EXPECT_EQ(Headline, QStringLiteral("Es ist eine neue Version (2.03) dieses Programms verfügbar!"));
     EXPECT_TRUE(Notes.contains(QStringLiteral("Neu: Drucken auf Rohlinge. Grüße")));
