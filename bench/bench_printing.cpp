@@ -1,9 +1,11 @@
-// Series printing: one disc label per medium, two labels per A4 sheet, each
-// with a background picture, the medium's title and artist in two text
-// fields and an EAN-13 code, printed through the page loop into the PDF job
-// of a printer system that discards the finished file. Reported: time and
-// the peak resident memory for 100 and 1,000 media. Goal: 100 media in under
-// 1 s, memory flat at 1,000 media.
+// Series printing after the program's own start-up: one disc label per
+// medium, two labels per A4 sheet, each with a background picture (a JPEG
+// of 96 dpi, as Qt and cameras write them), the medium's title and the
+// recording's performer in two text fields bound to the medium's values,
+// and an EAN-13 code, printed through the page loop into the PDF job of a
+// printer system that discards the finished file. Reported: time, the peak
+// resident memory and the PDF size for 100 and 1,000 media. Goal: 100 media
+// in under 1 s with a PDF under 1 MB, memory flat at 1,000 media.
 #include "datasources/MediumData.h"
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
@@ -16,8 +18,10 @@
 #include "foundation/printer/TPrinter.h"
 #include "platform/printing/TPrintDevice.h"
 #include "shell/PrintLoop.h"
+#include "shell/ProgramStartup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
@@ -73,6 +77,8 @@ void BM_PrintSeries(benchmark::State& state)
         for (int i = 0; i < 60; ++i)
             P.fillRect(QRect((i * 97) % 1300, (i * 53) % 1300, 80, 80), QColor::fromHsv((i * 37) % 360, 180, 220));
         P.end();
+        Image.setDotsPerMeterX(3780);
+        Image.setDotsPerMeterY(3780);
         Image.save(Picture, "JPG", 90);
     }
     TDiscardingPrintDevice Device;
@@ -97,10 +103,14 @@ void BM_PrintSeries(benchmark::State& state)
     auto Title = std::make_unique<TFeldText>(Label, nullptr, 250, 150);
     Title->TextQuelle = tqMedium;
     Title->DatenQuelle = FindDataField(0xF104);
+    if (!Title->DatenQuelle) {
+        state.SkipWithError("the data-field catalogue has no medium title");
+        return;
+    }
     AddField(std::move(Title), 250, 150, 670, 150);
     auto Artist = std::make_unique<TFeldText>(Label, nullptr, 250, 320);
     Artist->TextQuelle = tqAufnahme;
-    Artist->DatenQuelle = FindDataField(0xF318);
+    Artist->DatenQuelle = FindDataField(0xF313);
     Artist->AufnAnz = 1;
     AddField(std::move(Artist), 250, 320, 670, 120);
     auto Code = std::make_unique<TFeldStrichcode>(Label, nullptr, 380, 820);
@@ -117,7 +127,8 @@ void BM_PrintSeries(benchmark::State& state)
             if (Index >= Media)
                 return false;
             CurrentMedium.KassTitel = QStringLiteral("Titel des Mediums %1").arg(Index + 1);
-            CurrentMedium.AufnInfos[0].Interpret = QStringLiteral("Interpret %1").arg(Index + 1);
+            CurrentMedium.AufnAnzahl = 1;
+            CurrentMedium.AufnInfos[0].Darsteller = QStringLiteral("Interpret %1").arg(Index + 1);
             return true;
         };
         Loop.PrintSheets(true);
@@ -135,9 +146,15 @@ BENCHMARK(BM_PrintSeries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->I
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's start-up works in a home of its own.
+    QTemporaryDir Home;
+    for (const char* Name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(Name, QFile::encodeName(Home.path()));
     QApplication app(argc, argv);
+    StartProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndProgram();
     return 0;
 }
