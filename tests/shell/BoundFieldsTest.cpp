@@ -79,6 +79,9 @@ struct BoundFields : ::testing::Test
                 Doc.Felder(skLabel).AddFeld(std::move(F));
                 Y += 105;
             }
+            // the preview a save makes shows the medium the program will
+            // show
+            SetMedium(1);
             Doc.Save(Base, false);
         }
         // Two media in the program's own medium files.
