@@ -479,7 +479,7 @@ TEST(Barcodes, RandomCodesScanAsTheirDataOrShowTheErrorPanel)
                             QStringLiteral("-Si25.min-length=0")};
         for (const auto& [file, data] : expected)
             args << dir.filePath(file);
-        const QString xml = Run(QStringLiteral("zbarimg"), args);
+        const QString xml = ::Run(QStringLiteral("zbarimg"), args);
         std::map<QString, QString> scanned;
         const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
                                         QRegularExpression::DotMatchesEverythingOption);
