@@ -13,10 +13,8 @@
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
-#include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/messages/TTextPool.h"
-#include "foundation/drawing/PictureEffects.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "platform/scanner/TTwain32.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
@@ -48,7 +46,6 @@ void StartProgram()
     ProductStartup();
     InitControls();
     ApplyHintSettings();
-    SetSoftBackgroundBlur(ImageGaussBlur);
     InitFills();
     LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
