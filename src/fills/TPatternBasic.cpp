@@ -236,6 +236,9 @@ void TPatternRepeat::WalkGrid(const TGPRectF& Rect, const std::function<void(con
 
 void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
 {
+    // An empty rectangle never draws.
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+        return;
     std::vector<float*> Lengths;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
@@ -248,6 +251,8 @@ void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, T
     // Elements and their members may overlap (wide petals, rings closer
     // than their size, negative spacing): the outlines are joined by the
     // winding rule, every figure turning the same way.
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+        return;
     std::vector<float*> Lengths;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));

@@ -192,10 +192,25 @@ void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
     const double A = double(Angle) * RadPerDegree;
     const double Sn = std::sin(A), Cs = std::cos(A);
     double PX = M.X - D / 2 * Sn, PY = M.Y - D / 2 * Cs;
-    if (DrawRunTexture(G, Rect, TGPPointF(float(PX), float(PY)), D, Period))
-        return;
     // Half the rectangle's extent along the stripes' normal, about M.
     const double HalfExtent = (W * std::abs(Sn) + H * std::abs(Cs)) / 2;
+    {
+        // The walk passes the stripes before the rectangle by the first
+        // stripe's width without moving on in the list: the list starts
+        // with the first stripe that meets the rectangle.
+        const double Wd = StripeWidth(*Stripes[0]);
+        double SX = PX, SY = PY;
+        for (long long Steps = 0; Wd > 0 && ++Steps <= MaxCells;) {
+            const double T = (SX + Wd / 2 * Sn - M.X) * Sn + (SY + Wd / 2 * Cs - M.Y) * Cs;
+            if (T + Wd / 2 + 1 > -HalfExtent && T - Wd / 2 < HalfExtent) {
+                if (DrawRunTexture(G, Rect, TGPPointF(float(SX), float(SY)), D, Period))
+                    return;
+                break;
+            }
+            SX += Wd * Sn;
+            SY += Wd * Cs;
+        }
+    }
     bool Drawn = false;
     // The walk crosses the rectangle's diagonal once; every step of it that
     // draws nothing moves at least half a stripe, and a list that never
