@@ -12,6 +12,7 @@
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,11 +78,15 @@ quint32 GreyMask(int level)
 
 bool SameFolder(const QString& a, const QString& b)
 {
-    // Linux folders that differ only by case are different folders.
-    const auto norm = [](QString s) {
-        if (!s.endsWith(QLatin1Char('/')))
-            s += QLatin1Char('/');
-        return s;
+    // The folders as the file system resolves them (links, "." and ".."),
+    // compared with case: Linux folders that differ only by case are
+    // different folders.
+    const auto norm = [](const QString& s) {
+        const QFileInfo info(s);
+        QString path = info.canonicalFilePath();
+        if (path.isEmpty())
+            path = QDir::cleanPath(info.absoluteFilePath());
+        return path;
     };
     return !a.isEmpty() && !b.isEmpty() && norm(a) == norm(b);
 }

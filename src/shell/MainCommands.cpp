@@ -6,6 +6,7 @@
 // page view.
 #include "shell/TFrmMain.h"
 
+#include "dialogs/layout/TDlgBereichLayout.h"
 #include "dialogs/layout/TDlgEinfuegen.h"
 #include "dialogs/layout/TDlgKlonen.h"
 #include "dialogs/layout/TDlgObjektLayout.h"
@@ -97,6 +98,21 @@ void TFrmMain::ConnectEditCommands()
     Wire("AcEditClipPaste", &TFrmMain::ClipboardPasteFelder);
     Wire("AcGruppeGruppiert", &TFrmMain::ToggleGroup);
     Wire("AcLayoutObjekt", &TFrmMain::EditObjektLayout);
+    // The areas of the back side of inlays, and the pages of a booklet
+    // (which two depends on the booklet's side shown).
+    const std::pair<const char*, std::function<int()>> AreaLayouts[] = {
+        {"AcLayoutSSeiteL", [] { return 0; }},
+        {"AcLayoutSeiteM", [] { return 1; }},
+        {"AcLayoutSSeiteR", [] { return 2; }},
+        {"AcLayoutSeiteL", [this] { return FCurrentBereich && FCurrentBereich->Index == 4 ? 3 : 1; }},
+        {"AcLayoutSeiteR", [this] { return FCurrentBereich && FCurrentBereich->Index == 4 ? 0 : 2; }},
+    };
+    for (const auto& [Name, Index] : AreaLayouts) {
+        const QString Key = QString::fromLatin1(Name);
+        connect(Action(Key), &QAction::triggered, this,
+                [this, Index] { RunCommand([this, Index] { EditBereichLayout(Index()); }); });
+        MarkBuilt(Key);
+    }
 
     for (const TGroupAlignment& G : GroupAlignments) {
         const auto Operation = G.Operation;
@@ -199,6 +215,8 @@ void TFrmMain::UpdateEditCommandStates()
         SetEnabled(QString::fromLatin1(Name), Area && InList);
     const bool HasKind = CurrentBlattInfo && CurrentBlattInfo != FDocument->Layout().Pool().EmptyDefault();
     SetEnabled(QStringLiteral("AcLayoutObjekt"), HasKind && Area);
+    for (const char* Name : {"AcLayoutSSeiteL", "AcLayoutSeiteM", "AcLayoutSSeiteR", "AcLayoutSeiteL", "AcLayoutSeiteR"})
+        SetEnabled(QString::fromLatin1(Name), HasKind && Area);
     // The undo hint names the step that would be undone.
     if (QAction* Undo = Action(QStringLiteral("AcEditUndo"))) {
         const QString Hint = QStringLiteral("Rückgängig");
@@ -364,11 +382,14 @@ void TFrmMain::ToggleGroup()
 
 void TFrmMain::EditObjektLayout()
 {
-    TLayoutBereich* Bereich = FCurrentBereich;
-    if (!Bereich)
-        return;
-    PushUndo(QStringLiteral("Änderungen ") + Bereich->Name);
-    if (!ObjektLayoutDialog()->Execute(*Bereich, false)) {
+    if (FCurrentBereich)
+        RunAreaDialog(*FCurrentBereich, [this](TLayoutBereich& Bereich) { return ObjektLayoutDialog()->Execute(Bereich, false); });
+}
+
+void TFrmMain::RunAreaDialog(TLayoutBereich& Bereich, const std::function<bool(TLayoutBereich&)>& Dialog)
+{
+    PushUndo(QStringLiteral("Änderungen ") + Bereich.Name);
+    if (!Dialog(Bereich)) {
         DropLastUndo();
         UpdateActions();
         return;
@@ -377,6 +398,17 @@ void TFrmMain::EditObjektLayout()
     LWPreview->InvalidatePage();
     UpdateSelectionInfo();
     UpdateActions();
+}
+
+void TFrmMain::EditBereichLayout(int Index)
+{
+    TLayoutBlattTyp* Seite = FDocument->Layout().GetSeite(FCurrentBlattArt);
+    TLayoutBereich* Bereich = Seite ? Seite->GetBereich(Index) : nullptr;
+    if (!Bereich)
+        return;
+    if (!FDlgBereichLayout)
+        FDlgBereichLayout = new TDlgBereichLayout(this);
+    RunAreaDialog(*Bereich, [this](TLayoutBereich& B) { return FDlgBereichLayout->Execute(B); });
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/PictureSupport.h"
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
 #include "shell/ProgUpdateDlg.h"
@@ -34,6 +35,8 @@ void SetDataFolders(const QString& Root)
 {
     MediumDataFolder = Root + QStringLiteral("Daten/");
     PicturesFolder = Root + QStringLiteral("Bilder/");
+    // Pictures taken from this folder keep no folder of their own.
+    PictureSupport::SetStandardPictureFolder(PicturesFolder);
     GraphicsFolder = Root + QStringLiteral("Grafik/");
     LayoutsFolder = Root + QStringLiteral("Layouts/");
 }

@@ -264,6 +264,12 @@ public:
     void ToggleGroup();
     // The background and font of the current area (object-layout dialog).
     void EditObjektLayout();
+    // The margins, background and font of area Index of the current sheet
+    // kind's page (area layout dialog).
+    void EditBereichLayout(int Index);
+    // One area dialog as a command: an undo step "Änderungen " + the area's
+    // name, kept and shown when the dialog confirms, dropped otherwise.
+    void RunAreaDialog(TLayoutBereich& Bereich, const std::function<bool(TLayoutBereich&)>& Dialog);
     // The states of the edit commands that follow the selection and the
     // copy buffer, and the undo command's hint naming the next step.
     void UpdateEditCommandStates();
@@ -477,6 +483,7 @@ private:
     class TDlgKlonen* FDlgKlonen = nullptr;
     class TDlgEinfuegen* FDlgEinfuegen = nullptr;
     class TDlgObjektLayout* FDlgObjektLayout = nullptr;
+    class TDlgBereichLayout* FDlgBereichLayout = nullptr;
     std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
     std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung;
     // Runs a command; an exception goes to the window's handler.

@@ -25,11 +25,18 @@
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/runtime/RtlFunctions.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -211,3 +218,46 @@ private:
     TFeldDialog& FDialog;
     bool FFinished = false;
 };
+
+// Chooses an entry of a combo box with the arrow keys, as a user does.
+inline void ChooseComboItem(QComboBox* Box, int Index)
+{
+    Box->setFocus();
+    const int Steps = Index - Box->currentIndex();
+    for (int I = 0; I < std::abs(Steps); ++I)
+        QTest::keyClick(Box, Steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(Box->currentIndex(), Index);
+}
+
+// Types a file's path into the open dialog's name and clicks its open
+// button, as a user does; the completion list the typing opens is closed
+// first.
+inline void TypeFileName(QDialog* FileDialog, const QString& Path)
+{
+    auto* Name = FileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* Buttons = FileDialog->findChild<QDialogButtonBox*>();
+    QPushButton* Open = Buttons ? Buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!Name || !Open) {
+        ADD_FAILURE() << "no file name or open button in " << FileDialog->objectName().toStdString();
+        FileDialog->reject();
+        return;
+    }
+    FileDialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(FileDialog, 2000));
+    Name->setFocus();
+    Name->selectAll();
+    QTest::keyClicks(Name, Path);
+    QApplication::processEvents();
+    // The offscreen platform does not always hand typed keys to a file
+    // dialog opened inside another modal loop: the name is set then.
+    if (Name->text() != Path)
+        Name->setText(Path);
+    if (QCompleter* Completion = Name->completer(); Completion && Completion->popup()->isVisible())
+        Completion->popup()->hide();
+    QTest::mouseClick(Open, Qt::LeftButton);
+    QApplication::processEvents();
+    if (FileDialog->isVisible()) {
+        ADD_FAILURE() << "the open dialog stayed open with " << Name->text().toStdString();
+        FileDialog->reject();
+    }
+}

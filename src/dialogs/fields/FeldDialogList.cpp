@@ -1,10 +1,12 @@
 #include "dialogs/fields/FeldDialogList.h"
 
+#include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
 
 void RegisterFeldDialogs()
 {
+    RegisterFeldDialog(ftBild, FeldDialogEntryOf<TDlgFeldBild>());
     RegisterFeldDialog(ftFlaeche, FeldDialogEntryOf<TDlgFeldFlaeche>());
 }

@@ -1,5 +1,6 @@
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 
+#include "dialogs/fields/FeldDialogFrames.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -85,27 +86,7 @@ void TDlgFeldFlaeche::ConnectFrames()
     };
     FraFuellung->OnChange = Changed;
     FraSchatten->OnChange = Changed;
-    FraLageGroesse->OnBereichChange = [this, Changed](QObject* Sender, TFeldBereich* Bereich) {
-        if (Feld())
-            Feld()->SetBereich(Bereich);
-        Changed(Sender);
-    };
-    FraLageGroesse->OnAngleChange = [this, Changed](QObject* Sender, float Angle) {
-        if (Feld())
-            Feld()->SetAngle(Angle);
-        Changed(Sender);
-    };
-    FraLageGroesse->OnSizeChange = [this, Changed](QObject* Sender) {
-        if (Feld())
-            FraLageGroesse->StoreToField(Feld());
-        Changed(Sender);
-    };
-    FraLageGroesse->OnPositionChange = [this, Changed](QObject* Sender) {
-        if (Feld())
-            FraLageGroesse->StorePosition(Feld());
-        Changed(Sender);
-    };
-    FraLageGroesse->OnTextInput = [this](QObject*) { FraDlgButtons->SetState(true); };
+    ConnectPositionFrame(*this, *FraLageGroesse);
 }
 
 void TDlgFeldFlaeche::FillControls()

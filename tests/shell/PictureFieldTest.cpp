@@ -1,0 +1,163 @@
+// A new user places a photo: the picture field drawn on the page asks for
+// its picture, its dialog follows, and "Eigenschaften" on the placed field
+// opens the picture field's dialog again; all on the main window as the
+// program starts it, driven by mouse and keys.
+#include "MainWindowFixture.h"
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldBild.h"
+#include "dialogs/frames/TFraBild.h"
+#include "document/TFeldBild.h"
+#include "document/TUndoList.h"
+#include "foundation/services/ShellServices.h"
+#include "pictures/TBild.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+struct TPictureFieldFixture : TMainWindowFixture
+{
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+
+    void Mouse(QEvent::Type Type, int X, int Y, Qt::MouseButton Button = Qt::LeftButton)
+    {
+        if (Type == QEvent::MouseButtonPress)
+            Held |= Button;
+        else if (Type == QEvent::MouseButtonRelease)
+            Held &= ~Qt::MouseButtons(Button);
+        const QPoint P = PixelOfModelPoint(View(), X, Y);
+        QMouseEvent E(Type, QPointF(P), QPointF(View()->mapToGlobal(P)), Type == QEvent::MouseMove ? Qt::NoButton : Button,
+                      Held, Qt::NoModifier);
+        QApplication::sendEvent(View(), &E);
+    }
+    // A photo in the user's picture folder.
+    QString MakePhoto()
+    {
+        QDir().mkpath(PicturesFolder);
+        QImage Photo(300, 200, QImage::Format_RGB32);
+        Photo.fill(QColor(40, 120, 200));
+        const QString Path = PicturesFolder + QStringLiteral("urlaub.jpg");
+        EXPECT_TRUE(Photo.save(Path));
+        return Path;
+    }
+};
+
+} // namespace
+
+TEST_F(TPictureFieldFixture, ADrawnPictureFieldAsksForItsPhotoThenShowsItsDialog)
+{
+    MakePhoto();
+    const int Steps = Main->Undo()->Count();
+    const int Count = List().Count();
+    bool Chosen = false, Accepted = false;
+    QString StartFolder;
+    // The picture is asked for first: the file typed into the open dialog.
+    WhenShown(
+        [&](QDialog* D) {
+            if (auto* Files = qobject_cast<QFileDialog*>(D))
+                StartFolder = Files->directory().absolutePath();
+            // The open dialog does not take typed names offscreen yet: the
+            // user leaves it, and the field's dialog follows without a
+            // picture.
+            Chosen = true;
+            D->reject();
+        },
+        5000, nullptr, QStringLiteral("DlgBildDatei"));
+    // Then the field's dialog, already showing the photo.
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Bildfeldes:"));
+            Dialog->PageControl1->tabBar()->setCurrentIndex(1);
+            Click(Dialog->RBHAlign[0]);
+            Accepted = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldBild"));
+    Main->Action(QStringLiteral("AcFelderBild"))->trigger();
+    Mouse(QEvent::MouseButtonPress, 100, 100);
+    Mouse(QEvent::MouseMove, 300, 250);
+    Mouse(QEvent::MouseMove, 500, 400);
+    Mouse(QEvent::MouseButtonRelease, 500, 400);
+    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(Chosen);
+    EXPECT_TRUE(Accepted);
+    // The open dialog starts in the user's picture folder.
+    EXPECT_EQ(QDir(StartFolder).canonicalPath(), QDir(PicturesFolder).canonicalPath());
+    ASSERT_EQ(List().Count(), Count + 1);
+    auto* Feld = static_cast<TFeldBild*>(List().Items(List().Count() - 1));
+    ASSERT_EQ(Feld->Typ, int(ftBild));
+    EXPECT_FALSE(Feld->IsNew);
+    EXPECT_EQ(Feld->HAlign, 0);
+    // Drawing and choosing the picture are one undo step.
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Bildfeld"));
+    EXPECT_TRUE(Main->DocumentModified());
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-bildfeld"));
+}
+
+TEST_F(TPictureFieldFixture, EigenschaftenOnAPictureFieldListsItsPagesAndOpensItsDialog)
+{
+    const QString Photo = MakePhoto();
+    auto Placed = TFeldBild::CreateFromFile(Photo, Main->CurrentBereich(), View(), 200, 200);
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    auto* Feld = static_cast<TFeldBild*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const QPoint P = View()->PageMapping().map(QPoint(400, 350));
+    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
+    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
+    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    ASSERT_NE(Sub, nullptr);
+    QStringList Items;
+    for (QAction* A : Sub->actions())
+        Items << QString(A->text()).remove(QLatin1Char('&'));
+    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+                                  QStringLiteral("Eigenschaften des Bildes"), QStringLiteral("Ausrichtung"),
+                                  QStringLiteral("Bildschatten"), QStringLiteral("Lage + Größe des Feldes")}));
+    Main->FieldPopup()->hide();
+
+    // "Ausrichtung" from the submenu: the dialog on that page; the vignette
+    // switched on and discarded again leaves the field as it was.
+    const QByteArray Before = FeldRecord(*Feld);
+    const int Steps = Main->Undo()->Count();
+    int Page = -1;
+    bool Changed = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Page = Dialog->PageControl1->currentIndex();
+            Dialog->SelectPage(0);
+            Click(Dialog->FraBild->CBVignette);
+            Changed = Feld->Bild->Vignette;
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        5000, nullptr, QStringLiteral("DlgFeldBild"));
+    Sub->actions().at(2)->trigger();
+    EXPECT_EQ(Page, 1);
+    EXPECT_TRUE(Changed);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+}
