@@ -112,7 +112,12 @@ TPatternPtr TPatternThreads::CreateCopy(const TPatternBasic& Source)
         P->Spread = S->Spread;
         P->Cross = S->Cross;
         P->Colours = S->Colours;
-        P->Regenerate();
+        // The copy shows the same threads: a new texture would lay them out
+        // anew at random.
+        if (S->FTexture)
+            P->FTexture.reset(static_cast<TGPTextureBrush*>(S->FTexture->Clone().release()));
+        else
+            P->Regenerate();
     }
     return TPatternPtr(P.release());
 }

@@ -304,15 +304,20 @@ TEST_F(TFramesFixture, FillFrameOpensTheFillDialogAndCancellingChangesNothing)
         Host(S);
     };
     // Cancelled: neither the fill nor the host hear of it.
-    WhenShownOver(Dialog.get(), [](QDialog* D) { D->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen"))->click(); });
+    WhenShownOver(Dialog.get(), [](QDialog* D) { D->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click(); });
     Click(F->BtnFuellung);
     EXPECT_EQ(Changes, 0);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     // A double click on the preview opens it as well; confirmed, it reports.
     WhenShownOver(Dialog.get(), [](QDialog* D) {
-        auto* Blend = D->findChild<TColorBlend*>(QStringLiteral("CBFarben"));
+        QWidget* Layer = D->findChild<QWidget*>(QStringLiteral("FraBGFuellung"));
+        Layer->findChild<QRadioButton*>(QStringLiteral("RBFarbe"))->click();
+        auto* Blend = Layer->findChild<TColorBlend*>(QStringLiteral("CBFarbe"));
         Blend->LoadBlend(0xFFFF0000u, 0xFF0000FFu, bfHorz);
-        D->findChild<QPushButton*>(QStringLiteral("BtnUebernehmen"))->click();
+        // A new mode, chosen with the keyboard, stores the colours.
+        Blend->List()->setFocus();
+        QTest::keyClick(Blend->List(), Qt::Key_Down);
+        D->findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
     });
     QTest::mouseDClick(F->PBPreview, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
     EXPECT_EQ(Changes, 1);

@@ -171,10 +171,13 @@ TEST(ObjectLayoutDialog, DiscardLeavesTheAreaAndAcceptStoresFillAndFontMode)
         // The user switches the fill on, picks a gradient and an own font.
         D.FraFuellung->CPFuellung->CheckBox()->click();
         WhenShown([](QDialog* F) {
-            auto* Blend = F->findChild<TColorBlend*>(QStringLiteral("CBFarben"));
+            QWidget* Layer = F->findChild<QWidget*>(QStringLiteral("FraBGFuellung"));
+            Layer->findChild<QRadioButton*>(QStringLiteral("RBFarbe"))->click();
+            auto* Blend = Layer->findChild<TColorBlend*>(QStringLiteral("CBFarbe"));
             Blend->LoadBlend(0xFF102030u, 0xFFFFFFFFu, bfHorz);
-            Blend->List()->setCurrentIndex(5);
-            F->findChild<QPushButton*>(QStringLiteral("BtnUebernehmen"))->click();
+            Blend->List()->setFocus();
+            QTest::keyClick(Blend->List(), Qt::Key_Down);
+            F->findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
         });
         D.FraFuellung->BtnFuellung->Click();
         D.FraSchrift->RBFontDefined->click();

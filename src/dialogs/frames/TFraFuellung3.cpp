@@ -1,20 +1,14 @@
 #include "dialogs/frames/TFraFuellung3.h"
 
-#include "controls/ColorStuff.h"
-#include "controls/DlgColors.h"
 #include "controls/ImageButtons.h"
 #include "controls/Panels.h"
+#include "dialogs/fill/TDlgFuellung.h"
 #include "document/TLayoutBasis.h"
-#include "fills/TBlendInfo.h"
-#include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,43 +31,6 @@ protected:
 private:
     TFraFuellung3* FFrame;
 };
-
-// Until the fill dialog is part of the program: the two colours and the
-// gradient kind of the first layer, written back only on "&Übernehmen".
-bool ChooseBlend(TFillInfo& Fill, void*, QWidget* Parent)
-{
-    QDialog Dialog(Parent);
-    Dialog.setObjectName(QStringLiteral("DlgFuellung"));
-    Dialog.setWindowTitle(QStringLiteral("Füllung"));
-    auto* Blend = new TColorBlend(&Dialog);
-    Blend->setObjectName(QStringLiteral("CBFarben"));
-    Blend->setMinimumSize(360, 26);
-    const auto* Layer = dynamic_cast<const TFillBlending*>(Fill.FirstLayer());
-    const TBlendInfo Shown = Layer ? Layer->Blend : TBlendInfo();
-    Blend->LoadBlend(Shown.Color1, Shown.Color2, Shown.Mode);
-    const auto Choose = [&Dialog](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-        Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, &Dialog);
-    };
-    Blend->OnColorBox1Click = Choose;
-    Blend->OnColorBox2Click = Choose;
-    auto* Buttons = new QDialogButtonBox(&Dialog);
-    QPushButton* Ok = Buttons->addButton(QStringLiteral("&Übernehmen"), QDialogButtonBox::AcceptRole);
-    Ok->setObjectName(QStringLiteral("BtnUebernehmen"));
-    QPushButton* Cancel = Buttons->addButton(QStringLiteral("&Verwerfen"), QDialogButtonBox::RejectRole);
-    Cancel->setObjectName(QStringLiteral("BtnVerwerfen"));
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-    auto* Column = new QVBoxLayout(&Dialog);
-    Column->addWidget(Blend);
-    Column->addWidget(Buttons);
-    if (Dialog.exec() != QDialog::Accepted)
-        return false;
-    ARGB Color1 = 0, Color2 = 0;
-    int Kind = 0;
-    Blend->StoreBlend(Color1, Color2, Kind);
-    Fill.SetBlending(*TFillBlending::CreateBlend(quint8(Kind), Color1, Color2));
-    return true;
-}
 
 } // namespace
 
@@ -181,7 +138,7 @@ void TFraFuellung3::EditFill()
 {
     if (!FFill || !isEnabled())
         return;
-    const TFillDialog& Dialog = FillDialog() ? FillDialog() : TFillDialog(ChooseBlend);
+    const TFillDialog& Dialog = FillDialog() ? FillDialog() : TFillDialog(&TDlgFuellung::Execute);
     if (Dialog(*FFill, FOwner, window()))
         DoChange();
 }

@@ -23,8 +23,7 @@ public:
     // The fill dialog: edits Fill in place and answers whether the user
     // confirmed; Owner is handed on from LoadFill.
     using TFillDialog = std::function<bool(TFillInfo& Fill, void* Owner, QWidget* Parent)>;
-    // The program's fill dialog registers itself here; until it does, the
-    // frame offers the colours and the gradient of the fill's first layer.
+    // A fill dialog set here replaces the program's fill dialog.
     static TFillDialog& FillDialog();
 
     explicit TFraFuellung3(QWidget* Parent = nullptr);

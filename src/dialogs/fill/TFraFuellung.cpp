@@ -1,0 +1,248 @@
+#include "dialogs/fill/TFraFuellung.h"
+
+#include "controls/ColorStuff.h"
+#include "controls/ComboBoxes.h"
+#include "controls/DlgColors.h"
+#include "controls/TImgButton.h"
+#include "fills/TFillBasic.h"
+#include "fills/TGPMusterBox.h"
+#include "foundation/startup/ProductConstants.h"
+#include "pictures/TBildBasis.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Asks for a picture file and loads it into the fill; cancelling keeps the
+// picture as it is.
+void ChoosePictureFile(TFillImage& Fill, QWidget* Parent)
+{
+    QFileDialog Dialog(Parent, QStringLiteral("Bild für die Füllung wählen:"));
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setNameFilter(QStringLiteral("Bilder (*.gif *.png *.tif *.jpg *.jpeg *.bmp)"));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    Fill.SetImageFile(Dialog.selectedFiles().constFirst());
+}
+
+} // namespace
+
+TFraFuellung::TPictureDialog& TFraFuellung::PictureDialog()
+{
+    static TPictureDialog Dialog = ChoosePictureFile;
+    return Dialog;
+}
+
+TFraFuellung::TFraFuellung(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("FraFuellung"));
+    resize(400, 125);
+    GBFuellung = new QGroupBox(QStringLiteral(" Füllung: "), this);
+    GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
+    auto* Outer = new QVBoxLayout(this);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->addWidget(GBFuellung);
+
+    const auto Radio = [this](const QString& Caption, const char* Name) {
+        auto* B = new QRadioButton(Caption, GBFuellung);
+        B->setObjectName(QString::fromLatin1(Name));
+        return B;
+    };
+    RBKeine = Radio(QStringLiteral("Keine"), "RBKeine");
+    RBKeine->setChecked(true);
+    RBBild = Radio(QStringLiteral("Bild:"), "RBBild");
+    BtnBild = new TImgButton(GBFuellung);
+    BtnBild->setObjectName(QStringLiteral("BtnBild"));
+    BtnBild->setText(QStringLiteral("Bild-Infos"));
+    RBFarbe = Radio(QStringLiteral("Farbe:"), "RBFarbe");
+    CBFarbe = new TColorBlend(GBFuellung);
+    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
+    CBFarbe->SetBtnWidths(85);
+    CBFarbe->setMinimumHeight(24);
+    RBMuster = Radio(QStringLiteral("Textur:"), "RBMuster");
+    MBMuster = new TGPMusterBox(GBFuellung);
+    MBMuster->setObjectName(QStringLiteral("MBMuster"));
+    MBMuster->SetBtnWidth(85);
+    MBMuster->setMinimumHeight(24);
+    RBSchraffur = Radio(QStringLiteral("Schraffur:"), "RBSchraffur");
+    PnSchraffur = new QWidget(GBFuellung);
+    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
+    const auto ColourBox = [this](const char* Name, std::function<void(ARGB)> Take) {
+        auto* Box = new TVarnColorBox(PnSchraffur);
+        Box->setObjectName(QString::fromLatin1(Name));
+        Box->setMinimumSize(70, 24);
+        Box->OnBtnClick = [Box](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
+            Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Box->window());
+        };
+        Box->OnChanged = [this, Take](TVarnColorBox* Sender) {
+            if (FUpdating || !FHatch)
+                return;
+            Take(Sender->GetARGB());
+            DoChange();
+        };
+        return Box;
+    };
+    CBVGFarbe = ColourBox("CBVGFarbe", [this](ARGB Color) {
+        CBSchraffur->SetForeARGB(Color);
+        FHatch->Hatch.ForeColor = Color;
+    });
+    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
+    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
+    CBSchraffur->FillItems();
+    CBHGFarbe = ColourBox("CBHGFarbe", [this](ARGB Color) {
+        CBSchraffur->SetBackARGB(Color);
+        FHatch->Hatch.BackColor = Color;
+    });
+    auto* HatchRow = new QHBoxLayout(PnSchraffur);
+    HatchRow->setContentsMargins(0, 0, 0, 0);
+    HatchRow->addWidget(CBVGFarbe);
+    HatchRow->addWidget(CBSchraffur, 1);
+    HatchRow->addWidget(CBHGFarbe);
+
+    auto* Grid = new QGridLayout(GBFuellung);
+    Grid->setContentsMargins(6, 4, 6, 4);
+    Grid->setVerticalSpacing(2);
+    Grid->addWidget(RBKeine, 0, 0);
+    Grid->addWidget(RBBild, 0, 1, Qt::AlignRight);
+    Grid->addWidget(BtnBild, 0, 2);
+    Grid->addWidget(RBFarbe, 1, 0);
+    Grid->addWidget(CBFarbe, 1, 1, 1, 2);
+    Grid->addWidget(RBMuster, 2, 0);
+    Grid->addWidget(MBMuster, 2, 1, 1, 2);
+    Grid->addWidget(RBSchraffur, 3, 0);
+    Grid->addWidget(PnSchraffur, 3, 1, 1, 2);
+    Grid->setColumnStretch(1, 1);
+
+    const std::pair<QRadioButton*, int> Kinds[] = {
+        {RBKeine, fkNone}, {RBBild, fkImage}, {RBFarbe, fkBlending}, {RBMuster, fkTexture}, {RBSchraffur, fkHatch}};
+    for (const auto& [Button, Kind] : Kinds)
+        connect(Button, &QRadioButton::clicked, this, [this, Kind = Kind] { KindClicked(Kind); });
+    connect(BtnBild, &QPushButton::clicked, this, &TFraFuellung::EditPicture);
+    CBFarbe->OnChange = [this](TColorBlend*) {
+        if (FUpdating || !FBlending)
+            return;
+        ARGB Color1 = 0, Color2 = 0;
+        int Mode = 0;
+        CBFarbe->StoreBlend(Color1, Color2, Mode);
+        FBlending->Blend = TBlendInfo(quint8(Mode), Color1, Color2);
+        DoChange();
+    };
+    for (auto Box : {&TColorBlend::OnColorBox1Click, &TColorBlend::OnColorBox2Click})
+        CBFarbe->*Box = [this](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
+            Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, window());
+        };
+    MBMuster->OnChange = [this](TGPMusterBox*) {
+        if (FUpdating || !FTexture)
+            return;
+        TakeTexture();
+        DoChange();
+    };
+    connect(CBSchraffur, &QComboBox::currentIndexChanged, this, [this] {
+        if (FUpdating || !FHatch)
+            return;
+        FHatch->Hatch.HatchStyle = CBSchraffur->GetHatchStyle();
+        DoChange();
+    });
+    UpdateEnabled(true);
+}
+
+void TFraFuellung::LoadFill(int Kind, TFillImage* Image, bool PicturesAllowed, TFillHatch* Hatch,
+                            TFillTexture* Texture, TFillBlending* Blending)
+{
+    FUpdating = true;
+    FFillKind = Kind;
+    FImage = Image;
+    FHatch = Hatch;
+    FTexture = Texture;
+    FBlending = Blending;
+    Owner = nullptr;
+    RBBild->setVisible(PicturesAllowed);
+    BtnBild->setVisible(PicturesAllowed);
+    if (FFillKind == fkImage && !PicturesAllowed)
+        FFillKind = fkNone;
+    QRadioButton* const Buttons[] = {RBKeine, RBBild, RBFarbe, RBMuster, RBSchraffur};
+    Buttons[FFillKind >= fkNone && FFillKind <= fkHatch ? FFillKind : fkNone]->setChecked(true);
+    UpdateEnabled(GBFuellung->isEnabled());
+    CBFarbe->LoadBlend(Blending->Blend.Color1, Blending->Blend.Color2, Blending->Blend.Mode);
+    MBMuster->SetTargetFolder(PatternFolder);
+    MBMuster->ReloadItems();
+    MBMuster->SelectTextureName(Texture->GetTextureName());
+    TakeTexture();
+    CBSchraffur->AssignHatch(Hatch->Hatch.BackColor, Hatch->Hatch.ForeColor, Hatch->Hatch.HatchStyle);
+    CBVGFarbe->SetARGB(Hatch->Hatch.ForeColor);
+    CBHGFarbe->SetARGB(Hatch->Hatch.BackColor);
+    FUpdating = false;
+}
+
+TFillBasic* TFraFuellung::SelectedFill() const
+{
+    switch (FFillKind) {
+    case fkImage:
+        return FImage;
+    case fkBlending:
+        return FBlending;
+    case fkTexture:
+        return FTexture;
+    case fkHatch:
+        return FHatch;
+    default:
+        return nullptr;
+    }
+}
+
+void TFraFuellung::UpdateEnabled(bool Enabled)
+{
+    GBFuellung->setEnabled(Enabled);
+    BtnBild->setEnabled(Enabled && RBBild->isChecked());
+    CBFarbe->SetEnabled(Enabled && RBFarbe->isChecked());
+    MBMuster->setEnabled(Enabled && RBMuster->isChecked());
+    PnSchraffur->setEnabled(Enabled && RBSchraffur->isChecked());
+}
+
+void TFraFuellung::KindClicked(int Kind)
+{
+    if (FUpdating)
+        return;
+    FFillKind = Kind;
+    UpdateEnabled(GBFuellung->isEnabled());
+    // A picture fill without a picture asks for one at once.
+    if (Kind == fkImage && FImage && FImage->Picture().IsEmpty()) {
+        EditPicture();
+        return;
+    }
+    DoChange();
+}
+
+void TFraFuellung::EditPicture()
+{
+    if (!FImage)
+        return;
+    PictureDialog()(*FImage, window());
+    if (FImage->Picture().IsEmpty()) {
+        // Nothing chosen: back to no fill.
+        FUpdating = true;
+        FFillKind = fkNone;
+        RBKeine->setChecked(true);
+        UpdateEnabled(GBFuellung->isEnabled());
+        FUpdating = false;
+    }
+    DoChange();
+}
+
+void TFraFuellung::TakeTexture()
+{
+    if (FTexture)
+        FTexture->Texture = MBMuster->GetTexture();
+}
+
+void TFraFuellung::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
