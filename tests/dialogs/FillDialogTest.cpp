@@ -11,6 +11,7 @@
 #include "dialogs/fill/TFraFuellung.h"
 #include "dialogs/fill/TFraFuellungStreifen.h"
 #include "dialogs/fill/TStripesPage.h"
+#include "dialogs/fill/TThreadsPage.h"
 #include "controls/NumInputs.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "fills/TFillBasic.h"
@@ -19,6 +20,8 @@
 #include "fills/TPatternFlower.h"
 #include "fills/TPatternStar.h"
 #include "fills/TPatternStripes.h"
+#include "fills/TPatternThreads.h"
+#include "fills/TPatternTileShapes.h"
 #include "fills/TPatternTiles.h"
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -371,4 +374,53 @@ TEST_F(TFillDialogFixture, AStripeIsAppendedToAnEmptyStripeList)
     EXPECT_EQ(Stripes->GetStripe(0)->Gap, Default.Gap);
     EXPECT_EQ(Stripes->GetStripe(0)->Width, 30.0f);
     EXPECT_EQ(Stripes->GetStripe(1)->Width, 30.0f);
+}
+
+TEST_F(TFillDialogFixture, TilesAndThreadsAreEditedOnTheirPages)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        // Every page as the user sees it.
+        for (int Kind = 0; Kind <= ptLastKind; ++Kind) {
+            ClickTab(D->PCMuster, D->PatternPages[Kind]);
+            SaveScreenshot(D, QStringLiteral("fill-page-%1").arg(Kind));
+        }
+        ClickTab(D->PCMuster, D->PatternPages[ptTiles]);
+        for (int Kind = 0; Kind < 6; ++Kind) {
+            ClickTab(D->PCKacheln, D->TilePages[Kind]);
+            SaveScreenshot(D, QStringLiteral("fill-tile-page-%1").arg(Kind));
+        }
+        ClickTab(D->PCKacheln, D->TilePages[ttAchteck]);
+        QWidget* Page = D->TilePages[ttAchteck];
+        Click(Page->findChild<QToolButton*>(QStringLiteral("BtnTAcQuadrat")));
+        Click(Page->findChild<QToolButton*>(QStringLiteral("BtnTAcDrehungP45")));
+        ClickAndType(Page->findChild<TFloatInput*>(QStringLiteral("FITAcFugenBreite")), QStringLiteral("1,5"));
+        Click(D->BtnOK);
+    });
+    const auto* Tiles = dynamic_cast<const TPatternTiles*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Tiles, nullptr);
+    const auto* Octagon = dynamic_cast<const TPatternTileAchteck*>(Tiles->Tile.get());
+    ASSERT_NE(Octagon, nullptr);
+    EXPECT_TRUE(Octagon->UprightSquares);
+    EXPECT_EQ(Octagon->Angle, 45.0f);
+    EXPECT_FLOAT_EQ(Octagon->JointWidth, 15.0f);
+
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptThreads]);
+        auto* Page = D->PatternPages[ptThreads]->findChild<TThreadsPage*>();
+        ASSERT_NE(Page, nullptr);
+        // The last colour stays; every new layout differs from the last.
+        EXPECT_FALSE(Page->BtnThreadsColorDelete->isEnabled());
+        Click(Page->BtnThreadsUpdate);
+        const QImage First = D->Preview->grab().toImage();
+        Click(Page->BtnThreadsUpdate);
+        EXPECT_NE(D->Preview->grab().toImage(), First);
+        ClickAndType(Page->findChild<TIntInput*>(QStringLiteral("IIThreadsAnzahl")), QStringLiteral("500"));
+        Click(D->BtnOK);
+    });
+    const auto* Threads = dynamic_cast<const TPatternThreads*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Threads, nullptr);
+    EXPECT_EQ(Threads->Count, 500);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
 }

@@ -19,9 +19,9 @@ constexpr double MinSize = 0.1;
 const QString Mm = QStringLiteral("mm");
 
 template <class P>
-P& As(TPatternBasic& Pattern)
+P& As(void* Target)
 {
-    return static_cast<P&>(Pattern);
+    return *static_cast<P*>(Target);
 }
 
 // A member of pattern class P as shown: lengths in mm (stored / 10),
@@ -29,32 +29,32 @@ P& As(TPatternBasic& Pattern)
 template <class P>
 TPatternRowsPage::TGet Length(float P::*Field)
 {
-    return [Field](TPatternBasic& Pattern) { return As<P>(Pattern).*Field / 10.0; };
+    return [Field](void* Pattern) { return As<P>(Pattern).*Field / 10.0; };
 }
 template <class P>
 TPatternRowsPage::TSet SetLength(float P::*Field)
 {
-    return [Field](TPatternBasic& Pattern, double V) { As<P>(Pattern).*Field = float(V * 10); };
+    return [Field](void* Pattern, double V) { As<P>(Pattern).*Field = float(V * 10); };
 }
 template <class P>
 TPatternRowsPage::TGet Diameter(float P::*Field)
 {
-    return [Field](TPatternBasic& Pattern) { return As<P>(Pattern).*Field * 0.2; };
+    return [Field](void* Pattern) { return As<P>(Pattern).*Field * 0.2; };
 }
 template <class P>
 TPatternRowsPage::TSet SetDiameter(float P::*Field)
 {
-    return [Field](TPatternBasic& Pattern, double V) { As<P>(Pattern).*Field = float(V / 0.2); };
+    return [Field](void* Pattern, double V) { As<P>(Pattern).*Field = float(V / 0.2); };
 }
 template <class P, class T>
 TPatternRowsPage::TGet Plain(T P::*Field)
 {
-    return [Field](TPatternBasic& Pattern) { return double(As<P>(Pattern).*Field); };
+    return [Field](void* Pattern) { return double(As<P>(Pattern).*Field); };
 }
 template <class P, class T>
 TPatternRowsPage::TSet SetPlain(T P::*Field)
 {
-    return [Field](TPatternBasic& Pattern, double V) {
+    return [Field](void* Pattern, double V) {
         if constexpr (std::is_same_v<T, bool>)
             As<P>(Pattern).*Field = V != 0;
         else
@@ -67,13 +67,15 @@ void AddRepeatGroup(TPatternRowsPage* Page, const char* Prefix)
 {
     const auto Name = [Prefix](const char* Rest) { return QByteArray("FI") + Prefix + Rest; };
     QGroupBox* G = Page->AddGroup(QStringLiteral("Verteilung:"));
-    Page->AddFloat(G, Name("OffsetX").constData(), QStringLiteral("Offset horz.:"), -100, 100, Length(&TPatternRepeat::OffsetX),
+    Page->AddHeading(G, QStringLiteral("Offset:"));
+    Page->AddFloat(G, Name("OffsetX").constData(), QStringLiteral("horz.:"), -100, 100, Length(&TPatternRepeat::OffsetX),
                    SetLength(&TPatternRepeat::OffsetX), Mm);
-    Page->AddFloat(G, Name("OffsetY").constData(), QStringLiteral("Offset vert.:"), -100, 100, Length(&TPatternRepeat::OffsetY),
+    Page->AddFloat(G, Name("OffsetY").constData(), QStringLiteral("vert.:"), -100, 100, Length(&TPatternRepeat::OffsetY),
                    SetLength(&TPatternRepeat::OffsetY), Mm);
-    Page->AddFloat(G, Name("DeltaX").constData(), QStringLiteral("Abstand horz.:"), -100, 100, Length(&TPatternRepeat::SpacingX),
+    Page->AddHeading(G, QStringLiteral("Abstand:"));
+    Page->AddFloat(G, Name("DeltaX").constData(), QStringLiteral("horz.:"), -100, 100, Length(&TPatternRepeat::SpacingX),
                    SetLength(&TPatternRepeat::SpacingX), Mm);
-    Page->AddFloat(G, Name("DeltaY").constData(), QStringLiteral("Abstand vert.:"), -100, 100, Length(&TPatternRepeat::SpacingY),
+    Page->AddFloat(G, Name("DeltaY").constData(), QStringLiteral("vert.:"), -100, 100, Length(&TPatternRepeat::SpacingY),
                    SetLength(&TPatternRepeat::SpacingY), Mm);
     const QByteArray Check = QByteArray("CB") + Prefix + "Stagger";
     Page->AddCheck(G, Check.constData(), QStringLiteral("Jede 2. Reihe und Spalte versetzt"),
@@ -120,13 +122,13 @@ TPatternRowsPage* MakeStarPage(QWidget* Parent)
     using S = TPatternStar;
     QGroupBox* Shape = Page->AddGroup(QStringLiteral("Form:"));
     Page->AddInt(Shape, "IIStarCorners", QStringLiteral("Ecken:"), 3, 40, Plain(&S::Corners),
-                 [](TPatternBasic& P, double V) { As<S>(P).SetCorners(int(V)); });
+                 [](void* P, double V) { As<S>(P).SetCorners(int(V)); });
     Page->AddFloat(Shape, "FIStarAngle", QStringLiteral("Drehung:"), 0, 360, Plain(&S::Rotation),
                    SetPlain(&S::Rotation), QStringLiteral("°"));
     Page->AddFloat(Shape, "FIStarConcav", QStringLiteral("Dellung:"), -100, 100, Plain(&S::Concavity),
-                   [](TPatternBasic& P, double V) { As<S>(P).SetConcavity(float(V)); });
+                   [](void* P, double V) { As<S>(P).SetConcavity(float(V)); });
     Page->AddFloat(Shape, "FIStarSize", QStringLiteral("Größe:"), MinSize, 500, Diameter(&S::Radius),
-                   [](TPatternBasic& P, double V) { As<S>(P).SetRadius(float(V / 0.2)); }, Mm);
+                   [](void* P, double V) { As<S>(P).SetRadius(float(V / 0.2)); }, Mm);
     AddRepeatGroup(Page, "Star");
     return Page;
 }
@@ -160,13 +162,13 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     using R = TPatternRays;
     const auto Relative = [](float R::*Field) {
         return std::pair<TPatternRowsPage::TGet, TPatternRowsPage::TSet>(
-            [Field](TPatternBasic& P) { return As<R>(P).*Field * 100.0; },
-            [Field](TPatternBasic& P, double V) { As<R>(P).*Field = float(V / 100); });
+            [Field](void* P) { return As<R>(P).*Field * 100.0; },
+            [Field](void* P, double V) { As<R>(P).*Field = float(V / 100); });
     };
     const auto Position = [](float R::*Field) {
         return std::pair<TPatternRowsPage::TGet, TPatternRowsPage::TSet>(
-            [Field](TPatternBasic& P) { return (As<R>(P).*Field - 0.5) * 100.0; },
-            [Field](TPatternBasic& P, double V) { As<R>(P).*Field = float(V / 100 + 0.5); });
+            [Field](void* P) { return (As<R>(P).*Field - 0.5) * 100.0; },
+            [Field](void* P, double V) { As<R>(P).*Field = float(V / 100 + 0.5); });
     };
     QGroupBox* Centre = Page->AddGroup(QStringLiteral("Zentrum:"));
     auto [SizeGet, SizeSet] = Relative(&R::CentreSize);
@@ -193,8 +195,8 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     // as lines, the relative width of rays drawn as areas.
     TFloatInput* Width = Page->AddFloat(
         Rays, "FIRaysRayWidth", QStringLiteral("Rel. Breite:"), 1, 100,
-        [](TPatternBasic& P) { return As<R>(P).AsLines ? As<R>(P).LineWidth / 10.0 : As<R>(P).RayWidth * 100.0; },
-        [](TPatternBasic& P, double V) {
+        [](void* P) { return As<R>(P).AsLines ? As<R>(P).LineWidth / 10.0 : As<R>(P).RayWidth * 100.0; },
+        [](void* P, double V) {
             if (As<R>(P).AsLines)
                 As<R>(P).LineWidth = float(V * 10);
             else
@@ -209,8 +211,8 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     Page->OnUpdate = [Page, End, Auto, Width, WidthLabel, Lines] {
         End->setEnabled(!Auto->isChecked());
         WidthLabel->setText(Lines->isChecked() ? QStringLiteral("Breite (mm):") : QStringLiteral("Rel. Breite:"));
-        if (Page->Pattern()) {
-            const R& P = As<R>(*Page->Pattern());
+        if (Page->Target()) {
+            const R& P = As<R>(Page->Target());
             Width->SetLoading(true);
             Width->SetValue(P.AsLines ? P.LineWidth / 10.0 : P.RayWidth * 100.0);
             Width->SetLoading(false);

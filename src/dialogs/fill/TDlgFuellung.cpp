@@ -6,6 +6,8 @@
 #include "dialogs/fill/TFraFuellung.h"
 #include "dialogs/fill/TPatternRowsPage.h"
 #include "dialogs/fill/TStripesPage.h"
+#include "dialogs/fill/TThreadsPage.h"
+#include "dialogs/fill/TilePatternPages.h"
 #include "fills/PatternKinds.h"
 #include "fills/TFillInfo.h"
 #include "fills/TPatternTileShapes.h"
@@ -249,6 +251,15 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     AddPatternPage(ptCircles, MakeCirclesPage(nullptr));
     AddPatternPage(ptRays, MakeRaysPage(nullptr));
     AddPatternPage(ptStripes, new TStripesPage);
+    AddPatternPage(ptThreads, new TThreadsPage);
+    for (int Kind = 0; Kind < 6; ++Kind) {
+        TPatternPage* Page = MakeTilePage(Kind, nullptr);
+        FTilePages[Kind] = Page;
+        Page->OnChange = [this] { RepaintPreview(); };
+        auto* L = new QVBoxLayout(TilePages[Kind]);
+        L->setContentsMargins(2, 2, 2, 2);
+        L->addWidget(Page);
+    }
     connect(PCMuster, &QTabWidget::currentChanged, this, [this] { PatternPageChanged(); });
     connect(PCKacheln, &QTabWidget::currentChanged, this, [this] { TilePageChanged(); });
 

@@ -1,11 +1,15 @@
 #include "dialogs/fill/TPatternRowsPage.h"
 
+#include "controls/ColorStuff.h"
+#include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "fills/TPatternBasic.h"
 #include "foundation/messages/TExtDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +28,16 @@ TPatternRowsPage::TPatternRowsPage(QWidget* Parent) : TPatternPage(Parent)
 
 TPatternRowsPage::~TPatternRowsPage() = default;
 
+namespace {
+
+// The button group of a row of choice buttons.
+QButtonGroup* ChoiceOf(QWidget* Control)
+{
+    return qobject_cast<QButtonGroup*>(Control->property("Choice").value<QObject*>());
+}
+
+} // namespace
+
 // Puts the input with its label and unit into the next row of Group; a
 // value out of range gets the range message.
 void TPatternRowsPage::Setup(TCustomInput* Input, QGroupBox* Group, const QString& Label, const QString& Unit)
@@ -39,6 +53,7 @@ void TPatternRowsPage::Setup(TCustomInput* Input, QGroupBox* Group, const QStrin
     auto* Caption = new QLabel(Label, Group);
     // The label's name follows the input's: "LbFlowerRadius" for "FIFlowerRadius".
     Caption->setObjectName(QStringLiteral("Lb") + Input->objectName().mid(2));
+    Caption->setMinimumWidth(Caption->sizeHint().width());
     Grid->addWidget(Caption, Row, 0);
     Grid->addWidget(Input, Row, 1);
     if (!Unit.isEmpty())
@@ -55,6 +70,12 @@ QGroupBox* TPatternRowsPage::AddGroup(const QString& Caption)
     Grid->setRowStretch(99, 1);
     FGroups->addWidget(Group, 0, Qt::AlignTop);
     return Group;
+}
+
+void TPatternRowsPage::AddHeading(QGroupBox* Group, const QString& Text)
+{
+    QGridLayout* Grid = GridOf(Group);
+    Grid->addWidget(new QLabel(Text, Group), Grid->rowCount(), 0, 1, 3);
 }
 
 QGridLayout* TPatternRowsPage::GridOf(QGroupBox* Group) const
@@ -99,6 +120,47 @@ QCheckBox* TPatternRowsPage::AddCheck(QGroupBox* Group, const char* Name, const 
     return Box;
 }
 
+void TPatternRowsPage::AddChoice(QGroupBox* Group, const QString& Label,
+                                 const std::vector<std::pair<const char*, QString>>& Buttons, TGet Get, TSet Set)
+{
+    auto* Row = new QWidget(Group);
+    auto* Line = new QHBoxLayout(Row);
+    Line->setContentsMargins(0, 0, 0, 0);
+    Line->setSpacing(1);
+    auto* Choice = new QButtonGroup(Row);
+    for (const auto& [Name, Caption] : Buttons) {
+        auto* B = new QToolButton(Row);
+        B->setObjectName(QString::fromLatin1(Name));
+        B->setText(Caption);
+        B->setCheckable(true);
+        Choice->addButton(B, Choice->buttons().size());
+        Line->addWidget(B);
+    }
+    QGridLayout* Grid = GridOf(Group);
+    const int R = Grid->rowCount();
+    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    Grid->addWidget(Row, R, 1, 1, 2);
+    Row->setProperty("Choice", QVariant::fromValue(static_cast<QObject*>(Choice)));
+    connect(Choice, &QButtonGroup::idClicked, this, [this, Row] { RowChanged(Row); });
+    Bind(Row, std::move(Get), std::move(Set));
+}
+
+void TPatternRowsPage::AddColour(QGroupBox* Group, const char* Name, const QString& Label, TGet Get, TSet Set)
+{
+    auto* Box = new TVarnColorBox(Group);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setMinimumSize(90, 24);
+    Box->OnBtnClick = [Box](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
+        Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Box->window());
+    };
+    Box->OnChanged = [this, Box](TVarnColorBox*) { RowChanged(Box); };
+    QGridLayout* Grid = GridOf(Group);
+    const int R = Grid->rowCount();
+    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    Grid->addWidget(Box, R, 1, 1, 2);
+    Bind(Box, std::move(Get), std::move(Set));
+}
+
 void TPatternRowsPage::Bind(QWidget* Control, TGet Get, TSet Set)
 {
     FRows.push_back({Control, std::move(Get), std::move(Set)});
@@ -106,7 +168,7 @@ void TPatternRowsPage::Bind(QWidget* Control, TGet Get, TSet Set)
 
 void TPatternRowsPage::ShowRow(const TRow& Row)
 {
-    const double Value = Row.Get(*FPattern);
+    const double Value = Row.Get(FTarget);
     if (auto* F = qobject_cast<TFloatInput*>(Row.Control)) {
         F->SetLoading(true);
         F->SetValue(Value);
@@ -117,13 +179,28 @@ void TPatternRowsPage::ShowRow(const TRow& Row)
         I->SetLoading(false);
     } else if (auto* C = qobject_cast<QCheckBox*>(Row.Control)) {
         C->setChecked(Value != 0);
+    } else if (auto* Box = qobject_cast<TVarnColorBox*>(Row.Control)) {
+        Box->SetARGB(ARGB(Value));
+    } else if (auto* Choice = ChoiceOf(Row.Control)) {
+        if (QAbstractButton* B = Choice->button(int(Value)))
+            B->setChecked(true);
     }
 }
 
 void TPatternRowsPage::LoadPattern(TPatternBasic& Pattern)
 {
+    Load(&Pattern);
+}
+
+void TPatternRowsPage::LoadTile(TPatternTileBasic& Tile)
+{
+    Load(&Tile);
+}
+
+void TPatternRowsPage::Load(void* Target)
+{
     FLoading = true;
-    FPattern = &Pattern;
+    FTarget = Target;
     for (const TRow& Row : FRows)
         ShowRow(Row);
     if (OnUpdate)
@@ -133,17 +210,21 @@ void TPatternRowsPage::LoadPattern(TPatternBasic& Pattern)
 
 void TPatternRowsPage::RowChanged(QWidget* Control)
 {
-    if (FLoading || !FPattern)
+    if (FLoading || !FTarget)
         return;
     for (const TRow& Row : FRows) {
         if (Row.Control != Control)
             continue;
         if (auto* F = qobject_cast<TFloatInput*>(Control))
-            Row.Set(*FPattern, F->Value());
+            Row.Set(FTarget, F->Value());
         else if (auto* I = qobject_cast<TIntInput*>(Control))
-            Row.Set(*FPattern, I->Value());
+            Row.Set(FTarget, I->Value());
         else if (auto* C = qobject_cast<QCheckBox*>(Control))
-            Row.Set(*FPattern, C->isChecked() ? 1 : 0);
+            Row.Set(FTarget, C->isChecked() ? 1 : 0);
+        else if (auto* Box = qobject_cast<TVarnColorBox*>(Control))
+            Row.Set(FTarget, double(Box->GetARGB()));
+        else if (auto* Choice = ChoiceOf(Control))
+            Row.Set(FTarget, Choice->checkedId());
     }
     FLoading = true;
     if (OnUpdate)

@@ -22,21 +22,32 @@ class TIntInput;
 class TPatternRowsPage : public TPatternPage
 {
 public:
-    using TGet = std::function<double(TPatternBasic& Pattern)>;
-    using TSet = std::function<void(TPatternBasic& Pattern, double Value)>;
+    // Target is the working pattern, or the working tile of a tile page.
+    using TGet = std::function<double(void* Target)>;
+    using TSet = std::function<void(void* Target, double Value)>;
 
     explicit TPatternRowsPage(QWidget* Parent = nullptr);
     ~TPatternRowsPage() override;
 
     QGroupBox* AddGroup(const QString& Caption);
+    // A heading over the next rows of Group.
+    void AddHeading(QGroupBox* Group, const QString& Text);
     // A number input with its label and unit in the next row of Group.
     TFloatInput* AddFloat(QGroupBox* Group, const char* Name, const QString& Label, double Min, double Max,
                           TGet Get, TSet Set, const QString& Unit = QString());
     TIntInput* AddInt(QGroupBox* Group, const char* Name, const QString& Label, int Min, int Max, TGet Get, TSet Set);
+    // Buttons of one group, only one down; the value is the index of the
+    // button that is down.
+    void AddChoice(QGroupBox* Group, const QString& Label, const std::vector<std::pair<const char*, QString>>& Buttons,
+                   TGet Get, TSet Set);
+    // A colour box whose button opens the colour chooser with opacity; the
+    // value is the ARGB colour.
+    void AddColour(QGroupBox* Group, const char* Name, const QString& Label, TGet Get, TSet Set);
     QCheckBox* AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set);
 
     void LoadPattern(TPatternBasic& Pattern) override;
-    TPatternBasic* Pattern() const { return FPattern; }
+    void LoadTile(TPatternTileBasic& Tile) override;
+    void* Target() const { return FTarget; }
 
     // After loading and after every change, for rules between controls
     // (bounds that follow a value, controls enabled by a check box).
@@ -58,7 +69,9 @@ private:
 
     std::unique_ptr<TExtDialog> FMsgRangeError;
     QHBoxLayout* FGroups = nullptr;
-    TPatternBasic* FPattern = nullptr;
+    void Load(void* Target);
+
+    void* FTarget = nullptr;
     std::vector<TRow> FRows;
     bool FLoading = false;
 };

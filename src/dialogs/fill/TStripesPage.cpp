@@ -14,9 +14,9 @@
 
 namespace {
 
-TPatternStripes& AsStripes(TPatternBasic& Pattern)
+TPatternStripes& AsStripes(void* Target)
 {
-    return static_cast<TPatternStripes&>(Pattern);
+    return *static_cast<TPatternStripes*>(Target);
 }
 
 } // namespace
@@ -27,8 +27,8 @@ TStripesPage::TStripesPage(QWidget* Parent) : TPatternRowsPage(Parent)
     QGroupBox* Angle = AddGroup(QStringLiteral("Streifen:"));
     FIStripesAngle = AddFloat(
         Angle, "FIStripesAngle", QStringLiteral("Drehung:"), -180, 180,
-        [](TPatternBasic& P) { return double(AsStripes(P).Angle); },
-        [](TPatternBasic& P, double V) { AsStripes(P).Angle = float(V); }, QStringLiteral("°"));
+        [](void* P) { return double(AsStripes(P).Angle); },
+        [](void* P, double V) { AsStripes(P).Angle = float(V); }, QStringLiteral("°"));
     auto* Buttons = new QHBoxLayout;
     const std::pair<const char*, double> Angles[] = {
         {"BtnStripesP90", 90},   {"BtnStripesP67", 67.5},  {"BtnStripesP45", 45},   {"BtnStripesP22", 22.5},
@@ -51,18 +51,18 @@ TStripesPage::TStripesPage(QWidget* Parent) : TPatternRowsPage(Parent)
     QGroupBox* Common = AddGroup(QStringLiteral("Alle Streifen mit ..."));
     AddCheck(
         Common, "CPStripesSameSizes", QStringLiteral("gleicher Breite:"),
-        [](TPatternBasic& P) { return double(AsStripes(P).SameWidth); },
-        [](TPatternBasic& P, double V) { AsStripes(P).SameWidth = V != 0; });
+        [](void* P) { return double(AsStripes(P).SameWidth); },
+        [](void* P, double V) { AsStripes(P).SameWidth = V != 0; });
     AddFloat(
-        Common, "FIStripesSameSize", QString(), 1, 100, [](TPatternBasic& P) { return AsStripes(P).CommonWidth / 10.0; },
-        [](TPatternBasic& P, double V) { AsStripes(P).CommonWidth = float(V * 10); }, QStringLiteral("mm"));
+        Common, "FIStripesSameSize", QString(), 1, 100, [](void* P) { return AsStripes(P).CommonWidth / 10.0; },
+        [](void* P, double V) { AsStripes(P).CommonWidth = float(V * 10); }, QStringLiteral("mm"));
     AddCheck(
         Common, "CPStripesSameGaps", QStringLiteral("gleichem Abstand:"),
-        [](TPatternBasic& P) { return double(AsStripes(P).SameGap); },
-        [](TPatternBasic& P, double V) { AsStripes(P).SameGap = V != 0; });
+        [](void* P) { return double(AsStripes(P).SameGap); },
+        [](void* P, double V) { AsStripes(P).SameGap = V != 0; });
     AddFloat(
-        Common, "FIStripesSameGap", QString(), 0, 100, [](TPatternBasic& P) { return AsStripes(P).CommonGap / 10.0; },
-        [](TPatternBasic& P, double V) { AsStripes(P).CommonGap = float(V * 10); }, QStringLiteral("mm"));
+        Common, "FIStripesSameGap", QString(), 0, 100, [](void* P) { return AsStripes(P).CommonGap / 10.0; },
+        [](void* P, double V) { AsStripes(P).CommonGap = float(V * 10); }, QStringLiteral("mm"));
 
     SBStripes = new QScrollArea(this);
     SBStripes->setObjectName(QStringLiteral("SBStripes"));
@@ -83,7 +83,7 @@ TStripesPage::TStripesPage(QWidget* Parent) : TPatternRowsPage(Parent)
 
 TPatternStripes* TStripesPage::Stripes() const
 {
-    return static_cast<TPatternStripes*>(Pattern());
+    return static_cast<TPatternStripes*>(Target());
 }
 
 void TStripesPage::LoadPattern(TPatternBasic& Pattern)

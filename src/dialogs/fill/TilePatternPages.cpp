@@ -1,0 +1,138 @@
+#include "dialogs/fill/TilePatternPages.h"
+
+#include "controls/NumInputs.h"
+#include "dialogs/fill/TPatternRowsPage.h"
+#include "fills/TPatternTileShapes.h"
+#include "fills/TPatternTiles.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+const QString Mm = QStringLiteral("mm");
+
+template <class T>
+T& Tile(void* Target)
+{
+    return *static_cast<T*>(static_cast<TPatternTileBasic*>(Target));
+}
+
+// A length of tile class T in mm (stored / 10).
+template <class T>
+void AddSize(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Name, const QString& Label, float T::*Field)
+{
+    Page->AddFloat(
+        Group, Name.constData(), Label, 5, 100, [Field](void* P) { return Tile<T>(P).*Field / 10.0; },
+        [Field](void* P, double V) { Tile<T>(P).*Field = float(V * 10); }, Mm);
+}
+
+template <class T, class V>
+void AddChoiceOf(TPatternRowsPage* Page, QGroupBox* Group, const QString& Label,
+                 const std::vector<std::pair<const char*, QString>>& Buttons, V T::*Field)
+{
+    Page->AddChoice(
+        Group, Label, Buttons, [Field](void* P) { return double(Tile<T>(P).*Field); },
+        [Field](void* P, double Value) { Tile<T>(P).*Field = V(Value); });
+}
+
+// Joint width and colour and the turn of the tiling, with its five
+// buttons; Code is the page's part of the control names ("TRe" ...).
+void AddCommon(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Code, const char* JointName)
+{
+    Page->AddFloat(
+        Group, JointName, QStringLiteral("Fugenbreite:"), 0, 100,
+        [](void* P) { return Tile<TPatternTileBasic>(P).JointWidth / 10.0; },
+        [](void* P, double V) { Tile<TPatternTileBasic>(P).JointWidth = float(V * 10); }, Mm);
+    Page->AddColour(
+        Group, ("CB" + Code + "FugenFarbe").constData(), QStringLiteral("Fugenfarbe:"),
+        [](void* P) { return double(Tile<TPatternTileBasic>(P).JointColour); },
+        [](void* P, double V) { Tile<TPatternTileBasic>(P).JointColour = ARGB(V); });
+    TFloatInput* Turn = Page->AddFloat(
+        Group, ("FI" + Code + "Drehung").constData(), QStringLiteral("Drehung:"), -180, 180,
+        [](void* P) { return double(Tile<TPatternTileBasic>(P).Angle); },
+        [](void* P, double V) { Tile<TPatternTileBasic>(P).Angle = float(V); }, QStringLiteral("°"));
+    auto* Buttons = new QHBoxLayout;
+    const std::pair<const char*, int> Turns[] = {{"M90", -90}, {"M45", -45}, {"0", 0}, {"P45", 45}, {"P90", 90}};
+    for (const auto& [Suffix, Degrees] : Turns) {
+        auto* B = new QToolButton(Group);
+        B->setObjectName(QString::fromLatin1("Btn" + Code + "Drehung" + Suffix));
+        B->setText(QStringLiteral("%1°").arg(Degrees));
+        Buttons->addWidget(B);
+        QObject::connect(B, &QToolButton::clicked, Page, [Turn, Degrees = Degrees] {
+            // As if typed: the input takes the value and reports it.
+            Turn->SetValue(Degrees);
+            if (Turn->OnChangeValue)
+                Turn->OnChangeValue(Turn);
+        });
+    }
+    static_cast<QGridLayout*>(Group->layout())->addLayout(Buttons, 50, 0, 1, 3);
+}
+
+} // namespace
+
+TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
+{
+    auto* Page = new TPatternRowsPage(Parent);
+    Page->setObjectName(QStringLiteral("PageKachel%1").arg(Kind));
+    QGroupBox* Shape = Page->AddGroup(QStringLiteral("Form:"));
+    QGroupBox* Joint = Page->AddGroup(QStringLiteral("Fugen:"));
+    switch (Kind) {
+    case ttRechteck:
+        AddSize(Page, Shape, "FITReBreite", QStringLiteral("Kachelbreite:"), &TPatternTileRechteck::TileWidth);
+        AddSize(Page, Shape, "FITReHoehe", QStringLiteral("Kachelhöhe:"), &TPatternTileRechteck::TileHeight);
+        AddChoiceOf(Page, Shape, QStringLiteral("Versatz:"),
+                    {{"BtnTReVersatz0", QStringLiteral("0")},
+                     {"BtnTReVersatz25", QStringLiteral("¼")},
+                     {"BtnTReVersatz50", QStringLiteral("½")},
+                     {"BtnTReVersatz75", QStringLiteral("¾")}},
+                    &TPatternTileRechteck::OffsetMode);
+        Page->AddCheck(
+            Shape, "CBTReFortlaufend", QStringLiteral("Fortlaufend über mehrere Reihen"),
+            [](void* P) { return double(Tile<TPatternTileRechteck>(P).Continuous); },
+            [](void* P, double V) { Tile<TPatternTileRechteck>(P).Continuous = V != 0; });
+        AddCommon(Page, Joint, "TRe", "FITReFugenBreite");
+        break;
+    case ttRaute:
+        AddSize(Page, Shape, "FITRaBreite", QStringLiteral("Rautenbreite:"), &TPatternTileRaute::RhombusWidth);
+        AddSize(Page, Shape, "FITRaHoehe", QStringLiteral("Rautenhöhe:"), &TPatternTileRaute::RhombusHeight);
+        AddCommon(Page, Joint, "TRa", "FITRaFugenBreite");
+        break;
+    case ttSechseck:
+        AddSize(Page, Shape, "FITSeGroesse", QStringLiteral("Sechseckgröße:"), &TPatternTileSechseck::Size);
+        AddChoiceOf(Page, Shape, QStringLiteral("Grundform:"),
+                    {{"BtnTSeAufSeite", QStringLiteral("Seite")}, {"BtnTSeAufSpitze", QStringLiteral("Spitze")}},
+                    &TPatternTileSechseck::OnPoint);
+        AddCommon(Page, Joint, "TSe", "FITSeFugenBreite");
+        break;
+    case ttAchteck:
+        AddSize(Page, Shape, "FITAcGroesse", QStringLiteral("Achteckgröße:"), &TPatternTileAchteck::Size);
+        AddChoiceOf(Page, Shape, QStringLiteral("Anordnung:"),
+                    {{"BtnTAcRaute", QStringLiteral("Raute")}, {"BtnTAcQuadrat", QStringLiteral("Quadrat")}},
+                    &TPatternTileAchteck::UprightSquares);
+        AddCommon(Page, Joint, "TAc", "FITAcFugenBreite");
+        break;
+    case ttEllenbogen:
+        AddSize(Page, Shape, "FITElLaenge", QStringLiteral("Steinlänge:"), &TPatternTileEllenbogen::StoneLength);
+        AddChoiceOf(Page, Shape, QStringLiteral("Anordnung:"),
+                    {{"BtnTElNormal", QStringLiteral("Normal")}, {"BtnTElGespiegelt", QStringLiteral("Gespiegelt")}},
+                    &TPatternTileEllenbogen::Mirrored);
+        AddCommon(Page, Joint, "TEl", "FITElFugenBreite");
+        break;
+    default:
+        AddSize(Page, Shape, "FITPaLaenge", QStringLiteral("Steinlänge:"), &TPatternTileParkett::StoneLength);
+        AddChoiceOf(Page, Shape, QStringLiteral("Anordnung:"),
+                    {{"BtnTPaHV", QStringLiteral("H, V")}, {"BtnTPaVH", QStringLiteral("V, H")}},
+                    &TPatternTileParkett::Arrangement);
+        AddCommon(Page, Joint, "TPa", "FITPaFugenbreite");
+        break;
+    }
+    // The rhombus draws from a prepared texture: rebuilt after every change.
+    Page->OnUpdate = [Page] {
+        if (Page->Target())
+            Tile<TPatternTileBasic>(Page->Target()).PrepareTexture();
+    };
+    return Page;
+}
