@@ -78,6 +78,13 @@ void TPatternRowsPage::AddHeading(QGroupBox* Group, const QString& Text)
     Grid->addWidget(new QLabel(Text, Group), Grid->rowCount(), 0, 1, 3);
 }
 
+void TPatternRowsPage::NewGroupRow()
+{
+    FGroups = new QHBoxLayout;
+    auto* Column = static_cast<QVBoxLayout*>(layout());
+    Column->insertLayout(Column->count() - 1, FGroups);
+}
+
 QGridLayout* TPatternRowsPage::GridOf(QGroupBox* Group) const
 {
     return static_cast<QGridLayout*>(Group->layout());
@@ -98,13 +105,13 @@ TFloatInput* TPatternRowsPage::AddFloat(QGroupBox* Group, const char* Name, cons
 }
 
 TIntInput* TPatternRowsPage::AddInt(QGroupBox* Group, const char* Name, const QString& Label, int Min, int Max,
-                                    TGet Get, TSet Set)
+                                    TGet Get, TSet Set, const QString& Unit)
 {
     auto* Input = new TIntInput(Group);
     Input->setObjectName(QString::fromLatin1(Name));
     Input->SetMin(Min);
     Input->SetMax(Max);
-    Setup(Input, Group, Label, QString());
+    Setup(Input, Group, Label, Unit);
     Bind(Input, std::move(Get), std::move(Set));
     return Input;
 }
@@ -138,8 +145,12 @@ void TPatternRowsPage::AddChoice(QGroupBox* Group, const QString& Label,
     }
     QGridLayout* Grid = GridOf(Group);
     const int R = Grid->rowCount();
-    Grid->addWidget(new QLabel(Label, Group), R, 0);
-    Grid->addWidget(Row, R, 1, 1, 2);
+    if (Label.isEmpty()) {
+        Grid->addWidget(Row, R, 0, 1, 3);
+    } else {
+        Grid->addWidget(new QLabel(Label, Group), R, 0);
+        Grid->addWidget(Row, R, 1, 1, 2);
+    }
     Row->setProperty("Choice", QVariant::fromValue(static_cast<QObject*>(Choice)));
     connect(Choice, &QButtonGroup::idClicked, this, [this, Row] { RowChanged(Row); });
     Bind(Row, std::move(Get), std::move(Set));

@@ -30,12 +30,15 @@ public:
     ~TPatternRowsPage() override;
 
     QGroupBox* AddGroup(const QString& Caption);
+    // Groups added from now on go into a new row under the others.
+    void NewGroupRow();
     // A heading over the next rows of Group.
     void AddHeading(QGroupBox* Group, const QString& Text);
     // A number input with its label and unit in the next row of Group.
     TFloatInput* AddFloat(QGroupBox* Group, const char* Name, const QString& Label, double Min, double Max,
                           TGet Get, TSet Set, const QString& Unit = QString());
-    TIntInput* AddInt(QGroupBox* Group, const char* Name, const QString& Label, int Min, int Max, TGet Get, TSet Set);
+    TIntInput* AddInt(QGroupBox* Group, const char* Name, const QString& Label, int Min, int Max, TGet Get, TSet Set,
+                      const QString& Unit = QString());
     // Buttons of one group, only one down; the value is the index of the
     // button that is down.
     void AddChoice(QGroupBox* Group, const QString& Label, const std::vector<std::pair<const char*, QString>>& Buttons,

@@ -36,12 +36,14 @@ TThreadsPage::TThreadsPage(QWidget* Parent) : TPatternRowsPage(Parent)
 {
     setObjectName(QStringLiteral("PageFaeden"));
     QGroupBox* Texture = AddGroup(QStringLiteral("Muster:"));
-    const auto Int = [this](QGroupBox* G, const char* Name, const QString& Label, int Min, int Max, auto Field) {
+    const auto Int = [this](QGroupBox* G, const char* Name, const QString& Label, int Min, int Max, auto Field,
+                            const QString& Unit = QString()) {
         auto [Get, Set] = Setting(Field);
-        AddInt(G, Name, Label, Min, Max, Get, Set);
+        AddInt(G, Name, Label, Min, Max, Get, Set, Unit);
     };
-    Int(Texture, "IIThreadsGroesse", QStringLiteral("Mustergröße (Px):"), 64, 1024, &TPatternThreads::Size);
-    Int(Texture, "IIThreadsLaenge", QStringLiteral("max. Fadenlänge (Px):"), 50, 1000, &TPatternThreads::MaxLength);
+    const QString Px = QStringLiteral("Px");
+    Int(Texture, "IIThreadsGroesse", QStringLiteral("Mustergröße:"), 64, 1024, &TPatternThreads::Size, Px);
+    Int(Texture, "IIThreadsLaenge", QStringLiteral("max. Fadenlänge:"), 50, 1000, &TPatternThreads::MaxLength, Px);
     Int(Texture, "IIThreadsAnzahl", QStringLiteral("Anzahl Fäden:"), 50, 10000, &TPatternThreads::Count);
     auto [BentGet, BentSet] = Setting(&TPatternThreads::Bent);
     AddChoice(Texture, QString(),
@@ -57,22 +59,24 @@ TThreadsPage::TThreadsPage(QWidget* Parent) : TPatternRowsPage(Parent)
             AsThreads(P).Regenerate();
         });
     Int(Straight, "IIThreadsAbweichung", QStringLiteral("Abweichung:"), 0, 45, &TPatternThreads::Deviation);
-    Int(Straight, "IIThreadsDicke", QStringLiteral("Fadendicke (Px):"), 1, 10, &TPatternThreads::Thickness);
+    Int(Straight, "IIThreadsDicke", QStringLiteral("Fadendicke:"), 1, 10, &TPatternThreads::Thickness, Px);
     auto [CrossGet, CrossSet] = Setting(&TPatternThreads::Cross);
     AddCheck(Straight, "CBThreadsQuer", QStringLiteral("Querfäden"), CrossGet, CrossSet);
     auto [SpreadGet, SpreadSet] = Setting(&TPatternThreads::Spread);
     AddCheck(Straight, "CBThreadsZufall", QStringLiteral("Spreizung"), SpreadGet, SpreadSet);
+
+    NewGroupRow();
     QGroupBox* Bent = AddGroup(QStringLiteral("Gebogene Fäden:"));
     Bent->setObjectName(QStringLiteral("PnThreadsGebogen"));
     Int(Bent, "IIThreadsRundung", QStringLiteral("Rundung:"), 0, 360, &TPatternThreads::Curvature);
-
     QGroupBox* Colours = AddGroup(QStringLiteral("Fädenfarbe(n):"));
     DGThreadsColors = new QTableWidget(1, 0, Colours);
     DGThreadsColors->setObjectName(QStringLiteral("DGThreadsColors"));
     DGThreadsColors->horizontalHeader()->setDefaultSectionSize(36);
     DGThreadsColors->verticalHeader()->hide();
     DGThreadsColors->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DGThreadsColors->setFixedHeight(64);
+    DGThreadsColors->setFixedHeight(56);
+    DGThreadsColors->setSelectionMode(QAbstractItemView::NoSelection);
     CBThreadsCurrentColor = new TVarnColorBox(Colours);
     CBThreadsCurrentColor->setObjectName(QStringLiteral("CBThreadsCurrentColor"));
     CBThreadsCurrentColor->setMinimumSize(90, 24);
@@ -85,12 +89,15 @@ TThreadsPage::TThreadsPage(QWidget* Parent) : TPatternRowsPage(Parent)
     BtnThreadsUpdate = new QPushButton(QStringLiteral("Muster neu erzeugen"), Colours);
     BtnThreadsUpdate->setObjectName(QStringLiteral("BtnThreadsUpdate"));
     auto* Grid = static_cast<QGridLayout*>(Colours->layout());
-    Grid->addWidget(DGThreadsColors, 0, 0, 1, 3);
-    Grid->addWidget(BtnThreadsColorAppend, 1, 0);
+    DGThreadsColors->setMinimumWidth(110);
+    BtnThreadsColorAppend->setFixedWidth(28);
+    BtnThreadsColorDelete->setFixedWidth(28);
+    Grid->addWidget(DGThreadsColors, 0, 0, 2, 1);
+    Grid->addWidget(BtnThreadsColorAppend, 0, 1);
     Grid->addWidget(BtnThreadsColorDelete, 1, 1);
-    Grid->addWidget(new QLabel(QStringLiteral("Aktuell ausgewählte Farbe:"), Colours), 2, 0, 1, 3);
-    Grid->addWidget(CBThreadsCurrentColor, 3, 0, 1, 3);
-    Grid->addWidget(BtnThreadsUpdate, 4, 0, 1, 3);
+    Grid->addWidget(new QLabel(QStringLiteral("Aktuell ausgewählte Farbe:"), Colours), 0, 2);
+    Grid->addWidget(CBThreadsCurrentColor, 1, 2);
+    Grid->addWidget(BtnThreadsUpdate, 0, 3, 2, 1);
 
     connect(DGThreadsColors, &QTableWidget::currentCellChanged, this, [this](int, int Column) {
         if (Threads() && Column >= 0)
