@@ -1,60 +1,31 @@
 #include "dialogs/frames/TFraSchrift.h"
 
+#include "controls/ButtonPictures.h"
 #include "controls/ColorStuff.h"
-#include "controls/DlgColors.h"
+#include "controls/ComboBoxes.h"
+#include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
-#include "foundation/textpaths/TGPFontInfo.h"
+#include "dialogs/frames/FontFamilyList.h"
+#include "dialogs/frames/FrameControls.h"
+#include "dialogs/frames/TDlgSchriften.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/TList.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/textpaths/TextMeasuring.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The sample of the font in effect, 20 points high.
-class TFontSample : public QWidget
-{
-public:
-    TFontSample(QWidget* Parent, const TFraSchrift* Frame) : QWidget(Parent), FFrame(Frame) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter P(this);
-        P.fillRect(rect(), Qt::white);
-        P.setPen(palette().color(QPalette::Dark));
-        P.drawRect(rect().adjusted(0, 0, -1, -1));
-        const TFontInfo& F = FFrame->PreviewFont();
-        QFont Q(F.GetName());
-        Q.setPointSizeF(20);
-        Q.setBold(F.GetBold());
-        Q.setItalic(F.GetItalic());
-        Q.setUnderline(F.GetUnderline());
-        Q.setStrikeOut(F.GetStrikeout());
-        P.setFont(Q);
-        const quint32 C = F.GetColor();
-        P.setPen(QColor((C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF));
-        P.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   F.GetName());
-    }
-
-private:
-    const TFraSchrift* FFrame;
-};
-
-} // namespace
-
 TFraSchrift::TFraSchrift(QWidget* Parent) : QGroupBox(QStringLiteral(" Schrift: "), Parent)
 {
     setObjectName(QStringLiteral("FraSchrift"));
+    setProperty("HelpContext", 8);
     auto* Outer = new QVBoxLayout(this);
     auto* Modes = new QHBoxLayout;
     RBFontParent = new QRadioButton(QStringLiteral("wie Bereich"), this);
@@ -75,61 +46,60 @@ TFraSchrift::TFraSchrift(QWidget* Parent) : QGroupBox(QStringLiteral(" Schrift: 
     PnFontInfos->setEnabled(false);
     auto* Grid = new QGridLayout(PnFontInfos);
     Grid->setContentsMargins(0, 0, 0, 0);
-    CBFontName = new QComboBox(PnFontInfos);
+    CBFontName = new TDataComboBox(PnFontInfos);
     CBFontName->setObjectName(QStringLiteral("CBFontName"));
+    CBFontName->SetStyle(csDropDownList);
+    CBFontName->SetItemHeight(16);
     CBFontName->setMaxVisibleItems(12);
-    CBFontStyle = new QComboBox(PnFontInfos);
+    BtnSchrift = new TImgSpeedBtn(PnFontInfos);
+    BtnSchrift->setObjectName(QStringLiteral("BtnSchrift"));
+    BtnSchrift->SetEnabledImages(&DefaultImages18(true));
+    BtnSchrift->SetEnabledIndex(bkFont - 1);
+    BtnSchrift->setFixedSize(26, 24);
+    BtnSchrift->setToolTip(QStringLiteral("Andere Schrift"));
+    CBFontStyle = new TDataComboBox(PnFontInfos);
     CBFontStyle->setObjectName(QStringLiteral("CBFontStyle"));
-    // Each entry carries its style index: bold 1, italic 2.
-    CBFontStyle->addItem(QStringLiteral("Standard"), 0);
-    CBFontStyle->addItem(QStringLiteral("Fett"), 1);
-    CBFontStyle->addItem(QStringLiteral("Kursiv"), 2);
-    CBFontStyle->addItem(QStringLiteral("Fett Kursiv"), 3);
-    FIFontSize = new TFloatInput(PnFontInfos);
-    FIFontSize->setObjectName(QStringLiteral("FIFontSize"));
-    FIFontSize->SetPrecision(1);
-    FIFontSize->SetMin(4);
-    FIFontSize->SetMax(150);
-    FIFontSize->SetIncrement(1);
+    CBFontStyle->SetStyle(csDropDownList);
+    CBFontStyle->SetItemHeight(16);
+    FIFontSize = MakeFloatInput(PnFontInfos, "FIFontSize", 4, 150, 1, 1);
     FIFontSize->SetAutoRange(true);
-    FIFontSize->SetShowScrollbar(false);
-    FIFontSize->setMinimumWidth(70);
-    CBFontColor = new TVarnColorBox(PnFontInfos);
-    CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
-    CBFontColor->setMinimumSize(90, 22);
+    CBFontColor = MakeColourBox(PnFontInfos, "CBFontColor", [this] { ColourChanged(); });
     CBUnderline = new QCheckBox(QStringLiteral("Unterstrichen"), PnFontInfos);
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));
     CBStrikeOut = new QCheckBox(QStringLiteral("Durchgestrichen"), PnFontInfos);
     CBStrikeOut->setObjectName(QStringLiteral("CBStrikeOut"));
     Grid->addWidget(new QLabel(QStringLiteral("Art:"), PnFontInfos), 0, 0);
     Grid->addWidget(CBFontName, 0, 1, 1, 3);
+    Grid->addWidget(BtnSchrift, 0, 4);
     Grid->addWidget(new QLabel(QStringLiteral("Schnitt:"), PnFontInfos), 1, 0);
     Grid->addWidget(CBFontStyle, 1, 1);
     Grid->addWidget(new QLabel(QStringLiteral("Größe:"), PnFontInfos), 1, 2);
-    Grid->addWidget(FIFontSize, 1, 3);
+    Grid->addWidget(FIFontSize, 1, 3, 1, 2);
     Grid->addWidget(new QLabel(QStringLiteral("Farbe:"), PnFontInfos), 2, 0);
     Grid->addWidget(CBFontColor, 2, 1);
     Grid->addWidget(CBUnderline, 2, 2);
-    Grid->addWidget(CBStrikeOut, 2, 3);
+    Grid->addWidget(CBStrikeOut, 2, 3, 1, 2);
     Grid->setColumnStretch(1, 1);
     Outer->addWidget(PnFontInfos);
-    PBVorschau = new TFontSample(this, this);
-    PBVorschau->setObjectName(QStringLiteral("PBVorschau"));
+    auto* Sample = new TPaintBox(this, "PBVorschau");
+    Sample->OnPaint = [this](TPaintBox*, QPainter& P) { PaintPreview(P); };
+    PBVorschau = Sample;
     PBVorschau->setMinimumHeight(44);
     Outer->addWidget(PBVorschau);
 
     connect(RBFontParent, &QRadioButton::clicked, this, &TFraSchrift::ModeClicked);
     connect(RBFontDefined, &QRadioButton::clicked, this, &TFraSchrift::ModeClicked);
     connect(BtnBereich, &QPushButton::clicked, this, &TFraSchrift::TakeOverParent);
-    connect(CBFontName, &QComboBox::currentIndexChanged, this, &TFraSchrift::ControlsChanged);
-    connect(CBFontStyle, &QComboBox::currentIndexChanged, this, &TFraSchrift::ControlsChanged);
-    connect(CBUnderline, &QCheckBox::toggled, this, &TFraSchrift::ControlsChanged);
-    connect(CBStrikeOut, &QCheckBox::toggled, this, &TFraSchrift::ControlsChanged);
-    FIFontSize->OnChangeValue = [this](QObject*) { ControlsChanged(); };
-    CBFontColor->OnBtnClick = [this](QObject*, quint32& Color, quint8& Alpha, bool& Changed) {
-        Changed = TDlgColors::ExecuteWithAlpha(Color, Alpha, this);
+    connect(BtnSchrift, &TCustomSpeedBtn::Clicked, this, &TFraSchrift::ChooseFont);
+    connect(CBFontName, &QComboBox::currentIndexChanged, this, &TFraSchrift::FamilyChanged);
+    connect(CBFontStyle, &QComboBox::currentIndexChanged, this, &TFraSchrift::StyleChanged);
+    connect(CBUnderline, &QCheckBox::clicked, this, &TFraSchrift::UnderlineClicked);
+    connect(CBStrikeOut, &QCheckBox::clicked, this, &TFraSchrift::StrikeOutClicked);
+    FIFontSize->OnChangeValue = [this](QObject*) { SizeChanged(); };
+    FIFontSize->OnChangeText = [this](QObject*) {
+        if (OnTextInput)
+            OnTextInput(this);
     };
-    CBFontColor->OnChanged = [this](TVarnColorBox*) { ControlsChanged(); };
 }
 
 void TFraSchrift::SetParentCaptions(const QString& Follow, const QString& TakeOver)
@@ -142,22 +112,72 @@ void TFraSchrift::LoadFont(TFontInfo* FeldFont, const TFontInfo* BereichFont, bo
                            const QString& Caption)
 {
     FLoading = true;
-    FFeldFont = FeldFont;
-    FBereichFont = BereichFont;
-    UseAreaFont = UseArea;
-    if (CBFontName->count() == 0)
-        CBFontName->addItems(FontNameList());
-    const TFontInfo* Shown = UseAreaFont ? FBereichFont : FFeldFont;
-    (UseAreaFont ? RBFontParent : RBFontDefined)->setChecked(true);
-    if (Shown)
-        ShowFont(*Shown);
-    PnFontInfos->setEnabled(!UseAreaFont);
-    BtnBereich->setEnabled(!UseAreaFont);
-    FSample = Sample;
-    if (!Caption.isEmpty())
-        FCaption = Caption;
+    try {
+        FFeldFont = FeldFont;
+        FBereichFont = BereichFont;
+        UseAreaFont = UseArea;
+        {
+            const QSignalBlocker Block(CBFontName);
+            CBFontName->ClearItems();
+            CBFontName->addItems(FontNameList());
+        }
+        (UseAreaFont ? RBFontParent : RBFontDefined)->setChecked(true);
+        if (const TFontInfo* Shown = UseAreaFont ? FBereichFont : FFeldFont)
+            ShowFont(*Shown);
+        PnFontInfos->setEnabled(!UseAreaFont);
+        BtnBereich->setEnabled(!UseAreaFont);
+        FSample = Sample;
+        if (!Caption.isEmpty())
+            FCaption = Caption;
+    } catch (...) {
+        FLoading = false;
+        throw;
+    }
     FLoading = false;
     PBVorschau->update();
+}
+
+void TFraSchrift::SetParentFont(const TFontInfo* BereichFont)
+{
+    FBereichFont = BereichFont;
+    if (UseAreaFont && FBereichFont)
+        ShowFont(*FBereichFont);
+}
+
+void TFraSchrift::FillStyles(const QString& Family)
+{
+    const QSignalBlocker Block(CBFontStyle);
+    TStringObjects Styles;
+    FillFontStyleList(Family, Styles);
+    CBFontStyle->ClearItems();
+    for (const TStringObject& Style : Styles)
+        CBFontStyle->AddItem(Style.Text, qintptr(Style.Object));
+}
+
+bool TFraSchrift::SelectStyleEntry(quint8 Style)
+{
+    const QSignalBlocker Block(CBFontStyle);
+    const bool Bold = Style & FontBitBold;
+    const bool Italic = Style & FontBitItalic;
+    CBFontStyle->SelectObject(Bold ? 1 : 0);
+    const int Full = (Bold ? 1 : 0) + (Italic ? 2 : 0);
+    for (int I = 1; I < CBFontStyle->Count(); ++I)
+        if (CBFontStyle->Object(I) == Full) {
+            CBFontStyle->setCurrentIndex(I);
+            break;
+        }
+    if (CBFontStyle->currentIndex() < 0 && CBFontStyle->Count() > 0) {
+        CBFontStyle->setCurrentIndex(0);
+        return true;
+    }
+    return false;
+}
+
+quint8 TFraSchrift::GetSelectedStyle() const
+{
+    if (CBFontStyle->currentIndex() < 0)
+        return 0;
+    return quint8(CBFontStyle->GetSelectedObject() & (FontBitBold | FontBitItalic));
 }
 
 void TFraSchrift::ShowFont(const TFontInfo& Font)
@@ -165,9 +185,15 @@ void TFraSchrift::ShowFont(const TFontInfo& Font)
     const bool Was = FLoading;
     FLoading = true;
     FPreview.Assign(Font);
-    CBFontName->setCurrentIndex(CBFontName->findText(Font.GetName(), Qt::MatchFixedString));
-    CBFontStyle->setCurrentIndex((Font.GetBold() ? 1 : 0) + (Font.GetItalic() ? 2 : 0));
+    {
+        const QSignalBlocker Block(CBFontName);
+        CBFontName->setCurrentIndex(CBFontName->findText(Font.GetName(), Qt::MatchFixedString));
+    }
+    FillStyles(Font.GetName());
+    SelectStyleEntry(Font.GetStyle());
+    FIFontSize->SetLoading(true);
     FIFontSize->SetValue(Font.GetSize());
+    FIFontSize->SetLoading(false);
     CBFontColor->SetARGB(Font.GetColor());
     CBUnderline->setChecked(Font.GetUnderline());
     CBStrikeOut->setChecked(Font.GetStrikeout());
@@ -197,22 +223,91 @@ void TFraSchrift::TakeOverParent()
     DoChange();
 }
 
-void TFraSchrift::ControlsChanged()
+void TFraSchrift::ChooseFont()
 {
-    if (FLoading || !FFeldFont || UseAreaFont)
+    if (!FFeldFont || !TDlgSchriften::Execute(FCaption, *FFeldFont, FSample))
         return;
-    if (CBFontName->currentIndex() >= 0)
-        FFeldFont->SetName(CBFontName->currentText());
-    quint8 Style = quint8(CBFontStyle->currentData().toInt() & (FontBitBold | FontBitItalic));
-    if (CBUnderline->isChecked())
-        Style |= FontBitUnderline;
-    if (CBStrikeOut->isChecked())
-        Style |= FontBitStrikeout;
-    FFeldFont->SetStyle(Style);
-    FFeldFont->SetSize(float(FIFontSize->Value()));
-    FFeldFont->SetColor(CBFontColor->GetARGB());
     ShowFont(*FFeldFont);
     DoChange();
+}
+
+// The style bits of the field font with new bold and italic bits; underline
+// and strike-out stay.
+static quint8 WithFamilyStyle(quint8 Style, quint8 BoldItalic)
+{
+    return quint8((Style & (FontBitUnderline | FontBitStrikeout)) | (BoldItalic & (FontBitBold | FontBitItalic)));
+}
+
+void TFraSchrift::FamilyChanged()
+{
+    if (FLoading || !FFeldFont || CBFontName->currentIndex() < 0)
+        return;
+    const quint8 Remembered = GetSelectedStyle();
+    FFeldFont->SetName(CBFontName->Text());
+    FillStyles(FFeldFont->GetName());
+    quint8 Bits = Remembered;
+    if (SelectStyleEntry(Remembered))
+        Bits = GetSelectedStyle();
+    FFeldFont->SetStyle(WithFamilyStyle(FFeldFont->GetStyle(), Bits));
+    FPreview.SetName(FFeldFont->GetName());
+    FPreview.SetStyle(FFeldFont->GetStyle());
+    DoChange();
+}
+
+void TFraSchrift::StyleChanged()
+{
+    if (FLoading || !FFeldFont)
+        return;
+    FFeldFont->SetStyle(WithFamilyStyle(FFeldFont->GetStyle(), GetSelectedStyle()));
+    FPreview.SetStyle(FFeldFont->GetStyle());
+    DoChange();
+}
+
+void TFraSchrift::SizeChanged()
+{
+    if (FLoading || !FFeldFont)
+        return;
+    FFeldFont->SetSize(float(FIFontSize->Value()));
+    DoChange();
+}
+
+void TFraSchrift::ColourChanged()
+{
+    if (FLoading || !FFeldFont)
+        return;
+    FFeldFont->SetColor(CBFontColor->GetARGB());
+    FPreview.SetColor(CBFontColor->GetARGB());
+    DoChange();
+}
+
+void TFraSchrift::UnderlineClicked()
+{
+    if (FLoading || !FFeldFont)
+        return;
+    FFeldFont->SetUnderline(CBUnderline->isChecked());
+    FPreview.SetUnderline(FFeldFont->GetUnderline());
+    DoChange();
+}
+
+void TFraSchrift::StrikeOutClicked()
+{
+    if (FLoading || !FFeldFont)
+        return;
+    FFeldFont->SetStrikeout(CBStrikeOut->isChecked());
+    FPreview.SetStrikeout(FFeldFont->GetStrikeout());
+    DoChange();
+}
+
+void TFraSchrift::PaintPreview(QPainter& Painter)
+{
+    TMyGraphics G(&Painter, false, true);
+    const QRect R = PBVorschau->rect();
+    const TGPRectF Box(R.x(), R.y(), R.width(), R.height());
+    G.Clear(ContrastBackgroundARGB(FPreview.GetColor()));
+    DrawFontInfoText(G, QStringLiteral("AaBbCc ÄäÖöÜüß 01234"), FPreview, Box);
+    Painter.setPen(QColor(0x80, 0x80, 0x80));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(R.adjusted(0, 0, -1, -1));
 }
 
 void TFraSchrift::DoChange()

@@ -12,10 +12,12 @@
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
+class QPainter;
 class QPushButton;
 class QRadioButton;
+class TDataComboBox;
 class TFloatInput;
+class TImgSpeedBtn;
 class TVarnColorBox;
 
 class TFraSchrift : public QGroupBox
@@ -32,6 +34,15 @@ public:
                   const QString& Caption = QString());
     // Captions of the follow choice and of the take-over button.
     void SetParentCaptions(const QString& Follow, const QString& TakeOver);
+    // Replaces the font of the level above (the object moved to another
+    // area); shown at once while it is followed. Reports no change.
+    void SetParentFont(const TFontInfo* BereichFont);
+
+    // Selects the style entry for the bold and italic bits of Style; true
+    // when none fitted and the first entry was taken instead.
+    bool SelectStyleEntry(quint8 Style);
+    // The bold and italic bits of the selected style entry (0 with none).
+    quint8 GetSelectedStyle() const;
 
     // True while the font of the level above is followed.
     bool UseAreaFont = true;
@@ -40,8 +51,9 @@ public:
     QRadioButton* RBFontDefined = nullptr;
     QPushButton* BtnBereich = nullptr;
     QWidget* PnFontInfos = nullptr;
-    QComboBox* CBFontName = nullptr;
-    QComboBox* CBFontStyle = nullptr;
+    TDataComboBox* CBFontName = nullptr;
+    TImgSpeedBtn* BtnSchrift = nullptr;
+    TDataComboBox* CBFontStyle = nullptr;
     TFloatInput* FIFontSize = nullptr;
     TVarnColorBox* CBFontColor = nullptr;
     QCheckBox* CBUnderline = nullptr;
@@ -49,6 +61,8 @@ public:
     QWidget* PBVorschau = nullptr;
 
     std::function<void(QObject* Sender)> OnChange;
+    // The size is being typed (not yet committed).
+    std::function<void(QObject* Sender)> OnTextInput;
 
     // The font in effect as the sample shows it.
     const TFontInfo& PreviewFont() const { return FPreview; }
@@ -56,9 +70,17 @@ public:
 
 private:
     void ShowFont(const TFontInfo& Font);
+    void FillStyles(const QString& Family);
     void ModeClicked();
     void TakeOverParent();
-    void ControlsChanged();
+    void ChooseFont();
+    void FamilyChanged();
+    void StyleChanged();
+    void SizeChanged();
+    void ColourChanged();
+    void UnderlineClicked();
+    void StrikeOutClicked();
+    void PaintPreview(QPainter& Painter);
     void DoChange();
 
     TFontInfo* FFeldFont = nullptr;
