@@ -206,9 +206,9 @@ void TFeldText::ReadOlder(TReader& reader)
     Font->ReadFromOld(reader);
     BereichsSchrift = reader.ReadBoolean();
     SchriftInfo->ReadFrom(reader);
-    Text = reader.ReadString();
+    Text = reader.ReadFieldText();
     if (LoadedFormatVersion >= 9)
-        Text2 = reader.ReadString();
+        Text2 = reader.ReadFieldText();
     TextInfo->ReadFrom(reader);
     Abstand = float(reader.ReadInteger());
     AufnAnz = reader.ReadInteger();
@@ -232,7 +232,7 @@ void TFeldText::ReadOldest(TReader& reader)
     TextInfo->VertAlign = reader.ReadInteger();
     Font->ReadFromOld(reader);
     BereichsSchrift = reader.ReadBoolean();
-    SetText(reader.ReadString());
+    SetText(reader.ReadFieldText());
     TextInfo->WordWrap = reader.ReadBoolean();
     AufnAnz = reader.ReadInteger();
     AufnAbst = float(reader.ReadInteger());

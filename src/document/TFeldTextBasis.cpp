@@ -86,7 +86,7 @@ void TFeldTextBasis::ReadText(TReader& reader)
     Font->ReadFrom(reader);
     BereichsSchrift = reader.ReadBoolean();
     SchriftInfo->ReadFrom(reader);
-    SetText(reader.ReadString());
+    SetText(reader.ReadFieldText());
     Abstand = float(reader.ReadFloat());
     TextInfo->ReadFrom(reader);
     TextChanged();

@@ -7,11 +7,12 @@
 // Break classes of a character (tested in this order): 4 line feed (ignored
 // while measuring, skipped at line starts), 5 carriage return (end of
 // paragraph: the line ends and is not justified), 3 after "-" or "/" (break
-// after a hyphen or slash), 7 space, 11 the soft-break mark 0xA6 (never drawn
+// after a hyphen or slash), 7 space, 11 the soft hyphen U+00AD (never drawn
 // or measured; a line broken there gets HyphenChar), 0 no break. Class 1
 // marks a line broken inside a word. Bit 8 adds a hyphen, bit 2 marks a line
 // that may be justified, bit 4 characters skipped at a line start.
 #pragma once
+#include "platform/base/Cp1252.h"
 #include "text/TGPGraphicsText.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ struct TBTStrip
 };
 using TBTStrips = std::vector<TBTStrip>;
 
-constexpr QChar SoftBreakChar = QChar(0x00A6);
+constexpr QChar SoftBreakChar = SoftHyphenChar;
 
 class TGPBlockText : public TGPGraphicsText
 {

@@ -245,6 +245,21 @@ TEST(TypedStreamTest, StringEncodings)
     TReader r(buf);
     EXPECT_EQ(r.ReadString(), QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xC5\xB8"));
     EXPECT_EQ(r.ReadString(), QString::fromUtf8("\xC3\x9F"));
+
+    // A field text of an older document marks soft hyphens with "¦" (0xA6);
+    // the program's own Unicode texts keep a real "¦" and the soft hyphen.
+    QByteArray legacy = hex({6, 4, 'a', 0xA6, 'b', 0xDE}) + hex({12, 1, 0, 0, 0, 0xA6});
+    QBuffer legacyBuf(&legacy);
+    legacyBuf.open(QIODevice::ReadOnly);
+    TReader lr(legacyBuf);
+    EXPECT_EQ(lr.ReadFieldText(), QString::fromUtf8("a\u00ADb\u00DE"));
+    EXPECT_EQ(lr.ReadFieldText(), QString(QChar(0x00AD)));
+    const QString own = QString::fromUtf8("\u00A6\u00DE\u00AD\u00A0");
+    QByteArray mine = writeAll({own});
+    QBuffer mineBuf(&mine);
+    mineBuf.open(QIODevice::ReadOnly);
+    TReader mr(mineBuf);
+    EXPECT_EQ(mr.ReadFieldText(), own);
 }
 
 TEST(TypedStreamTest, LenientReads)

@@ -479,6 +479,13 @@ QString TReader::ReadString()
     }
 }
 
+QString TReader::ReadFieldText()
+{
+    const TValueType t = NextValue();
+    const QString text = ReadString();
+    return t == vaString || t == vaLString ? SoftHyphensFromCp1252(text) : text;
+}
+
 QByteArray TReader::ReadBinary()
 {
     if (ReadValue() != vaBinary)

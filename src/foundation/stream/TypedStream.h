@@ -191,6 +191,10 @@ public:
     bool ReadBoolean();
     // Codes 6 and 12 (Windows-1252), 18 (UTF-16LE) and 20 (UTF-8).
     QString ReadString();
+    // A field text: as ReadString, but a text in the Windows-1252 codings
+    // (6, 12) of older documents gets soft hyphens in place of its "¦"
+    // marks; the Unicode codings keep every character as written.
+    QString ReadFieldText();
     // Code 10.
     QByteArray ReadBinary();
     // When the next type byte is not 10, consumes only that byte and returns

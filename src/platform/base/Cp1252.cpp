@@ -60,3 +60,8 @@ bool IsCp1252(QStringView text)
             return false;
     return true;
 }
+
+QString SoftHyphensFromCp1252(QString Text)
+{
+    return Text.replace(QChar(0x00A6), SoftHyphenChar);
+}

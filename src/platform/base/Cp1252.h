@@ -17,3 +17,12 @@ QByteArray EncodeCp1252(QStringView text, bool* Lossless = nullptr);
 
 // True when every character of Text can be written in Windows-1252.
 bool IsCp1252(QStringView text);
+
+// Inside the program a conditional hyphenation point of a field text is the
+// soft hyphen U+00AD and a protected space is U+00A0. Older documents store
+// texts in Windows-1252, where the byte 0xA6 ("¦") marks the soft hyphen.
+constexpr QChar SoftHyphenChar = QChar(0x00AD);
+constexpr QChar ProtectedSpaceChar = QChar(0x00A0);
+// A field text decoded from Windows-1252 with its "¦" marks turned into soft
+// hyphens.
+QString SoftHyphensFromCp1252(QString Text);
