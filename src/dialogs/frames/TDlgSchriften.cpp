@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -222,6 +223,8 @@ bool TDlgSchriften::ShowDialog(const QString& Family, const QString& Sample)
     SelectFamily(Family);
     FillFontList();
     PEVorschau->setText(Sample);
+    // The preview takes the size of its box once the dialog is laid out.
+    QTimer::singleShot(0, this, [this] { LayoutPreview(); });
     const int Result = exec();
     FFamilyObject.reset();
     return Result == 6;
