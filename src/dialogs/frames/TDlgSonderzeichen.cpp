@@ -1,0 +1,258 @@
+#include "dialogs/frames/TDlgSonderzeichen.h"
+
+#include "controls/TImgButton.h"
+#include "controls/TMyRichEdit.h"
+#include "dialogs/frames/FontFamilyList.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/messages/TExtDialog.h"
+#include "platform/base/Cp1252.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "text/TFontInfo.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Columns = 32;
+constexpr int FirstCode = 32;
+constexpr int CellSize = 20;
+
+QString CharOf(quint8 Code)
+{
+    return DecodeCp1252(QByteArray(1, char(Code)));
+}
+
+} // namespace
+
+TCharListBox::TCharListBox(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("CharListBox1"));
+    setFocusPolicy(Qt::StrongFocus);
+    const int Rows = (256 - FirstCode + Columns - 1) / Columns;
+    setFixedSize(Columns * CellSize + 1, Rows * CellSize + 1);
+}
+
+void TCharListBox::SetFontName(const QString& Family)
+{
+    FFamily = Family;
+    update();
+}
+
+void TCharListBox::SetSelectedChar(quint8 Code)
+{
+    if (Code < FirstCode)
+        return;
+    FSelected = Code;
+    update();
+}
+
+QRect TCharListBox::CellRect(quint8 Code) const
+{
+    const int I = int(Code) - FirstCode;
+    return QRect((I % Columns) * CellSize, (I / Columns) * CellSize, CellSize, CellSize);
+}
+
+int TCharListBox::CodeAt(const QPoint& Pos) const
+{
+    if (Pos.x() < 0 || Pos.y() < 0)
+        return -1;
+    const int Code = FirstCode + (Pos.y() / CellSize) * Columns + Pos.x() / CellSize;
+    return Code <= 255 ? Code : -1;
+}
+
+void TCharListBox::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    P.fillRect(rect(), palette().color(QPalette::Base));
+    TMyGraphics G(&P, false, true);
+    const TGPFontFamily Family(FFamily);
+    const TGPFontFamily& Face = Family.IsAvailable() ? Family : TGPFontFamily::GenericSansSerif();
+    int Style = FontStyleRegular;
+    for (int S : {FontStyleRegular, FontStyleItalic, FontStyleBold, FontStyleBoldItalic})
+        if (Face.IsStyleAvailable(S)) {
+            Style = S;
+            break;
+        }
+    for (int Code = FirstCode; Code <= 255; ++Code) {
+        const QRect R = CellRect(quint8(Code));
+        const bool Selected = Code == FSelected;
+        if (Selected)
+            P.fillRect(R, palette().color(QPalette::Highlight));
+        P.setPen(QColor(0xC0, 0xC0, 0xC0));
+        P.drawRect(R);
+        const ARGB Colour = Selected ? palette().color(QPalette::HighlightedText).rgba() : 0xFF000000u;
+        G.DrawFamilyTextPt(CharOf(quint8(Code)), Face, Style, 4, 1, 1, TGPRectF(R.x(), R.y(), R.width(), R.height()),
+                           Colour);
+    }
+}
+
+void TCharListBox::mousePressEvent(QMouseEvent* Event)
+{
+    const int Code = CodeAt(Event->position().toPoint());
+    if (Code >= FirstCode)
+        SetSelectedChar(quint8(Code));
+}
+
+void TCharListBox::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    mousePressEvent(Event);
+    if (CodeAt(Event->position().toPoint()) >= FirstCode)
+        emit DoubleClicked();
+}
+
+void TCharListBox::keyPressEvent(QKeyEvent* Event)
+{
+    int Code = FSelected;
+    switch (Event->key()) {
+    case Qt::Key_Left: --Code; break;
+    case Qt::Key_Right: ++Code; break;
+    case Qt::Key_Up: Code -= Columns; break;
+    case Qt::Key_Down: Code += Columns; break;
+    default: QWidget::keyPressEvent(Event); return;
+    }
+    if (Code >= FirstCode && Code <= 255)
+        SetSelectedChar(quint8(Code));
+}
+
+TDlgSonderzeichen::TDlgSonderzeichen(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgSonderzeichen"));
+    setModal(true);
+    CBFontname = new TFontFamilyBox(this, -2, true, false);
+    GBFontFamilies = new TFontKindFilter(this);
+    CharListBox1 = new TCharListBox(this);
+    BtnInsert = new TImgButton(this);
+    BtnInsert->setObjectName(QStringLiteral("BtnInsert"));
+    BtnInsert->SetKind(bkOK);
+    BtnInsert->setText(QStringLiteral("Einfügen"));
+    BtnInsert->SetModalResult(1);
+    BtnInsert->setDefault(true);
+    BtnInsert->setToolTip(QStringLiteral("Fügt das ausgewählte Zeichen\nin den Text ein und schließ das Fenster"));
+    BtnClose = new TImgButton(this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnClose->SetKind(bkCancel);
+    BtnClose->setText(QStringLiteral("Abbrechen"));
+    BtnClose->SetModalResult(2);
+    BtnClose->setToolTip(QStringLiteral("Schließt das Dialog-Fenster"));
+    BtnHelp = new TImgButton(this);
+    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
+    BtnHelp->SetKind(bkHelp);
+    BtnHelp->setText(QStringLiteral("Hilfe"));
+
+    DlgFontChanged = new TExtDialog(this);
+    DlgFontChanged->Title = QStringLiteral("Schriftart geändert ...");
+    DlgFontChanged->DialogType = mtConfirmation;
+    DlgFontChanged->SetBtnSystem(mbYes | mbNo);
+    DlgFontChanged->Alignment = taCenter;
+    DlgFontChanged->Position = poActiveCenter;
+    DlgFontChanged->Info = {QStringLiteral("Die ursprüngliche Schriftart \"%s\""),
+                            QStringLiteral("wurde zu \"%s\" geändert."), QString(),
+                            QStringLiteral("Soll ebenfalls die geänderte Schriftart"),
+                            QStringLiteral("übernommen werden?")};
+
+    auto* PnSchriftart = new QWidget(this);
+    PnSchriftart->setObjectName(QStringLiteral("PnSchriftart"));
+    auto* Top = new QGridLayout(PnSchriftart);
+    Top->addWidget(new QLabel(QStringLiteral("Schriftart:"), PnSchriftart), 0, 0);
+    Top->addWidget(CBFontname, 1, 0);
+    Top->addWidget(GBFontFamilies, 0, 1, 3, 1);
+    Top->setColumnStretch(0, 1);
+    Top->setRowStretch(2, 1);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    Buttons->addWidget(BtnInsert);
+    Buttons->addWidget(BtnClose);
+    Buttons->addWidget(BtnHelp);
+    auto* Outer = new QVBoxLayout(this);
+    Outer->addWidget(PnSchriftart);
+    Outer->addWidget(CharListBox1, 0, Qt::AlignHCenter);
+    Outer->addLayout(Buttons);
+
+    GBFontFamilies->OnKindClicked = [this](int Kind, bool Checked) {
+        KindFilter = Checked ? quint8(KindFilter | (1 << Kind)) : quint8(KindFilter & ~(1 << Kind));
+        FillFontList();
+    };
+    GBFontFamilies->OnAllFamilies = [this] {
+        KindFilter = 126; // kinds 1 to 6; "Ohne Angabe" is not included
+        GBFontFamilies->ShowFilter(KindFilter, true);
+        FillFontList();
+    };
+    connect(CBFontname, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        if (Index < 0)
+            return;
+        FFamily = CBFontname->Item(Index);
+        CharListBox1->SetFontName(FFamily);
+    });
+    connect(CharListBox1, &TCharListBox::DoubleClicked, this, [this] { done(1); });
+}
+
+TDlgSonderzeichen::~TDlgSonderzeichen() = default;
+
+TDlgSonderzeichen& TDlgSonderzeichen::Instance()
+{
+    static TDlgSonderzeichen* Dialog = nullptr;
+    if (!Dialog)
+        Dialog = new TDlgSonderzeichen(nullptr);
+    return *Dialog;
+}
+
+void TDlgSonderzeichen::FillFontList()
+{
+    CBFontname->Fill(KindFilter, FFamily);
+}
+
+int TDlgSonderzeichen::ShowPicker(const QString& FontName, bool Symbols, bool FontSelectable)
+{
+    if (Symbols) {
+        setWindowTitle(QStringLiteral("Symbol einfügen:"));
+        FFamily = GetFontKind(FontName) == FontKindSymbol ? FontName : QStringLiteral("Wingdings");
+        KindFilter = quint8(1 << FontKindSymbol);
+        GBFontFamilies->setEnabled(false);
+        setProperty("HelpContext", 248);
+    } else {
+        setWindowTitle(QStringLiteral("Sonderzeichen einfügen:"));
+        FFamily = FontName;
+        KindFilter = quint8(1 << GetFontKind(FontName));
+        GBFontFamilies->setEnabled(FontSelectable);
+        setProperty("HelpContext", 247);
+    }
+    CBFontname->setEnabled(FontSelectable);
+    GBFontFamilies->ShowFilter(KindFilter, true);
+    FillFontList();
+    CharListBox1->SetFontName(FFamily);
+    return exec();
+}
+
+int TDlgSonderzeichen::Execute(QString& FontName, QString& Character, bool Symbols, bool FontSelectable)
+{
+    TDlgSonderzeichen& D = Instance();
+    const int Result = D.ShowPicker(FontName, Symbols, FontSelectable);
+    if (Result != 1)
+        return 2;
+    Character = CharOf(D.CharListBox1->SelectedChar());
+    if (D.FFamily == FontName)
+        return 1;
+    if (D.DlgFontChanged->ExecuteFmtArgs(FontName, D.FFamily) == 6) {
+        FontName = D.FFamily;
+        return 6;
+    }
+    return 1;
+}
+
+int TDlgSonderzeichen::ExecuteRichEdit(TMyRichEdit& Edit, bool Symbols)
+{
+    TDlgSonderzeichen& D = Instance();
+    const int Result = D.ShowPicker(Edit.SelAttributes().Name(), Symbols, true);
+    if (Result == 1) {
+        Edit.SelAttributes().SetName(D.FFamily);
+        Edit.SetSelText(CharOf(D.CharListBox1->SelectedChar()));
+    }
+    return Result;
+}
