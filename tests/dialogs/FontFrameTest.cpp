@@ -173,6 +173,7 @@ TEST_F(TFontFrameFixture, FollowingTheAreaShowsItsFontAndKeepsTheOwnOne)
     EXPECT_TRUE(Frame->PnFontInfos->isEnabled());
     EXPECT_EQ(Frame->FIFontSize->Value(), 17.0);
     EXPECT_EQ(Frame->CBFontName->Text(), QStringLiteral("Liberation Mono"));
+    SaveScreenshot(Frame, QStringLiteral("font-frame"));
     Store(*F);
     EXPECT_FALSE(F->BereichsSchrift);
     Click(Frame->RBFontParent);

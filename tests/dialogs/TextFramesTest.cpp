@@ -333,6 +333,12 @@ TEST_F(TTextFramesFixture, EffectPanelsFollowTheKinds)
     ClickOn(Effects->RBEffekt[3]);
     EXPECT_TRUE(Effects->PnRelief->isEnabled());
     EXPECT_FALSE(Effects->PnSchatten->isEnabled());
+    SaveScreenshot(Effects, QStringLiteral("text-effects-effects"));
+    Effects->PCSchriftEffekte->setCurrentIndex(2);
+    ClickOn(Effects->RBFuellungArt[5]);
+    EXPECT_TRUE(Effects->PnMehrfFuellung->isEnabled());
+    EXPECT_FALSE(Effects->PnFuellung->isEnabled());
+    SaveScreenshot(Effects, QStringLiteral("text-effects-fill"));
     Effects->PCSchriftEffekte->setCurrentIndex(1);
     ClickOn(Effects->RBUmriss[4]);
     EXPECT_TRUE(Effects->PnLinie1->isEnabled());
