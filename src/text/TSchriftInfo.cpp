@@ -426,14 +426,18 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::MakeTextPath(TMyGraphics& Graphi
 {
     std::unique_ptr<TGPTextCharPaths> glyphs;
     const float angle = TextInfo.RotationAngle();
+    // Circular, stacked and path text never break a line: their soft
+    // hyphens are not drawn.
+    QString unbroken = Text;
+    unbroken.remove(SoftBreakChar);
     if (TextInfo.LayoutMode == tlmArc) {
-        glyphs = MakeArcPath(Graphics, Text, FillBounds, Path, FieldAngle, TextInfo, Font, TextRect);
+        glyphs = MakeArcPath(Graphics, unbroken, FillBounds, Path, FieldAngle, TextInfo, Font, TextRect);
     } else if (TextInfo.IsSingleLine(Text)) {
         if (TextInfo.LayoutMode == tlmStacked)
-            glyphs = MakeBlockPath(Graphics, MakeStackedText(Text), FillBounds, RotationCentre, FieldCentre, Path, angle,
-                                   FieldAngle, TextInfo, Font, TextRect);
+            glyphs = MakeBlockPath(Graphics, MakeStackedText(unbroken), FillBounds, RotationCentre, FieldCentre, Path,
+                                   angle, FieldAngle, TextInfo, Font, TextRect);
         else if (TextInfo.LayoutMode == tlmPath)
-            glyphs = MakePathTextPath(Graphics, Text, FillBounds, Path, FieldAngle, TextInfo, Font, TextRect);
+            glyphs = MakePathTextPath(Graphics, unbroken, FillBounds, Path, FieldAngle, TextInfo, Font, TextRect);
         else
             glyphs = MakeBlockPath(Graphics, Text, FillBounds, RotationCentre, FieldCentre, Path, angle, FieldAngle,
                                    TextInfo, Font, TextRect);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         G.TranslateTransform(32, 24);
         const TFontInfo Font(QStringLiteral("Arial"), 8, 0xFF000000u);
         const TGPRectF Rect(-60, -40, 120, 80);
-        const QString Text = QStringLiteral("Ab c\u00A6d\r\nEf-g");
+        const QString Text = QStringLiteral("Ab c\u00ADd\r\nEf-g");
         TGPGraphicsPath Path;
         TGPRectF Fill;
         std::unique_ptr<TGPTextCharPaths> Glyphs;

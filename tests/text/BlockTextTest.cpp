@@ -131,9 +131,11 @@ TEST_F(BlockText, LineBreaking)
         {u"O O", 0, 700, {{1, 0}, {1, 0}}},
         // A break after "-" keeps the hyphen on the first line.
         {u"OO-OO", 0, 2000, {{3, 0}, {2, 0}}},
-        // The soft-break mark is invisible; a line broken there gets the hyphen.
-        {u"OO\u00A6OO", 0, 2000, {{3, 0}, {2, 0}}},
-        {u"OO\u00A6OO", 0, 4000, {{4, 0}}},
+        // The soft hyphen is invisible; a line broken there gets the hyphen.
+        {u"OO\u00ADOO", 0, 2000, {{3, 0}, {2, 0}}},
+        {u"OO\u00ADOO", 0, 4000, {{4, 0}}},
+        // A real "¦" is a character like any other.
+        {u"OO\u00A6OO", 0, 4000, {{5, 0}}},
         // A word longer than the line stands whole on a line of its own when a break follows it ...
         {u"OOOO O", 0, 2000, {{4, 0}, {1, 0}}},
         // ... the last word of the text breaks before the character that overflows.

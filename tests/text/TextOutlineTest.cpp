@@ -378,8 +378,8 @@ TEST_F(TextOutline, OlderSchemeLaysOutWithTheStringFormat)
     TGPRectF fill;
     for (const int align : {0, 1, 2}) {
         Layout.OldHorzAlign = align;
-        auto glyphs = Build(QStringLiteral("O\u00A6O"), path, fill);
-        ASSERT_EQ(glyphs->Count(), 2) << "the soft-break mark is dropped";
+        auto glyphs = Build(QStringLiteral("O\u00ADO"), path, fill);
+        ASSERT_EQ(glyphs->Count(), 2) << "the soft hyphen is dropped";
         const TGPRectF b = path.GetBounds();
         const float expected[] = {TextRect.X, TextRect.GetCenter().X - b.Width / 2, TextRect.GetRight() - b.Width};
         EXPECT_NEAR(b.X, expected[align], 25) << align;
