@@ -8,7 +8,10 @@
 #include "controls/ComboBoxes.h"
 #include "controls/ImageButtons.h"
 #include "controls/Panels.h"
+#include "common/ModalWindow.h"
 #include "dialogs/frames/CharListEditors.h"
+#include "dialogs/frames/FontFamilyList.h"
+#include "dialogs/frames/TDlgSonderzeichen.h"
 #include "dialogs/frames/TFraSchriftEffekte.h"
 #include "dialogs/frames/TFraTextInfos.h"
 #include "document/TFeldText.h"
@@ -219,6 +222,19 @@ TEST_F(TTextFramesFixture, LayoutFrameShowsRotationsAndSingleLineChoices)
     Layout->SetText(QStringLiteral("eins"));
     EXPECT_TRUE(Layout->RBRichtung[tlmStacked]->isEnabled());
     SaveScreenshot(Layout, QStringLiteral("text-layout-frame"));
+
+    // The separator edit takes a special character of its own font.
+    Layout->LoadTextInfo(F->TextInfo.get(), tioArc | tioPath | tioFillShape | tioTall);
+    ClickOn(Layout->RBRichtung[tlmFillShape]);
+    Layout->EdtLFChars->setText(QStringLiteral("-"));
+    WhenShown([](QDialog* W) {
+        auto* D = static_cast<TDlgSonderzeichen*>(W);
+        EXPECT_FALSE(D->CBFontname->isEnabled());
+        QTest::mouseDClick(D->CharListBox1, Qt::LeftButton, Qt::NoModifier, D->CharListBox1->CellRect(0xBB).center());
+    });
+    QTest::mouseClick(Layout->BtnSonderzeichen, Qt::LeftButton, Qt::NoModifier, Layout->BtnSonderzeichen->rect().center());
+    EXPECT_EQ(F->TextInfo->Separator, QString::fromUtf8("-»"));
+    SaveScreenshot(Layout, QStringLiteral("text-layout-fill-shape"));
 }
 
 TEST_F(TTextFramesFixture, EveryEffectControlWritesBackIntoTheField)

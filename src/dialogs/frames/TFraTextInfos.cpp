@@ -7,6 +7,7 @@
 #include "controls/NumInputs.h"
 #include "controls/Panels.h"
 #include "dialogs/frames/FrameControls.h"
+#include "dialogs/frames/TDlgSonderzeichen.h"
 #include "text/TTextInfo.h"
 
 #include <QButtonGroup>
@@ -348,9 +349,13 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
     connect(EdtLFChars, &QLineEdit::textChanged, this,
             [this](const QString& Text) { Edit([Text](TTextInfo& T) { T.Separator = Text; }); });
     connect(BtnSonderzeichen, &TCustomSpeedBtn::Clicked, this, [this] {
-        if (!OnPickCharacter)
-            return;
-        const QString Character = OnPickCharacter(EdtLFChars->font().family());
+        // The picker for the edit's own font, which cannot be changed here.
+        QString Font = EdtLFChars->font().family();
+        QString Character;
+        if (OnPickCharacter)
+            Character = OnPickCharacter(Font);
+        else if (TDlgSonderzeichen::Execute(Font, Character, false, false) == 2)
+            Character.clear();
         if (!Character.isEmpty())
             EdtLFChars->insert(Character);
     });

@@ -49,8 +49,8 @@ public:
     std::function<void(QObject* Sender)> OnChange;
     std::function<void(QObject* Sender)> OnTextInput;
     std::function<void(QObject* Sender, QWidget* Control, QString& Hint)> OnHintText;
-    // Opens the special-character picker for the separator edit; the host
-    // answers the character to insert (empty when cancelled).
+    // Replaces the special-character picker of the separator edit: answers
+    // the character to insert (empty when cancelled).
     std::function<QString(const QString& FontName)> OnPickCharacter;
 
     QGroupBox* GBRichtung = nullptr;
