@@ -5,6 +5,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fill/TDlgFuellung.h"
 #include "dialogs/frames/CharListEditors.h"
 #include "dialogs/frames/FontFamilyList.h"
 #include "dialogs/frames/FrameControls.h"
@@ -22,7 +23,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-std::function<bool(TFillInfo& Fill, QWidget* Parent)> TFraSchriftEffekte::EditFill;
+// The letters' fill is edited in the program's fill dialog unless another
+// editor is set.
+std::function<bool(TFillInfo& Fill, QWidget* Parent)> TFraSchriftEffekte::EditFill =
+    [](TFillInfo& Fill, QWidget* Parent) { return TDlgFuellung::Execute(Fill, nullptr, Parent); };
 
 namespace {
 
