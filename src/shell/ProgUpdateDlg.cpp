@@ -36,6 +36,20 @@ QPushButton* Button(const QString& Caption, const char* Name, QWidget* Parent)
     return B;
 }
 
+// The row with the download folder and the button that changes it, shared
+// by the update dialog and its settings dialog.
+QHBoxLayout* DownloadPathRow(QWidget* Parent, QLabel*& Path, QPushButton*& Change)
+{
+    auto* Row = new QHBoxLayout;
+    Row->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), Parent));
+    Path = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), Parent);
+    Path->setObjectName(QStringLiteral("TxtDownloadPath"));
+    Row->addWidget(Path, 1);
+    Change = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", Parent);
+    Row->addWidget(Change);
+    return Row;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,14 +142,7 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
     Layout->addWidget(FLbText);
     WBNotes = new TUpdateNotesView(this);
     Layout->addWidget(WBNotes, 1);
-    auto* PathRow = new QHBoxLayout;
-    PathRow->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), this));
-    TxtDownloadPath = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), this);
-    TxtDownloadPath->setObjectName(QStringLiteral("TxtDownloadPath"));
-    PathRow->addWidget(TxtDownloadPath, 1);
-    BtnDownloadPath = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", this);
-    PathRow->addWidget(BtnDownloadPath);
-    Layout->addLayout(PathRow);
+    Layout->addLayout(DownloadPathRow(this, TxtDownloadPath, BtnDownloadPath));
     auto* Row = new QHBoxLayout;
     BtnHelp = Button(QStringLiteral("Hilfe"), "BtnHelp", this);
     BtnUpdate = Button(QStringLiteral("Update laden ..."), "BtnUpdate", this);
@@ -261,14 +268,7 @@ TDlgProgUpdateEinst::TDlgProgUpdateEinst(QWidget* Parent)
     RGIntervall = new TUpdateIntervalGroup(this);
     RGIntervall->SetIndex(UpdateSettings.Intervall - 1);
     Layout->addWidget(RGIntervall);
-    auto* PathRow = new QHBoxLayout;
-    PathRow->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), this));
-    TxtDownloadPath = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), this);
-    TxtDownloadPath->setObjectName(QStringLiteral("TxtDownloadPath"));
-    PathRow->addWidget(TxtDownloadPath, 1);
-    BtnDownloadPath = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", this);
-    PathRow->addWidget(BtnDownloadPath);
-    Layout->addLayout(PathRow);
+    Layout->addLayout(DownloadPathRow(this, TxtDownloadPath, BtnDownloadPath));
     auto* Row = new QHBoxLayout;
     auto* Help = Button(QStringLiteral("Hilfe"), "BtnHelp", this);
     BtnUebernehmen = Button(QStringLiteral("Übernehmen"), "BtnUebernehmen", this);
