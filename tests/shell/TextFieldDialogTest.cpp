@@ -19,6 +19,7 @@
 #include "text/TFontInfo.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -140,4 +141,43 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
     ASSERT_EQ(List().Count(), 1);
     EXPECT_EQ(FeldRecord(*List().Items(0)), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);
+}
+
+TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheChosenOne)
+{
+    auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->SetWidth(500);
+    Placed->SetHeight(200);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldText*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const QPoint P = PixelOfModelPoint(View(), 400, 300);
+    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
+    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
+    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    ASSERT_NE(Sub, nullptr);
+    QStringList Items;
+    for (QAction* A : Sub->actions())
+        Items << QString(A->text()).remove(QLatin1Char('&'));
+    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+                                  QStringLiteral("Eigenschaften des Textes"), QStringLiteral("Textformatierung"),
+                                  QStringLiteral("Schrifteffekte"), QStringLiteral("Schrift"),
+                                  QStringLiteral("Rahmen + Füllung"), QStringLiteral("Feldschatten"),
+                                  QStringLiteral("Lage + Größe des Feldes")}));
+    Main->FieldPopup()->hide();
+
+    int Page = -1;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Page = Dialog->PageControl1->currentIndex();
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        5000, nullptr, QStringLiteral("DlgFeldText"));
+    Sub->actions().at(3)->trigger();
+    EXPECT_EQ(Page, TDlgFeldText::pgEffekte);
 }

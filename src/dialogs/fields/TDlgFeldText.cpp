@@ -210,7 +210,7 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
     TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
     AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
     BuildTabMenu();
-    resize(880, 600);
+    resize(980, 600);
 
     // Handlers of the first page.
     connect(PCTextQuelle, &QTabWidget::currentChanged, this, &TDlgFeldText::SourceTabChanged);
