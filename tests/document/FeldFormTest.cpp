@@ -1,12 +1,14 @@
 // The basic form field: the geometry of each form kind, the fill inside
 // the outline and the text inside the text area at 0 and 30 degrees, the
-// record in its current and older forms, and values of a damaged record
-// kept within the dialog's bounds.
+// record in its current and older forms, values of a damaged record kept
+// within the dialog's bounds, and damaged form and line records.
 #include "DocumentTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldLinie.h"
+#include "document/TLayoutDocument.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
@@ -18,7 +20,9 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <QFile>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -706,4 +710,74 @@ TEST_F(FeldFormTest, ValuesOfADamagedRecordAreKeptWithinTheDialogsBounds)
         // (the mitred line juts out at sharp points)
         EXPECT_TRUE(QRect(94, 94, 412, 312).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width();
     }
+}
+
+TEST_F(FeldFormTest, DamagedFormAndLineRecordsGiveTheReadErrorOrASaneFieldAndADocumentStaysAsItWas)
+{
+    // the bytes of the records overwritten in turn (every third of the
+    // longer form record): the read ends with the reader's error or gives a
+    // field that draws
+    auto form = Make(fkStern);
+    form->Bereich = nullptr;
+    form->SetText(QStringLiteral("Stern"));
+    auto line = std::make_unique<TFeldLinie>(nullptr, nullptr, 0, 0);
+    line->LineKind = lkRahmen;
+    line->PatternOn = true;
+    line->PatternKind = mtSechseck;
+    for (TFeldBasis* feld : {static_cast<TFeldBasis*>(form.get()), static_cast<TFeldBasis*>(line.get())}) {
+        const QByteArray bytes = Record(*feld);
+        int errors = 0, fields = 0;
+        for (qsizetype i = 4; i < bytes.size(); i += feld == form.get() ? 3 : 1)
+            for (char value : {'\x00', '\xFF'}) {
+                QByteArray damaged = bytes;
+                damaged[i] = value;
+                std::unique_ptr<TFeldBasis> read;
+                try {
+                    ReadTyped(damaged, [&](TReader& r) { read = ReadFeldRecord(r, nullptr); });
+                } catch (const Exception&) {
+                    ++errors;
+                    continue;
+                }
+                ++fields;
+                read->Bereich = &Area;
+                read->PosX = read->PosY = 100;
+                read->Width = 400;
+                read->Height = 300;
+                read->UpdateGeometry();
+                QImage image(120, 90, QImage::Format_ARGB32);
+                TMyGraphics g(&image, false, true);
+                g.Scale = 0.5f;
+                g.ScaleTransform(0.2f, 0.2f);
+                read->Draw(g);
+            }
+        EXPECT_GT(errors, 0);
+        EXPECT_GT(fields, 0);
+    }
+
+    // a document whose form record is damaged does not replace the open one
+    QTemporaryDir dir;
+    TTestKinds kinds;
+    TLayoutDocument doc;
+    auto f = std::make_unique<TFeldForm>(kinds.Area(0, 0), nullptr, 200, 300);
+    f->FormKind = fkStern;
+    doc.Felder(0).AddFeld(std::move(f));
+    doc.Felder(0).AddFeld(std::make_unique<TFeldLinie>(kinds.Area(0, 0), nullptr, 200, 600));
+    const QString base = dir.filePath(QStringLiteral("Formen"));
+    doc.Save(base, false);
+    QFile file(base + QStringLiteral(".mvk"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // the file ends inside the form's record
+    const QByteArray tag = WriteTyped([](TWriter& w) { w.WriteInteger(FeldTagOf(ftForm)); });
+    const qsizetype at = bytes.indexOf(tag);
+    ASSERT_GE(at, 0);
+    bytes.truncate(at + 200);
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+    TLayoutDocument open;
+    open.Felder(0).AddFeld(std::make_unique<TFeldLinie>(kinds.Area(0, 0), nullptr, 10, 10));
+    EXPECT_THROW(open.Load(base + QStringLiteral(".mvk")), Exception);
+    ASSERT_EQ(open.Felder(0).Count(), 1);
+    EXPECT_EQ(open.Felder(0).Items(0)->Typ, int(ftLinie));
 }
