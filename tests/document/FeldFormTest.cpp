@@ -239,6 +239,8 @@ TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
             f->Percent = 30;
             f->SetAngle(angle);
             const QImage image = Render(*f);
+            if (qEnvironmentVariableIsSet("MV_FORM_PNG"))
+                image.save(qEnvironmentVariable("MV_FORM_PNG") + QStringLiteral("%1-%2.png").arg(kind).arg(angle));
             const bool panel = kind == fkTafelErhoeht || kind == fkTafelVertieft;
             // the form as drawn, and what bounds its line
             QPainterPath form = OnPage(*f, *f->FormPath);
@@ -279,6 +281,8 @@ TEST_F(FeldFormTest, TheTextOfEveryKindLiesInsideItsTextArea)
             f->SetText(QStringLiteral("XXXXXXXXXXXX\rXXXXXXXXXXXX\rXXXXXXXXXXXX"));
             f->SetAngle(angle);
             const QImage image = Render(*f);
+            if (qEnvironmentVariableIsSet("MV_FORM_PNG"))
+                image.save(qEnvironmentVariable("MV_FORM_PNG") + QStringLiteral("text-%1-%2.png").arg(kind).arg(angle));
             ASSERT_FALSE(f->TextAreaPath->GetPathPoints().empty());
             // the text area on the page, grown by a pixel for the edge
             QPainterPath area = OnPage(*f, *f->TextAreaPath);
