@@ -90,17 +90,8 @@ TEST_F(TAreaDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBack
     EXPECT_FALSE(Dialog->FraLageGroesse->PnAbstand->isVisibleTo(Dialog.get()));
     for (const TAreaFieldCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const QByteArray Before = FeldRecord(*Feld);
-        {
-            TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
-            ShowPage(Case.Page);
-            Case.Do(*Dialog);
-            EXPECT_TRUE(Case.Reached(*Feld));
-            EXPECT_NE(FeldRecord(*Feld), Before);
-            EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
-            EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
-        }
-        EXPECT_EQ(FeldRecord(*Feld), Before);
+        ExpectChangeThenDiscard(*Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); },
+                                [&] { return Case.Reached(*Feld); });
     }
 }
 

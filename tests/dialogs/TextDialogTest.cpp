@@ -188,20 +188,11 @@ TEST_F(TTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBack
         {"fixed", [](F& T, D& Dlg) { T.ShowPage(D::pgLageGroesse); Click(Dlg.FraLageGroesse->CBFixiert); },
          [](const TFeldText& X) { return X.Fixiert; }},
     };
+    Feld->MitDrehen = true;
     for (const TTextCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        Feld->MitDrehen = true;
-        const QByteArray Before = FeldRecord(*Feld);
-        {
-            TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
-            Case.Do(*this, *Dialog);
-            Dialog->FraText->FlushChange();
-            EXPECT_TRUE(Case.Reached(*Feld));
-            EXPECT_NE(FeldRecord(*Feld), Before);
-            EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
-            EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
-        }
-        EXPECT_EQ(FeldRecord(*Feld), Before);
+        ExpectChangeThenDiscard(*Dialog, *Feld, View, 0, [&] { Case.Do(*this, *Dialog); },
+                                [&] { return Case.Reached(*Feld); });
     }
 }
 

@@ -1,18 +1,21 @@
 // A new user types a title: the text field drawn on the page opens its
 // dialog with the keys in the memo, and a double click on a placed text
 // field opens it again; text, font and shadow changed there are one undo
-// step. All on the main window as the program starts it, by mouse and keys.
+// step; a drawn line field opens the line dialog. All on the main window as
+// the program starts it, by mouse and keys.
 #include "MainWindowFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
 #include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/frames/TFraSchatten.h"
 #include "dialogs/frames/TFraSchrift.h"
 #include "dialogs/frames/TFraText.h"
 #include "dialogs/frames/TTextMemo.h"
+#include "document/TFeldLinie.h"
 #include "document/TFeldText.h"
 #include "document/TUndoList.h"
 #include "fills/TFeldSchatten.h"
@@ -180,4 +183,54 @@ TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheC
         5000, nullptr, QStringLiteral("DlgFeldText"));
     Sub->actions().at(3)->trigger();
     EXPECT_EQ(Page, TDlgFeldText::pgEffekte);
+}
+
+TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensItAgain)
+{
+    bool Accepted = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Linie-Feldes:"));
+            Click(Dialog->RBVertikal);
+            Accepted = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldLinie"));
+    Main->Action(QStringLiteral("AcFelderLinie"))->trigger();
+    Mouse(QEvent::MouseButtonPress, 100, 100);
+    Mouse(QEvent::MouseMove, 300, 200);
+    Mouse(QEvent::MouseMove, 600, 300);
+    Mouse(QEvent::MouseButtonRelease, 600, 300);
+    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    ASSERT_EQ(List().Count(), 1);
+    auto* Feld = static_cast<TFeldLinie*>(List().Items(0));
+    ASSERT_EQ(Feld->Typ, int(ftLinie));
+    EXPECT_EQ(Feld->LineKind, lkVertikal);
+    EXPECT_FALSE(Feld->IsNew);
+
+    // A double click opens it again; "Verwerfen" leaves the field and the
+    // undo list as they were.
+    const QByteArray Before = FeldRecord(*Feld);
+    const int Steps = Main->Undo()->Count();
+    bool Seen = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Click(Dialog->RBRahmen);
+            Seen = true;
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldLinie"));
+    Mouse(QEvent::MouseButtonPress, 350, 200);
+    Mouse(QEvent::MouseButtonRelease, 350, 200);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    Mouse(QEvent::MouseButtonDblClick, 350, 200);
+    Mouse(QEvent::MouseButtonRelease, 350, 200);
+    RunUntil([&] { return Seen && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(Seen);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
 }

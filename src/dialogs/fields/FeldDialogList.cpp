@@ -2,6 +2,7 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
@@ -11,4 +12,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftBild, FeldDialogEntryOf<TDlgFeldBild>());
     RegisterFeldDialog(ftFlaeche, FeldDialogEntryOf<TDlgFeldFlaeche>());
     RegisterFeldDialog(ftText, FeldDialogEntryOf<TDlgFeldText>());
+    RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
 }
