@@ -2,6 +2,8 @@
 #include "document/TFeldBild.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
+#include "document/TFeldSammel.h"
+#include "document/TMVL_FeldTabelle.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
@@ -55,6 +57,8 @@ void RegisterStandardFeldKinds()
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
     RegisterMengenTextFeld();
+    RegisterSammelFeld();
+    RegisterTabellenFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

@@ -185,3 +185,56 @@ inline QByteArray BytesOf(const std::function<void(TWriter&)>& write)
     }
     return bytes;
 }
+
+// Puts a field at (X, Y) with that size.
+inline void PlaceFeld(TFeldBasis& feld, float x, float y, float w, float h)
+{
+    feld.PosX = x;
+    feld.PosY = y;
+    feld.Width = w;
+    feld.Height = h;
+    feld.UpdateGeometry();
+}
+
+// The record a field writes.
+inline QByteArray FeldRecordBytes(TFeldBasis& feld)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(buffer);
+        feld.WriteTo(writer);
+    }
+    return buffer.data();
+}
+
+// The field a record holds, read through the field factory.
+inline std::unique_ptr<TFeldBasis> ReadFeldBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    return ReadFeldRecord(reader, nullptr);
+}
+
+// A white bitmap with a surface of one pixel per 0.1 mm on it.
+struct TTenthMmSurface
+{
+    QImage Image;
+    std::unique_ptr<TMyGraphics> G;
+    TTenthMmSurface(int w, int h) : Image(w, h, QImage::Format_ARGB32)
+    {
+        Image.fill(Qt::white);
+        G = std::make_unique<TMyGraphics>(&Image, false, false);
+        G->SetDeviceResolution(254, 254);
+        G->Scale = 0.1f;
+        G->SetPageScale(0.1f);
+    }
+    // The picture, with everything drawn so far.
+    QImage Done()
+    {
+        G.reset();
+        return Image;
+    }
+};
