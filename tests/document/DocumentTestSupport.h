@@ -9,6 +9,7 @@
 #include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
@@ -238,3 +239,18 @@ struct TTenthMmSurface
         return Image;
     }
 };
+
+// Every cut of a field record short of its end is a read error, never a
+// crash or a field made of half the data.
+inline void ExpectEveryCutIsAReadError(const QByteArray& record)
+{
+    for (qsizetype n = 0; n < record.size(); ++n) {
+        bool failed = false;
+        try {
+            ReadFeldBytes(record.left(n));
+        } catch (const EReadError&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed) << "cut after " << n << " of " << record.size() << " bytes";
+    }
+}

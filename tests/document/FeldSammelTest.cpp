@@ -297,6 +297,7 @@ TEST_F(TSammelFixture, RecordRoundTripsByteForByteKeepingUnknownsAndColours)
     EXPECT_FLOAT_EQ(s->TrennerLaenge, 0.25f);
     EXPECT_EQ(FeldRecordBytes(*s), bytes);
     EXPECT_TRUE(Find(Placed(*s), QStringLiteral("<? Datenfeld fehlt ?>")));
+    ExpectEveryCutIsAReadError(bytes);
 }
 
 namespace {

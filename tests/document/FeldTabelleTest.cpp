@@ -182,6 +182,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
         EXPECT_FLOAT_EQ(back->ColSpacing, 7);
         EXPECT_FLOAT_EQ(back->RowSpacing, 3);
         EXPECT_EQ(FeldRecordBytes(*back), bytes);
+        ExpectEveryCutIsAReadError(bytes);
         // a copy made with Assign has its own columns and the same record
         auto copy = Make(1200, 800, false);
         copy->Assign(*back);
