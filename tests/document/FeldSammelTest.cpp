@@ -239,6 +239,24 @@ TEST_F(TSammelFixture, RecordingsFramesFillsAndSeparators)
     EXPECT_EQ(image.pixel(900, int(r0->Rect.y() + 5)), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(1, int(r0->Rect.y() + 5)), qRgb(0, 0, 255));
 
+    // twelve recordings of one line each in a field's centred drawing
+    // rectangle, as Draw lays them out: each one line further down
+    CurrentMedium.AufnAnzahl = 12;
+    for (int i = 0; i < 12; ++i)
+        CurrentMedium.AufnInfos[size_t(i)].Titel = QStringLiteral("T%1").arg(i);
+    f->RahmenArt = 0;
+    f->FuellArt = 0;
+    f->AufnAbst = 20;
+    f->Height = 1200;
+    std::vector<TSammelPlaced> centred;
+    {
+        TTenthMmSurface surface(10, 10);
+        f->DrawContent(*surface.G, QRectF(-500, -600, 1000, 1200), &centred);
+    }
+    ASSERT_EQ(centred.size(), 12u);
+    for (size_t i = 1; i < centred.size(); ++i)
+        EXPECT_NEAR(centred[i].Rect.y() - centred[i - 1].Rect.y(), f->LineHeight + 40, 0.01) << i;
+
     // no recordings: with AufnAnz 0 only the field's own fill and frame
     CurrentMedium.AufnAnzahl = 0;
     f->FuellArt = 3;
