@@ -4,6 +4,8 @@
 // 1000 × 760; and the helpers that give its document sheet kinds and fields.
 #pragma once
 
+#include "datasources/MediumData.h"
+#include "datasources/MediumFiles.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldFlaeche.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Runs events until Done holds or five seconds have passed.
 inline void RunUntil(const std::function<bool()>& Done)
@@ -146,3 +149,35 @@ struct TMainWindowFixture : ::testing::Test
         return Added;
     }
 };
+
+// One medium file per number in the medium folder of the data root below
+// Folder, each written after SetMedium made it the current medium; then
+// no current medium, and CurrentFile the file the file source starts with.
+inline void WriteMediumFiles(const QString& Folder, const std::vector<int>& Numbers,
+                             const std::function<void(int)>& SetMedium, const QString& CurrentFile)
+{
+    const QString Media = Folder + QStringLiteral("/Daten-Root/Daten");
+    QDir().mkpath(Media);
+    MediumFolder = Media + QLatin1Char('/');
+    for (int N : Numbers) {
+        SetMedium(N);
+        WriteMediumFile();
+    }
+    MediumFolder.clear();
+    CurrentMedium = TMediumData();
+    ProgramSettings.DatKassNr = CurrentFile;
+    SaveSettings();
+}
+
+// The main window as the program starts with File on its command line.
+inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
+{
+    auto Main = std::make_unique<TFrmMain>();
+    Main->Params = {File};
+    Main->Terminate = [] {};
+    Main->StartWindow = [](const QString&, int&) { return true; };
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return M->WasShown(); });
+    Main->resize(1000, 760);
+    return Main;
+}
