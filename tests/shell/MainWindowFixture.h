@@ -22,7 +22,9 @@
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,6 +57,22 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
         }
     ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
     return Guess;
+}
+
+// Sends a mouse event at the model point (X, Y) to the page view as the
+// user's mouse does; Held keeps the buttons pressed from one event to the
+// next.
+inline void SendViewMouse(TPreview* View, Qt::MouseButtons& Held, QEvent::Type Type, int X, int Y,
+                          Qt::MouseButton Button = Qt::LeftButton)
+{
+    if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick)
+        Held |= Button;
+    else if (Type == QEvent::MouseButtonRelease)
+        Held &= ~Qt::MouseButtons(Button);
+    const QPoint P = PixelOfModelPoint(View, X, Y);
+    QMouseEvent E(Type, QPointF(P), QPointF(View->mapToGlobal(P)), Type == QEvent::MouseMove ? Qt::NoButton : Button,
+                  Held, Qt::NoModifier);
+    QApplication::sendEvent(View, &E);
 }
 
 // A fresh settings file with the data root below Folder.
