@@ -7,6 +7,7 @@
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldForm.h"
 #include "document/TFeldLinie.h"
+#include "document/TFeldRahmen.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
@@ -64,6 +65,9 @@ void RegisterStandardFeldKinds()
     });
     RegisterFeldKind(ftLinie, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldLinie>(bereich, view, x, y);
+    });
+    RegisterFeldKind(ftRahmen, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldRahmen>(bereich, view, x, y);
     });
     RegisterSammelFeld();
     RegisterTabellenFeld();
