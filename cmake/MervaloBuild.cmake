@@ -61,13 +61,19 @@ function(mv_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# mv_add_library(<target> [DEPS <targets...>])
-# One static library from the .cpp and .h files of the calling folder.
-# A folder without sources yet becomes an interface library.
+# mv_add_library(<target> [RECURSE] [DEPS <targets...>])
+# One static library from the .cpp and .h files of the calling folder (with
+# RECURSE also of its subfolders). A folder without sources yet becomes an
+# interface library.
 function(mv_add_library target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(A "RECURSE" "" "DEPS" ${ARGN})
+  if(A_RECURSE)
+    set(glob GLOB_RECURSE)
+  else()
+    set(glob GLOB)
+  endif()
+  file(${glob} srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(${glob} hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${target} STATIC ${srcs} ${hdrs})
     target_link_libraries(${target} PUBLIC mv_qt ${A_DEPS})

@@ -1,5 +1,7 @@
 #include "document/TLayoutBasis.h"
 
+#include <algorithm>
+
 #include "document/TFelder.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
@@ -109,8 +111,21 @@ QRectF TLayoutBereich::GetDrawRect() const
 
 QRectF TLayoutBereich::GetContentRect() const
 {
-    return QRectF(DrawRect.X + MarginLeft, DrawRect.Y + MarginTop, DrawRect.Width - MarginLeft - MarginRight,
-                  DrawRect.Height - MarginTop - MarginBottom);
+    // Margins that together exceed the area (30 mm on each side of a narrow
+    // spine) share its size in their proportion, so the content rectangle
+    // shrinks to a line instead of turning inside out.
+    const auto Bound = [](float& Before, float& After, float Size) {
+        const float Sum = Before + After;
+        if (Sum > Size && Sum > 0) {
+            Before = std::max(0.0f, Size) * Before / Sum;
+            After = std::max(0.0f, Size) - Before;
+        }
+    };
+    float Left = MarginLeft, Right = MarginRight, Top = MarginTop, Bottom = MarginBottom;
+    Bound(Left, Right, DrawRect.Width);
+    Bound(Top, Bottom, DrawRect.Height);
+    return QRectF(DrawRect.X + Left, DrawRect.Y + Top, DrawRect.Width - Left - Right,
+                  DrawRect.Height - Top - Bottom);
 }
 
 bool TLayoutBereich::Contains(const TFeldBereich* other) const

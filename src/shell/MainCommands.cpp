@@ -6,9 +6,9 @@
 // page view.
 #include "shell/TFrmMain.h"
 
-#include "dialogs/TDlgEinfuegen.h"
-#include "dialogs/TDlgKlonen.h"
-#include "dialogs/TDlgObjektLayout.h"
+#include "dialogs/layout/TDlgEinfuegen.h"
+#include "dialogs/layout/TDlgKlonen.h"
+#include "dialogs/layout/TDlgObjektLayout.h"
 #include "document/EditCommands.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"

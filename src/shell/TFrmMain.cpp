@@ -4,6 +4,8 @@
 #include "shell/PrinterInfo.h"
 #include "shell/PrinterMenu.h"
 
+#include "dialogs/fields/FeldDialogList.h"
+#include "dialogs/framework/FeldDialogs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBasis.h"
@@ -111,6 +113,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     Terminate = [] { QCoreApplication::quit(); };
     StartWindow = [](const QString&, int&) { return true; };
 
+    RegisterFeldDialogs();
     CreateMessages();
     CreateActions();
     // The data-source panel brings the commands of the menu "&Datenquelle".
@@ -1388,11 +1391,48 @@ QString SheetKindName(int Kind)
     return Kind >= 0 && Kind < SheetKindCount ? QString::fromUtf8(SheetKindNames[Kind]) : QString();
 }
 
-// The field dialogs the program has, by field kind.
+// Field dialogs registered with the main window in place of the ones the
+// dialogs register (the program's tests stand in their own).
 QHash<int, TFrmMain::TFieldDialog>& FieldDialogs()
 {
     static QHash<int, TFrmMain::TFieldDialog> Dialogs;
     return Dialogs;
+}
+
+// The page view as the field dialogs see it.
+class TPageViewLink : public TFeldDialogView
+{
+public:
+    explicit TPageViewLink(TLayoutWindow* View) : FView(View) {}
+    void RepaintPage() override
+    {
+        if (FView)
+            FView->InvalidatePage();
+    }
+    QWidget* ViewWindow() const override { return FView; }
+
+private:
+    TLayoutWindow* FView;
+};
+
+// The dialog of a field kind: one registered with the main window, else the
+// one the dialogs registered; empty without either.
+TFrmMain::TFieldDialog FieldDialogOf(int Kind)
+{
+    if (FieldDialogs().contains(Kind))
+        return FieldDialogs().value(Kind);
+    const TFeldDialogEntry* Found = FindFeldDialog(Kind);
+    if (!Found)
+        return {};
+    const TFeldDialogEntry Entry = *Found;
+    TFrmMain::TFieldDialog Dialog;
+    Dialog.Execute = [Entry](TFeldBasis* Feld, TLayoutWindow* View, int Page) {
+        TPageViewLink Link(View);
+        return Entry.Execute(Feld, &Link, Page);
+    };
+    if (Entry.PageNames)
+        Dialog.PageNames = [Entry] { return Entry.PageNames(FrmMain); };
+    return Dialog;
 }
 
 // The slot of the zoom memory: the area's number, 7 for the complete sheet.
@@ -1988,12 +2028,15 @@ void TFrmMain::UpdateSelectionInfo()
 
 void TFrmMain::RegisterFieldDialog(int Kind, const TFieldDialog& Dialog)
 {
-    FieldDialogs().insert(Kind, Dialog);
+    if (Dialog.Execute)
+        FieldDialogs().insert(Kind, Dialog);
+    else
+        FieldDialogs().remove(Kind);
 }
 
 bool TFrmMain::HasFieldDialog(int Kind)
 {
-    return FieldDialogs().contains(Kind) && FieldDialogs().value(Kind).Execute && !FieldDialogUndoCaption(Kind).isEmpty();
+    return FieldDialogOf(Kind).Execute && !FieldDialogUndoCaption(Kind).isEmpty();
 }
 
 QString TFrmMain::FieldDialogUndoCaption(int Kind)
@@ -2047,7 +2090,7 @@ void TFrmMain::EditFieldKind(int Kind, int Page)
         QApplication::restoreOverrideCursor();
     if (!Feld->IsNew)
         PushUndo(FieldDialogUndoCaption(Kind));
-    const bool Confirmed = FieldDialogs().value(Kind).Execute(Feld, LWPreview, Page);
+    const bool Confirmed = FieldDialogOf(Kind).Execute(Feld, LWPreview, Page);
     if (Confirmed) {
         UpdateSelectionInfo();
     } else {
@@ -2090,22 +2133,12 @@ void TFrmMain::PrepareFieldPopup()
     }
     // The properties submenu: the first item stays, the pages of the
     // kind's dialog follow in page order.
-    const QList<QAction*> Items = MIFeldEigenschaften->actions();
-    for (int I = 1; I < Items.size(); ++I) {
-        MIFeldEigenschaften->removeAction(Items[I]);
-        delete Items[I];
-    }
     const int Kind = FCurrentFeld ? FCurrentFeld->Typ : -1;
     FPopupKind = Kind;
     MIFeldEigenschaften->menuAction()->setEnabled(HasFieldDialog(Kind));
-    if (HasFieldDialog(Kind) && FieldDialogs().value(Kind).PageNames) {
-        const QStringList Pages = FieldDialogs().value(Kind).PageNames();
-        for (int Page = 0; Page < Pages.size(); ++Page) {
-            QAction* A = MIFeldEigenschaften->addAction(Pages[Page]);
-            A->setData(Page);
-            connect(A, &QAction::triggered, this, [this, Page] { EditFieldProperties(Page); });
-        }
-    }
+    const TFieldDialog Dialog = FieldDialogOf(Kind);
+    const QStringList Pages = HasFieldDialog(Kind) && Dialog.PageNames ? Dialog.PageNames() : QStringList();
+    TFeldDialog::BuildPropertiesMenu(MIFeldEigenschaften, Pages, [this](int Page) { EditFieldProperties(Page); });
 }
 
 void TFrmMain::PrepareSheetPopup(QPoint Logical)

@@ -10,14 +10,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000)
+// Except: a modal window already showing that the action is not meant for.
+inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, QWidget* Except = nullptr)
 {
     auto* Poll = new QTimer(QCoreApplication::instance());
     QElapsedTimer Clock;
     Clock.start();
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs] {
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Except] {
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (W && W->isVisible()) {
+        if (W && W->isVisible() && W != Except) {
             Poll->stop();
             Poll->deleteLater();
             Action(W);

@@ -1,14 +1,15 @@
 // The clone, paste-target and object-layout dialogs of the main window,
 // driven by keys and clicks as a user would.
+#include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
 #include "controls/Panels.h"
-#include "dialogs/TDlgEinfuegen.h"
-#include "dialogs/TDlgKlonen.h"
-#include "dialogs/TDlgObjektLayout.h"
-#include "dialogs/TFraFuellung3.h"
-#include "dialogs/TFraSchrift.h"
+#include "dialogs/layout/TDlgEinfuegen.h"
+#include "dialogs/layout/TDlgKlonen.h"
+#include "dialogs/layout/TDlgObjektLayout.h"
+#include "dialogs/frames/TFraFuellung3.h"
+#include "dialogs/frames/TFraSchrift.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "fills/TBlendInfo.h"
@@ -27,26 +28,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Types Text over the selected value of the input; "," stands for the
-// decimal separator in effect.
-void Type(TCustomInput* Input, const char* Text)
-{
-    Input->setFocus();
-    Input->Edit()->selectAll();
-    QString Typed = QString::fromLatin1(Text);
-    Typed.replace(QLatin1Char(','), FormatSettings().DecimalSeparator);
-    QTest::keyClicks(Input->Edit(), Typed);
-}
-
-QString MessageText(QDialog* M)
-{
-    return M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
-}
-
-} // namespace
-
 TEST(CloneDialog, AcceptsNineCopiesWithoutSpacingAndRefusesTen)
 {
     TDlgKlonen D;
@@ -54,8 +35,8 @@ TEST(CloneDialog, AcceptsNineCopiesWithoutSpacingAndRefusesTen)
     WhenShown([&](QDialog*) {
         EXPECT_TRUE(D.RBHorizontal->isChecked());
         EXPECT_EQ(D.IIKopien->Value(), 1);
-        Type(D.IIKopien, "9");
-        Type(D.FIAbstand, "0");
+        TypeInto(D.IIKopien, QStringLiteral("9"), false);
+        TypeInto(D.FIAbstand, QStringLiteral("0"), false);
         D.BtnOK->click();
     });
     ASSERT_TRUE(D.Execute());
@@ -69,11 +50,11 @@ TEST(CloneDialog, AcceptsNineCopiesWithoutSpacingAndRefusesTen)
     QString Message, Typed;
     bool StillOpen = false;
     WhenShown([&](QDialog*) {
-        Type(D.IIKopien, "10");
+        TypeInto(D.IIKopien, QStringLiteral("10"), false);
         Typed = D.IIKopien->Text();
-        Type(D.IIKopien, "0");
+        TypeInto(D.IIKopien, QStringLiteral("0"), false);
         WhenShown([&](QDialog* M) {
-            Message = MessageText(M);
+            Message = MessageWindowText(M);
             EXPECT_EQ(M->windowTitle(), QStringLiteral("Fehlerhafter Wert!"));
             M->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         });
@@ -90,9 +71,9 @@ TEST(CloneDialog, AcceptsNineCopiesWithoutSpacingAndRefusesTen)
     // OK with a refused value typed: the message, and the dialog stays.
     Message.clear();
     WhenShown([&](QDialog*) {
-        Type(D.IIKopien, "0");
+        TypeInto(D.IIKopien, QStringLiteral("0"), false);
         WhenShown([&](QDialog* M) {
-            Message = MessageText(M);
+            Message = MessageWindowText(M);
             M->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         });
         D.BtnOK->click();
@@ -111,8 +92,8 @@ TEST(CloneDialog, SpacingIsPassedInTenthsOfAMillimetre)
 {
     TDlgKlonen D;
     WhenShown([&](QDialog*) {
-        Type(D.IIKopien, "2");
-        Type(D.FIAbstand, "2,5");
+        TypeInto(D.IIKopien, QStringLiteral("2"), false);
+        TypeInto(D.FIAbstand, QStringLiteral("2,5"), false);
         D.RBVertikal->click();
         D.BtnOK->click();
     });
@@ -124,9 +105,9 @@ TEST(CloneDialog, SpacingIsPassedInTenthsOfAMillimetre)
     // More than 50 mm is refused like the count.
     QString Message;
     WhenShown([&](QDialog*) {
-        Type(D.FIAbstand, "50,1");
+        TypeInto(D.FIAbstand, QStringLiteral("50,1"), false);
         WhenShown([&](QDialog* M) {
-            Message = MessageText(M);
+            Message = MessageWindowText(M);
             M->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         });
         QTest::keyClick(D.FIAbstand->Edit(), Qt::Key_Tab);
@@ -189,8 +170,13 @@ TEST(ObjectLayoutDialog, DiscardLeavesTheAreaAndAcceptStoresFillAndFontMode)
         EXPECT_EQ(D.BtnVerwerfen->text(), QStringLiteral("&Verwerfen"));
         // The user switches the fill on, picks a gradient and an own font.
         D.FraFuellung->CPFuellung->CheckBox()->click();
-        D.FraFuellung->CBFarben->LoadBlend(0xFF102030u, 0xFFFFFFFFu, bfHorz);
-        D.FraFuellung->CBFarben->List()->setCurrentIndex(5);
+        WhenShown([](QDialog* F) {
+            auto* Blend = F->findChild<TColorBlend*>(QStringLiteral("CBFarben"));
+            Blend->LoadBlend(0xFF102030u, 0xFFFFFFFFu, bfHorz);
+            Blend->List()->setCurrentIndex(5);
+            F->findChild<QPushButton*>(QStringLiteral("BtnUebernehmen"))->click();
+        });
+        D.FraFuellung->BtnFuellung->Click();
         D.FraSchrift->RBFontDefined->click();
         D.BtnVerwerfen->click();
     });

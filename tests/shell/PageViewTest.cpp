@@ -3,6 +3,8 @@
 // main window's painting, zoom, tabs with their zoom memory and the dispatch
 // of field dialogs.
 #include "MainWindowFixture.h"
+#include "dialogs/fields/FeldDialogList.h"
+#include "dialogs/framework/FeldDialogs.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
@@ -433,7 +435,10 @@ TEST_F(TPageViewFixture, FieldDialogsRunInsideOneUndoStep)
     TFeldFlaeche* F = AddArea(100, 100, 300, 200, 0xFFFF0000u);
     Main->SetCurrentFeld(F);
     // Without a dialog for the kind the command stays off.
+    RegisterFeldDialog(ftFlaeche, {});
+    Main->UpdateActions();
     EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderEigenschaft"))->isEnabled());
+    RegisterFeldDialogs();
 
     bool Confirm = false;
     int Pages = -2;

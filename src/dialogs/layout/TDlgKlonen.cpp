@@ -1,6 +1,7 @@
-#include "dialogs/TDlgKlonen.h"
+#include "dialogs/layout/TDlgKlonen.h"
 
 #include "controls/NumInputs.h"
+#include "dialogs/framework/RangeMessage.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/messages/TExtDialog.h"
 
@@ -11,16 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner)
-{
-    auto Message = std::make_unique<TExtDialog>(Owner);
-    Message->Title = QStringLiteral("Fehlerhafter Wert!");
-    Message->DialogType = mtInformation;
-    Message->Position = poAppCenter;
-    Message->Info = {QStringLiteral("Der eingegebene Wert muss"), QStringLiteral("zwischen %s und %s liegen!")};
-    return Message;
-}
 
 TDlgKlonen::TDlgKlonen(QWidget* Parent) : QDialog(Parent)
 {

@@ -1,4 +1,4 @@
-#include "dialogs/TDlgEinfuegen.h"
+#include "dialogs/layout/TDlgEinfuegen.h"
 
 #include "document/TLayoutBasis.h"
 

@@ -1,7 +1,7 @@
-#include "dialogs/TDlgObjektLayout.h"
+#include "dialogs/layout/TDlgObjektLayout.h"
 
-#include "dialogs/TFraFuellung3.h"
-#include "dialogs/TFraSchrift.h"
+#include "dialogs/frames/TFraFuellung3.h"
+#include "dialogs/frames/TFraSchrift.h"
 #include "document/TFeldBasis.h"
 #include "document/TLayoutBasis.h"
 #include "fills/TFillInfo.h"

@@ -1,4 +1,4 @@
-#include "dialogs/TFraSchrift.h"
+#include "dialogs/frames/TFraSchrift.h"
 
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"

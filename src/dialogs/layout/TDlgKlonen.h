@@ -43,7 +43,3 @@ private:
 
     std::unique_ptr<TExtDialog> FMsgRangeError;
 };
-
-// The range message of the number inputs of the main window's dialogs:
-// "Fehlerhafter Wert!" with the input's minimum and maximum.
-std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner);

@@ -1,0 +1,13 @@
+#include "dialogs/framework/RangeMessage.h"
+
+#include "foundation/messages/TExtDialog.h"
+
+std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* FirstLine)
+{
+    auto Message = std::make_unique<TExtDialog>(Owner);
+    Message->Title = QStringLiteral("Fehlerhafter Wert!");
+    Message->DialogType = mtInformation;
+    Message->Position = poAppCenter;
+    Message->Info = {QString::fromUtf8(FirstLine), QStringLiteral("zwischen %s und %s liegen!")};
+    return Message;
+}

@@ -1,0 +1,19 @@
+// The range message of the number inputs: "Fehlerhafter Wert!" with the
+// input's minimum and maximum, centred on the program's window.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+class TExtDialog;
+
+// The first line as the field property dialogs spell it.
+inline constexpr const char* FeldRangeFirstLine = "Der eingegeben Wert muss";
+// The first line of the main window's dialogs and the area layout dialog.
+inline constexpr const char* LayoutRangeFirstLine = "Der eingegebene Wert muss";
+
+// The message of an owner form; its second line "zwischen %s und %s
+// liegen!" takes the minimum and the maximum.
+std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* FirstLine = LayoutRangeFirstLine);

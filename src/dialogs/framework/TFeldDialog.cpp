@@ -1,0 +1,326 @@
+#include "dialogs/framework/TFeldDialog.h"
+
+#include "controls/NumInputs.h"
+#include "dialogs/framework/RangeMessage.h"
+#include "dialogs/framework/TFraDlgButtons.h"
+#include "document/TFeldBasis.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+const char* const HelpContextProperty = "HelpContext";
+
+// Gives every item of the menu an accelerator of its own: an item keeps a
+// letter it has when no earlier item took it, else it gets the first free
+// letter of its caption.
+void MakeAcceleratorsUnique(QMenu* Menu)
+{
+    QSet<QChar> Used;
+    const QList<QAction*> Items = Menu->actions();
+    QList<QAction*> Pending;
+    for (QAction* A : Items) {
+        if (A->isSeparator())
+            continue;
+        const QString Text = A->text();
+        const int At = Text.indexOf(QLatin1Char('&'));
+        if (At >= 0 && At + 1 < Text.size() && Text[At + 1] != QLatin1Char('&') &&
+            !Used.contains(Text[At + 1].toLower())) {
+            Used.insert(Text[At + 1].toLower());
+            continue;
+        }
+        Pending.append(A);
+    }
+    for (QAction* A : Pending) {
+        QString Text = A->text();
+        Text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        for (int I = 0; I < Text.size(); ++I) {
+            const QChar C = Text[I].toLower();
+            if (C.isLetterOrNumber() && !Used.contains(C)) {
+                Used.insert(C);
+                Text.insert(I, QLatin1Char('&'));
+                break;
+            }
+        }
+        A->setText(Text);
+    }
+}
+
+} // namespace
+
+TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(Parent), FMemory(Memory)
+{
+    setModal(true);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(false);
+    PageControl1->tabBar()->installEventFilter(this);
+    FraDlgButtons = new TFraDlgButtons(this);
+    FMsgRangeError = MakeRangeErrorMessage(this, FeldRangeFirstLine);
+    FMsgRangeError->Position = poActiveCenter;
+    PMTabSheets = new QMenu(this);
+    PMTabSheets->setObjectName(QStringLiteral("PMTabSheets"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+
+    auto* Outer = new QHBoxLayout(this);
+    Outer->setContentsMargins(4, 4, 0, 4);
+    Outer->setSpacing(4);
+    Outer->addWidget(PageControl1, 1);
+    Outer->addWidget(FraDlgButtons);
+
+    FraDlgButtons->OnAction = [this](QObject*, int Code) { ButtonAction(Code); };
+    FraDlgButtons->OnModalResult = [this](int Result) { done(Result); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
+        if (QWidget* Page = PageControl1->widget(Index))
+            FHelpContext = Page->property(HelpContextProperty).toInt();
+    });
+    connect(Timer1, &QTimer::timeout, this, &TFeldDialog::DelayedPreviewFired);
+}
+
+TFeldDialog::~TFeldDialog() = default;
+
+QWidget* TFeldDialog::AddPage(QWidget* Page, const QString& Caption, int HelpContext)
+{
+    Page->setProperty(HelpContextProperty, HelpContext);
+    PageControl1->addTab(Page, Caption);
+    if (PageControl1->count() == 1)
+        FHelpContext = HelpContext;
+    return Page;
+}
+
+void TFeldDialog::BuildTabMenu()
+{
+    PMTabSheets->clear();
+    for (int I = 0; I < PageControl1->count(); ++I) {
+        if (!PageControl1->isTabVisible(I))
+            continue;
+        QAction* Item = PMTabSheets->addAction(PageControl1->tabText(I));
+        Item->setData(I);
+        connect(Item, &QAction::triggered, this, [this, I] { SelectPage(I); });
+    }
+}
+
+QStringList TFeldDialog::PageCaptions() const
+{
+    if (FMemory.PageCaptions.isEmpty())
+        for (int I = 0; I < PageControl1->count(); ++I)
+            FMemory.PageCaptions.append(PageControl1->tabText(I));
+    return FMemory.PageCaptions;
+}
+
+void TFeldDialog::SelectPage(int Index)
+{
+    if (Index < 0 || Index >= PageControl1->count())
+        Index = 0;
+    PageControl1->setCurrentIndex(Index);
+    if (QWidget* Page = PageControl1->widget(Index))
+        FHelpContext = Page->property(HelpContextProperty).toInt();
+}
+
+bool TFeldDialog::Execute(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)
+{
+    Prepare(Feld, View, StartPage);
+    return Finish(exec());
+}
+
+void TFeldDialog::PlaceForOpening()
+{
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    if (FMemory.Shown) {
+        move(FMemory.LastLeft, FMemory.LastTop);
+        return;
+    }
+    // The first opening: centred on the main window.
+    QWidget* Main = FView && FView->ViewWindow() ? FView->ViewWindow()->window()
+                                                : (parentWidget() ? parentWidget()->window() : nullptr);
+    if (Main)
+        move(Main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)
+{
+    FFeld = Feld;
+    FView = View;
+    FApplied = false;
+    PlaceForOpening();
+    PageCaptions();
+    if (!FBackup)
+        FBackup = CreateBackup();
+    FBackup->Assign(*Feld);
+    ConnectFrames();
+    LoadControls();
+    FraDlgButtons->SetState(Feld->IsNew);
+    SelectPage(StartPage >= 0 ? StartPage : FMemory.LastPage);
+}
+
+bool TFeldDialog::Finish(int Result)
+{
+    // A preview still pending runs now, while the field is still bound.
+    if (Timer1->isActive()) {
+        Timer1->stop();
+        DelayedPreviewFired();
+    }
+    FMemory.LastPage = PageControl1->currentIndex();
+    if (FFeld) {
+        if (Result == 6) {
+            FFeld->IsNew = false;
+            FFeld->UpdateTreeNode();
+            if (FeldHooks.DocumentModified)
+                FeldHooks.DocumentModified();
+        } else {
+            FFeld->Assign(*FBackup);
+            FFeld->TextChanged();
+        }
+    }
+    FMemory.LastLeft = x();
+    FMemory.LastTop = y();
+    FMemory.Shown = true;
+    FFeld = nullptr;
+    FView = nullptr;
+    return Result == 6 || FApplied;
+}
+
+void TFeldDialog::LoadControls()
+{
+    FLoading = true;
+    try {
+        FillControls();
+    } catch (...) {
+        FLoading = false;
+        throw;
+    }
+    FLoading = false;
+}
+
+void TFeldDialog::Changed(bool Repaint)
+{
+    if (Repaint && FView)
+        FView->RepaintPage();
+    FraDlgButtons->SetState(true);
+}
+
+void TFeldDialog::ButtonAction(int Code)
+{
+    if (!FFeld)
+        return;
+    switch (Code) {
+    case daVorschau:
+        Changed(true);
+        break;
+    case daZuweisen: {
+        QWidget* Focused = focusWidget();
+        if (!CommitActiveInput(Focused))
+            return;
+        FFeld->IsNew = false;
+        FFeld->UpdateTreeNode();
+        FBackup->Assign(*FFeld);
+        FApplied = true;
+        if (FeldHooks.DocumentModified)
+            FeldHooks.DocumentModified();
+        FraDlgButtons->SetState(false);
+        ReenterActiveInput(Focused);
+        break;
+    }
+    case daReset: {
+        QWidget* Focused = focusWidget();
+        RevertActiveInput(Focused);
+        FFeld->Assign(*FBackup);
+        FFeld->TextChanged();
+        LoadControls();
+        Changed(true);
+        FraDlgButtons->SetState(false);
+        ReenterActiveInput(Focused);
+        break;
+    }
+    case daHilfe:
+        ShowHelpContext(FHelpContext);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFeldDialog::RangeError(QObject*, const QString& MinValue, const QString& MaxValue, const QString&)
+{
+    FMsgRangeError->ExecuteFmtArgs(MinValue, MaxValue);
+}
+
+void TFeldDialog::StartDelayedPreview()
+{
+    Timer1->stop();
+    Timer1->start();
+}
+
+void TFeldDialog::DelayedPreviewFired()
+{
+    Timer1->stop();
+    if (FFeld)
+        Changed(ProgramSettings.DlgAutoUpdate);
+}
+
+void TFeldDialog::done(int Result)
+{
+    // The close guard: except for "Verwerfen", the dialog closes only when
+    // the input being typed in holds a valid value (it reports the error).
+    if (Result != 7 && isVisible() && !CommitActiveInput(focusWidget()))
+        return;
+    QDialog::done(Result);
+}
+
+void TFeldDialog::reject()
+{
+    // The close box and Escape: result 2, the field is restored.
+    done(2);
+}
+
+void TFeldDialog::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_F1) {
+        ShowHelpContext(FHelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+bool TFeldDialog::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == PageControl1->tabBar() && Event->type() == QEvent::MouseButtonRelease) {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() == Qt::RightButton && PageControl1->tabBar()->tabAt(Mouse->position().toPoint()) >= 0) {
+            PMTabSheets->popup(Mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TFeldDialog::BuildPropertiesMenu(QMenu* Submenu, const QStringList& Captions,
+                                      const std::function<void(int Page)>& Open)
+{
+    const QList<QAction*> Items = Submenu->actions();
+    for (int I = 1; I < Items.size(); ++I) {
+        Submenu->removeAction(Items[I]);
+        delete Items[I];
+    }
+    for (int Page = 0; Page < Captions.size(); ++Page) {
+        QAction* Item = Submenu->addAction(Captions[Page]);
+        Item->setData(Page);
+        QObject::connect(Item, &QAction::triggered, Submenu, [Open, Page] { Open(Page); });
+    }
+    MakeAcceleratorsUnique(Submenu);
+}

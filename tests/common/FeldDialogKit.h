@@ -1,0 +1,213 @@
+// The test kit of the field property dialogs: opens a dialog on a field
+// without a modal loop (Prepare, then show), drives it with real key and
+// mouse events, ends it with a button of its bar as a user does, reads the
+// field back as its record and grabs screenshots. Only for test binaries
+// that link the dialogs.
+//
+//   TRecordingView View;                    // counts the page repaints
+//   TOpenFeldDialog Open(Dialog, &Field, &View, 0);
+//   Click(Open->FraDlgButtons->BtnZuweisen);
+//   EXPECT_FALSE(Open.End(Open->FraDlgButtons->BtnVerwerfen));
+//   EXPECT_EQ(FeldRecord(Field), Before);
+#pragma once
+
+#include "common/ModalWindow.h"
+#include "common/StreamTestSupport.h"
+#include "controls/ImageButtons.h"
+#include "controls/NumInputs.h"
+#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/framework/TFraDlgButtons.h"
+#include "document/TBlaetterPool.h"
+#include "document/TFeldBasis.h"
+#include "document/TFeldFlaeche.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/runtime/RtlFunctions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+// The page view as a dialog sees it: counts the repaints it is asked for.
+class TRecordingView : public TFeldDialogView
+{
+public:
+    explicit TRecordingView(QWidget* Window = nullptr) : FWindow(Window) {}
+    void RepaintPage() override { ++Repaints; }
+    QWidget* ViewWindow() const override { return FWindow; }
+    int Repaints = 0;
+
+private:
+    QWidget* FWindow;
+};
+
+// The field's whole record, as a document stores it.
+inline QByteArray FeldRecord(TFeldBasis& Feld)
+{
+    return WriteTyped([&](TWriter& W) { Feld.WriteTo(W); });
+}
+
+// Runs events until Done holds or TimeoutMs have passed.
+inline void RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A click with the left mouse button in the middle of a widget.
+inline void Click(QWidget* W)
+{
+    ASSERT_TRUE(W->isVisible()) << W->objectName().toStdString() << " is not visible";
+    QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
+}
+
+// Text with "," as the decimal separator in effect.
+inline QString Decimal(const QString& Text)
+{
+    QString Result = Text;
+    return Result.replace(QLatin1Char(','), FormatSettings().DecimalSeparator);
+}
+
+// Types Text over the value of a number input and leaves it with Tab, as a
+// user does; "," stands for the decimal separator in effect. With Leave
+// false the input keeps the focus and the text stays uncommitted.
+inline void TypeInto(TCustomInput* Input, const QString& Text, bool Leave = true)
+{
+    // After a message the dialog may not be active yet: its input would
+    // then not take the focus.
+    QWidget* Window = Input->window();
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window, 2000));
+    Input->setFocus();
+    Input->Edit()->selectAll();
+    QTest::keyClicks(Input->Edit(), Decimal(Text));
+    if (Leave)
+        QTest::keyClick(Input->Edit(), Qt::Key_Tab);
+}
+
+// Runs Action on the next modal window that shows over Dialog (a message
+// or a sub-dialog of a dialog opened without a modal loop).
+inline void WhenShownOver(QWidget* Dialog, std::function<void(QDialog*)> Action)
+{
+    WhenShown(std::move(Action), 5000, Dialog);
+}
+
+// The text of a message window of the message component.
+inline QString MessageWindowText(QDialog* M)
+{
+    QWidget* Text = M->findChild<QWidget*>(QStringLiteral("Text"));
+    return Text ? Text->property("text").toString() : QString();
+}
+
+// Saves a picture of the widget into the folder MV_SCREENSHOT_DIR names (the
+// system's temporary folder without it); returns the picture.
+inline QImage SaveScreenshot(QWidget* W, const QString& Name)
+{
+    const QImage Picture = W->grab().toImage();
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
+    Picture.save(QDir(Folder).filePath(Name + QStringLiteral(".png")));
+    return Picture;
+}
+
+// The scene most dialog tests start from: a document whose cover card has
+// a sheet type, an existing 30 x 20 mm area field in its first area placed
+// from the left and top margins, a window standing in for the main window
+// and a page view that counts repaints.
+struct TAreaFieldScene
+{
+    TLayoutDocument Doc;
+    TLayoutBereich* Area = nullptr;
+    std::unique_ptr<TFeldFlaeche> Feld;
+    QWidget Main;
+    TRecordingView View{&Main};
+
+    TAreaFieldScene()
+    {
+        ProgramSettings.DlgAutoUpdate = true;
+        Doc.Layout().ApplyBlattInfo(*BlaetterPool().Add(TBlattInfo::CreateForKind(2)));
+        Area = Doc.Layout().GetSeite(2)->GetBereich(0);
+        Feld = std::make_unique<TFeldFlaeche>(Area, nullptr, 0, 0);
+        Feld->SetHorzAnchor(faRand);
+        Feld->SetVertAnchor(faRand);
+        Feld->SetX(100);
+        Feld->SetY(150);
+        Feld->SetWidth(300);
+        Feld->SetHeight(200);
+        Feld->IsNew = false;
+        Main.setGeometry(50, 50, 1000, 760);
+        Main.show();
+    }
+};
+
+// One opening of a dialog without a modal loop: prepared and shown at
+// construction; End presses a button of the bar and, when the dialog closed,
+// finishes the opening with its result. A dialog still open at destruction
+// is discarded.
+class TOpenFeldDialog
+{
+public:
+    TOpenFeldDialog(TFeldDialog& Dialog, TFeldBasis* Feld, TFeldDialogView* View, int StartPage = -1)
+        : FDialog(Dialog)
+    {
+        Dialog.Prepare(Feld, View, StartPage);
+        Dialog.show();
+        Dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    }
+    ~TOpenFeldDialog()
+    {
+        if (!FFinished) {
+            Dialog().done(7);
+            Dialog().Finish(7);
+        }
+    }
+    TOpenFeldDialog(const TOpenFeldDialog&) = delete;
+    TOpenFeldDialog& operator=(const TOpenFeldDialog&) = delete;
+
+    TFeldDialog& Dialog() const { return FDialog; }
+    TFeldDialog* operator->() const { return &FDialog; }
+
+    // Presses Button; when the dialog closed, the result of Finish (nullopt
+    // while it stays open).
+    std::optional<bool> Press(TImgSpeedBtn* Button)
+    {
+        Click(Button);
+        QApplication::processEvents();
+        if (FDialog.isVisible())
+            return std::nullopt;
+        FFinished = true;
+        return FDialog.Finish(FDialog.result());
+    }
+    // Presses the button, which must close the dialog; the result of Finish.
+    bool End(TImgSpeedBtn* Button)
+    {
+        const std::optional<bool> Result = Press(Button);
+        EXPECT_TRUE(Result.has_value()) << "the dialog stayed open";
+        return Result.value_or(false);
+    }
+    // Closes by the window's close box.
+    bool CloseBox()
+    {
+        FDialog.close();
+        QApplication::processEvents();
+        if (FDialog.isVisible())
+            return false;
+        FFinished = true;
+        return FDialog.Finish(FDialog.result());
+    }
+    bool Finished() const { return FFinished; }
+
+private:
+    TFeldDialog& FDialog;
+    bool FFinished = false;
+};
