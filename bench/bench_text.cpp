@@ -2,10 +2,15 @@
 // advance with kerning) and builds their outline path, with the glyphs
 // already cached, on a TrueType and on a CFF face. Goal: under 20 ms. Also
 // the first conversion of every glyph of a face.
+// Rich text: draws a word of 10,000 characters, wrapped over many lines, on a
+// bitmap (goal: under 50 ms), beside the same count of characters in words.
 #include "platform/fonts/TFontCatalog.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "text/RtfLayout.h"
 #include "text/TGPGraphicsText.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -118,6 +123,34 @@ void BM_FirstConversionOfGlyphs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * chars.size());
 }
 BENCHMARK(BM_FirstConversionOfGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the sample text in words; arg 1: one word of as many characters.
+void BM_DrawRichTextLongWord(benchmark::State& state)
+{
+    const bool oneWord = state.range(0) != 0;
+    state.SetLabel(oneWord ? "one word" : "words");
+    QString text = SampleText(10000);
+    if (oneWord)
+        text.remove(QLatin1Char(' '));
+    while (text.size() < 10000)
+        text += text.left(10000 - text.size());
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs20 ") + text
+                        + QStringLiteral("\\par}");
+    QImage image(1000, 1400, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(10000);
+    image.setDotsPerMeterY(10000);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        TGPGraphics g(&image);
+        g.SetPageUnit(TGPUnit::Millimeter);
+        g.SetPageScale(0.1f);
+        std::vector<TRtfLaidLine> lines;
+        DrawRtfText(g, rtf, TGPRectF(10, 10, 980, 1380), 0, 0, &lines);
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_DrawRichTextLongWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

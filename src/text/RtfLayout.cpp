@@ -10,6 +10,8 @@
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "platform/richedit/RtfReader.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,13 +36,15 @@ public:
         if (Font && Index == FontIndex && Style == FStyleAsked && Script == FScript && Size == FSizeAsked)
             return;
         FontIndex = Index;
+        ++Generation;
         FStyleAsked = Style;
         FScript = Script;
         FSizeAsked = Size;
         Family = std::make_unique<TGPFontFamily>(D.FontNameAt(Index));
         if (!Family->IsAvailable())
             Family = std::make_unique<TGPFontFamily>(TGPFontFamily::GenericSansSerif());
-        const int style = GetAvailableFontStyle(*Family, Style);
+        // the face of the bold and italic bits; strike-out is drawn as a line
+        const int style = GetAvailableFontStyle(*Family, Style & (FontStyleBold | FontStyleItalic));
         const float size = Script != 0 ? Size * 0.6f : Size;
         Font = std::make_unique<TGPFont>(*Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
         const float em = float(std::max(1, Family->GetEmHeight(style)));
@@ -65,6 +69,7 @@ public:
     std::unique_ptr<TGPFontFamily> Family;
     std::unique_ptr<TGPFont> Font;
     int FontIndex = -1;
+    int Generation = 0; // counts the fonts set
     float CellAscent = 0, CellDescent = 0, LineHeight = 0, LineThickness = 0, SpaceWidth = 0;
 
 private:
@@ -141,6 +146,8 @@ private:
     float X = 0, Y = 0, Width = 0;
     const TRtfParagraph* P = nullptr;
     TLine L;
+    QHash<char16_t, float> FAdvances;
+    int FAdvancesFont = -1;
 
     static bool IsEmpty(const TRtfParagraph& Para)
     {
@@ -151,20 +158,65 @@ private:
 
     void SetRunFont(const TRtfRun& R) { Font.SetFont(R.FontIndex, RtfFontStyle(R.Flags), RtfScript(R.Flags), R.Size); }
 
-    // The largest count of leading characters of Text within Avail.
-    int FitCount(const QString& Text, float Avail) const
+    // The advance of one character in the current font, measured once per
+    // font.
+    float Advance(QChar C)
     {
-        if (Font.Measure(Text) <= Avail)
-            return int(Text.size());
-        int lo = 0, hi = int(Text.size()) - 1;
-        while (lo < hi) {
-            const int mid = (lo + hi + 1) / 2;
-            if (Font.Measure(Text.left(mid)) <= Avail)
-                lo = mid;
-            else
-                hi = mid - 1;
+        if (FAdvancesFont != Font.Generation) {
+            FAdvances.clear();
+            FAdvancesFont = Font.Generation;
         }
-        return lo;
+        const auto it = FAdvances.constFind(C.unicode());
+        if (it != FAdvances.constEnd())
+            return *it;
+        const float a = C == QLatin1Char(' ') ? Font.SpaceWidth : Font.Measure(QString(C));
+        FAdvances.insert(C.unicode(), a);
+        return a;
+    }
+
+    // The largest count of leading characters of Text within Avail. The sum
+    // of single advances finds the count near the end of the line, so that a
+    // long word is never measured as a whole; measuring the line itself then
+    // settles it (kerning and shaping can move it by a character or two).
+    int FitCount(const QString& Text, float Avail)
+    {
+        const int n = int(Text.size());
+        auto fits = [&](int Count) { return Count == 0 || Font.Measure(Text.left(Count)) <= Avail; };
+        float sum = 0;
+        int k = 0;
+        for (; k < n; ++k) {
+            const float a = Advance(Text[k]);
+            if (sum + a > Avail)
+                break;
+            sum += a;
+        }
+        int lo, hi; // the answer lies in [lo, hi]
+        if (fits(k)) {
+            if (k == n || !fits(k + 1))
+                return k;
+            lo = k + 1;
+            hi = std::min(n, 2 * k + 16);
+            if (fits(hi))
+                return hi == n ? n : FitCountFrom(Text, Avail, hi, n);
+            --hi;
+        } else {
+            lo = 0;
+            hi = k - 1;
+        }
+        return FitCountFrom(Text, Avail, lo, hi);
+    }
+
+    // The largest count in [Lo, Hi] whose leading characters fit (Lo fits).
+    int FitCountFrom(const QString& Text, float Avail, int Lo, int Hi) const
+    {
+        while (Lo < Hi) {
+            const int mid = (Lo + Hi + 1) / 2;
+            if (Font.Measure(Text.left(mid)) <= Avail)
+                Lo = mid;
+            else
+                Hi = mid - 1;
+        }
+        return Lo;
     }
 
     void LayoutParagraph(const TRtfParagraph& Para)
@@ -376,6 +428,7 @@ private:
                     DrawHighlights(top, offset);
                 DrawTexts(top, offset);
                 DrawUnderlines(offset);
+                DrawStrikeouts(top, offset);
             }
             if (FLines) {
                 TRtfLaidLine laid{top + Shift, L.Height, L.Baseline + Shift, {}};
@@ -405,6 +458,16 @@ private:
         }
     }
 
+    // The top of a piece's text (its font set).
+    float TextTop(const TPiece& Piece, float Top) const
+    {
+        if (Piece.Script == 1)
+            return Top;
+        if (Piece.Script == 2)
+            return L.Baseline - Font.CellAscent + Font.CellDescent;
+        return L.Baseline - Font.CellAscent;
+    }
+
     void DrawTexts(float Top, float Offset)
     {
         for (const TPiece& p : L.Pieces) {
@@ -412,11 +475,7 @@ private:
                 continue;
             SetPieceFont(p);
             const TGPSolidBrush brush(D.TextColorAt(p.Color));
-            float y = L.Baseline - Font.CellAscent;
-            if (p.Script == 1)
-                y = Top;
-            else if (p.Script == 2)
-                y = L.Baseline - Font.CellAscent + Font.CellDescent;
+            const float y = TextTop(p, Top);
             if (p.RightAligned) {
                 TGPStringFormat right = Format;
                 right.SetAlignment(TGPStringAlignment::Far);
@@ -424,6 +483,30 @@ private:
             } else {
                 G.DrawString(p.Text, *Font.Font, TGPPointF(p.X + Offset, y), &Format, brush);
             }
+        }
+    }
+
+    // A line through each stretch of struck-out pieces of one colour and
+    // script, at a third of the letters' ascent above their baseline.
+    void DrawStrikeouts(float Top, float Offset)
+    {
+        size_t i = 0;
+        while (i < L.Pieces.size()) {
+            const TPiece& a = L.Pieces[i];
+            const bool struck = (a.Flags & rfStrikeout) != 0 && !a.RightAligned;
+            size_t j = i;
+            while (j + 1 < L.Pieces.size() && ((L.Pieces[j + 1].Flags & rfStrikeout) != 0) == struck
+                   && !L.Pieces[j + 1].RightAligned && L.Pieces[j + 1].Color == a.Color
+                   && L.Pieces[j + 1].Script == a.Script)
+                ++j;
+            if (struck) {
+                const TPiece& b = L.Pieces[j];
+                SetPieceFont(a);
+                const float y = TextTop(a, Top) + Font.CellAscent * (2.0f / 3.0f);
+                TGPPen pen(D.TextColorAt(a.Color), std::max(Font.LineThickness, 1.0f));
+                G.DrawLine(pen, a.X + Offset, y, b.X + b.Width + Offset, y);
+            }
+            i = j + 1;
         }
     }
 

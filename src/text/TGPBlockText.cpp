@@ -191,19 +191,33 @@ TGPBlockText::TBTLine TGPBlockText::BuildLine(const QString& T, int Start, float
         nextPos = q;
     }
 
+    // A justified line takes the word that overflows it only when the longer
+    // line, squeezed to the width, keeps at least the minimum scale.
+    const bool justify = Alignment == 3 || Alignment == 4;
+    const float nw = nextWidth + ((nextClass & 8) ? FHyphenWidth : 0);
+    const float shrink = nw > 0 ? Width / nw : 1.0f;
     int choice;
     if (hasBreak) {
         choice = 1;
-        if ((Alignment == 3 || Alignment == 4) && breakClass != 5 && nextClass != 0 && nextClass != 5) {
+        if (justify && breakClass != 5 && nextClass != 0 && nextClass != 5 && shrink >= MinScale) {
             const float bw = breakWidth + ((breakClass & 8) ? FHyphenWidth : 0);
-            const float nw = nextWidth + ((nextClass & 8) ? FHyphenWidth : 0);
             const float stretch = bw != 0 ? std::min(Width / bw, MaxScale) : 1.0f;
-            const float shrink = nw != 0 ? std::max(Width / nw, MinScale) : 1.0f;
-            const float inverse = shrink != 0 ? 1 / shrink : 1.0f;
-            choice = inverse >= stretch ? 1 : 2;
+            choice = 1 / shrink >= stretch ? 1 : 2;
         }
     } else {
-        choice = nextClass != 0 ? 2 : 0;
+        choice = nextClass != 0 && (!justify || shrink >= MinScale) ? 2 : 0;
+        if (choice == 0 && justify && how == TEnd::Overflow) {
+            if (StripMode && Alignment == 3) {
+                // A word too long for the strip waits for a wider one.
+                L.Pos = Start;
+                return L;
+            }
+            if (line.isEmpty() && pos < n) {
+                // a block line narrower than a character still moves on
+                line += T[pos];
+                ++pos;
+            }
+        }
     }
 
     L.LineClass = 1;

@@ -4,6 +4,7 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
 #include "platform/richedit/RtfWriter.h"
+#include "common/RtfModelSupport.h"
 
 #include <QAction>
 #include <QImage>
@@ -214,4 +215,21 @@ TEST(MyRichEdit, DrawsRichTextIntoARectangle)
     }
     // the shared edit is empty again
     EXPECT_TRUE(GetSharedRichEdit()->toPlainText().isEmpty());
+}
+
+TEST(MyRichEdit, RtfFilesOfOtherProgramsLoadAndSaveToTheSameText)
+{
+    const QStringList names = RtfFixtureNames();
+    ASSERT_GE(names.size(), 6);
+    for (const QString& name : names) {
+        TMyRichEdit edit;
+        edit.Lines().LoadFromFile(testDataPath(QStringLiteral("rtf/") + name));
+        const QString saved = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("saved.rtf"));
+        edit.Lines().SaveToFile(saved);
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const TRtfDocument read = ParseRtf(ReadRtfFixture(name));
+        ExpectSameRtfModel(read, ParseRtf(DecodeCp1252(f.readAll())), name);
+        EXPECT_TRUE(edit.toPlainText().contains(QStringLiteral("Grüße aus Köln"))) << qPrintable(name);
+    }
 }

@@ -6,6 +6,8 @@
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "common/TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
@@ -50,6 +52,27 @@ std::vector<Line> Lines(const TGPGraphicsPath& path)
     for (auto& [key, l] : byBaseline)
         out.push_back(l);
     return out;
+}
+
+// Checks the glyphs of a justified outline line by line: they stand left to
+// right, no pair overlaps by more than the minimum scale allows (the test
+// "O" fills its 700-unit cell, so neighbours just touch), and a stretched
+// glyph keeps at least the minimum scale of its width.
+void ExpectLinesWithinMinimumScale(const TGPGraphicsPath& path, float minScale, const char* what)
+{
+    std::map<long, std::vector<TGPRectF>> byBaseline;
+    for (const TGPGraphicsPath& glyph : SplitAtMarkers(path)) {
+        const TGPRectF b = glyph.GetBounds();
+        byBaseline[std::lround(b.GetBottom())].push_back(b);
+    }
+    for (const auto& [baseline, glyphs] : byBaseline)
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_GE(glyphs[i].Width, 700 * minScale - 0.5f) << what << " line " << baseline;
+            if (i > 0) {
+                EXPECT_GE(glyphs[i].X, glyphs[i - 1].GetRight() - 700 * 2 * (1 - minScale))
+                    << what << " line " << baseline << " glyph " << i;
+            }
+        }
 }
 
 class BlockText : public ::testing::Test
@@ -146,6 +169,30 @@ TEST_F(BlockText, ParagraphEnds)
     EXPECT_NEAR(right[1].Right, 3000, 0.01);
     const std::vector<Line> centred = Layout(QStringLiteral("O"), 1, 3000);
     EXPECT_NEAR(centred[0].Left, 1150, 0.01);
+}
+
+TEST_F(BlockText, JustifiedLinesNeverSqueezeBelowTheMinimumScale)
+{
+    // Lines whose next word would need far more than the minimum scale, and
+    // words longer than the block: the letters never run into each other.
+    const QString text = QStringLiteral("OOO OO O OOOO OO OOOOOOO O OO OOO O");
+    for (int alignment : {3, 4})
+        for (bool scale : {false, true})
+            for (float width : {1500.0f, 2500.0f, 3300.0f}) {
+                Text.Alignment = quint8(alignment);
+                TGPGraphicsPath path;
+                bool descends = false;
+                Text.LayoutLines(path, text, width, 0, float(Tm.Ascent), LineHeight, scale, false, QString(), descends);
+                const std::string what = "alignment " + std::to_string(alignment) + (scale ? " scaled" : " spaced")
+                                         + " width " + std::to_string(int(width));
+                ExpectLinesWithinMinimumScale(path, Text.MinScale, what.c_str());
+                int glyphs = 0;
+                for (const Line& l : Lines(path)) {
+                    EXPECT_LE(l.Right, width + 1) << what;
+                    glyphs += l.Glyphs;
+                }
+                EXPECT_EQ(glyphs, int(text.count(QLatin1Char('O')))) << what << ": every letter is laid";
+            }
 }
 
 TEST_F(BlockText, JustifiedLinesReachTheMarginButTheLastLineDoesNot)
@@ -318,4 +365,84 @@ TEST_F(EnvelopeText, PointedTopLeavesTheNarrowCapEmptyAndOverflowStops)
     const int reached = env.Layout(path, text, false, false, false, QString(), lh);
     EXPECT_GT(reached, 0);
     EXPECT_LT(reached, text.size());
+}
+
+namespace {
+
+// A five-pointed star of outer radius R about (Cx, Cy).
+TGPGraphicsPath Star(float Cx, float Cy, float R)
+{
+    std::vector<TGPPointF> points;
+    for (int i = 0; i < 10; ++i) {
+        const double a = M_PI / 2 + i * M_PI / 5;
+        const float r = (i % 2 == 0) ? R : 0.45f * R;
+        points.push_back({Cx + float(r * std::cos(a)), Cy - float(r * std::sin(a))});
+    }
+    TGPGraphicsPath path;
+    path.AddPolygon(points);
+    return path;
+}
+
+// Pixels of the text's ink (drawn at Scale pixels per unit) outside the
+// shape, the shape grown by one pixel for the edge's smoothing.
+int InkOutside(const TGPGraphicsPath& Shape, const TGPGraphicsPath& Text, float Scale)
+{
+    const TGPRectF b = Shape.GetBounds();
+    const QSize size(int(b.GetRight() * Scale) + 20, int(b.GetBottom() * Scale) + 20);
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied), ink(size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    ink.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(Scale, Scale);
+        p.setPen(QPen(Qt::black, 2 / Scale));
+        p.setBrush(Qt::black);
+        p.drawPath(Shape.ToQPainterPath());
+    }
+    {
+        QPainter p(&ink);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(Scale, Scale);
+        QPainterPath glyphs = Text.ToQPainterPath();
+        glyphs.setFillRule(Qt::WindingFill);
+        p.fillPath(glyphs, Qt::black);
+    }
+    int outside = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (qAlpha(ink.pixel(x, y)) > 128 && qAlpha(shape.pixel(x, y)) == 0)
+                ++outside;
+    return outside;
+}
+
+} // namespace
+
+TEST_F(EnvelopeText, TextKeepsItsLettersAndStaysInsideTriangleAndStar)
+{
+    const float h = 9 * LineHeight;
+    TGPGraphicsPath triangle;
+    const TGPPointF tri[3] = {{h * 0.6f, 0}, {h * 1.2f, h}, {0, h}};
+    triangle.AddPolygon(tri);
+    const struct
+    {
+        const char* Name;
+        TGPGraphicsPath Shape;
+    } shapes[] = {{"triangle", triangle}, {"star", Star(h * 0.6f, h * 0.55f, h * 0.55f)}};
+    const QString text = QStringLiteral("OO O OOO OOOOO O OO OOOO O OOO OO O OOOOOO OO O OOO O OO OOOO O OO OOO O OO "
+                                        "OOO O OOOO OO O OO OOO O OOOOO OO O OO OOO O");
+    for (const auto& s : shapes)
+        for (bool justify4 : {false, true})
+            for (bool scale : {false, true}) {
+                TGPEnvelopeText env(s.Shape, 2.5f);
+                UseTestFont(env);
+                TGPGraphicsPath path;
+                float lh = 0;
+                env.Layout(path, text, justify4, scale, false, QString(), lh);
+                const std::string what = std::string(s.Name) + (justify4 ? " breaks in words" : "")
+                                         + (scale ? " scaled" : " spaced");
+                EXPECT_GT(path.GetPointCount(), 0) << what;
+                EXPECT_EQ(InkOutside(s.Shape, path, 0.05f), 0) << what;
+                ExpectLinesWithinMinimumScale(path, env.MinScale, what.c_str());
+            }
 }

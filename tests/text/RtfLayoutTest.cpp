@@ -1,9 +1,15 @@
 // Layout and drawing of rich text: where lines and pieces land (tabs,
 // alignments, wrapping, vertical alignment) and what reaches the pixels.
 #include "text/RtfLayout.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/richedit/RichTextDocument.h"
 
 #include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,4 +210,72 @@ TEST(RtfLayout, TurnedText)
     DrawRtfText(*flipped.G, rtf, TGPRectF(100, 100, 400, 200), 0, 0);
     EXPECT_EQ(DarkPixels(flipped.Image, topLeft), 0);
     EXPECT_GT(DarkPixels(flipped.Image, bottomRight), 50);
+}
+
+namespace {
+
+// The dark pixels of Area: their bounding box and count.
+struct TInk
+{
+    QRect Box;
+    int Count = 0;
+};
+
+TInk InkIn(const QImage& Image, const QRect& Area)
+{
+    TInk ink;
+    for (int y = std::max(0, Area.top()); y <= std::min(Image.height() - 1, Area.bottom()); ++y)
+        for (int x = std::max(0, Area.left()); x <= std::min(Image.width() - 1, Area.right()); ++x)
+            if (qGray(Image.pixel(x, y)) < 128) {
+                ink.Box |= QRect(x, y, 1, 1);
+                ++ink.Count;
+            }
+    return ink;
+}
+
+} // namespace
+
+TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
+{
+    // the edit's bullets are the Symbol font's (the program's own copy)
+    RegisterProgramFonts();
+    ASSERT_TRUE(TGPFontFamily(QStringLiteral("Symbol")).IsAvailable());
+    // a bullet list and a bold struck-out word as the rich edit writes them
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Punkt"));
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertBlock(QTextBlockFormat()); // a block of its own format is no list item
+    QTextCharFormat struck;
+    struck.setFontWeight(QFont::Bold);
+    struck.setFontStrikeOut(true);
+    cursor.insertText(QStringLiteral("gestrichen"), struck);
+    const QString rtf = RichDocumentToRtf(document);
+
+    TSurface s;
+    std::vector<TRtfLaidLine> lines;
+    DrawRtfText(*s.G, rtf, TGPRectF(50, 50, 700, 500), 0, 0, &lines);
+    ASSERT_EQ(lines.size(), 2u);
+    auto px = [](float Twips) { return Twips / kTwipsPerPixel; };
+
+    // the bullet is a round dot left of the item's text
+    const TRtfLaidLine& item = lines[0];
+    const TInk dot = InkIn(s.Image, QRect(50, int(50 + px(item.Top)), int(px(item.Pieces[0].X)) - 2,
+                                          int(px(item.Height))));
+    ASSERT_GT(dot.Count, 4) << qPrintable(rtf);
+    const double aspect = double(dot.Box.width()) / dot.Box.height();
+    EXPECT_GT(aspect, 0.6) << dot.Box.width() << "x" << dot.Box.height();
+    EXPECT_LT(aspect, 1.6) << dot.Box.width() << "x" << dot.Box.height();
+    EXPECT_GT(double(dot.Count) / (dot.Box.width() * dot.Box.height()), 0.55);
+
+    // the struck-out word keeps its bold face and has a line through it
+    const TRtfLaidPiece& word = lines[1].Pieces[0];
+    const auto bold = Lay(QStringLiteral("\\pard\\f0\\fs48\\b gestrichen\\par"));
+    EXPECT_NEAR(word.Width, bold[0].Pieces[0].Width, 1);
+    int longestRow = 0;
+    const int left = int(50 + px(word.X)), right = int(50 + px(word.X + word.Width));
+    for (int y = int(50 + px(lines[1].Top)); y < int(50 + px(lines[1].Baseline)); ++y)
+        longestRow = std::max(longestRow, InkIn(s.Image, QRect(left, y, right - left, 1)).Count);
+    EXPECT_GE(longestRow, (right - left) * 9 / 10);
 }

@@ -53,8 +53,10 @@ QString ListText(const QTextBlock& Block)
         return QString();
     if (list->format().style() == QTextListFormat::ListDecimal)
         return QStringLiteral("%1.").arg(list->itemNumber(Block) + 1);
+    // A list made in the edit has the bullet of the Symbol font: its byte
+    // 0xB7, the character the font layer maps onto that byte of a symbol font.
     const QString own = list->format().stringProperty(RichBulletTextProperty);
-    return own.isEmpty() ? QString(QChar(0x2022)) : own;
+    return own.isEmpty() ? QString(QChar(0x00B7)) : own;
 }
 
 } // namespace
@@ -143,6 +145,9 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharF
         }
         doc.Paragraphs.push_back(std::move(p));
     }
+    // as the reader gives it: the paragraph after the last paragraph end, so
+    // that a last empty block stays a paragraph of the text
+    doc.Paragraphs.emplace_back();
     return doc;
 }
 

@@ -2,6 +2,8 @@
 #include "platform/base/Cp1252.h"
 #include "platform/gdiplus/GPTypes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -15,7 +17,7 @@ enum TRtfWord : int
     kwRed, kwGreen, kwBlue, kwViewkind, kwUc, kwLine, kwPar, kwPard, kwLang, kwFs, kwPlain, kwCf, kwB, kwI, kwUl,
     kwUld, kwUlnone, kwSuper, kwSub, kwNosupersub, kwStrike, kwHighlight, kwQl, kwQr, kwQc, kwQj, kwPntext,
     kwPnlvlblt, kwPnlvlbody, kwFi, kwLi, kwRi, kwTab, kwTx, kwTqr, kwTqc, kwTqdec, kwTb, kwTldot, kwTlhyph, kwTlul,
-    kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU,
+    kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU, kwListtext, kwSkipDestination, kwBin,
 };
 
 struct TKeyword
@@ -37,6 +39,14 @@ constexpr TKeyword kKeywords[] = {
     {"tldot", kwTldot}, {"tlhyph", kwTlhyph}, {"tlul", kwTlul}, {"tlth", kwTlth}, {"tleq", kwTleq},
     {"bullet", kwBullet}, {"lquote", kwLquote}, {"rquote", kwRquote}, {"ldblquote", kwLdblquote},
     {"rdblquote", kwRdblquote}, {"emdash", kwEmdash}, {"endash", kwEndash}, {"u", kwU},
+    {"listtext", kwListtext}, {"bin", kwBin},
+    // destinations whose text is no part of the document, even where a
+    // writer leaves out the "\*"
+    {"stylesheet", kwSkipDestination}, {"info", kwSkipDestination}, {"header", kwSkipDestination},
+    {"headerl", kwSkipDestination}, {"headerr", kwSkipDestination}, {"headerf", kwSkipDestination},
+    {"footer", kwSkipDestination}, {"footerl", kwSkipDestination}, {"footerr", kwSkipDestination},
+    {"footerf", kwSkipDestination}, {"pict", kwSkipDestination}, {"nonshppict", kwSkipDestination},
+    {"object", kwSkipDestination}, {"revtbl", kwSkipDestination}, {"footnote", kwSkipDestination},
 };
 
 TRtfWord LookUp(const QString& Word)
@@ -63,14 +73,25 @@ int HexValue(QChar C)
     return -1;
 }
 
-// The character format a group restores when it closes.
-struct TCharFormat
+// The formats a group restores when it closes: the character format, the
+// paragraph format and the count of fallback characters after "\u".
+struct TGroupState
 {
     qint32 FontIndex;
     float Size;
     qint32 ColorIndex, HighlightIndex;
     quint8 Flags;
+    quint8 Alignment;
+    qint32 FirstIndent, LeftIndent, RightIndent;
+    std::vector<TRtfTabStop> TabStops;
+    int Uc;
 };
+
+// The character of "\uN": N is a signed 16-bit number.
+QChar UnicodeChar(qint32 N)
+{
+    return QChar(char16_t(quint32(N) & 0xFFFF));
+}
 
 class TRtfParser
 {
@@ -94,39 +115,52 @@ public:
     }
 
 private:
-    // The next character of the source: tab, line feed and carriage return
-    // are skipped; \'hh is the character of that Windows-1252 byte.
+    // The next character of the source; \'hh is the character of that
+    // Windows-1252 byte (Literal). Only the end of the source ends reading:
+    // an escaped zero byte is a character like any other.
     void Next()
     {
-        for (;;) {
-            if (Pos >= S.size()) {
-                Cur = QChar(0);
-                Literal = false;
-                return;
-            }
-            const QChar c = S[Pos++];
-            if (c.unicode() == 9 || c.unicode() == 10 || c.unicode() == 13)
-                continue;
-            if (c == QLatin1Char('\\') && Pos + 2 < S.size() && S[Pos] == QLatin1Char('\'')
-                && HexValue(S[Pos + 1]) >= 0 && HexValue(S[Pos + 2]) >= 0) {
-                const char byte = char(HexValue(S[Pos + 1]) * 16 + HexValue(S[Pos + 2]));
-                Cur = DecodeCp1252(QByteArrayView(&byte, 1)).at(0);
-                Literal = true;
-                Pos += 3;
-                return;
-            }
-            Cur = c;
+        CurStart = Pos;
+        if (Pos >= S.size()) {
+            End = true;
+            Cur = QChar();
             Literal = false;
             return;
         }
+        const QChar c = S[Pos++];
+        if (c == QLatin1Char('\\') && Pos + 2 < S.size() && S[Pos] == QLatin1Char('\'')
+            && HexValue(S[Pos + 1]) >= 0 && HexValue(S[Pos + 2]) >= 0) {
+            const char byte = char(HexValue(S[Pos + 1]) * 16 + HexValue(S[Pos + 2]));
+            Cur = DecodeCp1252(QByteArrayView(&byte, 1)).at(0);
+            Literal = true;
+            Pos += 3;
+            return;
+        }
+        Cur = c;
+        Literal = false;
     }
 
-    bool IsLetter() const { return !Literal && Cur.unicode() >= 'a' && Cur.unicode() <= 'z'; }
-    bool IsDigit() const { return !Literal && Cur.unicode() >= '0' && Cur.unicode() <= '9'; }
+    bool Is(char C) const { return !End && !Literal && Cur == QLatin1Char(C); }
+    bool IsLetter() const { return !End && !Literal && Cur.unicode() >= 'a' && Cur.unicode() <= 'z'; }
+    bool IsDigit() const { return !End && !Literal && Cur.unicode() >= '0' && Cur.unicode() <= '9'; }
+    // Raw line breaks and tabs end a control word or its number and are
+    // skipped between tokens.
+    bool IsBreak() const { return Is('\r') || Is('\n') || Is('\t'); }
+    // At a backslash: whether a control word follows (else a control symbol).
+    bool WordFollows() const
+    {
+        return Pos < S.size() && S[Pos].unicode() >= 'a' && S[Pos].unicode() <= 'z';
+    }
+    // At a backslash before a control symbol: the symbol, consumed.
+    QChar TakeSymbol()
+    {
+        const QChar symbol = Pos < S.size() ? S[Pos++] : QChar();
+        Next();
+        return symbol;
+    }
 
     // After the backslash: the control word and its number (kNoNumber when
-    // it has none, limited to the 32-bit range); a delimiting space is
-    // consumed unless KeepDelimiter.
+    // it has none, limited to the 32-bit range).
     TRtfWord ReadKeyword(qint32& Number, bool& HasNumber)
     {
         QString word;
@@ -138,7 +172,7 @@ private:
         HasNumber = false;
         Number = kNoNumber;
         bool negative = false;
-        if (!Literal && Cur == QLatin1Char('-')) {
+        if (Is('-')) {
             negative = true;
             Next();
         }
@@ -151,13 +185,71 @@ private:
             Number = qint32(negative ? -value : value);
             HasNumber = true;
         }
-        return LookUp(word);
+        const TRtfWord w = LookUp(word);
+        // a space after the word belongs to it
+        if (Is(' '))
+            Next();
+        if (w == kwBin && HasNumber && Number > 0) {
+            // binary data: skipped by its length
+            Pos = std::min<qsizetype>(S.size(), CurStart + Number);
+            Next();
+        }
+        return w;
     }
 
-    void ConsumeDelimiter()
+    // After "\uN": the fallback characters of the current "\ucN" are skipped;
+    // an escaped byte or a control word counts as one, a brace ends them.
+    void SkipFallback()
     {
-        if (!Literal && Cur == QLatin1Char(' '))
-            Next();
+        for (int k = 0; k < Uc && !End;) {
+            if (IsBreak()) {
+                Next();
+                continue;
+            }
+            if (Is('{') || Is('}'))
+                return;
+            if (Is('\\') && WordFollows()) {
+                Next();
+                qint32 n;
+                bool has;
+                ReadKeyword(n, has);
+            } else if (Is('\\')) {
+                TakeSymbol();
+            } else {
+                Next();
+            }
+            ++k;
+        }
+    }
+
+    // The character a control word stands for, when it stands for one.
+    static QChar SpecialChar(TRtfWord W)
+    {
+        switch (W) {
+        case kwBullet: return QChar(0x2022);
+        case kwLquote: return QChar(0x2018);
+        case kwRquote: return QChar(0x2019);
+        case kwLdblquote: return QChar(0x201C);
+        case kwRdblquote: return QChar(0x201D);
+        case kwEmdash: return QChar(0x2014);
+        case kwEndash: return QChar(0x2013);
+        default: return QChar();
+        }
+    }
+
+    // The text of a control symbol: escaped braces and backslash, "\~" a
+    // non-breaking space, "\-" an optional hyphen, "\_" a hyphen.
+    static QChar SymbolChar(QChar Symbol)
+    {
+        switch (Symbol.unicode()) {
+        case '\\':
+        case '{':
+        case '}': return Symbol;
+        case '~': return QChar(0xA0);
+        case '-': return QChar(0xAD);
+        case '_': return QLatin1Char('-');
+        default: return QChar();
+        }
     }
 
     TRtfParagraph& Para() { return Doc.Paragraphs.back(); }
@@ -183,20 +275,31 @@ private:
         FlushRun();
     }
 
+    void AddText(QChar C)
+    {
+        if (!C.isNull())
+            Pending += C;
+    }
+
     // Skips to the end of the group whose opening brace was read.
     void SkipGroup()
     {
         int depth = 1;
-        while (Cur.unicode() != 0 && depth > 0) {
-            if (!Literal && Cur == QLatin1Char('\\')) {
-                Next();
-                if (Cur.unicode() != 0)
-                    Next(); // an escaped brace does not count
+        while (!End && depth > 0) {
+            if (Is('\\')) {
+                if (WordFollows()) {
+                    Next();
+                    qint32 n;
+                    bool has;
+                    ReadKeyword(n, has); // "\binN" skips its data
+                } else {
+                    TakeSymbol(); // an escaped brace does not count
+                }
                 continue;
             }
-            if (!Literal && Cur == QLatin1Char('{'))
+            if (Is('{'))
                 ++depth;
-            else if (!Literal && Cur == QLatin1Char('}'))
+            else if (Is('}'))
                 --depth;
             Next();
         }
@@ -204,13 +307,13 @@ private:
 
     void ParseFontTable()
     {
-        while (Cur.unicode() != 0) {
-            if (!Literal && Cur == QLatin1Char('}'))
+        while (!End) {
+            if (Is('}'))
                 return; // the table's group ends with its own "}"
-            if (!Literal && Cur == QLatin1Char('{')) {
+            if (Is('{')) {
                 Next();
                 ParseFontEntry(true);
-            } else if (!Literal && (Cur == QLatin1Char('\\') || Cur == QLatin1Char(' '))) {
+            } else if (Is('\\') || Is(' ')) {
                 ParseFontEntry(false); // an entry without braces
             } else {
                 Next();
@@ -218,73 +321,98 @@ private:
         }
     }
 
-    // One entry: keywords are read and ignored, after a space the name up to
-    // ";"; a braced entry ends at its "}".
-    void ParseFontEntry(bool Braced)
+    // Text up to the group's closing brace (which is left to the caller):
+    // escaped characters, "\uN" with its fallback, control symbols and the
+    // characters of words such as "\bullet"; nested groups are skipped and
+    // every other control word goes to OnWord. With AtSemicolon the text
+    // ends at a ";", which ends the reading too unless ToBrace. The spaces
+    // around the text are no part of it.
+    template <typename TOnWord>
+    QString ReadText(TOnWord&& OnWord, bool AtSemicolon, bool ToBrace)
     {
-        QString name;
-        bool inName = false, done = false;
-        while (Cur.unicode() != 0) {
-            if (!Literal && Cur == QLatin1Char('}')) {
-                if (Braced)
-                    Next();
-                break;
-            }
-            if (!inName && !Literal && Cur == QLatin1Char('\\')) {
+        QString text;
+        bool done = false;
+        auto add = [&](QChar C) {
+            if (!done && !C.isNull())
+                text += C;
+        };
+        while (!End && !Is('}')) {
+            if (Literal) {
+                add(Cur);
                 Next();
-                if (!Literal && Cur == QLatin1Char('*')) {
-                    Next();
-                    continue;
-                }
+            } else if (IsBreak()) {
+                Next();
+            } else if (Is('{')) {
+                Next();
+                SkipGroup();
+            } else if (Is('\\') && !WordFollows()) {
+                add(SymbolChar(TakeSymbol()));
+            } else if (Is('\\')) {
+                Next();
                 qint32 n;
                 bool has;
-                ReadKeyword(n, has);
-                if (!Literal && Cur == QLatin1Char(' ')) {
-                    Next();
-                    inName = true;
+                const TRtfWord w = ReadKeyword(n, has);
+                if (w == kwU) {
+                    add(UnicodeChar(n));
+                    SkipFallback();
+                } else if (!SpecialChar(w).isNull()) {
+                    add(SpecialChar(w));
+                } else {
+                    OnWord(w, n, has);
                 }
-                continue;
-            }
-            if (!inName && !Literal && Cur == QLatin1Char('{')) {
+            } else if (AtSemicolon && Is(';')) {
                 Next();
-                SkipGroup(); // e.g. an alternative name
-                continue;
-            }
-            if (!Literal && Cur == QLatin1Char(';')) {
                 done = true;
-                Next();
-                if (!Braced)
+                if (!ToBrace)
                     break;
-                continue;
+            } else {
+                add(Cur);
+                Next();
             }
-            if (!done) {
-                if (inName || Cur != QLatin1Char(' '))
-                    name += Cur;
-                inName = true;
-            }
-            Next();
         }
-        Doc.FontTable << name.trimmed();
+        return text.trimmed();
     }
+
+    // One entry: the keywords before the name (wherever spaces stand between
+    // them) give its number, the name runs up to ";" with its escapes read
+    // as characters; groups inside (an alternative name) are skipped. A
+    // braced entry ends at its "}".
+    void ParseFontEntry(bool Braced)
+    {
+        qint32 id = kNoNumber;
+        const QString name = ReadText(
+            [&](TRtfWord W, qint32 N, bool Has) {
+                if (W == kwF && Has && id == kNoNumber)
+                    id = N;
+            },
+            true, Braced);
+        if (Braced && Is('}'))
+            Next();
+        if (id != kNoNumber && !FontIds.contains(id))
+            FontIds.insert(id, int(Doc.FontTable.size()));
+        Doc.FontTable << name;
+    }
+
+    // The table position of font number N.
+    qint32 FontPosition(qint32 N) const { return FontIds.value(N, std::max(0, N)); }
 
     void ParseColorTable()
     {
         int red = 0, green = 0, blue = 0;
-        while (Cur.unicode() != 0) {
-            if (!Literal && Cur == QLatin1Char('}'))
+        while (!End) {
+            if (Is('}'))
                 return; // the table's group ends with its own "}"
-            if (!Literal && Cur == QLatin1Char(';')) {
+            if (Is(';')) {
                 Doc.ColorTable.push_back(0xFF000000u | ARGB(red) << 16 | ARGB(green) << 8 | ARGB(blue));
                 red = green = blue = 0;
                 Next();
                 continue;
             }
-            if (!Literal && Cur == QLatin1Char('\\')) {
+            if (Is('\\') && WordFollows()) {
                 Next();
                 qint32 n;
                 bool has;
                 const TRtfWord w = ReadKeyword(n, has);
-                ConsumeDelimiter();
                 const int v = std::clamp(has ? n : 0, 0, 255);
                 if (w == kwRed)
                     red = v;
@@ -298,31 +426,51 @@ private:
         }
     }
 
+    // The text of a list item's number or bullet, with its font.
     void ParseBulletText()
     {
-        while (Cur.unicode() != 0) {
-            if (!Literal && Cur == QLatin1Char('}'))
-                return; // the group's own "}" ends it
-            if (!Literal && Cur == QLatin1Char('\\')) {
-                Next();
-                qint32 n;
-                bool has;
-                const TRtfWord w = ReadKeyword(n, has);
-                ConsumeDelimiter();
-                if (w == kwF && has)
-                    Para().BulletFont = n;
-                continue;
-            }
-            Para().BulletText += Cur;
-            Next();
-        }
+        Para().BulletText = ReadText(
+            [&](TRtfWord W, qint32 N, bool Has) {
+                if (W == kwF && Has)
+                    Para().BulletFont = FontPosition(N);
+            },
+            false, false);
+    }
+
+    TGroupState SaveState()
+    {
+        const TRtfRun& r = Run();
+        const TRtfParagraph& p = Para();
+        return {r.FontIndex,  r.Size,         r.ColorIndex,  r.HighlightIndex, r.Flags, p.Alignment,
+                p.FirstIndent, p.LeftIndent, p.RightIndent, p.TabStops,        Uc};
+    }
+
+    void RestoreState(const TGroupState& Saved)
+    {
+        TRtfRun& now = Run();
+        now.FontIndex = Saved.FontIndex;
+        now.Size = Saved.Size;
+        now.ColorIndex = Saved.ColorIndex;
+        now.HighlightIndex = Saved.HighlightIndex;
+        now.Flags = Saved.Flags;
+        TRtfParagraph& p = Para();
+        p.Alignment = Saved.Alignment;
+        p.FirstIndent = Saved.FirstIndent;
+        p.LeftIndent = Saved.LeftIndent;
+        p.RightIndent = Saved.RightIndent;
+        p.TabStops = Saved.TabStops;
+        Uc = Saved.Uc;
     }
 
     void ParseGroup(int Depth)
     {
-        while (Cur.unicode() != 0) {
+        while (!End) {
             if (Literal) {
-                Pending += Cur;
+                AddText(Cur);
+                Next();
+                continue;
+            }
+            if (IsBreak()) {
                 Next();
                 continue;
             }
@@ -333,17 +481,11 @@ private:
                     SkipGroup();
                     continue;
                 }
-                const TRtfRun& r = Run();
-                const TCharFormat saved{r.FontIndex, r.Size, r.ColorIndex, r.HighlightIndex, r.Flags};
+                const TGroupState saved = SaveState();
                 ParseGroup(Depth + 1);
-                // a group's formatting ends with it
+                // a group's formats end with it
                 FlushRun();
-                TRtfRun& now = Run();
-                now.FontIndex = saved.FontIndex;
-                now.Size = saved.Size;
-                now.ColorIndex = saved.ColorIndex;
-                now.HighlightIndex = saved.HighlightIndex;
-                now.Flags = saved.Flags;
+                RestoreState(saved);
                 continue;
             }
             if (c == QLatin1Char('}')) {
@@ -351,32 +493,23 @@ private:
                 return;
             }
             if (c == QLatin1Char('\\')) {
-                Next();
-                if (Literal) {
-                    Pending += Cur;
+                if (WordFollows()) {
                     Next();
+                    if (Keyword())
+                        return;
                     continue;
                 }
-                if (Cur == QLatin1Char('*')) {
+                const QChar symbol = TakeSymbol();
+                if (symbol == QLatin1Char('*')) {
+                    // a destination this reader does not know
                     FlushRun();
-                    Next();
                     SkipGroup();
                     return;
                 }
-                if (!IsLetter()) {
-                    // control symbols: escaped braces and backslash are text;
-                    // "\~" a non-breaking space, "\-" an optional hyphen
-                    if (Cur == QLatin1Char('\\') || Cur == QLatin1Char('{') || Cur == QLatin1Char('}'))
-                        Pending += Cur;
-                    else if (Cur == QLatin1Char('~'))
-                        Pending += QChar(0xA0);
-                    else if (Cur == QLatin1Char('-'))
-                        Pending += QChar(0xAD);
-                    if (Cur.unicode() != 0)
-                        Next();
-                    continue;
-                }
-                Keyword();
+                if (symbol == QLatin1Char('\n') || symbol == QLatin1Char('\r'))
+                    NewParagraph(); // an escaped line end is a paragraph end
+                else
+                    AddText(SymbolChar(symbol));
                 continue;
             }
             Pending += c;
@@ -386,56 +519,54 @@ private:
         }
     }
 
-    void Keyword()
+    void NewParagraph()
+    {
+        FlushRun();
+        const TRtfParagraph& p = Para();
+        TRtfParagraph next;
+        next.Alignment = p.Alignment;
+        next.FirstIndent = p.FirstIndent;
+        next.LeftIndent = p.LeftIndent;
+        next.RightIndent = p.RightIndent;
+        next.TabStops = p.TabStops;
+        TRtfRun first = Run();
+        first.Text.clear();
+        next.Runs.push_back(first);
+        Doc.Paragraphs.push_back(std::move(next));
+    }
+
+    // A control word; true when it was a destination that was skipped with
+    // the rest of its group.
+    bool Keyword()
     {
         qint32 n;
         bool has;
         const TRtfWord w = ReadKeyword(n, has);
         if (w == kwU) {
-            if (!Literal && Cur == QLatin1Char('?')) {
-                Pending += QChar(char16_t(quint32(n) & 0xFFFF));
-                Next();
-            } else {
-                Pending += QLatin1Char('?');
-                if (Cur.unicode() != 0)
-                    Next();
-            }
-            return;
+            AddText(UnicodeChar(n));
+            SkipFallback();
+            return false;
         }
-        ConsumeDelimiter();
-        switch (w) {
-        case kwBullet: Pending += QChar(0x2022); return;
-        case kwLquote: Pending += QChar(0x2018); return;
-        case kwRquote: Pending += QChar(0x2019); return;
-        case kwLdblquote: Pending += QChar(0x201C); return;
-        case kwRdblquote: Pending += QChar(0x201D); return;
-        case kwEmdash: Pending += QChar(0x2014); return;
-        case kwEndash: Pending += QChar(0x2013); return;
-        default: break;
+        if (const QChar special = SpecialChar(w); !special.isNull()) {
+            Pending += special;
+            return false;
         }
         FlushRun();
+        if (w == kwSkipDestination) {
+            SkipGroup();
+            return true;
+        }
         TRtfRun& r = Run();
         TRtfParagraph& p = Para();
         const bool on = !has || n != 0;
         switch (w) {
         case kwFonttbl: ParseFontTable(); break;
         case kwColortbl: ParseColorTable(); break;
-        case kwF: r.FontIndex = has ? std::max(0, n) : 0; break;
+        case kwF: r.FontIndex = has ? FontPosition(n) : 0; break;
+        case kwUc: Uc = has ? std::clamp(n, 0, 16) : 1; break;
         case kwLine: SpecialRun(QStringLiteral("\n")); break;
         case kwTab: SpecialRun(QStringLiteral("\t")); break;
-        case kwPar: {
-            TRtfParagraph next;
-            next.Alignment = p.Alignment;
-            next.FirstIndent = p.FirstIndent;
-            next.LeftIndent = p.LeftIndent;
-            next.RightIndent = p.RightIndent;
-            next.TabStops = p.TabStops;
-            TRtfRun first = r;
-            first.Text.clear();
-            next.Runs.push_back(first);
-            Doc.Paragraphs.push_back(std::move(next));
-            break;
-        }
+        case kwPar: NewParagraph(); break;
         case kwPard:
             r.Flags = 0;
             p.Alignment = 0;
@@ -459,7 +590,8 @@ private:
         case kwQr: p.Alignment = 1; break;
         case kwQc: p.Alignment = 2; break;
         case kwQj: p.Alignment = 3; break;
-        case kwPntext: ParseBulletText(); break;
+        case kwPntext:
+        case kwListtext: ParseBulletText(); break;
         case kwFi: p.FirstIndent = has ? n : 0; break;
         case kwLi: p.LeftIndent = has ? n : 0; break;
         case kwRi: p.RightIndent = has ? n : 0; break;
@@ -478,14 +610,19 @@ private:
         case kwTleq: FTabLeader = 5; break;
         default: break; // every other word, with its number, is ignored
         }
+        return false;
     }
 
     const QString& S;
     qsizetype Pos = 0;
+    qsizetype CurStart = 0; // where Cur starts in S
     QChar Cur;
     bool Literal = false;
+    bool End = false;
+    int Uc = 1;
     QString Pending;
     quint8 FTabKind = 0, FTabLeader = 0;
+    QHash<qint32, int> FontIds; // font number -> position in the table
     TRtfDocument Doc;
 };
 

@@ -1,7 +1,7 @@
 // The rich-text layer: a text document's formats go out as RTF and come back
 // from it unchanged, and plain text loads as plain text.
 #include "platform/richedit/RichTextDocument.h"
-#include "platform/richedit/RtfWriter.h"
+#include "common/RtfModelSupport.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -32,31 +32,18 @@ TEST(RichTextDocument, FormatsGoOutAsRtfAndComeBack)
     EXPECT_EQ(document.findBlockByNumber(3).textList(), document.findBlockByNumber(4).textList());
     EXPECT_EQ(document.findBlockByNumber(5).textList()->format().style(), QTextListFormat::ListDecimal);
     // and back: the same paragraphs, runs and formats
-    const TRtfDocument a = ParseRtf(rtf);
-    const TRtfDocument b = ParseRtf(RichDocumentToRtf(document));
-    ASSERT_EQ(RtfTextParagraphCount(b), RtfTextParagraphCount(a));
-    for (size_t i = 0; i < RtfTextParagraphCount(a); ++i) {
-        const TRtfParagraph& p = a.Paragraphs[i];
-        const TRtfParagraph& q = b.Paragraphs[i];
-        EXPECT_EQ(p.Alignment, q.Alignment) << i;
-        EXPECT_EQ(p.FirstIndent, q.FirstIndent) << i;
-        EXPECT_EQ(p.LeftIndent, q.LeftIndent) << i;
-        EXPECT_EQ(p.RightIndent, q.RightIndent) << i;
-        EXPECT_EQ(p.TabStops, q.TabStops) << i;
-        EXPECT_EQ(p.BulletText, q.BulletText) << i;
-        const std::vector<TRtfRun> x = JoinRuns(p.Runs), y = JoinRuns(q.Runs);
-        ASSERT_EQ(x.size(), y.size()) << i;
-        for (size_t k = 0; k < x.size(); ++k) {
-            EXPECT_EQ(x[k].Text, y[k].Text) << i;
-            EXPECT_EQ(x[k].Flags, y[k].Flags) << i << qPrintable(x[k].Text);
-            EXPECT_EQ(a.FontNameAt(x[k].FontIndex), b.FontNameAt(y[k].FontIndex)) << i;
-            EXPECT_EQ(x[k].Size, y[k].Size) << i;
-            EXPECT_EQ(a.TextColorAt(x[k].ColorIndex), b.TextColorAt(y[k].ColorIndex)) << i;
-            EXPECT_EQ(x[k].HighlightIndex > 0, y[k].HighlightIndex > 0) << i;
-            if (x[k].HighlightIndex > 0) {
-                EXPECT_EQ(a.HighlightColorAt(x[k].HighlightIndex), b.HighlightColorAt(y[k].HighlightIndex)) << i;
-            }
-        }
+    ExpectSameRtfModel(ParseRtf(rtf), ParseRtf(RichDocumentToRtf(document)), QStringLiteral("own"));
+}
+
+TEST(RichTextDocument, RtfOfOtherProgramsGoesOutAndComesBack)
+{
+    const QStringList names = RtfFixtureNames();
+    ASSERT_GE(names.size(), 6);
+    for (const QString& name : names) {
+        const QString rtf = ReadRtfFixture(name);
+        QTextDocument document;
+        RichDocumentFromRtf(document, rtf);
+        ExpectSameRtfModel(ParseRtf(rtf), ParseRtf(RichDocumentToRtf(document)), name);
     }
 }
 

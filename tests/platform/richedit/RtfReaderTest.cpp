@@ -1,6 +1,8 @@
 // The RTF reader: paragraphs, runs and formats from rich text as editors
 // write it, escapes, tables, and damaged input read without harm.
 #include "platform/richedit/RtfReader.h"
+#include "platform/richedit/RtfWriter.h"
+#include "common/RtfModelSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,7 @@ TEST(RtfReader, GroupsEscapesAndSpecialCharacters)
         {"{\\rtf1 M\\'e4rz}", u"März"},
         {"{\\rtf1 \\'80 und \\'E4}", u"€ und ä"},
         {"{\\rtf1 \\u8364?}", u"€"},
-        {"{\\rtf1 \\u8364 a}", u"?a"},
+        {"{\\rtf1 \\u8364 a}", u"\u20AC"},
         {"{\\rtf1 \\u-4064?}", u"\xF020"},
         {"{\\rtf1 a\\unknown123 b}", u"ab"},
         {"{\\rtf1 \\bullet\\lquote x\\rquote\\ldblquote y\\rdblquote\\emdash\\endash}", u"\x2022\x2018x\x2019\x201Cy\x201D\x2014\x2013"},
@@ -95,6 +97,59 @@ TEST(RtfReader, GroupsEscapesAndSpecialCharacters)
     EXPECT_EQ(b.Paragraphs[0].BulletText, QStringLiteral("·"));
     EXPECT_EQ(b.Paragraphs[0].BulletFont, 1);
     EXPECT_EQ(b.PlainText(), QStringLiteral("Punkt"));
+}
+
+TEST(RtfReader, TextAsOtherProgramsWriteIt)
+{
+    struct Case { const char* Rtf; const char16_t* Text; };
+    const Case cases[] = {
+        // an escaped zero byte (list tables carry them) is no end of the text
+        {"{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01\\'00;}}}}eins\\par zwei}", u"eins\nzwei"},
+        {"{\\rtf1 a\\'00b}", u"ab"},
+        // a raw line break ends a control word or its number
+        {"{\\rtf1 Menge\\par\n12 St\\'fcck\\par\r\nund mehr}", u"Menge\n12 St\u00FCck\nund mehr"},
+        {"{\\rtf1\\fs2\n4 x}", u"4 x"},
+        {"{\\rtf1 a\\\nb}", u"a\nb"},
+        // \uN skips as many fallback characters as \ucN says
+        {"{\\rtf1\\uc2 \\u228\\'61\\'62c}", u"\u00E4c"},
+        {"{\\rtf1\\uc0 \\u228 x}", u"\u00E4x"},
+        {"{\\rtf1 {\\uc2 \\u8364 xx}\\u8364 yz}", u"\u20AC\u20ACz"},
+        {"{\\rtf1 {\\b \\u228}x}", u"\u00E4x"},
+        {"{\\rtf1 \\u252\\'fc\\u223\\'df}", u"\u00FC\u00DF"},
+        // destinations without "\\*" hold no text of the document
+        {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title Titel}{\\author A}}{\\header Kopf}{\\footer Fu\\'df}"
+         "{\\pict\\wmetafile8 0102}{\\nonshppict{\\pict 0A}}Text}", u"Text"},
+        {"{\\rtf1 a{\\*\\x \\bin3 }}{b}c}", u"ac"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRtf(QString::fromLatin1(c.Rtf)).PlainText(), QString::fromUtf16(c.Text)) << c.Rtf;
+    // a bold group ends before the character after \u's fallback
+    const TRtfDocument u = ParseRtf(QStringLiteral("{\\rtf1 {\\b \\u228}x}"));
+    EXPECT_FALSE(RunWith(u, QStringLiteral("x"))->Flags & rfBold);
+
+    // font entries: keywords before the name wherever spaces stand, escaped
+    // names, numbers that are not positions
+    const TRtfDocument f = ParseRtf(QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 \\fswiss\\fcharset0 Helvetica;}{\\f1\\fnil Gr\\'f6\\'dfe\\\\\\{x\\};}"
+        "{\\f31500\\froman\\fprq2{\\*\\panose 02020603050405020304}Times New Roman{\\*\\falt Times};}"
+        "\\f2\\fnil \\u937?mega;}\\f31500 a\\f1 b\\f2 c}"));
+    const QStringList fonts{QStringLiteral("Helvetica"), QStringLiteral("Gr\u00F6\u00DFe\\{x}"),
+                            QStringLiteral("Times New Roman"), QStringLiteral("\u03A9mega")};
+    EXPECT_EQ(f.FontTable, fonts);
+    EXPECT_EQ(RunWith(f, QStringLiteral("a"))->FontIndex, 2);
+    EXPECT_EQ(RunWith(f, QStringLiteral("b"))->FontIndex, 1);
+    EXPECT_EQ(RunWith(f, QStringLiteral("c"))->FontIndex, 3);
+    // written and read again, twice, the names stay as they are
+    EXPECT_EQ(ParseRtf(WriteRtf(ParseRtf(WriteRtf(f)))).FontTable, fonts);
+
+    // paragraph formats end with their group
+    const TRtfDocument p = ParseRtf(QStringLiteral("{\\rtf1 {\\qc\\li200\\tx500 Mitte\\par}links\\par}"));
+    ASSERT_GE(p.Paragraphs.size(), 2u);
+    EXPECT_EQ(p.Paragraphs[0].Alignment, 2);
+    EXPECT_EQ(p.Paragraphs[0].LeftIndent, 200);
+    EXPECT_EQ(p.Paragraphs[1].Alignment, 0);
+    EXPECT_EQ(p.Paragraphs[1].LeftIndent, 0);
+    EXPECT_TRUE(p.Paragraphs[1].TabStops.empty());
 }
 
 TEST(RtfReader, DamagedTextReadsWithoutHarm)
@@ -114,4 +169,87 @@ TEST(RtfReader, DamagedTextReadsWithoutHarm)
     for (int i = 0; i < 5000; ++i)
         noise += QChar(char16_t((i * 7919) % 128));
     ParseRtf(QStringLiteral("{") + noise);
+}
+
+namespace {
+
+// The paragraphs with text, a list item's text before it in brackets.
+QStringList ParagraphTexts(const TRtfDocument& D)
+{
+    QStringList out;
+    for (const TRtfParagraph& p : D.Paragraphs) {
+        QString text;
+        for (const TRtfRun& r : p.Runs)
+            text += r.Text;
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        if (!p.BulletText.isEmpty())
+            text = QLatin1Char('[') + p.BulletText + QStringLiteral("] ") + text;
+        if (!text.isEmpty())
+            out << text;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
+{
+    const QString head = QStringLiteral("Grüße aus Köln");
+    const QString body = QStringLiteral("Der Bär schläft fett und kursiv über die Straße.");
+    const QString code = QStringLiteral("// Grüße aus Köln: Bär, Öl, Straße");
+    struct Case
+    {
+        const char* File;
+        QStringList Paragraphs;
+        QStringList Fonts; // the first entries of the font table
+    };
+    const Case cases[] = {
+        {"pandoc.rtf",
+         {head, body, QStringLiteral("•\tÄpfel"), QStringLiteral("•\tÖl und Übermaß"), QStringLiteral("1.\tErstens"),
+          QStringLiteral("2.\tZweitens")},
+         {QStringLiteral("Helvetica"), QStringLiteral("Courier")}},
+        {"abiword.rtf",
+         {head, body, QStringLiteral("[•] Äpfel"), QStringLiteral("[•] Öl und Übermaß"), QStringLiteral("Erstens"),
+          QStringLiteral("Zweitens")},
+         {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Courier New")}},
+        {"perl-rtf-writer.rtf",
+         {head, QStringLiteral("Der Bär schläft kursiv über die Straße."), QStringLiteral("•\tÄpfel"),
+          QStringLiteral("Euro: €, Omega: Ω")},
+         {QStringLiteral("Times New Roman"), QStringLiteral("Arial")}},
+        {"highlight.rtf", {code, QStringLiteral("int main() { return 0; }")}, {QStringLiteral("Courier New")}},
+        {"latex2rtf.rtf",
+         {head, body, QStringLiteral("•\tÄpfel"), QStringLiteral("•\tÖl und Übermaß"), QStringLiteral("1.\tErstens"),
+          QStringLiteral("2.\tZweitens")},
+         {QStringLiteral("Times New Roman"), QStringLiteral("Arial")}},
+        {"enscript.rtf", {QStringLiteral("Grüße aus Köln\nDer Bär schläft über die Straße.\n")},
+         {QStringLiteral("Courier New")}},
+        {"pygments.rtf", {code, QStringLiteral("int main() { return 0; }")}, {QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TRtfDocument d = ParseRtf(ReadRtfFixture(QString::fromLatin1(c.File)));
+        EXPECT_EQ(ParagraphTexts(d), c.Paragraphs);
+        EXPECT_EQ(d.FontTable.mid(0, c.Fonts.size()), c.Fonts);
+        if (const TRtfRun* r = RunWith(d, QStringLiteral("fett"))) {
+            EXPECT_EQ(r->Flags & (rfBold | rfItalic), rfBold);
+        }
+        if (const TRtfRun* r = RunWith(d, QStringLiteral("kursiv"))) {
+            EXPECT_EQ(r->Flags & (rfBold | rfItalic), rfItalic);
+        }
+    }
+    // formats the files carry
+    const TRtfDocument abi = ParseRtf(ReadRtfFixture(QStringLiteral("abiword.rtf")));
+    EXPECT_TRUE(RunWith(abi, QStringLiteral("Straße"))->Flags & rfStrikeout);
+    EXPECT_EQ(abi.Paragraphs[2].LeftIndent, 720);
+    EXPECT_EQ(abi.Paragraphs[2].FirstIndent, -431);
+    const TRtfDocument pandoc = ParseRtf(ReadRtfFixture(QStringLiteral("pandoc.rtf")));
+    EXPECT_EQ(pandoc.Paragraphs[2].LeftIndent, 360);
+    EXPECT_EQ(pandoc.Paragraphs[2].FirstIndent, -360);
+    EXPECT_EQ(pandoc.Paragraphs[2].TabStops, (std::vector<TRtfTabStop>{{360, 0, 0}}));
+    const TRtfDocument perl = ParseRtf(ReadRtfFixture(QStringLiteral("perl-rtf-writer.rtf")));
+    EXPECT_TRUE(RunWith(perl, QStringLiteral("Grüße "))->Flags & rfBold);
+    const TRtfDocument highlight = ParseRtf(ReadRtfFixture(QStringLiteral("highlight.rtf")));
+    EXPECT_EQ(highlight.FontNameAt(highlight.Paragraphs[0].Runs.front().FontIndex), QStringLiteral("Courier New"));
+    EXPECT_EQ(highlight.Paragraphs[0].Runs.front().Size, 10.0f);
 }
