@@ -193,6 +193,8 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectSurface();
     ConnectInspector();
     ConnectEditCommands();
+    ConnectDrops();
+    ConnectStartCommands();
     FDataSources->TxtKassette->clear();
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
@@ -806,6 +808,7 @@ void TFrmMain::CreateCentralArea()
 void TFrmMain::StartupIdle1()
 {
     disconnect(&FIdle, &QTimer::timeout, this, &TFrmMain::StartupIdle1);
+    StartupUpdateCheck();
 
     // Printers.
     try {
@@ -912,21 +915,6 @@ void TFrmMain::TerminateProgram()
     FTerminated = true;
     if (Terminate)
         Terminate();
-}
-
-void TFrmMain::CheckDataFolders()
-{
-    QString Root = ProgramSettings.RootPath.isEmpty() ? DefaultRootPath() : ProgramSettings.RootPath;
-    if (!Root.endsWith(QLatin1Char('/')))
-        Root += QLatin1Char('/');
-    MediumDataFolder = Root + QStringLiteral("Daten/");
-    PicturesFolder = Root + QStringLiteral("Bilder/");
-    GraphicsFolder = Root + QStringLiteral("Grafik/");
-    LayoutsFolder = Root + QStringLiteral("Layouts/");
-    // Failures to create a folder are not reported here: the commands that
-    // write into them report their own failures.
-    for (const QString& Folder : {MediumDataFolder, PicturesFolder, GraphicsFolder, LayoutsFolder})
-        QDir().mkpath(Folder);
 }
 
 // ---------------------------------------------------------------------------

@@ -276,6 +276,30 @@ public:
     // The question when a document is saved outside the layouts folder.
     TExtDialog& DlgNotLayoutPath() const { return *FDlgNotLayoutPath; }
 
+    // --- dropped files and pasted pictures (DroppedFiles.cpp)
+    // Files may be dropped unless a text-path or text-rectangle tool is open.
+    bool LWPreviewAcceptFiles(const QStringList& Files) const;
+    // Files dropped at DropPos (model units): a layout document opens;
+    // pictures become picture fields or replace the picture or fill of the
+    // field they land on; text files become text fields.
+    void LWPreviewDropFiles(const QStringList& Files, QPoint DropPos);
+    // "Bild aus Zwischenablage einfügen"; FromSheetPopup places the picture
+    // where the sheet popup was opened.
+    void AcEditPasteBildExecute(bool FromSheetPopup);
+    // "&Standard-Verzeichnis verschieben ...": moves the data root with its
+    // four folders to a folder the user chooses.
+    void MIStdVerzVerschiebenClick();
+    // The update search of the start-up when it is due (asking first how
+    // often to look when the user never chose), and of the menu item: a
+    // newer version shows the update dialog, a failure is reported.
+    void StartupUpdateCheck();
+    void SearchUpdate();
+
+    // The messages of dropped files.
+    TExtDialog& DlgDropBilder() const { return *FDlgDropBilder; }
+    TExtDialog& DlgBildErsetzen() const { return *FDlgBildErsetzen; }
+    TExtDialog& DlgNeueFuellung() const { return *FDlgNeueFuellung; }
+
 signals:
     // The window has closed for good: the program ends.
     void Closed();
@@ -300,6 +324,21 @@ private:
     void ConnectInspector();
 
     void ConnectEditCommands();
+
+    void ConnectDrops();
+    // The information box, the data-root move and the update commands.
+    void ConnectStartCommands();
+    // Completes one new dropped or pasted field: its size, an undo step with
+    // Caption, the list of the current sheet kind and the inspector.
+    TFeldBasis* AddDroppedFeld(std::unique_ptr<TFeldBasis> Feld, const QString& Caption);
+    // After new fields: the last one is the only selected field.
+    void FinishNewFelder();
+    // New picture fields of the files, then text fields of the text files,
+    // in rows from (X, Y) in Bereich, with the status window's progress
+    // under StatusText when there are several; then FinishNewFelder, also
+    // when a file fails halfway (the failure passes on).
+    void AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X, float Y,
+                     const QString& StatusText);
 
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
@@ -439,6 +478,7 @@ private:
     class TDlgEinfuegen* FDlgEinfuegen = nullptr;
     class TDlgObjektLayout* FDlgObjektLayout = nullptr;
     std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
+    std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung;
     // Runs a command; an exception goes to the window's handler.
     void RunCommand(const std::function<void()>& Command);
     void AfterSelectionChange(bool Panel);

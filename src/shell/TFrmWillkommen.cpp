@@ -1,17 +1,88 @@
 #include "shell/TFrmWillkommen.h"
 
 #include "foundation/startup/ProductConstants.h"
+#include "shell/TLabel3D.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRadialGradient>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// The window opens and closes over this time when the system animates.
+constexpr int AnimationMs = 200;
+
+bool Animated()
+{
+    return QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) && QApplication::isEffectEnabled(Qt::UI_FadeMenu);
+}
+
+} // namespace
+
+QPixmap ProgramPicture()
+{
+    // A disc leaning on its printed inlay, on a night-blue ground.
+    const QSize Size(460, 150);
+    QPixmap Picture(Size);
+    QPainter P(&Picture);
+    P.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient Ground(0, 0, 0, Size.height());
+    Ground.setColorAt(0, QColor(0x16, 0x2a, 0x5c));
+    Ground.setColorAt(1, QColor(0x05, 0x0c, 0x24));
+    P.fillRect(Picture.rect(), Ground);
+    // The inlay card.
+    const QRectF Card(24, 22, 118, 106);
+    QLinearGradient CardFill(Card.topLeft(), Card.bottomRight());
+    CardFill.setColorAt(0, QColor(0xf4, 0xa2, 0x3c));
+    CardFill.setColorAt(1, QColor(0xc0, 0x39, 0x2b));
+    P.setPen(QPen(QColor(255, 255, 255, 180), 1.5));
+    P.setBrush(CardFill);
+    P.drawRect(Card);
+    P.setPen(QPen(QColor(255, 255, 255, 120), 1, Qt::DashLine));
+    P.drawLine(QPointF(Card.left() + 12, Card.top()), QPointF(Card.left() + 12, Card.bottom()));
+    // The disc.
+    const QPointF Centre(150, 78);
+    QRadialGradient Shine(Centre, 58, Centre + QPointF(-18, -22));
+    Shine.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    Shine.setColorAt(0.45, QColor(0xbf, 0xd7, 0xf2));
+    Shine.setColorAt(0.75, QColor(0xd9, 0xb8, 0xf0));
+    Shine.setColorAt(1, QColor(0x9e, 0xb6, 0xd8));
+    P.setPen(QPen(QColor(0x40, 0x50, 0x70), 1));
+    P.setBrush(Shine);
+    P.drawEllipse(Centre, 58, 58);
+    P.setBrush(QColor(0x0a, 0x16, 0x38));
+    P.drawEllipse(Centre, 9, 9);
+    P.setBrush(Qt::NoBrush);
+    P.setPen(QPen(QColor(0x80, 0x90, 0xb0), 1));
+    P.drawEllipse(Centre, 20, 20);
+    // The product's name.
+    QFont Font(QStringLiteral("Liberation Sans"));
+    Font.setPixelSize(46);
+    Font.setBold(true);
+    P.setFont(Font);
+    P.setPen(QColor(0xff, 0xff, 0xff));
+    P.drawText(QRectF(226, 30, 230, 60), Qt::AlignLeft | Qt::AlignVCenter, ProductName);
+    Font.setPixelSize(15);
+    Font.setBold(false);
+    P.setFont(Font);
+    P.setPen(QColor(0xbf, 0xd7, 0xf2));
+    P.drawText(QRectF(228, 88, 230, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("CD-, DVD- und Blu-ray-Cover"));
+    return Picture;
+}
 
 TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -20,27 +91,35 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     setWindowTitle(ProductName);
     setModal(true);
 
+    // A thin border with a drop shadow around it.
+    setAttribute(Qt::WA_TranslucentBackground);
     auto* Border = new QFrame(this);
+    Border->setObjectName(QStringLiteral("PnBorder"));
     Border->setFrameShape(QFrame::Box);
+    Border->setAutoFillBackground(true);
+    auto* Shadow = new QGraphicsDropShadowEffect(Border);
+    Shadow->setBlurRadius(12);
+    Shadow->setOffset(3, 3);
+    Border->setGraphicsEffect(Shadow);
     auto* Outer = new QVBoxLayout(this);
-    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->setContentsMargins(0, 0, 8, 8);
     Outer->addWidget(Border);
 
     auto* Layout = new QVBoxLayout(Border);
     Layout->setContentsMargins(20, 16, 20, 16);
     Layout->setSpacing(10);
-    auto* Title = new QLabel(ProductName, Border);
-    QFont TitleFont = Title->font();
-    TitleFont.setPointSizeF(TitleFont.pointSizeF() * 2.2);
-    TitleFont.setBold(true);
-    Title->setFont(TitleFont);
-    auto* LbVersion = new QLabel(QStringLiteral("Version ") + VersionText, Border);
+    auto* Picture = new QLabel(Border);
+    Picture->setObjectName(QStringLiteral("ImgProgram"));
+    Picture->setPixmap(ProgramPicture());
+    Layout->addWidget(Picture);
+    LbVersion = new TLabel3D(QStringLiteral("Version ") + VersionText, Border);
     LbVersion->setObjectName(QStringLiteral("LbVersion"));
-    auto* Notice = new QLabel(NoticeLine, Border);
-    Notice->setWordWrap(true);
-    Layout->addWidget(Title);
+    LbNotice = new TLabel3D(NoticeLine, Border);
+    LbNotice->setObjectName(QStringLiteral("LbNotice"));
+    for (TLabel3D* L : {LbVersion, LbNotice})
+        L->SetShadowColor(Qt::black);
     Layout->addWidget(LbVersion);
-    Layout->addWidget(Notice);
+    Layout->addWidget(LbNotice);
     auto* Question = new QLabel(QStringLiteral("Möchten Sie ..."), Border);
     Layout->addSpacing(6);
     Layout->addWidget(Question);
@@ -89,6 +168,35 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     // A click on a choice starts at once.
     for (QRadioButton* B : {RBLastLayout, RBOldLayout, RBNewLayout})
         connect(B, &QRadioButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmWillkommen::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (!Animated())
+        return;
+    // Fades in; the layout keeps the window from growing out of its centre.
+    auto* Open = new QPropertyAnimation(this, "windowOpacity", this);
+    Open->setDuration(AnimationMs);
+    Open->setStartValue(0.0);
+    Open->setEndValue(1.0);
+    Open->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TFrmWillkommen::done(int Result)
+{
+    if (FClosing || !Animated()) {
+        QDialog::done(Result);
+        return;
+    }
+    // Fades out before it closes.
+    FClosing = true;
+    auto* Fade = new QPropertyAnimation(this, "windowOpacity", this);
+    Fade->setDuration(AnimationMs);
+    Fade->setStartValue(1.0);
+    Fade->setEndValue(0.0);
+    connect(Fade, &QPropertyAnimation::finished, this, [this, Result] { QDialog::done(Result); });
+    Fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 int TFrmWillkommen::StartChoice() const

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 
 class QRadioButton;
 class QPushButton;
+class TLabel3D;
+
+// The program's picture on the start window and the information box.
+QPixmap ProgramPicture();
 
 class TFrmWillkommen : public QDialog
 {
@@ -27,6 +32,15 @@ public:
     QRadioButton* RBNewLayout;
     QPushButton* BtnStart;
     QPushButton* BtnBeenden;
+    TLabel3D* LbVersion;
+    TLabel3D* LbNotice;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void done(int Result) override;
+
+private:
+    bool FClosing = false;
 };
 
 // Shows the start window; true for "&Starten" (or a click on a choice) with

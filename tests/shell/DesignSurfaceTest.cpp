@@ -65,18 +65,7 @@ struct TSurfaceFixture : TMainWindowFixture
     TUndoList& Undo() const { return *Main->Undo(); }
 
     // The pixel of the page view that reports exactly this model point.
-    QPoint PixelOf(int X, int Y) const
-    {
-        const QPoint Guess = View()->PageMapping().map(QPoint(X, Y));
-        for (int Dy = -3; Dy <= 3; ++Dy)
-            for (int Dx = -3; Dx <= 3; ++Dx) {
-                const QPoint P = Guess + QPoint(Dx, Dy);
-                if (View()->PixelToLogicalX(P.x()) == X && View()->PixelToLogicalY(P.y()) == Y)
-                    return P;
-            }
-        ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
-        return Guess;
-    }
+    QPoint PixelOf(int X, int Y) const { return PixelOfModelPoint(View(), X, Y); }
 
     void Mouse(QEvent::Type Type, int X, int Y, Qt::MouseButton Button = Qt::LeftButton,
                Qt::KeyboardModifiers Mods = Qt::NoModifier)

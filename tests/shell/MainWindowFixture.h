@@ -14,12 +14,14 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/SettingsStore.h"
+#include "foundation/settings/TMyMemIniFile.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +40,20 @@ inline void RunUntil(const std::function<bool()>& Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The pixel of the page view that reports exactly this model point.
+inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
+{
+    const QPoint Guess = View->PageMapping().map(QPoint(X, Y));
+    for (int Dy = -3; Dy <= 3; ++Dy)
+        for (int Dx = -3; Dx <= 3; ++Dx) {
+            const QPoint P = Guess + QPoint(Dx, Dy);
+            if (View->PixelToLogicalX(P.x()) == X && View->PixelToLogicalY(P.y()) == Y)
+                return P;
+        }
+    ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
+    return Guess;
+}
+
 // A fresh settings file with the data root below Folder.
 inline void ResetShellSettings(const QString& Folder)
 {
@@ -50,9 +66,14 @@ inline void ResetShellSettings(const QString& Folder)
     ProgramSettings = TProgramSettings();
     ProgramSettings.WarnKeinDrucker = false;
     ProgramSettings.RootPath = Folder + QStringLiteral("/Daten-Root/");
+    // An existing data root: the start asks for none.
+    for (const char* Sub : {"Daten", "Layouts"})
+        QDir().mkpath(ProgramSettings.RootPath + QLatin1String(Sub));
     RecentFiles.clear();
     SaveSettings();
     SaveRootPath();
+    // No update search at start.
+    SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
     SettingsStore()->UpdateFile();
 }
 

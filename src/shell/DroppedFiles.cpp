@@ -1,0 +1,356 @@
+// Files dropped on the page view and pictures pasted from the clipboard.
+//
+// A dropped layout document opens in place of the current one. Dropped
+// pictures become picture fields at the drop point, several of them laid out
+// in rows inside the current area; dropped on a field they replace its
+// picture or its fill. Dropped text files become text fields. Metafiles need
+// the graphic field, which the program cannot make yet: they are left out
+// like files of any other unknown kind.
+#include "shell/TFrmMain.h"
+
+#include "document/EditCommands.h"
+#include "document/TFeldBasis.h"
+#include "document/TFeldBild.h"
+#include "document/TFeldInspector.h"
+#include "document/TFeldText.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBasis.h"
+#include "document/TLayoutDocument.h"
+#include "document/TUndoList.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/startup/ProductConstants.h"
+#include "pictures/TBild.h"
+#include "pictures/TExtClipboard.h"
+#include "platform/base/Cp1252.h"
+#include "shell/TFrmStatus.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+// Size of every new dropped or pasted field: 50 mm square.
+constexpr float DroppedFeldSize = 500;
+// Text files larger than this are no field text.
+constexpr qint64 MaxDroppedTextBytes = 64 * 1024;
+
+bool IsLayoutFile(const QString& Name)
+{
+    const QString Ext = QFileInfo(Name).suffix().toLower();
+    return QLatin1Char('.') + Ext == LayoutExtension.toLower() || Ext == QLatin1String("pvl");
+}
+
+bool IsTextFile(const QString& Name)
+{
+    return QFileInfo(Name).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+}
+
+// Hides the status window when the work ends, also by an exception.
+struct TStatusGuard
+{
+    bool Active = false;
+    ~TStatusGuard()
+    {
+        if (Active && StatusWindow())
+            StatusWindow()->HideStatus(true);
+    }
+    void Show(const QString& Text, int Count)
+    {
+        if (!StatusWindow())
+            return;
+        StatusWindow()->ShowProgress(Text, Count);
+        Active = true;
+    }
+    void Step() const
+    {
+        if (Active)
+            StatusWindow()->StepProgress();
+    }
+};
+
+// Places new fields one after another in rows inside the area's margins:
+// each field 1 mm right of the last; a field that would cross the right
+// margin starts a new row at the left margin one field height plus 1 mm
+// lower, and a row that would cross the bottom margin starts again at the
+// top margin.
+class TRowLayout
+{
+public:
+    TRowLayout(const TLayoutBereich& Bereich, float X, float Y)
+        : FContent(Bereich.GetContentRect()), FX(X), FY(Y)
+    {
+    }
+    float X() const { return FX; }
+    float Y() const { return FY; }
+    void Advance(const TFeldBasis& Feld)
+    {
+        FX += float(Round(Feld.Width)) + 10;
+        if (FX + Feld.Width > float(FContent.right())) {
+            FX = float(FContent.left());
+            FY += float(Round(Feld.Height)) + 10;
+            if (FY + Feld.Height > float(FContent.bottom()))
+                FY = float(FContent.top());
+        }
+    }
+
+private:
+    QRectF FContent;
+    float FX, FY;
+};
+
+// The text of a text file: UTF-8 (with or without byte-order mark) when it
+// is valid UTF-8, otherwise Windows-1252; line breaks as CR LF.
+QString ReadDroppedText(const QString& Path)
+{
+    QFile File(Path);
+    if (File.size() > MaxDroppedTextBytes)
+        throw Exception(QStringLiteral("Die Textdatei \"%1\" ist zu groß für ein Textfeld (höchstens %2 KB).")
+                            .arg(QFileInfo(Path).fileName())
+                            .arg(MaxDroppedTextBytes / 1024));
+    if (!File.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName()));
+    const QByteArray Bytes = File.read(MaxDroppedTextBytes + 1);
+    QStringDecoder Utf8(QStringDecoder::Utf8);
+    QString Text = Utf8.decode(Bytes);
+    if (Utf8.hasError())
+        Text = DecodeCp1252(Bytes);
+    if (Text.startsWith(QChar(0xFEFF)))
+        Text.remove(0, 1);
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (Text.endsWith(QLatin1Char('\n')))
+        Text.chop(1);
+    Text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Text;
+}
+
+// A picture field showing the file, or the German reason why the file is no
+// picture.
+std::unique_ptr<TFeldBild> PictureFeld(const QString& Path, TLayoutBereich* Bereich, TPreview* View, float X,
+                                       float Y)
+{
+    auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y);
+    if (!Feld->HasBild()) {
+        QString Reason = Feld->Bild->LoadError();
+        if (Reason.isEmpty())
+            Reason = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
+        throw Exception(Reason);
+    }
+    return Feld;
+}
+
+} // namespace
+
+void TFrmMain::ConnectDrops()
+{
+    auto Make = [this](const QString& Title, const QStringList& Lines) {
+        auto D = std::make_unique<TExtDialog>(this);
+        D->Title = Title;
+        D->DialogType = mtConfirmation;
+        D->Info = Lines;
+        D->Position = poAppCenter;
+        D->SetBtnSystem(mbYes | mbNo);
+        D->SetBtnDefault(2);
+        return D;
+    };
+    FDlgDropBilder = Make(QStringLiteral("Bilder einfügen ..."), {QStringLiteral("Sollen %d Bildfelder erzeugt werden?")});
+    FDlgDropBilder->SetBtnSystem(0);
+    FDlgDropBilder->DlgButtons = {TExtDlgButton{QStringLiteral("Bildfelder erzeugen")},
+                                  TExtDlgButton{QStringLiteral("Abbrechen")}};
+    FDlgDropBilder->SetBtnDefault(1);
+    FDlgBildErsetzen = Make(QStringLiteral("Bild ersetzen?"),
+                            {QStringLiteral("Soll das aktuelle Bild des ausgewählten Bildfeldes"),
+                             QStringLiteral("durch das Bild "), QStringLiteral("\"%s\""),
+                             QStringLiteral("ersetzt werden?")});
+    FDlgNeueFuellung = Make(QStringLiteral("Füllung ersetzten?"),
+                            {QStringLiteral("Soll die aktuelle Füllung des ausgewählten Feldes"),
+                             QStringLiteral("durch das Bild ersetzt werden?")});
+
+    LWPreview->SetAcceptFiles(true);
+    LWPreview->OnAcceptFiles = [this](TLayoutWindow*, const QStringList& Files, bool& Accept) {
+        Accept = LWPreviewAcceptFiles(Files);
+    };
+    LWPreview->OnDropFiles = [this](TLayoutWindow*, const QStringList& Files, QPoint DropPos) {
+        RunCommand([&] { LWPreviewDropFiles(Files, DropPos); });
+    };
+
+    // The main menu and the tool bar paste at the area's margins; the item
+    // of the sheet popup pastes where the popup was opened.
+    QAction* Paste = Action(QStringLiteral("AcEditPasteBild"));
+    connect(Paste, &QAction::triggered, this, [this] { RunCommand([this] { AcEditPasteBildExecute(false); }); });
+    MarkBuilt(QStringLiteral("AcEditPasteBild"));
+    auto* PopupItem = new QAction(Paste->icon(), Paste->text(), PMBlatt);
+    PopupItem->setObjectName(QStringLiteral("PMEditPasteBild"));
+    PopupItem->setToolTip(Paste->toolTip());
+    PopupItem->setEnabled(Paste->isEnabled());
+    connect(Paste, &QAction::changed, PopupItem, [Paste, PopupItem] { PopupItem->setEnabled(Paste->isEnabled()); });
+    connect(PopupItem, &QAction::triggered, this, [this] { RunCommand([this] { AcEditPasteBildExecute(true); }); });
+    PMBlatt->insertAction(Paste, PopupItem);
+    PMBlatt->removeAction(Paste);
+}
+
+bool TFrmMain::LWPreviewAcceptFiles(const QStringList& /*Files*/) const
+{
+    return !FEditingTextPath && !FEditingTextRect;
+}
+
+TFeldBasis* TFrmMain::AddDroppedFeld(std::unique_ptr<TFeldBasis> Feld, const QString& Caption)
+{
+    Feld->SetWidth(DroppedFeldSize);
+    Feld->SetHeight(DroppedFeldSize);
+    PushUndo(Caption);
+    TFeldBasis* Added = FDocument->Felder(FCurrentBlattArt).AddFeld(std::move(Feld));
+    if (FeldInspector)
+        FeldInspector->AddFeld(Added);
+    FCurrentFeld = Added;
+    LWPreview->InvalidatePage();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return Added;
+}
+
+void TFrmMain::FinishNewFelder()
+{
+    SetCurrentFeld(FCurrentFeld);
+    FEditZone = 9;
+    FViewDirty = true;
+    UpdateSelectionInfo();
+    LWPreview->InvalidatePage();
+    SetDocumentModified(true);
+    UpdateActions();
+}
+
+void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
+{
+    // A layout document opens in place of the current one.
+    const auto Document = std::find_if(Files.cbegin(), Files.cend(), IsLayoutFile);
+    if (Document != Files.cend()) {
+        if (QuerySave())
+            LoadLayout(*Document);
+        return;
+    }
+
+    QStringList Pictures, Metafiles, Texts;
+    SplitPictureFiles(Files, Pictures, Metafiles);
+    for (const QString& Name : Files)
+        if (IsTextFile(Name))
+            Texts.append(Name);
+    if ((Pictures.isEmpty() && Texts.isEmpty()) || !FCurrentBereich)
+        return;
+
+    const float X = float(DropPos.x()), Y = float(DropPos.y());
+    TFelder& List = FDocument->Felder(FCurrentBlattArt);
+    TFeldBasis* Target = nullptr;
+    if (FCurrentFeld && FCurrentFeld->Bereich == FCurrentBereich && FCurrentFeld->HitTest(X, Y, FCurrentBereich))
+        Target = FCurrentFeld;
+    else
+        Target = List.FeldAt(X, Y, FCurrentFeld, FCurrentBereich);
+
+    if (Target && !Pictures.isEmpty()) {
+        // The first picture replaces the picture or the fill of the field.
+        const QString& Picture = Pictures.first();
+        static const int FillKinds[] = {2, 3, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        if (Target->Typ == ftBild) {
+            auto* Bild = static_cast<TFeldBild*>(Target);
+            SetCurrentFeld(Target);
+            if (Bild->HasBild() && FDlgBildErsetzen->ExecuteFmtArgs(QFileInfo(Picture).fileName()) != 6)
+                return;
+            PushUndo(QStringLiteral("Bild ersetzt"));
+            if (!Bild->LoadFile(Picture)) {
+                DropLastUndo();
+                throw Exception(Bild->Bild->LoadError().isEmpty()
+                                    ? QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
+                                          .arg(QFileInfo(Picture).fileName())
+                                    : Bild->Bild->LoadError());
+            }
+        } else if (std::find(std::begin(FillKinds), std::end(FillKinds), Target->Typ) != std::end(FillKinds)) {
+            SetCurrentFeld(Target);
+            if (Target->HasFuellung() && FDlgNeueFuellung->Execute() != 6)
+                return;
+            // The picture is checked first, so that a file that is no
+            // picture leaves the fill as it was.
+            PictureFeld(Picture, FCurrentBereich, nullptr, 0, 0);
+            PushUndo(QStringLiteral("Füllung durch Bild ersetzt"));
+            Target->SetFuellungBild(Picture);
+        } else {
+            return;
+        }
+        LWPreview->InvalidatePage();
+        SetDocumentModified(true);
+        UpdateActions();
+        return;
+    }
+
+    // New fields at the drop point, several in rows.
+    if (Pictures.size() > 1 && FDlgDropBilder->ExecuteFmtArgs(int(Pictures.size())) != 1)
+        return;
+    AddFieldRow(Pictures, Texts, FCurrentBereich, X, Y,
+                Pictures.size() > 1 ? QStringLiteral("%1 Bildfelder erzeugen ...").arg(Pictures.size())
+                                    : QStringLiteral("%1 Felder erzeugen ...").arg(Pictures.size() + Texts.size()));
+}
+
+void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X,
+                           float Y, const QString& StatusText)
+{
+    TStatusGuard Status;
+    const int Count = int(Pictures.size() + Texts.size());
+    if (Count > 1)
+        Status.Show(StatusText, Count);
+    TRowLayout Row(*Bereich, X, Y);
+    bool Created = false;
+    auto Add = [&](std::unique_ptr<TFeldBasis> Feld, const QString& Caption) {
+        TFeldBasis* Added = AddDroppedFeld(std::move(Feld), Caption);
+        Created = true;
+        Row.Advance(*Added);
+        Status.Step();
+    };
+    try {
+        for (const QString& Picture : Pictures)
+            Add(PictureFeld(Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()), QStringLiteral("Neues Bildfeld"));
+        for (const QString& Name : Texts) {
+            auto Text = std::make_unique<TFeldText>(Bereich, LWPreview->Preview(), Row.X(), Row.Y());
+            Text->TextQuelle = tqFest;
+            Text->SetText(ReadDroppedText(Name));
+            Text->IsNew = false;
+            Add(std::move(Text), QStringLiteral("Neues Textfeld"));
+        }
+    } catch (...) {
+        // Fields made before the failure stay, each with its own undo step.
+        if (Created)
+            FinishNewFelder();
+        throw;
+    }
+    if (Created)
+        FinishNewFelder();
+}
+
+void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)
+{
+    TLayoutBereich* Bereich = FCurrentBereich;
+    if (!FromSheetPopup && FCurrentFeld)
+        Bereich = dynamic_cast<TLayoutBereich*>(FCurrentFeld->Bereich);
+    if (!Bereich || !FCurrentBereich)
+        return;
+    const float X = FromSheetPopup ? float(FLastMouseX) : float(Round(FCurrentBereich->MarginLeft));
+    const float Y = FromSheetPopup ? float(FLastMouseY) : float(Round(FCurrentBereich->MarginTop));
+
+    const QImage Bitmap = ExtClipboard().GetBitmap();
+    if (!Bitmap.isNull()) {
+        AddDroppedFeld(TFeldBild::CreateFromBitmap(Bitmap, Bereich, LWPreview->Preview(), X, Y),
+                       QStringLiteral("Neues Bildfeld (aus Zwischenablage)"));
+        FinishNewFelder();
+        return;
+    }
+    QStringList Pictures;
+    if (ExtClipboard().GetPictureFiles(Pictures))
+        AddFieldRow(Pictures, {}, Bereich, X, Y,
+                    QStringLiteral("%1 Bilder aus Zwischenablage einfügen ...").arg(Pictures.size()));
+}

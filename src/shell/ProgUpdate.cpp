@@ -1,0 +1,208 @@
+#include "shell/ProgUpdate.h"
+
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/settings/TMyMemIniFile.h"
+#include "foundation/startup/ProductConstants.h"
+#include "platform/http/THttpClient.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+TUpdateSettings UpdateSettings;
+
+namespace {
+
+const QString Section = QStringLiteral("Update");
+
+// The user's download folder.
+QString DownloadFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QLatin1Char('/');
+}
+
+QUrl UrlOf(const QString& Name)
+{
+    return QUrl(UpdateBaseUrl() + Name);
+}
+
+// A failed transfer as a failure of the update check.
+template <typename F>
+auto Transfer(F Work)
+{
+    try {
+        return Work();
+    } catch (const EHttpError& E) {
+        throw EUpdateError(E.Message());
+    }
+}
+
+} // namespace
+
+QString DefaultUpdateServer()
+{
+    return QStringLiteral("https://update.varno.de/");
+}
+
+void LoadUpdateSettings()
+{
+    TUpdateSettings S;
+    if (TMyMemIniFile* Ini = SettingsStore()) {
+        S.DownloadPath = Ini->ReadString(Section, QStringLiteral("DownloadPath"), DownloadFolder());
+        S.Intervall = Ini->ReadInteger(Section, QStringLiteral("Intervall"), 0);
+        const TDateTime Last = Ini->ReadDate(Section, QStringLiteral("LastSearch"), 0);
+        if (Last > 0)
+            S.LastSearch = DateTimeToQDateTime(Last).date();
+        S.Server = Ini->ReadString(Section, QStringLiteral("Server"), DefaultUpdateServer());
+    } else {
+        S.DownloadPath = DownloadFolder();
+        S.Server = DefaultUpdateServer();
+    }
+    if (!S.DownloadPath.endsWith(QLatin1Char('/')))
+        S.DownloadPath += QLatin1Char('/');
+    if (!S.Server.endsWith(QLatin1Char('/')))
+        S.Server += QLatin1Char('/');
+    UpdateSettings = S;
+}
+
+void SaveUpdateSettings()
+{
+    TMyMemIniFile* Ini = SettingsStore();
+    if (!Ini)
+        return;
+    const TUpdateSettings& S = UpdateSettings;
+    Ini->WriteString(Section, QStringLiteral("DownloadPath"), S.DownloadPath);
+    Ini->WriteInteger(Section, QStringLiteral("Intervall"), S.Intervall);
+    Ini->WriteDate(Section, QStringLiteral("LastSearch"), S.LastSearch.isValid() ? QDateToDateTime(S.LastSearch) : 0);
+    Ini->WriteString(Section, QStringLiteral("Server"), S.Server);
+}
+
+bool IsUpdateSearchDue(QDate Today)
+{
+    const QDate Last = UpdateSettings.LastSearch;
+    switch (UpdateSettings.Intervall) {
+    case 0:
+    case 1:
+        return true;
+    case 2:
+        return Last != Today;
+    case 3: {
+        if (!Last.isValid())
+            return true;
+        int LastYear = 0, TodayYear = 0;
+        const int LastWeek = Last.weekNumber(&LastYear);
+        const int TodayWeek = Today.weekNumber(&TodayYear);
+        return LastYear != TodayYear || LastWeek != TodayWeek;
+    }
+    default:
+        return false;
+    }
+}
+
+QString UpdateBaseUrl()
+{
+    return UpdateSettings.Server + ProductAbbreviation + QLatin1Char('/');
+}
+
+bool ParseVersionText(const QString& Text, int& Major, int& Minor)
+{
+    if (Text.toUtf8().size() > MaxVersionBytes)
+        return false;
+    static const QRegularExpression Form(QStringLiteral("^(\\d{1,4})\\.(\\d{2})$"));
+    const QRegularExpressionMatch Match = Form.match(Text.trimmed());
+    if (!Match.hasMatch())
+        return false;
+    Major = Match.captured(1).toInt();
+    Minor = Match.captured(2).toInt();
+    return true;
+}
+
+QString MakeVersionText(int Major, int Minor)
+{
+    return QStringLiteral("%1.%2").arg(Major).arg(Minor, 2, 10, QLatin1Char('0'));
+}
+
+QString SetupFileName(int Major, int Minor)
+{
+    return ProductInternalName + QLatin1Char('_') + MakeVersionText(Major, Minor) + QStringLiteral("_Setup.exe");
+}
+
+THttpClient& UpdateHttpClient()
+{
+    static THttpClient Client;
+    return Client;
+}
+
+bool CheckForUpdate(int OwnMajor, int OwnMinor, QString& Version)
+{
+    const QByteArray Answer =
+        Transfer([] { return UpdateHttpClient().Get(UrlOf(ProductAbbreviation + QStringLiteral(".txt")), MaxVersionBytes); });
+    int Major = 0, Minor = 0;
+    if (!ParseVersionText(QString::fromLatin1(Answer), Major, Minor))
+        throw EUpdateError(QStringLiteral("Der Update-Server liefert keine gültige Versionsangabe."));
+    UpdateSettings.LastSearch = QDate::currentDate();
+    SaveUpdateSettings();
+    if (Major > OwnMajor || (Major == OwnMajor && Minor > OwnMinor)) {
+        Version = MakeVersionText(Major, Minor);
+        return true;
+    }
+    return false;
+}
+
+QStringList ChangeNoteVersions(int OwnMajor, int OwnMinor, int Major, int Minor)
+{
+    QStringList Versions;
+    if (Major == OwnMajor) {
+        for (int M = Minor; M > OwnMinor; --M)
+            Versions.append(MakeVersionText(Major, M));
+    } else {
+        for (int Ma = Major; Ma > OwnMajor; --Ma)
+            for (int M = Minor; M >= 0; --M)
+                Versions.append(MakeVersionText(Ma, M));
+    }
+    return Versions;
+}
+
+QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor)
+{
+    QString Notes;
+    for (const QString& Version : ChangeNoteVersions(OwnMajor, OwnMinor, Major, Minor)) {
+        QByteArray Bytes;
+        try {
+            Bytes = UpdateHttpClient().Get(
+                UrlOf(ProductAbbreviation + QStringLiteral("-Updates_") + Version + QStringLiteral(".txt")), MaxNotesBytes);
+        } catch (const EHttpError&) {
+            break;
+        }
+        if (Notes.size() + Bytes.size() > MaxAllNotesBytes)
+            break;
+        QStringDecoder Latin1(QStringDecoder::Latin1);
+        Notes += QString(Latin1.decode(Bytes));
+    }
+    return Notes;
+}
+
+QString DownloadUpdate(const QString& Version, const std::function<void(qint64, qint64)>& Progress)
+{
+    int Major = 0, Minor = 0;
+    if (!ParseVersionText(Version, Major, Minor))
+        throw EUpdateError(QStringLiteral("Ungültige Versionsangabe."));
+    const QString Folder = UpdateSettings.DownloadPath;
+    if (!QDir().mkpath(Folder))
+        throw EUpdateError(QStringLiteral("Das Download-Verzeichnis \"%1\" kann nicht angelegt werden.").arg(Folder));
+    const QString Name = SetupFileName(Major, Minor);
+    const QString Path = QDir(Folder).filePath(Name);
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly))
+        throw EUpdateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(Path));
+    Transfer([&] {
+        UpdateHttpClient().Get(UrlOf(Name), File, MaxSetupBytes, Progress);
+        return 0;
+    });
+    if (!File.commit())
+        throw EUpdateError(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.").arg(Path));
+    return Path;
+}

@@ -1,0 +1,72 @@
+// The program update check: how often to look, the version text on the
+// update server, the change notes of the newer versions and the download of
+// the installer. Every transfer is HTTPS with the server's certificate
+// checked. A downloaded installer is never started by the program: the user
+// is told where it lies.
+#pragma once
+
+#include "platform/base/Exception.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class THttpClient;
+
+// A search or download that failed; the German message says why.
+MV_DECLARE_EXCEPTION(EUpdateError, Exception)
+
+// Section "Update" of the settings file.
+struct TUpdateSettings
+{
+    QString DownloadPath;  // ends in "/"
+    int Intervall = 0;     // 0 not chosen, 1 every start, 2 daily, 3 weekly, 4 never
+    QDate LastSearch;      // invalid: never
+    QString Server;        // the update server's base address (HTTPS), ends in "/"
+};
+extern TUpdateSettings UpdateSettings;
+QString DefaultUpdateServer();
+void LoadUpdateSettings();
+void SaveUpdateSettings();
+
+// Whether the check at start-up is due today; weekly compares the ISO year
+// and week of the last search with today's.
+bool IsUpdateSearchDue(QDate Today = QDate::currentDate());
+
+// The server's base address followed by "MVL" and "/".
+QString UpdateBaseUrl();
+
+// A version text of the server: digits, a point and two digits (at most 64
+// bytes, blanks and line breaks around it ignored). False for anything else.
+bool ParseVersionText(const QString& Text, int& Major, int& Minor);
+// The version text built from its numbers ("2.03").
+QString MakeVersionText(int Major, int Minor);
+// The installer's file name, built from the numbers.
+QString SetupFileName(int Major, int Minor);
+
+// The transfers: the program's client, replaceable for the tests' server.
+THttpClient& UpdateHttpClient();
+
+// Asks the server for its newest version. True and Version (rebuilt from
+// the parsed numbers) when it is newer than Own; false when it is not. A
+// failed search throws EUpdateError; only a successful one updates
+// LastSearch.
+bool CheckForUpdate(int OwnMajor, int OwnMinor, QString& Version);
+// The change notes of the versions after Own up to Version, newest first,
+// as rich text without external resources; the first missing notes file
+// ends the collection.
+QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor);
+// The notes files asked for, in order (for the newer version seen from Own).
+QStringList ChangeNoteVersions(int OwnMajor, int OwnMinor, int Major, int Minor);
+// Downloads the installer of Version into the download folder through a
+// temporary file, so that a failed download leaves no file. Returns the
+// path. Progress(received, total or -1).
+QString DownloadUpdate(const QString& Version, const std::function<void(qint64, qint64)>& Progress = {});
+
+// Largest answers taken from the server.
+inline constexpr qint64 MaxVersionBytes = 64;
+inline constexpr qint64 MaxNotesBytes = 64 * 1024;
+inline constexpr qint64 MaxAllNotesBytes = 256 * 1024;
+inline constexpr qint64 MaxSetupBytes = 256LL * 1024 * 1024;

@@ -1,0 +1,302 @@
+#include "shell/ProgUpdateDlg.h"
+
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/TWaitCursor.h"
+#include "foundation/startup/ProductConstants.h"
+#include "shell/DataFolders.h"
+#include "shell/ProgUpdate.h"
+#include "shell/TFrmStatus.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString WithoutSlash(const QString& Folder)
+{
+    return ExcludeTrailingStr(Folder, QStringLiteral("/"));
+}
+
+const char* const IntervalTexts[4] = {"Bei jedem Programmstart", "Nur beim ersten Programmstart des Tages (empfohlen)",
+                                      "Nur beim ersten Programmstart der aktuellen Kalenderwoche",
+                                      "Keine Suche nach Programm-Updates"};
+
+QPushButton* Button(const QString& Caption, const char* Name, QWidget* Parent)
+{
+    auto* B = new QPushButton(Caption, Parent);
+    B->setObjectName(QString::fromLatin1(Name));
+    return B;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TUpdateNotesView::TUpdateNotesView(QWidget* Parent)
+    : QTextBrowser(Parent)
+{
+    setObjectName(QStringLiteral("WBNotes"));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+}
+
+QVariant TUpdateNotesView::loadResource(int /*Type*/, const QUrl& /*Name*/)
+{
+    // Nothing outside the notes themselves is fetched or read.
+    return QVariant();
+}
+
+TUpdateIntervalGroup::TUpdateIntervalGroup(QWidget* Parent)
+    : QWidget(Parent), FGroup(new QButtonGroup(this))
+{
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(new QLabel(QStringLiteral("Wann soll nach einem Programm-Update gesucht werden?"), this));
+    for (int I = 0; I < 4; ++I) {
+        Buttons[I] = new QRadioButton(QString::fromUtf8(IntervalTexts[I]), this);
+        Buttons[I]->setObjectName(QStringLiteral("RBIntervall%1").arg(I));
+        FGroup->addButton(Buttons[I], I);
+        Layout->addWidget(Buttons[I]);
+    }
+    Buttons[1]->setChecked(true);
+}
+
+int TUpdateIntervalGroup::Index() const
+{
+    return qMax(0, FGroup->checkedId());
+}
+
+void TUpdateIntervalGroup::SetIndex(int Index)
+{
+    Buttons[qBound(0, Index, 3)]->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------
+
+TDlgProgUpdateStart::TDlgProgUpdateStart(QWidget* Parent)
+    : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgProgUpdateStart"));
+    setWindowTitle(QStringLiteral("Automatisches Programm-Update:"));
+    auto* Layout = new QVBoxLayout(this);
+    auto* Text = new QLabel(QStringLiteral("Das Programm kann beim Start im Internet nachsehen, ob eine neuere "
+                                           "Version verfügbar ist. Dabei werden keine persönlichen Daten "
+                                           "übertragen."),
+                            this);
+    Text->setWordWrap(true);
+    Layout->addWidget(Text);
+    RGIntervall = new TUpdateIntervalGroup(this);
+    Layout->addWidget(RGIntervall);
+    BtnOK = Button(QStringLiteral("OK"), "BtnOK", this);
+    auto* Row = new QHBoxLayout;
+    Row->addStretch(1);
+    Row->addWidget(BtnOK);
+    Layout->addLayout(Row);
+    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AskUpdateInterval()
+{
+    TDlgProgUpdateStart Dialog(MainForm);
+    Dialog.exec();
+    UpdateSettings.Intervall = Dialog.RGIntervall->Index() + 1;
+    SaveUpdateSettings();
+}
+
+// ---------------------------------------------------------------------------
+
+TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
+    : QDialog(Parent), FVersion(Version)
+{
+    setObjectName(QStringLiteral("DlgProgUpdate"));
+    setWindowTitle(ProductName);
+    auto* Layout = new QVBoxLayout(this);
+    FLbText = new QLabel(QStringLiteral("Es ist eine neue Version (%1) dieses Programms verfügbar!").arg(Version), this);
+    FLbText->setObjectName(QStringLiteral("FLbText"));
+    QFont Bold = FLbText->font();
+    Bold.setBold(true);
+    FLbText->setFont(Bold);
+    Layout->addWidget(FLbText);
+    WBNotes = new TUpdateNotesView(this);
+    Layout->addWidget(WBNotes, 1);
+    auto* PathRow = new QHBoxLayout;
+    PathRow->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), this));
+    TxtDownloadPath = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), this);
+    TxtDownloadPath->setObjectName(QStringLiteral("TxtDownloadPath"));
+    PathRow->addWidget(TxtDownloadPath, 1);
+    BtnDownloadPath = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", this);
+    PathRow->addWidget(BtnDownloadPath);
+    Layout->addLayout(PathRow);
+    auto* Row = new QHBoxLayout;
+    BtnHelp = Button(QStringLiteral("Hilfe"), "BtnHelp", this);
+    BtnUpdate = Button(QStringLiteral("Update laden ..."), "BtnUpdate", this);
+    BtnCancel = Button(QStringLiteral("Abbrechen"), "BtnCancel", this);
+    Row->addWidget(BtnHelp);
+    Row->addStretch(1);
+    Row->addWidget(BtnUpdate);
+    Row->addWidget(BtnCancel);
+    Layout->addLayout(Row);
+    resize(560, 420);
+    connect(BtnUpdate, &QPushButton::clicked, this, &TDlgProgUpdate::BtnUpdateClick);
+    connect(BtnDownloadPath, &QPushButton::clicked, this, &TDlgProgUpdate::BtnDownloadPathClick);
+    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(245); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDlgProgUpdate::BtnUpdateClick()
+{
+    TFrmStatus* Status = StatusWindow();
+    struct THide
+    {
+        TFrmStatus* S;
+        ~THide()
+        {
+            if (S)
+                S->HideStatus(true);
+        }
+    } Hide{Status};
+    int Major = 0, Minor = 0;
+    ParseVersionText(FVersion, Major, Minor);
+    if (Status)
+        Status->ShowStatus(QStringLiteral("Download der Datei \"%1\" ...").arg(SetupFileName(Major, Minor)), true);
+    // A known size shows the percentage, an unknown one the running bar.
+    bool Percent = false;
+    auto Progress = [&](qint64 Received, qint64 Total) {
+        if (!Status || Total <= 0)
+            return;
+        if (!Percent) {
+            Status->ResetProgress(100);
+            Percent = true;
+        }
+        Status->SetProgress(int(Received * 100 / Total));
+    };
+    TExtDialog Message(this);
+    Message.Position = poAppCenter;
+    try {
+        Downloaded = DownloadUpdate(FVersion, Progress);
+    } catch (const EUpdateError& E) {
+        Hide.S = nullptr;
+        if (Status)
+            Status->HideStatus(true);
+        Message.Title = QStringLiteral("Fehler beim Download!");
+        Message.DialogType = mtError;
+        Message.Info = {QStringLiteral("Der Download wurde vorzeitig mit folgender Meldung beendet:"), QString(),
+                        QStringLiteral("%s")};
+        Message.ExecuteFmtArgs(E.Message());
+        return;
+    }
+    Hide.S = nullptr;
+    if (Status)
+        Status->HideStatus(true);
+    const QFileInfo File(Downloaded);
+    Message.Title = QStringLiteral("Download beendet ...");
+    Message.DialogType = mtInformation;
+    Message.Info = {QStringLiteral("Die Datei \"%s\" wurde in das Verzeichnis"), QStringLiteral("\"%s\""),
+                    QStringLiteral("geladen."), QString(),
+                    QStringLiteral("Beenden Sie das Programm und starten Sie dann \"%s\","),
+                    QStringLiteral("um das Update zu installieren.")};
+    Message.ExecuteFmtArgs(File.fileName(), WithoutSlash(File.absolutePath()), File.fileName());
+    reject();
+}
+
+void TDlgProgUpdate::BtnDownloadPathClick()
+{
+    QString Folder;
+    if (!SelectFolder(this, QStringLiteral("Download-Verzeichnis für Updates ändern:"), UpdateSettings.DownloadPath,
+                      Folder, true))
+        return;
+    UpdateSettings.DownloadPath = Folder + QLatin1Char('/');
+    TxtDownloadPath->setText(Folder);
+    SaveUpdateSettings();
+}
+
+bool ShowUpdateDialog(const QString& Version)
+{
+    int Major = 0, Minor = 0;
+    if (!ParseVersionText(Version, Major, Minor))
+        return false;
+    TDlgProgUpdate Dialog(Version, MainForm);
+    Dialog.show();
+    {
+        TWaitCursor Wait;
+        const QString Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor);
+        Dialog.WBNotes->setHtml(Notes);
+    }
+    Dialog.exec();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+TDlgProgUpdateEinst::TDlgProgUpdateEinst(QWidget* Parent)
+    : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgProgUpdateEinst"));
+    setWindowTitle(QStringLiteral("Einstellungen des automatischen Programm-Updates: "));
+    auto* Layout = new QVBoxLayout(this);
+    auto* LastRow = new QHBoxLayout;
+    LastRow->addWidget(new QLabel(QStringLiteral("Letzte Suche nach einem Update:"), this));
+    TxtLastSearch = new QLabel(LastSearchText(UpdateSettings.LastSearch, QDate::currentDate()), this);
+    TxtLastSearch->setObjectName(QStringLiteral("TxtLastSearch"));
+    LastRow->addWidget(TxtLastSearch, 1);
+    Layout->addLayout(LastRow);
+    RGIntervall = new TUpdateIntervalGroup(this);
+    RGIntervall->SetIndex(UpdateSettings.Intervall - 1);
+    Layout->addWidget(RGIntervall);
+    auto* PathRow = new QHBoxLayout;
+    PathRow->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), this));
+    TxtDownloadPath = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), this);
+    TxtDownloadPath->setObjectName(QStringLiteral("TxtDownloadPath"));
+    PathRow->addWidget(TxtDownloadPath, 1);
+    BtnDownloadPath = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", this);
+    PathRow->addWidget(BtnDownloadPath);
+    Layout->addLayout(PathRow);
+    auto* Row = new QHBoxLayout;
+    auto* Help = Button(QStringLiteral("Hilfe"), "BtnHelp", this);
+    BtnUebernehmen = Button(QStringLiteral("Übernehmen"), "BtnUebernehmen", this);
+    BtnVerwerfen = Button(QStringLiteral("Verwerfen"), "BtnVerwerfen", this);
+    Row->addWidget(Help);
+    Row->addStretch(1);
+    Row->addWidget(BtnUebernehmen);
+    Row->addWidget(BtnVerwerfen);
+    Layout->addLayout(Row);
+    connect(Help, &QPushButton::clicked, this, [] { ShowHelpContext(246); });
+    connect(BtnDownloadPath, &QPushButton::clicked, this, [this] {
+        QString Folder;
+        if (SelectFolder(this, QStringLiteral("Download-Verzeichnis für Updates ändern:"), TxtDownloadPath->text(),
+                         Folder, true))
+            TxtDownloadPath->setText(Folder);
+    });
+    connect(BtnUebernehmen, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString LastSearchText(QDate Last, QDate Today)
+{
+    if (!Last.isValid())
+        return QStringLiteral("Noch nie");
+    if (Last >= Today)
+        return QStringLiteral("Heute");
+    if (Last >= Today.addDays(-1))
+        return QStringLiteral("Gestern");
+    return QLocale().toString(Last, QLocale::ShortFormat);
+}
+
+void ShowUpdateSettings()
+{
+    TDlgProgUpdateEinst Dialog(MainForm);
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    UpdateSettings.Intervall = Dialog.RGIntervall->Index() + 1;
+    UpdateSettings.DownloadPath = Dialog.TxtDownloadPath->text() + QLatin1Char('/');
+    SaveUpdateSettings();
+}

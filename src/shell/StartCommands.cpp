@@ -1,0 +1,198 @@
+// The main window's data folders (the start check and moving the data root),
+// the information box and the update check.
+#include "shell/TFrmMain.h"
+
+#include "document/TLayoutDocument.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/services/ShellServices.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/startup/ProductConstants.h"
+#include "shell/DataFolders.h"
+#include "shell/ProgUpdate.h"
+#include "shell/ProgUpdateDlg.h"
+#include "shell/TDataSourcePanel.h"
+#include "shell/TFrmInfobox.h"
+#include "shell/TFrmStatus.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString RootWithSlash(const QString& Root)
+{
+    QString Result = Root.isEmpty() ? DefaultRootPath() : Root;
+    if (!Result.endsWith(QLatin1Char('/')))
+        Result += QLatin1Char('/');
+    return Result;
+}
+
+void SetDataFolders(const QString& Root)
+{
+    MediumDataFolder = Root + QStringLiteral("Daten/");
+    PicturesFolder = Root + QStringLiteral("Bilder/");
+    GraphicsFolder = Root + QStringLiteral("Grafik/");
+    LayoutsFolder = Root + QStringLiteral("Layouts/");
+}
+
+// Copies the shipped files of the masks into Folder; files already there
+// stay as they are.
+void CopySamples(const QStringList& Masks, const QString& Folder)
+{
+    const QDir Shared(SharedFilesFolder);
+    if (SharedFilesFolder.isEmpty())
+        return;
+    for (const QString& Name : Shared.entryList(Masks, QDir::Files))
+        if (!QFileInfo::exists(Folder + Name))
+            QFile::copy(Shared.filePath(Name), Folder + Name);
+}
+
+} // namespace
+
+void TFrmMain::ConnectStartCommands()
+{
+    connect(Action(QStringLiteral("MIHilfeInfo")), &QAction::triggered, this, [] { ShowInfoBox(); });
+    MarkBuilt(QStringLiteral("MIHilfeInfo"));
+    connect(Action(QStringLiteral("MIStdVerzVerschieben")), &QAction::triggered, this,
+            [this] { RunCommand([this] { MIStdVerzVerschiebenClick(); }); });
+    MarkBuilt(QStringLiteral("MIStdVerzVerschieben"));
+    connect(Action(QStringLiteral("MIUpdSearch")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            if (QuerySave())
+                SearchUpdate();
+        });
+    });
+    MarkBuilt(QStringLiteral("MIUpdSearch"));
+    connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
+    MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
+}
+
+void TFrmMain::StartupUpdateCheck()
+{
+    LoadUpdateSettings();
+    if (UpdateSettings.Intervall == 0)
+        AskUpdateInterval();
+    if (IsUpdateSearchDue())
+        SearchUpdate();
+}
+
+void TFrmMain::SearchUpdate()
+{
+    QString Version;
+    try {
+        if (!CheckForUpdate(VersionMajor, VersionMinor, Version))
+            return;
+    } catch (const EUpdateError& E) {
+        // A failed search is no "no update": the user learns why.
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Programm-Update");
+        Message.DialogType = mtWarning;
+        Message.Position = poAppCenter;
+        Message.Info = {QStringLiteral("Die Suche nach einem Programm-Update ist gescheitert:"), QString(),
+                        QStringLiteral("%s")};
+        Message.ExecuteFmtArgs(E.Message());
+        return;
+    }
+    ShowUpdateDialog(Version);
+}
+
+void TFrmMain::CheckDataFolders()
+{
+    QString Root = RootWithSlash(ProgramSettings.RootPath);
+    bool NewRoot = false;
+    if (!QFileInfo::exists(Root) || !QFileInfo::exists(Root + QStringLiteral("Daten")) ||
+        !QFileInfo::exists(Root + QStringLiteral("Layouts"))) {
+        ChooseDataRoot(Root);
+        Root = RootWithSlash(Root);
+        ProgramSettings.RootPath = Root;
+        SaveRootPath();
+        NewRoot = true;
+    }
+    SetDataFolders(Root);
+    // Failures to create a folder are not reported here: the commands that
+    // write into them report their own failures.
+    for (const QString& Folder : {MediumDataFolder, PicturesFolder, GraphicsFolder, LayoutsFolder})
+        QDir().mkpath(Folder);
+    if (NewRoot) {
+        CopySamples({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, PicturesFolder);
+        CopySamples({QStringLiteral("*.pvd")}, MediumDataFolder);
+        CopySamples({QStringLiteral("*") + LayoutExtension}, LayoutsFolder);
+    }
+}
+
+void TFrmMain::MIStdVerzVerschiebenClick()
+{
+    const QString OldRoot = RootWithSlash(ProgramSettings.RootPath);
+    QString Chosen;
+    if (!SelectFolder(this,
+                      QStringLiteral("Standard-Verzeichnis verschieben...\nWählen Sie das neue Standard-Verzeichnis aus:"),
+                      OldRoot, Chosen, true))
+        return;
+    const QString NewRoot = RootWithSlash(Chosen);
+    TExtDialog Message(this);
+    Message.Position = poAppCenter;
+    if (QDir::cleanPath(NewRoot).compare(QDir::cleanPath(OldRoot), Qt::CaseInsensitive) == 0) {
+        Message.Title = QStringLiteral("Hinweis!");
+        Message.DialogType = mtInformation;
+        Message.Info = {QStringLiteral("Das gewählte Verzeichnis"), QStringLiteral("\"%s\""),
+                        QStringLiteral("entspricht dem aktuellen Standard-Verzeichnis!"), QString(),
+                        QStringLiteral("Es werden keinen Dateien verschoben!")};
+        Message.ExecuteFmtArgs(NewRoot);
+        return;
+    }
+    // A new root inside the old one would move the folders into themselves.
+    if (QDir::cleanPath(NewRoot).startsWith(QDir::cleanPath(OldRoot) + QLatin1Char('/'))) {
+        Message.Title = QStringLiteral("Hinweis!");
+        Message.DialogType = mtWarning;
+        Message.Info = {QStringLiteral("Das neue Standard-Verzeichnis darf nicht im aktuellen"),
+                        QStringLiteral("Standard-Verzeichnis liegen!"), QString(),
+                        QStringLiteral("Es werden keinen Dateien verschoben!")};
+        Message.Execute();
+        return;
+    }
+
+    TFrmStatus* Status = StatusWindow();
+    struct THide
+    {
+        TFrmStatus* S;
+        ~THide()
+        {
+            if (S)
+                S->HideStatus(true);
+        }
+    } Hide{Status};
+    const QString OldLayouts = OldRoot + QStringLiteral("Layouts/");
+    const QString NewLayouts = NewRoot + QStringLiteral("Layouts/");
+    // The program takes the new root only once every file arrived there.
+    auto Switch = [&] {
+        ProgramSettings.RootPath = NewRoot;
+        SaveRootPath();
+        SetDataFolders(NewRoot);
+        if (FDataSources)
+            FDataSources->DataFolder = MediumDataFolder;
+        if (FDocument->BasePath.startsWith(OldLayouts))
+            FDocument->BasePath = NewLayouts + FDocument->BasePath.mid(OldLayouts.size());
+        for (QString& Name : RecentFiles)
+            if (Name.startsWith(OldLayouts))
+                Name = NewLayouts + Name.mid(OldLayouts.size());
+        UpdateHistoryMenu();
+    };
+    MoveDataRoot(
+        OldRoot, NewRoot, Switch,
+        [Status](const QString& Text) {
+            if (Status)
+                Status->ShowStatus(Text, true);
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    Hide.S = nullptr;
+    if (Status)
+        Status->HideStatus(true);
+    Message.Title = QStringLiteral("Hinweis!");
+    Message.DialogType = mtInformation;
+    Message.Info = {QStringLiteral("Das Verschieben der Dateien in das neue"),
+                    QStringLiteral("Standard-Verzeichnis \"%s\" ist beendet.")};
+    Message.ExecuteFmtArgs(NewRoot);
+}

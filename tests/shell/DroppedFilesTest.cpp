@@ -1,0 +1,316 @@
+// Files dropped on the page view of the main window and pictures pasted from
+// the clipboard, driven by real drop events and the real actions.
+#include "MainWindowFixture.h"
+#include "common/ModalWindow.h"
+#include "controls/TZoomTrackBar.h"
+#include "document/TFeldBild.h"
+#include "document/TFeldText.h"
+#include "document/TUndoList.h"
+#include "fills/TFillBasic.h"
+#include "pictures/TBild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+struct TDropFixture : TMainWindowFixture
+{
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
+        // At 300 % every model unit has a pixel of its own.
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+
+    // A picture file of one colour.
+    QString Picture(const QString& Name, QColor Color = Qt::red) const
+    {
+        QImage Image(40, 30, QImage::Format_RGB32);
+        Image.fill(Color);
+        const QString Path = Dir.filePath(Name);
+        const QString Format = QFileInfo(Name).suffix().toUpper() == QLatin1String("PNG") ? "PNG" : "JPG";
+        EXPECT_TRUE(Image.save(Path, Format.toLatin1().constData()));
+        return Path;
+    }
+    QString File(const QString& Name, const QByteArray& Bytes) const
+    {
+        QFile F(Dir.filePath(Name));
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Bytes);
+        return F.fileName();
+    }
+
+    // Drags the files over the page view and drops them at the model point,
+    // as the file manager does; true when the view took the drag.
+    bool Drop(const QStringList& Files, int X, int Y)
+    {
+        QMimeData Data;
+        QList<QUrl> Urls;
+        for (const QString& F : Files)
+            Urls.append(QUrl::fromLocalFile(F));
+        Data.setUrls(Urls);
+        const QPoint P = PixelOfModelPoint(View(), X, Y);
+        QDragEnterEvent Enter(P, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View(), &Enter);
+        if (!Enter.isAccepted())
+            return false;
+        QDropEvent DropEvent(QPointF(P), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View(), &DropEvent);
+        return true;
+    }
+
+    std::vector<TFeldBasis*> Fields() const
+    {
+        std::vector<TFeldBasis*> Result;
+        for (int I = 0; I < List().Count(); ++I)
+            Result.push_back(List().Items(I));
+        return Result;
+    }
+    // Presses the message's button with this caption when it shows; its text
+    // goes into Text.
+    void Answer(const QString& Button, QString* Text = nullptr)
+    {
+        WhenShown([Button, Text](QDialog* W) {
+            if (Text)
+                *Text = W->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+            for (QPushButton* B : W->findChildren<QPushButton*>())
+                if (B->text().remove(QLatin1Char('&')) == Button) {
+                    B->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << Button.toStdString();
+            W->reject();
+        });
+    }
+};
+
+TEST_F(TDropFixture, OnePictureWithACapitalExtensionBecomesAFieldAtTheDropPoint)
+{
+    const int UndoBefore = Main->Undo()->Count();
+    ASSERT_TRUE(Drop({Picture(QStringLiteral("FOTO.PNG"))}, 200, 150));
+    ASSERT_EQ(List().Count(), 1);
+    auto* Feld = dynamic_cast<TFeldBild*>(List().Items(0));
+    ASSERT_NE(Feld, nullptr);
+    EXPECT_TRUE(Feld->HasBild());
+    EXPECT_EQ(Feld->Bild->DateiName, QStringLiteral("FOTO.PNG"));
+    EXPECT_FLOAT_EQ(Feld->GetAbsX(), 200);
+    EXPECT_FLOAT_EQ(Feld->GetAbsY(), 150);
+    EXPECT_FLOAT_EQ(Feld->Width, 500);
+    EXPECT_FLOAT_EQ(Feld->Height, 500);
+    EXPECT_EQ(Main->CurrentFeld(), Feld);
+    EXPECT_NE(Feld->TreeNode, nullptr);
+    EXPECT_EQ(Main->SelectedFelder(), std::vector<TFeldBasis*>{Feld});
+    EXPECT_EQ(Main->EditZone(), 9);
+    EXPECT_TRUE(Main->DocumentModified());
+    EXPECT_EQ(Main->Undo()->Count(), UndoBefore + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Bildfeld"));
+    // Undo takes the field away again.
+    Main->Action(QStringLiteral("AcEditUndo"))->trigger();
+    EXPECT_EQ(List().Count(), 0);
+}
+
+TEST_F(TDropFixture, FiveJpegsAreLaidOutInRowsAFieldHeightPlusOneMillimetreApart)
+{
+    // An area 30 cm square, so that two rows of 50 mm fit below each other.
+    TLayoutBereich* Area = Main->CurrentBereich();
+    Area->SetRect(true, Area->Rect.X, Area->Rect.Y, 3000, 3000);
+    Area->ResetDrawRect();
+    const QRectF Content = Area->GetContentRect();
+    const QStringList Files = {Picture("a.jpg"), Picture("b.jpg", Qt::green), Picture("c.jpeg", Qt::blue),
+                               Picture("d.jpg", Qt::yellow), Picture("e.JPG", Qt::cyan)};
+    // Room for two fields in the first row.
+    const int X = int(Content.right()) - 1100;
+    const int Y = int(Content.top()) + 50;
+    QString Question;
+    Answer(QStringLiteral("Bildfelder erzeugen"), &Question);
+    ASSERT_TRUE(Drop(Files, X, Y));
+    EXPECT_TRUE(Question.contains(QStringLiteral("Sollen 5 Bildfelder erzeugt werden?")));
+    const std::vector<TFeldBasis*> F = Fields();
+    ASSERT_EQ(F.size(), 5u);
+    // The files from the last to the first, each with its own undo step.
+    const char* Names[] = {"e.JPG", "d.jpg", "c.jpeg", "b.jpg", "a.jpg"};
+    for (int I = 0; I < 5; ++I) {
+        auto* Bild = dynamic_cast<TFeldBild*>(F[size_t(I)]);
+        ASSERT_NE(Bild, nullptr);
+        EXPECT_EQ(Bild->Bild->DateiName, QString::fromLatin1(Names[I]));
+    }
+    EXPECT_EQ(Main->Undo()->Count(), 5);
+    EXPECT_FLOAT_EQ(F[0]->GetAbsX(), float(X));
+    EXPECT_FLOAT_EQ(F[0]->GetAbsY(), float(Y));
+    EXPECT_FLOAT_EQ(F[1]->GetAbsX(), float(X + 510));
+    EXPECT_FLOAT_EQ(F[1]->GetAbsY(), float(Y));
+    // The next row starts at the left margin one field height and 1 mm lower.
+    EXPECT_FLOAT_EQ(F[2]->GetAbsX(), float(Content.left()));
+    EXPECT_FLOAT_EQ(F[2]->GetAbsY(), float(Y + 510));
+    EXPECT_FLOAT_EQ(F[3]->GetAbsX(), float(Content.left() + 510));
+    EXPECT_FLOAT_EQ(F[4]->GetAbsY(), float(Y + 510));
+    // No two fields overlap.
+    for (size_t I = 0; I < F.size(); ++I)
+        for (size_t J = I + 1; J < F.size(); ++J)
+            EXPECT_FALSE(F[I]->FeldRect.intersects(F[J]->FeldRect)) << I << " and " << J;
+    // The last one is the only selected field.
+    EXPECT_EQ(Main->CurrentFeld(), F.back());
+    EXPECT_EQ(Main->SelectedFelder().size(), 1u);
+    EXPECT_FALSE(StatusWindow()->Shown());
+}
+
+TEST_F(TDropFixture, DeclinedQuestionCreatesNothing)
+{
+    Answer(QStringLiteral("Abbrechen"));
+    ASSERT_TRUE(Drop({Picture("a.jpg"), Picture("b.jpg")}, 100, 100));
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(Main->Undo()->Count(), 0);
+    EXPECT_FALSE(Main->DocumentModified());
+}
+
+TEST_F(TDropFixture, TextFilesBecomeTextFields)
+{
+    // UTF-8 with a byte-order mark, and an older file in Windows-1252.
+    const QString Utf8 = File("notiz.txt", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
+    const QString Ansi = File("ALT.TXT", "M\xE4rz\r\n");
+    ASSERT_TRUE(Drop({Utf8, Ansi}, 100, 100));
+    const std::vector<TFeldBasis*> F = Fields();
+    ASSERT_EQ(F.size(), 2u);
+    auto* First = dynamic_cast<TFeldText*>(F[0]);
+    auto* Second = dynamic_cast<TFeldText*>(F[1]);
+    ASSERT_TRUE(First && Second);
+    EXPECT_EQ(First->TextQuelle, tqFest);
+    EXPECT_EQ(First->Text, QStringLiteral("Grüße\r\nZeile 2"));
+    EXPECT_EQ(Second->Text, QStringLiteral("März"));
+    EXPECT_FLOAT_EQ(First->GetAbsX(), 100);
+    EXPECT_FLOAT_EQ(Second->GetAbsX(), 610);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Textfeld"));
+}
+
+TEST_F(TDropFixture, DroppedDocumentOpensAfterTheQuestionToSave)
+{
+    // A document with one area field, saved as a file of its own.
+    AddArea(100, 100, 300, 200, 0xFF00FF00u);
+    const QString Base = Dir.filePath(QStringLiteral("Anderes"));
+    Main->Document().Save(Base, false);
+    List().Clear();
+    AddArea(50, 50, 100, 100, 0xFFFF0000u);
+    AddArea(250, 50, 100, 100, 0xFFFF0000u);
+    Main->SetDocumentModified(true);
+
+    Answer(QStringLiteral("Nein"));
+    ASSERT_TRUE(Drop({Picture("a.jpg"), Base + LayoutExtension}, 100, 100));
+    EXPECT_EQ(Main->DocumentPath(), Base + LayoutExtension);
+    EXPECT_EQ(List().Count(), 1);
+    EXPECT_FALSE(Main->DocumentModified());
+}
+
+TEST_F(TDropFixture, MetafilesWaitForTheGraphicFieldAndOtherFilesAreLeftOut)
+{
+    const QString Emf = File("logo.emf", QByteArray(100, '\x01'));
+    const QString Pdf = File("x.pdf", "%PDF-1.4");
+    ASSERT_TRUE(Drop({Emf, Pdf}, 100, 100));
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_FALSE(Main->DocumentModified());
+    // Beside a picture only the picture counts.
+    ASSERT_TRUE(Drop({Emf, Picture("a.jpg")}, 100, 100));
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(List().Items(0)->Typ, ftBild);
+}
+
+TEST_F(TDropFixture, DamagedPictureIsReportedAndMakesNoField)
+{
+    const QString Bad = File("kaputt.jpg", "\xFF\xD8\xFF\xE0 not a picture");
+    QString Message;
+    WhenShown([&](QDialog* M) {
+        Message = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+        M->reject();
+    });
+    ASSERT_TRUE(Drop({Bad}, 100, 100));
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_FALSE(Message.isEmpty());
+    EXPECT_EQ(Main->Undo()->Count(), 0);
+    EXPECT_FALSE(Main->DocumentModified());
+}
+
+TEST_F(TDropFixture, PictureDroppedOnAPictureFieldReplacesItOnlyWhenConfirmed)
+{
+    ASSERT_TRUE(Drop({Picture("alt.png")}, 200, 200));
+    auto* Feld = static_cast<TFeldBild*>(List().Items(0));
+    const int Steps = Main->Undo()->Count();
+    QString Question;
+    Answer(QStringLiteral("Nein"), &Question);
+    ASSERT_TRUE(Drop({Picture("neu.jpg", Qt::blue)}, 300, 300));
+    EXPECT_TRUE(Question.contains(QStringLiteral("\"neu.jpg\"")));
+    EXPECT_EQ(Feld->Bild->DateiName, QStringLiteral("alt.png"));
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+    EXPECT_EQ(List().Count(), 1);
+
+    Answer(QStringLiteral("Ja"));
+    ASSERT_TRUE(Drop({Picture("neu.jpg", Qt::blue)}, 300, 300));
+    EXPECT_EQ(Feld->Bild->DateiName, QStringLiteral("neu.jpg"));
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Bild ersetzt"));
+    EXPECT_EQ(List().Count(), 1);
+}
+
+TEST_F(TDropFixture, PictureDroppedOnAFilledAreaFieldBecomesItsFill)
+{
+    TFeldFlaeche* Area = AddArea(100, 100, 400, 300, 0xFF00FF00u);
+    Main->SetDocumentModified(false);
+    Answer(QStringLiteral("Ja"));
+    ASSERT_TRUE(Drop({Picture("muster.png")}, 200, 200));
+    EXPECT_NE(dynamic_cast<TFillImage*>(Area->Fuellung->FirstLayer()), nullptr);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Füllung durch Bild ersetzt"));
+    EXPECT_TRUE(Main->DocumentModified());
+    EXPECT_EQ(List().Count(), 1);
+}
+
+TEST_F(TDropFixture, DropsAreRefusedWhileATextToolIsOpen)
+{
+    Main->SetToolMode(true, false);
+    Drop({Picture("a.jpg")}, 100, 100);
+    EXPECT_EQ(List().Count(), 0);
+    Main->SetToolMode(false, false);
+    ASSERT_TRUE(Drop({Picture("a.jpg")}, 100, 100));
+    EXPECT_EQ(List().Count(), 1);
+}
+
+TEST_F(TDropFixture, PastedBitmapBecomesAPictureFieldAtTheAreaMargins)
+{
+    QImage Image(20, 10, QImage::Format_RGB32);
+    Image.fill(Qt::magenta);
+    QApplication::clipboard()->setImage(Image);
+    RunUntil([this] { return Main->Action(QStringLiteral("AcEditPasteBild"))->isEnabled(); });
+    QAction* Paste = Main->Action(QStringLiteral("AcEditPasteBild"));
+    ASSERT_TRUE(Paste->isEnabled());
+    Paste->trigger();
+    ASSERT_EQ(List().Count(), 1);
+    auto* Feld = dynamic_cast<TFeldBild*>(List().Items(0));
+    ASSERT_NE(Feld, nullptr);
+    EXPECT_EQ(Feld->Bild->DateiName, QStringLiteral("(über Zwischenablage)"));
+    EXPECT_FLOAT_EQ(Feld->GetAbsX(), float(Round(Main->CurrentBereich()->MarginLeft)));
+    EXPECT_FLOAT_EQ(Feld->GetAbsY(), float(Round(Main->CurrentBereich()->MarginTop)));
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Bildfeld (aus Zwischenablage)"));
+    // The sheet popup has its own item, which pastes where it was opened.
+    auto* Item = Main->SheetPopup()->findChild<QAction*>(QStringLiteral("PMEditPasteBild"));
+    ASSERT_NE(Item, nullptr);
+    EXPECT_TRUE(Main->SheetPopup()->actions().contains(Item));
+    EXPECT_FALSE(Main->SheetPopup()->actions().contains(Paste));
+    EXPECT_TRUE(Item->isEnabled());
+    QApplication::clipboard()->clear();
+    RunUntil([Paste] { return !Paste->isEnabled(); });
+    EXPECT_FALSE(Item->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The start window, the information box and the data folders: the check at
+// start, the data-root dialog and moving the data root, driven through the
+// real main window and its menu items.
+#include "MainWindowFixture.h"
+#include "common/ModalWindow.h"
+#include "foundation/services/ShellServices.h"
+#include "shell/DataFolders.h"
+#include "shell/TFrmInfobox.h"
+#include "shell/TFrmWillkommen.h"
+#include "shell/TLabel3D.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+namespace {
+
+QString Text(QDialog* W)
+{
+    return W->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
+}
+
+// Every file below Folder by its path relative to Folder, with its checksum.
+QMap<QString, QByteArray> Checksums(const QString& Folder)
+{
+    QMap<QString, QByteArray> Result;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        QFile F(Path);
+        EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+        Result.insert(Path.mid(Folder.size()), QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha256));
+    }
+    return Result;
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+}
+
+TEST(StartWindow, OffersTheLastDocumentByItsNameOnOneOrTwoLines)
+{
+    QTemporaryDir Dir;
+    const QString Saved = LayoutsFolder;
+    LayoutsFolder = Dir.path() + QStringLiteral("/");
+    const QString Short = QStringLiteral("abcdefghijklmn"); // 14 characters
+    const QString Long = QStringLiteral("abcdefghijklmno"); // 15 characters
+    for (const QString& Name : {Short, Long})
+        WriteFile(Dir.filePath(Name + LayoutExtension), "x");
+    {
+        TFrmWillkommen W(Short, 0);
+        EXPECT_TRUE(W.RBLastLayout->isEnabled());
+        EXPECT_TRUE(W.RBLastLayout->isChecked());
+        EXPECT_FALSE(W.RBLastLayout->text().contains(QLatin1Char('\n')));
+        EXPECT_TRUE(W.RBLastLayout->text().contains(QStringLiteral("\"abcdefghijklmn\"")));
+        EXPECT_EQ(W.LbVersion->text(), QStringLiteral("Version ") + VersionText);
+        EXPECT_EQ(W.LbNotice->text(), NoticeLine);
+        EXPECT_EQ(W.LbVersion->ShadowColor(), QColor(Qt::black));
+    }
+    {
+        TFrmWillkommen W(Long, 2);
+        EXPECT_TRUE(W.RBLastLayout->text().contains(QLatin1Char('\n')));
+        EXPECT_TRUE(W.RBNewLayout->isChecked());
+    }
+    {
+        // A document that is gone: the last-document choice becomes "choose".
+        TFrmWillkommen W(QStringLiteral("weg.mvk"), 0);
+        EXPECT_FALSE(W.RBLastLayout->isEnabled());
+        EXPECT_TRUE(W.RBOldLayout->isChecked());
+    }
+    LayoutsFolder = Saved;
+}
+
+TEST(StartWindow, AClickOnAChoiceStartsAndBeendenEnds)
+{
+    int Choice = 0;
+    WhenShown([](QDialog* W) { static_cast<TFrmWillkommen*>(W)->RBNewLayout->click(); });
+    EXPECT_TRUE(ShowStartWindow(QString(), Choice));
+    EXPECT_EQ(Choice, 2);
+    WhenShown([](QDialog* W) { static_cast<TFrmWillkommen*>(W)->BtnBeenden->click(); });
+    EXPECT_FALSE(ShowStartWindow(QString(), Choice));
+}
+
+TEST(Label3D, GrowsByItsOffsetsAndNeverTakesANegativeOne)
+{
+    TLabel3D Plain(QStringLiteral("Version 2.02"));
+    QLabel Reference(QStringLiteral("Version 2.02"));
+    EXPECT_EQ(Plain.sizeHint(), Reference.sizeHint() + QSize(1, 1));
+    Plain.SetShadowHorz(-4);
+    EXPECT_EQ(Plain.ShadowHorz(), 0);
+    Plain.SetShadowHorz(3);
+    Plain.SetHighLightColor(Qt::white);
+    EXPECT_EQ(Plain.sizeHint(), Reference.sizeHint() + QSize(6, 2));
+}
+
+using TInfoFixture = TMainWindowFixture;
+
+TEST_F(TInfoFixture, InfoMenuItemShowsNameVersionAndNotice)
+{
+    QString Title, Version;
+    WhenShown([&](QDialog* W) {
+        auto* Box = qobject_cast<TFrmInfobox*>(W);
+        ASSERT_NE(Box, nullptr);
+        Title = Box->windowTitle();
+        Version = Box->LbVersion->text();
+        Box->BtnOK->click();
+    });
+    Main->Action(QStringLiteral("MIHilfeInfo"))->trigger();
+    EXPECT_EQ(Title, ProductName);
+    EXPECT_EQ(Version, QStringLiteral("Version ") + VersionText);
+}
+
+// The first start without a data root: the data-root dialog comes before
+// the main window shows; a non-empty folder without "Layouts" is refused.
+TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
+{
+    QTemporaryDir Dir;
+    TFrmStatus Status;
+    ResetShellSettings(Dir.path());
+    QDir(ProgramSettings.RootPath).removeRecursively();
+    SaveRootPath();
+    const QString Busy = Dir.filePath(QStringLiteral("Voll"));
+    WriteFile(Busy + QStringLiteral("/irgendwas.txt"), "x");
+    const QString Chosen = Dir.filePath(QStringLiteral("Meine Daten"));
+    QDir().mkpath(Chosen);
+
+    auto Main = std::make_unique<TFrmMain>();
+    Main->Terminate = [] {};
+    Main->StartWindow = [](const QString&, int& Choice) {
+        Choice = scNewLayout;
+        return true;
+    };
+    bool Visible = true;
+    QString Refusal;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatenVerzeichnis*>(W);
+        ASSERT_NE(D, nullptr);
+        Visible = Main->isVisible();
+        // The proposed root was made for the dialog.
+        EXPECT_TRUE(QFileInfo::exists(ProgramSettings.RootPath));
+        D->DirTree.SelectFolder(Busy);
+        WhenShown([&, D](QDialog* M) {
+            Refusal = Text(M);
+            M->accept();
+            QTimer::singleShot(0, D, [&, D] {
+                D->DirTree.SelectFolder(Chosen);
+                D->BtnOK->click();
+            });
+        });
+        D->BtnOK->click();
+    });
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return M->WasShown(); });
+    EXPECT_FALSE(Visible);
+    EXPECT_TRUE(Refusal.contains(QStringLiteral("ist nicht leer!")));
+    EXPECT_EQ(ProgramSettings.RootPath, Chosen + QStringLiteral("/"));
+    for (const char* Sub : DataSubFolders)
+        EXPECT_TRUE(QFileInfo(Chosen + QLatin1Char('/') + QLatin1String(Sub)).isDir()) << Sub;
+    EXPECT_EQ(LayoutsFolder, Chosen + QStringLiteral("/Layouts/"));
+    EXPECT_EQ(MediumDataFolder, Chosen + QStringLiteral("/Daten/"));
+    // The proposed root, made for the dialog and not chosen, is gone again.
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("Daten-Root"))));
+    Main.reset();
+}
+
+struct TMoveFixture : TMainWindowFixture
+{
+    QString OldRoot;
+    // The target on another file system when there is one.
+    QTemporaryDir Target{QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/mvl-XXXXXX")
+                                                                             : QString()};
+    QString NewRoot;
+    QMap<QString, QByteArray> Before;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        OldRoot = ProgramSettings.RootPath;
+        NewRoot = Target.path() + QStringLiteral("/Neu/");
+        QDir().mkpath(NewRoot);
+        WriteFile(OldRoot + QStringLiteral("Layouts/cover.mvk"), QByteArray(5000, 'L'));
+        WriteFile(OldRoot + QStringLiteral("Daten/K_A1.pvd"), "medium");
+        WriteFile(OldRoot + QStringLiteral("Bilder/a.jpg"), QByteArray(70000, 'a'));
+        WriteFile(OldRoot + QStringLiteral("Bilder/Urlaub/b.png"), "b");
+        WriteFile(OldRoot + QStringLiteral("Bilder/c.jpg"), "c");
+        WriteFile(OldRoot + QStringLiteral("Grafik/logo.emf"), "emf");
+        Before = Checksums(OldRoot);
+    }
+
+    // Runs the menu item, choosing Folder in the folder chooser; the text of
+    // the message that follows goes into Message.
+    void Move(const QString& Folder, QString& Message)
+    {
+        WhenShown([&, Folder](QDialog* W) {
+            auto* D = qobject_cast<TDlgSelectDirectory*>(W);
+            ASSERT_NE(D, nullptr);
+            EXPECT_TRUE(D->LbInfo->text().contains(QStringLiteral("Wählen Sie das neue Standard-Verzeichnis aus:")));
+            D->DirTree.SelectFolder(Folder);
+            WhenShown([&](QDialog* M) {
+                Message = Text(M);
+                M->accept();
+            });
+            D->BtnOK->click();
+        });
+        Main->Action(QStringLiteral("MIStdVerzVerschieben"))->trigger();
+    }
+};
+
+TEST_F(TMoveFixture, EveryFileArrivesUnchangedAndTheProgramTakesTheNewRoot)
+{
+    Main->Document().BasePath = OldRoot + QStringLiteral("Layouts/cover");
+    RecentFiles = {OldRoot + QStringLiteral("Layouts/cover.mvk")};
+    QString Message;
+    Move(NewRoot, Message);
+    EXPECT_TRUE(Message.contains(QStringLiteral("ist beendet.")));
+    EXPECT_EQ(Checksums(NewRoot), Before);
+    EXPECT_FALSE(QFileInfo::exists(OldRoot));
+    EXPECT_EQ(ProgramSettings.RootPath, NewRoot);
+    EXPECT_EQ(LayoutsFolder, NewRoot + QStringLiteral("Layouts/"));
+    EXPECT_EQ(PicturesFolder, NewRoot + QStringLiteral("Bilder/"));
+    EXPECT_EQ(Main->Document().BasePath, NewRoot + QStringLiteral("Layouts/cover"));
+    EXPECT_EQ(RecentFiles.value(0), NewRoot + QStringLiteral("Layouts/cover.mvk"));
+    EXPECT_FALSE(StatusWindow()->Shown());
+}
+
+TEST_F(TMoveFixture, AFailureMidwayRollsBackAndKeepsTheOldRoot)
+{
+    // The new root already holds a picture of the same name: the copy stops
+    // there, after the layouts and the data had been copied.
+    WriteFile(NewRoot + QStringLiteral("Bilder/c.jpg"), "other");
+    QString Message;
+    Move(NewRoot, Message);
+    EXPECT_TRUE(Message.contains(QStringLiteral("c.jpg")));
+    EXPECT_EQ(Checksums(OldRoot), Before);
+    // Only what was there before remains in the new root.
+    const QMap<QString, QByteArray> Left = Checksums(NewRoot);
+    ASSERT_EQ(Left.size(), 1);
+    EXPECT_TRUE(Left.contains(QStringLiteral("Bilder/c.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(NewRoot + QStringLiteral("Layouts")));
+    EXPECT_EQ(ProgramSettings.RootPath, OldRoot);
+    EXPECT_EQ(LayoutsFolder, OldRoot + QStringLiteral("Layouts/"));
+    EXPECT_FALSE(StatusWindow()->Shown());
+}
+
+TEST_F(TMoveFixture, TheSameFolderMovesNothing)
+{
+    QString Message;
+    Move(OldRoot, Message);
+    EXPECT_TRUE(Message.contains(QStringLiteral("Es werden keinen Dateien verschoben!")));
+    EXPECT_EQ(Checksums(OldRoot), Before);
+    EXPECT_EQ(ProgramSettings.RootPath, OldRoot);
+}
+
+} // namespace
