@@ -10,14 +10,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000)
+// With Name, only the window of that object name counts (a dialog opened
+// from another modal dialog).
+inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, const QString& Name = QString())
 {
     auto* Poll = new QTimer(QCoreApplication::instance());
     QElapsedTimer Clock;
     Clock.start();
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs] {
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Name] {
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (W && W->isVisible()) {
+        if (W && W->isVisible() && (Name.isEmpty() || W->objectName() == Name)) {
             Poll->stop();
             Poll->deleteLater();
             Action(W);
