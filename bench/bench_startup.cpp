@@ -35,13 +35,16 @@
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -52,8 +55,17 @@ namespace {
 
 QString BenchProgram;
 
+// A start with a new document asks for its sheet kind first; the timed
+// user leaves that dialog at once, as the bare window has none.
 void RunUntilShown(QWidget& Window)
 {
+    QTimer Decline;
+    QObject::connect(&Decline, &QTimer::timeout, [] {
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            D && D->isVisible() && D->objectName() == QLatin1String("DlgLayoutBlatt"))
+            D->reject();
+    });
+    Decline.start(1);
     while (!Window.isVisible())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();

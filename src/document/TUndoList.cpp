@@ -106,6 +106,12 @@ QString TUndoList::LastCaption() const
     return FEntries.empty() ? QString() : FEntries.back().Caption;
 }
 
+void TUndoList::SetLastCaption(const QString& caption)
+{
+    if (!FEntries.empty())
+        FEntries.back().Caption = caption;
+}
+
 void PushUndo(const QString& caption)
 {
     if (UndoList)

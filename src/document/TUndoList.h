@@ -35,6 +35,9 @@ public:
     // the hint of the undo command.
     QString LastCaption() const;
     QString Caption(int index) const { return FEntries[size_t(index)].Caption; }
+    // Renames the newest snapshot (a step whose change is named only after
+    // its dialog); nothing without one.
+    void SetLastCaption(const QString& caption);
 
     int DepthLimit = 20;
 

@@ -9,6 +9,8 @@
 // page is not drawn again until the release: only dotted frames move.
 #include "shell/TFrmMain.h"
 
+#include "shapes/TGPExtPolygons.h"
+
 #include "document/EditCommands.h"
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
@@ -75,7 +77,9 @@ QCursor CursorOf(int Number)
     case crHandZu:
     case crHand:
     case crRotate: return ProgramCursor(Number);
-    default: return QCursor(Qt::ArrowCursor);
+    case crHSplit: return QCursor(Qt::SplitHCursor);
+    case crVSplit: return QCursor(Qt::SplitVCursor);
+    default: return Number >= 200 ? ProgramCursor(Number) : QCursor(Qt::ArrowCursor);
     }
 }
 
@@ -558,8 +562,10 @@ void TFrmMain::MarkHoverHandle(TFeldBasis* Feld, int Zone)
 
 void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FEditingTextPath || FEditingTextRect)
+    if (FEditingTextPath || FEditingTextRect) {
+        ToolMouseDown(Button, X, Y);
         return;
+    }
     if (Button == Qt::LeftButton)
         FLeftButtonDown = true;
     FGestureEnded = false;
@@ -685,8 +691,10 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
 
 void TFrmMain::LWPreviewLayoutMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FEditingTextPath || FEditingTextRect)
+    if (FEditingTextPath || FEditingTextRect) {
+        ToolMouseMove(X, Y);
         return;
+    }
     if (FBandActive) {
         DrawRubberBand(FLastMouseX, FLastMouseY);
         DrawRubberBand(X, Y);

@@ -26,6 +26,9 @@
 #include "datasources/MediumData.h"
 #include "shell/ShellIcons.h"
 #include "shell/TDataSourcePanel.h"
+#include "shell/TDlgLayoutBlatt.h"
+#include "shell/TFrmEditTextPath.h"
+#include "shell/TFrmEditTextRect.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 #include "controls/TZoomTrackBar.h"
@@ -55,6 +58,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -195,6 +199,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectEditCommands();
     ConnectDrops();
     ConnectStartCommands();
+    ConnectTextTools();
     FDataSources->TxtKassette->clear();
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
@@ -241,6 +246,11 @@ TFrmMain::~TFrmMain()
 {
     FIdle.stop();
     FIdle.disconnect();
+    // The tool windows go with the window; their hiding then ends nothing.
+    if (FFrmEditTextPath)
+        FFrmEditTextPath->OnHide = nullptr;
+    if (FFrmEditTextRect)
+        FFrmEditTextRect->OnHide = nullptr;
     // The current data source and medium file, then the settings (also when
     // the window never showed).
     if (FDataSourcesConnected) {
@@ -377,7 +387,7 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiNeu"), QStringLiteral("&Neu ..."), true, QStringLiteral("new")),
             &QAction::triggered, this, [this] {
                 if (QuerySave())
-                    NewDocument();
+                    NewDocumentWithSheet();
             });
     connect(AddAction(QStringLiteral("AcDateiOeffnen"), QStringLiteral("&Öffnen ..."), true, QStringLiteral("open")),
             &QAction::triggered, this, [this] {
@@ -523,11 +533,13 @@ void TFrmMain::CreateActions()
         AddAction(QString::fromLatin1(G.Name), QString::fromUtf8(G.Caption), false);
 
     // Sheet kinds and layout.
-    AddAction(QStringLiteral("AcBlattNeu"), QStringLiteral("&Neue Blattart hinzufügen ..."), false,
-              QStringLiteral("addsheet"));
+    connect(AddAction(QStringLiteral("AcBlattNeu"), QStringLiteral("&Neue Blattart hinzufügen ..."), true,
+                      QStringLiteral("addsheet")),
+            &QAction::triggered, this, [this] { RunCommand([this] { AddSheetKind(); }); });
     connect(AddAction(QStringLiteral("AcBlattLoeschen"), QStringLiteral("Angezeigte Blattart &entfernen"), true),
             &QAction::triggered, this, &TFrmMain::RemoveSheetKind);
-    AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplettes Blatt"), false);
+    connect(AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplettes Blatt"), true),
+            &QAction::triggered, this, [this] { RunCommand([this] { EditSheetLayout(); }); });
     AddAction(QStringLiteral("AcLayoutObjekt"), QString(), false);
     AddAction(QStringLiteral("AcLayoutSSeiteL"), QStringLiteral("Schalseite &links"), false);
     AddAction(QStringLiteral("AcLayoutSeiteM"), QStringLiteral("&Rückseite"), false);
@@ -880,13 +892,19 @@ void TFrmMain::StartupIdle2()
             LoadLayout();
             break;
         default:
-            NewDocument();
+            if (QAction* A = Action(QStringLiteral("AcDateiNeu")))
+                A->trigger();
             break;
         }
     } else {
         ConnectDataSources();
         LoadLayout(Params.first());
     }
+
+    // A document without any sheet kind gets one.
+    if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+        if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
+            A->trigger();
 
     UpdateActions();
 
@@ -954,7 +972,8 @@ bool TFrmMain::QuerySave()
 
 void TFrmMain::closeEvent(QCloseEvent* Event)
 {
-    if (!QuerySave()) {
+    // A running tool is the only way out of the locked window.
+    if (FLocked || !QuerySave()) {
         Event->ignore();
         return;
     }
@@ -1171,7 +1190,7 @@ bool TFrmMain::SaveLayout(int Mode)
     return true;
 }
 
-void TFrmMain::NewDocument()
+void TFrmMain::NewDocument(TLayoutBlatt* Chosen)
 {
     EndSurfaceGesture();
     FCurrentFeld = nullptr;
@@ -1192,10 +1211,28 @@ void TFrmMain::NewDocument()
     FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
+    if (Chosen) {
+        // The new document holds no fields yet, so the pages chosen apart
+        // can simply be exchanged with its own.
+        FDocument->Layout().Swap(*Chosen);
+        if (CurrentBlattInfo && FDocument->Layout().GetBlattInfo(CurrentBlattInfo->Kind) == CurrentBlattInfo)
+            FCurrentBlattArt = CurrentBlattInfo->Kind;
+    }
     ResetDocumentView();
     UpdateCaption();
     UpdateActions();
     SetDocumentModified(false);
+}
+
+bool TFrmMain::NewDocumentWithSheet()
+{
+    // The first sheet kind is chosen on pages of their own; the open
+    // document stays as it is until the choice is confirmed.
+    TLayoutBlatt Chosen(&FDocument->Layout().Pool());
+    if (!TDlgLayoutBlatt::Execute(Chosen, Chosen.Pool().EmptyDefault(), false, this))
+        return false;
+    NewDocument(&Chosen);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1554,15 +1591,24 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
     TPreview* View = LWPreview->Preview();
     // An empty document: the invitation to choose a sheet kind.
     if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault()) {
+        // Drawn in screen pixels at 24 points whatever the page's scale; a
+        // view too narrow for the line gets the size that fits it.
+        const QString Text = QStringLiteral("Klicken Sie auf diese Fläche, um eine Blattart auszuwählen.");
+        const QRect Box = View->PageRect();
+        Canvas.setTransform(QTransform());
         QFont F = Canvas.font();
-        // Size 24 on the mapped canvas: 32 logical units high.
-        F.setPixelSize(32);
         F.setBold(true);
         F.setItalic(true);
+        int Pixels = Round(24.0 * ScreenPixelsPerInch() / 72.0);
+        F.setPixelSize(Pixels);
+        const int Needed = QFontMetrics(F, Canvas.device()).horizontalAdvance(Text);
+        if (Needed > Box.width() - 16 && Needed > 0) {
+            Pixels = std::max(12, Pixels * (Box.width() - 16) / Needed);
+            F.setPixelSize(Pixels);
+        }
         Canvas.setFont(F);
         Canvas.setPen(QColor(0x80, 0x80, 0x80));
-        Canvas.drawText(View->GetPageLogicalRect(), Qt::AlignCenter | Qt::TextSingleLine,
-                        QStringLiteral("Klicken Sie auf diese Fläche, um eine Blattart auszuwählen."));
+        Canvas.drawText(Box, Qt::AlignCenter | Qt::TextSingleLine, Text);
         return;
     }
     if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
@@ -1927,6 +1973,69 @@ void TFrmMain::RemoveSheetKind()
     BuildAreaTabs();
     SelectAreaTab();
     UpdateLayoutActions();
+    UpdateActions();
+}
+
+bool TFrmMain::AddSheetKind()
+{
+    EndSurfaceGesture();
+    // The step is recorded before the dialog changes the layout; its
+    // caption names the kind once it is known.
+    PushUndo(QStringLiteral("Blattart hinzufügen"));
+    if (!TDlgLayoutBlatt::Execute(FDocument->Layout(), CurrentBlattInfo, true, this)) {
+        DropLastUndo();
+        UpdateActions();
+        return false;
+    }
+    FCurrentBlattArt = CurrentBlattInfo->Kind;
+    if (FUndo && !FUndo->IsEmpty())
+        FUndo->SetLastCaption(SheetKindName(FCurrentBlattArt) + QStringLiteral(" hinzufügen"));
+    SetDocumentModified(true);
+    ClearSelection();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
+    BuildSheetTabs();
+    BuildAreaTabs();
+    UpdateLayoutActions();
+    ResetZoomMemory(FCurrentBlattArt, true);
+    SelectAreaTab();
+    LWPreview->InvalidatePage();
+    UpdateActions();
+    return true;
+}
+
+void TFrmMain::EditSheetLayout()
+{
+    if (!CurrentBlattInfo || CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+        return;
+    EndSurfaceGesture();
+    PushUndo(QStringLiteral("Änderungen Blatt"));
+    if (!TDlgLayoutBlatt::Execute(FDocument->Layout(), CurrentBlattInfo, false, this)) {
+        DropLastUndo();
+        UpdateActions();
+        return;
+    }
+    SetDocumentModified(true);
+    FCurrentBlattArt = CurrentBlattInfo->Kind;
+    // The printer follows the layout's preferred printer and orientation.
+    try {
+        TPrinter& Printer = SharedPrinter();
+        const QString Name = FDocument->Layout().PreferredPrinter;
+        if (!Name.isEmpty() && Printer.GetPrinters().contains(Name))
+            Printer.SetPrinterName(Name);
+        if (!Printer.GetPrinters().isEmpty())
+            Printer.SetOrientation(CurrentBlattInfo->IsLandscape() ? TPrinterOrientation::Landscape
+                                                                   : TPrinterOrientation::Portrait);
+    } catch (const EPrinter&) {
+        // Without a usable printer the next print asks for one.
+    }
+    RebuildPrinterMenu();
+    FreeFadedPage();
+    BuildSheetTabs();
+    BuildAreaTabs();
+    ResetZoomMemory(FCurrentBlattArt, false);
+    SelectAreaTab();
+    UpdateLayoutActions();
+    LWPreview->InvalidatePage();
     UpdateActions();
 }
 

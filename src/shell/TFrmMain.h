@@ -43,6 +43,7 @@ class TFeldBasis;
 class TLayoutBereich;
 class TLayoutDocument;
 class TBlattInfo;
+class TLayoutBlatt;
 class TDataSourcePanel;
 
 // Start choice of the start window: open the last document, choose one, or
@@ -77,8 +78,19 @@ public:
     // Mode 0 saves under the document's name (asking for one when it has
     // none), mode 1 asks for a new name. True when it was saved.
     bool SaveLayout(int Mode);
-    // A new, empty, unnamed document.
-    void NewDocument();
+    // A new, empty, unnamed document; with Chosen, its layout takes over the
+    // pages of Chosen (the sheet kind chosen for it) and shows that kind.
+    void NewDocument(TLayoutBlatt* Chosen = nullptr);
+    // The new-document command after the save question: the sheet-layout
+    // dialog chooses the first sheet kind of a new document; cancelling it
+    // keeps the open document. True when a new document was made.
+    bool NewDocumentWithSheet();
+    // "&Neue Blattart hinzufügen ...": the sheet-layout dialog adds a sheet
+    // kind in one undo step. True when a kind was added.
+    bool AddSheetKind();
+    // "&Komplettes Blatt": the sheet-layout dialog changes the page of the
+    // current sheet kind in one undo step.
+    void EditSheetLayout();
     // Enables the actions by the document's state.
     void UpdateActions();
     void BuildSheetTabs();
@@ -133,6 +145,18 @@ public:
     bool EditingTextRect() const { return FEditingTextRect; }
     TGPBitmap* FadedPage() const { return FFadedPage.get(); }
     void FreeFadedPage();
+
+    // --- the text-path and text-rectangle tools (TextTools.cpp)
+    // The tool windows, made with the window and hidden between uses.
+    class TFrmEditTextPath* TextPathWindow() const { return FFrmEditTextPath; }
+    class TFrmEditTextRect* TextRectWindow() const { return FFrmEditTextRect; }
+    // The tool's action: its check mark on starts editing the current
+    // field's text path (TextPath) or its text rectangle.
+    void StartTextTool(bool TextPath);
+    // With Lock the menus, the tool bars, the tabs and the field inspector
+    // are disabled and the window does not close; False reverses it.
+    void LockMainWindow(bool Lock);
+    bool MainWindowLocked() const { return FLocked; }
 
     // --- sheet and area tabs with the zoom memory per kind
     // After a new or loaded document: zoom memory, tabs, selection, actions.
@@ -339,6 +363,16 @@ private:
     // when a file fails halfway (the failure passes on).
     void AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X, float Y,
                      const QString& StatusText);
+
+    void ConnectTextTools();
+    // The page view's mouse while a tool runs (model units).
+    void ToolMouseDown(Qt::MouseButton Button, int X, int Y);
+    void ToolMouseMove(int X, int Y);
+    // A tool window was hidden: the tool ends.
+    void TextToolHidden(bool TextPath, bool Accepted);
+    class TFrmEditTextPath* FFrmEditTextPath = nullptr;
+    class TFrmEditTextRect* FFrmEditTextRect = nullptr;
+    bool FLocked = false;
 
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();

@@ -11,14 +11,17 @@
 #include <gtest/gtest.h>
 
 // Except: a modal window already showing that the action is not meant for.
-inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, QWidget* Except = nullptr)
+// With Name, only the window of that object name counts (a dialog opened
+// from another modal dialog).
+inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, QWidget* Except = nullptr,
+                      const QString& Name = QString())
 {
     auto* Poll = new QTimer(QCoreApplication::instance());
     QElapsedTimer Clock;
     Clock.start();
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Except] {
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Except, Name] {
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (W && W->isVisible() && W != Except) {
+        if (W && W->isVisible() && W != Except && (Name.isEmpty() || W->objectName() == Name)) {
             Poll->stop();
             Poll->deleteLater();
             Action(W);

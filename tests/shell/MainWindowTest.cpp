@@ -74,8 +74,7 @@ struct TMainFixture : ::testing::Test
     std::unique_ptr<TFrmMain> Started(const QStringList& Params = {})
     {
         auto Main = Make(true, Params);
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
+        RunStartup(Main.get());
         return Main;
     }
 };
@@ -101,7 +100,7 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
 {
     auto Main = Make();
     EXPECT_FALSE(Main->isVisible());
-    RunUntil([&] { return Main->WasShown(); });
+    RunStartup(Main.get());
 
     ASSERT_TRUE(Main->isVisible());
     EXPECT_TRUE(StartWindowShown);
@@ -162,8 +161,7 @@ TEST_F(TMainFixture, SettingsAreWrittenAtExitThePlacementOnlyAfterTheWindowShowe
         SetUp();
         {
             auto Main = Make(Start);
-            TFrmMain* M = Main.get();
-            RunUntil([M] { return M->WasShown() || M->Terminated(); });
+            RunStartup(Main.get());
             // "Beenden" in the start window ends the program before the
             // window shows.
             EXPECT_EQ(Main->Terminated(), !Start);
