@@ -15,22 +15,9 @@
 //
 // BM_BareWindow and BM_MainWindow time the window alone inside one process,
 // from creation to shown and back, after the program-wide start-up.
-#include "controls/ControlsStartup.h"
-#include "document/TPreviewImage.h"
-#include "fills/FillsStartup.h"
-#include "foundation/runtime/Basics.h"
-#include "foundation/drawing/PictureEffects.h"
-#include "foundation/startup/ProductConstants.h"
-#include "foundation/textpaths/ProgramFonts.h"
-#include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
-#include "foundation/drawing/GdiPStuff.h"
-#include "foundation/services/TDataID.h"
-#include "foundation/textpaths/TGPTextCharPaths.h"
-#include "foundation/messages/TTextPool.h"
-#include "platform/scanner/TTwain32.h"
-#include "shapes/TGPPolygonBitmaps.h"
-#include "shapes/catalogue/ShapeCatalogue.h"
+#include "foundation/startup/ProductConstants.h"
+#include "shell/ProgramStartup.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
@@ -69,27 +56,6 @@ void RunUntilShown(QWidget& Window)
     while (!Window.isVisible())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-}
-
-// The program's start-up before any window exists, as its main block runs it.
-void StartProgram()
-{
-    InitBasics();
-    ReadScreenResolution();
-    InstallPlatformCodecs();
-    InitRegistryHelpers();
-    RegisterProgramFonts();
-    CentralStartup();
-    ProductStartup();
-    InitControls();
-    ApplyHintSettings();
-    SetSoftBackgroundBlur(ImageGaussBlur);
-    InitFills();
-    LoadFillCatalogues(PatternFolder, StructureFolder);
-    RegisterShapeCatalogue();
-    InitShapeModel();
-    RegisterPreviewImageFormat();
-    CreateSharedTwain(ProductName);
 }
 
 // The damaged settings files of the benchmark, by kind.

@@ -16,6 +16,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/ButtonKinds.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
@@ -220,7 +221,7 @@ void TDlgDrucken::UpdateCounts()
     S.PrintItemCount = RBVideo->isChecked() ? LVVEKassetten->count() : IIKopien->value();
     BtnOK->setEnabled(S.PrintItemCount > 0);
     S.PrintSheetCount = PrintSheetCountFor(S.PrintItemCount, N);
-    TxtAnzBlaetter->setText(S.PrintItemCount > 0 ? QString::number(double(S.PrintItemCount) / N, 'f', 1)
+    TxtAnzBlaetter->setText(S.PrintItemCount > 0 ? FloatToStrF(double(S.PrintItemCount) / N, TFloatFormat::Fixed, 15, 1)
                                                  : QStringLiteral("0"));
     TxtAnzObjekte->setText(QString::number(S.PrintItemCount));
 }
@@ -270,8 +271,12 @@ void PrintLayout(TFrmMain& Main)
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
 
-    // Printable discs go to the disc printer, which has to be chosen first.
-    if (Kind == skDisc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(&Main))
+    // Printable discs go to the disc printer, which has to be chosen first,
+    // also when the remembered one is no longer installed (choosing it by
+    // name would print the discs on the default printer's paper).
+    if (Kind == skDisc
+        && (ProgramSettings.DiscPrinter.isEmpty() || !Printer.GetPrinters().contains(ProgramSettings.DiscPrinter))
+        && !TDlgVerwCDDruck::Execute(&Main))
         return;
 
     TPrintDialogInput Input;

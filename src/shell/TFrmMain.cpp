@@ -18,12 +18,14 @@
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/messages/TTextPool.h"
 #include "pictures/TExtClipboard.h"
 #include "platform/paradox/TMyTable.h"
 #include "datasources/MediumData.h"
+#include "datasources/MediumFiles.h"
 #include "shell/ShellIcons.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TDlgLayoutBlatt.h"
@@ -925,6 +927,13 @@ void TFrmMain::ConnectDataSources()
 {
     FDataSourcesConnected = true;
     FDataSources->DataFolder = MediumDataFolder;
+    // Medium files are read from the data folder until the user picks a
+    // medium from another folder.
+    if (MediumFolder.isEmpty())
+        MediumFolder = MediumDataFolder;
+    // The catalogue's entries for the sources connected now, before the
+    // stored medium and source are shown.
+    BuildDataFieldCatalogue();
     FDataSources->ConnectDataSources(CurrentDataSource, ProgramSettings.DatKassNr);
 }
 

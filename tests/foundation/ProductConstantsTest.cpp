@@ -75,8 +75,8 @@ TEST(ProductConstants, FileNameHelpers)
     EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.txt"), "/alt/Urlaub.mvk");
 
     QStringList Pictures, Metafiles;
-    EXPECT_TRUE(SplitPictureFiles({"/d/a.JPG", "/d/b.emf", "/d/c.pdf", "/d/e.tiff"}, Pictures, Metafiles));
-    EXPECT_EQ(Pictures, QStringList({"/d/e.tiff", "/d/a.JPG"}));
+    EXPECT_TRUE(SplitPictureFiles({"/d/a.JPG", "/d/b.emf", "/d/c.pdf", "/d/e.tiff", "/d/f.vgf"}, Pictures, Metafiles));
+    EXPECT_EQ(Pictures, QStringList({"/d/f.vgf", "/d/e.tiff", "/d/a.JPG"}));
     EXPECT_EQ(Metafiles, QStringList({"/d/b.emf"}));
     EXPECT_FALSE(SplitPictureFiles({"/d/c.pdf", "/d/ohne"}, Pictures, Metafiles));
     EXPECT_TRUE(Pictures.isEmpty());

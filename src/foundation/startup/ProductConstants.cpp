@@ -229,6 +229,10 @@ void ProductStartup()
     BackupFilter = ProductAbbreviation + QStringLiteral("-Backup-Datei|*.") + ProductAbbreviation;
     BackupFileListProvider = ListBackupFiles;
     LoadOptionSymbols();
+    // Documents resolve the data fields of their text fields, collection
+    // fields and table columns through the catalogue, so it exists before any
+    // document is read; connecting the data sources builds it again.
+    BuildDataFieldCatalogue();
     SelectProductRegistryKey(ProductCode);
 }
 
@@ -308,7 +312,8 @@ bool SplitPictureFiles(const QStringList& Files, QStringList& Pictures, QStringL
 {
     Pictures.clear();
     Metafiles.clear();
-    static const QString PictureExts = QStringLiteral(".jpg.jpeg.png.tif.tiff.bmp");
+    // The program's own VGF pictures load like the others.
+    static const QString PictureExts = QStringLiteral(".jpg.jpeg.png.tif.tiff.bmp.vgf");
     static const QString MetafileExts = QStringLiteral(".wmf.emf");
     for (qsizetype I = Files.size() - 1; I >= 0; --I) {
         const QString Ext = ExtractFileExt(Files.at(I)).toLower();
