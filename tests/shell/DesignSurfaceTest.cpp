@@ -686,7 +686,8 @@ TEST_F(TSurfaceFixture, RemovingFieldsUnderAHeldPressEndsTheGestureFirst)
 
 TEST_F(TSurfaceFixture, ADrawnFieldIsInTheInspectorAtOnceAndNoLongerNew)
 {
-    // Area fields have no dialog yet: the drawn field is final at once.
+    // Without a dialog of its kind the drawn field is final at once.
+    TFrmMain::RegisterFieldDialog(ftFlaeche, {});
     Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
     Drag({100, 100}, {{200, 180}, {300, 250}});
     ASSERT_EQ(List().Count(), 1);
@@ -696,7 +697,8 @@ TEST_F(TSurfaceFixture, ADrawnFieldIsInTheInspectorAtOnceAndNoLongerNew)
     EXPECT_FALSE(Feld->IsNew);
     // Made 2 mm small with its corner handle, it stays small (a new field
     // would jump to 50 mm).
-    Drag({300, 250}, {{250, 200}, {120, 120}});
+    View()->grab();
+    Drag({302, 252}, {{250, 200}, {120, 120}});
     EXPECT_LE(Feld->Width, 20.0f);
     EXPECT_LE(Feld->Height, 20.0f);
 }
