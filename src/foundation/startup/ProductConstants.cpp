@@ -284,8 +284,8 @@ QString MakeLayoutPath(const QString& Name)
 {
     // A name that already names a layout document or its backup keeps its
     // extension, so that no name gets the extension twice.
-    static const QStringList Kept = {LayoutExtension, QStringLiteral(".pvl"), QStringLiteral(".mvbak"),
-                                     QStringLiteral(".pvbak")};
+    const QStringList Kept = {LayoutExtension, QStringLiteral(".pvl"), QStringLiteral(".mvbak"),
+                              QStringLiteral(".pvbak")};
     const bool HasKept = std::any_of(Kept.cbegin(), Kept.cend(), [&Name](const QString& Extension) {
         return Name.endsWith(Extension, Qt::CaseInsensitive);
     });
