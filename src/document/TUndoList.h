@@ -22,7 +22,8 @@ public:
     // Restores the newest snapshot and drops it; returns the number left.
     // The document changes only when the whole snapshot was read; a
     // snapshot that cannot be read stays and the exception propagates.
-    // Restoring the last one marks the document unmodified.
+    // The document is unmodified afterwards only when the snapshot was
+    // taken of the state saved last (or of the unchanged opened document).
     int PopUndo();
     // Drops the newest (a cancelled dialog) or the oldest snapshot.
     void DropLastUndo();
@@ -46,6 +47,10 @@ private:
     {
         QString Caption;
         QByteArray Snapshot;
+        // The document was unmodified when the snapshot was taken, after
+        // that many saves.
+        bool Unmodified = false;
+        int SaveCount = 0;
     };
     TLayoutDocument& FDocument;
     std::deque<TEntry> FEntries;

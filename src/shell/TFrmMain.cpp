@@ -14,6 +14,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
@@ -44,6 +45,7 @@
 #include "foundation/runtime/TWaitCursor.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
 
@@ -87,12 +89,6 @@ TFrmMain* FrmMain = nullptr;
 
 namespace {
 
-// Names of the sheet kinds 0 to 6 and the order of their tabs.
-const char* const SheetKindNames[SheetKindCount] = {
-    "CD/DVD-Etiketten", "Inlaycards", "Covercards", "Kombi (Inlay- + Covercard)", "Booklets", "CD/DVD-Papphülle",
-    "Bedruckare CD/DVD/BluRay",
-};
-const int SheetTabOrder[SheetKindCount] = {1, 2, 3, 4, 5, 0, 6};
 const int MaxHistory = 4;
 
 void SetDocumentModifiedHook()
@@ -900,7 +896,10 @@ void TFrmMain::StartupIdle2()
         }
     } else {
         ConnectDataSources();
-        LoadLayout(Params.first());
+        // A name on the command line is taken from the folder the program
+        // was started in when that folder holds it.
+        const QFileInfo Param(Params.first());
+        LoadLayout(Param.isRelative() && Param.isFile() ? Param.absoluteFilePath() : Params.first());
     }
 
     // A document without any sheet kind gets one.
@@ -1023,10 +1022,22 @@ const QStringList& TFrmMain::History() const
     return RecentFiles;
 }
 
+QString TFrmMain::HistoryEntry(const QString& Path)
+{
+    // A layout document is listed without its extension, as the document's
+    // base path; any other file keeps its full name.
+    if (Path.endsWith(LayoutExtension, Qt::CaseInsensitive))
+        return Path.left(Path.size() - LayoutExtension.size());
+    return Path;
+}
+
 void TFrmMain::AddToHistory(const QString& Name)
 {
     QString Entry = Name;
-    if (!LayoutsFolder.isEmpty() && Entry.startsWith(LayoutsFolder, Qt::CaseInsensitive))
+    // Only a document right in the layouts folder is found by its name
+    // alone; one in a folder below keeps its path.
+    if (!LayoutsFolder.isEmpty() && Entry.startsWith(LayoutsFolder, Qt::CaseInsensitive) &&
+        !Entry.mid(LayoutsFolder.size()).contains(QLatin1Char('/')))
         Entry = QFileInfo(Entry).fileName();
     const qsizetype Index = RecentFiles.indexOf(Entry);
     if (Index >= 0) {
@@ -1089,7 +1100,19 @@ bool TFrmMain::LoadLayout(const QString& Name)
         if (Path.isEmpty())
             return false;
     } else {
-        Path = QFileInfo(Name).isAbsolute() ? Name : MakeLayoutPath(Name);
+        // History entries hold the name without its extension.
+        Path = QFileInfo(Name).isAbsolute() && QFileInfo(Name).isFile() ? Name : MakeLayoutPath(Name);
+    }
+    if (!QFileInfo(Path).isFile()) {
+        // A document that is gone is reported as missing; the open document
+        // stays as it was.
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Datei nicht gefunden!");
+        Message.DialogType = mtError;
+        Message.Info = {QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+                        QStringLiteral("wurde nicht gefunden!")};
+        Message.ExecuteFmtArgs(Path);
+        return false;
     }
 
     TFrmStatus* Status = StatusWindow();
@@ -1133,7 +1156,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
     ResetDocumentView();
     FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     SetDocumentModified(false);
-    AddToHistory(Path);
+    AddToHistory(HistoryEntry(Path));
     UpdateCaption();
     UpdateActions();
     return true;
@@ -1194,7 +1217,7 @@ bool TFrmMain::SaveLayout(int Mode)
         return false;
     }
     SetDocumentModified(false);
-    AddToHistory(Base + LayoutExtension);
+    AddToHistory(Base);
     UpdateCaption();
     return true;
 }
@@ -1253,11 +1276,11 @@ void TFrmMain::BuildSheetTabs()
     while (TCBlaetter->count() > 0)
         TCBlaetter->removeTab(0);
     TBlattInfo* None = FDocument->Layout().Pool().EmptyDefault();
-    for (int Kind : SheetTabOrder) {
+    for (int Kind : BlattKindDisplayOrder()) {
         TBlattInfo* Info = FDocument->Layout().GetBlattInfo(Kind);
         if (!Info || Info == None)
             continue;
-        const int Index = TCBlaetter->addTab(QString::fromUtf8(SheetKindNames[Kind]));
+        const int Index = TCBlaetter->addTab(BlattKindName(Kind));
         TCBlaetter->setTabData(Index, Kind);
     }
     const int Tabs = TCBlaetter->count();
@@ -1406,8 +1429,8 @@ void TFrmMain::ClipboardChanged()
     const QMimeData* Data = QApplication::clipboard()->mimeData();
     bool Fields = false;
     if (Data) {
-        for (const QString& Format : {FieldClipboardFormat, SiblingFieldClipboardFormat})
-            if (!Format.isEmpty() && Data->hasFormat(Format))
+        for (const QString& Format : {ClipboardFormatMVLField(), ClipboardFormatWQSField()})
+            if (Data->hasFormat(Format))
                 Fields = true;
     }
     SetEnabled(QStringLiteral("AcEditPasteBild"), ExtClipboard().HasPicture());
@@ -1418,12 +1441,6 @@ void TFrmMain::ClipboardChanged()
 // Page view: painting and zoom
 
 namespace {
-
-// Sheet kind names for messages and undo captions.
-QString SheetKindName(int Kind)
-{
-    return Kind >= 0 && Kind < SheetKindCount ? QString::fromUtf8(SheetKindNames[Kind]) : QString();
-}
 
 // Field dialogs registered with the main window in place of the ones the
 // dialogs register (the program's tests stand in their own).
@@ -1681,9 +1698,8 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
         if (ProgramSettings.MarkInnere && FCurrentBereich)
             FCurrentBereich->DrawMarginLines(G, false, false);
     }
-    if (FCurrentBereich) {
-        DrawSelectionHandles(Canvas);
-    } else if (ProgramSettings.MarkDruBereich && CurrentBlattInfo && FPrinterPresent) {
+    // The handles of the selection are marks over the picture (SelectionMarks).
+    if (!FCurrentBereich && ProgramSettings.MarkDruBereich && CurrentBlattInfo && FPrinterPresent) {
         try {
             TMyGraphics G(&Canvas, false, false);
             DrawUnprintableMargins(*CurrentBlattInfo, G, SharedPrinter());
@@ -1956,9 +1972,10 @@ void TFrmMain::RemoveSheetKind()
     if (!CurrentBlattInfo || CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
         return;
     const int Kind = FCurrentBlattArt;
-        if (FDlgBlattLoeschen->ExecuteFmtArgs(SheetKindName(Kind)) != 6)
+        if (FDlgBlattLoeschen->ExecuteFmtArgs(BlattKindName(Kind)) != 6)
         return;
-    PushUndo(SheetKindName(Kind) + QStringLiteral(" entfernen"));
+    FinishSurfaceGesture();
+    PushUndo(BlattKindName(Kind) + QStringLiteral(" entfernen"));
     ClearSelection();
     const bool WasFirst = TCBlaetter->currentIndex() == 0;
     int Left = -1;
@@ -1998,7 +2015,7 @@ bool TFrmMain::AddSheetKind()
     }
     FCurrentBlattArt = CurrentBlattInfo->Kind;
     if (FUndo && !FUndo->IsEmpty())
-        FUndo->SetLastCaption(SheetKindName(FCurrentBlattArt) + QStringLiteral(" hinzufügen"));
+        FUndo->SetLastCaption(BlattKindName(FCurrentBlattArt) + QStringLiteral(" hinzufügen"));
     SetDocumentModified(true);
     ClearSelection();
     FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
@@ -2064,7 +2081,8 @@ void TFrmMain::SetCurrentFeld(TFeldBasis* Feld, bool Add)
     // The current field is the reference of the alignment commands.
     FCurrentFeld = Feld;
     Edit.SetFocused(Feld ? Feld : (Edit.Selection().empty() ? nullptr : Edit.Selection().front()));
-    LWPreview->InvalidatePage();
+    // The handles are marks over the page picture: the picture stays.
+    LWPreview->Preview()->update();
     UpdateActions();
 }
 
@@ -2072,21 +2090,6 @@ void TFrmMain::ClearSelection()
 {
     EditCommands().ClearSelection();
     FCurrentFeld = nullptr;
-}
-
-void TFrmMain::DeleteSelection()
-{
-    const std::vector<TFeldBasis*>& Selected = SelectedFelder();
-    if (Selected.empty())
-        return;
-    PushUndo(Selected.front()->GetTypName() + QStringLiteral(" löschen"));
-    TFelder& List = FDocument->Felder(FCurrentBlattArt);
-    const std::vector<TFeldBasis*> Gone = Selected;
-    ClearSelection();
-    for (TFeldBasis* F : Gone)
-        List.RemoveFeld(F);
-    SetDocumentModified(true);
-    LWPreview->InvalidatePage();
 }
 
 QStringList TFrmMain::SelectionTexts() const
@@ -2103,11 +2106,9 @@ void TFrmMain::UpdateSelectionInfo()
     if (N >= 2) {
         GBAktAuswahl->setTitle(QString::number(N) + QStringLiteral(" Felder ausgewählt:"));
         LBAktAuswahl->clear();
-        QMap<int, int> Counts;
-        for (const TFeldBasis* F : Selected)
-            ++Counts[F->Typ];
-        for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
-            LBAktAuswahl->addItem(QStringLiteral("%1: %2").arg(FeldTypName(It.key())).arg(It.value()));
+        QStringList Kinds;
+        EditCommands().ListSelectionKinds(Kinds);
+        LBAktAuswahl->addItems(Kinds);
         NBAuswahl->setCurrentIndex(1);
     }
     else {
@@ -2119,10 +2120,8 @@ void TFrmMain::UpdateSelectionInfo()
         const auto* B = dynamic_cast<const TLayoutBereich*>(F->Bereich);
         TxtFeldArt->setText(F->GetTypName());
         TxtFeldBereich->setText(B ? B->Name : QString());
-        TxtFeldPosition->setText(
-            QString::asprintf("%.1f / %.1f", double(F->PosX) / 10, double(F->PosY) / 10).replace('.', ','));
-        TxtFeldGroesse->setText(QString::asprintf("%.1f × %.1f", double(F->Width) / 10, double(F->Height) / 10)
-                                    .replace('.', ','));
+        TxtFeldPosition->setText(Format("%.1f / %.1f", double(F->PosX) / 10, double(F->PosY) / 10));
+        TxtFeldGroesse->setText(Format("%.1f × %.1f", double(F->Width) / 10, double(F->Height) / 10));
     } else {
         for (QLabel* L : {TxtFeldArt, TxtFeldBereich, TxtFeldPosition, TxtFeldGroesse})
             L->clear();
@@ -2209,10 +2208,8 @@ void TFrmMain::EditFieldKind(int Kind, int Page)
         }
         if (!Feld->IsNew)
             DropLastUndo();
-        if (Feld->IsNew) {
-            DeleteSelection();
-            UpdateActions();
-        }
+        if (Feld->IsNew)
+            DeleteFelder();
     }
     LWPreview->InvalidatePage();
 }

@@ -45,6 +45,7 @@ class TLayoutDocument;
 class TBlattInfo;
 class TLayoutBlatt;
 class TDataSourcePanel;
+struct TOverlayMark;
 
 // Start choice of the start window: open the last document, choose one, or
 // start a new one (setting "Programm-Start").
@@ -69,6 +70,10 @@ public:
     void HandleException(QObject* Sender, const std::exception& E);
     // Asks to save a modified document; true when the caller may go on.
     bool QuerySave();
+    // The history lists a document by its base path (inside the layouts
+    // folder by its name alone); a file other than a layout document keeps
+    // its extension. LoadLayout opens an entry as it is listed.
+    static QString HistoryEntry(const QString& Path);
     void AddToHistory(const QString& Name);
     void UpdateHistoryMenu();
     void UpdateCaption();
@@ -178,8 +183,6 @@ public:
     // selection keeps the fields selected before.
     void SetCurrentFeld(TFeldBasis* Feld, bool Add = false);
     void ClearSelection();
-    // Frees the selected fields in one undo step.
-    void DeleteSelection();
     void UpdateSelectionInfo();
     // Opens the dialog of the current field's kind (page -1: the page shown
     // last) inside an undo step.
@@ -386,7 +389,9 @@ private:
     void SheetTabChanged(int Index);
     void AreaTabChanged(int Index);
     void SetZoomBar(int Position);
-    void DrawSelectionHandles(QPainter& Canvas);
+    // The handles of the selected fields of the area shown, as marks over
+    // the page picture in pixels of the page view.
+    void SelectionMarks(std::vector<TOverlayMark>& Marks);
     void SetTextAlignment(int Alignment);
 
     std::unique_ptr<TLayoutDocument> FDocument;
@@ -456,6 +461,10 @@ private:
     // are replaced (undo, new, open): a field being drawn is dropped, and the
     // gesture's further events find nothing to act on.
     void EndSurfaceGesture();
+    // Ends the gesture before a command removes fields (delete, cut, group):
+    // the gesture's changes so far stay one undo step, a field being drawn
+    // is dropped together with its step.
+    void FinishSurfaceGesture();
     bool InCurrentBereich(const TFeldBasis* Feld) const;
     void BeginGestureUndo(const QString& Caption);
     void SelectBand(int X, int Y);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,3 +37,21 @@ inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000
     });
     Poll->start(5);
 }
+
+// Closes every modal window that shows while it lives and keeps the titles,
+// so that a test sees an unexpected message instead of blocking on it.
+struct TMessageWatch
+{
+    QStringList Titles;
+    QTimer Poll;
+    TMessageWatch()
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            if (auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget()); W && W->isVisible()) {
+                Titles << W->windowTitle();
+                W->reject();
+            }
+        });
+        Poll.start(5);
+    }
+};
