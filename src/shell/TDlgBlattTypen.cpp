@@ -2,7 +2,7 @@
 
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
-#include "dialogs/TDlgKlonen.h"
+#include "dialogs/layout/TDlgKlonen.h"
 #include "document/TBlattInfo.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
