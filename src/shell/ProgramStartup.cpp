@@ -5,7 +5,6 @@
 #include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
 #include "foundation/drawing/GdiPStuff.h"
-#include "foundation/drawing/PictureEffects.h"
 #include "foundation/messages/TTextPool.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/Basics.h"
@@ -29,7 +28,6 @@ void StartProgram()
     ProductStartup();
     InitControls();
     ApplyHintSettings();
-    SetSoftBackgroundBlur(ImageGaussBlur);
     InitFills();
     LoadFillCatalogues(PatternFolder, StructureFolder);
     RegisterShapeCatalogue();
