@@ -2,6 +2,7 @@
 
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
+#include "dialogs/framework/RangeMessage.h"
 #include "dialogs/layout/TDlgKlonen.h"
 #include "document/TBlattInfo.h"
 #include "foundation/drawing/TMyGraphics.h"

@@ -4,6 +4,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
+#include "dialogs/framework/RangeMessage.h"
 #include "dialogs/layout/TDlgKlonen.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
