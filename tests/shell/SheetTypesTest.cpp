@@ -37,7 +37,7 @@ namespace {
 // Runs Action on the modal dialog of that object name once it shows.
 void WhenDialog(const QString& Name, std::function<void(QDialog*)> Action)
 {
-    WhenShown(std::move(Action), 10000, Name);
+    WhenShown(std::move(Action), 10000, nullptr, Name);
 }
 
 TFloatInput* Measure(TDlgBlattTypen* D, int Tag)
