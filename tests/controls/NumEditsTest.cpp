@@ -231,7 +231,12 @@ TEST_F(NumEdit, DroppedAndInputMethodTextIsFilteredLikeTypedText)
             } else if (Way == Dropped) {
                 QMimeData Data;
                 Data.setText("abc0");
+                // A drag from elsewhere enters, moves over the edit and drops.
                 const QPoint At(Edit->width() - 2, Edit->height() / 2);
+                QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(Edit, &Enter);
+                QDragMoveEvent Move(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(Edit, &Move);
                 QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(Edit, &Drop);
             } else {
