@@ -1,12 +1,15 @@
 // A composite fill of an A4 page at 300 dpi (2480 x 3508 pixels): a
 // gradient first layer, a flower pattern over it (a centre circle and eight
 // petals per element, painted with element paints) and a structure overlay.
-// Goal: under 100 ms for the page. Also the field shadows of a field-sized
-// rectangle.
+// Goal: under 100 ms for the page. Also the field shadows of an 80 x 50 mm
+// field at 300 dpi, the glow and the fade at 2 mm (the default), 20 mm and
+// 50 mm (the largest the dialog takes); goal for the largest glow: under
+// 100 ms.
 #include "fills/FillsStartup.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
 #include "fills/TPatternFill.h"
+#include "fills/TPatternFlower.h"
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/PathEffects.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -30,55 +33,18 @@ QImage& Page()
     return Image;
 }
 
-// A flower element: centre circle of radius 20, eight petals 40 long and
-// 20 wide at a distance of 2, in model units; the petals share one colour
-// of a three-colour list per flower.
-class TBenchFlower : public TPatternRepeat
+// The program's flower pattern at its defaults (centre circle of radius
+// 20, eight petals 40 long and 20 wide at a distance of 2, in model units);
+// the petals share one colour of a three-colour list per flower.
+TPatternPtr BenchFlower()
 {
-public:
-    TBenchFlower() : TPatternRepeat(ptFlower, true)
-    {
-        Ring.Kind = pfColors;
-        Ring.Colors = {0xFFBA55D3, 0xFFFFE4E1, 0xFF40A0FF};
-        Ring.RebuildBrushes();
-    }
-    TGPRectF GetElementSize() const override
-    {
-        const float S = 2 * (Centre + Distance + Length);
-        return TGPRectF(0, 0, S, S);
-    }
-    void AddElement(const TGPPointF& C, TGPGraphicsPath& Path) override
-    {
-        Path.AddEllipse(TGPRectF(C.X - Centre, C.Y - Centre, 2 * Centre, 2 * Centre));
-        for (int K = 0; K < Count; ++K)
-            AddPetalFigure(PetalRect(C), C, Path, Angle(K));
-    }
-    void DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C) override
-    {
-        const TGPBrush* Brush = Ring.NextBrush();
-        for (int K = 0; K < Count; ++K) {
-            Path.Reset();
-            AddPetalFigure(PetalRect(C), C, Path, Angle(K));
-            Ring.FillRectInPath(G, PetalRect(C), Path, true, Brush);
-        }
-        Path.Reset();
-        Path.AddEllipse(TGPRectF(C.X - Centre, C.Y - Centre, 2 * Centre, 2 * Centre));
-        CentrePaint.FillRectInPath(G, TGPRectF(C.X - Centre, C.Y - Centre, 2 * Centre, 2 * Centre), Path, false,
-                                   nullptr);
-    }
-
-    float Centre = 20, Distance = 2, Length = 40, Width = 20;
-    int Count = 8;
-    TPatternFill Ring;
-    TPatternFill CentrePaint;
-
-private:
-    TGPRectF PetalRect(const TGPPointF& C) const
-    {
-        return TGPRectF(C.X + Centre + Distance, C.Y - Width / 2, Length, Width);
-    }
-    float Angle(int K) const { return float((-90.0 - K * 360.0 / Count) * M_PI / 180.0); }
-};
+    auto Flower = std::make_unique<TPatternFlower>();
+    Flower->RingPaint = std::make_unique<TPatternFill>();
+    Flower->RingPaint->Kind = pfColors;
+    Flower->RingPaint->Colors = {0xFFBA55D3, 0xFFFFE4E1, 0xFF40A0FF};
+    Flower->RingPaint->RebuildBrushes();
+    return TPatternPtr(Flower.release());
+}
 
 TStruktur* BenchStructure(QTemporaryDir& Dir)
 {
@@ -95,8 +61,8 @@ void BM_CompositeFillA4(benchmark::State& State)
 {
     QTemporaryDir Dir;
     auto Fill = TFillInfo::CreateBlend(bfVert, 0xFF0000FF, 0xFFFFC000, true, 1);
-    TBenchFlower Flower;
-    Fill->SetPattern(&Flower);
+    const TPatternPtr Flower = BenchFlower();
+    Fill->SetPattern(Flower.get());
     Fill->StructureOn = true;
     Fill->Structure = BenchStructure(Dir);
     // Model units (0.1 mm) on the page at 300 dpi.
@@ -116,6 +82,7 @@ void BM_FieldShadow(benchmark::State& State)
 {
     TFeldSchatten Shadow;
     Shadow.Kind = quint8(State.range(0));
+    Shadow.Size = float(State.range(1));
     TGPGraphicsPath Field;
     Field.AddRectangle(TGPRectF(-400, -250, 800, 500));
     for (auto _ : State) {
@@ -128,7 +95,10 @@ void BM_FieldShadow(benchmark::State& State)
         benchmark::DoNotOptimize(Page().constBits());
     }
 }
-BENCHMARK(BM_FieldShadow)->Arg(fsShadow)->Arg(fsGlow)->Arg(fsFade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldShadow)
+    ->Args({fsShadow, 20})
+    ->ArgsProduct({{fsGlow, fsFade}, {20, 200, 500}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,15 @@
 // Each pattern kind, and each tile shape, filling an A4 page at 300 dpi
 // (2480 x 3508 pixels; the pattern sees the page in tenths of a millimetre)
-// with its default settings. Goal: every kind under 100 ms for the page.
+// with its default settings. Goal: every kind under 50 ms for the page.
 // Kinds that draw from a prepared tile (threads, gingham, tartan, rhombus)
 // are measured drawing; their tile is built once when they are made.
+//
+// Worst records: every kind with each extreme value its record can hold
+// (lengths and radii of 1e30, counts of INT_MAX, sizes of a hair's breadth,
+// negative spacings) drawn into an 80 x 50 mm field at 300 dpi, with its
+// own paints and over a layer. Goal: every one under 200 ms.
 #include "fills/FillsStartup.h"
+#include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
 #include "fills/TPatternRays.h"
 #include "fills/TPatternStar.h"
@@ -19,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -89,6 +96,110 @@ void BM_StripesAngle(benchmark::State& State)
     FillPage(State, Stripes);
 }
 BENCHMARK(BM_StripesAngle)->ArgsProduct({{0, 45, 90}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+template <class T>
+std::function<TPatternPtr()> With(std::function<void(T&)> Change)
+{
+    return [Change] {
+        auto P = std::make_unique<T>();
+        Change(*P);
+        return TPatternPtr(P.release());
+    };
+}
+
+template <class T>
+std::function<TPatternPtr()> WithTile(std::function<void(T&)> Change)
+{
+    return [Change] {
+        auto Tile = std::make_unique<T>();
+        Change(*Tile);
+        Tile->PrepareTexture();
+        auto P = std::make_unique<TPatternTiles>();
+        P->Tile = std::move(Tile);
+        return TPatternPtr(P.release());
+    };
+}
+
+constexpr float Huge = 1e30f, Hair = 1e-30f;
+
+const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRecords()
+{
+    static const std::vector<std::pair<const char*, std::function<TPatternPtr()>>> List = {
+        {"Blumen: Zentrum 1e30", With<TPatternFlower>([](auto& P) { P.CentreRadius = Huge; })},
+        {"Blumen: Blätter 1e30", With<TPatternFlower>([](auto& P) { P.PetalLength = P.PetalWidth = Huge; })},
+        {"Blumen: Abstand -1e30", With<TPatternFlower>([](auto& P) { P.RingDistance = -Huge; })},
+        {"Blumen: Anzahl INT_MAX", With<TPatternFlower>([](auto& P) { P.RingCount = INT_MAX; })},
+        {"Blumen: Haarbreite",
+         With<TPatternFlower>([](auto& P) { P.CentreRadius = P.RingDistance = P.PetalLength = P.PetalWidth = Hair; })},
+        {"Blumen: Rasterabstand -Element", With<TPatternFlower>([](auto& P) { P.SpacingX = P.SpacingY = -123.99f; })},
+        {"Kreise: Satelliten 1e30", With<TPatternCircles>([](auto& P) { P.SatelliteRadius = Huge; })},
+        {"Kreise: Anzahl INT_MAX", With<TPatternCircles>([](auto& P) { P.RingCount = INT_MAX; })},
+        {"Kreise: Versatz 1e30", With<TPatternCircles>([](auto& P) { P.OffsetX = P.OffsetY = -Huge; })},
+        {"Sterne: Radius 1e30", With<TPatternStar>([](auto& P) { P.SetRadius(Huge); })},
+        {"Sterne: Wölbung -1e30", With<TPatternStar>([](auto& P) { P.SetConcavity(-Huge); })},
+        {"Sterne: Ecken 360", With<TPatternStar>([](auto& P) { P.SetCorners(360); })},
+        {"Sterne: Haarbreite", With<TPatternStar>([](auto& P) { P.SetRadius(Hair); })},
+        {"Strahlen: Länge 1e30", With<TPatternRays>([](auto& P) { P.RayEnd = Huge; P.RayLine.Visible = true; })},
+        {"Strahlen: Zentrum 1e6", With<TPatternRays>([](auto& P) { P.CentreSize = 1e6f; })},
+        {"Strahlen: Mitte 1e30", With<TPatternRays>([](auto& P) { P.CentreX = P.CentreY = Huge; })},
+        {"Strahlen: Balken 1e30", With<TPatternRays>([](auto& P) { P.AsLines = true; P.LineWidth = Huge; })},
+        {"Strahlen: Anzahl INT_MAX", With<TPatternRays>([](auto& P) { P.RayCount = INT_MAX; })},
+        {"Streifen: Breite 1e30", With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = Huge; })},
+        {"Streifen: Haarbreite",
+         With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = P.GetStripe(0)->Gap = Hair; })},
+        {"Streifen: Lücke 1e30", With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Gap = Huge; })},
+        {"Fäden: Anzahl INT_MAX",
+         With<TPatternThreads>([](auto& P) {
+             P.Count = INT_MAX;
+             P.MaxLength = INT_MAX;
+             P.Thickness = INT_MAX;
+             P.Size = 16;
+             P.Regenerate();
+         })},
+        {"Vichy: Breite 1e30", With<TPatternVichy>([](auto& P) { P.GetVStripe(0)->Width = Huge; P.PrepareTexture(); })},
+        {"Tartan: Breite 1e30", With<TPatternTartan>([](auto& P) { P.GetBand(0)->Width = Huge; P.PrepareTexture(); })},
+        {"Rechtecke: 1e30", WithTile<TPatternTileRechteck>([](auto& T) { T.TileWidth = T.TileHeight = Huge; })},
+        {"Rechtecke: Fuge 1e30", WithTile<TPatternTileRechteck>([](auto& T) { T.JointWidth = Huge; })},
+        {"Rechtecke: Haarbreite", WithTile<TPatternTileRechteck>([](auto& T) { T.TileWidth = T.TileHeight = Hair; T.JointWidth = 0; })},
+        {"Rauten: 1e30", WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = T.RhombusHeight = Huge; })},
+        {"Rauten: Haarbreite", WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = T.RhombusHeight = Hair; T.JointWidth = 0; })},
+        {"Sechsecke: 1e30", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Huge; })},
+        {"Sechsecke: Haarbreite", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Hair; T.JointWidth = 0; })},
+        {"Achtecke: 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = Huge; })},
+        {"Achtecke: Fuge 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.JointWidth = Huge; })},
+        {"Ellenbogen: 1e30", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = Huge; })},
+        {"Parkett: 1e30", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = Huge; })},
+        {"Parkett: Fuge fast Stein", WithTile<TPatternTileParkett>([](auto& T) { T.JointWidth = T.StoneLength * 0.9999f; })},
+    };
+    return List;
+}
+
+void BM_WorstRecord(benchmark::State& State)
+{
+    const auto& Record = WorstRecords()[size_t(State.range(0))];
+    const bool OverLayer = State.range(1) != 0;
+    State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
+    const TPatternPtr Pattern = Record.second();
+    auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
+    // An 80 x 50 mm field at 300 dpi.
+    static QImage Field(945, 591, QImage::Format_ARGB32_Premultiplied);
+    const TGPRectF Rect(0, 0, 800, 500);
+    for (auto _ : State) {
+        Field.fill(Qt::white);
+        TGPGraphics G(&Field);
+        G.SetDeviceResolution(300, 300);
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(0.1f);
+        if (OverLayer)
+            Pattern->DrawWithFill(G, Rect, *Layer);
+        else
+            Pattern->Draw(G, Rect);
+        benchmark::DoNotOptimize(Field.constBits());
+    }
+}
+BENCHMARK(BM_WorstRecord)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 35, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Building the thread tile, which happens when the pattern is made or read.
 void BM_ThreadTile(benchmark::State& State)

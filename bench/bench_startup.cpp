@@ -15,33 +15,23 @@
 //
 // BM_BareWindow and BM_MainWindow time the window alone inside one process,
 // from creation to shown and back, after the program-wide start-up.
-#include "controls/ControlsStartup.h"
-#include "document/TPreviewImage.h"
-#include "fills/FillsStartup.h"
-#include "foundation/runtime/Basics.h"
-#include "foundation/drawing/PictureEffects.h"
-#include "foundation/startup/ProductConstants.h"
-#include "foundation/textpaths/ProgramFonts.h"
-#include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
-#include "foundation/drawing/GdiPStuff.h"
-#include "foundation/services/TDataID.h"
-#include "foundation/textpaths/TGPTextCharPaths.h"
-#include "foundation/messages/TTextPool.h"
-#include "platform/scanner/TTwain32.h"
-#include "shapes/TGPPolygonBitmaps.h"
-#include "shapes/catalogue/ShapeCatalogue.h"
+#include "foundation/startup/ProductConstants.h"
+#include "shell/ProgramStartup.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -52,32 +42,20 @@ namespace {
 
 QString BenchProgram;
 
+// A start with a new document asks for its sheet kind first; the timed
+// user leaves that dialog at once, as the bare window has none.
 void RunUntilShown(QWidget& Window)
 {
+    QTimer Decline;
+    QObject::connect(&Decline, &QTimer::timeout, [] {
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            D && D->isVisible() && D->objectName() == QLatin1String("DlgLayoutBlatt"))
+            D->reject();
+    });
+    Decline.start(1);
     while (!Window.isVisible())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-}
-
-// The program's start-up before any window exists, as its main block runs it.
-void StartProgram()
-{
-    InitBasics();
-    ReadScreenResolution();
-    InstallPlatformCodecs();
-    InitRegistryHelpers();
-    RegisterProgramFonts();
-    CentralStartup();
-    ProductStartup();
-    InitControls();
-    ApplyHintSettings();
-    SetSoftBackgroundBlur(ImageGaussBlur);
-    InitFills();
-    LoadFillCatalogues(PatternFolder, StructureFolder);
-    RegisterShapeCatalogue();
-    InitShapeModel();
-    RegisterPreviewImageFormat();
-    CreateSharedTwain(ProductName);
 }
 
 // The damaged settings files of the benchmark, by kind.

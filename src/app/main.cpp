@@ -1,25 +1,9 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the main window (created hidden: its two start-up
 // steps show it once the event loop runs), and the matching shutdown.
-#include "controls/ControlsStartup.h"
-#include "document/FeldFactory.h"
-#include "document/TPreviewImage.h"
-#include "fills/FillsStartup.h"
-#include "foundation/runtime/Basics.h"
-#include "foundation/drawing/GdiPStuff.h"
-#include "foundation/startup/ProductConstants.h"
-#include "foundation/textpaths/ProgramFonts.h"
-#include "foundation/settings/RegistryHelpers.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
-#include "foundation/textpaths/TGPTextCharPaths.h"
-#include "foundation/printer/TPrinter.h"
-#include "foundation/messages/TTextPool.h"
-#include "foundation/drawing/PictureEffects.h"
-#include "shapes/TGPPolygonBitmaps.h"
-#include "platform/scanner/TTwain32.h"
-#include "shapes/catalogue/ShapeCatalogue.h"
+#include "foundation/settings/SettingsStore.h"
+#include "shell/ProgramStartup.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TFrmWillkommen.h"
@@ -32,32 +16,6 @@
 
 namespace {
 
-// Start-up before any window exists: folders and the debug protocol, the
-// registry store and the platform codecs, fonts, the central start-up with
-// the shared data folders and their first-run copies, the product constants,
-// hint texts, the texture and structure catalogues, and the shape catalogue
-// with its picker previews.
-void StartProgram()
-{
-    InitBasics();
-    ReadScreenResolution();
-    InstallPlatformCodecs();
-    InitRegistryHelpers();
-    RegisterProgramFonts();
-    CentralStartup();
-    ProductStartup();
-    InitControls();
-    ApplyHintSettings();
-    SetSoftBackgroundBlur(ImageGaussBlur);
-    InitFills();
-    LoadFillCatalogues(PatternFolder, StructureFolder);
-    RegisterShapeCatalogue();
-    InitShapeModel();
-    RegisterStandardFeldKinds();
-    RegisterPreviewImageFormat();
-    CreateSharedTwain(ProductName);
-}
-
 // Writes the settings file; a failure is shown, the program still ends.
 void SaveProgramSettings()
 {
@@ -69,16 +27,6 @@ void SaveProgramSettings()
         Dialog.Info = {QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:"), QStringLiteral("%s")};
         Dialog.ExecuteFmtArgs(E.Message());
     }
-}
-
-void EndProgram()
-{
-    FreeSharedTwain();
-    FreeSharedPrinter();
-    DoneShapeModel();
-    ProductShutdown();
-    CentralShutdown();
-    DoneBasics();
 }
 
 } // namespace

@@ -317,10 +317,12 @@ TBarcodeSymbol Encode2of5(const QString& Code, bool Interleaved)
         if (c.unicode() < '0' || c.unicode() > '9')
             return Failed(BarcodeCharError(c, Code));
     }
+    // Interleaved pairs need an even count of digits; a leading "0" would
+    // make the symbol scan as other data than the code.
+    if (Interleaved && Code.size() % 2)
+        return Failed(BarcodeCodeError(Code));
     TBarcodeSymbol s;
     s.Text = Code;
-    if (Interleaved && s.Text.size() % 2)
-        s.Text.prepend(QLatin1Char('0'));
     auto wide = [](int w) { return w ? 3 : 1; };
     if (Interleaved) {
         Append(s.Elements, {1, -1, 1, -1});
@@ -384,14 +386,18 @@ TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended)
         const bool check = data.endsWith(QLatin1Char('?'));
         if (check)
             data.chop(1);
-        data = data.toUpper();
+        // Only a to z become capitals: a full Unicode upper-casing would turn
+        // "ß" into "SS" and other letters into characters of the alphabet,
+        // so the symbol would hold other data than the user typed.
         for (QChar c : data) {
-            const qsizetype v = kCode39Alphabet.indexOf(c);
+            const char16_t u = c.unicode();
+            const QChar upper = u >= 'a' && u <= 'z' ? QChar(u - 32) : c;
+            const qsizetype v = kCode39Alphabet.indexOf(upper);
             if (v < 0)
                 return Failed(BarcodeCharError(c, Code));
             values.push_back(int(v));
+            text += upper;
         }
-        text = data;
         if (check) {
             const int v = Code39CheckValue(values);
             values.push_back(v);
@@ -426,10 +432,19 @@ TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC)
             if (c.unicode() < '0' || c.unicode() > '9')
                 return Failed(BarcodeCharError(c, Code));
         }
-        if (text.size() % 2)
-            text.prepend(QLatin1Char('0'));
-        values.push_back(105);
-        for (qsizetype i = 0; i + 1 < text.size(); i += 2)
+        // An odd count of digits starts in set B with its first digit and
+        // switches to set C for the pairs, so the symbol holds exactly the
+        // digits (a leading "0" would change the data).
+        qsizetype first = 0;
+        if (text.size() % 2) {
+            values.push_back(104);
+            values.push_back(text[0].unicode() - 32);
+            values.push_back(99);
+            first = 1;
+        } else {
+            values.push_back(105);
+        }
+        for (qsizetype i = first; i + 1 < text.size(); i += 2)
             values.push_back((text[i].unicode() - '0') * 10 + (text[i + 1].unicode() - '0'));
     } else {
         values.push_back(104);

@@ -40,6 +40,9 @@ TBarcodeSymbol EncodeEAN8(const QString& Code);
 TBarcodeSymbol Encode2of5(const QString& Code, bool Interleaved);
 TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended);
 // Without quiet zones; the stop pattern ends with its final 2-module bar.
+// Set C with an odd count of digits encodes the first digit in set B and
+// switches to set C for the rest; interleaved 2 of 5 refuses an odd count.
+// Every symbol scans to exactly its Text.
 TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC);
 // The automatic choice: set C for digits only (also an empty code), else B.
 bool Code128UsesCharsetC(const QString& Code);

@@ -211,8 +211,9 @@ void TFeldStrichcode::DrawBarcode(TMyGraphics& graphics, const QRectF& D)
     }
     // EAN: the standard height for the width, placed in the height
     if (EANStandardHeight) {
-        const float height = b.Width * (Symbology == scEAN8 ? 0.7972f : 0.6948f);
+        // never taller than the room the field has
         const float top = float(D.y()) + MarginV, room = float(D.height()) - 2 * MarginV;
+        const float height = std::min(b.Width * (Symbology == scEAN8 ? 0.7972f : 0.6948f), room);
         if (EANVertAlign == 1)
             b.Y = top + (room - height) / 2;
         else if (EANVertAlign == 2)

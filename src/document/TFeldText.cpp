@@ -94,13 +94,17 @@ bool TFeldText::IsVariable() const
 
 int TFeldText::DatenCode() const
 {
-    return DatenQuelle ? DatenQuelle->Code : ConstantTextCode;
+    if (DatenQuelle)
+        return DatenQuelle->Code;
+    return FUnknownCode ? FUnknownCode : ConstantTextCode;
 }
 
 void TFeldText::SetDatenCode(int code)
 {
-    // A code the catalogue does not know leaves the field without data field.
+    // A code the catalogue does not know leaves the field without data
+    // field, but the code stays with the field and is saved again.
     DatenQuelle = FindDataField(code);
+    FUnknownCode = DatenQuelle ? 0 : code;
 }
 
 QString TFeldText::GetText(int index) const
@@ -138,6 +142,7 @@ void TFeldText::Assign(const TFeldBasis& other)
     if (const auto* o = dynamic_cast<const TFeldText*>(&other)) {
         TextQuelle = o->TextQuelle;
         DatenQuelle = o->DatenQuelle;
+        FUnknownCode = o->FUnknownCode;
         AufnAnz = o->AufnAnz;
         AufnAbst = o->AufnAbst;
         Trenner = o->Trenner;

@@ -73,4 +73,7 @@ private:
     void ReadOlder(TReader& reader);
     void ReadOldest(TReader& reader);
     void SetDatenCode(int code);
+    // A stored code the catalogue does not offer in this run (its data
+    // source is not connected): kept, so that saving writes it back.
+    int FUnknownCode = 0;
 };

@@ -8,17 +8,73 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// No walk of a pattern visits more cells (elements, stones, stripes) than
-// this in one draw; a damaged record or an absurd setting that would ask
-// for more is cut there instead of running without end.
-inline constexpr long long MaxPatternCells = 10000;
-// The most ring members, petals and corners of grid elements one draw of a
-// grid pattern paints or outlines (an element counts its members and
-// itself).
-inline constexpr long long MaxPatternMembers = 100000;
+// The largest tile side and area a pattern builds its texture tile with (in
+// pixels of the tile, one per model unit); a larger tile is not built.
+inline constexpr int MaxPatternTileSide = 8192;
+inline constexpr long long MaxPatternTilePixels = 16LL * 1024 * 1024;
+// The most stripes or bands one pass over a tile paints: more than a tile
+// of the largest side shows at one per half unit.
+inline constexpr long long MaxTileStripes = 2LL * MaxPatternTileSide;
+
 // The most members a ring, star or ray fan is drawn with.
 inline constexpr int MaxRingMembers = 360;
+
+class TGPGraphics;
+
+// ---- bounds by the device
+//
+// The work of one draw follows the device, not the numbers of a record: a
+// repeat (a cell of a bond, an element of a grid, one run of a stripe list)
+// smaller than about a device pixel is not walked cell by cell, and every
+// walk over larger repeats visits at most one cell per device pixel of the
+// area (and its border), so the whole area is always covered.
+
+// Device pixels per world unit of the graphics (the mean of both axes).
+double DevicePixelsPerUnit(const TGPGraphics& Graphics);
+// Whether a repeat DX by DY world units is at least about a device pixel
+// in both directions.
+bool RepeatResolves(const TGPGraphics& Graphics, double DX, double DY);
+// The most cells a walk over Rect may visit: one per device pixel of Rect
+// grown by a margin, and never fewer than a few thousand.
+long long DeviceCellBound(const TGPGraphics& Graphics, const TGPRectF& Rect);
+
+class TPatternFill;
+// Fills Area evenly in place of repeats too small to show: a colour-list
+// paint with its colours mixed, other paints as they are; Share (0 to 1)
+// is the part of the area the repeats cover, which scales the mixed
+// colour's alpha.
+void FillEvenly(TGPGraphics& Graphics, const TGPRectF& Area, TPatternFill& Paint, double Share = 1);
+
+// ---- lengths within reach of the rectangle
+//
+// No part of a pattern drawn into Rect can show more than a few of its
+// diagonals away from it: lengths and radii of a record (which a damaged or
+// hand-made record may make as large as a float goes) are clamped to that
+// reach before anything is built from them, so huge values draw in the
+// same time as ordinary ones.
+
+// The reach of Rect: four times its diagonal and at least one unit.
+double ReachOf(const TGPRectF& Rect);
+// Length clamped to -Reach..Reach; a value that is no number gives 0.
+float WithinReach(double Length, double Reach);
+
+// Clamps the lengths behind the pointers with WithinReach for the scope of
+// one draw and gives them back their own values at its end, also when the
+// draw fails: the record keeps what it holds.
+class TLengthsWithinReach
+{
+public:
+    TLengthsWithinReach(const std::vector<float*>& Lengths, double Reach);
+    ~TLengthsWithinReach();
+    TLengthsWithinReach(const TLengthsWithinReach&) = delete;
+    TLengthsWithinReach& operator=(const TLengthsWithinReach&) = delete;
+
+private:
+    std::vector<std::pair<float*, float>> FSaved;
+};
 
 // A single float kept in the record as Extended.
 inline float ReadSingle(TReader& Reader)
@@ -47,43 +103,6 @@ inline std::unique_ptr<TGPExtPen> MakeVisiblePen(const TLineStyle& Line)
 {
     return Line.Visible ? Line.MakePen() : nullptr;
 }
-
-// The work of one draw of a grid pattern, in elements and their members:
-// unlimited until Start, then MaxPatternMembers until Stop.
-class TDrawBudget
-{
-public:
-    void Start() { FLeft = MaxPatternMembers; }
-    void Stop() { FLeft = -1; }
-    // Whether Cost more may be spent; spends it.
-    bool Spend(long long Cost)
-    {
-        if (FLeft < 0)
-            return true;
-        if (FLeft < Cost) {
-            FLeft = 0;
-            return false;
-        }
-        FLeft -= Cost;
-        return true;
-    }
-
-private:
-    long long FLeft = -1;
-};
-
-// Starts a budget for the scope of one draw.
-class TBudgetScope
-{
-public:
-    explicit TBudgetScope(TDrawBudget& Budget) : FBudget(Budget) { FBudget.Start(); }
-    ~TBudgetScope() { FBudget.Stop(); }
-    TBudgetScope(const TBudgetScope&) = delete;
-    TBudgetScope& operator=(const TBudgetScope&) = delete;
-
-private:
-    TDrawBudget& FBudget;
-};
 
 // True for a finite number above 0.
 inline bool IsPositive(double Value)

@@ -1,5 +1,6 @@
 #include "fills/TLineInfo.h"
 
+#include "fills/PatternSupport.h"
 #include "fills/TGPTextures.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -133,10 +134,8 @@ void TMultiLineInfos::Draw(TGPGraphics& G, const TGPGraphicsPath& Path, const TG
 
 void TMultiLineInfos::ReadFrom(TReader& Reader)
 {
-    const qint32 N = Reader.ReadInteger();
     // Every stripe takes at least three values of two bytes each.
-    if (N < 0 || qint64(N) * 6 > Reader.Remaining())
-        throw EReadError();
+    const qint32 N = ReadItemCount(Reader, 6);
     for (qint32 i = 0; i < N; ++i)
         FItems.push_back(TMultiLineInfo::CreateFromReader(Reader));
 }
@@ -181,9 +180,10 @@ void TLineInfo::StrokeWith(TGPGraphics& G, const TGPGraphicsPath& Path, TGPExtPe
         G.DrawPath(Pen, Path);
         return;
     }
+    // Open figures are widened as they are: closing them first would add
+    // a return trip whose dashes fill the gaps of the way there.
     TGPGraphicsPath Work(TGPFillMode::Winding);
     Work.AddPath(Path, false);
-    Work.CloseFigure();
     Work.Widen(Pen, nullptr, 0.1f);
     const TGPRectF Bounds = Work.GetBounds();
     Fill.FillPath(G, Bounds, Work);

@@ -2,6 +2,7 @@
 
 #include "fills/FillSupport.h"
 #include "fills/PatternKinds.h"
+#include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -29,6 +30,36 @@ std::array<TPatternKind, ptLastKind + 1>& Kinds()
         return T;
     }();
     return Table;
+}
+
+// Appends every figure of Source to Dest turning the same way (clockwise
+// on the page), so that under the winding rule overlapping figures join
+// instead of cancelling each other out.
+void AddFiguresClockwise(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest)
+{
+    const std::vector<TGPPointF>& Points = Source.GetPathPoints();
+    const std::vector<quint8>& Types = Source.GetPathTypes();
+    const size_t N = Points.size();
+    size_t Start = 0;
+    while (Start < N) {
+        size_t End = Start + 1;
+        while (End < N && (Types[End] & PathPointTypePathTypeMask) != PathPointTypeStart)
+            ++End;
+        // Twice the signed area of the polygon through the figure's points
+        // (control points included): its sign is the figure's turn.
+        double Area = 0;
+        for (size_t I = Start; I < End; ++I) {
+            const TGPPointF& A = Points[I];
+            const TGPPointF& B = Points[I + 1 < End ? I + 1 : Start];
+            Area += double(A.X) * B.Y - double(B.X) * A.Y;
+        }
+        TGPGraphicsPath Figure(std::span<const TGPPointF>(Points.data() + Start, End - Start),
+                               std::span<const quint8>(Types.data() + Start, End - Start));
+        if (Area < 0)
+            Figure.Reverse();
+        Dest.AddPath(Figure, false);
+        Start = End;
+    }
 }
 
 } // namespace
@@ -148,7 +179,22 @@ TGPRectF TPatternRepeat::GetElementSize() const
     return TGPRectF();
 }
 
-void TPatternRepeat::WalkGrid(const TGPRectF& Rect, const std::function<void(const TGPPointF&)>& Visit) const
+void TPatternRepeat::ReachLengths(std::vector<float*>& Lengths)
+{
+    Lengths.insert(Lengths.end(), {&OffsetX, &OffsetY, &SpacingX, &SpacingY});
+}
+
+void TPatternRepeat::WalkForDevice(TGPGraphics& Graphics, const TGPRectF& Rect,
+                                   const std::function<void(const TGPPointF&)>& Visit) const
+{
+    const TGPRectF Size = GetElementSize();
+    if (!RepeatResolves(Graphics, double(SpacingX) + Size.Width, double(SpacingY) + Size.Height))
+        return;
+    WalkGrid(Rect, Visit, DeviceCellBound(Graphics, Rect));
+}
+
+void TPatternRepeat::WalkGrid(const TGPRectF& Rect, const std::function<void(const TGPPointF&)>& Visit,
+                              long long MaxPoints) const
 {
     const TGPRectF Size = GetElementSize();
     const double EW = Size.Width;
@@ -181,7 +227,7 @@ void TPatternRepeat::WalkGrid(const TGPRectF& Rect, const std::function<void(con
             const double X = XStart + double(Col) * StepX;
             if (!(X < XEnd))
                 break;
-            if (++Points > MaxGridPoints)
+            if (++Points > MaxPoints)
                 return;
             Visit(TGPPointF(float(X), float(Y)));
         }
@@ -190,14 +236,33 @@ void TPatternRepeat::WalkGrid(const TGPRectF& Rect, const std::function<void(con
 
 void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
 {
+    // An empty rectangle never draws.
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+        return;
+    std::vector<float*> Lengths;
+    ReachLengths(Lengths);
+    const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
     TGPGraphicsPath Scratch;
-    WalkGrid(Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
+    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
 }
 
 void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
 {
-    TGPGraphicsPath Outlines(TGPFillMode::Alternate);
-    WalkGrid(Rect, [&](const TGPPointF& P) { AddElement(P, Outlines); });
+    // Elements and their members may overlap (wide petals, rings closer
+    // than their size, negative spacing): the outlines are joined by the
+    // winding rule, every figure turning the same way.
+    if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
+        return;
+    std::vector<float*> Lengths;
+    ReachLengths(Lengths);
+    const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    TGPGraphicsPath Outlines(TGPFillMode::Winding);
+    TGPGraphicsPath Element;
+    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) {
+        Element.Reset();
+        AddElement(P, Element);
+        AddFiguresClockwise(Element, Outlines);
+    });
     TGraphicsStateSaver State(Graphics);
     Graphics.SetClip(Outlines, TGPCombineMode::Intersect);
     Fill.Draw(Graphics, Rect, 0);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TReader;
 class TWriter;
@@ -103,8 +104,9 @@ public:
     void ReadFrom(TReader& Reader) override;
     // The grid walk: DrawElement at every grid point.
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
-    // The outlines of every grid point in one path (alternate filling),
-    // clipped to which Fill paints the whole rectangle.
+    // The outlines of every grid point joined into one path (winding rule,
+    // every figure turned the same way), clipped to which Fill paints the
+    // whole rectangle.
     void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void WriteTo(TWriter& Writer) const override;
 
@@ -117,8 +119,10 @@ public:
 
     // The centres of the grid walk over Rect, row by row. An element of no
     // size, or a step of 0 or less, gives no points; a walk that would
-    // exceed MaxGridPoints is cut there.
-    void WalkGrid(const TGPRectF& Rect, const std::function<void(const TGPPointF&)>& Visit) const;
+    // exceed MaxPoints is cut there (drawing bounds it by the device, where
+    // a walk of elements that show never reaches it).
+    void WalkGrid(const TGPRectF& Rect, const std::function<void(const TGPPointF&)>& Visit,
+                  long long MaxPoints = MaxGridPoints) const;
     static constexpr long long MaxGridPoints = 1000000;
 
     float OffsetX = 0;
@@ -126,4 +130,16 @@ public:
     float SpacingX = 0;
     float SpacingY = 0;
     bool Staggered = false;
+
+protected:
+    // The lengths of the record that a draw clamps to the reach of its
+    // rectangle: here the offsets and spacings; kinds add their own.
+    virtual void ReachLengths(std::vector<float*>& Lengths);
+
+private:
+    // Walks the grid over Rect for a draw on Graphics: nothing when the
+    // elements repeat closer than a device pixel, at most one element per
+    // device pixel otherwise.
+    void WalkForDevice(TGPGraphics& Graphics, const TGPRectF& Rect,
+                       const std::function<void(const TGPPointF&)>& Visit) const;
 };

@@ -1,6 +1,7 @@
 #include "fills/TPatternFill.h"
 
 #include "fills/FillSupport.h"
+#include "fills/PatternSupport.h"
 #include "fills/TGPTextures.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
@@ -320,10 +321,8 @@ void TPatternFill::ReadFrom(TReader& Reader)
     Blend.ReadFrom(Reader);
     Texture = Textures().ReadRef(Reader);
     Hatch.ReadFrom(Reader);
-    const qint32 N = Reader.ReadInteger();
     // Every colour takes at least two bytes.
-    if (N < 0 || qint64(N) * 2 > Reader.Remaining())
-        throw EReadError();
+    const qint32 N = ReadItemCount(Reader, 2);
     Colors.clear();
     Colors.reserve(size_t(N));
     for (qint32 i = 0; i < N; ++i)

@@ -18,19 +18,14 @@
 TPatternRing::TPatternRing(quint8 Type, ARGB LineColor)
     : TPatternRepeat(Type, true), CentrePaint(std::make_unique<TPatternFill>()),
       RingPaint(std::make_unique<TPatternFill>()), CentreLine(LineColor, 1.0f, 0, false),
-      RingLine(LineColor, 1.0f, 0, false), FBudget(std::make_unique<TDrawBudget>())
+      RingLine(LineColor, 1.0f, 0, false)
 {
 }
 
-bool TPatternRing::SpendElement()
+void TPatternRing::ReachLengths(std::vector<float*>& Lengths)
 {
-    return FBudget->Spend(1 + DrawnMembers());
-}
-
-void TPatternRing::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
-{
-    TBudgetScope Scope(*FBudget);
-    TPatternRepeat::DrawWithFill(Graphics, Rect, Fill);
+    TPatternRepeat::ReachLengths(Lengths);
+    Lengths.insert(Lengths.end(), {&CentreRadius, &RingDistance});
 }
 
 TPatternRing::~TPatternRing() = default;
@@ -67,7 +62,10 @@ void TPatternRing::WritePaintsAndLines(TWriter& Writer) const
 
 float TPatternRing::MemberAngle(int K) const
 {
-    return float(-(double(StartAngle) + 90) - double(K) * (360.0 / double(RingCount)));
+    // The step divides the full turn among the members that are drawn, so
+    // a count above the most that are drawn still closes the ring.
+    const int N = std::max(DrawnMembers(), 1);
+    return float(-(double(StartAngle) + 90) - double(K) * (360.0 / double(N)));
 }
 
 int TPatternRing::DrawnMembers() const
@@ -91,14 +89,11 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
             P.FRingPen.reset();
         }
     } Release{*this};
-    TBudgetScope Scope(*FBudget);
     TPatternRepeat::Draw(Graphics, Rect);
 }
 
 void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
 {
-    if (!SpendElement())
-        return;
     const float R = CentreRadius;
     const TGPRectF CentreRect(C.X - R, C.Y - R, 2 * R, 2 * R);
     TGPRectF GradientRect;
@@ -198,10 +193,14 @@ void TPatternFlower::AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGP
     AddPetalFigure(Petal, C, Path, 0);
 }
 
+void TPatternFlower::ReachLengths(std::vector<float*>& Lengths)
+{
+    TPatternRing::ReachLengths(Lengths);
+    Lengths.insert(Lengths.end(), {&PetalLength, &PetalWidth});
+}
+
 void TPatternFlower::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
 {
-    if (!SpendElement())
-        return;
     const float R = CentreRadius;
     Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
     const TGPRectF Petal(C.X + R + RingDistance, C.Y - PetalWidth / 2, PetalLength, PetalWidth);
@@ -277,10 +276,14 @@ TGPRectF TPatternCircles::CentreGradientRect(const TGPRectF& CentreRect) const
     return CopyInflateRectF(CentreRect, CentreRadius / 10, CentreRadius / 10);
 }
 
+void TPatternCircles::ReachLengths(std::vector<float*>& Lengths)
+{
+    TPatternRing::ReachLengths(Lengths);
+    Lengths.push_back(&SatelliteRadius);
+}
+
 void TPatternCircles::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
 {
-    if (!SpendElement())
-        return;
     const float R = CentreRadius, S = SatelliteRadius;
     Path.AddEllipse(TGPRectF(C.X - R, C.Y - R, 2 * R, 2 * R));
     const TGPPointF Unturned(C.X + R + RingDistance + S, C.Y);

@@ -16,7 +16,6 @@
 
 #include <memory>
 
-class TDrawBudget;
 class TGPExtPen;
 
 // What the two ring patterns share: the centre, the ring of RingCount
@@ -28,10 +27,9 @@ public:
     ~TPatternRing() override;
 
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
-    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
 
-    // The angle in degrees of ring member K.
+    // The angle in degrees of ring member K of the DrawnMembers() members.
     float MemberAngle(int K) const;
     // Ring members that are drawn: RingCount, none below 1, at most
     // MaxRingMembers.
@@ -57,11 +55,9 @@ protected:
     // The gradient rectangle of the centre.
     virtual TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const = 0;
 
-    // Whether an element may still be drawn or outlined in this draw.
-    bool SpendElement();
+    void ReachLengths(std::vector<float*>& Lengths) override;
 
 private:
-    std::unique_ptr<TDrawBudget> FBudget;
     std::unique_ptr<TGPExtPen> FCentrePen;
     std::unique_ptr<TGPExtPen> FRingPen;
 };
@@ -84,6 +80,7 @@ public:
 protected:
     void AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGPRectF& GradientRect) const override;
     TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const override { return CentreRect; }
+    void ReachLengths(std::vector<float*>& Lengths) override;
 };
 
 class TPatternCircles : public TPatternRing
@@ -103,4 +100,5 @@ public:
 protected:
     void AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGPRectF& GradientRect) const override;
     TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const override;
+    void ReachLengths(std::vector<float*>& Lengths) override;
 };

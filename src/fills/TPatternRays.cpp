@@ -23,6 +23,8 @@ struct TPatternRays::TGeometry
     TGPRectF OuterArcRect;
     float HalfWidth = 0;
     float Length = 0;
+    // The diameter of the centre circle.
+    float CentreSize = 0;
 };
 
 TPatternRays::TPatternRays()
@@ -120,7 +122,11 @@ bool TPatternRays::Drawable(const TGPRectF& Rect) const
 
 TGPPointF TPatternRays::Centre(const TGPRectF& R) const
 {
-    return TGPPointF(R.X + R.Width * CentreX, R.Y + R.Height * CentreY);
+    // A centre farther out than the rectangle's reach is drawn at the reach.
+    const double Reach = ReachOf(R);
+    const TGPPointF M = RectFCenter(R);
+    return TGPPointF(M.X + WithinReach(R.Width * (double(CentreX) - 0.5), Reach),
+                     M.Y + WithinReach(R.Height * (double(CentreY) - 0.5), Reach));
 }
 
 float TPatternRays::FarCornerDistance(const TGPRectF& R) const
@@ -176,11 +182,14 @@ TPatternRays::TGeometry TPatternRays::Geometry(const TGPRectF& Rect) const
     Geo.Rect = Rect;
     Geo.C = Centre(Rect);
     Geo.S = std::min(Rect.Width, Rect.Height);
-    Geo.R0 = Geo.S * RayStart / 2;
+    // Lengths reach at most past the far corner of the rectangle.
+    const double Reach = double(FarCornerDistance(Rect)) + ReachOf(Rect);
+    Geo.R0 = WithinReach(double(Geo.S) * RayStart / 2, Reach);
     Geo.InnerArcRect = TGPRectF(Geo.C.X - Geo.R0, Geo.C.Y - Geo.R0, 2 * Geo.R0, 2 * Geo.R0);
-    Geo.Length = AutoLength ? FarCornerDistance(Rect) : Geo.S * RayEnd / 2;
+    Geo.Length = AutoLength ? FarCornerDistance(Rect) : WithinReach(double(Geo.S) * RayEnd / 2, Reach);
     Geo.OuterArcRect = TGPRectF(Geo.C.X - Geo.Length, Geo.C.Y - Geo.Length, 2 * Geo.Length, 2 * Geo.Length);
-    Geo.HalfWidth = LineWidth / 2;
+    Geo.HalfWidth = WithinReach(double(LineWidth) / 2, Reach);
+    Geo.CentreSize = WithinReach(double(Geo.S) * CentreSize, Reach);
     return Geo;
 }
 
@@ -271,7 +280,7 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
     const TGPPointF& C = Geo.C;
     TGPGraphicsPath Path;
     if (CentreSize > 0) {
-        const float D = Geo.S * CentreSize;
+        const float D = Geo.CentreSize;
         Path.AddEllipse(TGPRectF(C.X - D / 2, C.Y - D / 2, D, D));
         CentrePaint->FillRectInPath(G, Rect, Path, false, nullptr);
         if (CentreLine.Visible)
@@ -329,7 +338,7 @@ void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic
     const TGPPointF& C = Geo.C;
     TGPGraphicsPath Shapes(TGPFillMode::Winding);
     if (CentreSize > 0) {
-        const float D = Geo.S * CentreSize;
+        const float D = Geo.CentreSize;
         Shapes.AddEllipse(TGPRectF(C.X - D / 2, C.Y - D / 2, D, D));
     }
     const int N = DrawnRays();

@@ -13,14 +13,16 @@
 #include <vector>
 
 TPatternStar::TPatternStar()
-    : TPatternRepeat(ptStar, true), Paint(std::make_unique<TPatternFill>()), FBudget(std::make_unique<TDrawBudget>())
+    : TPatternRepeat(ptStar, true), Paint(std::make_unique<TPatternFill>())
 {
 }
 
-void TPatternStar::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+void TPatternStar::ReachLengths(std::vector<float*>& Lengths)
 {
-    TBudgetScope Scope(*FBudget);
-    TPatternRepeat::DrawWithFill(Graphics, Rect, Fill);
+    TPatternRepeat::ReachLengths(Lengths);
+    // The concavity moves the sides' middles by a share of the radius: a
+    // share of more than the reach moves them beyond it.
+    Lengths.insert(Lengths.end(), {&Radius, &Size, &Concavity});
 }
 
 TPatternStar::~TPatternStar() = default;
@@ -122,7 +124,7 @@ void TPatternStar::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
     // Fewer than one corner has no angle step; more than a fan can show are
     // not drawn.
     if (Corners < 1 || Corners > MaxRingMembers || !std::isfinite(Radius) || !std::isfinite(Concavity) ||
-        !std::isfinite(Rotation) || !FBudget->Spend(1 + Corners))
+        !std::isfinite(Rotation))
         return;
     const double A = 360.0 / Corners;
     double T = -(double(Rotation) + 90);
@@ -199,6 +201,5 @@ void TPatternStar::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
         std::unique_ptr<TGPExtPen>& Pen;
         ~TPenReleaser() { Pen.reset(); }
     } Release{FPen};
-    TBudgetScope Scope(*FBudget);
     TPatternRepeat::Draw(Graphics, Rect);
 }

@@ -14,7 +14,6 @@
 
 #include <memory>
 
-class TDrawBudget;
 class TGPExtPen;
 
 class TPatternStar : public TPatternRepeat
@@ -34,7 +33,6 @@ public:
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
-    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void AddElement(const TGPPointF& Point, TGPGraphicsPath& Path) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
     TGPRectF GetElementSize() const override { return TGPRectF(0, 0, Size, Size); }
@@ -51,7 +49,9 @@ public:
     // The side of the element's bounding square (not stored).
     float Size = 200;
 
+protected:
+    void ReachLengths(std::vector<float*>& Lengths) override;
+
 private:
-    std::unique_ptr<TDrawBudget> FBudget;
     std::unique_ptr<TGPExtPen> FPen;
 };

@@ -5,6 +5,7 @@
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <cmath>
 
@@ -135,16 +136,32 @@ bool TPatternStripes::Advances() const
 
 void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
 {
-    if (Stripes.empty() || !IsPositive(Rect.Width) || !IsPositive(Rect.Height) || !Advances() ||
-        !std::isfinite(Angle))
+    if (Stripes.empty() || !IsPositive(Rect.Width) || !IsPositive(Rect.Height) || !std::isfinite(Angle))
         return;
+    std::vector<float*> Lengths{&CommonWidth, &CommonGap};
+    for (const auto& S : Stripes)
+        Lengths.insert(Lengths.end(), {&S->Width, &S->Gap});
+    const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    if (!Advances())
+        return;
+    // A list that repeats within a device pixel is one even area.
+    double Period = 0, Covered = 0;
+    for (const auto& S : Stripes) {
+        Period += double(StripeWidth(*S)) + StripeGap(*S);
+        Covered += std::max(0.0, double(StripeWidth(*S)));
+    }
+    if (!RepeatResolves(G, Period, Period)) {
+        FillEvenly(G, Rect, *Stripes[0]->Paint, Covered / Period);
+        return;
+    }
+    const long long MaxCells = DeviceCellBound(G, Rect);
     const float X = Rect.X, Y = Rect.Y, W = Rect.Width, H = Rect.Height;
     const TGPPointF M = RectFCenter(Rect);
     size_t I = 0;
     const auto Next = [&] { I = I + 1 >= Stripes.size() ? 0 : I + 1; };
     long long Cells = 0;
     if (Angle == 0) {
-        for (double Yv = Y; Yv <= double(Y) + H && ++Cells <= MaxPatternCells;) {
+        for (double Yv = Y; Yv <= double(Y) + H && ++Cells <= MaxCells;) {
             const TPatternStripe& S = *Stripes[I];
             const float Wd = StripeWidth(S);
             S.Paint->FillRect(G, TGPRectF(X, float(Yv), W, Wd + 1), nullptr, false);
@@ -154,7 +171,9 @@ void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
         return;
     }
     if (Angle == 90) {
-        for (double Xv = X; Xv <= double(X) + W && ++Cells <= MaxPatternCells;) {
+        if (DrawRunTexture(G, Rect, TGPPointF(X, M.Y), H, Period))
+            return;
+        for (double Xv = X; Xv <= double(X) + W && ++Cells <= MaxCells;) {
             const TPatternStripe& S = *Stripes[I];
             const float Wd = StripeWidth(S);
             Xv += Wd / 2;
@@ -175,11 +194,28 @@ void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
     double PX = M.X - D / 2 * Sn, PY = M.Y - D / 2 * Cs;
     // Half the rectangle's extent along the stripes' normal, about M.
     const double HalfExtent = (W * std::abs(Sn) + H * std::abs(Cs)) / 2;
+    {
+        // The walk passes the stripes before the rectangle by the first
+        // stripe's width without moving on in the list: the list starts
+        // with the first stripe that meets the rectangle.
+        const double Wd = StripeWidth(*Stripes[0]);
+        double SX = PX, SY = PY;
+        for (long long Steps = 0; Wd > 0 && ++Steps <= MaxCells;) {
+            const double T = (SX + Wd / 2 * Sn - M.X) * Sn + (SY + Wd / 2 * Cs - M.Y) * Cs;
+            if (T + Wd / 2 + 1 > -HalfExtent && T - Wd / 2 < HalfExtent) {
+                if (DrawRunTexture(G, Rect, TGPPointF(float(SX), float(SY)), D, Period))
+                    return;
+                break;
+            }
+            SX += Wd * Sn;
+            SY += Wd * Cs;
+        }
+    }
     bool Drawn = false;
     // The walk crosses the rectangle's diagonal once; every step of it that
     // draws nothing moves at least half a stripe, and a list that never
     // moves forward was refused above.
-    while (++Cells <= MaxPatternCells) {
+    while (++Cells <= MaxCells) {
         const TPatternStripe& S = *Stripes[I];
         const double Wd = StripeWidth(S);
         PX += Wd / 2 * Sn;
@@ -215,4 +251,47 @@ void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
         Next();
         Drawn = true;
     }
+}
+
+bool TPatternStripes::DrawRunTexture(TGPGraphics& G, const TGPRectF& Rect, const TGPPointF& Origin, double Length,
+                                     double Period)
+{
+    // Only a list whose every run looks the same: no colour cycles.
+    for (const auto& S : Stripes)
+        if (S->Paint->Kind == pfColors && S->Paint->ColorCount() > 1)
+            return false;
+    const double Scale = DevicePixelsPerUnit(G);
+    const double TW = std::ceil(Length * Scale), TH = std::ceil(Period * Scale);
+    if (!(TW >= 1 && TH >= 1) || TW > MaxPatternTileSide || TH > MaxPatternTileSide ||
+        TW * TH > double(MaxPatternTilePixels))
+        return false;
+    // One run of the list at device resolution, in the stripes' own frame:
+    // x across the rectangle from -Length / 2, y along the normal from the
+    // run's start, each stripe as the walk draws it.
+    QImage Tile(int(TW), int(TH), QImage::Format_ARGB32_Premultiplied);
+    Tile.fill(Qt::transparent);
+    {
+        TGPGraphics TG(&Tile);
+        TG.SetPageUnit(TGPUnit::Pixel);
+        TG.SetSmoothingMode(G.GetSmoothingMode());
+        TG.ScaleTransform(float(TW / Length), float(TH / Period));
+        TG.TranslateTransform(float(Length / 2), 0);
+        double T = 0;
+        for (const auto& S : Stripes) {
+            const float Wd = StripeWidth(*S);
+            TGraphicsStateSaver State(TG);
+            TG.TranslateTransform(0, float(T + double(Wd) / 2));
+            S->Paint->FillRect(TG, TGPRectF(float(-Length / 2), -Wd / 2, float(Length), Wd + 1), nullptr, true);
+            T += double(Wd) + StripeGap(*S);
+        }
+    }
+    // The run repeats along the normal; the frame is turned by the angle
+    // about Origin, where the walk starts.
+    TGPTextureBrush Brush(Tile, TGPWrapMode::Tile);
+    Brush.ScaleTransform(float(Length / TW), float(Period / TH), TGPMatrixOrder::Append);
+    Brush.TranslateTransform(float(-Length / 2), 0, TGPMatrixOrder::Append);
+    Brush.RotateTransform(-Angle, TGPMatrixOrder::Append);
+    Brush.TranslateTransform(Origin.X, Origin.Y, TGPMatrixOrder::Append);
+    G.FillRectangle(Brush, Rect);
+    return true;
 }

@@ -61,4 +61,10 @@ public:
 private:
     // Whether one repetition of the list moves the walk forward.
     bool Advances() const;
+    // Draws the stripes as one texture of a run of the list, turned by the
+    // angle about Origin (where the walk starts) and Length long across
+    // the rectangle; false when the list cannot be drawn that way (colour
+    // cycles, a run too large for a tile).
+    bool DrawRunTexture(TGPGraphics& Graphics, const TGPRectF& Rect, const TGPPointF& Origin, double Length,
+                        double Period);
 };

@@ -4,6 +4,7 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/stream/TypedStream.h"
+#include "platform/gdi/LineDDA.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
@@ -15,44 +16,6 @@
 namespace {
 
 constexpr double PiOver180 = 3.14159265358979323846 / 180.0;
-
-// The pixels of the line from (X1, Y1) towards (X2, Y2), the end point left
-// out, at most MaxSteps of them: an integer walk along the main axis whose
-// other coordinate follows the exact line, kept by an error term.
-template <class TPlot>
-void WalkLine(int X1, int Y1, int X2, int Y2, long long MaxSteps, const TPlot& Plot)
-{
-    long long DX = (long long)X2 - X1, DY = (long long)Y2 - Y1;
-    const int SX = DX < 0 ? -1 : 1, SY = DY < 0 ? -1 : 1;
-    DX = std::llabs(DX);
-    DY = std::llabs(DY);
-    long long X = X1, Y = Y1;
-    if (DX >= DY) {
-        const long long N = std::min(DX, MaxSteps);
-        long long Err = DX / 2;
-        for (long long I = 0; I < N; ++I) {
-            Plot(int(X), int(Y));
-            X += SX;
-            Err -= DY;
-            if (Err < 0) {
-                Y += SY;
-                Err += DX;
-            }
-        }
-    } else {
-        const long long N = std::min(DY, MaxSteps);
-        long long Err = DY / 2;
-        for (long long I = 0; I < N; ++I) {
-            Plot(int(X), int(Y));
-            Y += SY;
-            Err -= DX;
-            if (Err < 0) {
-                X += SX;
-                Err += DY;
-            }
-        }
-    }
-}
 
 } // namespace
 
@@ -104,7 +67,7 @@ public:
             FSteps = MaxSteps + 1;
             return;
         }
-        WalkLine(X1, Y1, X2, Y2, Length, [this](int X, int Y) { Plot(X, Y); });
+        LineDDA(X1, Y1, X2, Y2, Length, [this](int X, int Y) { Plot(X, Y); });
     }
 
     int Side() const { return FSide; }
@@ -227,7 +190,7 @@ void TPatternThreads::WriteTo(TWriter& Writer) const
 
 void TPatternThreads::LineWalk(int X1, int Y1, int X2, int Y2, const std::function<void(int, int)>& Plot)
 {
-    WalkLine(X1, Y1, X2, Y2, LLONG_MAX, Plot);
+    LineDDA(X1, Y1, X2, Y2, LLONG_MAX, Plot);
 }
 
 void TPatternThreads::Regenerate()

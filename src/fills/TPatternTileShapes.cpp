@@ -79,6 +79,10 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
     CellSteps(DX, DY);
     if (!IsPositive(DX) || !IsPositive(DY))
         return;
+    if (!V.Resolves(DX, DY)) {
+        V.Even(A, *Paint);
+        return;
+    }
     const double Start = OnPoint ? 90 : 0;
     const auto Inner = RegularPolygon(6, Size / 2, Start);
     const TGPGraphicsPath Stone = PolygonPath(Inner);
@@ -179,6 +183,10 @@ void TPatternTileAchteck::Walk(const TGPRectF& A, TTileVisitor& V)
     const TGeometry Geo = Geometry();
     if (!IsPositive(Geo.DX) || !IsPositive(Geo.DY))
         return;
+    if (!V.Resolves(Geo.DX, Geo.DY)) {
+        V.Even(A, *OctagonPaint);
+        return;
+    }
     const TGPGraphicsPath Octagon = PolygonPath(Geo.Inner);
     const bool SquareVisible = Geo.SquareSide > 0;
     const TGPGraphicsPath Square = SquareVisible ? PolygonPath(Geo.SquareInner) : TGPGraphicsPath();
@@ -285,6 +293,10 @@ void TPatternTileEllenbogen::Walk(const TGPRectF& A, TTileVisitor& V)
     const double SX = 2.0 * W + L + 3.0 * J, SY = double(W) + J;
     if (!IsPositive(SX) || !IsPositive(SY))
         return;
+    if (!V.Resolves(SX, SY)) {
+        V.Even(A, *HPaint);
+        return;
+    }
     const TGPRectF HStone = Mirrored ? TGPRectF(W + 1.5f * J, J / 2, L, W) : TGPRectF(J / 2, J / 2, L, W);
     const TGPRectF VStone = Mirrored ? TGPRectF(J / 2, -L / 2, W, L) : TGPRectF(L + 1.5f * J, -L / 2, W, L);
     const TGPGraphicsPath HPath = RectPath(HStone), VPath = RectPath(VStone);
@@ -427,6 +439,10 @@ void TPatternTileParkett::Walk(const TGPRectF& A, TTileVisitor& V)
     CellSize(CW, CH);
     if (!IsPositive(CW) || !IsPositive(CH))
         return;
+    if (!V.Resolves(CW, CH)) {
+        V.Even(A, *H1Paint);
+        return;
+    }
     TGPRectF R[4];
     Stones(R);
     const TGPGraphicsPath Paths[4] = {RectPath(R[0]), RectPath(R[1]), RectPath(R[2]), RectPath(R[3])};

@@ -29,6 +29,11 @@ public:
     void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
     std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
+    void ReachLengths(std::vector<float*>& Lengths) override
+    {
+        TPatternTileBasic::ReachLengths(Lengths);
+        Lengths.push_back(&Size);
+    }
     // The cell steps, from the outer corners.
     void CellSteps(double& DX, double& DY) const;
 
@@ -48,6 +53,11 @@ public:
     void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
     std::vector<TPatternFill*> Paints() const override { return {OctagonPaint.get(), SquarePaint.get()}; }
+    void ReachLengths(std::vector<float*>& Lengths) override
+    {
+        TPatternTileBasic::ReachLengths(Lengths);
+        Lengths.push_back(&Size);
+    }
 
     // The geometry of one cell about the cell point (0, 0).
     struct TGeometry
@@ -77,6 +87,11 @@ public:
     void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
     std::vector<TPatternFill*> Paints() const override { return {HPaint.get(), VPaint.get()}; }
+    void ReachLengths(std::vector<float*>& Lengths) override
+    {
+        TPatternTileBasic::ReachLengths(Lengths);
+        Lengths.push_back(&StoneLength);
+    }
     // Where the row of phase I starts, relative to the area's left edge.
     float RowStart(int I) const;
 
@@ -104,6 +119,11 @@ public:
     std::vector<TPatternFill*> Paints() const override
     {
         return {H1Paint.get(), H2Paint.get(), V1Paint.get(), V2Paint.get()};
+    }
+    void ReachLengths(std::vector<float*>& Lengths) override
+    {
+        TPatternTileBasic::ReachLengths(Lengths);
+        Lengths.push_back(&StoneLength);
     }
     // Cell width and height, and the four stones H1, H2, V1, V2 relative
     // to the cell point.

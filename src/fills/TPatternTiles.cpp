@@ -18,7 +18,15 @@
 
 #include <cmath>
 
-const long long TTileVisitor::MaxCells = MaxPatternCells;
+TTileVisitor::TTileVisitor(TGPGraphics& Graphics, const TGPRectF& Area)
+    : FG(Graphics), FMaxCells(DeviceCellBound(Graphics, Area))
+{
+}
+
+bool TTileVisitor::Resolves(double DX, double DY) const
+{
+    return RepeatResolves(FG, DX, DY);
+}
 
 namespace {
 
@@ -26,7 +34,7 @@ namespace {
 class TPaintVisitor : public TTileVisitor
 {
 public:
-    TPaintVisitor(TGPGraphics& G, const TGPBrush* Joint) : FG(G), FJoint(Joint)
+    TPaintVisitor(TGPGraphics& G, const TGPRectF& Area, const TGPBrush* Joint) : TTileVisitor(G, Area), FJoint(Joint)
     {
         Painting = true;
         HasJoint = Joint != nullptr;
@@ -41,9 +49,9 @@ public:
         Paint.FillPathAt(FG, Stone, nullptr, true, At);
     }
     void StoneRect(const TGPRectF& Rect, TPatternFill& Paint) override { Paint.FillRect(FG, Rect, nullptr, true); }
+    void Even(const TGPRectF& Area, TPatternFill& Paint) override { FillEvenly(FG, Area, Paint); }
 
 private:
-    TGPGraphics& FG;
     const TGPBrush* FJoint;
 };
 
@@ -51,8 +59,8 @@ private:
 class TCollectVisitor : public TTileVisitor
 {
 public:
-    TCollectVisitor(TGPGraphics& G, const TGPBrush* Joint, TGPGraphicsPath& Stones)
-        : FG(G), FJoint(Joint), FStones(Stones)
+    TCollectVisitor(TGPGraphics& G, const TGPRectF& Area, const TGPBrush* Joint, TGPGraphicsPath& Stones)
+        : TTileVisitor(G, Area), FJoint(Joint), FStones(Stones)
     {
         HasJoint = Joint != nullptr;
     }
@@ -66,9 +74,9 @@ public:
         FStones.AddPathTranslated(Stone, At.X, At.Y);
     }
     void StoneRect(const TGPRectF& Rect, TPatternFill&) override { FStones.AddRectangle(Rect); }
+    void Even(const TGPRectF& Area, TPatternFill&) override { FStones.AddRectangle(Area); }
 
 private:
-    TGPGraphics& FG;
     const TGPBrush* FJoint;
     TGPGraphicsPath& FStones;
 };
@@ -160,12 +168,15 @@ void TPatternTileBasic::DrawGeometry(TGPGraphics& G, const TGPRectF& Rect)
         return;
     TGraphicsStateSaver State(G);
     const TGPRectF A = TileArea(Rect, Angle);
+    std::vector<float*> Lengths;
+    ReachLengths(Lengths);
+    const TLengthsWithinReach Clamp(Lengths, ReachOf(A));
     if (Angle != 0)
         RotateAroundPoint(G, RectFCenter(Rect), -Angle);
     const std::unique_ptr<TGPBrush> Joint = MakeJointBrush();
     for (TPatternFill* Paint : Paints())
         Paint->ResetIndexes();
-    TPaintVisitor Visitor(G, Joint.get());
+    TPaintVisitor Visitor(G, A, Joint.get());
     Walk(A, Visitor);
 }
 
@@ -180,12 +191,15 @@ void TPatternTileBasic::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFill
         return;
     const TGPPointF C = RectFCenter(Rect);
     const TGPRectF A = TileArea(Rect, Angle);
+    std::vector<float*> Lengths;
+    ReachLengths(Lengths);
+    const TLengthsWithinReach Clamp(Lengths, ReachOf(A));
     const std::unique_ptr<TGPBrush> Joint = MakeJointBrush();
     TGPGraphicsPath Stones(TGPFillMode::Alternate);
     {
         TGraphicsStateSaver State(G);
         RotateAroundPoint(G, C, -Angle);
-        TCollectVisitor Visitor(G, Joint.get(), Stones);
+        TCollectVisitor Visitor(G, A, Joint.get(), Stones);
         Walk(A, Visitor);
     }
     if (Stones.GetPointCount() == 0)
@@ -247,6 +261,10 @@ void TPatternTileRechteck::Walk(const TGPRectF& A, TTileVisitor& V)
     // Cells that do not move forward would never leave the area.
     if (!IsPositive(double(W) + J) || !IsPositive(double(H) + J) || !std::isfinite(W) || !std::isfinite(H))
         return;
+    if (!V.Resolves(double(W) + J, double(H) + J)) {
+        V.Even(A, *Paint);
+        return;
+    }
     const float F = OffsetMode == 1 ? 0.25f : OffsetMode == 2 ? 0.5f : OffsetMode == 3 ? 0.75f : 0;
     const TGPGraphicsPath Ring = V.HasJoint ? RectRing(TGPRectF(0, 0, W + J + 1, H + J + 1), TGPRectF(J / 2, J / 2, W, H))
                                             : TGPGraphicsPath();
@@ -368,6 +386,10 @@ void TPatternTileRaute::Walk(const TGPRectF& A, TTileVisitor& V)
     const double DX = double(W) + 2 * R.S, DY = double(H) / 2 + R.C;
     if (!IsPositive(DX) || !IsPositive(DY))
         return;
+    if (!V.Resolves(DX, DY)) {
+        V.Even(A, *Paint);
+        return;
+    }
     const TGPGraphicsPath Stone = PolygonPath(
         {TGPPointF(R.Cx, R.C), TGPPointF(W + R.S, R.Cy), TGPPointF(R.Cx, H + R.C), TGPPointF(R.S, R.Cy)});
     const TGPGraphicsPath Ring = V.HasJoint
@@ -406,8 +428,8 @@ void TPatternTileRaute::PrepareTexture()
     const TRhombusSteps R = RhombusSteps(W, H, JointWidth);
     const int K = Paint->ElementColorCount();
     const double TW = double(Round(K * (double(W) + 2 * R.S))), TH = double(Round(K * (double(H) + 2 * R.C)));
-    if (K < 1 || !IsPositive(TW) || !IsPositive(TH) || TW > MaxTileSide || TH > MaxTileSide ||
-        TW * TH > double(MaxTilePixels))
+    if (K < 1 || !IsPositive(TW) || !IsPositive(TH) || TW > MaxPatternTileSide || TH > MaxPatternTileSide ||
+        TW * TH > double(MaxPatternTilePixels))
         return;
     QImage Tile(int(TW), int(TH), QImage::Format_ARGB32_Premultiplied);
     Tile.fill(Qt::transparent);

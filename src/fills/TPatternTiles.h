@@ -35,25 +35,38 @@ enum : quint8 {
 
 // What the walk of a bond hands on, cell by cell: joint rings and stones
 // at a cell point. Painting fills them; the second-layer drawing fills
-// the rings and collects the stones.
+// the rings and collects the stones. A walk first asks whether its cells
+// show on the device; cells smaller than about a pixel are not walked but
+// handed on as one even area.
 class TTileVisitor
 {
 public:
+    // A walk over Area on the device of Graphics.
+    TTileVisitor(TGPGraphics& Graphics, const TGPRectF& Area);
     virtual ~TTileVisitor() = default;
     virtual void Joint(const TGPGraphicsPath& Ring, const TGPPointF& At) = 0;
     virtual void Stone(const TGPGraphicsPath& Stone, const TGPPointF& At, TPatternFill& Paint) = 0;
     virtual void StoneRect(const TGPRectF& Rect, TPatternFill& Paint) = 0;
-    // Counts a cell; false once the walk has visited MaxPatternCells.
-    bool Take() { return ++FCells <= MaxCells; }
-
+    // The area Area covered evenly by Paint (its colours mixed), in place of
+    // cells too small to show.
+    virtual void Even(const TGPRectF& Area, TPatternFill& Paint) = 0;
+    // Whether cells repeating every DX by DY show on the device.
+    bool Resolves(double DX, double DY) const;
+    // Counts a cell; false once the walk has visited one cell per device
+    // pixel of the area and a margin, which a walk of cells that show never
+    // reaches.
+    bool Take() { return ++FCells <= FMaxCells; }
     // Whether the walk paints (and so changes the paints' colour cycles).
     bool Painting = false;
     // Whether joints are filled: only then are joint rings built.
     bool HasJoint = false;
-    static const long long MaxCells;
+
+protected:
+    TGPGraphics& FG;
 
 private:
     long long FCells = 0;
+    long long FMaxCells;
 };
 
 class TPatternTileBasic;
@@ -89,6 +102,9 @@ public:
     virtual void Walk(const TGPRectF& A, TTileVisitor& Visitor) = 0;
     // The stones' paints.
     virtual std::vector<TPatternFill*> Paints() const = 0;
+    // The lengths of the record that a draw clamps to the reach of its
+    // rectangle: here the joint; shapes add their own.
+    virtual void ReachLengths(std::vector<float*>& Lengths) { Lengths.push_back(&JointWidth); }
 
     quint8 Type;
     float JointWidth;
@@ -168,15 +184,13 @@ public:
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    // No texture for a tile beyond MaxPatternTileSide or
+    // MaxPatternTilePixels: the shape is then drawn stone by stone.
     void PrepareTexture() override;
     const TGPTextureBrush* Texture() const { return FTexture.get(); }
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
     std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
 
-    // The largest texture side and area built; a larger tile is drawn
-    // stone by stone.
-    static constexpr int MaxTileSide = 8192;
-    static constexpr long long MaxTilePixels = 16LL * 1024 * 1024;
 
     float RhombusWidth = 90;
     float RhombusHeight = 150;

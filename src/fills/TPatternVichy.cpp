@@ -67,10 +67,10 @@ void TPatternWoven::PrepareTexture()
     FTexture.reset();
     double TW = 0, TH = 0;
     TileSize(TW, TH);
-    if (!IsPositive(TW) || !IsPositive(TH) || TW > MaxTileSide || TH > MaxTileSide)
+    if (!IsPositive(TW) || !IsPositive(TH) || TW > MaxPatternTileSide || TH > MaxPatternTileSide)
         return;
     const int W = int(std::ceil(TW)), H = int(std::ceil(TH));
-    if (qint64(W) * H > MaxTilePixels)
+    if (qint64(W) * H > MaxPatternTilePixels)
         return;
     QImage Tile(W, H, QImage::Format_ARGB32_Premultiplied);
     Tile.fill(Qt::transparent);
@@ -254,7 +254,7 @@ void TPatternVichy::ComposeStripes(TGPGraphics& G, const TGPRectF& Bounds, bool 
     double Pos = (Vertical ? L : T) + (StartWithGap ? Gap : 0);
     const double End = Vertical ? R : B;
     size_t I = 0;
-    for (long long Cells = 0; Pos <= End && ++Cells <= MaxPatternCells;) {
+    for (long long Cells = 0; Pos <= End && ++Cells <= MaxTileStripes;) {
         const TPatternWebStripe& S = *List[I];
         const float W = SameWidth ? CommonWidth : S.Width;
         // The far bound stands as the width (or height): the stripe runs
@@ -517,7 +517,7 @@ void TPatternTartan::Compose(TGPGraphics& G, const TGPRectF& Rect) const
     const auto Pass = [&](double Start, double End, const auto& Visit) {
         double Pos = Start - double(Bands[0]->Width) / 2;
         size_t I = 0;
-        for (long long Cells = 0; Pos <= End && ++Cells <= MaxPatternCells;) {
+        for (long long Cells = 0; Pos <= End && ++Cells <= MaxTileStripes;) {
             const TPatternTartanBand& B = *Bands[I];
             Visit(B, float(Pos));
             Pos += B.Advance();

@@ -33,15 +33,13 @@ public:
     ~TPatternWoven() override;
 
     // Builds the tile anew (none when the settings give an empty tile or
-    // one larger than MaxTileSide or MaxTilePixels).
+    // one larger than MaxPatternTileSide or MaxPatternTilePixels).
     void PrepareTexture();
     const TGPTextureBrush* Texture() const { return FTexture.get(); }
     // The tile's width and height in model units.
     virtual void TileSize(double& Width, double& Height) const = 0;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
 
-    static constexpr int MaxTileSide = 8192;
-    static constexpr long long MaxTilePixels = 16LL * 1024 * 1024;
 
     int HatchStyle = 53;
     float Angle = 0;

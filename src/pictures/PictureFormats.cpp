@@ -5,7 +5,10 @@
 #include "platform/gdiplus/TGPEncoders.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
+#include "pictures/TMemBilder.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -60,42 +63,58 @@ const TPictureFormat* FindPictureFormat(const QString& name)
     return nullptr;
 }
 
-QImage DecodePicture(const QByteArray& data, QString* error)
+namespace {
+
+QImage Failed(QString* error, const QString& message)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return QImage();
-    };
-    if (data.isEmpty())
-        return fail(TGPImageDecoder::MsgNoPicture());
-    QImage image;
-    const TPictureFormat* codec = nullptr;
-    for (const auto& f : Formats())
-        if (f.Accepts && f.Decode && f.Accepts(data)) {
-            codec = &f;
-            break;
-        }
-    if (codec) {
-        image = codec->Decode(data);
-        if (image.isNull())
-            return fail(TGPImageDecoder::MsgNoPicture());
-        if (!TGPImageDecoder::SizeAllowed(image.width(), image.height()))
-            return fail(TGPImageDecoder::MsgTooLarge(image.width(), image.height()));
-    } else {
-        TGPDecodeResult decoded = TGPImageDecoder::Decode(data);
-        if (!decoded.Ok())
-            return fail(decoded.Message);
-        image = std::move(decoded.Image);
-    }
+    if (error)
+        *error = message;
+    return QImage();
+}
+
+// A decoded picture as every caller gets it: within the limits, 32-bit ARGB.
+QImage Finished(QImage image, QString* error)
+{
+    if (!TGPImageDecoder::SizeAllowed(image.width(), image.height()))
+        return Failed(error, TGPImageDecoder::MsgTooLarge(image.width(), image.height()));
     const QSize size = image.size();
     if (image.format() != QImage::Format_ARGB32)
         image.convertTo(QImage::Format_ARGB32); // in place where the depth allows
     if (image.isNull()) // no memory for the 32-bit copy
-        return fail(TGPImageDecoder::MsgTooLarge(size.width(), size.height()));
+        return Failed(error, TGPImageDecoder::MsgTooLarge(size.width(), size.height()));
     if (error)
         error->clear();
     return image;
+}
+
+// Decodes with a registered codec; a codec refuses a picture beyond the
+// limits before it allocates anything for it.
+QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error)
+{
+    QImage image;
+    try {
+        image = codec.Decode(data);
+    } catch (const TGPImageDecoder::EPictureTooLarge& E) {
+        return Failed(error, E.Message());
+    }
+    if (image.isNull())
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
+    return Finished(std::move(image), error);
+}
+
+} // namespace
+
+QImage DecodePicture(const QByteArray& data, QString* error)
+{
+    if (data.isEmpty())
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
+    for (const auto& f : Formats())
+        if (f.Accepts && f.Decode && f.Accepts(data))
+            return DecodeWith(f, data, error);
+    TGPDecodeResult decoded = TGPImageDecoder::Decode(data);
+    if (!decoded.Ok())
+        return Failed(error, decoded.Message);
+    return Finished(std::move(decoded.Image), error);
 }
 
 bool IsOpaquePicture(const QImage& image)
@@ -144,22 +163,36 @@ bool CanDecodeExtension(const QString& extension)
     return supported.contains(ext.toLatin1());
 }
 
-QImage LoadPictureFile(const QString& fileName)
+QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error, bool* storeBytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot >= 0 ? fileName.mid(dot).toLower() : QString();
+    if (storeBytes)
+        *storeBytes = true;
+    const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
-            QImage image = f.Decode(bytes);
-            if (!image.isNull() && !TGPImageDecoder::SizeAllowed(image.width(), image.height()))
-                return {};
-            if (!image.isNull() && image.format() != QImage::Format_ARGB32)
-                image = image.convertToFormat(QImage::Format_ARGB32);
-            return image;
+            QString codecError;
+            QImage image = DecodeWith(f, bytes, &codecError);
+            if (!image.isNull() || codecError != TGPImageDecoder::MsgNoPicture()) {
+                if (error)
+                    *error = codecError;
+                // bytes that only this codec reads by their name are kept
+                // as the picture, not as bytes a document could not decode
+                if (storeBytes && !image.isNull() && !f.Accepts)
+                    *storeBytes = TGPImageDecoder::PeekSize(bytes).isValid();
+                return image;
+            }
+            // bytes that are not what the extension says: the content decides
+            break;
         }
-    return DecodePicture(bytes);
+    return DecodePicture(bytes, error);
+}
+
+QImage LoadPictureFile(const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (file.size() > MaxPictureFileBytes)
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
+    if (!file.open(QIODevice::ReadOnly))
+        return Failed(error, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
+    return DecodePictureFile(file.readAll(), fileName, error);
 }

@@ -49,7 +49,13 @@ QByteArray EncodePicturePNG(const QImage& bitmap);
 // be decoded: the platform's readers or a registered format.
 bool CanDecodeExtension(const QString& extension);
 
-// Loads a picture file: the registered format of its extension when there is
-// one, else the platform's readers. A null image when the file cannot be read
-// or decoded.
-QImage LoadPictureFile(const QString& fileName);
+// Loads a picture file, the one way every picture file is read: the
+// registered format of its extension when there is one (bytes it does not
+// take go by their content), else the platform's one decoder. A null image
+// when the file cannot be read or decoded; Error then gets the German text.
+QImage LoadPictureFile(const QString& fileName, QString* error = nullptr);
+// The same for the bytes of a file already read. StoreBytes tells whether
+// the bytes can be kept as the picture (a document decodes them by their
+// content later), or only the decoded bitmap can.
+QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error = nullptr,
+                         bool* storeBytes = nullptr);

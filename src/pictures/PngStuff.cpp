@@ -1,5 +1,6 @@
 #include "pictures/PngStuff.h"
 #include "pictures/PictureFormats.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -15,10 +16,13 @@ namespace {
 
 const char kSignature[8] = {char(137), 'P', 'N', 'G', '\r', '\n', char(26), '\n'};
 
-// Largest side and number of pixels the codec makes a bitmap of: beyond
-// them a picture is refused as damaged before anything is allocated.
-constexpr quint32 kMaxSide = 65535;
-constexpr quint64 kMaxPixels = quint64(1) << 28;
+// Whether the codec may make a bitmap of that size: the picture decoder's
+// one allocation limit, for the picture's 32-bit pixels and the codec's own
+// bitmap of BitmapBytes a pixel beside them.
+bool BitmapAllowed(quint32 Width, quint32 Height, int BitmapBytes)
+{
+    return TGPImageDecoder::SizeAllowed(Width, Height, BitmapBytes);
+}
 
 [[noreturn]] void Fail(const QString& Text)
 {
@@ -259,7 +263,8 @@ void TChunkIHDR::SetWidth(quint32 Value)
     PutBE32(b, Value);
     Data.replace(0, 4, b);
     TPNGImage* image = List ? List->Image() : nullptr;
-    if (image && quint32(image->FBitmap.width()) != Value && Value <= kMaxSide)
+    if (image && quint32(image->FBitmap.width()) != Value
+        && BitmapAllowed(Value, quint32(std::max(image->FBitmap.height(), 1)), 3))
         image->FBitmap = image->FBitmap.copy(0, 0, int(Value), std::max(image->FBitmap.height(), 0));
 }
 
@@ -269,7 +274,8 @@ void TChunkIHDR::SetHeight(quint32 Value)
     PutBE32(b, Value);
     Data.replace(4, 4, b);
     TPNGImage* image = List ? List->Image() : nullptr;
-    if (image && quint32(image->FBitmap.height()) != Value && Value <= kMaxSide)
+    if (image && quint32(image->FBitmap.height()) != Value
+        && BitmapAllowed(quint32(std::max(image->FBitmap.width(), 1)), Value, 3))
         image->FBitmap = image->FBitmap.copy(0, 0, std::max(image->FBitmap.width(), 0), int(Value));
 }
 
@@ -290,7 +296,10 @@ void TChunkIHDR::SaveToStream(QIODevice& Stream)
     }
     Data[10] = 0;
     Data[11] = 0;
-    SetInterlaceMethod(image.Interlacing);
+    // The image data goes out row after row, so the header promises no
+    // Adam7 passes, whatever the picture was read with.
+    image.Interlacing = 0;
+    SetInterlaceMethod(0);
     WriteChunk(Stream, Data);
 }
 
@@ -434,9 +443,10 @@ void TChunkIDAT::Loaded()
         for (qsizetype i = 0; i + 2 < p.size() && palette.size() < 256; i += 3)
             palette.append(qRgb(g(quint8(p[i])), g(quint8(p[i + 1])), g(quint8(p[i + 2]))));
     }
-    if (depth == 2 && palette.size() < 16) {
+    if (depth == 2) {
         // the 2-bit values are stretched to 4 bits (0, 5, 10, 15): the first
-        // four entries repeat so that every stretched value finds its colour
+        // four entries repeat so that every stretched value finds its colour,
+        // however many entries the palette has
         while (palette.size() < 4)
             palette.append(qRgb(0, 0, 0));
         palette.resize(4);
@@ -445,8 +455,11 @@ void TChunkIDAT::Loaded()
     }
 
     const quint32 width = header->Width(), height = header->Height();
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || quint64(width) * height > kMaxPixels)
+    if (width == 0 || height == 0)
         Fail(MsgCrc());
+    // Refused at once, before the data is inflated or anything allocated.
+    if (!BitmapAllowed(width, height, pixelBits == 24 ? 3 : 1))
+        throw TGPImageDecoder::EPictureTooLarge(TGPImageDecoder::MsgTooLarge(width, height));
     // zlib packs at most about 1032 bytes into one: image data that cannot
     // hold the rows the header promises is damaged, and nothing is allocated
     // for it.
@@ -923,6 +936,8 @@ void RegisterPngFormat()
             TPNGImage png;
             png.LoadFromData(bytes);
             return png.ToImage();
+        } catch (const TGPImageDecoder::EPictureTooLarge&) {
+            throw;
         } catch (const Exception&) {
             return QImage();
         }

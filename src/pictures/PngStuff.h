@@ -192,8 +192,10 @@ public:
     // Clears the list and adds the default header, an IDAT and an IEND.
     void ResetChunks();
 
-    // Reads a PNG; raises EPNGImageException with the failure's text. The
-    // bitmap keeps whatever was set up when reading stops.
+    // Reads a PNG; raises EPNGImageException with the failure's text, or
+    // TGPImageDecoder::EPictureTooLarge for a picture beyond the decoder's
+    // allocation limit (before its data is inflated). The bitmap keeps
+    // whatever was set up when reading stops.
     void LoadFromStream(QIODevice& Stream);
     void LoadFromData(const QByteArray& Bytes);
     void SaveToStream(QIODevice& Stream);

@@ -264,14 +264,7 @@ bool TBildBasis::LoadBildFile(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    QImage decoded;
-    QFile file(path);
-    if (file.size() > MaxPictureFileBytes)
-        FLoadError = TGPImageDecoder::MsgNoPicture();
-    else if (file.open(QIODevice::ReadOnly))
-        decoded = DecodePicture(file.readAll(), &FLoadError);
-    else
-        FLoadError = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName());
+    const QImage decoded = LoadPictureFile(path, &FLoadError);
     if (decoded.isNull()) {
         ReportLoadError(path);
         return false;

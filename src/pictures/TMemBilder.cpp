@@ -286,10 +286,11 @@ TMemBildPtr TMemBilder::AddFile(const QString& fileName, QString* error)
         return fail(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName()));
     const QByteArray bytes = file.readAll();
     // Only bytes that decode as a picture are stored.
-    const QImage image = DecodePicture(bytes, error);
+    bool storeBytes = true;
+    const QImage image = DecodePictureFile(bytes, fileName, error, &storeBytes);
     if (image.isNull())
         return TMemBildPtr();
-    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+    if (!storeBytes || info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
         return AddBitmap(image);
     return AddStream(bytes);
 }

@@ -16,6 +16,7 @@
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/ButtonKinds.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
@@ -63,7 +64,7 @@ std::function<bool(std::vector<TMediumChoice>&, QWidget*)> TDlgDrucken::PickMedi
 
 TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDialog(Parent), FInput(Input)
 {
-    const QString KindName = PrintKindName(Input.Kind);
+    const QString KindName = BlattKindName(Input.Kind);
     setWindowTitle(QStringLiteral("Drucken von ") + KindName + QStringLiteral("-Blättern ..."));
     auto* Main = new QVBoxLayout(this);
 
@@ -220,7 +221,7 @@ void TDlgDrucken::UpdateCounts()
     S.PrintItemCount = RBVideo->isChecked() ? LVVEKassetten->count() : IIKopien->value();
     BtnOK->setEnabled(S.PrintItemCount > 0);
     S.PrintSheetCount = PrintSheetCountFor(S.PrintItemCount, N);
-    TxtAnzBlaetter->setText(S.PrintItemCount > 0 ? QString::number(double(S.PrintItemCount) / N, 'f', 1)
+    TxtAnzBlaetter->setText(S.PrintItemCount > 0 ? FloatToStrF(double(S.PrintItemCount) / N, TFloatFormat::Fixed, 15, 1)
                                                  : QStringLiteral("0"));
     TxtAnzObjekte->setText(QString::number(S.PrintItemCount));
 }
@@ -270,8 +271,12 @@ void PrintLayout(TFrmMain& Main)
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
 
-    // Printable discs go to the disc printer, which has to be chosen first.
-    if (Kind == skDisc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(&Main))
+    // Printable discs go to the disc printer, which has to be chosen first,
+    // also when the remembered one is no longer installed (choosing it by
+    // name would print the discs on the default printer's paper).
+    if (Kind == skDisc
+        && (ProgramSettings.DiscPrinter.isEmpty() || !Printer.GetPrinters().contains(ProgramSettings.DiscPrinter))
+        && !TDlgVerwCDDruck::Execute(&Main))
         return;
 
     TPrintDialogInput Input;
@@ -320,7 +325,7 @@ void PrintLayout(TFrmMain& Main)
     }
     Printer.SetOrientation(IsCurrentBlattLandscape() ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
     Printer.SetUnits(puTenthMM);
-    Printer.Title = PrintKindName(Kind);
+    Printer.Title = BlattKindName(Kind);
     if (Status)
         Status->ShowStatus(QString(), false);
 

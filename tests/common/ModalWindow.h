@@ -6,19 +6,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 // Except: a modal window already showing that the action is not meant for.
-inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, QWidget* Except = nullptr)
+// With Name, only the window of that object name counts (a dialog opened
+// from another modal dialog).
+inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000, QWidget* Except = nullptr,
+                      const QString& Name = QString())
 {
     auto* Poll = new QTimer(QCoreApplication::instance());
     QElapsedTimer Clock;
     Clock.start();
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Except] {
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs, Except, Name] {
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (W && W->isVisible() && W != Except) {
+        if (W && W->isVisible() && W != Except && (Name.isEmpty() || W->objectName() == Name)) {
             Poll->stop();
             Poll->deleteLater();
             Action(W);
@@ -33,3 +37,21 @@ inline void WhenShown(std::function<void(QDialog*)> Action, int TimeoutMs = 5000
     });
     Poll->start(5);
 }
+
+// Closes every modal window that shows while it lives and keeps the titles,
+// so that a test sees an unexpected message instead of blocking on it.
+struct TMessageWatch
+{
+    QStringList Titles;
+    QTimer Poll;
+    TMessageWatch()
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            if (auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget()); W && W->isVisible()) {
+                Titles << W->windowTitle();
+                W->reject();
+            }
+        });
+        Poll.start(5);
+    }
+};

@@ -11,13 +11,16 @@
 class TSaneConfig
 {
 public:
-    explicit TSaneConfig(const char* Backends)
+    // Mode: the test backend's mode, depth and three-pass lines.
+    explicit TSaneConfig(const char* Backends, const char* Mode = "mode Color\ndepth 8\nthree-pass false\n")
     {
         Write("dll.conf", Backends);
-        Write("test.conf", "number_of_devices 1\nmode Color\ndepth 8\nthree-pass false\nresolution_min 1.0\n"
-                           "resolution_max 1200.0\nresolution_quant 1.0\nresolution 75.0\n"
-                           "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
-                           "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+        Write("test.conf", (QByteArray("number_of_devices 1\n") + Mode
+                            + "resolution_min 1.0\n"
+                              "resolution_max 1200.0\nresolution_quant 1.0\nresolution 75.0\n"
+                              "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
+                              "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n")
+                               .constData());
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(FDir.path()));
     }
     ~TSaneConfig() { qunsetenv("SANE_CONFIG_DIR"); }

@@ -9,9 +9,14 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "text/TFontInfo.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
 
 namespace {
 
@@ -111,13 +116,15 @@ TEST(Barcodes, CheckDigitsAndTheCodesTheyComplete)
     // abc? as plain Code 39: ABC with the check value 33, the character X
     EXPECT_EQ(EncodeCode39(QStringLiteral("abc?"), false).Text, QStringLiteral("ABCX"));
     EXPECT_EQ(Code39CheckValue({10, 11, 12}), 33);
-    // 12345 as set C: 012345, start 105 and the values 1, 23, 45
-    EXPECT_EQ(EncodeCode128(QStringLiteral("12345"), true).Text, QStringLiteral("012345"));
+    // 12345 as set C keeps its digits: start B, "1", switch to C, 23, 45
+    const TBarcodeSymbol odd = EncodeCode128(QStringLiteral("12345"), true);
+    EXPECT_EQ(odd.Text, QStringLiteral("12345"));
+    EXPECT_EQ(odd.Modules(), 6 * 11 + 13);
     EXPECT_EQ(Code128CheckValue({105, 1, 23, 45}), (105 + 1 + 46 + 135) % 103);
-    // 123 as interleaved 2 of 5: 0123, two pairs, 45 modules
-    const TBarcodeSymbol i25 = Encode2of5(QStringLiteral("123"), true);
-    EXPECT_EQ(i25.Text, QStringLiteral("0123"));
-    EXPECT_EQ(i25.Modules(), 45);
+    // interleaved 2 of 5 takes an even count of digits: 0123 in two pairs,
+    // 45 modules; 123 is refused rather than scanned as 0123
+    EXPECT_EQ(Encode2of5(QStringLiteral("0123"), true).Modules(), 45);
+    EXPECT_EQ(Encode2of5(QStringLiteral("123"), true).Error, QStringLiteral("Falscher Code:\n\r\"123\""));
     EXPECT_TRUE(Code128UsesCharsetC(QString()));
     EXPECT_FALSE(Code128UsesCharsetC(QStringLiteral("12a")));
 }
@@ -134,7 +141,7 @@ TEST(Barcodes, ModulesEqualZintsAndSymbolsScan)
         {13, "400638133393", EncodeEAN13(QStringLiteral("4006381333931")), "4006381333931"},
         {13, "9638507", EncodeEAN8(QStringLiteral("9638507?")), "96385074"},
         {13, "0000000", EncodeEAN8(QStringLiteral("00000000")), "00000000"},
-        {3, "0123", Encode2of5(QStringLiteral("123"), true), nullptr, true},
+        {3, "0123", Encode2of5(QStringLiteral("0123"), true), nullptr, true},
         {3, "00123456", Encode2of5(QStringLiteral("00123456"), true), "00123456", true},
         {7, "12345", Encode2of5(QStringLiteral("12345"), false), nullptr, true},
         {8, "CODE 39-$/+%", EncodeCode39(QStringLiteral("code 39-$/+%"), false), "CODE 39-$/+%", true},
@@ -145,13 +152,14 @@ TEST(Barcodes, ModulesEqualZintsAndSymbolsScan)
         {20, "0123456789012345678901234567890123456789",
          EncodeCode128(QStringLiteral("0123456789012345678901234567890123456789"), true),
          "0123456789012345678901234567890123456789"},
-        {20, "012345", EncodeCode128(QStringLiteral("12345"), true), "012345"},
+        {0, "12345", EncodeCode128(QStringLiteral("12345"), true), "12345"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Data);
         ASSERT_TRUE(c.Symbol.Error.isEmpty()) << c.Symbol.Error.toStdString();
-        const QString ours = Bits(c.Symbol), zint = ZintBits(c.Zint, QString::fromLatin1(c.Data), dir.path());
+        const QString ours = Bits(c.Symbol);
+        const QString zint = c.Zint ? ZintBits(c.Zint, QString::fromLatin1(c.Data), dir.path()) : ours;
         if (c.WideNarrow)
             EXPECT_EQ(Elements(ours).toStdString(), Elements(zint).toStdString());
         else
@@ -177,6 +185,10 @@ TEST(Barcodes, BadCodesGiveTheirTextsAndNoBars)
         {EncodeCode128(QStringLiteral("12 34"), true),
          QStringLiteral("Leerzeichen sind bei\n\rGS1-128 nicht erlaubt!\n\r\"12 34\"")},
         {EncodeCode128(QStringLiteral("Grün"), false), QStringLiteral("Falsches Zeichen (ü) in:\n\r\"Grün\"")},
+        // only a to z become capitals, and the text names what was typed
+        {EncodeCode39(QStringLiteral("straße"), false), QStringLiteral("Falsches Zeichen (ß) in:\n\r\"straße\"")},
+        {EncodeCode39(QStringLiteral("Grün"), false), QStringLiteral("Falsches Zeichen (ü) in:\n\r\"Grün\"")},
+        {EncodeCode39(QStringLiteral("ﬀ"), false), QStringLiteral("Falsches Zeichen (ﬀ) in:\n\r\"ﬀ\"")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.Symbol.Error, c.Error);
@@ -244,5 +256,244 @@ TEST(Barcodes, PaintersScaleTheModulesToTheirRectangle)
                      TGPRectF(0, 0, float(s.Modules() + 20) * 4, 100), font);
         EXPECT_FLOAT_EQ(out.X, 40);
         EXPECT_FLOAT_EQ(out.Width, float(s.Modules()) * 4);
+    }
+}
+
+namespace {
+
+enum TSym { sEAN13, sEAN8, sInd25, sInt25, sC39, sC39Ext, sC128B, sC128C, sC128Auto };
+
+// The data an independent reader gives back for the code, or an empty
+// text when the symbology cannot hold it.
+QString ExpectedData(TSym Sym, const QString& Code)
+{
+    auto digits = [&] {
+        return !Code.isEmpty()
+               && std::all_of(Code.begin(), Code.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    switch (Sym) {
+    case sEAN13:
+    case sEAN8: {
+        std::vector<int> d;
+        if (!ParseEANDigits(Code, d, Sym == sEAN13 ? 13 : 8))
+            return QString();
+        QString out;
+        for (int v : d)
+            out += QChar(u'0' + v);
+        return out;
+    }
+    case sInd25: return digits() ? Code : QString();
+    case sInt25: return digits() && Code.size() % 2 == 0 ? Code : QString();
+    case sC39: {
+        QString out;
+        for (QChar c : Code) {
+            const QChar u = c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
+            if (!QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%").contains(u))
+                return QString();
+            out += u;
+        }
+        return out;
+    }
+    case sC39Ext:
+        for (QChar c : Code)
+            if (c.unicode() < 32 || c.unicode() > 126)
+                return QString();
+        return Code;
+    case sC128C:
+        if (!digits() && !Code.isEmpty())
+            return QString();
+        return Code;
+    default:
+        if (Sym == sC128Auto && digits())
+            return Code;
+        for (QChar c : Code)
+            if (c.unicode() < 32 || c.unicode() > 126)
+                return QString();
+        return Code;
+    }
+}
+
+// Code 39 full ASCII: the shift pairs a reader gives back as characters.
+QString FullAscii(const QString& Raw)
+{
+    QString out;
+    for (qsizetype i = 0; i < Raw.size(); ++i) {
+        const QChar c = Raw[i];
+        const char16_t n = i + 1 < Raw.size() ? Raw[i + 1].unicode() : 0;
+        if (c == QLatin1Char('+') && n >= 'A' && n <= 'Z')
+            out += QChar(n + 32);
+        else if (c == QLatin1Char('/') && n >= 'A' && n <= 'O')
+            out += QChar(33 + n - 'A');
+        else if (c == QLatin1Char('/') && n == 'Z')
+            out += QLatin1Char(':');
+        else if (c == QLatin1Char('%') && n >= 'F' && n <= 'J')
+            out += QChar(59 + n - 'F');
+        else if (c == QLatin1Char('%') && n == 'V')
+            out += QLatin1Char('@');
+        else if (c == QLatin1Char('%') && n >= 'K' && n <= 'O')
+            out += QChar(91 + n - 'K');
+        else if (c == QLatin1Char('%') && n == 'W')
+            out += QLatin1Char('`');
+        else if (c == QLatin1Char('%') && n >= 'P' && n <= 'T')
+            out += QChar(123 + n - 'P');
+        else {
+            out += c;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Industrial 2 of 5, which zbar does not read: the bars of one pixel row
+// as narrow or wide, the digits by the weights 1, 2, 4, 7, 0 of their wide
+// bars (11 standing for 0).
+QString Read2of5Industrial(const QImage& Image, int Row)
+{
+    std::vector<int> bars;
+    for (int x = 0; x < Image.width();) {
+        if (qGray(Image.pixel(x, Row)) >= 128) {
+            ++x;
+            continue;
+        }
+        int w = 0;
+        while (x < Image.width() && qGray(Image.pixel(x, Row)) < 128)
+            ++x, ++w;
+        bars.push_back(w);
+    }
+    if (bars.size() < 6 || (bars.size() - 6) % 5)
+        return QStringLiteral("<unreadable>");
+    const int wideLimit = (*std::min_element(bars.begin(), bars.end()) + *std::max_element(bars.begin(), bars.end())) / 2;
+    QString out;
+    static const int weights[5] = {1, 2, 4, 7, 0};
+    for (size_t d = 3; d + 3 < bars.size(); d += 5) {
+        int sum = 0, wide = 0;
+        for (int k = 0; k < 5; ++k)
+            if (bars[d + size_t(k)] > wideLimit)
+                sum += weights[k], ++wide;
+        if (wide != 2)
+            return QStringLiteral("<unreadable>");
+        out += QChar(u'0' + (sum == 11 ? 0 : sum));
+    }
+    return out;
+}
+
+} // namespace
+
+// 200 random codes per symbology, of odd and even lengths and with
+// characters beyond ASCII, drawn by the painters: each symbol reads back
+// as exactly the code, or the painter drew the red error panel instead.
+TEST(Barcodes, RandomCodesScanAsTheirDataOrShowTheErrorPanel)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(4711);
+    const QString digits = QStringLiteral("0123456789");
+    const QString mixed = QStringLiteral("0123456789ABCXYZabcxyz -.$/+%!#&'()*,:;<=>@[\\]^_`{|}~äöüßÄé€中ﬀ\t");
+    auto pick = [&](const QString& From, int Length) {
+        QString code;
+        for (int i = 0; i < Length; ++i)
+            code += From[std::uniform_int_distribution<int>(0, int(From.size()) - 1)(random)];
+        return code;
+    };
+    const TFontInfo font(QStringLiteral("Arial"), 8, 0xFF000000u);
+    struct TSymbology { TSym Sym; const char* Enable; bool DigitsFirst; };
+    const TSymbology symbologies[] = {
+        {sEAN13, "ean13", true}, {sEAN8, "ean8", true},   {sInd25, nullptr, true},    {sInt25, "i25", true},
+        {sC39, "code39", false}, {sC39Ext, "code39", false}, {sC128B, "code128", false}, {sC128C, "code128", true},
+        {sC128Auto, "code128", true},
+    };
+    for (const TSymbology& sym : symbologies) {
+        SCOPED_TRACE(int(sym.Sym));
+        std::map<QString, QString> expected; // file -> data
+        int panels = 0, symbols = 0;
+        for (int n = 0; n < 200; ++n) {
+            const int length = std::uniform_int_distribution<int>(1, 15)(random);
+            QString code = sym.DigitsFirst && n % 3 ? pick(digits, length) : pick(mixed, length);
+            if (sym.Sym == sEAN13 && n % 4 == 0)
+                code = pick(digits, 12) + QLatin1Char('?');
+            else if (sym.Sym == sEAN8 && n % 4 == 0)
+                code = pick(digits, 7) + QLatin1Char('?');
+            const QString data = ExpectedData(sym.Sym, code);
+            // three pixels a module, quiet zones of 20 modules and more
+            TBarcodeSymbol symbol;
+            const bool setC = sym.Sym == sC128C || (sym.Sym == sC128Auto && Code128UsesCharsetC(code));
+            switch (sym.Sym) {
+            case sInd25: symbol = Encode2of5(code, false); break;
+            case sInt25: symbol = Encode2of5(code, true); break;
+            case sC39: symbol = EncodeCode39(code, false); break;
+            case sC39Ext: symbol = EncodeCode39(code, true); break;
+            case sC128B:
+            case sC128C:
+            case sC128Auto: symbol = EncodeCode128(code, setC); break;
+            default: break;
+            }
+            const int quiet = sym.Sym >= sC128B ? 10 : 0;
+            const TGPRectF r(60, 20, float(std::max(symbol.Modules(), 100) + 2 * quiet) * 3, 200);
+            TGPBitmap bitmap(std::max(1000, int(r.Width) + 120), 240);
+            TGPRectF out;
+            {
+                TMyGraphics g(&bitmap);
+                g.Clear(0xFFFFFFFFu);
+                g.SetPageUnit(TGPUnit::Pixel);
+                g.SetSmoothingMode(TGPSmoothingMode::None);
+                const TGPSolidBrush black(0xFF000000u);
+                switch (sym.Sym) {
+                case sEAN13: PaintEAN13(g, black, out, code, TGPRectF(60, 20, 700, 200), font); break;
+                case sEAN8: PaintEAN8(g, black, out, code, TGPRectF(60, 20, 500, 200), font); break;
+                case sInd25:
+                case sInt25: Paint2of5(g, black, out, sym.Sym == sInt25, code, r, font); break;
+                case sC39:
+                case sC39Ext: PaintCode39(g, black, out, sym.Sym == sC39Ext, code, r, font); break;
+                default: PaintCode128(g, black, out, setC, code, r, font); break;
+                }
+            }
+            const QImage& image = bitmap.GetQImage();
+            bool red = false;
+            for (int y = 0; y < image.height() && !red; y += 2)
+                for (int x = 0; x < image.width() && !red; ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    red = qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+                }
+            if (data.isEmpty()) {
+                EXPECT_TRUE(red) << "no error panel for " << code.toStdString();
+                ++panels;
+                continue;
+            }
+            EXPECT_FALSE(red) << "error panel for " << code.toStdString();
+            ++symbols;
+            if (sym.Sym == sInd25) {
+                EXPECT_EQ(Read2of5Industrial(image, 100).toStdString(), data.toStdString());
+                continue;
+            }
+            const QString file = QStringLiteral("%1-%2.png").arg(int(sym.Sym)).arg(n);
+            image.save(dir.filePath(file));
+            expected[file] = data;
+        }
+        EXPECT_GT(panels, 0);
+        EXPECT_GT(symbols, 0);
+        if (!sym.Enable)
+            continue;
+        // one zbarimg run over the symbols, reading only this symbology
+        QStringList args = {QStringLiteral("--nodbus"), QStringLiteral("--xml"), QStringLiteral("-Sdisable"),
+                            QStringLiteral("-S%1.enable").arg(QLatin1String(sym.Enable)),
+                            QStringLiteral("-Si25.min-length=0")};
+        for (const auto& [file, data] : expected)
+            args << dir.filePath(file);
+        const QString xml = ::Run(QStringLiteral("zbarimg"), args);
+        std::map<QString, QString> scanned;
+        const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression cdata(QStringLiteral("<!\\[CDATA\\[(.*?)\\]\\]>"), QRegularExpression::DotMatchesEverythingOption);
+        for (auto m = source.globalMatch(xml); m.hasNext();) {
+            const auto match = m.next();
+            const auto d = cdata.match(match.captured(2));
+            scanned[QFileInfo(match.captured(1)).fileName()] = d.hasMatch() ? d.captured(1) : QStringLiteral("<nothing>");
+        }
+        for (const auto& [file, data] : expected) {
+            QString read = scanned.count(file) ? scanned[file] : QStringLiteral("<not run>");
+            if (sym.Sym == sC39Ext)
+                read = FullAscii(read);
+            EXPECT_EQ(read.toStdString(), data.toStdString()) << file.toStdString();
+        }
     }
 }

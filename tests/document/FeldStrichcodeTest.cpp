@@ -190,3 +190,43 @@ TEST_F(FeldStrichcodeTest, DrawnFieldsScanAndPlaceTheirTextLine)
     EXPECT_EQ(panel.pixel(2, 2) & 0xFFFFFFu, 0x00FF00u);
     EXPECT_EQ(panel.pixel(25 - 10, 200) & 0xFFFFFFu, 0xFF0000u); // left edge of the frame
 }
+
+// With the standard height, EAN bars take the smaller of the standard
+// height and the room of the field: in a low field they stay inside it, at
+// each vertical place.
+TEST_F(FeldStrichcodeTest, StandardHeightBarsStayInsideALowField)
+{
+    for (int Align : {0, 1, 2}) {
+        SCOPED_TRACE(Align);
+        TFeldStrichcode f(nullptr, nullptr, 0, 0);
+        f.CodeText = QStringLiteral("4006381333931");
+        f.EANStandardHeight = true;
+        f.EANVertAlign = quint8(Align);
+        f.MarginV = 10;
+        f.BackColour = 0xFFFFFFFFu;
+        // 600 wide would give bars about 400 high; the field is 200 high
+        const int W = 600, H = 200;
+        TGPBitmap bitmap(W, H + 200);
+        {
+            TMyGraphics g(&bitmap);
+            g.Clear(0xFF00FF00u); // green outside the field
+            g.SetPageUnit(TGPUnit::Pixel);
+            g.TranslateTransform(0, 100);
+            f.DrawBarcode(g, QRectF(0, 0, W, H));
+        }
+        const QImage& image = bitmap.GetQImage();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < W; ++x)
+                if (qGray(image.pixel(x, y)) < 60) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        ASSERT_GE(top, 0);
+        EXPECT_GE(top, 100 + 10 - 1);
+        EXPECT_LE(bottom, 100 + H - 10);
+        EXPECT_EQ(Zbar(image), QStringLiteral("4006381333931"));
+    }
+}

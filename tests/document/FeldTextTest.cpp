@@ -19,6 +19,16 @@
 
 namespace {
 
+// The field whose record these bytes are.
+std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    return ReadFeldRecord(reader, nullptr);
+}
+
 struct TTextFixture
 {
     TTestBereich Area{0, 0, QRectF(0, 0, 800, 600)};
@@ -140,11 +150,7 @@ TEST(FeldText, RecordRoundTripsWithItsDataField)
     f->TrennerStil = 3;
     f->BereichsSchrift = false;
     const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    auto copy = ReadFeldRecord(reader, nullptr);
+    auto copy = ReadBack(bytes);
     ASSERT_EQ(copy->Typ, ftText);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->Text, f->Text);
@@ -164,6 +170,29 @@ TEST(FeldText, RecordRoundTripsWithItsDataField)
     auto clone = CloneFeld(*c);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF201);
+}
+
+// A field bound to a value of a data source that is not connected in this
+// run (the catalogue does not offer it) keeps its code: saving writes the
+// record it was read from.
+TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
+{
+    RegisterStandardFeldKinds();
+    TTextFixture t;
+    ASSERT_EQ(FindDataField(0xF20A), nullptr); // "Aufnahme-Sender" needs the database
+    TDataID sender;
+    sender.Code = 0xF20A;
+    auto f = t.Make();
+    f->TextQuelle = tqAufnahme;
+    f->DatenQuelle = &sender;
+    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
+    auto copy = ReadBack(bytes);
+    auto* c = static_cast<TFeldText*>(copy.get());
+    EXPECT_EQ(c->DatenQuelle, nullptr);
+    EXPECT_EQ(c->DatenCode(), 0xF20A);
+    EXPECT_EQ(BytesOf([&](TWriter& w) { c->WriteTo(w); }), bytes);
+    auto clone = CloneFeld(*c);
+    EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF20A);
 }
 
 TEST(FeldText, AFixedTextIsDrawnInsideTheField)

@@ -118,3 +118,26 @@ TEST(FeldSchatten, GlowAndFadeStayOutsideAndTurnWithTheField)
     for (int X = 0; X < 120; X += 5)
         EXPECT_FALSE(Painted(Image, X, 85));
 }
+
+TEST(FeldSchatten, WideGlowsFadeOutwardsWhateverTheirAlpha)
+{
+    // A glow 30 units wide in a colour of alpha 20: each of its 30 rings is
+    // faint, together they show, strongest at the outline and fading to
+    // nothing at the glow's width.
+    for (quint8 Kind : {quint8(fsGlow), quint8(fsFade)}) {
+        SCOPED_TRACE(int(Kind));
+        TFeldSchatten S;
+        S.Kind = Kind;
+        S.Size = 30;
+        S.GlowColor = S.FadeColor = 0x140000FF;
+        const QImage Image = DrawSquareShadow(S);
+        // The square's left side lies at x = 40.
+        const int Near = qRed(PixelAt(Image, 38, 60)), Middle = qRed(PixelAt(Image, 25, 60)),
+                  Far = qRed(PixelAt(Image, 14, 60));
+        EXPECT_LT(Near, Middle);
+        EXPECT_LT(Middle, Far);
+        EXPECT_LT(Far, 255);
+        EXPECT_FALSE(Painted(Image, 6, 60));
+        EXPECT_FALSE(Painted(Image, 45, 60));
+    }
+}

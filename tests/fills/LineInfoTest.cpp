@@ -62,6 +62,19 @@ TEST_F(LineInfo, GapFillPaintsTheGapsOfDashedStyles)
         EXPECT_EQ(PixelAt(Image, X, 10), White) << X;
 }
 
+TEST_F(LineInfo, DashesOfAGradientLineStayOnOpenLines)
+{
+    // Style 2 at width 4: dashes of 8 units, gaps of 4. A gradient line is
+    // filled inside its widened dashes; an open line keeps its gaps.
+    TLineInfo Line(bfHorz, Red, Green, 4);
+    Line.LineStyle = 2;
+    const QImage Image = DrawLine(Line);
+    for (int X : {2, 6, 14, 18})
+        EXPECT_NE(PixelAt(Image, X, 10), White) << X;
+    for (int X : {10, 22, 34})
+        EXPECT_EQ(PixelAt(Image, X, 10), White) << X;
+}
+
 TEST_F(LineInfo, CompoundStripesAndPositions)
 {
     TMultiLineInfo Stripe(Green, 0.9f, 0.2f);

@@ -75,6 +75,40 @@ TEST_F(PatternDraw, FlowerPetalsAndCentre)
                      At(186, 62, 50, 90, Blue)});
 }
 
+TEST_F(PatternDraw, RingCountsAboveTheDrawnMostStillCloseTheRing)
+{
+    // 720 petals are asked for and 360 are drawn: they go round the whole
+    // centre, one degree apart, not half way round.
+    TPatternFlower F;
+    F.RingCount = 720;
+    F.CentrePaint = Solid(Red);
+    F.RingPaint = Solid(Blue);
+    F.RingLine.Visible = false;
+    const QImage I = DrawField(F);
+    ExpectProbes(I, {At(62, 62, 50, -90, Blue), At(62, 62, 50, 0, Blue), At(62, 62, 50, 45, Blue),
+                     At(62, 62, 50, 180, Blue)});
+}
+
+TEST_F(PatternDraw, OverlappingElementsJoinInTheSecondLayer)
+{
+    // Petals that begin inside the centre, and petals so wide that they
+    // overlap their neighbours: where shapes overlap the layer still shows.
+    auto Layer = TFillBlending::CreateSolid(Green);
+    TPatternFlower F;
+    F.RingDistance = -10;
+    F.PetalWidth = 60;
+    const QImage I = Render(FieldW, FieldH, [&](TGPGraphics& G) {
+        F.DrawWithFill(G, TGPRectF(0, 0, FieldW, FieldH), *Layer);
+    });
+    // Element 100 wide, first centre at (50, 50); the centre has radius 20,
+    // the petals reach from radius 10 to 50.
+    ExpectProbes(I, {{50, 50, Green},
+                     At(50, 50, 15, -90, Green),
+                     At(50, 50, 30, -90 + 22.5, Green),
+                     At(50, 50, 40, -90, Green),
+                     {2, 2, White}});
+}
+
 TEST_F(PatternDraw, CirclesRingAndColourCycles)
 {
     TPatternCircles C;
@@ -469,6 +503,126 @@ TEST_F(PatternDraw, ElbowAndParquetStones)
     auto Shifted = Tiles<TPatternTileParkett>([](auto& T) { T.SetOffsetMode(1); });
     const QImage S = DrawField(*Shifted);
     ExpectProbes(S, {{-153 + 25 + 204, 152, 0xFFCD853F}, {-153 + 150 + 204, 127, 0xFF808000}});
+}
+
+TEST_F(PatternDraw, FinestCellsCoverAnA4PageToTheBottomEdge)
+{
+    // An A4 page at 300 dpi, the pattern seeing it in model units; every
+    // kind with its smallest cells, drawn with its own paints and over a
+    // layer. The band along the bottom edge is as covered as the top band.
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr()> Make;
+    };
+    const auto Tiles = [](auto Change) {
+        return [Change] {
+            auto P = std::make_unique<TPatternTiles>();
+            P->Tile = Change();
+            return TPatternPtr(P.release());
+        };
+    };
+    const std::vector<TCase> Cases = {
+        {"flowers of 1.8 mm",
+         [] {
+             auto P = std::make_unique<TPatternFlower>();
+             P->CentreRadius = 3;
+             P->RingDistance = 1;
+             P->PetalLength = 5;
+             P->PetalWidth = 3;
+             return TPatternPtr(P.release());
+         }},
+        {"circles of 2 mm",
+         [] {
+             auto P = std::make_unique<TPatternCircles>();
+             P->CentreRadius = 4;
+             P->RingDistance = 1;
+             P->SatelliteRadius = 2;
+             return TPatternPtr(P.release());
+         }},
+        {"stars of 2 mm",
+         [] {
+             auto P = std::make_unique<TPatternStar>();
+             P->SetRadius(10);
+             return TPatternPtr(P.release());
+         }},
+        {"stripes of 1 mm",
+         [] {
+             auto P = std::make_unique<TPatternStripes>();
+             P->GetStripe(0)->Width = 10;
+             P->GetStripe(0)->Gap = 10;
+             return TPatternPtr(P.release());
+         }},
+        {"bricks of 2 x 1 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileRechteck>();
+             T->TileWidth = 20;
+             T->TileHeight = 10;
+             return T;
+         })},
+        {"rhombs of 2 x 3 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileRaute>();
+             T->RhombusWidth = 20;
+             T->RhombusHeight = 30;
+             T->PrepareTexture();
+             return T;
+         })},
+        {"hexagons of 2 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileSechseck>();
+             T->Size = 20;
+             return T;
+         })},
+        {"octagons of 2 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileAchteck>();
+             T->Size = 20;
+             return T;
+         })},
+        {"elbow stones of 2 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileEllenbogen>();
+             T->StoneLength = 20;
+             return T;
+         })},
+        {"parquet of 2 mm", Tiles([] {
+             auto T = std::make_unique<TPatternTileParkett>();
+             T->StoneLength = 20;
+             return T;
+         })},
+    };
+    constexpr int PageW = 2480, PageH = 3508, Band = 60;
+    QImage Page(PageW, PageH, QImage::Format_ARGB32_Premultiplied);
+    auto Layer = TFillBlending::CreateSolid(Green);
+    // The share of painted samples in the rows from Top on.
+    const auto Covered = [&](int Top) {
+        int Painted = 0, Samples = 0;
+        for (int Y = Top; Y < Top + Band; Y += 3)
+            for (int X = 0; X < PageW; X += 3, ++Samples)
+                Painted += PixelAt(Page, X, Y) != White;
+        return double(Painted) / Samples;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr P = C.Make();
+        for (bool WithLayer : {false, true}) {
+            // Stripes draw with their own paints only.
+            if (WithLayer && P->Type == ptStripes)
+                continue;
+            SCOPED_TRACE(WithLayer ? "over a layer" : "own paints");
+            Page.fill(Qt::white);
+            {
+                TGPGraphics G(&Page);
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                const TGPRectF A4(0, 0, 2100, 2970);
+                if (WithLayer)
+                    P->DrawWithFill(G, A4, *Layer);
+                else
+                    P->Draw(G, A4);
+            }
+            const double Top = Covered(0);
+            EXPECT_GT(Top, 0.2);
+            EXPECT_GT(Covered(PageH - Band), Top / 2);
+        }
+    }
 }
 
 TEST_F(PatternDraw, InsideTheCompositeFill)

@@ -372,7 +372,7 @@ TPatternPtr WithTile(const std::function<void(T&)>& Change)
     return TPatternPtr(P.release());
 }
 
-TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
+TEST_F(PatternRecords, DegenerateAndHugeValuesDrawPromptlyAndReadWithoutHarm)
 {
     const std::vector<TDegenerate> Cases = {
         {"flower without petals", [] { return With<TPatternFlower>([](auto& P) { P.RingCount = 0; }); }, false},
@@ -537,13 +537,69 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
              });
          },
          true},
+        // Huge finite lengths: drawn within the rectangle's reach.
+        {"rays of endless length",
+         [] {
+             return With<TPatternRays>([](auto& P) {
+                 P.RayEnd = 1e30f;
+                 P.RayLine.Visible = true;
+             });
+         },
+         false},
+        {"rays with a huge centre", [] { return With<TPatternRays>([](auto& P) { P.CentreSize = 1e6f; }); }, false},
+        {"rays centred far away", [] { return With<TPatternRays>([](auto& P) { P.CentreX = -1e30f; }); }, false},
+        {"bars of endless width",
+         [] {
+             return With<TPatternRays>([](auto& P) {
+                 P.AsLines = true;
+                 P.LineWidth = 1e30f;
+             });
+         },
+         false},
+        {"star of endless radius", [] { return With<TPatternStar>([](auto& P) { P.SetRadius(1e30f); }); }, false},
+        {"star of endless concavity", [] { return With<TPatternStar>([](auto& P) { P.SetConcavity(-1e30f); }); }, false},
+        {"flower with a huge centre", [] { return With<TPatternFlower>([](auto& P) { P.CentreRadius = 1e7f; }); }, false},
+        {"flower with endless petals",
+         [] {
+             return With<TPatternFlower>([](auto& P) {
+                 P.PetalLength = 1e30f;
+                 P.PetalWidth = 1e30f;
+             });
+         },
+         false},
+        {"circles of endless satellites", [] { return With<TPatternCircles>([](auto& P) { P.SatelliteRadius = 1e30f; }); }, false},
+        {"grid spaced endlessly", [] { return With<TPatternCircles>([](auto& P) { P.SpacingX = P.SpacingY = 1e30f; }); }, false},
+        {"stripes of endless width", [] { return With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = 1e30f; }); }, false},
+        {"bricks of endless size",
+         [] {
+             return WithTile<TPatternTileRechteck>([](auto& T) {
+                 T.TileWidth = 1e30f;
+                 T.TileHeight = 1e30f;
+                 T.JointWidth = 1e30f;
+             });
+         },
+         false},
+        {"hexagons of endless size", [] { return WithTile<TPatternTileSechseck>([](auto& T) { T.Size = 1e30f; }); }, false},
+        {"octagons of endless size", [] { return WithTile<TPatternTileAchteck>([](auto& T) { T.Size = 1e30f; }); }, false},
+        {"elbow stones of endless length", [] { return WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = 1e30f; }); }, false},
+        {"parquet stones of endless length", [] { return WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = 1e30f; }); }, false},
+        {"rhombus of endless size",
+         [] {
+             return WithTile<TPatternTileRaute>([](auto& T) {
+                 T.RhombusWidth = 1e30f;
+                 T.RhombusHeight = 1e30f;
+                 T.PrepareTexture();
+             });
+         },
+         false},
     };
     auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
     for (const TDegenerate& C : Cases) {
         SCOPED_TRACE(C.Name);
         const TPatternPtr Model = C.Make();
         // Through the model, then through its record.
-        const TPatternPtr Read = ReadBack(RecordOf(*Model));
+        const QByteArray Record = RecordOf(*Model);
+        const TPatternPtr Read = ReadBack(Record);
         for (TPatternBasic* P : {Model.get(), Read.get()}) {
             const QImage Own = DrawField(*P);
             const QImage WithLayer = Render(FieldW, FieldH, [&](TGPGraphics& G) {
@@ -552,6 +608,8 @@ TEST_F(PatternRecords, DegenerateValuesDrawNothingAndReadWithoutHarm)
             // An empty rectangle never draws.
             const QImage None = Render(8, 8, [&](TGPGraphics& G) { P->Draw(G, TGPRectF(2, 2, 0, 0)); });
             EXPECT_EQ(PixelAt(None, 2, 2), 0xFFFFFFFFu);
+            // Drawing keeps every value of the record as it was.
+            EXPECT_EQ(RecordOf(*P), Record);
             if (C.Empty) {
                 for (const QImage& Image : {Own, WithLayer})
                     for (int Y = 0; Y < FieldH; Y += 7)

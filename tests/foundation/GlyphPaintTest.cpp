@@ -68,8 +68,13 @@ TEST_F(GlyphPaint, SoftBackgroundCoversAndBridgesTheCharacters)
     TMyGraphics g(&Image, false, true);
     chars->DrawSoftBackground(g, text.GetBounds(), 0, 2, 0xFF0000FFu);
     const TGPRectF a0 = chars->GetCharInfo(0).Box, a1 = chars->GetCharInfo(1).Box;
-    EXPECT_EQ(At(a0.X + a0.Width / 2, a0.Y + a0.Height - 10), qRgb(0, 0, 255));        // inside the first A
-    EXPECT_EQ(At((a0.X + a0.Width + a1.X) / 2, a0.Y + a0.Height - 2), qRgb(0, 0, 255)); // the gap between them
+    // The background is blurred: blue inside, tinted across the gap.
+    const QRgb inside = At(a0.X + a0.Width / 2, a0.Y + a0.Height - 10); // inside the first A
+    const QRgb gap = At((a0.X + a0.Width + a1.X) / 2, a0.Y + a0.Height - 2); // the gap between them
+    EXPECT_EQ(qBlue(inside), 255);
+    EXPECT_LT(qRed(inside), 64);
+    EXPECT_EQ(qBlue(gap), 255);
+    EXPECT_LT(qRed(gap), 192);
     EXPECT_EQ(At(a0.X - 20, a0.Y - 20), qRgb(255, 255, 255));                           // well outside
     EXPECT_EQ(At(700, 250), qRgb(255, 255, 255));
 }

@@ -211,8 +211,56 @@ TEST(PictureEffects, AlphaOperations)
     EXPECT_EQ(Shadow.pixel(2, 1), qRgba(0x12, 0x34, 0x56, 0));
 }
 
-TEST(PictureEffects, ColourMatrixSaturationWeights)
+TEST(PictureEffects, GreyContrastAndMosaic)
 {
+    QImage G = RowOf({qRgb(0, 0, 255), qRgb(0, 255, 0)});
+    ImageGrayscale(G, 128);
+    EXPECT_EQ(G.pixel(0, 0), qRgba(28, 28, 28, 128));
+    EXPECT_EQ(G.pixel(1, 0), qRgba(150, 150, 150, 128));
+
+    const struct
+    {
+        int In, Out;
+    } Contrast[] = {{0, 0}, {64, 0}, {127, 126}, {128, 128}, {192, 255}, {255, 255}};
+    for (const auto& C : Contrast) {
+        QImage Image(1, 1, QImage::Format_ARGB32);
+        Image.fill(qRgb(C.In, C.In, C.In));
+        ImageContrast(Image, 256);
+        EXPECT_EQ(qRed(Image.pixel(0, 0)), C.Out) << C.In;
+    }
+
+    // Blocks take the colour of their top left pixel.
+    QImage M(3, 3, QImage::Format_ARGB32);
+    for (int Y = 0; Y < 3; ++Y)
+        for (int X = 0; X < 3; ++X)
+            M.setPixel(X, Y, qRgb(X * 10, Y * 10, 0));
+    ImageMosaic(M, 2);
+    for (int Y = 0; Y < 3; ++Y)
+        for (int X = 0; X < 3; ++X)
+            EXPECT_EQ(M.pixel(X, Y), qRgb(X < 2 ? 0 : 20, Y < 2 ? 0 : 20, 0)) << X << "," << Y;
+}
+
+TEST(PictureEffects, ColourMatrix)
+{
+    TPictureColorMatrix Bright;
+    Bright.SetGrayscale(true);
+    Bright.SetBrightness(0.5f);
+    EXPECT_EQ(Bright.Transform(0xFFFFFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(Bright.Transform(0xFF000000), 0xFF808080u);
+
+    // Without alpha the picture is drawn onto black.
+    const QImage Half = RowOf({qRgba(200, 100, 50, 128)});
+    EXPECT_EQ(TPictureColorMatrix().ApplyToBitmap(Half, false).pixel(0, 0), qRgb(100, 50, 25));
+    EXPECT_EQ(TPictureColorMatrix().ApplyToBitmap(Half, true).pixel(0, 0), qRgba(200, 100, 50, 128));
+
+    // The drawing attributes pass a colour through the matrix as the
+    // picture's own matrix does.
+    TGPImageAttributes Attributes;
+    Bright.ApplyToAttributes(Attributes);
+    for (ARGB C : {0xFF000000u, 0x80FF8040u, 0xFF123456u})
+        EXPECT_EQ(Attributes.ApplyToColor(C), Bright.Transform(C)) << std::hex << C;
+
+    // Saturation 0 weighs the channels by luminance.
     TPictureColorMatrix Grey;
     Grey.SetSaturation(0);
     struct Case

@@ -324,6 +324,29 @@ TEST_F(TextCharPaths, SoftBackgroundOfACharacterFarAwayEndsAtOnce)
     EXPECT_TRUE(clipped.Empty);
 }
 
+TEST_F(TextCharPaths, SoftBackgroundIsBlurred)
+{
+    // The soft background fades over several pixels at its edges, with no
+    // set-up beyond the foundation's own.
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(Outline(u"AB"_qs), output, {}, {}, false, false);
+    TGPBitmap bitmap(400, 200);
+    {
+        TGPGraphics g(&bitmap);
+        g.TranslateTransform(100, 100);
+        chars->DrawSoftBackground(g, TGPRectF(-100, -100, 400, 200), 0, 4, 0xFF808080u);
+    }
+    const QImage& image = bitmap.GetQImage();
+    int faded = 0, solid = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const int a = qAlpha(image.pixel(x, 100));
+        faded += a > 20 && a < 235;
+        solid += a >= 235;
+    }
+    EXPECT_GT(solid, 0);
+    EXPECT_GE(faded, 8);
+}
+
 TEST_F(TextCharPaths, SoftRegionJoinsNeighboursAndIsKept)
 {
     TGPGraphicsPath output;

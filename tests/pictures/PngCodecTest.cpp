@@ -4,6 +4,8 @@
 // pictures the codec writes read back in Qt and in PIL; damaged files give
 // the codec's German texts.
 #include "pictures/PngStuff.h"
+#include "pictures/TBild.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -77,6 +81,8 @@ QString LoadError(const QByteArray& Bytes)
         TPNGImage png;
         png.LoadFromData(Bytes);
     } catch (const EPNGImageException& e) {
+        return e.Message();
+    } catch (const TGPImageDecoder::EPictureTooLarge& e) {
         return e.Message();
     }
     return {};
@@ -298,4 +304,86 @@ TEST(PngCodec, ChunkListOperationsAndTheirTexts)
     EXPECT_EQ(png.EncodeFilter(), 1);
     // the standard's check value of "123456789"
     EXPECT_EQ(PngCrc("123456789", 9), 0xCBF43926u);
+}
+
+// A 2-bit palette picture whose palette has 16 entries or more takes the
+// colours of its first four entries; a picture written with interlacing on
+// says in its header what its rows are: sequential.
+TEST(PngCodec, TwoBitPalettesAndInterlacedWriting)
+{
+    QByteArray ihdr("\0\0\0\x04\0\0\0\x01\x02\x03\0\0\0", 13); // 4 x 1, 2 bits, palette
+    QByteArray plte;
+    for (int i = 0; i < 20; ++i)
+        plte.append(char(i * 12)).append(char(200 - i * 9)).append(char(i * 5 + 3));
+    const QByteArray raw("\x00\x1B", 2); // no filter; indices 0, 1, 2, 3
+    const QByteArray bytes = kSignature + Chunk("IHDR", ihdr) + Chunk("PLTE", plte)
+                             + Chunk("IDAT", qCompress(raw).mid(4)) + Chunk("IEND", {});
+    const QImage ours = Load(bytes)->ToImage();
+    ASSERT_EQ(ours.size(), QSize(4, 1));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(ours.pixel(x, 0) & 0xFFFFFFu, qRgb(x * 12, 200 - x * 9, x * 5 + 3) & 0xFFFFFFu) << x;
+
+    for (const char* source : {"t2d8i0.png", "t3d4i0.png"}) {
+        TPNGImage png;
+        png.LoadFromData(Fixture(QLatin1String(source)));
+        const QImage before = png.ToImage();
+        png.Interlacing = 1;
+        const QByteArray written = png.SaveToData();
+        EXPECT_EQ(quint8(written[8 + 8 + 12]), 0) << source; // the interlace method
+        EXPECT_EQ(MaxDifference(QImage::fromData(written, "PNG"), before), 0) << source;
+    }
+}
+
+// A small file that promises a picture beyond the decoder's allocation limit
+// (16384 x 16384 grey pixels in well under a megabyte) is refused at once
+// with the decoder's text, through the program's load path as through the
+// codec, before its data is inflated or its bitmap allocated.
+TEST(PngCodec, APictureBeyondTheAllocationLimitIsRefusedAtOnce)
+{
+    const quint32 side = 16384;
+    QByteArray ihdr;
+    for (quint32 v : {side, side})
+        ihdr.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    ihdr.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey
+    // the rows, all zero, deflated as tightly as zlib can
+    QByteArray idat;
+    {
+        z_stream z{};
+        ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+        const std::vector<unsigned char> row(side + 1, 0);
+        std::vector<unsigned char> out(1 << 16);
+        for (quint32 y = 0; y <= side; ++y) {
+            const bool last = y == side;
+            z.next_in = const_cast<unsigned char*>(row.data());
+            z.avail_in = last ? 0 : uInt(row.size());
+            do {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+                idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+    }
+    ASSERT_LT(idat.size(), 1 << 20);
+    const QByteArray bytes = kSignature + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
+    const QString tooLarge = TGPImageDecoder::MsgTooLarge(side, side);
+
+    try {
+        TPNGImage png;
+        png.LoadFromData(bytes);
+        ADD_FAILURE() << "the codec took the picture";
+    } catch (const TGPImageDecoder::EPictureTooLarge& e) {
+        EXPECT_EQ(e.Message(), tooLarge);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("riesig.png"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TBild picture;
+    EXPECT_FALSE(picture.LoadBildFile(file));
+    EXPECT_EQ(picture.LoadError(), tooLarge);
+    EXPECT_TRUE(picture.GetSourceBitmap().isNull());
 }

@@ -2,6 +2,7 @@
 // back; versions, skipped blocks and damaged files.
 #include "foundation/runtime/Compression.h"
 #include "pictures/PictureFormats.h"
+#include "pictures/TBild.h"
 #include "pictures/VgfStuff.h"
 
 #include <QBuffer>
@@ -133,4 +134,27 @@ TEST(VgfFormat, FilesLoadThroughTheRegistryByExtension)
     p.close();
     EXPECT_EQ(qAlpha(LoadPictureFile(p.fileName()).pixel(1, 1)), 255);
     EXPECT_EQ(qAlpha(DecodePicture(pngBytes).pixel(1, 1)), 100);
+}
+
+// A VGF file chosen as a picture goes through the program's load path like
+// any other picture file, embedded or linked.
+TEST(VgfFormat, AChosenVgfFileShowsItsPicture)
+{
+    QTemporaryDir dir;
+    TVGFImage out;
+    out.SetBitmap(Sample());
+    const QString file = dir.filePath(QStringLiteral("hülle.vgf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out.SaveToData());
+    f.close();
+
+    TBild embedded;
+    ASSERT_TRUE(embedded.LoadBildFile(file)) << embedded.LoadError().toStdString();
+    EXPECT_TRUE(SamePixels(embedded.GetSourceBitmap(), Sample()));
+    EXPECT_EQ(embedded.DateiName, QStringLiteral("hülle.vgf"));
+
+    TBild linked;
+    ASSERT_EQ(linked.LoadFile(file), 1) << linked.LoadError().toStdString();
+    EXPECT_TRUE(SamePixels(linked.GetSourceBitmap(), Sample()));
 }

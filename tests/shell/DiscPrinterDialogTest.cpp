@@ -4,9 +4,13 @@
 // selected printer is the same afterwards.
 #include "shell/DiscPrinterDialog.h"
 
+#include "MainWindowFixture.h"
+#include "common/ModalWindow.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/printer/TPrinter.h"
+
+#include "shell/PrintCommand.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -89,4 +93,50 @@ TEST_F(DiscPrinterTest, AStoredPrinterThatIsGoneHasToBeChosenAgain)
     TDlgVerwCDDruck Dialog;
     EXPECT_FALSE(Dialog.BtnUebernehmen->isEnabled());
     EXPECT_EQ(Dialog.CBDrucker->currentIndex(), -1);
+}
+
+namespace {
+
+// The started main window on the made-up printer system with one printer.
+struct DiscPrinterGone : TMainWindowFixture
+{
+    TFakePrintDevice Device;
+    TProgramSettings Saved;
+    void SetUp() override
+    {
+        FreeSharedPrinter();
+        Device.Names = {QStringLiteral("Laser")};
+        Device.Default = QStringLiteral("Laser");
+        Device.Caps[QStringLiteral("Laser")] = TestCaps();
+        SetPrintDevice(&Device);
+        TMainWindowFixture::SetUp();
+        Saved = ProgramSettings;
+    }
+    void TearDown() override
+    {
+        TMainWindowFixture::TearDown();
+        ProgramSettings = Saved;
+        FreeSharedPrinter();
+        SetPrintDevice(nullptr);
+    }
+};
+
+} // namespace
+
+// A remembered disc printer that was removed is asked for again, as when
+// none is set: printing discs never falls back to the default printer.
+TEST_F(DiscPrinterGone, PrintingDiscsAsksForThePrinterAgain)
+{
+    UseKinds({skDisc});
+    ASSERT_EQ(Main->CurrentBlattArt(), skDisc);
+    ProgramSettings.DiscPrinter = QStringLiteral("Entfernt");
+    QString Shown;
+    WhenShown([&Shown](QDialog* D) {
+        Shown = QString::fromLatin1(D->metaObject()->className());
+        D->reject();
+    });
+    PrintLayout(*Main);
+    EXPECT_EQ(Shown, QStringLiteral("TDlgVerwCDDruck"));
+    EXPECT_TRUE(Device.Jobs.isEmpty());
+    EXPECT_EQ(ProgramSettings.DiscPrinter, QStringLiteral("Entfernt"));
 }

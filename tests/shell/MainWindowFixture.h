@@ -12,6 +12,7 @@
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
@@ -20,9 +21,14 @@
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,6 +58,35 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
         }
     ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
     return Guess;
+}
+
+// Runs the start-up of Main until its window shows or the program ended.
+// A start with a new document asks for its sheet kind (the new document's
+// sheet-layout dialog, then the added kind's); the user leaves each with
+// "&Verwerfen", so the window shows an empty document.
+inline void RunStartup(TFrmMain* Main)
+{
+    QTimer Decline;
+    QObject::connect(&Decline, &QTimer::timeout, [] {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog || !Dialog->isVisible() || Dialog->objectName() != QLatin1String("DlgLayoutBlatt"))
+            return;
+        if (auto* Button = Dialog->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen")))
+            QTest::mouseClick(Button, Qt::LeftButton);
+    });
+    Decline.start(5);
+    RunUntil([Main] { return Main->WasShown() || Main->Terminated(); });
+}
+
+// Types Text over the selected value of a numeric input of a dialog, with
+// "," for the decimal separator in effect.
+template <class TInput> void TypeInto(TInput* Input, const QString& Text)
+{
+    Input->setFocus();
+    Input->Edit()->selectAll();
+    QString Typed = Text;
+    Typed.replace(QLatin1Char(','), FormatSettings().DecimalSeparator);
+    QTest::keyClicks(Input->Edit(), Typed);
 }
 
 // A fresh settings file with the data root below Folder.
@@ -92,8 +127,7 @@ struct TMainWindowFixture : ::testing::Test
             Choice = scNewLayout;
             return true;
         };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
+        RunStartup(Main.get());
         Main->resize(1000, 760);
     }
     void TearDown() override { Main.reset(); }

@@ -5,6 +5,7 @@
 
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +35,9 @@ TPrintDialogInput Input(bool TwoSided, bool Duplex, std::vector<TMediumChoice>* 
 TEST(PrintDialog, CountsFollowCopiesAndFillingTheSheet)
 {
     PrintSettings() = TPrintSettings();
+    // The sheet count is written with the program's number settings.
+    const TFormatSettings Saved = FormatSettings();
+    SetFormatSettings(TFormatSettings::German());
     TDlgDrucken Dialog(Input(true, false));
     EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Drucken von Inlaycards-Blättern ..."));
     EXPECT_FALSE(Dialog.RBVideo->isEnabled());
@@ -44,7 +48,7 @@ TEST(PrintDialog, CountsFollowCopiesAndFillingTheSheet)
         int Value, Sheets;
         const char* Shown;
     };
-    const Step Steps[] = {{5, 5, 3, "2.5"}, {0, 6, 3, "3.0"}, {0, 8, 4, "4.0"}, {1, 1, 1, "0.5"}, {0, 2, 1, "1.0"}};
+    const Step Steps[] = {{5, 5, 3, "2,5"}, {0, 6, 3, "3,0"}, {0, 8, 4, "4,0"}, {1, 1, 1, "0,5"}, {0, 2, 1, "1,0"}};
     for (const Step& S : Steps) {
         if (S.Copies)
             Dialog.IIKopien->setValue(S.Copies);
@@ -55,6 +59,7 @@ TEST(PrintDialog, CountsFollowCopiesAndFillingTheSheet)
         EXPECT_EQ(Dialog.TxtAnzBlaetter->text(), QString::fromLatin1(S.Shown));
         EXPECT_EQ(PrintSettings().PrintSheetCount, S.Sheets);
     }
+    SetFormatSettings(Saved);
     Dialog.RBAlleBlaetter->setChecked(true);
     bool EachSheet = true;
     Dialog.StoreChoices(EachSheet);

@@ -5,9 +5,15 @@
 #include "shell/PrintLoop.h"
 
 #include "document/SheetTestSupport.h"
+#include "document/TBlattInfo.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 
+#include "fills/TFillInfo.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,8 +85,8 @@ TEST(PrintCounts, SheetsAreItemsOverPositionsRoundedUp)
     EXPECT_EQ(PrintSheetCountFor(4, 2), 2);
     EXPECT_EQ(PrintSheetCountFor(0, 2), 0);
     EXPECT_EQ(PrintSheetCountFor(3, 0), 3);
-    EXPECT_EQ(PrintKindName(3), QStringLiteral("Kombi (Inlay- + Covercard)"));
-    EXPECT_TRUE(PrintKindName(7).isEmpty());
+    EXPECT_EQ(BlattKindName(3), QStringLiteral("Kombi (Inlay- + Covercard)"));
+    EXPECT_TRUE(BlattKindName(7).isEmpty());
 }
 
 TEST_F(PrintLoopTest, JobsPagesAndQuestionsOfEachMode)
@@ -154,4 +160,51 @@ TEST_F(PrintLoopTest, AFailingPrinterEndsTheJobAndPassesTheError)
     Sheet.Use(skLabel, 2100, 2970);
     EXPECT_THROW(Print(Sheet, 3, true), EPrinter);
     EXPECT_FALSE(SharedPrinter().Printing());
+}
+
+// A background picture that carries a resolution, as camera and Qt-written
+// JPEGs do, is drawn on every label as the same picture: the PDF of a series
+// holds it once.
+TEST_F(PrintLoopTest, ABackgroundPictureIsHeldOnceForAllLabels)
+{
+    if (!HaveTool("pdfimages"))
+        GTEST_SKIP() << "pdfimages missing (poppler-utils)";
+    QTemporaryDir Dir;
+    for (int Dpi : {96, 72, 300}) {
+        SCOPED_TRACE(Dpi);
+        const QString Picture = Dir.filePath(QStringLiteral("hintergrund%1.jpg").arg(Dpi));
+        QImage Image(200, 160, QImage::Format_RGB32);
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                Image.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+        Image.setDotsPerMeterX(qRound(Dpi / 0.0254));
+        Image.setDotsPerMeterY(qRound(Dpi / 0.0254));
+        ASSERT_TRUE(Image.save(Picture, "JPG", 90));
+        TSheetFixture Sheet;
+        Sheet.Use(skLabel, 2100, 2970);
+        Sheet.Doc.Layout().ApplyBlattInfo(*Sheet.Info);
+        TFillInfo& Fill = Sheet.Doc.Layout().GetBereich(skLabel, 0)->GetFill();
+        Fill.SetImageFile(Picture);
+        Fill.Filled = true;
+        Device.Jobs.clear();
+        Print(Sheet, 6, true);
+        ASSERT_EQ(Device.Jobs.size(), 1);
+        QProcess List;
+        List.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Device.Jobs.first()});
+        ASSERT_TRUE(List.waitForFinished(30000));
+        // one line per drawing of a picture; the column "object" names the
+        // picture drawn
+        QSet<QString> Objects;
+        int Drawn = 0;
+        const QStringList Lines = QString::fromUtf8(List.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString& Line : Lines.mid(2)) {
+            const QStringList Columns = Line.simplified().split(QLatin1Char(' '));
+            if (Columns.size() < 12 || Columns[2] != QLatin1String("image"))
+                continue;
+            ++Drawn;
+            Objects.insert(Columns[10]);
+        }
+        EXPECT_GE(Drawn, 3); // on each of the three sheets
+        EXPECT_EQ(Objects.size(), 1);
+    }
 }

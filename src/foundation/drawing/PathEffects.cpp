@@ -13,11 +13,14 @@
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 #include "platform/gdiplus/TGPPen.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,192 @@ bool Finite(float V)
 
 // Bitmaps of soft shadows and text backgrounds hold at most this many pixels.
 constexpr double MaxEffectPixels = 16.0 * 1024 * 1024;
+
+// Squared distances along one line of N cells: F holds the squared
+// distances found so far (0 at a seed, Far elsewhere), D receives the
+// lower envelope of the parabolas (exact Euclidean distance transform of
+// Felzenszwalb and Huttenlocher). V and Z are scratch of N and N + 1.
+constexpr double Far = 1e20;
+
+void DistanceLine(const double* F, double* D, int N, int* V, double* Z)
+{
+    int K = 0;
+    V[0] = 0;
+    Z[0] = -Far;
+    Z[1] = Far;
+    for (int Q = 1; Q < N; ++Q) {
+        double S;
+        for (;;) {
+            const int P = V[K];
+            S = ((F[Q] + double(Q) * Q) - (F[P] + double(P) * P)) / (2.0 * (Q - P));
+            if (S > Z[K] || K == 0)
+                break;
+            --K;
+        }
+        if (S <= Z[K]) {
+            // Only reached with K == 0: the new parabola lies below them all.
+            V[0] = Q;
+            Z[0] = -Far;
+            Z[1] = Far;
+            continue;
+        }
+        ++K;
+        V[K] = Q;
+        Z[K] = S;
+        Z[K + 1] = Far;
+    }
+    K = 0;
+    for (int Q = 0; Q < N; ++Q) {
+        while (Z[K + 1] < Q)
+            ++K;
+        const double DQ = Q - V[K];
+        D[Q] = DQ * DQ + F[V[K]];
+    }
+}
+
+// The distance in pixels from every pixel of Seeds (32-bit pixels, seeds
+// not 0) to the nearest seed pixel.
+std::vector<float> DistanceField(const QImage& Seeds)
+{
+    const int W = Seeds.width(), H = Seeds.height();
+    std::vector<float> Dist(size_t(W) * size_t(H));
+    // Along the rows: the squared distance to the nearest seed of the row.
+    for (int Y = 0; Y < H; ++Y) {
+        const auto* Row = reinterpret_cast<const quint32*>(Seeds.constScanLine(Y));
+        float* Out = Dist.data() + size_t(Y) * size_t(W);
+        double Last = -Far;
+        for (int X = 0; X < W; ++X) {
+            if (Row[X])
+                Last = X;
+            Out[X] = float(X - Last);
+        }
+        Last = Far;
+        for (int X = W - 1; X >= 0; --X) {
+            if (Row[X])
+                Last = X;
+            const double D = std::min<double>(Out[X], Last - X);
+            Out[X] = D >= Far / 2 ? float(Far) : float(D * D);
+        }
+    }
+    // Down the columns: the envelope of the rows' parabolas.
+    const int N = std::max(W, H);
+    const size_t Len = static_cast<size_t>(N);
+    std::vector<double> F(Len), D(Len), Z(Len + 1);
+    std::vector<int> V(Len);
+    for (int X = 0; X < W; ++X) {
+        for (int Y = 0; Y < H; ++Y)
+            F[size_t(Y)] = Dist[size_t(Y) * size_t(W) + size_t(X)];
+        DistanceLine(F.data(), D.data(), H, V.data(), Z.data());
+        for (int Y = 0; Y < H; ++Y)
+            Dist[size_t(Y) * size_t(W) + size_t(X)] = float(std::sqrt(D[size_t(Y)]));
+    }
+    return Dist;
+}
+
+// Rings of a stepped effect: Count strokes of a path with round joins, of
+// half-widths FirstHalf, FirstHalf + Step, ... in one colour at Alpha
+// (0 to 1) each, one over the other: full strength at the path, fading
+// outwards.
+struct TRings
+{
+    double FirstHalf = 0;
+    double Step = 1;
+    int Count = 0;
+    double Alpha = 0;
+};
+
+// Draws the rings in one pass: the distance of every device pixel to the
+// path gives how many rings cover it, so the cost follows the pixels, not
+// the number and widths of the rings. Each ring's edge is smoothed over a
+// pixel, as an anti-aliased stroke is.
+void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TRings& Rings)
+{
+    if (Rings.Count <= 0 || !(Rings.Alpha > 0) || !(Rings.Step > 0) || !std::isfinite(Rings.FirstHalf) ||
+        Path.GetPointCount() == 0)
+        return;
+    const QTransform ToDevice = G.WorldToDevice();
+    const double Scale = std::sqrt(std::fabs(ToDevice.determinant()));
+    if (!(Scale > 0) || !std::isfinite(Scale))
+        return;
+    const double Outer = std::max(0.0, Rings.FirstHalf + Rings.Step * (Rings.Count - 1));
+    const QPainterPath Device = ToDevice.map(Path.ToQPainterPath());
+    const double Reach = Outer * Scale + 1;
+    QRectF Area = Device.boundingRect().adjusted(-Reach, -Reach, Reach, Reach);
+    const TGPRectF Visible = G.GetVisibleClipBounds();
+    Area = Area.intersected(ToDevice.mapRect(Visible.ToQRectF()));
+    if (Area.isEmpty())
+        return;
+    const QRect Pixels = Area.toAlignedRect();
+    // A mask larger than the effect bitmaps may be is built coarser.
+    const double Total = double(Pixels.width()) * Pixels.height();
+    const int Coarse = Total > MaxEffectPixels ? int(std::ceil(std::sqrt(Total / MaxEffectPixels))) : 1;
+    const int W = (Pixels.width() + Coarse - 1) / Coarse, H = (Pixels.height() + Coarse - 1) / Coarse;
+    if (W < 1 || H < 1)
+        return;
+    const double PixelScale = Scale / Coarse;
+
+    QImage Seeds(W, H, QImage::Format_ARGB32_Premultiplied);
+    if (Seeds.isNull())
+        return;
+    Seeds.fill(0);
+    {
+        QPainter P(&Seeds);
+        P.setTransform(QTransform::fromTranslate(-Pixels.left(), -Pixels.top()) *
+                       QTransform::fromScale(1.0 / Coarse, 1.0 / Coarse));
+        P.setPen(QPen(Qt::white, 0));
+        P.setBrush(Qt::NoBrush);
+        P.drawPath(Device);
+    }
+    const std::vector<float> Dist = DistanceField(Seeds);
+
+    // The strength by distance in pixels, in eighths of a pixel: rings that
+    // reach half a pixel beyond count fully, those within half a pixel by
+    // their share.
+    const double Half = Rings.FirstHalf * PixelScale, StepPx = Rings.Step * PixelScale;
+    const double Last = Outer * PixelScale + 0.5;
+    constexpr int PerPixel = 8;
+    const int Entries = int(std::min(std::ceil(Last * PerPixel) + 2, double(1 << 20)));
+    const double LutStep = std::max(Last / std::max(Entries - 2, 1), 1.0 / PerPixel);
+    std::vector<quint32> Lut(size_t(Entries) + 1, 0);
+    const double Keep = 1 - Rings.Alpha;
+    const ARGB Rgb = Color & 0x00FFFFFFu;
+    for (int E = 0; E <= Entries; ++E) {
+        const double D = E * LutStep;
+        // Rings i with Half + i StepPx >= D + 0.5 cover fully.
+        const int FirstFull = std::clamp(int(std::ceil((D + 0.5 - Half) / StepPx)), 0, Rings.Count);
+        const int FirstPart = std::clamp(int(std::ceil((D - 0.5 - Half) / StepPx)), 0, Rings.Count);
+        double Through = std::pow(Keep, Rings.Count - FirstFull);
+        for (int I = FirstPart; I < FirstFull; ++I) {
+            const double Cover = std::clamp(Half + I * StepPx - D + 0.5, 0.0, 1.0);
+            Through *= 1 - Rings.Alpha * Cover;
+        }
+        const int A = int(std::lround((1 - Through) * 255));
+        Lut[size_t(E)] = A <= 0 ? 0 : (ARGB(std::min(A, 255)) << 24) | Rgb;
+    }
+
+    // Straight 32-bit ARGB, as the bitmap holds it.
+    TGPBitmap Glow{W, H};
+    QImage& Out = Glow.GetQImageRef();
+    if (Out.isNull() || Out.format() != QImage::Format_ARGB32)
+        return;
+    for (int Y = 0; Y < H; ++Y) {
+        auto* Row = reinterpret_cast<quint32*>(Out.scanLine(Y));
+        const float* In = Dist.data() + size_t(Y) * size_t(W);
+        for (int X = 0; X < W; ++X) {
+            const double Index = In[X] / LutStep;
+            Row[X] = Index >= Entries ? 0u : Lut[size_t(Index)];
+        }
+    }
+    bool Invertible = false;
+    const QTransform ToWorld = ToDevice.inverted(&Invertible);
+    if (!Invertible)
+        return;
+    const double X0 = Pixels.left(), Y0 = Pixels.top();
+    const double X1 = X0 + double(W) * Coarse, Y1 = Y0 + double(H) * Coarse;
+    const TGPPointF Dest[3] = {TGPPointF(ToWorld.map(QPointF(X0, Y0))), TGPPointF(ToWorld.map(QPointF(X1, Y0))),
+                               TGPPointF(ToWorld.map(QPointF(X0, Y1)))};
+    G.DrawImage(Glow, Dest, TGPRectF(0, 0, float(W), float(H)));
+}
 
 } // namespace
 
@@ -165,14 +354,8 @@ void DrawPathHaloOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Outli
     TStateGuard State(G);
     HighQuality(G);
     const int N = Finite(HaloSize) ? std::min(Round(HaloSize), MaxRings) : 0;
-    if (N > 0) {
-        TGPPen Ring(WithAlpha(HaloColor, GetAlpha(HaloColor) / N), OutlineWidth);
-        Ring.SetLineJoin(TGPLineJoin::Round);
-        for (int i = 0; i < N; ++i) {
-            Ring.SetWidth(OutlineWidth + 2.0f * float(i));
-            G.DrawPath(Ring, Path);
-        }
-    }
+    if (N > 0 && Finite(OutlineWidth))
+        DrawRings(G, Path, HaloColor, {OutlineWidth / 2.0, 1, N, GetAlpha(HaloColor) / 255.0 / N});
     if (OutlineWidth > 0) {
         const TGPPen Pen = MakeJoinPen(OutlineColor, OutlineWidth, RoundJoins, TGPLineJoin::Bevel);
         G.DrawPath(Pen, Path);
@@ -188,14 +371,8 @@ void DrawPathSoftEdge(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, b
     HighQuality(G);
     const float S = Width * SolidRatio;
     const int N = std::min(Round(Width - S), MaxRings);
-    if (N > 0) {
-        TGPPen Ring(WithAlpha(Color, GetAlpha(Color) / N), 2 * S);
-        Ring.SetLineJoin(TGPLineJoin::Round);
-        for (int i = 0; i < N; ++i) {
-            Ring.SetWidth(2 * S + 2.0f * float(i));
-            G.DrawPath(Ring, Path);
-        }
-    }
+    if (N > 0)
+        DrawRings(G, Path, Color, {double(S), 1, N, GetAlpha(Color) / 255.0 / N});
     if (S > 0) {
         const TGPPen Pen = MakeJoinPen(Color, 2 * S, RoundJoins, TGPLineJoin::Bevel);
         G.DrawPath(Pen, Path);
@@ -209,12 +386,7 @@ void DrawPathGlow(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, float
         return;
     TStateGuard State(G);
     HighQuality(G);
-    TGPPen Pen(WithAlpha(Color, Steps.Alpha), 1);
-    Pen.SetLineJoin(TGPLineJoin::Round);
-    for (int i = 1; i <= Steps.Count; ++i) {
-        Pen.SetWidth(float(i));
-        G.DrawPath(Pen, Path);
-    }
+    DrawRings(G, Path, Color, {0.5, 0.5, Steps.Count, Steps.Alpha / 255.0});
 }
 
 void DrawGlowText(TGPGraphics& G, const QString& Text, const TGPFontFamily& Family, int Style, float EmSize,

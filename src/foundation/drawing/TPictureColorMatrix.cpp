@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-TGPColorMatrix IdentityColorMatrix()
-{
-    TGPColorMatrix m{};
-    for (int i = 0; i < 5; ++i)
-        m[i][i] = 1;
-    return m;
-}
-
 TGPColorMatrix MultiplyColorMatrix(const TGPColorMatrix& a, const TGPColorMatrix& b)
 {
     TGPColorMatrix r{};
@@ -25,8 +17,8 @@ TGPColorMatrix MultiplyColorMatrix(const TGPColorMatrix& a, const TGPColorMatrix
 }
 
 TPictureColorMatrix::TPictureColorMatrix()
-    : FResult(IdentityColorMatrix()), FGreyBase(IdentityColorMatrix()), FPlainBase(IdentityColorMatrix()),
-      FBrightness(IdentityColorMatrix()), FSaturation(IdentityColorMatrix())
+    : FResult(TGPImageAttributes::IdentityMatrix()), FGreyBase(TGPImageAttributes::IdentityMatrix()), FPlainBase(TGPImageAttributes::IdentityMatrix()),
+      FBrightness(TGPImageAttributes::IdentityMatrix()), FSaturation(TGPImageAttributes::IdentityMatrix())
 {
     const float weights[3] = {0.3f, 0.59f, 0.11f};
     for (int row = 0; row < 3; ++row)
@@ -45,7 +37,7 @@ void TPictureColorMatrix::SetColorOffsets(float r, float g, float b)
     if (r == 0 && g == 0 && b == 0)
         return;
     if (FOffsetsSet)
-        FPlainBase = IdentityColorMatrix();
+        FPlainBase = TGPImageAttributes::IdentityMatrix();
     FPlainBase[4][0] = r;
     FPlainBase[4][1] = g;
     FPlainBase[4][2] = b;
@@ -55,7 +47,7 @@ void TPictureColorMatrix::SetColorOffsets(float r, float g, float b)
 
 void TPictureColorMatrix::SetBrightness(float v)
 {
-    FBrightness = IdentityColorMatrix();
+    FBrightness = TGPImageAttributes::IdentityMatrix();
     FBrightness[4][0] = FBrightness[4][1] = FBrightness[4][2] = v;
     FBrightnessOn = v != 0;
     Combine();
@@ -63,7 +55,7 @@ void TPictureColorMatrix::SetBrightness(float v)
 
 void TPictureColorMatrix::SetSaturation(float s)
 {
-    FSaturation = IdentityColorMatrix();
+    FSaturation = TGPImageAttributes::IdentityMatrix();
     const float c = (1 - s) * 0.3086f;
     const float d = (1 - s) * 0.6094f;
     const float e = (1 - s) * 0.082f;
@@ -85,16 +77,7 @@ void TPictureColorMatrix::Combine()
 
 quint32 TPictureColorMatrix::Transform(quint32 argb) const
 {
-    const float in[5] = {float((argb >> 16) & 0xFF) / 255.f, float((argb >> 8) & 0xFF) / 255.f,
-                         float(argb & 0xFF) / 255.f, float(argb >> 24) / 255.f, 1.f};
-    int out[4];
-    for (int j = 0; j < 4; ++j) {
-        float s = 0;
-        for (int k = 0; k < 5; ++k)
-            s += in[k] * FResult[k][j];
-        out[j] = std::clamp(int(std::lround(s * 255.f)), 0, 255);
-    }
-    return (quint32(out[3]) << 24) | (quint32(out[0]) << 16) | (quint32(out[1]) << 8) | quint32(out[2]);
+    return TransformColorByMatrix(FResult, argb);
 }
 
 QImage TPictureColorMatrix::ApplyToRect(const QImage& bitmap, const QRect& rect, bool withAlpha) const

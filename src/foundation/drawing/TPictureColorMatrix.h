@@ -11,7 +11,6 @@
 
 // The ordinary matrix product A x B.
 TGPColorMatrix MultiplyColorMatrix(const TGPColorMatrix& a, const TGPColorMatrix& b);
-TGPColorMatrix IdentityColorMatrix();
 
 class TPictureColorMatrix
 {

@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <map>
 #include <memory>
+#include <vector>
 
 TDataID* NoSourceMediumField = nullptr;
 TDataID* NoSourceRecordingField = nullptr;
@@ -144,8 +146,30 @@ bool Holds(TWhen when)
     return false;
 }
 
+// Entries of an earlier build by code. Fields of open documents point at
+// entries, so a rebuild hands each code its earlier object again and keeps
+// the objects of codes that are gone alive until the program ends.
+std::map<int, std::unique_ptr<TDataID>>& EarlierEntries()
+{
+    static std::map<int, std::unique_ptr<TDataID>> entries;
+    return entries;
+}
+
+std::vector<std::unique_ptr<TDataID>>& RetiredEntries()
+{
+    static std::vector<std::unique_ptr<TDataID>> entries;
+    return entries;
+}
+
 void AddEntry(std::unique_ptr<TDataID> entry)
 {
+    auto& earlier = EarlierEntries();
+    const auto it = earlier.find(entry->Code);
+    if (it != earlier.end()) {
+        *it->second = std::move(*entry);
+        entry = std::move(it->second);
+        earlier.erase(it);
+    }
     TDataID* e = entry.get();
     DataFieldsByCode().Add(std::move(entry));
     DataFieldsByOrder().Add(e);
@@ -212,7 +236,12 @@ TSortListT<TDataID>& DataFieldsByOrder()
 void BuildDataFieldCatalogue()
 {
     DataFieldsByOrder().Clear();
-    DataFieldsByCode().Clear();
+    TSortListT<TDataID>& byCode = DataFieldsByCode();
+    for (TDataID* e : byCode)
+        EarlierEntries()[e->Code].reset(e);
+    byCode.SetOwnsItems(false);
+    byCode.Clear();
+    byCode.SetOwnsItems(true);
     NoSourceMediumField = NoSourceRecordingField = ConstantTextField = nullptr;
     for (const TRow& r : kRows) {
         if (Holds(r.When)) {
@@ -246,6 +275,9 @@ void BuildDataFieldCatalogue()
             AddOptionBlock(14, 17, 0xF260, 81, TWhen::K5, "Extra-Info: ", "EI: ", " (Symbol)");
         }
     }
+    for (auto& [code, e] : EarlierEntries())
+        RetiredEntries().push_back(std::move(e));
+    EarlierEntries().clear();
 }
 
 TDataID* FindDataField(int Code)

@@ -44,7 +44,9 @@ extern TDataID* ConstantTextField;
 
 // Builds the catalogue for the data sources connected now (the connection
 // flags of ShellServices.h) and the option names of the databases
-// (OptionNames); an earlier catalogue is replaced.
+// (OptionNames); an earlier catalogue is replaced. An entry keeps its object
+// across rebuilds (fields hold pointers to entries): a code built again gets
+// its earlier object, and objects of codes no longer offered stay valid.
 void BuildDataFieldCatalogue();
 
 // The entry with this code, or nullptr (also for entries whose connection

@@ -1,5 +1,6 @@
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/drawing/GdiPStuff.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "foundation/textpaths/ProgramFonts.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
@@ -489,19 +490,6 @@ const std::vector<TSoftPolygon>& TGPTextCharPaths::SoftRegion(float Margin, cons
     return FSoftRegion;
 }
 
-namespace {
-TSoftBlur& SoftBlur()
-{
-    static TSoftBlur blur = nullptr;
-    return blur;
-}
-} // namespace
-
-void SetSoftBackgroundBlur(TSoftBlur Blur)
-{
-    SoftBlur() = Blur;
-}
-
 void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF& Rect, float Shift, float Margin, ARGB Color)
 {
     const float grow = 5 * Margin;
@@ -527,8 +515,7 @@ void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF&
         SharedBrush().SetColor(Color);
         surface.FillPath(SharedBrush(), area);
     }
-    if (SoftBlur())
-        SoftBlur()(bitmap.GetQImageRef(), int(std::lround(Margin)) + 2);
+    ImageGaussBlur(bitmap.GetQImageRef(), int(std::lround(Margin)) + 2);
     const TGPGraphicsState state = Graphics.Save();
     Graphics.SetSmoothingMode(TGPSmoothingMode::HighQuality);
     Graphics.SetCompositingQuality(TGPCompositingQuality::GammaCorrected);

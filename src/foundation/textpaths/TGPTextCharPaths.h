@@ -116,12 +116,6 @@ private:
 // Nothing is drawn without colours.
 void FillPathColorCycle(TGPGraphics& Graphics, const TGPGraphicsPath& Path, bool BackAndForth, const std::vector<ARGB>& Colors);
 
-// The blur the soft background uses (a Gaussian blur of 32-bit ARGB pixels in
-// the given number of passes). The picture effects set it at start-up;
-// without it the background stays sharp.
-using TSoftBlur = void (*)(QImage& Bitmap, int Passes);
-void SetSoftBackgroundBlur(TSoftBlur Blur);
-
 // Index into the colour list of each of Count characters: from 0, one on
 // and back to 0 after the last; with BackAndForth up to the last and back down
 // without repeating either end (0, 1, 2, 1, 0, 1, ...). Empty without colours.

@@ -1,4 +1,6 @@
 #include "platform/gdiplus/TGPImage.h"
+
+#include <cstdlib>
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include <QBuffer>
@@ -42,8 +44,11 @@ TGPPixelFormat TGPImage::PixelFormatOf(const QImage& Image)
 TGPImage::TGPImage(const QImage& Image, float DpiX, float DpiY)
 {
     FFormat = Image.isNull() ? TGPPixelFormat::Format32bppARGB : PixelFormatOf(Image);
+    // The resolution first, so that a picture that already carries it keeps
+    // sharing its pixels with Image.
+    FDpiX = DpiX > 0 ? DpiX : DpiOf(Image.dotsPerMeterX());
+    FDpiY = DpiY > 0 ? DpiY : DpiOf(Image.dotsPerMeterY());
     SetQImage(Image);
-    AdoptResolution(DpiX > 0 ? DpiX : DpiOf(Image.dotsPerMeterX()), DpiY > 0 ? DpiY : DpiOf(Image.dotsPerMeterY()));
 }
 
 TGPImage::~TGPImage()
@@ -106,9 +111,16 @@ void TGPImage::AdoptResolution(float DpiX, float DpiY)
 {
     FDpiX = DpiX > 0 ? DpiX : 96;
     FDpiY = DpiY > 0 ? DpiY : 96;
+    // A resolution that says the same within the rounding of a file format
+    // (96 dpi is read as 3779 or 3780 dots per metre) is left as it is:
+    // changing it would copy shared pixels into a new picture, and a printer
+    // or PDF would then take the same picture drawn again as another one.
     if (!FImage.isNull()) {
-        FImage.setDotsPerMeterX(qRound(FDpiX / 0.0254));
-        FImage.setDotsPerMeterY(qRound(FDpiY / 0.0254));
+        const int x = qRound(FDpiX / 0.0254), y = qRound(FDpiY / 0.0254);
+        if (std::abs(FImage.dotsPerMeterX() - x) > 1)
+            FImage.setDotsPerMeterX(x);
+        if (std::abs(FImage.dotsPerMeterY() - y) > 1)
+            FImage.setDotsPerMeterY(y);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPImageAttributes.h"
+#include <algorithm>
 #include <cmath>
 
 TGPColorMatrix TGPImageAttributes::IdentityMatrix()
@@ -31,10 +32,14 @@ ARGB TGPImageAttributes::ApplyToColor(ARGB c) const
     }
     if (!FMatrix)
         return c;
-    const float in[5] = {GetRed(c) / 255.0f, GetGreen(c) / 255.0f, GetBlue(c) / 255.0f, GetAlpha(c) / 255.0f, 1.0f};
     if (FFlags == TGPColorMatrixFlags::SkipGrays && GetRed(c) == GetGreen(c) && GetGreen(c) == GetBlue(c))
         return c;
-    const TGPColorMatrix& m = *FMatrix;
+    return TransformColorByMatrix(*FMatrix, c);
+}
+
+ARGB TransformColorByMatrix(const TGPColorMatrix& m, ARGB c)
+{
+    const float in[5] = {GetRed(c) / 255.0f, GetGreen(c) / 255.0f, GetBlue(c) / 255.0f, GetAlpha(c) / 255.0f, 1.0f};
     quint8 out[4];
     for (int j = 0; j < 4; ++j) {
         float v = 0;

@@ -12,6 +12,11 @@
 
 using TGPColorMatrix = std::array<std::array<float, 5>, 5>;
 
+// A straight ARGB colour passed through the matrix: (R, G, B, A, 1) in
+// fractions of full scale times the matrix, each result clamped to 0..1
+// and rounded to a byte.
+ARGB TransformColorByMatrix(const TGPColorMatrix& Matrix, ARGB Color);
+
 class TGPImageAttributes
 {
 public:

@@ -7,33 +7,15 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unistd.h>
 
 namespace TGPImageDecoder {
 
 namespace {
 
-constexpr int MinAllocationMB = 256;
-
-qint64 PhysicalMemoryMB()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return qint64(pages) * qint64(pageSize) / (1024 * 1024);
-}
-
-int ComputeLimitMB()
-{
-    const qint64 quarter = PhysicalMemoryMB() / 4;
-    return int(std::clamp<qint64>(quarter, MinAllocationMB, MaxAllocationMB));
-}
-
 void SetLimitOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(ComputeLimitMB()); });
+    std::call_once(once, [] { QImageReader::setAllocationLimit(PictureLimits::AllocationLimitMB()); });
 }
 
 TGPDecodeResult Failure(TGPStatus Status, const QString& Message)
@@ -77,16 +59,13 @@ TGPDecodeResult Read(QImageReader& Reader)
 
 int AllocationLimitMB()
 {
-    static const int limit = ComputeLimitMB();
     SetLimitOnce();
-    return limit;
+    return PictureLimits::AllocationLimitMB();
 }
 
-bool SizeAllowed(qint64 Width, qint64 Height)
+bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel)
 {
-    if (Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide)
-        return false;
-    return Width * Height * 4 <= qint64(AllocationLimitMB()) * 1024 * 1024;
+    return PictureLimits::SizeAllowed(Width, Height, WorkBytesPerPixel);
 }
 
 TGPDecodeResult Decode(const QByteArray& Data)

@@ -4,6 +4,8 @@
 // a picture's size before anything is allocated and refuses what it cannot
 // hold, with a German text that says why.
 #pragma once
+#include "platform/base/Exception.h"
+#include "platform/base/PictureLimits.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QByteArray>
@@ -28,19 +30,20 @@ struct TGPDecodeResult
 
 namespace TGPImageDecoder {
 
-// Longest side a picture may have.
-inline constexpr int MaxSide = 65535;
-// The ceiling of the allocation limit, whatever the machine's memory.
-inline constexpr int MaxAllocationMB = 1024;
+// The limits of PictureLimits.h, which the readers work with.
+inline constexpr int MaxSide = PictureLimits::MaxSide;
+inline constexpr int MaxAllocationMB = PictureLimits::MaxAllocationMB;
 
-// The allocation limit in MB the readers work with: a quarter of the
-// physical memory, at least 256 MB and at most MaxAllocationMB. Set on the
+// The allocation limit in MB (PictureLimits::AllocationLimitMB). Set on the
 // readers by the first decode (or by this call).
 int AllocationLimitMB();
 
 // True when a picture of Width x Height pixels can be decoded within the
-// limits (32 bits per pixel).
-bool SizeAllowed(qint64 Width, qint64 Height);
+// limits: its 32-bit pixels and WorkBytesPerPixel more for each pixel that a
+// decoder or a scanner holds besides them (its own bitmap or rows), within
+// the allocation limit. Every decoder of the program asks this before it
+// allocates anything for a picture.
+bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel = 0);
 
 // Decodes bytes, a device or a file. The format is recognised from the
 // content, and the picture is not turned by any orientation tag.
@@ -51,6 +54,10 @@ TGPDecodeResult DecodeFile(const QString& FileName);
 // The picture's size from its header without decoding it; an invalid size
 // when the bytes are no readable picture.
 QSize PeekSize(const QByteArray& Data);
+
+// A decoder's refusal of a picture beyond the limits; the message is
+// MsgTooLarge.
+MV_DECLARE_EXCEPTION(EPictureTooLarge, Exception)
 
 // The German texts of the failures.
 QString MsgNoPicture();

@@ -1,18 +1,24 @@
 #include "platform/scanner/TTwain32.h"
+#include "platform/base/PictureLimits.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Largest picture a source may deliver: beyond it the transfer fails as out
-// of memory instead of allocating without bound.
-constexpr qint64 kMaxSide = 65535;
-constexpr qint64 kMaxPixels = qint64(1) << 28;
+// Whether a picture of that many lines fits the one allocation limit of
+// pictures, with the received frame data beside its 32-bit pixels: beyond
+// it the transfer fails as out of memory instead of allocating without bound.
+bool FrameAllowed(const SANE_Parameters& P, qint64 Lines)
+{
+    const int frameBytes = int((qint64(P.bytes_per_line) + P.pixels_per_line - 1) / P.pixels_per_line);
+    return PictureLimits::SizeAllowed(P.pixels_per_line, std::max<qint64>(Lines, 1), frameBytes);
+}
 
 // The condition code of a failure of the device layer.
 int ConditionOf(SANE_Status Status)
@@ -192,13 +198,13 @@ bool TTwain32::Acquire(QImage& Target)
         SANE_Parameters p;
         if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
             RaiseDsError("Native Transfer", ConditionOf(s));
-        if (p.pixels_per_line <= 0 || p.pixels_per_line > kMaxSide || p.bytes_per_line <= 0
+        if (p.pixels_per_line <= 0 || p.pixels_per_line > PictureLimits::MaxSide || p.bytes_per_line <= 0
             || (p.depth != 1 && p.depth != 8 && p.depth != 16))
             RaiseDsError("Native Transfer", 10);
         // read the whole frame; a frame of unknown length grows as it comes
         QByteArray data;
         if (p.lines > 0) {
-            if (p.lines > kMaxSide || qint64(p.pixels_per_line) * p.lines > kMaxPixels)
+            if (!FrameAllowed(p, p.lines))
                 RaiseDsError("Native Transfer", 2);
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         }
@@ -216,7 +222,7 @@ bool TTwain32::Acquire(QImage& Target)
             if (s != SANE_STATUS_GOOD)
                 RaiseDsError("Native Transfer", ConditionOf(s));
             data.append(reinterpret_cast<const char*>(buffer.data()), length);
-            if (data.size() / p.bytes_per_line > kMaxSide || data.size() > kMaxPixels * 6)
+            if (!FrameAllowed(p, (data.size() + p.bytes_per_line - 1) / p.bytes_per_line))
                 RaiseDsError("Native Transfer", 2);
         }
         const int lines = int(data.size() / p.bytes_per_line);
@@ -236,9 +242,17 @@ bool TTwain32::Acquire(QImage& Target)
             for (int x = 0; x < std::min(p.pixels_per_line, image.width()); ++x) {
                 auto sampleAt = [&](int c) -> int {
                     if (p.depth == 1) {
-                        // one bit a pixel, set for black
-                        const bool set = (line[x / 8] >> (7 - x % 8)) & 1;
-                        return set ? 0 : 255;
+                        // Grey: one bit a pixel, set for black. Colour: one
+                        // bit a sample, the samples of a pixel side by side
+                        // (bit 3x + c in an RGB frame), set for full
+                        // intensity.
+                        const qsizetype bit = p.format == SANE_FRAME_RGB ? qsizetype(x) * 3 + c : x;
+                        if (bit / 8 >= p.bytes_per_line)
+                            return 0;
+                        const bool set = (line[bit / 8] >> (7 - bit % 8)) & 1;
+                        if (p.format == SANE_FRAME_GRAY)
+                            return set ? 0 : 255;
+                        return set ? 255 : 0;
                     }
                     const qsizetype at = (qsizetype(x) * channels + c) * bytesPerSample;
                     if (at + bytesPerSample > p.bytes_per_line)

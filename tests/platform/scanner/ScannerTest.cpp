@@ -3,7 +3,10 @@
 #include "platform/scanner/TTwain32.h"
 #include "common/SaneTestSupport.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 
 TEST(Scanner, AcquiresAPictureWithItsResolutionFromTheTestBackend)
@@ -59,4 +62,58 @@ TEST(Scanner, ConditionTexts)
     EXPECT_EQ(TTwain32::ConditionText(21), QStringLiteral("Transfer failed because of a feeder error"));
     EXPECT_EQ(TTwain32::ConditionText(7), QStringLiteral("Unknown Condition 0007"));
     EXPECT_EQ(TTwain32::ConditionText(0x1A2), QStringLiteral("Unknown Condition 01A2"));
+}
+
+// Every mode of the test backend: the picture equals what scanimage writes
+// for the same settings, where scanimage can write it. scanimage refuses
+// colour at one bit a sample; there each sample is off or full and the
+// pattern keeps its colours instead of turning into a black-and-white
+// checker.
+TEST(Scanner, EveryModeOfTheTestBackendScansLikeScanimage)
+{
+    struct Case { const char* Mode; bool Scanimage; };
+    const Case cases[] = {
+        {"mode Gray\ndepth 1\nthree-pass false\n", true},  {"mode Gray\ndepth 8\nthree-pass false\n", true},
+        {"mode Gray\ndepth 16\nthree-pass false\n", true}, {"mode Color\ndepth 8\nthree-pass false\n", true},
+        {"mode Color\ndepth 16\nthree-pass false\n", true}, {"mode Color\ndepth 8\nthree-pass true\n", true},
+        {"mode Color\ndepth 1\nthree-pass false\n", false}, {"mode Color\ndepth 1\nthree-pass true\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        TSaneConfig config("test\n", c.Mode);
+        QImage picture;
+        {
+            TTwain32 twain(QStringLiteral("Mervalo"));
+            ASSERT_TRUE(twain.Acquire(picture));
+        }
+        ASSERT_FALSE(picture.isNull());
+        if (c.Scanimage) {
+            QProcess scan;
+            scan.start(QStringLiteral("scanimage"), {QStringLiteral("-d"), QStringLiteral("test"),
+                                                     QStringLiteral("--format=pnm")});
+            ASSERT_TRUE(scan.waitForFinished(60000));
+            const QImage theirs = QImage::fromData(scan.readAllStandardOutput());
+            ASSERT_FALSE(theirs.isNull());
+            ASSERT_EQ(theirs.size(), picture.size());
+            int worst = 0;
+            for (int y = 0; y < theirs.height(); ++y)
+                for (int x = 0; x < theirs.width(); ++x) {
+                    const QRgb a = picture.pixel(x, y), b = theirs.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(worst, 1);
+        } else {
+            bool colour = false, levels = true;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    for (int v : {qRed(p), qGreen(p), qBlue(p)})
+                        levels = levels && (v == 0 || v == 255);
+                    colour = colour || qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+                }
+            EXPECT_TRUE(levels);
+            EXPECT_TRUE(colour);
+        }
+    }
 }

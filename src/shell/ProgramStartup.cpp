@@ -1,0 +1,48 @@
+#include "shell/ProgramStartup.h"
+
+#include "controls/ControlsStartup.h"
+#include "document/FeldFactory.h"
+#include "document/TPreviewImage.h"
+#include "fills/FillsStartup.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/messages/TTextPool.h"
+#include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/settings/RegistryHelpers.h"
+#include "foundation/startup/ProductConstants.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
+#include "platform/scanner/TTwain32.h"
+#include "shapes/TGPPolygonBitmaps.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
+
+void StartProgram()
+{
+    InitBasics();
+    ReadScreenResolution();
+    InstallPlatformCodecs();
+    InitRegistryHelpers();
+    RegisterProgramFonts();
+    CentralStartup();
+    ProductStartup();
+    InitControls();
+    ApplyHintSettings();
+    InitFills();
+    LoadFillCatalogues(PatternFolder, StructureFolder);
+    RegisterShapeCatalogue();
+    InitShapeModel();
+    RegisterStandardFeldKinds();
+    RegisterPreviewImageFormat();
+    CreateSharedTwain(ProductName);
+}
+
+void EndProgram()
+{
+    FreeSharedTwain();
+    FreeSharedPrinter();
+    DoneShapeModel();
+    ProductShutdown();
+    CentralShutdown();
+    DoneBasics();
+}
