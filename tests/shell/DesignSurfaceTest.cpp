@@ -418,6 +418,13 @@ TEST_F(TSurfaceFixture, ADocumentChangedUnderAGestureEndsIt)
             QAction* A = Main->Action(QString::fromLatin1(Command));
             Main->SetDocumentModified(false);
             ASSERT_TRUE(A->isEnabled());
+            // A new document asks for its sheet kind first; the user leaves
+            // the dialog with "Verwerfen".
+            if (std::string(Command) == "AcDateiNeu")
+                WhenShown([](QDialog* W) {
+                    ASSERT_EQ(W->objectName(), QStringLiteral("DlgLayoutBlatt"));
+                    QTest::mouseClick(W->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen")), Qt::LeftButton);
+                });
             A->trigger();
             At(QEvent::MouseMove, P2, Qt::LeftButton);
             At(QEvent::MouseButtonRelease, P2, Qt::NoButton);
