@@ -314,7 +314,13 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
         if (!FLoading)
             KindChanged();
     });
+    // A click makes the item current before it selects it: both changes
+    // update the buttons.
     connect(LBBlaetter, &QListWidget::currentItemChanged, this, [this] {
+        if (!FLoading)
+            UpdateSheetButtons();
+    });
+    connect(LBBlaetter, &QListWidget::itemSelectionChanged, this, [this] {
         if (!FLoading)
             UpdateSheetButtons();
     });

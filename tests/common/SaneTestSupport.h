@@ -21,17 +21,23 @@ public:
                               "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
                               "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n")
                                .constData());
-        qputenv("SANE_CONFIG_DIR", QFile::encodeName(FDir.path()));
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(Dir().path()));
     }
-    ~TSaneConfig() { qunsetenv("SANE_CONFIG_DIR"); }
+    ~TSaneConfig() { Write("dll.conf", "# no backends\n"); }
 
 private:
     void Write(const char* Name, const char* Text)
     {
-        QFile f(FDir.filePath(QLatin1String(Name)));
+        QFile f(Dir().filePath(QLatin1String(Name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(Text);
     }
-    QTemporaryDir FDir;
+    // SANE reads the folder's name once per process, so every configuration
+    // of a run is written into the same folder.
+    static QTemporaryDir& Dir()
+    {
+        static QTemporaryDir Folder;
+        return Folder;
+    }
 };
 

@@ -190,6 +190,9 @@ TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->DatenQuelle, nullptr);
     EXPECT_EQ(c->DatenCode(), 0xF20A);
+    // Read without a document, the copy is placed in the original's area
+    // again before it is written.
+    c->Bereich = f->Bereich;
     EXPECT_EQ(BytesOf([&](TWriter& w) { c->WriteTo(w); }), bytes);
     auto clone = CloneFeld(*c);
     EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF20A);

@@ -16,6 +16,8 @@
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "common/ModalWindow.h"
+#include "shell/TDlgLayoutBlatt.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QFile>
+#include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -56,7 +60,7 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
             if (View->PixelToLogicalX(P.x()) == X && View->PixelToLogicalY(P.y()) == Y)
                 return P;
         }
-    ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
+    ADD_FAILURE() << "no pixel reports " << X << "/" << Y << " guess " << Guess.x() << "," << Guess.y() << " gives " << View->PixelToLogicalX(Guess.x()) << "/" << View->PixelToLogicalY(Guess.y()) << " size " << View->width() << "x" << View->height();
     return Guess;
 }
 
@@ -76,6 +80,31 @@ inline void RunStartup(TFrmMain* Main)
     });
     Decline.start(5);
     RunUntil([Main] { return Main->WasShown() || Main->Terminated(); });
+}
+
+// When a new document asks for its sheet, the user steps the kind list to
+// Kind with the arrow keys, clicks the first sheet offered and "Übernehmen".
+inline void TakeFirstSheetWhenAsked(int Kind = 2)
+{
+    WhenShown([Kind](QDialog* W) {
+        auto* D = qobject_cast<TDlgLayoutBlatt*>(W);
+        QListWidget* Sheets = D ? D->LBBlaetter : nullptr;
+        if (D) {
+            QComboBox* Box = D->CBBlattTyp;
+            Box->setFocus();
+            QTest::keyClick(Box, Qt::Key_Home);
+            for (int I = 0; I < Box->count() && Box->currentData().toInt() != Kind; ++I)
+                QTest::keyClick(Box, Qt::Key_Down);
+        }
+        if (!Sheets || Sheets->count() == 0) {
+            ADD_FAILURE() << "no sheet offered in " << W->objectName().toStdString();
+            W->done(QDialog::Rejected);
+            return;
+        }
+        Sheets->scrollToItem(Sheets->item(0));
+        QTest::mouseClick(Sheets->viewport(), Qt::LeftButton, {}, Sheets->visualItemRect(Sheets->item(0)).center());
+        QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
+    });
 }
 
 // Types Text over the selected value of a numeric input of a dialog, with

@@ -240,6 +240,11 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
         WhenDialog(QStringLiteral("DlgBlattTypen"), [&](QDialog* W2) {
             auto* D = qobject_cast<TDlgBlattTypen*>(W2);
             EXPECT_EQ(D->windowTitle(), QStringLiteral("Blatt-Aufteilung definieren:"));
+            // The user types into the dialog once it is the active window,
+            // so leaving an input commits it.
+            D->activateWindow();
+            QApplication::setActiveWindow(D);
+            RunUntil([D] { return D->isActiveWindow(); });
             D->EdtBezeichnung->setFocus();
             D->EdtBezeichnung->selectAll();
             QTest::keyClicks(D->EdtBezeichnung, Name);

@@ -161,7 +161,10 @@ std::vector<std::unique_ptr<TDataID>>& RetiredEntries()
     return entries;
 }
 
-void AddEntry(std::unique_ptr<TDataID> entry)
+// Adds the entry to both lists; an entry of the same code from the previous
+// build keeps its object (fields hold it) and takes the new values. Returns
+// the object that is in the lists.
+TDataID* AddEntry(std::unique_ptr<TDataID> entry)
 {
     auto& earlier = EarlierEntries();
     const auto it = earlier.find(entry->Code);
@@ -173,6 +176,7 @@ void AddEntry(std::unique_ptr<TDataID> entry)
     TDataID* e = entry.get();
     DataFieldsByCode().Add(std::move(entry));
     DataFieldsByOrder().Add(e);
+    return e;
 }
 
 // One block of user-defined options: options First..Last (0-based indexes
@@ -256,8 +260,7 @@ void BuildDataFieldCatalogue()
             e->FromFiles = r.Files;
             e->FromKestrova = r.Kestrova;
             e->FromOndrila = r.Ondrila;
-            TDataID* raw = e.get();
-            AddEntry(std::move(e));
+            TDataID* raw = AddEntry(std::move(e));
             if (r.Code == 0xF110)
                 NoSourceMediumField = raw;
             else if (r.Code == 0xF340)
