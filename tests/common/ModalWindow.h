@@ -49,7 +49,7 @@ struct TMessageWatch
         QObject::connect(&Poll, &QTimer::timeout, [this] {
             if (auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget()); W && W->isVisible()) {
                 Titles << W->windowTitle();
-                W->reject();
+                W->done(QDialog::Rejected); // also a message without a cancelling button
             }
         });
         Poll.start(5);
