@@ -900,7 +900,7 @@ void TDlgBlattTypen::TestPrint()
 
 void TDlgBlattTypen::Accept()
 {
-    if (!CommitActiveInput(QApplication::focusWidget()))
+    if (!CommitActiveInput(focusWidget()))
         return;
     if (EdtBezeichnung->text().trimmed().isEmpty())
         return;

@@ -633,7 +633,7 @@ void TDlgLayoutBlatt::ChangeSheet()
 
 void TDlgLayoutBlatt::Accept()
 {
-    if (!CommitActiveInput(QApplication::focusWidget()))
+    if (!CommitActiveInput(focusWidget()))
         return;
     if (!FSelected || FSelected == FLayout->Pool().EmptyDefault() || !BtnUebernehmen->isEnabled())
         return;

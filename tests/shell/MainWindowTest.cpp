@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -358,16 +359,22 @@ TEST_F(TMainFixture, TheStartWindowOffersTheLastDocumentOfTheHistory)
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Zuletzt"));
 }
 
-// Not yet passing since a new document starts without a sheet kind: the
-// document needs one before it can be saved; kept for the work that
-// finishes it.
-TEST_F(TMainFixture, DISABLED_ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndTheStartWindow)
+// A new user takes a sheet at start, saves, makes a new document and reopens
+// the saved one from the history, and after a restart from the start window.
+TEST_F(TMainFixture, ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndTheStartWindow)
 {
     {
-        auto Main = Started();
+        auto Main = Make();
+        TakeFirstSheetWhenAsked();
+        TFrmMain* Started = Main.get();
+        RunUntil([Started] { return Started->WasShown(); });
+        ASSERT_TRUE(Main->WasShown());
         Main->activateWindow();
         QApplication::setActiveWindow(Main.get());
-        TMessageWatch Messages;
+        // No message may show, but the sheet step of "Neu" below is a
+        // dialog of its own: the watch pauses for it.
+        std::optional<TMessageWatch> Messages(std::in_place);
+        QStringList Shown;
         // Saved with Ctrl+S under a name in the layouts folder.
         Main->Document().BasePath = LayoutsFolder + QStringLiteral("Test1");
         Main->SetDocumentModified(true);
@@ -377,7 +384,12 @@ TEST_F(TMainFixture, DISABLED_ADocumentSavedInTheLayoutsFolderReopensFromTheHist
 
         // A new document with Ctrl+N, then the first item of the open
         // button's history menu.
+        Shown += Messages->Titles;
+        Messages.reset();
+        TakeFirstSheetWhenAsked();
         QTest::keyClick(Main.get(), Qt::Key_N, Qt::ControlModifier);
+        RunUntil([&Main] { return !QApplication::activeModalWidget(); });
+        Messages.emplace();
         EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
         QMenu* Menu = Main->OpenButton()->menu();
         ASSERT_NE(Menu, nullptr);
@@ -389,7 +401,8 @@ TEST_F(TMainFixture, DISABLED_ADocumentSavedInTheLayoutsFolderReopensFromTheHist
         RunUntil([&Main] { return Main->windowTitle() == QStringLiteral("Mervalo: Test1"); });
         EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Test1"));
         EXPECT_EQ(Main->History(), QStringList{QStringLiteral("Test1")});
-        EXPECT_TRUE(Messages.Titles.isEmpty()) << Messages.Titles.join(QStringLiteral(", ")).toStdString();
+        Shown += Messages->Titles;
+        EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(", ")).toStdString();
     }
     // After a restart the start window offers it, and a click on that choice
     // opens it.

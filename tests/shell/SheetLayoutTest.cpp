@@ -201,6 +201,9 @@ TEST_F(TSheetLayout, NewCommandChoosesTheFirstKindAndCancelKeepsTheDocument)
         QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
         Chosen = true;
     });
+    // The closed dialog hands the focus back to the main window.
+    QApplication::setActiveWindow(Main.get());
+    (void)QTest::qWaitForWindowActive(Main.get());
     QTest::keyClick(Main.get(), Qt::Key_N, Qt::ControlModifier);
     RunUntil([&] { return Chosen && !QApplication::activeModalWidget(); });
     EXPECT_EQ(Main->CurrentBlattArt(), skBooklet);
@@ -253,6 +256,8 @@ TEST_F(TSheetLayout, TheWholeSheetCommandChangesThePageOfTheCurrentKind)
     ASSERT_TRUE(Blatt->isEnabled());
     TLayoutBlatt& Layout = Main->Document().Layout();
     TBlattInfo* Before = Layout.GetBlattInfo(skInlay);
+    // Inlay cards come with cut marks.
+    ASSERT_TRUE(Layout.GetBlattLinien(skInlay)->CutMarksOn);
 
     WhenShown([](QDialog* W) {
         TDlgLayoutBlatt* D = SheetDialog(W);
@@ -261,7 +266,7 @@ TEST_F(TSheetLayout, TheWholeSheetCommandChangesThePageOfTheCurrentKind)
     });
     Blatt->trigger();
     EXPECT_EQ(Layout.GetBlattInfo(skInlay), Before);
-    EXPECT_FALSE(Layout.GetBlattLinien(skInlay)->CutMarksOn);
+    EXPECT_TRUE(Layout.GetBlattLinien(skInlay)->CutMarksOn);
     EXPECT_TRUE(Main->Undo()->IsEmpty());
 
     QString Caption;

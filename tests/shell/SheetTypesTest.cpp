@@ -50,6 +50,11 @@ bool EditSheet(TBlattInfo& Sheet, const std::function<void(TDlgBlattTypen*)>& St
 {
     WhenDialog(QStringLiteral("DlgBlattTypen"), [Steps](QDialog* W) {
         auto* D = qobject_cast<TDlgBlattTypen*>(W);
+        // The user works in the active dialog, so leaving an input for a
+        // button commits it.
+        D->activateWindow();
+        QApplication::setActiveWindow(D);
+        RunUntil([D] { return D->isActiveWindow(); });
         Steps(D);
         if (D->isVisible())
             QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
