@@ -3,6 +3,8 @@
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
+#include "document/TFeldLinie.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
@@ -55,6 +57,12 @@ void RegisterStandardFeldKinds()
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
     RegisterMengenTextFeld();
+    RegisterFeldKind(ftForm, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldForm>(bereich, view, x, y);
+    });
+    RegisterFeldKind(ftLinie, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldLinie>(bereich, view, x, y);
+    });
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

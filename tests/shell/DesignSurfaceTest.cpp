@@ -8,6 +8,8 @@
 #include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
+#include "document/TFeldLinie.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
@@ -59,7 +61,7 @@ struct TSurfaceFixture : TMainWindowFixture
     }
     void TearDown() override
     {
-        for (int Kind : {ftText, ftFlaeche})
+        for (int Kind : {ftText, ftFlaeche, ftForm, ftLinie})
             TFrmMain::RegisterFieldDialog(Kind, {});
         TMainWindowFixture::TearDown();
     }
@@ -748,6 +750,81 @@ TEST_F(TSurfaceFixture, DISABLED_UndoingPastTheKeptStepsLeavesTheDocumentChanged
     });
     EXPECT_FALSE(Main->close());
     EXPECT_EQ(Title, QStringLiteral("Änderungen speichern?"));
+
+TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReopened)
+{
+    // The form dialog offers the kinds; the user takes the star there.
+    StubDialog(ftForm, true, [](TFeldBasis* Feld) { static_cast<TFeldForm*>(Feld)->FormKind = fkStern; });
+    StubDialog(ftLinie, true);
+    const int Steps = Undo().Count();
+    for (const char* Name : {"AcFelderLinie", "AcFelderForm"})
+        ASSERT_TRUE(Main->Action(QString::fromLatin1(Name))->isEnabled()) << Name;
+    Main->Action(QStringLiteral("AcFelderLinie"))->trigger();
+    Drag({50, 50}, {{250, 100}, {450, 150}});
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neue Linie"));
+    Main->Action(QStringLiteral("AcFelderForm"))->trigger();
+    Drag({100, 250}, {{250, 400}, {400, 550}});
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neue Form"));
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(List().Items(0)->Typ, int(ftLinie));
+    EXPECT_EQ(List().Items(1)->Typ, int(ftForm));
+    EXPECT_FLOAT_EQ(List().Items(1)->Width, 300.0f);
+
+    // Pixels of the page view at model points: the band across the line
+    // field, white above it; the star's top arm, its open centre, white
+    // beside its arms.
+    const std::vector<QPoint> Points = {{250, 100}, {250, 65}, {250, 300}, {250, 400}, {130, 270}};
+    auto Probe = [&](int Dx) {
+        Main->ClearSelection();
+        View()->InvalidatePage();
+        const QImage Shot = View()->grab().toImage();
+        std::vector<ARGB> Colours;
+        for (size_t I = 0; I < Points.size(); ++I) {
+            const QPoint P = Points[I] + QPoint(I >= 2 ? Dx : 0, 0);
+            const QPoint Px = View()->PageMapping().map(P);
+            Colours.push_back(PixelAt(Shot, Px.x(), Px.y()));
+        }
+        return Colours;
+    };
+    const ARGB White = 0xFFFFFFFFu;
+    std::vector<ARGB> Drawn = Probe(0);
+    EXPECT_GT(ColorDistance(Drawn[0], White), 100);
+    EXPECT_EQ(Drawn[1], White);
+    EXPECT_GT(ColorDistance(Drawn[2], White), 100);
+    EXPECT_EQ(Drawn[3], White);
+    EXPECT_EQ(Drawn[4], White);
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line.png")));
+
+    // The star dragged 10 mm to the right by its top arm, and back by undo.
+    Drag({250, 300}, {{300, 300}, {350, 300}});
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 200.0f);
+    EXPECT_GT(ColorDistance(Probe(100)[2], White), 100);
+    Main->Action(QStringLiteral("AcEditUndo"))->trigger();
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 100.0f);
+    EXPECT_EQ(dynamic_cast<TFeldForm&>(*List().Items(1)).FormKind, fkStern);
+    Drawn = Probe(0);
+    EXPECT_GT(ColorDistance(Drawn[2], White), 100);
+
+    const QString Base = Dir.filePath(QStringLiteral("FormLinie"));
+    Main->Document().BasePath = Base;
+    ASSERT_TRUE(Main->SaveLayout(0));
+    Main->NewDocument();
+    ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+    Main->ZoomBar()->SetPosition(300);
+    View()->SetScrollX(0);
+    View()->SetScrollY(0);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(dynamic_cast<TFeldForm&>(*List().Items(1)).FormKind, fkStern);
+    EXPECT_EQ(dynamic_cast<TFeldLinie&>(*List().Items(0)).LineKind, lkHorizontal);
+    const std::vector<ARGB> Reopened = Probe(0);
+    for (size_t I = 0; I < Drawn.size(); ++I)
+        EXPECT_LT(ColorDistance(Drawn[I], Reopened[I]), 8) << I;
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(
+            QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line-reopened.png")));
 }
 
 // A picture of the main window with a rubber band and one with handles,

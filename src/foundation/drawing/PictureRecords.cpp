@@ -1,6 +1,7 @@
 #include "foundation/drawing/PictureRecords.h"
 #include "foundation/drawing/GeometryHelpers.h"
 
+#include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImageAttributes.h"
@@ -194,6 +195,12 @@ std::unique_ptr<TGPBitmap> GPBitmapFromStream(QIODevice& Stream)
 std::unique_ptr<TGPImage> GPImageFromStream(QIODevice& Stream)
 {
     return TGPImage::FromStream(Stream);
+}
+
+std::unique_ptr<TGPMetafile> GPMetafileFromStream(QIODevice& Stream)
+{
+    Stream.seek(0);
+    return std::make_unique<TGPMetafile>(Stream.readAll());
 }
 
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& Name, const QString& ResourceType)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TGPGraphics;
+class TGPMetafile;
 class TGPGraphicsPath;
 class TGPPen;
 
@@ -74,6 +75,9 @@ std::vector<ARGB> ReadGPColorArray(TReader& Reader);
 // A bitmap read from the rest of a stream.
 std::unique_ptr<TGPBitmap> GPBitmapFromStream(QIODevice& Stream);
 std::unique_ptr<TGPImage> GPImageFromStream(QIODevice& Stream);
+// A metafile of the whole stream (it is rewound first); its status tells
+// whether the bytes are an EMF or WMF it can draw.
+std::unique_ptr<TGPMetafile> GPMetafileFromStream(QIODevice& Stream);
 // A bitmap from the program's built-in pictures: the Qt resource ":/<ResourceType>/<Name>" (for
 // example ":/BITMAP/BM_DEFBUTTONS_E" or ":/PNG/STDIMAGE22E00"), read through the one picture
 // decoder whatever its type; nullptr when there is no such resource or it is no picture.

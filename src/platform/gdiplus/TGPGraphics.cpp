@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -755,6 +756,20 @@ void TGPGraphics::DrawPolygon(const TGPPen& Pen, std::span<const TGPPointF> Poin
 void TGPGraphics::DrawImageMapped(const TGPImage& Image, const QTransform& SourceToWorld, const TGPRectF& Source,
     const TGPImageAttributes* Attributes)
 {
+    if (const auto* Meta = dynamic_cast<const TGPMetafile*>(&Image)) {
+        // Metafiles are played as vectors; only the source part shows.
+        BeginDrawing();
+        if (!FPainter || Source.IsEmptyArea() || Meta->GetLastStatus() != TGPStatus::Ok)
+            return;
+        PreparePainter();
+        FPainter->save();
+        FPainter->setTransform(SourceToWorld * WorldToDevice());
+        FPainter->setClipRect(Source.ToQRectF(), Qt::IntersectClip);
+        Meta->Play(*FPainter, Meta->GetBounds().ToQRectF());
+        FPainter->restore();
+        FPainter->setTransform(QTransform());
+        return;
+    }
     const QImage& picture = Image.GetQImage(); // brings pending drawing in first
     BeginDrawing();
     if (!FPainter || picture.isNull() || Source.IsEmptyArea())

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
+#include "platform/gdiplus/TGPMetafile.h"
+#include <QFile>
 #include <QBuffer>
 #include <QTransform>
 #include <cstring>
@@ -124,19 +126,42 @@ void TGPImage::AdoptResolution(float DpiX, float DpiY)
     }
 }
 
+// Metafiles are recognised by their signature and kept as vectors, like
+// GDI+ makes a metafile of them; everything else goes to the one decoder.
+namespace {
+
+std::unique_ptr<TGPImage> MetafileFrom(QIODevice& Stream)
+{
+    if (!TGPMetafile::HasMetafileSignature(Stream.peek(44)))
+        return nullptr;
+    if (Stream.size() - Stream.pos() > qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024)
+        return nullptr;
+    return std::make_unique<TGPMetafile>(Stream.readAll());
+}
+
+} // namespace
+
 std::unique_ptr<TGPImage> TGPImage::FromFile(const QString& FileName)
 {
+    QFile File(FileName);
+    if (File.open(QIODevice::ReadOnly))
+        if (auto Meta = MetafileFrom(File))
+            return Meta;
     std::unique_ptr<TGPBitmap> b = TGPBitmap::FromFile(FileName);
     return b;
 }
 
 std::unique_ptr<TGPImage> TGPImage::FromStream(QIODevice& Stream)
 {
+    if (auto Meta = MetafileFrom(Stream))
+        return Meta;
     return TGPBitmap::FromStream(Stream);
 }
 
 std::unique_ptr<TGPImage> TGPImage::FromData(const QByteArray& Data)
 {
+    if (TGPMetafile::HasMetafileSignature(Data))
+        return std::make_unique<TGPMetafile>(Data);
     return TGPBitmap::FromData(Data);
 }
 

@@ -40,8 +40,9 @@ public:
     virtual std::unique_ptr<TGPImage> Clone() const;
     TGPStatus GetLastStatus() const { return FStatus; }
 
-    int GetWidth() const { return FImage.width(); }
-    int GetHeight() const { return FImage.height(); }
+    // Metafiles have no pixels: their size is their frame at their resolution.
+    int GetWidth() const { return FImage.isNull() ? FVectorSize.width() : FImage.width(); }
+    int GetHeight() const { return FImage.isNull() ? FVectorSize.height() : FImage.height(); }
     float GetHorizontalResolution() const { return FDpiX; }
     float GetVerticalResolution() const { return FDpiY; }
     TGPPixelFormat GetPixelFormat() const { return FFormat; }
@@ -54,7 +55,7 @@ public:
     void RotateFlip(TGPRotateFlipType Type);
     // The picture reduced (or enlarged) to Width x Height, smoothly; sizes
     // below 1 give an empty bitmap.
-    std::unique_ptr<TGPImage> GetThumbnailImage(int Width, int Height) const;
+    virtual std::unique_ptr<TGPImage> GetThumbnailImage(int Width, int Height) const;
 
     // The pixels (QImage::Format_ARGB32, or Format_RGB888 for a picture
     // still held in 24 bits). While a graphics draws into the picture these
@@ -77,6 +78,8 @@ public:
 protected:
     friend class TGPGraphics;
     QImage FImage;
+    // The size of a picture without pixels (a metafile).
+    QSize FVectorSize{0, 0};
     // The graphics that draws into this picture through a canvas of its own.
     TGPGraphics* FPainting = nullptr;
 
