@@ -1297,6 +1297,8 @@ void TFrmMain::BuildSheetTabs()
         TCBlaetter->setCurrentIndex(Current);
         FCurrentBlattArt = TCBlaetter->tabData(Current).toInt();
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
+        // The sheet drawing and printing follow the kind shown.
+        CurrentBlattKind = FCurrentBlattArt;
     }
     TCBlaetter->setVisible(Tabs > 0);
     TCBlaetter->blockSignals(false);
@@ -1931,6 +1933,7 @@ void TFrmMain::SheetTabChanged(int Index)
     ClearSelection();
     FCurrentBlattArt = Kind.toInt();
     CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
+    CurrentBlattKind = FCurrentBlattArt;
     FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     BuildAreaTabs();
     SelectAreaTab();
