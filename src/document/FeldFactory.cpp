@@ -2,6 +2,8 @@
 #include "document/TFeldBild.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
+#include "document/TFeldSammel.h"
+#include "document/TMVL_FeldTabelle.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldForm.h"
 #include "document/TFeldLinie.h"
@@ -63,6 +65,8 @@ void RegisterStandardFeldKinds()
     RegisterFeldKind(ftLinie, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldLinie>(bereich, view, x, y);
     });
+    RegisterSammelFeld();
+    RegisterTabellenFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

@@ -10,6 +10,10 @@
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldForm.h"
 #include "document/TFeldLinie.h"
+#include "document/TFeldSammel.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "datasources/MediumData.h"
+#include "foundation/services/TDataID.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
@@ -797,8 +801,18 @@ TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReo
     if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
         Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line.png")));
 
-    // The star dragged 10 mm to the right by its top arm, and back by undo.
-    Drag({250, 300}, {{300, 300}, {350, 300}});
+    // The star dragged 10 mm to the right by its top arm, its outline as
+    // the drag frame (ten edges and the corners of the line), and back by
+    // undo.
+    Press(250, 300);
+    Move(300, 300);
+    EXPECT_GE(View()->Overlay().size(), 10u);
+    for (const TOverlayMark& M : View()->Overlay())
+        EXPECT_EQ(M.Kind, TOverlayMark::mkLine);
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-drag.png")));
+    Move(350, 300);
+    Release(350, 300);
     EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 200.0f);
     EXPECT_GT(ColorDistance(Probe(100)[2], White), 100);
     Main->Action(QStringLiteral("AcEditUndo"))->trigger();
@@ -848,4 +862,66 @@ TEST_F(TSurfaceFixture, DISABLED_Screenshots)
     Release(190, 150);
     Click(100, 100);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-rotate.png")));
+}
+
+// The page view's commands for a collection field and a table: each is
+// drawn with the mouse, sized by the drag, in one undo step; the table
+// comes with one column bound to nothing. Both show the recordings of the
+// current medium (a picture of the window goes to MV_SCREENSHOT_DIR).
+TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
+{
+    BuildDataFieldCatalogue();
+    CurrentMedium = TMediumData();
+    CurrentMedium.AufnAnzahl = 3;
+    for (int I = 0; I < 3; ++I) {
+        CurrentMedium.AufnInfos[size_t(I)].Titel = QStringLiteral("Aufnahme %1").arg(I + 1);
+        CurrentMedium.AufnInfos[size_t(I)].Laenge = QStringLiteral("%1 min").arg(40 + I);
+    }
+    struct TCase
+    {
+        const char* Command;
+        int Kind;
+        const char* Caption;
+        QPoint From, To;
+    };
+    const TCase Cases[] = {{"AcFelderSammel", ftSammel, "Neues Sammelfeld", {60, 60}, {460, 260}},
+                           {"AcFelderTabelle", ftTabelle, "Neues Tabellenfeld", {60, 320}, {560, 620}}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Command);
+        QAction* A = Main->Action(QString::fromLatin1(C.Command));
+        ASSERT_TRUE(A->isEnabled());
+        A->trigger();
+        EXPECT_EQ(Main->NewFieldKind(), C.Kind);
+        const int Count = List().Count();
+        const int Steps = Undo().Count();
+        Drag(C.From, {C.To});
+        ASSERT_EQ(List().Count(), Count + 1);
+        TFeldBasis* Feld = List().Items(List().Count() - 1);
+        EXPECT_EQ(Feld->Typ, C.Kind);
+        EXPECT_FLOAT_EQ(Feld->Width, float(C.To.x() - C.From.x()));
+        EXPECT_FLOAT_EQ(Feld->Height, float(C.To.y() - C.From.y()));
+        EXPECT_EQ(Undo().Count(), Steps + 1);
+        EXPECT_EQ(Undo().LastCaption(), QString::fromUtf8(C.Caption));
+        if (auto* S = dynamic_cast<TFeldSammel*>(Feld)) {
+            S->AddItem(FindDataField(0xF201), 2, 0, QStringLiteral(" "), 0, QString());
+            S->AddItem(FindDataField(0xF206), 0, 0, QStringLiteral("-"), 0, QString());
+            S->AufnAbst = 20;
+            S->RahmenArt = 1;
+            S->Trenner = true;
+        } else {
+            auto* T = dynamic_cast<TMVL_FeldTabelle*>(Feld);
+            ASSERT_NE(T, nullptr);
+            ASSERT_EQ(T->GetSpaltenCount(), 1);
+            EXPECT_EQ(T->GetSpalte(0).DataField, nullptr);
+            T->GetSpalte(0).SetDataCode(0xF201);
+            T->GetSpalte(0).Caption = QStringLiteral("Titel");
+            T->AddSpalte();
+            T->GetSpalte(1).SetDataCode(0xF206);
+            T->GetSpalte(1).Caption = QString::fromUtf8("Länge");
+        }
+    }
+    Main->PageView()->InvalidatePage();
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-collection-table.png")));
+    CurrentMedium = TMediumData();
 }
