@@ -754,6 +754,7 @@ TEST_F(TSurfaceFixture, DISABLED_UndoingPastTheKeptStepsLeavesTheDocumentChanged
     });
     EXPECT_FALSE(Main->close());
     EXPECT_EQ(Title, QStringLiteral("Änderungen speichern?"));
+}
 
 TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReopened)
 {
