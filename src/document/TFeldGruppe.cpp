@@ -155,8 +155,27 @@ void TFeldGruppe::SetY(float value)
     TFeldBasis::SetY(value);
 }
 
+namespace {
+
+// Groups read inside groups: a file or a clipboard may nest them deeper than
+// any user does by hand, and every level takes stack space.
+constexpr int MaxGroupDepth = 500;
+int GroupReadDepth = 0;
+
+} // namespace
+
 void TFeldGruppe::ReadMembers(TReader& reader, bool AsMembers)
 {
+    struct TDepth
+    {
+        TDepth()
+        {
+            if (GroupReadDepth >= MaxGroupDepth)
+                throw EReadError();
+            ++GroupReadDepth;
+        }
+        ~TDepth() { --GroupReadDepth; }
+    } depth;
     const qint32 count = reader.ReadInteger();
     if (count < 0)
         throw EReadError();

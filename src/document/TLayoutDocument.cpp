@@ -239,6 +239,7 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     BasePath = basePath;
     DocumentName = QFileInfo(docName).completeBaseName();
     Modified = false;
+    ++SaveCount;
 }
 
 // --- reading -------------------------------------------------------------------
