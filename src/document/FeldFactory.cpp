@@ -1,5 +1,6 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
@@ -55,6 +56,7 @@ void RegisterStandardFeldKinds()
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
     RegisterMengenTextFeld();
+    RegisterGrafikFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)
