@@ -1,6 +1,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldObjekt.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldFlaeche.h"
@@ -57,6 +58,7 @@ void RegisterStandardFeldKinds()
     });
     RegisterMengenTextFeld();
     RegisterGrafikFeld();
+    RegisterObjektFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

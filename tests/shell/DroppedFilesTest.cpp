@@ -356,3 +356,15 @@ TEST_F(TDropFixture, PastedBitmapBecomesAPictureFieldAtTheAreaMargins)
 }
 
 } // namespace
+
+// Without OLE no object can be made: the new-object command stays off,
+// while graphic fields can be drawn.
+TEST_F(TDropFixture, NewObjectCommandStaysOffAndNewGraphicCommandIsOn)
+{
+    auto* Objekt = Main->findChild<QAction*>(QStringLiteral("AcFelderObjekt"));
+    auto* Grafik = Main->findChild<QAction*>(QStringLiteral("AcFelderGrafik"));
+    ASSERT_NE(Objekt, nullptr);
+    ASSERT_NE(Grafik, nullptr);
+    EXPECT_FALSE(Objekt->isEnabled());
+    EXPECT_TRUE(Grafik->isEnabled());
+}
