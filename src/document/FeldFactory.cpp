@@ -4,7 +4,11 @@
 #include "document/TFeldObjekt.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
+#include "document/TFeldSammel.h"
+#include "document/TMVL_FeldTabelle.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
+#include "document/TFeldLinie.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
@@ -57,6 +61,14 @@ void RegisterStandardFeldKinds()
         return std::make_unique<TFeldStrichcode>(bereich, view, x, y);
     });
     RegisterMengenTextFeld();
+    RegisterFeldKind(ftForm, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldForm>(bereich, view, x, y);
+    });
+    RegisterFeldKind(ftLinie, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldLinie>(bereich, view, x, y);
+    });
+    RegisterSammelFeld();
+    RegisterTabellenFeld();
     RegisterGrafikFeld();
     RegisterObjektFeld();
 }

@@ -56,12 +56,17 @@ void TFeldTextBasis::SetText(const QString& text)
     UpdateTreeNode();
 }
 
-const TFontInfo& TFeldTextBasis::GetBereichFont() const
+const TFontInfo& BereichFontOf(const TFeldBereich* bereich)
 {
-    if (const auto* area = dynamic_cast<const TLayoutBereich*>(Bereich))
+    if (const auto* area = dynamic_cast<const TLayoutBereich*>(bereich))
         return area->GetFont();
     static const TFontInfo standard;
     return standard;
+}
+
+const TFontInfo& TFeldTextBasis::GetBereichFont() const
+{
+    return BereichFontOf(Bereich);
 }
 
 const TFontInfo& TFeldTextBasis::GetFont() const

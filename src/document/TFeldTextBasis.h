@@ -31,6 +31,10 @@ enum : int {
     tpcMoveEndPoint = 205,
 };
 
+// The font of the field's area; the standard font for fields outside a
+// layout area.
+const TFontInfo& BereichFontOf(const TFeldBereich* bereich);
+
 class TFeldTextBasis : public TFeldFlaeche
 {
 public:

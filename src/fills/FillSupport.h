@@ -8,6 +8,8 @@ class TGraphicsStateSaver
 {
 public:
     explicit TGraphicsStateSaver(TGPGraphics& Graphics) : FGraphics(Graphics), FState(Graphics.Save()) {}
+    // Restores a state saved before (as a field's BeginDraw saves one).
+    TGraphicsStateSaver(TGPGraphics& Graphics, TGPGraphicsState State) : FGraphics(Graphics), FState(State) {}
     ~TGraphicsStateSaver() { FGraphics.Restore(FState); }
     TGraphicsStateSaver(const TGraphicsStateSaver&) = delete;
     TGraphicsStateSaver& operator=(const TGraphicsStateSaver&) = delete;

@@ -2103,7 +2103,8 @@ void TFrmMain::EditFieldKind(int Kind, int Page)
         PushUndo(FieldDialogUndoCaption(Kind));
     const bool Confirmed = FieldDialogOf(Kind).Execute(Feld, LWPreview, Page);
     if (Confirmed) {
-        UpdateSelectionInfo();
+        // The undo list holds the dialog's step now: "Rückgängig" follows.
+        UpdateActions();
     } else {
         // The dialog restored the field itself; the undo step goes, and a
         // field that was just drawn goes with it.

@@ -219,6 +219,26 @@ private:
     bool FFinished = false;
 };
 
+// One row of a dialog's table of controls: opens the dialog on the field
+// (which opening must not change), runs Do as the user's change, expects
+// Reached, a changed record and "Übernehmen" offered, leaves with
+// "Verwerfen" and expects the field back byte for byte.
+inline void ExpectChangeThenDiscard(TFeldDialog& Dialog, TFeldBasis& Feld, TFeldDialogView& View, int StartPage,
+                                    const std::function<void()>& Do, const std::function<bool()>& Reached)
+{
+    const QByteArray Before = FeldRecord(Feld);
+    {
+        TOpenFeldDialog Open(Dialog, &Feld, &View, StartPage);
+        EXPECT_EQ(FeldRecord(Feld), Before);
+        Do();
+        EXPECT_TRUE(Reached());
+        EXPECT_NE(FeldRecord(Feld), Before);
+        EXPECT_TRUE(Dialog.FraDlgButtons->BtnUebernehmen->isEnabled());
+        EXPECT_FALSE(Open.End(Dialog.FraDlgButtons->BtnVerwerfen));
+    }
+    EXPECT_EQ(FeldRecord(Feld), Before);
+}
+
 // Chooses an entry of a combo box with the arrow keys, as a user does.
 inline void ChooseComboItem(QComboBox* Box, int Index)
 {

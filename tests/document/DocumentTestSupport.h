@@ -9,6 +9,7 @@
 #include "foundation/stream/TypedStream.h"
 
 #include <QBuffer>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
@@ -184,4 +185,72 @@ inline QByteArray BytesOf(const std::function<void(TWriter&)>& write)
         write(w);
     }
     return bytes;
+}
+
+// Puts a field at (X, Y) with that size.
+inline void PlaceFeld(TFeldBasis& feld, float x, float y, float w, float h)
+{
+    feld.PosX = x;
+    feld.PosY = y;
+    feld.Width = w;
+    feld.Height = h;
+    feld.UpdateGeometry();
+}
+
+// The record a field writes.
+inline QByteArray FeldRecordBytes(TFeldBasis& feld)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(buffer);
+        feld.WriteTo(writer);
+    }
+    return buffer.data();
+}
+
+// The field a record holds, read through the field factory.
+inline std::unique_ptr<TFeldBasis> ReadFeldBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    return ReadFeldRecord(reader, nullptr);
+}
+
+// A white bitmap with a surface of one pixel per 0.1 mm on it.
+struct TTenthMmSurface
+{
+    QImage Image;
+    std::unique_ptr<TMyGraphics> G;
+    TTenthMmSurface(int w, int h) : Image(w, h, QImage::Format_ARGB32)
+    {
+        Image.fill(Qt::white);
+        G = std::make_unique<TMyGraphics>(&Image, false, false);
+        G->SetDeviceResolution(254, 254);
+        G->Scale = 0.1f;
+        G->SetPageScale(0.1f);
+    }
+    // The picture, with everything drawn so far.
+    QImage Done()
+    {
+        G.reset();
+        return Image;
+    }
+};
+
+// Every cut of a field record short of its end is a read error, never a
+// crash or a field made of half the data.
+inline void ExpectEveryCutIsAReadError(const QByteArray& record)
+{
+    for (qsizetype n = 0; n < record.size(); ++n) {
+        bool failed = false;
+        try {
+            ReadFeldBytes(record.left(n));
+        } catch (const EReadError&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed) << "cut after " << n << " of " << record.size() << " bytes";
+    }
 }

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
+#include <vector>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -182,4 +183,45 @@ inline QString WaitForPdf(const QString& Token)
         QThread::msleep(200);
     }
     return QString();
+}
+
+// One word of a PDF page as pdftotext -bbox reports it, in millimetres
+// from the page's top-left corner.
+struct TPdfWord
+{
+    int Page = 0;
+    QString Text;
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// The words of a PDF file in pdftotext's reading order; empty when
+// pdftotext cannot read it.
+inline std::vector<TPdfWord> PdfWords(const QString& File)
+{
+    QProcess P;
+    P.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), File,
+                                         QStringLiteral("-")});
+    if (!P.waitForFinished(30000) || P.exitCode() != 0)
+        return {};
+    const QString Html = QString::fromUtf8(P.readAllStandardOutput());
+    static const QRegularExpression Tag(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<TPdfWord> Words;
+    int Page = 0;
+    const double Mm = 25.4 / 72.0;
+    for (auto It = Tag.globalMatch(Html); It.hasNext();) {
+        const QRegularExpressionMatch M = It.next();
+        if (M.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++Page;
+            continue;
+        }
+        QString Text = M.captured(5);
+        Text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        Words.push_back(TPdfWord{Page, Text, M.captured(1).toDouble() * Mm, M.captured(2).toDouble() * Mm,
+                                 M.captured(3).toDouble() * Mm, M.captured(4).toDouble() * Mm});
+    }
+    return Words;
 }

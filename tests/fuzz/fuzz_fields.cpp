@@ -1,8 +1,8 @@
-// Feeds arbitrary bytes to the records of area, text, picture and shape
-// fields through the field factory, at every read format and content
-// version, as a damaged document would; then draws and writes what was
-// read. Any input gives a field or one of the reader's exceptions, never a
-// crash or a hang.
+// Feeds arbitrary bytes to the records of area, text, picture, shape, form,
+// line, collection and table fields through the field factory, at every
+// read format and content version, as a damaged document would; then draws
+// and writes what was read. Any input gives a field or one of the reader's
+// exceptions, never a crash or a hang.
 #include "FuzzGuiApp.h"
 
 #include "datasources/MediumData.h"
@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 
 MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
@@ -33,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CurrentMedium.AufnAnzahl = 3;
     }
 
-    // First byte: the field kind (area, text, picture or shape); then the
-    // format number and the content version being read.
+    // First byte: the field kind; then the format number and the content
+    // version being read.
     if (size < 3)
         return 0;
-    static constexpr int kinds[4] = {ftFlaeche, ftText, ftBild, ftShape};
-    const int kind = kinds[data[0] % 4];
+    static constexpr int kinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm, ftLinie, ftSammel, ftTabelle};
+    const int kind = kinds[data[0] % std::size(kinds)];
     SetLoadedVersions(1 + data[1] % LayoutFormatVersion, 1 + data[2] % ContentVersion);
     QByteArray bytes;
     {

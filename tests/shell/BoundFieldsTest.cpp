@@ -16,8 +16,7 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/startup/ProductConstants.h"
 #include "MainWindowFixture.h"
-#include "shell/PrintLoop.h"
-#include "shell/TDataSourcePanel.h"
+#include "SeriesPrintSupport.h"
 
 #include <QDateTime>
 
@@ -85,26 +84,9 @@ struct BoundFields : ::testing::Test
             Doc.Save(Base, false);
         }
         // Two media in the program's own medium files.
-        const QString Media = Dir.filePath(QStringLiteral("Daten-Root/Daten"));
-        QDir().mkpath(Media);
-        MediumFolder = Media + QLatin1Char('/');
-        for (int N : {1, 2}) {
-            SetMedium(N);
-            WriteMediumFile();
-        }
-        MediumFolder.clear();
-        CurrentMedium = TMediumData();
-        ProgramSettings.DatKassNr = QStringLiteral("K_B1.pvd");
-        SaveSettings();
-
+        WriteMediumFiles(Dir.path(), {1, 2}, SetMedium, QStringLiteral("K_B1.pvd"));
         // The program starts with the document on its command line.
-        Main = std::make_unique<TFrmMain>();
-        Main->Params = {Base + LayoutExtension};
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int&) { return true; };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
-        Main->resize(1000, 760);
+        Main = StartMainWithDocument(Base + LayoutExtension);
     }
     void TearDown() override
     {
@@ -165,24 +147,9 @@ TEST_F(CupsBoundFields, ASeriesPrintHoldsTheValuesOfEveryMedium)
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdftotext"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftotext missing (poppler-utils)");
-    TDataSourcePanel* Sources = Main->DataSources();
-    ASSERT_NE(Sources, nullptr);
-    Sources->SeriesMedia = {{QStringLiteral("B1"), nullptr}, {QStringLiteral("B2"), nullptr}};
-    TLayoutBlatt& Layout = Main->Document().Layout();
-    ASSERT_NE(Layout.GetBlattInfo(skLabel), nullptr);
-    TPrinter& Printer = SharedPrinter();
-    Printer.SetPrinterName(Queue);
-    Printer.SetUnits(puTenthMM);
-    Printer.Title = QStringLiteral("MervaloTest-Serie-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
-    {
-        TPrintLoop Loop(Printer, *Layout.GetBlattInfo(skLabel), Main->Document(), *Layout.GetBlattLinien(skLabel));
-        Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
-        Loop.PrintSheets(true);
-    }
-    const QString Pdf = WaitForPdf(Printer.Title);
-    FreeSharedPrinter();
+    ASSERT_NE(Main->DataSources(), nullptr);
+    ASSERT_NE(Main->Document().Layout().GetBlattInfo(skLabel), nullptr);
+    const QString Pdf = PrintLabelSeries(*Main, Queue, {QStringLiteral("B1"), QStringLiteral("B2")}, QStringLiteral("Serie"));
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
     const QString Text = PdfText(Pdf);
     QFile::remove(Pdf);

@@ -8,6 +8,12 @@
 #include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
+#include "document/TFeldLinie.h"
+#include "document/TFeldSammel.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "datasources/MediumData.h"
+#include "foundation/services/TDataID.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
@@ -56,7 +62,7 @@ struct TSurfaceFixture : TMainWindowFixture
     }
     void TearDown() override
     {
-        for (int Kind : {ftText, ftFlaeche})
+        for (int Kind : {ftText, ftFlaeche, ftForm, ftLinie})
             TFrmMain::RegisterFieldDialog(Kind, {});
         TMainWindowFixture::TearDown();
     }
@@ -602,6 +608,92 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
         EXPECT_LT(ColorDistance(Before[I], After[I]), 8) << I;
 }
 
+TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReopened)
+{
+    // The form dialog offers the kinds; the user takes the star there.
+    StubDialog(ftForm, true, [](TFeldBasis* Feld) { static_cast<TFeldForm*>(Feld)->FormKind = fkStern; });
+    StubDialog(ftLinie, true);
+    const int Steps = Undo().Count();
+    for (const char* Name : {"AcFelderLinie", "AcFelderForm"})
+        ASSERT_TRUE(Main->Action(QString::fromLatin1(Name))->isEnabled()) << Name;
+    Main->Action(QStringLiteral("AcFelderLinie"))->trigger();
+    Drag({50, 50}, {{250, 100}, {450, 150}});
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neue Linie"));
+    Main->Action(QStringLiteral("AcFelderForm"))->trigger();
+    Drag({100, 250}, {{250, 400}, {400, 550}});
+    EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Neue Form"));
+    EXPECT_EQ(Undo().Count(), Steps + 2);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(List().Items(0)->Typ, int(ftLinie));
+    EXPECT_EQ(List().Items(1)->Typ, int(ftForm));
+    EXPECT_FLOAT_EQ(List().Items(1)->Width, 300.0f);
+
+    // Pixels of the page view at model points: the band across the line
+    // field, white above it; the star's top arm, its open centre, white
+    // beside its arms.
+    const std::vector<QPoint> Points = {{250, 100}, {250, 65}, {250, 300}, {250, 400}, {130, 270}};
+    auto Probe = [&](int Dx) {
+        Main->ClearSelection();
+        View()->InvalidatePage();
+        const QImage Shot = View()->grab().toImage();
+        std::vector<ARGB> Colours;
+        for (size_t I = 0; I < Points.size(); ++I) {
+            const QPoint P = Points[I] + QPoint(I >= 2 ? Dx : 0, 0);
+            const QPoint Px = View()->PageMapping().map(P);
+            Colours.push_back(PixelAt(Shot, Px.x(), Px.y()));
+        }
+        return Colours;
+    };
+    const ARGB White = 0xFFFFFFFFu;
+    std::vector<ARGB> Drawn = Probe(0);
+    EXPECT_GT(ColorDistance(Drawn[0], White), 100);
+    EXPECT_EQ(Drawn[1], White);
+    EXPECT_GT(ColorDistance(Drawn[2], White), 100);
+    EXPECT_EQ(Drawn[3], White);
+    EXPECT_EQ(Drawn[4], White);
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line.png")));
+
+    // The star dragged 10 mm to the right by its top arm, its outline as
+    // the drag frame (ten edges and the corners of the line), and back by
+    // undo.
+    Press(250, 300);
+    Move(300, 300);
+    EXPECT_GE(View()->Overlay().size(), 10u);
+    for (const TOverlayMark& M : View()->Overlay())
+        EXPECT_EQ(M.Kind, TOverlayMark::mkLine);
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-drag.png")));
+    Move(350, 300);
+    Release(350, 300);
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 200.0f);
+    EXPECT_GT(ColorDistance(Probe(100)[2], White), 100);
+    Main->Action(QStringLiteral("AcEditUndo"))->trigger();
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 100.0f);
+    EXPECT_EQ(dynamic_cast<TFeldForm&>(*List().Items(1)).FormKind, fkStern);
+    Drawn = Probe(0);
+    EXPECT_GT(ColorDistance(Drawn[2], White), 100);
+
+    const QString Base = Dir.filePath(QStringLiteral("FormLinie"));
+    Main->Document().BasePath = Base;
+    ASSERT_TRUE(Main->SaveLayout(0));
+    Main->NewDocument();
+    ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+    Main->ZoomBar()->SetPosition(300);
+    View()->SetScrollX(0);
+    View()->SetScrollY(0);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(dynamic_cast<TFeldForm&>(*List().Items(1)).FormKind, fkStern);
+    EXPECT_EQ(dynamic_cast<TFeldLinie&>(*List().Items(0)).LineKind, lkHorizontal);
+    const std::vector<ARGB> Reopened = Probe(0);
+    for (size_t I = 0; I < Drawn.size(); ++I)
+        EXPECT_LT(ColorDistance(Drawn[I], Reopened[I]), 8) << I;
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(
+            QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line-reopened.png")));
+}
+
 // A picture of the main window with a rubber band and one with handles,
 // for looking at (run with --gtest_also_run_disabled_tests; the folder is
 // MV_SCREENSHOT_DIR).
@@ -623,4 +715,66 @@ TEST_F(TSurfaceFixture, DISABLED_Screenshots)
     Release(190, 150);
     Click(100, 100);
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-rotate.png")));
+}
+
+// The page view's commands for a collection field and a table: each is
+// drawn with the mouse, sized by the drag, in one undo step; the table
+// comes with one column bound to nothing. Both show the recordings of the
+// current medium (a picture of the window goes to MV_SCREENSHOT_DIR).
+TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
+{
+    BuildDataFieldCatalogue();
+    CurrentMedium = TMediumData();
+    CurrentMedium.AufnAnzahl = 3;
+    for (int I = 0; I < 3; ++I) {
+        CurrentMedium.AufnInfos[size_t(I)].Titel = QStringLiteral("Aufnahme %1").arg(I + 1);
+        CurrentMedium.AufnInfos[size_t(I)].Laenge = QStringLiteral("%1 min").arg(40 + I);
+    }
+    struct TCase
+    {
+        const char* Command;
+        int Kind;
+        const char* Caption;
+        QPoint From, To;
+    };
+    const TCase Cases[] = {{"AcFelderSammel", ftSammel, "Neues Sammelfeld", {60, 60}, {460, 260}},
+                           {"AcFelderTabelle", ftTabelle, "Neues Tabellenfeld", {60, 320}, {560, 620}}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Command);
+        QAction* A = Main->Action(QString::fromLatin1(C.Command));
+        ASSERT_TRUE(A->isEnabled());
+        A->trigger();
+        EXPECT_EQ(Main->NewFieldKind(), C.Kind);
+        const int Count = List().Count();
+        const int Steps = Undo().Count();
+        Drag(C.From, {C.To});
+        ASSERT_EQ(List().Count(), Count + 1);
+        TFeldBasis* Feld = List().Items(List().Count() - 1);
+        EXPECT_EQ(Feld->Typ, C.Kind);
+        EXPECT_FLOAT_EQ(Feld->Width, float(C.To.x() - C.From.x()));
+        EXPECT_FLOAT_EQ(Feld->Height, float(C.To.y() - C.From.y()));
+        EXPECT_EQ(Undo().Count(), Steps + 1);
+        EXPECT_EQ(Undo().LastCaption(), QString::fromUtf8(C.Caption));
+        if (auto* S = dynamic_cast<TFeldSammel*>(Feld)) {
+            S->AddItem(FindDataField(0xF201), 2, 0, QStringLiteral(" "), 0, QString());
+            S->AddItem(FindDataField(0xF206), 0, 0, QStringLiteral("-"), 0, QString());
+            S->AufnAbst = 20;
+            S->RahmenArt = 1;
+            S->Trenner = true;
+        } else {
+            auto* T = dynamic_cast<TMVL_FeldTabelle*>(Feld);
+            ASSERT_NE(T, nullptr);
+            ASSERT_EQ(T->GetSpaltenCount(), 1);
+            EXPECT_EQ(T->GetSpalte(0).DataField, nullptr);
+            T->GetSpalte(0).SetDataCode(0xF201);
+            T->GetSpalte(0).Caption = QStringLiteral("Titel");
+            T->AddSpalte();
+            T->GetSpalte(1).SetDataCode(0xF206);
+            T->GetSpalte(1).Caption = QString::fromUtf8("Länge");
+        }
+    }
+    Main->PageView()->InvalidatePage();
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
+    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-collection-table.png")));
+    CurrentMedium = TMediumData();
 }

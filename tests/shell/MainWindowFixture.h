@@ -4,6 +4,8 @@
 // 1000 × 760; and the helpers that give its document sheet kinds and fields.
 #pragma once
 
+#include "datasources/MediumData.h"
+#include "datasources/MediumFiles.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldFlaeche.h"
@@ -20,7 +22,9 @@
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Runs events until Done holds or five seconds have passed.
 inline void RunUntil(const std::function<bool()>& Done)
@@ -52,6 +57,22 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
         }
     ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
     return Guess;
+}
+
+// Sends a mouse event at the model point (X, Y) to the page view as the
+// user's mouse does; Held keeps the buttons pressed from one event to the
+// next.
+inline void SendViewMouse(TPreview* View, Qt::MouseButtons& Held, QEvent::Type Type, int X, int Y,
+                          Qt::MouseButton Button = Qt::LeftButton)
+{
+    if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick)
+        Held |= Button;
+    else if (Type == QEvent::MouseButtonRelease)
+        Held &= ~Qt::MouseButtons(Button);
+    const QPoint P = PixelOfModelPoint(View, X, Y);
+    QMouseEvent E(Type, QPointF(P), QPointF(View->mapToGlobal(P)), Type == QEvent::MouseMove ? Qt::NoButton : Button,
+                  Held, Qt::NoModifier);
+    QApplication::sendEvent(View, &E);
 }
 
 // A fresh settings file with the data root below Folder.
@@ -128,3 +149,35 @@ struct TMainWindowFixture : ::testing::Test
         return Added;
     }
 };
+
+// One medium file per number in the medium folder of the data root below
+// Folder, each written after SetMedium made it the current medium; then
+// no current medium, and CurrentFile the file the file source starts with.
+inline void WriteMediumFiles(const QString& Folder, const std::vector<int>& Numbers,
+                             const std::function<void(int)>& SetMedium, const QString& CurrentFile)
+{
+    const QString Media = Folder + QStringLiteral("/Daten-Root/Daten");
+    QDir().mkpath(Media);
+    MediumFolder = Media + QLatin1Char('/');
+    for (int N : Numbers) {
+        SetMedium(N);
+        WriteMediumFile();
+    }
+    MediumFolder.clear();
+    CurrentMedium = TMediumData();
+    ProgramSettings.DatKassNr = CurrentFile;
+    SaveSettings();
+}
+
+// The main window as the program starts with File on its command line.
+inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
+{
+    auto Main = std::make_unique<TFrmMain>();
+    Main->Params = {File};
+    Main->Terminate = [] {};
+    Main->StartWindow = [](const QString&, int&) { return true; };
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return M->WasShown(); });
+    Main->resize(1000, 760);
+    return Main;
+}

@@ -36,17 +36,7 @@ struct TPictureFieldFixture : TMainWindowFixture
 
     TPreview* View() const { return Main->PageView()->Preview(); }
 
-    void Mouse(QEvent::Type Type, int X, int Y, Qt::MouseButton Button = Qt::LeftButton)
-    {
-        if (Type == QEvent::MouseButtonPress)
-            Held |= Button;
-        else if (Type == QEvent::MouseButtonRelease)
-            Held &= ~Qt::MouseButtons(Button);
-        const QPoint P = PixelOfModelPoint(View(), X, Y);
-        QMouseEvent E(Type, QPointF(P), QPointF(View()->mapToGlobal(P)), Type == QEvent::MouseMove ? Qt::NoButton : Button,
-                      Held, Qt::NoModifier);
-        QApplication::sendEvent(View(), &E);
-    }
+    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
     // A photo in the user's picture folder.
     QString MakePhoto()
     {

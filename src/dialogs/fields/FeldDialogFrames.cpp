@@ -2,9 +2,14 @@
 
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
-#include "document/TFeldBasis.h"
+#include "dialogs/frames/TFraRahmen3.h"
+#include "document/TFeldFlaeche.h"
 #include "foundation/settings/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
 
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
 {
@@ -35,4 +40,53 @@ void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
         Changed();
     };
     Frame.OnTextInput = [D](QObject*) { D->FraDlgButtons->SetState(true); };
+}
+
+QWidget* MakeFramePage(const char* Name, QWidget* Frame)
+{
+    auto* Page = new QWidget;
+    Page->setObjectName(QString::fromLatin1(Name));
+    (new QVBoxLayout(Page))->addWidget(Frame);
+    return Page;
+}
+
+TOutlineFillPage MakeOutlineFillPage(TFeldDialog& Dialog)
+{
+    TOutlineFillPage P;
+    P.Page = new QWidget;
+    P.Page->setObjectName(QStringLiteral("TSRahmenFuellung"));
+    P.CBMitDrehen = new QCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), P.Page);
+    P.CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
+    P.FraRahmen = new TFraRahmen3(P.Page);
+    P.FraFuellung = new TFraFuellung3(P.Page);
+    auto* Column = new QVBoxLayout(P.Page);
+    Column->addWidget(P.CBMitDrehen, 0, Qt::AlignLeft);
+    Column->addWidget(P.FraRahmen, 3);
+    Column->addWidget(P.FraFuellung, 2);
+    TFeldDialog* D = &Dialog;
+    QObject::connect(P.CBMitDrehen, &QCheckBox::clicked, D, [D](bool Checked) {
+        if (D->Loading() || !D->Feld())
+            return;
+        D->Feld()->MitDrehen = Checked;
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    });
+    return P;
+}
+
+void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page)
+{
+    TFeldDialog* D = &Dialog;
+    TFraRahmen3* Rahmen = Page.FraRahmen;
+    Rahmen->OnChange = [D, Rahmen](QObject*) {
+        auto* F = dynamic_cast<TFeldFlaeche*>(D->Feld());
+        if (!F)
+            return;
+        F->LinieAn = Rahmen->LineEnabled;
+        F->TextChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+    Page.FraFuellung->OnChange = [D](QObject*) {
+        if (D->Feld())
+            D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
 }

@@ -2,6 +2,8 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
 
@@ -9,4 +11,6 @@ void RegisterFeldDialogs()
 {
     RegisterFeldDialog(ftBild, FeldDialogEntryOf<TDlgFeldBild>());
     RegisterFeldDialog(ftFlaeche, FeldDialogEntryOf<TDlgFeldFlaeche>());
+    RegisterFeldDialog(ftText, FeldDialogEntryOf<TDlgFeldText>());
+    RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
 }

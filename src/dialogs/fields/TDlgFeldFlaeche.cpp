@@ -10,7 +10,6 @@
 #include "foundation/settings/SettingsStore.h"
 
 #include <QCheckBox>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,42 +27,22 @@ TDlgFeldFlaeche::TDlgFeldFlaeche(QWidget* Parent) : TFeldDialog(FlaecheMemory, P
     setObjectName(QStringLiteral("DlgFeldFlaeche"));
     setWindowTitle(QStringLiteral("Eigenschaften des Flächenfeldes:"));
 
-    TSRahmenFuellung = new QWidget;
-    TSRahmenFuellung->setObjectName(QStringLiteral("TSRahmenFuellung"));
-    CBMitDrehen = new QCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
-    auto* First = new QVBoxLayout(TSRahmenFuellung);
-    First->addWidget(CBMitDrehen);
-    First->addWidget(FraRahmen, 3);
-    First->addWidget(FraFuellung, 2);
+    const TOutlineFillPage Outline = MakeOutlineFillPage(*this);
+    TSRahmenFuellung = Outline.Page;
+    CBMitDrehen = Outline.CBMitDrehen;
+    FraRahmen = Outline.FraRahmen;
+    FraFuellung = Outline.FraFuellung;
     AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-
-    TSSchatten = new QWidget;
-    TSSchatten->setObjectName(QStringLiteral("TSSchatten"));
-    FraSchatten = new TFraSchatten(TSSchatten);
-    auto* Second = new QVBoxLayout(TSSchatten);
-    Second->addWidget(FraSchatten);
+    FraSchatten = new TFraSchatten;
+    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
     AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-
-    TSLageGroesse = new QWidget;
-    TSLageGroesse->setObjectName(QStringLiteral("TSLageGroesse"));
-    FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
+    FraLageGroesse = new TFraLageGroesse;
+    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
     // An area field has no text to keep from its border.
     FraLageGroesse->PnAbstand->setVisible(false);
-    auto* Third = new QVBoxLayout(TSLageGroesse);
-    Third->addWidget(FraLageGroesse);
     AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
     BuildTabMenu();
     resize(620, 560);
-
-    connect(CBMitDrehen, &QCheckBox::clicked, this, [this](bool Checked) {
-        if (Loading() || !Feld())
-            return;
-        Feld()->MitDrehen = Checked;
-        Changed(ProgramSettings.DlgAutoUpdate);
-    });
 }
 
 TDlgFeldFlaeche::~TDlgFeldFlaeche() = default;
@@ -75,17 +54,11 @@ std::unique_ptr<TFeldBasis> TDlgFeldFlaeche::CreateBackup() const
 
 void TDlgFeldFlaeche::ConnectFrames()
 {
-    const auto Changed = [this](QObject*) {
+    ConnectOutlineFillPage(*this, {TSRahmenFuellung, CBMitDrehen, FraRahmen, FraFuellung});
+    FraSchatten->OnChange = [this](QObject*) {
         if (Feld())
-            TFeldDialog::Changed(ProgramSettings.DlgAutoUpdate);
+            Changed(ProgramSettings.DlgAutoUpdate);
     };
-    FraRahmen->OnChange = [this, Changed](QObject* Sender) {
-        if (Feld())
-            Flaeche(Feld())->LinieAn = FraRahmen->LineEnabled;
-        Changed(Sender);
-    };
-    FraFuellung->OnChange = Changed;
-    FraSchatten->OnChange = Changed;
     ConnectPositionFrame(*this, *FraLageGroesse);
 }
 

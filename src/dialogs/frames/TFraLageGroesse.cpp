@@ -151,7 +151,7 @@ TFraLageGroesse::TFraLageGroesse(QWidget* Parent) : QWidget(Parent)
     auto* Outer = new QVBoxLayout(this);
     Outer->addWidget(GBPosition);
     Outer->addWidget(GBGroesse);
-    Outer->addWidget(CBFixiert);
+    Outer->addWidget(CBFixiert, 0, Qt::AlignLeft);
     Outer->addStretch(1);
 
     for (TFloatInput* Input : {FIPosX, FIPosY, FIDrehung, FIWidth, FIHeight, FIAbstand}) {

@@ -102,6 +102,13 @@ QWidget* TFeldDialog::AddPage(QWidget* Page, const QString& Caption, int HelpCon
     return Page;
 }
 
+void TFeldDialog::SetPageHelpContext(QWidget* Page, int HelpContext)
+{
+    Page->setProperty(HelpContextProperty, HelpContext);
+    if (PageControl1->currentWidget() == Page)
+        FHelpContext = HelpContext;
+}
+
 void TFeldDialog::BuildTabMenu()
 {
     PMTabSheets->clear();
@@ -171,10 +178,7 @@ void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage
 bool TFeldDialog::Finish(int Result)
 {
     // A preview still pending runs now, while the field is still bound.
-    if (Timer1->isActive()) {
-        Timer1->stop();
-        DelayedPreviewFired();
-    }
+    FlushDelayedPreview();
     FMemory.LastPage = PageControl1->currentIndex();
     if (FFeld) {
         if (Result == 6) {
@@ -264,6 +268,12 @@ void TFeldDialog::StartDelayedPreview()
 {
     Timer1->stop();
     Timer1->start();
+}
+
+void TFeldDialog::FlushDelayedPreview()
+{
+    if (Timer1->isActive())
+        DelayedPreviewFired();
 }
 
 void TFeldDialog::DelayedPreviewFired()

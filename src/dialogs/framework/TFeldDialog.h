@@ -113,6 +113,9 @@ protected:
 
     // Appends a page with its caption and help context.
     QWidget* AddPage(QWidget* Page, const QString& Caption, int HelpContext);
+    // Changes the help context of a page (a page whose topic follows a
+    // choice on it); the dialog's follows while the page is shown.
+    void SetPageHelpContext(QWidget* Page, int HelpContext);
     // Lists the pages in the tab popup; called once the pages are added.
     void BuildTabMenu();
 
@@ -125,6 +128,9 @@ protected:
 
     // Runs FillControls with the loading flag set.
     void LoadControls();
+    // Runs a delayed preview still waiting for its timer now; a dialog whose
+    // frame keeps a timer of its own flushes that one too.
+    virtual void FlushDelayedPreview();
 
     void keyPressEvent(QKeyEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;

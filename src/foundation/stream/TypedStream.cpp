@@ -390,6 +390,14 @@ qint32 TReader::ReadCount(qint64 unitSize)
     return n;
 }
 
+qint32 TReader::ReadListCount(qint64 minEntryBytes)
+{
+    const qint32 n = ReadInteger();
+    if (n < 0 || qint64(n) * (minEntryBytes > 1 ? minEntryBytes : 1) > Remaining())
+        throw EReadError();
+    return n;
+}
+
 qint64 TReader::ReadIntegerPayload(TValueType type)
 {
     unsigned char buf[8];

@@ -178,6 +178,10 @@ public:
 
     // Accepts codes 2, 3, 4.
     qint32 ReadInteger();
+    // An Integer count of entries of a list that follows; a negative count,
+    // or more entries than the bytes left can hold at MinEntryBytes each,
+    // raises EReadError.
+    qint32 ReadListCount(qint64 minEntryBytes);
     // Accepts code 19 and codes 2, 3, 4.
     qint64 ReadInt64();
     // A colour written with WriteColor (or any 32-bit value).

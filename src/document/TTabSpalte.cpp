@@ -1,0 +1,210 @@
+#include "document/TTabSpalte.h"
+
+#include "fills/TBlendInfo.h"
+#include "fills/TFillInfo.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/stream/TypedStream.h"
+#include "foundation/textpaths/TextMeasuring.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPFont.h"
+#include "text/TFontInfo.h"
+
+#include <algorithm>
+
+TGPStringAlignment TabAlignH(int code)
+{
+    return code == 1 ? TGPStringAlignment::Far : code == 2 ? TGPStringAlignment::Center : TGPStringAlignment::Near;
+}
+
+TGPStringAlignment TabAlignV(int code)
+{
+    return code == 1 ? TGPStringAlignment::Center : code == 2 ? TGPStringAlignment::Far : TGPStringAlignment::Near;
+}
+
+TTabSpalte::TTabSpalte(const TFontInfo* tableFont)
+    : HeadFont(tableFont ? std::make_unique<TFontInfo>(*tableFont) : std::make_unique<TFontInfo>()),
+      CellFont(tableFont ? std::make_unique<TFontInfo>(*tableFont) : std::make_unique<TFontInfo>()),
+      ColumnFill(TFillInfo::CreateBlend(21, 0xFFC0C0C0u, 0xFF808080u, true, 1))
+{
+}
+
+TTabSpalte::~TTabSpalte() = default;
+
+void TTabSpalte::Assign(const TTabSpalte& source)
+{
+    if (&source == this)
+        return;
+    HeadFont->Assign(*source.HeadFont);
+    CellFont->Assign(*source.CellFont);
+    Caption = source.Caption;
+    DataField = source.DataField;
+    FUnknownCode = source.FUnknownCode;
+    HeadAlignH = source.HeadAlignH;
+    HeadAlignV = source.HeadAlignV;
+    CellAlignH = source.CellAlignH;
+    CellAlignV = source.CellAlignV;
+    WordWrap = source.WordWrap;
+    WidthMode = source.WidthMode;
+    FixedWidth = source.FixedWidth;
+    RelativeWidth = source.RelativeWidth;
+    MaxWidth = source.MaxWidth;
+    ColumnFill->Assign(source.ColumnFill.get());
+    FillWholeColumn = source.FillWholeColumn;
+    FillHead = source.FillHead;
+    GridColWidth = source.GridColWidth;
+}
+
+std::unique_ptr<TTabSpalte> TTabSpalte::Clone() const
+{
+    auto copy = std::make_unique<TTabSpalte>(nullptr);
+    copy->Assign(*this);
+    return copy;
+}
+
+int TTabSpalte::DataCode() const
+{
+    return DataField ? DataField->Code : FUnknownCode;
+}
+
+void TTabSpalte::SetDataCode(int code)
+{
+    DataField = code < 0 ? nullptr : FindDataField(code);
+    FUnknownCode = DataField || code < 0 ? -1 : code;
+}
+
+void TTabSpalte::WriteTo(TWriter& writer) const
+{
+    writer.WriteString(Caption);
+    HeadFont->WriteTo(writer);
+    writer.WriteInteger(HeadAlignH);
+    writer.WriteInteger(HeadAlignV);
+    CellFont->WriteTo(writer);
+    writer.WriteInteger(CellAlignH);
+    writer.WriteInteger(CellAlignV);
+    writer.WriteBoolean(WordWrap);
+    writer.WriteInteger(WidthMode);
+    writer.WriteFloat(FixedWidth);
+    writer.WriteFloat(RelativeWidth);
+    writer.WriteFloat(MaxWidth);
+    ColumnFill->WriteTo(writer);
+    writer.WriteBoolean(FillWholeColumn);
+    writer.WriteBoolean(FillHead);
+    writer.WriteInteger(GridColWidth);
+}
+
+void TTabSpalte::ReadFrom(TReader& reader)
+{
+    const bool older = LoadedContentVersion <= 25;
+    // Widths are Integers in the older record.
+    const auto length = [&] { return older ? float(reader.ReadInteger()) : float(reader.ReadFloat()); };
+    Caption = reader.ReadString();
+    HeadFont->ReadFrom(reader);
+    HeadAlignH = quint8(reader.ReadInteger());
+    HeadAlignV = quint8(reader.ReadInteger());
+    CellFont->ReadFrom(reader);
+    CellAlignH = quint8(reader.ReadInteger());
+    CellAlignV = quint8(reader.ReadInteger());
+    WordWrap = reader.ReadBoolean();
+    WidthMode = quint8(reader.ReadInteger());
+    FixedWidth = length();
+    RelativeWidth = length();
+    MaxWidth = length();
+    if (older)
+        ColumnFill->ReadOldValues(reader);
+    else
+        ColumnFill->ReadFrom(reader);
+    FillWholeColumn = reader.ReadBoolean();
+    FillHead = reader.ReadBoolean();
+    GridColWidth = reader.ReadInteger();
+}
+
+void TTabSpalte::DrawDataCell(TMyGraphics&, const TGPStringFormat&, int, const TGPRectF&, const TGPSolidBrush&,
+                              const TGPFont&, const TGPFont&) const
+{
+}
+
+void TTabSpalte::DrawTextCell(TMyGraphics&, const TGPStringFormat&, const QString&, const TGPRectF&,
+                              const TGPSolidBrush&, const TGPFont&, const TGPFont&) const
+{
+}
+
+float TTabSpalte::MeasureDataWidth(TMyGraphics&, int, const TGPFont&, const TGPFont&) const
+{
+    return 0;
+}
+
+float TTabSpalte::MeasureTextWidth(TMyGraphics& graphics, const QStringList& cells, const TGPFont&,
+                                   const TGPFont& cellFont) const
+{
+    float w = 0;
+    for (const QString& s : cells)
+        w = std::max(w, graphics.MeasureTextSize(s, cellFont).Width);
+    return std::min(w, MaxWidth);
+}
+
+void TTabSpalte::MeasureDataHeights(TMyGraphics&, std::vector<float>&, float, int, const TGPFont&,
+                                    const TGPFont&) const
+{
+}
+
+void TTabSpalte::MeasureTextHeights(TMyGraphics& graphics, std::vector<float>& heights, float width,
+                                    const QStringList& cells, const TGPFont&, const TGPFont& cellFont) const
+{
+    const TGPStringFormat format = CellFormat();
+    const size_t n = std::min(heights.size(), size_t(cells.size()));
+    for (size_t i = 0; i < n; ++i)
+        heights[i] = std::max(heights[i], MeasureTextForWidth(graphics, cells[qsizetype(i)], cellFont, &format, width).Height);
+}
+
+namespace {
+
+// The table font with what Overrides sets itself, into the holder; a given
+// brush takes its colour.
+void MakeMergedFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, TGPSolidBrush* brush,
+                    const TFontInfo& overrides, const TFontInfo& tableFont)
+{
+    const std::unique_ptr<TFontInfo> merged = TFontInfo::CreateMerged(overrides, tableFont);
+    holder = merged->MakeGPFont(graphics);
+    if (brush)
+        brush->SetColor(merged->GetColor());
+}
+
+} // namespace
+
+void TTabSpalte::MakeCellFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, TGPSolidBrush* brush,
+                              const TFontInfo& tableFont) const
+{
+    MakeMergedFont(graphics, holder, brush, *CellFont, tableFont);
+}
+
+void TTabSpalte::MakeHeadFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, TGPSolidBrush* brush,
+                              const TFontInfo& tableFont) const
+{
+    MakeMergedFont(graphics, holder, brush, *HeadFont, tableFont);
+}
+
+void TTabSpalte::MakeSymbolFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder,
+                                const TFontInfo& tableFont) const
+{
+    const std::unique_ptr<TFontInfo> merged = TFontInfo::CreateMerged(*CellFont, tableFont);
+    ReplaceGPFontFamily(graphics, holder, *merged, QStringLiteral("Wingdings"));
+}
+
+TGPStringFormat TTabSpalte::CellFormat() const
+{
+    // Typographic, as the automatic widths and heights are measured: the
+    // cell's text distances are its only margins.
+    TGPStringFormat format = TGPStringFormat::GenericTypographic();
+    format.SetAlignment(TabAlignH(CellAlignH));
+    format.SetLineAlignment(TabAlignV(CellAlignV));
+    if (WordWrap) {
+        format.SetTrimming(TGPStringTrimming::Word);
+        format.SetFormatFlags(format.GetFormatFlags() & ~StringFormatFlagsNoWrap);
+    } else {
+        format.SetTrimming(TGPStringTrimming::EllipsisCharacter);
+        format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap);
+    }
+    return format;
+}

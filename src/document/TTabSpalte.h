@@ -1,0 +1,110 @@
+// TTabSpalte: one column of a table field: its head text and font, the font
+// and alignment of its cells, word wrap, how its width is found (fixed,
+// relative to the field, automatic up to a limit), its own fill and the
+// width of its column in the editing grid. The data-bound column derives
+// from it and fills the cells from the recordings of the current medium.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPStringFormat.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TFillInfo;
+class TFontInfo;
+class TGPFont;
+class TGPSolidBrush;
+class TMyGraphics;
+class TReader;
+class TWriter;
+struct TDataID;
+
+// Width modes of a column.
+enum : quint8 {
+    twmFixed = 0,
+    twmRelative = 1,
+    twmAuto = 2,
+};
+
+class TTabSpalte
+{
+public:
+    // Both fonts copies of the table font, or default fonts without one.
+    explicit TTabSpalte(const TFontInfo* tableFont);
+    virtual ~TTabSpalte();
+    TTabSpalte(const TTabSpalte&) = delete;
+    TTabSpalte& operator=(const TTabSpalte&) = delete;
+
+    // Fonts, caption, data field, alignments, wrap, widths, fill and grid
+    // width of Source.
+    void Assign(const TTabSpalte& source);
+
+    // The column record; ReadFrom also reads the records of older content
+    // versions.
+    virtual void ReadFrom(TReader& reader);
+    virtual void WriteTo(TWriter& writer) const;
+    virtual std::unique_ptr<TTabSpalte> Clone() const;
+    // The cell contents; the plain column draws and measures no data.
+    virtual void DrawDataCell(TMyGraphics& graphics, const TGPStringFormat& format, int row, const TGPRectF& rect,
+                              const TGPSolidBrush& brush, const TGPFont& symbolFont, const TGPFont& cellFont) const;
+    virtual void DrawTextCell(TMyGraphics& graphics, const TGPStringFormat& format, const QString& text,
+                              const TGPRectF& rect, const TGPSolidBrush& brush, const TGPFont& symbolFont,
+                              const TGPFont& cellFont) const;
+    virtual float MeasureDataWidth(TMyGraphics& graphics, int rowCount, const TGPFont& symbolFont,
+                                   const TGPFont& cellFont) const;
+    // The widest of the strings in the cell font, at most MaxWidth.
+    virtual float MeasureTextWidth(TMyGraphics& graphics, const QStringList& cells, const TGPFont& symbolFont,
+                                   const TGPFont& cellFont) const;
+    virtual void MeasureDataHeights(TMyGraphics& graphics, std::vector<float>& heights, float width, int rowCount,
+                                    const TGPFont& symbolFont, const TGPFont& cellFont) const;
+    // Raises every height to that of its string laid out in Width.
+    virtual void MeasureTextHeights(TMyGraphics& graphics, std::vector<float>& heights, float width,
+                                    const QStringList& cells, const TGPFont& symbolFont, const TGPFont& cellFont) const;
+
+    // The table font in effect with what the column's fonts set themselves;
+    // the holder gets the GDI+ font of it, a given brush its colour.
+    void MakeCellFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, TGPSolidBrush* brush,
+                      const TFontInfo& tableFont) const;
+    void MakeHeadFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, TGPSolidBrush* brush,
+                      const TFontInfo& tableFont) const;
+    // The merged cell font in the symbol family "Wingdings".
+    void MakeSymbolFont(TMyGraphics& graphics, std::unique_ptr<TGPFont>& holder, const TFontInfo& tableFont) const;
+    // Cell alignment and the wrap format: word trimming with wrapping, or
+    // ellipsis trimming on one line.
+    TGPStringFormat CellFormat() const;
+
+    // The data-field code stored for the column (-1 for none).
+    int DataCode() const;
+    // Binds the column to the catalogue entry of Code; an unknown code is
+    // kept (and saved again) while the column shows it as missing.
+    void SetDataCode(int code);
+
+    QString Caption;
+    std::unique_ptr<TFontInfo> HeadFont;
+    quint8 HeadAlignH = 0;
+    quint8 HeadAlignV = 1;
+    std::unique_ptr<TFontInfo> CellFont;
+    quint8 CellAlignH = 0;
+    quint8 CellAlignV = 1;
+    bool WordWrap = false;
+    quint8 WidthMode = twmFixed;
+    float FixedWidth = 200;
+    float RelativeWidth = 50;
+    float MaxWidth = 1000;
+    std::unique_ptr<TFillInfo> ColumnFill;
+    bool FillWholeColumn = false;
+    bool FillHead = false;
+    qint32 GridColWidth = 64;
+    TDataID* DataField = nullptr; // catalogue entry, not owned
+
+protected:
+    int FUnknownCode = -1; // a stored code the catalogue does not offer
+};
+
+// The GDI+ alignment of an alignment code: horizontal 0 near, 1 far,
+// 2 centre; vertical 0 near, 1 centre, 2 far.
+TGPStringAlignment TabAlignH(int code);
+TGPStringAlignment TabAlignV(int code);

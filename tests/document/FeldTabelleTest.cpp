@@ -1,0 +1,498 @@
+// The table field: a new table, its column and grid operations, its record
+// (fixed and data-bound, byte for byte; older content versions and formats;
+// damaged counts), the layout of column widths, row heights and placement,
+// the rows of a data-bound table and its drawing.
+#include "DocumentTestSupport.h"
+
+#include "datasources/MediumData.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "fills/TFillInfo.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/TList.h"
+#include "foundation/services/TDataID.h"
+#include "text/TFontInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Titel = 0xF201, Laenge = 0xF206, Breitbild = 0xF216;
+
+struct TTabelleFixture : ::testing::Test
+{
+    TTestBereich Area{0, 0, QRectF(0, 0, 1500, 1000)};
+    int SavedFormat = LoadedFormatVersion, SavedContent = LoadedContentVersion;
+
+    void SetUp() override
+    {
+        RegisterStandardFeldKinds();
+        BuildDataFieldCatalogue();
+        SetRecordings(7);
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    }
+    void TearDown() override
+    {
+        CurrentMedium = TMediumData();
+        FeldDraftMode = false;
+        SetLoadedVersions(SavedFormat, SavedContent);
+    }
+    static void SetRecordings(int n)
+    {
+        CurrentMedium = TMediumData();
+        CurrentMedium.AufnAnzahl = n;
+        for (int i = 0; i < n; ++i) {
+            CurrentMedium.AufnInfos[size_t(i)].Titel = QStringLiteral("Titel%1").arg(i + 1);
+            CurrentMedium.AufnInfos[size_t(i)].Laenge = QStringLiteral("%1min").arg(40 + i);
+            CurrentMedium.AufnInfos[size_t(i)].Breitbild = i % 2 == 0;
+        }
+    }
+    // Fields of records that are read back stand outside any area, as the
+    // read ones do.
+    std::unique_ptr<TMVL_FeldTabelle> Make(float w = 1200, float h = 800, bool inArea = true)
+    {
+        auto f = std::make_unique<TMVL_FeldTabelle>(inArea ? &Area : nullptr, nullptr, 100, 100);
+        PlaceFeld(*f, 100, 100, w, h);
+        return f;
+    }
+    static std::unique_ptr<TMVL_FeldTabelle> Read(const QByteArray& bytes)
+    {
+        std::unique_ptr<TFeldBasis> f = ReadFeldBytes(bytes);
+        auto* t = dynamic_cast<TMVL_FeldTabelle*>(f.get());
+        if (!t)
+            return nullptr;
+        f.release();
+        return std::unique_ptr<TMVL_FeldTabelle>(t);
+    }
+    // The layout in the field's table area, measured on a bitmap surface.
+    static TTabLayout LayoutOf(TFeldTabelle& f)
+    {
+        TTenthMmSurface surface(10, 10);
+        f.DrawRect = QRectF(-f.Width / 2, -f.Height / 2, f.Width, f.Height);
+        return f.Layout(*surface.G, f.TableArea());
+    }
+    static QImage Render(TFeldBasis& f)
+    {
+        TTenthMmSurface surface(1500, 1000);
+        f.Draw(*surface.G);
+        return surface.Done();
+    }
+    static void SetFixed(TFeldTabelle& f, const std::vector<QStringList>& columns)
+    {
+        while (f.GetSpaltenCount() < int(columns.size()))
+            f.AddSpalte();
+        f.FixedContent = true;
+        f.RowCount = qint32(columns.front().size());
+        f.Cells = columns;
+    }
+};
+
+} // namespace
+
+TEST_F(TTabelleFixture, ANewTableHasOneColumnNoRowsAndReadsBackTheSame)
+{
+    auto f = Make(1200, 800, false);
+    EXPECT_EQ(f->GetSpaltenCount(), 1);
+    EXPECT_EQ(f->RowCount, 0);
+    EXPECT_EQ(f->Cells.size(), 1u);
+    EXPECT_EQ(f->GetTypName(), QStringLiteral("Tabellenfeld"));
+    EXPECT_FALSE(f->HasFuellung());
+    const QByteArray bytes = FeldRecordBytes(*f);
+    auto back = Read(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSpaltenCount(), 1);
+    EXPECT_EQ(back->RowCount, 0);
+    EXPECT_EQ(back->HorzSepLines.DashStyle, 1);
+    EXPECT_EQ(back->HorzSepLines.Colour, 0xFFC0C0C0u);
+    EXPECT_EQ(back->VertOuterLines.Colour, 0xFF808080u);
+    EXPECT_FLOAT_EQ(back->GetSpalte(0).FixedWidth, 200);
+    EXPECT_EQ(back->GetSpalte(0).DataField, nullptr);
+    EXPECT_EQ(FeldRecordBytes(*back), bytes);
+    f->SetWidth(50);
+    EXPECT_FLOAT_EQ(f->Width, 100);
+}
+
+TEST_F(TTabelleFixture, ColumnsAndTheEditingGrid)
+{
+    auto f = Make();
+    SetFixed(*f, {{"a0", "a1", "a2"}, {"b0", "b1", "b2"}});
+    f->GetSpalte(0).Caption = QStringLiteral("A");
+    f->InsertSpalte(0);
+    ASSERT_EQ(f->GetSpaltenCount(), 3);
+    EXPECT_EQ(f->Cells[0], QStringList({"", "", ""}));
+    EXPECT_EQ(f->GetSpalte(1).Caption, QStringLiteral("A"));
+    EXPECT_EQ(f->Cells[1], QStringList({"a0", "a1", "a2"}));
+    f->MoveSpalte(2, 0);
+    EXPECT_EQ(f->Cells[0], QStringList({"b0", "b1", "b2"}));
+    f->DeleteSpalte(1);
+    EXPECT_EQ(f->GetSpaltenCount(), 2);
+    EXPECT_THROW(f->GetSpalte(2), EListError);
+    EXPECT_THROW(f->DeleteSpalte(-1), EListError);
+
+    TTabGrid grid;
+    f->SaveToGrid(grid);
+    EXPECT_EQ(grid.RowCount, 4);
+    EXPECT_EQ(grid.Cells[2], QStringList({"A", "a0", "a1", "a2"}));
+    // a grid of 5 rows and 3 columns: RowCount 4, texts of grid columns 1, 2
+    grid.RowCount = 5;
+    grid.Cells = {{}, {"h", "1", "2", "3", "4"}, {"h", "x", "y", "z", "w"}};
+    grid.ColWidths = {10, 80, 90};
+    f->LoadFromGrid(grid);
+    EXPECT_EQ(f->RowCount, 4);
+    EXPECT_EQ(f->Cells[1], QStringList({"x", "y", "z", "w"}));
+    EXPECT_EQ(f->GetSpalte(0).GridColWidth, 80);
+    EXPECT_EQ(f->GetSpalte(1).Caption, QStringLiteral("A"));
+}
+
+// A fixed-contents table and a data-bound one with every member away from
+// its default, a column of a data field this run does not know and a font
+// that is not installed: written, read and written again byte for byte.
+TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
+{
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed);
+        auto f = Make(1200, 800, false);
+        SetFixed(*f, {{"eins", "zwei"}, {"drei", QString::fromUtf8("vier €")}, {"", "fünf"}});
+        f->FixedContent = fixed;
+        f->GetSpalte(0).SetDataCode(Titel);
+        f->GetSpalte(1).SetDataCode(0xF3F2);
+        f->GetSpalte(2).CellFont->SetName(QStringLiteral("Nirgends Installiert Sans"));
+        f->GetSpalte(2).CellFont->OverrideName = true;
+        f->GetSpalte(2).WidthMode = twmAuto;
+        f->GetSpalte(2).RelativeWidth = 12.5f;
+        f->ColSpacing = 7;
+        f->RowSpacing = 3;
+        f->VertOuterLines = TTabLinie{true, 0.5f, 0x80102030u, 3};
+        f->CellFrame = tcfSunken;
+        f->CellFrameColour = 0x11223344u;
+        f->Reserve = 77;
+        f->MaxRecordings = 5;
+        f->TableAlignV = 2;
+        f->UseAreaFont = false;
+        const QByteArray bytes = FeldRecordBytes(*f);
+        auto back = Read(bytes);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetSpalte(0).DataField, FindDataField(Titel));
+        EXPECT_EQ(back->GetSpalte(1).DataField, nullptr);
+        EXPECT_EQ(back->GetSpalte(1).DataCode(), 0xF3F2);
+        EXPECT_EQ(back->GetSpalte(2).CellFont->GetName(), QStringLiteral("Nirgends Installiert Sans"));
+        EXPECT_EQ(back->Cells[1][1], QString::fromUtf8("vier €"));
+        EXPECT_EQ(back->VertOuterLines, f->VertOuterLines);
+        EXPECT_EQ(back->MaxRecordings, 5);
+        EXPECT_FLOAT_EQ(back->ColSpacing, 7);
+        EXPECT_FLOAT_EQ(back->RowSpacing, 3);
+        EXPECT_EQ(FeldRecordBytes(*back), bytes);
+        ExpectEveryCutIsAReadError(bytes);
+        // a copy made with Assign has its own columns and the same record
+        auto copy = Make(1200, 800, false);
+        copy->Assign(*back);
+        EXPECT_NE(&copy->GetSpalte(0), &back->GetSpalte(0));
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
+    }
+}
+
+namespace {
+
+// The oldest fill record: a colour gradient of two platform colours.
+void WriteOldFill(TWriter& w, quint32 colour1, quint32 colour2)
+{
+    w.WriteInteger(1);
+    w.WriteInteger(qint32(colour1));
+    w.WriteInteger(qint32(colour2));
+    w.WriteInteger(255);
+    w.WriteInteger(255);
+    w.WriteInteger(0);
+    for (int v : {0, 0, 255, 0, 255})
+        w.WriteInteger(v);
+    w.WriteString(QString());
+}
+
+// A font record of content versions 13 on, or of the older ones.
+void WriteFont(TWriter& w, bool older)
+{
+    if (!older) {
+        TFontInfo().WriteTo(w);
+        return;
+    }
+    w.WriteString(QStringLiteral("Arial"));
+    w.WriteInteger(10);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    for (int i = 0; i < 4; ++i)
+        w.WriteBoolean(false);
+}
+
+// A column record of content version 25 (of a format 10 document when
+// Older), with a data-field code from format 11 on.
+void WriteOldColumn(TWriter& w, bool withCode, bool older = false)
+{
+    w.WriteString(QStringLiteral("Kopf"));
+    WriteFont(w, older);
+    w.WriteInteger(0);
+    w.WriteInteger(1);
+    WriteFont(w, older);
+    w.WriteInteger(0);
+    w.WriteInteger(1);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    for (int v : {150, 50, 1000})
+        w.WriteInteger(v);
+    WriteOldFill(w, 0x00C0C0C0, 0x00808080);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(64);
+    if (withCode)
+        w.WriteInteger(Titel);
+}
+
+template <class F>
+QByteArray Written(const F& write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter w(buffer);
+        write(w);
+    }
+    return buffer.data();
+}
+
+// A table record as content version 25 wrote it: one column, Rows stored
+// and Cells cell strings written.
+QByteArray Version25Record(quint32 lineColour, qint32 rows = 1, qint32 cells = 1)
+{
+    return Written([&](TWriter& w) {
+        w.WriteInteger(FeldTagOf(ftTabelle));
+        TTestFeld base(nullptr, nullptr, 0, 0);
+        base.Width = 600;
+        base.Height = 400;
+        base.TFeldBasis::WriteTo(w);
+        TMVL_FeldTabelle area(nullptr, nullptr, 0, 0);
+        area.WriteArea(w);
+        // table font in the old record
+        w.WriteString(QStringLiteral("DejaVu Sans"));
+        w.WriteInteger(11);
+        w.WriteInteger(0);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false); // UseAreaFont
+        w.WriteInteger(12);   // column spacing
+        w.WriteInteger(8);    // row spacing
+        for (int i = 0; i < 4; ++i) {
+            w.WriteBoolean(true);
+            w.WriteFloat(2);
+            w.WriteInteger(qint32(lineColour));
+            w.WriteInteger(0);
+        }
+        w.WriteBoolean(true);
+        WriteOldFill(w, 0x00FF0000, 0x0000FF00);
+        w.WriteBoolean(true);
+        w.WriteBoolean(true);
+        WriteOldFill(w, 0x00FF0000, 0x0000FF00);
+        w.WriteBoolean(false);
+        w.WriteBoolean(true);
+        w.WriteFloat(50);
+        w.WriteBoolean(true);
+        for (double v : {30.0, 200.0, 30.0, 1.0, 1.0})
+            w.WriteFloat(v);
+        w.WriteBoolean(false);
+        w.WriteFloat(0.5);
+        w.WriteFloat(30);
+        w.WriteInteger(1);
+        w.WriteFloat(10);
+        w.WriteInteger(0x000000FF); // cell frame colour, platform red
+        w.WriteInteger(0);
+        w.WriteBoolean(true);
+        w.WriteInteger(0);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteFloat(5);
+        w.WriteFloat(5);
+        w.WriteInteger(1);
+        w.WriteInteger(0);
+        w.WriteInteger(1);
+        WriteOldColumn(w, true);
+        w.WriteBoolean(true);
+        w.WriteInteger(rows);
+        for (qint32 j = 0; j < cells; ++j)
+            w.WriteString(QStringLiteral("Zelle"));
+        w.WriteInteger(0);
+    });
+}
+
+} // namespace
+
+TEST_F(TTabelleFixture, OlderRecordsReadToTheTablesValues)
+{
+    SetLoadedVersions(13, 25);
+    auto t = Read(Version25Record(0x00FF0000));
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->ColSpacing, 12);
+    EXPECT_FLOAT_EQ(t->RowSpacing, 8);
+    EXPECT_EQ(t->HorzOuterLines.Colour, 0xFF0000FFu);
+    EXPECT_EQ(t->CellFrameColour, 0xFFFF0000u);
+    EXPECT_EQ(t->TableFont->GetName(), QStringLiteral("DejaVu Sans"));
+    ASSERT_EQ(t->GetSpaltenCount(), 1);
+    EXPECT_FLOAT_EQ(t->GetSpalte(0).FixedWidth, 150);
+    EXPECT_FLOAT_EQ(t->GetSpalte(0).RelativeWidth, 50);
+    EXPECT_EQ(t->GetSpalte(0).DataField, FindDataField(Titel));
+    EXPECT_EQ(t->Cells[0], QStringList({"Zelle"}));
+    // clNone as a line colour is a transparent line
+    t = Read(Version25Record(clNone));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->VertSepLines.Colour, 0u);
+    // a column of a document of format 10 has no data field
+    SetLoadedVersions(10, 10);
+    const QByteArray column = Written([](TWriter& w) { WriteOldColumn(w, false, true); });
+    QBuffer buffer;
+    buffer.setData(column);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    TMVL_TabSpalte c(nullptr);
+    c.ReadFrom(reader);
+    EXPECT_EQ(c.DataField, nullptr);
+    EXPECT_EQ(c.DataCode(), -1);
+    EXPECT_EQ(c.Caption, QStringLiteral("Kopf"));
+    EXPECT_EQ(reader.Remaining(), 0);
+}
+
+TEST_F(TTabelleFixture, DamagedCountsAreReadErrors)
+{
+    SetLoadedVersions(13, 25);
+    ASSERT_NE(Read(Version25Record(0, 1, 1)), nullptr);
+    // a negative row count, and more rows than bytes left
+    EXPECT_THROW(Read(Version25Record(0, -1, 0)), EReadError);
+    EXPECT_THROW(Read(Version25Record(0, 100000, 1)), EReadError);
+}
+
+TEST_F(TTabelleFixture, ColumnWidthsRowHeightsAndPlacement)
+{
+    auto f = Make(1200, 800);
+    // no outer lines, no margins: the area is the field
+    f->HorzOuterLines.On = f->VertOuterLines.On = false;
+    f->MinMarginH = f->MinMarginV = 0;
+    f->ColSpacing = 0;
+    SetFixed(*f, {{"a"}, {"b"}, {"c"}});
+    struct TCase
+    {
+        const char* Name;
+        std::vector<float> Relative;
+        std::vector<float> Expected;
+    };
+    const TCase cases[] = {
+        {"50 50 0: the sum is not above 100, the third gets the rest", {50, 50, 0}, {600, 600, 0}},
+        {"100 100 0: shares of the rest", {100, 100, 0}, {600, 600, 0}},
+        {"25 25 0: the third gets what is left", {25, 25, 0}, {300, 300, 600}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < 3; ++i) {
+            f->GetSpalte(i).WidthMode = twmRelative;
+            f->GetSpalte(i).RelativeWidth = c.Relative[size_t(i)];
+        }
+        const TTabLayout l = LayoutOf(*f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(l.ColW[size_t(i)], c.Expected[size_t(i)], 0.01) << i;
+    }
+
+    // automatic row height: at least the minimum plus the text distances,
+    // at most the maximum
+    f->RowHeightMin = 80;
+    f->TextDistV = 4;
+    TTabLayout l = LayoutOf(*f);
+    ASSERT_EQ(l.RowH.size(), 1u);
+    EXPECT_FLOAT_EQ(l.RowH[0], 88);
+    f->Cells[0][0] = QStringLiteral("eine\nzweite\ndritte\nvierte\nfünfte Zeile");
+    f->GetSpalte(0).WordWrap = true;
+    f->RowHeightMax = 90;
+    EXPECT_FLOAT_EQ(LayoutOf(*f).RowH[0], 90);
+
+    // a fixed column of 20 mm with no rows: only the head row; centred
+    f->RowCount = 0;
+    f->Cells = {{}};
+    while (f->GetSpaltenCount() > 1)
+        f->DeleteSpalte(1);
+    f->Cells.resize(1);
+    f->GetSpalte(0).WidthMode = twmFixed;
+    l = LayoutOf(*f);
+    EXPECT_TRUE(l.RowH.empty());
+    EXPECT_FLOAT_EQ(l.TotalH, l.HeadH);
+    EXPECT_FLOAT_EQ(l.TotalW, 200);
+    EXPECT_NEAR(l.T.x(), -100, 0.01);
+    // with the cell shadow the table is 3 units wider and higher
+    f->CellShadow = true;
+    const TTabLayout s = LayoutOf(*f);
+    EXPECT_FLOAT_EQ(s.TotalW, 203);
+    EXPECT_FLOAT_EQ(s.TotalH, l.TotalH + 3);
+    // a table wider than its area starts at its left and is cut
+    f->GetSpalte(0).FixedWidth = 5000;
+    l = LayoutOf(*f);
+    EXPECT_NEAR(l.T.x(), -600, 0.01);
+    EXPECT_NEAR(l.T.width(), 1200, 0.01);
+}
+
+TEST_F(TTabelleFixture, RowsOfABoundTableAreTheRecordings)
+{
+    auto f = Make();
+    struct TCase
+    {
+        int Recordings, Max, Rows;
+    };
+    for (const TCase& c : {TCase{7, 0, 7}, TCase{7, 5, 5}, TCase{3, 5, 3}, TCase{0, 0, 0}}) {
+        SetRecordings(c.Recordings);
+        f->MaxRecordings = c.Max;
+        EXPECT_EQ(f->GetZeilenCount(), c.Rows) << c.Recordings << " " << c.Max;
+        EXPECT_EQ(int(LayoutOf(*f).RowH.size()), c.Rows);
+    }
+    // a column without data field still gives each row the height of "Xy"
+    SetRecordings(7);
+    f->MaxRecordings = 0;
+    f->RowHeightMin = 0;
+    f->TextDistV = 0;
+    const TTabLayout l = LayoutOf(*f);
+    EXPECT_GT(l.RowH[0], 20);
+    EXPECT_TRUE(f->IsVariable());
+    f->FixedContent = true;
+    EXPECT_TRUE(f->IsVariable());
+    EXPECT_TRUE(f->UsesDatenFelder());
+}
+
+// A bound table drawn on a bitmap: the column fill in the cells of the
+// rows, the gap fill between them, the symbol column's pictures only in the
+// rows of recordings with the flag, and no cell below the last recording.
+TEST_F(TTabelleFixture, ABoundTableDrawsItsCellsGapsAndSymbols)
+{
+    auto f = Make(1200, 800);
+    f->AddSpalte();
+    f->AddSpalte();
+    f->GetSpalte(0).SetDataCode(Titel);
+    f->GetSpalte(1).SetDataCode(Laenge);
+    f->GetSpalte(2).SetDataCode(Breitbild);
+    f->GetSpalte(2).WidthMode = twmAuto;
+    f->GetSpalte(0).ColumnFill->SetSolidColor(0xFF00FF00u);
+    f->GetSpalte(2).ColumnFill->Filled = false;
+    f->GapFill->SetSolidColor(0xFFFF00FFu);
+    f->RowSpacing = 20;
+    f->HorzSepLines.On = f->VertSepLines.On = false;
+    const QImage image = Render(*f);
+    const TTabLayout l = LayoutOf(*f);
+    ASSERT_EQ(l.RowH.size(), 7u);
+    const QPointF centre(100 + 600, 100 + 400);
+    const auto at = [&](QPointF p) { return image.pixel((p + centre).toPoint()); };
+    for (int j = 0; j < 7; ++j) {
+        SCOPED_TRACE(j);
+        const QRectF cell = l.CellRect(0, j, f->ColSpacing, f->RowSpacing, true);
+        EXPECT_EQ(at(QPointF(cell.right() - 3, cell.bottom() - 3)), qRgb(0, 255, 0));
+        EXPECT_EQ(at(QPointF(cell.right() - 3, cell.bottom() + 10)), j < 6 ? qRgb(255, 0, 255) : qRgb(255, 255, 255));
+        // the symbol column, without a fill of its own, shows something
+        // exactly in the rows with the flag
+        const QRectF r = l.CellRect(2, j, f->ColSpacing, f->RowSpacing, true).translated(centre);
+        const QImage pixels = image.copy(r.toAlignedRect().adjusted(2, 2, -2, -2));
+        bool drawn = false;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                drawn = drawn || pixels.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(drawn, j % 2 == 0);
+    }
+}

@@ -1,0 +1,40 @@
+// A series print as the print command runs one: the page loop over the
+// label sheet with the data-source panel loading one medium of the series
+// after the other, printed to a CUPS queue.
+#pragma once
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "foundation/PrintTestSupport.h"
+#include "foundation/printer/TPrinter.h"
+#include "shell/PrintLoop.h"
+#include "shell/TDataSourcePanel.h"
+#include "shell/TFrmMain.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+// The PDF file of the labels of the media (their medium numbers) printed
+// through Queue; empty when cups-pdf wrote none.
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title)
+{
+    TDataSourcePanel* Sources = Main.DataSources();
+    Sources->SeriesMedia.clear();
+    for (const QString& Number : Media)
+        Sources->SeriesMedia.push_back({Number, nullptr});
+    TLayoutBlatt& Layout = Main.Document().Layout();
+    TPrinter& Printer = SharedPrinter();
+    Printer.SetPrinterName(Queue);
+    Printer.SetUnits(puTenthMM);
+    Printer.Title = QStringLiteral("MervaloTest-%1-%2-%3")
+                        .arg(Title)
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QDateTime::currentMSecsSinceEpoch());
+    {
+        TPrintLoop Loop(Printer, *Layout.GetBlattInfo(skLabel), Main.Document(), *Layout.GetBlattLinien(skLabel));
+        Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
+        Loop.PrintSheets(true);
+    }
+    const QString Pdf = WaitForPdf(Printer.Title);
+    FreeSharedPrinter();
+    return Pdf;
+}
