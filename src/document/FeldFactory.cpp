@@ -1,5 +1,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGrafik.h"
+#include "document/TFeldObjekt.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldSammel.h"
@@ -71,6 +73,8 @@ void RegisterStandardFeldKinds()
     });
     RegisterSammelFeld();
     RegisterTabellenFeld();
+    RegisterGrafikFeld();
+    RegisterObjektFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

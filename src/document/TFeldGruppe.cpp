@@ -1,4 +1,5 @@
 #include "document/TFeldGruppe.h"
+#include "document/TFeldGrafik.h"
 #include "document/FeldFactory.h"
 #include "document/TFelder.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -187,7 +188,10 @@ void TFeldGruppe::ReadMembers(TReader& reader, bool AsMembers)
         } else {
             m->ReadFrom(reader);
             // an object field's stored object follows it inline
-            if (m->Typ == ftObjekt || (m->Typ == ftGrafik && LoadedContentVersion <= 16))
+            auto* grafik = dynamic_cast<TFeldGrafik*>(m.get());
+            if (grafik && LoadedContentVersion <= 16)
+                grafik->ReadMemberGrafik(reader);
+            else if (m->Typ == ftObjekt || (m->Typ == ftGrafik && LoadedContentVersion <= 16))
                 reader.ReadBinaryValue([&](QIODevice& stream) { m->ReadAppendix(stream); });
         }
         read.push_back(std::move(m));

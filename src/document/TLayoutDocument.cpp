@@ -1,4 +1,5 @@
 #include "document/TLayoutDocument.h"
+#include "document/TFeldGrafik.h"
 
 #include "document/TFeldBereich.h"
 #include "document/TLayoutBlatt.h"
@@ -339,6 +340,7 @@ void TLayoutDocument::Load(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ELayoutReadError();
+    const TGrafikReadScope grafikScope(fileName);
     ReadDocument(file);
     const QFileInfo info(fileName);
     DocumentName = info.completeBaseName();

@@ -14,6 +14,8 @@
 #include "document/EditCommands.h"
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
+#include "document/TFeldGrafik.h"
+#include "pictures/TExtClipboard.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldForm.h"
 #include "document/TFeldInspector.h"
@@ -298,8 +300,9 @@ void TFrmMain::ConnectSurface()
         QAction* A = Action(QString::fromLatin1(M.Action));
         const int Kind = M.Kind;
         connect(A, &QAction::triggered, this, [this, Kind] { ExecuteNewFieldAction(Kind); });
-        // Kinds the program cannot make yet stay off.
-        if (HasFeldCreator(Kind) || Kind == ftGrafikText)
+        // Kinds the program cannot make yet stay off; object fields need
+        // OLE to make an object, which Linux lacks.
+        if ((HasFeldCreator(Kind) && Kind != ftObjekt) || Kind == ftGrafikText)
             MarkBuilt(QString::fromLatin1(M.Action));
     }
 
@@ -673,6 +676,9 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
                                                          float(Y));
         if (!Feld)
             return;
+        // A new graphic field takes the clipboard's metafile at once.
+        if (auto* Grafik = dynamic_cast<TFeldGrafik*>(Feld.get()); Grafik && ExtClipboard().HasMetafile())
+            Grafik->PasteFromClipboard();
         BeginGestureUndo(NewFieldCaption(FNewFieldKind));
         FNewFeld = std::move(Feld);
         FCurrentFeld = FNewFeld.get();

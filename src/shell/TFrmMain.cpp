@@ -9,6 +9,7 @@
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
 #include "document/TLayoutBlatt.h"
@@ -1128,6 +1129,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
         }
     } Hide{Status};
     EndSurfaceGesture();
+    TakeRefusedGrafikFiles();
     try {
         FDocument->Load(Path);
     } catch (const ELayoutError&) {
@@ -1150,6 +1152,18 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Info = MsgReadErrorText().split(QLatin1Char('\n'));
         Message.Execute();
         return false;
+    }
+    // Metafiles the document named but that were not read.
+    const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
+    if (!RefusedGrafik.isEmpty()) {
+        Hide.S = nullptr;
+        if (Status)
+            Status->HideStatus(true);
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Grafik nicht geladen");
+        Message.DialogType = mtWarning;
+        Message.Info = RefusedGrafik;
+        Message.Execute();
     }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();

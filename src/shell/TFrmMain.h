@@ -331,6 +331,7 @@ public:
     // The messages of dropped files.
     TExtDialog& DlgDropBilder() const { return *FDlgDropBilder; }
     TExtDialog& DlgBildErsetzen() const { return *FDlgBildErsetzen; }
+    TExtDialog& DlgGrafikErsetzen() const { return *FDlgGrafikErsetzen; }
     TExtDialog& DlgNeueFuellung() const { return *FDlgNeueFuellung; }
 
 signals:
@@ -371,7 +372,7 @@ private:
     // under StatusText when there are several; then FinishNewFelder, also
     // when a file fails halfway (the failure passes on).
     void AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X, float Y,
-                     const QString& StatusText);
+                     const QString& StatusText, const QStringList& Metafiles = {});
 
     void ConnectTextTools();
     // The page view's mouse while a tool runs (model units).
@@ -528,7 +529,7 @@ private:
     class TDlgObjektLayout* FDlgObjektLayout = nullptr;
     class TDlgBereichLayout* FDlgBereichLayout = nullptr;
     std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
-    std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung;
+    std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung, FDlgGrafikErsetzen;
     // Runs a command; an exception goes to the window's handler.
     void RunCommand(const std::function<void()>& Command);
     void AfterSelectionChange(bool Panel);
