@@ -19,6 +19,8 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -609,6 +611,21 @@ void TFeldForm::BuildPathsForFrame(const TGPRectF& R, const TGPRectF& F)
         BuildPanelFrame(R, F);
     else if (const TBuilder builder = BuilderOf(FormKind))
         (this->*builder)(R, F);
+}
+
+QPainterPath TFeldForm::DragFrameOutline()
+{
+    const QPointF c = FeldRect.center();
+    TGPRectF F(FeldRect.translated(-c));
+    if (LinieAn)
+        Linie->ShrinkForPosition(F);
+    BuildPathsForFrame(F, F);
+    TGPGraphicsPath frame(*OutlinePath);
+    TGPMatrix m;
+    m.Translate(float(c.x()), float(c.y()));
+    m.Rotate(-AngleDeg);
+    frame.Transform(m);
+    return frame.ToQPainterPath();
 }
 
 // --- contours ----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QPainterPath;
 class TGPGraphicsPath;
 
 // Form kinds.
@@ -90,6 +91,9 @@ public:
     // The paths of the drag frame; panels build their bevels; a kind
     // outside 0..18 builds nothing.
     void BuildPathsForFrame(const TGPRectF& R, const TGPRectF& F);
+    // The drag frame on the page: the form's outline built for the field
+    // rectangle as it is now, turned with the field.
+    QPainterPath DragFrameOutline();
     // The path builder of the kind (none for panels and unknown kinds).
     TBuilder BuilderOf(int kind) const;
 

@@ -13,6 +13,7 @@
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldForm.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
 #include "document/TLayoutDocument.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -475,6 +477,19 @@ void TFrmMain::ShowDragFrames()
     FHoverMarks.clear();
     const QTransform Map = Preview->PageMapping();
     for (TFeldBasis* Feld : SelectedFelder()) {
+        if (auto* Form = dynamic_cast<TFeldForm*>(Feld)) {
+            // A form shows its own outline.
+            for (const QPolygonF& Figure : Form->DragFrameOutline().toSubpathPolygons(Map))
+                for (qsizetype I = 0; I + 1 < Figure.size(); ++I) {
+                    TOverlayMark M;
+                    M.Kind = TOverlayMark::mkLine;
+                    M.Color = Qt::blue;
+                    M.Rect = QRect(Figure[I].toPoint(), Figure[I + 1].toPoint());
+                    if (M.Rect.topLeft() != M.Rect.bottomRight())
+                        Preview->ToggleOverlay(M);
+                }
+            continue;
+        }
         if (Feld->IsRotated) {
             for (int I = 0; I < 4; ++I) {
                 TOverlayMark M;

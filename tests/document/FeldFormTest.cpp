@@ -226,6 +226,27 @@ TEST_F(FeldFormTest, PathBuildersFollowTheGeometryOfEachKind)
     EXPECT_TRUE(p.empty());
 }
 
+TEST_F(FeldFormTest, TheDragFrameIsTheOutlineOfTheFormWhereTheFieldLies)
+{
+    auto f = Make(fkStern, 300, 300);
+    f->LinieAn = false;
+    f->SetAngle(30);
+    const QPainterPath frame = f->DragFrameOutline();
+    // the star's top point and the centre, turned with the field
+    const QPointF tip = QPointF(f->RotatePoint(QPointF(250, 100)));
+    double nearest = 1e9;
+    for (int i = 0; i < frame.elementCount(); ++i)
+        nearest = std::min(nearest, QLineF(QPointF(frame.elementAt(i)), tip).length());
+    EXPECT_LT(nearest, 1.5);
+    EXPECT_TRUE(frame.contains(QPointF(250, 250)));
+    EXPECT_FALSE(frame.contains(QPointF(110, 110)));
+    // a rectangle's frame is the turned field rectangle
+    f->FormKind = fkRechteck;
+    const QRectF box = f->DragFrameOutline().boundingRect();
+    EXPECT_NEAR(box.width(), f->GetRotatedBounds().width(), 1.5);
+    EXPECT_NEAR(box.height(), f->GetRotatedBounds().height(), 1.5);
+}
+
 TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
 {
     for (int kind = 0; kind < FormKindCount; ++kind)

@@ -654,8 +654,18 @@ TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReo
     if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
         Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-line.png")));
 
-    // The star dragged 10 mm to the right by its top arm, and back by undo.
-    Drag({250, 300}, {{300, 300}, {350, 300}});
+    // The star dragged 10 mm to the right by its top arm, its outline as
+    // the drag frame (ten edges and the corners of the line), and back by
+    // undo.
+    Press(250, 300);
+    Move(300, 300);
+    EXPECT_GE(View()->Overlay().size(), 10u);
+    for (const TOverlayMark& M : View()->Overlay())
+        EXPECT_EQ(M.Kind, TOverlayMark::mkLine);
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        Main->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("form-drag.png")));
+    Move(350, 300);
+    Release(350, 300);
     EXPECT_FLOAT_EQ(List().Items(1)->GetAbsX(), 200.0f);
     EXPECT_GT(ColorDistance(Probe(100)[2], White), 100);
     Main->Action(QStringLiteral("AcEditUndo"))->trigger();
