@@ -211,7 +211,8 @@ TEST_F(Catalogues, AReferenceToAMissingTextureIsKeptAndDrawnGrey)
     LoadFillCatalogues(Folder, Folder);
     ReadBytes(FillBytes, [&](TReader& R) {
         R.ReadInteger();
-        EXPECT_EQ(TFillTexture::CreateFromReader(R)->Texture->Name, QStringLiteral("Kacheln"));
+        // Kacheln or its twin of the same bytes
+        EXPECT_EQ(TFillTexture::CreateFromReader(R)->Texture->Data, PngBytes(Distinct(4, 3, 0)));
     });
     Read->SetTextureName("Bunt");
     ASSERT_NE(Read->Texture, NoTexture());
