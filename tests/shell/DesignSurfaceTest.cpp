@@ -921,6 +921,9 @@ TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
             T->GetSpalte(1).Caption = QString::fromUtf8("Länge");
         }
     }
+    Main->ZoomBar()->SetPosition(150);
+    View()->SetScrollX(0);
+    View()->SetScrollY(0);
     Main->PageView()->InvalidatePage();
     const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-collection-table.png")));
