@@ -92,7 +92,7 @@ endfunction()
 # An entry whose tests were partly skipped and never failed is reported as
 # skipped: the test main prints the marker below only in that case.
 function(mv_add_test name)
-  cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(A "" "XSERVER" "DEPS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -101,12 +101,22 @@ function(mv_add_test name)
   target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
   mv_use_pch(${name})
   set(entries ${name})
+  # Tests left out of the main run: the SEPARATE group runs on its own, the
+  # XSERVER group under a real X server (xvfb-run) instead of offscreen.
+  set(excluded "")
   if(A_SEPARATE)
     list(GET A_SEPARATE 0 suffix)
     list(GET A_SEPARATE 1 filter)
-    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${filter})
+    list(APPEND excluded ${filter})
     add_test(NAME ${name}_${suffix} COMMAND ${name} --gtest_filter=${filter})
     list(APPEND entries ${name}_${suffix})
+  endif()
+  if(A_XSERVER)
+    list(APPEND excluded ${A_XSERVER})
+  endif()
+  if(excluded)
+    list(JOIN excluded ":" excluded_text)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${excluded_text})
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -114,6 +124,14 @@ function(mv_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
     SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
     TIMEOUT 900)
+  if(A_XSERVER)
+    add_test(NAME ${name}_xserver
+             COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}> --gtest_filter=${A_XSERVER})
+    set_tests_properties(${name}_xserver PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
+      SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
+      TIMEOUT 900)
+  endif()
 endfunction()
 
 # mv_add_fuzzer(<name> SOURCE <file> [DEPS <targets...>])

@@ -1,5 +1,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGrafik.h"
+#include "document/TFeldObjekt.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldSammel.h"
@@ -7,6 +9,7 @@
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldForm.h"
 #include "document/TFeldLinie.h"
+#include "document/TFeldRahmen.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TFeldText.h"
@@ -65,8 +68,13 @@ void RegisterStandardFeldKinds()
     RegisterFeldKind(ftLinie, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
         return std::make_unique<TFeldLinie>(bereich, view, x, y);
     });
+    RegisterFeldKind(ftRahmen, [](TFeldBereich* bereich, TPreview* view, float x, float y) -> std::unique_ptr<TFeldBasis> {
+        return std::make_unique<TFeldRahmen>(bereich, view, x, y);
+    });
     RegisterSammelFeld();
     RegisterTabellenFeld();
+    RegisterGrafikFeld();
+    RegisterObjektFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

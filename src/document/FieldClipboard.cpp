@@ -80,8 +80,18 @@ void ReadFieldClipboardData(const QByteArray& data, TFelder& felder, TFeldBereic
     SetLoadedVersions(LayoutFormatVersion, ContentVersion);
     selection.ClearSelection();
     PushUndo(QStringLiteral("Feld(er) aus Zwischenablage einfügen"));
+    bool any = false;
     while (reader.ReadBoolean()) {
-        std::unique_ptr<TFeldBasis> feld = ReadFeldRecord(reader, felder.View);
+        std::unique_ptr<TFeldBasis> feld;
+        try {
+            feld = ReadFeldRecord(reader, felder.View);
+        } catch (...) {
+            // Nothing pasted: no step to undo.
+            if (!any)
+                DropLastUndo();
+            throw;
+        }
+        any = true;
         if (bereich)
             feld->SetBereich(bereich);
         TFeldBasis* added = felder.AddFeld(std::move(feld));

@@ -22,7 +22,8 @@ QByteArray WriteFieldClipboardData(const std::vector<TFeldBasis*>& felder);
 // Reads clipboard data into the list and Bereich: the selection is cleared,
 // the undo step "Feld(er) aus Zwischenablage einfügen" saved, and every field
 // read is appended, added to the inspector and selected. A read error raises
-// the reader's exception; the fields read until then stay.
+// the reader's exception; the fields read until then stay (with none, the
+// undo step goes again).
 void ReadFieldClipboardData(const QByteArray& data, TFelder& felder, TFeldBereich* bereich,
                             TEditCommands& selection);
 

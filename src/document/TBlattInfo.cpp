@@ -31,6 +31,12 @@ void ListKindNames(std::vector<TKindListItem>& list, unsigned kinds)
             list.push_back({BlattKindName(kind), kind});
 }
 
+TGPSizeF PaperFormatSize(int paper, bool landscape)
+{
+    const TGPSizeF portrait = paper == 2 ? TGPSizeF(2100, 1485) : TGPSizeF(2100, 2970);
+    return landscape ? TGPSizeF(portrait.Height, portrait.Width) : portrait;
+}
+
 // --- geometry records ------------------------------------------------------------
 
 namespace {

@@ -46,6 +46,13 @@ struct TKindListItem
 // for kind k), in display order, each with its kind number.
 void ListKindNames(std::vector<TKindListItem>& list, unsigned kinds);
 
+// Size of a sheet of paper format Paper (1 DIN A4, 2 DIN A5) in tenths of
+// a millimetre: A4 210 x 297 mm, A5 210 x 148.5 mm (the half sheet as it
+// lies in the printer), both turned for landscape. Any other format gives
+// A4. The one size of the paper formats, for stored sheet types and their
+// previews alike.
+TGPSizeF PaperFormatSize(int paper, bool landscape);
+
 class TLabelInfo
 {
 public:

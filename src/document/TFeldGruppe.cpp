@@ -1,4 +1,5 @@
 #include "document/TFeldGruppe.h"
+#include "document/TFeldGrafik.h"
 #include "document/FeldFactory.h"
 #include "document/TFelder.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -155,8 +156,27 @@ void TFeldGruppe::SetY(float value)
     TFeldBasis::SetY(value);
 }
 
+namespace {
+
+// Groups read inside groups: a file or a clipboard may nest them deeper than
+// any user does by hand, and every level takes stack space.
+constexpr int MaxGroupDepth = 500;
+int GroupReadDepth = 0;
+
+} // namespace
+
 void TFeldGruppe::ReadMembers(TReader& reader, bool AsMembers)
 {
+    struct TDepth
+    {
+        TDepth()
+        {
+            if (GroupReadDepth >= MaxGroupDepth)
+                throw EReadError();
+            ++GroupReadDepth;
+        }
+        ~TDepth() { --GroupReadDepth; }
+    } depth;
     const qint32 count = reader.ReadInteger();
     if (count < 0)
         throw EReadError();
@@ -168,7 +188,10 @@ void TFeldGruppe::ReadMembers(TReader& reader, bool AsMembers)
         } else {
             m->ReadFrom(reader);
             // an object field's stored object follows it inline
-            if (m->Typ == ftObjekt || (m->Typ == ftGrafik && LoadedContentVersion <= 16))
+            auto* grafik = dynamic_cast<TFeldGrafik*>(m.get());
+            if (grafik && LoadedContentVersion <= 16)
+                grafik->ReadMemberGrafik(reader);
+            else if (m->Typ == ftObjekt || (m->Typ == ftGrafik && LoadedContentVersion <= 16))
                 reader.ReadBinaryValue([&](QIODevice& stream) { m->ReadAppendix(stream); });
         }
         read.push_back(std::move(m));

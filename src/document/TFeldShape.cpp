@@ -97,6 +97,15 @@ void TFeldShape::SizeChanged()
 {
     FillPath->Reset();
     TextClipPath->Reset();
+    FContourSource = TContourSource();
+}
+
+bool TFeldShape::ContoursCurrent(float width) const
+{
+    const TContourSource& s = FContourSource;
+    return s.Shape == OuterShape.get() && s.Width == width && s.Inset == TextInset && s.Rect == FillRect &&
+           s.FillMode == int(OutlinePath->GetFillMode()) && s.Types == OutlinePath->GetPathTypes() &&
+           s.Points == OutlinePath->GetPathPoints();
 }
 
 void TFeldShape::ClearFileFolders()
@@ -190,16 +199,20 @@ void TFeldShape::DrawShape(TMyGraphics& graphics, const QRectF& rect)
         graphics.RotateTransform(-angle);
     FillRect = Shrunk(r, w / 2);
     OuterShape->BuildOutlinePath(*OutlinePath, FillRect);
-    FillPath->Reset();
-    TextClipPath->Reset();
-    if (w > 0)
-        OuterShape->GetFirstWidenedContour(*OutlinePath, *FillPath, w, FillRect);
-    else
-        *FillPath = *OutlinePath;
-    if (TextInset > 0)
-        OuterShape->GetSecondWidenedContour(*OutlinePath, *TextClipPath, TextInset, FillRect);
-    else
-        *TextClipPath = *OutlinePath;
+    if (!ContoursCurrent(w)) {
+        FillPath->Reset();
+        TextClipPath->Reset();
+        if (w > 0)
+            OuterShape->GetFirstWidenedContour(*OutlinePath, *FillPath, w, FillRect);
+        else
+            *FillPath = *OutlinePath;
+        if (TextInset > 0)
+            OuterShape->GetSecondWidenedContour(*OutlinePath, *TextClipPath, TextInset, FillRect);
+        else
+            *TextClipPath = *OutlinePath;
+        FContourSource = {OuterShape.get(), OutlinePath->GetPathPoints(), OutlinePath->GetPathTypes(),
+                          int(OutlinePath->GetFillMode()), FillRect, w, TextInset};
+    }
     if (SchriftInfo->FillKind != 0)
         DrawFillAndLine(graphics, r, 0);
     graphics.SetClip(Flat(*FillPath), TGPCombineMode::Intersect);

@@ -7,6 +7,7 @@
 #include "document/TFeldTextBasis.h"
 
 #include <memory>
+#include <vector>
 
 class TFillInfo;
 class TGPExtPolygons;
@@ -67,4 +68,18 @@ public:
 
 private:
     QPointF FHandlePoint; // the point of the last ShapeHandleHit, field frame
+    // What the widened contours (FillPath, TextClipPath) were made from:
+    // widening and merging them is the costly part of drawing a shape, so
+    // they are made again only when the outline or a width changed.
+    struct TContourSource
+    {
+        const TGPExtPolygons* Shape = nullptr;
+        std::vector<TGPPointF> Points;
+        std::vector<quint8> Types;
+        int FillMode = -1;
+        TGPRectF Rect;
+        float Width = -1;
+        float Inset = -1;
+    } FContourSource;
+    bool ContoursCurrent(float width) const;
 };

@@ -97,7 +97,9 @@ void TFelder::WriteTo(TWriter& writer) const
 
 void TFelder::ReadAppendix(QIODevice& stream)
 {
-    if (LoadedContentVersion < 13)
+    // Metafiles of graphic fields: below content version 13 always, up to
+    // 16 when their header is there.
+    if (LoadedContentVersion <= 16)
         for (const auto& feld : FItems)
             if (feld->Typ == ftGrafik)
                 feld->ReadAppendix(stream);

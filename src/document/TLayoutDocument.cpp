@@ -1,4 +1,5 @@
 #include "document/TLayoutDocument.h"
+#include "document/TFeldGrafik.h"
 
 #include "document/TFeldBereich.h"
 #include "document/TLayoutBlatt.h"
@@ -239,6 +240,7 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     BasePath = basePath;
     DocumentName = QFileInfo(docName).completeBaseName();
     Modified = false;
+    ++SaveCount;
 }
 
 // --- reading -------------------------------------------------------------------
@@ -338,6 +340,7 @@ void TLayoutDocument::Load(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ELayoutReadError();
+    const TGrafikReadScope grafikScope(fileName);
     ReadDocument(file);
     const QFileInfo info(fileName);
     DocumentName = info.completeBaseName();

@@ -105,6 +105,9 @@ public:
     QString DocumentName;
     QString BasePath;
     bool Modified = false;
+    // How often the document was saved: an undo step taken before the last
+    // save does not bring back the saved state.
+    int SaveCount = 0;
 
     // Saves as BasePath + ".mvk": writes BasePath + ".~mvk", flushes it to
     // disk and renames it over the document in one step. With KeepBackup the

@@ -21,7 +21,7 @@ TUndoList::TUndoList(TLayoutDocument& document) : FDocument(document) {}
 void TUndoList::PushUndo(const QString& caption)
 {
     TWaitCursor wait;
-    TEntry entry{caption, QByteArray()};
+    TEntry entry{caption, QByteArray(), !FDocument.Modified, FDocument.SaveCount};
     {
         QBuffer buffer(&entry.Snapshot);
         buffer.open(QIODevice::WriteOnly);
@@ -78,9 +78,11 @@ int TUndoList::PopUndo()
     for (int kind = 0; kind < SheetKindCount; ++kind)
         FDocument.Felder(kind).Swap(*fresh[size_t(kind)]);
 
+    // Undoing past the oldest step kept (older ones were dropped) leaves a
+    // changed document: it still needs its save question.
+    const TEntry& restored = FEntries.back();
+    FDocument.Modified = !(restored.Unmodified && restored.SaveCount == FDocument.SaveCount);
     FEntries.pop_back();
-    if (FEntries.empty())
-        FDocument.Modified = false;
     return int(FEntries.size());
 }
 
@@ -104,6 +106,12 @@ void TUndoList::ClearUndo()
 QString TUndoList::LastCaption() const
 {
     return FEntries.empty() ? QString() : FEntries.back().Caption;
+}
+
+void TUndoList::SetLastCaption(const QString& caption)
+{
+    if (!FEntries.empty())
+        FEntries.back().Caption = caption;
 }
 
 void PushUndo(const QString& caption)

@@ -22,7 +22,8 @@ public:
     // Restores the newest snapshot and drops it; returns the number left.
     // The document changes only when the whole snapshot was read; a
     // snapshot that cannot be read stays and the exception propagates.
-    // Restoring the last one marks the document unmodified.
+    // The document is unmodified afterwards only when the snapshot was
+    // taken of the state saved last (or of the unchanged opened document).
     int PopUndo();
     // Drops the newest (a cancelled dialog) or the oldest snapshot.
     void DropLastUndo();
@@ -35,6 +36,9 @@ public:
     // the hint of the undo command.
     QString LastCaption() const;
     QString Caption(int index) const { return FEntries[size_t(index)].Caption; }
+    // Renames the newest snapshot (a step whose change is named only after
+    // its dialog); nothing without one.
+    void SetLastCaption(const QString& caption);
 
     int DepthLimit = 20;
 
@@ -43,6 +47,10 @@ private:
     {
         QString Caption;
         QByteArray Snapshot;
+        // The document was unmodified when the snapshot was taken, after
+        // that many saves.
+        bool Unmodified = false;
+        int SaveCount = 0;
     };
     TLayoutDocument& FDocument;
     std::deque<TEntry> FEntries;

@@ -292,13 +292,15 @@ QString TFillTexture::GetTextureName() const
 
 void TFillTexture::SetTextureName(const QString& Name)
 {
-    if (Name != Texture->Name)
+    if (Name != Texture->Name) {
         Texture = Textures().FindByName(Name);
+        MissingTexture = {};
+    }
 }
 
 void TFillTexture::ReadFrom(TReader& Reader)
 {
-    Texture = Textures().ReadRef(Reader);
+    Texture = Textures().ReadRef(Reader, MissingTexture);
 }
 
 TFillPtr TFillTexture::Clone() const
@@ -310,7 +312,10 @@ void TFillTexture::AssignFill(const TFillBasic& Source)
 {
     if (Source.Kind == fkTexture)
         if (const auto* S = dynamic_cast<const TFillTexture*>(&Source))
+        {
             Texture = S->Texture;
+            MissingTexture = S->MissingTexture;
+        }
 }
 
 void TFillTexture::Draw(TGPGraphics& G, const TGPRectF& Rect, quint8)
@@ -321,7 +326,7 @@ void TFillTexture::Draw(TGPGraphics& G, const TGPRectF& Rect, quint8)
 void TFillTexture::WriteTo(TWriter& Writer) const
 {
     TFillBasic::WriteTo(Writer);
-    Texture->WriteRef(Writer);
+    WriteTextureRef(Writer, Texture, MissingTexture);
 }
 
 // ---------------------------------------------------------------- TFillHatch

@@ -9,6 +9,7 @@
 #pragma once
 #include "fills/TBlendInfo.h"
 #include "fills/TGPHatchInfo.h"
+#include "fills/TMissingTextureRef.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QString>
@@ -164,6 +165,8 @@ public:
     void WriteTo(TWriter& Writer) const override;
 
     TGPTexture* Texture;
+    // The stored reference while the catalogue lacks the texture.
+    TMissingTextureRef MissingTexture;
 };
 
 // Kind 4: a hatch.

@@ -91,11 +91,23 @@ TGPTexture* TGPTextures::FindById(qint32 Checksum, qint64 Size) const
     return T ? T : NoTexture();
 }
 
-TGPTexture* TGPTextures::ReadRef(TReader& Reader) const
+TGPTexture* TGPTextures::ReadRef(TReader& Reader, TMissingTextureRef& Missing) const
 {
     const qint64 Checksum = Reader.ReadInt64();
     const qint64 Size = Reader.ReadInt64();
-    return FindById(qint32(quint32(quint64(Checksum))), Size);
+    TGPTexture* T = FindById(qint32(quint32(quint64(Checksum))), Size);
+    Missing = T == NoTexture() ? TMissingTextureRef{Checksum, Size, true} : TMissingTextureRef{};
+    return T;
+}
+
+void WriteTextureRef(TWriter& Writer, const TGPTexture* Texture, const TMissingTextureRef& Missing)
+{
+    if ((Texture == nullptr || Texture == NoTexture()) && Missing.Kept) {
+        Writer.WriteInt64(Missing.Checksum);
+        Writer.WriteInt64(Missing.Size);
+        return;
+    }
+    (Texture != nullptr ? Texture : NoTexture())->WriteRef(Writer);
 }
 
 TGPTexture* TGPTextures::AddFile(const QString& Path)

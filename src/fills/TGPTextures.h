@@ -4,6 +4,7 @@
 // reference to a picture the catalogue lacks gives NoTexture(), which paints
 // grey.
 #pragma once
+#include "fills/TMissingTextureRef.h"
 #include "fills/TPictureCatalogue.h"
 #include "foundation/runtime/TList.h"
 
@@ -45,10 +46,15 @@ public:
     // By identity, else NoTexture().
     TGPTexture* FindById(qint32 Checksum, qint64 Size) const;
     TGPTexture* FindEqual(const TGPTexture& Texture) const { return FindById(Texture.Checksum, Texture.Size()); }
-    // Int64 checksum (its low 32 bits), Int64 byte count; FindById.
-    TGPTexture* ReadRef(TReader& Reader) const;
+    // Int64 checksum (its low 32 bits), Int64 byte count; FindById. For a
+    // texture the catalogue lacks, Missing keeps the values as stored.
+    TGPTexture* ReadRef(TReader& Reader, TMissingTextureRef& Missing) const;
     TGPTexture* AddFile(const QString& Path);
 };
+
+// The kept reference while Texture is NoTexture() (or nullptr), else
+// Texture's own.
+void WriteTextureRef(TWriter& Writer, const TGPTexture* Texture, const TMissingTextureRef& Missing);
 
 // The program-wide texture catalogue and the missing texture: "(Keine
 // Textur)" with a solid grey brush. Both live to the end of the program.

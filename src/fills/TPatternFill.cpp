@@ -40,6 +40,7 @@ std::unique_ptr<TPatternFill> TPatternFill::CreateCopy(const TPatternFill& Sourc
     F->Kind = Source.Kind;
     F->Blend = Source.Blend;
     F->Texture = Source.Texture;
+    F->MissingTexture = Source.MissingTexture;
     F->Hatch = Source.Hatch;
     F->Colors = Source.Colors;
     F->RandomOrder = Source.RandomOrder;
@@ -319,7 +320,7 @@ void TPatternFill::ReadFrom(TReader& Reader)
 {
     Kind = quint8(Reader.ReadInteger());
     Blend.ReadFrom(Reader);
-    Texture = Textures().ReadRef(Reader);
+    Texture = Textures().ReadRef(Reader, MissingTexture);
     Hatch.ReadFrom(Reader);
     // Every colour takes at least two bytes.
     const qint32 N = ReadItemCount(Reader, 2);
@@ -338,7 +339,7 @@ void TPatternFill::WriteTo(TWriter& Writer) const
 {
     Writer.WriteInteger(Kind);
     Blend.WriteTo(Writer);
-    (Texture != nullptr ? Texture : NoTexture())->WriteRef(Writer);
+    WriteTextureRef(Writer, Texture, MissingTexture);
     Hatch.WriteTo(Writer);
     Writer.WriteInteger(ColorCount());
     for (ARGB C : Colors)

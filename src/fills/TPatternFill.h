@@ -11,6 +11,7 @@
 #pragma once
 #include "fills/TBlendInfo.h"
 #include "fills/TGPHatchInfo.h"
+#include "fills/TMissingTextureRef.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPBrush.h"
 
@@ -104,6 +105,7 @@ public:
     quint8 Kind = pfGradient;
     TBlendInfo Blend;
     TGPTexture* Texture; // not owned
+    TMissingTextureRef MissingTexture;
     TGPHatchInfo Hatch;
     std::vector<ARGB> Colors;
     bool RandomOrder = false;

@@ -42,6 +42,8 @@ public:
     float Adjust4() const { return FAdjust[3]; }
     bool SameValues() const { return FSameValues; }
     bool DefaultTextRect() const { return FDefaultTextRect; }
+    // Restores the flag with a text rectangle put back by hand.
+    void SetDefaultTextRect(bool Value) { FDefaultTextRect = Value; }
     TGPRectF TextRect;
 
     TObjPoolT<TGPExtPolygon> Outlines{true};

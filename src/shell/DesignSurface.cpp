@@ -9,11 +9,16 @@
 // page is not drawn again until the release: only dotted frames move.
 #include "shell/TFrmMain.h"
 
+#include "shapes/TGPExtPolygons.h"
+
 #include "document/EditCommands.h"
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
+#include "document/TFeldGrafik.h"
+#include "pictures/TExtClipboard.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldInspector.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
 #include "document/TLayoutDocument.h"
@@ -39,6 +44,7 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -77,7 +83,9 @@ QCursor CursorOf(int Number)
     case crHandZu:
     case crHand:
     case crRotate: return ProgramCursor(Number);
-    default: return QCursor(Qt::ArrowCursor);
+    case crHSplit: return QCursor(Qt::SplitHCursor);
+    case crVSplit: return QCursor(Qt::SplitVCursor);
+    default: return Number >= 200 ? ProgramCursor(Number) : QCursor(Qt::ArrowCursor);
     }
 }
 
@@ -152,12 +160,21 @@ bool IsTextInput(const QWidget* W)
 // between moving and sizing) starts the next. The main window's own key
 // handlers (FormKeyDown, FormKeyUp) see the other keys of its window first,
 // as a form that previews its keys does.
+//
+// An X server repeats a held key as a release and a press with the same
+// time, and the auto-repeat flag of that release is only a guess of the
+// platform layer (it may not have read the press yet). So the release of an
+// arrow key that moved fields is held back: a press of the same key with the
+// same time continues the step, anything else (or a short wait) ends it.
 class TDMZentral : public QObject
 {
 public:
     explicit TDMZentral(TFrmMain* Main)
         : QObject(Main), FMain(Main)
     {
+        FReleaseWait.setSingleShot(true);
+        FReleaseWait.setInterval(50);
+        connect(&FReleaseWait, &QTimer::timeout, this, [this] { EndHeldRelease(); });
     }
 
 protected:
@@ -183,6 +200,15 @@ protected:
         // text there, not the fields.
         const bool Typing = IsTextInput(QApplication::focusWidget());
         if (Type == QEvent::KeyPress) {
+            if (FReleaseHeld) {
+                if (Key->key() == FHeldKey && Key->timestamp() != 0 && Key->timestamp() == FHeldTime) {
+                    // The server's repeat of the key still held.
+                    FReleaseHeld = false;
+                    FReleaseWait.stop();
+                } else {
+                    EndHeldRelease();
+                }
+            }
             if (!Typing && IsArrowKey(Key->key()) && !EditCommands().Selection().empty() &&
                 (Shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
                 FMain->KeyNudge(Key->key(), Shift);
@@ -195,6 +221,16 @@ protected:
         // still held.
         if (Key->isAutoRepeat())
             return IsArrowKey(Key->key()) && FMain->FKeyEditPending;
+        if (IsArrowKey(Key->key()) && FMain->FKeyEditPending && Key->timestamp() != 0) {
+            EndHeldRelease();
+            FReleaseHeld = true;
+            FHeldKey = Key->key();
+            FHeldTime = Key->timestamp();
+            FHeldShift = Shift;
+            FReleaseWait.start();
+            return true;
+        }
+        EndHeldRelease();
         EditCommands().EndEditSequence();
         if (Typing && (Key->key() == Qt::Key_Delete || Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab))
             return false;
@@ -203,10 +239,26 @@ protected:
     }
 
 private:
+    // The held-back release was a real one: the step ends.
+    void EndHeldRelease()
+    {
+        if (!FReleaseHeld)
+            return;
+        FReleaseHeld = false;
+        FReleaseWait.stop();
+        EditCommands().EndEditSequence();
+        FMain->FormKeyUp(FHeldKey, FHeldShift);
+    }
+
     TFrmMain* FMain;
     const QEvent* FLastEvent = nullptr;
     QEvent::Type FLastType = QEvent::None;
     QPointer<QWidget> FLastReceiver;
+    QTimer FReleaseWait;
+    bool FReleaseHeld = false;
+    int FHeldKey = 0;
+    quint64 FHeldTime = 0;
+    Qt::KeyboardModifiers FHeldShift;
 };
 
 void TFrmMain::ConnectSurface()
@@ -222,6 +274,7 @@ void TFrmMain::ConnectSurface()
     LWPreview->OnLayoutMouseLeaving = [this](TLayoutWindow*) { LWPreviewLayoutMouseLeaving(); };
     LWPreview->OnLayoutDblClick = [this](TLayoutWindow*) { LWPreviewLayoutDblClick(); };
     Preview->setMouseTracking(true);
+    Preview->OnMarks = [this](TPreview*, std::vector<TOverlayMark>& Marks) { SelectionMarks(Marks); };
 
     // While the mouse drags, the fields hold absolute rectangles: a field
     // that asks to be drawn again is drawn at the release.
@@ -247,8 +300,9 @@ void TFrmMain::ConnectSurface()
         QAction* A = Action(QString::fromLatin1(M.Action));
         const int Kind = M.Kind;
         connect(A, &QAction::triggered, this, [this, Kind] { ExecuteNewFieldAction(Kind); });
-        // Kinds the program cannot make yet stay off.
-        if (HasFeldCreator(Kind) || Kind == ftGrafikText)
+        // Kinds the program cannot make yet stay off; object fields need
+        // OLE to make an object, which Linux lacks.
+        if ((HasFeldCreator(Kind) && Kind != ftObjekt) || Kind == ftGrafikText)
             MarkBuilt(QString::fromLatin1(M.Action));
     }
 
@@ -256,6 +310,11 @@ void TFrmMain::ConnectSurface()
     // menu the other four.
     if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
         QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
+        // The button starts with the first kind the program can make.
+        QAction* Default = nullptr;
+        for (const char* Name : FurtherFields)
+            if (QAction* A = Action(QString::fromLatin1(Name)); !Default && FBuilt.value(A))
+                Default = A;
         PMFelder = new QMenu(this);
         PMFelder->setObjectName(QStringLiteral("PMFelder"));
         TBFeldWeitere = new QToolButton(Bar);
@@ -265,7 +324,7 @@ void TFrmMain::ConnectSurface()
         Bar->insertWidget(First, TBFeldWeitere);
         for (const char* Name : FurtherFields)
             Bar->removeAction(Action(QString::fromLatin1(Name)));
-        TBFeldWeitere->setDefaultAction(First);
+        TBFeldWeitere->setDefaultAction(Default ? Default : First);
         connect(PMFelder, &QMenu::aboutToShow, this, [this] {
             PMFelder->clear();
             for (const char* Name : FurtherFields)
@@ -392,7 +451,7 @@ void TFrmMain::FocusFeld(TFeldBasis* Feld, int X, int Y)
     FEditZone = Feld->GetHandleAt(X, Y);
     if (FEditZone != 11)
         SetSurfaceCursor(FEditZone == 0 && FNewFieldKind != 0 ? crDrag : ZoneCursor(FEditZone));
-    LWPreview->InvalidatePage();
+    LWPreview->Preview()->update();
 }
 
 void TFrmMain::DrawRubberBand(int X, int Y)
@@ -430,16 +489,23 @@ void TFrmMain::PlaceSelectionHandles()
     }
 }
 
-void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
+void TFrmMain::SelectionMarks(std::vector<TOverlayMark>& Marks)
 {
-    // The handles of the selected fields of the area, inverted so that they
-    // show on any content; their size is constant on the screen.
+    // Inverted, so that they show on any content; their size is constant
+    // on the screen.
+    if (!FCurrentBereich || FEditingTextPath || FEditingTextRect || SelectedFelder().empty())
+        return;
     PlaceSelectionHandles();
-    const QTransform Map = Canvas.transform();
-    Canvas.save();
-    Canvas.setTransform(QTransform());
-    Canvas.setRenderHint(QPainter::Antialiasing, false);
-    Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    const QTransform Map = LWPreview->Preview()->PageMapping();
+    const auto Add = [&Marks](TOverlayMark::TKind Kind, const QRect& R, int Angle = 0) {
+        TOverlayMark M;
+        M.Kind = Kind;
+        M.Rect = R;
+        M.Angle = Angle;
+        M.Color = Qt::black;
+        M.Solid = true;
+        Marks.push_back(M);
+    };
     for (TFeldBasis* Feld : SelectedFelder()) {
         if (!InCurrentBereich(Feld))
             continue;
@@ -448,24 +514,18 @@ void TFrmMain::DrawSelectionHandles(QPainter& Canvas)
             if (T == NoHandleRect)
                 continue;
             const QRect R = Map.mapRect(QRectF(T.ToQRect())).toRect();
-            Canvas.setBrush(Qt::NoBrush);
-            Canvas.setPen(QPen(Qt::black, 1));
             if (Feld->RotateMode) {
                 // A quarter arc around the corner: the field turns here.
                 static constexpr int Starts[4] = {90, 0, 270, 180};
-                Canvas.drawArc(R.adjusted(2, 2, -2, -2), Starts[H / 2] * 16, 90 * 16);
-                Canvas.drawArc(R.adjusted(3, 3, -3, -3), Starts[H / 2] * 16, 90 * 16);
+                Add(TOverlayMark::mkArc, R.adjusted(2, 2, -2, -2), Starts[H / 2]);
+                Add(TOverlayMark::mkArc, R.adjusted(3, 3, -3, -3), Starts[H / 2]);
                 continue;
             }
-            Canvas.drawRect(R.adjusted(0, 0, -1, -1));
-            if (!Feld->Fixiert) {
-                Canvas.setPen(Qt::NoPen);
-                Canvas.setBrush(Qt::black);
-                Canvas.drawRect(R.adjusted(3, 3, -3, -3));
-            }
+            Add(TOverlayMark::mkRect, R);
+            if (!Feld->Fixiert)
+                Add(TOverlayMark::mkBox, R.adjusted(3, 3, -3, -3));
         }
     }
-    Canvas.restore();
 }
 
 void TFrmMain::ShowDragFrames()
@@ -573,8 +633,10 @@ void TFrmMain::MarkHoverHandle(TFeldBasis* Feld, int Zone)
 
 void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FEditingTextPath || FEditingTextRect)
+    if (FEditingTextPath || FEditingTextRect) {
+        ToolMouseDown(Button, X, Y);
         return;
+    }
     if (Button == Qt::LeftButton)
         FLeftButtonDown = true;
     FGestureEnded = false;
@@ -614,6 +676,9 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
                                                          float(Y));
         if (!Feld)
             return;
+        // A new graphic field takes the clipboard's metafile at once.
+        if (auto* Grafik = dynamic_cast<TFeldGrafik*>(Feld.get()); Grafik && ExtClipboard().HasMetafile())
+            Grafik->PasteFromClipboard();
         BeginGestureUndo(NewFieldCaption(FNewFieldKind));
         FNewFeld = std::move(Feld);
         FCurrentFeld = FNewFeld.get();
@@ -700,8 +765,10 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
 
 void TFrmMain::LWPreviewLayoutMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FEditingTextPath || FEditingTextRect)
+    if (FEditingTextPath || FEditingTextRect) {
+        ToolMouseMove(X, Y);
         return;
+    }
     if (FBandActive) {
         DrawRubberBand(FLastMouseX, FLastMouseY);
         DrawRubberBand(X, Y);
@@ -821,7 +888,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
             // The band went with the overlay above.
             SelectBand(X, Y);
             FBandActive = false;
-            LWPreview->InvalidatePage();
+            LWPreview->Preview()->update();
         } else if (!Changed && FHitFeld && (Shift & Qt::ShiftModifier)) {
             // Shift adds the field or takes it out again.
             if (Edit.IsSelected(FHitFeld)) {
@@ -837,7 +904,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
                     Edit.SetFocused(FCurrentFeld);
                 }
             }
-            LWPreview->InvalidatePage();
+            LWPreview->Preview()->update();
         } else if (!Changed && FHitKeptCurrent && !(Shift & Qt::ControlModifier)) {
             // A click on the current field passes on to the next field
             // below it; alone there, a turnable field switches between its
@@ -850,7 +917,7 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
                 FCurrentFeld->RotateMode = !FCurrentFeld->RotateMode;
                 PlaceSelectionHandles();
                 FEditZone = FCurrentFeld->GetHandleAt(X, Y);
-                LWPreview->InvalidatePage();
+                LWPreview->Preview()->update();
             }
             UpdateCursor(false);
         }
@@ -863,6 +930,10 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
             // The new field joins the list on top; its one undo step is
             // the one saved at the press.
             TFeldBasis* Feld = List.AddFeld(std::move(FNewFeld));
+            // The inspector lists the field at once, marked as the current one.
+            if (FeldInspector)
+                FeldInspector->AddFeld(Feld);
+            ShowCurrentFeldInInspector();
             Edit.EndEditSequence();
             FGestureUndo = false;
             SetDocumentModified(true);
@@ -870,7 +941,11 @@ void TFrmMain::LWPreviewLayoutMouseUp(Qt::MouseButton Button, Qt::KeyboardModifi
             FViewDirty = false;
             UpdateActions();
             FDrawnFeld = Feld;
-            EditFieldKind(Feld->Typ, -1);
+            if (HasFieldDialog(Feld->Typ))
+                EditFieldKind(Feld->Typ, -1);
+            else
+                // No dialog makes it final: it is an ordinary field from now on.
+                Feld->IsNew = false;
             FDrawnFeld = nullptr;
             // Back to the selection mode.
             SetNewFieldMode(0);
@@ -919,6 +994,30 @@ void TFrmMain::EndSurfaceGesture()
     EditCommands().EndEditSequence();
     LWPreview->Preview()->ClearOverlay();
     FHoverMarks.clear();
+}
+
+void TFrmMain::FinishSurfaceGesture()
+{
+    // A command that removes fields while the mouse button is held: what the
+    // gesture did so far is kept as its own undo step, a field being drawn
+    // goes with the step of its press, and the release then acts on nothing.
+    if (FNewFeld) {
+        if (FGestureUndo && FUndo && !FUndo->IsEmpty())
+            DropLastUndo();
+        SetDocumentModified(FModifiedBeforeNew);
+    } else if (FGestureUndo || FKeyEditPending) {
+        if (FGeometryChanged || FRotated || FKeyEditPending) {
+            EditCommands().FinishSelectionEdit();
+            if (FRotated && FCurrentFeld)
+                FCurrentFeld->AngleDeg = FCurrentFeld->GetAngle();
+            SetDocumentModified(true);
+        } else if (FGestureUndo) {
+            DropLastUndo();
+        }
+    }
+    if (FBandActive)
+        LWPreview->Preview()->ClearOverlay();
+    EndSurfaceGesture();
 }
 
 void TFrmMain::DiscardDrawnFeld()

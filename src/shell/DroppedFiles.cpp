@@ -3,14 +3,15 @@
 // A dropped layout document opens in place of the current one. Dropped
 // pictures become picture fields at the drop point, several of them laid out
 // in rows inside the current area; dropped on a field they replace its
-// picture or its fill. Dropped text files become text fields. Metafiles need
-// the graphic field, which the program cannot make yet: they are left out
-// like files of any other unknown kind.
+// picture or its fill. Dropped metafiles become graphic fields, or replace
+// the graphic of the graphic field they are dropped on. Dropped text files
+// become text fields.
 #include "shell/TFrmMain.h"
 
 #include "document/EditCommands.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFeldInspector.h"
 #include "document/TFeldText.h"
 #include "document/TFelder.h"
@@ -148,6 +149,18 @@ std::unique_ptr<TFeldBild> PictureFeld(const QString& Path, TLayoutBereich* Bere
     return Feld;
 }
 
+// A graphic field showing the metafile file, or the German reason why the
+// file is no metafile.
+std::unique_ptr<TFeldGrafik> GrafikFeld(const QString& Path, TLayoutBereich* Bereich, TPreview* View, float X,
+                                        float Y)
+{
+    auto Feld = std::make_unique<TFeldGrafik>(Path, X, Y, View, Bereich);
+    if (!Feld->HasGrafik())
+        throw Exception(QStringLiteral("Die Datei \"%1\" ist keine lesbare Metadatei (WMF/EMF).")
+                            .arg(QFileInfo(Path).fileName()));
+    return Feld;
+}
+
 } // namespace
 
 void TFrmMain::ConnectDrops()
@@ -171,6 +184,10 @@ void TFrmMain::ConnectDrops()
                             {QStringLiteral("Soll das aktuelle Bild des ausgewählten Bildfeldes"),
                              QStringLiteral("durch das Bild "), QStringLiteral("\"%s\""),
                              QStringLiteral("ersetzt werden?")});
+    FDlgGrafikErsetzen = Make(QStringLiteral("Grafik ersetzen?"),
+                              {QStringLiteral("Soll die aktuelle Grafik des ausgewählten Grafikfeldes"),
+                               QStringLiteral("durch die Grafik "), QStringLiteral("\"%s\""),
+                               QStringLiteral("ersetzt werden?")});
     FDlgNeueFuellung = Make(QStringLiteral("Füllung ersetzten?"),
                             {QStringLiteral("Soll die aktuelle Füllung des ausgewählten Feldes"),
                              QStringLiteral("durch das Bild ersetzt werden?")});
@@ -243,7 +260,7 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
     for (const QString& Name : Files)
         if (IsTextFile(Name))
             Texts.append(Name);
-    if ((Pictures.isEmpty() && Texts.isEmpty()) || !FCurrentBereich)
+    if ((Pictures.isEmpty() && Metafiles.isEmpty() && Texts.isEmpty()) || !FCurrentBereich)
         return;
 
     const float X = float(DropPos.x()), Y = float(DropPos.y());
@@ -254,6 +271,22 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
     else
         Target = List.FeldAt(X, Y, FCurrentFeld, FCurrentBereich);
 
+    if (Target && Target->Typ == ftGrafik && !Metafiles.isEmpty()) {
+        // The first metafile replaces the graphic; a file that is no
+        // metafile leaves it as it was.
+        auto* Grafik = static_cast<TFeldGrafik*>(Target);
+        const QString& Metafile = Metafiles.first();
+        SetCurrentFeld(Target);
+        if (Grafik->HasGrafik() && FDlgGrafikErsetzen->ExecuteFmtArgs(QFileInfo(Metafile).fileName()) != 6)
+            return;
+        GrafikFeld(Metafile, FCurrentBereich, nullptr, 0, 0);
+        PushUndo(QStringLiteral("Grafik ersetzt"));
+        Grafik->SetGrafikDatei(Metafile);
+        LWPreview->InvalidatePage();
+        SetDocumentModified(true);
+        UpdateActions();
+        return;
+    }
     if (Target && !Pictures.isEmpty()) {
         // The first picture replaces the picture or the fill of the field.
         const QString& Picture = Pictures.first();
@@ -289,7 +322,16 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
         return;
     }
 
-    // New fields at the drop point, several in rows.
+    if (Target && Pictures.isEmpty() && Texts.isEmpty())
+        return;
+    // New fields at the drop point, several in rows; metafiles only when no
+    // picture came with them, taken from the last to the first.
+    if (Pictures.isEmpty() && !Metafiles.isEmpty()) {
+        QStringList Ordered(Metafiles.crbegin(), Metafiles.crend());
+        AddFieldRow({}, Texts, FCurrentBereich, X, Y,
+                    QStringLiteral("%1 Grafikfelder einfügen ...").arg(Metafiles.size()), Ordered);
+        return;
+    }
     if (Pictures.size() > 1 && FDlgDropBilder->ExecuteFmtArgs(int(Pictures.size())) != 1)
         return;
     AddFieldRow(Pictures, Texts, FCurrentBereich, X, Y,
@@ -298,10 +340,10 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
 }
 
 void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X,
-                           float Y, const QString& StatusText)
+                           float Y, const QString& StatusText, const QStringList& Metafiles)
 {
     TStatusGuard Status;
-    const int Count = int(Pictures.size() + Texts.size());
+    const int Count = int(Pictures.size() + Metafiles.size() + Texts.size());
     if (Count > 1)
         Status.Show(StatusText, Count);
     TRowLayout Row(*Bereich, X, Y);
@@ -315,6 +357,8 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
     try {
         for (const QString& Picture : Pictures)
             Add(PictureFeld(Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()), QStringLiteral("Neues Bildfeld"));
+        for (const QString& Metafile : Metafiles)
+            Add(GrafikFeld(Metafile, Bereich, LWPreview->Preview(), Row.X(), Row.Y()), QStringLiteral("Neues Grafikfeld"));
         for (const QString& Name : Texts) {
             auto Text = std::make_unique<TFeldText>(Bereich, LWPreview->Preview(), Row.X(), Row.Y());
             Text->TextQuelle = tqFest;

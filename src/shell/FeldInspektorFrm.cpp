@@ -11,6 +11,7 @@
 #include "shell/ShellIcons.h"
 #include "shell/TFrmMain.h"
 #include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
 
 #include <QCloseEvent>
 #include <QColor>
@@ -325,7 +326,7 @@ void TFrmMain::SelectFromInspector(TFeldBasis* Feld, bool Exclusive, bool ShowMa
             Edit.SetFocused(FCurrentFeld);
         }
         if (ShowMarks && InCurrentArea(Feld))
-            LWPreview->InvalidatePage();
+            LWPreview->Preview()->update();
         UpdateSelectionInfo();
         UpdateActions();
         return;
@@ -340,7 +341,7 @@ void TFrmMain::SelectFromInspector(TFeldBasis* Feld, bool Exclusive, bool ShowMa
     if (FFeldInspektor)
         FFeldInspektor->ShowFeldNode(Feld);
     if (ShowMarks && InCurrentArea(Feld))
-        LWPreview->InvalidatePage();
+        LWPreview->Preview()->update();
     UpdateSelectionInfo();
     UpdateActions();
 }

@@ -260,6 +260,7 @@ void TFrmMain::UndoLastStep()
 
 void TFrmMain::CutFelder()
 {
+    FinishSurfaceGesture();
     TEditCommands& Edit = EditCommands();
     Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
     Edit.CutSelection();
@@ -298,6 +299,7 @@ void TFrmMain::PasteFelder()
 
 void TFrmMain::DeleteFelder()
 {
+    FinishSurfaceGesture();
     TEditCommands& Edit = EditCommands();
     Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
     Edit.DeleteSelection();
@@ -360,6 +362,7 @@ void TFrmMain::ClipboardPasteFelder()
 
 void TFrmMain::ToggleGroup()
 {
+    FinishSurfaceGesture();
     TEditCommands& Edit = EditCommands();
     Edit.Felder = &FDocument->Felder(FCurrentBlattArt);
     // The command shows checked on a current group selected alone: it then

@@ -64,7 +64,7 @@ std::function<bool(std::vector<TMediumChoice>&, QWidget*)> TDlgDrucken::PickMedi
 
 TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDialog(Parent), FInput(Input)
 {
-    const QString KindName = PrintKindName(Input.Kind);
+    const QString KindName = BlattKindName(Input.Kind);
     setWindowTitle(QStringLiteral("Drucken von ") + KindName + QStringLiteral("-Blättern ..."));
     auto* Main = new QVBoxLayout(this);
 
@@ -325,7 +325,7 @@ void PrintLayout(TFrmMain& Main)
     }
     Printer.SetOrientation(IsCurrentBlattLandscape() ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
     Printer.SetUnits(puTenthMM);
-    Printer.Title = PrintKindName(Kind);
+    Printer.Title = BlattKindName(Kind);
     if (Status)
         Status->ShowStatus(QString(), false);
 

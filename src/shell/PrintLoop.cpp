@@ -7,17 +7,6 @@
 #include <QStringList>
 #include <algorithm>
 
-QString PrintKindName(int Kind)
-{
-    static const QStringList Names = {
-        QStringLiteral("CD/DVD-Etiketten"),   QStringLiteral("Inlaycards"),
-        QStringLiteral("Covercards"),         QStringLiteral("Kombi (Inlay- + Covercard)"),
-        QStringLiteral("Booklets"),           QStringLiteral("CD/DVD-Papphülle"),
-        QStringLiteral("Bedruckare CD/DVD/BluRay"),
-    };
-    return Kind >= 0 && Kind < Names.size() ? Names[Kind] : QString();
-}
-
 int PrintSheetCountFor(int Items, int Positions)
 {
     Positions = std::max(1, Positions);

@@ -16,9 +16,6 @@ class TLayoutDocument;
 class TMyGraphics;
 class TPrinter;
 
-// The sheet kind names by kind 0..6: the job title and the word of the print dialog.
-QString PrintKindName(int Kind);
-
 // Sheets needed for Items items at Positions positions per sheet (rounded up).
 int PrintSheetCountFor(int Items, int Positions);
 

@@ -71,7 +71,9 @@ void RebuildPrinterMenu()
         }
     TPrinter& Printer = SharedPrinter();
     const QStringList Names = Printer.GetPrinters();
-    const int Selected = Printer.GetPrinterIndex();
+    // Without any printer there is no current one to leave out (asking for
+    // it would fail), and the menu keeps only its fixed items.
+    const int Selected = Names.isEmpty() ? -1 : Printer.GetPrinterIndex();
     TFrmMain* Main = MenuOwner;
     for (int I = 0; I < Names.size(); ++I) {
         if (I == Selected)

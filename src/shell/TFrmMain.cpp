@@ -9,11 +9,13 @@
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
@@ -28,6 +30,9 @@
 #include "datasources/MediumFiles.h"
 #include "shell/ShellIcons.h"
 #include "shell/TDataSourcePanel.h"
+#include "shell/TDlgLayoutBlatt.h"
+#include "shell/TFrmEditTextPath.h"
+#include "shell/TFrmEditTextRect.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
 #include "controls/TZoomTrackBar.h"
@@ -41,6 +46,7 @@
 #include "foundation/runtime/TWaitCursor.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
 
@@ -57,6 +63,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,12 +90,6 @@ TFrmMain* FrmMain = nullptr;
 
 namespace {
 
-// Names of the sheet kinds 0 to 6 and the order of their tabs.
-const char* const SheetKindNames[SheetKindCount] = {
-    "CD/DVD-Etiketten", "Inlaycards", "Covercards", "Kombi (Inlay- + Covercard)", "Booklets", "CD/DVD-Papphülle",
-    "Bedruckare CD/DVD/BluRay",
-};
-const int SheetTabOrder[SheetKindCount] = {1, 2, 3, 4, 5, 0, 6};
 const int MaxHistory = 4;
 
 void SetDocumentModifiedHook()
@@ -197,6 +198,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectEditCommands();
     ConnectDrops();
     ConnectStartCommands();
+    ConnectTextTools();
     FDataSources->TxtKassette->clear();
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
@@ -243,6 +245,11 @@ TFrmMain::~TFrmMain()
 {
     FIdle.stop();
     FIdle.disconnect();
+    // The tool windows go with the window; their hiding then ends nothing.
+    if (FFrmEditTextPath)
+        FFrmEditTextPath->OnHide = nullptr;
+    if (FFrmEditTextRect)
+        FFrmEditTextRect->OnHide = nullptr;
     // The current data source and medium file, then the settings (also when
     // the window never showed).
     if (FDataSourcesConnected) {
@@ -379,7 +386,7 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("AcDateiNeu"), QStringLiteral("&Neu ..."), true, QStringLiteral("new")),
             &QAction::triggered, this, [this] {
                 if (QuerySave())
-                    NewDocument();
+                    NewDocumentWithSheet();
             });
     connect(AddAction(QStringLiteral("AcDateiOeffnen"), QStringLiteral("&Öffnen ..."), true, QStringLiteral("open")),
             &QAction::triggered, this, [this] {
@@ -525,11 +532,13 @@ void TFrmMain::CreateActions()
         AddAction(QString::fromLatin1(G.Name), QString::fromUtf8(G.Caption), false);
 
     // Sheet kinds and layout.
-    AddAction(QStringLiteral("AcBlattNeu"), QStringLiteral("&Neue Blattart hinzufügen ..."), false,
-              QStringLiteral("addsheet"));
+    connect(AddAction(QStringLiteral("AcBlattNeu"), QStringLiteral("&Neue Blattart hinzufügen ..."), true,
+                      QStringLiteral("addsheet")),
+            &QAction::triggered, this, [this] { RunCommand([this] { AddSheetKind(); }); });
     connect(AddAction(QStringLiteral("AcBlattLoeschen"), QStringLiteral("Angezeigte Blattart &entfernen"), true),
             &QAction::triggered, this, &TFrmMain::RemoveSheetKind);
-    AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplettes Blatt"), false);
+    connect(AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplettes Blatt"), true),
+            &QAction::triggered, this, [this] { RunCommand([this] { EditSheetLayout(); }); });
     AddAction(QStringLiteral("AcLayoutObjekt"), QString(), false);
     AddAction(QStringLiteral("AcLayoutSSeiteL"), QStringLiteral("Schalseite &links"), false);
     AddAction(QStringLiteral("AcLayoutSeiteM"), QStringLiteral("&Rückseite"), false);
@@ -882,13 +891,22 @@ void TFrmMain::StartupIdle2()
             LoadLayout();
             break;
         default:
-            NewDocument();
+            if (QAction* A = Action(QStringLiteral("AcDateiNeu")))
+                A->trigger();
             break;
         }
     } else {
         ConnectDataSources();
-        LoadLayout(Params.first());
+        // A name on the command line is taken from the folder the program
+        // was started in when that folder holds it.
+        const QFileInfo Param(Params.first());
+        LoadLayout(Param.isRelative() && Param.isFile() ? Param.absoluteFilePath() : Params.first());
     }
+
+    // A document without any sheet kind gets one.
+    if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+        if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
+            A->trigger();
 
     UpdateActions();
 
@@ -963,7 +981,8 @@ bool TFrmMain::QuerySave()
 
 void TFrmMain::closeEvent(QCloseEvent* Event)
 {
-    if (!QuerySave()) {
+    // A running tool is the only way out of the locked window.
+    if (FLocked || !QuerySave()) {
         Event->ignore();
         return;
     }
@@ -1004,10 +1023,22 @@ const QStringList& TFrmMain::History() const
     return RecentFiles;
 }
 
+QString TFrmMain::HistoryEntry(const QString& Path)
+{
+    // A layout document is listed without its extension, as the document's
+    // base path; any other file keeps its full name.
+    if (Path.endsWith(LayoutExtension, Qt::CaseInsensitive))
+        return Path.left(Path.size() - LayoutExtension.size());
+    return Path;
+}
+
 void TFrmMain::AddToHistory(const QString& Name)
 {
     QString Entry = Name;
-    if (!LayoutsFolder.isEmpty() && Entry.startsWith(LayoutsFolder, Qt::CaseInsensitive))
+    // Only a document right in the layouts folder is found by its name
+    // alone; one in a folder below keeps its path.
+    if (!LayoutsFolder.isEmpty() && Entry.startsWith(LayoutsFolder, Qt::CaseInsensitive) &&
+        !Entry.mid(LayoutsFolder.size()).contains(QLatin1Char('/')))
         Entry = QFileInfo(Entry).fileName();
     const qsizetype Index = RecentFiles.indexOf(Entry);
     if (Index >= 0) {
@@ -1070,7 +1101,19 @@ bool TFrmMain::LoadLayout(const QString& Name)
         if (Path.isEmpty())
             return false;
     } else {
-        Path = QFileInfo(Name).isAbsolute() ? Name : MakeLayoutPath(Name);
+        // History entries hold the name without its extension.
+        Path = QFileInfo(Name).isAbsolute() && QFileInfo(Name).isFile() ? Name : MakeLayoutPath(Name);
+    }
+    if (!QFileInfo(Path).isFile()) {
+        // A document that is gone is reported as missing; the open document
+        // stays as it was.
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Datei nicht gefunden!");
+        Message.DialogType = mtError;
+        Message.Info = {QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+                        QStringLiteral("wurde nicht gefunden!")};
+        Message.ExecuteFmtArgs(Path);
+        return false;
     }
 
     TFrmStatus* Status = StatusWindow();
@@ -1086,6 +1129,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
         }
     } Hide{Status};
     EndSurfaceGesture();
+    TakeRefusedGrafikFiles();
     try {
         FDocument->Load(Path);
     } catch (const ELayoutError&) {
@@ -1109,12 +1153,24 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
+    // Metafiles the document named but that were not read.
+    const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
+    if (!RefusedGrafik.isEmpty()) {
+        Hide.S = nullptr;
+        if (Status)
+            Status->HideStatus(true);
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Grafik nicht geladen");
+        Message.DialogType = mtWarning;
+        Message.Info = RefusedGrafik;
+        Message.Execute();
+    }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();
     ResetDocumentView();
     FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     SetDocumentModified(false);
-    AddToHistory(Path);
+    AddToHistory(HistoryEntry(Path));
     UpdateCaption();
     UpdateActions();
     return true;
@@ -1175,12 +1231,12 @@ bool TFrmMain::SaveLayout(int Mode)
         return false;
     }
     SetDocumentModified(false);
-    AddToHistory(Base + LayoutExtension);
+    AddToHistory(Base);
     UpdateCaption();
     return true;
 }
 
-void TFrmMain::NewDocument()
+void TFrmMain::NewDocument(TLayoutBlatt* Chosen)
 {
     EndSurfaceGesture();
     FCurrentFeld = nullptr;
@@ -1201,10 +1257,28 @@ void TFrmMain::NewDocument()
     FDocument = std::make_unique<TLayoutDocument>(LWPreview->Preview());
     FUndo = std::make_unique<TUndoList>(*FDocument);
     UndoList = FUndo.get();
+    if (Chosen) {
+        // The new document holds no fields yet, so the pages chosen apart
+        // can simply be exchanged with its own.
+        FDocument->Layout().Swap(*Chosen);
+        if (CurrentBlattInfo && FDocument->Layout().GetBlattInfo(CurrentBlattInfo->Kind) == CurrentBlattInfo)
+            FCurrentBlattArt = CurrentBlattInfo->Kind;
+    }
     ResetDocumentView();
     UpdateCaption();
     UpdateActions();
     SetDocumentModified(false);
+}
+
+bool TFrmMain::NewDocumentWithSheet()
+{
+    // The first sheet kind is chosen on pages of their own; the open
+    // document stays as it is until the choice is confirmed.
+    TLayoutBlatt Chosen(&FDocument->Layout().Pool());
+    if (!TDlgLayoutBlatt::Execute(Chosen, Chosen.Pool().EmptyDefault(), false, this))
+        return false;
+    NewDocument(&Chosen);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1216,11 +1290,11 @@ void TFrmMain::BuildSheetTabs()
     while (TCBlaetter->count() > 0)
         TCBlaetter->removeTab(0);
     TBlattInfo* None = FDocument->Layout().Pool().EmptyDefault();
-    for (int Kind : SheetTabOrder) {
+    for (int Kind : BlattKindDisplayOrder()) {
         TBlattInfo* Info = FDocument->Layout().GetBlattInfo(Kind);
         if (!Info || Info == None)
             continue;
-        const int Index = TCBlaetter->addTab(QString::fromUtf8(SheetKindNames[Kind]));
+        const int Index = TCBlaetter->addTab(BlattKindName(Kind));
         TCBlaetter->setTabData(Index, Kind);
     }
     const int Tabs = TCBlaetter->count();
@@ -1237,6 +1311,8 @@ void TFrmMain::BuildSheetTabs()
         TCBlaetter->setCurrentIndex(Current);
         FCurrentBlattArt = TCBlaetter->tabData(Current).toInt();
         CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
+        // The sheet drawing and printing follow the kind shown.
+        CurrentBlattKind = FCurrentBlattArt;
     }
     TCBlaetter->setVisible(Tabs > 0);
     TCBlaetter->blockSignals(false);
@@ -1369,8 +1445,8 @@ void TFrmMain::ClipboardChanged()
     const QMimeData* Data = QApplication::clipboard()->mimeData();
     bool Fields = false;
     if (Data) {
-        for (const QString& Format : {FieldClipboardFormat, SiblingFieldClipboardFormat})
-            if (!Format.isEmpty() && Data->hasFormat(Format))
+        for (const QString& Format : {ClipboardFormatMVLField(), ClipboardFormatWQSField()})
+            if (Data->hasFormat(Format))
                 Fields = true;
     }
     SetEnabled(QStringLiteral("AcEditPasteBild"), ExtClipboard().HasPicture());
@@ -1381,12 +1457,6 @@ void TFrmMain::ClipboardChanged()
 // Page view: painting and zoom
 
 namespace {
-
-// Sheet kind names for messages and undo captions.
-QString SheetKindName(int Kind)
-{
-    return Kind >= 0 && Kind < SheetKindCount ? QString::fromUtf8(SheetKindNames[Kind]) : QString();
-}
 
 // Field dialogs registered with the main window in place of the ones the
 // dialogs register (the program's tests stand in their own).
@@ -1563,15 +1633,24 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
     TPreview* View = LWPreview->Preview();
     // An empty document: the invitation to choose a sheet kind.
     if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault()) {
+        // Drawn in screen pixels at 24 points whatever the page's scale; a
+        // view too narrow for the line gets the size that fits it.
+        const QString Text = QStringLiteral("Klicken Sie auf diese Fläche, um eine Blattart auszuwählen.");
+        const QRect Box = View->PageRect();
+        Canvas.setTransform(QTransform());
         QFont F = Canvas.font();
-        // Size 24 on the mapped canvas: 32 logical units high.
-        F.setPixelSize(32);
         F.setBold(true);
         F.setItalic(true);
+        int Pixels = Round(24.0 * ScreenPixelsPerInch() / 72.0);
+        F.setPixelSize(Pixels);
+        const int Needed = QFontMetrics(F, Canvas.device()).horizontalAdvance(Text);
+        if (Needed > Box.width() - 16 && Needed > 0) {
+            Pixels = std::max(12, Pixels * (Box.width() - 16) / Needed);
+            F.setPixelSize(Pixels);
+        }
         Canvas.setFont(F);
         Canvas.setPen(QColor(0x80, 0x80, 0x80));
-        Canvas.drawText(View->GetPageLogicalRect(), Qt::AlignCenter | Qt::TextSingleLine,
-                        QStringLiteral("Klicken Sie auf diese Fläche, um eine Blattart auszuwählen."));
+        Canvas.drawText(Box, Qt::AlignCenter | Qt::TextSingleLine, Text);
         return;
     }
     if (DrawingForOutput || TCBereiche->count() == 0 || TCBereiche->currentIndex() < 0)
@@ -1635,9 +1714,8 @@ void TFrmMain::LWPreviewPaint(QPainter& Canvas)
         if (ProgramSettings.MarkInnere && FCurrentBereich)
             FCurrentBereich->DrawMarginLines(G, false, false);
     }
-    if (FCurrentBereich) {
-        DrawSelectionHandles(Canvas);
-    } else if (ProgramSettings.MarkDruBereich && CurrentBlattInfo && FPrinterPresent) {
+    // The handles of the selection are marks over the picture (SelectionMarks).
+    if (!FCurrentBereich && ProgramSettings.MarkDruBereich && CurrentBlattInfo && FPrinterPresent) {
         try {
             TMyGraphics G(&Canvas, false, false);
             DrawUnprintableMargins(*CurrentBlattInfo, G, SharedPrinter());
@@ -1869,6 +1947,7 @@ void TFrmMain::SheetTabChanged(int Index)
     ClearSelection();
     FCurrentBlattArt = Kind.toInt();
     CurrentBlattInfo = FDocument->Layout().GetBlattInfo(FCurrentBlattArt);
+    CurrentBlattKind = FCurrentBlattArt;
     FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
     BuildAreaTabs();
     SelectAreaTab();
@@ -1910,9 +1989,10 @@ void TFrmMain::RemoveSheetKind()
     if (!CurrentBlattInfo || CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
         return;
     const int Kind = FCurrentBlattArt;
-        if (FDlgBlattLoeschen->ExecuteFmtArgs(SheetKindName(Kind)) != 6)
+        if (FDlgBlattLoeschen->ExecuteFmtArgs(BlattKindName(Kind)) != 6)
         return;
-    PushUndo(SheetKindName(Kind) + QStringLiteral(" entfernen"));
+    FinishSurfaceGesture();
+    PushUndo(BlattKindName(Kind) + QStringLiteral(" entfernen"));
     ClearSelection();
     const bool WasFirst = TCBlaetter->currentIndex() == 0;
     int Left = -1;
@@ -1939,6 +2019,69 @@ void TFrmMain::RemoveSheetKind()
     UpdateActions();
 }
 
+bool TFrmMain::AddSheetKind()
+{
+    EndSurfaceGesture();
+    // The step is recorded before the dialog changes the layout; its
+    // caption names the kind once it is known.
+    PushUndo(QStringLiteral("Blattart hinzufügen"));
+    if (!TDlgLayoutBlatt::Execute(FDocument->Layout(), CurrentBlattInfo, true, this)) {
+        DropLastUndo();
+        UpdateActions();
+        return false;
+    }
+    FCurrentBlattArt = CurrentBlattInfo->Kind;
+    if (FUndo && !FUndo->IsEmpty())
+        FUndo->SetLastCaption(BlattKindName(FCurrentBlattArt) + QStringLiteral(" hinzufügen"));
+    SetDocumentModified(true);
+    ClearSelection();
+    FDocument->Felder(FCurrentBlattArt).BuildInspectorTree();
+    BuildSheetTabs();
+    BuildAreaTabs();
+    UpdateLayoutActions();
+    ResetZoomMemory(FCurrentBlattArt, true);
+    SelectAreaTab();
+    LWPreview->InvalidatePage();
+    UpdateActions();
+    return true;
+}
+
+void TFrmMain::EditSheetLayout()
+{
+    if (!CurrentBlattInfo || CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+        return;
+    EndSurfaceGesture();
+    PushUndo(QStringLiteral("Änderungen Blatt"));
+    if (!TDlgLayoutBlatt::Execute(FDocument->Layout(), CurrentBlattInfo, false, this)) {
+        DropLastUndo();
+        UpdateActions();
+        return;
+    }
+    SetDocumentModified(true);
+    FCurrentBlattArt = CurrentBlattInfo->Kind;
+    // The printer follows the layout's preferred printer and orientation.
+    try {
+        TPrinter& Printer = SharedPrinter();
+        const QString Name = FDocument->Layout().PreferredPrinter;
+        if (!Name.isEmpty() && Printer.GetPrinters().contains(Name))
+            Printer.SetPrinterName(Name);
+        if (!Printer.GetPrinters().isEmpty())
+            Printer.SetOrientation(CurrentBlattInfo->IsLandscape() ? TPrinterOrientation::Landscape
+                                                                   : TPrinterOrientation::Portrait);
+    } catch (const EPrinter&) {
+        // Without a usable printer the next print asks for one.
+    }
+    RebuildPrinterMenu();
+    FreeFadedPage();
+    BuildSheetTabs();
+    BuildAreaTabs();
+    ResetZoomMemory(FCurrentBlattArt, false);
+    SelectAreaTab();
+    UpdateLayoutActions();
+    LWPreview->InvalidatePage();
+    UpdateActions();
+}
+
 // ---------------------------------------------------------------------------
 // Selection and field dialogs
 
@@ -1955,7 +2098,8 @@ void TFrmMain::SetCurrentFeld(TFeldBasis* Feld, bool Add)
     // The current field is the reference of the alignment commands.
     FCurrentFeld = Feld;
     Edit.SetFocused(Feld ? Feld : (Edit.Selection().empty() ? nullptr : Edit.Selection().front()));
-    LWPreview->InvalidatePage();
+    // The handles are marks over the page picture: the picture stays.
+    LWPreview->Preview()->update();
     UpdateActions();
 }
 
@@ -1963,21 +2107,6 @@ void TFrmMain::ClearSelection()
 {
     EditCommands().ClearSelection();
     FCurrentFeld = nullptr;
-}
-
-void TFrmMain::DeleteSelection()
-{
-    const std::vector<TFeldBasis*>& Selected = SelectedFelder();
-    if (Selected.empty())
-        return;
-    PushUndo(Selected.front()->GetTypName() + QStringLiteral(" löschen"));
-    TFelder& List = FDocument->Felder(FCurrentBlattArt);
-    const std::vector<TFeldBasis*> Gone = Selected;
-    ClearSelection();
-    for (TFeldBasis* F : Gone)
-        List.RemoveFeld(F);
-    SetDocumentModified(true);
-    LWPreview->InvalidatePage();
 }
 
 QStringList TFrmMain::SelectionTexts() const
@@ -1994,11 +2123,9 @@ void TFrmMain::UpdateSelectionInfo()
     if (N >= 2) {
         GBAktAuswahl->setTitle(QString::number(N) + QStringLiteral(" Felder ausgewählt:"));
         LBAktAuswahl->clear();
-        QMap<int, int> Counts;
-        for (const TFeldBasis* F : Selected)
-            ++Counts[F->Typ];
-        for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
-            LBAktAuswahl->addItem(QStringLiteral("%1: %2").arg(FeldTypName(It.key())).arg(It.value()));
+        QStringList Kinds;
+        EditCommands().ListSelectionKinds(Kinds);
+        LBAktAuswahl->addItems(Kinds);
         NBAuswahl->setCurrentIndex(1);
     }
     else {
@@ -2010,10 +2137,8 @@ void TFrmMain::UpdateSelectionInfo()
         const auto* B = dynamic_cast<const TLayoutBereich*>(F->Bereich);
         TxtFeldArt->setText(F->GetTypName());
         TxtFeldBereich->setText(B ? B->Name : QString());
-        TxtFeldPosition->setText(
-            QString::asprintf("%.1f / %.1f", double(F->PosX) / 10, double(F->PosY) / 10).replace('.', ','));
-        TxtFeldGroesse->setText(QString::asprintf("%.1f × %.1f", double(F->Width) / 10, double(F->Height) / 10)
-                                    .replace('.', ','));
+        TxtFeldPosition->setText(Format("%.1f / %.1f", double(F->PosX) / 10, double(F->PosY) / 10));
+        TxtFeldGroesse->setText(Format("%.1f × %.1f", double(F->Width) / 10, double(F->Height) / 10));
     } else {
         for (QLabel* L : {TxtFeldArt, TxtFeldBereich, TxtFeldPosition, TxtFeldGroesse})
             L->clear();
@@ -2101,10 +2226,8 @@ void TFrmMain::EditFieldKind(int Kind, int Page)
         }
         if (!Feld->IsNew)
             DropLastUndo();
-        if (Feld->IsNew) {
-            DeleteSelection();
-            UpdateActions();
-        }
+        if (Feld->IsNew)
+            DeleteFelder();
     }
     LWPreview->InvalidatePage();
 }

@@ -43,7 +43,9 @@ class TFeldBasis;
 class TLayoutBereich;
 class TLayoutDocument;
 class TBlattInfo;
+class TLayoutBlatt;
 class TDataSourcePanel;
+struct TOverlayMark;
 
 // Start choice of the start window: open the last document, choose one, or
 // start a new one (setting "Programm-Start").
@@ -68,6 +70,10 @@ public:
     void HandleException(QObject* Sender, const std::exception& E);
     // Asks to save a modified document; true when the caller may go on.
     bool QuerySave();
+    // The history lists a document by its base path (inside the layouts
+    // folder by its name alone); a file other than a layout document keeps
+    // its extension. LoadLayout opens an entry as it is listed.
+    static QString HistoryEntry(const QString& Path);
     void AddToHistory(const QString& Name);
     void UpdateHistoryMenu();
     void UpdateCaption();
@@ -77,8 +83,19 @@ public:
     // Mode 0 saves under the document's name (asking for one when it has
     // none), mode 1 asks for a new name. True when it was saved.
     bool SaveLayout(int Mode);
-    // A new, empty, unnamed document.
-    void NewDocument();
+    // A new, empty, unnamed document; with Chosen, its layout takes over the
+    // pages of Chosen (the sheet kind chosen for it) and shows that kind.
+    void NewDocument(TLayoutBlatt* Chosen = nullptr);
+    // The new-document command after the save question: the sheet-layout
+    // dialog chooses the first sheet kind of a new document; cancelling it
+    // keeps the open document. True when a new document was made.
+    bool NewDocumentWithSheet();
+    // "&Neue Blattart hinzufügen ...": the sheet-layout dialog adds a sheet
+    // kind in one undo step. True when a kind was added.
+    bool AddSheetKind();
+    // "&Komplettes Blatt": the sheet-layout dialog changes the page of the
+    // current sheet kind in one undo step.
+    void EditSheetLayout();
     // Enables the actions by the document's state.
     void UpdateActions();
     void BuildSheetTabs();
@@ -134,6 +151,18 @@ public:
     TGPBitmap* FadedPage() const { return FFadedPage.get(); }
     void FreeFadedPage();
 
+    // --- the text-path and text-rectangle tools (TextTools.cpp)
+    // The tool windows, made with the window and hidden between uses.
+    class TFrmEditTextPath* TextPathWindow() const { return FFrmEditTextPath; }
+    class TFrmEditTextRect* TextRectWindow() const { return FFrmEditTextRect; }
+    // The tool's action: its check mark on starts editing the current
+    // field's text path (TextPath) or its text rectangle.
+    void StartTextTool(bool TextPath);
+    // With Lock the menus, the tool bars, the tabs and the field inspector
+    // are disabled and the window does not close; False reverses it.
+    void LockMainWindow(bool Lock);
+    bool MainWindowLocked() const { return FLocked; }
+
     // --- sheet and area tabs with the zoom memory per kind
     // After a new or loaded document: zoom memory, tabs, selection, actions.
     void ResetDocumentView();
@@ -154,8 +183,6 @@ public:
     // selection keeps the fields selected before.
     void SetCurrentFeld(TFeldBasis* Feld, bool Add = false);
     void ClearSelection();
-    // Frees the selected fields in one undo step.
-    void DeleteSelection();
     void UpdateSelectionInfo();
     // Opens the dialog of the current field's kind (page -1: the page shown
     // last) inside an undo step.
@@ -304,6 +331,7 @@ public:
     // The messages of dropped files.
     TExtDialog& DlgDropBilder() const { return *FDlgDropBilder; }
     TExtDialog& DlgBildErsetzen() const { return *FDlgBildErsetzen; }
+    TExtDialog& DlgGrafikErsetzen() const { return *FDlgGrafikErsetzen; }
     TExtDialog& DlgNeueFuellung() const { return *FDlgNeueFuellung; }
 
 signals:
@@ -344,7 +372,17 @@ private:
     // under StatusText when there are several; then FinishNewFelder, also
     // when a file fails halfway (the failure passes on).
     void AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X, float Y,
-                     const QString& StatusText);
+                     const QString& StatusText, const QStringList& Metafiles = {});
+
+    void ConnectTextTools();
+    // The page view's mouse while a tool runs (model units).
+    void ToolMouseDown(Qt::MouseButton Button, int X, int Y);
+    void ToolMouseMove(int X, int Y);
+    // A tool window was hidden: the tool ends.
+    void TextToolHidden(bool TextPath, bool Accepted);
+    class TFrmEditTextPath* FFrmEditTextPath = nullptr;
+    class TFrmEditTextRect* FFrmEditTextRect = nullptr;
+    bool FLocked = false;
 
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
@@ -358,7 +396,9 @@ private:
     void SheetTabChanged(int Index);
     void AreaTabChanged(int Index);
     void SetZoomBar(int Position);
-    void DrawSelectionHandles(QPainter& Canvas);
+    // The handles of the selected fields of the area shown, as marks over
+    // the page picture in pixels of the page view.
+    void SelectionMarks(std::vector<TOverlayMark>& Marks);
     void SetTextAlignment(int Alignment);
 
     std::unique_ptr<TLayoutDocument> FDocument;
@@ -428,6 +468,10 @@ private:
     // are replaced (undo, new, open): a field being drawn is dropped, and the
     // gesture's further events find nothing to act on.
     void EndSurfaceGesture();
+    // Ends the gesture before a command removes fields (delete, cut, group):
+    // the gesture's changes so far stay one undo step, a field being drawn
+    // is dropped together with its step.
+    void FinishSurfaceGesture();
     bool InCurrentBereich(const TFeldBasis* Feld) const;
     void BeginGestureUndo(const QString& Caption);
     void SelectBand(int X, int Y);
@@ -485,7 +529,7 @@ private:
     class TDlgObjektLayout* FDlgObjektLayout = nullptr;
     class TDlgBereichLayout* FDlgBereichLayout = nullptr;
     std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
-    std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung;
+    std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung, FDlgGrafikErsetzen;
     // Runs a command; an exception goes to the window's handler.
     void RunCommand(const std::function<void()>& Command);
     void AfterSelectionChange(bool Panel);

@@ -1,6 +1,11 @@
 #include "shell/TMervaloApplication.h"
 
+#include "foundation/runtime/RtlFunctions.h"
 #include "platform/base/Exception.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -42,6 +47,15 @@ void HandleStrayException(QObject* Sender, const std::exception& E)
 TMervaloApplication::TMervaloApplication(int& Argc, char** Argv)
     : QApplication(Argc, Argv)
 {
+    // The program is German whatever the machine's language: its own numbers
+    // and dates, and the texts of Qt's own dialogs (file, colour, print).
+    const QLocale German(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(German);
+    SetFormatSettings(TFormatSettings::German());
+    const QString Folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* Translator = new QTranslator(this);
+    if (Translator->load(German, QStringLiteral("qtbase"), QStringLiteral("_"), Folder))
+        installTranslator(Translator);
 }
 
 TMervaloApplication::~TMervaloApplication() = default;

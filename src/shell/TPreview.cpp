@@ -368,23 +368,31 @@ void TPreview::RenderPage()
         OnPaint(this, P);
 }
 
-void TPreview::PaintOverlay(QPainter& P) const
+void TPreview::PaintMarks(QPainter& P, const std::vector<TOverlayMark>& Marks)
 {
-    for (const TOverlayMark& M : FOverlay) {
+    for (const TOverlayMark& M : Marks) {
+        P.setCompositionMode(M.InvertOnly ? QPainter::RasterOp_NotDestination
+                                          : QPainter::RasterOp_NotSourceXorDestination);
+        if (M.Kind == TOverlayMark::mkBox) {
+            P.setPen(Qt::NoPen);
+            P.setBrush(M.InvertOnly ? QColor(Qt::white) : M.Color);
+            P.drawRect(M.Rect);
+            continue;
+        }
         QPen Pen(M.InvertOnly ? QColor(Qt::white) : M.Color, 1, M.Solid ? Qt::SolidLine : Qt::DotLine);
         P.setPen(Pen);
         P.setBrush(Qt::NoBrush);
-        P.setCompositionMode(M.InvertOnly ? QPainter::RasterOp_NotDestination
-                                          : QPainter::RasterOp_NotSourceXorDestination);
         if (M.Kind == TOverlayMark::mkLine)
             P.drawLine(M.Rect.topLeft(), M.Rect.bottomRight());
+        else if (M.Kind == TOverlayMark::mkArc)
+            P.drawArc(M.Rect, M.Angle * 16, 90 * 16);
         else
             P.drawRect(M.Rect.normalized().adjusted(0, 0, -1, -1));
     }
     P.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void TPreview::paintEvent(QPaintEvent* /*Event*/)
+void TPreview::paintEvent(QPaintEvent* Event)
 {
     std::exception_ptr Failure;
     if (!FPageValid || FBitmap.size() != size()) {
@@ -394,18 +402,36 @@ void TPreview::paintEvent(QPaintEvent* /*Event*/)
             Failure = std::current_exception();
         }
     }
-    QPainter Screen(this);
-    if (FOverlay.empty()) {
-        Screen.drawImage(0, 0, FBitmap);
-    } else {
-        // The marks are inverted on a copy, so that the picture itself
-        // stays as the content left it.
-        QImage Frame = FBitmap;
-        {
-            QPainter P(&Frame);
-            PaintOverlay(P);
+    FMarks.clear();
+    if (OnMarks) {
+        try {
+            OnMarks(this, FMarks);
+        } catch (...) {
+            FMarks.clear();
+            if (!Failure)
+                Failure = std::current_exception();
         }
-        Screen.drawImage(0, 0, Frame);
+    }
+    QPainter Screen(this);
+    const QRect Dirty = Event ? Event->rect() : rect();
+    if (FOverlay.empty() && FMarks.empty()) {
+        Screen.drawImage(Dirty, FBitmap, Dirty);
+    } else {
+        // The marks are inverted on a copy of the part to show, so that the
+        // picture itself stays as the content left it.
+        const QRect Part = Dirty & FBitmap.rect();
+        if (FFrame.size() != Part.size() || FFrame.format() != FBitmap.format())
+            FFrame = QImage(Part.size(), FBitmap.format());
+        {
+            QPainter P(&FFrame);
+            P.setCompositionMode(QPainter::CompositionMode_Source);
+            P.drawImage(QPoint(0, 0), FBitmap, Part);
+            P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            P.translate(-Part.topLeft());
+            PaintMarks(P, FMarks);
+            PaintMarks(P, FOverlay);
+        }
+        Screen.drawImage(Part.topLeft(), FFrame);
     }
     Screen.end();
     if (Failure)

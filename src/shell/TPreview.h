@@ -28,9 +28,12 @@ extern bool PreviewVisualThemes;
 // One inverted mark of the overlay, in device pixels of the control.
 struct TOverlayMark
 {
-    enum TKind { mkRect, mkLine };
+    // A frame, a line, a filled box, or a quarter arc inside Rect starting
+    // at Angle degrees (counter-clockwise from three o'clock).
+    enum TKind { mkRect, mkLine, mkBox, mkArc };
     TKind Kind = mkRect;
     QRect Rect;         // rectangle, or the line from top-left to bottom-right
+    int Angle = 0;
     QColor Color;       // pen colour before inversion
     // Inverts the pixels under the dotted line whatever the colour; else
     // the pen colour is combined with them and the result inverted.
@@ -142,6 +145,12 @@ public:
     void ToggleOverlay(const TOverlayMark& Mark);
     void ClearOverlay();
     const std::vector<TOverlayMark>& Overlay() const { return FOverlay; }
+    // The marks that follow the content, such as the handles of selected
+    // fields: asked for at every paint and inverted over the picture, so a
+    // change of them repaints the control (update) but not the picture.
+    std::function<void(TPreview* Sender, std::vector<TOverlayMark>& Marks)> OnMarks;
+    // The marks of the last paint.
+    const std::vector<TOverlayMark>& Marks() const { return FMarks; }
 
     // The mouse capture of the ruler markers: while it is held, a move
     // outside the control reports OnMouseLeaving.
@@ -178,7 +187,7 @@ protected:
 
 private:
     void PaintPaper(QPainter& P);
-    void PaintOverlay(QPainter& P) const;
+    static void PaintMarks(QPainter& P, const std::vector<TOverlayMark>& Marks);
 
     bool FAcceptFiles = false;
     bool FCentered = true;
@@ -205,4 +214,6 @@ private:
     bool FPressed = false;
     bool FCaptured = false;
     std::vector<TOverlayMark> FOverlay;
+    std::vector<TOverlayMark> FMarks;
+    QImage FFrame;
 };

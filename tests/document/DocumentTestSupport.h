@@ -5,6 +5,8 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 #include "document/TLayoutDocument.h"
+#include "fills/TFillBasic.h"
+#include "fills/TGPTextures.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
 
@@ -253,4 +255,23 @@ inline void ExpectEveryCutIsAReadError(const QByteArray& record)
         }
         EXPECT_TRUE(failed) << "cut after " << n << " of " << record.size() << " bytes";
     }
+}
+
+// A texture fill as read from a document whose texture this computer lacks:
+// drawn as the missing texture, its stored reference kept for the next save.
+inline TFillPtr MissingTextureFill()
+{
+    auto fill = std::make_unique<TFillTexture>();
+    fill->MissingTexture = TMissingTextureRef{0x9ABCDEF0LL, 54321, true};
+    return TFillPtr(fill.release());
+}
+
+// The reference a read fill keeps for its missing texture.
+inline void ExpectMissingTextureKept(const TFillBasic* layer)
+{
+    const auto* texture = dynamic_cast<const TFillTexture*>(layer);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Texture, NoTexture());
+    EXPECT_EQ(texture->MissingTexture.Checksum, 0x9ABCDEF0LL);
+    EXPECT_EQ(texture->MissingTexture.Size, 54321);
 }

@@ -301,6 +301,7 @@ TEST_F(TSammelFixture, RecordRoundTripsByteForByteKeepingUnknownsAndColours)
     f->TrennerLaenge = 0.25f;
     f->AufnAbst = 33.5f;
     f->RahmenArt = 2;
+    f->Fuellung->SetFirstLayer(MissingTextureFill());
     SetLoadedVersions(LayoutFormatVersion, ContentVersion);
     const QByteArray bytes = FeldRecordBytes(*f);
     auto back = ReadFeldBytes(bytes);
@@ -313,6 +314,7 @@ TEST_F(TSammelFixture, RecordRoundTripsByteForByteKeepingUnknownsAndColours)
     EXPECT_EQ(s->TrennerFarbe, 0u);
     EXPECT_EQ(s->RahmenFarbe, 0x80123456u);
     EXPECT_FLOAT_EQ(s->TrennerLaenge, 0.25f);
+    ExpectMissingTextureKept(s->Fuellung->FirstLayer());
     EXPECT_EQ(FeldRecordBytes(*s), bytes);
     EXPECT_TRUE(Find(Placed(*s), QStringLiteral("<? Datenfeld fehlt ?>")));
     ExpectEveryCutIsAReadError(bytes);

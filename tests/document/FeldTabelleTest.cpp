@@ -169,6 +169,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
         f->MaxRecordings = 5;
         f->TableAlignV = 2;
         f->UseAreaFont = false;
+        f->GetSpalte(1).ColumnFill->SetFirstLayer(MissingTextureFill());
         const QByteArray bytes = FeldRecordBytes(*f);
         auto back = Read(bytes);
         ASSERT_NE(back, nullptr);
@@ -181,6 +182,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
         EXPECT_EQ(back->MaxRecordings, 5);
         EXPECT_FLOAT_EQ(back->ColSpacing, 7);
         EXPECT_FLOAT_EQ(back->RowSpacing, 3);
+        ExpectMissingTextureKept(back->GetSpalte(1).ColumnFill->FirstLayer());
         EXPECT_EQ(FeldRecordBytes(*back), bytes);
         ExpectEveryCutIsAReadError(bytes);
         // a copy made with Assign has its own columns and the same record

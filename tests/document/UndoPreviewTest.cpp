@@ -59,13 +59,42 @@ TEST_F(UndoTest, TwentyFiveChangesLeaveTwentyStepsWithTheirCaptions)
         // The state before change number left + 5.
         EXPECT_EQ(doc.Felder(2).Count(), left + 5);
         EXPECT_EQ(doc.Layout().GetZugabe(2), float(left + 5));
-        EXPECT_EQ(doc.Modified, left > 0);
+        // Five changes are beyond undo: the document stays changed.
+        EXPECT_TRUE(doc.Modified);
     }
     // The first five changes cannot be undone.
     EXPECT_EQ(Extras(doc, 2), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(undo.PopUndo(), 0);
     EXPECT_EQ(doc.Felder(2).Count(), 5);
     EXPECT_TRUE(undo.LastCaption().isEmpty());
+}
+
+TEST_F(UndoTest, UndoingBackToTheSavedStateClearsTheModifiedFlag)
+{
+    // Undone back to the opened document: unmodified. Undone back past a
+    // save: changed against the file again.
+    TLayoutDocument doc;
+    TUndoList undo(doc);
+    const auto Change = [&](int i) {
+        undo.PushUndo(QStringLiteral("Feld %1 einfügen").arg(i));
+        Add(doc, 2, 0, i);
+        doc.Modified = true;
+    };
+    Change(0);
+    Change(1);
+    undo.PopUndo();
+    EXPECT_TRUE(doc.Modified);
+    undo.PopUndo();
+    EXPECT_FALSE(doc.Modified);
+
+    QTemporaryDir dir;
+    Change(2);
+    doc.Save(dir.filePath(QStringLiteral("a")), false);
+    Change(3);
+    undo.PopUndo();
+    EXPECT_FALSE(doc.Modified);
+    undo.PopUndo();
+    EXPECT_TRUE(doc.Modified);
 }
 
 TEST_F(UndoTest, SnapshotRestoresLayoutFieldsAndObjectStorages)

@@ -1,5 +1,7 @@
 #include "FillTestSupport.h"
 #include "fills/FillsStartup.h"
+#include "fills/TFillBasic.h"
+#include "fills/TPatternFill.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "foundation/runtime/Basics.h"
@@ -173,6 +175,49 @@ TEST_F(Catalogues, MissingPicturesPaintGreyOrNothing)
     const TStruktur* S = Strukturen().ByName[0];
     const QImage Over = Render(10, 10, [&](TGPGraphics& G) { TStruktur::FillRect(S, G, TGPRectF(0, 0, 10, 10), false); });
     EXPECT_NE(PixelAt(Over, 1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(Catalogues, AReferenceToAMissingTextureIsKeptAndDrawnGrey)
+{
+    // A texture fill and a pattern of that texture, written where the
+    // catalogue has the texture, then read on a computer without it.
+    TGPTexture* K = Textures().FindByName("Kacheln");
+    auto Fill = TFillTexture::CreateNamed("Kacheln");
+    auto Pattern = TPatternFill::CreateColor(0xFF000000);
+    Pattern->Kind = pfTexture;
+    Pattern->Texture = K;
+    const QByteArray FillBytes = WriteBytes([&](TWriter& W) { Fill->WriteTo(W); });
+    const QByteArray PatternBytes = WriteBytes([&](TWriter& W) { Pattern->WriteTo(W); });
+    Textures().Clear();
+
+    std::unique_ptr<TFillTexture> Read;
+    ReadBytes(FillBytes, [&](TReader& R) {
+        EXPECT_EQ(R.ReadInteger(), fkTexture);
+        Read = TFillTexture::CreateFromReader(R);
+    });
+    ASSERT_EQ(Read->Texture, NoTexture());
+    const QImage Grey = Render(10, 10, [&](TGPGraphics& G) { Read->Draw(G, TGPRectF(0, 0, 10, 10), 0); });
+    EXPECT_EQ(PixelAt(Grey, 5, 5), 0xFF808080u);
+    TFillPtr Copy = Read->Clone();
+    EXPECT_EQ(WriteBytes([&](TWriter& W) { Read->WriteTo(W); }), FillBytes);
+    EXPECT_EQ(WriteBytes([&](TWriter& W) { Copy->WriteTo(W); }), FillBytes);
+    std::unique_ptr<TPatternFill> ReadPattern;
+    ReadBytes(PatternBytes, [&](TReader& R) { ReadPattern = TPatternFill::CreateFromReader(R); });
+    EXPECT_EQ(ReadPattern->Texture, NoTexture());
+    EXPECT_EQ(WriteBytes([&](TWriter& W) { TPatternFill::CreateCopy(*ReadPattern)->WriteTo(W); }), PatternBytes);
+
+    // Once the texture is back, the same record finds it; a texture the user
+    // chooses replaces the kept reference.
+    LoadFillCatalogues(Folder, Folder);
+    ReadBytes(FillBytes, [&](TReader& R) {
+        R.ReadInteger();
+        // Kacheln or its twin of the same bytes
+        EXPECT_EQ(TFillTexture::CreateFromReader(R)->Texture->Data, PngBytes(Distinct(4, 3, 0)));
+    });
+    Read->SetTextureName("Bunt");
+    ASSERT_NE(Read->Texture, NoTexture());
+    EXPECT_EQ(WriteBytes([&](TWriter& W) { Read->WriteTo(W); }),
+              WriteBytes([&](TWriter& W) { TFillTexture::CreateNamed("Bunt")->WriteTo(W); }));
 }
 
 TEST_F(Catalogues, StructureReferences)

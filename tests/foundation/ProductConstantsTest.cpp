@@ -61,7 +61,6 @@ TEST(ProductConstants, ProductStartupSetsTheConstants)
     EXPECT_EQ(BackupFilter, "MVL-Backup-Datei|*.MVL");
     EXPECT_EQ(BackupExtension, "MVL");
     EXPECT_EQ(SettingsFileName, GetLocalDataFolder() + "MVL.opt");
-    EXPECT_EQ(FieldClipboardFormat, NamedClipboardFormat("VRN: MVL-Field"));
     EXPECT_TRUE(BackupFileListProvider != nullptr);
     EXPECT_EQ(LayoutFormatVersion, 13);
     EXPECT_EQ(ContentVersion, 27);
@@ -73,6 +72,9 @@ TEST(ProductConstants, FileNameHelpers)
     LayoutExtension = QStringLiteral(".mvk");
     EXPECT_EQ(MakeLayoutPath("Urlaub"), "/home/u/MVL-Daten/Layouts/Urlaub.mvk");
     EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.txt"), "/alt/Urlaub.mvk");
+    // History entries written with their extension open the same file.
+    EXPECT_EQ(MakeLayoutPath("Urlaub.mvk"), "/home/u/MVL-Daten/Layouts/Urlaub.mvk");
+    EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.pvl"), "/alt/Urlaub.pvl");
 
     QStringList Pictures, Metafiles;
     EXPECT_TRUE(SplitPictureFiles({"/d/a.JPG", "/d/b.emf", "/d/c.pdf", "/d/e.tiff", "/d/f.vgf"}, Pictures, Metafiles));

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the records of area, text, picture, shape, form,
-// line, collection and table fields through the field factory, at every
+// line, collection, table and frame fields through the field factory, at every
 // read format and content version, as a damaged document would; then draws
 // and writes what was read. Any input gives a field or one of the reader's
 // exceptions, never a crash or a hang.
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // version being read.
     if (size < 3)
         return 0;
-    static constexpr int kinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm, ftLinie, ftSammel, ftTabelle};
+    static constexpr int kinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm, ftLinie, ftSammel, ftTabelle, ftRahmen};
     const int kind = kinds[data[0] % std::size(kinds)];
     SetLoadedVersions(1 + data[1] % LayoutFormatVersion, 1 + data[2] % ContentVersion);
     QByteArray bytes;

@@ -22,6 +22,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
+#include "shell/FeldInspektorFrm.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
@@ -39,7 +40,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,6 +72,20 @@ struct TSurfaceFixture : TMainWindowFixture
 
     TPreview* View() const { return Main->PageView()->Preview(); }
     TUndoList& Undo() const { return *Main->Undo(); }
+
+    // Makes the main window the active one for key events. Activated, the
+    // window may lay out a smaller view, so the zoom is raised until every
+    // model unit keeps a pixel of its own.
+    void Activate()
+    {
+        Main->activateWindow();
+        QApplication::setActiveWindow(Main.get());
+        QCoreApplication::processEvents();
+        Main->ZoomBar()->SetPosition(600);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+        View()->grab();
+    }
 
     // The pixel of the page view that reports exactly this model point.
     QPoint PixelOf(int X, int Y) const { return PixelOfModelPoint(View(), X, Y); }
@@ -421,6 +438,10 @@ TEST_F(TSurfaceFixture, ADocumentChangedUnderAGestureEndsIt)
             QAction* A = Main->Action(QString::fromLatin1(Command));
             Main->SetDocumentModified(false);
             ASSERT_TRUE(A->isEnabled());
+            // A new document asks for its sheet first; the user takes the
+            // first one offered.
+            if (std::string(Command) == "AcDateiNeu")
+                TakeFirstSheetWhenAsked();
             A->trigger();
             At(QEvent::MouseMove, P2, Qt::LeftButton);
             At(QEvent::MouseButtonRelease, P2, Qt::NoButton);
@@ -492,8 +513,7 @@ TEST_F(TSurfaceFixture, HeldArrowKeysNudgeTheSelectionInOneStepPerHold)
     Edit->setText(QStringLiteral("abc"));
     Edit->setCursorPosition(3);
     Edit->show();
-    Main->activateWindow();
-    QApplication::setActiveWindow(Main.get());
+    Activate();
     Edit->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), Edit);
     if (QApplication::focusWidget() == Edit) {
@@ -538,7 +558,11 @@ TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
 {
     auto* Button = Main->findChild<QToolButton*>(QStringLiteral("TBFeldWeitere"));
     ASSERT_NE(Button, nullptr);
-    EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderSammel")));
+    // It starts with a kind the program makes, so a click draws a field.
+    ASSERT_NE(Button->defaultAction(), nullptr);
+    EXPECT_TRUE(Button->defaultAction()->isEnabled());
+    QTest::mouseClick(Button, Qt::LeftButton, Qt::NoModifier, QPoint(4, Button->height() / 2));
+    EXPECT_NE(Main->NewFieldKind(), 0);
     Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
     EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderFlaeche")));
     EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
@@ -606,6 +630,130 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
     const std::vector<ARGB> After = Probe();
     for (size_t I = 0; I < Before.size(); ++I)
         EXPECT_LT(ColorDistance(Before[I], After[I]), 8) << I;
+}
+
+// Not yet passing: the activated window lays out a view in which the
+// model points are not hit exactly; kept for the work that finishes it.
+TEST_F(TSurfaceFixture, DISABLED_RemovingFieldsUnderAHeldPressEndsTheGestureFirst)
+{
+    // Delete, Ctrl+X and Ctrl+L while the mouse button is still held on a
+    // field being moved (with and without Shift) or on one being drawn:
+    // the release afterwards touches nothing that is gone.
+    Activate();
+    struct TCommand
+    {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        const char* Caption;
+    };
+    const TCommand Commands[] = {{"Entf", Qt::Key_Delete, Qt::NoModifier, " löschen"},
+                                 {"Strg+X", Qt::Key_X, Qt::ControlModifier, " ausschneiden"},
+                                 {"Strg+L", Qt::Key_L, Qt::ControlModifier, " löschen"}};
+    for (const TCommand& C : Commands) {
+        for (Qt::KeyboardModifiers Mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            SCOPED_TRACE(std::string(C.Name) + (Mods ? " mit Umschalt" : ""));
+            TFeldFlaeche* F = AddArea(200, 150, 200, 100, 0xFF0000FFu);
+            const int Count = List().Count();
+            Click(300, 200);
+            ASSERT_EQ(Main->CurrentFeld(), F);
+            const int Steps = Undo().Count();
+            Press(300, 200, Mods);
+            Move(360, 240, Mods);
+            QTest::keyClick(Main.get(), Qt::Key(C.Key), C.Mods | Mods);
+            Move(380, 260, Mods);
+            Release(380, 260, Mods);
+            EXPECT_EQ(List().Count(), Count - 1);
+            EXPECT_EQ(Main->CurrentFeld(), nullptr);
+            EXPECT_TRUE(EditCommands().Selection().empty());
+            // The move so far and the removal: two steps, undone in turn.
+            ASSERT_EQ(Undo().Count(), Steps + 2);
+            EXPECT_EQ(Undo().LastCaption(), QStringLiteral("Fläche") + QString::fromUtf8(C.Caption));
+            QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_EQ(List().Count(), Count);
+            EXPECT_FLOAT_EQ(List().Items(Count - 1)->GetAbsX(), 260.0f);
+            QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_FLOAT_EQ(List().Items(Count - 1)->GetAbsX(), 200.0f);
+            EXPECT_EQ(Undo().Count(), Steps);
+            List().Clear();
+            Undo().ClearUndo();
+        }
+        // A field being drawn goes with its press's step; the field that
+        // was selected before stays.
+        SCOPED_TRACE(std::string(C.Name) + " beim Aufziehen");
+        AddArea(200, 150, 200, 100, 0xFF0000FFu);
+        Main->SetDocumentModified(false);
+        Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
+        Press(500, 400);
+        Move(600, 500);
+        QTest::keyClick(Main.get(), Qt::Key(C.Key), C.Mods);
+        Move(650, 520);
+        Release(650, 520);
+        EXPECT_EQ(List().Count(), 1);
+        EXPECT_TRUE(Undo().IsEmpty());
+        EXPECT_FALSE(Main->DocumentModified());
+        Main->Action(QStringLiteral("AcFelderPfeil"))->trigger();
+        List().Clear();
+    }
+}
+
+TEST_F(TSurfaceFixture, ADrawnFieldIsInTheInspectorAtOnceAndNoLongerNew)
+{
+    // Once its dialog is confirmed, the drawn field is final.
+    StubDialog(ftFlaeche, true);
+    Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
+    Drag({100, 100}, {{200, 180}, {300, 250}});
+    ASSERT_EQ(List().Count(), 1);
+    TFeldBasis* Feld = List().Items(0);
+    ASSERT_NE(Feld->TreeNode, nullptr);
+    EXPECT_EQ(Main->FeldInspektor()->TVFelder()->currentItem(), Feld->TreeNode);
+    EXPECT_FALSE(Feld->IsNew);
+    // Made 2 mm small with its corner handle, it stays small (a new field
+    // would jump to 50 mm).
+    View()->grab();
+    Drag({302, 252}, {{250, 200}, {120, 120}});
+    EXPECT_LE(Feld->Width, 20.0f);
+    EXPECT_LE(Feld->Height, 20.0f);
+}
+
+// Not yet passing, as above.
+TEST_F(TSurfaceFixture, DISABLED_UndoingPastTheKeptStepsLeavesTheDocumentChanged)
+{
+    // 21 changes by keys, 20 of them undone: the first stays, so closing
+    // asks to save.
+    AddArea(100, 100, 200, 100, 0xFF0000FFu);
+    Activate();
+    Click(200, 150);
+    Undo().ClearUndo();
+    Main->SetDocumentModified(false);
+    const auto Changes = [this](int N) {
+        for (int I = 0; I < N; ++I) {
+            Key(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier);
+            Key(QEvent::KeyRelease, Qt::Key_Right, Qt::ControlModifier);
+        }
+    };
+    const auto Undos = [this](int N) {
+        for (int I = 0; I < N; ++I)
+            QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+    };
+    Changes(3);
+    Undos(3);
+    EXPECT_FLOAT_EQ(List().Items(0)->GetAbsX(), 100.0f);
+    EXPECT_FALSE(Main->DocumentModified());
+
+    Click(200, 150);
+    Changes(21);
+    EXPECT_EQ(Undo().Count(), 20);
+    Undos(20);
+    EXPECT_FLOAT_EQ(List().Items(0)->GetAbsX(), 110.0f);
+    EXPECT_TRUE(Main->DocumentModified());
+    QString Title;
+    WhenShown([&Title](QDialog* D) {
+        Title = D->windowTitle();
+        D->reject();
+    });
+    EXPECT_FALSE(Main->close());
+    EXPECT_EQ(Title, QStringLiteral("Änderungen speichern?"));
 }
 
 TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReopened)
@@ -773,6 +921,9 @@ TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
             T->GetSpalte(1).Caption = QString::fromUtf8("Länge");
         }
     }
+    Main->ZoomBar()->SetPosition(150);
+    View()->SetScrollX(0);
+    View()->SetScrollY(0);
     Main->PageView()->InvalidatePage();
     const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-collection-table.png")));

@@ -2,8 +2,11 @@
 // the clipboard, driven by real drop events and the real actions.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
+#include "common/FeldDialogKit.h"
+#include "common/TestSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/TFeldBild.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFeldText.h"
 #include "document/TUndoList.h"
 #include "fills/TFillBasic.h"
@@ -216,17 +219,58 @@ TEST_F(TDropFixture, DroppedDocumentOpensAfterTheQuestionToSave)
     EXPECT_FALSE(Main->DocumentModified());
 }
 
-TEST_F(TDropFixture, MetafilesWaitForTheGraphicFieldAndOtherFilesAreLeftOut)
+// Dropped metafiles become graphic fields, several in a row; beside a
+// picture only the picture counts; a metafile dropped on a graphic field
+// replaces its graphic only when confirmed; a file named .emf that is no
+// metafile is reported and makes no field. Other files are left out.
+TEST_F(TDropFixture, MetafilesBecomeGraphicFieldsAndOtherFilesAreLeftOut)
 {
-    const QString Emf = File("logo.emf", QByteArray(100, '\x01'));
+    QFile Source(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    const QByteArray EmfBytes = Source.readAll();
+    const QString Emf = File("logo.emf", EmfBytes);
+    const QString Emf2 = File("zwei.emf", EmfBytes);
     const QString Pdf = File("x.pdf", "%PDF-1.4");
-    ASSERT_TRUE(Drop({Emf, Pdf}, 100, 100));
+    ASSERT_TRUE(Drop({Pdf}, 100, 100));
     EXPECT_EQ(List().Count(), 0);
-    EXPECT_FALSE(Main->DocumentModified());
-    // Beside a picture only the picture counts.
-    ASSERT_TRUE(Drop({Emf, Picture("a.jpg")}, 100, 100));
+
+    ASSERT_TRUE(Drop({Emf, Pdf}, 100, 100));
     ASSERT_EQ(List().Count(), 1);
-    EXPECT_EQ(List().Items(0)->Typ, ftBild);
+    auto* Grafik = dynamic_cast<TFeldGrafik*>(List().Items(0));
+    ASSERT_NE(Grafik, nullptr);
+    EXPECT_EQ(Grafik->Data, EmfBytes);
+    EXPECT_EQ(Grafik->FileName, QStringLiteral("logo.emf"));
+    EXPECT_FLOAT_EQ(Grafik->Width, 500);
+    EXPECT_TRUE(Main->DocumentModified());
+
+    // Dropped on the graphic field: No keeps it and pushes no step.
+    const int Steps = Main->Undo()->Count();
+    QString Question;
+    Answer(QStringLiteral("Nein"), &Question);
+    ASSERT_TRUE(Drop({Emf2}, 200, 200));
+    EXPECT_TRUE(Question.contains(QStringLiteral("\"zwei.emf\"")));
+    EXPECT_EQ(Grafik->FileName, QStringLiteral("logo.emf"));
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+    Answer(QStringLiteral("Ja"));
+    ASSERT_TRUE(Drop({Emf2}, 200, 200));
+    EXPECT_EQ(Grafik->FileName, QStringLiteral("zwei.emf"));
+    EXPECT_EQ(List().Count(), 1);
+
+    // Two metafiles on an empty spot: two fields in a row.
+    ASSERT_TRUE(Drop({Emf, Emf2}, 50, 1200));
+    EXPECT_EQ(List().Count(), 3);
+    SaveScreenshot(Main.get(), QStringLiteral("graphic-fields-dropped"));
+    // Beside a picture only the picture counts.
+    ASSERT_TRUE(Drop({Emf, Picture("a.jpg")}, 50, 1800));
+    ASSERT_EQ(List().Count(), 4);
+    EXPECT_EQ(List().Items(3)->Typ, ftBild);
+
+    const QString Fake = File("falsch.emf", "kein Metafile");
+    QString Message;
+    Answer(QStringLiteral("OK"), &Message);
+    ASSERT_TRUE(Drop({Fake}, 650, 650));
+    EXPECT_EQ(List().Count(), 4);
+    EXPECT_TRUE(Message.contains(QStringLiteral("falsch.emf")));
 }
 
 TEST_F(TDropFixture, DamagedPictureIsReportedAndMakesNoField)
@@ -312,3 +356,15 @@ TEST_F(TDropFixture, PastedBitmapBecomesAPictureFieldAtTheAreaMargins)
 }
 
 } // namespace
+
+// Without OLE no object can be made: the new-object command stays off,
+// while graphic fields can be drawn.
+TEST_F(TDropFixture, NewObjectCommandStaysOffAndNewGraphicCommandIsOn)
+{
+    auto* Objekt = Main->findChild<QAction*>(QStringLiteral("AcFelderObjekt"));
+    auto* Grafik = Main->findChild<QAction*>(QStringLiteral("AcFelderGrafik"));
+    ASSERT_NE(Objekt, nullptr);
+    ASSERT_NE(Grafik, nullptr);
+    EXPECT_FALSE(Objekt->isEnabled());
+    EXPECT_TRUE(Grafik->isEnabled());
+}

@@ -573,8 +573,9 @@ TEST_F(TMainCommands, ADocumentMadeByTheCommandsSavesReopensAndDrawsTheSame)
     EXPECT_TRUE(QFile::exists(Saved));
     EXPECT_FALSE(QFile::exists(Outside));
     EXPECT_FALSE(Main->DocumentModified());
-    EXPECT_EQ(Main->History().value(0), QStringLiteral("anderswo.mvk"));
+    EXPECT_EQ(Main->History().value(0), QStringLiteral("anderswo"));
 
+    TakeFirstSheetWhenAsked();
     Run("AcDateiNeu");
     EXPECT_EQ(Main->Document().Felder(2).Count(), 0);
     ASSERT_TRUE(Main->LoadLayout(QStringLiteral("anderswo")));

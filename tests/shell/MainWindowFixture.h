@@ -14,9 +14,12 @@
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "common/ModalWindow.h"
+#include "shell/TDlgLayoutBlatt.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
@@ -26,8 +29,14 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDir>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
+#include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -55,8 +64,62 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
             if (View->PixelToLogicalX(P.x()) == X && View->PixelToLogicalY(P.y()) == Y)
                 return P;
         }
-    ADD_FAILURE() << "no pixel reports " << X << "/" << Y;
+    ADD_FAILURE() << "no pixel reports " << X << "/" << Y << " guess " << Guess.x() << "," << Guess.y() << " gives " << View->PixelToLogicalX(Guess.x()) << "/" << View->PixelToLogicalY(Guess.y()) << " size " << View->width() << "x" << View->height();
     return Guess;
+}
+
+// Runs the start-up of Main until its window shows or the program ended.
+// A start with a new document asks for its sheet kind (the new document's
+// sheet-layout dialog, then the added kind's); the user leaves each with
+// "&Verwerfen", so the window shows an empty document.
+inline void RunStartup(TFrmMain* Main)
+{
+    QTimer Decline;
+    QObject::connect(&Decline, &QTimer::timeout, [] {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog || !Dialog->isVisible() || Dialog->objectName() != QLatin1String("DlgLayoutBlatt"))
+            return;
+        if (auto* Button = Dialog->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen")))
+            QTest::mouseClick(Button, Qt::LeftButton);
+    });
+    Decline.start(5);
+    RunUntil([Main] { return Main->WasShown() || Main->Terminated(); });
+}
+
+// When a new document asks for its sheet, the user steps the kind list to
+// Kind with the arrow keys, clicks the first sheet offered and "Übernehmen".
+inline void TakeFirstSheetWhenAsked(int Kind = 2)
+{
+    WhenShown([Kind](QDialog* W) {
+        auto* D = qobject_cast<TDlgLayoutBlatt*>(W);
+        QListWidget* Sheets = D ? D->LBBlaetter : nullptr;
+        if (D) {
+            QComboBox* Box = D->CBBlattTyp;
+            Box->setFocus();
+            QTest::keyClick(Box, Qt::Key_Home);
+            for (int I = 0; I < Box->count() && Box->currentData().toInt() != Kind; ++I)
+                QTest::keyClick(Box, Qt::Key_Down);
+        }
+        if (!Sheets || Sheets->count() == 0) {
+            ADD_FAILURE() << "no sheet offered in " << W->objectName().toStdString();
+            W->done(QDialog::Rejected);
+            return;
+        }
+        Sheets->scrollToItem(Sheets->item(0));
+        QTest::mouseClick(Sheets->viewport(), Qt::LeftButton, {}, Sheets->visualItemRect(Sheets->item(0)).center());
+        QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
+    });
+}
+
+// Types Text over the selected value of a numeric input of a dialog, with
+// "," for the decimal separator in effect.
+template <class TInput> void TypeInto(TInput* Input, const QString& Text)
+{
+    Input->setFocus();
+    Input->Edit()->selectAll();
+    QString Typed = Text;
+    Typed.replace(QLatin1Char(','), FormatSettings().DecimalSeparator);
+    QTest::keyClicks(Input->Edit(), Typed);
 }
 
 // Sends a mouse event at the model point (X, Y) to the page view as the
@@ -113,8 +176,7 @@ struct TMainWindowFixture : ::testing::Test
             Choice = scNewLayout;
             return true;
         };
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
+        RunStartup(Main.get());
         Main->resize(1000, 760);
     }
     void TearDown() override { Main.reset(); }

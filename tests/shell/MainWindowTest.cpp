@@ -9,12 +9,16 @@
 #include "shell/TFrmMain.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmStatus.h"
+#include "shell/TFrmWillkommen.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -74,8 +79,7 @@ struct TMainFixture : ::testing::Test
     std::unique_ptr<TFrmMain> Started(const QStringList& Params = {})
     {
         auto Main = Make(true, Params);
-        TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
+        RunStartup(Main.get());
         return Main;
     }
 };
@@ -101,7 +105,7 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
 {
     auto Main = Make();
     EXPECT_FALSE(Main->isVisible());
-    RunUntil([&] { return Main->WasShown(); });
+    RunStartup(Main.get());
 
     ASSERT_TRUE(Main->isVisible());
     EXPECT_TRUE(StartWindowShown);
@@ -162,8 +166,7 @@ TEST_F(TMainFixture, SettingsAreWrittenAtExitThePlacementOnlyAfterTheWindowShowe
         SetUp();
         {
             auto Main = Make(Start);
-            TFrmMain* M = Main.get();
-            RunUntil([M] { return M->WasShown() || M->Terminated(); });
+            RunStartup(Main.get());
             // "Beenden" in the start window ends the program before the
             // window shows.
             EXPECT_EQ(Main->Terminated(), !Start);
@@ -313,7 +316,8 @@ TEST_F(TMainFixture, ACommandLineDocumentOpensWithoutTheStartWindow)
     auto Main = Started({Base + LayoutExtension});
     EXPECT_FALSE(StartWindowShown);
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Probe"));
-    EXPECT_EQ(Main->History().value(0), Base + LayoutExtension);
+    // Listed by its base path: the history names documents without ".mvk".
+    EXPECT_EQ(Main->History().value(0), Base);
     EXPECT_FALSE(Main->DocumentModified());
 }
 
@@ -353,4 +357,101 @@ TEST_F(TMainFixture, TheStartWindowOffersTheLastDocumentOfTheHistory)
     EXPECT_EQ(Proposal, Base + LayoutExtension);
     EXPECT_EQ(OfferedChoice, scLastLayout);
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Zuletzt"));
+}
+
+// A new user takes a sheet at start, saves, makes a new document and reopens
+// the saved one from the history, and after a restart from the start window.
+TEST_F(TMainFixture, ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndTheStartWindow)
+{
+    {
+        auto Main = Make();
+        TakeFirstSheetWhenAsked();
+        TFrmMain* Started = Main.get();
+        RunUntil([Started] { return Started->WasShown(); });
+        ASSERT_TRUE(Main->WasShown());
+        Main->activateWindow();
+        QApplication::setActiveWindow(Main.get());
+        // No message may show, but the sheet step of "Neu" below is a
+        // dialog of its own: the watch pauses for it.
+        std::optional<TMessageWatch> Messages(std::in_place);
+        QStringList Shown;
+        // Saved with Ctrl+S under a name in the layouts folder.
+        Main->Document().BasePath = LayoutsFolder + QStringLiteral("Test1");
+        Main->SetDocumentModified(true);
+        QTest::keyClick(Main.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QFileInfo::exists(LayoutsFolder + QStringLiteral("Test1.mvk")));
+        EXPECT_EQ(Main->History(), QStringList{QStringLiteral("Test1")});
+
+        // A new document with Ctrl+N, then the first item of the open
+        // button's history menu.
+        Shown += Messages->Titles;
+        Messages.reset();
+        TakeFirstSheetWhenAsked();
+        QTest::keyClick(Main.get(), Qt::Key_N, Qt::ControlModifier);
+        RunUntil([&Main] { return !QApplication::activeModalWidget(); });
+        Messages.emplace();
+        EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
+        QMenu* Menu = Main->OpenButton()->menu();
+        ASSERT_NE(Menu, nullptr);
+        Menu->popup(Main->OpenButton()->mapToGlobal(QPoint(0, Main->OpenButton()->height())));
+        RunUntil([Menu] { return Menu->isVisible(); });
+        QAction* First = Main->Action(QStringLiteral("MIHistory1"));
+        EXPECT_EQ(First->text(), QStringLiteral("&1 Test1"));
+        QTest::mouseClick(Menu, Qt::LeftButton, Qt::NoModifier, Menu->actionGeometry(First).center());
+        RunUntil([&Main] { return Main->windowTitle() == QStringLiteral("Mervalo: Test1"); });
+        EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Test1"));
+        EXPECT_EQ(Main->History(), QStringList{QStringLiteral("Test1")});
+        Shown += Messages->Titles;
+        EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(", ")).toStdString();
+    }
+    // After a restart the start window offers it, and a click on that choice
+    // opens it.
+    CloseSettings();
+    RecentFiles.clear();
+    OpenSettings(SettingsFileName);
+    auto Main = Make();
+    bool Offered = false;
+    Main->StartWindow = [&Offered](const QString& Proposal, int& Choice) {
+        WhenShown([&Offered](QDialog* D) {
+            auto* Window = static_cast<TFrmWillkommen*>(D);
+            Offered = Window->RBLastLayout->isEnabled() && Window->RBLastLayout->text().contains(QStringLiteral("Test1"));
+            if (Offered)
+                QTest::mouseClick(Window->RBLastLayout, Qt::LeftButton, Qt::NoModifier, QPoint(6, Window->RBLastLayout->height() / 2));
+            else
+                Window->BtnStart->click();
+        });
+        return ShowStartWindow(Proposal, Choice);
+    };
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return M->WasShown(); });
+    EXPECT_TRUE(Offered);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Test1"));
+}
+
+TEST_F(TMainFixture, AMissingDocumentIsReportedAsMissing)
+{
+    auto Main = Started();
+    TMessageWatch Messages;
+    Main->AddToHistory(LayoutsFolder + QStringLiteral("Fort"));
+    Main->Action(QStringLiteral("MIHistory1"))->trigger();
+    RunUntil([&Messages] { return !Messages.Titles.isEmpty(); });
+    EXPECT_EQ(Messages.Titles, QStringList{QStringLiteral("Datei nicht gefunden!")});
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
+}
+
+TEST_F(TMainFixture, ADocumentNamedOnTheCommandLineIsTakenFromTheStartFolder)
+{
+    // mervalo Hier.mvk, started in a folder that holds it.
+    const QString Folder = Dir.path() + QStringLiteral("/Arbeit");
+    QDir().mkpath(Folder);
+    {
+        TLayoutDocument Document;
+        Document.Save(Folder + QStringLiteral("/Hier"), false);
+    }
+    const QString Before = QDir::currentPath();
+    QDir::setCurrent(Folder);
+    auto Main = Started({QStringLiteral("Hier.mvk")});
+    QDir::setCurrent(Before);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Hier"));
+    EXPECT_EQ(Main->History().value(0), Folder + QStringLiteral("/Hier"));
 }

@@ -5,6 +5,7 @@
 #include "shell/PrintLoop.h"
 
 #include "document/SheetTestSupport.h"
+#include "document/TBlattInfo.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 
@@ -84,8 +85,8 @@ TEST(PrintCounts, SheetsAreItemsOverPositionsRoundedUp)
     EXPECT_EQ(PrintSheetCountFor(4, 2), 2);
     EXPECT_EQ(PrintSheetCountFor(0, 2), 0);
     EXPECT_EQ(PrintSheetCountFor(3, 0), 3);
-    EXPECT_EQ(PrintKindName(3), QStringLiteral("Kombi (Inlay- + Covercard)"));
-    EXPECT_TRUE(PrintKindName(7).isEmpty());
+    EXPECT_EQ(BlattKindName(3), QStringLiteral("Kombi (Inlay- + Covercard)"));
+    EXPECT_TRUE(BlattKindName(7).isEmpty());
 }
 
 TEST_F(PrintLoopTest, JobsPagesAndQuestionsOfEachMode)

@@ -40,7 +40,7 @@ TEST(PrinterMenu, ListsEveryOtherPrinterAboveTheSetUpItem)
             return true;
         };
         TFrmMain* M = Main.get();
-        RunUntil([M] { return M->WasShown(); });
+        RunStartup(M);
         ASSERT_NE(PrinterMenu(), nullptr);
         QStringList Items;
         for (QAction* A : PrinterMenu()->actions())

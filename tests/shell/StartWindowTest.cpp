@@ -158,8 +158,9 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
         });
         D->BtnOK->click();
     });
-    TFrmMain* M = Main.get();
-    RunUntil([M] { return M->WasShown(); });
+    // The new document's sheet step follows the data root; it is left with
+    // "Verwerfen".
+    RunStartup(Main.get());
     EXPECT_FALSE(Visible);
     EXPECT_TRUE(Refusal.contains(QStringLiteral("ist nicht leer!")));
     EXPECT_EQ(ProgramSettings.RootPath, Chosen + QStringLiteral("/"));

@@ -92,7 +92,7 @@ void TDlgKlonen::OkClicked()
 {
     // The input being typed in is checked first; a refused value keeps the
     // dialog open (its exit check shows the message).
-    if (!CommitActiveInput(QApplication::focusWidget()))
+    if (!CommitActiveInput(focusWidget()))
         return;
     for (TCustomInput* Input : {static_cast<TCustomInput*>(IIKopien), static_cast<TCustomInput*>(FIAbstand)}) {
         if (!Input->IsSpinValueValid()) {

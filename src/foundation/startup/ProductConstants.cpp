@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -32,7 +33,6 @@ QString ProductAbbreviation;
 QString LayoutExtension;
 QString VersionText;
 QString ProductTitle;
-QString FieldClipboardFormat;
 QString SettingsFileName;
 QString BackupExtension;
 QString BackupFilter;
@@ -46,7 +46,6 @@ QString StructureFolder;
 QString FrameSymbolFolder;
 QStringList SymbolFonts;
 std::vector<std::unique_ptr<TGPBitmap>> FontFamilyPictures;
-QString SiblingFieldClipboardFormat;
 std::function<void(QStringList&)> BackupFileListProvider;
 std::function<void()> ProgramTerminator = [] { QCoreApplication::exit(1); };
 
@@ -199,7 +198,6 @@ void CentralStartup()
     FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::AnyStyle, QString(QChar(0x03A9)), false));
     FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Sans"), QFont::AnyStyle, QStringLiteral("?"), false));
 
-    SiblingFieldClipboardFormat = NamedClipboardFormat(QStringLiteral("VRN: WQS-Field"));
 }
 
 void CentralShutdown()
@@ -211,7 +209,6 @@ void CentralShutdown()
     PatternFolder.clear();
     StructureFolder.clear();
     FrameSymbolFolder.clear();
-    SiblingFieldClipboardFormat.clear();
 }
 
 void ProductStartup()
@@ -223,7 +220,6 @@ void ProductStartup()
     VersionText = QStringLiteral("%1.%2").arg(VersionMajor).arg(IntToStrZeroPad(VersionMinor, 2));
     ProductTitle = ProductName + QLatin1Char(' ') + VersionText;
     NoticeLine = QStringLiteral("© Varno. Alle Rechte vorbehalten.");
-    FieldClipboardFormat = NamedClipboardFormat(QStringLiteral("VRN: MVL-Field"));
     SettingsFileName = GetLocalDataFolder() + ProductAbbreviation + QStringLiteral(".opt");
     BackupExtension = ProductAbbreviation;
     BackupFilter = ProductAbbreviation + QStringLiteral("-Backup-Datei|*.") + ProductAbbreviation;
@@ -290,9 +286,16 @@ void ListBackupFiles(QStringList& List)
 
 QString MakeLayoutPath(const QString& Name)
 {
+    // A name that already names a layout document or its backup keeps its
+    // extension, so that no name gets the extension twice.
+    const QStringList Kept = {LayoutExtension, QStringLiteral(".pvl"), QStringLiteral(".mvbak"),
+                              QStringLiteral(".pvbak")};
+    const bool HasKept = std::any_of(Kept.cbegin(), Kept.cend(), [&Name](const QString& Extension) {
+        return Name.endsWith(Extension, Qt::CaseInsensitive);
+    });
     if (Name.contains(QLatin1Char('/')))
-        return ReplaceFileExt(Name, LayoutExtension);
-    return LayoutsFolder + Name + LayoutExtension;
+        return HasKept ? Name : ReplaceFileExt(Name, LayoutExtension);
+    return LayoutsFolder + Name + (HasKept ? QString() : LayoutExtension);
 }
 
 bool MoveFolderFiles(const QString& Source, const QString& Target)

@@ -50,7 +50,6 @@ extern QString ProductAbbreviation; // "MVL"
 extern QString LayoutExtension;     // ".mvk"
 extern QString VersionText;         // "2.02"
 extern QString ProductTitle;        // "Mervalo 2.02"
-extern QString FieldClipboardFormat;
 extern QString SettingsFileName;    // GetLocalDataFolder + "MVL.opt"
 extern QString BackupExtension;     // "MVL"
 extern QString BackupFilter;        // "MVL-Backup-Datei|*.MVL"
@@ -72,7 +71,6 @@ extern QStringList SymbolFonts;     // sorted, without duplicates
 // "BM_FONT_DECORATIVE", "BM_FONT_MODERN", "BM_FONT_ROMAN", "BM_FONT_SCRIPT",
 // "BM_FONT_SWISS", "BM_FONT_SYMBOL", "BM_FONT_DONTCARE" in this order.
 extern std::vector<std::unique_ptr<TGPBitmap>> FontFamilyPictures;
-extern QString SiblingFieldClipboardFormat;
 
 // The provider of the files a backup archives; ProductStartup sets it to
 // ListBackupFiles.
@@ -103,7 +101,8 @@ void EnumerateSymbolFonts(QStringList& Fonts);
 // The settings file and the user's data files that a backup archives.
 void ListBackupFiles(QStringList& List);
 // A name with a folder gets LayoutExtension in place of its extension; a bare
-// name becomes LayoutsFolder + Name + LayoutExtension.
+// name becomes LayoutsFolder + Name + LayoutExtension. A name that ends in a
+// layout document's or backup's extension keeps it.
 QString MakeLayoutPath(const QString& Name);
 // Moves the files of Source into Target (created) with the status window's
 // progress; true when Source could then be removed.

@@ -2,6 +2,7 @@
 
 #include "platform/fonts/TFontCatalog.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintEngine>
@@ -22,11 +23,24 @@ bool Finite(double V)
     return std::isfinite(V) && std::fabs(V) < 1e12;
 }
 
+// The cache is emptied when the application ends and never destroyed with
+// the static objects: font engines must not outlive the application's font
+// database.
+QHash<QString, QRawFont>& RawFontCache()
+{
+    static QHash<QString, QRawFont>* Cache = [] {
+        auto* C = new QHash<QString, QRawFont>;
+        qAddPostRoutine([] { RawFontCache().clear(); });
+        return C;
+    }();
+    return *Cache;
+}
+
 QRawFont RawFontFor(const TMfFont& F)
 {
     // One raw font per face and style for the whole run of the program; the
     // catalog answers which file serves the family.
-    static QHash<QString, QRawFont> Cache;
+    QHash<QString, QRawFont>& Cache = RawFontCache();
     const bool Bold = F.Weight >= 600;
     const QString Key = F.Face + QLatin1Char('|') + QString::number(int(Bold)) + QString::number(int(F.Italic));
     auto It = Cache.constFind(Key);

@@ -26,7 +26,7 @@ TGPDecodeResult Failure(TGPStatus Status, const QString& Message)
     return r;
 }
 
-TGPDecodeResult Read(QImageReader& Reader)
+TGPDecodeResult Read(QImageReader& Reader, QSize Bound = QSize())
 {
     SetLimitOnce();
     Reader.setDecideFormatFromContent(true);
@@ -38,6 +38,10 @@ TGPDecodeResult Read(QImageReader& Reader)
     const QSize size = Reader.size();
     if (size.isValid() && !SizeAllowed(size.width(), size.height()))
         return Failure(TGPStatus::OutOfMemory, MsgTooLarge(size.width(), size.height()));
+    // A thumbnail is decoded at its own size where the reader can (JPEG
+    // decodes at a fraction of its size), never larger than the picture.
+    if (Bound.isValid() && size.isValid() && (size.width() > Bound.width() || size.height() > Bound.height()))
+        Reader.setScaledSize(size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!Reader.read(&image) || image.isNull()) {
         // The reader refuses pictures beyond the allocation limit as well.
@@ -66,6 +70,17 @@ int AllocationLimitMB()
 bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel)
 {
     return PictureLimits::SizeAllowed(Width, Height, WorkBytesPerPixel);
+}
+
+TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound)
+{
+    if (Data.isEmpty() || !Bound.isValid() || Bound.isEmpty())
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    QBuffer buffer;
+    buffer.setData(Data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Read(reader, Bound);
 }
 
 TGPDecodeResult Decode(const QByteArray& Data)

@@ -51,6 +51,10 @@ TGPDecodeResult Decode(const QByteArray& Data);
 TGPDecodeResult Decode(QIODevice& Device);
 TGPDecodeResult DecodeFile(const QString& FileName);
 
+// The picture fitted into Bound (keeping its aspect, never enlarged),
+// decoded at that size where the reader can, within the same limits.
+TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound);
+
 // The picture's size from its header without decoding it; an invalid size
 // when the bytes are no readable picture.
 QSize PeekSize(const QByteArray& Data);

@@ -68,3 +68,18 @@ std::unique_ptr<TGPImage> TGPMetafile::GetThumbnailImage(int Width, int Height) 
         return std::make_unique<TGPBitmap>();
     return std::make_unique<TGPBitmap>(Small, FDpiX, FDpiY);
 }
+
+std::unique_ptr<TGPImage> GPThumbnailFromData(const QByteArray& Data, int Width, int Height)
+{
+    if (TGPMetafile::HasMetafileSignature(Data)) {
+        const TGPMetafile Meta(Data);
+        if (Meta.GetLastStatus() != TGPStatus::Ok)
+            return std::make_unique<TGPBitmap>();
+        const QSize Size = QSize(Meta.GetWidth(), Meta.GetHeight()).scaled(Width, Height, Qt::KeepAspectRatio);
+        return Meta.GetThumbnailImage(std::max(Size.width(), 1), std::max(Size.height(), 1));
+    }
+    TGPDecodeResult Decoded = TGPImageDecoder::DecodeThumbnail(Data, QSize(Width, Height));
+    if (!Decoded.Ok())
+        return std::make_unique<TGPBitmap>();
+    return std::make_unique<TGPBitmap>(Decoded.Image);
+}

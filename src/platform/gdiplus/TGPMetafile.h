@@ -39,3 +39,9 @@ private:
     QByteArray FData;
     TMetafileHeader FHeader;
 };
+
+// A thumbnail of encoded picture bytes or a metafile, fitted into Width x
+// Height and decoded (or drawn) at that size, never at the picture's own,
+// within the decoder's allocation limit; an empty bitmap when the bytes are
+// no picture.
+std::unique_ptr<TGPImage> GPThumbnailFromData(const QByteArray& Data, int Width, int Height);

@@ -169,3 +169,26 @@ TEST(GPMetafile, DamagedFilesDrawWhatIsSoundOrNothing)
     EXPECT_EQ(TGPMetafile(QByteArray("not a metafile")).GetLastStatus(), TGPStatus::UnknownImageFormat);
     EXPECT_EQ(TGPMetafile(QByteArray()).GetWidth(), 0);
 }
+
+// Thumbnails are decoded or drawn at the thumbnail's size: a large JPEG and
+// a metafile both arrive fitted into the bound, keeping their aspect.
+TEST(GPMetafile, ThumbnailsAreMadeAtTheirOwnSize)
+{
+    QImage Large(4000, 2000, QImage::Format_RGB32);
+    Large.fill(Qt::darkGreen);
+    QByteArray Jpeg;
+    QBuffer Buffer(&Jpeg);
+    Buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Large.save(&Buffer, "JPG"));
+    const struct
+    {
+        QByteArray Data;
+        QSize Expected;
+    } Cases[] = {{Jpeg, QSize(160, 80)}, {Fixture(QStringLiteral("libreoffice-shapes.emf")), QSize(160, 117)}};
+    for (const auto& C : Cases) {
+        const auto Thumb = GPThumbnailFromData(C.Data, 160, 160);
+        EXPECT_NEAR(Thumb->GetWidth(), C.Expected.width(), 1);
+        EXPECT_NEAR(Thumb->GetHeight(), C.Expected.height(), 1);
+    }
+    EXPECT_EQ(GPThumbnailFromData(QByteArray("kein Bild"), 160, 160)->GetWidth(), 0);
+}

@@ -1,0 +1,563 @@
+#include "document/TFeldRahmen.h"
+
+#include "document/FrameCorners.h"
+#include "fills/FillSupport.h"
+#include "fills/TBlendInfo.h"
+#include "fills/TFillBasic.h"
+#include "fills/TFillInfo.h"
+#include "fills/TGPHatchInfo.h"
+#include "fills/TGPTextures.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/stream/TypedStream.h"
+#include "pictures/TBild.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPPen.h"
+
+namespace {
+
+// Smallest stored sizes of the records that a count announces: every
+// Integer takes at least two bytes, every Boolean one.
+constexpr qint64 MinIntegerBytes = 2;
+constexpr qint64 MinPatternBytes = 22 * MinIntegerBytes + 3;
+
+TGPRectF Shrunk(const TGPRectF& r, float by)
+{
+    return TGPRectF(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
+}
+
+// The line's colour with its own alpha byte; the transparent markers of
+// platform colours do not apply here.
+ARGB LineArgb(const TRLinienInfo& line)
+{
+    const quint32 c = line.Colour;
+    return (ARGB(line.Alpha) << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+void ReadMeta(TReader& reader, std::unique_ptr<TRSMetaInfo>& meta)
+{
+    if (!reader.ReadBoolean()) {
+        meta.reset();
+        return;
+    }
+    auto m = std::make_unique<TRSMetaInfo>();
+    reader.ReadBinaryValue([&](QIODevice& data) { m->Metafile = data.readAll(); });
+    m->Height = reader.ReadInteger();
+    m->Width = reader.ReadInteger();
+    meta = std::move(m);
+}
+
+void WriteMeta(TWriter& writer, const TRSMetaInfo* meta)
+{
+    writer.WriteBoolean(meta != nullptr);
+    if (!meta)
+        return;
+    writer.WriteBinary(meta->Metafile);
+    writer.WriteInteger(meta->Height);
+    writer.WriteInteger(meta->Width);
+}
+
+std::unique_ptr<TRSMetaInfo> CopyMeta(const std::unique_ptr<TRSMetaInfo>& meta)
+{
+    return meta ? std::make_unique<TRSMetaInfo>(*meta) : nullptr;
+}
+
+// Fits one side of the frame (start, extent) to the picture's span plus
+// the frame thickness t on both ends: kept at the start (0), around the
+// picture (1) or kept at the end (2).
+void FitSpan(float& start, float& extent, float pictureStart, float pictureExtent, float t, int align)
+{
+    const float e = pictureExtent + 2 * t;
+    switch (align) {
+    case 0: extent = e; break;
+    case 1:
+        start = pictureStart - t;
+        extent = e;
+        break;
+    case 2:
+        start = start + extent - e;
+        extent = e;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+TFeldRahmen::TFeldRahmen(TFeldBereich* bereich, TPreview* view, float x, float y)
+    : TFeldBasis(bereich, view, x, y), Fill(TFillInfo::CreateBlend(2, 0xFFFFFF00, 0xFF008000, false, 1)),
+      Picture(std::make_unique<TBild>())
+{
+    Typ = ftRahmen;
+    Lines = {{0xFF0000, 255, 2, 5, 0, 20}, {0x0000FF, 255, 4, 5, 0, 20}, {0xFF0000, 255, 2, 5, 0, 20}};
+    TRMusterInfo band;
+    band.Colour = 0x008000;
+    band.Thickness = 2;
+    band.Distance = 50;
+    band.HeightOut = 25;
+    band.HeightIn = 25;
+    band.Length = 100;
+    band.Parts = {12, 0, 25, 0, 25, 0, 25, 0};
+    band.PartRest = 13;
+    band.Oscillating = true;
+    band.Colours = {0x0000FF, 0x00FFFF, 0x008000};
+    band.ColourSpacing = 100;
+    Patterns = {band};
+}
+
+TFeldRahmen::~TFeldRahmen() = default;
+
+QString TFeldRahmen::GetTypName() const
+{
+    switch (FrameKind) {
+    case rkLinien: return QStringLiteral("Linien-Rahmen");
+    case rkBilder: return QStringLiteral("Bilder-Rahmen");
+    case rkSymbol: return QStringLiteral("Symbol-Rahmen");
+    case rkMuster: return QStringLiteral("Muster-Rahmen");
+    case rkSchmuck: return QStringLiteral("Schmuck-Rahmen");
+    default: return QString();
+    }
+}
+
+void TFeldRahmen::Assign(const TFeldBasis& other)
+{
+    TFeldBasis::Assign(other);
+    const auto* o = dynamic_cast<const TFeldRahmen*>(&other);
+    if (!o || o == this)
+        return;
+    FrameKind = o->FrameKind;
+    FillInnerOnly = o->FillInnerOnly;
+    Fill->Assign(o->Fill.get());
+    Picture->Assign(*o->Picture);
+    PictureShown = o->PictureShown;
+    FitToPicture = o->FitToPicture;
+    PictureAlignH = o->PictureAlignH;
+    PictureAlignV = o->PictureAlignV;
+    Lines = o->Lines;
+    Patterns = o->Patterns;
+    BevelKind = o->BevelKind;
+    BandWidth = o->BandWidth;
+    BandFillKind = o->BandFillKind;
+    BandColour = o->BandColour;
+    TextureName = o->TextureName;
+    TextureImage = o->TextureImage;
+    SymbolSource = o->SymbolSource;
+    SymbolChar = o->SymbolChar;
+    SymbolHorz = CopyMeta(o->SymbolHorz);
+    SymbolVert = CopyMeta(o->SymbolVert);
+    SymbolTurn = o->SymbolTurn;
+    SymbolDistance = o->SymbolDistance;
+    SymbolFixedDistance = o->SymbolFixedDistance;
+    SymbolVariation = o->SymbolVariation;
+    SymbolMinPercent = o->SymbolMinPercent;
+}
+
+void TFeldRahmen::AddLinienInfos(int count)
+{
+    if (count > 0)
+        Lines.resize(Lines.size() + size_t(count));
+}
+
+void TFeldRahmen::AddMusterInfos(int count)
+{
+    if (count > 0)
+        Patterns.resize(Patterns.size() + size_t(count));
+}
+
+void TFeldRahmen::SetSymbolHorz(const QByteArray& metafile, qint32 width, qint32 height)
+{
+    SymbolHorz = std::make_unique<TRSMetaInfo>(TRSMetaInfo{metafile, height, width});
+}
+
+void TFeldRahmen::SetSymbolVert(const QByteArray& metafile, qint32 width, qint32 height)
+{
+    SymbolVert = std::make_unique<TRSMetaInfo>(TRSMetaInfo{metafile, height, width});
+}
+
+void TFeldRahmen::ClearSymbolVert()
+{
+    SymbolVert.reset();
+}
+
+void TFeldRahmen::SetBildDatei(const QString& name)
+{
+    if (name == TextureName && (name.isEmpty() || TextureImage))
+        return;
+    TextureName = name;
+    if (name.isEmpty()) {
+        TextureImage = nullptr;
+        return;
+    }
+    TextureImage = TextureImageByName(name);
+    if (!TextureImage)
+        TextureName.clear();
+}
+
+void TFeldRahmen::CollectFonts(QStringList& fonts) const
+{
+    if (!fonts.contains(SymbolChar.FontName))
+        fonts.append(SymbolChar.FontName);
+}
+
+bool TFeldRahmen::HasFuellung() const
+{
+    return Fill->Filled;
+}
+
+void TFeldRahmen::SetFuellungBild(const QString& fileName)
+{
+    Fill->SetImageFile(fileName);
+    Fill->Filled = true;
+}
+
+void TFeldRahmen::FlagUsedStrukturen()
+{
+    Fill->MarkStructureUsed();
+}
+
+// --- record ------------------------------------------------------------------------------------
+
+void TFeldRahmen::WriteTo(TWriter& writer)
+{
+    writer.WriteInteger(FeldTagOf(ftRahmen));
+    TFeldBasis::WriteTo(writer);
+    writer.WriteInteger(FrameKind);
+    Fill->WriteTo(writer);
+    Picture->WriteTo(writer, false);
+    writer.WriteBoolean(PictureShown);
+    writer.WriteBoolean(FitToPicture);
+    writer.WriteInteger(PictureAlignH);
+    writer.WriteInteger(PictureAlignV);
+    writer.WriteBoolean(FillInnerOnly);
+    switch (FrameKind) {
+    case rkLinien:
+        writer.WriteInteger(qint32(Lines.size()));
+        for (const TRLinienInfo& l : Lines) {
+            writer.WriteInteger(qint32(l.Colour));
+            writer.WriteInteger(l.Thickness);
+            writer.WriteInteger(l.Distance);
+            writer.WriteInteger(l.CornerKind);
+            writer.WriteInteger(l.CornerSize);
+            writer.WriteInteger(l.Alpha);
+        }
+        break;
+    case rkBilder:
+        writer.WriteInteger(BevelKind);
+        writer.WriteInteger(BandWidth);
+        writer.WriteInteger(BandFillKind);
+        writer.WriteInteger(qint32(BandColour));
+        writer.WriteString(TextureName);
+        break;
+    case rkSymbol:
+        writer.WriteInteger(SymbolSource);
+        writer.WriteBoolean(true);
+        writer.WriteString(SymbolChar.FontName);
+        writer.WriteInteger(SymbolChar.Size);
+        writer.WriteInteger(qint32(SymbolChar.Colour));
+        writer.WriteString(QString(SymbolChar.Character));
+        WriteMeta(writer, SymbolHorz.get());
+        WriteMeta(writer, SymbolVert.get());
+        writer.WriteBoolean(SymbolTurn);
+        writer.WriteInteger(SymbolDistance);
+        writer.WriteBoolean(SymbolFixedDistance);
+        writer.WriteInteger(SymbolVariation);
+        writer.WriteInteger(SymbolMinPercent);
+        break;
+    case rkMuster:
+        writer.WriteInteger(qint32(Patterns.size()));
+        for (const TRMusterInfo& p : Patterns) {
+            writer.WriteInteger(p.PatternType);
+            writer.WriteInteger(qint32(p.Colour));
+            writer.WriteInteger(p.Thickness);
+            writer.WriteInteger(p.Distance);
+            writer.WriteBoolean(p.Dynamic);
+            writer.WriteInteger(p.HeightOut);
+            writer.WriteInteger(p.HeightIn);
+            writer.WriteInteger(p.Length);
+            for (qint32 part : p.Parts)
+                writer.WriteInteger(part);
+            writer.WriteInteger(p.PartRest);
+            for (quint8 rise : p.Rises)
+                writer.WriteInteger(rise);
+            writer.WriteBoolean(p.UseColourSequence);
+            writer.WriteBoolean(p.Oscillating);
+            writer.WriteInteger(qint32(p.Colours.size()));
+            for (quint32 c : p.Colours)
+                writer.WriteInteger(qint32(c));
+            writer.WriteInteger(p.ColourSpacing);
+        }
+        break;
+    default: break;
+    }
+}
+
+void TFeldRahmen::ReadFrom(TReader& reader)
+{
+    TFeldBasis::ReadFrom(reader);
+    if (LoadedContentVersion >= 13)
+        ReadCurrent(reader);
+    else
+        ReadOld(reader);
+}
+
+void TFeldRahmen::ReadMemberFrom(TReader& reader)
+{
+    ReadFrom(reader);
+}
+
+void TFeldRahmen::ReadCurrent(TReader& reader)
+{
+    FrameKind = quint8(reader.ReadInteger());
+    Fill->ReadFrom(reader);
+    Picture->ReadFrom(reader, LoadedContentVersion, false);
+    PictureShown = reader.ReadBoolean();
+    FitToPicture = reader.ReadBoolean();
+    PictureAlignH = quint8(reader.ReadInteger());
+    PictureAlignV = quint8(reader.ReadInteger());
+    FillInnerOnly = reader.ReadBoolean();
+    switch (FrameKind) {
+    case rkLinien: ReadLines(reader, true, true); break;
+    case rkBilder: ReadBandBlock(reader); break;
+    case rkSymbol: ReadSymbolBlock(reader); break;
+    case rkMuster: ReadPatternBlock(reader); break;
+    default: break;
+    }
+}
+
+void TFeldRahmen::ReadOld(TReader& reader)
+{
+    FrameKind = quint8(reader.ReadInteger());
+    const quint8 fillKind = MapOldFillKind(reader.ReadInteger());
+    const TBlendRec blend = LoadedContentVersion < 10 ? ReadBlendRecNoAlpha(reader) : ReadBlendRecAlpha(reader);
+    const QString texture = reader.ReadString();
+    THatchRec hatch;
+    if (LoadedContentVersion >= 10)
+        ReadHatchRec(reader, hatch);
+    switch (fillKind) {
+    case fkBlending: Fill->SetFirstLayer(TFillPtr(TFillBlending::CreateFromRec(blend).release())); break;
+    case fkTexture: Fill->SetFirstLayer(TFillPtr(TFillTexture::CreateNamed(texture).release())); break;
+    case fkHatch: Fill->SetFirstLayer(TFillPtr(TFillHatch::CreateFromRec(hatch).release())); break;
+    default: Fill->SetFirstLayer(NoFillPtr()); break;
+    }
+    Fill->Filled = Fill->FirstLayer() != NoFill();
+    Picture->ReadFrom(reader, LoadedContentVersion, false);
+    if (LoadedFormatVersion > 7) {
+        PictureShown = reader.ReadBoolean();
+        FitToPicture = reader.ReadBoolean();
+        PictureAlignH = quint8(reader.ReadInteger());
+        PictureAlignV = quint8(reader.ReadInteger());
+    } else if (fillKind == fkImage) {
+        PictureShown = true;
+    }
+    FillInnerOnly = reader.ReadBoolean();
+    switch (FrameKind) {
+    case rkLinien: ReadLines(reader, LoadedContentVersion >= 9, LoadedContentVersion >= 10); break;
+    case rkBilder: ReadBandBlock(reader); break;
+    case rkSymbol:
+        if (LoadedContentVersion >= 9)
+            ReadSymbolBlock(reader);
+        break;
+    case rkMuster:
+        if (LoadedContentVersion >= 9)
+            ReadPatternBlock(reader);
+        break;
+    default: break;
+    }
+}
+
+void TFeldRahmen::ReadLines(TReader& reader, bool corners, bool alpha)
+{
+    // A count needs its records in the bytes left: a damaged count is a
+    // read error, not a huge array.
+    const int perLine = 3 + (corners ? 2 : 0) + (alpha ? 1 : 0);
+    const qint32 count = reader.ReadListCount(MinIntegerBytes * perLine);
+    TRLinienInfos lines(static_cast<size_t>(count));
+    for (TRLinienInfo& l : lines) {
+        l.Colour = quint32(reader.ReadInteger());
+        l.Thickness = reader.ReadInteger();
+        l.Distance = reader.ReadInteger();
+        l.CornerKind = corners ? quint8(reader.ReadInteger()) : 0;
+        l.CornerSize = corners ? reader.ReadInteger() : 20;
+        l.Alpha = alpha ? quint8(reader.ReadInteger()) : 255;
+    }
+    Lines = std::move(lines);
+}
+
+void TFeldRahmen::ReadBandBlock(TReader& reader)
+{
+    BevelKind = quint8(reader.ReadInteger());
+    BandWidth = reader.ReadInteger();
+    BandFillKind = quint8(reader.ReadInteger());
+    BandColour = quint32(reader.ReadInteger());
+    SetBildDatei(reader.ReadString());
+}
+
+void TFeldRahmen::ReadSymbolBlock(TReader& reader)
+{
+    SymbolSource = quint8(reader.ReadInteger());
+    if (reader.ReadBoolean()) {
+        SymbolChar.FontName = reader.ReadString();
+        SymbolChar.Size = reader.ReadInteger();
+        SymbolChar.Colour = quint32(reader.ReadInteger());
+        const QString c = reader.ReadString();
+        if (c.size() > 1)
+            throw EReadError();
+        SymbolChar.Character = c.isEmpty() ? QChar() : c.at(0);
+    }
+    ReadMeta(reader, SymbolHorz);
+    ReadMeta(reader, SymbolVert);
+    SymbolTurn = reader.ReadBoolean();
+    SymbolDistance = reader.ReadInteger();
+    SymbolFixedDistance = reader.ReadBoolean();
+    SymbolVariation = quint8(reader.ReadInteger());
+    SymbolMinPercent = reader.ReadInteger();
+}
+
+void TFeldRahmen::ReadPatternBlock(TReader& reader)
+{
+    const qint32 count = reader.ReadListCount(MinPatternBytes);
+    TRMusterInfos patterns(static_cast<size_t>(count));
+    for (TRMusterInfo& p : patterns) {
+        p.PatternType = quint8(reader.ReadInteger());
+        p.Colour = quint32(reader.ReadInteger());
+        p.Thickness = reader.ReadInteger();
+        p.Distance = reader.ReadInteger();
+        p.Dynamic = reader.ReadBoolean();
+        p.HeightOut = reader.ReadInteger();
+        p.HeightIn = reader.ReadInteger();
+        p.Length = reader.ReadInteger();
+        for (qint32& part : p.Parts)
+            part = reader.ReadInteger();
+        p.PartRest = reader.ReadInteger();
+        for (quint8& rise : p.Rises)
+            rise = quint8(reader.ReadInteger());
+        p.UseColourSequence = reader.ReadBoolean();
+        p.Oscillating = reader.ReadBoolean();
+        p.Colours.resize(size_t(reader.ReadListCount(MinIntegerBytes)));
+        for (quint32& c : p.Colours)
+            c = quint32(reader.ReadInteger());
+        p.ColourSpacing = reader.ReadInteger();
+    }
+    Patterns = std::move(patterns);
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+void TFeldRahmen::Draw(TMyGraphics& graphics)
+{
+    TGraphicsStateSaver restore(graphics);
+    BeginDraw(graphics);
+    DrawBase(graphics);
+    if (FeldDraftMode) {
+        DrawDraftName(graphics, DrawRect, GetTypName());
+        return;
+    }
+    DrawFrame(graphics, TGPRectF(DrawRect));
+}
+
+float TFeldRahmen::FrameThickness() const
+{
+    if (!FillInnerOnly)
+        return 0;
+    float t = 0;
+    switch (FrameKind) {
+    case rkLinien:
+        for (const TRLinienInfo& l : Lines)
+            t += float(l.Thickness) + float(l.Distance);
+        return t;
+    case rkBilder: return float(BandWidth);
+    case rkMuster:
+        if (Patterns.empty())
+            return 0;
+        t = float(Patterns.front().Thickness);
+        for (const TRMusterInfo& p : Patterns)
+            t += float(p.Distance) + float(p.Thickness);
+        return t;
+    default: return 0;
+    }
+}
+
+void TFeldRahmen::DrawFrame(TGPGraphics& graphics, const TGPRectF& rect)
+{
+    TGPRectF R = Shrunk(rect, Abstand);
+    if (PictureShown && FitToPicture && FrameKind != rkSymbol) {
+        const float t = FrameThickness();
+        const TGPRectF P = Picture->CalcBildRect(Shrunk(R, t));
+        if (P.Width != 0) {
+            if (P.Width < R.Width)
+                FitSpan(R.X, R.Width, P.X, P.Width, t, PictureAlignH);
+            if (R.Height > P.Height)
+                FitSpan(R.Y, R.Height, P.Y, P.Height, t, PictureAlignV);
+        }
+    }
+    switch (FrameKind) {
+    case rkLinien: DrawLinien(graphics, R); break;
+    default: InnerRect = R; break;
+    }
+}
+
+void TFeldRahmen::DrawFill(TGPGraphics& graphics, const TGPRectF& rect)
+{
+    Fill->Draw(graphics, rect, 0);
+    if (PictureShown)
+        Picture->Draw(graphics, rect);
+}
+
+void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
+{
+    const bool fills = !Lines.empty() && (PictureShown || Fill->Filled);
+    TGPGraphicsPath path;
+    if (fills && !FillInnerOnly) {
+        const TRLinienInfo& first = Lines.front();
+        TGraphicsStateSaver state(graphics);
+        const float t = float(first.Thickness);
+        AddFrameClipPath(path, Shrunk(R, t / 2), first.CornerKind, float(first.CornerSize), t);
+        graphics.SetClip(path, TGPCombineMode::Intersect);
+        DrawFill(graphics, R);
+    }
+    if (fills && FillInnerOnly) {
+        TGPRectF Q = R;
+        for (const TRLinienInfo& l : Lines)
+            Q = Shrunk(Q, float(l.Thickness) + float(l.Distance));
+        const TRLinienInfo& last = Lines.back();
+        const float t = float(last.Thickness);
+        Q = Shrunk(Q, -t / 2);
+        TGraphicsStateSaver state(graphics);
+        AddFrameClipPath(path, Q, last.CornerKind, float(last.CornerSize), t);
+        graphics.SetClip(path, TGPCombineMode::Intersect);
+        DrawFill(graphics, Q);
+    }
+    TGPPen pen(aclBlack, 1.0f);
+    pen.SetAlignment(TGPPenAlignment::Inset);
+    TGPRectF r = R;
+    for (const TRLinienInfo& l : Lines) {
+        // A line whose rectangle has closed up lies inside the ones drawn
+        // before it and would only draw them over again, mirrored.
+        if (!r.IsEmptyArea()) {
+            const ARGB colour = LineArgb(l);
+            const float s = float(l.CornerSize);
+            pen.SetColor(colour);
+            pen.SetWidth(float(l.Thickness));
+            if (l.CornerKind == 12) {
+                const TGPRectF e = Shrunk(r, s);
+                const float h = s / 2;
+                graphics.DrawLine(pen, e.GetLeft(), r.GetTop() + h, e.GetRight(), r.GetTop() + h);
+                graphics.DrawLine(pen, r.GetRight() - h, e.GetTop(), r.GetRight() - h, e.GetBottom());
+                graphics.DrawLine(pen, e.GetRight(), r.GetBottom() - h, e.GetLeft(), r.GetBottom() - h);
+                graphics.DrawLine(pen, r.GetLeft() + h, e.GetBottom(), r.GetLeft() + h, e.GetTop());
+                graphics.DrawEllipse(pen, r.GetLeft(), r.GetTop(), s, s);
+                graphics.DrawEllipse(pen, r.GetRight() - s, r.GetTop(), s, s);
+                graphics.DrawEllipse(pen, r.GetRight() - s, r.GetBottom() - s, s, s);
+                graphics.DrawEllipse(pen, r.GetLeft(), r.GetBottom() - s, s, s);
+            } else {
+                AddFramePath(path, r, l.CornerKind, s);
+                graphics.DrawPath(pen, path);
+            }
+            if (l.CornerKind == 8 || l.CornerKind == 9)
+                FillCornerMarks(graphics, r, TGPSolidBrush(colour), l.CornerKind == 9, s);
+        }
+        r = Shrunk(r, float(l.Thickness) + float(l.Distance));
+    }
+    InnerRect = r;
+}

@@ -1,0 +1,562 @@
+// The frame field: nested line frames with every corner figure drawn in
+// all four corners of fields from tiny to A4, the fill under or inside the
+// frame, the record of every frame kind in its current and older forms,
+// and damaged records.
+#include "DocumentTestSupport.h"
+
+#include "common/PixelSupport.h"
+#include "common/StreamTestSupport.h"
+#include "document/FrameCorners.h"
+#include "document/TFeldRahmen.h"
+#include "fills/TFillBasic.h"
+#include "fills/TFillInfo.h"
+#include "foundation/runtime/ContentVersion.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+constexpr ARGB White = 0xFFFFFFFFu;
+
+class FeldRahmenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStandardFeldKinds();
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    }
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
+
+    // A frame of w x h at (Margin, Margin) of an area with a margin of
+    // that much around it.
+    std::unique_ptr<TFeldRahmen> Make(float w, float h)
+    {
+        Area.Rect = QRectF(0, 0, w + 2 * Margin, h + 2 * Margin);
+        auto f = std::make_unique<TFeldRahmen>(&Area, nullptr, Margin, Margin);
+        PlaceFeld(*f, Margin, Margin, w, h);
+        return f;
+    }
+    // One pixel per model unit, or per that many units.
+    QImage Render(TFeldBasis& feld, int unitsPerPixel = 1) const
+    {
+        QImage image(int(Area.Rect.width()) / unitsPerPixel, int(Area.Rect.height()) / unitsPerPixel,
+                     QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            TMyGraphics g(&image, false, true);
+            g.Scale = 0.1f;
+            g.ScaleTransform(1.0f / float(unitsPerPixel), 1.0f / float(unitsPerPixel));
+            feld.Draw(g);
+        }
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            image.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR"))
+                           .filePath(QStringLiteral("frame-%1.png").arg(++Shots)));
+        return image;
+    }
+
+    static constexpr int Margin = 20;
+    mutable int Shots = 0;
+    TTestBereich Area{0, 0, QRectF()};
+};
+
+bool Inked(const QImage& image, int x, int y, int radius)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (ColorDistance(PixelAt(image, x + dx, y + dy), White) > 60)
+                return true;
+    return false;
+}
+
+int InkedIn(const QImage& image, const QRect& rect)
+{
+    const QRect r = rect & image.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const ARGB*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += ColorDistance(line[x], White) > 60;
+    }
+    return n;
+}
+
+// Pixels that differ from the picture mirrored about its centre.
+int Asymmetry(const QImage& image, bool horizontal)
+{
+    const QImage m = image.mirrored(horizontal, !horizontal);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* a = reinterpret_cast<const ARGB*>(image.constScanLine(y));
+        const auto* b = reinterpret_cast<const ARGB*>(m.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            n += a[x] != b[x] && ColorDistance(a[x], b[x]) > 120;
+    }
+    return n;
+}
+
+QByteArray Record(TFeldBasis& feld)
+{
+    return FeldRecordBytes(feld);
+}
+
+std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
+{
+    std::unique_ptr<TFeldBasis> read;
+    ReadTyped(bytes, [&](TReader& r) {
+        read = ReadFeldRecord(r, nullptr);
+        EXPECT_EQ(r.Remaining(), 0);
+    });
+    return read;
+}
+
+} // namespace
+
+TEST_F(FeldRahmenTest, NewFramesTheirNamesAndTheFactory)
+{
+    TFeldRahmen f(nullptr, nullptr, 0, 0);
+    EXPECT_EQ(f.Typ, ftRahmen);
+    EXPECT_FALSE(f.Drehbar);
+    const TRLinienInfos lines{{0xFF0000, 255, 2, 5, 0, 20}, {0x0000FF, 255, 4, 5, 0, 20}, {0xFF0000, 255, 2, 5, 0, 20}};
+    EXPECT_EQ(f.Lines, lines);
+    ASSERT_EQ(f.Patterns.size(), 1u);
+    EXPECT_EQ(f.Patterns[0].Colours, (std::vector<quint32>{0x0000FF, 0x00FFFF, 0x008000}));
+    EXPECT_FALSE(f.HasFuellung());
+    EXPECT_EQ(f.SymbolChar.FontName, QStringLiteral("Wingdings"));
+    const char* names[] = {"Linien-Rahmen", "Bilder-Rahmen", "Symbol-Rahmen", "Muster-Rahmen", "Schmuck-Rahmen", ""};
+    for (int kind = 0; kind <= 5; ++kind) {
+        f.FrameKind = quint8(kind);
+        EXPECT_EQ(f.GetTypName(), QString::fromUtf8(names[kind]));
+    }
+    auto made = CreateNewFeld(ftRahmen, &Area, nullptr, 10, 10);
+    ASSERT_TRUE(made);
+    EXPECT_NE(dynamic_cast<TFeldRahmen*>(made.get()), nullptr);
+}
+
+TEST_F(FeldRahmenTest, ANewFrameDrawsThreeNestedLinesAndNoFill)
+{
+    auto f = Make(400, 200);
+    const QImage image = Render(*f);
+    // Down the middle of the top edge: blue 0.2 mm, gap, red 0.4 mm, gap,
+    // blue 0.2 mm, white inside.
+    const int x = Margin + 200, top = Margin;
+    const ARGB blue = 0xFF0000FFu, red = 0xFFFF0000u;
+    for (auto [dy, colour] : {std::pair{0, blue}, std::pair{1, blue}, std::pair{4, White}, std::pair{8, red},
+                              std::pair{10, red}, std::pair{13, White}, std::pair{16, blue}, std::pair{20, White},
+                              std::pair{100, White}})
+        EXPECT_LT(ColorDistance(PixelAt(image, x, top + dy), colour), 60) << dy;
+    // R shrunk by (2 + 5) + (4 + 5) + (2 + 5) on every side.
+    EXPECT_FLOAT_EQ(f->InnerRect.X, -200 + 23);
+    EXPECT_FLOAT_EQ(f->InnerRect.Width, 400 - 46);
+    EXPECT_FLOAT_EQ(f->InnerRect.Height, 200 - 46);
+    EXPECT_EQ(InkedIn(image, QRect(Margin + 24, Margin + 24, 400 - 48, 200 - 48)), 0);
+
+    FeldDraftMode = true;
+    const QImage draft = Render(*f);
+    FeldDraftMode = false;
+    EXPECT_LT(ColorDistance(PixelAt(draft, x, top + 10), 0xFFC0C0C0u), 60);
+}
+
+// Every corner kind on one line of thickness 4 and corner size 40 in a
+// label-sized field: points that lie on the top-left figure are drawn,
+// points off it stay white, and every other corner shows the same figure
+// mirrored.
+TEST_F(FeldRahmenTest, EveryCornerKindDrawsItsFigureInAllFourCorners)
+{
+    struct Probe
+    {
+        int kind;
+        std::vector<QPoint> on, off; // corner coordinates of the top-left corner
+    };
+    const Probe probes[] = {
+        {0, {{1, 1}, {20, 1}}, {{20, 20}}},
+        {1, {{20, 20}}, {{3, 3}, {35, 35}}},
+        {2, {{12, 12}}, {{3, 3}, {30, 30}}},
+        {3, {{20, 41}, {41, 20}}, {{3, 3}, {20, 20}}},
+        {4, {{29, 29}}, {{5, 5}, {15, 15}}},
+        {5, {{20, 20}}, {{5, 5}}},
+        {6, {{20, 30}, {30, 20}, {10, 41}}, {{8, 8}}},
+        {7, {{20, 20}}, {{5, 5}}},
+        {8, {{20, 41}, {3, 3}, {20, 20}}, {{33, 33}}},
+        {9, {{29, 29}, {5, 5}}, {{36, 8}}},
+        {10, {{30, 1}, {40, 20}, {20, 40}, {1, 30}}, {}},
+        {11, {{2, 2}, {20, 41}, {41, 20}, {60, 41}}, {{20, 20}}},
+        {12, {{20, 1}, {1, 20}, {60, 21}}, {{20, 20}, {60, 10}}},
+        {13, {{1, 20}, {20, 1}, {60, 41}}, {{20, 20}, {60, 10}}},
+        {14, {{1, 20}, {20, 1}, {60, 21}}, {{20, 20}, {60, 5}}},
+        {15, {{20, 20}, {3, 30}}, {{5, 5}, {30, 30}}},
+        {16, {{20, 20}, {10, 37}}, {{5, 5}}},
+    };
+    const int w = 700, h = 300;
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.kind);
+        auto f = Make(w, h);
+        f->Lines = {{0x000000, 255, 4, 5, quint8(p.kind), 40}};
+        const QImage image = Render(*f);
+        // The four corners of the field, each with its inward directions.
+        const int l = Margin, t = Margin, r = Margin + w - 1, b = Margin + h - 1;
+        for (auto [cx, cy, dx, dy] : {std::array{l, t, 1, 1}, std::array{r, t, -1, 1}, std::array{r, b, -1, -1},
+                                      std::array{l, b, 1, -1}}) {
+            SCOPED_TRACE(testing::Message() << "corner " << cx << "," << cy);
+            for (QPoint q : p.on)
+                EXPECT_TRUE(Inked(image, cx + dx * q.x(), cy + dy * q.y(), 2)) << q.x() << "," << q.y();
+            for (QPoint q : p.off)
+                EXPECT_FALSE(Inked(image, cx + dx * q.x(), cy + dy * q.y(), 1)) << q.x() << "," << q.y();
+        }
+    }
+}
+
+// Every corner kind around a tiny, a label-sized and an A4 field: the
+// frame is the same mirrored left to right and top to bottom, every
+// corner square holds ink and nothing lies inside the figures' reach.
+TEST_F(FeldRahmenTest, EveryCornerKindFramesFieldsOfThreeSizesSymmetrically)
+{
+    struct Size
+    {
+        int w, h, corner, thickness, unitsPerPixel;
+    };
+    for (Size size : {Size{60, 40, 10, 1, 1}, Size{700, 300, 40, 4, 1}, Size{2100, 2970, 120, 10, 5}})
+        for (int kind = 0; kind < CornerKindCount; ++kind) {
+            SCOPED_TRACE(testing::Message() << size.w << " kind " << kind);
+            auto f = Make(float(size.w), float(size.h));
+            f->Lines = {{0x000000, 255, size.thickness, 5, quint8(kind), size.corner}};
+            const QImage image = Render(*f, size.unitsPerPixel);
+            const int p = size.unitsPerPixel;
+            const int tolerance = (size.w + size.h) / p / 10;
+            EXPECT_LE(Asymmetry(image, true), tolerance);
+            EXPECT_LE(Asymmetry(image, false), tolerance);
+            // In pixels: the corner squares with the line's width, the
+            // field, and how far in the corner figures reach.
+            const int s = (size.corner + size.thickness) / p + 1, m = Margin / p;
+            const int l = m, t = m, r = m + size.w / p, b = m + size.h / p;
+            for (QRect corner : {QRect(l, t, s, s), QRect(r - s, t, s, s), QRect(l, b - s, s, s), QRect(r - s, b - s, s, s)})
+                EXPECT_GT(InkedIn(image, corner), 0);
+            const int reach = s + 2;
+            EXPECT_EQ(InkedIn(image, QRect(l, t, r - l, b - t).adjusted(reach, reach, -reach, -reach)), 0);
+            EXPECT_EQ(InkedIn(image, QRect(0, 0, image.width(), m - 1)), 0);
+            EXPECT_EQ(InkedIn(image, QRect(0, 0, m - 1, image.height())), 0);
+        }
+}
+
+TEST_F(FeldRahmenTest, MarkedCornersAddFilledMarksToTheNotchAndTheArc)
+{
+    for (auto [marked, plain] : {std::pair{8, 3}, std::pair{9, 4}}) {
+        auto f = Make(700, 300);
+        f->Lines = {{0x000000, 255, 4, 5, quint8(plain), 40}};
+        const QImage without = Render(*f);
+        f->Lines[0].CornerKind = quint8(marked);
+        const QImage with = Render(*f);
+        // The marks fill 0.66 x 40 units in the corner; the rest is the same.
+        const int q = int(0.66 * 40);
+        EXPECT_GT(InkedIn(with, QRect(Margin, Margin, q - 2, q - 2)), (q - 2) * (q - 2) * (marked == 8 ? 9 : 6) / 10);
+        EXPECT_EQ(InkedIn(without, QRect(Margin, Margin, 10, 10)), 0);
+        EXPECT_EQ(InkedIn(with, QRect(Margin + 100, Margin + 100, 500, 100)), 0);
+        EXPECT_EQ(with.copy(Margin + 60, Margin, 580, 300), without.copy(Margin + 60, Margin, 580, 300));
+    }
+}
+
+TEST_F(FeldRahmenTest, TheFillLiesUnderTheWholeFrameOrOnlyInsideIt)
+{
+    auto f = Make(400, 200);
+    f->Fill->SetSolidColor(0xFF00C000u);
+    f->Fill->Filled = true;
+    const ARGB green = 0xFF00C000u;
+    const int x = Margin + 200;
+    // Whole area: green between the lines and inside; white outside.
+    QImage image = Render(*f);
+    EXPECT_LT(ColorDistance(PixelAt(image, x, Margin + 5), green), 60);
+    EXPECT_LT(ColorDistance(PixelAt(image, x, Margin + 100), green), 60);
+    EXPECT_EQ(PixelAt(image, x, Margin - 2), White);
+    // Inside only: white between the lines.
+    f->FillInnerOnly = true;
+    image = Render(*f);
+    EXPECT_EQ(PixelAt(image, x, Margin + 5), White);
+    EXPECT_EQ(PixelAt(image, x, Margin + 13), White);
+    EXPECT_LT(ColorDistance(PixelAt(image, x, Margin + 100), green), 60);
+    EXPECT_LT(ColorDistance(PixelAt(image, x, Margin + 23), green), 60);
+
+    // No lines: nothing at all, the inner rectangle is the frame's.
+    f->Lines.clear();
+    image = Render(*f);
+    EXPECT_EQ(InkedIn(image, image.rect()), 0);
+    EXPECT_FLOAT_EQ(f->InnerRect.Width, 400);
+    // The ornament kind draws nothing, not even a filled fill.
+    f->Lines = TFeldRahmen(nullptr, nullptr, 0, 0).Lines;
+    f->FrameKind = rkSchmuck;
+    f->PictureShown = true;
+    image = Render(*f);
+    EXPECT_EQ(InkedIn(image, image.rect()), 0);
+    EXPECT_FLOAT_EQ(f->InnerRect.X, -200);
+    EXPECT_FLOAT_EQ(f->InnerRect.Height, 200);
+}
+
+TEST_F(FeldRahmenTest, RecordsOfEveryKindRoundTripByteForByte)
+{
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    f->Fill->SetSolidColor(0xFF123456u);
+    f->Fill->Filled = true;
+    f->PictureShown = true;
+    f->PictureAlignH = 2;
+    f->PictureAlignV = 0;
+    f->FillInnerOnly = true;
+    f->Lines.push_back({0x00ABCDEF, 77, 9, -3, 16, 55});
+    f->BevelKind = 2;
+    f->BandWidth = 123;
+    f->BandFillKind = 0;
+    f->BandColour = 0x112233;
+    f->SymbolSource = 1;
+    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 14, 0x445566, QLatin1Char('x')};
+    f->SetSymbolHorz(QByteArray("\x01\x02meta", 6), 30, 40);
+    f->SymbolTurn = false;
+    f->SymbolDistance = 17;
+    f->SymbolFixedDistance = true;
+    f->SymbolVariation = 6;
+    f->SymbolMinPercent = 30;
+    f->AddMusterInfos(1);
+    f->Patterns[1].Colours = {1, 2, 3, 4, 5};
+    f->Patterns[1].Parts = {1, 2, 3, 4, 5, 6, 7, 8};
+    f->Patterns[1].Rises = {1, 3, 7, 10};
+    for (int kind = 0; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        f->FrameKind = quint8(kind);
+        const QByteArray bytes = Record(*f);
+        auto read = ReadBack(bytes);
+        auto& g = dynamic_cast<TFeldRahmen&>(*read);
+        EXPECT_EQ(g.FrameKind, kind);
+        EXPECT_TRUE(g.PictureShown);
+        EXPECT_EQ(g.PictureAlignH, 2);
+        EXPECT_TRUE(g.FillInnerOnly);
+        EXPECT_TRUE(g.HasFuellung());
+        const TFeldRahmen fresh(nullptr, nullptr, 0, 0);
+        EXPECT_EQ(g.Lines, kind == rkLinien ? f->Lines : fresh.Lines);
+        EXPECT_EQ(g.Patterns, kind == rkMuster ? f->Patterns : fresh.Patterns);
+        EXPECT_EQ(g.BandWidth, kind == rkBilder ? 123 : 50);
+        EXPECT_EQ(g.SymbolChar, kind == rkSymbol ? f->SymbolChar : fresh.SymbolChar);
+        if (kind == rkSymbol) {
+            ASSERT_TRUE(g.SymbolHorz);
+            EXPECT_EQ(*g.SymbolHorz, *f->SymbolHorz);
+            EXPECT_FALSE(g.SymbolVert);
+            EXPECT_EQ(g.SymbolMinPercent, 30);
+        }
+        EXPECT_EQ(Record(g), bytes);
+        // A copy writes the same record.
+        TFeldRahmen copy(nullptr, nullptr, 0, 0);
+        copy.Assign(*f);
+        EXPECT_EQ(Record(copy), bytes);
+        ExpectEveryCutIsAReadError(bytes);
+    }
+}
+
+// A count of lines, bands or colours that is negative or needs more bytes
+// than the record has left is a read error; so is a symbol character of
+// more than one character.
+TEST_F(FeldRahmenTest, DamagedCountsAndCharactersAreReadErrors)
+{
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    // The record up to the kind's block, then a damaged block.
+    auto recordWith = [&](int kind, const std::function<void(TWriter&)>& block) {
+        f->FrameKind = rkSchmuck;
+        QByteArray bytes = Record(*f);
+        const QByteArray head = WriteTyped([&](TWriter& w) { w.WriteInteger(rkSchmuck); });
+        const QByteArray changed = WriteTyped([&](TWriter& w) { w.WriteInteger(kind); });
+        const qsizetype at = WriteTyped([&](TWriter& w) {
+                                 w.WriteInteger(FeldTagOf(ftRahmen));
+                                 f->TFeldBasis::WriteTo(w);
+                             }).size();
+        EXPECT_EQ(bytes.mid(at, head.size()), head);
+        bytes.replace(at, head.size(), changed);
+        return bytes + WriteTyped(block);
+    };
+    const QByteArray fine = recordWith(rkLinien, [](TWriter& w) {
+        w.WriteInteger(1);
+        for (int v : {0, 2, 5, 0, 20, 255})
+            w.WriteInteger(v);
+    });
+    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*ReadBack(fine)).Lines.size(), 1u);
+    const QByteArray damaged[] = {
+        recordWith(rkLinien, [](TWriter& w) { w.WriteInteger(-1); }),
+        recordWith(rkLinien, [](TWriter& w) { w.WriteInteger(std::numeric_limits<qint32>::max()); }),
+        recordWith(rkLinien,
+                   [](TWriter& w) {
+                       w.WriteInteger(2);
+                       for (int v : {0, 2, 5, 0, 20, 255})
+                           w.WriteInteger(v);
+                   }),
+        recordWith(rkMuster, [](TWriter& w) { w.WriteInteger(1000000); }),
+        recordWith(rkMuster,
+                   [](TWriter& w) {
+                       w.WriteInteger(1);
+                       for (int i = 0; i < 4; ++i)
+                           w.WriteInteger(1);
+                       w.WriteBoolean(false);
+                       for (int i = 0; i < 3 + 8 + 1 + 4; ++i)
+                           w.WriteInteger(1);
+                       w.WriteBoolean(false);
+                       w.WriteBoolean(false);
+                       w.WriteInteger(-2);
+                       w.WriteInteger(100);
+                   }),
+        recordWith(rkSymbol,
+                   [](TWriter& w) {
+                       w.WriteInteger(0);
+                       w.WriteBoolean(true);
+                       w.WriteString(u"Wingdings");
+                       w.WriteInteger(20);
+                       w.WriteInteger(0);
+                       w.WriteString(u"ab");
+                       for (int i = 0; i < 2; ++i)
+                           w.WriteBoolean(false);
+                       w.WriteBoolean(true);
+                       for (int v : {5, 0, 0, 50})
+                           w.WriteInteger(v);
+                   }),
+    };
+    for (size_t i = 0; i < std::size(damaged); ++i)
+        EXPECT_THROW(ReadBack(damaged[i]), EReadError) << i;
+}
+
+namespace {
+
+// The base data of a record of an older content version.
+void WriteOldBase(TWriter& w, int version)
+{
+    w.WriteInteger(FeldTagOf(ftRahmen));
+    w.WriteInteger(-1);
+    for (int v : {10, 20, 400, 300})
+        w.WriteInteger(v);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteInteger(0);
+    if (version > 7)
+        w.WriteExtended(0);
+    if (version > 8)
+        w.WriteBoolean(true);
+}
+
+// An empty picture as content versions below 13 write it.
+void WriteOldPicture(TWriter& w, int version)
+{
+    for (int v : {0, 0, 0}) // source kind, recording, picture number
+        w.WriteInteger(v);
+    if (version >= 8)
+        w.WriteBoolean(false);
+    w.WriteString(u"");
+    w.WriteString(u"");
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteBoolean(true);
+    for (int i = 0; i < 4; ++i)
+        w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteBoolean(true);
+    w.WriteInteger(0);
+    if (version >= 8) {
+        w.WriteInteger(0);
+        w.WriteInteger(50);
+    }
+}
+
+} // namespace
+
+TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
+{
+    struct Case
+    {
+        int format, version;
+        int oldFillKind; // 1 gradient, 3 picture, 4 hatch
+        int frameKind;
+        quint8 corner, alpha;
+        bool pictureShown;
+    };
+    const Case cases[] = {
+        {7, 7, 3, rkLinien, 0, 255, true},    // no corners, the picture fill shows the picture
+        {8, 8, 1, rkLinien, 0, 255, false},   // no corners, picture flags stored
+        {9, 9, 1, rkLinien, 6, 255, false},   // corners, no alpha
+        {12, 12, 4, rkLinien, 6, 99, false},  // corners and alpha, hatch record
+        {8, 8, 1, rkSymbol, 0, 255, false},   // symbol block not yet stored
+        {12, 12, 1, rkBilder, 0, 255, false}, // picture-frame block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " kind " << c.frameKind);
+        const QByteArray old = WriteTyped([&](TWriter& w) {
+            WriteOldBase(w, c.version);
+            w.WriteInteger(c.frameKind);
+            w.WriteInteger(c.oldFillKind);
+            for (int v : {0x0000FF, 0x00FF00})
+                w.WriteInteger(v);
+            if (c.version >= 10)
+                for (int v : {255, 255})
+                    w.WriteInteger(v);
+            w.WriteInteger(2);
+            w.WriteString(u"");
+            if (c.version >= 10)
+                for (int v : {3, 0xFF, 255, 0, 255})
+                    w.WriteInteger(v);
+            WriteOldPicture(w, c.version);
+            if (c.format > 7) {
+                w.WriteBoolean(false);
+                w.WriteBoolean(false);
+                w.WriteInteger(1);
+                w.WriteInteger(1);
+            }
+            w.WriteBoolean(true);
+            if (c.frameKind == rkLinien) {
+                w.WriteInteger(4);
+                for (int i = 0; i < 4; ++i) {
+                    for (int v : {0x336699, 3 + i, 6})
+                        w.WriteInteger(v);
+                    if (c.version >= 9)
+                        for (int v : {6, 30})
+                            w.WriteInteger(v);
+                    if (c.version >= 10)
+                        w.WriteInteger(99);
+                }
+            } else if (c.frameKind == rkBilder) {
+                for (int v : {2, 80, 1, 0x0000FF})
+                    w.WriteInteger(v);
+                w.WriteString(u"");
+            }
+        });
+        SetLoadedVersions(c.format, c.version);
+        std::unique_ptr<TFeldBasis> read;
+        EXPECT_NO_THROW(read = ReadBack(old));
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+        if (!read)
+            continue;
+        auto& f = dynamic_cast<TFeldRahmen&>(*read);
+        EXPECT_EQ(f.FrameKind, c.frameKind);
+        EXPECT_EQ(f.Width, 400.0f);
+        EXPECT_TRUE(f.FillInnerOnly);
+        EXPECT_EQ(f.PictureShown, c.pictureShown);
+        EXPECT_EQ(f.HasFuellung(), c.oldFillKind != 3);
+        if (c.oldFillKind != 3)
+            EXPECT_EQ(f.Fill->FirstLayer()->Kind, c.oldFillKind == 1 ? fkBlending : fkHatch);
+        if (c.frameKind == rkLinien) {
+            ASSERT_EQ(f.Lines.size(), 4u);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(f.Lines[size_t(i)].Thickness, 3 + i);
+                EXPECT_EQ(f.Lines[size_t(i)].CornerKind, c.corner);
+                EXPECT_EQ(f.Lines[size_t(i)].CornerSize, c.version >= 9 ? 30 : 20);
+                EXPECT_EQ(f.Lines[size_t(i)].Alpha, c.alpha);
+            }
+        }
+        if (c.frameKind == rkSymbol)
+            EXPECT_EQ(f.SymbolChar, TRZeichenInfo{});
+        if (c.frameKind == rkBilder) {
+            EXPECT_EQ(f.BevelKind, 2);
+            EXPECT_EQ(f.BandWidth, 80);
+        }
+    }
+}

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the metafile pictures of the GDI+ layer, as an
+// EMF or WMF in a document, a dropped file or a stored object would come:
+// the header is read and the records are played into a small bitmap, and
+// the bytes go to the bitmap reader that metafiles and objects share.
+#include "FuzzGuiApp.h"
+
+#include "platform/gdiplus/DibImage.h"
+#include "platform/gdiplus/TGPMetafile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureFuzzGuiApp("fuzz_metafile");
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const TGPMetafile meta(bytes);
+    if (meta.GetLastStatus() == TGPStatus::Ok) {
+        if (meta.GetWidth() < 1 || meta.GetHeight() < 1)
+            __builtin_trap();
+        (void)meta.Render(61, 47);
+    }
+    (void)DibImage::DecodePacked(bytes);
+    return 0;
+}
