@@ -172,7 +172,7 @@ void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage
     ConnectFrames();
     LoadControls();
     FraDlgButtons->SetState(Feld->IsNew);
-    SelectPage(StartPage >= 0 ? StartPage : FMemory.LastPage);
+    SelectPage(OpeningPage(StartPage >= 0 ? StartPage : FMemory.LastPage));
 }
 
 bool TFeldDialog::Finish(int Result)
