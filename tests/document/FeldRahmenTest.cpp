@@ -841,3 +841,72 @@ TEST_F(FeldRahmenTest, SymbolCharactersKeepTheirByte)
     EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, 0xFC);
     EXPECT_EQ(Record(*read), bytes);
 }
+
+// Pattern frames: the default band runs flat on its base line and bumps
+// out to the outer level and in to the inner level once per period, on
+// every edge; a band coloured by a sequence runs through its colours; one
+// whose perimeter is shorter than one cycle is left out.
+TEST_F(FeldRahmenTest, PatternFramesDrawPeriodicBands)
+{
+    auto f = Make(600, 400);
+    f->FrameKind = rkMuster;
+    f->Patterns.front().Thickness = 3;
+    const QImage image = Render(*f);
+    // The band rectangle is the field less 3; outer level 6, base 31, inner
+    // 56 from the top; the span of 544 holds five periods of 100 after 22.
+    const int m = Margin;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int x0 = m + 50 + 100 * k;
+        EXPECT_TRUE(Inked(image, x0 + 25, m + 6, 1));   // out on C
+        EXPECT_FALSE(Inked(image, x0 + 25, m + 56, 2));
+        EXPECT_TRUE(Inked(image, x0 + 50, m + 31, 1));  // base on E
+        EXPECT_TRUE(Inked(image, x0 + 75, m + 56, 1));  // in on G
+        EXPECT_FALSE(Inked(image, x0 + 75, m + 6, 2));
+        // The bottom edge mirrors it, running from the right.
+        const int x1 = m + 600 - 50 - 100 * k;
+        EXPECT_TRUE(Inked(image, x1 - 25, m + 400 - 6, 1));
+        EXPECT_TRUE(Inked(image, x1 - 75, m + 400 - 56, 1));
+    }
+    EXPECT_EQ(InkedIn(image, QRect(m + 60, m + 60, 480, 280)), 0);
+    EXPECT_EQ(InkedIn(image, QRect(0, 0, image.width(), m + 4)), 0);
+
+    // A second band of 8 coloured by the sequence red, yellow, green,
+    // yellow, inside the first.
+    f->AddMusterInfos(1);
+    TRMusterInfo& second = f->Patterns[1];
+    second = f->Patterns[0];
+    second.UseColourSequence = true;
+    second.Thickness = 8;
+    second.PatternType = 1;
+    second.Rises = {3, 4, 9, 10};
+    second.Parts = {10, 10, 10, 10, 10, 10, 10, 10};
+    second.Length = 150;
+    const QImage two = Render(*f);
+    int red = 0, yellow = 0, green = 0;
+    for (int y = m + 60; y < m + 340; ++y)
+        for (int x = m + 60; x < m + 540; ++x) {
+            const QColor c = QColor::fromRgb(two.pixel(x, y));
+            if (c.saturation() < 200 || c.value() < 100)
+                continue;
+            red += c.hue() < 20;
+            yellow += c.hue() > 50 && c.hue() < 70;
+            green += c.hue() > 100 && c.hue() < 140;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(green, 100);
+    // The first band is drawn as before.
+    EXPECT_EQ(two.copy(0, 0, image.width(), m + 40), image.copy(0, 0, image.width(), m + 40));
+
+    // Colour steps longer than the perimeter: the band is left out and the
+    // next one takes its rectangle.
+    second.ColourSpacing = 1000;
+    f->AddMusterInfos(1);
+    f->Patterns[2] = f->Patterns[0];
+    f->Patterns[2].Colour = 0x0000FF;
+    const QImage skipped = Render(*f);
+    f->Patterns.erase(f->Patterns.begin() + 1);
+    EXPECT_EQ(skipped, Render(*f));
+    EXPECT_GT(InkedIn(skipped, QRect(m + 60, m + 60, 480, 280)), 0);
+}
