@@ -1,6 +1,7 @@
 #include "document/TFeldRahmen.h"
 
 #include "document/FrameCorners.h"
+#include "document/FramePatterns.h"
 #include "document/FrameSymbols.h"
 #include "fills/FillSupport.h"
 #include "fills/TBlendInfo.h"
@@ -603,6 +604,24 @@ void TFeldRahmen::DrawSymbole(TGPGraphics& graphics, const TGPRectF& R)
 
 void TFeldRahmen::DrawMuster(TGPGraphics& graphics, const TGPRectF& R)
 {
-    (void)graphics;
-    (void)R;
+    if (!FillInnerOnly)
+        DrawFill(graphics, R);
+    TGPRectF Q = Patterns.empty() ? R : Shrunk(R, float(Patterns.front().Thickness));
+    int drawn = 0;
+    for (const TRMusterInfo& band : Patterns) {
+        // Bands past the closed-up middle or beyond the most a frame shows
+        // add nothing.
+        if (Q.IsEmptyArea() || drawn++ >= MaxPatternBands)
+            break;
+        // A colour sequence that does not go round once is left out and
+        // leaves its rectangle to the next band.
+        if (!DrawPatternBand(graphics, Q, band))
+            continue;
+        const float t = float(band.Thickness);
+        Q = Shrunk(Q, float(band.Distance) + t);
+        Q.X += t;
+        Q.Y += t;
+    }
+    if (FillInnerOnly)
+        DrawFill(graphics, Q);
 }

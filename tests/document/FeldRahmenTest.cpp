@@ -841,3 +841,224 @@ TEST_F(FeldRahmenTest, SymbolCharactersKeepTheirByte)
     EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, 0xFC);
     EXPECT_EQ(Record(*read), bytes);
 }
+
+// Pattern frames: the default band runs flat on its base line and bumps
+// out to the outer level and in to the inner level once per period, on
+// every edge; a band coloured by a sequence runs through its colours; one
+// whose perimeter is shorter than one cycle is left out.
+TEST_F(FeldRahmenTest, PatternFramesDrawPeriodicBands)
+{
+    auto f = Make(600, 400);
+    f->FrameKind = rkMuster;
+    f->Patterns.front().Thickness = 3;
+    const QImage image = Render(*f);
+    // The band rectangle is the field less 3; outer level 6, base 31, inner
+    // 56 from the top; the span of 544 holds five periods of 100 after 22.
+    const int m = Margin;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int x0 = m + 50 + 100 * k;
+        EXPECT_TRUE(Inked(image, x0 + 25, m + 6, 1));   // out on C
+        EXPECT_FALSE(Inked(image, x0 + 25, m + 56, 2));
+        EXPECT_TRUE(Inked(image, x0 + 50, m + 31, 1));  // base on E
+        EXPECT_TRUE(Inked(image, x0 + 75, m + 56, 1));  // in on G
+        EXPECT_FALSE(Inked(image, x0 + 75, m + 6, 2));
+        // The bottom edge mirrors it, running from the right.
+        const int x1 = m + 600 - 50 - 100 * k;
+        EXPECT_TRUE(Inked(image, x1 - 25, m + 400 - 6, 1));
+        EXPECT_TRUE(Inked(image, x1 - 75, m + 400 - 56, 1));
+    }
+    EXPECT_EQ(InkedIn(image, QRect(m + 60, m + 60, 480, 280)), 0);
+    EXPECT_EQ(InkedIn(image, QRect(0, 0, image.width(), m + 4)), 0);
+
+    // A second band of 8 coloured by the sequence red, yellow, green,
+    // yellow, inside the first.
+    f->AddMusterInfos(1);
+    TRMusterInfo& second = f->Patterns[1];
+    second = f->Patterns[0];
+    second.UseColourSequence = true;
+    second.Thickness = 8;
+    second.PatternType = 1;
+    second.Rises = {3, 4, 9, 10};
+    second.Parts = {10, 10, 10, 10, 10, 10, 10, 10};
+    second.Length = 150;
+    const QImage two = Render(*f);
+    int red = 0, yellow = 0, green = 0;
+    for (int y = m + 60; y < m + 340; ++y)
+        for (int x = m + 60; x < m + 540; ++x) {
+            const QColor c = QColor::fromRgb(two.pixel(x, y));
+            if (c.saturation() < 200 || c.value() < 100)
+                continue;
+            red += c.hue() < 20;
+            yellow += c.hue() > 50 && c.hue() < 70;
+            green += c.hue() > 100 && c.hue() < 140;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(green, 100);
+    // The first band is drawn as before.
+    EXPECT_EQ(two.copy(0, 0, image.width(), m + 40), image.copy(0, 0, image.width(), m + 40));
+
+    // Colour steps longer than the perimeter: the band is left out and the
+    // next one takes its rectangle.
+    second.ColourSpacing = 1000;
+    f->AddMusterInfos(1);
+    f->Patterns[2] = f->Patterns[0];
+    f->Patterns[2].Colour = 0x0000FF;
+    const QImage skipped = Render(*f);
+    f->Patterns.erase(f->Patterns.begin() + 1);
+    EXPECT_EQ(skipped, Render(*f));
+    EXPECT_GT(InkedIn(skipped, QRect(m + 60, m + 60, 480, 280)), 0);
+}
+
+namespace {
+
+// A frame drawn on a page turned by an angle: the picture, and where a
+// point of the field (in units from its top-left corner) lands on it.
+struct TTurnedRender
+{
+    QImage Image;
+    float W = 0, H = 0, UnitsPerPixel = 1, Angle = 0;
+
+    QPointF ToPixel(QPointF u) const
+    {
+        const double a = qDegreesToRadians(double(Angle));
+        const double x = (u.x() - W / 2) / UnitsPerPixel, y = (u.y() - H / 2) / UnitsPerPixel;
+        return {Image.width() / 2.0 + x * std::cos(a) - y * std::sin(a),
+                Image.height() / 2.0 + x * std::sin(a) + y * std::cos(a)};
+    }
+    QPointF ToField(QPointF p) const
+    {
+        const double a = qDegreesToRadians(double(Angle));
+        const double x = p.x() - Image.width() / 2.0, y = p.y() - Image.height() / 2.0;
+        return {W / 2 + (x * std::cos(a) + y * std::sin(a)) * UnitsPerPixel,
+                H / 2 + (-x * std::sin(a) + y * std::cos(a)) * UnitsPerPixel};
+    }
+    // Inked pixels whose field point lies in each rectangle (field units),
+    // and last those outside the rectangle `within`.
+    std::vector<int> InkIn(const std::vector<QRectF>& fields, const QRectF& within) const
+    {
+        std::vector<int> n(fields.size() + 1, 0);
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                if (ColorDistance(PixelAt(Image, x, y), White) <= 60)
+                    continue;
+                const QPointF u = ToField(QPointF(x + 0.5, y + 0.5));
+                for (size_t i = 0; i < fields.size(); ++i)
+                    n[i] += fields[i].contains(u);
+                n.back() += !within.contains(u);
+            }
+        return n;
+    }
+};
+
+} // namespace
+
+// Every frame kind, and every corner figure of line frames, around a tiny,
+// a label-sized and an A4 field, on a straight page and on one turned by
+// 30 degrees: each corner of the field holds ink, nothing lies inside the
+// frame's inner edge and nothing outside the field.
+TEST_F(FeldRahmenTest, EveryFrameKindFramesFieldsOfThreeSizesStraightAndTurned)
+{
+    QFile emf(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    const QByteArray metafile = emf.readAll();
+    struct Size
+    {
+        float w, h, k; // k scales the frame's measures
+        int unitsPerPixel;
+    };
+    struct Config
+    {
+        std::string name;
+        std::function<void(TFeldRahmen&, float)> set;
+    };
+    std::vector<Config> configs;
+    for (int corner = 0; corner < CornerKindCount; ++corner)
+        configs.push_back({"corner " + std::to_string(corner), [corner](TFeldRahmen& f, float k) {
+                               f.Lines = {{0x000000, 255, std::max(1, int(4 * k)), int(5 * k), quint8(corner),
+                                           int(40 * k)}};
+                           }});
+    configs.push_back({"band", [](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkBilder;
+                           f.BandWidth = int(40 * k);
+                           f.BandColour = 0x808000;
+                       }});
+    configs.push_back({"Wingdings", [](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkSymbol;
+                           f.SymbolChar.Size = std::max(3, int(16 * k));
+                           f.SymbolDistance = std::max(1, int(5 * k));
+                           f.SymbolVariation = 1;
+                       }});
+    configs.push_back({"metafile", [&metafile](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkSymbol;
+                           f.SymbolSource = 1;
+                           f.SetSymbolHorz(metafile, int(60 * k), int(40 * k));
+                           f.SymbolDistance = int(10 * k);
+                       }});
+    for (bool sequence : {false, true})
+        configs.push_back({sequence ? "colour sequence" : "pattern", [sequence](TFeldRahmen& f, float k) {
+                               f.FrameKind = rkMuster;
+                               TRMusterInfo& p = f.Patterns.front();
+                               p.Thickness = std::max(1, int(3 * k));
+                               p.HeightOut = p.HeightIn = int(20 * k);
+                               p.Length = int(100 * k);
+                               p.ColourSpacing = int(100 * k);
+                               p.UseColourSequence = sequence;
+                           }});
+    for (Size size : {Size{80, 60, 0.25f, 1}, Size{700, 300, 1, 1}, Size{2100, 2970, 3, 5}})
+        for (float angle : {0.0f, 30.0f})
+            for (const Config& c : configs) {
+                SCOPED_TRACE(testing::Message() << size.w << " at " << angle << "°, " << c.name);
+                auto f = Make(size.w, size.h);
+                c.set(*f, size.k);
+                const int p = size.unitsPerPixel;
+                const int side = int(std::hypot(size.w, size.h) / float(p)) + 8;
+                TTurnedRender r{QImage(side, side, QImage::Format_ARGB32), size.w, size.h, float(p), angle};
+                r.Image.fill(Qt::white);
+                {
+                    TMyGraphics g(&r.Image, false, true);
+                    g.Scale = 0.1f;
+                    g.TranslateTransform(float(side) / 2, float(side) / 2);
+                    g.RotateTransform(angle);
+                    g.TranslateTransform(-(Margin + size.w / 2) / float(p), -(Margin + size.h / 2) / float(p));
+                    g.ScaleTransform(1.0f / float(p), 1.0f / float(p));
+                    f->Draw(g);
+                }
+                if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+                    r.Image.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR"))
+                                     .filePath(QStringLiteral("kinds-%1-%2-%3.png")
+                                                   .arg(int(size.w))
+                                                   .arg(int(angle))
+                                                   .arg(QString::fromStdString(c.name).replace(' ', '-'))));
+                // The inner edge in field units: the inner rectangle the
+                // drawing reports, or how far the corner figures or the
+                // pattern's inner level reach.
+                QRectF inner(f->InnerRect.X + size.w / 2, f->InnerRect.Y + size.h / 2, f->InnerRect.Width,
+                             f->InnerRect.Height);
+                float reach = -1;
+                if (f->FrameKind == rkMuster) {
+                    const TRMusterInfo& b = f->Patterns.front();
+                    reach = 2.5f * float(b.Thickness) + float(b.HeightOut + b.HeightIn);
+                } else if (f->FrameKind == rkLinien) {
+                    reach = float(f->Lines.front().CornerSize + f->Lines.front().Thickness);
+                }
+                if (reach >= 0)
+                    inner = QRectF(reach, reach, size.w - 2 * reach, size.h - 2 * reach);
+                const float tolerance = 1.5f * float(p);
+                ASSERT_GT(inner.width(), 2 * tolerance);
+                // Each corner: ink in the square between the field's corner
+                // and the inner edge's corner. Nothing beyond the field (a
+                // pixel's leeway for smoothing).
+                const float cx = float(inner.left()), cy = float(inner.top());
+                const std::vector<int> ink = r.InkIn(
+                    {inner.adjusted(tolerance, tolerance, -tolerance, -tolerance), QRectF(0, 0, cx, cy),
+                     QRectF(size.w - cx, 0, cx, cy), QRectF(0, size.h - cy, cx, cy),
+                     QRectF(size.w - cx, size.h - cy, cx, cy)},
+                    QRectF(-2.0 * p, -2.0 * p, size.w + 4.0 * p, size.h + 4.0 * p));
+                EXPECT_EQ(ink[0], 0);
+                for (int corner = 1; corner <= 4; ++corner)
+                    EXPECT_GT(ink[size_t(corner)], 0) << corner;
+                EXPECT_EQ(ink[5], 0);
+            }
+}
