@@ -225,10 +225,7 @@ using CupsSheetTypes = TMainWindowFixture;
 // apart, finds it in the sheet-schema file as the next start reads it,
 // uses it for a document and prints: the labels lie where the type puts
 // them.
-// Not yet passing: the sheet type is made and stored as typed, but the
-// print places one label of the wrong size; kept for the work that finishes
-// the printing of user-made sheets.
-TEST_F(CupsSheetTypes, DISABLED_AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
+TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
 {
     const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (Queue.isEmpty())
