@@ -310,7 +310,10 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
     while (Pdf.isEmpty() && Clock.elapsed() < 60000) {
         for (const QString& Folder : CupsPdfFolders())
             for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!Before.contains(QDir(Folder).filePath(File)) && PdfPages(QDir(Folder).filePath(File)) > 0)
+                // Printing tests of other binaries share the queue; their
+                // jobs carry test titles, this one the sheet kind's name.
+                if (!Before.contains(QDir(Folder).filePath(File)) && !File.contains(QStringLiteral("MervaloTest")) &&
+                    PdfPages(QDir(Folder).filePath(File)) > 0)
                     Pdf = QDir(Folder).filePath(File);
         QThread::msleep(200);
     }
