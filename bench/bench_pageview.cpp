@@ -4,8 +4,8 @@
 // lines.
 //
 // BM_RepaintBusyPage100: 200 fields, area and text fields in turn.
-// BM_RepaintPage100/<kind>: 200 fields of one built kind (text, picture,
-// area, shape, barcode) and of all of them mixed, made as a drawn field is
+// BM_RepaintPage100/<kind>: 200 fields of one built kind and of all of them
+// mixed, made as a drawn field is
 // made. Goal: a full repaint under 50 ms (median) on one core.
 // BM_RepaintAfterSelecting: the mixed page drawn once, then a field selected
 // after another: the handles are marks over the page picture, the picture
@@ -38,7 +38,8 @@
 namespace {
 
 // The kinds of the mixed page, in turn.
-constexpr int MixedKinds[] = {ftText, ftBild, ftFlaeche, ftShape, ftStrichcode};
+constexpr int MixedKinds[] = {ftText,  ftSammel, ftBild,    ftFlaeche, ftForm,       ftLinie,
+                               ftGrafik, ftRahmen, ftTabelle, ftShape,   ftStrichcode};
 
 struct TBusyPage
 {
@@ -131,8 +132,14 @@ void BM_RepaintPage100(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintPage100)
     ->Arg(ftText)
+    ->Arg(ftSammel)
     ->Arg(ftBild)
     ->Arg(ftFlaeche)
+    ->Arg(ftForm)
+    ->Arg(ftLinie)
+    ->Arg(ftGrafik)
+    ->Arg(ftRahmen)
+    ->Arg(ftTabelle)
     ->Arg(ftShape)
     ->Arg(ftStrichcode)
     ->Arg(-1)

@@ -1,6 +1,8 @@
 #include "document/TFeldRahmen.h"
 
 #include "document/FrameCorners.h"
+#include "document/FramePatterns.h"
+#include "document/FrameSymbols.h"
 #include "fills/FillSupport.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
@@ -13,7 +15,10 @@
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/base/Cp1252.h"
 #include "platform/gdiplus/TGPPen.h"
+
+#include <array>
 
 namespace {
 
@@ -33,6 +38,22 @@ ARGB LineArgb(const TRLinienInfo& line)
 {
     const quint32 c = line.Colour;
     return (ARGB(line.Alpha) << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// A one-character string as its Windows-1252 byte. Records of this
+// program's earlier versions wrote characters above 127 in UTF-8: those
+// come back as the byte of the same character. Longer strings are a read
+// error.
+quint8 ReadCharByte(TReader& reader)
+{
+    const QString c = reader.ReadString();
+    if (c.size() > 1)
+        throw EReadError();
+    if (c.isEmpty())
+        return 0;
+    bool lossless = false;
+    const QByteArray byte = EncodeCp1252(c, &lossless);
+    return lossless && byte.size() == 1 ? quint8(byte[0]) : quint8('?');
 }
 
 void ReadMeta(TReader& reader, std::unique_ptr<TRSMetaInfo>& meta)
@@ -255,7 +276,10 @@ void TFeldRahmen::WriteTo(TWriter& writer)
         writer.WriteString(SymbolChar.FontName);
         writer.WriteInteger(SymbolChar.Size);
         writer.WriteInteger(qint32(SymbolChar.Colour));
-        writer.WriteString(QString(SymbolChar.Character));
+        // The character as the one Windows-1252 byte it is, so that every
+        // byte is written back as it was read.
+        writer.WriteValue(vaString);
+        writer.Write(std::array<quint8, 2>{1, SymbolChar.Character}.data(), 2);
         WriteMeta(writer, SymbolHorz.get());
         WriteMeta(writer, SymbolVert.get());
         writer.WriteBoolean(SymbolTurn);
@@ -400,10 +424,7 @@ void TFeldRahmen::ReadSymbolBlock(TReader& reader)
         SymbolChar.FontName = reader.ReadString();
         SymbolChar.Size = reader.ReadInteger();
         SymbolChar.Colour = quint32(reader.ReadInteger());
-        const QString c = reader.ReadString();
-        if (c.size() > 1)
-            throw EReadError();
-        SymbolChar.Character = c.isEmpty() ? QChar() : c.at(0);
+        SymbolChar.Character = ReadCharByte(reader);
     }
     ReadMeta(reader, SymbolHorz);
     ReadMeta(reader, SymbolVert);
@@ -493,6 +514,9 @@ void TFeldRahmen::DrawFrame(TGPGraphics& graphics, const TGPRectF& rect)
     }
     switch (FrameKind) {
     case rkLinien: DrawLinien(graphics, R); break;
+    case rkBilder: DrawBilderRahmen(graphics, R); break;
+    case rkSymbol: DrawSymbole(graphics, R); break;
+    case rkMuster: DrawMuster(graphics, R); break;
     default: InnerRect = R; break;
     }
 }
@@ -560,4 +584,44 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
         r = Shrunk(r, float(l.Thickness) + float(l.Distance));
     }
     InnerRect = r;
+}
+
+void TFeldRahmen::DrawBilderRahmen(TGPGraphics& graphics, const TGPRectF& R)
+{
+    InnerRect = Shrunk(R, float(BandWidth));
+    DrawFrameBand(graphics, R, *this);
+    DrawFill(graphics, InnerRect);
+}
+
+void TFeldRahmen::DrawSymbole(TGPGraphics& graphics, const TGPRectF& R)
+{
+    if (!FillInnerOnly)
+        DrawFill(graphics, R);
+    InnerRect = SymbolSource == 1 && SymbolHorz ? DrawMetaSymbols(graphics, R, *this) : DrawCharSymbols(graphics, R, *this);
+    if (FillInnerOnly)
+        DrawFill(graphics, InnerRect);
+}
+
+void TFeldRahmen::DrawMuster(TGPGraphics& graphics, const TGPRectF& R)
+{
+    if (!FillInnerOnly)
+        DrawFill(graphics, R);
+    TGPRectF Q = Patterns.empty() ? R : Shrunk(R, float(Patterns.front().Thickness));
+    int drawn = 0;
+    for (const TRMusterInfo& band : Patterns) {
+        // Bands past the closed-up middle or beyond the most a frame shows
+        // add nothing.
+        if (Q.IsEmptyArea() || drawn++ >= MaxPatternBands)
+            break;
+        // A colour sequence that does not go round once is left out and
+        // leaves its rectangle to the next band.
+        if (!DrawPatternBand(graphics, Q, band))
+            continue;
+        const float t = float(band.Thickness);
+        Q = Shrunk(Q, float(band.Distance) + t);
+        Q.X += t;
+        Q.Y += t;
+    }
+    if (FillInnerOnly)
+        DrawFill(graphics, Q);
 }

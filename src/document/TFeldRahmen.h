@@ -64,7 +64,7 @@ struct TRZeichenInfo
     QString FontName = QStringLiteral("Wingdings");
     qint32 Size = 20;
     quint32 Colour = 0;
-    QChar Character = QLatin1Char('!');
+    quint8 Character = '!'; // a Windows-1252 byte; symbol fonts address their signs by it
     bool operator==(const TRZeichenInfo&) const = default;
 };
 
@@ -108,6 +108,12 @@ public:
     void DrawFill(TGPGraphics& graphics, const TGPRectF& rect);
     // The line frame in R; sets InnerRect.
     void DrawLinien(TGPGraphics& graphics, const TGPRectF& R);
+    // The picture frame (a band with a light effect) in R; sets InnerRect.
+    void DrawBilderRahmen(TGPGraphics& graphics, const TGPRectF& R);
+    // The symbol frame in R; sets InnerRect.
+    void DrawSymbole(TGPGraphics& graphics, const TGPRectF& R);
+    // The pattern frame in R.
+    void DrawMuster(TGPGraphics& graphics, const TGPRectF& R);
 
     quint8 FrameKind = rkLinien;
     TGPRectF InnerRect;

@@ -1,5 +1,6 @@
 #include "shell/DataFolders.h"
 
+#include "controls/TDirTreeView.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/TWaitCursor.h"
@@ -11,12 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -80,39 +78,16 @@ bool IsProgramFolder(const QString& Folder)
 // ---------------------------------------------------------------------------
 // Folder tree
 
-TDirTreeView::TDirTreeView(QWidget* Parent)
+QString SelectedFolder(const TDirTreeView& Tree)
 {
-    Model = new QFileSystemModel(Parent);
-    Model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    Model->setRootPath(QStringLiteral("/"));
-    Tree = new QTreeView(Parent);
-    Tree->setObjectName(QStringLiteral("DirTree"));
-    Tree->setModel(Model);
-    for (int Column = 1; Column < Model->columnCount(); ++Column)
-        Tree->hideColumn(Column);
-    Tree->header()->hide();
-}
-
-QString TDirTreeView::SelectedFolder() const
-{
-    const QModelIndex Index = Tree->currentIndex();
-    return Index.isValid() ? WithoutSlash(Model->filePath(Index)) : QString();
-}
-
-void TDirTreeView::SelectFolder(const QString& Folder)
-{
-    const QModelIndex Index = Model->index(WithoutSlash(Folder));
-    if (!Index.isValid())
-        return;
-    Tree->setCurrentIndex(Index);
-    Tree->scrollTo(Index);
+    return WithoutSlash(Tree.Directory());
 }
 
 // ---------------------------------------------------------------------------
 // Data-root dialog
 
 TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent)
-    : QDialog(Parent), DirTree(this)
+    : QDialog(Parent), DirTree(new TDirTreeView(this))
 {
     setObjectName(QStringLiteral("DlgDatenVerzeichnis"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
@@ -128,7 +103,7 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent)
         this);
     Explanation->setWordWrap(true);
     Layout->addWidget(Explanation);
-    Layout->addWidget(DirTree.Tree, 1);
+    Layout->addWidget(DirTree, 1);
     TxtVerz = new QLabel(this);
     TxtVerz->setObjectName(QStringLiteral("TxtVerz"));
     Layout->addWidget(TxtVerz);
@@ -144,15 +119,15 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent)
     Layout->addLayout(Row);
     resize(480, 460);
 
-    connect(DirTree.Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { TxtVerz->setText(DirTree.SelectedFolder()); });
+    connect(DirTree, &TDirTreeView::Changed, this,
+            [this] { TxtVerz->setText(SelectedFolder(*DirTree)); });
     connect(BtnNeu, &QPushButton::clicked, this, &TDlgDatenVerzeichnis::NewFolderClick);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // A proposed root that does not exist is made, and taken away again
     // when another folder is chosen.
     MakeFolderPath(Root, Created);
-    DirTree.SelectFolder(Root);
+    DirTree->SetDirectory(Root);
     TxtVerz->setText(WithoutSlash(Root));
 }
 
@@ -160,20 +135,20 @@ TDlgDatenVerzeichnis::~TDlgDatenVerzeichnis() = default;
 
 void TDlgDatenVerzeichnis::NewFolderClick()
 {
-    QString Folder = DirTree.SelectedFolder();
+    QString Folder = SelectedFolder(*DirTree);
     if (!ExtInputQuery(QStringLiteral("Neues Dateiverzeichnis"),
                        QStringLiteral("Bitte geben Sie ein neues Dateiverzeichnis an:"), Folder, 255, 220))
         return;
     TWaitCursor Wait;
     if (!MakeFolderPath(Folder, Created))
         return;
-    DirTree.SelectFolder(Folder);
-    DirTree.Tree->setFocus();
+    DirTree->SetDirectory(Folder);
+    DirTree->setFocus();
 }
 
 void TDlgDatenVerzeichnis::done(int Result)
 {
-    const QString Folder = DirTree.SelectedFolder().isEmpty() ? TxtVerz->text() : DirTree.SelectedFolder();
+    const QString Folder = SelectedFolder(*DirTree).isEmpty() ? TxtVerz->text() : SelectedFolder(*DirTree);
     if (IsProgramFolder(Folder)) {
         TExtDialog Ask(this);
         Ask.Title = QStringLiteral("Warnung!");
@@ -205,8 +180,8 @@ bool ChooseDataRoot(QString& Root)
     TDlgDatenVerzeichnis Dialog(Root, MainForm);
     CenterFormOnMainForm(&Dialog);
     Dialog.exec();
-    const QString Chosen = Dialog.DirTree.SelectedFolder().isEmpty() ? Dialog.TxtVerz->text()
-                                                                     : Dialog.DirTree.SelectedFolder();
+    const QString Chosen = SelectedFolder(*Dialog.DirTree).isEmpty() ? Dialog.TxtVerz->text()
+                                                                     : SelectedFolder(*Dialog.DirTree);
     Root = WithSlash(Chosen);
     // Folders made on the way and not chosen go again, innermost first.
     for (auto It = Dialog.Created.crbegin(); It != Dialog.Created.crend(); ++It)
@@ -219,7 +194,7 @@ bool ChooseDataRoot(QString& Root)
 // General folder chooser
 
 TDlgSelectDirectory::TDlgSelectDirectory(const QString& Prompt, const QString& Start, bool OfferNew, QWidget* Parent)
-    : QDialog(Parent), DirTree(this)
+    : QDialog(Parent), DirTree(new TDirTreeView(this))
 {
     setObjectName(QStringLiteral("DlgSelectDirectory"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen ..."));
@@ -227,7 +202,7 @@ TDlgSelectDirectory::TDlgSelectDirectory(const QString& Prompt, const QString& S
     LbInfo = new QLabel(Prompt, this);
     LbInfo->setObjectName(QStringLiteral("LbInfo"));
     Layout->addWidget(LbInfo);
-    Layout->addWidget(DirTree.Tree, 1);
+    Layout->addWidget(DirTree, 1);
     BtnNeu = new QPushButton(QStringLiteral("&Neues Verzeichnis anlegen ..."), this);
     BtnNeu->setObjectName(QStringLiteral("BtnNeu"));
     BtnNeu->setVisible(OfferNew);
@@ -246,20 +221,20 @@ TDlgSelectDirectory::TDlgSelectDirectory(const QString& Prompt, const QString& S
     connect(BtnNeu, &QPushButton::clicked, this, &TDlgSelectDirectory::NewFolderClick);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DirTree.Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { BtnNeu->setEnabled(!DirTree.SelectedFolder().isEmpty()); });
+    connect(DirTree, &TDirTreeView::Changed, this,
+            [this] { BtnNeu->setEnabled(!SelectedFolder(*DirTree).isEmpty()); });
 
     // The start folder, or the nearest of its parents that exists.
     QString Folder = WithoutSlash(Start);
     while (!QFileInfo::exists(Folder) && Folder.size() >= 3)
         Folder = QFileInfo(Folder).path();
-    DirTree.SelectFolder(Folder);
-    BtnNeu->setEnabled(!DirTree.SelectedFolder().isEmpty());
+    DirTree->SetDirectory(Folder);
+    BtnNeu->setEnabled(!SelectedFolder(*DirTree).isEmpty());
 }
 
 void TDlgSelectDirectory::NewFolderClick()
 {
-    const QString Parent = DirTree.SelectedFolder();
+    const QString Parent = SelectedFolder(*DirTree);
     if (Parent.isEmpty())
         return;
     QString Name;
@@ -269,15 +244,15 @@ void TDlgSelectDirectory::NewFolderClick()
     const QString Folder = WithSlash(Parent) + Name.trimmed();
     if (Name.trimmed().contains(QLatin1Char('/')) || !QDir().mkpath(Folder))
         return;
-    DirTree.SelectFolder(Folder);
+    DirTree->SetDirectory(Folder);
 }
 
 bool SelectFolder(QWidget* Parent, const QString& Prompt, const QString& Start, QString& Folder, bool OfferNew)
 {
     TDlgSelectDirectory Dialog(Prompt, Start, OfferNew, Parent);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.DirTree.SelectedFolder().isEmpty())
+    if (Dialog.exec() != QDialog::Accepted || SelectedFolder(*Dialog.DirTree).isEmpty())
         return false;
-    Folder = Dialog.DirTree.SelectedFolder();
+    Folder = SelectedFolder(*Dialog.DirTree);
     return true;
 }
 

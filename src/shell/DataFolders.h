@@ -9,25 +9,15 @@
 
 #include <functional>
 
-class QFileSystemModel;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class TDirTreeView;
+
+// The folder chosen in a folder tree, without a trailing "/" (empty: none).
+QString SelectedFolder(const TDirTreeView& Tree);
 
 // The four folders below the data root, in the order they are moved.
 inline const char* const DataSubFolders[] = {"Layouts", "Daten", "Bilder", "Grafik"};
-
-// A folder tree (folders only) with its chosen folder.
-class TDirTreeView
-{
-public:
-    TDirTreeView(QWidget* Parent);
-    QTreeView* Tree;
-    QFileSystemModel* Model;
-    // The selected folder without a trailing "/" (empty: none).
-    QString SelectedFolder() const;
-    void SelectFolder(const QString& Folder);
-};
 
 // The data-root dialog: shown when the data root or its data or layout
 // folder is missing. It ends only with OK.
@@ -39,7 +29,7 @@ public:
     explicit TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent = nullptr);
     ~TDlgDatenVerzeichnis() override;
 
-    TDirTreeView DirTree;
+    TDirTreeView* DirTree;
     QLabel* TxtVerz;
     QPushButton* BtnNeu;
     QPushButton* BtnOK;
@@ -64,7 +54,7 @@ public:
     TDlgSelectDirectory(const QString& Prompt, const QString& Start, bool OfferNew, QWidget* Parent = nullptr);
 
     QLabel* LbInfo;
-    TDirTreeView DirTree;
+    TDirTreeView* DirTree;
     QPushButton* BtnNeu;
     QPushButton* BtnOK;
     QPushButton* BtnCancel;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "common/StreamTestSupport.h"
 #include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
@@ -114,16 +115,6 @@ inline QString MessageWindowText(QDialog* M)
 {
     QWidget* Text = M->findChild<QWidget*>(QStringLiteral("Text"));
     return Text ? Text->property("text").toString() : QString();
-}
-
-// Saves a picture of the widget into the folder MV_SCREENSHOT_DIR names (the
-// system's temporary folder without it); returns the picture.
-inline QImage SaveScreenshot(QWidget* W, const QString& Name)
-{
-    const QImage Picture = W->grab().toImage();
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
-    Picture.save(QDir(Folder).filePath(Name + QStringLiteral(".png")));
-    return Picture;
 }
 
 // The scene most dialog tests start from: a document whose cover card has

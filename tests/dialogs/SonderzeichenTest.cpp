@@ -4,6 +4,7 @@
 // asks whether that font is taken over, and cancelling inserts nothing.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "controls/TCharListBox.h"
 #include "controls/TImgButton.h"
 #include "dialogs/frames/FontFamilyList.h"
 #include "dialogs/frames/TDlgSonderzeichen.h"

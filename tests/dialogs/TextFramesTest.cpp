@@ -8,6 +8,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/ImageButtons.h"
 #include "controls/Panels.h"
+#include "controls/TCharListBox.h"
 #include "common/ModalWindow.h"
 #include "dialogs/frames/CharListEditors.h"
 #include "dialogs/frames/FontFamilyList.h"

@@ -6,6 +6,7 @@
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
+#include "common/TestSupport.h"
 #include "document/FrameCorners.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TFillBasic.h"
@@ -13,6 +14,7 @@
 #include "foundation/runtime/ContentVersion.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -309,7 +311,7 @@ TEST_F(FeldRahmenTest, RecordsOfEveryKindRoundTripByteForByte)
     f->BandFillKind = 0;
     f->BandColour = 0x112233;
     f->SymbolSource = 1;
-    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 14, 0x445566, QLatin1Char('x')};
+    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 14, 0x445566, 'x'};
     f->SetSymbolHorz(QByteArray("\x01\x02meta", 6), 30, 40);
     f->SymbolTurn = false;
     f->SymbolDistance = 17;
@@ -541,8 +543,9 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
         EXPECT_TRUE(f.FillInnerOnly);
         EXPECT_EQ(f.PictureShown, c.pictureShown);
         EXPECT_EQ(f.HasFuellung(), c.oldFillKind != 3);
-        if (c.oldFillKind != 3)
+        if (c.oldFillKind != 3) {
             EXPECT_EQ(f.Fill->FirstLayer()->Kind, c.oldFillKind == 1 ? fkBlending : fkHatch);
+        }
         if (c.frameKind == rkLinien) {
             ASSERT_EQ(f.Lines.size(), 4u);
             for (int i = 0; i < 4; ++i) {
@@ -552,11 +555,510 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
                 EXPECT_EQ(f.Lines[size_t(i)].Alpha, c.alpha);
             }
         }
-        if (c.frameKind == rkSymbol)
+        if (c.frameKind == rkSymbol) {
             EXPECT_EQ(f.SymbolChar, TRZeichenInfo{});
+        }
         if (c.frameKind == rkBilder) {
             EXPECT_EQ(f.BevelKind, 2);
             EXPECT_EQ(f.BandWidth, 80);
         }
     }
+}
+
+namespace {
+
+// Mean colour of a rectangle of the picture.
+QColor MeanColour(const QImage& image, const QRect& rect)
+{
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+int Lightness(const QImage& image, const QRect& rect)
+{
+    return MeanColour(image, rect).lightness();
+}
+
+} // namespace
+
+// The band of a picture frame: grey by default, its left and top edges
+// lighter than its right and bottom ones when raised and darker when sunken,
+// nothing at all without fill and light; the fill lies inside the band.
+TEST_F(FeldRahmenTest, PictureFramesDrawABandWithItsLightEffectAroundTheFill)
+{
+    auto f = Make(400, 300);
+    f->FrameKind = rkBilder;
+    f->BandWidth = 40;
+    f->Fill->SetSolidColor(0xFF00C000u);
+    f->Fill->Filled = true;
+    // Middle of each band side, in pixels.
+    const QRect left(Margin + 5, Margin + 140, 20, 20), right(Margin + 375, Margin + 140, 20, 20);
+    const QRect top(Margin + 190, Margin + 5, 20, 20), bottom(Margin + 190, Margin + 275, 20, 20);
+    for (int bevel : {0, 1, 2}) {
+        SCOPED_TRACE(bevel);
+        f->BevelKind = quint8(bevel);
+        const QImage image = Render(*f);
+        const int l = Lightness(image, left), t = Lightness(image, top), r = Lightness(image, right),
+                  b = Lightness(image, bottom);
+        if (bevel == 0) {
+            EXPECT_EQ(l, r);
+            EXPECT_LT(ColorDistance(PixelAt(image, Margin + 15, Margin + 150), 0xFFC0C0C0u), 10);
+        } else {
+            const int sign = bevel == 1 ? 1 : -1;
+            EXPECT_GT(sign * (l - r), 20);
+            EXPECT_GT(sign * (t - b), 30);
+            EXPECT_GT(sign * (t - l), 0); // the top has more light than the left
+        }
+        // The fill is inside the band, never under it.
+        EXPECT_LT(ColorDistance(PixelAt(image, Margin + 45, Margin + 150), 0xFF00C000u), 10);
+        EXPECT_EQ(PixelAt(image, Margin - 2, Margin + 150), White);
+        EXPECT_FLOAT_EQ(f->InnerRect.Width, 400 - 80);
+    }
+    // No band fill and no light: only the fill inside.
+    f->BandFillKind = 0;
+    f->BevelKind = 0;
+    const QImage image = Render(*f);
+    EXPECT_EQ(PixelAt(image, Margin + 15, Margin + 150), White);
+    EXPECT_LT(ColorDistance(PixelAt(image, Margin + 45, Margin + 150), 0xFF00C000u), 10);
+    // A texture the texture list lacks draws only the light effect.
+    f->BandFillKind = 2;
+    f->BevelKind = 1;
+    f->SetBildDatei(QStringLiteral("gibt es nicht"));
+    EXPECT_TRUE(f->TextureName.isEmpty());
+    const QImage textured = Render(*f);
+    EXPECT_GT(Lightness(textured, left), 250);
+    EXPECT_LT(Lightness(textured, right), 250);
+}
+
+namespace {
+
+// The number of separate ink blobs met along a line of pixels.
+int RunsAlong(const QImage& image, QPoint from, QPoint step, int count)
+{
+    int runs = 0;
+    bool inside = false;
+    for (int i = 0; i < count; ++i) {
+        const QPoint p = from + step * i;
+        const bool ink = ColorDistance(PixelAt(image, p.x(), p.y()), White) > 60;
+        runs += ink && !inside;
+        inside = ink;
+    }
+    return runs;
+}
+
+} // namespace
+
+// Character symbols: a square from the Wingdings font stands along all
+// four edges, whole symbols spread over each edge, nothing inside the inner
+// rectangle; a field too narrow for one symbol gets no row.
+TEST_F(FeldRahmenTest, SymbolFramesRepeatACharacterAlongEveryEdge)
+{
+    auto f = Make(600, 400);
+    f->FrameKind = rkSymbol;
+    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 20, 0x0000FF, 'n'}; // red "n"
+    f->SymbolTurn = false;
+    f->SymbolDistance = 20;
+    QImage image = Render(*f);
+    const TGPRectF inner = f->InnerRect;
+    // Glyph about 0.6 em wide: 7 units of 70.6; symbols with 20 spacing.
+    EXPECT_GT(inner.Width, 600 - 2 * 80);
+    EXPECT_LT(inner.Width, 600 - 2 * 40);
+    const QRect innerPx(int(inner.X) + 300 + Margin + 1, int(inner.Y) + 200 + Margin + 1, int(inner.Width) - 2,
+                        int(inner.Height) - 2);
+    EXPECT_EQ(InkedIn(image, innerPx), 0);
+    const int rowRuns = RunsAlong(image, QPoint(Margin, Margin + 30), QPoint(1, 0), 600);
+    const int columnRuns = RunsAlong(image, QPoint(Margin + 600 - 10, Margin), QPoint(0, 1), 400);
+    EXPECT_GE(rowRuns, 2 * 8); // "n" has two legs
+    EXPECT_GE(columnRuns, 5);
+    // The row's symbols spread over its full length: ink at both ends.
+    EXPECT_TRUE(Inked(image, Margin + 3, Margin + 35, 3));
+    EXPECT_TRUE(Inked(image, Margin + 596, Margin + 35, 3));
+    EXPECT_TRUE(Inked(image, Margin + 596, Margin + 365, 3));
+    // Red symbols, nothing outside the field.
+    EXPECT_EQ(InkedIn(image, QRect(0, 0, image.width(), Margin - 1)), 0);
+
+    // Narrower than one symbol plus the distance: no rows, still the columns.
+    // The columns leave their end positions to the rows. A symbol of
+    // twice the size is wider than the field plus the distance.
+    auto narrow = Make(60, 400);
+    narrow->FrameKind = rkSymbol;
+    narrow->SymbolChar = f->SymbolChar;
+    narrow->SymbolChar.Size = 40;
+    narrow->SymbolTurn = false;
+    image = Render(*narrow);
+    EXPECT_EQ(InkedIn(image, QRect(Margin, Margin, 60, 40)), 0);
+    EXPECT_EQ(InkedIn(image, QRect(Margin, Margin + 360, 60, 40)), 0);
+    EXPECT_GT(InkedIn(image, QRect(Margin, Margin + 100, 60, 200)), 0);
+    // The inner rectangle is there all the same: R less symbol and distance
+    // on both sides, more than the field's width.
+    EXPECT_LT(narrow->InnerRect.Width, 0);
+    EXPECT_GT(narrow->InnerRect.Height, 0);
+}
+
+// Turned symbols face outward: the bottom row stands upside down, the left
+// column is turned by 270 and the right column by 90 degrees.
+TEST_F(FeldRahmenTest, TurnedSymbolsFaceOutwardOnEveryEdge)
+{
+    auto f = Make(500, 500);
+    f->FrameKind = rkSymbol;
+    // A "T": its bar lies on the outside of the frame on every edge.
+    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 30, 0x000000, 'T'};
+    f->SymbolDistance = 30;
+    f->SymbolFixedDistance = false;
+    f->SymbolTurn = true;
+    const QImage image = Render(*f);
+    const int m = Margin, c = Margin + 250;
+    // Ink counts of a thin strip at the outer and the inner side of the
+    // middle symbol of each edge (the bar is wide, the stem narrow).
+    auto strip = [&](QRect r) { return InkedIn(image, r); };
+    const int symbol = int(30 * 254 / 72); // em in units
+    const int barTop = strip(QRect(c - 40, m, 80, 8)), stemTop = strip(QRect(c - 40, m + symbol / 2, 80, 8));
+    const int barBottom = strip(QRect(c - 40, m + 500 - 8, 80, 8)),
+              stemBottom = strip(QRect(c - 40, m + 500 - symbol / 2 - 8, 80, 8));
+    const int barLeft = strip(QRect(m, c - 40, 8, 80)), stemLeft = strip(QRect(m + symbol / 2, c - 40, 8, 80));
+    const int barRight = strip(QRect(m + 500 - 8, c - 40, 8, 80)),
+              stemRight = strip(QRect(m + 500 - symbol / 2 - 8, c - 40, 8, 80));
+    for (auto [bar, stem] : {std::pair{barTop, stemTop}, std::pair{barBottom, stemBottom}, std::pair{barLeft, stemLeft},
+                             std::pair{barRight, stemRight}}) {
+        EXPECT_GT(bar, 2 * stem);
+        EXPECT_GT(stem, 0);
+    }
+    // Nothing inside the inner rectangle.
+    const TGPRectF inner = f->InnerRect;
+    EXPECT_NEAR(inner.Width, inner.Height, 0.01);
+    EXPECT_EQ(InkedIn(image, QRect(int(inner.X) + 250 + m + 1, int(inner.Y) + 250 + m + 1, int(inner.Width) - 2,
+                                   int(inner.Height) - 2)),
+              0);
+}
+
+// Size variations: shrinking toward the middle leaves full-size end symbols
+// and a smaller middle one; growing along the walk ends with the largest.
+TEST_F(FeldRahmenTest, SymbolSizesVaryAlongTheEdges)
+{
+    auto f = Make(700, 200);
+    f->FrameKind = rkSymbol;
+    f->SymbolChar = {QStringLiteral("DejaVu Sans"), 20, 0x000000, 'O'};
+    f->SymbolTurn = false;
+    f->SymbolDistance = 20;
+    f->SymbolMinPercent = 40;
+    // Ink per symbol along the top row, from left to right.
+    auto rowInk = [&](const QImage& image) {
+        std::vector<int> ink;
+        int x = Margin;
+        while (x < Margin + 700) {
+            const int start = x;
+            while (x < Margin + 700 && InkedIn(image, QRect(x, Margin, 1, 60)) == 0)
+                ++x;
+            if (x >= Margin + 700)
+                break;
+            int n = 0;
+            while (x < Margin + 700 && InkedIn(image, QRect(x, Margin, 1, 60)) > 0)
+                n += InkedIn(image, QRect(x++, Margin, 1, 60));
+            (void)start;
+            ink.push_back(n);
+        }
+        return ink;
+    };
+    f->SymbolVariation = 0;
+    const std::vector<int> even = rowInk(Render(*f));
+    ASSERT_GE(even.size(), 5u);
+    for (int n : even)
+        EXPECT_NEAR(n, even.front(), even.front() / 5);
+    f->SymbolVariation = 1; // pairs, smaller toward the middle
+    const std::vector<int> inward = rowInk(Render(*f));
+    ASSERT_EQ(inward.size(), even.size());
+    EXPECT_NEAR(inward.front(), even.front(), even.front() / 10);
+    EXPECT_NEAR(inward.back(), even.back(), even.back() / 10);
+    EXPECT_LT(inward[inward.size() / 2], inward.front() * 3 / 4);
+    f->SymbolVariation = 4; // walk, growing from the left
+    const std::vector<int> walk = rowInk(Render(*f));
+    ASSERT_EQ(walk.size(), even.size());
+    EXPECT_LT(walk.front(), walk.back() / 3);
+    for (size_t i = 1; i < walk.size(); ++i)
+        EXPECT_LE(walk[i - 1], walk[i] + 5);
+}
+
+// Metafile symbols stand along the edges at their stored size; a damaged
+// metafile draws nothing and leaves the inner rectangle computed.
+TEST_F(FeldRahmenTest, MetafileSymbolsStandAlongTheEdges)
+{
+    QFile file(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto f = Make(600, 400);
+    f->FrameKind = rkSymbol;
+    f->SymbolSource = 1;
+    f->SetSymbolHorz(file.readAll(), 60, 40);
+    f->SymbolDistance = 10;
+    const QImage image = Render(*f);
+    EXPECT_FLOAT_EQ(f->InnerRect.Width, 600 - 2 * 60);
+    EXPECT_FLOAT_EQ(f->InnerRect.Height, 400 - 2 * (10 + 40));
+    for (QRect corner : {QRect(Margin, Margin, 60, 40), QRect(Margin + 540, Margin, 60, 40),
+                         QRect(Margin, Margin + 360, 60, 40), QRect(Margin + 540, Margin + 360, 60, 40)})
+        EXPECT_GT(InkedIn(image, corner), 100);
+    EXPECT_EQ(InkedIn(image, QRect(Margin + 62, Margin + 52, 600 - 124, 400 - 104)), 0);
+    f->SymbolHorz->Metafile = "kaputt";
+    EXPECT_EQ(InkedIn(Render(*f), QRect(0, 0, 640, 440)), 0);
+    EXPECT_FLOAT_EQ(f->InnerRect.Width, 600 - 2 * 60);
+}
+
+// The symbol character is one Windows-1252 byte: every byte comes back as
+// it was written, also above 127; a character that an earlier version wrote
+// in UTF-8 reads to its byte and is written back as that byte.
+TEST_F(FeldRahmenTest, SymbolCharactersKeepTheirByte)
+{
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    f->FrameKind = rkSymbol;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        SCOPED_TRACE(byte);
+        f->SymbolChar.Character = quint8(byte);
+        const QByteArray bytes = Record(*f);
+        auto read = ReadBack(bytes);
+        EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, byte);
+        EXPECT_EQ(Record(*read), bytes);
+    }
+    // The same record with the character "ü" in UTF-8.
+    f->SymbolChar.Character = 0xFC;
+    const QByteArray bytes = Record(*f);
+    const QByteArray asByte = WriteTyped([](TWriter& w) {
+        w.WriteValue(vaString);
+        w.Write("\x01\xFC", 2);
+    });
+    const QByteArray asUtf8 = WriteTyped([](TWriter& w) { w.WriteString(u"\u00FC"); });
+    QByteArray old = bytes;
+    const qsizetype at = old.indexOf(asByte);
+    ASSERT_GT(at, 0);
+    old.replace(at, asByte.size(), asUtf8);
+    auto read = ReadBack(old);
+    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, 0xFC);
+    EXPECT_EQ(Record(*read), bytes);
+}
+
+// Pattern frames: the default band runs flat on its base line and bumps
+// out to the outer level and in to the inner level once per period, on
+// every edge; a band coloured by a sequence runs through its colours; one
+// whose perimeter is shorter than one cycle is left out.
+TEST_F(FeldRahmenTest, PatternFramesDrawPeriodicBands)
+{
+    auto f = Make(600, 400);
+    f->FrameKind = rkMuster;
+    f->Patterns.front().Thickness = 3;
+    const QImage image = Render(*f);
+    // The band rectangle is the field less 3; outer level 6, base 31, inner
+    // 56 from the top; the span of 544 holds five periods of 100 after 22.
+    const int m = Margin;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int x0 = m + 50 + 100 * k;
+        EXPECT_TRUE(Inked(image, x0 + 25, m + 6, 1));   // out on C
+        EXPECT_FALSE(Inked(image, x0 + 25, m + 56, 2));
+        EXPECT_TRUE(Inked(image, x0 + 50, m + 31, 1));  // base on E
+        EXPECT_TRUE(Inked(image, x0 + 75, m + 56, 1));  // in on G
+        EXPECT_FALSE(Inked(image, x0 + 75, m + 6, 2));
+        // The bottom edge mirrors it, running from the right.
+        const int x1 = m + 600 - 50 - 100 * k;
+        EXPECT_TRUE(Inked(image, x1 - 25, m + 400 - 6, 1));
+        EXPECT_TRUE(Inked(image, x1 - 75, m + 400 - 56, 1));
+    }
+    EXPECT_EQ(InkedIn(image, QRect(m + 60, m + 60, 480, 280)), 0);
+    EXPECT_EQ(InkedIn(image, QRect(0, 0, image.width(), m + 4)), 0);
+
+    // A second band of 8 coloured by the sequence red, yellow, green,
+    // yellow, inside the first.
+    f->AddMusterInfos(1);
+    TRMusterInfo& second = f->Patterns[1];
+    second = f->Patterns[0];
+    second.UseColourSequence = true;
+    second.Thickness = 8;
+    second.PatternType = 1;
+    second.Rises = {3, 4, 9, 10};
+    second.Parts = {10, 10, 10, 10, 10, 10, 10, 10};
+    second.Length = 150;
+    const QImage two = Render(*f);
+    int red = 0, yellow = 0, green = 0;
+    for (int y = m + 60; y < m + 340; ++y)
+        for (int x = m + 60; x < m + 540; ++x) {
+            const QColor c = QColor::fromRgb(two.pixel(x, y));
+            if (c.saturation() < 200 || c.value() < 100)
+                continue;
+            red += c.hue() < 20;
+            yellow += c.hue() > 50 && c.hue() < 70;
+            green += c.hue() > 100 && c.hue() < 140;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(green, 100);
+    // The first band is drawn as before.
+    EXPECT_EQ(two.copy(0, 0, image.width(), m + 40), image.copy(0, 0, image.width(), m + 40));
+
+    // Colour steps longer than the perimeter: the band is left out and the
+    // next one takes its rectangle.
+    second.ColourSpacing = 1000;
+    f->AddMusterInfos(1);
+    f->Patterns[2] = f->Patterns[0];
+    f->Patterns[2].Colour = 0x0000FF;
+    const QImage skipped = Render(*f);
+    f->Patterns.erase(f->Patterns.begin() + 1);
+    EXPECT_EQ(skipped, Render(*f));
+    EXPECT_GT(InkedIn(skipped, QRect(m + 60, m + 60, 480, 280)), 0);
+}
+
+namespace {
+
+// A frame drawn on a page turned by an angle: the picture, and where a
+// point of the field (in units from its top-left corner) lands on it.
+struct TTurnedRender
+{
+    QImage Image;
+    float W = 0, H = 0, UnitsPerPixel = 1, Angle = 0;
+
+    QPointF ToPixel(QPointF u) const
+    {
+        const double a = qDegreesToRadians(double(Angle));
+        const double x = (u.x() - W / 2) / UnitsPerPixel, y = (u.y() - H / 2) / UnitsPerPixel;
+        return {Image.width() / 2.0 + x * std::cos(a) - y * std::sin(a),
+                Image.height() / 2.0 + x * std::sin(a) + y * std::cos(a)};
+    }
+    QPointF ToField(QPointF p) const
+    {
+        const double a = qDegreesToRadians(double(Angle));
+        const double x = p.x() - Image.width() / 2.0, y = p.y() - Image.height() / 2.0;
+        return {W / 2 + (x * std::cos(a) + y * std::sin(a)) * UnitsPerPixel,
+                H / 2 + (-x * std::sin(a) + y * std::cos(a)) * UnitsPerPixel};
+    }
+    // Inked pixels whose field point lies in each rectangle (field units),
+    // and last those outside the rectangle `within`.
+    std::vector<int> InkIn(const std::vector<QRectF>& fields, const QRectF& within) const
+    {
+        std::vector<int> n(fields.size() + 1, 0);
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                if (ColorDistance(PixelAt(Image, x, y), White) <= 60)
+                    continue;
+                const QPointF u = ToField(QPointF(x + 0.5, y + 0.5));
+                for (size_t i = 0; i < fields.size(); ++i)
+                    n[i] += fields[i].contains(u);
+                n.back() += !within.contains(u);
+            }
+        return n;
+    }
+};
+
+} // namespace
+
+// Every frame kind, and every corner figure of line frames, around a tiny,
+// a label-sized and an A4 field, on a straight page and on one turned by
+// 30 degrees: each corner of the field holds ink, nothing lies inside the
+// frame's inner edge and nothing outside the field.
+TEST_F(FeldRahmenTest, EveryFrameKindFramesFieldsOfThreeSizesStraightAndTurned)
+{
+    QFile emf(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    const QByteArray metafile = emf.readAll();
+    struct Size
+    {
+        float w, h, k; // k scales the frame's measures
+        int unitsPerPixel;
+    };
+    struct Config
+    {
+        std::string name;
+        std::function<void(TFeldRahmen&, float)> set;
+    };
+    std::vector<Config> configs;
+    for (int corner = 0; corner < CornerKindCount; ++corner)
+        configs.push_back({"corner " + std::to_string(corner), [corner](TFeldRahmen& f, float k) {
+                               f.Lines = {{0x000000, 255, std::max(1, int(4 * k)), int(5 * k), quint8(corner),
+                                           int(40 * k)}};
+                           }});
+    configs.push_back({"band", [](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkBilder;
+                           f.BandWidth = int(40 * k);
+                           f.BandColour = 0x808000;
+                       }});
+    configs.push_back({"Wingdings", [](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkSymbol;
+                           f.SymbolChar.Size = std::max(3, int(16 * k));
+                           f.SymbolDistance = std::max(1, int(5 * k));
+                           f.SymbolVariation = 1;
+                       }});
+    configs.push_back({"metafile", [&metafile](TFeldRahmen& f, float k) {
+                           f.FrameKind = rkSymbol;
+                           f.SymbolSource = 1;
+                           f.SetSymbolHorz(metafile, int(60 * k), int(40 * k));
+                           f.SymbolDistance = int(10 * k);
+                       }});
+    for (bool sequence : {false, true})
+        configs.push_back({sequence ? "colour sequence" : "pattern", [sequence](TFeldRahmen& f, float k) {
+                               f.FrameKind = rkMuster;
+                               TRMusterInfo& p = f.Patterns.front();
+                               p.Thickness = std::max(1, int(3 * k));
+                               p.HeightOut = p.HeightIn = int(20 * k);
+                               p.Length = int(100 * k);
+                               p.ColourSpacing = int(100 * k);
+                               p.UseColourSequence = sequence;
+                           }});
+    for (Size size : {Size{80, 60, 0.25f, 1}, Size{700, 300, 1, 1}, Size{2100, 2970, 3, 5}})
+        for (float angle : {0.0f, 30.0f})
+            for (const Config& c : configs) {
+                SCOPED_TRACE(testing::Message() << size.w << " at " << angle << "°, " << c.name);
+                auto f = Make(size.w, size.h);
+                c.set(*f, size.k);
+                const int p = size.unitsPerPixel;
+                const int side = int(std::hypot(size.w, size.h) / float(p)) + 8;
+                TTurnedRender r{QImage(side, side, QImage::Format_ARGB32), size.w, size.h, float(p), angle};
+                r.Image.fill(Qt::white);
+                {
+                    TMyGraphics g(&r.Image, false, true);
+                    g.Scale = 0.1f;
+                    g.TranslateTransform(float(side) / 2, float(side) / 2);
+                    g.RotateTransform(angle);
+                    g.TranslateTransform(-(Margin + size.w / 2) / float(p), -(Margin + size.h / 2) / float(p));
+                    g.ScaleTransform(1.0f / float(p), 1.0f / float(p));
+                    f->Draw(g);
+                }
+                if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+                    r.Image.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR"))
+                                     .filePath(QStringLiteral("kinds-%1-%2-%3.png")
+                                                   .arg(int(size.w))
+                                                   .arg(int(angle))
+                                                   .arg(QString::fromStdString(c.name).replace(' ', '-'))));
+                // The inner edge in field units: the inner rectangle the
+                // drawing reports, or how far the corner figures or the
+                // pattern's inner level reach.
+                QRectF inner(f->InnerRect.X + size.w / 2, f->InnerRect.Y + size.h / 2, f->InnerRect.Width,
+                             f->InnerRect.Height);
+                float reach = -1;
+                if (f->FrameKind == rkMuster) {
+                    const TRMusterInfo& b = f->Patterns.front();
+                    reach = 2.5f * float(b.Thickness) + float(b.HeightOut + b.HeightIn);
+                } else if (f->FrameKind == rkLinien) {
+                    reach = float(f->Lines.front().CornerSize + f->Lines.front().Thickness);
+                }
+                if (reach >= 0)
+                    inner = QRectF(reach, reach, size.w - 2 * reach, size.h - 2 * reach);
+                const float tolerance = 1.5f * float(p);
+                ASSERT_GT(inner.width(), 2 * tolerance);
+                // Each corner: ink in the square between the field's corner
+                // and the inner edge's corner. Nothing beyond the field (a
+                // pixel's leeway for smoothing).
+                const float cx = float(inner.left()), cy = float(inner.top());
+                const std::vector<int> ink = r.InkIn(
+                    {inner.adjusted(tolerance, tolerance, -tolerance, -tolerance), QRectF(0, 0, cx, cy),
+                     QRectF(size.w - cx, 0, cx, cy), QRectF(0, size.h - cy, cx, cy),
+                     QRectF(size.w - cx, size.h - cy, cx, cy)},
+                    QRectF(-2.0 * p, -2.0 * p, size.w + 4.0 * p, size.h + 4.0 * p));
+                EXPECT_EQ(ink[0], 0);
+                for (int corner = 1; corner <= 4; ++corner)
+                    EXPECT_GT(ink[size_t(corner)], 0) << corner;
+                EXPECT_EQ(ink[5], 0);
+            }
 }

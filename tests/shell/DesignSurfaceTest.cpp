@@ -73,15 +73,15 @@ struct TSurfaceFixture : TMainWindowFixture
     TPreview* View() const { return Main->PageView()->Preview(); }
     TUndoList& Undo() const { return *Main->Undo(); }
 
-    // Makes the main window the active one for key events. Activated, the
-    // window may lay out a smaller view, so the zoom is raised until every
-    // model unit keeps a pixel of its own.
+    // Makes the main window the active one for key events, tall enough that
+    // at the highest zoom every model unit has a pixel of its own.
     void Activate()
     {
         Main->activateWindow();
         QApplication::setActiveWindow(Main.get());
+        Main->resize(2400, 2000);
         QCoreApplication::processEvents();
-        Main->ZoomBar()->SetPosition(600);
+        Main->ZoomBar()->SetPosition(400);
         View()->SetScrollX(0);
         View()->SetScrollY(0);
         View()->grab();
@@ -632,9 +632,7 @@ TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)
         EXPECT_LT(ColorDistance(Before[I], After[I]), 8) << I;
 }
 
-// Not yet passing: the activated window lays out a view in which the
-// model points are not hit exactly; kept for the work that finishes it.
-TEST_F(TSurfaceFixture, DISABLED_RemovingFieldsUnderAHeldPressEndsTheGestureFirst)
+TEST_F(TSurfaceFixture, RemovingFieldsUnderAHeldPressEndsTheGestureFirst)
 {
     // Delete, Ctrl+X and Ctrl+L while the mouse button is still held on a
     // field being moved (with and without Shift) or on one being drawn:
@@ -660,7 +658,8 @@ TEST_F(TSurfaceFixture, DISABLED_RemovingFieldsUnderAHeldPressEndsTheGestureFirs
             const int Steps = Undo().Count();
             Press(300, 200, Mods);
             Move(360, 240, Mods);
-            QTest::keyClick(Main.get(), Qt::Key(C.Key), C.Mods | Mods);
+            // The command's own keys: Shift only steers the move.
+            QTest::keyClick(Main.get(), Qt::Key(C.Key), C.Mods);
             Move(380, 260, Mods);
             Release(380, 260, Mods);
             EXPECT_EQ(List().Count(), Count - 1);
@@ -716,8 +715,7 @@ TEST_F(TSurfaceFixture, ADrawnFieldIsInTheInspectorAtOnceAndNoLongerNew)
     EXPECT_LE(Feld->Height, 20.0f);
 }
 
-// Not yet passing, as above.
-TEST_F(TSurfaceFixture, DISABLED_UndoingPastTheKeptStepsLeavesTheDocumentChanged)
+TEST_F(TSurfaceFixture, UndoingPastTheKeptStepsLeavesTheDocumentChanged)
 {
     // 21 changes by keys, 20 of them undone: the first stays, so closing
     // asks to save.

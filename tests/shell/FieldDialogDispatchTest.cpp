@@ -52,9 +52,7 @@ TEST_F(TDispatchFixture, EigenschaftenOnAnAreaFieldOpensItsDialogWithTheSharedFr
     Main->FieldPopup()->hide();
 }
 
-// Driving the opened dialog from the popup does not pass yet: the clicks
-// inside the modal loop do not reach the dialog's controls.
-TEST_F(TDispatchFixture, DISABLED_ApplyThenDiscardFromThePopupKeepsOneUndoStep)
+TEST_F(TDispatchFixture, ApplyThenDiscardFromThePopupKeepsOneUndoStep)
 {
     UseKinds({2});
     TFeldFlaeche* F = AddArea(200, 200, 400, 300, 0xFF3060C0u);
@@ -76,8 +74,10 @@ TEST_F(TDispatchFixture, DISABLED_ApplyThenDiscardFromThePopupKeepsOneUndoStep)
         for (int I = 0; I < Dialog->PageControl1->count(); ++I)
             Pages << Dialog->PageControl1->tabText(I);
         EXPECT_EQ(Dialog->PageControl1->currentIndex(), 1);
-        Frames = Dialog->FraRahmen->isVisibleTo(Dialog) && Dialog->FraSchatten->isVisible() &&
-                 Dialog->FraLageGroesse->isVisibleTo(Dialog);
+        // The shared frames, each on its page; the opened page's shows.
+        QTabWidget* Tabs = Dialog->PageControl1;
+        Frames = Tabs->widget(0)->isAncestorOf(Dialog->FraRahmen) && Tabs->widget(1)->isAncestorOf(Dialog->FraSchatten) &&
+                 Tabs->widget(2)->isAncestorOf(Dialog->FraLageGroesse) && Dialog->FraSchatten->isVisible();
         // Apply a change, change more, discard: the applied state stays.
         Dialog->SelectPage(0);
         Click(Dialog->CBMitDrehen);

@@ -225,10 +225,7 @@ using CupsSheetTypes = TMainWindowFixture;
 // apart, finds it in the sheet-schema file as the next start reads it,
 // uses it for a document and prints: the labels lie where the type puts
 // them.
-// Not yet passing: the sheet type is made and stored as typed, but the
-// print places one label of the wrong size; kept for the work that finishes
-// the printing of user-made sheets.
-TEST_F(CupsSheetTypes, DISABLED_AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
+TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
 {
     const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (Queue.isEmpty())
@@ -313,7 +310,10 @@ TEST_F(CupsSheetTypes, DISABLED_AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace
     while (Pdf.isEmpty() && Clock.elapsed() < 60000) {
         for (const QString& Folder : CupsPdfFolders())
             for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!Before.contains(QDir(Folder).filePath(File)) && PdfPages(QDir(Folder).filePath(File)) > 0)
+                // Printing tests of other binaries share the queue; their
+                // jobs carry test titles, this one the sheet kind's name.
+                if (!Before.contains(QDir(Folder).filePath(File)) && !File.contains(QStringLiteral("MervaloTest")) &&
+                    PdfPages(QDir(Folder).filePath(File)) > 0)
                     Pdf = QDir(Folder).filePath(File);
         QThread::msleep(200);
     }

@@ -3,6 +3,7 @@
 // real main window and its menu items.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
+#include "controls/TDirTreeView.h"
 #include "foundation/services/ShellServices.h"
 #include "shell/DataFolders.h"
 #include "shell/TFrmInfobox.h"
@@ -147,12 +148,12 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
         Visible = Main->isVisible();
         // The proposed root was made for the dialog.
         EXPECT_TRUE(QFileInfo::exists(ProgramSettings.RootPath));
-        D->DirTree.SelectFolder(Busy);
+        D->DirTree->SetDirectory(Busy);
         WhenShown([&, D](QDialog* M) {
             Refusal = Text(M);
             M->accept();
             QTimer::singleShot(0, D, [&, D] {
-                D->DirTree.SelectFolder(Chosen);
+                D->DirTree->SetDirectory(Chosen);
                 D->BtnOK->click();
             });
         });
@@ -205,7 +206,7 @@ struct TMoveFixture : TMainWindowFixture
             auto* D = qobject_cast<TDlgSelectDirectory*>(W);
             ASSERT_NE(D, nullptr);
             EXPECT_TRUE(D->LbInfo->text().contains(QStringLiteral("Wählen Sie das neue Standard-Verzeichnis aus:")));
-            D->DirTree.SelectFolder(Folder);
+            D->DirTree->SetDirectory(Folder);
             WhenShown([&](QDialog* M) {
                 Message = Text(M);
                 M->accept();

@@ -1,28 +1,20 @@
 #include "dialogs/frames/TDlgSonderzeichen.h"
 
+#include "controls/TCharListBox.h"
 #include "controls/TImgButton.h"
 #include "controls/TMyRichEdit.h"
 #include "dialogs/frames/FontFamilyList.h"
-#include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
 #include "platform/base/Cp1252.h"
-#include "platform/gdiplus/TGPFontFamily.h"
 #include "text/TFontInfo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int Columns = 32;
-constexpr int FirstCode = 32;
-constexpr int CellSize = 20;
 
 QString CharOf(quint8 Code)
 {
@@ -30,96 +22,6 @@ QString CharOf(quint8 Code)
 }
 
 } // namespace
-
-TCharListBox::TCharListBox(QWidget* Parent) : QWidget(Parent)
-{
-    setObjectName(QStringLiteral("CharListBox1"));
-    setFocusPolicy(Qt::StrongFocus);
-    const int Rows = (256 - FirstCode + Columns - 1) / Columns;
-    setFixedSize(Columns * CellSize + 1, Rows * CellSize + 1);
-}
-
-void TCharListBox::SetFontName(const QString& Family)
-{
-    FFamily = Family;
-    update();
-}
-
-void TCharListBox::SetSelectedChar(quint8 Code)
-{
-    if (Code < FirstCode)
-        return;
-    FSelected = Code;
-    update();
-}
-
-QRect TCharListBox::CellRect(quint8 Code) const
-{
-    const int I = int(Code) - FirstCode;
-    return QRect((I % Columns) * CellSize, (I / Columns) * CellSize, CellSize, CellSize);
-}
-
-int TCharListBox::CodeAt(const QPoint& Pos) const
-{
-    if (Pos.x() < 0 || Pos.y() < 0)
-        return -1;
-    const int Code = FirstCode + (Pos.y() / CellSize) * Columns + Pos.x() / CellSize;
-    return Code <= 255 ? Code : -1;
-}
-
-void TCharListBox::paintEvent(QPaintEvent*)
-{
-    QPainter P(this);
-    P.fillRect(rect(), palette().color(QPalette::Base));
-    TMyGraphics G(&P, false, true);
-    const TGPFontFamily Family(FFamily);
-    const TGPFontFamily& Face = Family.IsAvailable() ? Family : TGPFontFamily::GenericSansSerif();
-    int Style = FontStyleRegular;
-    for (int S : {FontStyleRegular, FontStyleItalic, FontStyleBold, FontStyleBoldItalic})
-        if (Face.IsStyleAvailable(S)) {
-            Style = S;
-            break;
-        }
-    for (int Code = FirstCode; Code <= 255; ++Code) {
-        const QRect R = CellRect(quint8(Code));
-        const bool Selected = Code == FSelected;
-        if (Selected)
-            P.fillRect(R, palette().color(QPalette::Highlight));
-        P.setPen(QColor(0xC0, 0xC0, 0xC0));
-        P.drawRect(R);
-        const ARGB Colour = Selected ? palette().color(QPalette::HighlightedText).rgba() : 0xFF000000u;
-        G.DrawFamilyTextPt(CharOf(quint8(Code)), Face, Style, 4, 1, 1, TGPRectF(R.x(), R.y(), R.width(), R.height()),
-                           Colour);
-    }
-}
-
-void TCharListBox::mousePressEvent(QMouseEvent* Event)
-{
-    const int Code = CodeAt(Event->position().toPoint());
-    if (Code >= FirstCode)
-        SetSelectedChar(quint8(Code));
-}
-
-void TCharListBox::mouseDoubleClickEvent(QMouseEvent* Event)
-{
-    mousePressEvent(Event);
-    if (CodeAt(Event->position().toPoint()) >= FirstCode)
-        emit DoubleClicked();
-}
-
-void TCharListBox::keyPressEvent(QKeyEvent* Event)
-{
-    int Code = FSelected;
-    switch (Event->key()) {
-    case Qt::Key_Left: --Code; break;
-    case Qt::Key_Right: ++Code; break;
-    case Qt::Key_Up: Code -= Columns; break;
-    case Qt::Key_Down: Code += Columns; break;
-    default: QWidget::keyPressEvent(Event); return;
-    }
-    if (Code >= FirstCode && Code <= 255)
-        SetSelectedChar(quint8(Code));
-}
 
 TDlgSonderzeichen::TDlgSonderzeichen(QWidget* Parent) : QDialog(Parent)
 {
@@ -234,7 +136,8 @@ int TDlgSonderzeichen::Execute(QString& FontName, QString& Character, bool Symbo
 {
     TDlgSonderzeichen& D = Instance();
     const int Result = D.ShowPicker(FontName, Symbols, FontSelectable);
-    if (Result != 1)
+    // Without a picked character there is nothing to insert.
+    if (Result != 1 || D.CharListBox1->SelectedChar() < 32)
         return 2;
     Character = CharOf(D.CharListBox1->SelectedChar());
     if (D.FFamily == FontName)
@@ -250,6 +153,8 @@ int TDlgSonderzeichen::ExecuteRichEdit(TMyRichEdit& Edit, bool Symbols)
 {
     TDlgSonderzeichen& D = Instance();
     const int Result = D.ShowPicker(Edit.SelAttributes().Name(), Symbols, true);
+    if (Result == 1 && D.CharListBox1->SelectedChar() < 32)
+        return 2;
     if (Result == 1) {
         Edit.SelAttributes().SetName(D.FFamily);
         Edit.SetSelText(CharOf(D.CharListBox1->SelectedChar()));

@@ -6,44 +6,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QWidget>
 
+class TCharListBox;
 class TExtDialog;
 class TFontFamilyBox;
 class TFontKindFilter;
 class TImgButton;
 class TMyRichEdit;
-
-// The grid of the characters 32 to 255 (Windows-1252 codes) of a font, one
-// of them selected.
-class TCharListBox : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TCharListBox(QWidget* Parent = nullptr);
-
-    void SetFontName(const QString& Family);
-    const QString& FontName() const { return FFamily; }
-    quint8 SelectedChar() const { return FSelected; }
-    void SetSelectedChar(quint8 Code);
-    // The cell of a code in widget coordinates.
-    QRect CellRect(quint8 Code) const;
-
-signals:
-    void DoubleClicked();
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
-
-private:
-    int CodeAt(const QPoint& Pos) const;
-    QString FFamily;
-    quint8 FSelected = 65;
-};
 
 class TDlgSonderzeichen : public QDialog
 {

@@ -6,6 +6,8 @@
 #include <QTextLayout>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,6 +23,46 @@ QTextOption LineOption()
     o.setAlignment(Qt::AlignLeft);
     o.setTextDirection(Qt::LeftToRight);
     return o;
+}
+
+// The outline of one glyph at the reference size. Qt loads a glyph's outline
+// through FreeType with the font's own hinting program each time, which costs
+// far more than the rest of drawing a short text, so outlines are kept per
+// font and glyph (the set of glyphs a document uses is small; the store is
+// emptied when it grows large).
+QPainterPath GlyphOutline(const QRawFont& Raw, quint32 Glyph)
+{
+    struct TKey
+    {
+        QString Family, Style;
+        int Weight;
+        int Italic;
+        double Pixels;
+        quint32 Glyph;
+        bool operator==(const TKey&) const = default;
+    };
+    struct THash
+    {
+        size_t operator()(const TKey& K) const
+        {
+            return qHashMulti(0, K.Family, K.Style, K.Weight, K.Italic, K.Pixels, K.Glyph);
+        }
+    };
+    static std::mutex Lock;
+    static std::unordered_map<TKey, QPainterPath, THash> Store;
+    constexpr size_t kMaxGlyphs = 20000;
+    TKey Key{Raw.familyName(), Raw.styleName(), Raw.weight(), int(Raw.style()), Raw.pixelSize(), Glyph};
+    {
+        const std::lock_guard<std::mutex> Hold(Lock);
+        if (const auto It = Store.find(Key); It != Store.end())
+            return It->second;
+    }
+    QPainterPath Path = Raw.pathForGlyph(Glyph);
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (Store.size() >= kMaxGlyphs)
+        Store.clear();
+    Store.emplace(std::move(Key), Path);
+    return Path;
 }
 
 // Lays the text of Layout out as one unbounded line without wrapping.
@@ -302,7 +344,7 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype g = 0; g < glyphs.size(); ++g) {
-            QPainterPath gp = raw.pathForGlyph(glyphs[g]);
+            QPainterPath gp = GlyphOutline(raw, glyphs[g]);
             if (gp.isEmpty())
                 continue;
             QTransform t;

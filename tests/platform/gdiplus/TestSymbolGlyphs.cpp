@@ -1,0 +1,70 @@
+// Characters of symbol fonts as outlines: the font's own glyph where it has
+// one, the same sign from an installed font where a Windows symbol font is
+// missing or lacks it.
+#include "platform/fonts/SymbolSigns.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/gdiplus/SymbolGlyphs.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString WineWingdings = QStringLiteral("/usr/share/wine/fonts/wingding.ttf");
+
+TGPRectF Bounds(const QString& family, uint8_t byte, float em, QString* used = nullptr)
+{
+    TGPGraphicsPath path;
+    const QString family_ = AddSymbolCharacter(path, family, byte, em);
+    if (used)
+        *used = family_;
+    return path.GetPointCount() ? path.GetBounds() : TGPRectF();
+}
+
+} // namespace
+
+TEST(SymbolGlyphs, SignsComeFromTheFontOrFromAnInstalledFontWithTheSameSign)
+{
+    if (QFile::exists(WineWingdings))
+        gdi::TFontCatalog::AddFontFile(WineWingdings);
+    // The Wingdings pencil, scissors and check mark are Unicode signs.
+    EXPECT_EQ(gdi::WindowsSymbolSign(QStringLiteral("Wingdings"), '!'), 0x1F589u);
+    EXPECT_EQ(gdi::WindowsSymbolSign(QStringLiteral("wingdings"), 0x22), 0x2702u);
+    EXPECT_EQ(gdi::WindowsSymbolSign(QStringLiteral("Wingdings"), 0xFC), 0x2714u);
+    EXPECT_EQ(gdi::WindowsSymbolSign(QStringLiteral("Wingdings"), 0xFF), 0u);
+    EXPECT_EQ(gdi::WindowsSymbolSign(QStringLiteral("Arial"), '!'), 0u);
+
+    struct Case
+    {
+        const char* family;
+        uint8_t byte;
+        const char* expected; // the family that gives the outline
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 'A', "DejaVu Sans"},  // a text font's own glyph
+        {"Wingdings", '!', "Symbola"},        // missing in the shipped Wingdings: the pencil sign
+        {"Wingdings", 0x22, "Symbola"},       // the scissors
+        {"Wingdings", 'n', "Wingdings"},      // the black square the shipped Wingdings has
+        {"Nicht Installiert", 'W', "Symbola"}, // an unknown font: the character itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        SCOPED_TRACE(int(c.byte));
+        QString used;
+        const TGPRectF b = Bounds(QString::fromLatin1(c.family), c.byte, 100, &used);
+        if (QString::fromLatin1(c.expected) == QLatin1String("Wingdings") && !QFile::exists(WineWingdings))
+            continue;
+        EXPECT_EQ(used, QString::fromLatin1(c.expected));
+        // A sign of about the em size, its cell's top at y = 0.
+        EXPECT_GT(b.Width, 20);
+        EXPECT_GT(b.Height, 20);
+        EXPECT_LT(b.Width, 160);
+        EXPECT_GT(b.Y, -20);
+        EXPECT_LT(b.GetBottom(), 140);
+    }
+    // The size scales the outline; no size, no outline.
+    EXPECT_NEAR(Bounds(QStringLiteral("Wingdings"), '!', 200).Width, 2 * Bounds(QStringLiteral("Wingdings"), '!', 100).Width, 1);
+    EXPECT_EQ(Bounds(QStringLiteral("Wingdings"), '!', 0).Width, 0);
+    EXPECT_EQ(Bounds(QStringLiteral("DejaVu Sans"), ' ', 100).Width, 0);
+}
