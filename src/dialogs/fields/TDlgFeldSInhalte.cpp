@@ -2,14 +2,14 @@
 
 #include "controls/ComboBoxes.h"
 #include "dialogs/framework/TFeldDialog.h"
-#include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/TSortList.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/settings/SettingsStore.h"
 #include "platform/base/Cp1252.h"
-#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/SymbolGlyphs.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>
@@ -71,11 +71,17 @@ void DrawSeparatorChar(QPainter& P, const QRect& Rect, int Code, int NormalPoint
         const int Glyph = Code == ParagraphCode ? ParagraphGlyph : Code;
         QFont Symbol = Font;
         Symbol.setPointSize(12);
-        const TGPFontFamily Wingdings(QStringLiteral("Wingdings"));
-        TMyGraphics G(&P, false, true);
-        G.DrawFamilyText(CharOfCode(Glyph), Wingdings, FontStyleRegular, float(QFontInfo(Symbol).pixelSize()), 0, 1,
-                         TGPRectF(float(Inner.x()), float(Inner.y()), float(Inner.width()), float(Inner.height())),
-                         Colour.rgba());
+        const float EmSize = float(QFontInfo(Symbol).pixelSize());
+        // The sign as an outline: from "Wingdings", or the same sign from an
+        // installed font where that one lacks it.
+        TGPGraphicsPath Outline;
+        AddSymbolCharacter(Outline, QStringLiteral("Wingdings"), quint8(Glyph), EmSize);
+        QPainterPath Sign = Outline.ToQPainterPath();
+        Sign.translate(Inner.left(), Inner.top() + (Inner.height() - EmSize) / 2);
+        P.save();
+        P.setRenderHint(QPainter::Antialiasing);
+        P.fillPath(Sign, Colour);
+        P.restore();
         return;
     }
     QFont Normal = Font;
