@@ -15,17 +15,16 @@ namespace {
 const QString CornerHint = QStringLiteral("Verschiebt das Fenster\r\nin die entsprechende Ecke");
 
 // The corner arrows are signs of the Wingdings font. Where that font is not
-// installed, or the installed one lacks the sign (the program registers a
-// Wingdings of fewer signs), the same arrows are drawn from an installed
-// font that has them, so the buttons never show Latin letters or boxes.
+// installed, or an installed font of that name lacks the arrows, the same
+// arrows are drawn from an installed font that has them, so the buttons never
+// show Latin letters or empty boxes.
 void SetCornerSign(TImgSpeedBtn* B, uint8_t Byte)
 {
     const QString Wingdings = QStringLiteral("Wingdings");
     QFont Font(Wingdings);
     Font.setPixelSize(10);
     QString Text = QChar(Byte);
-    if (!QFontDatabase::families().contains(Wingdings, Qt::CaseInsensitive) ||
-        !QFontMetrics(Font).inFontUcs4(Byte)) {
+    if (!QFontDatabase::families().contains(Wingdings, Qt::CaseInsensitive) || !QFontMetrics(Font).inFontUcs4(Byte)) {
         const char32_t Sign = gdi::WindowsSymbolSign(Wingdings, Byte);
         for (const QString& Family : gdi::SymbolSignFamilies()) {
             QFont Stand(Family);
