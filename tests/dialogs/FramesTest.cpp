@@ -290,6 +290,30 @@ TEST_F(TFramesFixture, OutlinePagesStripesAndFlag)
     EXPECT_EQ(Feld->Linie->Stripes->Count(), 1);
 }
 
+TEST_F(TFramesFixture, AddingALineToAnEmptyStripeListTakesTheDefaultStripe)
+{
+    // A line description without stripes, as a document may bring it.
+    Feld->LinieAn = true;
+    Feld->Linie->Compound = true;
+    Feld->Linie->Stripes->Clear();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    TFraRahmen3* R = Dialog->FraRahmen;
+    R->CPCRahmen->SetActivePage(R->TSMultiLines);
+    EXPECT_TRUE(R->Rows().empty());
+    Click(R->ImgButton1);
+    ASSERT_EQ(Feld->Linie->Stripes->Count(), 1);
+    ASSERT_EQ(R->Rows().size(), 1u);
+    const TMultiLineInfos Defaults;
+    EXPECT_EQ(Feld->Linie->Stripes->GetItem(0)->GetColor(), Defaults.GetItem(0)->GetColor());
+    EXPECT_FLOAT_EQ(Feld->Linie->Stripes->GetItem(0)->GetPosition(), Defaults.GetItem(0)->GetPosition());
+    EXPECT_FLOAT_EQ(Feld->Linie->Stripes->GetItem(0)->GetWidth(), Defaults.GetItem(0)->GetWidth());
+    // Then copies of the last one.
+    Click(R->ImgButton1);
+    EXPECT_EQ(Feld->Linie->Stripes->Count(), 2);
+    EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+    EXPECT_EQ(Feld->Linie->Stripes->Count(), 0);
+}
+
 TEST_F(TFramesFixture, FillFrameOpensTheFillDialogAndCancellingChangesNothing)
 {
     Feld->Fuellung->Filled = true;

@@ -160,7 +160,6 @@ TDlgFeldSammel::TDlgFeldSammel(QWidget* Parent) : TFeldDialog(SammelMemory, Pare
                                   QStringLiteral("Kompletter Text"), QStringLiteral("Wie angegebene Größe")};
     GBRahmen = new QGroupBox(QStringLiteral("Rahmen: "), TSRahmenFuellung);
     GBRahmen->setObjectName(QStringLiteral("GBRahmen"));
-    GBRahmen->setProperty("HelpContext", 142);
     auto* FrameRow = new QHBoxLayout;
     for (int Kind = 0; Kind < 4; ++Kind) {
         RBRahmen[Kind] = new QRadioButton(FrameKinds[Kind], GBRahmen);
@@ -193,7 +192,6 @@ TDlgFeldSammel::TDlgFeldSammel(QWidget* Parent) : TFeldDialog(SammelMemory, Pare
 
     GBFuellung = new QGroupBox(QStringLiteral("Füllung: "), TSRahmenFuellung);
     GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
-    GBFuellung->setProperty("HelpContext", 142);
     auto* FillRow = new QHBoxLayout;
     for (int Kind = 0; Kind < 4; ++Kind) {
         RBFuellung[Kind] = new QRadioButton(FillKinds[Kind], GBFuellung);
@@ -243,7 +241,7 @@ TDlgFeldSammel::TDlgFeldSammel(QWidget* Parent) : TFeldDialog(SammelMemory, Pare
     TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
     AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
     BuildTabMenu();
-    resize(720, 460);
+    resize(800, 460);
 
     // Handlers.
     for (TCustomInput* Input : std::initializer_list<TCustomInput*>{IIAufnAnz, FIAufnAbst, FITrennerDicke,
