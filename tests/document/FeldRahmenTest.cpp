@@ -1062,3 +1062,41 @@ TEST_F(FeldRahmenTest, EveryFrameKindFramesFieldsOfThreeSizesStraightAndTurned)
                 EXPECT_EQ(ink[5], 0);
             }
 }
+
+// Every byte of each kind's block set to extreme values: the record reads
+// to a frame that draws, or is a read error; never a crash or a hang.
+TEST_F(FeldRahmenTest, DamagedBlocksReadToFramesThatDrawOrAreReadErrors)
+{
+    QFile emf(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    f->SetSymbolHorz(emf.readAll(), 30, 20);
+    f->Patterns.front().UseColourSequence = true;
+    f->FrameKind = rkSchmuck;
+    const qsizetype head = Record(*f).size();
+    int read = 0, errors = 0;
+    for (int kind = rkLinien; kind <= rkMuster; ++kind) {
+        f->FrameKind = quint8(kind);
+        f->SymbolSource = kind == rkSymbol ? 1 : 0;
+        const QByteArray bytes = Record(*f);
+        for (qsizetype at = head; at < bytes.size() && at < head + 160; ++at)
+            for (char value : {'\x80', '\xFF'}) {
+                QByteArray damaged = bytes;
+                damaged[at] = value;
+                try {
+                    std::unique_ptr<TFeldBasis> g;
+                    ReadTyped(damaged, [&](TReader& r) { g = ReadFeldRecord(r, nullptr); });
+                    ASSERT_TRUE(g);
+                    g->Bereich = &Area;
+                    PlaceFeld(*g, Margin, Margin, 300, 200);
+                    Render(*g, 4);
+                    ++read;
+                } catch (const EReadError&) {
+                    ++errors;
+                }
+            }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(errors, 0);
+}
