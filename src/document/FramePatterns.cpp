@@ -173,12 +173,13 @@ QList<quint32> SequenceColours(const TRMusterInfo& rec)
     return colours;
 }
 
-// Count steps over the run rectangle in the direction of the edge (0 left
-// to right, 1 top to bottom, 2 right to left, 3 bottom to top), each a
-// gradient from the current colour of the cyclic list to the next: one
-// brush with a colour stop at every step. Index continues from run to run.
-void FillColourRun(TGPGraphics& graphics, const TGPRectF& run, int side, const QList<quint32>& colours, int count,
-                   int& index)
+// Fills the area with count steps over the run rectangle in the direction
+// of the edge (0 left to right, 1 top to bottom, 2 right to left, 3 bottom
+// to top), each a gradient from the current colour of the cyclic list to
+// the next: one brush with a colour stop at every step. Index continues
+// from run to run.
+void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& area, const TGPRectF& run, int side,
+                   const QList<quint32>& colours, int count, int& index)
 {
     const int n = int(colours.size());
     if (count <= 0 || n == 0 || run.IsEmptyArea())
@@ -197,7 +198,7 @@ void FillColourRun(TGPGraphics& graphics, const TGPRectF& run, int side, const Q
     const TGPPointF to = side == 0 ? TGPPointF(r, my) : side == 1 ? TGPPointF(mx, b) : side == 2 ? TGPPointF(l, my) : TGPPointF(mx, t);
     TGPLinearGradientBrush brush(from, to, stops.front(), stops.back());
     brush.SetInterpolationColors(stops.data(), positions.data(), count + 1);
-    graphics.FillRectangle(brush, run);
+    graphics.FillPath(brush, area);
 }
 
 // A band coloured by its colour sequence: every edge's stroke is filled
@@ -240,11 +241,12 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
         path.AddLine(start, start);
         AddEdge(path, box, side, rec, budget);
         path.Widen(pen);
+        TGPRectF area = run;
+        if (!area.Intersect(box))
+            return;
         TGraphicsStateSaver state(graphics);
-        graphics.SetClip(path, TGPCombineMode::Intersect);
-        graphics.IntersectClip(box);
-        graphics.IntersectClip(run);
-        FillColourRun(graphics, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
+        graphics.IntersectClip(area);
+        FillColourRun(graphics, path, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
     };
     const float l = Q.GetLeft(), tp = Q.GetTop(), r = Q.GetRight(), b = Q.GetBottom();
     const TGPRectF topBox(l, tp, W, h), rightBox(r - h, tp, h, H), bottomBox(l, b - h, W, h), leftBox(l, tp, h, H);
