@@ -155,6 +155,16 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
     lineTo(e.Final, e.Base);
 }
 
+// The pen of a band's course: mitred corners (a right angle is well inside
+// the miter limit), built by the stroker rather than corner by corner, as
+// the course has a corner at every step of its flattened curves.
+TGPPen BandPen(ARGB colour, float width)
+{
+    TGPPen pen(colour, width);
+    pen.SetLineJoin(TGPLineJoin::MiterClipped);
+    return pen;
+}
+
 // The first point of a band's course: the top-left end of the base lines.
 TGPPointF BandStart(const TGPRectF& Q, const TRMusterInfo& rec)
 {
@@ -235,7 +245,7 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
     const float h = float(rec.HeightOut) + float(rec.HeightIn) + 2 * t;
     const float W = float(Round(double(Q.Width))), H = float(Round(double(Q.Height)));
     int index = 0;
-    TGPPen pen(aclBlack, t);
+    TGPPen pen = BandPen(aclBlack, t);
     auto edge = [&](int side, const TGPRectF& box, const TGPRectF& run, qint64 steps, TGPPointF start) {
         TGPGraphicsPath path;
         path.AddLine(start, start);
@@ -281,7 +291,7 @@ bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInf
     for (int side = 0; side < 4; ++side)
         AddEdge(path, Q, side, rec, periods);
     path.CloseFigure();
-    graphics.DrawPath(TGPPen(ColorToARGB(rec.Colour), float(rec.Thickness)), path);
+    graphics.DrawPath(BandPen(ColorToARGB(rec.Colour), float(rec.Thickness)), path);
     return true;
 }
 
