@@ -5,8 +5,7 @@
 // and an EAN-13 code, printed through the page loop into the PDF job of a
 // printer system that discards the finished file. Reported: time, the peak
 // resident memory and the PDF size for 100 and 1,000 media. Goal: 100 media
-// in under 1 s with a PDF under 1 MB, memory flat at 1,000 media. The same
-// series in gLabels runs beside it as the reference.
+// in under 1 s with a PDF under 1 MB, memory flat at 1,000 media.
 #include "datasources/MediumData.h"
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
@@ -27,8 +26,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -146,79 +143,6 @@ void BM_PrintSeries(benchmark::State& state)
     SetPrintDevice(nullptr);
 }
 BENCHMARK(BM_PrintSeries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// The same series in gLabels: two CD labels per A4 sheet, each with the
-// background picture, the title and the performer merged from a CSV file
-// and the EAN-13 code, printed to a PDF file by glabels-3-batch in a child
-// process. Reported: its time, its peak resident memory (the largest of the
-// children so far) and the PDF size. Skipped when glabels-3-batch is
-// missing.
-void BM_GlabelsSeries(benchmark::State& state)
-{
-    const QString Batch = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
-    if (Batch.isEmpty()) {
-        state.SkipWithError("glabels-3-batch is not installed");
-        return;
-    }
-    const int Media = int(state.range(0));
-    QTemporaryDir Dir;
-    const QString Picture = Dir.filePath(QStringLiteral("hintergrund.jpg"));
-    MakeBackground(Picture);
-    const QString Csv = Dir.filePath(QStringLiteral("medien.csv"));
-    {
-        QFile F(Csv);
-        F.open(QIODevice::WriteOnly);
-        for (int i = 1; i <= Media; ++i)
-            F.write(QStringLiteral("Titel des Mediums %1,Interpret %1\n").arg(i).toUtf8());
-    }
-    const QString Document = Dir.filePath(QStringLiteral("serie.glabels"));
-    {
-        QFile F(Document);
-        F.open(QIODevice::WriteOnly);
-        F.write(QStringLiteral(
-                    "<?xml version=\"1.0\"?>\n"
-                    "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
-                    " <Template brand=\"Bench\" part=\"CD-2\" size=\"A4\" description=\"CD\">\n"
-                    "  <Meta category=\"media\"/>\n"
-                    "  <Label-cd id=\"0\" radius=\"58.5mm\" hole=\"20.5mm\" waste=\"0mm\">\n"
-                    "   <Markup-margin size=\"1mm\"/>\n"
-                    "   <Layout nx=\"1\" ny=\"2\" x0=\"46.5mm\" y0=\"21.5mm\" dx=\"0mm\" dy=\"136.5mm\"/>\n"
-                    "  </Label-cd>\n"
-                    " </Template>\n"
-                    " <Objects id=\"0\" rotate=\"False\">\n"
-                    "  <Object-image x=\"0mm\" y=\"0mm\" w=\"117mm\" h=\"117mm\" src=\"%1\"/>\n"
-                    "  <Object-text x=\"25mm\" y=\"15mm\" w=\"67mm\" h=\"15mm\" justify=\"Left\" valign=\"Top\">\n"
-                    "   <Span font_family=\"Liberation Sans\" font_size=\"14\" font_weight=\"Normal\" "
-                    "font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\"><Field name=\"1\"/></Span>\n"
-                    "  </Object-text>\n"
-                    "  <Object-text x=\"25mm\" y=\"32mm\" w=\"67mm\" h=\"12mm\" justify=\"Left\" valign=\"Top\">\n"
-                    "   <Span font_family=\"Liberation Sans\" font_size=\"12\" font_weight=\"Normal\" "
-                    "font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\"><Field name=\"2\"/></Span>\n"
-                    "  </Object-text>\n"
-                    "  <Object-barcode x=\"38mm\" y=\"82mm\" w=\"40mm\" h=\"20mm\" style=\"EAN-13\" "
-                    "backend=\"built-in\" text=\"True\" checksum=\"True\" color=\"0x000000ff\" "
-                    "data=\"4006381333931\"/>\n"
-                    " </Objects>\n"
-                    " <Merge type=\"Text/Comma\" src=\"%2\"/>\n"
-                    "</Glabels-document>\n")
-                    .arg(Picture, Csv)
-                    .toUtf8());
-    }
-    const QString Pdf = Dir.filePath(QStringLiteral("serie.pdf"));
-    for (auto _ : state) {
-        QProcess P;
-        P.start(Batch, {QStringLiteral("-o"), Pdf, Document});
-        if (!P.waitForFinished(-1) || P.exitCode() != 0) {
-            state.SkipWithError(P.readAllStandardError().constData());
-            return;
-        }
-    }
-    rusage Usage{};
-    getrusage(RUSAGE_CHILDREN, &Usage);
-    state.counters["peak_rss_MB"] = double(Usage.ru_maxrss) / 1024.0;
-    state.counters["pdf_MB"] = double(QFileInfo(Pdf).size()) / (1024.0 * 1024.0);
-}
-BENCHMARK(BM_GlabelsSeries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

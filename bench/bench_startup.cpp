@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,14 +44,20 @@ namespace {
 QString BenchProgram;
 
 // A start with a new document asks for its sheet kind first; the timed
-// user leaves that dialog at once, as the bare window has none.
+// user leaves that dialog at once, as the bare window has none. A start with
+// damaged settings begins with the defaults and so asks the first start's
+// questions; the user takes the offered answers at once.
 void RunUntilShown(QWidget& Window)
 {
     QTimer Decline;
     QObject::connect(&Decline, &QTimer::timeout, [] {
-        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            D && D->isVisible() && D->objectName() == QLatin1String("DlgLayoutBlatt"))
+        auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!D || !D->isVisible())
+            return;
+        if (D->objectName() == QLatin1String("DlgLayoutBlatt"))
             D->reject();
+        else
+            D->accept();
     });
     Decline.start(1);
     while (!Window.isVisible())
@@ -85,12 +92,18 @@ QByteArray DamagedSettings(int Kind)
     return Bytes;
 }
 
-// Settings without the printer warning, so that no message waits.
+// Settings of a user who has started the program before: an existing data
+// root, no update search and no printer warning, so that no question waits.
 void PrepareSettings()
 {
     OpenSettings(SettingsFileName);
     ProgramSettings.WarnKeinDrucker = false;
+    ProgramSettings.RootPath = qEnvironmentVariable("MV_BENCH_HOME") + QStringLiteral("/Daten-Root/");
+    for (const char* Sub : {"Daten", "Layouts"})
+        QDir().mkpath(ProgramSettings.RootPath + QLatin1String(Sub));
     SaveSettings();
+    SaveRootPath();
+    SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
     SettingsStore()->UpdateFile();
 }
 

@@ -82,14 +82,12 @@ quint32 ARGBToStored(ARGB value)
     return (value >> 24) == 0 ? clNone : value;
 }
 
-// The value shown for an item whose data field this program run does not
-// know (its source is not connected): the item stays and says so.
-QString MissingFieldText()
+} // namespace
+
+QString TSammelInfo::MissingFieldText()
 {
     return QStringLiteral("<? Datenfeld fehlt ?>");
 }
-
-} // namespace
 
 int TSammelInfo::LayoutCode() const
 {
@@ -421,7 +419,7 @@ TFeldSammel::TMeasure TFeldSammel::MeasureItem(TDrawState& state, const TSammelI
         m.CaptionAfter = true;
     }
     if (!field)
-        m.Value = MissingFieldText();
+        m.Value = TSammelInfo::MissingFieldText();
     else if (FeldDraftMode)
         m.Value = QStringLiteral("»") + field->ShortName + QStringLiteral("«");
     else

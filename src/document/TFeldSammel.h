@@ -31,6 +31,9 @@ struct TSammelInfo
     // The layout code: the separator's first character as a Windows-1252
     // byte, 0 for an empty separator.
     int LayoutCode() const;
+    // What stands for an item whose data field this program run does not
+    // know (its source is not connected): the item stays and says so.
+    static QString MissingFieldText();
 };
 
 // Where the layout put one item of a recording (centred drawing frame).

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -47,6 +48,10 @@ void HandleStrayException(QObject* Sender, const std::exception& E)
 TMervaloApplication::TMervaloApplication(int& Argc, char** Argv)
     : QApplication(Argc, Argv)
 {
+    // Qt takes the machine's locale for the C library too; the program and
+    // the libraries it reads files with expect numbers with a decimal point
+    // there, so only the numbers go back to the C locale.
+    std::setlocale(LC_NUMERIC, "C");
     // The program is German whatever the machine's language: its own numbers
     // and dates, and the texts of Qt's own dialogs (file, colour, print).
     const QLocale German(QLocale::German, QLocale::Germany);

@@ -5,6 +5,7 @@
 // A small dialog of the framework stands in for a kind's dialog here.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldFlaeche.h"
@@ -14,6 +15,8 @@
 #include "foundation/settings/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -316,4 +319,18 @@ TEST_F(TFeldDialogFixture, PagesAreListedInTheTabPopupAndThePropertiesSubmenu)
               QStringLiteral("Lage + Größe des Feldes"));
     Submenu.actions().at(3)->trigger();
     EXPECT_EQ(Opened, 2);
+}
+
+TEST_F(TFeldDialogFixture, TheCornerButtonsShowArrowsInAFontThatHasThem)
+{
+    // Without the Wingdings font installed, its byte codes would show as
+    // Latin letters; each button's sign must be one its font draws.
+    for (TImgSpeedBtn* B : {Dialog->FraDlgButtons->BtnTopLeft, Dialog->FraDlgButtons->BtnTopRight,
+                            Dialog->FraDlgButtons->BtnButtomLeft, Dialog->FraDlgButtons->BtnButtonRight}) {
+        const QList<uint> Code = B->Caption().toUcs4();
+        ASSERT_EQ(Code.size(), 1) << B->objectName().toStdString();
+        EXPECT_TRUE(QFontMetrics(B->font()).inFontUcs4(Code.front())) << B->objectName().toStdString();
+        if (QFontInfo(B->font()).family().compare(QStringLiteral("Wingdings"), Qt::CaseInsensitive) != 0)
+            EXPECT_FALSE(QChar::isLetter(char32_t(Code.front()))) << B->objectName().toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 #include "shapes/ShapeDispatch.h"
 #include "shapes/catalogue/OutlineNotation.h"
 
+#include <clocale>
 #include <cstring>
 
 namespace {
@@ -191,4 +192,20 @@ TEST(Outline, RunsAreJoinedByALineThatIsNoPart)
     EXPECT_EQ(O.Path().GetFigureCount(), 1);
     EXPECT_EQ(O.Path().GetPointCount(), 4);
     EXPECT_TRUE(O.Path().IsVisible(0.5f, 0.5f));
+}
+
+TEST(OutlineNotation, NumbersAreReadWithADecimalPointUnderAGermanLocale)
+{
+    // The program runs with the machine's locale; a German one must not turn
+    // the catalogue's "0.5" into an error.
+    const char* Before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string Kept = Before ? Before : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
+        GTEST_SKIP() << "no German locale installed";
+    float Half = 0, Small = 0;
+    EXPECT_NO_THROW(Half = ParseNumber("0.5"));
+    EXPECT_NO_THROW(Small = ParseNumber(".029289"));
+    std::setlocale(LC_NUMERIC, Kept.c_str());
+    EXPECT_FLOAT_EQ(Half, 0.5f);
+    EXPECT_FLOAT_EQ(Small, 0.029289f);
 }

@@ -1,14 +1,22 @@
 #include "dialogs/fields/FeldDialogFrames.h"
 
+#include "controls/ColorStuff.h"
+#include "controls/NumInputs.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "document/TFeldFlaeche.h"
+#include "foundation/drawing/TGPExtPen.h"
 #include "foundation/settings/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
@@ -89,4 +97,55 @@ void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page)
         if (D->Feld())
             D->Changed(ProgramSettings.DlgAutoUpdate);
     };
+}
+
+QComboBox* MakeDashStyleBox(QWidget* Parent, const char* Name)
+{
+    auto* Box = new QComboBox(Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setIconSize(QSize(100, 14));
+    for (int Style = 0; Style < DashStyleCount; ++Style) {
+        QIcon Icon;
+        for (const bool Enabled : {true, false}) {
+            QPixmap Picture(100, 14);
+            Picture.fill(Qt::white);
+            QPainter P(&Picture);
+            P.setBrush(Qt::white);
+            DrawDashStyleSample(P, TGPDashStyle(Style), Picture.rect(), Enabled);
+            P.end();
+            Icon.addPixmap(Picture, Enabled ? QIcon::Normal : QIcon::Disabled);
+        }
+        Box->addItem(Icon, QString(), Style);
+    }
+    return Box;
+}
+
+QHBoxLayout* MakeRecordingCountRow(QWidget* Parent, TIntInput* Count)
+{
+    auto* Row = new QHBoxLayout;
+    Row->addWidget(new QLabel(QStringLiteral("nur die ersten "), Parent));
+    Row->addWidget(Count);
+    Row->addWidget(new QLabel(QStringLiteral("Aufnahmen berücksichtigen\n(0 = alle vorhandenen)"), Parent));
+    Row->addStretch(1);
+    return Row;
+}
+
+QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVarnColorBox* Colour,
+                                     const QString& LengthCaption, TFloatInput* Length, QComboBox* Style)
+{
+    const auto Caption = [Panel](const QString& Text) { return new QLabel(Text, Panel); };
+    auto* Grid = new QGridLayout(Panel);
+    Grid->setContentsMargins(20, 0, 0, 0);
+    Grid->addWidget(Caption(QStringLiteral("Dicke: ")), 0, 0);
+    Grid->addWidget(Thickness, 0, 1);
+    Grid->addWidget(Caption(QStringLiteral("mm")), 0, 2);
+    Grid->addWidget(Caption(QStringLiteral("Farbe:")), 0, 3);
+    Grid->addWidget(Colour, 0, 4);
+    Grid->addWidget(Caption(LengthCaption), 1, 0);
+    Grid->addWidget(Length, 1, 1);
+    Grid->addWidget(Caption(QStringLiteral("in % der Feldbreite")), 1, 2);
+    Grid->addWidget(Caption(QStringLiteral("Stil:")), 1, 3);
+    Grid->addWidget(Style, 1, 4);
+    Grid->setColumnStretch(5, 1);
+    return Grid;
 }

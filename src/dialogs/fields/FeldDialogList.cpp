@@ -3,6 +3,7 @@
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
@@ -13,4 +14,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftFlaeche, FeldDialogEntryOf<TDlgFeldFlaeche>());
     RegisterFeldDialog(ftText, FeldDialogEntryOf<TDlgFeldText>());
     RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
+    RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
 }

@@ -17,7 +17,6 @@
 #include "dialogs/frames/TTextMemo.h"
 #include "document/TFeldText.h"
 #include "fills/TLineInfo.h"
-#include "foundation/drawing/TGPExtPen.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TList.h"
 #include "foundation/services/ShellServices.h"
@@ -32,7 +31,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,30 +44,12 @@ TFeldDialogMemory TextMemory;
 constexpr int SourceHelp[3] = {152, 166, 111};
 // Text sources of the source tabs, by tab.
 constexpr quint8 SourceOfTab[3] = {tqFest, tqAufnahme, tqMedium};
-constexpr int SeparatorStyleCount = 5;
 // Distances up to this (mm) leave no room for a separator line.
 constexpr double SeparatorMinDistance = 0.3;
 
 QLabel* Caption(const QString& Text, QWidget* Parent)
 {
     return new QLabel(Text, Parent);
-}
-
-// One entry of the separator styles: the style drawn as a sample line,
-// grey in the disabled list.
-QIcon DashStyleSampleIcon(int Style)
-{
-    QIcon Icon;
-    for (const bool Enabled : {true, false}) {
-        QPixmap Picture(100, 14);
-        Picture.fill(Qt::white);
-        QPainter P(&Picture);
-        P.setBrush(Qt::white);
-        DrawDashStyleSample(P, TGPDashStyle(Style), Picture.rect(), Enabled);
-        P.end();
-        Icon.addPixmap(Picture, Enabled ? QIcon::Normal : QIcon::Disabled);
-    }
-    return Icon;
 }
 
 } // namespace
@@ -132,39 +112,20 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
         Edited();
     });
     FITrennerLaenge = MakeFloatInput(PnTrennerInfos, "FITrennerLaenge", 30, 100, 1, 1);
-    CBTrennerStil = new QComboBox(PnTrennerInfos);
-    CBTrennerStil->setObjectName(QStringLiteral("CBTrennerStil"));
-    CBTrennerStil->setIconSize(QSize(100, 14));
-    for (int Style = 0; Style < SeparatorStyleCount; ++Style)
-        CBTrennerStil->addItem(DashStyleSampleIcon(Style), QString(), Style);
+    CBTrennerStil = MakeDashStyleBox(PnTrennerInfos, "CBTrennerStil");
 
     auto* SourceRow = new QHBoxLayout;
     SourceRow->addWidget(Caption(QStringLiteral("Text aus Feld:"), PnDatenFeld));
     SourceRow->addWidget(CBDatenQuelle, 1);
-    auto* CountRow = new QHBoxLayout;
-    CountRow->addWidget(Caption(QStringLiteral("nur die ersten "), PnAnzAufn));
-    CountRow->addWidget(IIAufnAnz);
-    CountRow->addWidget(Caption(QStringLiteral("Aufnahmen berücksichtigen\n(0 = alle vorhandenen)"), PnAnzAufn));
-    CountRow->addStretch(1);
+    QHBoxLayout* CountRow = MakeRecordingCountRow(PnAnzAufn, IIAufnAnz);
     auto* DistanceRow = new QHBoxLayout(PnAbstand);
     DistanceRow->setContentsMargins(0, 0, 0, 0);
     DistanceRow->addWidget(Caption(QStringLiteral("Abstand zwischen den Informationen der Aufnahmen: "), PnAbstand));
     DistanceRow->addWidget(FIAufnAbst);
     DistanceRow->addWidget(Caption(QStringLiteral("mm"), PnAbstand));
     DistanceRow->addStretch(1);
-    auto* SeparatorGrid = new QGridLayout(PnTrennerInfos);
-    SeparatorGrid->setContentsMargins(20, 0, 0, 0);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("Dicke: "), PnTrennerInfos), 0, 0);
-    SeparatorGrid->addWidget(FITrennerDicke, 0, 1);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("mm"), PnTrennerInfos), 0, 2);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("Farbe:"), PnTrennerInfos), 0, 3);
-    SeparatorGrid->addWidget(CBTrennerFarbe, 0, 4);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("Länge:"), PnTrennerInfos), 1, 0);
-    SeparatorGrid->addWidget(FITrennerLaenge, 1, 1);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("in % der Feldbreite"), PnTrennerInfos), 1, 2);
-    SeparatorGrid->addWidget(Caption(QStringLiteral("Stil:"), PnTrennerInfos), 1, 3);
-    SeparatorGrid->addWidget(CBTrennerStil, 1, 4);
-    SeparatorGrid->setColumnStretch(5, 1);
+    LayOutSeparatorSettings(PnTrennerInfos, FITrennerDicke, CBTrennerFarbe, QStringLiteral("Länge:"), FITrennerLaenge,
+                            CBTrennerStil);
     auto* SeparatorColumn = new QVBoxLayout(PnTrenner);
     SeparatorColumn->setContentsMargins(0, 0, 0, 0);
     SeparatorColumn->addWidget(CBTrenner, 0, Qt::AlignLeft);
@@ -388,7 +349,7 @@ void TDlgFeldText::FillControls()
     FITrennerDicke->SetValue(F->TrennerDicke / 10);
     FITrennerLaenge->SetValue(F->TrennerLaenge * 100);
     CBTrennerFarbe->SetARGB(F->TrennerFarbe);
-    CBTrennerStil->setCurrentIndex(F->TrennerStil < SeparatorStyleCount ? F->TrennerStil : 0);
+    CBTrennerStil->setCurrentIndex(F->TrennerStil < DashStyleCount ? F->TrennerStil : 0);
     IIAufnAnz->SetValue(F->AufnAnz);
     FIAufnAbst->SetValue(F->AufnAbst / 10);
     if (Tab == tabTitelInfos)

@@ -180,7 +180,7 @@ void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage
     ConnectFrames();
     LoadControls();
     FraDlgButtons->SetState(Feld->IsNew);
-    SelectPage(StartPage >= 0 ? StartPage : FMemory.LastPage);
+    SelectPage(OpeningPage(StartPage >= 0 ? StartPage : FMemory.LastPage));
 }
 
 bool TFeldDialog::Finish(int Result)

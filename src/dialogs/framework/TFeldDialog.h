@@ -125,6 +125,9 @@ protected:
     virtual void ConnectFrames() {}
     // Fills every page from the field; Loading() holds meanwhile.
     virtual void FillControls() = 0;
+    // The page an opening shows for the asked one (a dialog whose page is
+    // not offered for this field shows another).
+    virtual int OpeningPage(int Page) const { return Page; }
 
     // Runs FillControls with the loading flag set.
     void LoadControls();

@@ -2,7 +2,10 @@
 
 #include "controls/ImageButtons.h"
 #include "foundation/settings/SettingsStore.h"
+#include "platform/fonts/SymbolSigns.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -11,14 +14,37 @@ namespace {
 
 const QString CornerHint = QStringLiteral("Verschiebt das Fenster\r\nin die entsprechende Ecke");
 
-TImgSpeedBtn* CornerButton(QWidget* Parent, const char* Name, QChar Glyph)
+// The corner arrows are signs of the Wingdings font. Where that font is not
+// installed, or an installed font of that name lacks the arrows, the same
+// arrows are drawn from an installed font that has them, so the buttons never
+// show Latin letters or empty boxes.
+void SetCornerSign(TImgSpeedBtn* B, uint8_t Byte)
+{
+    const QString Wingdings = QStringLiteral("Wingdings");
+    QFont Font(Wingdings);
+    Font.setPixelSize(10);
+    QString Text = QChar(Byte);
+    if (!QFontDatabase::families().contains(Wingdings, Qt::CaseInsensitive) || !QFontMetrics(Font).inFontUcs4(Byte)) {
+        const char32_t Sign = gdi::WindowsSymbolSign(Wingdings, Byte);
+        for (const QString& Family : gdi::SymbolSignFamilies()) {
+            QFont Stand(Family);
+            Stand.setPixelSize(10);
+            if (Sign != 0 && QFontDatabase::families().contains(Family) && QFontMetrics(Stand).inFontUcs4(Sign)) {
+                Font = Stand;
+                Text = QString::fromUcs4(&Sign, 1);
+                break;
+            }
+        }
+    }
+    B->SetCaption(Text);
+    B->setFont(Font);
+}
+
+TImgSpeedBtn* CornerButton(QWidget* Parent, const char* Name, uint8_t Byte)
 {
     auto* B = new TImgSpeedBtn(Parent);
     B->setObjectName(QString::fromLatin1(Name));
-    B->SetCaption(QString(Glyph));
-    QFont Wingdings(QStringLiteral("Wingdings"));
-    Wingdings.setPixelSize(10);
-    B->setFont(Wingdings);
+    SetCornerSign(B, Byte);
     B->SetMargin(0);
     B->SetFlat(true);
     B->setFixedSize(12, 12);
@@ -51,10 +77,10 @@ TFraDlgButtons::TFraDlgButtons(QWidget* Parent) : QWidget(Parent)
     PnButtons->setObjectName(QStringLiteral("PnButtons"));
     Outer->addWidget(PnButtons);
 
-    BtnTopLeft = CornerButton(PnButtons, "BtnTopLeft", QChar(0xEB));
-    BtnTopRight = CornerButton(PnButtons, "BtnTopRight", QChar(0xEC));
-    BtnButtomLeft = CornerButton(PnButtons, "BtnButtomLeft", QChar(0xED));
-    BtnButtonRight = CornerButton(PnButtons, "BtnButtonRight", QChar(0xEE));
+    BtnTopLeft = CornerButton(PnButtons, "BtnTopLeft", 0xEB);
+    BtnTopRight = CornerButton(PnButtons, "BtnTopRight", 0xEC);
+    BtnButtomLeft = CornerButton(PnButtons, "BtnButtomLeft", 0xED);
+    BtnButtonRight = CornerButton(PnButtons, "BtnButtonRight", 0xEE);
     BtnVorschau = ImageButton(PnButtons, "BtnVorschau", 8, QStringLiteral("Vorschau"));
     BtnZuweisen = ImageButton(PnButtons, "BtnZuweisen", 3, QStringLiteral("Zuweisen"));
     BtnReset = ImageButton(PnButtons, "BtnReset", 38, QStringLiteral("Zurücksetzen"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -126,10 +127,13 @@ private:
             while (FPos < FText.size()
                    && (std::isdigit(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '.'))
                 ++FPos;
-            const std::string Digits(FText.substr(Begin, FPos - Begin));
-            char* End = nullptr;
-            const float V = std::strtof(Digits.c_str(), &End);
-            if (End != Digits.c_str() + Digits.size())
+            // The notation's numbers have a decimal point whatever the
+            // machine's language, so they are read without the C locale.
+            float V = 0;
+            const char* First = FText.data() + Begin;
+            const char* Last = FText.data() + FPos;
+            const auto [End, Error] = std::from_chars(First, Last, V, std::chars_format::fixed);
+            if (Error != std::errc() || End != Last)
                 Fail(FText, Begin, "ungültige Zahl");
             return Const(V);
         }

@@ -1,0 +1,153 @@
+// The collection field's dialog on the main window as the program starts
+// it: a drawn collection field opens it, a double click on a placed one
+// opens it again, and what was changed there (separator, frame, contents) is one
+// undo step that gives the field back as before; "Eigenschaften" opens it
+// too. Driven by mouse and keys.
+#include "MainWindowFixture.h"
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldSInhalte.h"
+#include "dialogs/fields/TDlgFeldSammel.h"
+#include "document/TFeldSammel.h"
+#include "document/TUndoList.h"
+#include "foundation/services/TDataID.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+struct TCollectionFieldFixture : TMainWindowFixture
+{
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
+    static void ShowTab(QTabWidget* Tabs, int Index)
+    {
+        QTabBar* Bar = Tabs->tabBar();
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
+    }
+};
+
+} // namespace
+
+TEST_F(TCollectionFieldFixture, ADrawnCollectionFieldOpensItsDialog)
+{
+    const int Count = List().Count();
+    bool Accepted = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Sammelfeldes:"));
+            // A new field can be taken as it is.
+            EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
+            Accepted = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldSammel"));
+    Main->Action(QStringLiteral("AcFelderSammel"))->trigger();
+    Mouse(QEvent::MouseButtonPress, 100, 100);
+    Mouse(QEvent::MouseMove, 300, 200);
+    Mouse(QEvent::MouseMove, 600, 400);
+    Mouse(QEvent::MouseButtonRelease, 600, 400);
+    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Accepted);
+    ASSERT_EQ(List().Count(), Count + 1);
+    auto* Feld = List().Items(List().Count() - 1);
+    EXPECT_EQ(Feld->Typ, int(ftSammel));
+    EXPECT_FALSE(Feld->IsNew);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Sammelfeld"));
+}
+
+TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAcceptThenUndoLeavesTheFieldAsBefore)
+{
+    auto Placed = std::make_unique<TFeldSammel>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->SetWidth(500);
+    Placed->SetHeight(300);
+    Placed->AddItem(FindDataField(0xF201), 0, 0, QStringLiteral(" "), 0, QString());
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldSammel*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const QByteArray Before = FeldRecord(*Feld);
+    const int Steps = Main->Undo()->Count();
+
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgSammelInfos);
+            Click(Dialog->CBTrennLinie);
+            ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgRahmenFuellung);
+            Click(Dialog->RBRahmen[2]);
+            ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgSammelInfos);
+            bool Contents = false;
+            WhenShown(
+                [&](QDialog* C) {
+                    auto* Inhalte = qobject_cast<TDlgFeldSInhalte*>(C);
+                    ASSERT_NE(Inhalte, nullptr);
+                    Click(Inhalte->BtnInfosFilm);
+                    Contents = true;
+                    Click(Inhalte->BtnUebernehmen);
+                },
+                10000, nullptr, QStringLiteral("DlgFeldSInhalte"));
+            Click(Dialog->BtnInhalte);
+            RunUntil([&] { return Contents && Dialog->isVisible(); });
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldSammel"));
+    Mouse(QEvent::MouseButtonPress, 400, 300);
+    Mouse(QEvent::MouseButtonRelease, 400, 300);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    Mouse(QEvent::MouseButtonDblClick, 400, 300);
+    Mouse(QEvent::MouseButtonRelease, 400, 300);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    EXPECT_TRUE(Feld->Trenner);
+    EXPECT_EQ(Feld->RahmenArt, 2);
+    EXPECT_GT(Feld->Infos.size(), 10u);
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Sammelfeld"));
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-sammelfeld"));
+
+    Main->activateWindow();
+    ASSERT_TRUE(Main->Action(QStringLiteral("AcEditUndo"))->isEnabled());
+    Main->Action(QStringLiteral("AcEditUndo"))->trigger();
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(FeldRecord(*List().Items(0)), Before);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+
+    // "Eigenschaften" opens the dialog of the selected collection field.
+    // A click near the field's middle, wherever the view now maps it.
+    const QPoint Middle = View()->PageMapping().map(QPoint(400, 300));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Middle);
+    ASSERT_EQ(Main->CurrentFeld(), List().Items(0));
+    bool Opened = false;
+    WhenShown(
+        [&](QDialog* D) {
+            Opened = qobject_cast<TDlgFeldSammel*>(D) != nullptr;
+            Click(static_cast<TFeldDialog*>(D)->FraDlgButtons->BtnVerwerfen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldSammel"));
+    Main->Action(QStringLiteral("AcFelderEigenschaft"))->trigger();
+    RunUntil([&] { return Opened && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(FeldRecord(*List().Items(0)), Before);
+}
