@@ -68,12 +68,12 @@ TEST(HelpViewer, MissingTopicsOpenTheContentsPage)
     EXPECT_TRUE(Viewer.isVisible());
     EXPECT_TRUE(Viewer.Browser()->toPlainText().contains(QStringLiteral("Textformatierung")));
     // The table of contents lists every page below the contents page.
+    // It is read in the background.
+    QHelpContentModel* Model = Viewer.Engine()->contentModel();
     QElapsedTimer Clock;
     Clock.start();
-    while (Viewer.Engine()->contentModel()->isCreatingContents() && Clock.elapsed() < 5000)
+    while ((Model->rowCount() == 0 || Model->isCreatingContents()) && Clock.elapsed() < 20000)
         QTest::qWait(10);
-    QTest::qWait(50);
-    QHelpContentModel* Model = Viewer.Engine()->contentModel();
     ASSERT_EQ(Model->rowCount(), 1);
     EXPECT_EQ(Model->rowCount(Model->index(0, 0)), Topics().size());
     SaveScreenshot(&Viewer, QStringLiteral("help-viewer"));
