@@ -115,6 +115,10 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
             Click(Dialog->FraDlgButtons->BtnHilfe);
             Record();
             Done = true;
+            // The dialog opens next time on the page it was left on: the
+            // first, as the other tests expect.
+            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier,
+                              Tabs->tabRect(TDlgFeldText::pgTextInfos).center());
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
         10000, nullptr, QStringLiteral("DlgFeldText"));
