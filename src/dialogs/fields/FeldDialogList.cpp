@@ -2,6 +2,7 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldText.h"
@@ -15,4 +16,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftText, FeldDialogEntryOf<TDlgFeldText>());
     RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
+    RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
 }
