@@ -1,14 +1,18 @@
 // Graphic and object fields on the main window as the program starts it,
 // driven by mouse and keys: a drawn graphic field asks for its metafile file
 // first when the clipboard offers none and takes the clipboard's otherwise,
-// then shows its dialog; a double click opens the graphic field's dialog.
+// then shows its dialog; a double click opens the graphic field's dialog;
+// "Eigenschaften" on an object field lists its pages and opens its dialog.
 #include "MainWindowFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "common/OleTestSupport.h"
 #include "common/TestSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
+#include "dialogs/fields/TDlgFeldObjekt.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldObjekt.h"
 #include "document/TUndoList.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/startup/ProductConstants.h"
@@ -74,6 +78,9 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
         if (Row.OnClipboard)
             ExtClipboard().SetFormatStream(NamedClipboardFormat(QStringLiteral("CF_ENHMETAFILE")),
                                            Metafile("inkscape-shapes.emf"));
+        QDir().mkpath(GraphicsFolder);
+        QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
+                    GraphicsFolder + QStringLiteral("formen.emf"));
         QDir().mkpath(GraphicsFolder);
         QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
                     GraphicsFolder + QStringLiteral("formen.emf"));
@@ -160,4 +167,54 @@ TEST_F(TGraphicFieldFixture, ADoubleClickOpensTheGraphicFieldsDialog)
     EXPECT_TRUE(Feld->Stretch);
     EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Grafikfeld"));
+}
+
+TEST_F(TGraphicFieldFixture, EigenschaftenOnAnObjectFieldListsItsPagesAndOpensItsDialog)
+{
+    auto Placed = std::make_unique<TFeldObjekt>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->Storage = TOleStorage{1, OleTest::CompoundFile(true, "Word.Document.8")};
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldObjekt*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const QPoint P = PixelOfModelPoint(View(), 400, 350);
+    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
+    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
+    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    ASSERT_NE(Sub, nullptr);
+    QStringList Items;
+    for (QAction* A : Sub->actions())
+        Items << QString(A->text()).remove(QLatin1Char('&'));
+    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+                                  QStringLiteral("Eigenschaften des Objektes"), QStringLiteral("Rahmen + Füllung"),
+                                  QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes")}));
+    Main->FieldPopup()->hide();
+
+    // The object removed and discarded again leaves the field as it was.
+    const QByteArray Before = FeldRecord(*Feld);
+    const QByteArray Object = Feld->Storage.Data;
+    const int Steps = Main->Undo()->Count();
+    QString Caption;
+    bool Removed = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldObjekt*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Caption = Dialog->windowTitle();
+            Dialog->SelectPage(0);
+            Click(Dialog->BtnLoeschen);
+            Removed = !Feld->HasObject();
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        5000, nullptr, QStringLiteral("DlgFeldObjekt"));
+    Sub->actions().at(1)->trigger();
+    EXPECT_EQ(Caption, QStringLiteral("Informationen zum Objekt: Word.Document.8"));
+    EXPECT_TRUE(Removed);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Feld->Storage.Data, Object);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
@@ -17,4 +18,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
     RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
+    RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
 }
