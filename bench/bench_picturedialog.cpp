@@ -9,7 +9,9 @@
 // BM_LoadPhotoAndFirstDraw: the same without the open dialog: the field
 // loads the file and the page is drawn.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
-// picture program can avoid.
+// picture program can avoid. BM_ReferencePngEncode: the decoded photo
+// encoded as PNG by Qt's writer, the form in which a picture taken from a
+// file is stored.
 // Goal: a chosen photo shows within 1 s (median) on one core.
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/frames/TFraBild.h"
@@ -25,6 +27,7 @@
 #include "shell/TPreview.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPainter>
@@ -177,6 +180,22 @@ void BM_ReferenceDecode(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+void BM_ReferencePngEncode(benchmark::State& State)
+{
+    QImageReader Reader(Folder().Path);
+    Reader.setAllocationLimit(0);
+    const QImage Decoded = Reader.read();
+    for (auto _ : State) {
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        if (!Decoded.save(&Buffer, "PNG"))
+            State.SkipWithError("the photo was not encoded");
+        benchmark::DoNotOptimize(Png.constData());
+    }
+}
+BENCHMARK(BM_ReferencePngEncode)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 } // namespace
 
