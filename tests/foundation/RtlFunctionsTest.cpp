@@ -392,3 +392,17 @@ TEST_F(RtlTest, RandomNumbersFollowTheOldGenerator)
     }
     EXPECT_EQ(Random(0), 0);
 }
+
+// Qt's "AP" marker of American time formats is one marker, not "AM/PM"
+// followed by a stray "P".
+TEST(FormatSettings, TheMorningAfternoonMarkerIsOneToken)
+{
+    const TFormatSettings us = TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QString& pattern : {us.ShortTimeFormat, us.LongTimeFormat}) {
+        SCOPED_TRACE(pattern.toStdString());
+        EXPECT_FALSE(pattern.contains(QStringLiteral("ampmP"), Qt::CaseInsensitive));
+        const QString evening = FormatDateTime(pattern, EncodeTime(18, 0, 0, 0), us);
+        EXPECT_TRUE(evening.endsWith(QStringLiteral("PM"))) << evening.toStdString();
+        EXPECT_FALSE(evening.endsWith(QStringLiteral("PMP"))) << evening.toStdString();
+    }
+}

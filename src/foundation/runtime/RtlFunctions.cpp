@@ -466,7 +466,12 @@ QString FromQtPattern(const QString& qt)
         case 'm': out += QString(qMin(n, 2), QLatin1Char('n')); break;
         case 's': out += QString(qMin(n, 2), QLatin1Char('s')); break;
         case 'z': out += QStringLiteral("zzz"); break;
-        case 'A': case 'a': out += QStringLiteral("ampm"); break;
+        case 'A': case 'a':
+            // "AP" and "A" are both the one morning/afternoon marker.
+            out += QStringLiteral("ampm");
+            if (i + n < qt.size() && (qt[i + n] == QLatin1Char('P') || qt[i + n] == QLatin1Char('p')))
+                ++n;
+            break;
         case 't': break; // time zone: not part of the old patterns
         default: out += QString(n, c); break;
         }
