@@ -1,6 +1,7 @@
 // Registry export texts: a key nested 20,000 levels deep in a 40 KB file
-// (refused beyond the registry's depth) and 40,000 sibling keys, each
-// imported and written back. Goal: each well under a second.
+// (refused beyond the registry's depth), 40,000 sibling keys and a binary
+// value continued over 32,000 lines, each imported and written back. Goal:
+// each well under a second.
 #include "platform/registry/TRegistryStore.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,20 @@ void BM_ImportSiblingKeys(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ImportSiblingKeys)->Unit(benchmark::kMillisecond);
+
+void BM_ImportContinuedValue(benchmark::State& State)
+{
+    QString text = kHeader + QStringLiteral("[HKEY_CURRENT_USER\\Software\\K]\r\n\"B\"=hex:00");
+    for (int i = 0; i < 32000; ++i)
+        text += QStringLiteral(",\\\r\n  01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19");
+    text += QStringLiteral("\r\n");
+    for (auto _ : State) {
+        TRegistryStore store;
+        store.ImportText(text);
+        benchmark::DoNotOptimize(store.ExportText());
+    }
+}
+BENCHMARK(BM_ImportContinuedValue)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -519,24 +519,33 @@ QString TRegistryStore::ExportText(HKEY root, const QString& path) const
 
 bool TRegistryStore::ImportText(const QString& text)
 {
-    // Join continued lines (a line ending in "\" goes on in the next one).
+    // Join continued lines (a line of a hex value ending in "\" goes on in
+    // the next one). The joined line grows in place, so a value continued
+    // over many lines costs its length once.
     QStringList lines;
     QString pending;
+    bool open = false, hexValue = false;
     const QStringList raw = text.split(QLatin1Char('\n'));
-    for (QString line : raw) {
+    for (const QString& rawLine : raw) {
+        QStringView line(rawLine);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!pending.isEmpty())
-            line = pending + line.trimmed();
-        pending.clear();
-        if (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('['))
-            && (line.contains(QLatin1String("=hex"), Qt::CaseInsensitive))) {
-            pending = line.left(line.size() - 1);
+        if (open) {
+            pending += line.trimmed();
+        } else {
+            pending = line.toString();
+            hexValue = !line.startsWith(QLatin1Char('[')) && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive);
+        }
+        if (hexValue && pending.endsWith(QLatin1Char('\\'))) {
+            pending.chop(1);
+            open = true;
             continue;
         }
-        lines << line;
+        lines << pending;
+        pending.clear();
+        open = false;
     }
-    if (!pending.isEmpty())
+    if (open && !pending.isEmpty())
         lines << pending;
 
     qsizetype first = 0;
