@@ -73,7 +73,9 @@ void TGPGraphics::InitFromDevice(QPaintDevice* Device)
         FDpiX = float(Device->logicalDpiX());
         FDpiY = float(Device->logicalDpiY());
         FIsPrinter = Device->devType() == QInternal::Printer;
-        const QPaintEngine* engine = Device->paintEngine();
+        // A widget is drawn through the painter's own raster engine; asking
+        // the widget for an engine of its own only earns Qt's warning.
+        const QPaintEngine* engine = Device->devType() == QInternal::Widget ? nullptr : Device->paintEngine();
         FVectorText = FIsPrinter || (engine && engine->type() == QPaintEngine::Pdf);
     }
     if (FDpiX <= 0)
