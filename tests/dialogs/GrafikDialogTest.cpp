@@ -240,12 +240,15 @@ TEST_F(TGrafikDialogFixture, AFileThatIsNoMetafileIsReportedAndChangesNothing)
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
     QString Title, Text;
     WhenShownOver(Dialog.get(), [&](QDialog* D) {
-        WhenShownOver(D, [&](QDialog* M) {
+        TypeFileName(D, Bad);
+        // The message comes over the graphic dialog once the open dialog
+        // has closed; a watcher over the open dialog could take the graphic
+        // dialog itself in between.
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
             Title = M->windowTitle();
             Text = MessageWindowText(M);
             M->accept();
         });
-        TypeFileName(D, Bad);
     });
     Click(Dialog->BtnDatei);
     RunEventsUntil([&] { return !Title.isEmpty(); });
