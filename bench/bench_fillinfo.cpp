@@ -94,6 +94,19 @@ void BM_FieldShadow(benchmark::State& State)
         Shadow.DrawShadow(G, Field, 15);
         benchmark::DoNotOptimize(Page().constBits());
     }
+    // MV_BENCH_PICTURE=<folder> keeps the effect drawn once on a white page.
+    if (const QString Folder = qEnvironmentVariable("MV_BENCH_PICTURE"); !Folder.isEmpty()) {
+        Page().fill(Qt::white);
+        {
+            TGPGraphics G(&Page());
+            G.SetDeviceResolution(300, 300);
+            G.SetPageUnit(TGPUnit::Millimeter);
+            G.SetPageScale(0.1f);
+            G.TranslateTransform(1000, 1400);
+            Shadow.DrawShadow(G, Field, 15);
+        }
+        Page().save(QStringLiteral("%1/shadow-%2-%3.png").arg(Folder).arg(State.range(0)).arg(State.range(1)));
+    }
 }
 BENCHMARK(BM_FieldShadow)
     ->Args({fsShadow, 20})

@@ -144,13 +144,8 @@ void TImgButton::HandleClick()
 {
     const TImgButtonKind K = Kind();
     if (K == bkHelp) {
-        for (QWidget* W = this; W; W = W->parentWidget()) {
-            const int Context = W->property("HelpContext").toInt();
-            if (Context != 0) {
-                ShowHelpContext(Context);
-                return;
-            }
-        }
+        if (const int Context = HelpContextOf(this); Context != 0)
+            ShowHelpContext(Context);
         return;
     }
     if (K == bkClose) {

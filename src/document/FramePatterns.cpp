@@ -2,11 +2,11 @@
 
 #include "document/TFeldRahmen.h"
 #include "fills/FillSupport.h"
-#include "fills/TBlendInfo.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPen.h"
 
 #include <QPainter>
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -96,7 +97,7 @@ void AddRise(TGPGraphicsPath& path, const TEdgeFrame& e, float x, float y0, floa
     }
 }
 
-void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec)
+void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec, int& budget)
 {
     const TEdgeFrame e = EdgeOf(band, side, rec);
     const TGPPointF last = path.GetLastPoint();
@@ -118,7 +119,8 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
         period = L + rem / n;
         rem = W - period * n;
     }
-    n = std::min<qint64>(n, MaxPatternPeriods);
+    n = std::clamp<qint64>(std::min<qint64>(n, MaxPatternPeriods), 0, budget);
+    budget -= int(n);
     lineTo(e.SpanStart + e.Dir * float(rem >> 1), e.Base);
     if (n > 0) {
         const float Lp = float(period);
@@ -153,6 +155,16 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
     lineTo(e.Final, e.Base);
 }
 
+// The pen of a band's course: mitred corners (a right angle is well inside
+// the miter limit), built by the stroker rather than corner by corner, as
+// the course has a corner at every step of its flattened curves.
+TGPPen BandPen(ARGB colour, float width)
+{
+    TGPPen pen(colour, width);
+    pen.SetLineJoin(TGPLineJoin::MiterClipped);
+    return pen;
+}
+
 // The first point of a band's course: the top-left end of the base lines.
 TGPPointF BandStart(const TGPRectF& Q, const TRMusterInfo& rec)
 {
@@ -171,9 +183,37 @@ QList<quint32> SequenceColours(const TRMusterInfo& rec)
     return colours;
 }
 
+// Fills the area with count steps over the run rectangle in the direction
+// of the edge (0 left to right, 1 top to bottom, 2 right to left, 3 bottom
+// to top), each a gradient from the current colour of the cyclic list to
+// the next: one brush with a colour stop at every step. Index continues
+// from run to run.
+void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& area, const TGPRectF& run, int side,
+                   const QList<quint32>& colours, int count, int& index)
+{
+    const int n = int(colours.size());
+    if (count <= 0 || n == 0 || run.IsEmptyArea())
+        return;
+    index = ((index % n) + n) % n;
+    std::vector<ARGB> stops(size_t(count) + 1);
+    std::vector<float> positions(size_t(count) + 1);
+    for (int k = 0; k <= count; ++k) {
+        stops[size_t(k)] = ColorToARGB(colours[(index + k) % n]);
+        positions[size_t(k)] = float(k) / float(count);
+    }
+    index = (index + count) % n;
+    const float l = run.GetLeft(), t = run.GetTop(), r = run.GetRight(), b = run.GetBottom();
+    const float my = (t + b) / 2, mx = (l + r) / 2;
+    const TGPPointF from = side == 0 ? TGPPointF(l, my) : side == 1 ? TGPPointF(mx, t) : side == 2 ? TGPPointF(r, my) : TGPPointF(mx, b);
+    const TGPPointF to = side == 0 ? TGPPointF(r, my) : side == 1 ? TGPPointF(mx, b) : side == 2 ? TGPPointF(l, my) : TGPPointF(mx, t);
+    TGPLinearGradientBrush brush(from, to, stops.front(), stops.back());
+    brush.SetInterpolationColors(stops.data(), positions.data(), count + 1);
+    graphics.FillPath(brush, area);
+}
+
 // A band coloured by its colour sequence: every edge's stroke is filled
 // with the colour run of that edge.
-bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
+bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& budget)
 {
     const QList<quint32> colours = SequenceColours(rec);
     const qint64 count = colours.size();
@@ -205,23 +245,18 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
     const float h = float(rec.HeightOut) + float(rec.HeightIn) + 2 * t;
     const float W = float(Round(double(Q.Width))), H = float(Round(double(Q.Height)));
     int index = 0;
-    TGPPen pen(aclBlack, t);
+    TGPPen pen = BandPen(aclBlack, t);
     auto edge = [&](int side, const TGPRectF& box, const TGPRectF& run, qint64 steps, TGPPointF start) {
         TGPGraphicsPath path;
         path.AddLine(start, start);
-        AddEdge(path, box, side, rec);
+        AddEdge(path, box, side, rec, budget);
         path.Widen(pen);
+        TGPRectF area = run;
+        if (!area.Intersect(box))
+            return;
         TGraphicsStateSaver state(graphics);
-        graphics.SetClip(path, TGPCombineMode::Intersect);
-        graphics.IntersectClip(box);
-        const int n = int(std::clamp<qint64>(steps, 0, MaxColourSteps));
-        const float length = float(e);
-        switch (side) {
-        case 0: PaintRunLeftToRight(graphics, run, colours, length, n, index); break;
-        case 1: PaintRunTopToBottom(graphics, run, colours, length, n, index); break;
-        case 2: PaintRunRightToLeft(graphics, run, colours, length, n, index); break;
-        default: PaintRunBottomToTop(graphics, run, colours, length, n, index); break;
-        }
+        graphics.IntersectClip(area);
+        FillColourRun(graphics, path, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
     };
     const float l = Q.GetLeft(), tp = Q.GetTop(), r = Q.GetRight(), b = Q.GetBottom();
     const TGPRectF topBox(l, tp, W, h), rightBox(r - h, tp, h, H), bottomBox(l, b - h, W, h), leftBox(l, tp, h, H);
@@ -236,25 +271,27 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
 
 void AddPatternEdgeH(TGPGraphicsPath& path, const TGPRectF& band, bool bottom, const TRMusterInfo& rec)
 {
-    AddEdge(path, band, bottom ? 2 : 0, rec);
+    int budget = MaxPatternPeriods;
+    AddEdge(path, band, bottom ? 2 : 0, rec, budget);
 }
 
 void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, const TRMusterInfo& rec)
 {
-    AddEdge(path, band, left ? 3 : 1, rec);
+    int budget = MaxPatternPeriods;
+    AddEdge(path, band, left ? 3 : 1, rec, budget);
 }
 
-bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
+bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& periods)
 {
     if (rec.UseColourSequence)
-        return DrawColourSequence(graphics, Q, rec);
+        return DrawColourSequence(graphics, Q, rec, periods);
     TGPGraphicsPath path;
     const TGPPointF start = BandStart(Q, rec);
     path.AddLine(start, start);
     for (int side = 0; side < 4; ++side)
-        AddEdge(path, Q, side, rec);
+        AddEdge(path, Q, side, rec, periods);
     path.CloseFigure();
-    graphics.DrawPath(TGPPen(ColorToARGB(rec.Colour), float(rec.Thickness)), path);
+    graphics.DrawPath(BandPen(ColorToARGB(rec.Colour), float(rec.Thickness)), path);
     return true;
 }
 
@@ -270,7 +307,8 @@ void DrawMusterRahmen(QPainter& canvas, const QRect& rect, const TRMusterInfo& r
     TGPGraphicsPath path;
     const TGPPointF start(inner.GetLeft() + float(rec.HeightOut), inner.GetTop() + float(rec.HeightOut) + t);
     path.AddLine(start, start);
-    AddEdge(path, inner, 0, rec);
+    int budget = MaxPatternPeriods;
+    AddEdge(path, inner, 0, rec, budget);
     QPainterPath outline = path.ToQPainterPath();
     outline.closeSubpath();
     canvas.save();

@@ -12,12 +12,14 @@ class QPainter;
 class TGPGraphics;
 class TGPGraphicsPath;
 
-// Most pattern periods on one edge and colour steps on one edge; the rest
+// Most pattern periods and colour steps on one edge (an A4 edge of the
+// shortest period and colour spacing the dialogs allow holds 297); the rest
 // of a longer edge runs flat or in the last colour.
-inline constexpr int MaxPatternPeriods = 2000;
-inline constexpr int MaxColourSteps = 4000;
-// Most bands drawn of one frame.
-inline constexpr int MaxPatternBands = 64;
+inline constexpr int MaxPatternPeriods = 300;
+// Most pattern periods of all bands of one frame together: the bands after
+// them run flat.
+inline constexpr int MaxFramePeriods = 1500;
+inline constexpr int MaxColourSteps = 1000;
 
 // Appends the course of the top edge (or the bottom one, running right to
 // left) of a band on the band rectangle to a path that has a current point.
@@ -26,9 +28,10 @@ void AddPatternEdgeH(TGPGraphicsPath& path, const TGPRectF& band, bool bottom, c
 // top).
 void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, const TRMusterInfo& rec);
 
-// One band on the band rectangle Q; false when a colour sequence does not
-// fit around it once (nothing drawn).
-bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec);
+// One band on the band rectangle Q with at most `periods` pattern periods
+// (lessened by those drawn); false when a colour sequence does not fit
+// around it once (nothing drawn).
+bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& periods);
 
 // The preview of one band's top edge in a rectangle of device pixels, at
 // pixelsPerUnit device pixels per model unit.

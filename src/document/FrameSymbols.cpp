@@ -26,13 +26,13 @@ using TQuad = std::array<TGPPointF, 4>;
 
 // The number of symbols of length `symbol` spaced by d along an edge of
 // length `edge`: whole symbols only; a divisor of 0 or less gives none.
-int SymbolCount(float edge, float symbol, qint32 d)
+int SymbolCount(float edge, float symbol, qint32 d, int most = MaxSymbolsPerEdge)
 {
     const qint64 divisor = qint64(Round(double(symbol))) + d;
     if (divisor <= 0 || !std::isfinite(edge))
         return 0;
     const qint64 n = qint64(Round(double(edge) + d)) / divisor;
-    return int(std::clamp<qint64>(n, 0, MaxSymbolsPerEdge));
+    return int(std::clamp<qint64>(n, 0, most));
 }
 
 // How the size of the symbols changes along one row or column, counted in
@@ -313,8 +313,8 @@ TGPRectF DrawMetaSymbols(TGPGraphics& graphics, const TGPRectF& rect, const TFel
     const TGPMetafile rowPicture(horz.Metafile);
     const TGPMetafile columnPicture(vert.Metafile);
     TGPRectF R = rect;
-    const int nH = hh > 0 ? SymbolCount(R.Width, hw, d) : 0;
-    const int nV = vw > 0 ? SymbolCount(R.Height, vh, d) : 0;
+    const int nH = hh > 0 ? SymbolCount(R.Width, hw, d, MaxMetafilesPerEdge) : 0;
+    const int nV = vw > 0 ? SymbolCount(R.Height, vh, d, MaxMetafilesPerEdge) : 0;
     if (frame.SymbolFixedDistance)
         R = Grown(R, -(R.Width - (float(nH) * hw + float(nH - 1) * float(d))) / 2,
                   -(R.Height - (float(nV) * vh + float(nV - 1) * float(d))) / 2);

@@ -11,9 +11,11 @@ class TGPGraphics;
 class TGPGraphicsPath;
 class TGPImage;
 
-// Most symbols one edge holds; a count beyond it (a tiny symbol with a
-// negative distance) draws this many.
+// Most characters and metafiles one edge holds (an A4 edge of the smallest
+// metafile symbol the dialog allows holds 148); a count beyond it (a tiny
+// symbol with a negative distance) draws this many.
 inline constexpr int MaxSymbolsPerEdge = 400;
+inline constexpr int MaxMetafilesPerEdge = 150;
 
 // The band of a picture frame on R: colour or texture, then the light
 // effect.

@@ -135,9 +135,15 @@ bool TFeldGrafik::LoadGrafik(bool FromDocument)
 
 bool TFeldGrafik::PasteFromClipboard()
 {
-    for (const char* format : {"CF_ENHMETAFILE", "CF_METAFILEPICT"}) {
+    // The Windows formats first, then the types the Linux programs offer
+    // (the clipboard test counts those as a metafile too).
+    QStringList formats{NamedClipboardFormat(QStringLiteral("CF_ENHMETAFILE")),
+                        NamedClipboardFormat(QStringLiteral("CF_METAFILEPICT"))};
+    for (const char* type : {"image/x-emf", "image/emf", "image/x-wmf", "image/wmf"})
+        formats.append(QLatin1String(type));
+    for (const QString& format : formats) {
         QByteArray bytes;
-        if (ExtClipboard().GetFormatStream(NamedClipboardFormat(QLatin1String(format)), bytes)
+        if (ExtClipboard().GetFormatStream(format, bytes) && bytes.size() <= MaxMetafileBytes()
             && TGPMetafile::HasMetafileSignature(bytes)) {
             FileName = QLatin1String(GrafikFromClipboardName);
             Folder.clear();

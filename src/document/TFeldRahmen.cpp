@@ -18,7 +18,9 @@
 #include "platform/base/Cp1252.h"
 #include "platform/gdiplus/TGPPen.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +32,23 @@ constexpr qint64 MinPatternBytes = 22 * MinIntegerBytes + 3;
 TGPRectF Shrunk(const TGPRectF& r, float by)
 {
     return TGPRectF(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
+}
+
+// A corner size or thickness for drawing on r: beyond the rectangle's size
+// they look no different at that size, and would only cost time.
+float Limited(qint32 value, const TGPRectF& r)
+{
+    const float limit = std::max(std::abs(r.Width), std::abs(r.Height));
+    return std::clamp(float(value), -limit, limit);
+}
+
+// Strokes the closed figures of the path with the stroke inside them: a
+// pen of twice the width, clipped to the figures.
+void DrawInset(TGPGraphics& graphics, ARGB colour, float width, const TGPGraphicsPath& path)
+{
+    TGraphicsStateSaver state(graphics);
+    graphics.SetClip(path, TGPCombineMode::Intersect);
+    graphics.DrawPath(TGPPen(colour, 2 * width), path);
 }
 
 // The line's colour with its own alpha byte; the transparent markers of
@@ -535,8 +554,8 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
     if (fills && !FillInnerOnly) {
         const TRLinienInfo& first = Lines.front();
         TGraphicsStateSaver state(graphics);
-        const float t = float(first.Thickness);
-        AddFrameClipPath(path, Shrunk(R, t / 2), first.CornerKind, float(first.CornerSize), t);
+        const float t = Limited(first.Thickness, R);
+        AddFrameClipPath(path, Shrunk(R, t / 2), first.CornerKind, Limited(first.CornerSize, R), t);
         graphics.SetClip(path, TGPCombineMode::Intersect);
         DrawFill(graphics, R);
     }
@@ -545,38 +564,45 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
         for (const TRLinienInfo& l : Lines)
             Q = Shrunk(Q, float(l.Thickness) + float(l.Distance));
         const TRLinienInfo& last = Lines.back();
-        const float t = float(last.Thickness);
+        const float t = Limited(last.Thickness, R);
         Q = Shrunk(Q, -t / 2);
         TGraphicsStateSaver state(graphics);
-        AddFrameClipPath(path, Q, last.CornerKind, float(last.CornerSize), t);
+        AddFrameClipPath(path, Q, last.CornerKind, Limited(last.CornerSize, R), t);
         graphics.SetClip(path, TGPCombineMode::Intersect);
         DrawFill(graphics, Q);
     }
-    TGPPen pen(aclBlack, 1.0f);
-    pen.SetAlignment(TGPPenAlignment::Inset);
     TGPRectF r = R;
+    int drawn = 0;
     for (const TRLinienInfo& l : Lines) {
         // A line whose rectangle has closed up lies inside the ones drawn
-        // before it and would only draw them over again, mirrored.
-        if (!r.IsEmptyArea()) {
+        // before it and would only draw them over again, mirrored; lines
+        // beyond the most a frame shows (lines that do not advance) add
+        // nothing either.
+        if (!r.IsEmptyArea() && drawn++ < MaxDrawnLines) {
             const ARGB colour = LineArgb(l);
-            const float s = float(l.CornerSize);
-            pen.SetColor(colour);
-            pen.SetWidth(float(l.Thickness));
+            const float s = Limited(l.CornerSize, r);
+            const float width = Limited(l.Thickness, r);
             if (l.CornerKind == 12) {
                 const TGPRectF e = Shrunk(r, s);
                 const float h = s / 2;
-                graphics.DrawLine(pen, e.GetLeft(), r.GetTop() + h, e.GetRight(), r.GetTop() + h);
-                graphics.DrawLine(pen, r.GetRight() - h, e.GetTop(), r.GetRight() - h, e.GetBottom());
-                graphics.DrawLine(pen, e.GetRight(), r.GetBottom() - h, e.GetLeft(), r.GetBottom() - h);
-                graphics.DrawLine(pen, r.GetLeft() + h, e.GetBottom(), r.GetLeft() + h, e.GetTop());
-                graphics.DrawEllipse(pen, r.GetLeft(), r.GetTop(), s, s);
-                graphics.DrawEllipse(pen, r.GetRight() - s, r.GetTop(), s, s);
-                graphics.DrawEllipse(pen, r.GetRight() - s, r.GetBottom() - s, s, s);
-                graphics.DrawEllipse(pen, r.GetLeft(), r.GetBottom() - s, s, s);
+                TGPGraphicsPath sides;
+                sides.AddLine(e.GetLeft(), r.GetTop() + h, e.GetRight(), r.GetTop() + h);
+                sides.StartFigure();
+                sides.AddLine(r.GetRight() - h, e.GetTop(), r.GetRight() - h, e.GetBottom());
+                sides.StartFigure();
+                sides.AddLine(e.GetRight(), r.GetBottom() - h, e.GetLeft(), r.GetBottom() - h);
+                sides.StartFigure();
+                sides.AddLine(r.GetLeft() + h, e.GetBottom(), r.GetLeft() + h, e.GetTop());
+                graphics.DrawPath(TGPPen(colour, width), sides);
+                for (TGPPointF at : {TGPPointF(r.GetLeft(), r.GetTop()), TGPPointF(r.GetRight() - s, r.GetTop()),
+                                     TGPPointF(r.GetRight() - s, r.GetBottom() - s), TGPPointF(r.GetLeft(), r.GetBottom() - s)}) {
+                    path.Reset();
+                    path.AddEllipse(at.X, at.Y, s, s);
+                    DrawInset(graphics, colour, width, path);
+                }
             } else {
                 AddFramePath(path, r, l.CornerKind, s);
-                graphics.DrawPath(pen, path);
+                DrawInset(graphics, colour, width, path);
             }
             if (l.CornerKind == 8 || l.CornerKind == 9)
                 FillCornerMarks(graphics, r, TGPSolidBrush(colour), l.CornerKind == 9, s);
@@ -607,15 +633,15 @@ void TFeldRahmen::DrawMuster(TGPGraphics& graphics, const TGPRectF& R)
     if (!FillInnerOnly)
         DrawFill(graphics, R);
     TGPRectF Q = Patterns.empty() ? R : Shrunk(R, float(Patterns.front().Thickness));
-    int drawn = 0;
+    int drawn = 0, periods = MaxFramePeriods;
     for (const TRMusterInfo& band : Patterns) {
         // Bands past the closed-up middle or beyond the most a frame shows
         // add nothing.
-        if (Q.IsEmptyArea() || drawn++ >= MaxPatternBands)
+        if (Q.IsEmptyArea() || drawn++ >= MaxDrawnLines)
             break;
         // A colour sequence that does not go round once is left out and
         // leaves its rectangle to the next band.
-        if (!DrawPatternBand(graphics, Q, band))
+        if (!DrawPatternBand(graphics, Q, band, periods))
             continue;
         const float t = float(band.Thickness);
         Q = Shrunk(Q, float(band.Distance) + t);

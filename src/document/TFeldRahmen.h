@@ -23,6 +23,10 @@ enum : quint8 {
     rkSchmuck = 4,
 };
 
+// Most lines or pattern bands of one frame that are drawn; the rest of a
+// longer list (only a damaged record has one) lies on the ones drawn.
+inline constexpr int MaxDrawnLines = 12;
+
 // One line of a line frame.
 struct TRLinienInfo
 {

@@ -1,4 +1,6 @@
 #include "shell/TFrmMain.h"
+
+#include "shell/HelpRequests.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterInfo.h"
@@ -109,6 +111,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setObjectName(QStringLiteral("FrmMain"));
     if (!FrmMain)
         FrmMain = this;
+    InitHelpRequests();
     setWindowTitle(ProductName);
     resize(850, 587);
     setMinimumSize(760, 570);

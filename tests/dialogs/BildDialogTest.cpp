@@ -274,10 +274,7 @@ TEST_F(TBildDialogFixture, TypedOpacityIsStoredAfterAPauseAndOnlyWithinItsRange)
     }
 }
 
-// The open dialog, driven inside the picture dialog's modal loop, does not
-// take typed names offscreen yet (and crashes after a click on its open
-// button): these two wait for that.
-TEST_F(TBildDialogFixture, DISABLED_ThePictureFolderIsComparedAsTheFileSystemSeesIt)
+TEST_F(TBildDialogFixture, ThePictureFolderIsComparedAsTheFileSystemSeesIt)
 {
     // The standard picture folder, a link to it, and a folder whose name
     // differs only by case.
@@ -310,7 +307,7 @@ TEST_F(TBildDialogFixture, DISABLED_ThePictureFolderIsComparedAsTheFileSystemSee
     }
 }
 
-TEST_F(TBildDialogFixture, DISABLED_AFileThatIsNoPictureIsReportedAndChangesNothing)
+TEST_F(TBildDialogFixture, AFileThatIsNoPictureIsReportedAndChangesNothing)
 {
     const QString Bad = Dir.filePath(QStringLiteral("kaputt.jpg"));
     QFile File(Bad);
@@ -321,11 +318,13 @@ TEST_F(TBildDialogFixture, DISABLED_AFileThatIsNoPictureIsReportedAndChangesNoth
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
     QString Title;
     WhenShownOver(Dialog.get(), [&](QDialog* D) {
-        WhenShownOver(D, [&](QDialog* M) {
+        TypeFileName(D, Bad);
+        // The message comes over the picture dialog once the open dialog
+        // has closed.
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
             Title = M->windowTitle();
             M->accept();
         });
-        TypeFileName(D, Bad);
     });
     Click(Fra()->BtnBild);
     RunEventsUntil([&] { return !Title.isEmpty(); });

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableWidget>
 
 namespace {
@@ -332,6 +334,32 @@ TEST_F(TContentsFixture, PresetsAppendEachTimeAndTheSymbolRowsFollow)
     SaveScreenshot(Dialog.get(), QStringLiteral("sammelinhalte-film"));
     EXPECT_TRUE(Close(Dialog->BtnUebernehmen));
     EXPECT_EQ(Feld->Infos.size(), 2 * Once);
+}
+
+TEST_F(TContentsFixture, TheCellEditorFollowsItsCellWhenTheGridScrolls)
+{
+    for (int I = 0; I < 30; ++I)
+        AddItem(Titel, QStringLiteral(" "));
+    Open();
+    ClickCell(1, TDlgFeldSInhalte::colDAttr);
+    QWidget* Shown = Editor(Dialog->CBAttr);
+    const QPoint Before = Shown->pos();
+    const auto Wheel = [&](int Delta) {
+        const QPointF At = Grid()->viewport()->rect().center();
+        QWheelEvent Event(At, Grid()->viewport()->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Grid()->viewport(), &Event);
+        QApplication::processEvents();
+    };
+    Wheel(-120);
+    ASSERT_GT(Grid()->verticalScrollBar()->value(), 0);
+    // Row 1 scrolled out of view: the editor with it.
+    EXPECT_TRUE(Shown->isHidden());
+    Wheel(120);
+    ASSERT_EQ(Grid()->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(Shown->isHidden());
+    EXPECT_EQ(Shown->pos(), Before);
+    EXPECT_TRUE(Close(Dialog->BtnUebernehmen));
 }
 
 TEST_F(TContentsFixture, WidthsAreWholeMillimetresAndAnythingElseIsAutomatic)

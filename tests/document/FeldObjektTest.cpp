@@ -4,6 +4,7 @@
 // drawn; and nothing is ever started for an object.
 #include "DocumentTestSupport.h"
 
+#include "common/OleTestSupport.h"
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldObjekt.h"
@@ -13,71 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray Fixture(const char* Name)
-{
-    QFile F(testDataPath(QStringLiteral("metafiles/") + QLatin1String(Name)));
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void PutU32(QByteArray& B, quint32 V)
-{
-    for (int I = 0; I < 4; ++I)
-        B.append(char((V >> (8 * I)) & 0xFF));
-}
-
-// A compound file as an OLE container stores an object: "\1CompObj" with
-// the user type and a class that names a program, "\2OlePres000" with a
-// metafile picture (CF_METAFILEPICT: a WMF without placeable header) of
-// 80 x 60 mm.
-QByteArray CompoundFile(bool WithPresentation)
-{
-    gsf_init();
-    GsfOutput* Memory = gsf_output_memory_new();
-    GsfOutfile* Ole = gsf_outfile_msole_new(Memory);
-    auto Put = [&](const char* Name, const QByteArray& Bytes) {
-        GsfOutput* Child = gsf_outfile_new_child(Ole, Name, FALSE);
-        gsf_output_write(Child, size_t(Bytes.size()), reinterpret_cast<const guint8*>(Bytes.constData()));
-        gsf_output_close(Child);
-        g_object_unref(Child);
-    };
-    QByteArray CompObj(28, '\0');
-    const QByteArray Type("Testobjekt (startet /bin/sh)");
-    PutU32(CompObj, quint32(Type.size() + 1));
-    CompObj += Type + '\0';
-    Put("\x01" "CompObj", CompObj);
-    if (WithPresentation) {
-        const QByteArray Wmf = Fixture("inkscape-shapes.wmf").mid(22);
-        QByteArray Pres;
-        PutU32(Pres, 0xFFFFFFFFu);
-        PutU32(Pres, 3);  // CF_METAFILEPICT
-        PutU32(Pres, 4);  // no target device
-        PutU32(Pres, 1);  // content aspect
-        PutU32(Pres, 0xFFFFFFFFu);
-        PutU32(Pres, 0);
-        PutU32(Pres, 0);
-        PutU32(Pres, 8000); // 80 mm
-        PutU32(Pres, 6000); // 60 mm
-        PutU32(Pres, quint32(Wmf.size()));
-        Pres += Wmf;
-        Put("\x02" "OlePres000", Pres);
-    }
-    Put("Contents", QByteArray("the server's own data"));
-    gsf_output_close(GSF_OUTPUT(Ole));
-    g_object_unref(Ole);
-    const QByteArray Bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Memory))),
-                           qsizetype(gsf_output_size(Memory)));
-    gsf_output_close(Memory);
-    g_object_unref(Memory);
-    return Bytes;
-}
+using OleTest::CompoundFile;
 
 // The processes this process started (children of all its threads).
 QStringList ChildProcesses()
@@ -148,6 +89,15 @@ TEST_F(TObjektFixture, StoredObjectShowsItsPresentationAndStartsNothing)
     ASSERT_NE(Object, nullptr);
     EXPECT_TRUE(Object->IsCompoundFile());
     EXPECT_EQ(Object->TypeName(), QStringLiteral("Testobjekt (startet /bin/sh)"));
+    // A CompObj without program identifier names none; the root's class
+    // identifier is read all the same.
+    EXPECT_TRUE(Object->ProgId().isEmpty());
+    EXPECT_EQ(Object->ClassId(), QStringLiteral("{00020906-0000-0000-C000-000000000046}"));
+    // After the user type and a named clipboard format: the program
+    // identifier.
+    const TOleObject Word(CompoundFile(false, "Word.Document.8"));
+    EXPECT_EQ(Word.TypeName(), QStringLiteral("Testobjekt (startet /bin/sh)"));
+    EXPECT_EQ(Word.ProgId(), QStringLiteral("Word.Document.8"));
     ASSERT_NE(Object->Presentation(), nullptr);
     EXPECT_DOUBLE_EQ(Object->ExtentHimetric().width(), 8000);
     const QImage Image = Render(*Feld);

@@ -8,6 +8,7 @@
 #include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"
 #include "document/FrameCorners.h"
+#include "document/FramePatterns.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -489,6 +491,8 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
         {12, 12, 4, rkLinien, 6, 99, false},  // corners and alpha, hatch record
         {8, 8, 1, rkSymbol, 0, 255, false},   // symbol block not yet stored
         {12, 12, 1, rkBilder, 0, 255, false}, // picture-frame block
+        {9, 9, 1, rkSymbol, 0, 255, false},   // symbol block, a character byte above 127
+        {10, 10, 1, rkMuster, 0, 255, false}, // pattern block
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << " kind " << c.frameKind);
@@ -529,6 +533,34 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
                 for (int v : {2, 80, 1, 0x0000FF})
                     w.WriteInteger(v);
                 w.WriteString(u"");
+            } else if (c.frameKind == rkSymbol && c.version >= 9) {
+                w.WriteInteger(0);
+                w.WriteBoolean(true);
+                w.WriteString(u"Wingdings");
+                w.WriteInteger(28);
+                w.WriteInteger(0x0000FF);
+                w.WriteValue(vaString);
+                w.Write("\x01\xAB", 2);
+                w.WriteBoolean(false);
+                w.WriteBoolean(false);
+                w.WriteBoolean(false);
+                w.WriteInteger(12);
+                w.WriteBoolean(true);
+                w.WriteInteger(5);
+                w.WriteInteger(40);
+            } else if (c.frameKind == rkMuster) {
+                w.WriteInteger(1);
+                for (int v : {2, 0x00FF00, 4, 30})
+                    w.WriteInteger(v);
+                w.WriteBoolean(true);
+                for (int v : {20, 15, 120, 10, 20, 10, 20, 10, 20, 5, 5, 0, 1, 2, 3, 4})
+                    w.WriteInteger(v);
+                w.WriteBoolean(true);
+                w.WriteBoolean(false);
+                w.WriteInteger(2);
+                w.WriteInteger(0x111111);
+                w.WriteInteger(0x222222);
+                w.WriteInteger(77);
             }
         });
         SetLoadedVersions(c.format, c.version);
@@ -555,13 +587,44 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
                 EXPECT_EQ(f.Lines[size_t(i)].Alpha, c.alpha);
             }
         }
-        if (c.frameKind == rkSymbol) {
+        if (c.frameKind == rkSymbol && c.version < 9) {
             EXPECT_EQ(f.SymbolChar, TRZeichenInfo{});
         }
         if (c.frameKind == rkBilder) {
             EXPECT_EQ(f.BevelKind, 2);
             EXPECT_EQ(f.BandWidth, 80);
         }
+        if (c.frameKind == rkSymbol && c.version >= 9) {
+            EXPECT_EQ(f.SymbolChar, (TRZeichenInfo{QStringLiteral("Wingdings"), 28, 0x0000FF, 0xAB}));
+            EXPECT_FALSE(f.SymbolTurn);
+            EXPECT_EQ(f.SymbolDistance, 12);
+            EXPECT_TRUE(f.SymbolFixedDistance);
+            EXPECT_EQ(f.SymbolVariation, 5);
+            EXPECT_EQ(f.SymbolMinPercent, 40);
+        }
+        if (c.frameKind == rkMuster) {
+            ASSERT_EQ(f.Patterns.size(), 1u);
+            const TRMusterInfo& p = f.Patterns.front();
+            EXPECT_EQ(p.PatternType, 2);
+            EXPECT_EQ(p.Colour, 0x00FF00u);
+            EXPECT_EQ(p.Thickness, 4);
+            EXPECT_EQ(p.Distance, 30);
+            EXPECT_TRUE(p.Dynamic);
+            EXPECT_EQ(p.HeightOut, 20);
+            EXPECT_EQ(p.HeightIn, 15);
+            EXPECT_EQ(p.Length, 120);
+            EXPECT_EQ(p.Parts, (std::array<qint32, 8>{10, 20, 10, 20, 10, 20, 5, 5}));
+            EXPECT_EQ(p.PartRest, 0);
+            EXPECT_EQ(p.Rises, (std::array<quint8, 4>{1, 2, 3, 4}));
+            EXPECT_TRUE(p.UseColourSequence);
+            EXPECT_FALSE(p.Oscillating);
+            EXPECT_EQ(p.Colours, (std::vector<quint32>{0x111111, 0x222222}));
+            EXPECT_EQ(p.ColourSpacing, 77);
+        }
+        // Written back as the current record, it reads to the same frame.
+        const QByteArray current = Record(f);
+        auto again = ReadBack(current);
+        EXPECT_EQ(Record(*again), current);
     }
 }
 
@@ -1061,4 +1124,66 @@ TEST_F(FeldRahmenTest, EveryFrameKindFramesFieldsOfThreeSizesStraightAndTurned)
                     EXPECT_GT(ink[size_t(corner)], 0) << corner;
                 EXPECT_EQ(ink[5], 0);
             }
+}
+
+// Every byte of each kind's block set to extreme values: the record reads
+// to a frame that draws, or is a read error; never a crash or a hang.
+TEST_F(FeldRahmenTest, DamagedBlocksReadToFramesThatDrawOrAreReadErrors)
+{
+    QFile emf(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    f->SetSymbolHorz(emf.readAll(), 30, 20);
+    f->Patterns.front().UseColourSequence = true;
+    f->FrameKind = rkSchmuck;
+    const qsizetype head = Record(*f).size();
+    int read = 0, errors = 0;
+    for (int kind = rkLinien; kind <= rkMuster; ++kind) {
+        f->FrameKind = quint8(kind);
+        f->SymbolSource = kind == rkSymbol ? 1 : 0;
+        const QByteArray bytes = Record(*f);
+        for (qsizetype at = head; at < bytes.size() && at < head + 160; ++at)
+            for (char value : {'\x80', '\xFF'}) {
+                QByteArray damaged = bytes;
+                damaged[at] = value;
+                try {
+                    std::unique_ptr<TFeldBasis> g;
+                    ReadTyped(damaged, [&](TReader& r) { g = ReadFeldRecord(r, nullptr); });
+                    ASSERT_TRUE(g);
+                    g->Bereich = &Area;
+                    PlaceFeld(*g, Margin, Margin, 300, 200);
+                    Render(*g, 4);
+                    ++read;
+                } catch (const EReadError&) {
+                    ++errors;
+                }
+            }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(errors, 0);
+}
+
+// The dialog's preview of a pattern band: the top edge of the default band
+// with its bumps out and in, in the band's colour.
+TEST_F(FeldRahmenTest, PatternPreviewsShowTheTopEdge)
+{
+    const TRMusterInfo band = TFeldRahmen(nullptr, nullptr, 0, 0).Patterns.front();
+    QImage image(300, 70, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        DrawMusterRahmen(p, QRect(0, 0, 300, 70), band, 1);
+    }
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        image.save(qEnvironmentVariable("MV_SCREENSHOT_DIR") + QStringLiteral("/pattern-preview.png"));
+    // Thickness 2: outer level at 4, base at 29, inner at 54; the span of
+    // 300 - 4 - 50 = 246 holds two periods of 100 after 23.
+    const ARGB green = 0xFF008000u;
+    for (int k = 0; k < 2; ++k) {
+        const int x0 = 27 + 23 + 100 * k;
+        EXPECT_LT(ColorDistance(PixelAt(image, x0 + 25, 4), green), 80) << k;
+        EXPECT_LT(ColorDistance(PixelAt(image, x0 + 75, 54), green), 80) << k;
+        EXPECT_EQ(PixelAt(image, x0 + 25, 54), White) << k;
+    }
 }

@@ -7,6 +7,7 @@
 #include "pictures/TPictureView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -160,7 +161,10 @@ TEST(PictureView, DraggingOverShowsTheMarkerAndScrolls)
     // Near the bottom edge the view scrolls down by rows.
     EXPECT_TRUE(Move(QPoint(30, S.View.ClientRect().bottom() - 2)));
     EXPECT_EQ(S.View.AutoScrollDirection(), 1);
-    QTest::qWait(300);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (S.View.ScrollBar()->value() < 48 && Clock.elapsed() < 5000)
+        QTest::qWait(20);
     EXPECT_GE(S.View.ScrollBar()->value(), 48);
     // Past the last item the marker stands after it.
     EXPECT_TRUE(Move(QPoint(8 + 3 * 48 + 10, 30)));

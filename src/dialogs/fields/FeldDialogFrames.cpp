@@ -7,6 +7,7 @@
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
+#include "dialogs/frames/TFraSchatten.h"
 #include "document/TFeldFlaeche.h"
 #include "foundation/drawing/TGPExtPen.h"
 #include "foundation/settings/SettingsStore.h"
@@ -14,9 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
@@ -97,6 +101,78 @@ void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page)
         if (D->Feld())
             D->Changed(ProgramSettings.DlgAutoUpdate);
     };
+}
+
+TShadowPositionPages MakeShadowPositionPages()
+{
+    TShadowPositionPages P;
+    P.FraSchatten = new TFraSchatten;
+    P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
+    P.FraLageGroesse = new TFraLageGroesse;
+    P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
+    // The metafile or object fills the field: no text keeps a margin.
+    P.FraLageGroesse->PnAbstand->setVisible(false);
+    return P;
+}
+
+bool ConnectShadowPositionPages(TFeldDialog& Dialog, const TShadowPositionPages& Pages)
+{
+    TFeldDialog* D = &Dialog;
+    Pages.FraSchatten->OnChange = [D](QObject*) {
+        if (D->Feld())
+            D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+    const bool InArea = Dialog.Feld() && Dialog.Feld()->Bereich;
+    if (InArea)
+        ConnectPositionFrame(Dialog, *Pages.FraLageGroesse);
+    QTabWidget* Tabs = Dialog.PageControl1;
+    Tabs->setTabVisible(Tabs->indexOf(Pages.TSSchatten), InArea);
+    Tabs->setTabVisible(Tabs->indexOf(Pages.TSLageGroesse), InArea);
+    return InArea;
+}
+
+int VisibleOpeningPage(const TFeldDialog& Dialog, int Page)
+{
+    return Page >= 0 && Page < Dialog.PageControl1->count() && Dialog.PageControl1->isTabVisible(Page) ? Page : 0;
+}
+
+TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
+                           const std::function<void(bool Stretch)>& Store)
+{
+    TScaleGroup G;
+    G.Group = new QGroupBox(Title, Parent);
+    G.RBScale = new QRadioButton(QStringLiteral("Seitenverhältnis beibehalten"), G.Group);
+    G.RBScale->setObjectName(QStringLiteral("RBScale"));
+    G.RBStretch = new QRadioButton(StretchCaption, G.Group);
+    G.RBStretch->setObjectName(QStringLiteral("RBStretch"));
+    auto* Column = new QVBoxLayout(G.Group);
+    Column->addWidget(G.RBScale);
+    Column->addWidget(G.RBStretch);
+    TFeldDialog* D = &Dialog;
+    QRadioButton* Stretch = G.RBStretch;
+    const auto Clicked = [D, Stretch, Store] {
+        if (D->Loading() || !D->Feld())
+            return;
+        Store(Stretch->isChecked());
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+    QObject::connect(G.RBScale, &QRadioButton::clicked, D, Clicked);
+    QObject::connect(G.RBStretch, &QRadioButton::clicked, D, Clicked);
+    return G;
+}
+
+void LoadOutlineFillPage(const TOutlineFillPage& Page, TFeldFlaeche& Feld)
+{
+    Page.FraRahmen->LoadLine(Feld.LinieAn, Feld.Linie.get());
+    Page.FraFuellung->LoadFill(Feld.Fuellung.get(), true);
+    Page.CBMitDrehen->setChecked(Feld.MitDrehen);
+}
+
+void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld)
+{
+    Pages.FraSchatten->LoadShadow(&Feld.Schatten);
+    if (Feld.Bereich)
+        Pages.FraLageGroesse->LoadFromField(&Feld, false);
 }
 
 QComboBox* MakeDashStyleBox(QWidget* Parent, const char* Name)

@@ -1,15 +1,23 @@
 // What several field dialogs do alike with their shared frames.
 #pragma once
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
+class QRadioButton;
+class QString;
 class QWidget;
+class TFeldBasis;
 class TFeldDialog;
+class TFeldFlaeche;
 class TFraFuellung3;
 class TFraLageGroesse;
 class TFraRahmen3;
+class TFraSchatten;
 class TFloatInput;
 class TIntInput;
 class TVarnColorBox;
@@ -39,6 +47,45 @@ TOutlineFillPage MakeOutlineFillPage(TFeldDialog& Dialog);
 // the field lay out its text again; each change ends in Changed
 // (DlgAutoUpdate).
 void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page);
+// Loads the page from the field: outline, fill and the turn flag.
+void LoadOutlineFillPage(const TOutlineFillPage& Page, TFeldFlaeche& Feld);
+
+// The pages "Feldschatten" and "Lage + Größe des Feldes" of a field that
+// shows a metafile or an object. A field outside an area has neither: its
+// pages are hidden and left out of the tab popup. In an area the position
+// frame writes into the field; the shadow frame's changes end in Changed.
+struct TShadowPositionPages
+{
+    QWidget* TSSchatten = nullptr;
+    QWidget* TSLageGroesse = nullptr;
+    TFraSchatten* FraSchatten = nullptr;
+    TFraLageGroesse* FraLageGroesse = nullptr;
+};
+// Makes both pages (the position frame without its inner margin); the
+// dialog adds them as "Feldschatten" (help 255) and "Lage + Größe des
+// Feldes" (help 2).
+TShadowPositionPages MakeShadowPositionPages();
+// Connects the frames for the dialog's field and shows or hides the pages
+// (the dialog then lists its pages in the tab popup again); true when the
+// field belongs to an area.
+bool ConnectShadowPositionPages(TFeldDialog& Dialog, const TShadowPositionPages& Pages);
+// Loads the shadow and, for a field in an area, the position frame.
+void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld);
+// The page an opening shows: a hidden page gives way to the first.
+int VisibleOpeningPage(const TFeldDialog& Dialog, int Page);
+
+// The group of how a picture fills its field: "Seitenverhältnis
+// beibehalten" or filling it completely (captioned StretchCaption). A click
+// on either writes the field's stretch flag through Store and ends in
+// Changed.
+struct TScaleGroup
+{
+    QGroupBox* Group = nullptr;
+    QRadioButton* RBScale = nullptr;
+    QRadioButton* RBStretch = nullptr;
+};
+TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
+                           const std::function<void(bool Stretch)>& Store);
 
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;

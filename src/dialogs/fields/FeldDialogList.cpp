@@ -2,7 +2,9 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
@@ -15,4 +17,6 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftText, FeldDialogEntryOf<TDlgFeldText>());
     RegisterFeldDialog(ftLinie, FeldDialogEntryOf<TDlgFeldLinie>());
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
+    RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
+    RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
 }

@@ -233,6 +233,8 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
     SGInfos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     SGInfos->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab leaves the grid.
+    SGInfos->setTabKeyNavigation(false);
     SGInfos->setItemDelegateForColumn(colTrenner, new TSeparatorColumn(SGInfos));
     for (int I = 0; I < ColumnCount; ++I)
         SGInfos->setColumnWidth(I, ColumnWidths[I]);
@@ -485,11 +487,7 @@ void TDlgFeldSInhalte::FillDataSources()
 
 QWidget* TDlgFeldSInhalte::ActiveEditor() const
 {
-    for (QComboBox* Editor : {static_cast<QComboBox*>(CBDatenQuelle), CBAttr, static_cast<QComboBox*>(CBTrenner),
-                              CBBreite})
-        if (!Editor->isHidden())
-            return Editor;
-    return nullptr;
+    return FEditor && !FEditor->isHidden() ? FEditor : nullptr;
 }
 
 bool TDlgFeldSInhalte::eventFilter(QObject* Watched, QEvent* Event)
@@ -739,6 +737,7 @@ void TDlgFeldSInhalte::AppendPreset(bool Series)
 
 void TDlgFeldSInhalte::HideEditors()
 {
+    FEditor = nullptr;
     for (QComboBox* Editor : {static_cast<QComboBox*>(CBDatenQuelle), CBAttr, static_cast<QComboBox*>(CBTrenner),
                               CBBreite})
         Editor->hide();
@@ -785,9 +784,9 @@ void TDlgFeldSInhalte::CellSelected(int Row, int Column)
                              CBBreite})
         if (Other != Editor)
             Other->hide();
+    FEditor = Editor;
     if (!Editor)
         return;
-    Editor->show();
     PlaceEditor();
     if (!Editor->isHidden())
         Editor->setFocus();
@@ -795,19 +794,20 @@ void TDlgFeldSInhalte::CellSelected(int Row, int Column)
 
 void TDlgFeldSInhalte::PlaceEditor()
 {
-    auto* Editor = static_cast<QComboBox*>(ActiveEditor());
     const int Row = SGInfos->currentRow();
     const int Column = SGInfos->currentColumn();
-    if (!Editor || Row < 0 || Column < 0)
+    if (!FEditor || Row < 0 || Column < 0)
         return;
     const QRect Cell = SGInfos->visualRect(SGInfos->model()->index(Row, Column));
-    // An editor whose cell scrolled out of view is hidden with it.
+    // The editor follows its cell and is hidden while the cell is out of
+    // view.
     if (!SGInfos->viewport()->rect().contains(Cell)) {
-        Editor->hide();
+        FEditor->hide();
         return;
     }
-    Editor->setGeometry(Cell);
-    Editor->raise();
+    FEditor->setGeometry(Cell);
+    FEditor->show();
+    FEditor->raise();
 }
 
 void TDlgFeldSInhalte::EditorChosen(int Column)

@@ -114,6 +114,9 @@ private:
     TFeldDialogView* FView = nullptr;
     std::unique_ptr<TFeldSammel> FBackup;
     std::vector<TSammelInfo> FRows;
+    // The editor of the current cell (hidden while the cell is out of
+    // view), or none.
+    QComboBox* FEditor = nullptr;
     bool FGridEnabled = false;
     bool FFilling = false;
 };

@@ -86,19 +86,27 @@ TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(P
     FraDlgButtons->OnModalResult = [this](int Result) { done(Result); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         if (QWidget* Page = PageControl1->widget(Index))
-            FHelpContext = Page->property(HelpContextProperty).toInt();
+            SetCurrentHelpContext(Page->property(HelpContextProperty).toInt());
     });
     connect(Timer1, &QTimer::timeout, this, &TFeldDialog::DelayedPreviewFired);
 }
 
 TFeldDialog::~TFeldDialog() = default;
 
+void TFeldDialog::SetCurrentHelpContext(int Context)
+{
+    // The dialog carries the visible page's context too, so that F1 on a
+    // control outside the pages (the tabs, the button bar) asks for it.
+    FHelpContext = Context;
+    setProperty(HelpContextProperty, Context);
+}
+
 QWidget* TFeldDialog::AddPage(QWidget* Page, const QString& Caption, int HelpContext)
 {
     Page->setProperty(HelpContextProperty, HelpContext);
     PageControl1->addTab(Page, Caption);
     if (PageControl1->count() == 1)
-        FHelpContext = HelpContext;
+        SetCurrentHelpContext(HelpContext);
     return Page;
 }
 
@@ -106,7 +114,7 @@ void TFeldDialog::SetPageHelpContext(QWidget* Page, int HelpContext)
 {
     Page->setProperty(HelpContextProperty, HelpContext);
     if (PageControl1->currentWidget() == Page)
-        FHelpContext = HelpContext;
+        SetCurrentHelpContext(HelpContext);
 }
 
 void TFeldDialog::BuildTabMenu()
@@ -135,7 +143,7 @@ void TFeldDialog::SelectPage(int Index)
         Index = 0;
     PageControl1->setCurrentIndex(Index);
     if (QWidget* Page = PageControl1->widget(Index))
-        FHelpContext = Page->property(HelpContextProperty).toInt();
+        SetCurrentHelpContext(Page->property(HelpContextProperty).toInt());
 }
 
 bool TFeldDialog::Execute(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)

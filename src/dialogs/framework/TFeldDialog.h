@@ -150,6 +150,7 @@ private:
     bool FLoading = false;
     bool FApplied = false;
     int FHelpContext = 0;
+    void SetCurrentHelpContext(int Context);
 };
 
 // The one instance of a dialog class, made on first use with Owner as its

@@ -74,6 +74,7 @@ bool Finite(float V)
 
 // Bitmaps of soft shadows and text backgrounds hold at most this many pixels.
 constexpr double MaxEffectPixels = 16.0 * 1024 * 1024;
+constexpr double MaxFadePixels = 64;
 
 // Squared distances along one line of N cells: F holds the squared
 // distances found so far (0 at a seed, Far elsewhere), D receives the
@@ -141,17 +142,30 @@ std::vector<float> DistanceField(const QImage& Seeds)
             Out[X] = D >= Far / 2 ? float(Far) : float(D * D);
         }
     }
-    // Down the columns: the envelope of the rows' parabolas.
-    const int N = std::max(W, H);
-    const size_t Len = static_cast<size_t>(N);
-    std::vector<double> F(Len), D(Len), Z(Len + 1);
+    // Down the columns: the envelope of the rows' parabolas. Columns are
+    // taken in blocks of neighbours, so that each row is read and written a
+    // cache line at a time rather than one pixel per line.
+    constexpr int Block = 16;
+    const size_t Len = static_cast<size_t>(H);
+    std::vector<double> F(Len * Block), D(Len), Z(Len + 1);
     std::vector<int> V(Len);
-    for (int X = 0; X < W; ++X) {
-        for (int Y = 0; Y < H; ++Y)
-            F[size_t(Y)] = Dist[size_t(Y) * size_t(W) + size_t(X)];
-        DistanceLine(F.data(), D.data(), H, V.data(), Z.data());
-        for (int Y = 0; Y < H; ++Y)
-            Dist[size_t(Y) * size_t(W) + size_t(X)] = float(std::sqrt(D[size_t(Y)]));
+    for (int X0 = 0; X0 < W; X0 += Block) {
+        const int B = std::min(Block, W - X0);
+        for (int Y = 0; Y < H; ++Y) {
+            const float* Row = Dist.data() + size_t(Y) * size_t(W) + size_t(X0);
+            for (int I = 0; I < B; ++I)
+                F[size_t(I) * Len + size_t(Y)] = Row[I];
+        }
+        for (int I = 0; I < B; ++I) {
+            double* Column = F.data() + size_t(I) * Len;
+            DistanceLine(Column, D.data(), H, V.data(), Z.data());
+            std::copy(D.begin(), D.end(), Column);
+        }
+        for (int Y = 0; Y < H; ++Y) {
+            float* Row = Dist.data() + size_t(Y) * size_t(W) + size_t(X0);
+            for (int I = 0; I < B; ++I)
+                Row[I] = float(std::sqrt(F[size_t(I) * Len + size_t(Y)]));
+        }
     }
     return Dist;
 }
@@ -192,7 +206,11 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
     const QRect Pixels = Area.toAlignedRect();
     // A mask larger than the effect bitmaps may be is built coarser.
     const double Total = double(Pixels.width()) * Pixels.height();
-    const int Coarse = Total > MaxEffectPixels ? int(std::ceil(std::sqrt(Total / MaxEffectPixels))) : 1;
+    // So is a wide effect: it fades over many pixels, so a mask with at most
+    // MaxFadePixels across its fade looks the same once drawn smoothly, and
+    // costs a fraction.
+    const int Coarse = std::max(Total > MaxEffectPixels ? int(std::ceil(std::sqrt(Total / MaxEffectPixels))) : 1,
+                                int(Outer * Scale / MaxFadePixels));
     const int W = (Pixels.width() + Coarse - 1) / Coarse, H = (Pixels.height() + Coarse - 1) / Coarse;
     if (W < 1 || H < 1)
         return;
@@ -233,14 +251,14 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
             const double Cover = std::clamp(Half + I * StepPx - D + 0.5, 0.0, 1.0);
             Through *= 1 - Rings.Alpha * Cover;
         }
-        const int A = int(std::lround((1 - Through) * 255));
-        Lut[size_t(E)] = A <= 0 ? 0 : (ARGB(std::min(A, 255)) << 24) | Rgb;
+        const int A = std::min(int(std::lround((1 - Through) * 255)), 255);
+        Lut[size_t(E)] = A <= 0 ? 0u : qPremultiply((ARGB(A) << 24) | Rgb);
     }
 
-    // Straight 32-bit ARGB, as the bitmap holds it.
-    TGPBitmap Glow{W, H};
-    QImage& Out = Glow.GetQImageRef();
-    if (Out.isNull() || Out.format() != QImage::Format_ARGB32)
+    // The glow is made in device pixels, so it is drawn back pixel for
+    // pixel (premultiplied, as the surface blends it) without resampling.
+    QImage Out(W, H, QImage::Format_ARGB32_Premultiplied);
+    if (Out.isNull())
         return;
     for (int Y = 0; Y < H; ++Y) {
         auto* Row = reinterpret_cast<quint32*>(Out.scanLine(Y));
@@ -250,15 +268,7 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
             Row[X] = Index >= Entries ? 0u : Lut[size_t(Index)];
         }
     }
-    bool Invertible = false;
-    const QTransform ToWorld = ToDevice.inverted(&Invertible);
-    if (!Invertible)
-        return;
-    const double X0 = Pixels.left(), Y0 = Pixels.top();
-    const double X1 = X0 + double(W) * Coarse, Y1 = Y0 + double(H) * Coarse;
-    const TGPPointF Dest[3] = {TGPPointF(ToWorld.map(QPointF(X0, Y0))), TGPPointF(ToWorld.map(QPointF(X1, Y0))),
-                               TGPPointF(ToWorld.map(QPointF(X0, Y1)))};
-    G.DrawImage(Glow, Dest, TGPRectF(0, 0, float(W), float(H)));
+    G.DrawDeviceImage(Out, QRectF(Pixels.left(), Pixels.top(), double(W) * Coarse, double(H) * Coarse));
 }
 
 } // namespace

@@ -147,6 +147,14 @@ void ShowHelpContext(int Context)
         HelpHandler()(Context);
 }
 
+int HelpContextOf(const QWidget* Control)
+{
+    for (const QWidget* W = Control; W; W = W->parentWidget())
+        if (const int Context = W->property("HelpContext").toInt(); Context != 0)
+            return Context;
+    return 0;
+}
+
 QList<QImage>& SymbolImages()
 {
     static QList<QImage> Images;

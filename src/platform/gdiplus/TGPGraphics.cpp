@@ -787,6 +787,19 @@ void TGPGraphics::DrawImageMapped(const TGPImage& Image, const QTransform& Sourc
     FPainter->setTransform(QTransform());
 }
 
+void TGPGraphics::DrawDeviceImage(const QImage& Image, const QRectF& Device)
+{
+    BeginDrawing();
+    if (!FPainter || Image.isNull() || Device.isEmpty())
+        return;
+    PreparePainter();
+    const QPoint At = Device.topLeft().toPoint();
+    if (Device.size() == QSizeF(Image.size()) && QPointF(At) == Device.topLeft())
+        FPainter->drawImage(At, Image);
+    else
+        FPainter->drawImage(Device, Image);
+}
+
 void TGPGraphics::DrawImage(const TGPImage& Image, float X, float Y)
 {
     // Physical size: pixels / picture resolution in inches, in page units.

@@ -191,6 +191,10 @@ public:
     // Into the parallelogram of upper-left, upper-right and lower-left corners.
     void DrawImage(const TGPImage& Image, const TGPPointF Dest[3], const TGPRectF& Source,
         const TGPImageAttributes* Attributes = nullptr);
+    // An image made in device pixels (premultiplied ARGB) into the device
+    // rectangle Device under the current clip, without the world transform:
+    // an image of the rectangle's size is copied pixel for pixel.
+    void DrawDeviceImage(const QImage& Image, const QRectF& Device);
 
     // ---- text
     // Draws into the layout rectangle (a rectangle of width or height 0 is

@@ -126,6 +126,7 @@ TGPStatus TGPPen::SetCompoundArray(const std::vector<float>& Fractions)
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <algorithm>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -157,6 +158,51 @@ std::vector<TFigure> FlattenFigures(const TGPGraphicsPath& Path, double Flatness
         if (f.Closed && f.Points.size() > 2 && f.Points.front() == f.Points.back())
             f.Points.removeLast();
     return figures;
+}
+
+// A closed figure that passes through one point twice is the loops between
+// its visits; each loop has an inside of its own, which an inset stroke
+// keeps to. (Stroked as one figure, a loop that turns the other way would
+// be filled.) Other figures stay as they are.
+std::vector<TFigure> SplitTouchingLoops(std::vector<TFigure> figures)
+{
+    std::vector<TFigure> out;
+    for (TFigure& fig : figures) {
+        if (!fig.Closed || fig.Points.size() < 4) {
+            out.push_back(std::move(fig));
+            continue;
+        }
+        QPolygonF stack;
+        std::map<std::pair<double, double>, qsizetype> where; // point -> its place in the stack
+        auto cut = [&](qsizetype at) {
+            for (qsizetype i = at; i < stack.size(); ++i)
+                where.erase({stack[i].x(), stack[i].y()});
+            stack.resize(at);
+        };
+        for (const QPointF& p : fig.Points) {
+            const auto found = where.find({p.x(), p.y()});
+            if (found != where.end()) {
+                const qsizetype at = found->second;
+                if (stack.size() - at > 2) {
+                    TFigure loop;
+                    loop.Closed = true;
+                    loop.Points = stack.mid(at);
+                    out.push_back(std::move(loop));
+                }
+                cut(at);
+            }
+            where[{p.x(), p.y()}] = stack.size();
+            stack.append(p);
+        }
+        // What is left closes back to the first point.
+        if (stack.size() > 2) {
+            TFigure rest;
+            rest.Closed = true;
+            rest.Points = stack;
+            out.push_back(std::move(rest));
+        }
+    }
+    return out;
 }
 
 double SegLength(const QPointF& a, const QPointF& b)
@@ -358,7 +404,9 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
     if (!(w > 0))
         return out;
     const double half = w / 2;
-    const std::vector<TFigure> figures = FlattenFigures(Path, Flatness);
+    std::vector<TFigure> figures = FlattenFigures(Path, Flatness);
+    if (FAlignment == TGPPenAlignment::Inset && FDashPattern.empty())
+        figures = SplitTouchingLoops(std::move(figures));
 
     // GDI+ joins: a mitred join ends in a point, cut off at the miter limit
     // (built here: the stroker bevels and the corners are added); a

@@ -47,6 +47,7 @@ TOleObject::TOleObject(const QByteArray& CompoundFile) : FData(CompoundFile)
     if (!Ole)
         return;
     FCompound = true;
+    ReadClassId(Ole);
     // The first presentation that gives a picture wins.
     const int Count = gsf_infile_num_children(Ole);
     for (int I = 0; I < Count && I < 4096; ++I) {
@@ -117,17 +118,59 @@ void TOleObject::ReadPresentation(const QByteArray& Stream)
     FExtent = QSizeF(Width, Height);
 }
 
+void TOleObject::ReadClassId(void* Storage)
+{
+    guint8 Id[16] = {};
+    if (!gsf_infile_msole_get_class_id(static_cast<GsfInfileMSOle*>(Storage), Id))
+        return;
+    bool Any = false;
+    for (const guint8 B : Id)
+        Any = Any || B != 0;
+    if (!Any)
+        return;
+    // The first three parts are little-endian numbers, the rest bytes.
+    const auto Hex = [&](int From, int To, bool Reverse) {
+        QString Part;
+        for (int I = 0; I < To - From; ++I)
+            Part += QStringLiteral("%1").arg(Id[Reverse ? To - 1 - I : From + I], 2, 16, QLatin1Char('0'));
+        return Part.toUpper();
+    };
+    FClassId = QStringLiteral("{%1-%2-%3-%4-%5}")
+                   .arg(Hex(0, 4, true), Hex(4, 6, true), Hex(6, 8, true), Hex(8, 10, false), Hex(10, 16, false));
+}
+
 void TOleObject::ReadCompObj(const QByteArray& Stream)
 {
-    // A 28-byte header, then the user type as a length-prefixed ANSI
-    // string counting its terminating zero.
+    // A 28-byte header, then length-prefixed ANSI strings counting their
+    // terminating zero: the user type, the clipboard format (a number
+    // after a marker of -1 or -2, none after 0, else a name) and the
+    // program identifier (ignored when longer than 40).
     const TMfRecord R{reinterpret_cast<const uchar*>(Stream.constData()), Stream.size()};
-    const quint32 Length = R.U32(28);
-    if (Length == 0 || Length > 4096 || !R.Has(32, Length))
+    const auto Text = [&](qint64 At, quint32 Length) {
+        QByteArray Name = Stream.mid(At, Length);
+        const qsizetype End = Name.indexOf('\0');
+        if (End >= 0)
+            Name.truncate(End);
+        return DecodeCp1252(Name);
+    };
+    qint64 At = 28;
+    const quint32 Length = R.U32(At);
+    if (Length == 0 || Length > 4096 || !R.Has(At + 4, Length))
         return;
-    QByteArray Name = Stream.mid(32, Length);
-    const qsizetype End = Name.indexOf('\0');
-    if (End >= 0)
-        Name.truncate(End);
-    FTypeName = DecodeCp1252(Name);
+    FTypeName = Text(At + 4, Length);
+    At += 4 + Length;
+    const quint32 Format = R.U32(At);
+    if (!R.Has(At, 4))
+        return;
+    At += 4;
+    if (Format == 0xFFFFFFFFu || Format == 0xFFFFFFFEu)
+        At += 4;
+    else if (Format > 4096 || !R.Has(At, Format))
+        return;
+    else
+        At += Format;
+    const quint32 ProgIdLength = R.U32(At);
+    if (!R.Has(At, 4) || ProgIdLength == 0 || ProgIdLength > 40 || !R.Has(At + 4, ProgIdLength))
+        return;
+    FProgId = Text(At + 4, ProgIdLength);
 }

@@ -26,6 +26,12 @@ public:
     bool IsCompoundFile() const { return FCompound; }
     // The user type from "\1CompObj" ("Microsoft Word-Dokument", ...).
     const QString& TypeName() const { return FTypeName; }
+    // The program identifier of the object's class as "\1CompObj" keeps it
+    // ("Word.Document.8", ...); empty when the stream names none.
+    const QString& ProgId() const { return FProgId; }
+    // The class identifier of the compound file's root in registry form
+    // ("{00020906-0000-0000-C000-000000000046}"); empty without one.
+    const QString& ClassId() const { return FClassId; }
     // The cached presentation (a metafile or a bitmap), or null.
     const TGPImage* Presentation() const { return FPresentation.get(); }
     // The presentation's extent in hundredths of a millimetre (0 x 0 when
@@ -36,9 +42,13 @@ private:
     QByteArray FData;
     bool FCompound = false;
     QString FTypeName;
+    QString FProgId;
+    QString FClassId;
     std::unique_ptr<TGPImage> FPresentation;
     QSizeF FExtent;
 
     void ReadPresentation(const QByteArray& Stream);
     void ReadCompObj(const QByteArray& Stream);
+    // Storage: the compound file's root (a GsfInfileMSOle).
+    void ReadClassId(void* Storage);
 };

@@ -846,3 +846,28 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
 }
 
 } // namespace
+
+// An inset pen on a figure that touches itself (a square with a second
+// square hanging at one corner, one outline through the shared corner
+// twice): the stroke lies inside each part, their middles stay empty.
+TEST(TGPGraphics, InsetPenOnASelfTouchingFigure)
+{
+    for (bool clockwise : {true, false}) {
+        SCOPED_TRACE(clockwise);
+        TCanvas cv;
+        std::vector<TGPPointF> points{{50, 50}, {90, 50}, {90, 90}, {50, 90}, {50, 50}, {50, 10}, {10, 10}, {10, 50}};
+        if (!clockwise)
+            std::reverse(points.begin(), points.end());
+        TGPGraphicsPath path;
+        path.AddPolygon(points);
+        TGPPen pen(kBlack, 4);
+        pen.SetAlignment(TGPPenAlignment::Inset);
+        cv.G->DrawPath(pen, path);
+        EXPECT_EQ(cv.At(70, 70), kWhite);
+        EXPECT_EQ(cv.At(30, 30), kWhite);
+        EXPECT_EQ(cv.At(70, 52), kBlack);
+        EXPECT_EQ(cv.At(30, 12), kBlack);
+        EXPECT_EQ(cv.At(70, 47), kWhite);
+        EXPECT_EQ(cv.At(30, 8), kWhite);
+    }
+}

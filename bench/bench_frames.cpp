@@ -1,0 +1,179 @@
+// Drawing frame fields of A4 size at screen zoom (a quarter pixel per
+// 0.1 mm), each frame kind with every stored value at its worst: the most
+// lines, bands and symbols a record can announce, lengths and distances
+// that do not advance, tiny symbols and periods, the longest colour
+// sequences. Goal: every frame under 100 ms. Reference: a new frame's three
+// lines on the same field.
+#include "document/TFeldBereich.h"
+#include "document/TFeldRahmen.h"
+#include "fills/TFillInfo.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/textpaths/ProgramFonts.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <limits>
+
+namespace {
+
+class TBenchBereich : public TFeldBereich
+{
+public:
+    QRectF GetRect() const override { return QRectF(0, 0, 2200, 3070); }
+    QRectF GetDrawRect() const override { return GetRect(); }
+    QRectF GetContentRect() const override { return GetRect(); }
+    bool Contains(const TFeldBereich* other) const override { return other == this; }
+    int GetSheetKind() const override { return 0; }
+    int GetIndex() const override { return 0; }
+    int GetImageIndex() const override { return 0; }
+};
+
+TBenchBereich Area;
+
+std::unique_ptr<TFeldRahmen> A4Frame()
+{
+    auto f = std::make_unique<TFeldRahmen>(&Area, nullptr, 50, 50);
+    f->PosX = 50;
+    f->PosY = 50;
+    f->Width = 2100;
+    f->Height = 2970;
+    f->UpdateGeometry();
+    return f;
+}
+
+void DrawFrame(benchmark::State& state, TFeldRahmen& frame)
+{
+    QImage image(550, 768, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        g.ScaleTransform(0.25f, 0.25f);
+        frame.Draw(g);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_FrameNew(benchmark::State& state)
+{
+    auto f = A4Frame();
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FrameNew)->Unit(benchmark::kMillisecond);
+
+// 100,000 lines that do not advance (thickness and distance 0, and
+// negative ones), each with the loop corners and the largest corner size.
+void BM_FrameLinesWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->Lines.assign(100000, TRLinienInfo{0x0000FF, 255, 0, 0, 13, 1000});
+    for (size_t i = 0; i < f->Lines.size(); i += 2)
+        f->Lines[i] = {0x00FF00, 128, 30, -30, 12, std::numeric_limits<qint32>::max()};
+    f->Fill->Filled = true;
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FrameLinesWorst)->Unit(benchmark::kMillisecond);
+
+// The widest band with a raised light and the largest corner cut.
+void BM_FrameBandWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->FrameKind = rkBilder;
+    f->BandWidth = std::numeric_limits<qint32>::max();
+    f->Fill->Filled = true;
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FrameBandWorst)->Unit(benchmark::kMillisecond);
+
+// The smallest character with a negative distance that leaves one unit
+// per symbol, all of full size, turned.
+void BM_FrameSymbolsWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->FrameKind = rkSymbol;
+    f->SymbolChar = {QStringLiteral("Wingdings"), 1, 0, 0xB6};
+    f->SymbolDistance = -2;
+    f->SymbolVariation = 1;
+    f->SymbolMinPercent = 100;
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FrameSymbolsWorst)->Unit(benchmark::kMillisecond);
+
+// A metafile of one unit square with no distance: the most symbols.
+void BM_FrameMetafileWorst(benchmark::State& state)
+{
+    QFile emf(QStringLiteral(MV_TEST_DATA "/metafiles/libreoffice-shapes.emf"));
+    if (!emf.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("metafile fixture missing");
+        return;
+    }
+    auto f = A4Frame();
+    f->FrameKind = rkSymbol;
+    f->SymbolSource = 1;
+    f->SetSymbolHorz(emf.readAll(), 1, 1);
+    f->SymbolDistance = 0;
+    f->SymbolVariation = 4;
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FrameMetafileWorst)->Unit(benchmark::kMillisecond);
+
+// 100,000 pattern bands that do not advance, periods of one unit with
+// every rise a curve, and colour sequences of eight colours one unit apart.
+void BM_FramePatternWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->FrameKind = rkMuster;
+    TRMusterInfo band = f->Patterns.front();
+    band.Thickness = 0;
+    band.Distance = 0;
+    band.Length = 1;
+    band.Dynamic = true;
+    band.Parts = {50, 50, 50, 50, -50, 50, 50, 50};
+    band.Rises = {10, 9, 10, 9};
+    band.UseColourSequence = true;
+    band.Colours = {1, 2, 3, 4, 5, 6, 7, 8};
+    band.ColourSpacing = 1;
+    f->Patterns.assign(100000, band);
+    for (size_t i = 0; i < f->Patterns.size(); i += 2)
+        f->Patterns[i].UseColourSequence = false;
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FramePatternWorst)->Unit(benchmark::kMillisecond);
+
+// The densest pattern band the dialogs allow: a period of 1 mm, heights of
+// 10 mm, every rise a curve, a colour step of 1 mm.
+void BM_FramePatternDialogWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->FrameKind = rkMuster;
+    TRMusterInfo& band = f->Patterns.front();
+    band.Thickness = 20;
+    band.Length = 10;
+    band.HeightOut = band.HeightIn = 100;
+    band.Parts = {0, 150, -50, 150, 0, 150, -50, 150};
+    band.Rises = {10, 9, 10, 9};
+    band.Colours = {1, 2, 3, 4, 5, 6, 7, 8};
+    band.ColourSpacing = 10;
+    TRMusterInfo coloured = band;
+    coloured.UseColourSequence = true;
+    f->Patterns = {band, coloured};
+    DrawFrame(state, *f);
+}
+BENCHMARK(BM_FramePatternDialogWorst)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    RegisterProgramFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "platform/help/THelpViewer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpLink>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const Namespace = "mervalo.hilfe";
+const char* const Folder = "hilfe";
+
+// A browser that reads the pages from the help collection.
+class THelpBrowser : public QTextBrowser
+{
+public:
+    THelpBrowser(QHelpEngine* Engine, QWidget* Parent) : QTextBrowser(Parent), FEngine(Engine) {}
+
+    QVariant loadResource(int Type, const QUrl& Name) override
+    {
+        if (Name.scheme() == QLatin1String("qthelp"))
+            return FEngine->fileData(Name);
+        return QTextBrowser::loadResource(Type, Name);
+    }
+
+private:
+    QHelpEngine* FEngine;
+};
+
+} // namespace
+
+THelpViewer::THelpViewer(const QString& CollectionFile, QWidget* Parent) : QWidget(Parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QStringLiteral("Mervalo - Hilfe"));
+    FEngine = new QHelpEngine(CollectionFile, this);
+    FEngine->setReadOnly(true);
+    FLoaded = QFileInfo::exists(CollectionFile) && FEngine->setupData();
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    auto* Split = new QSplitter(Qt::Horizontal, this);
+    Layout->addWidget(Split);
+    QHelpContentWidget* Contents = FEngine->contentWidget();
+    Contents->setObjectName(QStringLiteral("HelpContents"));
+    Split->addWidget(Contents);
+    FBrowser = new THelpBrowser(FEngine, Split);
+    FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+    FBrowser->setOpenExternalLinks(false);
+    Split->addWidget(FBrowser);
+    Split->setSizes({280, 540});
+    connect(Contents, &QHelpContentWidget::linkActivated, this, [this](const QUrl& Url) { FBrowser->setSource(Url); });
+    // The table of contents is read in the background and shown opened.
+    connect(FEngine->contentModel(), &QHelpContentModel::contentsCreated, Contents, &QTreeView::expandAll);
+    if (FLoaded)
+        FEngine->contentModel()->createContents(QString());
+    resize(820, 560);
+}
+
+THelpViewer::~THelpViewer() = default;
+
+QUrl THelpViewer::ContentsUrl() const
+{
+    return TopicUrl(QStringLiteral("index.html"));
+}
+
+QUrl THelpViewer::TopicUrl(const QString& Topic) const
+{
+    if (!FLoaded)
+        return {};
+    const QString Name = Topic.trimmed();
+    if (Name.isEmpty() || Name.contains(QLatin1String("..")))
+        return {};
+    QUrl Url;
+    Url.setScheme(QStringLiteral("qthelp"));
+    Url.setHost(QString::fromLatin1(Namespace));
+    Url.setPath(QLatin1Char('/') + QString::fromLatin1(Folder) + QLatin1Char('/') + Name);
+    return FEngine->fileData(Url).isEmpty() ? QUrl() : Url;
+}
+
+QUrl THelpViewer::ContextUrl(int Context) const
+{
+    if (!FLoaded || Context <= 0)
+        return {};
+    const QList<QHelpLink> Links = FEngine->documentsForIdentifier(QStringLiteral("kontext-%1").arg(Context));
+    return Links.isEmpty() ? QUrl() : Links.first().url;
+}
+
+QUrl THelpViewer::KeywordUrl(const QString& Keyword) const
+{
+    if (!FLoaded)
+        return {};
+    const QList<QHelpLink> Links = FEngine->documentsForKeyword(Keyword.trimmed());
+    return Links.isEmpty() ? QUrl() : Links.first().url;
+}
+
+QUrl THelpViewer::CurrentUrl() const
+{
+    return FBrowser->source();
+}
+
+bool THelpViewer::Show(const QUrl& Url)
+{
+    if (!FLoaded)
+        return false;
+    const QUrl Page = Url.isEmpty() ? ContentsUrl() : Url;
+    if (Page.isEmpty())
+        return false;
+    FBrowser->setSource(Page);
+    // While a modal dialog is open the help window must stay usable, so it
+    // is modal itself until it is closed.
+    const Qt::WindowModality Wanted = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this
+                                          ? Qt::ApplicationModal
+                                          : Qt::NonModal;
+    if (windowModality() != Wanted) {
+        hide();
+        setWindowModality(Wanted);
+    }
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+bool THelpViewer::ShowContext(int Context)
+{
+    return Show(ContextUrl(Context));
+}
+
+bool THelpViewer::ShowTopic(const QString& Topic)
+{
+    return Show(TopicUrl(Topic));
+}
+
+bool THelpViewer::ShowKeyword(const QString& Keyword)
+{
+    return Show(KeywordUrl(Keyword));
+}
+
+bool THelpViewer::ShowContents()
+{
+    return Show(ContentsUrl());
+}
+
+QString HelpCollectionFile()
+{
+    const QString Installed = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("../share/mervalo/help/mervalo.qhc"));
+    if (QFileInfo::exists(Installed))
+        return QDir::cleanPath(Installed);
+    if (QFileInfo::exists(QStringLiteral(MV_HELP_COLLECTION)))
+        return QStringLiteral(MV_HELP_COLLECTION);
+    return QStringLiteral(MV_INSTALL_HELP_COLLECTION);
+}
+
+THelpViewer& HelpViewer()
+{
+    static THelpViewer* Viewer = new THelpViewer(HelpCollectionFile());
+    return *Viewer;
+}

@@ -1,0 +1,220 @@
+// Graphic and object fields on the main window as the program starts it,
+// driven by mouse and keys: a drawn graphic field asks for its metafile file
+// first when the clipboard offers none and takes the clipboard's otherwise,
+// then shows its dialog; a double click opens the graphic field's dialog;
+// "Eigenschaften" on an object field lists its pages and opens its dialog.
+#include "MainWindowFixture.h"
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "common/OleTestSupport.h"
+#include "common/TestSupport.h"
+#include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldGrafik.h"
+#include "dialogs/fields/TDlgFeldObjekt.h"
+#include "document/TFeldGrafik.h"
+#include "document/TFeldObjekt.h"
+#include "document/TUndoList.h"
+#include "foundation/services/ShellServices.h"
+#include "foundation/startup/ProductConstants.h"
+#include "pictures/TExtClipboard.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+QByteArray Metafile(const char* Name)
+{
+    QFile F(testDataPath(QStringLiteral("metafiles/") + QLatin1String(Name)));
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+struct TGraphicFieldFixture : TMainWindowFixture
+{
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        TMainWindowFixture::TearDown();
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
+    void DrawGraphicField()
+    {
+        Main->Action(QStringLiteral("AcFelderGrafik"))->trigger();
+        Mouse(QEvent::MouseButtonPress, 100, 100);
+        Mouse(QEvent::MouseMove, 300, 250);
+        Mouse(QEvent::MouseMove, 500, 400);
+        Mouse(QEvent::MouseButtonRelease, 500, 400);
+    }
+};
+
+} // namespace
+
+TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardOffersOne)
+{
+    struct TRow
+    {
+        const char* Name;
+        bool OnClipboard;
+    };
+    for (const TRow& Row : {TRow{"empty clipboard", false}, TRow{"metafile on the clipboard", true}}) {
+        SCOPED_TRACE(Row.Name);
+        if (Row.OnClipboard)
+            ExtClipboard().SetFormatStream(NamedClipboardFormat(QStringLiteral("CF_ENHMETAFILE")),
+                                           Metafile("inkscape-shapes.emf"));
+        QDir().mkpath(GraphicsFolder);
+        QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
+                    GraphicsFolder + QStringLiteral("formen.emf"));
+        QDir().mkpath(GraphicsFolder);
+        QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
+                    GraphicsFolder + QStringLiteral("formen.emf"));
+        const int Steps = Main->Undo()->Count();
+        const int Count = List().Count();
+        bool Asked = false, Accepted = false;
+        QString StartFolder;
+        if (!Row.OnClipboard)
+            WhenShown(
+                [&](QDialog* D) {
+                    if (auto* Files = qobject_cast<QFileDialog*>(D))
+                        StartFolder = Files->directory().absolutePath();
+                    Asked = true;
+                    TypeFileName(D, GraphicsFolder + QStringLiteral("formen.emf"));
+                },
+                5000, nullptr, QStringLiteral("DlgGrafikDatei"));
+        WhenShown(
+            [&](QDialog* D) {
+                auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
+                ASSERT_NE(Dialog, nullptr);
+                EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Grafik-Feldes:"));
+                EXPECT_EQ(Dialog->BtnZwischenablage->isEnabled(), Row.OnClipboard);
+                Dialog->SelectPage(0);
+                Click(Dialog->RBStretch);
+                Accepted = true;
+                Click(Dialog->FraDlgButtons->BtnUebernehmen);
+            },
+            10000, nullptr, QStringLiteral("DlgFeldGrafik"));
+        DrawGraphicField();
+        RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        EXPECT_EQ(Asked, !Row.OnClipboard);
+        EXPECT_TRUE(Accepted);
+        if (!Row.OnClipboard) {
+            EXPECT_EQ(QDir(StartFolder).canonicalPath(), QDir(GraphicsFolder).canonicalPath());
+        }
+        ASSERT_EQ(List().Count(), Count + 1);
+        auto* Feld = static_cast<TFeldGrafik*>(List().Items(List().Count() - 1));
+        ASSERT_EQ(Feld->Typ, int(ftGrafik));
+        EXPECT_FALSE(Feld->IsNew);
+        EXPECT_TRUE(Feld->Stretch);
+        // The chosen file, from the graphics folder: stored without folder.
+        EXPECT_EQ(Feld->Data, Metafile(Row.OnClipboard ? "inkscape-shapes.emf" : "libreoffice-shapes.emf"));
+        EXPECT_EQ(Feld->FileName, Row.OnClipboard ? QString::fromLatin1(GrafikFromClipboardName)
+                                                  : QStringLiteral("formen.emf"));
+        EXPECT_TRUE(Feld->Folder.isEmpty());
+        // Drawing and the dialog are one undo step.
+        EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+        EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neue Grafik"));
+        QGuiApplication::clipboard()->clear();
+        Main->activateWindow();
+    }
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-grafikfeld"));
+}
+
+TEST_F(TGraphicFieldFixture, ADoubleClickOpensTheGraphicFieldsDialog)
+{
+    auto Placed = std::make_unique<TFeldGrafik>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->Data = Metafile("libreoffice-shapes.emf");
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldGrafik*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const int Steps = Main->Undo()->Count();
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->SelectPage(0);
+            Click(Dialog->RBStretch);
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldGrafik"));
+    Mouse(QEvent::MouseButtonPress, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    Mouse(QEvent::MouseButtonDblClick, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    EXPECT_TRUE(Feld->Stretch);
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Grafikfeld"));
+}
+
+TEST_F(TGraphicFieldFixture, EigenschaftenOnAnObjectFieldListsItsPagesAndOpensItsDialog)
+{
+    auto Placed = std::make_unique<TFeldObjekt>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->Storage = TOleStorage{1, OleTest::CompoundFile(true, "Word.Document.8")};
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldObjekt*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    const QPoint P = PixelOfModelPoint(View(), 400, 350);
+    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
+    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
+    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    ASSERT_NE(Sub, nullptr);
+    QStringList Items;
+    for (QAction* A : Sub->actions())
+        Items << QString(A->text()).remove(QLatin1Char('&'));
+    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+                                  QStringLiteral("Eigenschaften des Objektes"), QStringLiteral("Rahmen + Füllung"),
+                                  QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes")}));
+    Main->FieldPopup()->hide();
+
+    // The object removed and discarded again leaves the field as it was.
+    const QByteArray Before = FeldRecord(*Feld);
+    const QByteArray Object = Feld->Storage.Data;
+    const int Steps = Main->Undo()->Count();
+    QString Caption;
+    bool Removed = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldObjekt*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Caption = Dialog->windowTitle();
+            Dialog->SelectPage(0);
+            Click(Dialog->BtnLoeschen);
+            Removed = !Feld->HasObject();
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        5000, nullptr, QStringLiteral("DlgFeldObjekt"));
+    Sub->actions().at(1)->trigger();
+    EXPECT_EQ(Caption, QStringLiteral("Informationen zum Objekt: Word.Document.8"));
+    EXPECT_TRUE(Removed);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Feld->Storage.Data, Object);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+}
