@@ -9,9 +9,14 @@
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fill/TDlgFuellung.h"
 #include "dialogs/fill/TFraFuellung.h"
-#include "dialogs/fill/TFraFuellungStreifen.h"
+#include "dialogs/fill/TFraStripeRow.h"
 #include "dialogs/fill/TStripesPage.h"
 #include "dialogs/fill/TThreadsPage.h"
+#include "dialogs/fill/TFraFuellungTartanBand.h"
+#include "dialogs/fill/TStripeRows.h"
+#include "dialogs/fill/WovenPatternPages.h"
+#include "controls/DlgColors.h"
+#include "controls/TImgButton.h"
 #include "controls/NumInputs.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "fills/TFillBasic.h"
@@ -23,11 +28,13 @@
 #include "fills/TPatternThreads.h"
 #include "fills/TPatternTileShapes.h"
 #include "fills/TPatternTiles.h"
+#include "fills/TPatternVichy.h"
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/startup/ProductConstants.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -358,7 +365,7 @@ TEST_F(TFillDialogFixture, AStripeIsAppendedToAnEmptyStripeList)
         Click(Page->BtnStripesAppend);
         ASSERT_EQ(Page->Frames().size(), 1u);
         // Then a copy of the last stripe, its width included.
-        ClickAndType(Page->Frames()[0]->FILineSize, QStringLiteral("3"));
+        ClickAndType(Page->Frames()[0]->FIBreite, QStringLiteral("3"));
         Click(Page->BtnStripesAppend);
         ASSERT_EQ(Page->Frames().size(), 2u);
         EXPECT_FALSE(Page->Frames()[0]->BtnMoveUp->isVisible());
@@ -423,4 +430,327 @@ TEST_F(TFillDialogFixture, TilesAndThreadsAreEditedOnTheirPages)
     ASSERT_NE(Threads, nullptr);
     EXPECT_EQ(Threads->Count, 500);
     EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+}
+
+namespace {
+
+// One user action on a woven pattern page and what it must leave in the
+// working pattern.
+struct TWovenStep
+{
+    const char* What;
+    std::function<void(QWidget* Page, TDlgFuellung* D)> Do;
+    std::function<bool(const TPatternBasic& Pattern)> Holds;
+};
+
+template <class T>
+T* Named(QWidget* Page, const QString& Name)
+{
+    T* W = Page->findChild<T*>(Name);
+    EXPECT_NE(W, nullptr) << Name.toStdString();
+    return W;
+}
+
+// The colour chooser that opens next: takes pure red from the preset grid
+// by keys, or is cancelled.
+void ChooseRedNext(QWidget* Over, bool Take = true)
+{
+    WhenShownOver(Over, [Take](QDialog* C) {
+        auto* Colors = qobject_cast<TDlgColors*>(C);
+        ASSERT_NE(Colors, nullptr);
+        if (!Take) {
+            Colors->CancelButton()->click();
+            return;
+        }
+        Colors->Pages()->setCurrentIndex(0);
+        QTest::keyClicks(Colors->Grid(), "c0");
+        Colors->OKButton()->click();
+    });
+}
+
+const TPatternVichy& AsVichy(const TPatternBasic& P)
+{
+    return static_cast<const TPatternVichy&>(P);
+}
+const TPatternTartan& AsTartan(const TPatternBasic& P)
+{
+    return static_cast<const TPatternTartan&>(P);
+}
+
+// Runs the steps on the page of Kind; each must change the preview.
+void RunWovenSteps(TDlgFuellung* D, int Kind, const std::vector<TWovenStep>& Steps)
+{
+    QWidget* Page = D->PatternPages[Kind];
+    for (const TWovenStep& Step : Steps) {
+        SCOPED_TRACE(Step.What);
+        const QImage Before = D->Preview->grab().toImage();
+        Step.Do(Page, D);
+        EXPECT_TRUE(Step.Holds(*D->WorkingPattern(Kind)));
+        EXPECT_NE(D->Preview->grab().toImage(), Before);
+    }
+}
+
+// Chooses item Index of a drop-down list with the keyboard.
+void ChooseItem(QComboBox* List, int Index)
+{
+    List->setFocus();
+    while (List->currentIndex() != Index)
+        QTest::keyClick(List, List->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+} // namespace
+
+TEST_F(TFillDialogFixture, TheGinghamPageEditsItsPatternLive)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptVichy]);
+        auto* Page = D->PatternPages[ptVichy]->findChild<TVichyPage*>();
+        ASSERT_NE(Page, nullptr);
+        // The patterns draw with their own colours: no second layer.
+        EXPECT_FALSE(D->PCFuellung->isTabVisible(D->PCFuellung->indexOf(D->TSMusterFuellung)));
+        const auto Frame = [Page](int I) { return Page->SBVichyStripesH->Frames()[size_t(I)]; };
+        const std::vector<TWovenStep> Steps = {
+            {"only vertical stripes", [&](QWidget*, TDlgFuellung*) { ChooseItem(Page->CBVichyMuster, 1); },
+             [&](const TPatternBasic& P) {
+                 return AsVichy(P).Mode == 1 && !Page->PCVichyStripes->isTabVisible(0) &&
+                        Page->PCVichyStripes->currentWidget() == Page->TSVichyVStreifen;
+             }},
+            {"vertical common width",
+             [&](QWidget* W, TDlgFuellung*) {
+                 Click(Named<QCheckBox>(W, QStringLiteral("CPVichySameSizesV")));
+                 ClickAndType(Named<TFloatInput>(W, QStringLiteral("FIVichySameSizeV")), QStringLiteral("2,0"));
+             },
+             [](const TPatternBasic& P) { return AsVichy(P).VSameWidth && AsVichy(P).VCommonWidth == 20.0f; }},
+            {"checks of both lists",
+             [&](QWidget*, TDlgFuellung*) {
+                 ChooseItem(Page->CBVichyMuster, 4);
+                 ClickTab(Page->PCVichyStripes, Page->TSVichyHStreifen);
+             },
+             [&](const TPatternBasic& P) {
+                 return AsVichy(P).Mode == 4 && Page->PCVichyStripes->isTabVisible(0) &&
+                        Page->PCVichyStripes->isTabVisible(1);
+             }},
+            {"horizontal common width",
+             [&](QWidget* W, TDlgFuellung*) {
+                 Click(Named<QCheckBox>(W, QStringLiteral("CPVichySameSizesH")));
+                 ClickAndType(Named<TFloatInput>(W, QStringLiteral("FIVichySameSizeH")), QStringLiteral("2,0"));
+             },
+             [](const TPatternBasic& P) { return AsVichy(P).HSameWidth && AsVichy(P).HCommonWidth == 20.0f; }},
+            {"horizontal common gap and start gap",
+             [&](QWidget* W, TDlgFuellung*) {
+                 Click(Named<QCheckBox>(W, QStringLiteral("CPVichySameGapsH")));
+                 ClickAndType(Named<TFloatInput>(W, QStringLiteral("FIVichySameGapH")), QStringLiteral("3"));
+                 Click(Named<QCheckBox>(W, QStringLiteral("CBVichyStartGapH")));
+             },
+             [](const TPatternBasic& P) {
+                 return AsVichy(P).HSameGap && AsVichy(P).HCommonGap == 30.0f && AsVichy(P).HStartWithGap;
+             }},
+            {"weave", [&](QWidget* W, TDlgFuellung*) { Click(Named<QToolButton>(W, QStringLiteral("BtnVichyHatch50"))); },
+             [](const TPatternBasic& P) { return AsVichy(P).HatchStyle == 12; }},
+            {"typed turn", [&](QWidget*, TDlgFuellung*) { ClickAndType(Page->FIVichyDrehung, QStringLiteral("-33")); },
+             [](const TPatternBasic& P) { return AsVichy(P).Angle == -33.0f; }},
+            {"turn button",
+             [&](QWidget* W, TDlgFuellung*) { Click(Named<QToolButton>(W, QStringLiteral("BtnVichyDrehungP45"))); },
+             [](const TPatternBasic& P) { return AsVichy(P).Angle == 45.0f; }},
+            {"opaque", [&](QWidget* W, TDlgFuellung*) { Click(Named<QCheckBox>(W, QStringLiteral("CBVichyOpaque"))); },
+             [](const TPatternBasic& P) { return AsVichy(P).Opaque; }},
+            {"a stripe's colour of the chooser",
+             [&](QWidget*, TDlgFuellung* D) {
+                 ChooseRedNext(D);
+                 Click(Page->BtnVichyHAdd);
+             },
+             [](const TPatternBasic& P) {
+                 return AsVichy(P).HStripeCount() == 2 && (AsVichy(P).GetHStripe(1)->Colour & 0xFFFFFFu) == 0xFF0000u;
+             }},
+            {"a stripe's width and gap",
+             [&](QWidget* W, TDlgFuellung*) {
+                 // The stripes' own widths and gaps count again.
+                 Click(Named<QCheckBox>(W, QStringLiteral("CPVichySameSizesH")));
+                 Click(Named<QCheckBox>(W, QStringLiteral("CPVichySameGapsH")));
+                 ClickAndType(Frame(1)->FIBreite, QStringLiteral("12"));
+                 ClickAndType(Frame(1)->FIAbstand, QStringLiteral("1,5"));
+             },
+             [](const TPatternBasic& P) {
+                 return AsVichy(P).GetHStripe(1)->Width == 120.0f && AsVichy(P).GetHStripe(1)->Gap == 15.0f;
+             }},
+            {"moved up", [&](QWidget*, TDlgFuellung*) { Click(Frame(1)->BtnMoveUp); },
+             [](const TPatternBasic& P) { return AsVichy(P).GetHStripe(0)->Width == 120.0f; }},
+            {"the first removed", [&](QWidget*, TDlgFuellung*) { Click(Frame(0)->BtnDelete); },
+             [&](const TPatternBasic& P) {
+                 return AsVichy(P).HStripeCount() == 1 && AsVichy(P).GetHStripe(0)->Width == 50.0f &&
+                        !Frame(0)->BtnDelete->isEnabled() && !Frame(0)->BtnMoveUp->isEnabled();
+             }},
+        };
+        RunWovenSteps(D, ptVichy, Steps);
+        // Cancelling the chooser keeps the copied colour.
+        ChooseRedNext(D, false);
+        Click(Page->BtnVichyHAdd);
+        ASSERT_EQ(AsVichy(*D->WorkingPattern(ptVichy)).HStripeCount(), 2);
+        EXPECT_EQ(AsVichy(*D->WorkingPattern(ptVichy)).GetHStripe(1)->Colour, 0x80008000u);
+        SaveScreenshot(D, QStringLiteral("fill-dialog-vichy"));
+        Click(D->BtnOK);
+    });
+    const auto* Vichy = dynamic_cast<const TPatternVichy*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Vichy, nullptr);
+    EXPECT_EQ(Vichy->HatchStyle, 12);
+    EXPECT_EQ(Vichy->VCommonWidth, 20.0f);
+    EXPECT_EQ(Vichy->HStripeCount(), 2);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+}
+
+TEST_F(TFillDialogFixture, TheTartanPageEditsItsBandsLive)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptTartan]);
+        auto* Page = D->PatternPages[ptTartan]->findChild<TTartanPage*>();
+        ASSERT_NE(Page, nullptr);
+        QTabBar* Bar = Page->PCTartanBands->tabBar();
+        const auto Captions = [Bar] {
+            QStringList C;
+            for (int I = 0; I < Bar->count(); ++I)
+                C << Bar->tabText(I);
+            return C.join(QLatin1Char('|'));
+        };
+        const auto Band = [Page](int I) { return Page->Bands()[size_t(I)]; };
+        const auto Stripe = [Band](int I) { return Band(0)->SBStripes->Frames()[size_t(I)]; };
+        const std::vector<TWovenStep> Steps = {
+            {"typed turn", [&](QWidget*, TDlgFuellung*) { ClickAndType(Page->FITartanAngle, QStringLiteral("89")); },
+             [](const TPatternBasic& P) { return AsTartan(P).Angle == 89.0f; }},
+            {"turn button", [&](QWidget* W, TDlgFuellung*) { Click(Named<QToolButton>(W, QStringLiteral("BtnTartanAngle45"))); },
+             [](const TPatternBasic& P) { return AsTartan(P).Angle == 45.0f; }},
+            {"weave", [&](QWidget* W, TDlgFuellung*) { Click(Named<QToolButton>(W, QStringLiteral("BtnTartanVert"))); },
+             [](const TPatternBasic& P) { return AsTartan(P).HatchStyle == 26; }},
+            {"opaque", [&](QWidget* W, TDlgFuellung*) { Click(Named<QCheckBox>(W, QStringLiteral("CBTartanOpaque"))); },
+             [](const TPatternBasic& P) { return AsTartan(P).Opaque; }},
+            {"band width and overlap",
+             [&](QWidget*, TDlgFuellung*) {
+                 ClickAndType(Named<TFloatInput>(Band(0), QStringLiteral("FIBreite")), QStringLiteral("20"));
+                 ClickAndType(Named<TFloatInput>(Band(0), QStringLiteral("FIUeberlappung")), QStringLiteral("25"));
+             },
+             [](const TPatternBasic& P) {
+                 return AsTartan(P).GetBand(0)->Width == 200.0f && qFuzzyCompare(AsTartan(P).GetBand(0)->Overlap, 0.25f);
+             }},
+            {"band colour",
+             [&](QWidget*, TDlgFuellung* D) {
+                 ChooseRedNext(D);
+                 Click(Named<TVarnColorBox>(Band(0), QStringLiteral("CBFarbe"))->Button());
+             },
+             [](const TPatternBasic& P) { return (AsTartan(P).GetBand(0)->Colour & 0xFFFFFFu) == 0xFF0000u; }},
+            {"stripe width and place",
+             [&](QWidget*, TDlgFuellung*) {
+                 ClickAndType(Stripe(0)->FIBreite, QStringLiteral("5"));
+                 ClickAndType(Stripe(0)->FIAbstand, QStringLiteral("30"));
+             },
+             [](const TPatternBasic& P) {
+                 const TPatternTartanStripe* S = AsTartan(P).GetBand(0)->GetStripe(0);
+                 return S->Width == 50.0f && qFuzzyCompare(S->Position, 0.3f);
+             }},
+            {"stripe added, chooser cancelled",
+             [&](QWidget*, TDlgFuellung* D) {
+                 ChooseRedNext(D, false);
+                 Click(Band(0)->BtnStripeAdd);
+             },
+             [](const TPatternBasic& P) {
+                 const TPatternTartanBand* B = AsTartan(P).GetBand(0);
+                 return B->StripeCount() == 3 && B->GetStripe(2)->Colour == B->GetStripe(1)->Colour;
+             }},
+            {"every stripe of a band removed",
+             [&](QWidget*, TDlgFuellung*) {
+                 for (int I = 2; I >= 0; --I)
+                     Click(Stripe(I)->BtnDelete);
+             },
+             [](const TPatternBasic& P) { return AsTartan(P).GetBand(0)->StripeCount() == 0; }},
+            {"a stripe of the defaults in the empty band",
+             [&](QWidget*, TDlgFuellung* D) {
+                 // White, as a stripe of the defaults.
+                 ChooseRedNext(D, false);
+                 Click(Band(0)->BtnStripeAdd);
+                 ClickAndType(Stripe(0)->FIBreite, QStringLiteral("5"));
+                 ClickAndType(Stripe(0)->FIAbstand, QStringLiteral("50"));
+             },
+             [](const TPatternBasic& P) {
+                 const TPatternTartanBand* B = AsTartan(P).GetBand(0);
+                 return B->StripeCount() == 1 && B->GetStripe(0)->Width == 50.0f && B->GetStripe(0)->Colour == 0x90FFFFFFu;
+             }},
+            {"a band added",
+             [&](QWidget*, TDlgFuellung* D) {
+                 // Cancelled first: back on the band that was shown.
+                 ClickTab(Page->PCTartanBands, Page->PCTartanBands->widget(1));
+                 ChooseRedNext(D, false);
+                 QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(2).center());
+                 EXPECT_EQ(Page->PCTartanBands->currentIndex(), 1);
+                 ChooseRedNext(D);
+                 QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(2).center());
+             },
+             [&](const TPatternBasic& P) {
+                 return AsTartan(P).BandCount() == 3 && Page->PCTartanBands->currentIndex() == 2 &&
+                        Captions() == QStringLiteral("Band 1|Band 2|Band 3|Band hinzufügen");
+             }},
+            {"second band moved left",
+             [&](QWidget*, TDlgFuellung*) {
+                 ClickTab(Page->PCTartanBands, Page->PCTartanBands->widget(1));
+                 Click(Band(1)->BtnMoveLeft);
+             },
+             [&](const TPatternBasic& P) {
+                 return AsTartan(P).GetBand(0)->Colour == 0x900000FFu && AsTartan(P).GetBand(1)->Width == 200.0f &&
+                        Captions() == QStringLiteral("Band 1|Band 2|Band 3|Band hinzufügen");
+             }},
+            {"a band deleted after asking",
+             [&](QWidget*, TDlgFuellung* D) {
+                 QString Asked;
+                 WhenShownOver(D, [&](QDialog* M) {
+                     Asked = MessageWindowText(M);
+                     M->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                 });
+                 Click(Band(1)->BtnDelete);
+                 RunEventsUntil([&] { return Page->Bands().size() == 2; });
+                 EXPECT_TRUE(Asked.contains(QStringLiteral("wirklich löschen?"))) << Asked.toStdString();
+             },
+             [&](const TPatternBasic& P) {
+                 return AsTartan(P).BandCount() == 2 && AsTartan(P).GetBand(1)->Width == 100.0f &&
+                        Captions() == QStringLiteral("Band 1|Band 2|Band hinzufügen");
+             }},
+        };
+        RunWovenSteps(D, ptTartan, Steps);
+        SaveScreenshot(D, QStringLiteral("fill-dialog-tartan"));
+        Click(D->BtnOK);
+    });
+    const auto* Tartan = dynamic_cast<const TPatternTartan*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Tartan, nullptr);
+    EXPECT_EQ(Tartan->BandCount(), 2);
+    EXPECT_EQ(Tartan->HatchStyle, 26);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+}
+
+TEST_F(TFillDialogFixture, VerwerfenLeavesAWovenFillAsItWas)
+{
+    Feld->Fuellung->Filled = true;
+    TPatternTartan Tartan;
+    Tartan.Angle = 10;
+    Tartan.HatchStyle = 7; // no button of its own
+    Feld->Fuellung->SetPattern(&Tartan);
+    const QByteArray Before = FeldRecord(*Feld);
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        auto* Page = D->PatternPages[ptTartan]->findChild<TTartanPage*>();
+        ASSERT_NE(Page, nullptr);
+        EXPECT_EQ(D->PCMuster->currentWidget(), D->PatternPages[ptTartan]);
+        for (const char* Name : {"BtnTartanSolid", "BtnTartanVert"})
+            EXPECT_FALSE(Named<QToolButton>(Page, QString::fromLatin1(Name))->isChecked());
+        ClickAndType(Page->FITartanAngle, QStringLiteral("30"));
+        ClickAndType(Named<TFloatInput>(Page->Bands()[0], QStringLiteral("FIBreite")), QStringLiteral("40"));
+        Click(Page->Bands()[0]->SBStripes->Frames()[0]->BtnDelete);
+        ClickTab(D->PCMuster, D->PatternPages[ptVichy]);
+        auto* Vichy = D->PatternPages[ptVichy]->findChild<TVichyPage*>();
+        ChooseRedNext(D);
+        Click(Vichy->BtnVichyHAdd);
+        Click(D->BtnCancel);
+    });
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+    EXPECT_EQ(FeldRecord(*Feld), Before);
 }

@@ -8,10 +8,12 @@
 #include "dialogs/fill/TStripesPage.h"
 #include "dialogs/fill/TThreadsPage.h"
 #include "dialogs/fill/TilePatternPages.h"
+#include "dialogs/fill/WovenPatternPages.h"
 #include "fills/PatternKinds.h"
 #include "fills/TFillInfo.h"
 #include "fills/TPatternTileShapes.h"
 #include "fills/TPatternTiles.h"
+#include "fills/TPatternVichy.h"
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
@@ -222,7 +224,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
 
     PCMuster = new QTabWidget(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    PCMuster->setMinimumSize(526, 257);
+    PCMuster->setMinimumSize(526, 340);
     PCKacheln = new QTabWidget;
     PCKacheln->setObjectName(QStringLiteral("PCKacheln"));
     for (int Kind = 0; Kind <= ptLastKind; ++Kind) {
@@ -252,6 +254,8 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     AddPatternPage(ptRays, MakeRaysPage(nullptr));
     AddPatternPage(ptStripes, new TStripesPage);
     AddPatternPage(ptThreads, new TThreadsPage);
+    AddPatternPage(ptVichy, new TVichyPage);
+    AddPatternPage(ptTartan, new TTartanPage);
     for (int Kind = 0; Kind < 6; ++Kind) {
         TPatternPage* Page = MakeTilePage(Kind, nullptr);
         FTilePages[Kind] = Page;
@@ -297,7 +301,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     Column->addLayout(Top);
     Column->addWidget(Preview);
     Column->addLayout(Buttons);
-    resize(958, 576);
+    resize(958, 660);
 }
 
 TDlgFuellung::~TDlgFuellung() = default;
@@ -305,7 +309,12 @@ TDlgFuellung::~TDlgFuellung() = default;
 void TDlgFuellung::AddPatternPage(int Kind, TPatternPage* Page)
 {
     FPages[Kind] = Page;
-    Page->OnChange = [this] { RepaintPreview(); };
+    Page->OnChange = [this, Kind] {
+        // The woven patterns paint from a tile made once per change.
+        if (auto* Woven = dynamic_cast<TPatternWoven*>(FPatterns[Kind].get()))
+            Woven->PrepareTexture();
+        RepaintPreview();
+    };
     auto* L = new QVBoxLayout(PatternPages[Kind]);
     L->setContentsMargins(2, 2, 2, 2);
     L->addWidget(Page);

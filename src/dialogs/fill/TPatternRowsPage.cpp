@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QToolButton>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,14 +62,17 @@ void TPatternRowsPage::Setup(TCustomInput* Input, QGroupBox* Group, const QStrin
     Input->OnChangeValue = [this, Input](QObject*) { RowChanged(Input); };
 }
 
-QGroupBox* TPatternRowsPage::AddGroup(const QString& Caption)
+QGroupBox* TPatternRowsPage::AddGroup(const QString& Caption, QBoxLayout* Into)
 {
     auto* Group = new QGroupBox(Caption, this);
     auto* Grid = new QGridLayout(Group);
     Grid->setContentsMargins(6, 4, 6, 4);
     Grid->setVerticalSpacing(3);
     Grid->setRowStretch(99, 1);
-    FGroups->addWidget(Group, 0, Qt::AlignTop);
+    if (Into)
+        Into->addWidget(Group);
+    else
+        FGroups->addWidget(Group, 0, Qt::AlignTop);
     return Group;
 }
 
@@ -116,12 +120,48 @@ TIntInput* TPatternRowsPage::AddInt(QGroupBox* Group, const char* Name, const QS
     return Input;
 }
 
+QComboBox* TPatternRowsPage::AddList(QGroupBox* Group, const char* Name, const QString& Label,
+                                     const QStringList& Items, TGet Get, TSet Set)
+{
+    auto* List = new QComboBox(Group);
+    List->setObjectName(QString::fromLatin1(Name));
+    List->addItems(Items);
+    QGridLayout* Grid = GridOf(Group);
+    const int R = Grid->rowCount();
+    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    Grid->addWidget(List, R, 1, 1, 2);
+    connect(List, &QComboBox::currentIndexChanged, this, [this, List] { RowChanged(List); });
+    Bind(List, std::move(Get), std::move(Set));
+    return List;
+}
+
+void TPatternRowsPage::AddValueButtons(QGroupBox* Group, TFloatInput* Input,
+                                       const std::vector<std::pair<const char*, double>>& Buttons)
+{
+    auto* Line = new QHBoxLayout;
+    Line->setSpacing(1);
+    for (const auto& [Name, Value] : Buttons) {
+        auto* B = new QToolButton(Group);
+        B->setObjectName(QString::fromLatin1(Name));
+        B->setText(QString::number(Value, 'g', 3) + QStringLiteral("°"));
+        Line->addWidget(B);
+        connect(B, &QToolButton::clicked, this, [Input, Value = Value] {
+            Input->SetValue(Value);
+            if (Input->OnChangeValue)
+                Input->OnChangeValue(Input);
+        });
+    }
+    Line->addStretch(1);
+    QGridLayout* Grid = GridOf(Group);
+    Grid->addLayout(Line, Grid->rowCount(), 0, 1, 3);
+}
+
 QCheckBox* TPatternRowsPage::AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set)
 {
     auto* Box = new QCheckBox(Caption, Group);
     Box->setObjectName(QString::fromLatin1(Name));
     QGridLayout* Grid = GridOf(Group);
-    Grid->addWidget(Box, Grid->rowCount(), 0, 1, 3);
+    Grid->addWidget(Box, Grid->rowCount(), 0, 1, 3, Qt::AlignLeft);
     connect(Box, &QCheckBox::toggled, this, [this, Box] { RowChanged(Box); });
     Bind(Box, std::move(Get), std::move(Set));
     return Box;
@@ -192,23 +232,28 @@ void TPatternRowsPage::ShowRow(const TRow& Row)
         C->setChecked(Value != 0);
     } else if (auto* Box = qobject_cast<TVarnColorBox*>(Row.Control)) {
         Box->SetARGB(ARGB(Value));
+    } else if (auto* List = qobject_cast<QComboBox*>(Row.Control)) {
+        List->setCurrentIndex(int(Value));
     } else if (auto* Choice = ChoiceOf(Row.Control)) {
-        if (QAbstractButton* B = Choice->button(int(Value)))
-            B->setChecked(true);
+        // A value without a button leaves every button up.
+        Choice->setExclusive(false);
+        for (QAbstractButton* B : Choice->buttons())
+            B->setChecked(Choice->id(B) == int(Value));
+        Choice->setExclusive(true);
     }
 }
 
 void TPatternRowsPage::LoadPattern(TPatternBasic& Pattern)
 {
-    Load(&Pattern);
+    LoadTarget(&Pattern);
 }
 
 void TPatternRowsPage::LoadTile(TPatternTileBasic& Tile)
 {
-    Load(&Tile);
+    LoadTarget(&Tile);
 }
 
-void TPatternRowsPage::Load(void* Target)
+void TPatternRowsPage::LoadTarget(void* Target)
 {
     FLoading = true;
     FTarget = Target;
@@ -234,6 +279,8 @@ void TPatternRowsPage::RowChanged(QWidget* Control)
             Row.Set(FTarget, C->isChecked() ? 1 : 0);
         else if (auto* Box = qobject_cast<TVarnColorBox*>(Control))
             Row.Set(FTarget, double(Box->GetARGB()));
+        else if (auto* List = qobject_cast<QComboBox*>(Control))
+            Row.Set(FTarget, List->currentIndex());
         else if (auto* Choice = ChoiceOf(Control))
             Row.Set(FTarget, Choice->checkedId());
     }

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -29,7 +31,8 @@ public:
     explicit TPatternRowsPage(QWidget* Parent = nullptr);
     ~TPatternRowsPage() override;
 
-    QGroupBox* AddGroup(const QString& Caption);
+    // Into: the layout that takes the group instead of the page's row.
+    QGroupBox* AddGroup(const QString& Caption, QBoxLayout* Into = nullptr);
     // Groups added from now on go into a new row under the others.
     void NewGroupRow();
     // A heading over the next rows of Group.
@@ -46,10 +49,19 @@ public:
     // A colour box whose button opens the colour chooser with opacity; the
     // value is the ARGB colour.
     void AddColour(QGroupBox* Group, const char* Name, const QString& Label, TGet Get, TSet Set);
+    // A drop-down list; the value is the index of the chosen item.
+    QComboBox* AddList(QGroupBox* Group, const char* Name, const QString& Label, const QStringList& Items, TGet Get,
+                       TSet Set);
+    // A row of buttons that each put their value into Input and apply it
+    // as if it had been typed.
+    void AddValueButtons(QGroupBox* Group, TFloatInput* Input,
+                         const std::vector<std::pair<const char*, double>>& Buttons);
     QCheckBox* AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set);
 
     void LoadPattern(TPatternBasic& Pattern) override;
     void LoadTile(TPatternTileBasic& Tile) override;
+    // Binds the page to Target and shows it; no OnChange.
+    void LoadTarget(void* Target);
     void* Target() const { return FTarget; }
 
     // After loading and after every change, for rules between controls
@@ -72,7 +84,6 @@ private:
 
     std::unique_ptr<TExtDialog> FMsgRangeError;
     QHBoxLayout* FGroups = nullptr;
-    void Load(void* Target);
 
     void* FTarget = nullptr;
     std::vector<TRow> FRows;

@@ -8,10 +8,9 @@
 #include <vector>
 
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-class TFraFuellungStreifen;
+class TFraStripeRow;
 class TPatternStripes;
+class TStripeRows;
 
 class TStripesPage : public TPatternRowsPage
 {
@@ -24,17 +23,10 @@ public:
     void AppendStripe();
 
     TFloatInput* FIStripesAngle = nullptr;
-    QScrollArea* SBStripes = nullptr;
+    TStripeRows* SBStripes = nullptr;
     QPushButton* BtnStripesAppend = nullptr;
-    const std::vector<TFraFuellungStreifen*>& Frames() const { return FFrames; }
+    const std::vector<TFraStripeRow*>& Frames() const;
 
 private:
     TPatternStripes* Stripes() const;
-    void RebuildFrames();
-    void AddFrame();
-    void ReloadFrames();
-
-    QWidget* FHost = nullptr;
-    QVBoxLayout* FList = nullptr;
-    std::vector<TFraFuellungStreifen*> FFrames;
 };

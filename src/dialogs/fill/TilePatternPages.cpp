@@ -7,8 +7,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QToolButton>
 
 namespace {
 
@@ -54,21 +52,14 @@ void AddCommon(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Code,
         Group, ("FI" + Code + "Drehung").constData(), QStringLiteral("Drehung:"), -180, 180,
         [](void* P) { return double(Tile<TPatternTileBasic>(P).Angle); },
         [](void* P, double V) { Tile<TPatternTileBasic>(P).Angle = float(V); }, QStringLiteral("°"));
-    auto* Buttons = new QHBoxLayout;
     const std::pair<const char*, int> Turns[] = {{"M90", -90}, {"M45", -45}, {"0", 0}, {"P45", 45}, {"P90", 90}};
-    for (const auto& [Suffix, Degrees] : Turns) {
-        auto* B = new QToolButton(Group);
-        B->setObjectName(QString::fromLatin1("Btn" + Code + "Drehung" + Suffix));
-        B->setText(QStringLiteral("%1°").arg(Degrees));
-        Buttons->addWidget(B);
-        QObject::connect(B, &QToolButton::clicked, Page, [Turn, Degrees = Degrees] {
-            // As if typed: the input takes the value and reports it.
-            Turn->SetValue(Degrees);
-            if (Turn->OnChangeValue)
-                Turn->OnChangeValue(Turn);
-        });
-    }
-    static_cast<QGridLayout*>(Group->layout())->addLayout(Buttons, 50, 0, 1, 3);
+    std::vector<QByteArray> Names;
+    for (const auto& Turn : Turns)
+        Names.push_back("Btn" + Code + "Drehung" + Turn.first);
+    std::vector<std::pair<const char*, double>> Buttons;
+    for (size_t I = 0; I < Names.size(); ++I)
+        Buttons.emplace_back(Names[I].constData(), Turns[I].second);
+    Page->AddValueButtons(Group, Turn, Buttons);
 }
 
 } // namespace
