@@ -20,13 +20,7 @@ TEST(CupsBarcode, APrintedBarcodeScansFromThePdf)
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdftoppm") || !HaveTool("zbarimg"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or zbarimg missing (poppler-utils, zbar-tools)");
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Strichcode-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Strichcode"));
     TFeldStrichcode feld(nullptr, nullptr, 0, 0);
     feld.Symbology = scCode128Auto;
     feld.CodeText = QStringLiteral("Mervalo 2026");

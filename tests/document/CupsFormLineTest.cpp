@@ -52,13 +52,7 @@ TEST(CupsFormLine, PrintedFormAndLineFieldsLieWhereTheLayoutPutsThem)
         s->Doc.Felder(skSleeve).AddFeld(std::move(feld));
         return s;
     };
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-FormLinie-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("FormLinie"));
     std::vector<std::unique_ptr<TSheetFixture>> sheets;
     printer.BeginDoc();
     for (int kind : {ftForm, ftLinie}) {

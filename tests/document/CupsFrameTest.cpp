@@ -45,13 +45,7 @@ TEST(CupsFrame, PrintedLineFramesLieWhereTheLayoutPutsThem)
         s->Doc.Felder(skSleeve).AddFeld(std::move(f));
         return s;
     };
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Rahmen-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Rahmen"));
     std::vector<std::unique_ptr<TSheetFixture>> sheets;
     printer.BeginDoc();
     for (int corner : kinds) {
@@ -175,13 +169,7 @@ TEST(CupsFrame, PrintedFramesOfEveryKindLieWhereTheLayoutPutsThem)
         places.push_back(f->FeldRect);
         s.Doc.Felder(skSleeve).AddFeld(std::move(f));
     }
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Rahmenarten-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Rahmenarten"));
     printer.BeginDoc();
     {
         auto graphics = TMyGraphics::CreateForPrinter(printer, false);

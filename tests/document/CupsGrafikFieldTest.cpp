@@ -42,13 +42,7 @@ TEST(CupsGrafikField, APrintedGraphicFieldIsVectorPathsWhereTheLayoutPutsIt)
     QFile Source(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
 
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Grafik-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Grafik"));
     // 60 x 45 mm, 30 mm from the corner, the metafile stretched into it.
     TTestBereich area(0, 0, QRectF(0, 0, 2000, 2800));
     TFeldGrafik feld(&area, nullptr, 300, 300);

@@ -28,13 +28,7 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or pdftotext missing (poppler-utils)");
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Mengentext-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Mengentext"));
     // a field of 100 x 50 mm, 30 mm from the page's corner, text 2 mm inside
     TTestBereich area{0, 0, QRectF(0, 0, 2000, 2000)};
     TFeldMengenText feld(&area, nullptr, 300, 300);

@@ -23,13 +23,7 @@ TEST(CupsPictureField, APrintedPictureFieldKeepsItsSize)
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdftoppm"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm missing (poppler-utils)");
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Bild-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Bild"));
     // a black picture of 3:2 in a field of 50 x 50 mm, 30 mm from the
     // corner: optimal size fills the width
     TTestBereich area(0, 0, QRectF(0, 0, 2000, 2800));

@@ -116,13 +116,7 @@ TEST(CupsSammelTabelle, ItemsAndCellsPrintInOrderWhereTheLayoutPutsThem)
     const TTabLayout layout = table.Layout(*m.G, table.TableArea());
     ASSERT_EQ(layout.RowH.size(), 12u);
 
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-SammelTabelle-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("SammelTabelle"));
     printer.BeginDoc();
     {
         auto graphics = TMyGraphics::CreateForPrinter(printer, false);

@@ -33,13 +33,7 @@ TEST(CupsSheet, PrintedItemsLieWhereTheSheetTypePutsThem)
         {skBooklet, 4, QRectF(285, 450, 1600, 1000)},
         {skSleeve, 0, QRectF(425, 235, 1250, 1250)},
     };
-    TPrinter& printer = SharedPrinter();
-    printer.SetPrinterName(queue);
-    printer.SetUnits(puTenthMM);
-    printer.SetOrientation(TPrinterOrientation::Portrait);
-    printer.Title = QStringLiteral("MervaloTest-Bogen-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch());
+    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Bogen"));
     std::vector<std::unique_ptr<TSheetFixture>> fixtures;
     printer.BeginDoc();
     for (const Sheet& sheet : sheets) {

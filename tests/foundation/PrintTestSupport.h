@@ -1,8 +1,11 @@
 // Helpers of the printing tests: a printer system with made-up printers that
 // keeps the spooled PDF files, and measuring printed pages through poppler.
 #pragma once
+#include "foundation/printer/TPrinter.h"
 #include "platform/printing/TPrintDevice.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -76,6 +79,22 @@ inline TDeviceCaps TestCaps(int LandscapeAngle = 90)
 inline bool HaveTool(const char* Name)
 {
     return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty();
+}
+
+// The shared printer aimed at the test queue: tenths of a millimetre,
+// portrait, and a job title unique to this run ("MervaloTest-<What>-...") by
+// which WaitForPdf finds the printed file.
+inline TPrinter& TestQueuePrinter(const QString& Queue, const QString& What)
+{
+    TPrinter& Printer = SharedPrinter();
+    Printer.SetPrinterName(Queue);
+    Printer.SetUnits(puTenthMM);
+    Printer.SetOrientation(TPrinterOrientation::Portrait);
+    Printer.Title = QStringLiteral("MervaloTest-%1-%2-%3")
+                        .arg(What)
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QDateTime::currentMSecsSinceEpoch());
+    return Printer;
 }
 
 // Number of pages of a PDF file, -1 when pdfinfo cannot read it.
