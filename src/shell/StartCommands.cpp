@@ -1,6 +1,7 @@
 // The main window's data folders (the start check and moving the data root),
 // the information box and the update check.
 #include "shell/TFrmMain.h"
+#include "datasources/MediumFiles.h"
 
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
@@ -34,6 +35,9 @@ QString RootWithSlash(const QString& Root)
 void SetDataFolders(const QString& Root)
 {
     MediumDataFolder = Root + QStringLiteral("Daten/");
+    // Medium files are read and written there from the start on, never in
+    // the folder the program was started from.
+    MediumFolder = MediumDataFolder;
     PicturesFolder = Root + QStringLiteral("Bilder/");
     // Pictures taken from this folder keep no folder of their own.
     PictureSupport::SetStandardPictureFolder(PicturesFolder);

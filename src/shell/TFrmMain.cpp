@@ -143,6 +143,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
         if (LWPreview)
             LWPreview->InvalidatePage();
     };
+    FDataSources->DocumentLayout = [this]() -> TLayoutBlatt* { return FDocument ? &FDocument->Layout() : nullptr; };
     CreateMenus();
     CreateToolBars();
     CreateCentralArea();
@@ -930,10 +931,6 @@ void TFrmMain::ConnectDataSources()
 {
     FDataSourcesConnected = true;
     FDataSources->DataFolder = MediumDataFolder;
-    // Medium files are read from the data folder until the user picks a
-    // medium from another folder.
-    if (MediumFolder.isEmpty())
-        MediumFolder = MediumDataFolder;
     // The catalogue's entries for the sources connected now, before the
     // stored medium and source are shown.
     BuildDataFieldCatalogue();
@@ -1168,6 +1165,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Info = RefusedGrafik;
         Message.Execute();
     }
+    // The document's data source and medium become current again.
+    if (FDataSourcesConnected) {
+        const TLayoutBlatt& Layout = FDocument->Layout();
+        FDataSources->RestoreSource(Layout.DataSourceKind, Layout.DataFileName, Layout.MediumKey);
+    }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();
     ResetDocumentView();
@@ -1267,6 +1269,9 @@ void TFrmMain::NewDocument(TLayoutBlatt* Chosen)
         if (CurrentBlattInfo && FDocument->Layout().GetBlattInfo(CurrentBlattInfo->Kind) == CurrentBlattInfo)
             FCurrentBlattArt = CurrentBlattInfo->Kind;
     }
+    // A new document takes the data source shown.
+    if (FDataSourcesConnected)
+        FDataSources->StoreSource();
     ResetDocumentView();
     UpdateCaption();
     UpdateActions();
