@@ -2,6 +2,7 @@
 // the information box and the update check.
 #include "shell/TFrmMain.h"
 
+#include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
@@ -11,6 +12,7 @@
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
 #include "shell/ProgUpdateDlg.h"
+#include "shell/TLayoutWindow.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmStatus.h"
@@ -71,6 +73,15 @@ void TFrmMain::ConnectStartCommands()
     MarkBuilt(QStringLiteral("MIUpdSearch"));
     connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
     MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
+    connect(Action(QStringLiteral("AcVerwGraphicFonts")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            TDlgGraphicsFontVerw Dialog(this);
+            Dialog.Execute();
+            // Fields show edited fonts at once.
+            LWPreview->InvalidatePage();
+        });
+    });
+    MarkBuilt(QStringLiteral("AcVerwGraphicFonts"));
 }
 
 void TFrmMain::StartupUpdateCheck()
