@@ -3,6 +3,7 @@
 #include "shell/TFrmMain.h"
 #include "datasources/MediumFiles.h"
 
+#include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
@@ -12,6 +13,7 @@
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
 #include "shell/ProgUpdateDlg.h"
+#include "shell/TLayoutWindow.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmStatus.h"
@@ -75,6 +77,15 @@ void TFrmMain::ConnectStartCommands()
     MarkBuilt(QStringLiteral("MIUpdSearch"));
     connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
     MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
+    connect(Action(QStringLiteral("AcVerwGraphicFonts")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            TDlgGraphicsFontVerw Dialog(this);
+            Dialog.Execute();
+            // Fields show edited fonts at once.
+            LWPreview->InvalidatePage();
+        });
+    });
+    MarkBuilt(QStringLiteral("AcVerwGraphicFonts"));
 }
 
 void TFrmMain::StartupUpdateCheck()

@@ -7,10 +7,12 @@
 #include "shell/PrinterMenu.h"
 
 #include "dialogs/fields/FeldDialogList.h"
+#include "dialogs/graphicfonts/TDlgGraphicFont.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldGrafik.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
@@ -51,6 +53,7 @@
 #include "shell/TPreview.h"
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
+#include "text/graphicfonts/TGraphicsFontsPool.h"
 
 #include <algorithm>
 
@@ -118,6 +121,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     Terminate = [] { QCoreApplication::quit(); };
     StartWindow = [](const QString&, int&) { return true; };
+    GraphicFontCount = [] { return GraphicFontPool().Count(); };
 
     RegisterFeldDialogs();
     CreateMessages();
@@ -875,6 +879,15 @@ void TFrmMain::StartupIdle2()
     const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
     if (!SchemaError.isEmpty())
         FMsgBIFileError->ExecuteFmtArgs(SchemaError);
+    // Graphic-font files that could not be read were skipped; each is named.
+    if (!GraphicFontPool().LoadErrors.isEmpty()) {
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Grafik-Schriften");
+        Message.DialogType = mtWarning;
+        Message.Info = GraphicFontPool().LoadErrors;
+        GraphicFontPool().LoadErrors.clear();
+        Message.Execute();
+    }
 
     if (Params.isEmpty()) {
         QString Proposal = RecentFiles.isEmpty() ? QString() : RecentFiles.first();
@@ -1153,6 +1166,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
+    // Graphic fonts the document names but this computer lacks: one
+    // question per font, now that the document has been read.
+    ResolveMissingGraphicFonts(*FDocument, [this](const QString& Missing, const QString& Text) {
+        return ChooseReplacementFont(Missing, Text, this);
+    });
     // Metafiles the document named but that were not read.
     const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
     if (!RefusedGrafik.isEmpty()) {
