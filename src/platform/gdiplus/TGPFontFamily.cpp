@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/fonts/SymbolSigns.h"
 #include "platform/fonts/TFontCatalog.h"
 
 #include <QFontDatabase>
@@ -7,6 +8,12 @@
 TGPFontFamily::TGPFontFamily(const QString& Name) : FName(Name)
 {
     FFace = gdi::TFontCatalog::ResolveFamily(Name);
+    // A Windows symbol font that is not installed keeps its name; its signs
+    // are drawn from an installed font that has them (TextForFace).
+    if (FFace.isEmpty() && IsWindowsSymbolFamily(Name)) {
+        FFace = StandInFace();
+        FSignsFromStandIn = !FFace.isEmpty();
+    }
     FStatus = FFace.isEmpty() ? TGPStatus::FontFamilyNotFound : TGPStatus::Ok;
 }
 
@@ -98,8 +105,66 @@ std::shared_ptr<const gdi::TFontFace> TGPFontFamily::Face(int Style) const
 
 QString TGPFontFamily::TextForFace(const QString& Text, int Style) const
 {
+    if (!FSignsFromStandIn) {
+        const auto face = Face(Style);
+        return face && face->IsSymbol() ? face->TextForCharacterMap(Text) : Text;
+    }
+    // Drawn in the stand-in: every sign becomes its Unicode character.
+    QString out;
+    out.reserve(Text.size());
+    for (const QChar ch : Text) {
+        const char32_t sign = gdi::WindowsSymbolSign(FName, SymbolByte(ch.unicode()));
+        out += sign ? QString::fromUcs4(&sign, 1) : QString(ch);
+    }
+    return out;
+}
+
+TGPFontFamily TGPFontFamily::ForText(const QString& Text, int Style) const
+{
+    if (FSignsFromStandIn || !IsWindowsSymbolFamily(FName))
+        return *this;
+    // The installed symbol font draws the text when it has all of its signs;
+    // otherwise the stand-in draws all of them, so that one text never mixes
+    // two designs and never shows an empty box.
     const auto face = Face(Style);
-    return face && face->IsSymbol() ? face->TextForCharacterMap(Text) : Text;
+    if (face && face->IsSymbol()) {
+        bool complete = true;
+        for (const QChar ch : Text) {
+            const uint8_t byte = SymbolByte(ch.unicode());
+            if (byte && gdi::WindowsSymbolSign(FName, byte) && !face->HasGlyphFor(0xF000u + byte))
+                complete = false;
+        }
+        if (complete)
+            return *this;
+    }
+    TGPFontFamily standIn = *this;
+    standIn.FFace = StandInFace();
+    standIn.FSignsFromStandIn = !standIn.FFace.isEmpty();
+    if (!standIn.FSignsFromStandIn)
+        return *this;
+    standIn.FStatus = TGPStatus::Ok;
+    return standIn;
+}
+
+uint8_t TGPFontFamily::SymbolByte(char16_t Code)
+{
+    if (Code >= 0xF020 && Code <= 0xF0FF)
+        return uint8_t(Code - 0xF000);
+    return Code >= 0x20 && Code <= 0xFF ? uint8_t(Code) : 0;
+}
+
+QString TGPFontFamily::StandInFace()
+{
+    for (const QString& StandIn : gdi::SymbolSignFamilies())
+        if (const QString Face = gdi::TFontCatalog::ResolveFamily(StandIn); !Face.isEmpty())
+            return Face;
+    return {};
+}
+
+bool TGPFontFamily::IsWindowsSymbolFamily(const QString& Name)
+{
+    // Every Windows symbol font the program names has a sign for 'J'.
+    return gdi::WindowsSymbolSign(Name, 'J') != 0;
 }
 
 TGPFontFamily::TMetrics TGPFontFamily::Metrics(int Style) const

@@ -30,6 +30,13 @@ public:
     bool IsAvailable() const { return FStatus == TGPStatus::Ok; }
     // The name the family was asked for.
     QString GetFamilyName() const { return FName; }
+    // True for the Windows symbol fonts whose signs have Unicode characters
+    // (Wingdings).
+    static bool IsWindowsSymbolFamily(const QString& Name);
+    // The family that draws Text: this one, or for a Windows symbol font
+    // that is not installed or lacks a sign of Text, a stand-in family of
+    // the same name whose face has the signs as Unicode characters.
+    TGPFontFamily ForText(const QString& Text, int Style) const;
     // The installed family that is used for it.
     QString GetFaceName() const { return FFace; }
     // Whether a face with the bold and italic bits of Style exists.
@@ -65,6 +72,12 @@ private:
     QString FName;
     QString FFace;
     TGPStatus FStatus = TGPStatus::FontFamilyNotFound;
+    // The signs of the Windows symbol font FName are drawn from FFace by
+    // their Unicode characters.
+    bool FSignsFromStandIn = false;
+
+    static uint8_t SymbolByte(char16_t Code);
+    static QString StandInFace();
 
     TMetrics Metrics(int Style) const;
 };

@@ -159,12 +159,12 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
 
 TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
     const TGPRectF& Layout, const TGPStringFormat& Format)
-    : FText(Text), FFamily(Family), FStyle(Style), FScale(EmSize / kRefPixels), FLayout(Layout),
+    : FText(Text), FFamily(Family.ForText(Text, Style)), FStyle(Style), FScale(EmSize / kRefPixels), FLayout(Layout),
       FFormat(Format)
 {
-    const int emHeight = std::max(1, Family.GetEmHeight(Style));
-    FLineHeight = Family.GetLineSpacing(Style) * EmSize / emHeight;
-    FAscent = Family.GetCellAscent(Style) * EmSize / emHeight;
+    const int emHeight = std::max(1, FFamily.GetEmHeight(Style));
+    FLineHeight = FFamily.GetLineSpacing(Style) * EmSize / emHeight;
+    FAscent = FFamily.GetCellAscent(Style) * EmSize / emHeight;
     const double margin = Format.GetTypographic() ? 0 : EmSize / 6;
     const int flags = Format.GetFormatFlags();
     const bool noWrap = (flags & StringFormatFlagsNoWrap) != 0;
@@ -184,7 +184,7 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
         text = stripped;
     }
     // Symbol fonts draw the glyphs the font layer gives each character.
-    text = Family.TextForFace(text, Style);
+    text = FFamily.TextForFace(text, Style);
 
     // Paragraphs at each line break; each is broken into lines.
     struct TRaw { QString Text; int Start; int Length; };

@@ -58,7 +58,9 @@ private:
         double Width = 0; // world
     };
     QString FText;
-    const TGPFontFamily& FFamily;
+    // The family the text is drawn in: the one asked for, or for a Windows
+    // symbol font lacking signs of the text, the stand-in that has them.
+    const TGPFontFamily FFamily;
     int FStyle;
     double FScale; // world units per reference pixel
     TGPRectF FLayout;

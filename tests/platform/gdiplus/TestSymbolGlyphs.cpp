@@ -5,6 +5,8 @@
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/SymbolGlyphs.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -67,4 +69,36 @@ TEST(SymbolGlyphs, SignsComeFromTheFontOrFromAnInstalledFontWithTheSameSign)
     EXPECT_NEAR(Bounds(QStringLiteral("Wingdings"), '!', 200).Width, 2 * Bounds(QStringLiteral("Wingdings"), '!', 100).Width, 1);
     EXPECT_EQ(Bounds(QStringLiteral("Wingdings"), '!', 0).Width, 0);
     EXPECT_EQ(Bounds(QStringLiteral("DejaVu Sans"), ' ', 100).Width, 0);
+}
+
+// Text laid out in a Windows symbol font (ratings and separators ask for
+// "Wingdings") draws each sign the installed font lacks from a font that has
+// it, and draws signs where the font is not installed at all: never the
+// letters of the byte values.
+TEST(SymbolGlyphs, TextInAWindowsSymbolFontDrawsItsSigns)
+{
+    if (QFile::exists(WineWingdings))
+        gdi::TFontCatalog::AddFontFile(WineWingdings);
+    const TGPStringFormat Format = TGPStringFormat::GenericTypographic();
+    const auto Outline = [&](const QString& Family, const QString& Text) {
+        TGPGraphicsPath Path;
+        Path.AddString(Text, TGPFontFamily(Family), 0, 100, TGPPointF(0, 0), &Format);
+        return Path.GetPointCount() ? Path.GetBounds() : TGPRectF();
+    };
+    // 'J', 'K' and 'L' are the faces of the rating; the shipped Wingdings
+    // lacks them.
+    for (const char* Sign : {"J", "K", "L", "!"}) {
+        SCOPED_TRACE(Sign);
+        const QString Text = QString::fromLatin1(Sign);
+        const char32_t Unicode = gdi::WindowsSymbolSign(QStringLiteral("Wingdings"), quint8(Sign[0]));
+        const TGPRectF Drawn = Outline(QStringLiteral("Wingdings"), Text);
+        const TGPRectF StandIn = Outline(QStringLiteral("Symbola"), QString::fromUcs4(&Unicode, 1));
+        const TGPRectF Letter = Outline(QStringLiteral("DejaVu Sans"), Text);
+        ASSERT_GT(Drawn.Width, 20);
+        EXPECT_NEAR(Drawn.Width, StandIn.Width, 0.1 * StandIn.Width);
+        EXPECT_NEAR(Drawn.Height, StandIn.Height, 0.1 * StandIn.Height);
+        EXPECT_FALSE(std::abs(Drawn.Width - Letter.Width) < 1 && std::abs(Drawn.Height - Letter.Height) < 1);
+    }
+    EXPECT_TRUE(TGPFontFamily::IsWindowsSymbolFamily(QStringLiteral("Wingdings")));
+    EXPECT_FALSE(TGPFontFamily::IsWindowsSymbolFamily(QStringLiteral("Arial")));
 }
