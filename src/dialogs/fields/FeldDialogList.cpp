@@ -2,10 +2,13 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
+#include "dialogs/fields/TDlgFeldShape.h"
+#include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
@@ -19,4 +22,7 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
     RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
     RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
+    RegisterFeldDialog(ftStrichcode, FeldDialogEntryOf<TDlgFeldStrichcode>());
+    RegisterFeldDialog(ftForm, FeldDialogEntryOf<TDlgFeldForm>());
+    RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
 }
