@@ -6,9 +6,11 @@
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
+#include "dialogs/fields/TDlgFeldRahmen.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldShape.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
+#include "dialogs/fields/TDlgFeldTabelle.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
@@ -22,7 +24,9 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
     RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
     RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
+    RegisterFeldDialog(ftRahmen, FeldDialogEntryOf<TDlgFeldRahmen>());
     RegisterFeldDialog(ftStrichcode, FeldDialogEntryOf<TDlgFeldStrichcode>());
     RegisterFeldDialog(ftForm, FeldDialogEntryOf<TDlgFeldForm>());
+    RegisterFeldDialog(ftTabelle, FeldDialogEntryOf<TDlgFeldTabelle>());
     RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
 }
