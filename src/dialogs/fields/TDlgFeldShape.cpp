@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -176,7 +177,11 @@ void TDlgFeldShape::FillControls()
         // The columns are set once, from the grid's width at the first
         // opening.
         const std::array<quint16, 411>& Order = ShapePickerOrder();
-        BGOuterForm->SetColCount(std::max(1, BGOuterForm->viewport()->width() / CellSize));
+        // Before the first showing the grid has no laid-out width yet: its
+        // least width stands in.
+        const int Width = std::max(BGOuterForm->viewport()->width(),
+                                   BGOuterForm->minimumWidth() - BGOuterForm->verticalScrollBar()->sizeHint().width());
+        BGOuterForm->SetColCount(std::max(1, Width / CellSize));
         BGOuterForm->SetDataArray(QList<int>(Order.begin(), Order.end()));
         FGridFilled = true;
     }
