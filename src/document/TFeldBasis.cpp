@@ -955,6 +955,7 @@ void TFeldBasis::AssignBase(const TFeldBasis& other)
     PosY = other.PosY;
     Width = other.Width;
     Height = other.Height;
+    KeepSquare = other.KeepSquare;
     Fixiert = other.Fixiert;
     AutoBreite = other.AutoBreite;
     AutoHoehe = other.AutoHoehe;

@@ -14,8 +14,12 @@
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
 #include "common/StreamTestSupport.h"
+#include "controls/ColorStuff.h"
+#include "controls/DlgColors.h"
 #include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
+#include "controls/TImgButton.h"
+#include "controls/UpDowns.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TBlaetterPool.h"
@@ -32,6 +36,8 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -271,4 +277,36 @@ inline void TypeFileName(QDialog* FileDialog, const QString& Path)
         ADD_FAILURE() << "the open dialog stayed open with " << Name->text().toStdString();
         FileDialog->reject();
     }
+}
+
+// Shows a page of the dialog by a click on its tab.
+inline void ShowPage(TFeldDialog& Dlg, int Page)
+{
+    QTabBar* Bar = Dlg.PageControl1->tabBar();
+    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Page).center());
+    ASSERT_EQ(Dlg.PageControl1->currentIndex(), Page);
+}
+
+// Chooses pure blue in the colour chooser that the box's button opens; the
+// chooser offers no "Transparent".
+inline void ChooseBlue(TVarnColorBox* Box, QString* ShownFirst = nullptr)
+{
+    bool Seen = false;
+    WhenShownOver(Box->window(), [&](QDialog* D) {
+        auto* Colours = qobject_cast<TDlgColors*>(D);
+        ASSERT_NE(Colours, nullptr);
+        Seen = true;
+        EXPECT_FALSE(Colours->TransparentBox()->isVisible());
+        if (ShownFirst)
+            *ShownFirst = Colours->ColorNameText();
+        Colours->Pages()->setCurrentIndex(1);
+        Colours->InputR()->SetValue(0);
+        Colours->InputG()->SetValue(0);
+        Colours->InputB()->SetValue(255);
+        Colours->RGBInput();
+        Click(Colours->OKButton());
+    });
+    Click(Box->Button());
+    RunEventsUntil([&] { return Seen && QApplication::activeModalWidget() == Box->window(); });
+    EXPECT_TRUE(Seen);
 }

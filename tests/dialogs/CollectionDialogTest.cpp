@@ -63,37 +63,6 @@ struct TCollectionDialogFixture : ::testing::Test
     }
 };
 
-void ShowPage(TFeldDialog& Dlg, int Page)
-{
-    QTabBar* Bar = Dlg.PageControl1->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Page).center());
-    ASSERT_EQ(Dlg.PageControl1->currentIndex(), Page);
-}
-
-// Chooses pure blue in the colour chooser that the box's button opens; the
-// chooser offers no "Transparent".
-void ChooseBlue(TVarnColorBox* Box, QString* ShownFirst = nullptr)
-{
-    bool Seen = false;
-    WhenShownOver(Box->window(), [&](QDialog* D) {
-        auto* Colours = qobject_cast<TDlgColors*>(D);
-        ASSERT_NE(Colours, nullptr);
-        Seen = true;
-        EXPECT_FALSE(Colours->TransparentBox()->isVisible());
-        if (ShownFirst)
-            *ShownFirst = Colours->ColorNameText();
-        Colours->Pages()->setCurrentIndex(1);
-        Colours->InputR()->SetValue(0);
-        Colours->InputG()->SetValue(0);
-        Colours->InputB()->SetValue(255);
-        Colours->RGBInput();
-        Click(Colours->OKButton());
-    });
-    Click(Box->Button());
-    RunEventsUntil([&] { return Seen && QApplication::activeModalWidget() == Box->window(); });
-    EXPECT_TRUE(Seen);
-}
-
 struct TCollectionCase
 {
     const char* Name;

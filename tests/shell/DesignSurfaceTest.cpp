@@ -893,9 +893,9 @@ TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
         EXPECT_EQ(Main->NewFieldKind(), C.Kind);
         const int Count = List().Count();
         const int Steps = Undo().Count();
-        // The drawn collection field opens its dialog, taken as it is.
-        if (C.Kind == ftSammel)
-            WhenShown([](QDialog* D) { D->done(6); }, 10000, nullptr, QStringLiteral("DlgFeldSammel"));
+        // The drawn field opens its dialog, taken as it is.
+        WhenShown([](QDialog* D) { D->done(6); }, 10000, nullptr,
+                  C.Kind == ftSammel ? QStringLiteral("DlgFeldSammel") : QStringLiteral("DlgFeldTabelle"));
         Drag(C.From, {C.To});
         ASSERT_EQ(List().Count(), Count + 1);
         TFeldBasis* Feld = List().Items(List().Count() - 1);

@@ -1,6 +1,7 @@
 #include "dialogs/fields/FeldDialogFrames.h"
 
 #include "controls/ColorStuff.h"
+#include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
@@ -8,7 +9,12 @@
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "dialogs/frames/TFraSchatten.h"
+#include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/frames/TFraSchriftEffekte.h"
+#include "dialogs/frames/TFraText.h"
+#include "dialogs/frames/TFraTextInfos.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldTextBasis.h"
 #include "foundation/drawing/TGPExtPen.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
@@ -26,6 +32,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
 {
@@ -107,6 +115,61 @@ void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page)
     };
 }
 
+void ConnectTextFrames(TFeldDialog& Dialog, const TTextFrames& Frames)
+{
+    TFeldDialog* D = &Dialog;
+    TFraText* Text = Frames.FraText;
+    TFraSchrift* Schrift = Frames.FraSchrift;
+    const auto Relaid = [D] {
+        if (!D->Feld())
+            return;
+        D->Feld()->TextChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+    const auto Typing = [D](QObject*) { D->FraDlgButtons->SetState(true); };
+    Text->OnTextInput = Typing;
+    Schrift->OnTextInput = Typing;
+    Frames.FraSchriftEffekte->OnTextInput = Typing;
+    Frames.FraTextInfos->OnTextInput = Typing;
+    // Typing reports once its timer fired; the style buttons at once.
+    Text->OnChange = [D](QObject*) {
+        if (D->Feld())
+            D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+    Schrift->OnChange = [D, Text, Schrift, Relaid](QObject*) {
+        auto* F = dynamic_cast<TFeldTextBasis*>(D->Feld());
+        if (!F)
+            return;
+        F->BereichsSchrift = Schrift->UseAreaFont;
+        Text->UpdateStyleButtons();
+        Text->UpdateMemoFont();
+        Relaid();
+    };
+    Frames.FraSchriftEffekte->OnChange = [Relaid](QObject*) { Relaid(); };
+    Frames.FraSchriftEffekte->OnCharCount = [D](QObject*) {
+        int Count = 0;
+        if (auto* F = dynamic_cast<TFeldTextBasis*>(D->Feld()))
+            for (const QChar C : F->Text)
+                if (C.unicode() > 32)
+                    ++Count;
+        return std::max(Count, 4);
+    };
+    Frames.FraTextInfos->OnChange = [Text, Relaid](QObject*) {
+        Text->UpdateAlignment();
+        Relaid();
+    };
+}
+
+void LoadTextFrames(const TTextFrames& Frames, TFeldTextBasis& Feld, int Options)
+{
+    Frames.FraSchrift->LoadFont(Feld.Font.get(), &Feld.GetBereichFont(), Feld.BereichsSchrift, Feld.Text,
+                                QStringLiteral("Feldschrift auswählen:"));
+    Frames.FraSchriftEffekte->LoadEffects(Feld.SchriftInfo.get());
+    Frames.FraTextInfos->LoadTextInfo(Feld.TextInfo.get(), Options);
+    Frames.FraTextInfos->SetText(Feld.GetInspectorText());
+    Frames.FraText->LoadText(&Feld, Frames.FraSchrift, Frames.FraTextInfos);
+}
+
 TShadowPositionPages MakeShadowPositionPages()
 {
     TShadowPositionPages P;
@@ -177,6 +240,24 @@ void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld
     Pages.FraSchatten->LoadShadow(&Feld.Schatten);
     if (Feld.Bereich)
         Pages.FraLageGroesse->LoadFromField(&Feld, false);
+}
+
+TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed)
+{
+    auto* Box = new TVarnColorBox(Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setMinimumSize(90, 24);
+    Box->OnBtnClick = [Box, NoneToBlack](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
+        if (NoneToBlack && Color == ColorBoxNone) {
+            Color = 0;
+            Alpha = 255;
+        }
+        Chosen = TDlgColors::Execute(Color, false, Box->window());
+        if (Chosen)
+            Alpha = 255;
+    };
+    Box->OnChanged = [Changed](TVarnColorBox*) { Changed(); };
+    return Box;
 }
 
 QComboBox* MakeDashStyleBox(QWidget* Parent, const char* Name)

@@ -16,10 +16,15 @@ class TFeldBasis;
 class TFeldDialog;
 class TExtDialog;
 class TFeldFlaeche;
+class TFeldTextBasis;
 class TFraFuellung3;
 class TFraLageGroesse;
 class TFraRahmen3;
 class TFraSchatten;
+class TFraSchrift;
+class TFraSchriftEffekte;
+class TFraText;
+class TFraTextInfos;
 class TFloatInput;
 class TIntInput;
 class TVarnColorBox;
@@ -51,6 +56,27 @@ TOutlineFillPage MakeOutlineFillPage(TFeldDialog& Dialog);
 void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page);
 // Loads the page from the field: outline, fill and the turn flag.
 void LoadOutlineFillPage(const TOutlineFillPage& Page, TFeldFlaeche& Feld);
+
+// The text frames of the fields that set a text inside their outline (form
+// and shape): the text entry frame with the font and layout frames it works
+// with, and the text effects.
+struct TTextFrames
+{
+    TFraText* FraText = nullptr;
+    TFraSchrift* FraSchrift = nullptr;
+    TFraSchriftEffekte* FraSchriftEffekte = nullptr;
+    TFraTextInfos* FraTextInfos = nullptr;
+};
+// Connects the frames to the dialog's field: the font frame stores the font
+// mode, the effects and layout frames let the field lay its text out again
+// (the memo takes the layout's alignment), each ending in Changed
+// (DlgAutoUpdate); the effects count the field's characters above the
+// blank (at least 4); typing only enables the button bar.
+void ConnectTextFrames(TFeldDialog& Dialog, const TTextFrames& Frames);
+// Loads the frames from the field: the font with "Feldschrift auswählen:"
+// and the text as sample, the effects, the layout with the offered modes of
+// Options, and the text.
+void LoadTextFrames(const TTextFrames& Frames, TFeldTextBasis& Feld, int Options);
 
 // The pages "Feldschatten" and "Lage + Größe des Feldes" of a field that
 // shows a metafile or an object. A field outside an area has neither: its
@@ -88,6 +114,11 @@ struct TScaleGroup
 };
 TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
                            const std::function<void(bool Stretch)>& Store);
+
+// A colour box whose button opens the colour chooser without opacity and
+// without "Transparent"; the chosen colour is taken fully opaque. With
+// NoneToBlack the marker for no colour is first turned into black.
+TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed);
 
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;

@@ -2,11 +2,15 @@
 
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
+#include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
+#include "dialogs/fields/TDlgFeldShape.h"
+#include "dialogs/fields/TDlgFeldStrichcode.h"
+#include "dialogs/fields/TDlgFeldTabelle.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TFeldBasis.h"
@@ -21,4 +25,8 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
     RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
     RegisterFeldDialog(ftRahmen, FeldDialogEntryOf<TDlgFeldRahmen>());
+    RegisterFeldDialog(ftStrichcode, FeldDialogEntryOf<TDlgFeldStrichcode>());
+    RegisterFeldDialog(ftForm, FeldDialogEntryOf<TDlgFeldForm>());
+    RegisterFeldDialog(ftTabelle, FeldDialogEntryOf<TDlgFeldTabelle>());
+    RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
 }

@@ -69,27 +69,6 @@ private:
     std::function<void()> FDoubleClicked;
 };
 
-// A colour box whose button opens the colour chooser without opacity and
-// without "Transparent"; the chosen colour is taken fully opaque. With
-// NoneToBlack the marker for no colour is first turned into black.
-TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed)
-{
-    auto* Box = new TVarnColorBox(Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setMinimumSize(90, 24);
-    Box->OnBtnClick = [Box, NoneToBlack](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-        if (NoneToBlack && Color == ColorBoxNone) {
-            Color = 0;
-            Alpha = 255;
-        }
-        Chosen = TDlgColors::Execute(Color, false, Box->window());
-        if (Chosen)
-            Alpha = 255;
-    };
-    Box->OnChanged = [Changed](TVarnColorBox*) { Changed(); };
-    return Box;
-}
-
 } // namespace
 
 TDlgFeldSammel::TDlgFeldSammel(QWidget* Parent) : TFeldDialog(SammelMemory, Parent)

@@ -287,8 +287,10 @@ void TFeldDialog::FlushDelayedPreview()
 void TFeldDialog::DelayedPreviewFired()
 {
     Timer1->stop();
-    if (FFeld)
-        Changed(ProgramSettings.DlgAutoUpdate);
+    if (!FFeld)
+        return;
+    TakeDelayedEdit();
+    Changed(ProgramSettings.DlgAutoUpdate);
 }
 
 void TFeldDialog::done(int Result)
@@ -319,7 +321,8 @@ bool TFeldDialog::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == PageControl1->tabBar() && Event->type() == QEvent::MouseButtonRelease) {
         auto* Mouse = static_cast<QMouseEvent*>(Event);
-        if (Mouse->button() == Qt::RightButton && PageControl1->tabBar()->tabAt(Mouse->position().toPoint()) >= 0) {
+        if (Mouse->button() == Qt::RightButton && !PMTabSheets->isEmpty() &&
+            PageControl1->tabBar()->tabAt(Mouse->position().toPoint()) >= 0) {
             PMTabSheets->popup(Mouse->globalPosition().toPoint());
             return true;
         }

@@ -134,6 +134,9 @@ protected:
     // Runs a delayed preview still waiting for its timer now; a dialog whose
     // frame keeps a timer of its own flushes that one too.
     virtual void FlushDelayedPreview();
+    // What the delayed preview takes into the field before its repaint (a
+    // grid typed into); runs when the timer fires or is flushed.
+    virtual void TakeDelayedEdit() {}
 
     void keyPressEvent(QKeyEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;

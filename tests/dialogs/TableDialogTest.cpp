@@ -1,0 +1,390 @@
+// The table field's dialog on a real table field: every setting of every
+// page reaches the field and "Verwerfen" gives it back byte for byte, also
+// while a typed cell still waits for its timer; columns bound to data
+// fields show the recordings of the current medium; a column is deleted
+// only after its question; the colour lists keep one extra colour; a field
+// outside any area opens on its first page without the position page.
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/ComboBoxes.h"
+#include "datasources/MediumData.h"
+#include "dialogs/fields/TDlgFeldTabelle.h"
+#include "dialogs/frames/TFraLageGroesse.h"
+#include "dialogs/frames/TFraSchrift.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "foundation/drawing/GdiPStuff.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/services/TDataID.h"
+#include "text/TFontInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int TitelCode = 0xF201;
+
+struct TTableDialogFixture : ::testing::Test
+{
+    TAreaFieldScene Scene;
+    std::unique_ptr<TMVL_FeldTabelle> Feld;
+    std::unique_ptr<TDlgFeldTabelle> Dialog;
+
+    void SetUp() override
+    {
+        if (!FindDataField(TitelCode))
+            BuildDataFieldCatalogue();
+        Feld = std::make_unique<TMVL_FeldTabelle>(Scene.Area, nullptr, 0, 0);
+        Feld->SetHorzAnchor(faRand);
+        Feld->SetVertAnchor(faRand);
+        Feld->SetX(100);
+        Feld->SetY(150);
+        Feld->SetWidth(800);
+        Feld->SetHeight(500);
+        Feld->IsNew = false;
+        Dialog = std::make_unique<TDlgFeldTabelle>(&Scene.Main);
+    }
+};
+
+struct TTableCase
+{
+    const char* Name;
+    int Page;
+    std::function<void(TDlgFeldTabelle&)> Do;
+    std::function<bool(const TMVL_FeldTabelle&)> Reached;
+};
+
+void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha)
+{
+    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
+        C = Colour;
+        A = Alpha;
+        Chosen = true;
+    };
+    Click(Box->Button());
+}
+
+void TypeText(QLineEdit* Edit, const QString& Text)
+{
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClicks(Edit, Text);
+}
+
+// Types Text into a cell of the contents grid as a user does: the cell
+// becomes current (F2 opens its editor when it already was), then the keys
+// and Tab.
+void TypeCell(QTableWidget* Grid, int Row, int Column, const QString& Text)
+{
+    Grid->setFocus();
+    if (Grid->currentRow() == Row && Grid->currentColumn() == Column)
+        QTest::keyClick(Grid, Qt::Key_F2);
+    else
+        Grid->setCurrentCell(Row, Column);
+    QLineEdit* Editor = nullptr;
+    for (QLineEdit* E : Grid->findChildren<QLineEdit*>())
+        if (E->isVisible())
+            Editor = E;
+    ASSERT_NE(Editor, nullptr);
+    Editor->selectAll();
+    QTest::keyClicks(Editor, Text);
+    QTest::keyClick(Editor, Qt::Key_Tab);
+}
+
+const TTabSpalte& Col(const TMVL_FeldTabelle& T, int I = 0)
+{
+    return T.GetSpalte(I);
+}
+
+} // namespace
+
+TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackByteForByte)
+{
+    using D = TDlgFeldTabelle;
+    using F = const TMVL_FeldTabelle&;
+    const auto Fixed = [](D& Dlg) { Click(Dlg.RBFesterInhalt); };
+    const std::vector<TTableCase> Cases = {
+        // "Eigenschaften der Tabelle"
+        {"horizontal placement", D::pgTabelleInfos, [](D& Dlg) { ChooseComboItem(Dlg.CBHorzAusr, 2); },
+         [](F t) { return t.TableAlignH == 2; }},
+        {"vertical placement", D::pgTabelleInfos, [](D& Dlg) { ChooseComboItem(Dlg.CBVertAusr, 2); },
+         [](F t) { return t.TableAlignV == 2; }},
+        {"fixed row height", D::pgTabelleInfos, [](D& Dlg) {
+             Click(Dlg.RBInhHoeheFest);
+             TypeInto(Dlg.FIInhHoeheFix, QStringLiteral("4,5"));
+         },
+         [](F t) { return !t.RowHeightAuto && t.RowHeightFixed == 45.0f; }},
+        {"automatic row heights", D::pgTabelleInfos, [](D& Dlg) {
+             TypeInto(Dlg.FIInhHoeheMin, QStringLiteral("2"));
+             TypeInto(Dlg.FIInhHoeheMax, QStringLiteral("30"));
+         },
+         [](F t) { return t.RowHeightMin == 20.0f && t.RowHeightMax == 300.0f; }},
+        {"dynamic width and height", D::pgTabelleInfos, [](D& Dlg) { Click(Dlg.CBDynBreite); Click(Dlg.CBDynHoehe); },
+         [](F t) { return t.FitFrameWidth && t.FitFrameHeight; }},
+        {"margins", D::pgTabelleInfos, [](D& Dlg) {
+             TypeInto(Dlg.FIHorzFeldAbst, QStringLiteral("3"));
+             TypeInto(Dlg.FIVertFeldAbst, QStringLiteral("7"));
+         },
+         [](F t) { return t.MinMarginH == 30.0f && t.MinMarginV == 70.0f; }},
+        // "Spalten"
+        {"heading", D::pgSpalten, [](D& Dlg) { TypeText(Dlg.EdtTitel, QStringLiteral("Preis")); },
+         [](F t) { return Col(t).Caption == QStringLiteral("Preis"); }},
+        {"data field", D::pgSpalten, [](D& Dlg) { ChooseComboItem(Dlg.CBQuelle, 1); },
+         [](F t) { return Col(t).DataField != nullptr; }},
+        {"fixed width", D::pgSpalten, [](D& Dlg) { TypeInto(Dlg.FIBreiteFest, QStringLiteral("30")); },
+         [](F t) { return Col(t).FixedWidth == 300.0f; }},
+        {"relative width", D::pgSpalten, [](D& Dlg) {
+             Click(Dlg.RBBreiteRelativ);
+             TypeInto(Dlg.FIBreiteRelativ, QStringLiteral("40"));
+         },
+         [](F t) { return Col(t).WidthMode == twmRelative && Col(t).RelativeWidth == 40.0f; }},
+        {"automatic width", D::pgSpalten, [](D& Dlg) {
+             Click(Dlg.RBBreiteAuto);
+             TypeInto(Dlg.FIBreiteMax, QStringLiteral("50"));
+         },
+         [](F t) { return Col(t).WidthMode == twmAuto && Col(t).MaxWidth == 500.0f; }},
+        {"wrap", D::pgSpalten, [](D& Dlg) { Click(Dlg.CBSpWordBreak); }, [](F t) { return Col(t).WordWrap; }},
+        {"header size", D::pgSpalten, [](D& Dlg) {
+             Click(Dlg.SpK.CBGroesse);
+             TypeInto(Dlg.SpK.FIGroesse, QStringLiteral("14"));
+         },
+         [](F t) { return Col(t).HeadFont->OverrideSize && Col(t).HeadFont->GetSize() == 14.0f; }},
+        {"cell colour red", D::pgSpalten, [](D& Dlg) {
+             Click(Dlg.Inh.CBFarbe);
+             Dlg.Inh.CoBFarbe->setFocus();
+             ChooseComboItem(Dlg.Inh.CoBFarbe, 9);
+             emit Dlg.Inh.CoBFarbe->activated(9);
+         },
+         [](F t) { return Col(t).CellFont->OverrideColor && Col(t).CellFont->GetColor() == 0xFFFF0000u; }},
+        {"header family", D::pgSpalten, [](D& Dlg) {
+             Click(Dlg.SpK.CBArt);
+             ChooseComboItem(Dlg.SpK.CoBArt, Dlg.SpK.CoBArt->findText(QStringLiteral("Liberation Serif")));
+         },
+         [](F t) { return Col(t).HeadFont->OverrideName && Col(t).HeadFont->GetName() == QStringLiteral("Liberation Serif"); }},
+        {"alignments", D::pgSpalten, [](D& Dlg) { Click(Dlg.SpK.RBZentriert); Click(Dlg.Inh.RBUnten); },
+         [](F t) { return Col(t).HeadAlignH == 2 && Col(t).CellAlignV == 2; }},
+        {"column fill", D::pgSpalten, [](D& Dlg) { Click(Dlg.RBFueKomplett); Click(Dlg.CBFueAuchSpK); },
+         [](F t) { return Col(t).FillWholeColumn && Col(t).FillHead; }},
+        {"added column", D::pgSpalten, [](D& Dlg) { Click(Dlg.BtnSpHinzufuegen); },
+         [](F t) { return t.GetSpaltenCount() == 2; }},
+        // "Spaltenköpfe"
+        {"no headers", D::pgSpKoepfe, [](D& Dlg) { Click(Dlg.CBSpKAnzeigen); }, [](F t) { return !t.ShowHeads; }},
+        {"fixed header height", D::pgSpKoepfe, [](D& Dlg) {
+             Click(Dlg.RBSpKHoeheFix);
+             TypeInto(Dlg.FISpKHoeheFix, QStringLiteral("6"));
+         },
+         [](F t) { return !t.HeadHeightAuto && t.HeadHeight == 60.0f; }},
+        // "Inhalte"
+        {"recording count", D::pgInhalte, [](D& Dlg) { TypeInto(Dlg.IIAufnAnz, QStringLiteral("3")); },
+         [](F t) { return t.MaxRecordings == 3; }},
+        {"typed rows", D::pgInhalte, [Fixed](D& Dlg) {
+             Fixed(Dlg);
+             Click(Dlg.BtnZeHinzufuegen);
+             TypeCell(Dlg.SGInhalte, 1, 1, QStringLiteral("Brot"));
+             RunEventsUntil([&] { return !Dlg.Timer1->isActive(); }, 3000);
+         },
+         [](F t) { return t.FixedContent && t.RowCount == 1 && t.Cells[0].value(0) == QStringLiteral("Brot"); }},
+        // "Zellen"
+        {"text distances", D::pgZellen, [](D& Dlg) {
+             TypeInto(Dlg.FIHorzTextAbst, QStringLiteral("2"));
+             TypeInto(Dlg.FIVertTextAbst, QStringLiteral("3"));
+         },
+         [](F t) { return t.TextDistH == 20.0f && t.TextDistV == 30.0f; }},
+        {"cell shadow", D::pgZellen, [](D& Dlg) {
+             Click(Dlg.CBInhSchatten);
+             TypeInto(Dlg.FIInhStaerke, QStringLiteral("35"));
+             TypeInto(Dlg.FIInhVersatz, QStringLiteral("1,5"));
+         },
+         [](F t) { return t.CellShadow && qAbs(t.ShadowStrength - 0.35f) < 1e-6f && t.ShadowOffset == 15.0f; }},
+        {"coloured cell frame", D::pgZellen, [](D& Dlg) {
+             Click(Dlg.RBRahmen[tcfColoured]);
+             TypeInto(Dlg.FIRahmenDicke, QStringLiteral("0,5"));
+             AnswerColour(Dlg.CBRahmenFarbe, 0x0000FF, 0x80);
+             ChooseComboItem(Dlg.CBRahmenStil, 2);
+         },
+         [](F t) {
+             return t.CellFrame == tcfColoured && t.CellFrameWidth == 5.0f && t.CellFrameColour == 0x80FF0000u &&
+                    t.CellFrameDash == 2;
+         }},
+        {"sunken cells", D::pgZellen, [](D& Dlg) { Click(Dlg.RBRahmen[tcfSunkenSurface]); },
+         [](F t) { return t.CellFrame == tcfSunkenSurface; }},
+        {"cell frame without headers", D::pgZellen, [](D& Dlg) { Click(Dlg.CBInhRahmenSpk); },
+         [](F t) { return !t.CellFrameWithHeads; }},
+        // "Zwischenräume"
+        {"spacings", D::pgZwischenraeume, [](D& Dlg) {
+             TypeInto(Dlg.FIHorzAbstand, QStringLiteral("2,5"));
+             TypeInto(Dlg.FIVertAbstand, QStringLiteral("0"));
+         },
+         [](F t) { return t.ColSpacing == 25.0f && t.RowSpacing == 0.0f; }},
+        {"gaps without headers", D::pgZwischenraeume, [](D& Dlg) { Click(Dlg.CBZwrSpKoepfe); },
+         [](F t) { return !t.GapFillWithHeads; }},
+        // "Gitterlinien"
+        {"outer lines off", D::pgGitterlinien, [](D& Dlg) { Click(Dlg.Linien[0].Check); },
+         [](F t) { return !t.HorzOuterLines.On; }},
+        {"separator line", D::pgGitterlinien, [](D& Dlg) {
+             TypeInto(Dlg.Linien[1].Dicke, QStringLiteral("1,2"));
+             AnswerColour(Dlg.Linien[1].Farbe, 0x00FF00, 0xFF);
+             ChooseComboItem(Dlg.Linien[1].Stil, 4);
+         },
+         [](F t) {
+             return t.HorzSepLines.Width == 12.0f && t.HorzSepLines.Colour == 0xFF00FF00u && t.HorzSepLines.DashStyle == 4;
+         }},
+        {"vertical lines", D::pgGitterlinien, [](D& Dlg) {
+             TypeInto(Dlg.Linien[2].Dicke, QStringLiteral("2"));
+             ChooseComboItem(Dlg.Linien[3].Stil, 1);
+         },
+         [](F t) { return t.VertOuterLines.Width == 20.0f && t.VertSepLines.DashStyle == 1; }},
+        {"lines without headers", D::pgGitterlinien, [](D& Dlg) { Click(Dlg.CBAuchSpKoepfe); },
+         [](F t) { return !t.SepLinesWithHeads; }},
+        // frame pages
+        {"own font", D::pgSchrift, [](D& Dlg) { Click(Dlg.FraSchrift->RBFontDefined); },
+         [](F t) { return !t.UseAreaFont; }},
+        {"outline and fill stay upright", D::pgRahmenFuellung, [](D& Dlg) { Click(Dlg.CBMitDrehen); },
+         [](F t) { return !t.MitDrehen; }},
+        {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("90")); },
+         [](F t) { return t.Width == 900.0f; }},
+    };
+    for (const TTableCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
+                                [&] { return Case.Reached(*Feld); });
+    }
+}
+
+TEST_F(TTableDialogFixture, VerwerfenWhileATypedCellWaitsGivesTheTableBackAndNothingFollows)
+{
+    Feld->FixedContent = true;
+    Feld->RowCount = 1;
+    Feld->Cells[0] = QStringList{QStringLiteral("Milch")};
+    const QByteArray Before = FeldRecord(*Feld);
+    {
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgInhalte);
+        TypeCell(Dialog->SGInhalte, 1, 1, QStringLiteral("Brie"));
+        EXPECT_TRUE(Dialog->Timer1->isActive());
+        EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+        EXPECT_FALSE(Dialog->Timer1->isActive());
+    }
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    QTest::qWait(700);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+
+    // "Übernehmen" while the cell waits keeps what was typed.
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgInhalte);
+    TypeCell(Dialog->SGInhalte, 1, 1, QStringLiteral("Brie"));
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_EQ(Feld->Cells[0].value(0), QStringLiteral("Brie"));
+}
+
+TEST_F(TTableDialogFixture, ColumnsBoundToDataFieldsShowTheRecordingsOfTheCurrentMedium)
+{
+    CurrentMedium = TMediumData();
+    CurrentMedium.AufnAnzahl = 3;
+    for (int I = 0; I < 3; ++I)
+        CurrentMedium.AufnInfos[size_t(I)].Titel = QStringLiteral("Lied %1").arg(I + 1);
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgSpalten);
+    int Entry = -1;
+    for (int I = 0; I < Dialog->CBQuelle->Count(); ++I)
+        if (Dialog->CBQuelle->Object(I) == qintptr(FindDataField(TitelCode)))
+            Entry = I;
+    ASSERT_GE(Entry, 0);
+    ChooseComboItem(Dialog->CBQuelle, Entry);
+    const auto& Column = static_cast<const TMVL_TabSpalte&>(Feld->GetSpalte(0));
+    EXPECT_EQ(Feld->RowsShown(), 3);
+    for (int I = 0; I < 3; ++I)
+        EXPECT_EQ(Column.DataText(I), QStringLiteral("Lied %1").arg(I + 1));
+    ShowPage(*Dialog, TDlgFeldTabelle::pgInhalte);
+    TypeInto(Dialog->IIAufnAnz, QStringLiteral("2"));
+    EXPECT_EQ(Feld->RowsShown(), 2);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    CurrentMedium = TMediumData();
+}
+
+TEST_F(TTableDialogFixture, AColumnIsDeletedOnlyAfterItsQuestion)
+{
+    Feld->AddSpalte();
+    Feld->GetSpalte(1).Caption = QStringLiteral("Preis");
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgSpalten);
+    QTest::mouseClick(Dialog->SGSpalten->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Dialog->SGSpalten->visualItemRect(Dialog->SGSpalten->item(1, 1)).center());
+    ASSERT_EQ(Dialog->EditedColumn(), 1);
+    EXPECT_EQ(Dialog->EdtTitel->text(), QStringLiteral("Preis"));
+    for (const bool Yes : {false, true}) {
+        QString Text, Title;
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
+            Text = MessageWindowText(M);
+            Title = M->windowTitle();
+            M->done(Yes ? mrYes : mrNo);
+        });
+        Click(Dialog->BtnSpEntfernen);
+        RunEventsUntil([&] { return !Text.isEmpty() && QApplication::activeModalWidget() == Dialog.get(); });
+        EXPECT_EQ(Title, QStringLiteral("Spalte löschen?"));
+        EXPECT_TRUE(Text.contains(QStringLiteral("Soll die Spalte 2 (Preis) "))) << Text.toStdString();
+        EXPECT_EQ(Feld->GetSpaltenCount(), Yes ? 1 : 2);
+    }
+    // The last column stays.
+    EXPECT_FALSE(Dialog->BtnSpEntfernen->isEnabled());
+}
+
+TEST_F(TTableDialogFixture, TheColourListsKeepOneExtraColourBeforeWeitereFarben)
+{
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgSpalten);
+    Click(Dialog->SpK.CBFarbe);
+    QComboBox* List = Dialog->SpK.CoBFarbe;
+    EXPECT_EQ(List->count(), 17);
+    for (const quint32 Colour : {0x123456u, 0x654321u}) {
+        WhenShownOver(Dialog.get(), [&](QDialog* D) {
+            auto* Colours = qobject_cast<TDlgColors*>(D);
+            ASSERT_NE(Colours, nullptr);
+            Colours->Pages()->setCurrentIndex(1);
+            Colours->InputR()->SetValue(int(Colour & 0xFF));
+            Colours->InputG()->SetValue(int((Colour >> 8) & 0xFF));
+            Colours->InputB()->SetValue(int((Colour >> 16) & 0xFF));
+            Colours->RGBInput();
+            Click(Colours->OKButton());
+        });
+        List->setCurrentIndex(List->count() - 1);
+        emit List->activated(List->count() - 1);
+        RunEventsUntil([&] { return QApplication::activeModalWidget() == Dialog.get(); });
+        EXPECT_EQ(List->count(), 18);
+        EXPECT_EQ(List->currentIndex(), 16);
+        EXPECT_EQ(List->itemText(17), QStringLiteral("Weitere Farben ..."));
+        EXPECT_EQ(Feld->GetSpalte(0).HeadFont->GetColor(), 0xFF000000u | ColorToARGB(Colour));
+    }
+}
+
+TEST_F(TTableDialogFixture, AFieldOutsideAnyAreaOpensOnItsFirstPageWithoutThePositionPage)
+{
+    TMVL_FeldTabelle Loose(nullptr, nullptr, 0, 0);
+    Loose.IsNew = false;
+    {
+        TOpenFeldDialog Open(*Dialog, &Loose, &Scene.View, TDlgFeldTabelle::pgZellen);
+        EXPECT_EQ(Dialog->PageControl1->currentIndex(), 0);
+        EXPECT_FALSE(Dialog->PageControl1->isTabVisible(TDlgFeldTabelle::pgLageGroesse));
+    }
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgLageGroesse);
+    EXPECT_EQ(Dialog->PageControl1->currentIndex(), int(TDlgFeldTabelle::pgLageGroesse));
+}
+
+TEST_F(TTableDialogFixture, ScreenshotsOfEveryPage)
+{
+    Feld->AddSpalte();
+    Feld->GetSpalte(0).Caption = QStringLiteral("Titel");
+    Feld->GetSpalte(1).Caption = QStringLiteral("Preis");
+    Feld->FixedContent = true;
+    Feld->RowCount = 2;
+    Feld->Cells[0] = QStringList{QStringLiteral("Brot"), QStringLiteral("Milch")};
+    Feld->Cells[1] = QStringList{QStringLiteral("2,50"), QStringLiteral("1,10")};
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+    const char* Names[] = {"tabelle-eigenschaften", "tabelle-spalten", "tabelle-spaltenkoepfe", "tabelle-inhalte",
+                           "tabelle-zellen", "tabelle-zwischenraeume", "tabelle-gitterlinien", "tabelle-schrift",
+                           "tabelle-rahmen-fuellung", "tabelle-schatten", "tabelle-lage-groesse"};
+    for (int Page = 0; Page < 11; ++Page) {
+        ShowPage(*Dialog, Page);
+        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+    }
+}

@@ -1,0 +1,111 @@
+// The barcode field's dialog on the main window as the program starts it:
+// a barcode field drawn on the page opens its dialog, the code typed there
+// is what the page view shows as bars (read back by a barcode scanner from
+// the view's picture), and a double click on the placed field opens the
+// dialog again, whose "Verwerfen" leaves the field as it was.
+#include "MainWindowFixture.h"
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldStrichcode.h"
+#include "document/TFeldStrichcode.h"
+#include "document/TUndoList.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TBarcodeFieldFixture : TMainWindowFixture
+{
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        UseKinds({2});
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
+};
+
+// What a barcode scanner reads in the picture (each symbol on a line).
+QString Scanned(const QImage& Picture)
+{
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("seite.png"));
+    Picture.save(File);
+    QProcess Scanner;
+    Scanner.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), File});
+    Scanner.waitForFinished(30000);
+    return QString::fromUtf8(Scanner.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
+{
+    const int Count = List().Count();
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Strichcode-Feldes:"));
+            ChooseComboItem(Dialog->CBBarcodeType, scCode128B);
+            Dialog->EdtText->setFocus();
+            Dialog->EdtText->selectAll();
+            QTest::keyClicks(Dialog->EdtText, QStringLiteral("Mervalo-2026"));
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
+    Main->Action(QStringLiteral("AcFelderStrichcode"))->trigger();
+    Mouse(QEvent::MouseButtonPress, 100, 100);
+    Mouse(QEvent::MouseMove, 400, 200);
+    Mouse(QEvent::MouseMove, 700, 350);
+    Mouse(QEvent::MouseButtonRelease, 700, 350);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    ASSERT_EQ(List().Count(), Count + 1);
+    auto* Feld = static_cast<TFeldStrichcode*>(List().Items(List().Count() - 1));
+    ASSERT_EQ(Feld->Typ, int(ftStrichcode));
+    EXPECT_EQ(Feld->CodeText, QStringLiteral("Mervalo-2026"));
+    EXPECT_EQ(Feld->Symbology, int(scCode128B));
+
+    const QImage Page = SaveScreenshot(View(), QStringLiteral("hauptfenster-strichcode"));
+    EXPECT_EQ(Scanned(Page), QStringLiteral("Mervalo-2026"));
+
+    // A double click opens the dialog again; what "Verwerfen" leaves is
+    // the field as it was, and no undo step stays.
+    const QByteArray Before = FeldRecord(*Feld);
+    const int Steps = Main->Undo()->Count();
+    bool Discarded = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->EdtText->text(), QStringLiteral("Mervalo-2026"));
+            Dialog->EdtText->setFocus();
+            QTest::keyClicks(Dialog->EdtText, QStringLiteral("X"));
+            ChooseComboItem(Dialog->CBBarcodeType, scCode39);
+            Discarded = true;
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
+    Main->activateWindow();
+    Mouse(QEvent::MouseButtonPress, 400, 220);
+    Mouse(QEvent::MouseButtonRelease, 400, 220);
+    Mouse(QEvent::MouseButtonDblClick, 400, 220);
+    Mouse(QEvent::MouseButtonRelease, 400, 220);
+    RunUntil([&] { return Discarded && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Discarded);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+    EXPECT_EQ(Scanned(View()->grab().toImage()), QStringLiteral("Mervalo-2026"));
+}
