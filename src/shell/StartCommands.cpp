@@ -2,6 +2,7 @@
 // the information box and the update check.
 #include "shell/TFrmMain.h"
 
+#include "backup/BackupFrm.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
@@ -62,6 +63,14 @@ void TFrmMain::ConnectStartCommands()
     connect(Action(QStringLiteral("MIStdVerzVerschieben")), &QAction::triggered, this,
             [this] { RunCommand([this] { MIStdVerzVerschiebenClick(); }); });
     MarkBuilt(QStringLiteral("MIStdVerzVerschieben"));
+    connect(Action(QStringLiteral("MIDatensicherung")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            TDlgDatensicherung::RestoreDataRoot = RootWithSlash(ProgramSettings.RootPath);
+            TDlgDatensicherung::RestoreFolderLevels = 1;
+            TDlgDatensicherung::Execute(0, SettingsStore(), this);
+        });
+    });
+    MarkBuilt(QStringLiteral("MIDatensicherung"));
     connect(Action(QStringLiteral("MIUpdSearch")), &QAction::triggered, this, [this] {
         RunCommand([this] {
             if (QuerySave())
