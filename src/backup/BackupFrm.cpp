@@ -129,6 +129,7 @@ TDlgDatensicherung::TDlgDatensicherung(QWidget* Parent) : QDialog(Parent)
     BuildRestorePage();
     BuildMessages();
     FrmBackupCopy = new TFrmBackupCopy(this);
+    resize(600, 480);
     connect(PCAktion, &QTabWidget::currentChanged, this, [this](int Index) { PageChanging(Index); });
 }
 
@@ -191,6 +192,7 @@ void TDlgDatensicherung::BuildAutoPage()
     BtnAutoBackup->setToolTip(QStringLiteral("Führt sofort eine\n\"Automatische Sicherung\" durch."));
     connect(BtnAutoBackup, &QPushButton::clicked, this, [this] { BtnAutoBackupClick(); });
     G->addWidget(BtnAutoBackup, 4, 1);
+    G->setRowStretch(5, 1);
     Page->addWidget(Group);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -223,6 +225,8 @@ void TDlgDatensicherung::BuildBackupPage()
     LbZiel = new QLabel(Group);
     LbZiel->setObjectName(QStringLiteral("LbZiel"));
     LbZiel->setFrameShape(QFrame::StyledPanel);
+    LbZiel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    LbZiel->setMinimumHeight(fontMetrics().height() + 8);
     G->addWidget(LbZiel);
     BtnZiel = new QPushButton(QStringLiteral("&Festlegen der Zieldatei "), Group);
     BtnZiel->setObjectName(QStringLiteral("BtnZiel"));
@@ -234,6 +238,7 @@ void TDlgDatensicherung::BuildBackupPage()
                                Group);
     RGKompression->setObjectName(QStringLiteral("RGKompression"));
     G->addWidget(RGKompression);
+    G->addStretch();
     Page->addWidget(Group);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -280,6 +285,7 @@ void TDlgDatensicherung::BuildRestorePage()
     BtnQuelle->setObjectName(QStringLiteral("BtnQuelle"));
     connect(BtnQuelle, &QPushButton::clicked, this, [this] { BtnQuelleClick(); });
     G->addWidget(BtnQuelle, 3, 0, 1, 2);
+    G->setRowStretch(4, 1);
     Page->addWidget(Group);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -497,15 +503,19 @@ void TDlgDatensicherung::ShowAutoSettings()
         Verzeichnis->SetDirectory(S.Folder);
     } catch (const Exception&) {
     }
+    FShownTreeFolder = Verzeichnis->Directory();
     NUDGenerationen->setValue(S.Generations);
     NUDIntervall->setValue(S.Interval);
     TxtDBPath->setText(fontMetrics().elidedText(S.Folder, Qt::ElideMiddle, std::max(TxtDBPath->width(), 200)));
     SetRadioIndex(RGZeitpunkt, S.Timing);
 }
 
-static QString ChosenAutoFolder(const TDirTreeView* Tree)
+QString TDlgDatensicherung::ChosenAutoFolder() const
 {
-    return Tree->Directory().isEmpty() ? AutoBackupSettings.Folder : Tree->Directory();
+    // The tree shows the nearest existing folder of one not made yet; the
+    // held folder stays chosen until the user picks another.
+    const QString Shown = Verzeichnis->Directory();
+    return Shown.isEmpty() || Shown == FShownTreeFolder ? AutoBackupSettings.Folder : Shown;
 }
 
 bool TDlgDatensicherung::AutoSettingsChanged() const
@@ -513,7 +523,7 @@ bool TDlgDatensicherung::AutoSettingsChanged() const
     const TAutoBackupSettings& S = AutoBackupSettings;
     return RadioIndex(RGZeitpunkt) != S.Timing || NUDGenerationen->value() != S.Generations
         || NUDIntervall->value() != S.Interval
-        || ChosenAutoFolder(Verzeichnis).compare(S.Folder, Qt::CaseInsensitive) != 0;
+        || ChosenAutoFolder().compare(S.Folder, Qt::CaseInsensitive) != 0;
 }
 
 void TDlgDatensicherung::TakeAutoSettings()
@@ -522,7 +532,7 @@ void TDlgDatensicherung::TakeAutoSettings()
     S.Timing = std::max(RadioIndex(RGZeitpunkt), 0);
     S.Generations = NUDGenerationen->value();
     S.Interval = NUDIntervall->value();
-    S.Folder = IncludeTrailingStr(ChosenAutoFolder(Verzeichnis), QStringLiteral("/"));
+    S.Folder = IncludeTrailingStr(ChosenAutoFolder(), QStringLiteral("/"));
     if (TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore())
         SaveAutoBackupSettings(*Store);
 }

@@ -117,6 +117,7 @@ private:
     void ShowAutoSettings();
     void TakeAutoSettings();
     bool AutoSettingsChanged() const;
+    QString ChosenAutoFolder() const;
     void PageChanging(int NewIndex);
     // Asks about a chosen but unused target or archive; true when the
     // dialog may go on (the question may start the pending action).
@@ -132,6 +133,7 @@ private:
     bool FArchiveChosen = false;
     bool FError = false;
     int FPage = 1;
+    QString FShownTreeFolder;
     TKvepCompress* FRunning = nullptr;
     struct TItem
     {
