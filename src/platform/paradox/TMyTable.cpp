@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 extern "C" {
@@ -160,24 +162,6 @@ void BootOnce()
 
 } // namespace
 
-struct TMyTable::TDoc
-{
-    pxdoc_t* Px = nullptr;
-    QString LastError;
-    int Records = 0;
-    int Fields = 0;
-    QStringList Names;
-    QList<char> Types;
-
-    ~TDoc()
-    {
-        if (Px) {
-            PX_close(Px);
-            PX_delete(Px);
-        }
-    }
-};
-
 void TMyTable::SetAnsiDecoder(std::function<QString(const QByteArray&)> D)
 {
     Decoder() = std::move(D);
@@ -276,39 +260,155 @@ QString TMyTable::FindTableFile(const QString& Folder, const QString& TableName)
     return QString();
 }
 
+namespace {
+
+// Largest table file that is read: the tables of a media database are far
+// smaller; anything above is refused before records are held in memory.
+constexpr qint64 MaxTableBytes = 256ll * 1024 * 1024;
+
+// One record's values as pxlib gives them, freed with the document.
+void TakeValue(pxdoc_t* px, char type, pxval_t* v, bool& isNull, qint64& i, double& d, QByteArray& text)
+{
+    isNull = v->isnull != 0;
+    switch (type) {
+    case pxfAlpha:
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+        if (!isNull && v->value.str.val && v->value.str.len > 0)
+            text = QByteArray(v->value.str.val, v->value.str.len);
+        // Texts end at their first zero byte.
+        if (const qsizetype z = text.indexOf('\0'); z >= 0)
+            text.truncate(z);
+        if (!isNull && v->value.str.val)
+            px->free(px, v->value.str.val);
+        break;
+    case pxfShort:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime: i = v->value.lval; break;
+    case pxfLogical: i = v->value.lval != 0 ? 1 : 0; break;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp: d = v->value.dval; break;
+    default:
+        if (!isNull && v->value.str.val)
+            px->free(px, v->value.str.val);
+        break;
+    }
+}
+
+} // namespace
+
+void TMyTable::ReadAll(const QString& File)
+{
+    BootOnce();
+    // Read-only and shared: pxlib's own open would ask for write access.
+    FILE* fp = std::fopen(QFile::encodeName(File).constData(), "rb");
+    if (!fp)
+        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName), 0, FTableName);
+    QString lastError;
+    pxdoc_t* px = PX_new3(CollectError, nullptr, nullptr, nullptr, &lastError);
+    if (!px) {
+        std::fclose(fp);
+        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName), 0, FTableName);
+    }
+    struct TCloser
+    {
+        pxdoc_t* Px;
+        FILE* Fp;
+        bool Opened = false;
+        ~TCloser()
+        {
+            if (Opened)
+                PX_close(Px);
+            PX_delete(Px);
+            std::fclose(Fp);
+        }
+    } closer{px, fp};
+    if (PX_open_fp(px, fp) < 0)
+        throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName), 2, FTableName);
+    closer.Opened = true;
+    const int records = qMax(0, PX_get_num_records(px));
+    const int fieldCount = qMax(0, PX_get_num_fields(px));
+    pxfield_t* fields = PX_get_fields(px);
+    QList<char> types;
+    for (int i = 0; i < fieldCount && fields; ++i) {
+        FNames << TMyTable::DecodeAnsi(QByteArray(fields[i].px_fname ? fields[i].px_fname : ""));
+        types << fields[i].px_ftype;
+    }
+    FRows.reserve(records);
+    for (int r = 0; r < records; ++r) {
+        pxval_t** values = PX_retrieve_record(px, r);
+        if (!values)
+            throw ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
+                                .arg(r + 1)
+                                .arg(FTableName),
+                            2, FTableName);
+        QList<TMyField> row;
+        row.reserve(FNames.size());
+        for (int i = 0; i < FNames.size(); ++i) {
+            TMyField f;
+            f.FName = FNames[i];
+            pxval_t* v = values[i];
+            if (v) {
+                bool isNull = true;
+                qint64 iv = 0;
+                double dv = 0.0;
+                QByteArray text;
+                TakeValue(px, types.value(i), v, isNull, iv, dv, text);
+                f.FNull = isNull;
+                switch (types.value(i)) {
+                case pxfAlpha:
+                case pxfMemoBLOb:
+                case pxfFmtMemoBLOb: f.FKind = TMyField::TKind::Text; break;
+                case pxfShort:
+                case pxfLong:
+                case pxfAutoInc:
+                case pxfDate:
+                case pxfTime: f.FKind = TMyField::TKind::Integer; break;
+                case pxfLogical: f.FKind = TMyField::TKind::Logical; break;
+                case pxfNumber:
+                case pxfCurrency:
+                case pxfTimestamp: f.FKind = TMyField::TKind::Float; break;
+                default: f.FKind = TMyField::TKind::Other; break;
+                }
+                f.FInt = iv;
+                f.FFloat = dv;
+                f.FText = text;
+                px->free(px, v);
+            }
+            row << f;
+        }
+        px->free(px, values);
+        FRows << row;
+    }
+}
+
 void TMyTable::Open()
 {
     Close();
     const QString file = FindTableFile(FDatabaseName, FTableName);
     if (file.isEmpty())
-        throw ETabError(QStringLiteral("Die Tabelle %1 existiert nicht.").arg(FTableName));
-    if (!TableLooksSound(file))
-        throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName));
-    BootOnce();
-    auto doc = std::make_unique<TDoc>();
-    doc->Px = PX_new3(CollectError, nullptr, nullptr, nullptr, &doc->LastError);
-    if (!doc->Px)
-        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName));
-    if (PX_open_file(doc->Px, QFile::encodeName(file).constData()) < 0) {
-        // pxlib keeps the half-opened document; delete it without closing.
-        PX_delete(doc->Px);
-        doc->Px = nullptr;
-        throw ETabError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(FTableName));
+        throw ETabError(QStringLiteral("Die Tabelle %1 existiert nicht.").arg(FTableName), 0, FTableName);
+    if (QFileInfo(file).size() > MaxTableBytes || !TableLooksSound(file))
+        throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName), 2, FTableName);
+    try {
+        ReadAll(file);
+    } catch (...) {
+        Close();
+        throw;
     }
-    doc->Records = qMax(0, PX_get_num_records(doc->Px));
-    doc->Fields = qMax(0, PX_get_num_fields(doc->Px));
-    pxfield_t* fields = PX_get_fields(doc->Px);
-    for (int i = 0; i < doc->Fields && fields; ++i) {
-        doc->Names << TMyTable::DecodeAnsi(QByteArray(fields[i].px_fname ? fields[i].px_fname : ""));
-        doc->Types << fields[i].px_ftype;
-    }
-    FDoc = std::move(doc);
-    First();
+    FActive = true;
+    CancelRange();
 }
 
 void TMyTable::Close()
 {
-    FDoc.reset();
+    FActive = false;
+    FNames.clear();
+    FRows.clear();
+    FView.clear();
     FFields.clear();
     FRecNo = 0;
     FEof = true;
@@ -316,31 +416,50 @@ void TMyTable::Close()
 
 bool TMyTable::Active() const
 {
-    return FDoc != nullptr;
+    return FActive;
 }
 
 int TMyTable::RecordCount() const
 {
-    return FDoc ? FDoc->Records : 0;
+    return FActive ? int(FView.size()) : 0;
 }
 
 QStringList TMyTable::FieldNames() const
 {
-    return FDoc ? FDoc->Names : QStringList();
+    return FNames;
+}
+
+int TMyTable::FieldCount() const
+{
+    return int(FNames.size());
+}
+
+void TMyTable::RequireOpen() const
+{
+    if (!FActive)
+        throw ETabError(QStringLiteral("Tabelle \"%1\": Operation bei geschlossener Datenmenge nicht ausführbar")
+                            .arg(FTableName),
+                        0, FTableName);
+}
+
+int TMyTable::FieldPos(const QString& Name) const
+{
+    for (int i = 0; i < FNames.size(); ++i)
+        if (QString::compare(FNames[i], Name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void TMyTable::First()
 {
-    if (!FDoc)
-        throw ETabError(QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar"));
+    RequireOpen();
     FRecNo = 0;
     LoadRecord();
 }
 
 void TMyTable::Next()
 {
-    if (!FDoc)
-        throw ETabError(QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar"));
+    RequireOpen();
     if (FEof)
         return;
     ++FRecNo;
@@ -349,66 +468,92 @@ void TMyTable::Next()
 
 void TMyTable::LoadRecord()
 {
-    FFields.clear();
-    for (const QString& name : FDoc->Names) {
-        TMyField f;
-        f.FName = name;
-        FFields << f;
-    }
-    FEof = FRecNo >= FDoc->Records;
-    if (FEof)
-        return;
-    pxval_t** values = PX_retrieve_record(FDoc->Px, FRecNo);
-    if (!values)
-        throw ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
-                            .arg(FRecNo + 1)
-                            .arg(FTableName));
-    for (int i = 0; i < FDoc->Fields; ++i) {
-        pxval_t* v = values[i];
-        if (!v)
-            continue;
-        TMyField& f = FFields[i];
-        f.FNull = v->isnull != 0;
-        switch (FDoc->Types.value(i)) {
-        case pxfAlpha:
-        case pxfMemoBLOb:
-        case pxfFmtMemoBLOb:
-            f.FKind = TMyField::TKind::Text;
-            if (!f.FNull && v->value.str.val && v->value.str.len > 0)
-                f.FText = QByteArray(v->value.str.val, v->value.str.len);
-            // Texts end at their first zero byte.
-            if (const qsizetype z = f.FText.indexOf('\0'); z >= 0)
-                f.FText.truncate(z);
-            if (!f.FNull && v->value.str.val)
-                FDoc->Px->free(FDoc->Px, v->value.str.val);
-            break;
-        case pxfShort:
-        case pxfLong:
-        case pxfAutoInc:
-        case pxfDate:
-        case pxfTime:
-            f.FKind = TMyField::TKind::Integer;
-            f.FInt = v->value.lval;
-            break;
-        case pxfLogical:
-            f.FKind = TMyField::TKind::Logical;
-            f.FInt = v->value.lval != 0 ? 1 : 0;
-            break;
-        case pxfNumber:
-        case pxfCurrency:
-        case pxfTimestamp:
-            f.FKind = TMyField::TKind::Float;
-            f.FFloat = v->value.dval;
-            break;
-        default:
-            f.FKind = TMyField::TKind::Other;
-            if (!f.FNull && v->value.str.val)
-                FDoc->Px->free(FDoc->Px, v->value.str.val);
-            break;
+    FEof = FRecNo >= FView.size();
+    if (FEof) {
+        // Past the end the fields are there, empty.
+        FFields.clear();
+        for (const QString& name : FNames) {
+            TMyField f;
+            f.FName = name;
+            FFields << f;
         }
-        FDoc->Px->free(FDoc->Px, v);
+        return;
     }
-    FDoc->Px->free(FDoc->Px, values);
+    FFields = FRows[FView[FRecNo]];
+}
+
+void TMyTable::SetRange(const QStringList& Keys, const QList<int>& Values, const QStringList& OrderBy)
+{
+    RequireOpen();
+    QList<int> keyPos, orderPos;
+    for (const QString& k : Keys) {
+        const int p = FieldPos(k);
+        if (p < 0)
+            throw ETabError(QStringLiteral("Feld \"%1\" in Tabelle \"%2\" nicht gefunden!").arg(k, FTableName), 3,
+                            FTableName, k);
+        keyPos << p;
+    }
+    for (const QString& k : OrderBy) {
+        const int p = FieldPos(k);
+        if (p < 0)
+            throw ETabError(QStringLiteral("Feld \"%1\" in Tabelle \"%2\" nicht gefunden!").arg(k, FTableName), 3,
+                            FTableName, k);
+        orderPos << p;
+    }
+    FView.clear();
+    for (int r = 0; r < FRows.size(); ++r) {
+        bool match = true;
+        for (int k = 0; k < keyPos.size() && match; ++k)
+            match = FRows[r][keyPos[k]].AsInteger() == Values.value(k);
+        if (match)
+            FView << r;
+    }
+    if (!orderPos.isEmpty())
+        std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
+            for (int p : orderPos) {
+                const double x = FRows[a][p].AsFloat(), y = FRows[b][p].AsFloat();
+                if (x != y)
+                    return x < y;
+            }
+            return false;
+        });
+    First();
+}
+
+void TMyTable::CancelRange()
+{
+    FView.clear();
+    for (int r = 0; r < FRows.size(); ++r)
+        FView << r;
+    if (FActive)
+        First();
+}
+
+bool TMyTable::FindKey(const QString& Key, int Value)
+{
+    RequireOpen();
+    const int p = FieldPos(Key);
+    if (p < 0)
+        throw ETabError(QStringLiteral("Feld \"%1\" in Tabelle \"%2\" nicht gefunden!").arg(Key, FTableName), 3,
+                        FTableName, Key);
+    for (int i = 0; i < FView.size(); ++i)
+        if (FRows[FView[i]][p].AsInteger() == Value) {
+            FRecNo = i;
+            LoadRecord();
+            return true;
+        }
+    FRecNo = int(FView.size());
+    LoadRecord();
+    return false;
+}
+
+TMyField& TMyTable::Fields(int Index)
+{
+    RequireOpen();
+    if (Index < 0 || Index >= FFields.size())
+        throw ETabError(QStringLiteral("Feld %1 in Tabelle \"%2\" nicht gefunden!").arg(Index).arg(FTableName), 3,
+                        FTableName);
+    return FFields[Index];
 }
 
 TMyField* TMyTable::FindField(const QString& Name)
@@ -423,5 +568,5 @@ TMyField& TMyTable::FieldByName(const QString& Name)
 {
     if (TMyField* f = FindField(Name))
         return *f;
-    throw ETabError(QStringLiteral("Feld '%1' nicht gefunden").arg(Name));
+    throw ETabError(QStringLiteral("Feld '%1' nicht gefunden").arg(Name), 3, FTableName, Name);
 }

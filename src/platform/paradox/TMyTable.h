@@ -1,7 +1,13 @@
 // Read-only access to the Paradox tables of the sibling media databases,
 // used the way the program used its database table component: name the
 // table and its folder, open it, walk the records from the first, read
-// fields by name as integers or texts, close it.
+// fields by name or position as integers or texts, restrict the walk to a
+// range of key values or go to a key, close it.
+//
+// A table is read whole when it opens and its file is closed again at once:
+// the file is opened read-only and shared, nothing is ever written to it or
+// beside it (no lock or control files), so the sibling program and other
+// readers use the same tables at the same time.
 #pragma once
 
 #include "platform/base/Exception.h"
@@ -9,10 +15,24 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
-#include <memory>
 
-MV_DECLARE_EXCEPTION(ETabError, Exception)
+// A table that cannot be used. Kind: 0 table not found or another error,
+// 1 table locked by another user, 2 index or format problem (a damaged
+// table), 3 field missing.
+class ETabError : public Exception
+{
+public:
+    explicit ETabError(const QString& Message, int Kind = 0, const QString& TableName = QString(),
+                       const QString& FieldName = QString())
+        : Exception(Message), Kind(Kind), TableName(TableName), FieldName(FieldName)
+    {
+    }
+    int Kind;
+    QString TableName;
+    QString FieldName;
+};
 
 class TMyTable;
 
@@ -55,8 +75,10 @@ public:
     void SetDatabaseName(const QString& Folder) { FDatabaseName = Folder; }
     const QString& DatabaseName() const { return FDatabaseName; }
 
-    // Opens the table read-only (the file name is found without regard to
-    // case) and goes to the first record; ETabError when it cannot be read.
+    // Opens the table read-only and shared (the file name is found without
+    // regard to case), reads its records and goes to the first one;
+    // ETabError when it cannot be read: kind 0 when it is missing, kind 2
+    // when it is damaged.
     void Open();
     void Close();
     bool Active() const;
@@ -64,8 +86,22 @@ public:
     void First();
     void Next();
     bool Eof() const { return FEof; }
+    // Records of the current range (all records without one).
     int RecordCount() const;
     int RecNo() const { return FRecNo; }
+
+    // Restricts the walk to the records whose fields Keys (names) hold the
+    // integer values Values, in the order of the fields OrderBy (then table
+    // order), and goes to the first of them. Unknown fields: ETabError kind 3.
+    void SetRange(const QStringList& Keys, const QList<int>& Values, const QStringList& OrderBy = QStringList());
+    void CancelRange();
+    // Goes to the first record of the current range whose field Key holds
+    // Value; false (and Eof) when there is none.
+    bool FindKey(const QString& Key, int Value);
+
+    int FieldCount() const;
+    // The field at a position of the current record (from 0).
+    TMyField& Fields(int Index);
 
     // The field of the current record, nullptr when the table has none of
     // that name (compared without regard to case).
@@ -84,11 +120,17 @@ public:
 
 private:
     void LoadRecord();
+    void ReadAll(const QString& File);
+    void RequireOpen() const;
+    int FieldPos(const QString& Name) const;
 
     QString FTableName;
     QString FDatabaseName;
-    struct TDoc;
-    std::unique_ptr<TDoc> FDoc;
+    bool FActive = false;
+    QStringList FNames;
+    // Every record of the table, and the records of the current range.
+    QList<QList<TMyField>> FRows;
+    QList<int> FView;
     QList<TMyField> FFields;
     int FRecNo = 0;
     bool FEof = true;

@@ -15,12 +15,14 @@ extern "C" {
 struct TTestField
 {
     const char* Name;
-    char Type; // pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfLogical
+    char Type; // pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfLogical, pxfMemoBLOb, pxfGraphic
     int Length;
 };
 
 // One value per field: QByteArray for texts, int for numbers, double for
-// pxfNumber, bool for pxfLogical, an invalid QVariant for null.
+// pxfNumber, bool for pxfLogical, an invalid QVariant for null. A memo text
+// is kept in the record itself (at most the field's length - 10 bytes), so
+// the table needs no blob file; graphic fields stay empty.
 inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& fields,
                               const QList<QList<QVariant>>& records)
 {
@@ -63,6 +65,15 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                 case pxfLong: PX_put_data_long(doc, at, len, v.toInt()); break;
                 case pxfNumber: PX_put_data_double(doc, at, len, v.toDouble()); break;
                 case pxfLogical: PX_put_data_byte(doc, at, len, v.toBool() ? 1 : 0); break;
+                case pxfMemoBLOb: {
+                    const QByteArray text = v.toByteArray().left(len - 10);
+                    std::memcpy(at, text.constData(), size_t(text.size()));
+                    // Behind the text: blob offset 0, the text's length, modification 0.
+                    auto* tail = reinterpret_cast<unsigned char*>(at + len - 10);
+                    tail[4] = static_cast<unsigned char>(text.size() & 0xFF);
+                    tail[5] = static_cast<unsigned char>(text.size() >> 8);
+                    break;
+                }
                 default: break;
                 }
             }
