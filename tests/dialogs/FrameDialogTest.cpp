@@ -526,3 +526,42 @@ TEST_F(TFrameDialogFixture, GraphicSymbolsTakeTheirSizeOnceAndTheVerticalOneCome
     EXPECT_EQ(Feld->SymbolVert->Width, 100);
     SaveScreenshot(Dialog.get(), QStringLiteral("rahmendialog-symbol-grafik"));
 }
+
+TEST_F(TFrameDialogFixture, AValueOutOfRangeIsRefusedWithTheMessageAndTheFieldKeepsItsValue)
+{
+    struct TRow
+    {
+        const char* Name;
+        quint8 Kind;
+        std::function<TCustomInput*(TDlgFeldRahmen&)> Input;
+        QString Range;
+    };
+    const TRow Rows[] = {
+        {"line thickness", rkLinien, [](TDlgFeldRahmen& D) { return D.TSRaLinien->FILiDicke; },
+         QStringLiteral("zwischen 0,1 und 5,0 liegen!")},
+        {"band width", rkBilder, [](TDlgFeldRahmen& D) { return D.FIBRaBreite; },
+         QStringLiteral("zwischen 0,0 und 99,0 liegen!")},
+        {"reduction", rkSymbol, [](TDlgFeldRahmen& D) { return D.IISRMinGroesse; },
+         QStringLiteral("zwischen 20 und 80 liegen!")},
+    };
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        Feld->FrameKind = Row.Kind;
+        Feld->SymbolVariation = 1;
+        const QByteArray Before = AllKindsRecord(*Feld);
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+        QString Message;
+        WhenShownOver(Dialog.get(), [&](QDialog* M) {
+            Message = MessageWindowText(M);
+            M->done(1);
+        });
+        TypeInto(Row.Input(*Dialog), QStringLiteral("100,5"), false);
+        EXPECT_FALSE(Open.Press(Dialog->FraDlgButtons->BtnUebernehmen).has_value());
+        RunEventsUntil([&] { return !Message.isEmpty(); });
+        EXPECT_TRUE(Message.contains(QStringLiteral("Der eingegebene Wert muss"))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(Decimal(Row.Range))) << Message.toStdString();
+        EXPECT_EQ(AllKindsRecord(*Feld), Before);
+        EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+        Scene.Main.activateWindow();
+    }
+}

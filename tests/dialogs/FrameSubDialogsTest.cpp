@@ -80,6 +80,7 @@ TEST(FrameColourSequenceDialog, TheRunThePreviewAndTheLimits)
     Dialog.Load({Red, Yellow, Green}, 100, true);
     ShowNonModal(Dialog);
     EXPECT_EQ(Dialog.PreviewRun(), (QList<quint32>{Red, Yellow, Green, Yellow}));
+    SaveScreenshot(&Dialog, QStringLiteral("farbverlauf-dialog"));
     const QImage Oscillating = Dialog.PBVorschau->grab().toImage();
     Click(Dialog.CBOszilierend);
     EXPECT_EQ(Dialog.PreviewRun(), (QList<quint32>{Red, Yellow, Green}));
@@ -204,6 +205,7 @@ TEST(FramePatternDialog, TheSchematicShowsTheExcursionsOfTheTypeAndJOvershoots)
         EXPECT_TRUE(LineNear(Schematic, 324, Row.SecondY)); // G
         EXPECT_TRUE(LineNear(Schematic, 228, 60));          // E on the base line
     }
+    SaveScreenshot(&Dialog, QStringLiteral("rahmenmuster-dialog"));
     // "J" overshoots: its first control point lies twice the height above
     // the start.
     QPainterPath J(QPointF(0, 100));

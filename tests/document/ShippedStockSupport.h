@@ -44,8 +44,8 @@ inline void UseStockLines(TBlattLinien& lines, bool on)
     lines.UpdatePens();
 }
 
-// Dark pixels (any channel below 128) as a mask of 0 and 1 per pixel.
-inline QImage DarkMask(const QImage& drawn)
+// Dark pixels (any channel below Below) as a mask of 0 and 1 per pixel.
+inline QImage DarkMask(const QImage& drawn, int below = 128)
 {
     const QImage image = drawn.convertToFormat(QImage::Format_ARGB32);
     QImage mask(image.size(), QImage::Format_Grayscale8);
@@ -53,7 +53,7 @@ inline QImage DarkMask(const QImage& drawn)
         const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* out = mask.scanLine(y);
         for (int x = 0; x < image.width(); ++x)
-            out[x] = qRed(in[x]) < 128 || qGreen(in[x]) < 128 || qBlue(in[x]) < 128 ? 1 : 0;
+            out[x] = qRed(in[x]) < below || qGreen(in[x]) < below || qBlue(in[x]) < below ? 1 : 0;
     }
     return mask;
 }

@@ -14,8 +14,10 @@
 #include <QDateTime>
 
 // The PDF file of the labels of the media (their medium numbers) printed
-// through Queue; empty when cups-pdf wrote none.
-inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title)
+// through Queue; empty when cups-pdf wrote none. A series that stops with
+// an error gives its message in Error (a failure without Error).
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title,
+                                QString* Error = nullptr)
 {
     TDataSourcePanel* Sources = Main.DataSources();
     Sources->SeriesMedia.clear();
@@ -32,9 +34,17 @@ inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStr
     {
         TPrintLoop Loop(Printer, *Layout.GetBlattInfo(skLabel), Main.Document(), *Layout.GetBlattLinien(skLabel));
         Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
-        Loop.PrintSheets(true);
+        try {
+            Loop.PrintSheets(true);
+        } catch (const Exception& E) {
+            if (!Error)
+                ADD_FAILURE() << E.Message().toStdString();
+            else
+                *Error = E.Message();
+        }
     }
     const QString Pdf = WaitForPdf(Printer.Title);
     FreeSharedPrinter();
     return Pdf;
 }
+
