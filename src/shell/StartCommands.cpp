@@ -3,6 +3,7 @@
 #include "shell/TFrmMain.h"
 #include "datasources/MediumFiles.h"
 
+#include "backup/BackupFrm.h"
 #include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
@@ -68,6 +69,14 @@ void TFrmMain::ConnectStartCommands()
     connect(Action(QStringLiteral("MIStdVerzVerschieben")), &QAction::triggered, this,
             [this] { RunCommand([this] { MIStdVerzVerschiebenClick(); }); });
     MarkBuilt(QStringLiteral("MIStdVerzVerschieben"));
+    connect(Action(QStringLiteral("MIDatensicherung")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            TDlgDatensicherung::RestoreDataRoot = RootWithSlash(ProgramSettings.RootPath);
+            TDlgDatensicherung::RestoreFolderLevels = 1;
+            TDlgDatensicherung::Execute(0, SettingsStore(), this);
+        });
+    });
+    MarkBuilt(QStringLiteral("MIDatensicherung"));
     connect(Action(QStringLiteral("MIUpdSearch")), &QAction::triggered, this, [this] {
         RunCommand([this] {
             if (QuerySave())

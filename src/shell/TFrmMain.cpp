@@ -1,5 +1,7 @@
 #include "shell/TFrmMain.h"
 
+#include "backup/AutoBackup.h"
+#include "backup/BackupFrm.h"
 #include "shell/HelpRequests.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
@@ -159,6 +161,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
 
     // The settings: from "MVL.opt", or once from the registry values of an
     // older version, written at once so that the file exists.
+    ReadBackupSettingsHook = LoadAutoBackupSettings;
     if (OpenSettings(SettingsFileName)) {
         SettingsStore()->ReadFormPlacement(this);
     } else {
@@ -926,6 +929,7 @@ void TFrmMain::StartupIdle2()
             A->trigger();
 
     UpdateActions();
+    RemindAutoBackup(this, AtProgramStart);
 
     // The one-time note on the changed drawing of older layouts.
     if (ReadNewFunc() < 0) {
@@ -999,6 +1003,7 @@ void TFrmMain::closeEvent(QCloseEvent* Event)
         Event->ignore();
         return;
     }
+    RemindAutoBackup(this, AtProgramEnd);
     Event->accept();
     if (StatusWindow())
         StatusWindow()->HideStatus(true);

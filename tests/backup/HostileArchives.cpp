@@ -61,11 +61,18 @@ QByteArray BuildArchive(const std::vector<TRawEntry>& Entries, qint64 Count, int
     return B;
 }
 
-std::vector<THostileArchive> HostileArchives()
+std::vector<THostileArchive> HostileArchives(const std::vector<TRawEntry>& Prefix)
 {
+    // The entries of a case behind the prefix.
+    const auto Build = [&Prefix](std::vector<TRawEntry> Entries, qint64 Count = -1, int Spanned = 0) {
+        Entries.insert(Entries.begin(), Prefix.begin(), Prefix.end());
+        if (Count == -2)
+            Count = qint64(Entries.size()) + 2;
+        return BuildArchive(Entries, Count, Spanned);
+    };
     const TRawEntry Keep = GoodEntry("Daten\\keep.txt", GoodContent);
     const QByteArray Evil = QByteArrayLiteral("böser Inhalt\n");
-    const auto Named = [&](const QByteArray& Name) { return BuildArchive({Keep, GoodEntry(Name, Evil)}); };
+    const auto Named = [&](const QByteArray& Name) { return Build({Keep, GoodEntry(Name, Evil)}); };
     std::vector<THostileArchive> Cases;
     Cases.push_back({"dot-dot steps", Named("..\\..\\evil.txt")});
     Cases.push_back({"dot-dot behind a folder", Named("Daten\\..\\..\\..\\evil.txt")});
@@ -80,52 +87,52 @@ std::vector<THostileArchive> HostileArchives()
     {
         TRawEntry E = GoodEntry("Daten\\long.txt", Evil);
         E.NameLength = 200;
-        Cases.push_back({"overlong name", BuildArchive({Keep, E})});
+        Cases.push_back({"overlong name", Build({Keep, E})});
     }
-    Cases.push_back({"huge count", BuildArchive({Keep}, 0x7FFFFFFF)});
-    Cases.push_back({"negative count", BuildArchive({Keep}, -5)});
-    Cases.push_back({"count beyond the entries", BuildArchive({Keep}, 3)});
+    Cases.push_back({"huge count", Build({Keep}, 0x7FFFFFFF)});
+    Cases.push_back({"negative count", Build({Keep}, -5)});
+    Cases.push_back({"count beyond the entries", Build({Keep}, -2)});
     {
         TRawEntry E = GoodEntry("Daten\\huge.txt", Evil);
         E.UncompressedSize = 0x7FFFFFF0;
-        Cases.push_back({"huge uncompressed size", BuildArchive({Keep, E})});
+        Cases.push_back({"huge uncompressed size", Build({Keep, E})});
     }
     {
         TRawEntry E = GoodEntry("Daten\\huge.txt", Evil);
         E.CompressedSize = 0xFFFFFFF0LL;
-        Cases.push_back({"huge compressed size", BuildArchive({Keep, E})});
+        Cases.push_back({"huge compressed size", Build({Keep, E})});
     }
     {
         TRawEntry E = GoodEntry("Daten\\bomb.txt", QByteArray(50 * 1024 * 1024, '\0'));
         E.UncompressedSize = 1000;
-        Cases.push_back({"zip bomb beyond its stored size", BuildArchive({Keep, E})});
+        Cases.push_back({"zip bomb beyond its stored size", Build({Keep, E})});
     }
     {
         TRawEntry E = GoodEntry("Daten\\short.txt", Evil);
         E.UncompressedSize = Evil.size() + 100;
-        Cases.push_back({"stream shorter than its size", BuildArchive({Keep, E})});
+        Cases.push_back({"stream shorter than its size", Build({Keep, E})});
     }
     {
         TRawEntry E = GoodEntry("Daten\\cut.txt", QByteArray(100000, 'x') + Evil.repeated(1000));
         E.Data.chop(E.Data.size() / 2);
         E.CompressedSize = E.Data.size();
-        Cases.push_back({"stream without its end", BuildArchive({Keep, E})});
+        Cases.push_back({"stream without its end", Build({Keep, E})});
     }
     {
-        QByteArray B = BuildArchive({Keep, GoodEntry("Daten\\truncated.txt", Evil.repeated(500))});
+        QByteArray B = Build({Keep, GoodEntry("Daten\\truncated.txt", Evil.repeated(500))});
         B.chop(20);
         Cases.push_back({"truncated file", B});
     }
     {
         TRawEntry E = GoodEntry("Daten\\garbage.txt", Evil);
         E.Data = QByteArray(E.Data.size(), '\x5A');
-        Cases.push_back({"data that is no zlib stream", BuildArchive({Keep, E})});
+        Cases.push_back({"data that is no zlib stream", Build({Keep, E})});
     }
     {
         TRawEntry K = Keep;
         K.NextHeaderDelta = -200;
-        Cases.push_back({"next header pointing backwards", BuildArchive({K, GoodEntry("Daten\\x.txt", Evil)})});
+        Cases.push_back({"next header pointing backwards", Build({K, GoodEntry("Daten\\x.txt", Evil)})});
     }
-    Cases.push_back({"spanned set with missing disks", BuildArchive({Keep}, -1, 1)});
+    Cases.push_back({"spanned set with missing disks", Build({Keep}, -1, 1)});
     return Cases;
 }

@@ -37,4 +37,6 @@ struct TRawEntry
 QByteArray BuildArchive(const std::vector<TRawEntry>& Entries, qint64 Count = -1, int Spanned = 0);
 // A well-formed entry holding Plain under Name.
 TRawEntry GoodEntry(const QByteArray& Name, const QByteArray& Plain);
-std::vector<THostileArchive> HostileArchives();
+// The cases; Prefix entries stand before "Daten\keep.txt" in each (a
+// restore's description and settings entries).
+std::vector<THostileArchive> HostileArchives(const std::vector<TRawEntry>& Prefix = {});

@@ -2,6 +2,7 @@
 // ranges, folder levels, embedded archives and appending, overwrite modes,
 // stopping, names that do not fit, short writes, spanned sets, and the
 // hostile archives of the generator.
+#include "BackupSupport.h"
 #include "HostileArchives.h"
 
 #include "backup/ZipCompress.h"
@@ -26,29 +27,6 @@
 #include <zlib.h>
 
 namespace {
-
-void WriteFile(const QString& Path, const QByteArray& Bytes)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile F(Path);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    F.write(Bytes);
-}
-
-QByteArray ReadFile(const QString& Path)
-{
-    QFile F(Path);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-QByteArray Noise(int Size, quint32 Seed)
-{
-    QRandomGenerator R(Seed);
-    QByteArray B(Size, Qt::Uninitialized);
-    for (char& C : B)
-        C = char(R.bounded(256));
-    return B;
-}
 
 template <typename T> T At(const QByteArray& B, qint64 Offset)
 {

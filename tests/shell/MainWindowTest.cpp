@@ -132,7 +132,7 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     } Actions[] = {
         {"AcDateiNeu", true},        {"AcDateiOeffnen", true},     {"AcDateiBeenden", true},
         {"AcAnzeigeVorschau", true}, {"MIDlgAutoUpdate", true},    {"AcEditCut", false},
-        {"AcFelderText", false},     {"AcGruppeGruppiert", false}, {"MIDatensicherung", false},
+        {"AcFelderText", false},     {"AcGruppeGruppiert", false}, {"MIDatensicherung", true},
         {"AcDateiSpeichern", false}, // no sheet kind yet
     };
     for (const auto& A : Actions) {

@@ -1,0 +1,57 @@
+// The automatic backup's settings and generations: the values of
+// "Datensicherung\Automatisch" held for the program run, the names of the
+// generations, their rotation, and when a backup is due.
+#pragma once
+
+#include "foundation/runtime/RtlFunctions.h"
+
+#include <QString>
+
+class TMyMemIniFile;
+
+// A failure of the backup's own file handling (German text).
+MV_DECLARE_EXCEPTION(EBackupError, Exception)
+
+struct TAutoBackupSettings
+{
+    QString Folder;        // ends with "/"
+    int Timing = 0;        // 0 disabled, 1 at program start, 2 at program end
+    int Generations = 3;   // 1 .. 9
+    int Interval = 1;      // days, 0 .. 99
+    TDateTime LastDate = 0; // 0: none yet
+    bool FolderFromCommandLine = false; // "/SAVE=" names the folder
+};
+extern TAutoBackupSettings AutoBackupSettings;
+
+inline constexpr int MaxGenerations = 9;
+inline const QString AutoBackupSection = QStringLiteral("Datensicherung\\Automatisch");
+
+// Reads the held values from the store; "/SAVE=" on the command line gives
+// the folder instead of "Pfad". Values out of range take their defaults.
+void LoadAutoBackupSettings(TMyMemIniFile& Store);
+// Writes timing, generations, interval and folder (not while "/SAVE=" names
+// the folder) into the store.
+void SaveAutoBackupSettings(TMyMemIniFile& Store);
+// Writes the date of the last automatic backup into the store.
+void SaveAutoBackupDate(TMyMemIniFile& Store);
+
+// Folder + "Backup_" + N + "." + the backup extension.
+QString AutoBackupFileName(const QString& Folder, int Generation);
+
+// Moves generation 0 in as generation 1: each generation a - 1 is renamed
+// over generation a, from Generations down to 1, each in one atomic step, so
+// that at every moment each generation file is whole. Missing generations are
+// skipped; a generation above Generations is left alone. Throws
+// EBackupError with the file's name when a rename fails.
+void RotateAutoBackups(const QString& Folder, int Generations);
+
+// Whole days since the last automatic backup, rounded with halves to even.
+int DaysSinceAutoBackup(TDateTime Now);
+// The timings of RemindAutoBackup, as a set.
+inline constexpr unsigned AtProgramStart = 1u << 1;
+inline constexpr unsigned AtProgramEnd = 1u << 2;
+// Whether the backup is due for a timing in When (AtProgramStart,
+// AtProgramEnd).
+bool AutoBackupDue(unsigned When, TDateTime Now);
+// The reminder text with "\n" line breaks.
+QString AutoBackupReminderText(TDateTime Now);

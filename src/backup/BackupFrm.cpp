@@ -1,0 +1,1044 @@
+#include "backup/BackupFrm.h"
+
+#include "backup/AutoBackup.h"
+#include "backup/BackupCopyFrm.h"
+#include "controls/TDirTreeView.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/ShellServices.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/startup/ProductConstants.h"
+#include "platform/folders/ShellFolders.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+QString TDlgDatensicherung::RestoreDataRoot;
+int TDlgDatensicherung::RestoreFolderLevels = 1;
+
+namespace {
+
+const QString BackupInfoName = QStringLiteral("Backup.txt");
+const QString OptionsPartName = QStringLiteral("Programm-Einstellungen");
+
+// The folders a backup holds, by their stored names: the four data folders
+// below the data root, and the common files folder with the sheet-schema
+// file.
+QString RestoreFolderOf(const QString& StoredFolder)
+{
+    static const char* const DataFolders[] = {"Daten", "Layouts", "Bilder", "Grafik"};
+    QString Root = TDlgDatensicherung::RestoreDataRoot;
+    if (Root.isEmpty())
+        Root = ProgramSettings.RootPath;
+    for (const char* Name : DataFolders)
+        if (!Root.isEmpty() && StoredFolder.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
+            return IncludeTrailingStr(Root, QStringLiteral("/")) + QLatin1String(Name) + QLatin1Char('/');
+    const QString Common = QDir(CommonFilesFolder).dirName();
+    if (!CommonFilesFolder.isEmpty() && StoredFolder.compare(Common, Qt::CaseInsensitive) == 0)
+        return CommonFilesFolder;
+    return QString();
+}
+
+int RadioIndex(const QGroupBox* Group)
+{
+    const QList<QRadioButton*> Buttons = Group->findChildren<QRadioButton*>();
+    for (int I = 0; I < Buttons.size(); ++I)
+        if (Buttons[I]->isChecked())
+            return I;
+    return -1;
+}
+
+void SetRadioIndex(QGroupBox* Group, int Index)
+{
+    const QList<QRadioButton*> Buttons = Group->findChildren<QRadioButton*>();
+    if (Index >= 0 && Index < Buttons.size())
+        Buttons[Index]->setChecked(true);
+}
+
+QGroupBox* RadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent)
+{
+    auto* Group = new QGroupBox(Caption, Parent);
+    auto* Layout = new QVBoxLayout(Group);
+    for (const QString& Item : Items)
+        Layout->addWidget(new QRadioButton(Item, Group));
+    return Group;
+}
+
+bool IsRemovableDrive(const QString& Path)
+{
+    const QString Full = QFileInfo(Path).absoluteFilePath();
+    TShellDrive Best;
+    for (const TShellDrive& D : ListDrives())
+        if (Full.startsWith(D.Path) && D.Path.size() > Best.Path.size())
+            Best = D;
+    return Best.Type == dtFloppy;
+}
+
+// Replaces To by From in one step; EBackupError when that fails.
+void RenameOver(const QString& From, const QString& To)
+{
+    if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
+        throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden (%2).")
+                               .arg(To, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
+QString BackupStoredName(const QString& Path)
+{
+    const QString Name = ExtractFileName(Path);
+    if (QFileInfo(Path).absoluteFilePath() == QFileInfo(SettingsFileName).absoluteFilePath()
+        || Name == BackupInfoName)
+        return Name;
+    return QDir(QFileInfo(Path).absolutePath()).dirName() + QLatin1Char('\\') + Name;
+}
+
+// ---------------------------------------------------------------------------
+
+TDlgDatensicherung::TDlgDatensicherung(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgDatensicherung"));
+    setWindowTitle(QStringLiteral("Datensicherung"));
+    auto* Layout = new QVBoxLayout(this);
+    PCAktion = new QTabWidget(this);
+    PCAktion->setObjectName(QStringLiteral("PCAktion"));
+    PCAktion->setProperty("HelpContext", 315);
+    Layout->addWidget(PCAktion);
+    BuildAutoPage();
+    BuildBackupPage();
+    BuildRestorePage();
+    BuildMessages();
+    FrmBackupCopy = new TFrmBackupCopy(this);
+    resize(600, 480);
+    connect(PCAktion, &QTabWidget::currentChanged, this, [this](int Index) { PageChanging(Index); });
+}
+
+TDlgDatensicherung::~TDlgDatensicherung() = default;
+
+void TDlgDatensicherung::BuildAutoPage()
+{
+    TSAutosicherung = new QWidget;
+    TSAutosicherung->setObjectName(QStringLiteral("TSAutosicherung"));
+    auto* Page = new QVBoxLayout(TSAutosicherung);
+    auto* Group = new QGroupBox(QStringLiteral("Automatische Sicherung: "), TSAutosicherung);
+    auto* G = new QGridLayout(Group);
+    G->addWidget(new QLabel(QStringLiteral("Dateiverzeichnis für Datensicherung:"), Group), 0, 0, 1, 2);
+    TxtDBPath = new QLabel(Group);
+    TxtDBPath->setObjectName(QStringLiteral("TxtDBPath"));
+    G->addWidget(TxtDBPath, 1, 0, 1, 2);
+    Verzeichnis = new TDirTreeView(Group);
+    Verzeichnis->setObjectName(QStringLiteral("Verzeichnis"));
+    Verzeichnis->LoadOnCreate = false;
+    Verzeichnis->SetDriveTypes(TDirTreeView::DriveTypeBit(dtFloppy) | TDirTreeView::DriveTypeBit(dtFixed)
+                               | TDirTreeView::DriveTypeBit(dtNetwork) | TDirTreeView::DriveTypeBit(dtCDROM)
+                               | TDirTreeView::DriveTypeBit(dtRAM));
+    Verzeichnis->setMinimumHeight(140);
+    G->addWidget(Verzeichnis, 2, 0, 4, 1);
+    connect(Verzeichnis, &TDirTreeView::Changed, this, [this] {
+        TxtDBPath->setText(fontMetrics().elidedText(Verzeichnis->Directory(), Qt::ElideMiddle, TxtDBPath->width()));
+    });
+    RGZeitpunkt = RadioGroup(QStringLiteral("Sicherungszeitpunkt: "),
+                             {QStringLiteral("&Deaktiviert"), QStringLiteral("beim Programm&start"),
+                              QStringLiteral("beim Programm&ende")},
+                             Group);
+    RGZeitpunkt->setObjectName(QStringLiteral("RGZeitpunkt"));
+    G->addWidget(RGZeitpunkt, 2, 1);
+    for (QRadioButton* R : RGZeitpunkt->findChildren<QRadioButton*>())
+        connect(R, &QRadioButton::toggled, this, [this] {
+            const bool On = RadioIndex(RGZeitpunkt) == 1 || RadioIndex(RGZeitpunkt) == 2;
+            for (QWidget* W : {static_cast<QWidget*>(NUDGenerationen), static_cast<QWidget*>(NUDIntervall),
+                               static_cast<QWidget*>(TxtLetzteSicherung), static_cast<QWidget*>(Verzeichnis),
+                               static_cast<QWidget*>(TxtDBPath)})
+                W->setEnabled(On);
+        });
+    auto* Numbers = new QGridLayout;
+    Numbers->addWidget(new QLabel(QStringLiteral("Anzahl der &Generationen:"), Group), 0, 0);
+    NUDGenerationen = new QSpinBox(Group);
+    NUDGenerationen->setObjectName(QStringLiteral("NUDGenerationen"));
+    NUDGenerationen->setRange(1, MaxGenerations);
+    Numbers->addWidget(NUDGenerationen, 0, 1);
+    Numbers->addWidget(new QLabel(QStringLiteral("Sicherungsintervall (in &Tagen):"), Group), 1, 0);
+    NUDIntervall = new QSpinBox(Group);
+    NUDIntervall->setObjectName(QStringLiteral("NUDIntervall"));
+    NUDIntervall->setRange(0, 99);
+    Numbers->addWidget(NUDIntervall, 1, 1);
+    Numbers->addWidget(new QLabel(QStringLiteral("Letzte Sicherung:"), Group), 2, 0);
+    TxtLetzteSicherung = new QLabel(Group);
+    TxtLetzteSicherung->setObjectName(QStringLiteral("TxtLetzteSicherung"));
+    Numbers->addWidget(TxtLetzteSicherung, 2, 1);
+    G->addLayout(Numbers, 3, 1);
+    BtnAutoBackup = new QPushButton(QStringLiteral("&Jetzt sichern"), Group);
+    BtnAutoBackup->setObjectName(QStringLiteral("BtnAutoBackup"));
+    BtnAutoBackup->setToolTip(QStringLiteral("Führt sofort eine\n\"Automatische Sicherung\" durch."));
+    connect(BtnAutoBackup, &QPushButton::clicked, this, [this] { BtnAutoBackupClick(); });
+    G->addWidget(BtnAutoBackup, 4, 1);
+    G->setRowStretch(5, 1);
+    Page->addWidget(Group);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    BtnOK_A = new QPushButton(QStringLiteral("OK"), TSAutosicherung);
+    BtnOK_A->setObjectName(QStringLiteral("BtnOK_A"));
+    connect(BtnOK_A, &QPushButton::clicked, this, [this] {
+        TakeAutoSettings();
+        accept();
+    });
+    auto* Cancel = new QPushButton(QStringLiteral("Abbruch"), TSAutosicherung);
+    connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
+    auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSAutosicherung);
+    connect(Help, &QPushButton::clicked, this, [] { ShowHelpContext(315); });
+    Buttons->addWidget(BtnOK_A);
+    Buttons->addWidget(Cancel);
+    Buttons->addWidget(Help);
+    Page->addLayout(Buttons);
+    PCAktion->addTab(TSAutosicherung, QStringLiteral("Autosicherung"));
+}
+
+void TDlgDatensicherung::BuildBackupPage()
+{
+    TSSicherung = new QWidget;
+    TSSicherung->setObjectName(QStringLiteral("TSSicherung"));
+    TSSicherung->setProperty("HelpContext", 329);
+    auto* Page = new QVBoxLayout(TSSicherung);
+    auto* Group = new QGroupBox(QStringLiteral("Manuelle Sicherung: "), TSSicherung);
+    auto* G = new QVBoxLayout(Group);
+    G->addWidget(new QLabel(QStringLiteral("Sicherung erfolgt nach: "), Group));
+    LbZiel = new QLabel(Group);
+    LbZiel->setObjectName(QStringLiteral("LbZiel"));
+    LbZiel->setFrameShape(QFrame::StyledPanel);
+    LbZiel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    LbZiel->setMinimumHeight(fontMetrics().height() + 8);
+    G->addWidget(LbZiel);
+    BtnZiel = new QPushButton(QStringLiteral("&Festlegen der Zieldatei "), Group);
+    BtnZiel->setObjectName(QStringLiteral("BtnZiel"));
+    connect(BtnZiel, &QPushButton::clicked, this, [this] { BtnZielClick(); });
+    G->addWidget(BtnZiel);
+    RGKompression = RadioGroup(QStringLiteral("Komprimierungsgrad: "),
+                               {QStringLiteral("Keine Komprimierung (sehr schnell)"), QStringLiteral("Gering (schnell)"),
+                                QStringLiteral("Mittel"), QStringLiteral("Maximal (langsam)")},
+                               Group);
+    RGKompression->setObjectName(QStringLiteral("RGKompression"));
+    G->addWidget(RGKompression);
+    G->addStretch();
+    Page->addWidget(Group);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    BtnBackupStart = new QPushButton(QStringLiteral("&Sicherung starten "), TSSicherung);
+    BtnBackupStart->setObjectName(QStringLiteral("BtnBackupStart"));
+    connect(BtnBackupStart, &QPushButton::clicked, this, [this] { BtnBackupStartClick(); });
+    BtnClose_S = new QPushButton(QStringLiteral("Abbruch"), TSSicherung);
+    BtnClose_S->setObjectName(QStringLiteral("BtnClose_S"));
+    connect(BtnClose_S, &QPushButton::clicked, this, [this] { reject(); });
+    auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSSicherung);
+    connect(Help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOf(TSSicherung)); });
+    Buttons->addWidget(BtnBackupStart);
+    Buttons->addWidget(BtnClose_S);
+    Buttons->addWidget(Help);
+    Page->addLayout(Buttons);
+    PCAktion->addTab(TSSicherung, QStringLiteral("Sicherung"));
+}
+
+void TDlgDatensicherung::BuildRestorePage()
+{
+    TSWiederherstellen = new QWidget;
+    TSWiederherstellen->setObjectName(QStringLiteral("TSWiederherstellen"));
+    TSWiederherstellen->setProperty("HelpContext", 330);
+    auto* Page = new QVBoxLayout(TSWiederherstellen);
+    auto* Group = new QGroupBox(QStringLiteral("Wiederherstellung der gesicherten Daten: "), TSWiederherstellen);
+    auto* G = new QGridLayout(Group);
+    RB_Komplett = new QRadioButton(QStringLiteral("&Komplett"), Group);
+    RB_Komplett->setObjectName(QStringLiteral("RB_Komplett"));
+    RB_Teilweise = new QRadioButton(QStringLiteral("&Teilweise:"), Group);
+    RB_Teilweise->setObjectName(QStringLiteral("RB_Teilweise"));
+    G->addWidget(RB_Komplett, 0, 0);
+    G->addWidget(RB_Teilweise, 1, 0);
+    RG_Teilweise = RadioGroup(QString(), {QStringLiteral("nur &Daten"), QStringLiteral("nur die &Einstellungen")}, Group);
+    RG_Teilweise->setObjectName(QStringLiteral("RG_Teilweise"));
+    SetRadioIndex(RG_Teilweise, 0);
+    G->addWidget(RG_Teilweise, 1, 1);
+    connect(RB_Teilweise, &QRadioButton::toggled, RG_Teilweise, &QWidget::setEnabled);
+    CB_Backups = new QComboBox(Group);
+    CB_Backups->setObjectName(QStringLiteral("CB_Backups"));
+    CB_Backups->setMinimumWidth(380);
+    connect(CB_Backups, &QComboBox::activated, this, [this] { FArchiveChosen = true; });
+    G->addWidget(CB_Backups, 2, 0, 1, 2);
+    BtnQuelle = new QPushButton(QStringLiteral("&Andere Sicherungs-Datei auswählen"), Group);
+    BtnQuelle->setObjectName(QStringLiteral("BtnQuelle"));
+    connect(BtnQuelle, &QPushButton::clicked, this, [this] { BtnQuelleClick(); });
+    G->addWidget(BtnQuelle, 3, 0, 1, 2);
+    G->setRowStretch(4, 1);
+    Page->addWidget(Group);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    BtnRestoreStart = new QPushButton(QStringLiteral("&Einlesen der gesicherten Daten"), TSWiederherstellen);
+    BtnRestoreStart->setObjectName(QStringLiteral("BtnRestoreStart"));
+    connect(BtnRestoreStart, &QPushButton::clicked, this, [this] { BtnRestoreStartClick(); });
+    BtnClose_W = new QPushButton(QStringLiteral("Abbruch"), TSWiederherstellen);
+    BtnClose_W->setObjectName(QStringLiteral("BtnClose_W"));
+    connect(BtnClose_W, &QPushButton::clicked, this, [this] { reject(); });
+    auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSWiederherstellen);
+    connect(Help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOf(TSWiederherstellen)); });
+    Buttons->addWidget(BtnRestoreStart);
+    Buttons->addWidget(BtnClose_W);
+    Buttons->addWidget(Help);
+    Page->addLayout(Buttons);
+    PCAktion->addTab(TSWiederherstellen, QStringLiteral("Wiederherstellen"));
+}
+
+void TDlgDatensicherung::BuildMessages()
+{
+    const auto Make = [this](const QString& Title, TMsgDlgType Type, TMsgDlgButtons Buttons, const QStringList& Lines,
+                             int Default = 1) {
+        auto D = std::make_unique<TExtDialog>(this);
+        D->Title = Title;
+        D->DialogType = Type;
+        D->Info = Lines;
+        D->SetBtnSystem(Buttons);
+        D->SetBtnDefault(Default);
+        return D;
+    };
+    const QString Problem = QStringLiteral("Problem beim Wiederherstellen!");
+    MsgErfolg = Make(QStringLiteral("Information"), mtInformation, mbOK,
+                     {QStringLiteral("Die %s der Datenbank "), QStringLiteral("wurde erfolgreich beendet!")});
+    DlgErsetzen = Make(QStringLiteral("Warnung!"), mtWarning, mbYes | mbNo,
+                       {QStringLiteral("Sie haben für die aktuelle Datensicherung"),
+                        QStringLiteral("eine bereits bestehende Datensicherung-Datei"), QStringLiteral("\"%s\""),
+                        QStringLiteral("ausgewählt."), QString(),
+                        QStringLiteral("Der alte Inhalt dieser Datei wird dabei durch"),
+                        QStringLiteral("die aktuellen Daten ersetzt. Die alten Daten"),
+                        QStringLiteral("sind damit endgültig verloren."), QString(),
+                        QStringLiteral("Soll die alte Datei trotzdem überschrieben werden?")},
+                       2);
+    DlgNoBackup = Make(QStringLiteral("Bestätigung"), mtConfirmation, mbYes | mbNo,
+                       {QStringLiteral("Sie haben eine Zieldatei für die Datensicherung ausgewählt"),
+                        QStringLiteral("es wurde aber keine Datensicherung durchgeführt."), QString(),
+                        QStringLiteral("Soll die Datensicherung nun durchgeführt werden?")});
+    DlgNoRestore = Make(QStringLiteral("Bestätigung"), mtConfirmation, mbYes | mbNo,
+                        {QStringLiteral("Sie haben eine Sicherung-Datei ausgewählt,"),
+                         QStringLiteral("es wurde aber keine Wiederherstellung durchgeführt."), QString(),
+                         QStringLiteral("Soll die Wiederherstellung nun durchgeführt werden?")});
+    DlgRestore = Make(QStringLiteral("Wiederherstellen"), mtConfirmation, mbYes | mbNo,
+                      {QStringLiteral("Sind Sie sicher, daß Sie die"), QStringLiteral("%s"),
+                       QStringLiteral("mit dem Stand vom %s"), QStringLiteral("wiederherstellen möchten."),
+                       QStringLiteral("Alle Änderungen, die nach der Erzeugung"),
+                       QStringLiteral("der Sicherung erfolgten, werden damit verworfen!"), QString(),
+                       QStringLiteral("Mit dem Wiederherstellen fortfahren?")},
+                      2);
+    MsgRestoreError = Make(QStringLiteral("Fehler"), mtWarning, mbOK,
+                           {QStringLiteral("Bei der Wiederherstellung der Datenbank gab es einen Fehler!"),
+                            QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(),
+                            QStringLiteral("Die Wiederherstellung ist vermutlich nicht vollständig. "), QString()});
+    MsgProgIdentError = Make(Problem, mtInformation, mbOK,
+                             {QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einem anderen"),
+                              QStringLiteral("Programm erstellt und kann nicht verwendet werden."), QString(),
+                              QStringLiteral("Bitte wählen Sie eine andere Sicherungs-Datei aus.")});
+    MsgMajorError = Make(Problem, mtInformation, mbOK,
+                         {QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einer"),
+                          QStringLiteral("höheren Programm-Version (%d.%s) erstellt."), QString(),
+                          QStringLiteral("Diese Sicherungs-Datei kann nicht verarbeitet werden."), QString(),
+                          QStringLiteral("Bitte wählen Sie eine andere Sicherungs-Datei aus.")});
+    DlgMinorError = Make(Problem, mtWarning, mbYes | mbNo,
+                         {QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einer"),
+                          QStringLiteral("höheren Programm-Version (%d.%s) erstellt."), QString(),
+                          QStringLiteral("Diese Sicherungs-Datei kann von diesem Programm zwar"),
+                          QStringLiteral("gelesen und verarbeit werden, allerdings ist die Verwendung"),
+                          QStringLiteral("dieser Sicherungs-Datei nicht zu empfehlen."), QString(),
+                          QStringLiteral("Die ausgewählte Sicherungs-Datei trotzdem verwenden?")});
+    DlgNeueDiskette = Make(QStringLiteral("Diskettenwechsel!"), mtInformation, mbOK | mbCancel,
+                           {QStringLiteral("Bitte legen Sie %sdie Diskette #%d"), QStringLiteral("in das Laufwerk %s ein!")});
+    DlgNeueDiskette->Position = poParentCenter;
+    const auto Custom = [](const QString& Caption) {
+        TExtDlgButton B;
+        B.Caption = Caption;
+        return B;
+    };
+    DlgSaveOptions = Make(QStringLiteral("Automatische Sicherung"), mtConfirmation, 0,
+                          {QStringLiteral("Sie haben Einstellungen bei der"),
+                           QStringLiteral("\"Automatischen Sicherung\" geändert!"),
+                           QStringLiteral("Sollen die Änderungen übernommen werden?")});
+    DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"))};
+    DlgAutoSave = Make(QStringLiteral("Automatische Datensicherung"), mtInformation, 0, {QStringLiteral("%s")});
+    DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"))};
+}
+
+// ---------------------------------------------------------------------------
+
+bool TDlgDatensicherung::Execute(int Mode, TMyMemIniFile* Settings, QWidget* Parent)
+{
+    TDlgDatensicherung Dialog(Parent ? Parent : MainForm);
+    Dialog.FMode = Mode;
+    Dialog.FSettings = Settings;
+    Dialog.FTargetChosen = false;
+    Dialog.FArchiveChosen = false;
+    const int Level = Settings ? Settings->ReadInteger(QStringLiteral("Datensicherung"), QStringLiteral("Kompression"), 2) : 2;
+    SetRadioIndex(Dialog.RGKompression, std::clamp(Level, 0, 3));
+    const bool Ok = Dialog.exec() == QDialog::Accepted;
+    if (Settings)
+        Settings->WriteInteger(QStringLiteral("Datensicherung"), QStringLiteral("Kompression"),
+                               std::max(RadioIndex(Dialog.RGKompression), 0));
+    return Ok;
+}
+
+void TDlgDatensicherung::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (property("Opened").toBool())
+        return;
+    setProperty("Opened", true);
+    CenterFormOnMainForm(this);
+    TxtLetzteSicherung->setText(AutoBackupSettings.LastDate == 0 ? QString() : DateTimeToStr(AutoBackupSettings.LastDate));
+    LbZiel->clear();
+    BtnBackupStart->setEnabled(false);
+    RB_Komplett->setChecked(true);
+    RG_Teilweise->setEnabled(false);
+    if (FMode != 1)
+        FillBackupList();
+    const QSignalBlocker Block(PCAktion);
+    switch (FMode) {
+    case 1:
+        PCAktion->removeTab(PCAktion->indexOf(TSWiederherstellen));
+        PCAktion->removeTab(PCAktion->indexOf(TSAutosicherung));
+        TSSicherung->setProperty("HelpContext", 341);
+        break;
+    case 2:
+    case 3:
+        PCAktion->removeTab(PCAktion->indexOf(TSSicherung));
+        PCAktion->removeTab(PCAktion->indexOf(TSAutosicherung));
+        TSWiederherstellen->setProperty("HelpContext", FMode == 2 ? 414 : 330);
+        RB_Teilweise->setChecked(true);
+        SetRadioIndex(RG_Teilweise, FMode == 2 ? 0 : 1);
+        break;
+    default:
+        ShowAutoSettings();
+        break;
+    }
+    PCAktion->setCurrentWidget(FMode >= 2 ? TSWiederherstellen : TSSicherung);
+    FPage = PCAktion->currentIndex();
+}
+
+void TDlgDatensicherung::reject()
+{
+    if (FRunning) {
+        // Closing while an archive is written or read stops it.
+        FRunning->Abort = true;
+        return;
+    }
+    if (!AskPending())
+        return;
+    QDialog::reject();
+}
+
+bool TDlgDatensicherung::AskPending()
+{
+    if (FTargetChosen) {
+        if (DlgNoBackup->Execute() == 6) {
+            BtnBackupStartClick();
+            return false;
+        }
+        FTargetChosen = false;
+    }
+    if (FArchiveChosen) {
+        if (DlgNoRestore->Execute() == 6) {
+            BtnRestoreStartClick();
+            return false;
+        }
+        FArchiveChosen = false;
+    }
+    return true;
+}
+
+void TDlgDatensicherung::PageChanging(int NewIndex)
+{
+    QWidget* Old = PCAktion->widget(FPage);
+    if (Old == TSAutosicherung && AutoSettingsChanged()) {
+        if (DlgSaveOptions->Execute() == 1) {
+            TakeAutoSettings();
+            FillBackupList();
+        } else {
+            ShowAutoSettings();
+        }
+    } else if (Old == TSSicherung || Old == TSWiederherstellen) {
+        const QSignalBlocker Block(PCAktion);
+        PCAktion->setCurrentIndex(FPage);
+        const bool Go = AskPending();
+        if (Go)
+            PCAktion->setCurrentIndex(NewIndex);
+    }
+    FPage = PCAktion->currentIndex();
+    if (PCAktion->currentWidget() == TSAutosicherung) {
+        ShowAutoSettings();
+        if (Verzeichnis->topLevelItemCount() == 0)
+            Verzeichnis->LoadDrives();
+        if (Verzeichnis->isEnabled())
+            Verzeichnis->setFocus();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Automatic backup page
+
+void TDlgDatensicherung::ShowAutoSettings()
+{
+    const TAutoBackupSettings& S = AutoBackupSettings;
+    try {
+        Verzeichnis->SetDirectory(S.Folder);
+    } catch (const Exception&) {
+    }
+    FShownTreeFolder = Verzeichnis->Directory();
+    NUDGenerationen->setValue(S.Generations);
+    NUDIntervall->setValue(S.Interval);
+    TxtDBPath->setText(fontMetrics().elidedText(S.Folder, Qt::ElideMiddle, std::max(TxtDBPath->width(), 200)));
+    SetRadioIndex(RGZeitpunkt, S.Timing);
+}
+
+QString TDlgDatensicherung::ChosenAutoFolder() const
+{
+    // The tree shows the nearest existing folder of one not made yet; the
+    // held folder stays chosen until the user picks another.
+    const QString Shown = Verzeichnis->Directory();
+    return Shown.isEmpty() || Shown == FShownTreeFolder ? AutoBackupSettings.Folder : Shown;
+}
+
+bool TDlgDatensicherung::AutoSettingsChanged() const
+{
+    const TAutoBackupSettings& S = AutoBackupSettings;
+    return RadioIndex(RGZeitpunkt) != S.Timing || NUDGenerationen->value() != S.Generations
+        || NUDIntervall->value() != S.Interval
+        || ChosenAutoFolder().compare(S.Folder, Qt::CaseInsensitive) != 0;
+}
+
+void TDlgDatensicherung::TakeAutoSettings()
+{
+    TAutoBackupSettings& S = AutoBackupSettings;
+    S.Timing = std::max(RadioIndex(RGZeitpunkt), 0);
+    S.Generations = NUDGenerationen->value();
+    S.Interval = NUDIntervall->value();
+    S.Folder = IncludeTrailingStr(ChosenAutoFolder(), QStringLiteral("/"));
+    if (TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore())
+        SaveAutoBackupSettings(*Store);
+}
+
+void TDlgDatensicherung::BtnAutoBackupClick()
+{
+    TakeAutoSettings();
+    RunAutoBackup();
+    TxtLetzteSicherung->setText(AutoBackupSettings.LastDate == 0 ? QString() : DateTimeToStr(AutoBackupSettings.LastDate));
+}
+
+void TDlgDatensicherung::RunAutoBackup()
+{
+    const QString Folder = AutoBackupSettings.Folder;
+    if (!QDir().mkpath(Folder))
+        throw EBackupError(QStringLiteral("Der Ordner \"%1\" für die automatische Sicherung kann nicht angelegt "
+                                          "werden.").arg(Folder));
+    if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault))
+        return;
+    RotateAutoBackups(Folder, AutoBackupSettings.Generations);
+    FillBackupList();
+    MsgErfolg->ExecuteFmtArgs(QStringLiteral("Automatische Sicherung"));
+    AutoBackupSettings.LastDate = Now();
+    if (TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore())
+        SaveAutoBackupDate(*Store);
+}
+
+// ---------------------------------------------------------------------------
+// Manual backup
+
+void TDlgDatensicherung::BtnZielClick()
+{
+    const QString Proposal = SettingsStore() ? SettingsStore()->ReadString(ManualBackupSection(1), QStringLiteral("Datei"), QString())
+                                             : QString();
+    QString Chosen;
+    if (ChooseTarget) {
+        Chosen = ChooseTarget(Proposal);
+    } else {
+        QFileDialog Dialog(this, QStringLiteral("Zieldatei der Datensicherung festlegen"),
+                           Proposal == QLatin1String("-") ? QString() : Proposal,
+                           BackupExtension + QStringLiteral("-Backup-Datei (*.") + BackupExtension + QLatin1Char(')'));
+        Dialog.setAcceptMode(QFileDialog::AcceptSave);
+        Dialog.setDefaultSuffix(BackupExtension);
+        // The question before replacing a file is the dialog's own below.
+        Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
+            Chosen = Dialog.selectedFiles().first();
+    }
+    if (Chosen.isEmpty())
+        return;
+    if (QFileInfo(Chosen).suffix().isEmpty())
+        Chosen += QLatin1Char('.') + BackupExtension;
+    FTargetChosen = true;
+    LbZiel->setText(Chosen);
+    BtnBackupStart->setEnabled(true);
+    BtnBackupStart->setFocus();
+}
+
+void TDlgDatensicherung::BtnBackupStartClick()
+{
+    const QString Target = LbZiel->text();
+    if (Target.isEmpty())
+        return;
+    if (QFileInfo::exists(Target) && DlgErsetzen->ExecuteFmtArgs(Target) != 6)
+        return;
+    const auto Level = static_cast<TCompressionLevel>(std::clamp(RadioIndex(RGKompression), 0, 3));
+    if (!CreateBackup(Target, Target, Level))
+        return;
+    FTargetChosen = false;
+    AddManualBackup(Target, Now());
+    FillBackupList();
+    MsgErfolg->ExecuteFmtArgs(QStringLiteral("Sicherung"));
+    accept();
+}
+
+bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level)
+{
+    FrmBackupCopy->ShowForBackup(ShownTarget);
+    FError = false;
+    struct THide
+    {
+        TDlgDatensicherung* D;
+        ~THide()
+        {
+            D->FrmBackupCopy->StopAnimation();
+            D->FrmBackupCopy->hide();
+            D->FRunning = nullptr;
+        }
+    } Hide{this};
+
+    // The backup's description, in a folder of its own.
+    QTemporaryDir InfoDir;
+    const QString Info = InfoDir.filePath(BackupInfoName);
+    {
+        QSaveFile F(Info);
+        const QByteArray Text = QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n")
+                                    .arg(ProductCode).arg(VersionMajor).arg(VersionMinor).toLatin1();
+        if (!InfoDir.isValid() || !F.open(QIODevice::WriteOnly) || F.write(Text) != Text.size() || !F.commit())
+            throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht geschrieben werden."));
+    }
+    QStringList Files;
+    if (BackupFileListProvider)
+        BackupFileListProvider(Files);
+
+    const bool Removable = IsRemovableDrive(Target);
+    QTemporaryDir RemovableDir;
+    QString Temp;
+    if (Removable) {
+        Temp = RemovableDir.filePath(QStringLiteral("Sicherung.~ks"));
+    } else {
+        // A name of its own beside the target, so that the finished archive
+        // replaces the target in one rename on the same file system.
+        QDir().mkpath(QFileInfo(Target).absolutePath());
+        QTemporaryFile Reserve(ReplaceFileExt(Target, QString()) + QStringLiteral(".XXXXXX.~ks"));
+        Reserve.setAutoRemove(false);
+        if (!Reserve.open())
+            throw EYCCouldNotCreateFile(Target);
+        Temp = Reserve.fileName();
+    }
+    struct TRemove
+    {
+        QString Path;
+        ~TRemove()
+        {
+            if (!Path.isEmpty())
+                QFile::remove(Path);
+        }
+    } RemoveTemp{Temp};
+
+    TKvepCompress C;
+    FRunning = &C;
+    C.FileSuffix = BackupExtension;
+    C.SetCompressedFile(Temp);
+    C.AddFileToProcess(Info, BackupInfoName);
+    for (const QString& F : Files)
+        C.AddFileToProcess(F, BackupStoredName(F));
+    C.OnStatus = [this](TKvepCompress&, const TlzhFileStats& S) { ShowBackupStatus(S); };
+    C.OnNewDisk = [this](TKvepCompress& Sender, int N, QString& Path, bool Again) { AskForDisk(Sender, N, Path, Again); };
+    C.CompressionLevel = Level;
+    try {
+        C.Compress(false);
+        if (Removable && !C.Abort)
+            C.CopyToDisks(QFileInfo(Target).absolutePath(), Target);
+    } catch (...) {
+        FError = true;
+        throw;
+    }
+    if (C.Abort) {
+        FError = true;
+        return false;
+    }
+    if (Removable)
+        return true;
+    if (QFileInfo(Temp).size() != C.ArchiveSize()) {
+        FError = true;
+        return false;
+    }
+    RenameOver(Temp, Target);
+    RemoveTemp.Path.clear();
+    return !FError;
+}
+
+void TDlgDatensicherung::ShowBackupStatus(const TlzhFileStats& Stats)
+{
+    FrmBackupCopy->ShowStatus(Stats.FileName, Stats.TotalPercent);
+    QCoreApplication::processEvents();
+}
+
+void TDlgDatensicherung::AskForDisk(TKvepCompress& Sender, int DiskNumber, const QString& Path, bool Again)
+{
+    FrmBackupCopy->StopAnimation();
+    if (DlgNeueDiskette->ExecuteFmtArgs(Again ? QStringLiteral("NOCH EINMAL ") : QString(), DiskNumber, Path) == 2)
+        Sender.Abort = true;
+    FrmBackupCopy->StartAnimation();
+}
+
+// ---------------------------------------------------------------------------
+// List of backups
+
+void TDlgDatensicherung::AddListItem(const QString& Path, double Date)
+{
+    FItems.append({Path, Date});
+}
+
+void TDlgDatensicherung::SortList(const QString& Select)
+{
+    // Newest first; the same file with the same date only once.
+    std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& A, const TItem& B) {
+        const QString KA = FormatDateTime(QStringLiteral("YYYYMMDDHHNN"), A.Date);
+        const QString KB = FormatDateTime(QStringLiteral("YYYYMMDDHHNN"), B.Date);
+        return KA != KB ? KA > KB : A.Path > B.Path;
+    });
+    QList<TItem> Unique;
+    for (const TItem& I : FItems)
+        if (Unique.isEmpty() || Unique.last().Path != I.Path
+            || FormatDateTime(QStringLiteral("YYYYMMDDHHNN"), Unique.last().Date)
+                != FormatDateTime(QStringLiteral("YYYYMMDDHHNN"), I.Date))
+            Unique.append(I);
+    FItems = Unique;
+    CB_Backups->clear();
+    int Selected = FItems.isEmpty() ? -1 : 0;
+    for (int I = 0; I < FItems.size(); ++I) {
+        // The path is the item's data, never cut from its text.
+        CB_Backups->addItem(DateTimeToStr(FItems[I].Date) + QLatin1Char(' ') + FItems[I].Path, FItems[I].Path);
+        CB_Backups->setItemData(I, FItems[I].Date, Qt::UserRole + 1);
+        if (!Select.isEmpty() && FItems[I].Path == Select)
+            Selected = I;
+    }
+    CB_Backups->setCurrentIndex(Selected);
+    UpdateRestoreButton();
+}
+
+void TDlgDatensicherung::FillBackupList()
+{
+    FItems.clear();
+    const QString AutoFolder = QDir::cleanPath(AutoBackupSettings.Folder);
+    if (TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore()) {
+        for (int N = 1; N <= 4; ++N) {
+            const QString File = Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QString());
+            if (File.isEmpty() || File == QLatin1String("-") || !QFileInfo::exists(File))
+                continue;
+            if (QDir::cleanPath(QFileInfo(File).absolutePath()).compare(AutoFolder, Qt::CaseInsensitive) == 0)
+                continue;
+            AddListItem(File, Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0));
+        }
+    }
+    const QDir Auto(AutoBackupSettings.Folder);
+    for (const QFileInfo& F : Auto.entryInfoList({QStringLiteral("*.") + BackupExtension}, QDir::Files))
+        AddListItem(F.absoluteFilePath(), QDateTimeToDateTime(F.lastModified()));
+    SortList(QString());
+}
+
+void TDlgDatensicherung::UpdateRestoreButton()
+{
+    BtnRestoreStart->setEnabled(CB_Backups->count() > 0);
+}
+
+void TDlgDatensicherung::BtnQuelleClick()
+{
+    const QString Proposal = CB_Backups->currentData().toString();
+    QString Chosen;
+    if (ChooseSource) {
+        Chosen = ChooseSource(Proposal);
+    } else {
+        QFileDialog Dialog(this, QStringLiteral("Sicherungsdatei auswählen"), Proposal,
+                           BackupExtension + QStringLiteral("-Backup-Datei (*.") + BackupExtension + QLatin1Char(')'));
+        Dialog.setFileMode(QFileDialog::ExistingFile);
+        Dialog.setDefaultSuffix(BackupExtension);
+        if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
+            Chosen = Dialog.selectedFiles().first();
+    }
+    if (Chosen.isEmpty())
+        return;
+    QFile F(Chosen);
+    if (!F.open(QIODevice::ReadOnly))
+        return;
+    AddListItem(QFileInfo(Chosen).absoluteFilePath(), QDateTimeToDateTime(QFileInfo(Chosen).lastModified()));
+    SortList(QFileInfo(Chosen).absoluteFilePath());
+    FArchiveChosen = true;
+}
+
+// ---------------------------------------------------------------------------
+// Restore
+
+void TDlgDatensicherung::BtnRestoreStartClick()
+{
+    const int Index = CB_Backups->currentIndex();
+    if (Index < 0)
+        return;
+    const bool WithData = RB_Komplett->isChecked() || RadioIndex(RG_Teilweise) == 0;
+    const bool WithOptions = RB_Komplett->isChecked() || RadioIndex(RG_Teilweise) == 1;
+    QStringList Parts;
+    if (WithData)
+        Parts << QStringLiteral("Daten");
+    if (WithOptions)
+        Parts << OptionsPartName;
+    const QString Path = CB_Backups->itemData(Index).toString();
+    const QString DateText = DateTimeToStr(CB_Backups->itemData(Index, Qt::UserRole + 1).toDouble());
+    if (DlgRestore->ExecuteFmtArgs(Parts.join(QStringLiteral(", ")), DateText) != 6)
+        return;
+    FArchiveChosen = false;
+    FrmBackupCopy->ShowForRestore(Path);
+    FError = false;
+    try {
+        RestoreFromArchive(Path, WithData, WithOptions);
+    } catch (...) {
+        FrmBackupCopy->hide();
+        throw;
+    }
+    FrmBackupCopy->StopAnimation();
+    FrmBackupCopy->hide();
+    if (!FError) {
+        MsgErfolg->ExecuteFmtArgs(QStringLiteral("Wiederherstellung"));
+        accept();
+    }
+}
+
+void TDlgDatensicherung::ShowRestoreError(const QString& Path, const QString& Reason)
+{
+    FError = true;
+    FrmBackupCopy->hide();
+    MsgRestoreError->ExecuteFmtArgs(Path, Reason);
+}
+
+bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& Path)
+{
+    QTemporaryDir Dir;
+    Archive.ExtractDirectory = Dir.path();
+    Archive.FolderLevels = 0;
+    QStringList Lines;
+    try {
+        Archive.Extract(0, 1);
+        QFile F(Dir.filePath(BackupInfoName));
+        if (Archive.Abort || F.size() > 4096 || !F.open(QIODevice::ReadOnly))
+            throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht gelesen werden."));
+        Lines = QString::fromLatin1(F.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    } catch (const Exception& E) {
+        ShowRestoreError(Path, E.Message());
+        return false;
+    }
+    const auto Value = [&Lines](const char* Key) {
+        for (const QString& L : Lines)
+            if (L.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String(Key), Qt::CaseInsensitive) == 0) {
+                bool Ok = false;
+                const int V = L.section(QLatin1Char('='), 1).trimmed().toInt(&Ok);
+                return Ok ? V : 0;
+            }
+        return 0;
+    };
+    const int Program = Value("Programm") & 0xFF;
+    if (Program == 0)
+        return true;
+    if (Program != ProductCode) {
+        FrmBackupCopy->hide();
+        MsgProgIdentError->Execute();
+        FError = true;
+        return false;
+    }
+    const int Major = Value("Major");
+    const int Minor = Value("Minor");
+    const QString MinorText = QStringLiteral("%1").arg(Minor, 2, 10, QLatin1Char('0'));
+    if (Major > VersionMajor) {
+        FrmBackupCopy->hide();
+        MsgMajorError->ExecuteFmtArgs(Major, MinorText);
+        FError = true;
+        return false;
+    }
+    if (Major > 0 && Major == VersionMajor && Minor > VersionMinor) {
+        FrmBackupCopy->hide();
+        if (DlgMinorError->ExecuteFmtArgs(Major, MinorText) != 6) {
+            FError = true;
+            return false;
+        }
+        FrmBackupCopy->show();
+    }
+    return true;
+}
+
+void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, bool WithOptions)
+{
+    FError = false;
+    TKvepCompress C;
+    FRunning = &C;
+    struct TDone
+    {
+        TDlgDatensicherung* D;
+        ~TDone() { D->FRunning = nullptr; }
+    } Done{this};
+    C.FileSuffix = BackupExtension;
+    C.OnStatus = [this](TKvepCompress&, const TlzhFileStats& S) { ShowBackupStatus(S); };
+    C.OnNewDisk = [this](TKvepCompress& Sender, int N, QString& P, bool Again) { AskForDisk(Sender, N, P, Again); };
+    C.Overwrite = TOverwriteType::owAlways;
+    C.SetCompressedFile(Path);
+    try {
+        const int Count = C.FileCount();
+        int Settings = 0;
+        if (Count > 0) {
+            TlzhFileStats First;
+            C.GetFileStats(0, First);
+            if (First.FileName.endsWith(BackupInfoName, Qt::CaseInsensitive)) {
+                if (!CheckBackupInfo(C, Path))
+                    return;
+                Settings = 1;
+            }
+        }
+        if (Settings >= Count)
+            throw EYCDamagedArchive(QStringLiteral("Die Einstellungen fehlen."));
+        // Every entry is checked before the first file is replaced: its
+        // name must lead into a folder of the backup, and its stream must
+        // unpack whole to its stored size.
+        for (int I = Settings + 1; I < Count && WithData; ++I) {
+            TlzhFileStats S;
+            C.GetFileStats(I, S);
+            const QStringList Steps = SplitStoredName(S.FileName);
+            if (Steps.size() < 2 || RestoreFolderOf(Steps.at(Steps.size() - 2)).isEmpty())
+                throw EYCInvalidName(QStringLiteral("Die Datei gehört zu keinem Ordner der Datensicherung"),
+                                     S.FileName);
+        }
+        QTemporaryDir Scratch;
+        C.ExtractDirectory = Scratch.path();
+        C.FolderLevels = 1;
+        if (WithOptions)
+            C.Check(Settings, 1);
+        if (WithData && !C.Abort)
+            C.Check(Settings + 1, -1);
+        if (!C.Abort && WithOptions)
+            RestoreOptions(C, Settings);
+        if (!C.Abort && WithData)
+            RestoreData(C, Settings + 1);
+    } catch (const Exception& E) {
+        ShowRestoreError(Path, E.Message());
+        return;
+    }
+    if (!FError)
+        FError = C.Abort;
+}
+
+void TDlgDatensicherung::RestoreData(TKvepCompress& Archive, int First)
+{
+    const int Count = Archive.FileCount();
+    Archive.FolderLevels = 0;
+    for (int I = First; I < Count && !Archive.Abort; ++I) {
+        TlzhFileStats S;
+        Archive.GetFileStats(I, S);
+        const QStringList Steps = SplitStoredName(S.FileName);
+        Archive.ExtractDirectory = RestoreFolderOf(Steps.at(Steps.size() - 2));
+        Archive.Extract(I, 1);
+    }
+}
+
+void TDlgDatensicherung::RestoreOptions(TKvepCompress& Archive, int Entry)
+{
+    TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore();
+    // What the restored file must not take back: the list of manual backups
+    // and where and when the automatic backup ran.
+    struct TManual
+    {
+        QString File;
+        double Date;
+    };
+    QList<TManual> Manual;
+    if (Store)
+        for (int N = 1; N <= 4; ++N)
+            Manual.append({Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QStringLiteral("-")),
+                           Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0)});
+    const TDateTime AutoDate = AutoBackupSettings.LastDate;
+    const QString AutoFolder = AutoBackupSettings.Folder;
+
+    // The entry goes to the settings file whatever its stored name, and
+    // only when it reads as a settings file.
+    QTemporaryDir Dir;
+    Archive.ExtractDirectory = Dir.path();
+    Archive.FolderLevels = 0;
+    Archive.Extract(Entry, 1);
+    if (Archive.Abort)
+        return;
+    TlzhFileStats S;
+    Archive.GetFileStats(Entry, S);
+    const QString Extracted = Dir.filePath(SplitStoredName(S.FileName).last());
+    try {
+        TMyMemIniFile Check(Extracted);
+    } catch (const Exception& E) {
+        throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: ") + E.Message());
+    }
+    QFile In(Extracted);
+    QSaveFile Out(SettingsFileName);
+    if (!In.open(QIODevice::ReadOnly) || !Out.open(QIODevice::WriteOnly))
+        throw EYCCouldNotCreateFile(SettingsFileName);
+    const QByteArray Bytes = In.readAll();
+    if (Out.write(Bytes) != Bytes.size() || !Out.commit())
+        throw EYCCouldNotCreateFile(SettingsFileName);
+
+    if (!Store)
+        return;
+    // The running program takes the restored settings, so that they are what
+    // it writes back at exit.
+    Store->Rename(SettingsFileName, true);
+    for (int N = 1; N <= 4; ++N) {
+        Store->WriteString(ManualBackupSection(N), QStringLiteral("Datei"), Manual[N - 1].File);
+        Store->WriteDateTime(ManualBackupSection(N), QStringLiteral("Datum"), Manual[N - 1].Date);
+    }
+    Store->WriteDateTime(AutoBackupSection, QStringLiteral("Datum"), AutoDate);
+    if (!AutoBackupSettings.FolderFromCommandLine)
+        Store->WriteString(AutoBackupSection, QStringLiteral("Pfad"), AutoFolder);
+    if (Store == SettingsStore())
+        LoadSettings();
+    else
+        LoadAutoBackupSettings(*Store);
+    AutoBackupSettings.LastDate = AutoDate;
+    AutoBackupSettings.Folder = AutoFolder;
+}
+
+// ---------------------------------------------------------------------------
+
+void RemindAutoBackup(QWidget* MainWindow, unsigned When)
+{
+    const TDateTime Current = Now();
+    if (!AutoBackupDue(When, Current))
+        return;
+    TDlgDatensicherung Dialog(MainWindow);
+    if (MainWindow)
+        Dialog.move(MainWindow->x() + (MainWindow->width() - Dialog.width()) / 2,
+                    MainWindow->y() + (MainWindow->height() - Dialog.height()) / 2);
+    const QString Text = AutoBackupReminderText(Current) + QStringLiteral("\n\nEs wird empfohlen, die Datensicherung")
+        + QStringLiteral("\njetzt durchzuführen.");
+    Dialog.DlgAutoSave->Info = Text.split(QLatin1Char('\n'));
+    if (Dialog.DlgAutoSave->Execute() == 1)
+        Dialog.RunAutoBackup();
+}

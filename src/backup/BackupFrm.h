@@ -1,0 +1,153 @@
+// The data backup dialog: the settings of the automatic backup, a manual
+// backup of the user's data into one archive, and the restore from such an
+// archive, each on a page of its own; and the reminder of a due automatic
+// backup at program start or end.
+//
+// A restore trusts nothing in the archive: every entry is checked (names,
+// sizes, streams) before the first file is written, entries go only into
+// the folders a backup holds, each file is replaced whole or not at all, and
+// the settings entry goes to the settings file alone, after which the
+// program's settings are reloaded from it.
+#pragma once
+
+#include "backup/ZipCompress.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TDirTreeView;
+class TExtDialog;
+class TFrmBackupCopy;
+class TMyMemIniFile;
+
+class TDlgDatensicherung : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgDatensicherung(QWidget* Parent = nullptr);
+    ~TDlgDatensicherung() override;
+
+    // Mode 0 all pages, 1 backup only, 2 restore of the data only, 3 restore
+    // of the options only. True when the dialog closed with OK.
+    static bool Execute(int Mode, TMyMemIniFile* Settings, QWidget* Parent = nullptr);
+    // The data root a restore writes the data folders into (ending in "/"),
+    // and how many folder names of a stored path it recreates there.
+    static QString RestoreDataRoot;
+    static int RestoreFolderLevels;
+
+    // Writes the backup archive Target (through a temporary file renamed
+    // over it when complete). True when it was made.
+    bool CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level);
+    // Restores the data files, the settings or both from the archive Path.
+    // Failures are shown; the error flag tells whether it went wrong.
+    void RestoreFromArchive(const QString& Path, bool WithData, bool WithOptions);
+    // A backup as generation 0, rotated in as generation 1.
+    void RunAutoBackup();
+    void FillBackupList();
+    bool ErrorFlag() const { return FError; }
+
+    QTabWidget* PCAktion;
+    QWidget* TSAutosicherung;
+    QWidget* TSSicherung;
+    QWidget* TSWiederherstellen;
+    // "Sicherung"
+    QLabel* LbZiel;
+    QPushButton* BtnZiel;
+    QPushButton* BtnBackupStart;
+    QPushButton* BtnClose_S;
+    QGroupBox* RGKompression;
+    // "Wiederherstellen"
+    QRadioButton* RB_Komplett;
+    QRadioButton* RB_Teilweise;
+    QGroupBox* RG_Teilweise;
+    QComboBox* CB_Backups;
+    QPushButton* BtnQuelle;
+    QPushButton* BtnRestoreStart;
+    QPushButton* BtnClose_W;
+    // "Autosicherung"
+    QLabel* TxtDBPath;
+    TDirTreeView* Verzeichnis;
+    QGroupBox* RGZeitpunkt;
+    QSpinBox* NUDGenerationen;
+    QSpinBox* NUDIntervall;
+    QLabel* TxtLetzteSicherung;
+    QPushButton* BtnAutoBackup;
+    QPushButton* BtnOK_A;
+
+    TFrmBackupCopy* FrmBackupCopy;
+
+    std::unique_ptr<TExtDialog> MsgErfolg, DlgErsetzen, DlgNoBackup, DlgNoRestore, DlgRestore, MsgRestoreError,
+        MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave;
+
+    // The paths the two file dialogs return; tests and the program's own
+    // callers can set them in place of the dialogs.
+    std::function<QString(const QString& Proposal)> ChooseTarget;
+    std::function<QString(const QString& Proposal)> ChooseSource;
+
+    void BtnZielClick();
+    void BtnBackupStartClick();
+    void BtnQuelleClick();
+    void BtnRestoreStartClick();
+    void BtnAutoBackupClick();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void reject() override;
+
+private:
+    void BuildAutoPage();
+    void BuildBackupPage();
+    void BuildRestorePage();
+    void BuildMessages();
+    void ShowBackupStatus(const TlzhFileStats& Stats);
+    void AskForDisk(TKvepCompress& Sender, int DiskNumber, const QString& Path, bool Again);
+    void AddListItem(const QString& Path, double Date);
+    void SortList(const QString& Select);
+    void UpdateRestoreButton();
+    void ShowAutoSettings();
+    void TakeAutoSettings();
+    bool AutoSettingsChanged() const;
+    QString ChosenAutoFolder() const;
+    void PageChanging(int NewIndex);
+    // Asks about a chosen but unused target or archive; true when the
+    // dialog may go on (the question may start the pending action).
+    bool AskPending();
+    void RestoreOptions(TKvepCompress& Archive, int Entry);
+    void RestoreData(TKvepCompress& Archive, int First);
+    bool CheckBackupInfo(TKvepCompress& Archive, const QString& Path);
+    void ShowRestoreError(const QString& Path, const QString& Reason);
+
+    int FMode = 0;
+    TMyMemIniFile* FSettings = nullptr;
+    bool FTargetChosen = false;
+    bool FArchiveChosen = false;
+    bool FError = false;
+    int FPage = 1;
+    QString FShownTreeFolder;
+    TKvepCompress* FRunning = nullptr;
+    struct TItem
+    {
+        QString Path;
+        double Date;
+    };
+    QList<TItem> FItems;
+};
+
+// Reminds of a due automatic backup (When: AtProgramStart or AtProgramEnd)
+// and offers to make it at once.
+void RemindAutoBackup(QWidget* MainWindow, unsigned When);
+
+// The name a file is stored under in a backup: the settings file and the
+// backup's own description by their names, every data file behind the name
+// of its folder.
+QString BackupStoredName(const QString& Path);

@@ -1,0 +1,81 @@
+// A private data root, settings file, common files folder and automatic
+// backup folder for the backup tests, and a watcher that answers the
+// messages of a backup or restore and keeps what they said.
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// Writes Bytes to Path, making its folder.
+inline bool WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile F(Path);
+    return F.open(QIODevice::WriteOnly | QIODevice::Truncate) && F.write(Bytes) == Bytes.size();
+}
+
+// The contents of Path; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// Size bytes that do not compress, the same for the same seed.
+inline QByteArray Noise(int Size, quint32 Seed)
+{
+    QRandomGenerator R(Seed);
+    QByteArray B(Size, Qt::Uninitialized);
+    for (char& C : B)
+        C = char(R.bounded(256));
+    return B;
+}
+
+// Points the program's folders at Root: the data folders, "MVL.opt", the
+// common files folder and the automatic backups; opens the settings store.
+void UseBackupFolders(const QString& Root);
+// Closes the settings store again.
+void ReleaseBackupFolders();
+
+// Answers every modal window with the button captioned Answer (or closes it)
+// and keeps "title: text" of each.
+struct TMessageLog
+{
+    QStringList Messages;
+    QString Answer;
+    QTimer Poll;
+    explicit TMessageLog(const QString& Answer = QString()) : Answer(Answer)
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!W || !W->isVisible())
+                return;
+            // A message's text is the widget "Text"; other windows keep their labels.
+            QStringList Text;
+            if (const QWidget* T = W->findChild<QWidget*>(QStringLiteral("Text")))
+                Text << T->property("text").toString();
+            else
+                for (const QLabel* L : W->findChildren<QLabel*>())
+                    Text << L->text();
+            Messages << W->windowTitle() + QStringLiteral(": ") + Text.join(QLatin1Char(' '));
+            for (QPushButton* B : W->findChildren<QPushButton*>())
+                if (!this->Answer.isEmpty() && B->text().remove(QLatin1Char('&')) == this->Answer) {
+                    B->click();
+                    return;
+                }
+            W->done(QDialog::Rejected);
+        });
+        Poll.start(5);
+    }
+};
