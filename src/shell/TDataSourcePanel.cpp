@@ -1,9 +1,12 @@
 #include "shell/TDataSourcePanel.h"
 #include "datasources/DatenEingabe.h"
+#include "shell/DatabaseConnection.h"
 #include "datasources/MediumFiles.h"
 #include "foundation/services/DataSourceServices.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/messages/TTextPool.h"
+#include "foundation/services/ShellServices.h"
+#include "pictures/TBildBasis.h"
 
 #include <QAction>
 #include <QCollator>
@@ -235,9 +238,9 @@ void TDataSourcePanel::ConnectDataSources(int StoredSource, const QString& Store
     MIDQ_KSV->setEnabled(KSVConnected);
     MIDQ_ODR->setEnabled(ODRConnected);
     if (KSVConnected && KassInfosKSV().Count() > 0)
-        FCurrentKSV = KassInfosKSV()[0];
+        FCurrentKSV = CurrentKassInfoKSV ? CurrentKassInfoKSV : KassInfosKSV()[0];
     if (ODRConnected && KassInfosODR().Count() > 0)
-        FCurrentODR = KassInfosODR()[0];
+        FCurrentODR = CurrentKassInfoODR ? CurrentKassInfoODR : KassInfosODR()[0];
     if (!StoredFile.isEmpty())
         SelectDataFile(StoredFile);
     int source = StoredSource;
@@ -261,6 +264,8 @@ void TDataSourcePanel::UseFileSource()
     MIDQ_KSV->setChecked(false);
     MIDQ_ODR->setChecked(false);
     DatenQuelle = dqDateien;
+    if (SourceChanged)
+        SourceChanged(dqDateien);
     SelectDataFile(DatKassNr);
     Changed();
 }
@@ -282,7 +287,16 @@ void TDataSourcePanel::UseDatabase(int Source)
     else if (DatenQuelle == dqOndrila && Source == dqKestrova)
         FCurrentODR = FCurrent;
     DatenQuelle = quint8(Source);
-    FUsesPrefixes = !NoPrefixNumbering;
+    if (SourceChanged)
+        SourceChanged(Source);
+    // The database's number options: separator, prefixes, unique numbers;
+    // its media list is ordered by them.
+    const TNumberOptions& options = Source == dqKestrova ? KSVOptions : ODROptions;
+    NoPrefixNumbering = options.SortWithoutPrefix();
+    FUsesPrefixes = options.UsePrefixes;
+    FUniqueNumbers = options.Unique;
+    LbKassTrenner->setText(options.Separator);
+    ActiveMedia()->Sort();
     TSortListT<TKassInfo>& media = *ActiveMedia();
     QStringList prefixes;
     for (int i = 0; i < media.Count(); ++i)
@@ -356,6 +370,10 @@ TKassInfo* TDataSourcePanel::PriorKass(TKassInfo* Medium) const
 void TDataSourcePanel::ShowMedium(TKassInfo* Medium, bool FillInputs)
 {
     FCurrent = Medium;
+    if (DatenQuelle == dqKestrova)
+        CurrentKassInfoKSV = Medium;
+    else if (DatenQuelle == dqOndrila)
+        CurrentKassInfoODR = Medium;
     if (!Medium) {
         CBKassPraefix->setCurrentIndex(-1);
         EdtKassNr->clear();
@@ -380,6 +398,11 @@ void TDataSourcePanel::ShowMedium(TKassInfo* Medium, bool FillInputs)
         BtnKassPraeFirst->setEnabled(navigate && FUsesPrefixes && index > 0 && media[index - 1]->Prefix == Medium->Prefix);
         BtnKassPraeLast->setEnabled(navigate && FUsesPrefixes && index >= 0 && index + 1 < n
                                     && media[index + 1]->Prefix == Medium->Prefix);
+    }
+    // The medium's print data, and the pictures of its recordings.
+    if (Medium && DatenQuelle != dqDateien) {
+        LoadDatabaseMedium(DatenQuelle, Medium);
+        ReloadBilder(DatenQuelle);
     }
     Changed();
 }

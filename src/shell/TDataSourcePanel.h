@@ -6,6 +6,7 @@
 // navigation buttons over the database's media. The menu "&Datenquelle"
 // repeats these commands through the panel's actions.
 #pragma once
+#include "datasources/DatabaseSupport.h"
 #include "datasources/KassOpenDlg.h"
 #include "datasources/MediumData.h"
 #include "foundation/services/DataSourceServices.h"
@@ -40,6 +41,9 @@ public:
     void ConnectDataSources(int StoredSource, const QString& StoredFile);
     bool KSVConnected = false;
     bool ODRConnected = false;
+    // Number options of the two databases (separator, prefixes, unique
+    // numbers), set when they connect.
+    TNumberOptions KSVOptions, ODROptions;
 
     void UseFileSource();
     void UseKSVSource();
@@ -72,6 +76,8 @@ public:
     QString DataFolder;
     // Repaints the page view after the medium changed.
     std::function<void()> MediumChanged;
+    // The data source became Source (0 files, 1 Kestrova, 2 Ondrila).
+    std::function<void(int Source)> SourceChanged;
     // Asks before a medium file is deleted; tests may replace it (true: yes).
     std::function<bool(const QString& Number)> AskDelete;
 

@@ -30,6 +30,7 @@
 #include "platform/paradox/TMyTable.h"
 #include "datasources/MediumData.h"
 #include "datasources/MediumFiles.h"
+#include "shell/DatabaseConnection.h"
 #include "shell/ShellIcons.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TDlgLayoutBlatt.h"
@@ -142,6 +143,10 @@ TFrmMain::TFrmMain(QWidget* Parent)
     FDataSources->MediumChanged = [this] {
         if (LWPreview)
             LWPreview->InvalidatePage();
+    };
+    FDataSources->SourceChanged = [this](int Source) {
+        if (FDocument)
+            FDocument->Layout().DataSourceKind = Source;
     };
     CreateMenus();
     CreateToolBars();
@@ -260,6 +265,10 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
+    if (FDataSourcesConnected) {
+        InstallSerialMediaHooks(nullptr);
+        DisconnectSiblingDatabases();
+    }
     // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
     // Document and catalogues.
@@ -934,8 +943,11 @@ void TFrmMain::ConnectDataSources()
     // medium from another folder.
     if (MediumFolder.isEmpty())
         MediumFolder = MediumDataFolder;
-    // The catalogue's entries for the sources connected now, before the
-    // stored medium and source are shown.
+    // The sibling databases, then the catalogue's entries for the sources
+    // connected now, before the stored medium and source are shown.
+    ConnectSiblingDatabases(this, *FDataSources, [this] { TerminateProgram(); });
+    DatabaseMediumText = [](const TKassInfo& Info, int Source) { return DatabaseNumberText(Source, Info); };
+    InstallSerialMediaHooks(FDataSources);
     BuildDataFieldCatalogue();
     FDataSources->ConnectDataSources(CurrentDataSource, ProgramSettings.DatKassNr);
 }

@@ -13,14 +13,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
-// The PDF file of the labels of the media (their medium numbers) printed
-// through Queue; empty when cups-pdf wrote none.
-inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title)
+// The PDF file of the labels of the chosen media printed through Queue;
+// empty when cups-pdf wrote none.
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std::vector<TMediumChoice>& Media,
+                                const QString& Title)
 {
     TDataSourcePanel* Sources = Main.DataSources();
-    Sources->SeriesMedia.clear();
-    for (const QString& Number : Media)
-        Sources->SeriesMedia.push_back({Number, nullptr});
+    Sources->SeriesMedia = Media;
     TLayoutBlatt& Layout = Main.Document().Layout();
     TPrinter& Printer = SharedPrinter();
     Printer.SetPrinterName(Queue);
@@ -37,4 +36,13 @@ inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStr
     const QString Pdf = WaitForPdf(Printer.Title);
     FreeSharedPrinter();
     return Pdf;
+}
+
+// The same for media files named by their medium numbers.
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title)
+{
+    std::vector<TMediumChoice> Choices;
+    for (const QString& Number : Media)
+        Choices.push_back({Number, nullptr});
+    return PrintLabelSeries(Main, Queue, Choices, Title);
 }
