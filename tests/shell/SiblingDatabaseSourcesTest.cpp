@@ -149,8 +149,8 @@ TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!W || !W->isVisible() || W->windowTitle() != QLatin1String("Datenbank-Fehler!"))
             return;
-        for (QLabel* L : W->findChildren<QLabel*>())
-            Texts << L->text();
+        if (QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text")))
+            Texts << Text->property("text").toString();
         W->done(QDialog::Rejected);
     });
     Watch.start(5);
@@ -190,7 +190,9 @@ TEST_F(SiblingSources, SeriesPrintOfFiftyMediaFromEachDatabase)
         auto Title = std::make_unique<TFeldText>(Label, nullptr, 250, 150);
         Title->SetWidth(700);
         Title->SetHeight(100);
-        Title->SetDatenCode(0xF104);
+        Title->TextQuelle = tqMedium;
+        Title->DatenQuelle = FindDataField(0xF104);
+        ASSERT_NE(Title->DatenQuelle, nullptr);
         Doc.Felder(skLabel).AddFeld(std::move(Title));
         auto T = std::make_unique<TMVL_FeldTabelle>(Label, nullptr, 250, 300);
         T->PosX = 250;
