@@ -6,6 +6,7 @@
 // recordings in order. The databases' files are the same afterwards.
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
+#include "common/Screenshot.h"
 #include "common/SiblingDatabases.h"
 #include "datasources/DatabaseKSV.h"
 #include "datasources/DatabaseODR.h"
@@ -121,6 +122,7 @@ TEST_F(SiblingSources, BothDatabasesAreDataSourcesOfThePanel)
     EXPECT_EQ(CurrentMedium.KassZiffern, "0020");
     EXPECT_EQ(CurrentMedium.AufnAnzahl, 3);
     EXPECT_EQ(P->LbKassTrenner->text(), "-");
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-kestrova"));
 
     QTest::mouseClick(P->RBODR, Qt::LeftButton);
     EXPECT_EQ(DatenQuelle, dqOndrila);
@@ -223,6 +225,8 @@ TEST_F(SiblingSources, SeriesPrintOfFiftyMediaFromEachDatabase)
         const QString Pdf = PrintLabelSeries(*Main, Queue, Choices, QString::fromLatin1(Db.Name) + "Serie");
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
         const std::vector<TPdfWord> Words = PdfWords(Pdf);
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            QFile::copy(Pdf, QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QString::fromLatin1(Db.Name) + "-serie.pdf"));
         QFile::remove(Pdf);
         auto find = [&Words](const QString& Text) {
             return std::find_if(Words.begin(), Words.end(), [&](const TPdfWord& W) { return W.Text == Text; });
