@@ -93,6 +93,11 @@ struct SiblingSources : ::testing::Test
     std::map<QString, std::pair<QByteArray, QDateTime>> BeforeOdr;
 };
 
+// Printing through the private CUPS queue runs as a test entry of its own.
+struct CupsSiblingSeries : SiblingSources
+{
+};
+
 } // namespace
 
 TEST_F(SiblingSources, BothDatabasesAreDataSourcesOfThePanel)
@@ -172,7 +177,7 @@ TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)
     EXPECT_TRUE(P->BtnDQNeu->isEnabled());
 }
 
-TEST_F(SiblingSources, SeriesPrintOfFiftyMediaFromEachDatabase)
+TEST_F(CupsSiblingSeries, FiftyMediaFromEachDatabase)
 {
     const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (Queue.isEmpty() || !SharedPrinter().GetPrinters().contains(Queue))
