@@ -5,51 +5,110 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
 namespace {
 
-TBlattInfo& Add(TBlaetterPool& pool, int kind, const char* name)
+// US Letter, 8.5 x 11 inches, stored as a free paper size.
+constexpr float LetterWidth = 2159;
+constexpr float LetterHeight = 2794;
+
+// The sheet's size follows its paper and lies turned for landscape kinds,
+// as the sheet-type dialog stores it.
+void SetPaper(TBlattInfo& t, bool letter)
+{
+    t.Landscape = t.IsLandscape() ? 1 : 0;
+    TGPSizeF size = PaperFormatSize(1, t.Landscape != 0);
+    if (letter) {
+        t.PaperFormat = 0;
+        size = t.Landscape ? TGPSizeF(LetterHeight, LetterWidth) : TGPSizeF(LetterWidth, LetterHeight);
+    }
+    t.Width = size.Width;
+    t.Height = size.Height;
+}
+
+TBlattInfo& Add(TBlaetterPool& pool, int kind, const char* name, bool letter = false)
 {
     auto info = TBlattInfo::CreateForKind(kind);
     info->Name = QString::fromUtf8(name);
-    info->Landscape = info->IsLandscape() ? 1 : 0;
+    SetPaper(*info, letter);
     return *pool.Add(std::move(info));
+}
+
+// Cards on one sheet lie at least 16 mm apart, so that a 3 mm bleed and the
+// 10 mm cut marks and fold lines beyond it never reach the neighbour; disc
+// labels, which have no marks, keep their bleed rings apart.
+
+// A label sheet of 117 mm discs at the positions given.
+void AddLabels(TBlaetterPool& pool, const char* name, float hole, bool letter,
+               std::initializer_list<TGPPointF> positions)
+{
+    TBlattInfo& t = Add(pool, skLabel, name, letter);
+    t.Label.OuterDiameter = 1170;
+    t.Label.HoleDiameter = hole;
+    t.Count = int(positions.size());
+    int i = 0;
+    for (const TGPPointF& p : positions)
+        t.Positions[size_t(i++)] = p;
+}
+
+// A jewel-case inlay card: 150 x 117.5 mm with two 6.5 mm spines.
+void SetJewelInlay(TBlattInfo& t)
+{
+    t.Inlay.Width = 1500;
+    t.Inlay.Height = 1175;
+    t.Inlay.SpineLeft = 65;
+    t.Inlay.SpineRight = 65;
+}
+
+// A case cover printed as two halves folded in the middle of the spine: the
+// booklet form, whose one fold line is the middle of the spine. The spine's
+// own edges are not marked, which the names say.
+void AddCaseCover(TBlaetterPool& pool, const char* name, bool inner, float width, float height)
+{
+    TBlattInfo& t = Add(pool, skBooklet, name);
+    t.Booklet.PageWidth = width / 2;
+    t.Booklet.PageHeight = height;
+    t.Booklet.InnerPages = inner;
+    t.Positions[0] = {(t.Width - width) / 2, (t.Height - height) / 2};
+}
+
+// Booklets of two 120 mm pages in the middle of the landscape sheet, without
+// and with inner pages.
+void AddBooklets(TBlaetterPool& pool, const char* twoPages, const char* fourPages, bool letter)
+{
+    for (auto [name, inner] : {std::pair{twoPages, false}, std::pair{fourPages, true}}) {
+        TBlattInfo& t = Add(pool, skBooklet, name, letter);
+        t.Booklet.PageWidth = 1200;
+        t.Booklet.PageHeight = 1200;
+        t.Booklet.InnerPages = inner;
+        t.Positions[0] = {std::round((t.Width - 2400) / 2), std::round((t.Height - 1200) / 2)};
+    }
 }
 
 void BuildPool(TBlaetterPool& pool)
 {
     // Disc labels, two on an A4 sheet, 117 mm across.
-    for (auto [name, hole] : {std::pair{"CD/DVD-Etiketten A4, 2 je Blatt (117 mm, Loch 41 mm)", 410.0f},
-                              std::pair{"CD/DVD-Etiketten A4, 2 je Blatt (117 mm, Loch 17 mm)", 170.0f}}) {
-        TBlattInfo& t = Add(pool, skLabel, name);
-        t.Label.OuterDiameter = 1170;
-        t.Label.HoleDiameter = hole;
-        t.Positions[0] = {465, 250};
-        t.Positions[1] = {465, 1550};
-    }
+    AddLabels(pool, "CD/DVD-Etiketten A4, 2 je Blatt (117 mm, Loch 41 mm)", 410, false, {{465, 250}, {465, 1550}});
+    AddLabels(pool, "CD/DVD-Etiketten A4, 2 je Blatt (117 mm, Loch 17 mm)", 170, false, {{465, 250}, {465, 1550}});
 
-    // Jewel-case inlay cards: 150 x 117.5 mm with two 6.5 mm spines.
+    // Jewel-case inlay cards.
     for (auto [name, mode] : {std::pair{"Inlaycard Jewel-Case A4, 2 je Blatt", 0},
                               std::pair{"Inlaycard Jewel-Case mit Innenseite (Rückseite des Blatts)", 1}}) {
         TBlattInfo& t = Add(pool, skInlay, name);
-        t.Inlay.Width = 1500;
-        t.Inlay.Height = 1175;
-        t.Inlay.SpineLeft = 65;
-        t.Inlay.SpineRight = 65;
+        SetJewelInlay(t);
         t.Inlay.InnerSideMode = mode;
-        t.Positions[0] = {300, 250};
-        t.Positions[1] = {300, 1550};
+        t.Positions[0] = {300, 230};
+        t.Positions[1] = {300, 1565};
     }
     {
         TBlattInfo& t = Add(pool, skInlay, "Inlaycard Jewel-Case mit Innenseite (zum Umfalten)");
         t.Count = 1;
-        t.Inlay.Width = 1500;
-        t.Inlay.Height = 1175;
-        t.Inlay.SpineLeft = 65;
-        t.Inlay.SpineRight = 65;
+        SetJewelInlay(t);
         t.Inlay.InnerSideMode = 2;
         t.Positions[0] = {300, 310};
     }
@@ -61,42 +120,26 @@ void BuildPool(TBlaetterPool& pool)
         t.Cover.Width = 1200;
         t.Cover.Height = 1200;
         t.Cover.BackSide = back;
-        t.Positions[0] = {450, 250};
-        t.Positions[1] = {450, 1520};
+        t.Positions[0] = {450, 205};
+        t.Positions[1] = {450, 1565};
     }
 
     // Inlay and front cover on one sheet.
     {
         TBlattInfo& t = Add(pool, skKombi, "Inlay- und Covercard Jewel-Case A4");
-        t.Inlay.Width = 1500;
-        t.Inlay.Height = 1175;
-        t.Inlay.SpineLeft = 65;
-        t.Inlay.SpineRight = 65;
+        SetJewelInlay(t);
         t.Cover.Width = 1200;
         t.Cover.Height = 1200;
-        t.Positions[0] = {300, 250};
-        t.Positions[1] = {450, 1520};
+        t.Positions[0] = {300, 215};
+        t.Positions[1] = {450, 1550};
     }
 
-    // Booklets: two 120 mm pages side by side on landscape A4; the DVD
-    // cover is the same form with 136.5 x 183 mm pages whose fold is the
-    // middle of the 14 mm spine.
-    for (auto [name, inner] : {std::pair{"Booklet 2 Seiten (120 x 120 mm)", false},
-                               std::pair{"Booklet 4 Seiten (120 x 120 mm)", true}}) {
-        TBlattInfo& t = Add(pool, skBooklet, name);
-        t.Booklet.PageWidth = 1200;
-        t.Booklet.PageHeight = 1200;
-        t.Booklet.InnerPages = inner;
-        t.Positions[0] = {285, 450};
-    }
-    for (auto [name, inner] : {std::pair{"DVD-Cover 273 x 183 mm (Rücken 14 mm)", false},
-                               std::pair{"DVD-Cover 273 x 183 mm (Rücken 14 mm) mit Innenseite", true}}) {
-        TBlattInfo& t = Add(pool, skBooklet, name);
-        t.Booklet.PageWidth = 1365;
-        t.Booklet.PageHeight = 1830;
-        t.Booklet.InnerPages = inner;
-        t.Positions[0] = {120, 135};
-    }
+    // Booklets: two 120 mm pages side by side on landscape A4.
+    AddBooklets(pool, "Booklet 2 Seiten (120 x 120 mm)", "Booklet 4 Seiten (120 x 120 mm)", false);
+    // The DVD case cover: 273 x 183 mm, back, 14 mm spine and front.
+    AddCaseCover(pool, "DVD-Cover 273 x 183 mm (Rücken 14 mm nicht markiert, Falz mittig)", false, 2730, 1830);
+    AddCaseCover(pool, "DVD-Cover 273 x 183 mm (Rücken 14 mm nicht markiert, Falz mittig) mit Innenseite", true,
+                 2730, 1830);
 
     // Cardboard sleeves, 125 x 125 mm with 15 mm glue flaps.
     for (auto [name, opening, corners] : {std::tuple{"CD-Papphülle, Öffnung oben, Laschen schräg", 1, 1},
@@ -107,11 +150,37 @@ void BuildPool(TBlaetterPool& pool)
         t.Sleeve.GlueFlapWidth = 150;
         t.Sleeve.OpeningSide = quint8(opening);
         t.Sleeve.FlapCorners = quint8(corners);
-        t.Landscape = t.IsLandscape() ? 1 : 0;
+        SetPaper(t, false);
     }
 
     // Printable discs: the trays of common disc printers.
     pool.AddBuiltInTrays();
+
+    // Further stock, after the trays so that the identifiers above stay.
+    // Three labels on one sheet lie staggered in two columns, their centres
+    // more than 117 mm plus two bleeds apart.
+    AddLabels(pool, "CD/DVD-Etiketten A4, 3 je Blatt versetzt (117 mm, Loch 41 mm)", 410, false,
+              {{15, 50}, {915, 900}, {15, 1750}});
+    AddLabels(pool, "CD/DVD-Etiketten US Letter, 2 je Blatt (117 mm, Loch 41 mm)", 410, true,
+              {{494, 150}, {494, 1474}});
+    AddLabels(pool, "CD/DVD-Etiketten US Letter, 3 je Blatt versetzt (117 mm, Loch 41 mm)", 410, true,
+              {{15, 32}, {974, 812}, {15, 1592}});
+    {
+        TBlattInfo& t = Add(pool, skInlay, "Inlaycard Jewel-Case US Letter, 2 je Blatt", true);
+        SetJewelInlay(t);
+        t.Positions[0] = {330, 142};
+        t.Positions[1] = {330, 1477};
+    }
+    AddBooklets(pool, "Booklet 2 Seiten (120 x 120 mm), US Letter", "Booklet 4 Seiten (120 x 120 mm), US Letter",
+                true);
+    // Blu-ray case insert, 273 x 150 mm with a 14 mm spine; slim DVD case
+    // insert, 266 x 183 mm with a 7 mm spine.
+    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm (Rücken 14 mm nicht markiert, Falz mittig)", false, 2730, 1500);
+    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm (Rücken 14 mm nicht markiert, Falz mittig) mit Innenseite", true,
+                 2730, 1500);
+    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm (Rücken 7 mm nicht markiert, Falz mittig)", false, 2660, 1830);
+    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm (Rücken 7 mm nicht markiert, Falz mittig) mit Innenseite", true,
+                 2660, 1830);
 }
 
 } // namespace

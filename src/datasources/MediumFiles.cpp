@@ -89,11 +89,12 @@ bool ReadMediumFileInto(const QString& Path, TMediumData& Medium, QString* Error
     TMediumData read;
     try {
         TReader reader(file);
+        // A foreign or newer file is refused with the read error as well.
         const QString magic = reader.ReadString();
         if (magic != kMagic && magic != kOldMagic)
-            return false;
+            throw EReadError();
         if (reader.ReadInteger() != 1)
-            return false;
+            throw EReadError();
         for (QString* s : {&read.KassPraefix, &read.KassTrenner, &read.KassZiffern, &read.KassTitel,
                            &read.KassLaenge, &read.KassVideonorm, &read.KassStandort})
             *s = reader.ReadString();

@@ -146,11 +146,18 @@ void TBlattInfo::DrawLabel(TMyGraphics& g, const TLayoutDocument& doc, const TBl
     {
         TStateGuard clip(g);
         // On screen the label shows as the ring it is; printing clips to the
-        // square around it, so that the bleed reaches beyond the edge.
-        if (screen)
+        // disc grown by the bleed, so that the bleed reaches beyond the edge
+        // but never onto a neighbour lying closer than the square around it
+        // (staggered sheets of three).
+        if (screen) {
             ClipToRing(g, r, ring);
-        else
-            g.SetClip(Inflated(r, b), TGPCombineMode::Intersect);
+        } else {
+            TGPGraphicsPath& path = SharedBlattPath();
+            path.Reset();
+            path.AddEllipse(Inflated(r, b));
+            g.SetClip(path, TGPCombineMode::Intersect);
+            path.Reset();
+        }
         if (screen)
             g.FillRectangle(SharedWhiteBrush(), r);
         DrawAreaContent(g, doc, skLabel, 0, b);

@@ -1,6 +1,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBild.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldObjekt.h"
 #include "document/TFeldGruppe.h"
 #include "document/TFeldMengenText.h"
@@ -75,6 +76,7 @@ void RegisterStandardFeldKinds()
     RegisterTabellenFeld();
     RegisterGrafikFeld();
     RegisterObjektFeld();
+    RegisterGrafikTextFeld();
 }
 
 std::unique_ptr<TFeldBasis> CreateFeldByTag(int tag, TPreview* view)

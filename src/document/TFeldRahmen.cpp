@@ -229,9 +229,10 @@ void TFeldRahmen::SetBildDatei(const QString& name)
         TextureImage = nullptr;
         return;
     }
+    // A name the texture list lacks is kept: the band then draws without
+    // its texture, and the document keeps the name for where it is
+    // installed.
     TextureImage = TextureImageByName(name);
-    if (!TextureImage)
-        TextureName.clear();
 }
 
 void TFeldRahmen::CollectFonts(QStringList& fonts) const

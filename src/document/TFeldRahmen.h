@@ -103,7 +103,8 @@ public:
     void SetSymbolHorz(const QByteArray& metafile, qint32 width, qint32 height);
     void SetSymbolVert(const QByteArray& metafile, qint32 width, qint32 height);
     void ClearSymbolVert();
-    // Sets the texture name; an unknown name is dropped.
+    // Sets the texture name; a name the texture list lacks is kept and
+    // draws no texture.
     void SetBildDatei(const QString& name);
 
     // The frame in rect (the field's drawing rectangle).

@@ -1,4 +1,5 @@
 #include "document/TFeldTextBasis.h"
+#include "platform/base/LineBreaks.h"
 
 #include "document/TLayoutBasis.h"
 #include "fills/TFillInfo.h"
@@ -52,7 +53,7 @@ void TFeldTextBasis::SetText(const QString& text)
     if (text == Text)
         return;
     Text = text;
-    TextInfo->MultiLine = text.contains(QLatin1Char('\r'));
+    TextInfo->MultiLine = HasLineBreak(text);
     UpdateTreeNode();
 }
 

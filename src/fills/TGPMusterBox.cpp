@@ -116,6 +116,12 @@ void TGPMusterBox::SelectTextureName(const QString& Name)
     FLastIndex = index;
 }
 
+void TGPMusterBox::SelectNone()
+{
+    FList->setCurrentIndex(-1);
+    FLastIndex = -1;
+}
+
 void TGPMusterBox::SelectTexture(const TGPTexture* Texture)
 {
     for (int i = 0; i < FList->count(); ++i)

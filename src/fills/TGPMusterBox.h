@@ -33,6 +33,8 @@ public:
     QString GetTextureName() const;
     void SelectTextureName(const QString& Name);
     void SelectTexture(const TGPTexture* Texture);
+    // Shows no texture; choosing any one then reports a change.
+    void SelectNone();
     // The items become the catalogue's textures; the first is selected.
     void ReloadItems();
     // Adds a file already in the texture folder to the catalogue and the

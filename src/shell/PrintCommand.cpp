@@ -19,6 +19,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/printer/PaperOfSize.h"
 #include "foundation/printer/TPrinter.h"
 
 #include <QApplication>
@@ -323,6 +324,11 @@ void PrintLayout(TFrmMain& Main)
         Printer.SetMediaType(ProgramSettings.DiscMedium);
         Printer.SetPaperSize(ProgramSettings.DiscFormat);
     }
+    // Paper stock prints on the sheet type's paper when the printer has it,
+    // whatever paper the printer was left on.
+    if (Kind != skDisc)
+        if (const int Paper = FindPaperOfSize(Printer, Info->Width, Info->Height))
+            Printer.SetPaperSize(Paper);
     Printer.SetOrientation(IsCurrentBlattLandscape() ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
     Printer.SetUnits(puTenthMM);
     Printer.Title = BlattKindName(Kind);

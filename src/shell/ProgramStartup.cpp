@@ -16,6 +16,7 @@
 #include "platform/scanner/TTwain32.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
+#include "text/graphicfonts/TGraphicsFontsPool.h"
 
 void StartProgram()
 {
@@ -30,6 +31,7 @@ void StartProgram()
     ApplyHintSettings();
     InitFills();
     LoadFillCatalogues(PatternFolder, StructureFolder);
+    StartGraphicFonts(CommonFilesFolder, SharedFilesFolder);
     RegisterShapeCatalogue();
     InitShapeModel();
     RegisterStandardFeldKinds();
@@ -42,6 +44,7 @@ void EndProgram()
     FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();
+    StopGraphicFonts();
     ProductShutdown();
     CentralShutdown();
     DoneBasics();

@@ -1,7 +1,9 @@
 // The main window's data folders (the start check and moving the data root),
 // the information box and the update check.
 #include "shell/TFrmMain.h"
+#include "datasources/MediumFiles.h"
 
+#include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
@@ -11,6 +13,7 @@
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
 #include "shell/ProgUpdateDlg.h"
+#include "shell/TLayoutWindow.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmStatus.h"
@@ -34,6 +37,9 @@ QString RootWithSlash(const QString& Root)
 void SetDataFolders(const QString& Root)
 {
     MediumDataFolder = Root + QStringLiteral("Daten/");
+    // Medium files are read and written there from the start on, never in
+    // the folder the program was started from.
+    MediumFolder = MediumDataFolder;
     PicturesFolder = Root + QStringLiteral("Bilder/");
     // Pictures taken from this folder keep no folder of their own.
     PictureSupport::SetStandardPictureFolder(PicturesFolder);
@@ -71,6 +77,15 @@ void TFrmMain::ConnectStartCommands()
     MarkBuilt(QStringLiteral("MIUpdSearch"));
     connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
     MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
+    connect(Action(QStringLiteral("AcVerwGraphicFonts")), &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            TDlgGraphicsFontVerw Dialog(this);
+            Dialog.Execute();
+            // Fields show edited fonts at once.
+            LWPreview->InvalidatePage();
+        });
+    });
+    MarkBuilt(QStringLiteral("AcVerwGraphicFonts"));
 }
 
 void TFrmMain::StartupUpdateCheck()

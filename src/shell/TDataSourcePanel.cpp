@@ -6,6 +6,8 @@
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/messages/TTextPool.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/stream/TypedStream.h"
+#include "document/TLayoutBlatt.h"
 #include "pictures/TBildBasis.h"
 
 #include <QAction>
@@ -264,10 +266,47 @@ void TDataSourcePanel::UseFileSource()
     MIDQ_KSV->setChecked(false);
     MIDQ_ODR->setChecked(false);
     DatenQuelle = dqDateien;
-    if (SourceChanged)
-        SourceChanged(dqDateien);
     SelectDataFile(DatKassNr);
+    // Pictures taken from the data source follow it.
+    ReloadBilder(dqDateien);
+    StoreSource();
     Changed();
+}
+
+void TDataSourcePanel::StoreSource()
+{
+    TLayoutBlatt* Layout = DocumentLayout ? DocumentLayout() : nullptr;
+    if (!Layout || FLoadingSeries)
+        return;
+    Layout->DataSourceKind = DatenQuelle;
+    if (DatenQuelle == dqDateien)
+        Layout->DataFileName = DatKassNr;
+    else if (FCurrent)
+        Layout->MediumKey = FCurrent->Key;
+}
+
+void TDataSourcePanel::RestoreSource(int Kind, const QString& File, int Key)
+{
+    if ((Kind == dqKestrova && KSVConnected) || (Kind == dqOndrila && ODRConnected)) {
+        TSortListT<TKassInfo>& Media = Kind == dqOndrila ? KassInfosODR() : KassInfosKSV();
+        for (int I = 0; I < Media.Count(); ++I)
+            if (Media[I]->Key == Key)
+                (Kind == dqOndrila ? FCurrentODR : FCurrentKSV) = Media[I];
+        QRadioButton* Button = Kind == dqOndrila ? RBODR : RBKSV;
+        Button->setChecked(true);
+        UseDatabase(Kind);
+        StoreSource();
+        return;
+    }
+    // The document's medium file, or the one shown so far when the
+    // document's cannot be read.
+    const QString Before = DatKassNr;
+    if (!File.isEmpty())
+        DatKassNr = File;
+    RBDatei->setChecked(true);
+    UseFileSource();
+    if (DatKassNr.isEmpty() && !Before.isEmpty() && Before != File && SelectDataFile(Before))
+        StoreSource();
 }
 
 void TDataSourcePanel::UseKSVSource()
@@ -287,8 +326,6 @@ void TDataSourcePanel::UseDatabase(int Source)
     else if (DatenQuelle == dqOndrila && Source == dqKestrova)
         FCurrentODR = FCurrent;
     DatenQuelle = quint8(Source);
-    if (SourceChanged)
-        SourceChanged(Source);
     // The database's number options: separator, prefixes, unique numbers;
     // its media list is ordered by them.
     const TNumberOptions& options = Source == dqKestrova ? KSVOptions : ODROptions;
@@ -313,18 +350,27 @@ void TDataSourcePanel::UseDatabase(int Source)
     ShowMedium(Source == dqKestrova ? FCurrentKSV : FCurrentODR, true);
 }
 
-void TDataSourcePanel::SelectDataFile(const QString& FileName)
+bool TDataSourcePanel::SelectDataFile(const QString& FileName)
 {
-    if (!FileName.isEmpty() && ReadMediumFile(FileName)) {
+    ReadError.clear();
+    if (!FileName.isEmpty() && ReadMediumFile(FileName, &ReadError)) {
         DatKassNr = FileName;
         TxtKassette->setText(JoinKassNr(CurrentMedium.KassPraefix, CurrentMedium.KassTrenner, CurrentMedium.KassZiffern));
         SetFileButtons(true);
+        StoreSource();
         Changed();
-    } else {
-        DatKassNr.clear();
-        TxtKassette->clear();
-        SetFileButtons(false);
+        return true;
     }
+    DatKassNr.clear();
+    TxtKassette->clear();
+    SetFileButtons(false);
+    // No medium file: no medium either, so nothing shows or prints the
+    // values of the file read before.
+    if (DatenQuelle == dqDateien) {
+        CurrentMedium = TMediumData();
+        Changed();
+    }
+    return false;
 }
 
 TSortListT<TKassInfo>* TDataSourcePanel::ActiveMedia() const
@@ -404,6 +450,7 @@ void TDataSourcePanel::ShowMedium(TKassInfo* Medium, bool FillInputs)
         LoadDatabaseMedium(DatenQuelle, Medium);
         ReloadBilder(DatenQuelle);
     }
+    StoreSource();
     Changed();
 }
 
@@ -446,8 +493,16 @@ bool TDataSourcePanel::eventFilter(QObject* Watched, QEvent* Event)
 void TDataSourcePanel::OpenFile()
 {
     QString fileName;
-    if (TDlgKassOpen::Execute(DataFolder, fileName, this))
-        SelectDataFile(fileName);
+    if (!TDlgKassOpen::Execute(DataFolder, fileName, this))
+        return;
+    // A file that cannot be read is reported; the medium shown before stays.
+    const QString Before = DatKassNr;
+    if (SelectDataFile(fileName))
+        return;
+    const QString Error = ReadError;
+    if (!Before.isEmpty())
+        SelectDataFile(Before);
+    throw EReadError(Error);
 }
 
 void TDataSourcePanel::NewFile()
@@ -483,9 +538,17 @@ bool TDataSourcePanel::LoadSeriesMedium(int I)
 {
     if (I < 0 || I >= int(SeriesMedia.size()))
         return false;
-    if (DatenQuelle == dqDateien)
-        SelectDataFile(QStringLiteral("K_") + SeriesMedia[size_t(I)].Text + QStringLiteral(".pvd"));
-    else
+    FLoadingSeries = true;
+    struct TEnd
+    {
+        bool& Flag;
+        ~TEnd() { Flag = false; }
+    } End{FLoadingSeries};
+    if (DatenQuelle == dqDateien) {
+        const QString Entry = SeriesMedia[size_t(I)].Text;
+        if (!SelectDataFile(QStringLiteral("K_") + Entry + QStringLiteral(".pvd")))
+            throw EReadError(QStringLiteral("Der Seriendruck wurde beim Medium \"%1\" abgebrochen:\n%2").arg(Entry, ReadError));
+    } else
         ShowMedium(SeriesMedia[size_t(I)].Info, false);
     return true;
 }

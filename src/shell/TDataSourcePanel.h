@@ -13,6 +13,8 @@
 
 #include <QGroupBox>
 
+class TLayoutBlatt;
+
 #include <functional>
 #include <vector>
 
@@ -48,9 +50,12 @@ public:
     void UseFileSource();
     void UseKSVSource();
     void UseODRSource();
-    // Makes a medium data file current: read, shown, edit and delete enabled;
-    // a file that cannot be read leaves no current medium file.
-    void SelectDataFile(const QString& FileName);
+    // Makes a medium data file current: read, shown, edit and delete enabled.
+    // A file that cannot be read leaves no current medium file and an empty
+    // current medium (label and medium always agree); false then, with the
+    // German read error in ReadError.
+    bool SelectDataFile(const QString& FileName);
+    QString ReadError;
     // Makes a database medium current.
     void ShowMedium(TKassInfo* Medium, bool FillInputs);
 
@@ -68,7 +73,9 @@ public:
     void DeleteFile();
 
     // Series printing: the chosen media, and loading entry I of them (false
-    // past the end).
+    // past the end). A medium file that cannot be read raises EReadError
+    // with the read error: the series stops and never prints another
+    // medium's data in its place.
     std::vector<TMediumChoice> SeriesMedia;
     bool LoadSeriesMedium(int I);
 
@@ -76,8 +83,15 @@ public:
     QString DataFolder;
     // Repaints the page view after the medium changed.
     std::function<void()> MediumChanged;
-    // The data source became Source (0 files, 1 Kestrova, 2 Ondrila).
-    std::function<void(int Source)> SourceChanged;
+    // The open document's layout, which stores the data source, its medium
+    // file and the key of its medium as they change.
+    std::function<TLayoutBlatt*()> DocumentLayout;
+    // Makes the data source stored with a document current again: a
+    // connected database with the medium of Key, otherwise the file source
+    // with File when it can be read (else with the file shown so far).
+    void RestoreSource(int Kind, const QString& File, int Key);
+    // Writes the current source into the document's layout.
+    void StoreSource();
     // Asks before a medium file is deleted; tests may replace it (true: yes).
     std::function<bool(const QString& Number)> AskDelete;
 
@@ -108,4 +122,6 @@ private:
     TKassInfo* FCurrentODR = nullptr;
     bool FUniqueNumbers = false;
     bool FUsesPrefixes = true;
+    // While a series loads its media the document keeps its own medium.
+    bool FLoadingSeries = false;
 };

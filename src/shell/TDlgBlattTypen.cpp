@@ -600,6 +600,15 @@ bool TDlgBlattTypen::Run(TBlattInfo& Sheet)
     EdtBezeichnung->setText(Sheet.Name);
     RB_DINA4->setChecked(Sheet.PaperFormat != 2);
     RB_DINA5->setChecked(Sheet.PaperFormat == 2);
+    if (Sheet.PaperFormat == 0 && Sheet.Kind != skDisc) {
+        // Stock of another paper (US Letter): neither button, so that the
+        // paper stays until the user picks one.
+        for (QRadioButton* B : {RB_DINA4, RB_DINA5}) {
+            B->setAutoExclusive(false);
+            B->setChecked(false);
+            B->setAutoExclusive(true);
+        }
+    }
     setWindowTitle(Sheet.Id == -1 ? QStringLiteral("Blatt-Aufteilung definieren:")
                                   : QStringLiteral("Blatt-Aufteilung ändern:"));
     TxtBlattTyp->setText(BlattKindName(Sheet.Kind));
@@ -715,6 +724,13 @@ void TDlgBlattTypen::StoreNameAndPaper()
     S.Landscape = S.IsLandscape() ? 1 : 0;
     if (S.Kind == skDisc)
         return;
+    if (!RB_DINA4->isChecked() && !RB_DINA5->isChecked()) {
+        // A paper of its own keeps its size, turned with the sheet.
+        const float Short = std::min(S.Width, S.Height), Long = std::max(S.Width, S.Height);
+        S.Width = S.Landscape ? Long : Short;
+        S.Height = S.Landscape ? Short : Long;
+        return;
+    }
     S.PaperFormat = RB_DINA5->isChecked() ? 2 : 1;
     const TGPSizeF Size = PaperFormatSize(S.PaperFormat, S.Landscape != 0);
     S.Width = Size.Width;

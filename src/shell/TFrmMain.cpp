@@ -7,10 +7,12 @@
 #include "shell/PrinterMenu.h"
 
 #include "dialogs/fields/FeldDialogList.h"
+#include "dialogs/graphicfonts/TDlgGraphicFont.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldGrafik.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBasis.h"
@@ -52,6 +54,7 @@
 #include "shell/TPreview.h"
 #include "shell/TScrollBar95.h"
 #include "text/TTextInfo.h"
+#include "text/graphicfonts/TGraphicsFontsPool.h"
 
 #include <algorithm>
 
@@ -119,6 +122,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     Terminate = [] { QCoreApplication::quit(); };
     StartWindow = [](const QString&, int&) { return true; };
+    GraphicFontCount = [] { return GraphicFontPool().Count(); };
 
     RegisterFeldDialogs();
     CreateMessages();
@@ -144,10 +148,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
         if (LWPreview)
             LWPreview->InvalidatePage();
     };
-    FDataSources->SourceChanged = [this](int Source) {
-        if (FDocument)
-            FDocument->Layout().DataSourceKind = Source;
-    };
+    FDataSources->DocumentLayout = [this]() -> TLayoutBlatt* { return FDocument ? &FDocument->Layout() : nullptr; };
     CreateMenus();
     CreateToolBars();
     CreateCentralArea();
@@ -883,6 +884,15 @@ void TFrmMain::StartupIdle2()
     const QString SchemaError = LoadSheetSchemas(GetSharedDataFolder(), GetCommonDataFolder());
     if (!SchemaError.isEmpty())
         FMsgBIFileError->ExecuteFmtArgs(SchemaError);
+    // Graphic-font files that could not be read were skipped; each is named.
+    if (!GraphicFontPool().LoadErrors.isEmpty()) {
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Grafik-Schriften");
+        Message.DialogType = mtWarning;
+        Message.Info = GraphicFontPool().LoadErrors;
+        GraphicFontPool().LoadErrors.clear();
+        Message.Execute();
+    }
 
     if (Params.isEmpty()) {
         QString Proposal = RecentFiles.isEmpty() ? QString() : RecentFiles.first();
@@ -939,10 +949,6 @@ void TFrmMain::ConnectDataSources()
 {
     FDataSourcesConnected = true;
     FDataSources->DataFolder = MediumDataFolder;
-    // Medium files are read from the data folder until the user picks a
-    // medium from another folder.
-    if (MediumFolder.isEmpty())
-        MediumFolder = MediumDataFolder;
     // The sibling databases, then the catalogue's entries for the sources
     // connected now, before the stored medium and source are shown.
     ConnectSiblingDatabases(this, *FDataSources, [this] { TerminateProgram(); });
@@ -1168,6 +1174,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Execute();
         return false;
     }
+    // Graphic fonts the document names but this computer lacks: one
+    // question per font, now that the document has been read.
+    ResolveMissingGraphicFonts(*FDocument, [this](const QString& Missing, const QString& Text) {
+        return ChooseReplacementFont(Missing, Text, this);
+    });
     // Metafiles the document named but that were not read.
     const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
     if (!RefusedGrafik.isEmpty()) {
@@ -1179,6 +1190,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.DialogType = mtWarning;
         Message.Info = RefusedGrafik;
         Message.Execute();
+    }
+    // The document's data source and medium become current again.
+    if (FDataSourcesConnected) {
+        const TLayoutBlatt& Layout = FDocument->Layout();
+        FDataSources->RestoreSource(Layout.DataSourceKind, Layout.DataFileName, Layout.MediumKey);
     }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();
@@ -1279,6 +1295,9 @@ void TFrmMain::NewDocument(TLayoutBlatt* Chosen)
         if (CurrentBlattInfo && FDocument->Layout().GetBlattInfo(CurrentBlattInfo->Kind) == CurrentBlattInfo)
             FCurrentBlattArt = CurrentBlattInfo->Kind;
     }
+    // A new document takes the data source shown.
+    if (FDataSourcesConnected)
+        FDataSources->StoreSource();
     ResetDocumentView();
     UpdateCaption();
     UpdateActions();

@@ -1,4 +1,5 @@
 #include "text/TGPBlockText.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/gdiplus/TGPMatrix.h"
 
 #include <algorithm>
@@ -40,9 +41,11 @@ int TGPBlockText::BreakClassAt(const QString& Text, int Index) const
 
 QString TGPBlockText::PrepareText(const QString& Text, bool RepeatText, const QString& Separator) const
 {
+    // Every line break becomes CR LF: the carriage return ends the
+    // paragraph, the line feed after it is skipped.
     if (!RepeatText || Separator.isEmpty())
-        return Text;
-    QString t = Text;
+        return HasLineBreak(Text) ? NormalizeLineBreaks(Text, u"\r\n") : Text;
+    QString t = NormalizeLineBreaks(Text, u"\r\n");
     t.replace(QStringLiteral("\r\n"), Separator);
     t += Separator;
     return t;

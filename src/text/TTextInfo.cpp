@@ -1,4 +1,5 @@
 #include "text/TTextInfo.h"
+#include "platform/base/LineBreaks.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/PictureRecords.h"
@@ -258,7 +259,7 @@ const TGPStringFormat& TTextInfo::GetStringFormat()
 bool TTextInfo::IsSingleLine(const QString& Text) const
 {
     if (NewScheme)
-        return !Text.contains(QLatin1Char('\r'));
+        return !HasLineBreak(Text);
     return !MultiLine;
 }
 

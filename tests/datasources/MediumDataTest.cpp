@@ -159,7 +159,15 @@ TEST_F(MediumDataTest, MediumFilesRoundTripAndRefuseDamage)
     QByteArray v2 = bytes;
     v2[versionAt + 1] = 2; // the integer value after its type code
     put(QStringLiteral("K_v2.pvd"), v2);
-    EXPECT_FALSE(ReadMediumFile(QStringLiteral("K_v2.pvd")));
+    QByteArray foreign = bytes;
+    foreign.replace("@@PVS-PVD@@", "@@XYZ-PVD@@");
+    put(QStringLiteral("K_foreign.pvd"), foreign);
+    // a newer or foreign file is refused with the read error, not silently
+    for (const char* Refused : {"K_v2.pvd", "K_foreign.pvd"}) {
+        QString Why;
+        EXPECT_FALSE(ReadMediumFile(QString::fromLatin1(Refused), &Why)) << Refused;
+        EXPECT_EQ(Why, EReadError().Message()) << Refused;
+    }
     EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("offen"));
 
     // a file with more recordings than the table holds

@@ -695,7 +695,12 @@ TEST_F(FeldRahmenTest, PictureFramesDrawABandWithItsLightEffectAroundTheFill)
     f->BandFillKind = 2;
     f->BevelKind = 1;
     f->SetBildDatei(QStringLiteral("gibt es nicht"));
-    EXPECT_TRUE(f->TextureName.isEmpty());
+    EXPECT_EQ(f->TextureName, QStringLiteral("gibt es nicht"));
+    EXPECT_EQ(f->TextureImage, nullptr);
+    // Saved and read again, the name stays for where the texture is
+    // installed.
+    const auto read = ReadBack(Record(*f));
+    EXPECT_EQ(static_cast<TFeldRahmen&>(*read).TextureName, QStringLiteral("gibt es nicht"));
     const QImage textured = Render(*f);
     EXPECT_GT(Lightness(textured, left), 250);
     EXPECT_LT(Lightness(textured, right), 250);

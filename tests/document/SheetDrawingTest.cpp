@@ -116,7 +116,7 @@ TEST(SheetDrawing, TheSecondSideDrawsNoLines)
     }
 }
 
-TEST(SheetDrawing, PrintedLabelsClipToTheirSquareAndTheScreenToTheRing)
+TEST(SheetDrawing, PrintedLabelsClipToTheirBleedRingAndTheScreenToTheRing)
 {
     TSheetFixture s;
     s.Lines.CutLinesOn = false;
@@ -128,7 +128,8 @@ TEST(SheetDrawing, PrintedLabelsClipToTheirSquareAndTheScreenToTheRing)
     s.Fill(skLabel, 0, 0xFFFF0000u);
     const QImage printed = s.Render(false, 0, 0);
     EXPECT_EQ(s.At(printed, 700, 700), 0xFFFF0000u);  // the hole is printed on
-    EXPECT_EQ(s.At(printed, 185, 185), 0xFFFF0000u);  // the bleed around the square
+    EXPECT_EQ(s.At(printed, 185, 700), 0xFFFF0000u);  // the bleed beyond the edge
+    EXPECT_EQ(s.At(printed, 185, 185), 0xFFFFFFFFu);  // the square's corner stays free
     EXPECT_EQ(s.At(printed, 165, 700), 0xFFFFFFFFu);  // beyond the bleed
     const QRectF box = QRectF(NonWhiteBox(printed)).adjusted(0, 0, 0, 0);
     EXPECT_NEAR(box.left() / s.Zoom, 170, 1);

@@ -60,10 +60,12 @@ TEST(TextLine, BreakTextLine)
         {true, 40, u"ab cd", 1, u"ab", 20, 4},            // Position left on "c"
         {true, 30, u"ab cd", 1, u"ab", 20, 4},            // the blank fits, is given back and skipped
         {false, 30, u"abcdef", 1, u"ab…", 27, 7},         // cut with the ellipsis
-        {false, 30, u"abcdef\r\nxy", 1, u"ab…", 27, 8},   // the paragraph's carriage return goes too
+        {false, 30, u"abcdef\r\nxy", 1, u"ab…", 27, 9},   // the paragraph's line break goes too
         {true, 100, u"\n\r", 1, u"", 0, 3},               // one empty line
-        {true, 100, u"ab\r\ncd", 1, u"ab", 20, 4},
-        {true, 100, u"ab\r\ncd", 4, u"cd", 20, 7},        // the line feed is skipped
+        {true, 100, u"ab\r\ncd", 1, u"ab", 20, 5},        // CR LF, LF CR and a lone CR or LF are
+        {true, 100, u"ab\n\rcd", 1, u"ab", 20, 5},        // one line break each
+        {true, 100, u"ab\ncd", 1, u"ab", 20, 4},
+        {true, 100, u"ab\r\ncd", 5, u"cd", 20, 7},
         {true, 40, u"abcdefgh", 1, u"abcd", 40, 5},       // no break character: cut where it is full
         {true, 60, u"Halle-Neustadt", 1, u"Halle-", 60, 7},
         {true, 90, u"Preis 20 €", 1, u"Preis 20", 80, 10},  // the blank before "€" is the break
@@ -100,6 +102,8 @@ TEST(TextLine, WholeTextsBreakIntoLines)
     const Case cases[] = {
         {true, 60, u"Der Preis ist 20 € pro Stück", {u"Der", u"Preis", u"ist", u"20 €", u"pro", u"Stück"}},
         {true, 1000, u"eins\r\nzwei\r\n\r\ndrei", {u"eins", u"zwei", u"", u"drei"}},
+        // the medium values join their lines with LF CR
+        {true, 1000, u"eins\n\rzwei\n\r\n\rdrei\n\r", {u"eins", u"zwei", u"", u"drei"}},
         {false, 40, u"abcdefg\r\nhi\r\njklmnop", {u"abc…", u"hi", u"jkl…"}},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,10 @@
 #include "SeriesPrintSupport.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include "shell/TDataSourcePanel.h"
+#include "datasources/KassOpenDlg.h"
+#include "datasources/DatenEingabe.h"
 
 namespace {
 
@@ -81,6 +85,8 @@ struct BoundFields : ::testing::Test
             // the preview a save makes shows the medium the program will
             // show
             SetMedium(1);
+            // the document's data source: medium 1 of the medium files
+            Doc.Layout().DataFileName = QStringLiteral("K_B1.pvd");
             Doc.Save(Base, false);
         }
         // Two media in the program's own medium files.
@@ -160,4 +166,114 @@ TEST_F(CupsBoundFields, ASeriesPrintHoldsTheValuesOfEveryMedium)
               QStringLiteral("Papageno Darsteller %1").arg(N)})
             EXPECT_TRUE(Text.contains(Value)) << Value.toStdString() << "\n" << Text.toStdString();
     EXPECT_FALSE(Text.contains(QStringLiteral("GetKassInfoStr")));
+}
+
+// A series whose middle medium file cannot be read stops at it with the
+// read error: the job holds the media before it and nothing of another
+// medium in its place, and the panel's label and medium agree.
+TEST_F(CupsBoundFields, ADamagedMediumStopsTheSeriesWithItsReadError)
+{
+    const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+    if (Queue.isEmpty() || !SharedPrinter().GetPrinters().contains(Queue))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    if (!HaveTool("pdftotext"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftotext missing (poppler-utils)");
+    ASSERT_TRUE(Main->WasShown());
+    // Medium 3 beside the two, and medium 2's file from another program.
+    {
+        const TMediumData Shown = CurrentMedium;
+        SetMedium(3);
+        WriteMediumFile();
+        CurrentMedium = Shown;
+        QFile Foreign(Dir.filePath(QStringLiteral("Daten-Root/Daten/K_B2.pvd")));
+        ASSERT_TRUE(Foreign.open(QIODevice::WriteOnly));
+        Foreign.write("@@XYZ-ABC@@ fremde Datei");
+    }
+    TDataSourcePanel* Sources = Main->DataSources();
+    QString Error;
+    const QString Pdf = PrintLabelSeries(*Main, Queue, {QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")},
+                                         QStringLiteral("Abbruch"), &Error);
+    EXPECT_TRUE(Error.contains(QStringLiteral("\"B2\""))) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(EReadError().Message())) << Error.toStdString();
+    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
+    const QString Text = PdfText(Pdf);
+    QFile::remove(Pdf);
+    // medium 1 once, nothing of medium 2 and none of medium 3
+    EXPECT_EQ(Text.count(QStringLiteral("Zauberflöte Teil 1")), 1) << Text.toStdString();
+    EXPECT_EQ(Text.count(QStringLiteral("Regal Nummer 1")), 1) << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("Teil 3"))) << Text.toStdString();
+    // no medium file shown, and no medium either
+    EXPECT_TRUE(DatKassNr.isEmpty());
+    EXPECT_TRUE(Sources->TxtKassette->text().isEmpty());
+    EXPECT_TRUE(CurrentMedium.KassTitel.isEmpty());
+}
+
+// The document keeps its data source: saved with medium 2 shown, it opens
+// with medium 2 again, also in a program that remembers medium 1.
+TEST_F(BoundFields, ADocumentOpensWithItsMediumFileAgain)
+{
+    ASSERT_TRUE(Main->WasShown());
+    TDataSourcePanel* Sources = Main->DataSources();
+    EXPECT_EQ(Sources->TxtKassette->text(), QStringLiteral("B-1"));
+    // The user opens medium 2 and saves the document.
+    WhenShown([](QDialog* W) {
+        auto* D = qobject_cast<TDlgKassOpen*>(W);
+        ASSERT_NE(D, nullptr);
+        const auto Found = D->LVKassetten->findItems(QStringLiteral("B2"), Qt::MatchExactly);
+        ASSERT_EQ(Found.size(), 1);
+        QTest::mouseClick(D->LVKassetten->viewport(), Qt::LeftButton, {},
+                          D->LVKassetten->visualItemRect(Found.first()).center());
+        QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Sources->BtnDQOeffnen, Qt::LeftButton);
+    RunUntil([] { return DatKassNr == QStringLiteral("K_B2.pvd"); });
+    ASSERT_EQ(DatKassNr, QStringLiteral("K_B2.pvd"));
+    ASSERT_TRUE(Main->SaveLayout(0));
+
+    // medium 1 again, then the document is opened
+    Sources->SelectDataFile(QStringLiteral("K_B1.pvd"));
+    ASSERT_EQ(CurrentMedium.KassTitel, QStringLiteral("Zauberflöte Teil 1"));
+    ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+    EXPECT_EQ(DatKassNr, QStringLiteral("K_B2.pvd"));
+    EXPECT_EQ(Sources->TxtKassette->text(), QStringLiteral("B-2"));
+    EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("Zauberflöte Teil 2"));
+
+    // A new start of the program that remembers medium 1, with the
+    // document on its command line.
+    Main.reset();
+    ProgramSettings.DatKassNr = QStringLiteral("K_B1.pvd");
+    SaveSettings();
+    CurrentMedium = TMediumData();
+    Main = StartMainWithDocument(Base + LayoutExtension);
+    ASSERT_TRUE(Main->WasShown());
+    EXPECT_EQ(DatKassNr, QStringLiteral("K_B2.pvd"));
+    EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("Zauberflöte Teil 2"));
+    for (TFeldText* F : Fields())
+        if (F->DatenCode() == 0xF104)
+            EXPECT_TRUE(F->GetText(0).contains(QStringLiteral("Teil 2")));
+}
+
+// A new medium typed in the data-entry dialog is written to the data root's
+// "Daten" folder, not to the folder the program was started from, and the
+// open dialog lists it.
+TEST_F(BoundFields, ANewMediumIsWrittenToTheDataFolder)
+{
+    ASSERT_TRUE(Main->WasShown());
+    const QString StartedIn = QDir::currentPath();
+    QDir().mkpath(Dir.filePath(QStringLiteral("Arbeitsordner")));
+    QDir::setCurrent(Dir.filePath(QStringLiteral("Arbeitsordner")));
+    WhenShown([](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatenEingabe*>(W);
+        ASSERT_NE(D, nullptr);
+        QTest::keyClicks(D->EdtKassPraefix, QStringLiteral("N"));
+        QTest::keyClicks(D->EdtKassZiffern, QStringLiteral("7"));
+        QTest::keyClicks(D->MmKassTitel, QStringLiteral("Neues Medium"));
+        QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
+    });
+    QTest::mouseClick(Main->DataSources()->BtnDQNeu, Qt::LeftButton);
+    RunUntil([] { return DatKassNr == QStringLiteral("K_N7.pvd"); });
+    QDir::setCurrent(StartedIn);
+    EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("Daten-Root/Daten/K_N7.pvd"))));
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("Arbeitsordner/K_N7.pvd"))));
+    EXPECT_TRUE(MediumFileEntries(Dir.filePath(QStringLiteral("Daten-Root/Daten"))).contains(QStringLiteral("N7")));
 }

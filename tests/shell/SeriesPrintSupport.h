@@ -14,9 +14,10 @@
 #include <QDateTime>
 
 // The PDF file of the labels of the chosen media printed through Queue;
-// empty when cups-pdf wrote none.
+// empty when cups-pdf wrote none. A series that stops with an error gives
+// its message in Error (a failure without Error).
 inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std::vector<TMediumChoice>& Media,
-                                const QString& Title)
+                                const QString& Title, QString* Error = nullptr)
 {
     TDataSourcePanel* Sources = Main.DataSources();
     Sources->SeriesMedia = Media;
@@ -31,18 +32,22 @@ inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std:
     {
         TPrintLoop Loop(Printer, *Layout.GetBlattInfo(skLabel), Main.Document(), *Layout.GetBlattLinien(skLabel));
         Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
-        Loop.PrintSheets(true);
+        try {
+            Loop.PrintSheets(true);
+        } catch (const Exception& E) {
+            if (!Error)
+                ADD_FAILURE() << E.Message().toStdString();
+            else
+                *Error = E.Message();
+        }
     }
     const QString Pdf = WaitForPdf(Printer.Title);
     FreeSharedPrinter();
     return Pdf;
 }
 
-// The same for media files named by their medium numbers.
-inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title)
-{
-    std::vector<TMediumChoice> Choices;
-    for (const QString& Number : Media)
-        Choices.push_back({Number, nullptr});
-    return PrintLabelSeries(Main, Queue, Choices, Title);
-}
+// The PDF file of the labels of the chosen media printed through Queue;
+// empty when cups-pdf wrote none. A series that stops with an error gives
+// its message in Error (a failure without Error).
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std::vector<TMediumChoice>& Media,
+                                const QString& Title, QString* Error = nullptr)

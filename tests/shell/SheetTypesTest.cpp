@@ -151,6 +151,30 @@ TEST(SheetTypesDialog, KindPagesFollowTheirRules)
     EXPECT_FLOAT_EQ(Booklet->Height, 2100);
     EXPECT_EQ(Booklet->Landscape, 1);
 
+    // Stock of another paper (the shipped US Letter types) keeps its paper
+    // through an edit until the user picks A4 or A5.
+    auto Letter = TBlattInfo::CreateForKind(skBooklet);
+    Letter->Name = QStringLiteral("Booklet US Letter");
+    Letter->PaperFormat = 0;
+    Letter->Width = 2794;
+    Letter->Height = 2159;
+    Letter->Landscape = 1;
+    bool NoneChosen = false;
+    EXPECT_TRUE(EditSheet(*Letter, [&](TDlgBlattTypen* D) {
+        NoneChosen = !D->RB_DINA4->isChecked() && !D->RB_DINA5->isChecked();
+        D->EdtBezeichnung->setFocus();
+        QTest::keyClicks(D->EdtBezeichnung, QStringLiteral(" 2"));
+    }));
+    EXPECT_TRUE(NoneChosen);
+    EXPECT_EQ(Letter->Name, QStringLiteral("Booklet US Letter 2"));
+    EXPECT_EQ(Letter->PaperFormat, 0);
+    EXPECT_FLOAT_EQ(Letter->Width, 2794);
+    EXPECT_FLOAT_EQ(Letter->Height, 2159);
+    EXPECT_TRUE(EditSheet(*Letter, [](TDlgBlattTypen* D) { QTest::mouseClick(D->RB_DINA4, Qt::LeftButton); }));
+    EXPECT_EQ(Letter->PaperFormat, 1);
+    EXPECT_FLOAT_EQ(Letter->Width, 2970);
+    EXPECT_FLOAT_EQ(Letter->Height, 2100);
+
     // A sleeve opening at the top is portrait, at the left landscape, at once.
     auto Sleeve = TBlattInfo::CreateForKind(skSleeve);
     Sleeve->Name = QStringLiteral("Hülle");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -13,6 +14,7 @@ class QString;
 class QWidget;
 class TFeldBasis;
 class TFeldDialog;
+class TExtDialog;
 class TFeldFlaeche;
 class TFraFuellung3;
 class TFraLageGroesse;
@@ -100,3 +102,12 @@ QHBoxLayout* MakeRecordingCountRow(QWidget* Parent, TIntInput* Count);
 // length (captioned LengthCaption) and dash style.
 QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVarnColorBox* Colour,
                                      const QString& LengthCaption, TFloatInput* Length, QComboBox* Style);
+
+// "Bild auswählen": an open dialog for a picture file, starting in Folder
+// (else the standard picture folder) on FileName; the chosen path, empty
+// when cancelled.
+QString AskPictureFile(QWidget* Parent, const QString& Folder, const QString& FileName);
+
+// "Fehler beim Laden!": the error message of a dialog that loads files,
+// centred on the active window.
+std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner);

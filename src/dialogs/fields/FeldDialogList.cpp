@@ -5,6 +5,7 @@
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
+#include "dialogs/fields/TDlgFeldRahmen.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/framework/FeldDialogs.h"
@@ -19,4 +20,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftSammel, FeldDialogEntryOf<TDlgFeldSammel>());
     RegisterFeldDialog(ftGrafik, FeldDialogEntryOf<TDlgFeldGrafik>());
     RegisterFeldDialog(ftObjekt, FeldDialogEntryOf<TDlgFeldObjekt>());
+    RegisterFeldDialog(ftRahmen, FeldDialogEntryOf<TDlgFeldRahmen>());
 }

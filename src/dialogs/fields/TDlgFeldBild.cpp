@@ -8,11 +8,9 @@
 #include "document/TFeldBild.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
-#include "pictures/PictureSupport.h"
 #include "pictures/TBild.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -112,10 +110,7 @@ TDlgFeldBild::TDlgFeldBild(QWidget* Parent) : TFeldDialog(BildMemory, Parent)
     BuildTabMenu();
     resize(620, 560);
 
-    FMsgLoadError = std::make_unique<TExtDialog>(this);
-    FMsgLoadError->Title = QStringLiteral("Fehler beim Laden!");
-    FMsgLoadError->DialogType = mtError;
-    FMsgLoadError->Position = poActiveCenter;
+    FMsgLoadError = MakeLoadErrorMessage(this);
 
     // The mend of the old form: the flag reaches the field at the click, so
     // the page view and "Verwerfen" treat it like every other setting.
@@ -158,31 +153,11 @@ bool TDlgFeldBild::ChooseBild()
     TFeldBild* F = Feld() ? Bild(Feld()) : nullptr;
     if (!F)
         return false;
-    QFileDialog Dialog(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), QStringLiteral("Bild auswählen"));
-    Dialog.setObjectName(QStringLiteral("DlgBildDatei"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
-    Dialog.setNameFilters({
-        QStringLiteral("Alle Bilder (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.vgf)"),
-        QStringLiteral("JPEG Bilddateien (*.jpg *.jpeg)"),
-        QStringLiteral("PNG Bilddateien (*.png)"),
-        QStringLiteral("Bitmaps (*.bmp)"),
-        QStringLiteral("TIFF Bilddateien (*.tif *.tiff)"),
-        QStringLiteral("Alle Dateien (*)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
-    // The folder of the current picture, else the standard picture folder.
     const TBildInfo& Current = *F->Bild;
-    QString Folder = Current.Verzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : Current.Verzeichnis;
-    if (!Folder.isEmpty() && QFileInfo(Folder).isDir())
-        Dialog.setDirectory(Folder);
-    if (!Current.DateiName.isEmpty() && Current.DateiName.front() != QLatin1Char('('))
-        Dialog.selectFile(Current.DateiName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    const QString Path = AskPictureFile(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
+                                        Current.Verzeichnis, Current.DateiName);
+    if (Path.isEmpty())
         return false;
-    const QString Path = Dialog.selectedFiles().constFirst();
     if (!F->LoadFile(Path)) {
         QString Reason = F->Bild->LoadError();
         if (Reason.isEmpty())

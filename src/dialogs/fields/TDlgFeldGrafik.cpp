@@ -78,10 +78,7 @@ TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFeldDialog(GrafikMemory, Pare
     BuildTabMenu();
     resize(700, 560);
 
-    FMsgLoadError = std::make_unique<TExtDialog>(this);
-    FMsgLoadError->Title = QStringLiteral("Fehler beim Laden!");
-    FMsgLoadError->DialogType = mtError;
-    FMsgLoadError->Position = poActiveCenter;
+    FMsgLoadError = MakeLoadErrorMessage(this);
 
     connect(BtnDatei, &QPushButton::clicked, this, [this] { ChooseGrafik(); });
     connect(BtnZwischenablage, &QPushButton::clicked, this, [this] { PasteGrafik(); });

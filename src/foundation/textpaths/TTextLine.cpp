@@ -1,4 +1,5 @@
 #include "foundation/textpaths/TTextLine.h"
+#include "platform/base/LineBreaks.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,12 +25,8 @@ void BreakTextLine(const TCharMeasure& Measure, bool WordWrap, float MaxWidth, i
     const int length = int(Text.size());
     while (p <= length) {
         const QChar c = Text[p - 1];
-        if (c == QLatin1Char('\n')) {
-            ++p;
-            continue;
-        }
-        if (c == QLatin1Char('\r')) {
-            ++p;
+        if (const int n = LineBreakLength(Text, p - 1)) {
+            p += n;
             break;
         }
         const float w = Measure(c);
@@ -59,11 +56,10 @@ void BreakTextLine(const TCharMeasure& Measure, bool WordWrap, float MaxWidth, i
             line.Width -= line.CharWidths.back();
             line.CharWidths.pop_back();
             line.Text.chop(1);
-            // The rest of the paragraph is dropped, its carriage return with it.
-            while (p <= length && Text[p - 1] != QLatin1Char('\r'))
+            // The rest of the paragraph is dropped, its line break with it.
+            while (p <= length && LineBreakLength(Text, p - 1) == 0)
                 ++p;
-            if (p <= length)
-                ++p;
+            p += LineBreakLength(Text, p - 1);
             const float e = Measure(QChar(EllipsisChar));
             line.Text.append(QChar(EllipsisChar));
             line.CharWidths.push_back(e);

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPTextLayout.h"
+#include "platform/base/LineBreaks.h"
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -185,13 +186,14 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
     // Symbol fonts draw the glyphs the font layer gives each character.
     text = Family.TextForFace(text, Style);
 
-    // Paragraphs at CR, LF or CR LF; each is broken into lines.
+    // Paragraphs at each line break; each is broken into lines.
     struct TRaw { QString Text; int Start; int Length; };
     std::vector<TRaw> raw;
     {
         qsizetype start = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+            const int breakLength = LineBreakLength(text, i);
+            if (i == text.size() || breakLength > 0) {
                 const QString para = text.mid(start, i - start);
                 if (para.isEmpty()) {
                     raw.push_back({QString(), int(start), 0});
@@ -213,8 +215,8 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
                     }
                     layout.endLayout();
                 }
-                if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                    ++i;
+                if (breakLength > 1)
+                    i += breakLength - 1;
                 start = i + 1;
             }
         }

@@ -330,6 +330,13 @@ TEST(TGPGraphics, TextMeasuringAndDrawing)
     cv.G->MeasureString(QStringLiteral("one two three four"), font, TGPRectF(0, 0, 80, 1000), &noWrap, &fitted, &lines);
     EXPECT_EQ(lines, 1);
 
+    // CR LF, LF CR (how the medium values join their lines) and a lone CR or
+    // LF are one line break each.
+    for (const char16_t* Text : {u"eins\r\nzwei\r\ndrei", u"eins\n\rzwei\n\rdrei", u"eins\nzwei\rdrei"}) {
+        cv.G->MeasureString(QString::fromUtf16(Text), font, TGPRectF(0, 0, 1000, 1000), &typo, &fitted, &lines);
+        EXPECT_EQ(lines, 3) << QString::fromUtf16(Text).toUtf8().toHex().toStdString();
+    }
+
     // Character ranges are cells along the line.
     TGPStringFormat ranges = typo;
     ranges.SetMeasurableCharacterRanges({{0, 1}, {1, 3}});

@@ -1,0 +1,91 @@
+// A folder of 2,000 pictures (640 x 480 JPEGs, made once in a temporary
+// folder) opened for assigning pictures to the characters of a graphic
+// font: the folder is listed and the thumbnails of its first screen of
+// tiles (three rows of six) are made, each decoded at its 100 x 100 size.
+//
+// BM_FirstScreenOfThumbnails: the list of files and the 18 thumbnails.
+// BM_ReferenceWholeDecode: the same 18 files decoded whole by Qt's reader
+// and scaled, the work a loader that decodes whole files does.
+// Goal: the first screen of thumbnails within 1 s (median) on one core.
+#include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int FileCount = 2000;
+constexpr int FirstScreen = 18;
+
+struct TPictureFolder
+{
+    QTemporaryDir Dir;
+
+    TPictureFolder()
+    {
+        QImage Picture(640, 480, QImage::Format_RGB32);
+        for (int I = 0; I < FileCount; ++I) {
+            for (int Y = 0; Y < Picture.height(); ++Y) {
+                auto* Row = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
+                for (int X = 0; X < Picture.width(); ++X)
+                    Row[X] = qRgb((X + I) & 255, (Y * 2 + I) & 255, int(127 + 120 * std::sin((X + Y) * 0.03)));
+            }
+            Picture.save(Dir.filePath(QStringLiteral("bild%1.jpg").arg(I, 4, 10, QLatin1Char('0'))), "JPEG", 85);
+        }
+    }
+};
+
+TPictureFolder& Folder()
+{
+    static TPictureFolder F;
+    return F;
+}
+
+void BM_FirstScreenOfThumbnails(benchmark::State& State)
+{
+    const QString Path = Folder().Dir.path();
+    for (auto _ : State) {
+        TGraphicsFontCharsInfos Files;
+        Files.ScanFolder(Path);
+        for (int I = 0; I < FirstScreen && I < Files.Count(); ++I)
+            Files.Item(I)->MakeThumbnail();
+        benchmark::DoNotOptimize(Files.Item(FirstScreen - 1)->Thumbnail.constBits());
+        if (Files.Count() != FileCount)
+            State.SkipWithError("folder incomplete");
+    }
+}
+BENCHMARK(BM_FirstScreenOfThumbnails)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReferenceWholeDecode(benchmark::State& State)
+{
+    const QDir Dir(Folder().Dir.path());
+    const QStringList Names = Dir.entryList(QDir::Files, QDir::Name);
+    for (auto _ : State) {
+        for (int I = 0; I < FirstScreen; ++I) {
+            QImageReader Reader(Dir.filePath(Names[I]));
+            const QImage Whole = Reader.read();
+            benchmark::DoNotOptimize(Whole.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation).constBits());
+        }
+    }
+}
+BENCHMARK(BM_ReferenceWholeDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication App(argc, argv);
+    Folder();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,296 @@
+// The archive component: packs a list of files into one archive file and
+// unpacks them again, each file a complete zlib stream behind a fixed
+// 168-byte entry header, with a 5-byte header block (entry count, spanned
+// flag) at the start. A finished archive can be copied as a spanned set onto
+// several disk files. All numbers are little-endian.
+//
+// Archives come from outside, so everything read is checked before it is
+// used: the entry count and every offset and size against the file size,
+// stored names against steps that leave the target folder, and every
+// inflated entry against its stored size (it never grows past it, and the
+// zlib stream must end exactly there). Extracted files are written through a
+// temporary file and renamed over the target only when complete. Archives
+// store relative names; names and offsets that do not fit the format are
+// refused, never cut.
+#pragma once
+
+#include "platform/base/Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+MV_DECLARE_EXCEPTION(EYC, Exception)
+MV_DECLARE_EXCEPTION(EYCFH, EYC)
+
+// Failures that name a file keep its path.
+class EYCWithPath : public EYC
+{
+public:
+    EYCWithPath(const QString& Message, const QString& Path) : EYC(Message), Path(Path) {}
+    QString Path;
+};
+
+class EYCCannotCreateTemp : public EYC
+{
+public:
+    EYCCannotCreateTemp() : EYC(QStringLiteral("Cannot open a temporary file into which to compress a file")) {}
+};
+class EYCCouldNotOpenFile : public EYCWithPath
+{
+public:
+    explicit EYCCouldNotOpenFile(const QString& Path)
+        : EYCWithPath(QStringLiteral("Could not open the following file: ") + Path, Path) {}
+
+protected:
+    EYCCouldNotOpenFile(const QString& Message, const QString& Path) : EYCWithPath(Message, Path) {}
+};
+class EYCCouldNotOpenCompressedFile : public EYCCouldNotOpenFile
+{
+public:
+    explicit EYCCouldNotOpenCompressedFile(const QString& Path)
+        : EYCCouldNotOpenFile(QStringLiteral("Could not open the compressed file. The following value is the "
+                                             "current value of the CompressedFile property: ") + Path, Path) {}
+};
+class EYCCouldNotCreateFile : public EYCWithPath
+{
+public:
+    explicit EYCCouldNotCreateFile(const QString& Path)
+        : EYCWithPath(QStringLiteral("Could not create the file ") + Path, Path) {}
+};
+class EYCDiskFull : public EYC
+{
+public:
+    EYCDiskFull() : EYC(QStringLiteral("Disk is full")) {}
+};
+class EYCStop : public EYC
+{
+public:
+    EYCStop() : EYC(QStringLiteral("Operation aborted by user")) {}
+};
+class EYCNewDiskEventNotAssigned : public EYC
+{
+public:
+    EYCNewDiskEventNotAssigned()
+        : EYC(QStringLiteral("There was no event handler for the OnNewDisk event, therefore no new disk "
+                             "could be inserted")) {}
+};
+class EYCNotEnoughSpace : public EYC
+{
+public:
+    EYCNotEnoughSpace() : EYC(QStringLiteral("There is too little space on this disk to operate")) {}
+};
+class EYCWrongDecompressedSize : public EYCWithPath
+{
+public:
+    explicit EYCWrongDecompressedSize(const QString& Path)
+        : EYCWithPath(QStringLiteral("The decompressed file's size does not match with the actual size the "
+                                     "file.  The file is ") + Path, Path) {}
+};
+class EYCFHInvalidNewFileHeader : public EYCFH
+{
+public:
+    EYCFHInvalidNewFileHeader() : EYCFH(QStringLiteral("Tried to add an invalid file header")) {}
+};
+class EYCFHCannotReadHeaders : public EYCFH
+{
+public:
+    EYCFHCannotReadHeaders()
+        : EYCFH(QStringLiteral("Could not read the file headers for the compressed file. The Archive file "
+                               "could possible be corrupt.")) {}
+
+protected:
+    explicit EYCFHCannotReadHeaders(const QString& Message) : EYCFH(Message) {}
+};
+class EYCFHCannotWriteHeaders : public EYCFH
+{
+public:
+    EYCFHCannotWriteHeaders() : EYCFH(QStringLiteral("Could not write the file headers for the compressed file")) {}
+};
+class EYCFHCannotReadHeaderCount : public EYCFH
+{
+public:
+    EYCFHCannotReadHeaderCount()
+        : EYCFH(QStringLiteral("Could not read the file header count for the compressed file")) {}
+};
+// A damaged archive: a count, offset, size or stream that does not fit the
+// file (German text for the user).
+class EYCDamagedArchive : public EYCFHCannotReadHeaders
+{
+public:
+    explicit EYCDamagedArchive(const QString& Detail)
+        : EYCFHCannotReadHeaders(QStringLiteral("Die Sicherungs-Datei ist beschädigt: ") + Detail) {}
+};
+// A stored name that would leave the target folder, or a name or size that
+// does not fit the archive format (German text for the user).
+class EYCInvalidName : public EYCWithPath
+{
+public:
+    EYCInvalidName(const QString& Reason, const QString& Name)
+        : EYCWithPath(Reason + QStringLiteral(": \"") + Name + QStringLiteral("\""), Name) {}
+};
+
+enum class TCompressionLevel { colNone, colFastest, colDefault, colMax };
+enum class TOverwriteType { owAlways, owNever, owDate };
+
+inline constexpr int FileHeaderSize = 168;
+inline constexpr int HeaderBlockSize = 5;
+// Longest stored name in bytes (Windows-1252).
+inline constexpr int MaxStoredNameLength = 103;
+
+// One entry header, as stored.
+struct TFileHeader
+{
+    qint32 FileNumber = 0;
+    double FileDate = 0;
+    qint32 LastDisk = 0;
+    qint32 DataEnd = 0;
+    QString FileName;
+    quint32 NextHeader = 0;
+    qint32 UncompressedSize = 0;
+    qint32 DataOffset = 0;
+    quint32 CompressedSize = 0;
+    quint32 FirstDisk = 0;
+    // Read from an existing archive: its data is stored already.
+    bool FromArchive = false;
+    // The file to pack (not stored).
+    QString SourcePath;
+
+    // The 168 stored bytes; EYCInvalidName when the name does not fit.
+    std::array<char, FileHeaderSize> Encode() const;
+    static TFileHeader Decode(const char* Bytes);
+};
+
+struct TFileHeaders
+{
+    std::vector<TFileHeader> Items;
+    bool Spanned = false;
+};
+
+// The progress record handed to every event.
+struct TlzhFileStats
+{
+    quint8 FilePercent = 0;
+    qint32 FileDone = 0;
+    QString FileName;
+    qint32 CompressedSize = 0;
+    quint8 Ratio = 0;
+    qint32 UncompressedSize = 0;
+    TFileHeader Header;
+    quint8 Finished = 0;
+    quint8 TotalPercent = 0;
+    qint32 TotalDone = 0;
+    qint32 TotalCompressed = 0;
+    quint8 TotalRatio = 0;
+    qint32 TotalUncompressed = 0;
+};
+
+class TKvepCompress;
+using TlzhFileStatsEvent = std::function<void(TKvepCompress&, const TlzhFileStats&)>;
+using TNotifyEvent = std::function<void(TKvepCompress&)>;
+using TlzhNewDiskEvent = std::function<void(TKvepCompress&, int DiskNumber, QString& Path, bool Again)>;
+
+// Splits a stored name into its steps at "/" and "\". Throws EYCInvalidName
+// for an empty name, an empty, "." or ".." step, a leading separator, or a
+// drive ("X:") anywhere but at the start; the drive of an older archive's
+// full path is dropped.
+QStringList SplitStoredName(const QString& Name);
+
+class TKvepCompress
+{
+public:
+    TKvepCompress();
+    virtual ~TKvepCompress();
+    TKvepCompress(const TKvepCompress&) = delete;
+    TKvepCompress& operator=(const TKvepCompress&) = delete;
+
+    bool Abort = false;
+    TCompressionLevel CompressionLevel = TCompressionLevel::colMax;
+    QString ExtractDirectory;
+    QString FileSuffix = QStringLiteral("ZPT");
+    qint64 Offset = 0;
+    TOverwriteType Overwrite = TOverwriteType::owAlways;
+    int FolderLevels = 0;
+
+    TNotifyEvent OnAborted;
+    TlzhFileStatsEvent OnBeforeAdding;
+    TlzhFileStatsEvent OnAfterAdding;
+    TlzhFileStatsEvent OnBeforeExtracting;
+    TlzhFileStatsEvent OnReplace;
+    TlzhFileStatsEvent OnStatus;
+    TNotifyEvent OnFullDisk;
+    TlzhNewDiskEvent OnNewDisk;
+
+    const QString& CompressedFile() const { return FCompressedFile; }
+    // A different name (compared without case) forgets the loaded headers;
+    // for a spanned set they stay when only the extension differs.
+    void SetCompressedFile(const QString& Name);
+
+    // Source files of Compress, one per line; only the part before a line's
+    // first ";" is the path; blank lines are dropped. Each is stored under its
+    // file name.
+    QStringList FilesToProcess() const;
+    void SetFilesToProcess(const QStringList& Lines);
+    // Adds one source file stored under StoredName, a relative name.
+    void AddFileToProcess(const QString& Path, const QString& StoredName);
+
+    // Size of the archive file when Compress finished.
+    qint64 ArchiveSize() const { return FArchiveSize; }
+
+    void Compress(bool Append);
+    void Extract(int First, int Count);
+    // Inflates the entries like Extract but writes nothing: every stored
+    // name, size and stream is checked. Throws on the first fault.
+    void Check(int First, int Count);
+    void CopyToDisks(const QString& DestFolder, const QString& DestFile);
+    int FileCount();
+    void GetFileStats(int Index, TlzhFileStats& Stats);
+
+    // Called when a write came up short; the operation then fails with
+    // EYCDiskFull.
+    virtual void DiskFull();
+
+    // Largest archive and entry the format can address.
+    static constexpr qint64 MaxArchiveBytes = 0x7FFFFFFF;
+
+private:
+    enum class TMode { None, Compressing, Extracting };
+    struct TSource
+    {
+        QString Path;
+        QString StoredName;
+    };
+
+    void ReadHeaders();
+    void ReadHeadersFrom(QFile& File);
+    void WriteHeaderBlock(QFile& File, qint32 Count);
+    void InitTotals();
+    void AddFileHeaders(std::vector<TFileHeader>& Into);
+    void CompressEntry(QFile& Archive, TFileHeader& Header);
+    void ExtractRange(int First, int Count, bool Write);
+    void ExtractEntry(const TFileHeader& Header, const QString& Target, bool Write);
+    QString TargetPath(const TFileHeader& Header) const;
+    std::unique_ptr<QFile> OpenDisk(int N, bool ReadWrite = false);
+    QString DiskFileName(const QString& Base, int N) const;
+    void Step();
+    void RunGuarded(const std::function<void()>& Work);
+    void Status();
+
+    QString FCompressedFile;
+    std::vector<TSource> FSources;
+    TFileHeaders FHeaders;
+    bool FHeadersLoaded = false;
+    TMode FMode = TMode::None;
+    int FCurrentDisk = 0;
+    qint64 FArchiveSize = 0;
+    TlzhFileStats FStats;
+};
+
+// The zlib level of a compression level: 0, 1, -1 (zlib's default), 9.
+int ZlibLevel(TCompressionLevel Level);

@@ -1,0 +1,231 @@
+// The graphic-font dialogs as the user works them: pictures dropped on the
+// editor's cells, a guide line dragged with the mouse, a new font saved in
+// the graphic-font folder and listed, a font of an existing name replaced
+// only after asking, and the chooser of a missing font.
+#include "common/GraphicFontFixtures.h"
+#include "common/ModalWindow.h"
+#include "common/Screenshot.h"
+#include "dialogs/graphicfonts/TDlgGraphicFont.h"
+#include "dialogs/graphicfonts/TDlgGraphicFonts.h"
+#include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
+#include "dialogs/graphicfonts/TFraGraphicsFonts.h"
+#include "text/graphicfonts/TGraphicsFontsPool.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TGraphicFontDialogs : ::testing::Test
+{
+    QTemporaryDir Common, Pictures;
+    QStringList Files;
+
+    TGraphicFontDialogs()
+    {
+        QDir().mkpath(Common.filePath(QStringLiteral("Grafik-Schriften")));
+        SetGraphicFontFolder(Common.filePath(QStringLiteral("Grafik-Schriften")));
+        GraphicFontPool().Clear();
+        // 90 pictures, named so that name order is slot order.
+        for (int I = 0; I < 90; ++I) {
+            const QString Path = Pictures.filePath(QStringLiteral("z%1.png").arg(I, 2, 10, QLatin1Char('0')));
+            QFile F(Path);
+            EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+            F.write(SolidPng(10 + I % 7, 20, qRgb(I * 2, 100, 200)));
+            Files << Path;
+        }
+    }
+    ~TGraphicFontDialogs() override { GraphicFontPool().Clear(); }
+
+    // The user drags Paths from a file manager and drops them on Cell.
+    static void DropFiles(TFraGraphicsFonts* Cell, const QStringList& Paths)
+    {
+        QMimeData Data;
+        QList<QUrl> Urls;
+        for (const QString& P : Paths)
+            Urls << QUrl::fromLocalFile(P);
+        Data.setUrls(Urls);
+        const QPointF At(Cell->width() / 2.0, Cell->height() / 2.0);
+        QDragEnterEvent Enter(At.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Cell, &Enter);
+        ASSERT_TRUE(Enter.isAccepted());
+        QDragMoveEvent Move(At.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Cell, &Move);
+        QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Cell, &Drop);
+    }
+
+    // Answers the save dialog with Name in the folder Folder; Then handles
+    // the window that follows it.
+    static void SaveAsWhenAsked(const QString& Folder, const QString& Name,
+                                std::function<void(QDialog*)> Then = nullptr)
+    {
+        WhenShown([Folder, Name, Then](QDialog* D) {
+            auto* Save = qobject_cast<QFileDialog*>(D);
+            ASSERT_NE(Save, nullptr);
+            Save->setDirectory(Folder);
+            auto* Edit = Save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(Edit, nullptr);
+            Edit->setText(Name);
+            if (Then)
+                WhenShown(Then, 8000, D);
+            QTest::keyClick(Edit, Qt::Key_Return);
+        }, 5000, nullptr, QStringLiteral("SaveDialog1"));
+    }
+};
+
+} // namespace
+
+TEST_F(TGraphicFontDialogs, DroppedPicturesFillTheCellsInNameOrder)
+{
+    TGraphicFont Font;
+    Font.Name = QStringLiteral("Alt");
+    TDlgGraphicFonts Dialog;
+    Dialog.Font = &Font;
+    Dialog.show();
+    // All 90 at once on the first cell, shuffled: every cell gets its file.
+    QStringList Shuffled = Files;
+    std::reverse(Shuffled.begin(), Shuffled.end());
+    DropFiles(Dialog.Cells[0], Shuffled);
+    for (int I = 0; I < 90; ++I) {
+        EXPECT_TRUE(Dialog.Cells[size_t(I)]->HasPicture()) << I;
+        EXPECT_EQ(Dialog.Cells[size_t(I)]->FileName, Files[I]);
+    }
+    // Five on cell 87: the first three in name order, the rest ignored.
+    DropFiles(Dialog.Cells[87], {Files[4], Files[2], Files[0], Files[3], Files[1]});
+    EXPECT_EQ(Dialog.Cells[87]->FileName, Files[0]);
+    EXPECT_EQ(Dialog.Cells[88]->FileName, Files[1]);
+    EXPECT_EQ(Dialog.Cells[89]->FileName, Files[2]);
+    EXPECT_EQ(Dialog.Cells[86]->FileName, Files[86]);
+    // One file goes into the cell it was dropped on.
+    DropFiles(Dialog.Cells[5], {Files[60]});
+    EXPECT_EQ(Dialog.Cells[5]->FileName, Files[60]);
+    EXPECT_EQ(Dialog.Cells[6]->FileName, Files[6]);
+    SaveScreenshot(&Dialog, QStringLiteral("graphic-font-editor"));
+    for (TFraGraphicsFonts* Cell : Dialog.Cells)
+        Cell->Changed = false;
+}
+
+TEST_F(TGraphicFontDialogs, TheBaselineIsDraggedWithTheMouseAndStopsAtTheMiddle)
+{
+    TDlgGraphicFonts Dialog;
+    Dialog.show();
+    TFraGraphicsFonts* Cell = Dialog.Cells[0];
+    Cell->LoadFile(Files[0]);
+    const QRect R = Cell->PictureRect;
+    ASSERT_FALSE(R.isEmpty());
+    const QPoint Handle(R.left() - 5, Cell->BaselineY);
+    ASSERT_EQ(Cell->HandleAt(Handle), 1);
+    QTest::mousePress(Cell->PBZeichen, Qt::LeftButton, {}, Handle);
+    // Up by a quarter of the picture: the baseline follows.
+    QMouseEvent Move1(QEvent::MouseMove, QPointF(Handle.x(), Handle.y() - R.height() / 4), Cell->PBZeichen->mapToGlobal(QPointF(Handle)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Cell->PBZeichen, &Move1);
+    EXPECT_NEAR(Cell->BaselinePercent, 25, 3);
+    // Far above the middle: it stops there.
+    QMouseEvent Move2(QEvent::MouseMove, QPointF(Handle.x(), R.top() - 20), Cell->PBZeichen->mapToGlobal(QPointF(Handle)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Cell->PBZeichen, &Move2);
+    QTest::mouseRelease(Cell->PBZeichen, Qt::LeftButton, {}, QPoint(Handle.x(), R.top() - 20));
+    EXPECT_NEAR(Cell->BaselinePercent, 50, 3);
+    // The left line stays left of the middle.
+    const QPoint Left(Cell->LeftX, R.bottom() + 5);
+    ASSERT_EQ(Cell->HandleAt(Left), 3);
+    QTest::mousePress(Cell->PBZeichen, Qt::LeftButton, {}, Left);
+    QMouseEvent Move3(QEvent::MouseMove, QPointF(R.right() + 30, Left.y()), Cell->PBZeichen->mapToGlobal(QPointF(Left)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Cell->PBZeichen, &Move3);
+    QTest::mouseRelease(Cell->PBZeichen, Qt::LeftButton, {}, Left);
+    EXPECT_NEAR(Cell->LeftPercent, 50, 6);
+    Cell->Changed = false;
+}
+
+TEST_F(TGraphicFontDialogs, ANewFontIsSavedInTheFolderAndListedSelected)
+{
+    TDlgGraphicsFontVerw List;
+    List.FillList();
+    List.show();
+    EXPECT_FALSE(List.BtnAendern->isEnabled());
+    EXPECT_FALSE(List.BtnLoeschen->isEnabled());
+    WhenShown([this](QDialog* D) {
+        auto* Editor = qobject_cast<TDlgGraphicFonts*>(D);
+        ASSERT_NE(Editor, nullptr);
+        EXPECT_EQ(Editor->windowTitle(), QStringLiteral("Neue Grafik-Schrift festlegen ..."));
+        DropFiles(Editor->Cells[0], Files);
+        SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("Kreide.vif"));
+        QTest::mouseClick(Editor->BtnUebernehmen, Qt::LeftButton);
+    }, 5000, nullptr, QStringLiteral("DlgGraphicFonts"));
+    QTest::mouseClick(List.BtnNeu, Qt::LeftButton);
+    ASSERT_EQ(List.LBSchriften->count(), 1);
+    EXPECT_EQ(List.LBSchriften->currentItem()->text(), QStringLiteral("Kreide"));
+    EXPECT_TRUE(List.BtnAendern->isEnabled());
+    TGraphicFont* Font = GraphicFontPool().Find(QStringLiteral("Kreide"));
+    ASSERT_NE(Font, nullptr);
+    EXPECT_EQ(Font->GlyphCount(), 90);
+    // The file reads back with all 90 glyphs.
+    TGraphicFont Read;
+    Read.LoadFromFile(GraphicFontFolder() + QStringLiteral("Kreide.vif"));
+    EXPECT_EQ(Read.GlyphCount(), 90);
+    SaveScreenshot(&List, QStringLiteral("graphic-font-list"));
+}
+
+TEST_F(TGraphicFontDialogs, AnExistingNameIsReplacedOnlyAfterAsking)
+{
+    GraphicFontPool().Add(SolidFont(QStringLiteral("Kreide"), QStringLiteral("A")));
+    for (int Answer : {0, 1}) {
+        TGraphicFont Font;
+        TDlgGraphicFonts Editor;
+        Editor.Font = &Font;
+        Editor.show();
+        Editor.Cells[1]->LoadFile(Files[1]);
+        QString Asked;
+        SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("kreide"), [&Asked, Answer](QDialog* D) {
+            Asked = D->windowTitle();
+            for (QPushButton* B : D->findChildren<QPushButton*>())
+                if (B->text().remove(QLatin1Char('&')) == (Answer ? QStringLiteral("Ja") : QStringLiteral("Nein")))
+                    return B->click();
+            D->reject();
+        });
+        QTest::mouseClick(Editor.BtnUebernehmen, Qt::LeftButton);
+        EXPECT_EQ(Asked, QStringLiteral("Ersetzen?"));
+        EXPECT_EQ(Editor.Saved, Answer == 1);
+        Editor.Cells[1]->Changed = false;
+    }
+}
+
+TEST_F(TGraphicFontDialogs, TheChooserOffersThePoolsFonts)
+{
+    GraphicFontPool().Add(SolidFont(QStringLiteral("Blatt"), QStringLiteral("A")));
+    GraphicFontPool().Add(SolidFont(QStringLiteral("Kreide"), QStringLiteral("B")));
+    QString Label;
+    WhenShown([&Label](QDialog* D) {
+        auto* Chooser = qobject_cast<TDlgGraphicFont*>(D);
+        ASSERT_NE(Chooser, nullptr);
+        Label = Chooser->windowTitle() + QLatin1Char('|') + Chooser->FLSchrift->text();
+        EXPECT_EQ(Chooser->CBSchrift->count(), 2);
+        SaveScreenshot(Chooser, QStringLiteral("graphic-font-chooser"));
+        Chooser->CBSchrift->setCurrentIndex(1);
+        QTest::mouseClick(Chooser->BtnOK, Qt::LeftButton);
+    });
+    TGraphicFont* Chosen = ChooseReplacementFont(QStringLiteral("Weg"), QStringLiteral("Hallo"));
+    EXPECT_EQ(Label, QStringLiteral("Grafik-Schrift nicht gefunden!|Die Grafik-Schrift \"Weg\" konnte auf diesem "
+                                    "Rechner nicht gefunden werden!"));
+    ASSERT_NE(Chosen, nullptr);
+    EXPECT_EQ(Chosen->Name, QStringLiteral("Kreide"));
+    GraphicFontPool().Clear();
+    WhenShown([](QDialog* D) { D->accept(); });
+    EXPECT_EQ(ChooseReplacementFont(QStringLiteral("Weg"), QString()), nullptr);
+}

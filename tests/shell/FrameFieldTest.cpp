@@ -1,0 +1,133 @@
+// Frame fields on the main window as the program starts it, driven by mouse
+// and keys: a drawn frame field shows its dialog at once, and each frame kind
+// chosen there shows on the page view while the dialog is open exactly as it
+// stays there once taken over; a double click opens the dialog of a placed
+// frame field, and "Verwerfen" gives the field back byte for byte without an
+// undo step.
+#include "MainWindowFixture.h"
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/TZoomTrackBar.h"
+#include "dialogs/fields/TDlgFeldRahmen.h"
+#include "document/TFeldRahmen.h"
+#include "document/TUndoList.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+struct TFrameFieldFixture : TMainWindowFixture
+{
+    Qt::MouseButtons Held;
+
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        ProgramSettings.DlgAutoUpdate = true;
+        UseKinds({2});
+        Main->ZoomBar()->SetPosition(300);
+        View()->SetScrollX(0);
+        View()->SetScrollY(0);
+    }
+
+    TPreview* View() const { return Main->PageView()->Preview(); }
+    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
+    QImage Page() const { return View()->grab().toImage(); }
+};
+
+void ClickInnerTab(TDlgFeldRahmen* Dialog, int Kind)
+{
+    QTabBar* Bar = Dialog->PCRahmen->tabBar();
+    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Kind).center());
+}
+
+} // namespace
+
+TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceTakenOver)
+{
+    const int Steps = Main->Undo()->Count();
+    const QImage Empty = Page();
+    std::vector<QImage> Live;
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Rahmen-Feldes:"));
+            Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
+            // Pattern, symbol, picture and line frames, each on the page at
+            // once.
+            for (int Kind : {rkMuster, rkSymbol, rkBilder, rkLinien}) {
+                ClickInnerTab(Dialog, Kind);
+                Live.push_back(Page());
+            }
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+    Main->Action(QStringLiteral("AcFelderRahmen"))->trigger();
+    Mouse(QEvent::MouseButtonPress, 100, 100);
+    Mouse(QEvent::MouseMove, 300, 250);
+    Mouse(QEvent::MouseMove, 600, 450);
+    Mouse(QEvent::MouseButtonRelease, 600, 450);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    ASSERT_EQ(Live.size(), 4u);
+    auto* Feld = static_cast<TFeldRahmen*>(List().Items(List().Count() - 1));
+    ASSERT_EQ(Feld->Typ, int(ftRahmen));
+    EXPECT_EQ(Feld->FrameKind, rkLinien);
+    EXPECT_FALSE(Feld->IsNew);
+    // Every kind draws something of its own.
+    for (size_t A = 0; A < Live.size(); ++A) {
+        EXPECT_NE(Live[A], Empty) << A;
+        for (size_t B = A + 1; B < Live.size(); ++B)
+            EXPECT_NE(Live[A], Live[B]) << A << " " << B;
+    }
+    // The page keeps what the dialog showed last.
+    Main->activateWindow();
+    EXPECT_EQ(Page(), Live.back());
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Rahmenfeld"));
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-rahmenfeld"));
+}
+
+TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBackByteForByte)
+{
+    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    Mouse(QEvent::MouseButtonPress, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    const QByteArray Before = FeldRecord(*Feld);
+    const QImage PageBefore = Page();
+    const int Steps = Main->Undo()->Count();
+    QImage Changed;
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
+            ClickInnerTab(Dialog, rkMuster);
+            Changed = Page();
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnVerwerfen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+    Mouse(QEvent::MouseButtonDblClick, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    EXPECT_NE(Changed, PageBefore);
+    EXPECT_EQ(FeldRecord(*Feld), Before);
+    EXPECT_EQ(Feld->FrameKind, rkLinien);
+    EXPECT_EQ(Main->Undo()->Count(), Steps);
+    Main->activateWindow();
+    EXPECT_EQ(Page(), PageBefore);
+}

@@ -1,0 +1,106 @@
+// Graphic fonts in the running program: start-up reports a graphic-font
+// file it cannot read and goes on, and the new-field command of graphic
+// text draws a field with the shipped font whose glyphs show on the page.
+#include "MainWindowFixture.h"
+
+#include "common/Screenshot.h"
+#include "document/TFeldGrafikText.h"
+#include "text/graphicfonts/TGraphicsFontsPool.h"
+
+#include <QFile>
+
+namespace {
+
+// The shipped fonts installed into a fresh common folder, plus a damaged
+// file beside them.
+struct TGraphicTextShell : TMainWindowFixture
+{
+    QTemporaryDir Common;
+    QStringList Reported;
+    QTimer Watch;
+
+    void SetUp() override
+    {
+        StartGraphicFonts(Common.path() + QLatin1Char('/'), QStringLiteral(MV_SOURCE_DIR "/data/"));
+        QFile Damaged(GraphicFontFolder() + QStringLiteral("Kaputt.vif"));
+        ASSERT_TRUE(Damaged.open(QIODevice::WriteOnly));
+        Damaged.write(QByteArray("\x06\x07@@VIF@@\x02\x01", 11));
+        Damaged.close();
+        GraphicFontPool().ScanFolder(GraphicFontFolder());
+        ASSERT_EQ(GraphicFontPool().LoadErrors.size(), 1);
+        // The user reads the start-up's message and closes it.
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (W && W->isVisible() && W->windowTitle() == QLatin1String("Grafik-Schriften")) {
+                for (QWidget* C : W->findChildren<QWidget*>())
+                    Reported << C->property("text").toString();
+                W->done(QDialog::Rejected);
+            }
+        });
+        Watch.start(5);
+        TMainWindowFixture::SetUp();
+        Watch.stop();
+    }
+    void TearDown() override
+    {
+        TMainWindowFixture::TearDown();
+        StopGraphicFonts();
+    }
+};
+
+} // namespace
+
+TEST_F(TGraphicTextShell, StartUpReportsTheDamagedFontAndGoesOn)
+{
+    EXPECT_TRUE(Main->WasShown());
+    EXPECT_TRUE(Reported.join(QLatin1Char('\n')).contains(
+        QStringLiteral("Die Grafik-Schrift \"Kaputt.vif\" wurde nicht geladen: Allgemeiner Lesefehler!")))
+        << Reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(GraphicFontPool().LoadErrors.isEmpty());
+    EXPECT_NE(GraphicFontPool().Find(QStringLiteral("Bauklötze")), nullptr);
+    EXPECT_EQ(GraphicFontPool().Find(QStringLiteral("Kaputt")), nullptr);
+    EXPECT_EQ(QFile(GraphicFontFolder() + QStringLiteral("Kaputt.vif")).size(), 11);
+}
+
+TEST_F(TGraphicTextShell, ANewGraphicTextFieldDrawsTheShippedFont)
+{
+    UseKinds({2});
+    // At 400 % every model unit has a pixel of its own.
+    Main->activateWindow();
+    QApplication::setActiveWindow(Main.get());
+    Main->resize(2400, 2000);
+    QCoreApplication::processEvents();
+    Main->ZoomBar()->SetPosition(400);
+    TPreview* View = Main->PageView()->Preview();
+    View->SetScrollX(0);
+    View->SetScrollY(0);
+    View->grab();
+    Main->Action(QStringLiteral("AcFelderGrafikText"))->trigger();
+    ASSERT_EQ(Main->NewFieldKind(), int(ftGrafikText));
+    Qt::MouseButtons Held;
+    SendViewMouse(View, Held, QEvent::MouseButtonPress, 100, 100);
+    SendViewMouse(View, Held, QEvent::MouseMove, 500, 300);
+    SendViewMouse(View, Held, QEvent::MouseButtonRelease, 500, 300);
+    TFeldGrafikText* Feld = nullptr;
+    for (int I = 0; I < List().Count(); ++I)
+        if (auto* F = dynamic_cast<TFeldGrafikText*>(List().Items(I)))
+            Feld = F;
+    ASSERT_NE(Feld, nullptr);
+    EXPECT_EQ(Feld->FontName, QStringLiteral("Bauklötze"));
+    Feld->Text = QStringLiteral("Abc!");
+    Feld->TextChanged();
+    Main->PageView()->InvalidatePage();
+    const QImage Page = SaveScreenshot(Main.get(), QStringLiteral("graphic-text-field"));
+    ASSERT_NE(Feld->PlacedGlyphs(), nullptr);
+    EXPECT_EQ(Feld->PlacedGlyphs()->size(), 4u);
+    // The blocks' colours show where the field lies.
+    const QImage Shown = View->grab().toImage();
+    int Coloured = 0;
+    const QPoint A = PixelOfModelPoint(View, 110, 110), B = PixelOfModelPoint(View, 490, 290);
+    for (int Y = A.y(); Y < B.y(); ++Y)
+        for (int X = A.x(); X < B.x(); ++X) {
+            const QColor C = Shown.pixelColor(X, Y);
+            Coloured += C.saturation() > 120 ? 1 : 0;
+        }
+    EXPECT_GT(Coloured, 100);
+}
