@@ -1,9 +1,11 @@
 #include "shell/TDataSourcePanel.h"
 #include "datasources/DatenEingabe.h"
+#include "shell/DatabaseConnection.h"
 #include "datasources/MediumFiles.h"
 #include "foundation/services/DataSourceServices.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/messages/TTextPool.h"
+#include "foundation/services/ShellServices.h"
 #include "foundation/stream/TypedStream.h"
 #include "document/TLayoutBlatt.h"
 #include "pictures/TBildBasis.h"
@@ -238,9 +240,9 @@ void TDataSourcePanel::ConnectDataSources(int StoredSource, const QString& Store
     MIDQ_KSV->setEnabled(KSVConnected);
     MIDQ_ODR->setEnabled(ODRConnected);
     if (KSVConnected && KassInfosKSV().Count() > 0)
-        FCurrentKSV = KassInfosKSV()[0];
+        FCurrentKSV = CurrentKassInfoKSV ? CurrentKassInfoKSV : KassInfosKSV()[0];
     if (ODRConnected && KassInfosODR().Count() > 0)
-        FCurrentODR = KassInfosODR()[0];
+        FCurrentODR = CurrentKassInfoODR ? CurrentKassInfoODR : KassInfosODR()[0];
     if (!StoredFile.isEmpty())
         SelectDataFile(StoredFile);
     int source = StoredSource;
@@ -324,7 +326,14 @@ void TDataSourcePanel::UseDatabase(int Source)
     else if (DatenQuelle == dqOndrila && Source == dqKestrova)
         FCurrentODR = FCurrent;
     DatenQuelle = quint8(Source);
-    FUsesPrefixes = !NoPrefixNumbering;
+    // The database's number options: separator, prefixes, unique numbers;
+    // its media list is ordered by them.
+    const TNumberOptions& options = Source == dqKestrova ? KSVOptions : ODROptions;
+    NoPrefixNumbering = options.SortWithoutPrefix();
+    FUsesPrefixes = options.UsePrefixes;
+    FUniqueNumbers = options.Unique;
+    LbKassTrenner->setText(options.Separator);
+    ActiveMedia()->Sort();
     TSortListT<TKassInfo>& media = *ActiveMedia();
     QStringList prefixes;
     for (int i = 0; i < media.Count(); ++i)
@@ -407,6 +416,10 @@ TKassInfo* TDataSourcePanel::PriorKass(TKassInfo* Medium) const
 void TDataSourcePanel::ShowMedium(TKassInfo* Medium, bool FillInputs)
 {
     FCurrent = Medium;
+    if (DatenQuelle == dqKestrova)
+        CurrentKassInfoKSV = Medium;
+    else if (DatenQuelle == dqOndrila)
+        CurrentKassInfoODR = Medium;
     if (!Medium) {
         CBKassPraefix->setCurrentIndex(-1);
         EdtKassNr->clear();
@@ -431,6 +444,11 @@ void TDataSourcePanel::ShowMedium(TKassInfo* Medium, bool FillInputs)
         BtnKassPraeFirst->setEnabled(navigate && FUsesPrefixes && index > 0 && media[index - 1]->Prefix == Medium->Prefix);
         BtnKassPraeLast->setEnabled(navigate && FUsesPrefixes && index >= 0 && index + 1 < n
                                     && media[index + 1]->Prefix == Medium->Prefix);
+    }
+    // The medium's print data, and the pictures of its recordings.
+    if (Medium && DatenQuelle != dqDateien) {
+        LoadDatabaseMedium(DatenQuelle, Medium);
+        ReloadBilder(DatenQuelle);
     }
     StoreSource();
     Changed();

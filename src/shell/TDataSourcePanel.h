@@ -6,6 +6,7 @@
 // navigation buttons over the database's media. The menu "&Datenquelle"
 // repeats these commands through the panel's actions.
 #pragma once
+#include "datasources/DatabaseSupport.h"
 #include "datasources/KassOpenDlg.h"
 #include "datasources/MediumData.h"
 #include "foundation/services/DataSourceServices.h"
@@ -42,6 +43,9 @@ public:
     void ConnectDataSources(int StoredSource, const QString& StoredFile);
     bool KSVConnected = false;
     bool ODRConnected = false;
+    // Number options of the two databases (separator, prefixes, unique
+    // numbers), set when they connect.
+    TNumberOptions KSVOptions, ODROptions;
 
     void UseFileSource();
     void UseKSVSource();

@@ -34,6 +34,7 @@
 #include "platform/paradox/TMyTable.h"
 #include "datasources/MediumData.h"
 #include "datasources/MediumFiles.h"
+#include "shell/DatabaseConnection.h"
 #include "shell/ShellIcons.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TDlgLayoutBlatt.h"
@@ -268,6 +269,10 @@ TFrmMain::~TFrmMain()
         ProgramSettings.DatKassNr = DatKassNr;
     }
     SaveSettings();
+    if (FDataSourcesConnected) {
+        InstallSerialMediaHooks(nullptr);
+        DisconnectSiblingDatabases();
+    }
     // The clipboard is followed no more.
     QApplication::clipboard()->disconnect(this);
     // Document and catalogues.
@@ -948,8 +953,11 @@ void TFrmMain::ConnectDataSources()
 {
     FDataSourcesConnected = true;
     FDataSources->DataFolder = MediumDataFolder;
-    // The catalogue's entries for the sources connected now, before the
-    // stored medium and source are shown.
+    // The sibling databases, then the catalogue's entries for the sources
+    // connected now, before the stored medium and source are shown.
+    ConnectSiblingDatabases(this, *FDataSources, [this] { TerminateProgram(); });
+    DatabaseMediumText = [](const TKassInfo& Info, int Source) { return DatabaseNumberText(Source, Info); };
+    InstallSerialMediaHooks(FDataSources);
     BuildDataFieldCatalogue();
     FDataSources->ConnectDataSources(CurrentDataSource, ProgramSettings.DatKassNr);
 }

@@ -159,7 +159,7 @@ inline void WriteText(const QString& File, const QByteArray& Text)
 inline void RegisterProduct(int Code, const QString& InstallFolder)
 {
     TRegistryStore::Shared().FindKey(HKEY_LOCAL_MACHINE, GetProductRegistryKey(Code).mid(1), true);
-    TRegistry& reg = SharedRegistry();
+    TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (reg.OpenKey(GetProductRegistryKey(Code), true)) {
         reg.WriteString(QStringLiteral("Path"), InstallFolder);

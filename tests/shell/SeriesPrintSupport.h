@@ -13,16 +13,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
-// The PDF file of the labels of the media (their medium numbers) printed
-// through Queue; empty when cups-pdf wrote none. A series that stops with
-// an error gives its message in Error (a failure without Error).
-inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title,
-                                QString* Error = nullptr)
+// The PDF file of the labels of the chosen media printed through Queue;
+// empty when cups-pdf wrote none. A series that stops with an error gives
+// its message in Error (a failure without Error).
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std::vector<TMediumChoice>& Media,
+                                const QString& Title, QString* Error = nullptr)
 {
     TDataSourcePanel* Sources = Main.DataSources();
-    Sources->SeriesMedia.clear();
-    for (const QString& Number : Media)
-        Sources->SeriesMedia.push_back({Number, nullptr});
+    Sources->SeriesMedia = Media;
     TLayoutBlatt& Layout = Main.Document().Layout();
     TPrinter& Printer = SharedPrinter();
     Printer.SetPrinterName(Queue);
@@ -48,3 +46,12 @@ inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStr
     return Pdf;
 }
 
+// The same for media files named by their medium numbers.
+inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const QStringList& Media, const QString& Title,
+                                QString* Error = nullptr)
+{
+    std::vector<TMediumChoice> Choices;
+    for (const QString& Number : Media)
+        Choices.push_back({Number, nullptr});
+    return PrintLabelSeries(Main, Queue, Choices, Title, Error);
+}
