@@ -12,7 +12,7 @@
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
 // file is stored.
-// Goal: a chosen photo shows within 1 s (median) on one core.
+// Goal: a chosen photo shows within 1 s (median of five) on one core.
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/frames/TFraBild.h"
 #include "document/BlattDrawing.h"
@@ -150,7 +150,7 @@ void BM_ChoosePhotoInDialog(benchmark::State& State)
         State.ResumeTiming();
     }
 }
-BENCHMARK(BM_ChoosePhotoInDialog)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ChoosePhotoInDialog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
 {
@@ -165,7 +165,7 @@ void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
         Page.RepaintPage();
     }
 }
-BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_ReferenceDecode(benchmark::State& State)
 {
@@ -179,7 +179,7 @@ void BM_ReferenceDecode(benchmark::State& State)
         benchmark::DoNotOptimize(Decoded.constBits());
     }
 }
-BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_ReferencePngEncode(benchmark::State& State)
 {
@@ -195,7 +195,7 @@ void BM_ReferencePngEncode(benchmark::State& State)
         benchmark::DoNotOptimize(Png.constData());
     }
 }
-BENCHMARK(BM_ReferencePngEncode)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_ReferencePngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

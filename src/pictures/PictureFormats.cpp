@@ -117,6 +117,11 @@ QImage DecodePicture(const QByteArray& data, QString* error)
     return Finished(std::move(decoded.Image), error);
 }
 
+QImage AsDecodedPicture(QImage image, QString* error)
+{
+    return Finished(std::move(image), error);
+}
+
 bool IsOpaquePicture(const QImage& image)
 {
     if (!image.hasAlphaChannel())

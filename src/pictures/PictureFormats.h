@@ -40,6 +40,10 @@ const TPictureFormat* FindPictureFormat(const QString& name);
 // is 32-bit ARGB (straight alpha), or a null image when the bytes are no
 // picture or too large; Error then gets the German text why.
 QImage DecodePicture(const QByteArray& data, QString* error = nullptr);
+// A bitmap in the form decoding gives it (32-bit ARGB, within the limits),
+// without encoding and decoding it: a null image beyond the limits, with
+// the German text in Error.
+QImage AsDecodedPicture(QImage image, QString* error = nullptr);
 // True when every pixel of the picture is opaque.
 bool IsOpaquePicture(const QImage& image);
 // Encodes a bitmap as PNG: the registered "PNG" codec when there is one,

@@ -6,6 +6,7 @@
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
+#include <QColorSpace>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,22 @@ qint64 PictureKeyOf(const QByteArray& data)
     return qint64(key);
 }
 
+namespace {
+
+// The pixel size a PNG names in its first chunk; invalid for other bytes.
+QSize PngSizeOf(const QByteArray& data)
+{
+    if (data.size() < 24 || !data.startsWith("\x89PNG\r\n\x1a\n"))
+        return {};
+    const auto be32 = [&data](int at) {
+        return int(quint32(quint8(data[at])) << 24 | quint32(quint8(data[at + 1])) << 16
+                   | quint32(quint8(data[at + 2])) << 8 | quint32(quint8(data[at + 3])));
+    };
+    return {be32(16), be32(20)};
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- TMemBild
 
 TMemBildPtr TMemBild::CreateFromStream(const QByteArray& data)
@@ -38,6 +55,7 @@ TMemBildPtr TMemBild::CreateFromStream(const QByteArray& data)
     TMemBildPtr bild(new TMemBild);
     bild->FSize = data.size();
     bild->FKey = bild->FDataKey = PictureKeyOf(data);
+    bild->FPixelSize = PngSizeOf(data);
     bild->FRefCount = 1;
     bild->FData = data;
     if (bild->FSize > MemBildThreshold())
@@ -47,7 +65,43 @@ TMemBildPtr TMemBild::CreateFromStream(const QByteArray& data)
 
 TMemBildPtr TMemBild::CreateFromBitmap(const QImage& bitmap)
 {
-    return CreateFromStream(EncodePicturePNG(bitmap));
+    if (bitmap.isNull())
+        return nullptr;
+    TMemBildPtr bild(new TMemBild);
+    bild->FPending = true;
+    bild->FBitmap = bitmap;
+    bild->FRefCount = 1;
+    return bild;
+}
+
+void TMemBild::Settle() const
+{
+    if (FPending)
+        MemBilder().Settle(const_cast<TMemBild&>(*this));
+}
+
+qint64 TMemBild::Size() const
+{
+    Settle();
+    return FSize;
+}
+
+qint64 TMemBild::Key() const
+{
+    Settle();
+    return FKey;
+}
+
+bool TMemBild::SamePending(const QImage& bitmap) const
+{
+    // What the PNG writer takes from a bitmap: its pixels in their format,
+    // its resolution and its texts.
+    return FPending && FBitmap.size() == bitmap.size() && FBitmap.format() == bitmap.format()
+        && FBitmap.dotsPerMeterX() == bitmap.dotsPerMeterX() && FBitmap.dotsPerMeterY() == bitmap.dotsPerMeterY()
+        && FBitmap.colorSpace() == bitmap.colorSpace() && FBitmap.textKeys() == bitmap.textKeys()
+        && std::all_of(FBitmap.textKeys().cbegin(), FBitmap.textKeys().cend(),
+                       [&](const QString& k) { return FBitmap.text(k) == bitmap.text(k); })
+        && FBitmap == bitmap;
 }
 
 TMemBildPtr TMemBild::CreateFromReader(TReader& reader)
@@ -64,6 +118,7 @@ TMemBildPtr TMemBild::CreateFromReader(TReader& reader)
     bild->FSize = bild->FData.size();
     bild->FKey = key;
     bild->FDataKey = PictureKeyOf(bild->FData);
+    bild->FPixelSize = PngSizeOf(bild->FData);
     bild->FRefCount = 0;
     if (bild->FSize > MemBildThreshold())
         bild->SwapOut();
@@ -108,6 +163,7 @@ void TMemBild::SwapIn()
 
 QByteArray TMemBild::GetData() const
 {
+    Settle();
     if (!FData.isEmpty() || FSize == 0)
         return FData;
     if (!FTemp)
@@ -123,8 +179,12 @@ QByteArray TMemBild::GetData() const
 
 int TMemBild::AddRef()
 {
-    if (FRefCount == 0)
-        SwapIn();
+    if (FRefCount == 0) {
+        if (FPending)
+            MemBilder().Adopt(shared_from_this());
+        else
+            SwapIn();
+    }
     return ++FRefCount;
 }
 
@@ -132,6 +192,13 @@ int TMemBild::Release()
 {
     if (FRefCount <= 0)
         return FRefCount;
+    if (FPending) {
+        // Nothing refers to a pending picture by key: without uses it
+        // leaves the store unencoded and goes when its last holder does.
+        if (--FRefCount == 0)
+            MemBilder().Abandon(*this);
+        return FRefCount;
+    }
     // The use ends even when the bytes cannot go to the temporary file: they
     // stay in memory, and an unused picture is not saved with the document.
     const bool swapped = FRefCount > 1 || SwapOut();
@@ -141,11 +208,14 @@ int TMemBild::Release()
 
 QImage TMemBild::GetBitmap(QString* error) const
 {
+    if (FPending)
+        return AsDecodedPicture(FBitmap, error);
     return DecodePicture(GetData(), error);
 }
 
 bool TMemBild::SameContent(const QByteArray& data) const
 {
+    Settle();
     if (data.size() != FSize || PictureKeyOf(data) != FDataKey)
         return false;
     return GetData() == data;
@@ -155,6 +225,8 @@ bool TMemBild::SameContent(const TMemBild& other) const
 {
     if (&other == this)
         return true;
+    Settle();
+    other.Settle();
     if (other.FSize != FSize || other.FDataKey != FDataKey)
         return false;
     return GetData() == other.GetData();
@@ -166,6 +238,7 @@ void TMemBild::WriteRef(const TMemBild* bild, TWriter& writer)
         writer.WriteBoolean(false);
         return;
     }
+    bild->Settle();
     writer.WriteBoolean(true);
     writer.WriteInt64(bild->FSize);
     writer.WriteInt64(bild->FKey);
@@ -180,6 +253,8 @@ void TMemBild::WriteData(TWriter& writer) const
 void TMemBild::WriteEntry(TWriter& writer) const
 {
     const QByteArray data = GetData();
+    if (FEncodeFailed)
+        throw EWriteError(QStringLiteral("Ein Bild kann nicht gespeichert werden, da es sich nicht als PNG schreiben lässt."));
     if (data.size() != FSize)
         throw EWriteError(QStringLiteral("Das Bild \"%1\" kann nicht mehr gelesen werden.").arg(TempName()));
     writer.WriteBoolean(true);
@@ -228,8 +303,70 @@ void TMemBilder::Insert(const TMemBildPtr& bild)
     FPool.insert(FPool.begin() + (LowerBound(bild->IdSize(), bild->IdKey()) - FPool.begin()), bild);
 }
 
+void TMemBilder::Settle(TMemBild& bild)
+{
+    if (!bild.FPending)
+        return;
+    const QByteArray png = EncodePicturePNG(bild.FBitmap);
+    bild.FPending = false;
+    bild.FEncodeFailed = png.isEmpty();
+    bild.FData = png;
+    bild.FSize = png.size();
+    bild.FKey = bild.FDataKey = PictureKeyOf(png);
+    bild.FPixelSize = PngSizeOf(png);
+    // The bitmap was the picture's only form until now; the bytes are it
+    // from here on, as for every other entry.
+    bild.FBitmap = QImage();
+    Abandon(bild);
+    Insert(bild.shared_from_this());
+    if (bild.FRefCount == 0 || bild.FSize > MemBildThreshold())
+        bild.SwapOut(); // stays in memory when the file cannot be written
+}
+
+void TMemBilder::Adopt(const TMemBildPtr& bild)
+{
+    if (std::find(FPending.begin(), FPending.end(), bild) == FPending.end())
+        FPending.push_back(bild);
+}
+
+void TMemBilder::Abandon(const TMemBild& bild)
+{
+    FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
+                                  [&bild](const TMemBildPtr& b) { return b.get() == &bild; }),
+                   FPending.end());
+}
+
+void TMemBilder::SettleAll()
+{
+    while (!FPending.empty())
+        Settle(*FPending.front());
+}
+
+void TMemBilder::SettleMatching(const QByteArray& data)
+{
+    // Only a pending picture of the size a PNG names can have its bytes.
+    if (FPending.empty())
+        return;
+    const QSize size = PngSizeOf(data);
+    if (!size.isValid())
+        return;
+    std::vector<TMemBildPtr> candidates;
+    for (const auto& b : FPending)
+        if (b->FBitmap.size() == size)
+            candidates.push_back(b);
+    for (const auto& b : candidates)
+        Settle(*b);
+}
+
+TMemBildPtr TMemBilder::Item(int index)
+{
+    SettleAll();
+    return FPool.at(size_t(index));
+}
+
 TMemBildPtr TMemBilder::FindStream(const QByteArray& data) const
 {
+    const_cast<TMemBilder*>(this)->SettleMatching(data);
     const qint64 size = data.size();
     const qint64 key = PictureKeyOf(data);
     for (const auto& b : FPool)
@@ -299,10 +436,26 @@ TMemBildPtr TMemBilder::AddBitmap(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return nullptr;
-    const QByteArray png = EncodePicturePNG(bitmap);
-    if (png.isEmpty())
-        return nullptr;
-    return AddStream(png);
+    for (const auto& b : FPending)
+        if (b->SamePending(bitmap)) {
+            b->AddRef();
+            return b;
+        }
+    // A stored PNG of the same size may hold these very bytes: the picture
+    // is encoded now and found by them, as every picture used to be.
+    const QSize size = bitmap.size();
+    const bool sameSizeStored = std::any_of(FPool.begin(), FPool.end(), [&size](const TMemBildPtr& b) {
+        return b->FPixelSize == size;
+    });
+    if (sameSizeStored) {
+        const QByteArray png = EncodePicturePNG(bitmap);
+        if (png.isEmpty())
+            return nullptr;
+        return AddStream(png);
+    }
+    TMemBildPtr bild = TMemBild::CreateFromBitmap(bitmap);
+    FPending.push_back(bild);
+    return bild;
 }
 
 TMemBildPtr TMemBilder::ReadRef(TReader& reader)
@@ -387,6 +540,7 @@ void TMemBilder::Discard()
 void TMemBilder::WriteTo(TWriter& writer, const std::function<bool(const TMemBild&)>& referenced)
 {
     Commit();
+    SettleAll();
     for (const auto& b : FPool) {
         if (!referenced || referenced(*b))
             b->WriteData(writer);

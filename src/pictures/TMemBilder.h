@@ -11,11 +11,20 @@
 // entry therefore lives as long as anything refers to it, also when a new
 // document is read while copies of fields (internal clipboard, dialog copies)
 // still show the old pictures.
+//
+// A picture taken as a bitmap (a decoded file, a scan, a pasted bitmap) is
+// encoded as PNG only when its bytes are first needed: for saving, for a
+// reference record (undo, clipboard), or to compare it with other bytes.
+// Until then the entry is pending: it keeps the bitmap, which is also what
+// it shows, and it has no fingerprint yet. Choosing a large photo therefore
+// costs its decoding, not an encoding and a second decoding; a pending
+// picture given up before anything needed its bytes is never encoded.
 #pragma once
 #include "platform/base/Exception.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -42,13 +51,14 @@ inline constexpr qint64 MaxPictureFileBytes = qint64(1) << 31;
 // little-endian. Bytes beyond the end of shorter data count as 0.
 qint64 PictureKeyOf(const QByteArray& data);
 
-class TMemBild
+class TMemBild : public std::enable_shared_from_this<TMemBild>
 {
 public:
     // A new entry from encoded bytes, RefCount 1. Above the threshold the
     // bytes go straight to the temporary file.
     static TMemBildPtr CreateFromStream(const QByteArray& data);
-    // A new entry holding the picture encoded as PNG, RefCount 1.
+    // A new pending entry holding the picture, to be encoded as PNG when its
+    // bytes are first needed; RefCount 1. Null for a null bitmap.
     static TMemBildPtr CreateFromBitmap(const QImage& bitmap);
     // A new entry from an entry record whose leading Boolean has been read:
     // Size, Key, byte count N and N raw bytes. RefCount 0. N is checked
@@ -59,14 +69,17 @@ public:
     TMemBild(const TMemBild&) = delete;
     TMemBild& operator=(const TMemBild&) = delete;
 
-    qint64 Size() const { return FSize; }
+    // Size and Key encode a pending entry first.
+    qint64 Size() const;
     // The key under which documents refer to this entry. Equal to the key of
     // the bytes unless another picture with the same fingerprint was in the
     // store first (see TMemBilder).
-    qint64 Key() const { return FKey; }
+    qint64 Key() const;
     int RefCount() const { return FRefCount; }
+    // True while the picture waits to be encoded (see above).
+    bool IsPending() const { return FPending; }
     // True while the bytes are held in the temporary file only.
-    bool IsSwappedOut() const { return FData.isEmpty() && FSize > 0; }
+    bool IsSwappedOut() const { return !FPending && FData.isEmpty() && FSize > 0; }
     // Path of the temporary file while it exists, else empty.
     QString TempName() const;
 
@@ -80,10 +93,13 @@ public:
     int Release();
 
     // The encoded bytes, from memory or read from the temporary file (the
-    // entry's state does not change). Empty when the file is gone.
+    // entry's state does not change, but a pending entry is encoded first).
+    // Empty when the file is gone.
     QByteArray GetData() const;
-    // A new decoded copy of the picture; a null image when it cannot be
-    // decoded (Error then gets the German text why).
+    // A decoded copy of the picture (32-bit ARGB, as decoding its bytes
+    // gives it); a null image when it cannot be decoded (Error then gets the
+    // German text why). A pending entry gives the bitmap it keeps, without
+    // decoding anything.
     QImage GetBitmap(QString* error = nullptr) const;
     // True when both hold the same bytes.
     bool SameContent(const TMemBild& other) const;
@@ -104,6 +120,11 @@ private:
     TMemBild() = default;
     bool SwapOut();
     void SwapIn();
+    // Encodes a pending entry and lets it join the store's pool.
+    void Settle() const;
+    // True when the bitmap would be encoded to the same bytes as this
+    // pending entry's.
+    bool SamePending(const QImage& bitmap) const;
     qint32 IdSize() const { return qint32(quint32(quint64(FSize))); }
     qint32 IdKey() const { return qint32(quint32(quint64(FKey))); }
 
@@ -113,6 +134,10 @@ private:
     int FRefCount = 0;
     QByteArray FData;
     std::unique_ptr<QTemporaryFile> FTemp;
+    bool FPending = false;
+    bool FEncodeFailed = false; // the bitmap could not be encoded
+    QSize FPixelSize;           // the size a stored PNG names, else invalid
+    QImage FBitmap;             // the picture of a pending entry
 };
 
 class TMemBilder
@@ -137,16 +162,22 @@ public:
     // decode as a picture are stored; null when the file cannot be read or
     // is no picture, with the German reason in Error.
     TMemBildPtr AddFile(const QString& fileName, QString* error = nullptr);
-    // Stores the picture encoded as PNG.
+    // Stores the picture, to be encoded as PNG when its bytes are first
+    // needed: a pending entry holding the same picture, or a stored PNG
+    // with the same bytes, is used instead.
     TMemBildPtr AddBitmap(const QImage& bitmap);
+    // Encodes every pending entry; they join the pool.
+    void SettleAll();
     // Reads a picture reference and adds a use of the entry it names; null
     // for "no picture" and for a fingerprint the store does not hold.
     TMemBildPtr ReadRef(TReader& reader);
     // Reads a full picture (Boolean, then the entry record); an equal entry
     // already stored is used instead of the new one. Adds a use.
     TMemBildPtr ReadEntry(TReader& reader);
-    int GetCount() const { return int(FPool.size()); }
-    TMemBildPtr Item(int index) const { return FPool.at(size_t(index)); }
+    // Number of entries, pending ones included.
+    int GetCount() const { return int(FPool.size() + FPending.size()); }
+    // An entry of the pool; pending entries are encoded first.
+    TMemBildPtr Item(int index);
 
     // The picture pool section of a document, read in two steps so that a
     // document that fails to load changes nothing. ReadFrom reads the
@@ -175,6 +206,15 @@ public:
     std::function<void(qint64)> OnReadPosition;
 
 private:
+    friend class TMemBild;
+    // A pending entry is encoded and joins the pool (see TMemBild::Settle).
+    void Settle(TMemBild& bild);
+    // Pending entries with uses; one that loses its last use leaves the
+    // list (nothing can refer to it by key) and comes back with a new use.
+    void Adopt(const TMemBildPtr& bild);
+    void Abandon(const TMemBild& bild);
+    // Settles the pending entries whose PNG could equal the data.
+    void SettleMatching(const QByteArray& data);
     std::vector<TMemBildPtr>::const_iterator LowerBound(qint32 idSize, qint32 idKey) const;
     void Insert(const TMemBildPtr& bild);
     // Gives Bild a key whose fingerprint no other entry has.
@@ -182,6 +222,7 @@ private:
     bool KeyTaken(qint64 size, qint64 key, const TMemBild* except) const;
 
     std::vector<TMemBildPtr> FPool; // sorted by (int32 Size, int32 Key)
+    std::vector<TMemBildPtr> FPending; // not yet encoded, not in FPool
 
     struct TStaged
     {

@@ -326,3 +326,115 @@ TEST(MemBilder, ADocumentThatFailsToLoadChangesNothing)
     EXPECT_EQ(MemBilder().FindRef(size, key), entry);
     EXPECT_EQ(entry->GetData(), unused);
 }
+
+namespace {
+
+// A picture with detail, so that its PNG is not trivial; Seed makes it
+// unique in the store.
+QImage Detailed(int w, int h, int seed, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 5 + seed * 3) & 255, (x * y + seed) & 255));
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+TEST(MemBilder, BitmapsAreEncodedOnlyWhenTheirBytesAreNeeded)
+{
+    const QImage picture = Detailed(160, 150, 1);
+    const QByteArray png = EncodePicturePNG(picture);
+    const int before = MemBilder().GetCount();
+    TUses uses;
+    TMemBildPtr bild = uses(MemBilder().AddBitmap(picture));
+    ASSERT_TRUE(bild);
+    EXPECT_TRUE(bild->IsPending());
+    EXPECT_EQ(MemBilder().GetCount(), before + 1);
+    // Shown as its bytes would show it, without encoding it.
+    EXPECT_EQ(bild->GetBitmap(), DecodePicture(png));
+    EXPECT_TRUE(bild->IsPending());
+    // The same picture again, in another bitmap, is the same entry.
+    EXPECT_EQ(uses(MemBilder().AddBitmap(picture.copy())), bild);
+    EXPECT_EQ(bild->RefCount(), 2);
+
+    // A reference (undo, clipboard) and the saved pool hold the PNG.
+    QByteArray ref;
+    {
+        QBuffer buffer(&ref);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        TMemBild::WriteRef(bild.get(), writer);
+    }
+    EXPECT_FALSE(bild->IsPending());
+    EXPECT_EQ(bild->Size(), png.size());
+    EXPECT_EQ(bild->GetData(), png);
+    EXPECT_EQ(MemBilder().FindRef(bild->Size(), bild->Key()), bild);
+    EXPECT_TRUE(Contains(PoolEntries(WritePool()), png));
+    EXPECT_EQ(MemBilder().GetCount(), before + 1);
+}
+
+TEST(MemBilder, PendingBitmapsAndStoredBytesMeet)
+{
+    TUses uses;
+    // A PNG stored first is found by a bitmap with those very bytes ...
+    const QImage stored = Detailed(90, 70, 2);
+    TMemBildPtr fromBytes = uses(MemBilder().AddStream(EncodePicturePNG(stored)));
+    EXPECT_EQ(uses(MemBilder().AddBitmap(stored)), fromBytes);
+    EXPECT_EQ(fromBytes->RefCount(), 2);
+    // ... and a pending bitmap by the bytes of its PNG.
+    const QImage pending = Detailed(91, 70, 3);
+    TMemBildPtr fromBitmap = uses(MemBilder().AddBitmap(pending));
+    ASSERT_TRUE(fromBitmap->IsPending());
+    EXPECT_EQ(uses(MemBilder().AddStream(EncodePicturePNG(pending))), fromBitmap);
+    EXPECT_EQ(fromBitmap->RefCount(), 2);
+    // Other pixels, another resolution or another text are other pictures.
+    QImage otherDpi = Detailed(92, 70, 4);
+    TMemBildPtr base = uses(MemBilder().AddBitmap(otherDpi));
+    QImage changedPixel = otherDpi.copy();
+    changedPixel.setPixel(5, 5, qRgb(1, 1, 1));
+    QImage texted = otherDpi.copy();
+    texted.setText(QStringLiteral("Titel"), QStringLiteral("Urlaub"));
+    otherDpi.setDotsPerMeterX(otherDpi.dotsPerMeterX() * 2);
+    for (const QImage& other : {changedPixel, otherDpi, texted})
+        EXPECT_NE(uses(MemBilder().AddBitmap(other)), base);
+}
+
+TEST(MemBilder, APendingPictureGivenUpIsNeverEncoded)
+{
+    const QImage picture = Detailed(120, 80, 5);
+    const int before = MemBilder().GetCount();
+    TMemBildPtr bild = MemBilder().AddBitmap(picture);
+    ASSERT_TRUE(bild);
+    EXPECT_EQ(bild->Release(), 0);
+    EXPECT_EQ(MemBilder().GetCount(), before);
+    EXPECT_FALSE(Contains(PoolEntries(WritePool()), EncodePicturePNG(picture)));
+    EXPECT_TRUE(bild->IsPending());
+    // A holder that takes it up again brings it back into the store.
+    EXPECT_EQ(bild->AddRef(), 1);
+    EXPECT_TRUE(Contains(PoolEntries(WritePool()), EncodePicturePNG(picture)));
+    bild->Release();
+}
+
+TEST(MemBilder, APendingPictureShowsAsItsPngDecodes)
+{
+    QImage translucent = Detailed(33, 21, 6);
+    translucent.setPixel(3, 4, qRgba(200, 100, 50, 128));
+    const QImage cases[] = {
+        Detailed(33, 21, 7, QImage::Format_RGB32),
+        Detailed(33, 21, 8, QImage::Format_ARGB32_Premultiplied),
+        Detailed(33, 21, 9, QImage::Format_RGB888),
+        Detailed(33, 21, 10, QImage::Format_Grayscale8),
+        Detailed(33, 21, 11, QImage::Format_Indexed8),
+        translucent,
+    };
+    for (const QImage& picture : cases) {
+        TUses uses;
+        TMemBildPtr bild = uses(MemBilder().AddBitmap(picture));
+        ASSERT_TRUE(bild && bild->IsPending()) << picture.format();
+        const QImage shown = bild->GetBitmap();
+        EXPECT_EQ(shown.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(shown, DecodePicture(EncodePicturePNG(picture))) << picture.format();
+    }
+}

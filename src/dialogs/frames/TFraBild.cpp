@@ -250,7 +250,9 @@ TFraBild::TFraBild(QWidget* Parent) : QWidget(Parent)
             return;
         if (OnBildDialog)
             OnBildDialog(this);
-        PictureChanged(true);
+        // A new picture was built for its settings as it was loaded;
+        // building the large bitmap twice would double the wait.
+        PictureChanged(false);
     });
     connect(CBVignette, &QCheckBox::clicked, this, [this](bool On) {
         PnVignette->setEnabled(On);

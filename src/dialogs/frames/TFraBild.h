@@ -67,6 +67,8 @@ public:
     TExtDialog& MsgRangeError() const { return *FMsgRangeError; }
 
     // The picture choice behind "Bild-Infos": true when the picture changed.
+    // A picture it takes is loaded with its effects applied (as every
+    // picture load ends), so the frame does not rebuild it once more.
     std::function<bool(QObject* Sender)> OnBildDialog;
     // After every stored change of the picture.
     std::function<void(QObject* Sender)> OnChange;
