@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
 #include "platform/fonts/FaceRawFont.h"
+#include "platform/gdiplus/SizedRawFont.h"
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -436,8 +437,7 @@ bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, co
         return false;
     if (!FRaw.isValid())
         return true;
-    QRawFont raw = FRaw;
-    raw.setPixelSize(FRaw.pixelSize() * FScale * ToDevice.m11());
+    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * ToDevice.m11());
     Painter.setPen(Color);
     ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
         QList<QPointF> device;
@@ -465,8 +465,7 @@ bool TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice,
         return true;
     const QTransform turn(ToDevice.m11() / s, ToDevice.m12() / s, ToDevice.m21() / s, ToDevice.m22() / s,
         ToDevice.dx(), ToDevice.dy());
-    QRawFont raw = FRaw;
-    raw.setPixelSize(FRaw.pixelSize() * FScale * s);
+    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * s);
     const QTransform before = Painter.transform();
     Painter.setTransform(turn);
     Painter.setPen(Color);
