@@ -1,9 +1,10 @@
 #include "platform/fonts/FaceRawFont.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QThread>
 #include <map>
-#include <mutex>
 #include <utility>
 
 namespace gdi {
@@ -44,35 +45,48 @@ QRawFont Build(const TFontFace& Face)
     return IsFace(raw, Face) ? raw : QRawFont();
 }
 
+using TStore = std::map<std::pair<QString, int>, QRawFont>;
+constexpr size_t kMaxFaces = 256;
+TStore* Store = nullptr;
+
+// The kept fonts are let go while the application ends, before the font
+// machinery they hold on to is gone.
+void DropStore()
+{
+    delete Store;
+    Store = nullptr;
+}
+
 } // namespace
 
 QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
 {
     if (Face.FilePath().isEmpty())
         return QRawFont();
-    // One raw font per face file: a document names few fonts; the store is
-    // emptied when it grows large.
-    static std::mutex Lock;
-    static std::map<std::pair<QString, int>, QRawFont> Store;
-    constexpr size_t kMaxFaces = 256;
-    const std::pair<QString, int> key(Face.FilePath(), Face.FaceIndex());
+    // Raw fonts belong to the thread that made them: the interface thread,
+    // which does the drawing, keeps one per face file (a document names few
+    // fonts; the store is emptied when it grows large), other threads make
+    // theirs each time.
+    const QCoreApplication* app = QCoreApplication::instance();
     QRawFont raw;
-    bool known = false;
-    {
-        const std::lock_guard<std::mutex> Hold(Lock);
-        if (const auto it = Store.find(key); it != Store.end()) {
-            raw = it->second;
-            known = true;
-        }
-    }
-    if (!known) {
-        // A file that gives no raw font is remembered too, so it is not
-        // registered again and again.
+    if (!app || QThread::currentThread() != app->thread()) {
         raw = Build(Face);
-        const std::lock_guard<std::mutex> Hold(Lock);
-        if (Store.size() >= kMaxFaces)
-            Store.clear();
-        Store.emplace(key, raw);
+    } else {
+        if (!Store) {
+            Store = new TStore;
+            qAddPostRoutine(DropStore);
+        }
+        const std::pair<QString, int> key(Face.FilePath(), Face.FaceIndex());
+        if (const auto it = Store->find(key); it != Store->end()) {
+            raw = it->second;
+        } else {
+            // A file that gives no raw font is remembered too, so it is not
+            // registered again and again.
+            raw = Build(Face);
+            if (Store->size() >= kMaxFaces)
+                Store->clear();
+            Store->emplace(key, raw);
+        }
     }
     if (!raw.isValid())
         return QRawFont();
