@@ -3,6 +3,14 @@
 // with a single outline effect at one pixel per 0.1 mm, with the glyphs
 // already converted. Goal: build and draw under 30 ms. Also the build alone
 // and the drawing without the outline.
+//
+// And the soft background glow of a text field at the largest font size a
+// record can hold (1638 points): two characters in rectangles from tiny to
+// nearly the largest the glow draws, with the strongest glow (100 %), a
+// middle one (10 %) and the weakest (1 %), beside the glow of an ordinary
+// title (24 points, 10 %) for reference. The glow's bitmap grows with the
+// rectangle and its margin in world units (0.1 mm). Goal: every case under
+// one second.
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -78,6 +86,32 @@ void BM_JustifiedBlockBuildAndDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * f.Text.size());
 }
 BENCHMARK(BM_JustifiedBlockBuildAndDraw)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Arg 0: glow strength in percent; arg 1: side of the text rectangle in
+// world units (the glow's bitmap is the rectangle grown by ten margins);
+// arg 2: font size in points.
+void BM_WorstTextGlow(benchmark::State& state)
+{
+    TFixture f;
+    f.Font = TFontInfo(QStringLiteral("Arial"), float(state.range(2)), 0xFF000000u);
+    f.Schrift.OutlineKind = 0;
+    f.Schrift.BackgroundKind = 1;
+    f.Schrift.BackgroundGlowStrength = float(state.range(0)) / 100.0f;
+    f.Schrift.BackgroundGlowColor = 0xFF3060FFu;
+    const float side = float(state.range(1));
+    f.Rect = TGPRectF(-side / 2, -side / 2, side, side);
+    f.Text = QStringLiteral("Ab");
+    state.SetLabel(std::to_string(state.range(2)) + " pt, " + std::to_string(state.range(0)) + " %, rectangle "
+                   + std::to_string(state.range(1)));
+    for (auto _ : state)
+        f.Run(true);
+}
+BENCHMARK(BM_WorstTextGlow)
+    ->Args({10, 2000, 24})
+    ->Args({100, 4, 1638})
+    ->Args({10, 14700, 1638})
+    ->Args({1, 16200, 1638})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "controls/HintWindow.h"
 
 #include "foundation/drawing/PlatformColors.h"
+#include "foundation/messages/TTextPool.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -120,10 +121,7 @@ void TMyHintWindow::ShowHintAt(const QPoint& Point)
     FHintShowing = false;
     if (!FControl || !(ApplicationActive && ApplicationActive()))
         return;
-    // "~" in hints is a line break, as is a carriage return.
-    QString text = FText;
-    text.replace(QLatin1Char('~'), QLatin1Char('\n')).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setText(text);
+    setText(HintForDisplay(FText));
     QRect screenRect(0, 0, 1 << 16, 1 << 16);
     if (QScreen* screen = QGuiApplication::screenAt(Point))
         screenRect = screen->geometry();

@@ -29,7 +29,6 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
-#include "foundation/messages/TTextPool.h"
 #include "pictures/TExtClipboard.h"
 #include "platform/paradox/TMyTable.h"
 #include "datasources/MediumData.h"
@@ -235,16 +234,6 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ProgramSettings.MarkKnickL = true;
     FeldDraftMode = false;
     FCatalogsOpened = false;
-
-    // Hints: "#key" texts come from the hint-text table, "~" breaks lines.
-    for (QAction* A : FActions) {
-        QString Hint = A->toolTip();
-        if (Hint.startsWith(QLatin1Char('#')) || Hint.contains(QLatin1Char('~'))) {
-            HintTexts().Resolve(Hint);
-            Hint.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            A->setToolTip(Hint);
-        }
-    }
 
     // The first start-up step runs once the event loop is going.
     FIdle.setSingleShot(true);

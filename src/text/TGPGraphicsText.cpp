@@ -1,8 +1,8 @@
 #include "text/TGPGraphicsText.h"
 #include "platform/base/Cp1252.h"
+#include "platform/fonts/FaceRawFont.h"
 #include "platform/gdi/NativeOutline.h"
 
-#include <QFont>
 
 #include <algorithm>
 #include <cmath>
@@ -40,18 +40,11 @@ void TGPGraphicsText::ResetFont(std::unique_ptr<gdi::TGdiFont> Font, bool FlipY)
     FLast = nullptr;
     FFont = std::move(Font);
     FRaw = QRawFont();
-    if (FFont && !FFont->SimulatesStyle() && !FFont->Face().FilePath().isEmpty()) {
-        // The face as the font database knows it (a printer embeds only
-        // fonts of known files); RememberGlyph checks that the glyphs agree.
+    if (FFont && !FFont->SimulatesStyle()) {
+        // The raw font of the face's own file (a printer embeds it as text);
+        // RememberGlyph checks that the glyphs agree.
         const gdi::TFontFace& face = FFont->Face();
-        QFont font(face.FamilyName());
-        font.setStyleName(face.StyleName());
-        font.setPixelSize(std::max(1, int(face.UnitsPerEm())));
-        font.setHintingPreference(QFont::PreferNoHinting);
-        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
-        FRaw = QRawFont::fromFont(font);
-        if (FRaw.isValid() && FRaw.familyName() != face.FamilyName())
-            FRaw = QRawFont();
+        FRaw = gdi::RawFontOfFace(face, std::max(1, int(face.UnitsPerEm())));
     }
     if (FFont) {
         const std::vector<gdi::TKerningPair> pairs = FFont->GetKerningPairs(KerningCharacters());

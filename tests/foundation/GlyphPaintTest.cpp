@@ -11,6 +11,7 @@
 #include "common/TestSupport.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,45 @@ TEST_F(GlyphPaint, SoftBackgroundCoversAndBridgesTheCharacters)
     EXPECT_LT(qRed(gap), 192);
     EXPECT_EQ(At(a0.X - 20, a0.Y - 20), qRgb(255, 255, 255));                           // well outside
     EXPECT_EQ(At(700, 250), qRgb(255, 255, 255));
+}
+
+// A large text rectangle costs no more than a small one: the background's
+// bitmap covers only the letters and the reach of the blur, so it looks the
+// same as in a rectangle around the letters and their glow.
+TEST_F(GlyphPaint, SoftBackgroundOfALargeRectangleLooksTheSame)
+{
+    for (const float margin : {2.0f, 12.0f}) {
+        SCOPED_TRACE(margin);
+        TGPGraphicsPath text = Text(QStringLiteral("A A"));
+        text.Transform(TGPMatrix(1, 0, 0, 1, 100, 100));
+        auto draw = [&](const TGPRectF& rect) {
+            TGPGraphicsPath output;
+            auto chars = TGPTextCharPaths::CreateFromTextPath(text, output, {}, {}, false, false);
+            Image.fill(Qt::white);
+            TMyGraphics g(&Image, false, true);
+            chars->DrawSoftBackground(g, rect, 0, margin, 0xFF0000FFu);
+            return Image.copy();
+        };
+        const TGPRectF b = text.GetBounds();
+        const QImage fine = draw(TGPRectF(b.X - 200, b.Y - 200, b.Width + 400, b.Height + 400));
+        // 6,000 units square: 36 million pixels at one per unit.
+        const QImage coarse = draw(TGPRectF(-3000, -3000, 6000, 6000));
+        int worst = 0, solidFine = 0, solidCoarse = 0;
+        auto solid = [](QRgb p) { return qBlue(p) == 255 && qRed(p) < 64; };
+        for (int y = 0; y < fine.height(); ++y)
+            for (int x = 0; x < fine.width(); ++x) {
+                const QRgb a = fine.pixel(x, y), b = coarse.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                solidFine += solid(a);
+                solidCoarse += solid(b);
+            }
+        EXPECT_LE(worst, 8);
+        // the background is there as much, and nothing far from the letters
+        EXPECT_GT(solidFine, 1000);
+        EXPECT_NEAR(solidCoarse, solidFine, solidFine / 10);
+        EXPECT_EQ(coarse.pixel(700, 250), qRgb(255, 255, 255));
+    }
 }
 
 TEST_F(GlyphPaint, FontsFromTheDescription)

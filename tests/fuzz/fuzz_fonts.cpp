@@ -1,8 +1,10 @@
 // Font files and font records from outside: any input either loads and
 // answers outline, kerning and metric requests, or is refused; never a
-// crash, never endless work.
+// crash, never endless work. A record's text is also drawn with the soft
+// background glow, its margin and rectangle taken from the data.
 #include "FuzzGuiApp.h"
 
+#include "foundation/drawing/TMyGraphics.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -11,6 +13,7 @@
 #include "text/TGPGraphicsText.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text.AddLine(u"Ab", path, pen);
         const TGPRectF picture(0, 0, 2000, 2000);
         GlyphScanRegion(path, 4, &picture);
+        // its soft background with a margin (the glow strength times the
+        // size) and a text rectangle from the data: drawn in bounded time
+        // and memory, however large they are
+        float glow[5] = {0, 0, 0, 0, 0};
+        if (size >= sizeof position + sizeof glow)
+            std::memcpy(glow, data + sizeof position, sizeof glow);
+        TGPGraphicsPath output;
+        auto chars = TGPTextCharPaths::CreateFromTextPath(path, output, {}, {}, false, false);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics surface(&image, false, true);
+        chars->DrawSoftBackground(surface, TGPRectF(glow[0], glow[1], glow[2], glow[3]), 0,
+                                  info.GetSize() * glow[4], 0xFF3060FFu);
     } catch (const Exception&) {
     }
     return 0;

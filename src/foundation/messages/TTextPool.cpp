@@ -65,10 +65,18 @@ TTextPool& HintTexts()
     return *pool;
 }
 
+QString HintForDisplay(const QString& Hint)
+{
+    QString text = Hint;
+    HintTexts().Resolve(text);
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 namespace {
 
 // Shows every widget's hint itself, so that it stays up for the hint hide
-// pause rather than the tool tip's own time.
+// pause rather than the tool tip's own time. This is the one place where hint
+// texts are resolved: controls and actions keep the text as written.
 class THintShow : public QObject
 {
 public:
@@ -80,7 +88,7 @@ protected:
         if (Event->type() != QEvent::ToolTip || !Watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(Watched);
-        const QString text = widget->toolTip();
+        const QString text = HintForDisplay(widget->toolTip());
         if (text.isEmpty())
             return false;
         QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text, widget, QRect(), HintHidePause);

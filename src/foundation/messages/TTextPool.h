@@ -31,12 +31,17 @@ private:
 // The shared pool with the program's hint texts, filled on first use.
 TTextPool& HintTexts();
 
+// The text a hint shows: a "#key" hint resolved through the shared pool,
+// "~" and carriage returns as line breaks.
+QString HintForDisplay(const QString& Hint);
+
 // Colour of the hint window (light yellow) and how long hints stay shown:
 // five times the usual 2,500 ms.
 constexpr unsigned HintColorRgb = 0xFFFFE0;
 constexpr int DefaultHintHidePause = 2500;
 constexpr int HintHidePause = DefaultHintHidePause * 5;
 
-// Gives the application's tool tips the hint colour and shows every hint for
-// HintHidePause; called once at start-up after the application object exists.
+// Gives the application's tool tips the hint colour and shows every hint,
+// resolved by HintForDisplay, for HintHidePause; called once at start-up
+// after the application object exists.
 void ApplyHintSettings();

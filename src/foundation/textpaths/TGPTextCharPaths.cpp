@@ -17,6 +17,11 @@
 
 namespace {
 
+// The budget of the soft background: pixels of its bitmap, and pixels times
+// blur passes.
+constexpr double MaxSoftPixels = 4.0 * 1024 * 1024;
+constexpr double MaxSoftWork = 32.0 * 1024 * 1024;
+
 TGPRectF Bounds(const TGPGraphicsPath& Path)
 {
     return Path.GetBounds();
@@ -501,25 +506,65 @@ void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF&
     // Only what lands on the bitmap is scanned: a character far outside (a
     // damaged document can put one anywhere) costs nothing.
     const std::vector<TSoftPolygon>& region = SoftRegion(Margin, &grown);
-    TGPBitmap bitmap(width, height);
+    // The bitmap has a pixel per world unit, blurred in Margin + 2 passes
+    // that each reach three pixels (a little more where a pass takes up
+    // what it has already moved). It needs to cover only the region and
+    // the reach of its blur, within the grown rectangle, on that
+    // rectangle's grid of whole units.
+    const double passes = std::max(0.0, std::round(double(Margin)) + 2) + 1;
+    const double reach = 3 * passes + 16;
+    double left = grown.X + grown.Width, top = grown.Y + grown.Height, right = grown.X, bottom = grown.Y;
+    for (const TSoftPolygon& poly : region)
+        for (const TGPPointF& p : poly) {
+            left = std::min(left, p.X - reach);
+            right = std::max(right, p.X + reach);
+            top = std::min(top, p.Y - reach);
+            bottom = std::max(bottom, p.Y + reach);
+        }
+    left = grown.X + std::max(0.0, std::floor(left - grown.X));
+    top = grown.Y + std::max(0.0, std::floor(top - grown.Y));
+    right = std::min(right, double(grown.X) + width);
+    bottom = std::min(bottom, double(grown.Y) + height);
+    if (!(right > left) || !(bottom > top))
+        return;
+    const double areaWidth = std::ceil(right - left), areaHeight = std::ceil(bottom - top);
+    // A large region or a wide margin would still make that cost without
+    // bound, so the bitmap is made coarser (Coarse world units a pixel)
+    // until it and its blur stay within a fixed budget, and scaled up when
+    // drawn: the background is soft, so it looks the same. The passes'
+    // spread grows with the square root of their count, so on a bitmap
+    // Coarse times coarser a Coarse² share of them spreads as far.
+    const double pixels = areaWidth * areaHeight;
+    double coarse = 1;
+    auto work = [&](double C) { return pixels / (C * C) * std::max(1.0, passes / (C * C)); };
+    if (pixels > MaxSoftPixels)
+        coarse = std::sqrt(pixels / MaxSoftPixels);
+    while (work(coarse) > MaxSoftWork)
+        coarse *= 1.125;
+    const int bitmapWidth = std::max(1, int(std::ceil(areaWidth / coarse)));
+    const int bitmapHeight = std::max(1, int(std::ceil(areaHeight / coarse)));
+    const int blurPasses = std::max(1, int(std::lround(passes / (coarse * coarse)))) - 1;
+    TGPBitmap bitmap(bitmapWidth, bitmapHeight);
     bitmap.GetQImageRef().fill(QColor(GetRed(Color), GetGreen(Color), GetBlue(Color), 0));
     {
         TMyGraphics surface(&bitmap);
         surface.SetPageUnit(TGPUnit::Millimeter);
         surface.SetPageScale(surface.Scale);
         surface.SetSmoothingMode(TGPSmoothingMode::HighQuality);
-        surface.TranslateTransform(-grown.X, -grown.Y);
+        surface.ScaleTransform(float(1 / coarse), float(1 / coarse));
+        surface.TranslateTransform(float(-left), float(-top));
         TGPGraphicsPath area(TGPFillMode::Winding);
         for (const TSoftPolygon& poly : region)
             area.AddPolygon(poly);
         SharedBrush().SetColor(Color);
         surface.FillPath(SharedBrush(), area);
     }
-    ImageGaussBlur(bitmap.GetQImageRef(), int(std::lround(Margin)) + 2);
+    ImageGaussBlur(bitmap.GetQImageRef(), blurPasses);
     const TGPGraphicsState state = Graphics.Save();
     Graphics.SetSmoothingMode(TGPSmoothingMode::HighQuality);
     Graphics.SetCompositingQuality(TGPCompositingQuality::GammaCorrected);
-    Graphics.DrawImage(bitmap, TGPRectF(grown.X + Shift, grown.Y, grown.Width, grown.Height));
+    Graphics.DrawImage(bitmap, TGPRectF(float(left + Shift), float(top), float(bitmapWidth * coarse),
+                                        float(bitmapHeight * coarse)));
     Graphics.Restore(state);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/fonts/FaceRawFont.h"
 #include "platform/fonts/SymbolSigns.h"
 #include "platform/fonts/TFontCatalog.h"
 
-#include <QFontDatabase>
 #include <algorithm>
 
 TGPFontFamily::TGPFontFamily(const QString& Name) : FName(Name)
@@ -68,29 +68,10 @@ bool TGPFontFamily::IsStyleAvailable(int Style) const
     return bold ? (italic ? e.BoldItalic : e.Bold) : (italic ? e.Italic : e.Regular);
 }
 
-QFont TGPFontFamily::MakeQFont(int Style, int PixelSize) const
-{
-    QFont f(FFace.isEmpty() ? FName : FFace);
-    f.setPixelSize(std::max(1, PixelSize));
-    f.setBold((Style & FontStyleBold) != 0);
-    f.setItalic((Style & FontStyleItalic) != 0);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
-    // GDI+ text uses the plain advance widths: no kerning and no ligatures
-    // (the program kerns its effect text itself). Qt's shaper leaves
-    // ligatures out when the letter spacing is not zero, so a spacing of
-    // one 64th of a pixel is set.
-    f.setKerning(false);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64.0);
-    return f;
-}
-
 QRawFont TGPFontFamily::MakeRawFont(int Style, double PixelSize) const
 {
-    QRawFont raw = QRawFont::fromFont(MakeQFont(Style, 100));
-    if (raw.isValid())
-        raw.setPixelSize(PixelSize);
-    return raw;
+    const auto face = Face(Style);
+    return face ? gdi::RawFontOfFace(*face, PixelSize) : QRawFont();
 }
 
 std::shared_ptr<const gdi::TFontFace> TGPFontFamily::Face(int Style) const

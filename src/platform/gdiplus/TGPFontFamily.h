@@ -47,11 +47,7 @@ public:
     int GetCellDescent(int Style = FontStyleRegular) const;
     int GetLineSpacing(int Style = FontStyleRegular) const;
 
-    // A QFont of the face with the bold and italic bits of Style at a pixel
-    // size; no hinting, so that outlines scale linearly; no kerning and no
-    // ligatures, as in GDI+ text.
-    QFont MakeQFont(int Style, int PixelSize) const;
-    // Raw font of the face at a pixel size.
+    // Raw font of the file of the face that serves Style, at a pixel size.
     QRawFont MakeRawFont(int Style, double PixelSize) const;
 
     // The font file's face that serves Style (nullptr when unavailable).

@@ -873,10 +873,11 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
             drawn = true;
         } else if (FPainter && (bars.isEmpty() || GetAlpha(color) == 255)) {
             PreparePainter(true);
-            layout.DrawGlyphRuns(*FPainter, t, ARGBToQColor(color));
-            if (!bars.isEmpty())
-                FillWorldArea(Brush, bars, true);
-            drawn = true;
+            if (layout.DrawGlyphRuns(*FPainter, t, ARGBToQColor(color))) {
+                if (!bars.isEmpty())
+                    FillWorldArea(Brush, bars, true);
+                drawn = true;
+            }
         }
     } else if (upright && Brush.GetType() == TGPBrushType::Solid && FPainter) {
         const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();

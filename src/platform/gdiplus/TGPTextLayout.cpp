@@ -1,11 +1,10 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
+#include "platform/fonts/FaceRawFont.h"
 #include "platform/gdiplus/SizedRawFont.h"
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -18,42 +17,29 @@ namespace {
 constexpr int kRefPixels = 512;
 constexpr double kUnbounded = 1e30;
 
-QTextOption LineOption()
-{
-    QTextOption o;
-    o.setWrapMode(QTextOption::NoWrap);
-    o.setAlignment(Qt::AlignLeft);
-    o.setTextDirection(Qt::LeftToRight);
-    return o;
-}
-
-// The outline of one glyph at the reference size. Qt loads a glyph's outline
-// through FreeType with the font's own hinting program each time, which costs
-// far more than the rest of drawing a short text, so outlines are kept per
-// font and glyph (the set of glyphs a document uses is small; the store is
-// emptied when it grows large).
-QPainterPath GlyphOutline(const QRawFont& Raw, quint32 Glyph)
+// The outline of one glyph of a face file at the reference size. Qt loads a
+// glyph's outline through FreeType each time, which costs far more than the
+// rest of drawing a short text, so outlines are kept per face file and glyph
+// (the set of glyphs a document uses is small; the store is emptied when it
+// grows large).
+QPainterPath GlyphOutline(const QRawFont& Raw, const QString& File, int Index, quint32 Glyph)
 {
     struct TKey
     {
-        QString Family, Style;
-        int Weight;
-        int Italic;
+        QString File;
+        int Index;
         double Pixels;
         quint32 Glyph;
         bool operator==(const TKey&) const = default;
     };
     struct THash
     {
-        size_t operator()(const TKey& K) const
-        {
-            return qHashMulti(0, K.Family, K.Style, K.Weight, K.Italic, K.Pixels, K.Glyph);
-        }
+        size_t operator()(const TKey& K) const { return qHashMulti(0, K.File, K.Index, K.Pixels, K.Glyph); }
     };
     static std::mutex Lock;
     static std::unordered_map<TKey, QPainterPath, THash> Store;
     constexpr size_t kMaxGlyphs = 20000;
-    TKey Key{Raw.familyName(), Raw.styleName(), Raw.weight(), int(Raw.style()), Raw.pixelSize(), Glyph};
+    TKey Key{File, Index, Raw.pixelSize(), Glyph};
     {
         const std::lock_guard<std::mutex> Hold(Lock);
         if (const auto It = Store.find(Key); It != Store.end())
@@ -67,24 +53,95 @@ QPainterPath GlyphOutline(const QRawFont& Raw, quint32 Glyph)
     return Path;
 }
 
-// Lays the text of Layout out as one unbounded line without wrapping.
-QTextLine LayOutOneLine(QTextLayout& Layout)
-{
-    Layout.setTextOption(LineOption());
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    if (Line.isValid())
-        Line.setLineWidth(kUnbounded);
-    Layout.endLayout();
-    return Line;
-}
-
 } // namespace
 
-QFont TGPTextLayout::RefFont() const
+TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
 {
-    QFont f = FFamily.MakeQFont(FStyle, kRefPixels);
-    return f;
+    TShaped shaped;
+    shaped.X.assign(size_t(Text.size()) + 1, 0.0);
+    if (!FRaw.isValid() || Text.isEmpty())
+        return shaped;
+    // One glyph per character from the face's own character map; the plain
+    // advances, as GDI+ places them.
+    QList<quint32> glyphs = FRaw.glyphIndexesForString(Text);
+    QList<QPointF> advances = FRaw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    // Control characters (a tab) take the room of a blank, format
+    // characters none; neither draws the font's default glyph.
+    const QList<quint32> blank = FRaw.glyphIndexesForString(QStringLiteral(" "));
+    const quint32 blankGlyph = blank.isEmpty() ? 0 : blank.front();
+    const double blankAdvance = blank.isEmpty()
+        ? 0.0
+        : FRaw.advancesForGlyphIndexes(blank, QRawFont::UseDesignMetrics).value(0).x();
+    double x = 0;
+    qsizetype unit = 0;
+    for (qsizetype g = 0; g < glyphs.size() && unit < Text.size(); ++g) {
+        const QChar ch = Text[unit];
+        const bool pair = ch.isHighSurrogate() && unit + 1 < Text.size() && Text[unit + 1].isLowSurrogate();
+        double advance = g < advances.size() ? advances[g].x() : 0.0;
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format) {
+            glyphs[g] = blankGlyph;
+            advance = ch.category() == QChar::Other_Control ? blankAdvance : 0.0;
+        }
+        shaped.Glyphs.append(glyphs[g]);
+        shaped.GlyphX.push_back(x);
+        shaped.X[size_t(unit)] = x;
+        if (pair)
+            shaped.X[size_t(unit) + 1] = x;
+        x += advance;
+        unit += pair ? 2 : 1;
+    }
+    for (; unit <= Text.size(); ++unit)
+        shaped.X[size_t(unit)] = x;
+    return shaped;
+}
+
+std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, double Width) const
+{
+    std::vector<std::pair<int, int>> lines;
+    const TShaped shaped = Shape(Paragraph);
+    const int n = int(Paragraph.size());
+    const double limit = Width / FScale;
+    // Width of [From, To) without the blanks it ends in.
+    auto width = [&](int From, int To) {
+        while (To > From && Paragraph[To - 1] == QLatin1Char(' '))
+            --To;
+        return shaped.X[size_t(To)] - shaped.X[size_t(From)];
+    };
+    QTextBoundaryFinder words(QTextBoundaryFinder::Line, Paragraph);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Paragraph);
+    int start = 0;
+    while (start < n) {
+        int end = -1;
+        words.setPosition(start);
+        for (qsizetype b = words.toNextBoundary(); b > start && b <= n; b = words.toNextBoundary()) {
+            if (width(start, int(b)) > limit + 1e-9)
+                break;
+            end = int(b);
+        }
+        if (end < 0) {
+            // The first word is wider than the line: it is cut after the
+            // last letter that fits, at least after one.
+            letters.setPosition(start);
+            end = int(letters.toNextBoundary());
+            if (end <= start)
+                end = n;
+            for (qsizetype b = letters.toNextBoundary(); b > end && b <= n; b = letters.toNextBoundary()) {
+                if (width(start, int(b)) > limit + 1e-9)
+                    break;
+                end = int(b);
+            }
+        }
+        lines.emplace_back(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+QPainterPath TGPTextLayout::GlyphPath(quint32 Glyph) const
+{
+    QPainterPath path = GlyphOutline(FRaw, FFaceFile, FFaceIndex, Glyph);
+    gdi::SimulateStyle(path, FSimulated, kRefPixels);
+    return path;
 }
 
 double TGPTextLayout::LineWidth(const QString& Line) const
@@ -94,11 +151,7 @@ double TGPTextLayout::LineWidth(const QString& Line) const
     if (!trailing)
         while (Text.endsWith(QLatin1Char(' ')))
             Text.chop(1);
-    QTextLayout layout(Text, RefFont());
-    const QTextLine line = LayOutOneLine(layout);
-    if (!line.isValid())
-        return 0;
-    return line.horizontalAdvance() * FScale;
+    return Shape(Text).X.back() * FScale;
 }
 
 QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsis) const
@@ -117,8 +170,7 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
     // is the position of the cursor after it, and the cut is found by binary
     // search over the places where it may fall (longest first).
     const bool trailing = (FFormat.GetFormatFlags() & StringFormatFlagsMeasureTrailingSpaces) != 0;
-    QTextLayout layout(Text, RefFont());
-    const QTextLine line = LayOutOneLine(layout);
+    const TShaped shaped = Shape(Text);
     const double tailWidth = tail.isEmpty() ? 0.0 : LineWidth(tail);
     // Length that is measured (and, with an ellipsis, kept) of a beginning.
     auto measured = [&](qsizetype Length) {
@@ -128,7 +180,7 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
         return Length;
     };
     auto fits = [&](qsizetype Length) {
-        const double w = line.isValid() ? line.cursorToX(int(measured(Length))) * FScale : 0.0;
+        const double w = shaped.X[size_t(measured(Length))] * FScale;
         return w + tailWidth <= Width;
     };
     // Cuts by word go back to the blanks, and within the first word by character.
@@ -163,6 +215,12 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
     : FText(Text), FFamily(Family.ForText(Text, Style)), FStyle(Style), FScale(EmSize / kRefPixels), FLayout(Layout),
       FFormat(Format)
 {
+    if (const auto face = FFamily.Face(Style)) {
+        FRaw = gdi::RawFontOfFace(*face, kRefPixels);
+        FSimulated = gdi::SimulatedStyleOf(*face, (Style & FontStyleBold) != 0, (Style & FontStyleItalic) != 0);
+        FFaceFile = face->FilePath();
+        FFaceIndex = face->FaceIndex();
+    }
     const int emHeight = std::max(1, FFamily.GetEmHeight(Style));
     FLineHeight = FFamily.GetLineSpacing(Style) * EmSize / emHeight;
     FAscent = FFamily.GetCellAscent(Style) * EmSize / emHeight;
@@ -201,20 +259,8 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
                 } else if (noWrap || !boundedW) {
                     raw.push_back({para, int(start), int(para.size())});
                 } else {
-                    QTextLayout layout(para, RefFont());
-                    QTextOption o = LineOption();
-                    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                    layout.setTextOption(o);
-                    layout.beginLayout();
-                    for (;;) {
-                        QTextLine line = layout.createLine();
-                        if (!line.isValid())
-                            break;
-                        line.setLineWidth(avail / FScale);
-                        QString t = para.mid(line.textStart(), line.textLength());
-                        raw.push_back({t, int(start + line.textStart()), int(line.textLength())});
-                    }
-                    layout.endLayout();
+                    for (const auto& [from, length] : Wrap(para, avail))
+                        raw.push_back({para.mid(from, length), int(start + from), length});
                 }
                 if (breakLength > 1)
                     i += breakLength - 1;
@@ -312,52 +358,38 @@ bool TGPTextLayout::ClipsToLayout() const
     return (FFormat.GetFormatFlags() & StringFormatFlagsNoClip) == 0 && FLayout.Width > 0 && FLayout.Height > 0;
 }
 
-// Lays out each non-empty line and hands every glyph run of it to Fn, with
-// a function that maps a run's glyph position (reference pixels) to world
-// units on that line's baseline.
-namespace {
-
-template <class Lines, class Fn>
-void ForEachGlyphRun(const Lines& LineList, const QFont& Font, double Ascent, double Scale, Fn&& F)
+template <class Fn>
+void TGPTextLayout::ForEachLine(Fn&& F) const
 {
-    for (const auto& l : LineList) {
+    for (const TLine& l : FLines) {
         if (l.Text.isEmpty())
             continue;
-        QTextLayout layout(l.Text, Font);
-        const QTextLine line = LayOutOneLine(layout);
-        const double baseline = l.Top + Ascent;
-        const double qtAscent = line.ascent();
-        const double x = l.X;
-        const auto worldPos = [&](const QPointF& p) {
-            return QPointF(x + p.x() * Scale, baseline + (p.y() - qtAscent) * Scale);
-        };
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        for (const QGlyphRun& run : runs)
-            F(run, worldPos);
+        const TShaped shaped = Shape(l.Text);
+        const double baseline = l.Top + FAscent;
+        QList<QPointF> origins;
+        origins.reserve(shaped.Glyphs.size());
+        for (const double x : shaped.GlyphX)
+            origins.append(QPointF(l.X + x * FScale, baseline));
+        F(shaped.Glyphs, origins);
     }
 }
 
-} // namespace
-
 void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
 {
-    const QFont font = RefFont();
-    ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
-        const QRawFont raw = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype g = 0; g < glyphs.size(); ++g) {
-            QPainterPath gp = GlyphOutline(raw, glyphs[g]);
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
+        for (qsizetype g = 0; g < Glyphs.size(); ++g) {
+            QPainterPath gp = GlyphPath(Glyphs[g]);
             if (gp.isEmpty())
                 continue;
             QTransform t;
-            const QPointF at = WorldPos(positions[g]);
-            t.translate(at.x(), at.y());
+            t.translate(Origins[g].x(), Origins[g].y());
             t.scale(FScale, FScale);
             gp = t.map(gp);
             gp.setFillRule(Qt::WindingFill);
             TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
-            part.SetGlyphs({TGPPathGlyph{raw, glyphs[g], t, 0, part.GetPointCount()}});
+            // Glyphs of a simulated style are only outlines: no font has them.
+            if (!FSimulated.Any())
+                part.SetGlyphs({TGPPathGlyph{FRaw, Glyphs[g], t, 0, part.GetPointCount()}});
             Path.AddPath(part, false);
             if (Markers)
                 Path.SetMarker();
@@ -378,20 +410,22 @@ QPainterPath TGPTextLayout::Decorations() const
 template <class Fn>
 void TGPTextLayout::ForEachBar(Fn&& F) const
 {
-    if (!(FStyle & (FontStyleUnderline | FontStyleStrikeout)))
+    if (!(FStyle & (FontStyleUnderline | FontStyleStrikeout)) || !FRaw.isValid())
         return;
-    const QFontMetricsF fm(RefFont());
+    // The face's own underline; the strikeout a third of the ascent up.
+    const double thickness = std::max(FRaw.lineThickness(), 1.0) * FScale;
+    const double underline = FRaw.underlinePosition() * FScale;
+    const double strikeout = std::max(FRaw.ascent() / 3.0, 1.0) * FScale;
     for (const TLine& l : FLines) {
         if (l.Text.isEmpty())
             continue;
         const double baseline = l.Top + FAscent;
-        const double thickness = std::max(fm.lineWidth(), 1.0) * FScale;
         if (FStyle & FontStyleUnderline) {
-            const double y = baseline + fm.underlinePos() * FScale;
+            const double y = baseline + underline;
             F(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
         }
         if (FStyle & FontStyleStrikeout) {
-            const double y = baseline - fm.strikeOutPos() * FScale;
+            const double y = baseline - strikeout;
             F(TGPRectF(float(l.X), float(y - thickness / 2), float(l.Width), float(thickness)));
         }
     }
@@ -399,56 +433,55 @@ void TGPTextLayout::ForEachBar(Fn&& F) const
 
 bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
 {
-    if (FStyle & (FontStyleUnderline | FontStyleStrikeout))
+    if ((FStyle & (FontStyleUnderline | FontStyleStrikeout)) || FSimulated.Any())
         return false;
-    const double s = ToDevice.m11();
-    const QFont font = RefFont();
+    if (!FRaw.isValid())
+        return true;
+    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * ToDevice.m11());
     Painter.setPen(Color);
-    ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
-        const QRawFont& base = run.rawFont();
-        const QRawFont raw = SizedRawFont(base, base.pixelSize() * FScale * s);
-        const QList<QPointF> positions = run.positions();
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
         QList<QPointF> device;
-        device.reserve(positions.size());
-        for (const QPointF& p : positions)
-            device.append(ToDevice.map(WorldPos(p)));
+        device.reserve(Origins.size());
+        for (const QPointF& p : Origins)
+            device.append(ToDevice.map(p));
         QGlyphRun out;
         out.setRawFont(raw);
-        out.setGlyphIndexes(run.glyphIndexes());
+        out.setGlyphIndexes(Glyphs);
         out.setPositions(device);
         Painter.drawGlyphRun(QPointF(0, 0), out);
     });
     return true;
 }
 
-void TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
+bool TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
 {
+    if (FSimulated.Any())
+        return false;
     // The glyphs are sized in device pixels (the mapping's mean scale) and
     // placed by the mapping with that scale taken out, so the device sees
     // the same outlines at the same places as the path route fills.
     const double s = std::sqrt(std::abs(ToDevice.determinant()));
-    if (!(s > 0) || !std::isfinite(s))
-        return;
+    if (!(s > 0) || !std::isfinite(s) || !FRaw.isValid())
+        return true;
     const QTransform turn(ToDevice.m11() / s, ToDevice.m12() / s, ToDevice.m21() / s, ToDevice.m22() / s,
         ToDevice.dx(), ToDevice.dy());
+    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * s);
     const QTransform before = Painter.transform();
     Painter.setTransform(turn);
     Painter.setPen(Color);
-    ForEachGlyphRun(FLines, RefFont(), FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
-        const QRawFont& base = run.rawFont();
-        const QRawFont raw = SizedRawFont(base, base.pixelSize() * FScale * s);
-        const QList<QPointF> positions = run.positions();
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
         QList<QPointF> scaled;
-        scaled.reserve(positions.size());
-        for (const QPointF& p : positions)
-            scaled.append(WorldPos(p) * s);
+        scaled.reserve(Origins.size());
+        for (const QPointF& p : Origins)
+            scaled.append(p * s);
         QGlyphRun out;
         out.setRawFont(raw);
-        out.setGlyphIndexes(run.glyphIndexes());
+        out.setGlyphIndexes(Glyphs);
         out.setPositions(scaled);
         Painter.drawGlyphRun(QPointF(0, 0), out);
     });
     Painter.setTransform(before);
+    return true;
 }
 
 QPainterPath TGPTextLayout::Outlines() const
@@ -463,7 +496,6 @@ QPainterPath TGPTextLayout::Outlines() const
 std::vector<TGPRegion> TGPTextLayout::RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const
 {
     std::vector<TGPRegion> result;
-    const QFont font = RefFont();
     for (const TGPCharacterRange& r : Ranges) {
         QPainterPath area;
         for (const TLine& l : FLines) {
@@ -471,12 +503,10 @@ std::vector<TGPRegion> TGPTextLayout::RangeRegions(const std::vector<TGPCharacte
             const int b = std::min(r.First + r.Length, l.SourceStart + l.SourceLength) - l.SourceStart;
             if (b <= a)
                 continue;
-            QTextLayout layout(l.Text, font);
-            const QTextLine line = LayOutOneLine(layout);
+            const TShaped shaped = Shape(l.Text);
             const int len = int(l.Text.size());
-            int ca = std::min(a, len), cb = std::min(b, len);
-            const double x1 = line.cursorToX(&ca) * FScale;
-            const double x2 = line.cursorToX(&cb) * FScale;
+            const double x1 = shaped.X[size_t(std::clamp(a, 0, len))] * FScale;
+            const double x2 = shaped.X[size_t(std::clamp(b, 0, len))] * FScale;
             if (x2 > x1)
                 area.addRect(QRectF(l.X + x1, l.Top, x2 - x1, FLineHeight));
         }

@@ -4,14 +4,19 @@
 // explicit line breaks at CR/LF, line height the family's line spacing,
 // baseline at the cell ascent, 1/6 em margins for the default format,
 // alignment along and across the lines, trimming of the last visible line
-// and of no-wrap lines that are too wide.
+// and of no-wrap lines that are too wide. The glyphs and their advances come
+// from the raw font of the one file the font catalogue chose for the family
+// and style, without kerning, ligatures or glyphs of other fonts; bold and
+// italic that the file lacks are simulated on the glyph outlines.
 #pragma once
+#include "platform/fonts/SimulatedStyle.h"
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPRegion.h"
 #include "platform/gdiplus/TGPStringFormat.h"
 #include <QPainterPath>
+#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -36,13 +41,15 @@ public:
     // Draws the glyphs in one colour on Painter (identity transform) through
     // the glyph cache; ToDevice must only scale (equally) and move. Returns
     // false, drawing nothing, when the text needs the outline route
-    // (underline, strikeout).
+    // (underline, strikeout, simulated bold or italic).
     bool DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
     // Draws the glyphs in one colour as glyph runs on a vector device (a
     // printer), where they stay text with their characters: ToDevice may be
     // any non-degenerate affine mapping (turned, mirrored, slanted). The
-    // underline and strikeout bars are left to Decorations().
-    void DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
+    // underline and strikeout bars are left to Decorations(). Returns false,
+    // drawing nothing, when the glyphs need the outline route (simulated
+    // bold or italic).
+    bool DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const;
     // The underline and strikeout bars in world units (empty without them).
     QPainterPath Decorations() const;
     std::vector<TGPRegion> RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const;
@@ -71,7 +78,32 @@ private:
     TGPRectF FBounds;
     int FFitted = 0;
 
-    QFont RefFont() const;
+    // The face's raw font at the reference size, what of the style it
+    // simulates, and its file (which keys the glyph outlines kept).
+    QRawFont FRaw;
+    gdi::TSimulatedStyle FSimulated;
+    QString FFaceFile;
+    int FFaceIndex = 0;
+
+    // A text's glyphs (one per character) and the pen position before each
+    // code unit and after the last, in reference pixels.
+    struct TShaped
+    {
+        QList<quint32> Glyphs;
+        std::vector<double> GlyphX;
+        std::vector<double> X;
+    };
+    TShaped Shape(const QString& Text) const;
+    // Breaks a paragraph into lines no wider than Width (world units): at
+    // word boundaries, inside a word only when it is wider than a line.
+    // Each line is (start, length) within Paragraph.
+    std::vector<std::pair<int, int>> Wrap(const QString& Paragraph, double Width) const;
+    // The outline of a glyph at the reference size, with the simulated style.
+    QPainterPath GlyphPath(quint32 Glyph) const;
+    // Calls F with the glyphs of each non-empty line and their origins in
+    // world units.
+    template <class Fn>
+    void ForEachLine(Fn&& F) const;
     double LineWidth(const QString& Text) const; // world
     QString Trim(const QString& Text, double Width, bool ForceEllipsis) const;
     // Calls F with each underline and strikeout bar (world units).

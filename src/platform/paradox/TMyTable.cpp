@@ -35,6 +35,9 @@ quint32 LE(const QByteArray& b, int at, int bytes)
     return v;
 }
 
+// Width of a decimal (BCD) field in the record, whatever its decimals.
+constexpr quint32 BcdFieldBytes = 17;
+
 // Length a field of the given type must have (0: any length from Min to
 // Max); false for a type the reader does not know.
 bool FieldLengthFits(quint32 type, quint32 length)
@@ -51,7 +54,8 @@ bool FieldLengthFits(quint32 type, quint32 length)
     case pxfNumber:
     case pxfTimestamp: return length == 8;
     case pxfLogical: return length == 1;
-    case pxfBCD: return length == 17;
+    // A decimal field's size byte holds its number of decimals.
+    case pxfBCD: return length <= 32;
     case pxfMemoBLOb:
     case pxfBLOb:
     case pxfFmtMemoBLOb:
@@ -112,7 +116,7 @@ bool TableLooksSound(const QString& file)
         const quint32 length = LE(info, int(2 * i + 1), 1);
         if (!FieldLengthFits(type, length))
             return false;
-        sum += length;
+        sum += type == pxfBCD ? BcdFieldBytes : length;
     }
     if (sum != recordSize)
         return false;
@@ -291,6 +295,13 @@ void TakeValue(pxdoc_t* px, char type, pxval_t* v, bool& isNull, qint64& i, doub
     case pxfNumber:
     case pxfCurrency:
     case pxfTimestamp: d = v->value.dval; break;
+    case pxfBCD:
+        // pxlib gives a decimal as its digits with a point.
+        if (!isNull && v->value.str.val) {
+            d = QByteArray(v->value.str.val, v->value.str.len).toDouble();
+            px->free(px, v->value.str.val);
+        }
+        break;
     default:
         if (!isNull && v->value.str.val)
             px->free(px, v->value.str.val);
@@ -370,7 +381,8 @@ void TMyTable::ReadAll(const QString& File)
                 case pxfLogical: f.FKind = TMyField::TKind::Logical; break;
                 case pxfNumber:
                 case pxfCurrency:
-                case pxfTimestamp: f.FKind = TMyField::TKind::Float; break;
+                case pxfTimestamp:
+                case pxfBCD: f.FKind = TMyField::TKind::Float; break;
                 default: f.FKind = TMyField::TKind::Other; break;
                 }
                 f.FInt = iv;

@@ -15,14 +15,17 @@ extern "C" {
 struct TTestField
 {
     const char* Name;
-    char Type; // pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfLogical, pxfMemoBLOb, pxfGraphic
-    int Length;
+    char Type; // any pxf type
+    int Length; // bytes in the record (17 for pxfBCD)
+    int Decimals = 0; // pxfBCD only
 };
 
-// One value per field: QByteArray for texts, int for numbers, double for
-// pxfNumber, bool for pxfLogical, an invalid QVariant for null. A memo text
-// is kept in the record itself (at most the field's length - 10 bytes), so
-// the table needs no blob file; graphic fields stay empty.
+// One value per field: QByteArray for texts and bytes, int for whole
+// numbers, dates (days) and times (milliseconds), double for pxfNumber,
+// pxfCurrency, pxfTimestamp and pxfBCD, bool for pxfLogical, an invalid
+// QVariant for null. A memo text is kept in the record itself (at most the
+// field's length - 10 bytes), so the table needs no blob file; the other
+// blob fields stay empty.
 inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& fields,
                               const QList<QList<QVariant>>& records)
 {
@@ -38,7 +41,7 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
         std::memcpy(pxf[i].px_fname, fields[i].Name, n);
         pxf[i].px_ftype = fields[i].Type;
         pxf[i].px_flen = fields[i].Length;
-        pxf[i].px_fdc = 0;
+        pxf[i].px_fdc = fields[i].Decimals;
         recordSize += fields[i].Length;
     }
     if (PX_create_file(doc, pxf, static_cast<int>(fields.size()), QFile::encodeName(fileName).constData(),
@@ -61,9 +64,24 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                     PX_put_data_alpha(doc, at, len, text.data());
                     break;
                 }
+                case pxfBytes: {
+                    QByteArray bytes = v.toByteArray().leftJustified(len, '\0', true);
+                    PX_put_data_bytes(doc, at, len, bytes.data());
+                    break;
+                }
                 case pxfShort: PX_put_data_short(doc, at, len, static_cast<short>(v.toInt())); break;
-                case pxfLong: PX_put_data_long(doc, at, len, v.toInt()); break;
-                case pxfNumber: PX_put_data_double(doc, at, len, v.toDouble()); break;
+                case pxfLong:
+                case pxfAutoInc:
+                case pxfDate:
+                case pxfTime: PX_put_data_long(doc, at, len, v.toInt()); break;
+                case pxfNumber:
+                case pxfCurrency:
+                case pxfTimestamp: PX_put_data_double(doc, at, len, v.toDouble()); break;
+                case pxfBCD: {
+                    QByteArray digits = QByteArray::number(v.toDouble(), 'f', fields[i].Decimals);
+                    PX_put_data_bcd(doc, at, fields[i].Decimals, digits.data());
+                    break;
+                }
                 case pxfLogical: PX_put_data_byte(doc, at, len, v.toBool() ? 1 : 0); break;
                 case pxfMemoBLOb: {
                     const QByteArray text = v.toByteArray().left(len - 10);

@@ -153,3 +153,60 @@ TEST(TMyTable, RefusesDamagedHeadersFieldsAndBlockChains)
         EXPECT_EQ(table.FieldByName("Nr").AsInteger(), count++);
     EXPECT_EQ(count, 500);
 }
+
+// A sound table with a field of every type opens and reads its records; a
+// decimal field's header gives its decimals in place of its width (17).
+TEST(TMyTable, ReadsATableWithEveryFieldType)
+{
+    QTemporaryDir tmp;
+    // The decimal field comes early, so the fields behind it show that the
+    // records are read at the right places.
+    const QList<TTestField> fields = {
+        {"Text", pxfAlpha, 12},       {"Dezimal", pxfBCD, 17, 2},  {"Datum", pxfDate, 4},
+        {"Kurz", pxfShort, 2},        {"Lang", pxfLong, 4},        {"Betrag", pxfCurrency, 8},
+        {"Zahl", pxfNumber, 8},       {"Ja", pxfLogical, 1},       {"Memo", pxfMemoBLOb, 20},
+        {"Blob", pxfBLOb, 10},        {"FMemo", pxfFmtMemoBLOb, 10}, {"Ole", pxfOLE, 10},
+        {"Bild", pxfGraphic, 10},     {"Zeit", pxfTime, 4},        {"Stempel", pxfTimestamp, 8},
+        {"Nr", pxfAutoInc, 4},        {"Bytes", pxfBytes, 6},
+    };
+    const QList<QList<QVariant>> records = {
+        {QByteArray("Eins"), 1234.56, 730000, 7, 70000, 12.5, 2.25, true, QByteArray("kurz"), QVariant(), QVariant(),
+         QVariant(), QVariant(), 3600000, 6.3e10, 1, QByteArray("\x01\x02", 2)},
+        {QByteArray("Zwei"), -0.5, QVariant(), -3, -1, -0.75, 1e6, false, QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), 0, QVariant(), 2, QVariant()},
+    };
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Alle.DB", fields, records));
+    {
+        // The decimal field's header entry: its type and its decimals.
+        QFile file(tmp.path() + "/Alle.DB");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(0x78 + 2 * fields.size());
+        const int bcd = 0x78 + 2 * 1;
+        ASSERT_EQ(uchar(header[bcd]), pxfBCD);
+        EXPECT_EQ(uchar(header[bcd + 1]), 2);
+    }
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Alle");
+    ASSERT_NO_THROW(table.Open());
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.FieldNames().size(), fields.size());
+    EXPECT_EQ(table.FieldByName("Text").AsString(), "Eins");
+    EXPECT_EQ(table.FieldByName("Datum").AsInteger(), 730000);
+    EXPECT_EQ(table.FieldByName("Kurz").AsInteger(), 7);
+    EXPECT_EQ(table.FieldByName("Lang").AsInteger(), 70000);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Betrag").AsFloat(), 12.5);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Zahl").AsFloat(), 2.25);
+    EXPECT_EQ(table.FieldByName("Ja").AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName("Memo").AsString(), "kurz");
+    EXPECT_EQ(table.FieldByName("Zeit").AsInteger(), 3600000);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Stempel").AsFloat(), 6.3e10);
+    EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Dezimal").AsFloat(), 1234.56);
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Text").AsString(), "Zwei");
+    EXPECT_EQ(table.FieldByName("Kurz").AsInteger(), -3);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Betrag").AsFloat(), -0.75);
+    EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Dezimal").AsFloat(), -0.5);
+}
