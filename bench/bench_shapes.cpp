@@ -5,7 +5,11 @@
 #include "shapes/catalogue/CatalogueRows.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
+#include "foundation/stream/TypedStream.h"
+
+#include <QBuffer>
 #include <QGuiApplication>
+#include <cmath>
 #include <benchmark/benchmark.h>
 
 static void BM_ShapeModelStartUp(benchmark::State& State)
@@ -94,6 +98,71 @@ static void BM_ParseCatalogueRows(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ParseCatalogueRows)->Unit(benchmark::kMillisecond);
+
+// Widening the outline of a shape (the fill area and the text clip a shape
+// field makes when its contours are not current) in a 100 mm field with a
+// 1 mm pen. The largest record the reader accepts, as a ring of line parts
+// with a slight zigzag (no two neighbours in line) or of cubic parts, read
+// back from its record; beside it the slowest catalogue type as the
+// reference. Goal: the largest accepted record widens in under 50 ms.
+static std::unique_ptr<TGPExtPolygons> LargestAcceptedRecord(bool Cubic)
+{
+    TGPExtPolygons Shape;
+    auto O = std::make_unique<TGPExtPolygon>(&Shape);
+    const int N = MaxStoredShapeParts;
+    auto Corner = [N](double I) {
+        const double A = 2 * 3.14159265358979 * I / N;
+        const double R = 0.5 - 0.002 * (int(I) % 2);
+        return TGPPointF(float(0.5 + R * std::cos(A)), float(0.5 + R * std::sin(A)));
+    };
+    for (int i = 0; i < N; ++i) {
+        if (Cubic)
+            O->AddPart(std::make_unique<TGPPolyBezier4Part>(Corner(i), Corner(i + 0.33), Corner(i + 0.67),
+                                                            Corner((i + 1) % N), O.get()));
+        else
+            O->AddPart(std::make_unique<TGPPolyLinePart>(Corner(i), Corner((i + 1) % N), O.get()));
+    }
+    O->UpdatePath();
+    Shape.AddOutline(std::move(O));
+    QByteArray Bytes;
+    {
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        TWriter W(Buffer);
+        Shape.WriteTo(W);
+    }
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TReader R(Buffer);
+    auto Back = std::make_unique<TGPExtPolygons>();
+    Back->ReadFrom(R);
+    return Back;
+}
+
+static void WidenOnce(benchmark::State& State, const TGPExtPolygons& Shape)
+{
+    const TGPRectF Rect(0, 0, 1000, 1000);
+    TGPGraphicsPath Outline;
+    Shape.BuildOutlinePath(Outline, Rect);
+    for (auto _ : State) {
+        TGPGraphicsPath Fill;
+        Shape.GetFirstWidenedContour(Outline, Fill, 10, Rect);
+        benchmark::DoNotOptimize(Fill.GetPointCount());
+    }
+}
+
+static void BM_WidenLargestAcceptedRecord(benchmark::State& State)
+{
+    WidenOnce(State, *LargestAcceptedRecord(State.range(0) != 0));
+}
+BENCHMARK(BM_WidenLargestAcceptedRecord)->ArgName("cubic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_WidenCatalogueType(benchmark::State& State)
+{
+    RegisterShapeCatalogue();
+    WidenOnce(State, *TGPExtPolygons::CreateWithType(int(State.range(0))));
+}
+BENCHMARK(BM_WidenCatalogueType)->ArgName("type")->Arg(170)->Arg(142)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

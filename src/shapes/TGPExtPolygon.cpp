@@ -107,6 +107,14 @@ std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateFromReader(TGPExtPolygons* O
     return O;
 }
 
+std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateFromReader(TGPExtPolygons* Owner, TReader& Reader,
+                                                               int& PartsLeft)
+{
+    auto O = std::make_unique<TGPExtPolygon>(Owner);
+    O->ReadFrom(Reader, PartsLeft);
+    return O;
+}
+
 std::unique_ptr<TGPExtPolygon> TGPExtPolygon::CreateCopy(TGPExtPolygons* Owner, const TGPExtPolygon& Source)
 {
     auto O = std::make_unique<TGPExtPolygon>(Owner);
@@ -271,7 +279,7 @@ void TGPExtPolygon::Assign(const TGPExtPolygon& Source)
 void TGPExtPolygon::ReadIndexList(TReader& Reader, std::vector<qint32>& List)
 {
     const qint32 N = Reader.ReadInteger();
-    if (N < 0)
+    if (N < 0 || N > MaxStoredShapeParts)
         throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 in einer Textkante!").arg(N));
     List.clear();
     for (qint32 i = 0; i < N; ++i)
@@ -287,6 +295,12 @@ void TGPExtPolygon::WriteIndexList(TWriter& Writer, const std::vector<qint32>& L
 
 void TGPExtPolygon::ReadFrom(TReader& Reader)
 {
+    int PartsLeft = MaxStoredShapeParts;
+    ReadFrom(Reader, PartsLeft);
+}
+
+void TGPExtPolygon::ReadFrom(TReader& Reader, int& PartsLeft)
+{
     StarFactor = float(Reader.ReadFloat());
     const float X = float(Reader.ReadFloat());
     const float Y = float(Reader.ReadFloat());
@@ -301,6 +315,8 @@ void TGPExtPolygon::ReadFrom(TReader& Reader)
     const qint32 M = Reader.ReadInteger();
     if (M < 0)
         throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 von Konturteilen!").arg(M));
+    if (M > PartsLeft)
+        throw EShapeReadError(QStringLiteral("Zu viele Konturteile (%1) in einer Form!").arg(M));
     // An edge list names each part at most once: a longer list is damaged
     // data (and would make every text warp walk it).
     for (const std::vector<qint32>* List : {&TopEdgeParts, &RightEdgeParts, &BottomEdgeParts, &LeftEdgeParts})
@@ -309,7 +325,14 @@ void TGPExtPolygon::ReadFrom(TReader& Reader)
                 QStringLiteral("Textkante mit %1 Einträgen bei %2 Konturteilen!").arg(List->size()).arg(M));
     for (qint32 i = 0; i < M; ++i) {
         const quint8 Kind = quint8(Reader.ReadInteger() & 0xFF);
-        Parts.Add(TGPPolyBasisPart::CreateFromReader(Kind, Reader, this));
+        std::unique_ptr<TGPPolyBasisPart> Part = TGPPolyBasisPart::CreateFromReader(Kind, Reader, this);
+        // Every part counts once, a curve's points each besides.
+        PartsLeft -= 1;
+        if (const auto* Curve = dynamic_cast<const TGPPolyCurvePart*>(Part.get()))
+            PartsLeft -= int(Curve->Points.size());
+        if (PartsLeft < 0)
+            throw EShapeReadError(QStringLiteral("Zu viele Konturteile in einer Form!"));
+        Parts.Add(std::move(Part));
     }
     UpdatePath();
 }

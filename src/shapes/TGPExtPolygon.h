@@ -45,6 +45,7 @@ public:
     static std::unique_ptr<TGPExtPolygon> CreateByType(TGPExtPolygons* Owner, int ShapeType, float Adjust1,
                                                         float Adjust2, float Adjust3, float Adjust4);
     static std::unique_ptr<TGPExtPolygon> CreateFromReader(TGPExtPolygons* Owner, TReader& Reader);
+    static std::unique_ptr<TGPExtPolygon> CreateFromReader(TGPExtPolygons* Owner, TReader& Reader, int& PartsLeft);
     static std::unique_ptr<TGPExtPolygon> CreateCopy(TGPExtPolygons* Owner, const TGPExtPolygon& Source);
 
     TGPExtPolygons* Owner() const { return FOwner; }
@@ -120,6 +121,9 @@ public:
     std::unique_ptr<TGPGraphicsPath> BuildPathScaled(int Width, int Height) const;
 
     void ReadFrom(TReader& Reader);
+    // As ReadFrom, taking the outline's parts and curve points from the
+    // budget PartsLeft of the whole shape record.
+    void ReadFrom(TReader& Reader, int& PartsLeft);
     void WriteTo(TWriter& Writer) const;
 
     // ---- adjustable builders and generators

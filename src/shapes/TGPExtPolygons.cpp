@@ -400,6 +400,12 @@ void TGPExtPolygons::ReadFrom(TReader& Reader)
     float Adjust[4];
     for (float& A : Adjust)
         A = float(Reader.ReadFloat());
+    // Adjust values become coordinates of the outline on the next rebuild:
+    // an infinite or undefined value (or one beyond the float range) would
+    // leave nothing to draw.
+    for (float A : {Common, Adjust[0], Adjust[1], Adjust[2], Adjust[3]})
+        if (!std::isfinite(A))
+            throw EShapeReadError(QStringLiteral("Ungültiger Anpassungswert in einer Form!"));
     const bool Same = Reader.ReadBoolean();
     const float X = float(Reader.ReadFloat());
     const float Y = float(Reader.ReadFloat());
@@ -407,11 +413,12 @@ void TGPExtPolygons::ReadFrom(TReader& Reader)
     const float H = float(Reader.ReadFloat());
     const bool DefaultRect = Reader.ReadBoolean();
     const qint32 N = Reader.ReadInteger();
-    if (N < 0)
+    if (N < 0 || N > MaxStoredShapeOutlines)
         throw EShapeReadError(QStringLiteral("Ungültige Anzahl %1 von Konturen!").arg(N));
     std::vector<std::unique_ptr<TGPExtPolygon>> Read;
+    int PartsLeft = MaxStoredShapeParts;
     for (qint32 i = 0; i < N; ++i)
-        Read.push_back(TGPExtPolygon::CreateFromReader(this, Reader));
+        Read.push_back(TGPExtPolygon::CreateFromReader(this, Reader, PartsLeft));
 
     FShapeType = Type;
     FCommonAdjust = Common;

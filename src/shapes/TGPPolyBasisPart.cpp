@@ -228,7 +228,7 @@ void TGPPolyCurvePart::ReadFrom(TReader& Reader)
 {
     TGPPolyBasisPart::ReadFrom(Reader);
     const qint32 N = Reader.ReadInteger();
-    if (N < 0)
+    if (N < 0 || N > MaxStoredShapeParts)
         throw EShapeReadError(QStringLiteral("Ungültige Punktzahl %1 in einer Kurve!").arg(N));
     Points.clear();
     // The count comes from outside: points are appended as they are read, so

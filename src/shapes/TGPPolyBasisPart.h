@@ -18,6 +18,13 @@ class TWriter;
 // Stored data of a shape that cannot be read (unknown part kind, bad count).
 MV_DECLARE_EXCEPTION(EShapeReadError, Exception)
 
+// Bounds of a stored shape, checked as soon as a count is read: parts and
+// curve points of all outlines together, and outlines. The largest
+// catalogue shape has 160 parts and 18 outlines; a record beyond these
+// bounds is damaged or hostile, and painting it would stall the program.
+inline constexpr int MaxStoredShapeParts = 320;
+inline constexpr int MaxStoredShapeOutlines = 64;
+
 // Kind codes of the parts, as stored.
 enum TGPPartKind : quint8 {
     pkLine = 0,

@@ -136,16 +136,19 @@ TEST(Outline, DamagedRecordsRaise)
 
 // An edge list names each part at most once: a list longer than the part
 // count is refused as soon as the count is read (a 40,000-entry list would
-// otherwise make every text warp walk it); a list as long as the part count
-// reads.
+// otherwise make every text warp walk it; one beyond the bound of a shape
+// record is refused as soon as its own length is read); a list as long as
+// the part count reads.
 TEST(Outline, EdgeListsLongerThanThePartCountAreRefused)
 {
     struct TCase
     {
         size_t Length;
         bool Refused;
+        QString Fault = {};
     };
-    for (const TCase& C : {TCase{40000, true}, TCase{5, true}, TCase{4, false}}) {
+    for (const TCase& C : {TCase{40000, true, QStringLiteral("Anzahl 40000 in einer Textkante")},
+                           TCase{5, true, QStringLiteral("Textkante mit 5 Einträgen")}, TCase{4, false}}) {
         auto O = Outline(1);
         O->WarpKind = wkTopBottom;
         O->BottomEdgeParts.assign(C.Length, 2);
@@ -157,7 +160,7 @@ TEST(Outline, EdgeListsLongerThanThePartCountAreRefused)
                 Read();
                 ADD_FAILURE() << C.Length;
             } catch (const EShapeReadError& E) {
-                EXPECT_TRUE(E.Message().contains(QStringLiteral("Textkante mit %1 Einträgen").arg(C.Length)))
+                EXPECT_TRUE(E.Message().contains(C.Fault))
                     << E.Message().toStdString();
             }
         } else {

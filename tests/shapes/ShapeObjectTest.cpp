@@ -4,6 +4,8 @@
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <QImage>
+#include <cmath>
+#include <limits>
 
 TEST(ShapeObject, CreateWithTypeTakesTheOutlinesTextRectangle)
 {
@@ -311,4 +313,139 @@ TEST(ShapeObject, TextRectFrameIsDrawnInRed)
     EXPECT_LT(qGreen(Img.pixel(50, 25)), 128);
     EXPECT_EQ(Img.pixel(50, 50), 0xFFFFFFFFu);
     EXPECT_TRUE(S->HitTestTextRectEdge(50, 26));
+}
+
+namespace {
+
+// The head of a shape record up to its outline count, with the given
+// common adjust value and third adjust value.
+void WriteShapeHead(TWriter& W, double Common, double Adjust3, int Outlines)
+{
+    W.WriteInteger(1);
+    W.WriteFloat(Common);
+    for (double A : {20.0, 20.0, Adjust3, 20.0})
+        W.WriteFloat(A);
+    W.WriteBoolean(true);
+    for (float V : {0.0f, 0.0f, 1.0f, 1.0f})
+        W.WriteFloat(V);
+    W.WriteBoolean(true);
+    W.WriteInteger(Outlines);
+}
+
+// The head of an outline record up to its part count, with a top edge list
+// of the given length (entries 0).
+void WriteOutlineHead(TWriter& W, int TopEdge, int Parts)
+{
+    for (int i = 0; i < 5; ++i)
+        W.WriteFloat(0);
+    W.WriteInteger(0);
+    W.WriteInteger(TopEdge);
+    for (int i = 0; i < TopEdge; ++i)
+        W.WriteInteger(0);
+    for (int i = 0; i < 3; ++i)
+        W.WriteInteger(0);
+    W.WriteInteger(Parts);
+}
+
+void WriteLineParts(TWriter& W, int Count)
+{
+    for (int i = 0; i < Count; ++i) {
+        W.WriteInteger(pkLine);
+        for (float V : {float(i) / float(Count), 0.0f, float(i + 1) / float(Count), 0.5f})
+            W.WriteFloat(V);
+    }
+}
+
+} // namespace
+
+// Shape records are bounded: counts beyond the bounds are refused as soon
+// as they are read (the 100,000-part record below holds no parts at all, so
+// only its count can refuse it), the bound holds for all outlines together,
+// and adjust values that are not finite numbers are refused. A refused
+// record leaves the object as it was; every catalogue shape and the largest
+// accepted record read back.
+TEST(ShapeObject, RecordsBeyondTheBoundsAreRefusedAtOnce)
+{
+    struct TCase
+    {
+        const char* Label;
+        std::function<void(TWriter&)> Write;
+        const char* Fault; // empty: the record reads
+    };
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    const TCase Cases[] = {
+        {"100,000 parts", [](TWriter& W) { WriteShapeHead(W, 20, 20, 1); WriteOutlineHead(W, 0, 100000); },
+         "Zu viele Konturteile (100000)"},
+        {"100,000 outlines", [](TWriter& W) { WriteShapeHead(W, 20, 20, 100000); }, "Anzahl 100000 von Konturen"},
+        {"65 outlines", [](TWriter& W) { WriteShapeHead(W, 20, 20, MaxStoredShapeOutlines + 1); },
+         "von Konturen"},
+        {"100,000 edge entries", [](TWriter& W) { WriteShapeHead(W, 20, 20, 1); WriteOutlineHead(W, 100000, 4); },
+         "Anzahl 100000 in einer Textkante"},
+        {"parts of two outlines together",
+         [](TWriter& W) {
+             WriteShapeHead(W, 20, 20, 2);
+             const int Half = MaxStoredShapeParts / 2 + 1;
+             WriteOutlineHead(W, 0, Half);
+             WriteLineParts(W, Half);
+             WriteOutlineHead(W, 0, Half);
+         },
+         "Zu viele Konturteile"},
+        {"a curve of 100,000 points",
+         [](TWriter& W) {
+             WriteShapeHead(W, 20, 20, 1);
+             WriteOutlineHead(W, 0, 1);
+             W.WriteInteger(pkCurve);
+             for (int i = 0; i < 4; ++i)
+                 W.WriteFloat(0);
+             W.WriteInteger(100000);
+         },
+         "Punktzahl 100000"},
+        {"curve points count with the parts",
+         [](TWriter& W) {
+             WriteShapeHead(W, 20, 20, 1);
+             WriteOutlineHead(W, 0, 2);
+             WriteLineParts(W, 1);
+             W.WriteInteger(pkCurve);
+             for (int i = 0; i < 4; ++i)
+                 W.WriteFloat(0);
+             W.WriteInteger(MaxStoredShapeParts);
+             for (int i = 0; i < MaxStoredShapeParts; ++i) {
+                 W.WriteFloat(float(i) / MaxStoredShapeParts);
+                 W.WriteFloat(0.5f);
+             }
+         },
+         "Zu viele Konturteile"},
+        {"NaN common value", [](TWriter& W) { WriteShapeHead(W, std::nan(""), 20, 0); }, "Anpassungswert"},
+        {"infinite adjust value", [](TWriter& W) { WriteShapeHead(W, 20, -Inf, 0); }, "Anpassungswert"},
+        {"1e308 adjust value", [](TWriter& W) { WriteShapeHead(W, 20, 1e308, 0); }, "Anpassungswert"},
+        {"the largest accepted record",
+         [](TWriter& W) {
+             WriteShapeHead(W, 20, 20, 1);
+             WriteOutlineHead(W, 0, MaxStoredShapeParts);
+             WriteLineParts(W, MaxStoredShapeParts);
+         },
+         ""},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Label);
+        const QByteArray Bytes = WriteRecord(C.Write);
+        auto Back = Shape(19);
+        try {
+            ReadRecord(Bytes, [&](TReader& R) { Back->ReadFrom(R); });
+            EXPECT_EQ(*C.Fault, '\0');
+            EXPECT_EQ(Back->Outlines.Items(0)->Parts.Count(), MaxStoredShapeParts);
+        } catch (const EShapeReadError& E) {
+            EXPECT_TRUE(*C.Fault && E.Message().contains(QString::fromUtf8(C.Fault))) << E.Message().toStdString();
+            EXPECT_EQ(Back->ShapeType(), 19);
+            EXPECT_EQ(Back->Outlines.Count(), 1);
+        }
+    }
+    // Every catalogue shape is accepted.
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
+        auto S = Shape(Type);
+        const QByteArray Bytes = WriteRecord([&](TWriter& W) { S->WriteTo(W); });
+        TGPExtPolygons Back;
+        ReadRecord(Bytes, [&](TReader& R) { Back.ReadFrom(R); });
+        EXPECT_EQ(Back.Outlines.Count(), S->Outlines.Count()) << Type;
+    }
 }

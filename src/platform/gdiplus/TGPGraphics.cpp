@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
 #include <QGlyphRun>
@@ -583,8 +584,7 @@ bool TGPGraphics::DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& P
             indexes.append(g.Index);
             positions.append(back.map(QPointF(u.dx(), u.dy())));
         }
-        QRawFont font = first.Font;
-        font.setPixelSize(first.Font.pixelSize() * s);
+        const QRawFont font = SizedRawFont(first.Font, first.Font.pixelSize() * s);
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(indexes);

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
+#include "platform/gdiplus/SizedRawFont.h"
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -404,8 +405,8 @@ bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, co
     const QFont font = RefFont();
     Painter.setPen(Color);
     ForEachGlyphRun(FLines, font, FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
-        QRawFont raw = run.rawFont();
-        raw.setPixelSize(raw.pixelSize() * FScale * s);
+        const QRawFont& base = run.rawFont();
+        const QRawFont raw = SizedRawFont(base, base.pixelSize() * FScale * s);
         const QList<QPointF> positions = run.positions();
         QList<QPointF> device;
         device.reserve(positions.size());
@@ -434,8 +435,8 @@ void TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice,
     Painter.setTransform(turn);
     Painter.setPen(Color);
     ForEachGlyphRun(FLines, RefFont(), FAscent, FScale, [&](const QGlyphRun& run, const auto& WorldPos) {
-        QRawFont raw = run.rawFont();
-        raw.setPixelSize(raw.pixelSize() * FScale * s);
+        const QRawFont& base = run.rawFont();
+        const QRawFont raw = SizedRawFont(base, base.pixelSize() * FScale * s);
         const QList<QPointF> positions = run.positions();
         QList<QPointF> scaled;
         scaled.reserve(positions.size());
