@@ -1,6 +1,7 @@
 // The gallery protocol and client against a gallery server of the test's
 // own on 127.0.0.1 (HTTPS, a certificate made for the test).
 #include "common/GalleryServer.h"
+#include "foundation/settings/SettingsStore.h"
 #include "pictures/PictureFormats.h"
 
 #include <QTemporaryDir>
@@ -187,4 +188,23 @@ TEST(GallerySettings, TheBuiltInValuesAreTheDefaultsOfTheSettings)
     EXPECT_EQ(D.ReplyKey.size(), 3);
     EXPECT_EQ(D.PassPhrase.size(), 20);
     EXPECT_EQ(GalleryBaseUrl(), GallerySettings().Server + QStringLiteral("galerie.php"));
+}
+
+TEST(GallerySettings, ComeFromTheSettingsFileWhichGetsTheDefaultsWhenItHasNone)
+{
+    QTemporaryDir Dir;
+    const TGallerySettings Saved = GallerySettings();
+    OpenSettings(Dir.filePath(QStringLiteral("MVL.opt")));
+    TMyMemIniFile* Ini = SettingsStore();
+    ASSERT_TRUE(Ini);
+    Ini->WriteString(QStringLiteral("Galerie"), QStringLiteral("Server"), QStringLiteral("https://bilder.example.org"));
+    LoadGallerySettings();
+    EXPECT_EQ(GallerySettings().Server, QStringLiteral("https://bilder.example.org/"));
+    EXPECT_EQ(GalleryDownloadPrefix(), QStringLiteral("https://bilder.example.org/daten/"));
+    EXPECT_EQ(GallerySettings().PassPhrase, DefaultGallerySettings().PassPhrase);
+    EXPECT_EQ(Ini->ReadString(QStringLiteral("Galerie"), QStringLiteral("Kennwort"), QString()),
+              DefaultGallerySettings().PassPhrase);
+    EXPECT_EQ(Ini->ReadString(QStringLiteral("Galerie"), QStringLiteral("Antwort"), QString()), QStringLiteral("ACK"));
+    CloseSettings();
+    GallerySettings() = Saved;
 }
