@@ -4,7 +4,10 @@
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,6 +52,21 @@ void TDlgLumirexVorschau::PBVorschauPaint(QPainter& Canvas)
                                           TRect::FromQRect(PBVorschau->rect()));
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     Canvas.drawImage(Fit.ToQRect(), FPicture);
+}
+
+void TDlgLumirexVorschau::done(int Result)
+{
+    if (isVisible() && QApplication::isEffectEnabled(Qt::UI_AnimateTooltip)) {
+        QPropertyAnimation Fade(this, "windowOpacity");
+        Fade.setDuration(200);
+        Fade.setStartValue(1.0);
+        Fade.setEndValue(0.0);
+        QEventLoop Loop;
+        connect(&Fade, &QPropertyAnimation::finished, &Loop, &QEventLoop::quit);
+        Fade.start();
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QDialog::done(Result);
 }
 
 TGalleryResult TDlgLumirexVorschau::ShowPicture(Gallery::TBildInfo& Picture, QWidget* Parent)

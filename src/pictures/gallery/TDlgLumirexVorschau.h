@@ -26,6 +26,10 @@ public:
     QWidget* PBVorschau;
     const QImage& Picture() const { return FPicture; }
 
+    // Fades the window out in 200 ms before it closes when the system
+    // animates its tooltips.
+    void done(int Result) override;
+
 private:
     void PBVorschauPaint(QPainter& Canvas);
 

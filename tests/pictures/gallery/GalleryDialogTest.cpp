@@ -286,7 +286,15 @@ TEST_F(GalleryDialog_, ThePreviewShowsThePictureFittedAndCentred)
             Client = P->PBVorschau->size();
             const QImage Shot = SaveScreenshot(V, QStringLiteral("gallery-preview"));
             Centre = Shot.pixelColor(Shot.width() * 3 / 4, Shot.height() * 3 / 4);
+            // With the system's tooltip animation on, the window fades out.
+            const bool General = QApplication::isEffectEnabled(Qt::UI_General);
+            const bool Tooltip = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+            QApplication::setEffectEnabled(Qt::UI_General, true);
+            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
             V->done(0);
+            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, Tooltip);
+            QApplication::setEffectEnabled(Qt::UI_General, General);
+            EXPECT_LT(V->windowOpacity(), 0.05);
         }, 10000, D);
         QTest::mouseClick(D->BtnVorschau, Qt::LeftButton);
         // The preview's download is kept: "Laden" asks the server no more.
