@@ -28,17 +28,17 @@ public:
     // Sets the text, lets pending events run once, shows the window,
     // publishes the bar as the program's progress bar and resets the
     // progress with total 0; with Marquee the bar runs as a marquee.
-    void ShowStatus(const QString& Text, bool Marquee);
+    void ShowStatus(const QString& Text, bool Marquee) override;
     // Sets the text, lets pending events run once, publishes the bar, resets
     // the progress with Total steps and shows the window.
-    void ShowProgress(const QString& Text, int Total);
+    void ShowProgress(const QString& Text, int Total) override;
     // Total := Count; position and shown percentage 0; bar at 0; marquee off.
     void ResetProgress(int Count) override;
     void StepProgress();
     // Negative positions count as 0.
-    void SetProgress(int Position);
+    void SetProgress(int Position) override;
     // Hides the window; NoAnimation switches the closing animation off first.
-    void HideStatus(bool NoAnimation = false);
+    void HideStatus(bool NoAnimation = false) override;
 
     // Whether the window is shown (logically: a closing animation may still run).
     bool Shown() const { return FShown; }

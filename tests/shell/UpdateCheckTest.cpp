@@ -2,6 +2,7 @@
 // whose certificate is made when the test runs and trusted only by the
 // test's client.
 #include "MainWindowFixture.h"
+#include "common/LocalHttpsServer.h"
 #include "common/ModalWindow.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "platform/http/THttpClient.h"
@@ -11,89 +12,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QLabel>
-#include <QMap>
-#include <QProcess>
 #include <QPushButton>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 
 #include <memory>
 
 namespace {
-
-// A small HTTPS server: each path answers with a status, extra header lines
-// and a body; the paths asked for are kept in order.
-class TLocalHttpsServer
-{
-public:
-    struct TAnswer
-    {
-        int Status = 200;
-        QByteArray Headers; // extra lines, each ending in CR LF
-        QByteArray Body;
-        bool AnnounceLength = true;
-    };
-
-    explicit TLocalHttpsServer(const QTemporaryDir& Dir)
-    {
-        const QString Key = Dir.filePath(QStringLiteral("key.pem"));
-        const QString Cert = Dir.filePath(QStringLiteral("cert.pem"));
-        QProcess OpenSsl;
-        OpenSsl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), Key, QStringLiteral("-out"), Cert,
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
-        OpenSsl.waitForFinished(60000);
-        QFile KeyFile(Key), CertFile(Cert);
-        if (!KeyFile.open(QIODevice::ReadOnly) || !CertFile.open(QIODevice::ReadOnly))
-            return;
-        Certificate = QSslCertificate(CertFile.readAll(), QSsl::Pem);
-        QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
-        Config.setLocalCertificate(Certificate);
-        Config.setPrivateKey(QSslKey(KeyFile.readAll(), QSsl::Ec, QSsl::Pem));
-        Config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        Server.setSslConfiguration(Config);
-        QObject::connect(&Server, &QSslServer::pendingConnectionAvailable, [this] {
-            while (QTcpSocket* Socket = Server.nextPendingConnection())
-                Serve(Socket);
-        });
-        Server.listen(QHostAddress::LocalHost);
-    }
-
-    bool Ready() const { return !Certificate.isNull() && Server.isListening(); }
-    QString Base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(Server.serverPort()); }
-
-    QSslCertificate Certificate;
-    QMap<QString, TAnswer> Answers;
-    QStringList Asked;
-
-private:
-    void Serve(QTcpSocket* Socket)
-    {
-        auto Request = std::make_shared<QByteArray>();
-        QObject::connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
-        QObject::connect(Socket, &QTcpSocket::readyRead, Socket, [this, Socket, Request] {
-            Request->append(Socket->readAll());
-            if (!Request->contains("\r\n\r\n"))
-                return;
-            const QString Path = QString::fromLatin1(Request->split(' ').value(1));
-            Request->clear();
-            Asked.append(Path);
-            const TAnswer A = Answers.value(Path, TAnswer{404, {}, "nicht da", true});
-            QByteArray Head = "HTTP/1.1 " + QByteArray::number(A.Status) + " X\r\n" + A.Headers;
-            if (A.AnnounceLength)
-                Head += "Content-Length: " + QByteArray::number(A.Body.size()) + "\r\n";
-            Head += "Connection: close\r\n\r\n";
-            Socket->write(Head + A.Body);
-            Socket->disconnectFromHost();
-        });
-    }
-
-    QSslServer Server;
-};
 
 struct TUpdateFixture : TMainWindowFixture
 {

@@ -16,6 +16,12 @@ public:
     virtual ~TFrmStatusInterface() = default;
     // Total := Count; position and shown percentage 0; marquee stopped.
     virtual void ResetProgress(int Count) = 0;
+    // The text with a marquee or a percentage of Total steps; the window
+    // shows until HideStatus.
+    virtual void ShowStatus(const QString& Text, bool Marquee) = 0;
+    virtual void ShowProgress(const QString& Text, int Total) = 0;
+    virtual void SetProgress(int Position) = 0;
+    virtual void HideStatus(bool NoAnimation = false) = 0;
 };
 // The shell's status window; null until the shell has created it.
 extern TFrmStatusInterface* FrmStatus;

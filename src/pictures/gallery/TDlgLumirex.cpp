@@ -1,0 +1,254 @@
+#include "pictures/gallery/TDlgLumirex.h"
+
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "pictures/TPictureView.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/TDlgLumirexVorschau.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+using namespace Gallery;
+
+namespace {
+
+constexpr int HelpContextLumirex = 5002;
+constexpr int CellMargin = 3;
+constexpr int TextBand = 20;
+constexpr QRgb SelectedBack = 0xFFFFE4E1;
+constexpr QRgb NormalBack = 0xFFF8F8FF;
+constexpr QRgb SelectedText = 0xFFFF0000;
+constexpr QRgb NormalText = 0xFF808080;
+
+// The glyph of the preview button: a magnifying glass.
+QIcon PreviewGlyph()
+{
+    QImage Glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
+    Glyph.fill(Qt::transparent);
+    QPainter P(&Glyph);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(QPen(QColor(0xFF303030), 1.6));
+    P.setBrush(QColor(0xFFBFE0FF));
+    P.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    P.setPen(QPen(QColor(0xFF303030), 3, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(QPixmap::fromImage(Glyph));
+}
+
+} // namespace
+
+void ShowGalleryDownloadFailure(TGalleryResult Result, QWidget* Parent)
+{
+    TExtDialog Message(Parent);
+    Message.DialogType = mtError;
+    Message.Position = poAppCenter;
+    if (Result == grNewerVersion) {
+        Message.Title = QStringLiteral("Falsche Dateiversion!");
+        Message.Info = {QStringLiteral("Damit das ausgewählte Bild geladen werden kann,"),
+                        QStringLiteral("benötigen Sie eine aktuellere Version dieses Programms.")};
+        Message.Execute();
+        return;
+    }
+    Message.Title = QStringLiteral("Fehler beim Download!");
+    Message.Info = {QStringLiteral("Beim Download des Bildes kam es zu einem Fehler."),
+                    QStringLiteral("Error-Code: %d"), QString(), QStringLiteral("Es wurde kein Bild geladen."),
+                    QStringLiteral("Versuchen Sie es ggf. später noch einmal.")};
+    Message.ExecuteFmtArgs(int(Result));
+}
+
+TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgLumirex"));
+    setWindowTitle(QStringLiteral("Varno's Lumirex:"));
+    setProperty("HelpContext", HelpContextLumirex);
+    LBThemen = new QListWidget;
+    LBThemen->setObjectName(QStringLiteral("LBThemen"));
+    LBThemen->setMinimumWidth(200);
+    PVBilder = new TPictureView;
+    PVBilder->setObjectName(QStringLiteral("PVBilder"));
+    PVBilder->SetPicFormat(pfRectangle);
+    PVBilder->SetPictureWidth(190);
+    PVBilder->SetPictureHeight(150);
+    PVBilder->SetBordered(true);
+    PVBilder->setMinimumSize(3 * 198 + 30, 2 * 158 + 20);
+    TxtAktuell = new QLabel;
+    TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
+    BtnVorschau = new QPushButton;
+    BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
+    BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
+    BtnOK = new QPushButton(QStringLiteral("Laden"));
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnHilfe = new QPushButton(QStringLiteral("Hilfe"));
+    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+
+    auto* Grid = new QGridLayout(this);
+    Grid->addWidget(new QLabel(QStringLiteral("Themen")), 0, 0);
+    Grid->addWidget(new QLabel(QStringLiteral("Bilder zum ausgewählten Thema:")), 0, 1);
+    Grid->addWidget(LBThemen, 1, 0);
+    Grid->addWidget(PVBilder, 1, 1);
+    Grid->setColumnStretch(1, 1);
+    Grid->setRowStretch(1, 1);
+    auto* Bottom = new QHBoxLayout;
+    Bottom->addWidget(new QLabel(QStringLiteral("Aktuell ausgewählt:")));
+    Bottom->addWidget(TxtAktuell, 1);
+    Bottom->addWidget(BtnVorschau);
+    Bottom->addWidget(BtnOK);
+    Bottom->addWidget(BtnCancel);
+    Bottom->addWidget(BtnHilfe);
+    Grid->addLayout(Bottom, 2, 0, 1, 2);
+
+    // A theme counts when it is selected (by mouse or keys), not when the
+    // list only moves its focus mark to the first row on getting the focus.
+    connect(LBThemen, &QListWidget::itemSelectionChanged, this, [this] { LBThemenClick(); });
+    PVBilder->OnPaintItem = [this](TPictureView*, QPainter& Canvas, const QRect& Cell, void* Item, bool Selected) {
+        PVBilderPaintItem(Canvas, Cell, Item, Selected);
+    };
+    PVBilder->OnSelectItem = [this](TPictureView*, int, void*) { PVBilderSelectItem(); };
+    PVBilder->OnDblClick = [this](TPictureView*, int, void* Item) {
+        if (Item)
+            BtnOKClick();
+    };
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(BtnVorschau, &QPushButton::clicked, this, [this] { BtnVorschauClick(); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContextLumirex); });
+    FormCreate();
+}
+
+void TDlgLumirex::FormCreate()
+{
+    BtnVorschau->setIcon(PreviewGlyph());
+    if (const auto& Catalogue = GalleryCatalogue())
+        LBThemen->addItems(Catalogue->GetThemeNames());
+    FCurrentTheme = nullptr;
+    TxtAktuell->clear();
+    BtnVorschau->setEnabled(false);
+    BtnOK->setEnabled(false);
+}
+
+TBildInfo* TDlgLumirex::CurrentPicture() const
+{
+    return static_cast<TBildInfo*>(PVBilder->CurrentItem());
+}
+
+void TDlgLumirex::ShowTheme(TBilderThema* Theme)
+{
+    // The thumbnails are fetched here, not while the view paints: a transfer
+    // runs the event loop, which must not happen inside a paint event.
+    QList<void*> Items;
+    for (const auto& Picture : Theme->Pictures()) {
+        Picture->GetThumbnail();
+        Items.append(Picture.get());
+    }
+    PVBilder->SetItems(Items);
+    FCurrentTheme = Theme;
+    TxtAktuell->clear();
+    BtnVorschau->setEnabled(false);
+    BtnOK->setEnabled(false);
+}
+
+void TDlgLumirex::LBThemenClick()
+{
+    const auto& Catalogue = GalleryCatalogue();
+    const QList<QListWidgetItem*> Selected = LBThemen->selectedItems();
+    const int Row = Selected.isEmpty() ? -1 : LBThemen->row(Selected.first());
+    if (!Catalogue || Row < 0 || Row >= int(Catalogue->Themes().size()))
+        return;
+    TBilderThema* Theme = Catalogue->Themes()[size_t(Row)].get();
+    if (Theme != FCurrentTheme)
+        ShowTheme(Theme);
+}
+
+void TDlgLumirex::PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* Item, bool Selected)
+{
+    auto* Picture = static_cast<TBildInfo*>(Item);
+    Canvas.fillRect(Cell, QColor::fromRgba(Selected ? SelectedBack : NormalBack));
+    const QRect Inner = Cell.adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
+    const QRect Band(Inner.left(), Inner.bottom() + 1 - TextBand, Inner.width(), TextBand);
+    const QRect Area(Inner.left(), Inner.top(), Inner.width(), Inner.height() - TextBand);
+    const QImage& Thumbnail = Picture->GetThumbnail();
+    if (!Thumbnail.isNull()) {
+        const TRect Fit = FitRectProportional(TRect::FromQRect(Picture->GetThumbnailRect()), TRect::FromQRect(Area));
+        Canvas.drawImage(Fit.ToQRect(), Thumbnail);
+    }
+    QFont Font(QStringLiteral("Arial"));
+    Font.setPixelSize(12);
+    Canvas.setFont(Font);
+    Canvas.setPen(QColor::fromRgba(Selected ? SelectedText : NormalText));
+    Canvas.drawText(Band, Qt::AlignCenter | Qt::TextSingleLine, Picture->GetDisplayText());
+}
+
+void TDlgLumirex::PVBilderSelectItem()
+{
+    TBildInfo* Picture = CurrentPicture();
+    if (!Picture)
+        return;
+    TxtAktuell->setText(Picture->GetDisplayText());
+    BtnVorschau->setEnabled(true);
+    BtnOK->setEnabled(true);
+}
+
+void TDlgLumirex::BtnOKClick()
+{
+    TBildInfo* Picture = CurrentPicture();
+    if (!Picture)
+        return;
+    FDownloaded.clear();
+    TGalleryResult Result = grSuccess;
+    if (Picture->HasDownload()) {
+        const QByteArray* Kept = nullptr;
+        Picture->GetDownload(Kept);
+        FDownloaded = *Kept;
+    } else {
+        Result = DownloadGalleryPicture(*Picture, FDownloaded);
+    }
+    if (Result != grSuccess) {
+        FDownloaded.clear();
+        ShowGalleryDownloadFailure(Result, this);
+        return;
+    }
+    done(1);
+}
+
+void TDlgLumirex::BtnVorschauClick()
+{
+    TBildInfo* Picture = CurrentPicture();
+    if (!Picture)
+        return;
+    const TGalleryResult Result = TDlgLumirexVorschau::ShowPicture(*Picture, this);
+    if (Result != grSuccess)
+        ShowGalleryDownloadFailure(Result, this);
+}
+
+bool TDlgLumirex::Execute(QByteArray& Stream, QString& ThemeName, QString& PictureName, QWidget* Parent)
+{
+    TDlgLumirex Dialog(Parent);
+    const auto& Catalogue = GalleryCatalogue();
+    if (Catalogue && !ThemeName.isEmpty())
+        if (TBilderThema* Theme = Catalogue->FindTheme(ThemeName)) {
+            const auto& Themes = Catalogue->Themes();
+            for (size_t i = 0; i < Themes.size(); ++i)
+                if (Themes[i].get() == Theme)
+                    Dialog.LBThemen->setCurrentRow(int(i));
+            if (TBildInfo* Picture = Theme->FindPicture(PictureName))
+                Dialog.PVBilder->SetCurrentItem(Picture);
+        }
+    const bool Ok = Dialog.exec() == 1 && Dialog.CurrentTheme() && Dialog.CurrentPicture();
+    if (Ok) {
+        Stream = Dialog.FDownloaded;
+        ThemeName = Dialog.CurrentTheme()->Name();
+        PictureName = Dialog.CurrentPicture()->GetPictureName();
+    }
+    Dialog.FDownloaded.clear();
+    return Ok;
+}

@@ -1,0 +1,60 @@
+// The gallery dialog: the themes of the catalogue, the thumbnails of the
+// chosen theme, a preview and the download of the chosen picture.
+#pragma once
+
+#include "pictures/gallery/GalleryClient.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPainter;
+class QPushButton;
+class TPictureView;
+namespace Gallery {
+class TBildInfo;
+class TBilderThema;
+}
+
+class TDlgLumirex : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgLumirex(QWidget* Parent = nullptr);
+
+    // Shows the themes of the program's catalogue with the given theme and
+    // picture chosen (when they exist). On "Laden" Stream gets the picture
+    // bytes, ThemeName and PictureName the new choice, and true returns.
+    static bool Execute(QByteArray& Stream, QString& ThemeName, QString& PictureName, QWidget* Parent = nullptr);
+
+    QListWidget* LBThemen;
+    TPictureView* PVBilder;
+    QLabel* TxtAktuell;
+    QPushButton* BtnVorschau;
+    QPushButton* BtnOK;
+    QPushButton* BtnCancel;
+    QPushButton* BtnHilfe;
+
+    Gallery::TBilderThema* CurrentTheme() const { return FCurrentTheme; }
+    Gallery::TBildInfo* CurrentPicture() const;
+    // The picture downloaded by "Laden".
+    const QByteArray& Downloaded() const { return FDownloaded; }
+
+private:
+    void FormCreate();
+    void LBThemenClick();
+    void PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* Item, bool Selected);
+    void PVBilderSelectItem();
+    void BtnOKClick();
+    void BtnVorschauClick();
+    void ShowTheme(Gallery::TBilderThema* Theme);
+
+    Gallery::TBilderThema* FCurrentTheme = nullptr;
+    QByteArray FDownloaded;
+};
+
+// The messages of a failed picture download: "Falsche Dateiversion!" for a
+// newer version, else "Fehler beim Download!" with the code.
+void ShowGalleryDownloadFailure(TGalleryResult Result, QWidget* Parent);

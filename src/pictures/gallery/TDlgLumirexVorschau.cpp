@@ -1,0 +1,90 @@
+#include "pictures/gallery/TDlgLumirexVorschau.h"
+
+#include "foundation/runtime/Basics.h"
+#include "pictures/PictureFormats.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// The paint box: paints through its dialog.
+class TPaintBox : public QWidget
+{
+public:
+    std::function<void(QPainter&)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter Canvas(this);
+        if (OnPaint)
+            OnPaint(Canvas);
+    }
+};
+
+} // namespace
+
+TDlgLumirexVorschau::TDlgLumirexVorschau(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("DlgLumirexVorschau"));
+    setWindowTitle(QStringLiteral("Varno's Lumirex - Bildvorschau:"));
+    auto* Box = new TPaintBox;
+    Box->OnPaint = [this](QPainter& Canvas) { PBVorschauPaint(Canvas); };
+    PBVorschau = Box;
+    PBVorschau->setObjectName(QStringLiteral("PBVorschau"));
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(PBVorschau);
+}
+
+void TDlgLumirexVorschau::PBVorschauPaint(QPainter& Canvas)
+{
+    if (FPicture.isNull())
+        return;
+    const TRect Fit = FitRectProportional({0, 0, FPicture.width(), FPicture.height()},
+                                          TRect::FromQRect(PBVorschau->rect()));
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    Canvas.drawImage(Fit.ToQRect(), FPicture);
+}
+
+void TDlgLumirexVorschau::done(int Result)
+{
+    if (isVisible() && QApplication::isEffectEnabled(Qt::UI_AnimateTooltip)) {
+        QPropertyAnimation Fade(this, "windowOpacity");
+        Fade.setDuration(200);
+        Fade.setStartValue(1.0);
+        Fade.setEndValue(0.0);
+        QEventLoop Loop;
+        connect(&Fade, &QPropertyAnimation::finished, &Loop, &QEventLoop::quit);
+        Fade.start();
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QDialog::done(Result);
+}
+
+TGalleryResult TDlgLumirexVorschau::ShowPicture(Gallery::TBildInfo& Picture, QWidget* Parent)
+{
+    const QByteArray* Bytes = nullptr;
+    const TGalleryResult Result = Picture.GetDownload(Bytes);
+    if (Result != grSuccess)
+        return Result;
+    TDlgLumirexVorschau Dialog(Parent);
+    Dialog.FPicture = DecodePicture(*Bytes);
+    if (Dialog.FPicture.isNull())
+        return grReadFailed;
+    QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
+    const QRect Area = Screen ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const TRect Fit = FitRectProportional({0, 0, Dialog.FPicture.width(), Dialog.FPicture.height()},
+                                          {0, 0, Area.width() * 8 / 10, Area.height() * 8 / 10});
+    Dialog.resize(RectWidth(Fit), RectHeight(Fit));
+    Dialog.move(Area.center() - QPoint(RectWidth(Fit) / 2, RectHeight(Fit) / 2));
+    Dialog.exec();
+    return grSuccess;
+}
