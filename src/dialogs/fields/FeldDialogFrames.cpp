@@ -242,24 +242,6 @@ void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld
         Pages.FraLageGroesse->LoadFromField(&Feld, false);
 }
 
-TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed)
-{
-    auto* Box = new TVarnColorBox(Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setMinimumSize(90, 24);
-    Box->OnBtnClick = [Box, NoneToBlack](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-        if (NoneToBlack && Color == ColorBoxNone) {
-            Color = 0;
-            Alpha = 255;
-        }
-        Chosen = TDlgColors::Execute(Color, false, Box->window());
-        if (Chosen)
-            Alpha = 255;
-    };
-    Box->OnChanged = [Changed](TVarnColorBox*) { Changed(); };
-    return Box;
-}
-
 QComboBox* MakeDashStyleBox(QWidget* Parent, const char* Name)
 {
     auto* Box = new QComboBox(Parent);

@@ -1,6 +1,8 @@
 // What several field dialogs do alike with their shared frames.
 #pragma once
 
+#include "controls/ColorStuff.h"
+
 #include <functional>
 #include <memory>
 
@@ -114,11 +116,6 @@ struct TScaleGroup
 };
 TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
                            const std::function<void(bool Stretch)>& Store);
-
-// A colour box whose button opens the colour chooser without opacity and
-// without "Transparent"; the chosen colour is taken fully opaque. With
-// NoneToBlack the marker for no colour is first turned into black.
-TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed);
 
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;
