@@ -340,7 +340,7 @@ TEST_F(TPictureDialogFixture, TheDatabaseSourceIsTakenOnlyOnConfirmation)
     KestrovaV5Connected = WasConnected;
 }
 
-TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsNoSource)
+TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesNothing)
 {
     // A PNG header that claims 100000 x 100000 pixels.
     QByteArray Png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00806000000");
@@ -353,14 +353,21 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsNoSource)
     const QByteArray Stored = Record(Picture);
     TOpenBilder Open(Picture);
     bool Shown = false;
+    QString Title;
     WhenShownOver(&Open.D, [&](QDialog* D) {
         Shown = true;
         TypeFileName(D, Huge);
+        // The refusal is reported over the picture dialog.
+        WhenShownOver(&Open.D, [&](QDialog* M) {
+            Title = M->windowTitle();
+            M->accept();
+        });
     });
     Click(Open.D.BtnBQDatei);
-    RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &Open.D; });
-    EXPECT_TRUE(Open.D.SourcePicture().isNull());
-    EXPECT_TRUE(Open.D.ProcessedPicture().isNull());
+    RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+    EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));
+    // The dialog keeps the picture it had.
+    EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
     EXPECT_FALSE(Open.End(Open.D.BtnVerwerfen));
     EXPECT_EQ(Record(Picture), Stored);
 }

@@ -293,38 +293,3 @@ QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVa
     return Grid;
 }
 
-QString AskPictureFile(QWidget* Parent, const QString& Folder, const QString& FileName)
-{
-    QFileDialog Dialog(Parent, QStringLiteral("Bild auswählen"));
-    Dialog.setObjectName(QStringLiteral("DlgBildDatei"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
-    Dialog.setNameFilters({
-        QStringLiteral("Alle Bilder (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.vgf)"),
-        QStringLiteral("JPEG Bilddateien (*.jpg *.jpeg)"),
-        QStringLiteral("PNG Bilddateien (*.png)"),
-        QStringLiteral("Bitmaps (*.bmp)"),
-        QStringLiteral("TIFF Bilddateien (*.tif *.tiff)"),
-        QStringLiteral("Alle Dateien (*)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
-    const QString Start = Folder.isEmpty() ? PictureSupport::StandardPictureFolder() : Folder;
-    if (!Start.isEmpty() && QFileInfo(Start).isDir())
-        Dialog.setDirectory(Start);
-    if (!FileName.isEmpty() && FileName.front() != QLatin1Char('('))
-        Dialog.selectFile(FileName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return QString();
-    return Dialog.selectedFiles().constFirst();
-}
-
-std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner)
-{
-    auto Message = std::make_unique<TExtDialog>(Owner);
-    Message->Title = QStringLiteral("Fehler beim Laden!");
-    Message->DialogType = mtError;
-    Message->Position = poActiveCenter;
-    return Message;
-}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ColorStuff.h"
+#include "dialogs/framework/RangeMessage.h"
 
 #include <functional>
 #include <memory>
@@ -131,11 +132,3 @@ QHBoxLayout* MakeRecordingCountRow(QWidget* Parent, TIntInput* Count);
 QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVarnColorBox* Colour,
                                      const QString& LengthCaption, TFloatInput* Length, QComboBox* Style);
 
-// "Bild auswählen": an open dialog for a picture file, starting in Folder
-// (else the standard picture folder) on FileName; the chosen path, empty
-// when cancelled.
-QString AskPictureFile(QWidget* Parent, const QString& Folder, const QString& FileName);
-
-// "Fehler beim Laden!": the error message of a dialog that loads files,
-// centred on the active window.
-std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner);

@@ -173,7 +173,7 @@ TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_uniqu
     setModal(true);
     setProperty("HelpContext", 136);
     FMsgRangeError = MakeRangeErrorMessage(this);
-    FLastFolder = PictureSupport::StandardPictureFolder();
+    FMsgLoadError = MakeLoadErrorMessage(this);
 
     BtnUebernehmen = new TImgButton(this);
     BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
@@ -261,8 +261,10 @@ QWidget* TDlgBilder::BuildSourcePages()
     connect(BtnBQZwAblage, &QPushButton::clicked, this, &TDlgBilder::BtnBQZwAblageClick);
     connect(BtnBQScanner, &QPushButton::clicked, this, &TDlgBilder::BtnBQScannerClick);
     BtnBQScanner->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(BtnBQScanner, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { PMScanner->popup(BtnBQScanner->mapToGlobal(At)); });
+    connect(BtnBQScanner, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        FillScannerMenu();
+        PMScanner->popup(BtnBQScanner->mapToGlobal(At));
+    });
 
     TSKSV = MakePage("TSKSV");
     NUDBQAufnNr = MakeInput(TSKSV, "NUDBQAufnNr", 1, 9999);
@@ -746,16 +748,13 @@ void TDlgBilder::Open(TBildBasis* Picture, bool FrameEditable)
         FClipboardWatched = true;
     }
 
-    // The scanner, when there is one with a chosen source.
+    // The scanner: the button is offered while the scanner layer runs. Its
+    // sources are asked for only when the user turns to it, since looking
+    // for devices can take seconds.
     TTwain32& Twain = SharedTwain();
-    if (Twain.IsLoaded() && Twain.GetSourceIndex() >= 0) {
-        BtnBQScanner->setEnabled(true);
-        FillScannerMenu();
-        Twain.OnTransferDone = [this] { ScanDone(); };
-        BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\r") + Twain.GetSources().value(Twain.GetSourceIndex()));
-    } else {
-        BtnBQScanner->setEnabled(false);
-    }
+    BtnBQScanner->setEnabled(Twain.IsLoaded());
+    BtnBQScanner->setToolTip(QStringLiteral("Einscannen"));
+    Twain.OnTransferDone = [this] { ScanDone(); };
 
     FPictureChanged = false;
     FPictureReplaced = false;
@@ -896,6 +895,17 @@ void TDlgBilder::ResetCrop()
 
 void TDlgBilder::TakeFile(const QString& Path)
 {
+    // A file that is no picture the decoder takes is reported; the dialog
+    // keeps the picture it had.
+    QString Error;
+    const QImage Loaded = LoadPictureFile(Path, &Error);
+    if (Loaded.isNull()) {
+        if (Error.isEmpty())
+            Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
+        FMsgLoadError->Info = QStringList{Error};
+        FMsgLoadError->Execute();
+        return;
+    }
     const QFileInfo Info(Path);
     FDateiName = Info.fileName();
     FVerzeichnis = Info.absolutePath() + QLatin1Char('/');
@@ -913,14 +923,21 @@ void TDlgBilder::BtnBQDateiClick()
     Dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
     Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setOption(QFileDialog::ReadOnly, true);
     Dialog.setNameFilters(NameFilters(OpenFilter));
+    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
     QString Folder = FVerzeichnis;
     if (Folder.isEmpty() && !FDateiName.isEmpty())
         Folder = PictureSupport::StandardPictureFolder();
-    if (Folder.isEmpty())
+    if (Folder.isEmpty() && QFileInfo(FLastFolder).isDir())
         Folder = FLastFolder;
-    Dialog.setDirectory(Folder);
-    if (!FDateiName.isEmpty())
+    if (Folder.isEmpty())
+        Folder = PictureSupport::StandardPictureFolder();
+    if (!Folder.isEmpty() && QFileInfo(Folder).isDir())
+        Dialog.setDirectory(Folder);
+    // Names of pasted or scanned pictures ("(über ...)") are no files.
+    if (!FDateiName.isEmpty() && FDateiName.front() != QLatin1Char('('))
         Dialog.selectFile(FDateiName);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;

@@ -242,4 +242,5 @@ private:
     QPoint FDragLast;
     bool FBandDrawing = false;
     std::unique_ptr<TExtDialog> FMsgRangeError;
+    std::unique_ptr<TExtDialog> FMsgLoadError;
 };
