@@ -3,9 +3,10 @@
 // taken into a picture field of 50 x 40 mm on an inlay card's outer side and
 // drawn for the first time in a 1000 x 700 page view at 100 % zoom.
 //
-// BM_ChoosePhotoInDialog: "Bild-Infos" clicked in the open dialog, the photo
-// chosen in the open dialog as soon as it shows, the field's picture loaded
-// by the dialog and the page drawn as the dialog asks for it.
+// BM_ChoosePhotoInDialog: "Bild-Infos" clicked in the open dialog, in the
+// picture dialog "Bild-Datei ...", the photo chosen in the open dialog as
+// soon as it shows, its previews drawn, "Übernehmen", the field's picture
+// loaded and the page drawn as the dialog asks for it.
 // BM_LoadPhotoAndFirstDraw: the same without the open dialog: the field
 // loads the file and the page is drawn.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
@@ -15,6 +16,8 @@
 // Goal: a chosen photo shows within 1 s (median of five) on one core.
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/frames/TFraBild.h"
+#include "controls/TImgButton.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "document/BlattDrawing.h"
 #include "document/FeldFactory.h"
 #include "document/TBlattInfo.h"
@@ -134,12 +137,22 @@ void BM_ChoosePhotoInDialog(benchmark::State& State)
         QApplication::processEvents();
         const int Draws = Page.Draws;
         State.ResumeTiming();
-        // The open dialog takes the photo as soon as its loop runs.
+        // "Bild-Infos" opens the picture dialog: there "Bild-Datei ...", the
+        // open dialog takes the photo as soon as its loop runs, the picture
+        // dialog shows it and "Übernehmen" puts it into the field.
         QTimer::singleShot(0, &Dialog, [Path] {
-            if (auto* Files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                Files->selectFile(Path);
-                static_cast<QDialog*>(Files)->accept();
-            }
+            auto* Pictures = qobject_cast<TDlgBilder*>(QApplication::activeModalWidget());
+            if (!Pictures)
+                return;
+            QTimer::singleShot(0, Pictures, [Path] {
+                if (auto* Files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    Files->selectFile(Path);
+                    static_cast<QDialog*>(Files)->accept();
+                }
+            });
+            Pictures->BtnBQDatei->click();
+            Pictures->repaint();
+            Pictures->BtnUebernehmen->click();
         });
         Dialog.FraBild->BtnBild->click();
         State.PauseTiming();

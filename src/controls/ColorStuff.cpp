@@ -3,6 +3,7 @@
 #include "foundation/drawing/PlatformColors.h"
 
 #include "controls/ButtonPictures.h"
+#include "controls/DlgColors.h"
 #include "controls/ControlPainters.h"
 #include "controls/ImageButtons.h"
 #include "foundation/drawing/NamedColors.h"
@@ -405,4 +406,22 @@ void TColorBlend::DrawKindItem(QPainter& Painter, int Index, const QRect& Rect, 
         Painter.drawText(Rect.translated(d), flags, text);
     Painter.setPen((State & odFocus) ? QColor(Qt::red) : QColor(Qt::black));
     Painter.drawText(Rect, flags, text);
+}
+
+TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed)
+{
+    auto* Box = new TVarnColorBox(Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setMinimumSize(90, 24);
+    Box->OnBtnClick = [Box, NoneToBlack](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
+        if (NoneToBlack && Color == ColorBoxNone) {
+            Color = 0;
+            Alpha = 255;
+        }
+        Chosen = TDlgColors::Execute(Color, false, Box->window());
+        if (Chosen)
+            Alpha = 255;
+    };
+    Box->OnChanged = [Changed](TVarnColorBox*) { Changed(); };
+    return Box;
 }

@@ -139,3 +139,8 @@ private:
     TVarnColorBox* FBox2 = nullptr;
     TDataComboBox* FList = nullptr;
 };
+
+// A colour box whose button opens the colour chooser without opacity and
+// without "Transparent"; the chosen colour is taken fully opaque. With
+// NoneToBlack the marker for no colour is first turned into black.
+TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed);

@@ -16,13 +16,18 @@ void SetDataSourcePictureLoader(TDataSourcePictureLoader loader)
     Loader() = std::move(loader);
 }
 
+std::optional<QImage> LoadDataSourcePicture(int quellArt, int aufnNr, int bildNr)
+{
+    if (!Loader())
+        return std::nullopt;
+    return Loader()(quellArt, aufnNr, bildNr);
+}
+
 int TBild::RefreshBild(bool dataSourceMode)
 {
     if (QuellArt == qaDatei)
         return dataSourceMode ? 1 : RefreshFromFile();
-    if (!Loader())
-        return 0;
-    const std::optional<QImage> picture = Loader()(QuellArt, AufnNr, BildNr);
+    const std::optional<QImage> picture = LoadDataSourcePicture(QuellArt, AufnNr, BildNr);
     if (!picture || picture->isNull())
         return 0;
     LoadGPBitmap(*picture);

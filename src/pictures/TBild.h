@@ -23,6 +23,8 @@ enum : quint8 {
 // the data sources at start.
 using TDataSourcePictureLoader = std::function<std::optional<QImage>(int quellArt, int aufnNr, int bildNr)>;
 void SetDataSourcePictureLoader(TDataSourcePictureLoader loader);
+// The picture the data source supplies, or nothing (no loader, no picture).
+std::optional<QImage> LoadDataSourcePicture(int quellArt, int aufnNr, int bildNr);
 
 class TBild : public TBildBasis
 {

@@ -276,7 +276,7 @@ bool TBildBasis::LoadBildFile(const QString& path)
     }
     DateiName = info.fileName();
     Verzeichnis = info.absolutePath() + QLatin1Char('/');
-    if (SameFolder(Verzeichnis, PictureSupport::StandardPictureFolder()))
+    if (IsStandardPictureFolder(Verzeichnis))
         Verzeichnis.clear();
     Ausschnitt = {0, 0, decoded.width(), decoded.height()};
     LoadGPBitmap(decoded);
@@ -315,6 +315,11 @@ bool TBildBasis::SetStream(const QByteArray* data)
 QImage TBildBasis::GetSourceBitmap() const
 {
     return MemBild ? MemBild->GetBitmap() : QImage();
+}
+
+bool IsStandardPictureFolder(const QString& folder)
+{
+    return SameFolder(folder, PictureSupport::StandardPictureFolder());
 }
 
 QString TBildBasis::GetFullPath() const

@@ -177,6 +177,10 @@ protected:
     QSize StandInSize(const TGPRectF& target) const;
 };
 
+// True when Folder is the standard picture folder as the file system
+// resolves both (links, "." and ".."; case counts).
+bool IsStandardPictureFolder(const QString& folder);
+
 // Every picture object alive, in creation order (not owning).
 const std::vector<TBildBasis*>& BildObjekte();
 // Refreshes every picture object of that source kind in data-source mode.

@@ -128,53 +128,14 @@ void TMemImage::Build()
         WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
     }
-    QImage result;
-    if (Komplett && !Graustufen && !Transparent && Rot == 0 && Gruen == 0 && Blau == 0 && Helligkeit == 0
-        && Saettigung == 256 && Deckungsgrad >= 255) {
-        result = std::move(decoded);
-    } else {
-        TPictureColorMatrix matrix;
-        matrix.SetGrayscale(Graustufen);
-        if (!Graustufen)
-            matrix.SetColorOffsets(Rot / 255.f, Gruen / 255.f, Blau / 255.f);
-        matrix.SetBrightness(Helligkeit / 255.f);
-        matrix.SetSaturation(Saettigung / 255.f);
-        const bool withAlpha = Transparent || Deckungsgrad < 255;
-        if (Komplett) {
-            result = matrix.ApplyToBitmap(decoded, withAlpha);
-        } else {
-            // The crop comes from a document: only the part that lies on the
-            // picture is taken, so a damaged rectangle allocates nothing big.
-            const int l = std::max(Ausschnitt.Left, 0);
-            const int t = std::max(Ausschnitt.Top, 0);
-            const int r = std::min(Ausschnitt.Right, decoded.width());
-            const int b = std::min(Ausschnitt.Bottom, decoded.height());
-            const QRect part = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
-            result = matrix.ApplyToRect(decoded, part, withAlpha);
-        }
-    }
+    QImage result = ProcessImage(decoded, *this, true);
     if (result.isNull())
         return;
-    if (Kontrast != 0)
-        ImageContrast(result, Kontrast);
-    if (Effekt != 0)
-        ApplyPictureEffect(result, Effekt, EffektStaerke);
-    if (Deckungsgrad < 255)
-        ImageLimitAlpha(result, Deckungsgrad);
     if (Transparent) {
-        const quint32 key = TransAuto ? quint32(result.pixel(0, result.height() - 1)) : TransFarbe;
-        quint32 low = key | 0xFF000000u;
-        quint32 high = low;
-        if (Schwelle >= 1) {
-            const int tolerance = std::min(Schwelle, 255);
-            const auto ch = [key](int shift) { return int((key >> shift) & 0xFF); };
-            low = 0xFF000000u;
-            high = 0xFF000000u;
-            for (int shift : {16, 8, 0}) {
-                low |= quint32(std::max(ch(shift) - tolerance, 0)) << shift;
-                high |= quint32(std::min(ch(shift) + tolerance, 255)) << shift;
-            }
-        }
+        quint32 low = 0;
+        quint32 high = 0;
+        TransparentKeyRange(TransAuto ? quint32(result.pixel(0, result.height() - 1)) : TransFarbe, Schwelle, low,
+                            high);
         MakeColorRangeTransparent(result, low, high);
     }
     // Opaque pictures are kept in 24 bits, three bytes a pixel.
@@ -186,6 +147,63 @@ void TMemImage::Build()
     Touch();
     if (CacheAlive)
         MemImages().Trim(this);
+}
+
+QImage ProcessImage(const QImage& decoded, const TImageInfo& s, bool withEffect)
+{
+    if (decoded.isNull())
+        return QImage();
+    QImage result;
+    if (s.Komplett && !s.Graustufen && !s.Transparent && s.Rot == 0 && s.Gruen == 0 && s.Blau == 0
+        && s.Helligkeit == 0 && s.Saettigung == 256 && s.Deckungsgrad >= 255) {
+        result = decoded;
+    } else {
+        TPictureColorMatrix matrix;
+        matrix.SetGrayscale(s.Graustufen);
+        if (!s.Graustufen)
+            matrix.SetColorOffsets(s.Rot / 255.f, s.Gruen / 255.f, s.Blau / 255.f);
+        matrix.SetBrightness(s.Helligkeit / 255.f);
+        matrix.SetSaturation(s.Saettigung / 255.f);
+        const bool withAlpha = s.Transparent || s.Deckungsgrad < 255;
+        if (s.Komplett) {
+            result = matrix.ApplyToBitmap(decoded, withAlpha);
+        } else {
+            // The crop may come from a document: only the part that lies on
+            // the picture is taken, so a damaged rectangle allocates nothing
+            // big.
+            const int l = std::max(s.Ausschnitt.Left, 0);
+            const int t = std::max(s.Ausschnitt.Top, 0);
+            const int r = std::min(s.Ausschnitt.Right, decoded.width());
+            const int b = std::min(s.Ausschnitt.Bottom, decoded.height());
+            const QRect part = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
+            result = matrix.ApplyToRect(decoded, part, withAlpha);
+        }
+    }
+    if (result.isNull())
+        return result;
+    if (s.Kontrast != 0)
+        ImageContrast(result, s.Kontrast);
+    if (withEffect && s.Effekt != 0)
+        ApplyPictureEffect(result, s.Effekt, s.EffektStaerke);
+    if (s.Deckungsgrad < 255)
+        ImageLimitAlpha(result, s.Deckungsgrad);
+    return result;
+}
+
+void TransparentKeyRange(quint32 key, int schwelle, quint32& low, quint32& high)
+{
+    low = key | 0xFF000000u;
+    high = low;
+    if (schwelle < 1)
+        return;
+    const int tolerance = std::min(schwelle, 255);
+    const auto ch = [key](int shift) { return int((key >> shift) & 0xFF); };
+    low = 0xFF000000u;
+    high = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        low |= quint32(std::max(ch(shift) - tolerance, 0)) << shift;
+        high |= quint32(std::min(ch(shift) + tolerance, 255)) << shift;
+    }
 }
 
 // ---------------------------------------------------------------- TMemImages

@@ -59,6 +59,15 @@ protected:
 // Orders settings records; 0 means they share one processed picture.
 int CompareImageInfo(const TImageInfo& a, const TImageInfo& b);
 
+// The source picture run through the settings: colour matrix on the whole
+// picture or its crop, contrast, the effect (when WithEffect), the opacity
+// limit. Transparency is left to the caller. A null image for a null source
+// or an empty crop.
+QImage ProcessImage(const QImage& decoded, const TImageInfo& settings, bool withEffect);
+// The colour-key range of a transparent colour: Key less and plus Schwelle
+// on each channel, clamped to 0..255 (exactly the key below 1), opaque.
+void TransparentKeyRange(quint32 key, int schwelle, quint32& low, quint32& high);
+
 class TMemImage;
 using TMemImagePtr = std::shared_ptr<TMemImage>;
 

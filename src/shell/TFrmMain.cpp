@@ -1,5 +1,8 @@
 #include "shell/TFrmMain.h"
 
+#include "dialogs/pictures/TDlgBilder.h"
+#include "document/TFeldBild.h"
+#include "pictures/TBild.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupFrm.h"
 #include "shell/HelpRequests.h"
@@ -1627,8 +1630,17 @@ void TFrmMain::CreatePopups()
     PMTxtFeld->addSeparator()->setObjectName(QStringLiteral("MITextAlignSep"));
     QAction* Bild = PMTxtFeld->addAction(QStringLiteral("&Bild-Eigenschaften"));
     Bild->setObjectName(QStringLiteral("MIBildEigenschaften"));
-    // The picture dialog is not part of the program yet.
-    Bild->setEnabled(false);
+    connect(Bild, &QAction::triggered, this, [this] {
+        auto* Picture = FCurrentFeld && FCurrentFeld->Typ == ftBild ? dynamic_cast<TFeldBild*>(FCurrentFeld) : nullptr;
+        if (!Picture)
+            return;
+        // A confirmed picture is a change of the document that must be saved.
+        if (TDlgBilder::Execute(Picture->Bild.get(), true)) {
+            Picture->UpdateBildRect(Picture->EditRect);
+            SetDocumentModified(true);
+        }
+        LWPreview->InvalidatePage();
+    });
     MIFeldEigenschaften = PMTxtFeld->addMenu(QStringLiteral("&Eigenschaften"));
     MIFeldEigenschaften->setObjectName(QStringLiteral("MIFeldEigenschaften"));
     QAction* Default = MIFeldEigenschaften->addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));

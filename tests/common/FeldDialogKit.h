@@ -22,6 +22,7 @@
 #include "controls/UpDowns.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldFlaeche.h"
@@ -309,4 +310,29 @@ inline void ChooseBlue(TVarnColorBox* Box, QString* ShownFirst = nullptr)
     Click(Box->Button());
     RunEventsUntil([&] { return Seen && QApplication::activeModalWidget() == Box->window(); });
     EXPECT_TRUE(Seen);
+}
+
+// Runs Open (the user's click that opens the picture dialog), then in the
+// picture dialog chooses the file at Path through "Bild-Datei ..." and its
+// open dialog and confirms with "Übernehmen" (or leaves with "Verwerfen").
+// Over: a modal window already showing. True when the dialog showed.
+inline bool ChooseInPictureDialog(QWidget* Over, const QString& Path, const std::function<void()>& Open,
+                                  bool Confirm = true)
+{
+    bool Done = false;
+    WhenShown(
+        [&Done, Path, Confirm](QDialog* D) {
+            auto* Pictures = qobject_cast<TDlgBilder*>(D);
+            ASSERT_NE(Pictures, nullptr);
+            EXPECT_EQ(Pictures->windowTitle(), QStringLiteral("Informationen zum Bild:"));
+            WhenShown([Path](QDialog* Files) { TypeFileName(Files, Path); }, 5000, Pictures);
+            Click(Pictures->BtnBQDatei);
+            Pictures->activateWindow();
+            Click(Confirm ? static_cast<QWidget*>(Pictures->BtnUebernehmen) : Pictures->BtnVerwerfen);
+            Done = true;
+        },
+        5000, Over, QStringLiteral("DlgBilder"));
+    Open();
+    RunEventsUntil([&] { return Done; });
+    return Done;
 }

@@ -79,18 +79,11 @@ struct TBildDialogFixture : ::testing::Test
 
     void ChooseShape(int Kind) { ChooseComboItem(Fra()->CBVerlauf, TFraBild::VignetteShapes().indexOf(Kind)); }
 
-    // "Bild-Infos", then the file typed into the open dialog and Enter.
+    // "Bild-Infos", then the file chosen in the picture dialog and
+    // "Übernehmen" there.
     void ChooseFile(const QString& Path)
     {
-        bool Shown = false;
-        WhenShownOver(Dialog.get(), [&](QDialog* D) {
-            Shown = true;
-            EXPECT_EQ(D->windowTitle(), QStringLiteral("Bild auswählen"));
-            TypeFileName(D, Path);
-        });
-        Click(Fra()->BtnBild);
-        RunEventsUntil([&] { return Shown; });
-        EXPECT_TRUE(Shown);
+        EXPECT_TRUE(ChooseInPictureDialog(Dialog.get(), Path, [&] { Click(Fra()->BtnBild); }));
     }
 };
 
@@ -317,15 +310,30 @@ TEST_F(TBildDialogFixture, AFileThatIsNoPictureIsReportedAndChangesNothing)
     const QByteArray Before = FeldRecord(*Feld);
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
     QString Title;
-    WhenShownOver(Dialog.get(), [&](QDialog* D) {
-        TypeFileName(D, Bad);
-        // The message comes over the picture dialog once the open dialog
-        // has closed.
-        WhenShownOver(Dialog.get(), [&](QDialog* M) {
-            Title = M->windowTitle();
-            M->accept();
-        });
-    });
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Pictures = qobject_cast<TDlgBilder*>(D);
+            ASSERT_NE(Pictures, nullptr);
+            WhenShown(
+                [&, Pictures](QDialog* Files) {
+                    TypeFileName(Files, Bad);
+                    // The message comes over the picture dialog once the
+                    // open dialog has closed.
+                    WhenShown(
+                        [&](QDialog* M) {
+                            Title = M->windowTitle();
+                            M->accept();
+                        },
+                        5000, Pictures);
+                },
+                5000, Pictures);
+            Click(Pictures->BtnBQDatei);
+            // The picture dialog still shows the picture it had.
+            EXPECT_FALSE(Pictures->SourcePicture().isNull());
+            Pictures->activateWindow();
+            Click(Pictures->BtnUebernehmen);
+        },
+        5000, Dialog.get(), QStringLiteral("DlgBilder"));
     Click(Fra()->BtnBild);
     RunEventsUntil([&] { return !Title.isEmpty(); });
     EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));

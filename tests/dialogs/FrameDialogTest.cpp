@@ -310,13 +310,8 @@ TEST_F(TFrameDialogFixture, SwitchingThePictureOnWithoutAPictureAsksForItAtOnce)
     const QString Path = Dir.filePath(QStringLiteral("bild.png"));
     WriteTexture(Path, Qt::green);
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldRahmen::pgFuellung);
-    bool Asked = false;
-    WhenShownOver(Dialog.get(), [&](QDialog* D) {
-        Asked = D->objectName() == QStringLiteral("DlgBildDatei");
-        TypeFileName(D, Path);
-    });
-    Click(Dialog->CBBildZeigen);
-    EXPECT_TRUE(Asked);
+    // The picture dialog opens at once; the file chosen there is shown.
+    EXPECT_TRUE(ChooseInPictureDialog(Dialog.get(), Path, [&] { Click(Dialog->CBBildZeigen); }));
     EXPECT_TRUE(Feld->PictureShown);
     EXPECT_FALSE(Feld->Picture->IsEmpty());
     EXPECT_TRUE(Dialog->PnBild->isEnabled());

@@ -9,10 +9,12 @@
 #include "common/ModalWindow.h"
 #include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
+#include "pictures/TBild.h"
 #include "document/TFeldRahmen.h"
 #include "document/TUndoList.h"
 
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 namespace {
@@ -130,4 +132,47 @@ TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBa
     EXPECT_EQ(Main->Undo()->Count(), Steps);
     Main->activateWindow();
     EXPECT_EQ(Page(), PageBefore);
+}
+
+TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDialogIntoTheField)
+{
+    QTemporaryDir Dir;
+    QImage Green(60, 40, QImage::Format_RGB32);
+    Green.fill(Qt::green);
+    const QString Path = Dir.filePath(QStringLiteral("gruen.png"));
+    ASSERT_TRUE(Green.save(Path));
+    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
+    Placed->SetWidth(400);
+    Placed->SetHeight(300);
+    Placed->IsNew = false;
+    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
+    Main->UpdateActions();
+    RunUntil([&] { return View()->isVisible(); });
+    Mouse(QEvent::MouseButtonPress, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    bool Done = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->SelectPage(TDlgFeldRahmen::pgFuellung);
+            // The frame's picture: switched on without one, the picture
+            // dialog opens at once.
+            EXPECT_TRUE(ChooseInPictureDialog(Dialog, Path, [&] { Click(Dialog->CBBildZeigen); }));
+            Dialog->activateWindow();
+            Done = true;
+            Click(Dialog->FraDlgButtons->BtnUebernehmen);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+    Mouse(QEvent::MouseButtonDblClick, 400, 350);
+    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Done);
+    EXPECT_TRUE(Feld->PictureShown);
+    ASSERT_FALSE(Feld->Picture->IsEmpty());
+    EXPECT_EQ(Feld->Picture->DateiName, QStringLiteral("gruen.png"));
+    EXPECT_EQ(Feld->Picture->GetSourceBitmap().pixelColor(5, 5), QColor(Qt::green));
+    Main->activateWindow();
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-rahmen-bild"));
 }

@@ -8,6 +8,7 @@
 #include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/frames/TFraBild.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldBild.h"
 #include "document/TUndoList.h"
 #include "foundation/services/ShellServices.h"
@@ -58,18 +59,25 @@ TEST_F(TPictureFieldFixture, ADrawnPictureFieldAsksForItsPhotoThenShowsItsDialog
     const int Count = List().Count();
     bool Chosen = false, Accepted = false;
     QString StartFolder;
-    // The picture is asked for first: the file typed into the open dialog.
+    // The picture dialog opens first, its open dialog in the user's picture
+    // folder; the user leaves both, and the field's dialog follows without
+    // a picture.
     WhenShown(
         [&](QDialog* D) {
-            if (auto* Files = qobject_cast<QFileDialog*>(D))
-                StartFolder = Files->directory().absolutePath();
-            // The open dialog does not take typed names offscreen yet: the
-            // user leaves it, and the field's dialog follows without a
-            // picture.
+            auto* Pictures = qobject_cast<TDlgBilder*>(D);
+            ASSERT_NE(Pictures, nullptr);
+            WhenShown(
+                [&](QDialog* Files) {
+                    if (auto* Open = qobject_cast<QFileDialog*>(Files))
+                        StartFolder = Open->directory().absolutePath();
+                    Files->reject();
+                },
+                5000, Pictures);
+            Click(Pictures->BtnBQDatei);
             Chosen = true;
-            D->reject();
+            Click(Pictures->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgBildDatei"));
+        5000, nullptr, QStringLiteral("DlgBilder"));
     // Then the field's dialog, already showing the photo.
     WhenShown(
         [&](QDialog* D) {

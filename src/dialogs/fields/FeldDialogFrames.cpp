@@ -242,24 +242,6 @@ void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld
         Pages.FraLageGroesse->LoadFromField(&Feld, false);
 }
 
-TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed)
-{
-    auto* Box = new TVarnColorBox(Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setMinimumSize(90, 24);
-    Box->OnBtnClick = [Box, NoneToBlack](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-        if (NoneToBlack && Color == ColorBoxNone) {
-            Color = 0;
-            Alpha = 255;
-        }
-        Chosen = TDlgColors::Execute(Color, false, Box->window());
-        if (Chosen)
-            Alpha = 255;
-    };
-    Box->OnChanged = [Changed](TVarnColorBox*) { Changed(); };
-    return Box;
-}
-
 QComboBox* MakeDashStyleBox(QWidget* Parent, const char* Name)
 {
     auto* Box = new QComboBox(Parent);
@@ -311,38 +293,3 @@ QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVa
     return Grid;
 }
 
-QString AskPictureFile(QWidget* Parent, const QString& Folder, const QString& FileName)
-{
-    QFileDialog Dialog(Parent, QStringLiteral("Bild auswählen"));
-    Dialog.setObjectName(QStringLiteral("DlgBildDatei"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
-    Dialog.setNameFilters({
-        QStringLiteral("Alle Bilder (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.vgf)"),
-        QStringLiteral("JPEG Bilddateien (*.jpg *.jpeg)"),
-        QStringLiteral("PNG Bilddateien (*.png)"),
-        QStringLiteral("Bitmaps (*.bmp)"),
-        QStringLiteral("TIFF Bilddateien (*.tif *.tiff)"),
-        QStringLiteral("Alle Dateien (*)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
-    const QString Start = Folder.isEmpty() ? PictureSupport::StandardPictureFolder() : Folder;
-    if (!Start.isEmpty() && QFileInfo(Start).isDir())
-        Dialog.setDirectory(Start);
-    if (!FileName.isEmpty() && FileName.front() != QLatin1Char('('))
-        Dialog.selectFile(FileName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return QString();
-    return Dialog.selectedFiles().constFirst();
-}
-
-std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner)
-{
-    auto Message = std::make_unique<TExtDialog>(Owner);
-    Message->Title = QStringLiteral("Fehler beim Laden!");
-    Message->DialogType = mtError;
-    Message->Position = poActiveCenter;
-    return Message;
-}

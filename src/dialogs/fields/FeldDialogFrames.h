@@ -1,6 +1,9 @@
 // What several field dialogs do alike with their shared frames.
 #pragma once
 
+#include "controls/ColorStuff.h"
+#include "dialogs/framework/RangeMessage.h"
+
 #include <functional>
 #include <memory>
 
@@ -115,11 +118,6 @@ struct TScaleGroup
 TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
                            const std::function<void(bool Stretch)>& Store);
 
-// A colour box whose button opens the colour chooser without opacity and
-// without "Transparent"; the chosen colour is taken fully opaque. With
-// NoneToBlack the marker for no colour is first turned into black.
-TVarnColorBox* MakePlainColourBox(QWidget* Parent, const char* Name, bool NoneToBlack, std::function<void()> Changed);
-
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;
 // A list of the dash styles, each drawn as a sample line (grey while the
@@ -134,11 +132,3 @@ QHBoxLayout* MakeRecordingCountRow(QWidget* Parent, TIntInput* Count);
 QGridLayout* LayOutSeparatorSettings(QWidget* Panel, TFloatInput* Thickness, TVarnColorBox* Colour,
                                      const QString& LengthCaption, TFloatInput* Length, QComboBox* Style);
 
-// "Bild auswählen": an open dialog for a picture file, starting in Folder
-// (else the standard picture folder) on FileName; the chosen path, empty
-// when cancelled.
-QString AskPictureFile(QWidget* Parent, const QString& Folder, const QString& FileName);
-
-// "Fehler beim Laden!": the error message of a dialog that loads files,
-// centred on the active window.
-std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner);

@@ -5,6 +5,7 @@
 #include "dialogs/frames/TFraBild.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchatten.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldBild.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
@@ -110,8 +111,6 @@ TDlgFeldBild::TDlgFeldBild(QWidget* Parent) : TFeldDialog(BildMemory, Parent)
     BuildTabMenu();
     resize(620, 560);
 
-    FMsgLoadError = MakeLoadErrorMessage(this);
-
     // The mend of the old form: the flag reaches the field at the click, so
     // the page view and "Verwerfen" treat it like every other setting.
     connect(CBAlignPic, &QCheckBox::clicked, this, [this](bool Checked) {
@@ -151,21 +150,9 @@ bool TDlgFeldBild::Execute(TFeldBasis* Feld, TFeldDialogView* View, int StartPag
 bool TDlgFeldBild::ChooseBild()
 {
     TFeldBild* F = Feld() ? Bild(Feld()) : nullptr;
-    if (!F)
+    if (!F || !TDlgBilder::Execute(F->Bild.get(), true))
         return false;
-    const TBildInfo& Current = *F->Bild;
-    const QString Path = AskPictureFile(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
-                                        Current.Verzeichnis, Current.DateiName);
-    if (Path.isEmpty())
-        return false;
-    if (!F->LoadFile(Path)) {
-        QString Reason = F->Bild->LoadError();
-        if (Reason.isEmpty())
-            Reason = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
-        FMsgLoadError->Info = QStringList{Reason};
-        FMsgLoadError->Execute();
-        return false;
-    }
+    F->UpdateBildRect(F->EditRect);
     return true;
 }
 

@@ -41,7 +41,6 @@ public:
     QCheckBox* CBAlignPic = nullptr;
     TFraSchatten* FraSchatten = nullptr;
     TFraLageGroesse* FraLageGroesse = nullptr;
-    TExtDialog& MsgLoadError() const { return *FMsgLoadError; }
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;
@@ -51,5 +50,4 @@ protected:
 private:
     void AlignClicked(bool Horizontal, int Value);
 
-    std::unique_ptr<TExtDialog> FMsgLoadError;
 };

@@ -13,6 +13,7 @@
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TGPMusterBox.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -708,17 +709,8 @@ QWidget* TDlgFeldRahmen::MakeFillPage()
 
 void TDlgFeldRahmen::ChooseBild()
 {
-    TBild& Picture = *Rahmen()->Picture;
-    const QString Path = AskPictureFile(this, Picture.Verzeichnis, Picture.DateiName);
-    if (Path.isEmpty())
-        return;
-    if (!Picture.LoadBildFile(Path)) {
-        QString Reason = Picture.LoadError();
-        if (Reason.isEmpty())
-            Reason = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
-        FMsgLoadError->Info = QStringList{Reason};
-        FMsgLoadError->Execute();
-    }
+    // The frame's picture has no frame line of its own.
+    TDlgBilder::Execute(Rahmen()->Picture.get(), false);
 }
 
 void TDlgFeldRahmen::PnBildChange()

@@ -4,6 +4,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/DlgColors.h"
 #include "controls/TImgButton.h"
+#include "dialogs/pictures/TDlgBilder.h"
 #include "fills/TFillBasic.h"
 #include "fills/TGPMusterBox.h"
 #include "foundation/startup/ProductConstants.h"
@@ -16,26 +17,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Asks for a picture file and loads it into the fill; cancelling keeps the
-// picture as it is.
-void ChoosePictureFile(TFillImage& Fill, QWidget* Parent)
-{
-    QFileDialog Dialog(Parent, QStringLiteral("Bild für die Füllung wählen:"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
-    Dialog.setNameFilter(QStringLiteral("Bilder (*.gif *.png *.tif *.jpg *.jpeg *.bmp)"));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return;
-    Fill.SetImageFile(Dialog.selectedFiles().constFirst());
-}
-
-} // namespace
-
 TFraFuellung::TPictureDialog& TFraFuellung::PictureDialog()
 {
-    static TPictureDialog Dialog = ChoosePictureFile;
+    // The picture dialog on the fill's picture; a fill's picture has no
+    // frame line of its own.
+    static TPictureDialog Dialog = [](TFillImage& Fill, QWidget*) { TDlgBilder::Execute(&Fill.Picture(), false); };
     return Dialog;
 }
 

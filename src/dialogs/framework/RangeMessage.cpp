@@ -11,3 +11,12 @@ std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* Fi
     Message->Info = {QString::fromUtf8(FirstLine), QStringLiteral("zwischen %s und %s liegen!")};
     return Message;
 }
+
+std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner)
+{
+    auto Message = std::make_unique<TExtDialog>(Owner);
+    Message->Title = QStringLiteral("Fehler beim Laden!");
+    Message->DialogType = mtError;
+    Message->Position = poActiveCenter;
+    return Message;
+}

@@ -17,3 +17,7 @@ inline constexpr const char* LayoutRangeFirstLine = "Der eingegebene Wert muss";
 // The message of an owner form; its second line "zwischen %s und %s
 // liegen!" takes the minimum and the maximum.
 std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* FirstLine = LayoutRangeFirstLine);
+
+// "Fehler beim Laden!": the error message of a dialog that loads files,
+// centred on the active window; its lines say what failed.
+std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner);

@@ -1,0 +1,1351 @@
+#include "dialogs/pictures/TDlgBilder.h"
+
+#include "controls/ColorStuff.h"
+#include "controls/NumInputs.h"
+#include "controls/TImgButton.h"
+#include "dialogs/framework/RangeMessage.h"
+#include "dialogs/pictures/TBilderBox.h"
+#include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TRect.h"
+#include "foundation/services/ShellServices.h"
+#include "pictures/BildPreview.h"
+#include "pictures/PictureFormats.h"
+#include "pictures/PictureSupport.h"
+#include "pictures/TBild.h"
+#include "pictures/TExtClipboard.h"
+#include "platform/base/PictureLimits.h"
+#include "platform/gdiplus/TGPImageAttributes.h"
+#include "platform/scanner/TTwain32.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char* const EffectNames[] = {"Kein Effekt",
+                                   "Monochrome Alterung (Sepia)",
+                                   "Farbige Alterung (Sepia)",
+                                   "Relief",
+                                   "Verwackelt",
+                                   "Gausssche Unschärfe",
+                                   "Graues Rauschen",
+                                   "Farbiges Rauschen",
+                                   "Mosaik",
+                                   "Verschmiert",
+                                   "Dreiecks-Kräuselung",
+                                   "Sägezahn-Kräuselung",
+                                   "Zufällige Kräuselung",
+                                   "Farbverfälschung",
+                                   "Solarisation"};
+
+const char* const FormatNames[] = {"Original Größe", "Höhe wie Ausgabe-Bereich", "Breite wie Ausgabe-Bereich",
+                                   "Optimale Größe", "Komplett ausfüllend"};
+
+const QString OpenFilter = QStringLiteral(
+    "Alle Dateien (*.jpg;*.jpeg;*.bmp;*.png;*.vgf)|*.jpg;*.jpeg;*.bmp;*.png;*.vgf|JPEG Bilddatei (*.jpg)|*.jpg|"
+    "JPEG Bilddatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
+    "Varno's Grafik Format (*.vgf)|*.vgf");
+
+// The filter's pairs "description|patterns" as Qt's name filters.
+QStringList NameFilters(const QString& Filter)
+{
+    const QStringList Parts = Filter.split(QLatin1Char('|'));
+    QStringList Result;
+    for (int I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Patterns = Parts[I + 1];
+        Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString Description = Parts[I];
+        Description = Description.left(Description.indexOf(QLatin1Char('('))).trimmed();
+        Result << QStringLiteral("%1 (%2)").arg(Description, Patterns);
+    }
+    return Result;
+}
+
+QSlider* MakeBar(QWidget* Parent, const char* Name, int Min, int Max)
+{
+    auto* Bar = new QSlider(Qt::Horizontal, Parent);
+    Bar->setObjectName(QString::fromLatin1(Name));
+    Bar->setRange(Min, Max);
+    Bar->setPageStep(10);
+    return Bar;
+}
+
+TIntInput* MakeInput(QWidget* Parent, const char* Name, int Min, int Max)
+{
+    auto* Input = new TIntInput(Parent);
+    Input->setObjectName(QString::fromLatin1(Name));
+    Input->SetMin(Min);
+    Input->SetMax(Max);
+    Input->SetIncrement(1);
+    Input->SetShowScrollbar(false);
+    Input->setFixedSize(60, 22);
+    return Input;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const QString& Caption, const char* Name)
+{
+    auto* Button = new QPushButton(Caption, Parent);
+    Button->setObjectName(QString::fromLatin1(Name));
+    return Button;
+}
+
+QRadioButton* MakeRadio(QWidget* Parent, const QString& Caption, const char* Name)
+{
+    auto* Button = new QRadioButton(Caption, Parent);
+    Button->setObjectName(QString::fromLatin1(Name));
+    return Button;
+}
+
+QWidget* MakePage(const char* Name)
+{
+    auto* Page = new QWidget;
+    Page->setObjectName(QString::fromLatin1(Name));
+    return Page;
+}
+
+// Runs Handler when a track bar's scroll ends: the handle let go, or a
+// step by key or click on the bar.
+template <typename F>
+void OnScrollEnd(QSlider* Bar, F Handler)
+{
+    QObject::connect(Bar, &QSlider::sliderReleased, Bar, Handler);
+    QObject::connect(Bar, &QSlider::valueChanged, Bar, [Bar, Handler] {
+        if (!Bar->isSliderDown())
+            Handler();
+    });
+}
+
+// A picture from outside the program (clipboard, scanner) within the
+// decoder's allocation limit.
+bool WithinLimits(const QImage& Picture)
+{
+    return !Picture.isNull() && PictureLimits::SizeAllowed(Picture.width(), Picture.height());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- form
+
+TDlgBilder& TDlgBilder::Instance()
+{
+    static TDlgBilder* Form = nullptr;
+    if (!Form)
+        Form = new TDlgBilder(nullptr);
+    return *Form;
+}
+
+bool TDlgBilder::Execute(TBildBasis* Picture, bool FrameEditable)
+{
+    if (!Picture)
+        return false;
+    TDlgBilder& Form = Instance();
+    Form.Open(Picture, FrameEditable);
+    return Form.Finish(Form.exec());
+}
+
+TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_unique<TImageInfo>())
+{
+    setObjectName(QStringLiteral("DlgBilder"));
+    setWindowTitle(QStringLiteral("Informationen zum Bild:"));
+    setModal(true);
+    setProperty("HelpContext", 136);
+    FMsgRangeError = MakeRangeErrorMessage(this);
+    FMsgLoadError = MakeLoadErrorMessage(this);
+
+    BtnUebernehmen = new TImgButton(this);
+    BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
+    BtnUebernehmen->SetKind(bkOK);
+    BtnUebernehmen->setText(QStringLiteral("&Übernehmen"));
+    BtnUebernehmen->SetModalResult(6);
+    BtnUebernehmen->setDefault(true);
+    BtnVerwerfen = new TImgButton(this);
+    BtnVerwerfen->setObjectName(QStringLiteral("BtnVerwerfen"));
+    BtnVerwerfen->SetKind(bkCancel);
+    BtnVerwerfen->setText(QStringLiteral("&Verwerfen"));
+    BtnVerwerfen->SetModalResult(7);
+    BtnHilfe = new TImgButton(this);
+    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    BtnHilfe->SetKind(bkHelp);
+    BtnHilfe->setText(QStringLiteral("&Hilfe"));
+
+    auto* Left = new QVBoxLayout;
+    Left->addWidget(BuildSourcePages());
+    Left->addWidget(BuildOptions(), 1);
+    auto* Columns = new QHBoxLayout;
+    Columns->addLayout(Left);
+    Columns->addWidget(BuildPreviewPages(), 1);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    Buttons->addWidget(BtnUebernehmen);
+    Buttons->addWidget(BtnVerwerfen);
+    Buttons->addWidget(BtnHilfe);
+    Buttons->addStretch(1);
+    auto* Outer = new QVBoxLayout(this);
+    Outer->addLayout(Columns, 1);
+    Outer->addLayout(Buttons);
+    resize(900, 600);
+
+    // The database and series-print pages stay hidden until a database is
+    // there; the pages "Datei" and "Original-Bild" come first.
+    PCBildQuelle->setTabVisible(PCBildQuelle->indexOf(TSKSV), false);
+    PCBildQuelle->setTabVisible(PCBildQuelle->indexOf(TSSerDruck), false);
+    PCBildQuelle->setCurrentWidget(TSDatei);
+    PCBild->setCurrentWidget(TSOriginal);
+    GBStreifen->setVisible(false);
+
+    connect(PCBildQuelle, &QTabWidget::currentChanged, this, [this] {
+        if (FLoading)
+            return;
+        FSeriesPrint = false;
+        LoadFromSource();
+    });
+    connect(PCBild, &QTabWidget::currentChanged, this, [this] {
+        if (FLoading)
+            return;
+        RebuildPreview();
+        UpdateTransparentZoom();
+        RepaintAll();
+    });
+}
+
+TDlgBilder::~TDlgBilder() = default;
+
+QWidget* TDlgBilder::BuildSourcePages()
+{
+    PCBildQuelle = new QTabWidget(this);
+    PCBildQuelle->setObjectName(QStringLiteral("PCBildQuelle"));
+
+    TSDatei = MakePage("TSDatei");
+    BtnBQDatei = MakeButton(TSDatei, QStringLiteral("Bild-&Datei ..."), "BtnBQDatei");
+    BtnBQZwAblage = MakeButton(TSDatei, QStringLiteral("&Zwischenablage"), "BtnBQZwAblage");
+    BtnBQScanner = MakeButton(TSDatei, QStringLiteral("&Scanner"), "BtnBQScanner");
+    PMScanner = new QMenu(BtnBQScanner);
+    PMScanner->setObjectName(QStringLiteral("PMScanner"));
+    TxtBQDatei = new QLabel(TSDatei);
+    TxtBQDatei->setObjectName(QStringLiteral("TxtBQDatei"));
+    TxtBQDatei->setWordWrap(true);
+    TxtBQDatei->setMinimumWidth(300);
+    auto* FileButtons = new QHBoxLayout;
+    FileButtons->addWidget(BtnBQDatei);
+    FileButtons->addWidget(BtnBQZwAblage);
+    FileButtons->addWidget(BtnBQScanner);
+    auto* FileLayout = new QVBoxLayout(TSDatei);
+    FileLayout->addLayout(FileButtons);
+    FileLayout->addWidget(TxtBQDatei);
+    FileLayout->addStretch(1);
+    PCBildQuelle->addTab(TSDatei, QStringLiteral("Datei"));
+    connect(BtnBQDatei, &QPushButton::clicked, this, &TDlgBilder::BtnBQDateiClick);
+    connect(BtnBQZwAblage, &QPushButton::clicked, this, &TDlgBilder::BtnBQZwAblageClick);
+    connect(BtnBQScanner, &QPushButton::clicked, this, &TDlgBilder::BtnBQScannerClick);
+    BtnBQScanner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BtnBQScanner, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        FillScannerMenu();
+        PMScanner->popup(BtnBQScanner->mapToGlobal(At));
+    });
+
+    TSKSV = MakePage("TSKSV");
+    NUDBQAufnNr = MakeInput(TSKSV, "NUDBQAufnNr", 1, 9999);
+    NUDBQBildNr = MakeInput(TSKSV, "NUDBQBildNr", 1, 9999);
+    auto* Numbers = new QGridLayout(TSKSV);
+    Numbers->addWidget(new QLabel(QStringLiteral("Aufnahme-Nr.:"), TSKSV), 0, 0);
+    Numbers->addWidget(NUDBQAufnNr, 0, 1);
+    Numbers->addWidget(new QLabel(QStringLiteral("Bild-Nr.:"), TSKSV), 1, 0);
+    Numbers->addWidget(NUDBQBildNr, 1, 1);
+    Numbers->setColumnStretch(2, 1);
+    Numbers->setRowStretch(2, 1);
+    PCBildQuelle->addTab(TSKSV, QStringLiteral("Varno's Kestrova"));
+    for (TIntInput* Input : {NUDBQAufnNr, NUDBQBildNr}) {
+        Input->OnChangeValue = [this](QObject*) {
+            if (!FLoading)
+                LoadFromSource();
+        };
+        Input->OnRangeError = [this](QObject*, const QString& Min, const QString& Max, const QString&) {
+            FMsgRangeError->ExecuteFmtArgs(Min, Max);
+        };
+    }
+
+    // The series-print file is never offered here; the page keeps a stored
+    // source of that kind.
+    TSSerDruck = MakePage("TSSerDruck");
+    PCBildQuelle->addTab(TSSerDruck, QStringLiteral("Seriendruck-Datei"));
+
+    TSLMX = MakePage("TSLMX");
+    BtnLMXDatei = MakeButton(TSLMX, QStringLiteral("Bild aus der &Galerie ..."), "BtnLMXDatei");
+    TxtBQLMX = new QLabel(TSLMX);
+    TxtBQLMX->setObjectName(QStringLiteral("TxtBQLMX"));
+    TxtBQLMX->setWordWrap(true);
+    auto* GalleryLayout = new QVBoxLayout(TSLMX);
+    GalleryLayout->addWidget(BtnLMXDatei, 0, Qt::AlignLeft);
+    GalleryLayout->addWidget(TxtBQLMX);
+    GalleryLayout->addStretch(1);
+    PCBildQuelle->addTab(TSLMX, QStringLiteral("Varno's Lumirex"));
+    connect(BtnLMXDatei, &QPushButton::clicked, this, &TDlgBilder::BtnLMXDateiClick);
+    PCBildQuelle->setFixedHeight(120);
+    return PCBildQuelle;
+}
+
+QWidget* TDlgBilder::BuildOptions()
+{
+    auto* Options = new QWidget(this);
+    RGBildFormat = new QGroupBox(QStringLiteral("Bildformat: "), Options);
+    RGBildFormat->setObjectName(QStringLiteral("RGBildFormat"));
+    auto* FormatLayout = new QVBoxLayout(RGBildFormat);
+    for (int I = 0; I < 5; ++I) {
+        RBBildFormat[I] = new QRadioButton(QString::fromUtf8(FormatNames[I]), RGBildFormat);
+        RBBildFormat[I]->setObjectName(QStringLiteral("RBBildFormat%1").arg(I));
+        FormatLayout->addWidget(RBBildFormat[I], 0, Qt::AlignLeft);
+    }
+
+    GBKeinBild = new QGroupBox(QStringLiteral("Wenn kein Bild gefunden wird ... "), Options);
+    GBKeinBild->setObjectName(QStringLiteral("GBKeinBild"));
+    RBFuellen = MakeRadio(GBKeinBild, QStringLiteral("... Fläche füllen: "), "RBFuellen");
+    CBFuellung = MakePlainColourBox(GBKeinBild, "CBFuellung", true, [] {});
+    RBNichts = MakeRadio(GBKeinBild, QStringLiteral("... nichts ausgeben."), "RBNichts");
+    auto* Missing = new QGridLayout(GBKeinBild);
+    Missing->addWidget(RBFuellen, 0, 0);
+    Missing->addWidget(CBFuellung, 0, 1);
+    Missing->addWidget(RBNichts, 1, 0, 1, 2, Qt::AlignLeft);
+    connect(RBFuellen, &QRadioButton::toggled, this, [this](bool On) { CBFuellung->SetEnabled(On); });
+
+    GBRahmen = new QGroupBox(QStringLiteral("Rahmen: "), Options);
+    GBRahmen->setObjectName(QStringLiteral("GBRahmen"));
+    RBRahmenOhne = MakeRadio(GBRahmen, QStringLiteral("Ohne Rahmen"), "RBRahmenOhne");
+    RBRahmenMit = MakeRadio(GBRahmen, QStringLiteral("Mit Rahmen:"), "RBRahmenMit");
+    PnRahmen = new QWidget(GBRahmen);
+    PnRahmen->setObjectName(QStringLiteral("PnRahmen"));
+    FIRahmenDicke = new TFloatInput(PnRahmen);
+    FIRahmenDicke->setObjectName(QStringLiteral("FIRahmenDicke"));
+    FIRahmenDicke->SetPrecision(1);
+    FIRahmenDicke->SetMin(0);
+    FIRahmenDicke->SetMax(30);
+    FIRahmenDicke->SetIncrement(0.5);
+    FIRahmenDicke->SetShowScrollbar(false);
+    FIRahmenDicke->setFixedSize(72, 22);
+    FIRahmenDicke->OnRangeError = [this](QObject*, const QString& Min, const QString& Max, const QString&) {
+        FMsgRangeError->ExecuteFmtArgs(Min, Max);
+    };
+    CBRahmenFarbe = MakePlainColourBox(PnRahmen, "CBRahmenFarbe", true, [] {});
+    auto* FrameRow = new QHBoxLayout(PnRahmen);
+    FrameRow->setContentsMargins(20, 0, 0, 0);
+    FrameRow->addWidget(new QLabel(QStringLiteral("Stärke (mm):"), PnRahmen));
+    FrameRow->addWidget(FIRahmenDicke);
+    FrameRow->addWidget(new QLabel(QStringLiteral("Farbe:"), PnRahmen));
+    FrameRow->addWidget(CBRahmenFarbe);
+    FrameRow->addStretch(1);
+    auto* FrameLayout = new QVBoxLayout(GBRahmen);
+    FrameLayout->addWidget(RBRahmenOhne, 0, Qt::AlignLeft);
+    FrameLayout->addWidget(RBRahmenMit, 0, Qt::AlignLeft);
+    FrameLayout->addWidget(PnRahmen);
+    connect(RBRahmenMit, &QRadioButton::toggled, this, [this](bool On) { PnRahmen->setEnabled(On); });
+
+    // The strip choice belongs to other users of the form; here it stays
+    // hidden.
+    GBStreifen = new QGroupBox(QStringLiteral("Streifen: "), Options);
+    GBStreifen->setObjectName(QStringLiteral("GBStreifen"));
+    RBStreifen = MakeRadio(GBStreifen, QStringLiteral("Streifen"), "RBStreifen");
+    PnStreifen = new QWidget(GBStreifen);
+    auto* StripLayout = new QVBoxLayout(GBStreifen);
+    StripLayout->addWidget(RBStreifen);
+    StripLayout->addWidget(PnStreifen);
+    connect(RBStreifen, &QRadioButton::toggled, this, [this](bool On) { PnStreifen->setEnabled(On); });
+
+    auto* Layout = new QVBoxLayout(Options);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(RGBildFormat);
+    Layout->addWidget(GBKeinBild);
+    Layout->addWidget(GBRahmen);
+    Layout->addWidget(GBStreifen);
+    Layout->addStretch(1);
+    return Options;
+}
+
+QWidget* TDlgBilder::BuildPreviewPages()
+{
+    PCBild = new QTabWidget(this);
+    PCBild->setObjectName(QStringLiteral("PCBild"));
+    TSVorschau = MakePage("TSVorschau");
+    PBVorschauBild = new TBilderBox(TSVorschau, "PBVorschauBild");
+    PBVorschauBild->OnPaint = [this] { PaintFitted(PBVorschauBild, true); };
+    auto* PreviewLayout = new QVBoxLayout(TSVorschau);
+    PreviewLayout->addWidget(PBVorschauBild);
+    PCBild->addTab(TSVorschau, QStringLiteral("Vorschau"));
+    PCBild->addTab(BuildTransparentPage(), QStringLiteral("Transparent"));
+    PCBild->addTab(BuildEffectPage(), QStringLiteral("Effekte"));
+    PCBild->addTab(BuildColourPage(), QStringLiteral("Farbe/Helligk./Kontrast"));
+    PCBild->addTab(BuildOriginalPage(), QStringLiteral("Original-Bild"));
+    return PCBild;
+}
+
+QWidget* TDlgBilder::BuildTransparentPage()
+{
+    TSTransparent = MakePage("TSTransparent");
+    CBTransparent = new QCheckBox(QStringLiteral("Transparente Farbe verwenden"), TSTransparent);
+    CBTransparent->setObjectName(QStringLiteral("CBTransparent"));
+    PnTransparent = new QWidget(TSTransparent);
+    PnTransparent->setObjectName(QStringLiteral("PnTransparent"));
+    RBTransAuto = MakeRadio(PnTransparent, QStringLiteral("Farbe des Bildpunktes links unten"), "RBTransAuto");
+    RBTransFarbe = MakeRadio(PnTransparent, QStringLiteral("festgelegte Farbe:"), "RBTransFarbe");
+    PnTransFarbe = new QWidget(PnTransparent);
+    PnTransFarbe->setObjectName(QStringLiteral("PnTransFarbe"));
+    CBTransFarbe = MakePlainColourBox(PnTransFarbe, "CBTransFarbe", true, [this] {
+        FWork->TransFarbe = CBTransFarbe->GetARGB();
+        PBTransparentBild->update();
+        PBVorschauBild->update();
+    });
+    BtnTransFarbe = MakeButton(PnTransFarbe, QStringLiteral("Aus dem Bild wählen"), "BtnTransFarbe");
+    BtnTransFarbe->setCheckable(true);
+    auto* ColourRow = new QHBoxLayout(PnTransFarbe);
+    ColourRow->setContentsMargins(20, 0, 0, 0);
+    ColourRow->addWidget(CBTransFarbe);
+    ColourRow->addWidget(BtnTransFarbe);
+    ColourRow->addStretch(1);
+    TBSchwelle = MakeBar(PnTransparent, "TBSchwelle", 0, 255);
+    IISchwelle = MakeInput(PnTransparent, "IISchwelle", 0, 255);
+    auto* Threshold = new QHBoxLayout;
+    Threshold->addWidget(new QLabel(QStringLiteral("Toleranz:"), PnTransparent));
+    Threshold->addWidget(TBSchwelle, 1);
+    Threshold->addWidget(IISchwelle);
+    auto* PanelLayout = new QVBoxLayout(PnTransparent);
+    PanelLayout->setContentsMargins(20, 0, 0, 0);
+    PanelLayout->addWidget(RBTransAuto, 0, Qt::AlignLeft);
+    PanelLayout->addWidget(RBTransFarbe, 0, Qt::AlignLeft);
+    PanelLayout->addWidget(PnTransFarbe);
+    PanelLayout->addLayout(Threshold);
+
+    UDTransZoom = new QSpinBox(TSTransparent);
+    UDTransZoom->setObjectName(QStringLiteral("UDTransZoom"));
+    UDTransZoom->setRange(1, 4);
+    LblTransZoom = new QLabel(QStringLiteral("1 x"), TSTransparent);
+    SBTransparent = new QScrollArea(TSTransparent);
+    PBTransparentBild = new TBilderBox(nullptr, "PBTransparentBild");
+    SBTransparent->setWidget(PBTransparentBild);
+    SBTransparent->setAlignment(Qt::AlignCenter);
+    PBTransparentBild->OnPaint = [this] { PaintTransparent(); };
+    PBTransparentBild->OnMouseMove = [this](QMouseEvent* E) { TransparentMouseMove(E); };
+    PBTransparentBild->OnMouseUp = [this](QMouseEvent* E) { TransparentMouseUp(E); };
+
+    auto* Zoom = new QHBoxLayout;
+    Zoom->addWidget(new QLabel(QStringLiteral("Vergrößerung:"), TSTransparent));
+    Zoom->addWidget(UDTransZoom);
+    Zoom->addWidget(LblTransZoom);
+    Zoom->addStretch(1);
+    auto* Layout = new QVBoxLayout(TSTransparent);
+    Layout->addWidget(CBTransparent, 0, Qt::AlignLeft);
+    Layout->addWidget(PnTransparent);
+    Layout->addLayout(Zoom);
+    Layout->addWidget(SBTransparent, 1);
+
+    connect(CBTransparent, &QCheckBox::clicked, this, &TDlgBilder::CBTransparentClick);
+    connect(RBTransAuto, &QRadioButton::clicked, this, [this] {
+        BtnTransFarbe->setChecked(false);
+        PnTransFarbe->setEnabled(false);
+        FWork->TransAuto = true;
+        RepaintAll();
+    });
+    connect(RBTransFarbe, &QRadioButton::clicked, this, [this] {
+        PnTransFarbe->setEnabled(true);
+        FWork->TransAuto = false;
+        RepaintAll();
+    });
+    connect(BtnTransFarbe, &QPushButton::toggled, this, [this](bool Down) {
+        if (!Down)
+            TransFarbeButtonUp();
+    });
+    OnScrollEnd(TBSchwelle, [this] { TBSchwelleScroll(); });
+    IISchwelle->OnChangeValue = [this](QObject*) { TBSchwelle->setValue(IISchwelle->Value()); };
+    IISchwelle->OnRangeError = [this](QObject*, const QString& Min, const QString& Max, const QString&) {
+        FMsgRangeError->ExecuteFmtArgs(Min, Max);
+    };
+    connect(UDTransZoom, &QSpinBox::valueChanged, this, [this](int Zoom) {
+        FTransZoom = Zoom;
+        UpdateTransparentZoom();
+    });
+    return TSTransparent;
+}
+
+QWidget* TDlgBilder::BuildEffectPage()
+{
+    TSEffekte = MakePage("TSEffekte");
+    CBBildEffekt = new QComboBox(TSEffekte);
+    CBBildEffekt->setObjectName(QStringLiteral("CBBildEffekt"));
+    for (const char* Name : EffectNames)
+        CBBildEffekt->addItem(QString::fromUtf8(Name));
+    PnEffektStaerke = new QWidget(TSEffekte);
+    PnEffektStaerke->setObjectName(QStringLiteral("PnEffektStaerke"));
+    IIEffektStaerke = MakeInput(PnEffektStaerke, "IIEffektStaerke", 0, 100);
+    auto* Strength = new QHBoxLayout(PnEffektStaerke);
+    Strength->setContentsMargins(0, 0, 0, 0);
+    Strength->addWidget(new QLabel(QStringLiteral("Stärke:"), PnEffektStaerke));
+    Strength->addWidget(IIEffektStaerke);
+    Strength->addStretch(1);
+    TBDeckungsgrad = MakeBar(TSEffekte, "TBDeckungsgrad", 0, 100);
+    IIDeckungsgrad = MakeInput(TSEffekte, "IIDeckungsgrad", 0, 100);
+    PBEffektBild = new TBilderBox(TSEffekte, "PBEffektBild");
+    PBEffektBild->OnPaint = [this] { PaintFitted(PBEffektBild, false); };
+
+    auto* Top = new QGridLayout;
+    Top->addWidget(new QLabel(QStringLiteral("Effekt:"), TSEffekte), 0, 0);
+    Top->addWidget(CBBildEffekt, 0, 1);
+    Top->addWidget(PnEffektStaerke, 0, 2);
+    Top->addWidget(new QLabel(QStringLiteral("Deckungsgrad (%):"), TSEffekte), 1, 0);
+    Top->addWidget(TBDeckungsgrad, 1, 1);
+    Top->addWidget(IIDeckungsgrad, 1, 2);
+    Top->setColumnStretch(1, 1);
+    auto* Layout = new QVBoxLayout(TSEffekte);
+    Layout->addLayout(Top);
+    Layout->addWidget(PBEffektBild, 1);
+
+    connect(CBBildEffekt, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        PnEffektStaerke->setEnabled(Index != 0 && Index != 3);
+        if (FLoading || Index < 0)
+            return;
+        FWork->Effekt = Index;
+        if (FRecompute)
+            RebuildAndRepaint(TSEffekte);
+    });
+    IIEffektStaerke->OnChangeValue = [this](QObject*) {
+        if (FLoading)
+            return;
+        FWork->EffektStaerke = IIEffektStaerke->Value();
+        if (FRecompute)
+            RebuildAndRepaint(TSEffekte);
+    };
+    OnScrollEnd(TBDeckungsgrad, [this] { TBDeckungsgradScroll(); });
+    IIDeckungsgrad->OnChangeValue = [this](QObject*) { TBDeckungsgrad->setValue(IIDeckungsgrad->Value()); };
+    for (TIntInput* Input : {IIEffektStaerke, IIDeckungsgrad})
+        Input->OnRangeError = [this](QObject*, const QString& Min, const QString& Max, const QString&) {
+            FMsgRangeError->ExecuteFmtArgs(Min, Max);
+        };
+    return TSEffekte;
+}
+
+QWidget* TDlgBilder::BuildColourPage()
+{
+    TSFarbe = MakePage("TSFarbe");
+    CBGraustufen = new QCheckBox(QStringLiteral("Graustufen"), TSFarbe);
+    CBGraustufen->setObjectName(QStringLiteral("CBGraustufen"));
+    GBFarbanteile = new QGroupBox(QStringLiteral("Farb-Anteile:"), TSFarbe);
+    GBFarbanteile->setObjectName(QStringLiteral("GBFarbanteile"));
+    TBRot = MakeBar(GBFarbanteile, "TBRot", -100, 100);
+    TBGruen = MakeBar(GBFarbanteile, "TBGruen", -100, 100);
+    TBBlau = MakeBar(GBFarbanteile, "TBBlau", -100, 100);
+    auto* Shares = new QGridLayout(GBFarbanteile);
+    Shares->addWidget(new QLabel(QStringLiteral("Rot:"), GBFarbanteile), 0, 0);
+    Shares->addWidget(TBRot, 0, 1);
+    Shares->addWidget(new QLabel(QStringLiteral("Grün:"), GBFarbanteile), 1, 0);
+    Shares->addWidget(TBGruen, 1, 1);
+    Shares->addWidget(new QLabel(QStringLiteral("Blau:"), GBFarbanteile), 2, 0);
+    Shares->addWidget(TBBlau, 2, 1);
+    TBHelligkeit = MakeBar(TSFarbe, "TBHelligkeit", -100, 100);
+    TBKontrast = MakeBar(TSFarbe, "TBKontrast", -100, 100);
+    TBSaettigung = MakeBar(TSFarbe, "TBSaettigung", -100, 100);
+    BtnReset = MakeButton(TSFarbe, QStringLiteral("&Originalwerte"), "BtnReset");
+    PBFarbeBild = new TBilderBox(TSFarbe, "PBFarbeBild");
+    PBFarbeBild->OnPaint = [this] { PaintFitted(PBFarbeBild, false); };
+
+    auto* Bars = new QGridLayout;
+    Bars->addWidget(new QLabel(QStringLiteral("Helligkeit:"), TSFarbe), 0, 0);
+    Bars->addWidget(TBHelligkeit, 0, 1);
+    Bars->addWidget(new QLabel(QStringLiteral("Kontrast:"), TSFarbe), 1, 0);
+    Bars->addWidget(TBKontrast, 1, 1);
+    Bars->addWidget(new QLabel(QStringLiteral("Sättigung:"), TSFarbe), 2, 0);
+    Bars->addWidget(TBSaettigung, 2, 1);
+    auto* Top = new QGridLayout;
+    Top->addWidget(CBGraustufen, 0, 0, Qt::AlignLeft);
+    Top->addWidget(BtnReset, 0, 1, Qt::AlignRight);
+    Top->addWidget(GBFarbanteile, 1, 0);
+    Top->addLayout(Bars, 1, 1);
+    auto* Layout = new QVBoxLayout(TSFarbe);
+    Layout->addLayout(Top);
+    Layout->addWidget(PBFarbeBild, 1);
+
+    for (QSlider* Bar : {TBRot, TBGruen, TBBlau, TBHelligkeit, TBKontrast, TBSaettigung})
+        OnScrollEnd(Bar, [this, Bar] { ColourScroll(Bar); });
+    connect(CBGraustufen, &QCheckBox::toggled, this, [this](bool On) {
+        GBFarbanteile->setEnabled(!On);
+        if (FLoading)
+            return;
+        FWork->Graustufen = On;
+        if (FRecompute)
+            RebuildAndRepaint(TSFarbe);
+    });
+    connect(BtnReset, &QPushButton::clicked, this, &TDlgBilder::BtnResetClick);
+    return TSFarbe;
+}
+
+QWidget* TDlgBilder::BuildOriginalPage()
+{
+    TSOriginal = MakePage("TSOriginal");
+    RBBildKomplett = MakeRadio(TSOriginal, QStringLiteral("Komplettes Bild verwenden"), "RBBildKomplett");
+    RBBildAusschnitt = MakeRadio(TSOriginal, QStringLiteral("Nur markieren Bereich"), "RBBildAusschnitt");
+    UDOrgZoom = new QSpinBox(TSOriginal);
+    UDOrgZoom->setObjectName(QStringLiteral("UDOrgZoom"));
+    UDOrgZoom->setRange(1, 10);
+    LblOrgZoom = new QLabel(QStringLiteral("1 x"), TSOriginal);
+    SBOriginal = new QScrollArea(TSOriginal);
+    SBOriginal->setObjectName(QStringLiteral("SBOriginal"));
+    PBOriginalBild = new TBilderBox(nullptr, "PBOriginalBild");
+    SBOriginal->setWidget(PBOriginalBild);
+    PBOriginalBild->OnPaint = [this] { PaintOriginal(); };
+    PBOriginalBild->OnMouseDown = [this](QMouseEvent* E) { OriginalMouseDown(E); };
+    PBOriginalBild->OnMouseMove = [this](QMouseEvent* E) { OriginalMouseMove(E); };
+    PBOriginalBild->OnMouseUp = [this](QMouseEvent* E) { OriginalMouseUp(E); };
+
+    auto* Top = new QHBoxLayout;
+    Top->addWidget(RBBildKomplett);
+    Top->addWidget(RBBildAusschnitt);
+    Top->addStretch(1);
+    Top->addWidget(new QLabel(QStringLiteral("Vergrößerung:"), TSOriginal));
+    Top->addWidget(UDOrgZoom);
+    Top->addWidget(LblOrgZoom);
+    auto* Layout = new QVBoxLayout(TSOriginal);
+    Layout->addLayout(Top);
+    Layout->addWidget(SBOriginal, 1);
+
+    for (QRadioButton* Button : {RBBildKomplett, RBBildAusschnitt})
+        connect(Button, &QRadioButton::clicked, this, [this] {
+            FWork->Komplett = RBBildKomplett->isChecked();
+            PBOriginalBild->update();
+        });
+    connect(UDOrgZoom, &QSpinBox::valueChanged, this, [this](int Zoom) {
+        FOrgZoom = Zoom;
+        UpdateOriginalZoom();
+    });
+    return TSOriginal;
+}
+
+// ---------------------------------------------------------------- opening
+
+void TDlgBilder::Open(TBildBasis* Picture, bool FrameEditable)
+{
+    FPicture = Picture;
+    FLoading = true;
+    FOrgZoom = 1;
+    FTransZoom = 1;
+    UDOrgZoom->setValue(1);
+    UDTransZoom->setValue(1);
+    GBRahmen->setEnabled(FrameEditable);
+
+    // Where the picture comes from.
+    FQuellArt = Picture->QuellArt;
+    FOpenQuellArt = FQuellArt;
+    if (FQuellArt == qaGalerie) {
+        FVerzeichnis.clear();
+        FDateiName.clear();
+        FGalleryTheme = Picture->Verzeichnis;
+        FGalleryName = Picture->DateiName;
+        FGalleryStream = Picture->MemBild ? Picture->MemBild->GetData() : QByteArray();
+    } else {
+        FVerzeichnis = Picture->Verzeichnis;
+        FDateiName = Picture->DateiName;
+        FGalleryTheme.clear();
+        FGalleryName.clear();
+        FGalleryStream.clear();
+    }
+    FEingebettet = Picture->Eingebettet;
+    FWork->AssignSettings(*Picture);
+    FSource = Picture->GetSourceBitmap();
+
+    const auto Bar = [](int Value) { return Value * 100 / 256; };
+    TBRot->setValue(Bar(FWork->Rot));
+    TBGruen->setValue(Bar(FWork->Gruen));
+    TBBlau->setValue(Bar(FWork->Blau));
+    TBHelligkeit->setValue(Bar(FWork->Helligkeit));
+    TBKontrast->setValue(Bar(FWork->Kontrast));
+    TBSaettigung->setValue(Bar(FWork->Saettigung) - 100);
+    CBBildEffekt->setCurrentIndex(std::clamp(FWork->Effekt, 0, int(std::size(EffectNames)) - 1));
+    PnEffektStaerke->setEnabled(CBBildEffekt->currentIndex() != 0 && CBBildEffekt->currentIndex() != 3);
+    IIEffektStaerke->SetValue(FWork->EffektStaerke);
+    CBGraustufen->setChecked(FWork->Graustufen);
+    GBFarbanteile->setEnabled(!FWork->Graustufen);
+
+    // The database page, for picture objects that keep recording numbers.
+    auto* Recorded = dynamic_cast<TBild*>(Picture);
+    FHasDatabasePage = KestrovaAvailable && Recorded;
+    PCBildQuelle->setTabVisible(PCBildQuelle->indexOf(TSKSV), FHasDatabasePage);
+    if (FHasDatabasePage) {
+        NUDBQAufnNr->SetValue(std::max(Recorded->AufnNr, 1));
+        NUDBQBildNr->SetValue(std::max(Recorded->BildNr, 1));
+    } else {
+        PCBildQuelle->setCurrentWidget(TSDatei);
+    }
+    FSeriesPrint = false;
+    switch (FQuellArt) {
+    case qaDatei: PCBildQuelle->setCurrentWidget(TSDatei); break;
+    case qaKestrova:
+        if (FHasDatabasePage)
+            PCBildQuelle->setCurrentWidget(TSKSV);
+        break;
+    case qaSerienDruck:
+        PCBildQuelle->setCurrentWidget(TSDatei);
+        FSeriesPrint = true;
+        break;
+    case qaGalerie: PCBildQuelle->setCurrentWidget(TSLMX); break;
+    default: break;
+    }
+    GBKeinBild->setEnabled(FQuellArt == qaKestrova || FQuellArt == qaSerienDruck);
+    if (FQuellArt == qaGalerie) {
+        TxtBQLMX->setText(FGalleryTheme + QStringLiteral(": ") + FGalleryName);
+        TxtBQDatei->clear();
+    } else {
+        TxtBQLMX->clear();
+        TxtBQDatei->setText(FVerzeichnis + FDateiName);
+    }
+
+    (Picture->Fuellen ? RBFuellen : RBNichts)->setChecked(true);
+    CBFuellung->SetEnabled(Picture->Fuellen);
+    CBFuellung->SetInnerAlpha(255);
+    CBFuellung->SetInnerColor(Picture->FuellFarbe);
+    RBBildFormat[Picture->BildFormat < 5 ? int(Picture->BildFormat) : int(bfOptimal)]->setChecked(true);
+    (Picture->MitRahmen ? RBRahmenMit : RBRahmenOhne)->setChecked(true);
+    PnRahmen->setEnabled(Picture->MitRahmen);
+    FIRahmenDicke->SetValue(Picture->RahmenDicke / 10.0);
+    CBRahmenFarbe->SetInnerAlpha(255);
+    CBRahmenFarbe->SetInnerColor(Picture->RahmenFarbe);
+    (FWork->Komplett ? RBBildKomplett : RBBildAusschnitt)->setChecked(true);
+    const TAusschnitt& A = FWork->Ausschnitt;
+    if (A.Right <= A.Left || A.Bottom <= A.Top)
+        FWork->Ausschnitt = {0, 0, FSource.width(), FSource.height()};
+    CBTransparent->setChecked(FWork->Transparent);
+    PnTransparent->setEnabled(FWork->Transparent);
+    (FWork->TransAuto ? RBTransAuto : RBTransFarbe)->setChecked(true);
+    BtnTransFarbe->setChecked(false);
+    CBTransFarbe->SetARGB(FWork->TransFarbe);
+    PnTransparentChange();
+    TBDeckungsgrad->setValue(Round(FWork->Deckungsgrad / 255.0 * 100));
+    IIDeckungsgrad->SetValue(TBDeckungsgrad->value());
+    TBSchwelle->setValue(std::clamp(FWork->Schwelle, 0, 255));
+    IISchwelle->SetValue(TBSchwelle->value());
+
+    // The clipboard: a picture there enables pasting, and changes are
+    // followed while the dialog is open.
+    BtnBQZwAblage->setEnabled(ExtClipboard().HasPicture());
+    if (!FClipboardWatched) {
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgBilder::ClipboardChanged);
+        FClipboardWatched = true;
+    }
+
+    // The scanner: the button is offered while the scanner layer runs. Its
+    // sources are asked for only when the user turns to it, since looking
+    // for devices can take seconds.
+    TTwain32& Twain = SharedTwain();
+    BtnBQScanner->setEnabled(Twain.IsLoaded());
+    BtnBQScanner->setToolTip(QStringLiteral("Einscannen"));
+    Twain.OnTransferDone = [this] { ScanDone(); };
+
+    FPictureChanged = false;
+    FPictureReplaced = false;
+    FRecompute = true;
+    FLoading = false;
+    RebuildPreview();
+    UpdateOriginalZoom();
+    UpdateTransparentZoom();
+    RepaintAll();
+}
+
+bool TDlgBilder::Finish(int Result)
+{
+    const bool Confirmed = Result == 6 && FPicture;
+    if (Confirmed) {
+        TBildBasis& P = *FPicture;
+        if (auto* Recorded = dynamic_cast<TBild*>(&P); Recorded && FHasDatabasePage
+            && (KestrovaV4Connected || KestrovaV5Connected)) {
+            Recorded->AufnNr = NUDBQAufnNr->Value();
+            Recorded->BildNr = NUDBQBildNr->Value();
+        }
+        P.QuellArt = quint8(ActiveSourceKind());
+        if (P.QuellArt == qaGalerie) {
+            P.Verzeichnis = FGalleryTheme;
+            P.DateiName = FGalleryName;
+        } else {
+            P.Verzeichnis = FVerzeichnis;
+            P.DateiName = FDateiName;
+        }
+        P.Eingebettet = FEingebettet;
+        FWork->Ausschnitt = TAusschnitt{CropRect().left(), CropRect().top(), CropRect().right() + 1,
+                                        CropRect().bottom() + 1};
+        if (CropRect().isEmpty())
+            FWork->Ausschnitt = {};
+        P.AssignSettings(*FWork);
+        for (int I = 0; I < 5; ++I)
+            if (RBBildFormat[I]->isChecked())
+                P.BildFormat = quint8(I);
+        P.MitRahmen = RBRahmenMit->isChecked();
+        P.RahmenDicke = float(Round(FIRahmenDicke->Value() * 10));
+        P.RahmenFarbe = CBRahmenFarbe->InnerColor();
+        P.Fuellen = RBFuellen->isChecked();
+        P.FuellFarbe = CBFuellung->InnerColor();
+
+        if (P.QuellArt == qaGalerie) {
+            P.SetStream(&FGalleryStream);
+        } else if (FPictureReplaced) {
+            P.SetBitmap(&FSource);
+        } else if (FPictureChanged || P.QuellArt != FOpenQuellArt) {
+            P.Refresh(false);
+        } else if (P.ReacquireImage()) {
+            P.ApplyEffects();
+        }
+    }
+    // The scanner and the clipboard are left alone again.
+    SharedTwain().OnTransferDone = nullptr;
+    SharedTwain().OnClosed = nullptr;
+    if (FClipboardWatched) {
+        disconnect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgBilder::ClipboardChanged);
+        FClipboardWatched = false;
+    }
+    FSource = QImage();
+    FProcessed = QImage();
+    FGalleryStream.clear();
+    FPicture = nullptr;
+    return Confirmed;
+}
+
+int TDlgBilder::ActiveSourceKind() const
+{
+    QWidget* Page = PCBildQuelle->currentWidget();
+    if (Page == TSKSV && FHasDatabasePage)
+        return qaKestrova;
+    if (Page == TSLMX)
+        return qaGalerie;
+    if (Page == TSSerDruck || FSeriesPrint)
+        return qaSerienDruck;
+    return qaDatei;
+}
+
+QRect TDlgBilder::CropRect() const
+{
+    const TAusschnitt& A = FWork->Ausschnitt;
+    return QRect(QPoint(A.Left, A.Top), QPoint(A.Right - 1, A.Bottom - 1));
+}
+
+// ---------------------------------------------------------------- sources
+
+void TDlgBilder::LoadFromSource()
+{
+    QImage Loaded;
+    bool Tried = true;
+    QWidget* Page = PCBildQuelle->currentWidget();
+    if (Page == TSKSV && FHasDatabasePage) {
+        FEingebettet = false;
+        if (std::optional<QImage> Found =
+                LoadDataSourcePicture(qaKestrova, NUDBQAufnNr->Value(), NUDBQBildNr->Value()))
+            Loaded = *Found;
+        GBKeinBild->setEnabled(true);
+    } else if (Page == TSSerDruck) {
+        Tried = false;
+    } else if (Page == TSLMX) {
+        FEingebettet = true;
+        if (!FGalleryStream.isEmpty())
+            Loaded = DecodePicture(FGalleryStream);
+        GBKeinBild->setEnabled(false);
+    } else {
+        FEingebettet = true;
+        if (!FDateiName.isEmpty()) {
+            const QString Folder = FVerzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : FVerzeichnis;
+            Loaded = LoadPictureFile(Folder + FDateiName);
+        }
+        GBKeinBild->setEnabled(false);
+    }
+    if (!Tried)
+        return;
+    // A picture from outside stays within the decoder's limits.
+    if (!WithinLimits(Loaded))
+        Loaded = QImage();
+    FSource = Loaded;
+    if (!FSource.isNull()) {
+        ResetCrop();
+        FPictureChanged = true;
+    } else {
+        FWork->Ausschnitt = {};
+    }
+    UpdateOriginalZoom();
+    UpdateTransparentZoom();
+    RebuildPreview();
+    RepaintAll();
+}
+
+void TDlgBilder::ResetCrop()
+{
+    FWork->Ausschnitt = {0, 0, FSource.width(), FSource.height()};
+    PBOriginalBild->update();
+}
+
+void TDlgBilder::TakeFile(const QString& Path)
+{
+    // A file that is no picture the decoder takes is reported; the dialog
+    // keeps the picture it had.
+    QString Error;
+    const QImage Loaded = LoadPictureFile(Path, &Error);
+    if (Loaded.isNull()) {
+        if (Error.isEmpty())
+            Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
+        FMsgLoadError->Info = QStringList{Error};
+        FMsgLoadError->Execute();
+        return;
+    }
+    const QFileInfo Info(Path);
+    FDateiName = Info.fileName();
+    FVerzeichnis = Info.absolutePath() + QLatin1Char('/');
+    FLastFolder = FVerzeichnis;
+    if (IsStandardPictureFolder(FVerzeichnis))
+        FVerzeichnis.clear();
+    FPictureReplaced = false;
+    TxtBQDatei->setText(FVerzeichnis + FDateiName);
+    LoadFromSource();
+}
+
+void TDlgBilder::BtnBQDateiClick()
+{
+    QFileDialog Dialog(this, QStringLiteral("Bild-Datei auswählen:"));
+    Dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setOption(QFileDialog::ReadOnly, true);
+    Dialog.setNameFilters(NameFilters(OpenFilter));
+    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
+    QString Folder = FVerzeichnis;
+    if (Folder.isEmpty() && !FDateiName.isEmpty())
+        Folder = PictureSupport::StandardPictureFolder();
+    if (Folder.isEmpty() && QFileInfo(FLastFolder).isDir())
+        Folder = FLastFolder;
+    if (Folder.isEmpty())
+        Folder = PictureSupport::StandardPictureFolder();
+    if (!Folder.isEmpty() && QFileInfo(Folder).isDir())
+        Dialog.setDirectory(Folder);
+    // Names of pasted or scanned pictures ("(über ...)") are no files.
+    if (!FDateiName.isEmpty() && FDateiName.front() != QLatin1Char('('))
+        Dialog.selectFile(FDateiName);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    TakeFile(Dialog.selectedFiles().constFirst());
+}
+
+void TDlgBilder::TakeReplacedPicture(const QImage& Picture, const QString& Name)
+{
+    FSource = Picture.convertToFormat(QImage::Format_ARGB32);
+    FVerzeichnis.clear();
+    FDateiName = Name;
+    FPictureReplaced = true;
+    FEingebettet = true;
+    TxtBQDatei->setText(FDateiName);
+    ResetCrop();
+    UpdateOriginalZoom();
+    UpdateTransparentZoom();
+    RebuildPreview();
+    RepaintAll();
+}
+
+void TDlgBilder::BtnBQZwAblageClick()
+{
+    // A bitmap wins over picture files named on the clipboard.
+    const QImage Bitmap = ExtClipboard().GetBitmap();
+    if (!Bitmap.isNull()) {
+        if (WithinLimits(Bitmap))
+            TakeReplacedPicture(Bitmap, QStringLiteral("(über Zwischenablage)"));
+        return;
+    }
+    QStringList Files;
+    if (ExtClipboard().GetPictureFiles(Files) && !Files.isEmpty())
+        TakeFile(Files.constFirst());
+}
+
+void TDlgBilder::ClipboardChanged()
+{
+    BtnBQZwAblage->setEnabled(ExtClipboard().HasPicture());
+}
+
+void TDlgBilder::FillScannerMenu()
+{
+    PMScanner->clear();
+    TTwain32& Twain = SharedTwain();
+    const QStringList& Sources = Twain.GetSources();
+    auto* Group = new QActionGroup(PMScanner);
+    for (int I = 0; I < Sources.size(); ++I) {
+        QAction* Item = PMScanner->addAction(QStringLiteral("Quelle: ") + Sources[I]);
+        Item->setCheckable(true);
+        Item->setChecked(I == Twain.GetSourceIndex());
+        Group->addAction(Item);
+        connect(Item, &QAction::triggered, this, [this, I] { ScannerSourceClick(I); });
+    }
+}
+
+void TDlgBilder::ScannerSourceClick(int Index)
+{
+    TTwain32& Twain = SharedTwain();
+    Twain.SetSourceIndex(Index);
+    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\r") + Twain.GetSources().value(Index));
+}
+
+void TDlgBilder::BtnBQScannerClick()
+{
+    QImage Scanned;
+    try {
+        if (!SharedTwain().Acquire(Scanned) || !WithinLimits(Scanned))
+            return;
+    } catch (const ETwainError& Error) {
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Fehler!");
+        Message.DialogType = mtError;
+        Message.Info = Error.Message().split(QLatin1Char('\n'));
+        Message.Execute();
+        return;
+    }
+    TakeReplacedPicture(Scanned, QStringLiteral("(über Scanner/Twain)"));
+}
+
+void TDlgBilder::ScanDone()
+{
+    ResetCrop();
+}
+
+void TDlgBilder::BtnLMXDateiClick()
+{
+    // The gallery's chooser is not part of the program yet; the button
+    // opens nothing.
+}
+
+// ---------------------------------------------------------------- settings
+
+void TDlgBilder::ColourScroll(QSlider* Bar)
+{
+    if (FLoading)
+        return;
+    const int Value = Bar->value() * 256 / 100;
+    if (Bar == TBRot)
+        FWork->Rot = Value;
+    else if (Bar == TBGruen)
+        FWork->Gruen = Value;
+    else if (Bar == TBBlau)
+        FWork->Blau = Value;
+    else if (Bar == TBHelligkeit)
+        FWork->Helligkeit = Value;
+    else if (Bar == TBKontrast)
+        FWork->Kontrast = Value;
+    else if (Bar == TBSaettigung)
+        FWork->Saettigung = (Bar->value() + 100) * 256 / 100;
+    if (FRecompute)
+        RebuildAndRepaint(TSFarbe);
+}
+
+void TDlgBilder::TBDeckungsgradScroll()
+{
+    if (FLoading || !FRecompute)
+        return;
+    IIDeckungsgrad->SetValue(TBDeckungsgrad->value());
+    FWork->Deckungsgrad = TBDeckungsgrad->value() * 255 / 100;
+    RebuildAndRepaint(TSEffekte);
+}
+
+void TDlgBilder::TBSchwelleScroll()
+{
+    if (FLoading || !FRecompute)
+        return;
+    IISchwelle->SetValue(TBSchwelle->value());
+    FWork->Schwelle = TBSchwelle->value();
+    PBTransparentBild->update();
+    RebuildAndRepaint(TSEffekte);
+}
+
+void TDlgBilder::BtnResetClick()
+{
+    FRecompute = false;
+    for (QSlider* Bar : {TBHelligkeit, TBKontrast, TBSaettigung, TBRot, TBGruen, TBBlau}) {
+        Bar->setValue(0);
+        ColourScroll(Bar);
+    }
+    CBGraustufen->setChecked(false);
+    FRecompute = true;
+    RebuildAndRepaint(TSFarbe);
+}
+
+void TDlgBilder::CBTransparentClick()
+{
+    BtnTransFarbe->setChecked(false);
+    FWork->Transparent = CBTransparent->isChecked();
+    PnTransparent->setEnabled(FWork->Transparent);
+    PnTransparentChange();
+    // A transparent picture that fills the whole area would hide what the
+    // transparency should show.
+    if (FWork->Transparent && RBBildFormat[bfAusfuellend]->isChecked())
+        RBBildFormat[bfOptimal]->setChecked(true);
+    RebuildPreview();
+    RepaintAll();
+}
+
+void TDlgBilder::PnTransparentChange()
+{
+    PnTransFarbe->setEnabled(PnTransparent->isEnabled() && RBTransFarbe->isChecked());
+}
+
+void TDlgBilder::TransFarbeButtonUp()
+{
+    if (CBTransFarbe->InnerColor() == ColorBoxNone)
+        CBTransFarbe->SetARGB(FWork->TransFarbe);
+    else
+        FWork->TransFarbe = CBTransFarbe->GetARGB();
+    EndCapture(PBTransparentBild);
+    RepaintAll();
+}
+
+void TDlgBilder::RebuildAndRepaint(QWidget* Page)
+{
+    RebuildPreview();
+    if (Page == TSFarbe)
+        PBFarbeBild->update();
+    else if (Page == TSEffekte)
+        PBEffektBild->update();
+    PBVorschauBild->update();
+    PBTransparentBild->update();
+}
+
+void TDlgBilder::RepaintAll()
+{
+    for (TBilderBox* Box : {PBVorschauBild, PBTransparentBild, PBEffektBild, PBFarbeBild, PBOriginalBild})
+        Box->update();
+}
+
+bool TDlgBilder::EffectShown() const
+{
+    QWidget* Page = PCBild->currentWidget();
+    return Page == TSVorschau || Page == TSTransparent || Page == TSEffekte;
+}
+
+void TDlgBilder::RebuildPreview()
+{
+    FProcessed = FSource.isNull() ? QImage() : ProcessImage(FSource, *FWork, EffectShown());
+}
+
+QColor TDlgBilder::TransparentKey() const
+{
+    if (FWork->TransAuto && !FProcessed.isNull())
+        return QColor::fromRgba(FProcessed.pixel(0, FProcessed.height() - 1));
+    return QColor::fromRgba(FWork->TransFarbe);
+}
+
+// ---------------------------------------------------------------- previews
+
+void TDlgBilder::PaintFitted(TBilderBox* Box, bool WithTransparency)
+{
+    TGPImageAttributes Key;
+    const bool Keyed = WithTransparency && FWork->Transparent && !BtnTransFarbe->isChecked();
+    if (Keyed) {
+        quint32 Low = 0;
+        quint32 High = 0;
+        TransparentKeyRange(TransparentKey().rgba(), FWork->Schwelle, Low, High);
+        Key.SetColorKey(Low, High);
+    }
+    PaintPreview(*Box, FProcessed.isNull() ? nullptr : &FProcessed, Keyed ? &Key : nullptr);
+}
+
+void TDlgBilder::PaintTransparent()
+{
+    PaintFitted(PBTransparentBild, true);
+}
+
+void TDlgBilder::UpdateTransparentZoom()
+{
+    LblTransZoom->setText(QStringLiteral("%1 x").arg(FTransZoom));
+    const QSize Size = FProcessed.isNull() ? QSize(100, 100) : FProcessed.size() * FTransZoom + QSize(4, 4);
+    PBTransparentBild->resize(Size);
+    PBTransparentBild->update();
+}
+
+void TDlgBilder::UpdateOriginalZoom()
+{
+    LblOrgZoom->setText(QStringLiteral("%1 x").arg(FOrgZoom));
+    const QSize Box = SBOriginal->viewport()->size() - QSize(6, 6);
+    PBOriginalBild->resize(Box.expandedTo(QSize(10, 10)) * FOrgZoom);
+    PBOriginalBild->update();
+}
+
+void TDlgBilder::resizeEvent(QResizeEvent* Event)
+{
+    QDialog::resizeEvent(Event);
+    UpdateOriginalZoom();
+}
+
+void TDlgBilder::PaintOriginal()
+{
+    const bool Drawn = PaintPreviewRect(*PBOriginalBild, FSource.isNull() ? nullptr : &FSource, FOrgRect, nullptr);
+    if (!Drawn || FOrgRect.width() <= 0 || FOrgRect.height() <= 0) {
+        FScaleX = FScaleY = 1.0;
+        return;
+    }
+    FScaleX = double(FSource.width()) / FOrgRect.width();
+    FScaleY = double(FSource.height()) / FOrgRect.height();
+    if (!RBBildAusschnitt->isChecked() || CropRect().isEmpty())
+        return;
+    QPainter P(PBOriginalBild);
+    P.setPen(QPen(Qt::red, 3, Qt::SolidLine));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(BandRect());
+}
+
+QRect TDlgBilder::BandRect() const
+{
+    const TAusschnitt& A = FWork->Ausschnitt;
+    const int L = FOrgRect.x() + Round(A.Left / FScaleX);
+    const int T = FOrgRect.y() + Round(A.Top / FScaleY);
+    const int R = FOrgRect.x() + Round(A.Right / FScaleX);
+    const int B = FOrgRect.y() + Round(A.Bottom / FScaleY);
+    return QRect(QPoint(L, T), QPoint(R, B));
+}
+
+int TDlgBilder::BandZone(const QPoint& P) const
+{
+    const QRect Band = BandRect();
+    return HitTestRectZone(TRect{Band.left(), Band.top(), Band.right(), Band.bottom()}, P.x(), P.y(), 5, 3);
+}
+
+QPoint TDlgBilder::ToSource(const QPoint& P) const
+{
+    return QPoint(Round((P.x() - FOrgRect.x()) * FScaleX), Round((P.y() - FOrgRect.y()) * FScaleY));
+}
+
+void TDlgBilder::OriginalMouseDown(QMouseEvent* E)
+{
+    if (!RBBildAusschnitt->isChecked() || FSource.isNull())
+        return;
+    const QPoint P = E->position().toPoint();
+    if (E->button() == Qt::RightButton) {
+        const QPoint S = ToSource(P);
+        const int X = std::clamp(S.x(), 0, FSource.width());
+        const int Y = std::clamp(S.y(), 0, FSource.height());
+        FWork->Ausschnitt = {X, Y, X, Y};
+        FBandDrawing = true;
+        PBOriginalBild->update();
+    } else if (E->button() == Qt::LeftButton) {
+        FDragZone = BandZone(P);
+        FDragLast = P;
+    }
+}
+
+void TDlgBilder::OriginalMouseMove(QMouseEvent* E)
+{
+    const QPoint P = E->position().toPoint();
+    if (!RBBildAusschnitt->isChecked() || FSource.isNull()) {
+        PBOriginalBild->unsetCursor();
+        return;
+    }
+    // The mouse left the visible part: the capture ends.
+    const QRect Visible = PBOriginalBild->visibleRegion().boundingRect();
+    if (E->buttons() != Qt::NoButton && !Visible.contains(P)) {
+        EndCapture(PBOriginalBild);
+        return;
+    }
+    const int W = FSource.width();
+    const int H = FSource.height();
+    TAusschnitt& A = FWork->Ausschnitt;
+    if (FBandDrawing && (E->buttons() & Qt::RightButton)) {
+        const QPoint S = ToSource(P);
+        A.Right = std::clamp(S.x(), 0, W);
+        A.Bottom = std::clamp(S.y(), 0, H);
+        PBOriginalBild->update();
+        return;
+    }
+    if (!(E->buttons() & Qt::LeftButton) || FDragZone == 0) {
+        static const Qt::CursorShape Shapes[10] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                   Qt::SizeBDiagCursor, Qt::SizeHorCursor,   Qt::SizeAllCursor,
+                                                   Qt::SizeHorCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+                                                   Qt::SizeFDiagCursor};
+        if (E->buttons() == Qt::NoButton)
+            PBOriginalBild->setCursor(Shapes[BandZone(P)]);
+        return;
+    }
+    // The band follows the mouse by the difference in source pixels and
+    // stays on the picture.
+    const int DX = Round((P.x() - FDragLast.x()) * FScaleX);
+    const int DY = Round((P.y() - FDragLast.y()) * FScaleY);
+    FDragLast = P;
+    const int Col = (FDragZone - 1) % 3;
+    const int Row = (FDragZone - 1) / 3;
+    if (FDragZone == 5) {
+        if (A.Left + DX >= 0 && A.Right + DX <= W) {
+            A.Left += DX;
+            A.Right += DX;
+        }
+        if (A.Top + DY >= 0 && A.Bottom + DY <= H) {
+            A.Top += DY;
+            A.Bottom += DY;
+        }
+    } else {
+        if (Col == 0)
+            A.Left = std::clamp(A.Left + DX, 0, W);
+        if (Col == 2)
+            A.Right = std::clamp(A.Right + DX, 0, W);
+        if (Row == 0)
+            A.Top = std::clamp(A.Top + DY, 0, H);
+        if (Row == 2)
+            A.Bottom = std::clamp(A.Bottom + DY, 0, H);
+    }
+    PBOriginalBild->update();
+}
+
+void TDlgBilder::OriginalMouseUp(QMouseEvent*)
+{
+    TAusschnitt& A = FWork->Ausschnitt;
+    if (A.Left > A.Right)
+        std::swap(A.Left, A.Right);
+    if (A.Top > A.Bottom)
+        std::swap(A.Top, A.Bottom);
+    FBandDrawing = false;
+    FDragZone = 0;
+    PBOriginalBild->update();
+}
+
+void TDlgBilder::EndCapture(TBilderBox* Box)
+{
+    FBandDrawing = false;
+    FDragZone = 0;
+    Box->unsetCursor();
+    Box->releaseMouse();
+}
+
+void TDlgBilder::TransparentMouseMove(QMouseEvent* E)
+{
+    if (!BtnTransFarbe->isChecked() || FProcessed.isNull())
+        return;
+    const QPoint P = E->position().toPoint();
+    const QRect Fitted = FitPreviewRect(FProcessed.size(), PBTransparentBild->size());
+    if (!PBTransparentBild->visibleRegion().boundingRect().contains(P) || !Fitted.contains(P)) {
+        CBTransFarbe->SetInnerColor(ColorBoxNone);
+        EndCapture(PBTransparentBild);
+        return;
+    }
+    PBTransparentBild->setCursor(ProgramCursor(200));
+    const int X = std::clamp((P.x() - Fitted.x()) * FProcessed.width() / std::max(Fitted.width(), 1), 0,
+                             FProcessed.width() - 1);
+    const int Y = std::clamp((P.y() - Fitted.y()) * FProcessed.height() / std::max(Fitted.height(), 1), 0,
+                             FProcessed.height() - 1);
+    CBTransFarbe->SetARGB(FProcessed.pixel(X, Y) | 0xFF000000u);
+}
+
+void TDlgBilder::TransparentMouseUp(QMouseEvent* E)
+{
+    if (E->button() == Qt::LeftButton && BtnTransFarbe->isChecked())
+        BtnTransFarbe->setChecked(false);
+}

@@ -1,0 +1,246 @@
+// The picture dialog "Informationen zum Bild:": edits one picture object —
+// where its picture comes from (a file, the clipboard, a scanner, the
+// Kestrova database, the online gallery), the part of it that is used,
+// colour corrections, an effect, opacity, a transparent colour, the picture
+// format, a frame line and what is drawn when the picture is missing. It
+// works on copies of every setting and of the source picture, shows the
+// result live on five preview pages and writes everything back only when
+// the user confirms with "Übernehmen". One form serves the whole program
+// run.
+#pragma once
+
+#include "pictures/TMemImages.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class TBildBasis;
+class TExtDialog;
+class TFloatInput;
+class TImgButton;
+class TIntInput;
+class TVarnColorBox;
+class TBilderBox;
+
+class TDlgBilder : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Shows the dialog modally on Picture; true when the user confirmed with
+    // "Übernehmen" (the picture object then holds every setting), false
+    // otherwise (the picture object is untouched). FrameEditable enables the
+    // frame group.
+    static bool Execute(TBildBasis* Picture, bool FrameEditable);
+    // The one form, made on first use.
+    static TDlgBilder& Instance();
+
+    // The two halves of Execute around the modal loop: Open loads the
+    // working state from the picture and fills the controls; Finish writes
+    // back when Result is 6 and always releases the working pictures.
+    void Open(TBildBasis* Picture, bool FrameEditable);
+    bool Finish(int Result);
+
+    // ---- internal operations
+    void LoadFromSource();
+    void RebuildPreview();
+    void ResetCrop();
+    void UpdateOriginalZoom();
+    void UpdateTransparentZoom();
+    void FillScannerMenu();
+    void ScannerSourceClick(int Index);
+    void ScanDone();
+
+    // ---- the working state, as tests and painters read it
+    const QImage& SourcePicture() const { return FSource; }
+    const QImage& ProcessedPicture() const { return FProcessed; }
+    const TImageInfo& Settings() const { return *FWork; }
+    QRect CropRect() const;
+    // The rectangle of the drawn source on "Original-Bild" (box pixels).
+    QRect OriginalDrawRect() const { return FOrgRect; }
+    int ActiveSourceKind() const;
+
+    // ---- controls (the names of the form)
+    QTabWidget* PCBildQuelle = nullptr;
+    QWidget* TSDatei = nullptr;
+    QWidget* TSKSV = nullptr;
+    QWidget* TSSerDruck = nullptr;
+    QWidget* TSLMX = nullptr;
+    QPushButton* BtnBQDatei = nullptr;
+    QPushButton* BtnBQZwAblage = nullptr;
+    QPushButton* BtnBQScanner = nullptr;
+    QMenu* PMScanner = nullptr;
+    QLabel* TxtBQDatei = nullptr;
+    TIntInput* NUDBQAufnNr = nullptr;
+    TIntInput* NUDBQBildNr = nullptr;
+    QPushButton* BtnLMXDatei = nullptr;
+    QLabel* TxtBQLMX = nullptr;
+    QGroupBox* RGBildFormat = nullptr;
+    QRadioButton* RBBildFormat[5] = {};
+    QGroupBox* GBKeinBild = nullptr;
+    QRadioButton* RBFuellen = nullptr;
+    TVarnColorBox* CBFuellung = nullptr;
+    QRadioButton* RBNichts = nullptr;
+    QGroupBox* GBRahmen = nullptr;
+    QRadioButton* RBRahmenOhne = nullptr;
+    QRadioButton* RBRahmenMit = nullptr;
+    QWidget* PnRahmen = nullptr;
+    TFloatInput* FIRahmenDicke = nullptr;
+    TVarnColorBox* CBRahmenFarbe = nullptr;
+    QGroupBox* GBStreifen = nullptr;
+    QRadioButton* RBStreifen = nullptr;
+    QWidget* PnStreifen = nullptr;
+
+    QTabWidget* PCBild = nullptr;
+    QWidget* TSVorschau = nullptr;
+    QWidget* TSTransparent = nullptr;
+    QWidget* TSEffekte = nullptr;
+    QWidget* TSFarbe = nullptr;
+    QWidget* TSOriginal = nullptr;
+    TBilderBox* PBVorschauBild = nullptr;
+    TBilderBox* PBTransparentBild = nullptr;
+    TBilderBox* PBEffektBild = nullptr;
+    TBilderBox* PBFarbeBild = nullptr;
+    TBilderBox* PBOriginalBild = nullptr;
+    QScrollArea* SBOriginal = nullptr;
+    QScrollArea* SBTransparent = nullptr;
+
+    QCheckBox* CBTransparent = nullptr;
+    QWidget* PnTransparent = nullptr;
+    QRadioButton* RBTransAuto = nullptr;
+    QRadioButton* RBTransFarbe = nullptr;
+    QWidget* PnTransFarbe = nullptr;
+    TVarnColorBox* CBTransFarbe = nullptr;
+    QPushButton* BtnTransFarbe = nullptr;
+    QSlider* TBSchwelle = nullptr;
+    TIntInput* IISchwelle = nullptr;
+    QSpinBox* UDTransZoom = nullptr;
+    QLabel* LblTransZoom = nullptr;
+
+    QComboBox* CBBildEffekt = nullptr;
+    QWidget* PnEffektStaerke = nullptr;
+    TIntInput* IIEffektStaerke = nullptr;
+    QSlider* TBDeckungsgrad = nullptr;
+    TIntInput* IIDeckungsgrad = nullptr;
+
+    QCheckBox* CBGraustufen = nullptr;
+    QGroupBox* GBFarbanteile = nullptr;
+    QSlider* TBRot = nullptr;
+    QSlider* TBGruen = nullptr;
+    QSlider* TBBlau = nullptr;
+    QSlider* TBHelligkeit = nullptr;
+    QSlider* TBKontrast = nullptr;
+    QSlider* TBSaettigung = nullptr;
+    QPushButton* BtnReset = nullptr;
+
+    QRadioButton* RBBildKomplett = nullptr;
+    QRadioButton* RBBildAusschnitt = nullptr;
+    QSpinBox* UDOrgZoom = nullptr;
+    QLabel* LblOrgZoom = nullptr;
+
+    TImgButton* BtnUebernehmen = nullptr;
+    TImgButton* BtnVerwerfen = nullptr;
+    TImgButton* BtnHilfe = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    explicit TDlgBilder(QWidget* Parent = nullptr);
+    ~TDlgBilder() override;
+
+    QWidget* BuildSourcePages();
+    QWidget* BuildOptions();
+    QWidget* BuildPreviewPages();
+    QWidget* BuildTransparentPage();
+    QWidget* BuildEffectPage();
+    QWidget* BuildColourPage();
+    QWidget* BuildOriginalPage();
+
+    // Settings handlers.
+    void ColourScroll(QSlider* Bar);
+    void TBDeckungsgradScroll();
+    void TBSchwelleScroll();
+    void BtnResetClick();
+    void CBTransparentClick();
+    void PnTransparentChange();
+    void TransFarbeButtonUp();
+    void BtnBQDateiClick();
+    void BtnBQZwAblageClick();
+    void BtnBQScannerClick();
+    void BtnLMXDateiClick();
+    void ClipboardChanged();
+    void RebuildAndRepaint(QWidget* Page);
+    void RepaintAll();
+
+    // A new source picture from a scan or the clipboard.
+    void TakeReplacedPicture(const QImage& Picture, const QString& Name);
+    // Loads a picture file as the file page's source.
+    void TakeFile(const QString& Path);
+    bool EffectShown() const;
+    QColor TransparentKey() const;
+
+    // Painters and the mouse on the previews.
+    void PaintFitted(TBilderBox* Box, bool WithTransparency);
+    void PaintOriginal();
+    void PaintTransparent();
+    void OriginalMouseDown(QMouseEvent* E);
+    void OriginalMouseMove(QMouseEvent* E);
+    void OriginalMouseUp(QMouseEvent* E);
+    void TransparentMouseMove(QMouseEvent* E);
+    void TransparentMouseUp(QMouseEvent* E);
+    void EndCapture(TBilderBox* Box);
+    // The crop band in box pixels.
+    QRect BandRect() const;
+    // Which of the 3 x 3 zones of the band the point is in (1..9), 0 outside.
+    int BandZone(const QPoint& P) const;
+    QPoint ToSource(const QPoint& P) const;
+
+    TBildBasis* FPicture = nullptr;
+    std::unique_ptr<TImageInfo> FWork;
+    QImage FSource;
+    QImage FProcessed;
+    int FQuellArt = 0;
+    int FOpenQuellArt = 0;
+    bool FEingebettet = true;
+    QString FVerzeichnis;
+    QString FDateiName;
+    QString FLastFolder;
+    QString FGalleryTheme;
+    QString FGalleryName;
+    QByteArray FGalleryStream;
+    bool FPictureChanged = false;
+    bool FPictureReplaced = false;
+    bool FRecompute = true;
+    bool FLoading = false;
+    bool FHasDatabasePage = false;
+    // A series-print source kept while the user leaves the source pages alone.
+    bool FSeriesPrint = false;
+    bool FClipboardWatched = false;
+    int FOrgZoom = 1;
+    int FTransZoom = 1;
+    QRect FOrgRect;
+    double FScaleX = 1.0;
+    double FScaleY = 1.0;
+    // The crop band's drag: the zone grabbed and the last mouse point.
+    int FDragZone = 0;
+    QPoint FDragLast;
+    bool FBandDrawing = false;
+    std::unique_ptr<TExtDialog> FMsgRangeError;
+    std::unique_ptr<TExtDialog> FMsgLoadError;
+};

@@ -1,0 +1,391 @@
+// The picture dialog on a real picture object, driven by clicks and keys:
+// every setting reaches the picture on "Übernehmen" and "Verwerfen" leaves
+// it byte for byte; the crop band stays on the picture; the database source
+// is taken only on confirmation; a picture beyond the decoder's limits is
+// refused; screenshots of every page.
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "controls/ColorStuff.h"
+#include "controls/NumInputs.h"
+#include "dialogs/pictures/TBilderBox.h"
+#include "dialogs/pictures/TDlgBilder.h"
+#include "foundation/services/ShellServices.h"
+#include "pictures/PictureSupport.h"
+#include "pictures/TBild.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A picture file of one colour with a white bottom-left pixel.
+QString MakePicture(const QString& Folder, const QString& Name, QColor Colour, int W, int H)
+{
+    QImage Picture(W, H, QImage::Format_RGB32);
+    Picture.fill(Colour);
+    Picture.setPixel(0, H - 1, qRgb(255, 255, 255));
+    const QString Path = QDir(Folder).filePath(Name);
+    EXPECT_TRUE(Picture.save(Path));
+    return Path;
+}
+
+QByteArray Record(const TBildBasis& Picture)
+{
+    return WriteTyped([&](TWriter& W) { Picture.WriteTo(W, true); });
+}
+
+// One opening of the dialog without a modal loop, ended by a button as a
+// user ends it.
+class TOpenBilder
+{
+public:
+    TOpenBilder(TBildBasis& Picture, bool FrameEditable = true) : D(TDlgBilder::Instance())
+    {
+        D.Open(&Picture, FrameEditable);
+        D.show();
+        D.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+    }
+    ~TOpenBilder()
+    {
+        if (!FFinished) {
+            D.done(7);
+            D.Finish(7);
+        }
+    }
+    bool End(QPushButton* Button)
+    {
+        Click(Button);
+        QApplication::processEvents();
+        EXPECT_FALSE(D.isVisible());
+        FFinished = true;
+        return D.Finish(D.result());
+    }
+    void ShowPreview(QWidget* Page)
+    {
+        QTabBar* Bar = D.PCBild->tabBar();
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(D.PCBild->indexOf(Page)).center());
+        ASSERT_EQ(D.PCBild->currentWidget(), Page);
+    }
+    void ShowSource(QWidget* Page)
+    {
+        QTabBar* Bar = D.PCBildQuelle->tabBar();
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier,
+                          Bar->tabRect(D.PCBildQuelle->indexOf(Page)).center());
+        ASSERT_EQ(D.PCBildQuelle->currentWidget(), Page);
+    }
+    // Drags on the original picture with Button from one point of the box
+    // to another, as the mouse does.
+    void Drag(Qt::MouseButton Button, QPoint From, QPoint To)
+    {
+        TBilderBox* Box = D.PBOriginalBild;
+        Box->repaint();
+        QTest::mousePress(Box, Button, Qt::NoModifier, From);
+        for (int Step = 1; Step <= 4; ++Step) {
+            const QPoint At = From + (To - From) * Step / 4;
+            QMouseEvent Move(QEvent::MouseMove, At, Box->mapToGlobal(At), Qt::NoButton, Button, Qt::NoModifier);
+            QApplication::sendEvent(Box, &Move);
+        }
+        QTest::mouseRelease(Box, Button, Qt::NoModifier, To);
+    }
+    TDlgBilder& D;
+
+private:
+    bool FFinished = false;
+};
+
+void Key(QWidget* W, Qt::Key K)
+{
+    W->setFocus();
+    QTest::keyClick(W, K);
+}
+
+struct TPictureDialogFixture : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TBild Picture;
+    QString Green;
+
+    void SetUp() override
+    {
+        PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+        ASSERT_TRUE(Picture.LoadBildFile(MakePicture(Dir.path(), QStringLiteral("rot.png"), Qt::red, 160, 100)));
+        Green = MakePicture(Dir.path(), QStringLiteral("gruen.png"), Qt::green, 50, 40);
+    }
+    void TearDown() override { PictureSupport::SetStandardPictureFolder(QString()); }
+};
+
+struct TSettingCase
+{
+    const char* Name;
+    std::function<void(TOpenBilder&, TPictureDialogFixture&)> Do;
+    std::function<bool(const TBild&)> Reached;
+};
+
+const std::vector<TSettingCase>& SettingCases()
+{
+    using O = TOpenBilder;
+    using F = TPictureDialogFixture;
+    static const std::vector<TSettingCase> Cases = {
+        {"grey scale",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSFarbe);
+             Click(T.D.CBGraustufen);
+         },
+         [](const TBild& B) { return B.Graustufen; }},
+        {"red, green and blue shares",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSFarbe);
+             Key(T.D.TBRot, Qt::Key_PageUp);
+             Key(T.D.TBGruen, Qt::Key_PageDown);
+             Key(T.D.TBBlau, Qt::Key_PageUp);
+             Key(T.D.TBBlau, Qt::Key_PageUp);
+         },
+         [](const TBild& B) { return B.Rot == 25 && B.Gruen == -25 && B.Blau == 51; }},
+        {"brightness, contrast, saturation",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSFarbe);
+             Key(T.D.TBHelligkeit, Qt::Key_PageUp);
+             Key(T.D.TBKontrast, Qt::Key_PageDown);
+             Key(T.D.TBSaettigung, Qt::Key_PageUp);
+         },
+         [](const TBild& B) { return B.Helligkeit == 25 && B.Kontrast == -25 && B.Saettigung == 281; }},
+        {"effect and strength",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSEffekte);
+             ChooseComboItem(T.D.CBBildEffekt, 8);
+             TypeInto(T.D.IIEffektStaerke, QStringLiteral("70"));
+         },
+         [](const TBild& B) { return B.Effekt == 8 && B.EffektStaerke == 70; }},
+        {"opacity typed",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSEffekte);
+             TypeInto(T.D.IIDeckungsgrad, QStringLiteral("40"));
+         },
+         [](const TBild& B) { return B.Deckungsgrad == 102; }},
+        {"transparency switches a filling format to the optimal size",
+         [](O& T, F&) {
+             Click(T.D.RBBildFormat[4]);
+             T.ShowPreview(T.D.TSTransparent);
+             Click(T.D.CBTransparent);
+             TypeInto(T.D.IISchwelle, QStringLiteral("20"));
+         },
+         [](const TBild& B) { return B.Transparent && B.TransAuto && B.Schwelle == 20 && B.BildFormat == 3; }},
+        {"fixed transparent colour",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSTransparent);
+             Click(T.D.CBTransparent);
+             Click(T.D.RBTransFarbe);
+             ChooseBlue(T.D.CBTransFarbe);
+         },
+         [](const TBild& B) { return B.Transparent && !B.TransAuto && B.TransFarbe == 0xFF0000FFu; }},
+        {"picture format", [](O& T, F&) { Click(T.D.RBBildFormat[1]); },
+         [](const TBild& B) { return B.BildFormat == 1; }},
+        {"frame line",
+         [](O& T, F&) {
+             Click(T.D.RBRahmenMit);
+             TypeInto(T.D.FIRahmenDicke, QStringLiteral("2,5"));
+             ChooseBlue(T.D.CBRahmenFarbe);
+         },
+         [](const TBild& B) { return B.MitRahmen && B.RahmenDicke == 25 && B.RahmenFarbe == 0xFF0000u; }},
+        {"crop drawn with the right button",
+         [](O& T, F&) {
+             T.ShowPreview(T.D.TSOriginal);
+             Click(T.D.RBBildAusschnitt);
+             T.D.PBOriginalBild->repaint();
+             const QRect R = T.D.OriginalDrawRect();
+             T.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 4, R.height() / 4),
+                    R.topLeft() + QPoint(R.width() * 3 / 4, R.height() * 3 / 4));
+         },
+         [](const TBild& B) {
+             const TAusschnitt& A = B.Ausschnitt;
+             return !B.Komplett && std::abs(A.Left - 40) <= 1 && std::abs(A.Top - 25) <= 1
+                    && std::abs(A.Right - 120) <= 1 && std::abs(A.Bottom - 75) <= 1 && B.Bitmap
+                    && std::abs(B.Bitmap->width() - 80) <= 2;
+         }},
+        {"another file",
+         [](O& T, F& Fx) {
+             bool Shown = false;
+             WhenShownOver(&T.D, [&](QDialog* D) {
+                 Shown = true;
+                 EXPECT_EQ(D->windowTitle(), QStringLiteral("Bild-Datei auswählen:"));
+                 TypeFileName(D, Fx.Green);
+             });
+             Click(T.D.BtnBQDatei);
+             RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &T.D; });
+             EXPECT_EQ(T.D.SourcePicture().size(), QSize(50, 40));
+         },
+         [](const TBild& B) {
+             return B.DateiName == QStringLiteral("gruen.png") && B.Verzeichnis.isEmpty()
+                    && B.Ausschnitt == TAusschnitt{0, 0, 50, 40} && B.GetSourceBitmap().pixelColor(10, 10) == Qt::green;
+         }},
+        {"a bitmap from the clipboard",
+         [](O& T, F&) {
+             QImage Blue(30, 20, QImage::Format_RGB32);
+             Blue.fill(Qt::blue);
+             QApplication::clipboard()->setImage(Blue);
+             RunEventsUntil([&] { return T.D.BtnBQZwAblage->isEnabled(); });
+             Click(T.D.BtnBQZwAblage);
+         },
+         [](const TBild& B) {
+             return B.DateiName == QStringLiteral("(über Zwischenablage)") && B.GetSourceBitmap().size() == QSize(30, 20)
+                    && B.GetSourceBitmap().pixelColor(5, 5) == Qt::blue;
+         }},
+    };
+    return Cases;
+}
+
+} // namespace
+
+TEST_F(TPictureDialogFixture, EverySettingReachesThePictureOnlyOnConfirmation)
+{
+    for (const TSettingCase& Case : SettingCases()) {
+        SCOPED_TRACE(Case.Name);
+        TBild Before;
+        Before.Assign(Picture);
+        const QByteArray Stored = Record(Picture);
+        {
+            TOpenBilder Open(Picture);
+            Case.Do(Open, *this);
+            EXPECT_FALSE(Open.End(Open.D.BtnVerwerfen));
+        }
+        EXPECT_EQ(Record(Picture), Stored);
+        {
+            TOpenBilder Open(Picture);
+            Case.Do(Open, *this);
+            EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+        }
+        Picture.UpdateDisplayBitmap(false);
+        EXPECT_TRUE(Case.Reached(Picture));
+        EXPECT_NE(Record(Picture), Stored);
+        Picture.Assign(Before);
+        QApplication::clipboard()->clear();
+    }
+}
+
+TEST_F(TPictureDialogFixture, TheCropBandStaysOnThePicture)
+{
+    // Dragging a corner or the whole band past the picture's edges: the
+    // band ends at the picture (it reached 5 pixels beyond it before).
+    struct TRow
+    {
+        const char* Name;
+        int Zone; // the grabbed point: 9 bottom-right corner, 1 top-left, 5 centre
+        QPoint By;
+        TAusschnitt Expected;
+    };
+    const TRow Rows[] = {
+        {"corner past the bottom right", 9, {400, 400}, {0, 0, 160, 100}},
+        {"corner past the top left", 1, {-400, -400}, {0, 0, 160, 100}},
+        {"whole band to the right", 5, {400, 0}, {0, 0, 160, 100}},
+    };
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TOpenBilder Open(Picture);
+        Open.ShowPreview(Open.D.TSOriginal);
+        Click(Open.D.RBBildAusschnitt);
+        Open.D.PBOriginalBild->repaint();
+        const QRect R = Open.D.OriginalDrawRect();
+        const QPoint Grab = Row.Zone == 9 ? R.bottomRight() : Row.Zone == 1 ? R.topLeft() : R.center();
+        Open.Drag(Qt::LeftButton, Grab, Grab + Row.By);
+        EXPECT_EQ(Open.D.Settings().Ausschnitt, Row.Expected);
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+        EXPECT_EQ(Picture.Ausschnitt, Row.Expected);
+    }
+}
+
+TEST_F(TPictureDialogFixture, TheDatabaseSourceIsTakenOnlyOnConfirmation)
+{
+    const bool WasAvailable = KestrovaAvailable;
+    const bool WasConnected = KestrovaV5Connected;
+    KestrovaAvailable = KestrovaV5Connected = true;
+    SetDataSourcePictureLoader([](int Kind, int Recording, int Number) -> std::optional<QImage> {
+        if (Kind != qaKestrova || Recording != 2 || Number != 1)
+            return std::nullopt;
+        QImage Yellow(64, 48, QImage::Format_RGB32);
+        Yellow.fill(Qt::yellow);
+        return Yellow;
+    });
+    const QByteArray Stored = Record(Picture);
+    for (bool Confirm : {false, true}) {
+        SCOPED_TRACE(Confirm ? "confirmed" : "cancelled");
+        TOpenBilder Open(Picture);
+        Open.ShowSource(Open.D.TSKSV);
+        TypeInto(Open.D.NUDBQAufnNr, QStringLiteral("2"));
+        EXPECT_EQ(Open.D.SourcePicture().size(), QSize(64, 48));
+        EXPECT_EQ(Open.End(Confirm ? Open.D.BtnUebernehmen : Open.D.BtnVerwerfen), Confirm);
+        if (!Confirm)
+            EXPECT_EQ(Record(Picture), Stored);
+    }
+    EXPECT_EQ(Picture.QuellArt, qaKestrova);
+    EXPECT_EQ(Picture.AufnNr, 2);
+    EXPECT_EQ(Picture.BildNr, 1);
+    EXPECT_FALSE(Picture.Eingebettet);
+    EXPECT_EQ(Picture.GetSourceBitmap().pixelColor(3, 3), QColor(Qt::yellow));
+    SetDataSourcePictureLoader(nullptr);
+    KestrovaAvailable = WasAvailable;
+    KestrovaV5Connected = WasConnected;
+}
+
+TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesNothing)
+{
+    // A PNG header that claims 100000 x 100000 pixels.
+    QByteArray Png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00806000000");
+    Png += QByteArray(4, '\0');
+    const QString Huge = Dir.filePath(QStringLiteral("riesig.png"));
+    QFile File(Huge);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Png);
+    File.close();
+    const QByteArray Stored = Record(Picture);
+    TOpenBilder Open(Picture);
+    bool Shown = false;
+    QString Title;
+    WhenShownOver(&Open.D, [&](QDialog* D) {
+        Shown = true;
+        TypeFileName(D, Huge);
+        // The refusal is reported over the picture dialog.
+        WhenShownOver(&Open.D, [&](QDialog* M) {
+            Title = M->windowTitle();
+            M->accept();
+        });
+    });
+    Click(Open.D.BtnBQDatei);
+    RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+    EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));
+    // The dialog keeps the picture it had.
+    EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+    EXPECT_FALSE(Open.End(Open.D.BtnVerwerfen));
+    EXPECT_EQ(Record(Picture), Stored);
+}
+
+TEST_F(TPictureDialogFixture, Screenshots)
+{
+    Picture.Transparent = true;
+    TOpenBilder Open(Picture);
+    const std::pair<QWidget*, const char*> Pages[] = {{Open.D.TSVorschau, "bilder-vorschau"},
+                                                      {Open.D.TSTransparent, "bilder-transparent"},
+                                                      {Open.D.TSEffekte, "bilder-effekte"},
+                                                      {Open.D.TSFarbe, "bilder-farbe"},
+                                                      {Open.D.TSOriginal, "bilder-original"}};
+    for (const auto& [Page, Name] : Pages) {
+        Open.ShowPreview(Page);
+        const QImage Shot = SaveScreenshot(&Open.D, QString::fromLatin1(Name));
+        EXPECT_FALSE(Shot.isNull());
+    }
+    Open.ShowSource(Open.D.TSLMX);
+    SaveScreenshot(&Open.D, QStringLiteral("bilder-galerie"));
+}
