@@ -6,6 +6,7 @@
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogueCheck.h"
 
+#include <QDir>
 #include <QPainter>
 #include <set>
 
@@ -271,9 +272,9 @@ TEST(Catalogue, CheckCatchesFaultyEntries)
     RegisterOutlineBuilder(21, Saved);
 }
 
-// A contact sheet of every type, written as PNG files when the variable
-// MV_CONTACT_SHEET names a folder (for looking at rows as they are written);
-// otherwise only the sheet of the basic shapes is made and probed.
+// A contact sheet of every type, written as PNG files into the build
+// folder's "shape-catalogue" (or the folder the variable MV_CONTACT_SHEET
+// names), for looking at the rows; the sheet of the basic shapes is probed.
 TEST(Catalogue, ContactSheets)
 {
     EnsureCatalogue();
@@ -282,9 +283,10 @@ TEST(Catalogue, ContactSheets)
     // The centre of type 1 is filled grey, the corner of type 19 is not.
     EXPECT_EQ(Basic.pixel(60, 60) & 0xFFFFFFu, 0x9A9A9Au);
     EXPECT_EQ(Basic.pixel(8 * 120 + 8, 136 + 8) & 0xFFFFFFu, 0xFFFFFFu);
-    const QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
+    QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
     if (Folder.isEmpty())
-        return;
+        Folder = QStringLiteral(MV_CONTACT_SHEET_FOLDER);
+    ASSERT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
     const int Ranges[][2] = {{1, 20}, {21, 142}, {143, 219}, {220, 320}, {321, 411}};
     for (const auto& R : Ranges)
         EXPECT_TRUE(ContactSheet(R[0], R[1]).save(QStringLiteral("%1/types-%2-%3.png").arg(Folder).arg(R[0]).arg(R[1])));
