@@ -632,6 +632,10 @@ void TGPExtPolygon::RebuildAdjustable()
         break;
     }
     UpdatePath();
+    // The bowed and moved sides of types 6 to 11 are their text edges: the
+    // text rectangle follows them, as the corner types' does.
+    if (Type >= 6 && Type <= 11)
+        CalcTextRect();
 }
 
 // ---------------------------------------------------------------- text warp
@@ -701,28 +705,27 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
     }
     TGPGraphicsPath Prepared;
     PrepareWarpPath(TextPath, Prepared);
-    if (WarpKind == wkTopBottom) {
-        // Between the top and the bottom edge the text keeps its place in
-        // the field.
-        WarpTopBottom(Rect, Prepared, Dest, T, B);
-        return true;
-    }
-    // Between the left and right edges the text fills the shape: the pass
-    // measures the text against the text rectangle it was laid out in, so
-    // that its sides reach the guides and its top and bottom the guides'
-    // ends, wherever the rectangle lies in the field.
+    // Every pass measures the text against the text rectangle it was laid
+    // out in, so that its sides reach the guides and its top and bottom the
+    // guides' ends, wherever the rectangle lies in the field. Fractions are
+    // held to 0 .. 1: text reaching past the rectangle stays at the guides'
+    // ends instead of following their end segments out of the shape.
     const TGPRectF& Text = TextRectIn ? *TextRectIn : TextRect;
     TGPRectF TextFrame = Rect;
     SetFrameSpan(TextFrame.X, TextFrame.Width, Rect.X + double(Text.X) * Rect.Width,
                  Rect.X + double(Text.GetRight()) * Rect.Width);
     SetFrameSpan(TextFrame.Y, TextFrame.Height, Rect.Y + double(Text.Y) * Rect.Height,
                  Rect.Y + double(Text.GetBottom()) * Rect.Height);
+    if (WarpKind == wkTopBottom) {
+        WarpTopBottom(TextFrame, Prepared, Dest, T, B, true);
+        return true;
+    }
     if (WarpKind == wkLeftRight) {
-        WarpLeftRight(TextFrame, Prepared, Dest, L, R);
+        WarpLeftRight(TextFrame, Prepared, Dest, L, R, true);
         return true;
     }
     TGPGraphicsPath Temp;
-    WarpLeftRight(TextFrame, Prepared, Temp, L, R);
+    WarpLeftRight(TextFrame, Prepared, Temp, L, R, true);
     // The second pass measures what the first one made against the span of
     // its own guides across (from the first to the last points of the top
     // and bottom guides) and against the span the first pass filled down
@@ -732,6 +735,6 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
     TGPRectF Frame = Rect;
     SetFrameSpan(Frame.X, Frame.Width, std::min(T.front().X, B.front().X), std::max(T.back().X, B.back().X));
     SetFrameSpan(Frame.Y, Frame.Height, std::min(L.front().Y, R.front().Y), std::max(L.back().Y, R.back().Y));
-    WarpTopBottom(Frame, Temp, Dest, T, B);
+    WarpTopBottom(Frame, Temp, Dest, T, B, true);
     return true;
 }

@@ -147,9 +147,9 @@ public:
 
     // ---- text warp
     // Warps TextPath (page units) into the outline drawn in Rect; false and a
-    // copy for warp kind 0. Warp kinds 2 and 3 fit text laid out in TextRect
+    // copy for warp kind 0. Every warp kind fits text laid out in TextRect
     // (normalised to Rect; the outline's own text rectangle when null) to the
-    // shape between its guides; kind 1 maps the field.
+    // shape between its guides.
     bool WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest,
                       const TGPRectF* TextRect = nullptr) const;
     // Guides of the text warp in page units: top and right as listed, bottom

@@ -127,6 +127,7 @@ void TGPExtPolygons::SetCommonAdjustValue(float Percent)
     FCommonAdjust = Percent;
     if (FSameValues && FActiveOutline)
         FActiveOutline->SetAllAdjust(Percent);
+    FollowStandardTextRect();
 }
 
 void TGPExtPolygons::SetAdjustValue1(float Percent)
@@ -136,6 +137,7 @@ void TGPExtPolygons::SetAdjustValue1(float Percent)
     FAdjust[0] = Percent;
     if (!FSameValues && FActiveOutline)
         FActiveOutline->SetAdjust1(Percent);
+    FollowStandardTextRect();
 }
 
 void TGPExtPolygons::SetAdjustValue2(float Percent)
@@ -145,6 +147,7 @@ void TGPExtPolygons::SetAdjustValue2(float Percent)
     FAdjust[1] = Percent;
     if (!FSameValues && FActiveOutline)
         FActiveOutline->SetAdjust2(Percent);
+    FollowStandardTextRect();
 }
 
 void TGPExtPolygons::SetAdjustValue3(float Percent)
@@ -154,6 +157,7 @@ void TGPExtPolygons::SetAdjustValue3(float Percent)
     FAdjust[2] = Percent;
     if (!FSameValues && FActiveOutline)
         FActiveOutline->SetAdjust3(Percent);
+    FollowStandardTextRect();
 }
 
 void TGPExtPolygons::SetAdjustValue4(float Percent)
@@ -163,6 +167,7 @@ void TGPExtPolygons::SetAdjustValue4(float Percent)
     FAdjust[3] = Percent;
     if (!FSameValues && FActiveOutline)
         FActiveOutline->SetAdjust4(Percent);
+    FollowStandardTextRect();
 }
 
 void TGPExtPolygons::SetSameValues(bool Flag)
@@ -176,6 +181,15 @@ void TGPExtPolygons::SetSameValues(bool Flag)
         FActiveOutline->SetAllAdjust(FCommonAdjust);
     else
         FActiveOutline->SetAdjustValues(FAdjust[0], FAdjust[1], FAdjust[2], FAdjust[3]);
+    FollowStandardTextRect();
+}
+
+void TGPExtPolygons::FollowStandardTextRect()
+{
+    // A rebuilt outline may have moved its text edges: the standard text
+    // rectangle goes with them, one set by hand stays.
+    if (FDefaultTextRect)
+        TextRect = GetStandardTextRect();
 }
 
 // ---------------------------------------------------------------- text rectangle

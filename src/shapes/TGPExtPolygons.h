@@ -126,6 +126,8 @@ public:
     void WriteTo(TWriter& Writer) const;
 
 private:
+    // TextRect := the standard text rectangle while DefaultTextRect is set.
+    void FollowStandardTextRect();
     float AdjustFraction(int Index) const;
 
     quint16 FShapeType = 0;

@@ -85,30 +85,43 @@ struct TGuidePair
     TGPPointF A0, Am, B0, Bn;
 };
 
-TGPPointF MapTopBottom(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G)
+// The fractions of P across and down Frame.
+std::pair<double, double> Fractions(const TGPRectF& Frame, const TGPPointF& P)
 {
-    const double U = Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0;
-    const double V = Frame.Height != 0 ? (double(P.Y) - Frame.Y) / Frame.Height : 0;
+    return {Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0,
+            Frame.Height != 0 ? (double(P.Y) - Frame.Y) / Frame.Height : 0};
+}
+
+// The fraction along the guides at which a point takes their values: held
+// to 0 .. 1 with Clamp, so that past their ends the guides keep their end
+// values instead of following their end segments out of the shape.
+double AlongGuides(double F, bool Clamp)
+{
+    return Clamp ? std::clamp(F, 0.0, 1.0) : F;
+}
+
+TGPPointF MapTopBottom(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G, bool Clamp)
+{
+    const auto [U, V] = Fractions(Frame, P);
     // The points at height fraction V on the lines joining the guides' first
     // and last points, interpolated directly: the same point as the slope
     // form, also where both ends lie at one height.
     const double Xl = G.A0.X + V * (double(G.B0.X) - G.A0.X);
     const double Xr = G.Am.X + V * (double(G.Bn.X) - G.Am.X);
     const double X = Xl + (Xr - Xl) * U;
-    const double Yt = G.First.ValueAt(U);
-    const double Yb = G.Second.ValueAt(U);
+    const double Yt = G.First.ValueAt(AlongGuides(U, Clamp));
+    const double Yb = G.Second.ValueAt(AlongGuides(U, Clamp));
     return {float(X), float(Yt + (Yb - Yt) * V)};
 }
 
-TGPPointF MapLeftRight(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G)
+TGPPointF MapLeftRight(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G, bool Clamp)
 {
-    const double U = Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0;
-    const double V = Frame.Height != 0 ? (double(P.Y) - Frame.Y) / Frame.Height : 0;
+    const auto [U, V] = Fractions(Frame, P);
     const double Yl = G.A0.Y + U * (double(G.B0.Y) - G.A0.Y);
     const double Yr = G.Am.Y + U * (double(G.Bn.Y) - G.Am.Y);
     const double Y = Yl + (Yr - Yl) * V;
-    const double Xl = G.First.ValueAt(V);
-    const double Xr = G.Second.ValueAt(V);
+    const double Xl = G.First.ValueAt(AlongGuides(V, Clamp));
+    const double Xr = G.Second.ValueAt(AlongGuides(V, Clamp));
     return {float(Xl + (Xr - Xl) * U), float(Y)};
 }
 
@@ -241,35 +254,35 @@ void PrepareWarpPath(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest)
 }
 
 TGPPointF WarpPointTopBottom(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> T,
-                             std::span<const TGPPointF> B)
+                             std::span<const TGPPointF> B, bool Clamp)
 {
-    return MapTopBottom(Frame, P, TGuidePair(T, B, false));
+    return MapTopBottom(Frame, P, TGuidePair(T, B, false), Clamp);
 }
 
 TGPPointF WarpPointLeftRight(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> L,
-                             std::span<const TGPPointF> R)
+                             std::span<const TGPPointF> R, bool Clamp)
 {
-    return MapLeftRight(Frame, P, TGuidePair(L, R, true));
+    return MapLeftRight(Frame, P, TGuidePair(L, R, true), Clamp);
 }
 
 void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
-                   std::span<const TGPPointF> T, std::span<const TGPPointF> B)
+                   std::span<const TGPPointF> T, std::span<const TGPPointF> B, bool Clamp)
 {
     if (T.empty() || B.empty()) {
         Dest = Source;
         return;
     }
     const TGuidePair G(T, B, false);
-    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapTopBottom(Frame, P, G); });
+    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapTopBottom(Frame, P, G, Clamp); });
 }
 
 void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
-                   std::span<const TGPPointF> L, std::span<const TGPPointF> R)
+                   std::span<const TGPPointF> L, std::span<const TGPPointF> R, bool Clamp)
 {
     if (L.empty() || R.empty()) {
         Dest = Source;
         return;
     }
     const TGuidePair G(L, R, true);
-    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapLeftRight(Frame, P, G); });
+    WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapLeftRight(Frame, P, G, Clamp); });
 }

@@ -27,17 +27,19 @@ std::vector<TGPPointF> SteppedSegment(const TGPPointF& From, const TGPPointF& To
 // running left to right): a point's fractions across and down Frame become
 // its fraction along the guides and from the top guide to the bottom one.
 // Guide positions are found by binary search, so long guides cost little.
+// Points beyond the guides' ends follow the guides' end segments; with
+// Clamp set they take the guides' end values instead.
 void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
-                   std::span<const TGPPointF> T, std::span<const TGPPointF> B);
+                   std::span<const TGPPointF> T, std::span<const TGPPointF> B, bool Clamp = false);
 // Dest := Source mapped between the left guide L and the right guide R (both
 // running top to bottom): the fraction down Frame becomes the fraction along
 // the guides, the fraction across the fraction from left to right.
 void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
-                   std::span<const TGPPointF> L, std::span<const TGPPointF> R);
+                   std::span<const TGPPointF> L, std::span<const TGPPointF> R, bool Clamp = false);
 
 // One point mapped between the top and bottom guide, and between the left and
 // right guide (the mappings the two warps apply to every point).
 TGPPointF WarpPointTopBottom(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> T,
-                             std::span<const TGPPointF> B);
+                             std::span<const TGPPointF> B, bool Clamp = false);
 TGPPointF WarpPointLeftRight(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> L,
-                             std::span<const TGPPointF> R);
+                             std::span<const TGPPointF> R, bool Clamp = false);

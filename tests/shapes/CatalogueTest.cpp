@@ -6,6 +6,7 @@
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogueCheck.h"
 
+#include <QDir>
 #include <QPainter>
 #include <set>
 
@@ -271,9 +272,9 @@ TEST(Catalogue, CheckCatchesFaultyEntries)
     RegisterOutlineBuilder(21, Saved);
 }
 
-// A contact sheet of every type, written as PNG files when the variable
-// MV_CONTACT_SHEET names a folder (for looking at rows as they are written);
-// otherwise only the sheet of the basic shapes is made and probed.
+// A contact sheet of every type, written as PNG files into the build
+// folder's "shape-catalogue" (or the folder the variable MV_CONTACT_SHEET
+// names), for looking at the rows; the sheet of the basic shapes is probed.
 TEST(Catalogue, ContactSheets)
 {
     EnsureCatalogue();
@@ -282,9 +283,10 @@ TEST(Catalogue, ContactSheets)
     // The centre of type 1 is filled grey, the corner of type 19 is not.
     EXPECT_EQ(Basic.pixel(60, 60) & 0xFFFFFFu, 0x9A9A9Au);
     EXPECT_EQ(Basic.pixel(8 * 120 + 8, 136 + 8) & 0xFFFFFFu, 0xFFFFFFu);
-    const QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
+    QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
     if (Folder.isEmpty())
-        return;
+        Folder = QStringLiteral(MV_CONTACT_SHEET_FOLDER);
+    ASSERT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
     const int Ranges[][2] = {{1, 20}, {21, 142}, {143, 219}, {220, 320}, {321, 411}};
     for (const auto& R : Ranges)
         EXPECT_TRUE(ContactSheet(R[0], R[1]).save(QStringLiteral("%1/types-%2-%3.png").arg(Folder).arg(R[0]).arg(R[1])));
@@ -376,4 +378,40 @@ TEST(Catalogue, PreviewLeavesHolesWhite)
     EXPECT_EQ(Img.pixel(16, 16), 0xFFFFFFFFu);
     EXPECT_EQ(Img.pixel(3, 16), PreviewColour);
     EXPECT_EQ(Img.pixel(16, 28), PreviewColour);
+}
+
+// No two outlines of a type cross: a hole stays inside its piece and pieces
+// do not overlap, so the even-odd fill paints nothing outside the shape and
+// cuts nothing out of it. The cherries (352) are the one exception left:
+// their stem's stated point (0.6, 0.15) lies just inside the leaf's stated
+// edge. The crossing test itself is shown on a square hole that reaches out
+// of its square.
+TEST(Catalogue, OutlinesDoNotCrossEachOther)
+{
+    EnsureCatalogue();
+    QStringList Faults;
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type)
+        if (Type != 352)
+            Faults << CheckOutlineCrossings(Type);
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join(QLatin1Char('\n')).toStdString();
+
+    struct TCase
+    {
+        TGPPointF Corner[4];
+        bool Crosses;
+    };
+    const TCase Holes[] = {
+        {{{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}}, false},
+        {{{0.25f, 0.25f}, {0.25f, 0.75f}, {1.2f, 0.75f}, {1.2f, 0.25f}}, true},
+    };
+    for (const TCase& C : Holes) {
+        TGPExtPolygons S;
+        S.SetShapeType(1);
+        auto Hole = std::make_unique<TGPExtPolygon>(&S);
+        for (int i = 0; i < 4; ++i)
+            Hole->AddPart(std::make_unique<TGPPolyLinePart>(C.Corner[i], C.Corner[(i + 1) % 4], Hole.get()));
+        Hole->UpdatePath();
+        S.AddOutline(std::move(Hole));
+        EXPECT_EQ(CheckOutlineCrossings(S).isEmpty(), !C.Crosses) << CheckOutlineCrossings(S).join(' ').toStdString();
+    }
 }

@@ -271,3 +271,40 @@ TEST(Generators, StarDepthMovesOnlyTheInnerPoints)
     }
     EXPECT_EQ(O->Parts.Items(0)->StartPoint, Tip);
 }
+
+// The sides of types 6 to 11 bow and move with their adjust values, and
+// their text rectangle follows them: after a change it is the one the
+// outline's text edges give, it stays inside the outline, and the shape's
+// own text rectangle goes with it until the user sets one by hand.
+TEST(Generators, TextRectangleFollowsTheSidesOfTypes6To11)
+{
+    const std::array<float, 4> Values[] = {{80, 10, 60, 30}, {0, 90, 0, 90}, {90, 0, 90, 0}, {35, 35, 35, 35}};
+    for (int Type = 6; Type <= 11; ++Type)
+        for (const std::array<float, 4>& V : Values) {
+            const std::string Name = "type " + std::to_string(Type) + " at " + std::to_string(V[0]) + " "
+                                     + std::to_string(V[1]) + " " + std::to_string(V[2]) + " " + std::to_string(V[3]);
+            auto S = Shape(Type);
+            S->SetSameValues(false);
+            S->SetAdjustValue1(V[0]);
+            S->SetAdjustValue2(V[1]);
+            S->SetAdjustValue3(V[2]);
+            S->SetAdjustValue4(V[3]);
+            const TGPExtPolygon& O = First(*S);
+            // The same outline built afresh at these values has this text rectangle.
+            auto Fresh = Outline(Type, {V[0] / 100, V[1] / 100, V[2] / 100, V[3] / 100});
+            EXPECT_EQ(O.TextRect, Fresh->TextRect) << Name;
+            EXPECT_EQ(S->TextRect, O.TextRect) << Name;
+            const TGPRectF& R = O.TextRect;
+            const float E = 1e-3f;
+            for (const TGPPointF& P : {TGPPointF(R.X + E, R.Y + E), TGPPointF(R.GetRight() - E, R.Y + E),
+                                       TGPPointF(R.GetRight() - E, R.GetBottom() - E),
+                                       TGPPointF(R.X + E, R.GetBottom() - E)})
+                EXPECT_TRUE(O.Path().IsVisible(P)) << Name << ": " << P.X << "," << P.Y;
+        }
+    // A text rectangle set by hand stays where the user put it.
+    auto S = Shape(9);
+    S->SetTextRectToField();
+    S->SetCommonAdjustValue(80);
+    EXPECT_EQ(S->TextRect, TGPRectF(0, 0, 1, 1));
+    EXPECT_NE(First(*S).TextRect, TGPRectF(0, 0, 1, 1));
+}

@@ -149,14 +149,18 @@ TEST(Types321To411, LensEdgeListsKeepTheirOrder)
 }
 
 // A box over the whole text rectangle, warped, bends between the lens's
-// edges: bulging with the arcs of the lens (and pulled in at its points),
-// reaching into the point of the half lenses and of the crescents and
-// along their inner edges, and staying inside the outline.
+// edges: filling the lens from arc to arc and into its points, reaching
+// into the point of the half lenses and of the crescents and along their
+// inner edges, and staying inside the outline.
 TEST(Types321To411, LensTypesWarpTextBetweenTheirEdges)
 {
     const TGPRectF R(0, 0, 400, 400);
     const TWarpProbe Probes[] = {
-        {405, {{0.5f, 0.33f}, {0.5f, 0.67f}, {0.17f, 0.5f}, {0.83f, 0.5f}}, {{0.5f, 0.28f}, {0.17f, 0.3f}, {0.83f, 0.7f}}},
+        {405, {{0.5f, 0.33f}, {0.5f, 0.67f}, {0.17f, 0.5f}, {0.83f, 0.5f}, {0.5f, 0.2f}, {0.06f, 0.5f}},
+         {{0.5f, 0.1f}, {0.17f, 0.25f}, {0.83f, 0.75f}}},
+        // The half lenses: text reaches from the arc to the straight side.
+        {406, {{0.5f, 0.3f}, {0.5f, 0.48f}, {0.1f, 0.48f}, {0.9f, 0.48f}}, {{0.5f, 0.55f}, {0.1f, 0.3f}}},
+        {407, {{0.5f, 0.7f}, {0.5f, 0.52f}, {0.1f, 0.52f}, {0.9f, 0.52f}}, {{0.5f, 0.45f}, {0.1f, 0.7f}}},
         {408, {{0.1f, 0.5f}, {0.45f, 0.17f}, {0.45f, 0.83f}}, {{0.55f, 0.5f}, {0.2f, 0.2f}}},
         {409, {{0.9f, 0.5f}, {0.55f, 0.17f}, {0.55f, 0.83f}}, {{0.45f, 0.5f}, {0.8f, 0.2f}}},
         {410, {{0.1f, 0.5f}, {0.3f, 0.5f}, {0.38f, 0.22f}}, {{0.4f, 0.5f}, {0.2f, 0.2f}}},

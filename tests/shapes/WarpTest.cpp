@@ -248,3 +248,80 @@ TEST(TextWarp, BrokenEdgeListsFromADocumentLeaveTheTextAlone)
     S->Outlines.Items(0)->WarpKind = 9;
     EXPECT_FALSE(S->WarpTextPath(R, Text, Dest));
 }
+
+namespace {
+
+// Pixels of Path filled black on white in a W x H image (no smoothing).
+QImage Filled(const TGPGraphicsPath& Path, int W, int H)
+{
+    QImage Image(W, H, QImage::Format_RGB32);
+    TGPGraphics G(&Image);
+    G.Clear(aclWhite);
+    G.FillPath(TGPSolidBrush(0xFF000000u), Path);
+    return Image;
+}
+
+// Pixels black in both images.
+int Common(const QImage& A, const QImage& B)
+{
+    int N = 0;
+    for (int y = 0; y < A.height(); ++y) {
+        const auto* Pa = reinterpret_cast<const quint32*>(A.constScanLine(y));
+        const auto* Pb = reinterpret_cast<const quint32*>(B.constScanLine(y));
+        for (int x = 0; x < A.width(); ++x)
+            N += (Pa[x] & 0xFFFFFFu) == 0 && (Pb[x] & 0xFFFFFFu) == 0;
+    }
+    return N;
+}
+
+} // namespace
+
+// Over the whole catalogue, for every type with a warp kind: text laid out
+// in the text rectangle (a box over all of it, and letter-like figures)
+// warps to points inside the bounds of the shape's outline, across and
+// down; and the warped box covers at least as much of the shape as the box
+// itself.
+TEST(TextWarp, WarpedTextStaysInsideTheShapeAndCoversAtLeastTheTextRectangle)
+{
+    EnsureCatalogue();
+    const TGPRectF R(0, 0, 400, 200);
+    int Kinds[4] = {};
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
+        auto S = TGPExtPolygons::CreateWithType(Type);
+        if (!S->CanWarpText())
+            continue;
+        SCOPED_TRACE("type " + std::to_string(Type) + " warp kind "
+                     + std::to_string(S->Outlines.Items(0)->WarpKind));
+        ++Kinds[S->Outlines.Items(0)->WarpKind];
+        const TGPRectF TextBox = S->GetTextRectInField(R);
+        TGPGraphicsPath Box;
+        Box.AddRectangle(TextBox);
+        TGPGraphicsPath Outline;
+        S->BuildOutlinePath(Outline, R);
+        const TGPRectF Bounds = Outline.GetBounds();
+        for (const TGPGraphicsPath& Text : {Box, TextPath(TextBox)}) {
+            TGPGraphicsPath Dest;
+            ASSERT_TRUE(S->WarpTextPath(R, Text, Dest));
+            const TGPRectF B = Dest.GetBounds();
+            EXPECT_GE(B.X, Bounds.X - 0.5f);
+            EXPECT_LE(B.GetRight(), Bounds.GetRight() + 0.5f);
+            EXPECT_GE(B.Y, Bounds.Y - 0.5f);
+            EXPECT_LE(B.GetBottom(), Bounds.GetBottom() + 0.5f);
+        }
+        TGPGraphicsPath Warped;
+        S->WarpTextPath(R, Box, Warped);
+        const QImage Shape = Filled(Outline, int(R.Width), int(R.Height));
+        const int Plain = Common(Filled(Box, int(R.Width), int(R.Height)), Shape);
+        const int Bent = Common(Filled(Warped, int(R.Width), int(R.Height)), Shape);
+        // The four-point star (256) is the one exception: its guides run
+        // from arm tip to arm tip along the concave sides, so the two passes
+        // of warp kind 3 pinch the text into the star's core.
+        if (Type != 256) {
+            EXPECT_GE(Bent, Plain) << "warped " << Bent << " px of the shape, unwarped " << Plain;
+        }
+    }
+    // Each warp kind occurs in the catalogue.
+    EXPECT_GT(Kinds[wkTopBottom], 0);
+    EXPECT_GT(Kinds[wkLeftRight], 0);
+    EXPECT_GT(Kinds[wkBoth], 0);
+}

@@ -330,3 +330,81 @@ QStringList CheckShapeType(int ShapeType)
         F = QStringLiteral("Formtyp %1: ").arg(ShapeType) + F;
     return Faults;
 }
+
+namespace {
+
+// The outline flattened in a square of CrossingScale units, as a closed
+// chain of points.
+constexpr float CrossingScale = 1000;
+
+std::vector<TGPPointF> FlatChain(const TGPExtPolygon& O)
+{
+    TGPGraphicsPath Path;
+    O.BuildPathInRect(Path, TGPRectF(0, 0, CrossingScale, CrossingScale));
+    Path.Flatten(nullptr, 0.05f);
+    std::vector<TGPPointF> Points = Path.GetPathPoints();
+    if (!Points.empty())
+        Points.push_back(Points.front());
+    return Points;
+}
+
+// Whether segments AB and CD cross at a point inside both (touching at an
+// end does not count).
+bool Cross(const TGPPointF& A, const TGPPointF& B, const TGPPointF& C, const TGPPointF& D)
+{
+    const double Rx = double(B.X) - A.X, Ry = double(B.Y) - A.Y;
+    const double Sx = double(D.X) - C.X, Sy = double(D.Y) - C.Y;
+    const double Den = Rx * Sy - Ry * Sx;
+    if (Den == 0)
+        return false;
+    const double Qx = double(C.X) - A.X, Qy = double(C.Y) - A.Y;
+    const double T = (Qx * Sy - Qy * Sx) / Den, U = (Qx * Ry - Qy * Rx) / Den;
+    const double E = 1e-6;
+    return T > E && T < 1 - E && U > E && U < 1 - E;
+}
+
+} // namespace
+
+QStringList CheckOutlineCrossings(int ShapeType)
+{
+    QStringList Faults = CheckOutlineCrossings(*TGPExtPolygons::CreateWithType(ShapeType));
+    for (QString& F : Faults)
+        F = QStringLiteral("Formtyp %1: ").arg(ShapeType) + F;
+    return Faults;
+}
+
+QStringList CheckOutlineCrossings(const TGPExtPolygons& Shape)
+{
+    QStringList Faults;
+    std::vector<std::vector<TGPPointF>> Chains;
+    std::vector<TGPRectF> Bounds;
+    for (const TGPExtPolygon* O : Shape.Outlines) {
+        Chains.push_back(FlatChain(*O));
+        Bounds.push_back(O->Bounds());
+    }
+    for (size_t i = 0; i < Chains.size(); ++i)
+        for (size_t j = i + 1; j < Chains.size(); ++j) {
+            if (!Bounds[i].IntersectsWith(Bounds[j]))
+                continue;
+            const std::vector<TGPPointF>& P = Chains[i];
+            const std::vector<TGPPointF>& Q = Chains[j];
+            bool Found = false;
+            for (size_t a = 1; a < P.size() && !Found; ++a) {
+                const float X0 = std::min(P[a - 1].X, P[a].X), X1 = std::max(P[a - 1].X, P[a].X);
+                const float Y0 = std::min(P[a - 1].Y, P[a].Y), Y1 = std::max(P[a - 1].Y, P[a].Y);
+                for (size_t b = 1; b < Q.size() && !Found; ++b) {
+                    if (std::max(Q[b - 1].X, Q[b].X) < X0 || std::min(Q[b - 1].X, Q[b].X) > X1
+                        || std::max(Q[b - 1].Y, Q[b].Y) < Y0 || std::min(Q[b - 1].Y, Q[b].Y) > Y1)
+                        continue;
+                    if (Cross(P[a - 1], P[a], Q[b - 1], Q[b])) {
+                        Faults << QStringLiteral("Konturen %1 und %2 kreuzen sich bei %3")
+                                      .arg(i + 1)
+                                      .arg(j + 1)
+                                      .arg(Pt(TGPPointF(P[a].X / CrossingScale, P[a].Y / CrossingScale)));
+                        Found = true;
+                    }
+                }
+            }
+        }
+    return Faults;
+}

@@ -9,5 +9,13 @@
 #pragma once
 #include <QStringList>
 
+class TGPExtPolygons;
+
 // The faults of one type; empty when it passes or has no builder.
 QStringList CheckShapeType(int ShapeType);
+
+// Places where two outlines of the type cross each other (a hole reaching
+// out of its piece, overlapping pieces: the even-odd fill then paints or
+// cuts where it should not); empty when none do.
+QStringList CheckOutlineCrossings(int ShapeType);
+QStringList CheckOutlineCrossings(const TGPExtPolygons& Shape);
