@@ -2,7 +2,8 @@
 // page reaches the field and "Verwerfen" gives it back byte for byte, also
 // while a typed cell still waits for its timer; columns bound to data
 // fields show the recordings of the current medium; a column is deleted
-// only after its question; the colour lists keep one extra colour; a field
+// only after its question; columns and rows move by dragging their fixed
+// cells; the colour lists keep one extra colour; a field
 // outside any area opens on its first page without the position page.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
@@ -17,9 +18,11 @@
 #include "foundation/services/TDataID.h"
 #include "text/TFontInfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -94,6 +97,20 @@ void TypeCell(QTableWidget* Grid, int Row, int Column, const QString& Text)
     Editor->selectAll();
     QTest::keyClicks(Editor, Text);
     QTest::keyClick(Editor, Qt::Key_Tab);
+}
+
+// Drags the cell (Row, Column) of Grid onto the cell (ToRow, ToColumn)
+// with the left mouse button.
+void DragCell(QTableWidget* Grid, int Row, int Column, int ToRow, int ToColumn)
+{
+    QWidget* Port = Grid->viewport();
+    const QPoint From = Grid->visualRect(Grid->model()->index(Row, Column)).center();
+    const QPoint To = Grid->visualRect(Grid->model()->index(ToRow, ToColumn)).center();
+    QTest::mousePress(Port, Qt::LeftButton, {}, From);
+    QMouseEvent Move(QEvent::MouseMove, QPointF(To), Port->mapToGlobal(QPointF(To)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Port, &Move);
+    QTest::mouseRelease(Port, Qt::LeftButton, {}, To);
 }
 
 const TTabSpalte& Col(const TMVL_FeldTabelle& T, int I = 0)
@@ -172,6 +189,16 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
          [](F t) { return Col(t).FillWholeColumn && Col(t).FillHead; }},
         {"added column", D::pgSpalten, [](D& Dlg) { Click(Dlg.BtnSpHinzufuegen); },
          [](F t) { return t.GetSpaltenCount() == 2; }},
+        {"dragged column", D::pgSpalten, [](D& Dlg) {
+             TypeText(Dlg.EdtTitel, QStringLiteral("Erste"));
+             Click(Dlg.BtnSpHinzufuegen);
+             Click(Dlg.BtnSpHinzufuegen);
+             DragCell(Dlg.SGSpalten, 0, 0, 0, 2);
+         },
+         [](F t) {
+             return t.GetSpaltenCount() == 3 && Col(t, 2).Caption == QStringLiteral("Erste") &&
+                    Col(t, 0).Caption != QStringLiteral("Erste");
+         }},
         // "Spaltenköpfe"
         {"no headers", D::pgSpKoepfe, [](D& Dlg) { Click(Dlg.CBSpKAnzeigen); }, [](F t) { return !t.ShowHeads; }},
         {"fixed header height", D::pgSpKoepfe, [](D& Dlg) {
@@ -189,6 +216,19 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
              RunEventsUntil([&] { return !Dlg.Timer1->isActive(); }, 3000);
          },
          [](F t) { return t.FixedContent && t.RowCount == 1 && t.Cells[0].value(0) == QStringLiteral("Brot"); }},
+        {"dragged row", D::pgInhalte, [Fixed](D& Dlg) {
+             Fixed(Dlg);
+             for (const char* Word : {"Brot", "Butter", "Milch"}) {
+                 Click(Dlg.BtnZeHinzufuegen);
+                 TypeCell(Dlg.SGInhalte, Dlg.SGInhalte->rowCount() - 1, 1, QString::fromUtf8(Word));
+             }
+             RunEventsUntil([&] { return !Dlg.Timer1->isActive(); }, 3000);
+             DragCell(Dlg.SGInhalte, 1, 0, 3, 0);
+         },
+         [](F t) {
+             return t.RowCount == 3 && t.Cells[0].value(0) == QStringLiteral("Butter") &&
+                    t.Cells[0].value(1) == QStringLiteral("Milch") && t.Cells[0].value(2) == QStringLiteral("Brot");
+         }},
         // "Zellen"
         {"text distances", D::pgZellen, [](D& Dlg) {
              TypeInto(Dlg.FIHorzTextAbst, QStringLiteral("2"));

@@ -4,6 +4,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
+#include "controls/TableCellMoving.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -547,6 +549,8 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
         UpdateContentGrid();
         UpdateRowButtons();
     });
+    // Dragging a row's number onto another row moves the row.
+    EnableRowMoving(SGInhalte, 1, [this](int From, int To) { MoveRow(From, To); });
     connect(BtnZeHinzufuegen, &QPushButton::clicked, this, [this] { AddRow(false); });
     connect(BtnZeEinfuegen, &QPushButton::clicked, this, [this] { AddRow(true); });
     connect(BtnZeEntfernen, &QPushButton::clicked, this, [this] { RemoveRow(); });
@@ -662,16 +666,17 @@ void TDlgFeldTabelle::BuildColumnsPage(QWidget* Page)
         if (!Loading() && Feld() && Column >= 0 && Column != FColumn)
             LoadColumn(Column);
     });
-    connect(SGSpalten->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int From, int To) {
+    // Dragging a column's "Sp." cell onto another column moves the column
+    // with its contents.
+    EnableColumnMoving(SGSpalten, 0, [this](int From, int To) {
         if (Loading() || FLoadingColumn || !Feld())
             return;
-        // The grid shows the table's order again; the table moves.
-        {
-            const QSignalBlocker Quiet(SGSpalten->horizontalHeader());
-            SGSpalten->horizontalHeader()->moveSection(To, From);
-        }
         Edit([=](TMVL_FeldTabelle& T) { T.MoveSpalte(From, To); });
         FillColumnGrid();
+        {
+            const QSignalBlocker QuietGrid(SGSpalten);
+            SGSpalten->setCurrentCell(1, To);
+        }
         LoadColumn(To);
         FGridOutdated = true;
     });
@@ -1239,6 +1244,31 @@ void TDlgFeldTabelle::AddRow(bool Insert)
     SGInhalte->setCurrentCell(Target, std::min(1, SGInhalte->columnCount() - 1));
     SGInhalte->setFocus();
     UpdateRowButtons();
+    TakeGrid();
+    Changed(ProgramSettings.DlgAutoUpdate);
+}
+
+void TDlgFeldTabelle::MoveRow(int From, int To)
+{
+    if (Loading() || !Feld() || !Tabelle()->FixedContent || From < 1 || To < 1 || From >= SGInhalte->rowCount()
+        || To >= SGInhalte->rowCount())
+        return;
+    Timer1->stop();
+    {
+        const QSignalBlocker Quiet(SGInhalte);
+        const int Columns = SGInhalte->columnCount();
+        std::vector<QTableWidgetItem*> Items(Columns);
+        for (int C = 0; C < Columns; ++C)
+            Items[C] = SGInhalte->takeItem(From, C);
+        SGInhalte->removeRow(From);
+        SGInhalte->insertRow(To);
+        SGInhalte->setRowHeight(To, 18);
+        for (int C = 0; C < Columns; ++C)
+            SGInhalte->setItem(To, C, Items[C]);
+        for (int R = 1; R < SGInhalte->rowCount(); ++R)
+            SGInhalte->item(R, 0)->setText(QString::number(R));
+    }
+    SGInhalte->setCurrentCell(To, std::min(1, SGInhalte->columnCount() - 1));
     TakeGrid();
     Changed(ProgramSettings.DlgAutoUpdate);
 }

@@ -211,6 +211,9 @@ private:
     void TakeGrid();
     void AddRow(bool Insert);
     void RemoveRow();
+    // Moves a row of the contents grid (rows count from 1) and takes the
+    // grid.
+    void MoveRow(int From, int To);
     void UpdateHeadPanels();
     void UpdateCellFramePanels(int Kind);
 
