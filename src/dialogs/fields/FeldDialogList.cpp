@@ -4,6 +4,7 @@
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
+#include "dialogs/fields/TDlgFeldGrafikText.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
@@ -29,4 +30,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftForm, FeldDialogEntryOf<TDlgFeldForm>());
     RegisterFeldDialog(ftTabelle, FeldDialogEntryOf<TDlgFeldTabelle>());
     RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
+    RegisterFeldDialog(ftGrafikText, FeldDialogEntryOf<TDlgFeldGrafikText>());
 }
