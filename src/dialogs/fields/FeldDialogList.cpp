@@ -6,6 +6,7 @@
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldGrafikText.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldMengenText.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
@@ -31,4 +32,5 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftTabelle, FeldDialogEntryOf<TDlgFeldTabelle>());
     RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
     RegisterFeldDialog(ftGrafikText, FeldDialogEntryOf<TDlgFeldGrafikText>());
+    RegisterFeldDialog(ftMengenText, FeldDialogEntryOf<TDlgFeldMengenText>());
 }
