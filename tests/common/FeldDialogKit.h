@@ -110,6 +110,19 @@ inline void TypeInto(TCustomInput* Input, const QString& Text, bool Leave = true
         QTest::keyClick(Input->Edit(), Qt::Key_Tab);
 }
 
+// Types Text into W key by key; characters without a key of their own
+// (umlauts, ß) arrive as the text of a key event, as a keyboard layout
+// that has them sends them.
+inline void TypeText(QWidget* W, const QString& Text)
+{
+    for (const QChar C : Text) {
+        if (C.unicode() < 128)
+            QTest::keyClick(W, C.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, QString(C), Qt::NoModifier);
+    }
+}
+
 // Runs Action on the next modal window that shows over Dialog (a message
 // or a sub-dialog of a dialog opened without a modal loop).
 inline void WhenShownOver(QWidget* Dialog, std::function<void(QDialog*)> Action)

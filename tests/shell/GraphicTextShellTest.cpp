@@ -1,12 +1,17 @@
 // Graphic fonts in the running program: start-up reports a graphic-font
 // file it cannot read and goes on, and the new-field command of graphic
-// text draws a field with the shipped font whose glyphs show on the page.
+// text draws a field whose dialog takes the typed text, set in the shipped
+// font whose glyphs show on the page.
 #include "MainWindowFixture.h"
 
+#include "common/FeldDialogKit.h"
 #include "common/Screenshot.h"
+#include "dialogs/fields/TDlgFeldGrafikText.h"
+#include "dialogs/frames/TTextMemo.h"
 #include "document/TFeldGrafikText.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+#include <QComboBox>
 #include <QFile>
 
 namespace {
@@ -75,20 +80,38 @@ TEST_F(TGraphicTextShell, ANewGraphicTextFieldDrawsTheShippedFont)
     View->SetScrollX(0);
     View->SetScrollY(0);
     View->grab();
+    // The drawn field opens its dialog with the keys in the text memo; the
+    // user types the text and takes it.
+    bool Accepted = false;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldGrafikText*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog, 2000));
+            ASSERT_EQ(Dialog->focusWidget(), Dialog->MmText);
+            EXPECT_EQ(Dialog->CBSchrift->currentText(), QStringLiteral("Bauklötze"));
+            QTest::keyClicks(Dialog->MmText, QStringLiteral("Abc!"));
+            SaveScreenshot(Dialog, QStringLiteral("graphic-text-dialog"));
+            Accepted = true;
+            QTest::mouseClick(Dialog->FraDlgButtons->BtnUebernehmen, Qt::LeftButton);
+        },
+        10000, nullptr, QStringLiteral("DlgFeldGrafikText"));
     Main->Action(QStringLiteral("AcFelderGrafikText"))->trigger();
     ASSERT_EQ(Main->NewFieldKind(), int(ftGrafikText));
     Qt::MouseButtons Held;
     SendViewMouse(View, Held, QEvent::MouseButtonPress, 100, 100);
     SendViewMouse(View, Held, QEvent::MouseMove, 500, 300);
     SendViewMouse(View, Held, QEvent::MouseButtonRelease, 500, 300);
+    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(Accepted);
     TFeldGrafikText* Feld = nullptr;
     for (int I = 0; I < List().Count(); ++I)
         if (auto* F = dynamic_cast<TFeldGrafikText*>(List().Items(I)))
             Feld = F;
     ASSERT_NE(Feld, nullptr);
     EXPECT_EQ(Feld->FontName, QStringLiteral("Bauklötze"));
-    Feld->Text = QStringLiteral("Abc!");
-    Feld->TextChanged();
+    EXPECT_EQ(Feld->Text, QStringLiteral("Abc!"));
+    EXPECT_FALSE(Feld->IsNew);
     Main->PageView()->InvalidatePage();
     const QImage Page = SaveScreenshot(Main.get(), QStringLiteral("graphic-text-field"));
     ASSERT_NE(Feld->PlacedGlyphs(), nullptr);

@@ -235,6 +235,40 @@ void LoadOutlineFillPage(const TOutlineFillPage& Page, TFeldFlaeche& Feld)
     Page.CBMitDrehen->setChecked(Feld.MitDrehen);
 }
 
+TAreaTextPages MakeAreaTextPages(TFeldDialog& Dialog)
+{
+    TAreaTextPages P;
+    P.Outline = MakeOutlineFillPage(Dialog);
+    P.FraSchatten = new TFraSchatten;
+    P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
+    P.FraLageGroesse = new TFraLageGroesse;
+    P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
+    return P;
+}
+
+void ConnectAreaTextPages(TFeldDialog& Dialog, const TAreaTextPages& Pages,
+                          const std::function<void(float Margin)>& SetMargin)
+{
+    TFeldDialog* D = &Dialog;
+    ConnectPositionFrame(Dialog, *Pages.FraLageGroesse);
+    Pages.FraLageGroesse->OnAbstandChange = [D, SetMargin](QObject*, float Margin) {
+        if (D->Feld())
+            SetMargin(Margin);
+    };
+    ConnectOutlineFillPage(Dialog, Pages.Outline);
+    Pages.FraSchatten->OnChange = [D](QObject*) {
+        if (D->Feld())
+            D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+}
+
+void LoadAreaTextPages(const TAreaTextPages& Pages, TFeldFlaeche& Feld)
+{
+    LoadOutlineFillPage(Pages.Outline, Feld);
+    Pages.FraSchatten->LoadShadow(&Feld.Schatten);
+    Pages.FraLageGroesse->LoadFromField(&Feld, false);
+}
+
 void LoadShadowPositionPages(const TShadowPositionPages& Pages, TFeldBasis& Feld)
 {
     Pages.FraSchatten->LoadShadow(&Feld.Schatten);

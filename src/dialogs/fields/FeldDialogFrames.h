@@ -60,6 +60,27 @@ void ConnectOutlineFillPage(TFeldDialog& Dialog, const TOutlineFillPage& Page);
 // Loads the page from the field: outline, fill and the turn flag.
 void LoadOutlineFillPage(const TOutlineFillPage& Page, TFeldFlaeche& Feld);
 
+// The three last pages of the fields that show a text in an area:
+// "Rahmen + Füllung" (help 88), "Feldschatten" (255) and "Lage + Größe des
+// Feldes" (2), which the dialog adds in this order.
+struct TAreaTextPages
+{
+    TOutlineFillPage Outline;
+    QWidget* TSSchatten = nullptr;
+    TFraSchatten* FraSchatten = nullptr;
+    QWidget* TSLageGroesse = nullptr;
+    TFraLageGroesse* FraLageGroesse = nullptr;
+};
+TAreaTextPages MakeAreaTextPages(TFeldDialog& Dialog);
+// Connects the pages to the dialog's field: outline and fill as
+// ConnectOutlineFillPage, the shadow's changes end in Changed, the position
+// frame writes into the field and its inner margin goes to SetMargin, which
+// reports the change itself.
+void ConnectAreaTextPages(TFeldDialog& Dialog, const TAreaTextPages& Pages,
+                          const std::function<void(float Margin)>& SetMargin);
+// Loads outline, fill, turn flag, shadow, and position and size.
+void LoadAreaTextPages(const TAreaTextPages& Pages, TFeldFlaeche& Feld);
+
 // The text frames of the fields that set a text inside their outline (form
 // and shape): the text entry frame with the font and layout frames it works
 // with, and the text effects.

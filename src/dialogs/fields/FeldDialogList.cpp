@@ -4,7 +4,9 @@
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
+#include "dialogs/fields/TDlgFeldGrafikText.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
+#include "dialogs/fields/TDlgFeldMengenText.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
@@ -29,4 +31,6 @@ void RegisterFeldDialogs()
     RegisterFeldDialog(ftForm, FeldDialogEntryOf<TDlgFeldForm>());
     RegisterFeldDialog(ftTabelle, FeldDialogEntryOf<TDlgFeldTabelle>());
     RegisterFeldDialog(ftShape, FeldDialogEntryOf<TDlgFeldShape>());
+    RegisterFeldDialog(ftGrafikText, FeldDialogEntryOf<TDlgFeldGrafikText>());
+    RegisterFeldDialog(ftMengenText, FeldDialogEntryOf<TDlgFeldMengenText>());
 }

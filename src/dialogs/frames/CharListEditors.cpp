@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointF>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
 
 float RandomSpread(float X)
 {
@@ -48,6 +50,16 @@ public:
 private:
     TEntryGrid* FGrid;
 };
+
+TGPPointF ToGP(const TGPPointF& P)
+{
+    return P;
+}
+
+TGPPointF ToGP(const QPointF& P)
+{
+    return TGPPointF(float(P.x()), float(P.y()));
+}
 
 TImgSpeedBtn* ListButton(QWidget* Parent, const QString& Name, TImgButtonKind Kind, const QString& Hint)
 {
@@ -334,6 +346,13 @@ void TColorListEditor::changeEvent(QEvent* Event)
 
 // ---------------------------------------------------------------------------
 
+template <class F> auto TCharTableEditor::WithPoints(F&& Do) const
+{
+    if (FQPoints)
+        return Do(*FQPoints);
+    return Do(*FPoints);
+}
+
 TCharTableEditor::TCharTableEditor(QWidget* Parent, bool Offsets, int CurrentDecimals, const QString& CurrentLabel)
     : QWidget(Parent), FOffsets(Offsets)
 {
@@ -409,8 +428,8 @@ TCharTableEditor::TCharTableEditor(QWidget* Parent, bool Offsets, int CurrentDec
                          Format("%.01f", double(Row == 0 ? V.X : V.Y)));
     };
     Grid->OnMoveEntry = [this](int From, int To) {
-        if (FOffsets && FPoints)
-            MoveEntry(*FPoints, From, To);
+        if (FOffsets && HasPoints())
+            WithPoints([&](auto& L) { MoveEntry(L, From, To); });
         else if (FAngles)
             MoveEntry(*FAngles, From, To);
         Grid->SetCurrent(To);
@@ -458,21 +477,21 @@ TCharTableEditor::TCharTableEditor(QWidget* Parent, bool Offsets, int CurrentDec
             return;
         const int At = Grid->Current();
         if (FOffsets)
-            FPoints->erase(FPoints->begin() + At);
+            WithPoints([At](auto& L) { L.erase(L.begin() + At); });
         else
             FAngles->erase(FAngles->begin() + At);
         AfterCountChange();
         Changed();
     });
     connect(BtnAnzahl, &QPushButton::clicked, this, [this] {
-        if (!FAngles && !FPoints)
+        if (!FAngles && !HasPoints())
             return;
         const int N = OnCharCount ? OnCharCount() : 4;
         const int Old = Count();
         if (N == Old)
             return;
         if (FOffsets)
-            FPoints->resize(size_t(N));
+            WithPoints([N](auto& L) { L.resize(size_t(N)); });
         else
             FAngles->resize(size_t(N));
         for (int I = Old; I < N; ++I)
@@ -507,8 +526,21 @@ void TCharTableEditor::LoadRotations(std::vector<float>* List, bool* Use, float*
 
 void TCharTableEditor::LoadOffsets(std::vector<TGPPointF>* List, bool* Use, float* MaxX, float* MaxY)
 {
-    FLoading = true;
     FPoints = List;
+    FQPoints = nullptr;
+    LoadOffsetSettings(Use, MaxX, MaxY);
+}
+
+void TCharTableEditor::LoadOffsets(std::vector<QPointF>* List, bool* Use, float* MaxX, float* MaxY)
+{
+    FQPoints = List;
+    FPoints = nullptr;
+    LoadOffsetSettings(Use, MaxX, MaxY);
+}
+
+void TCharTableEditor::LoadOffsetSettings(bool* Use, float* MaxX, float* MaxY)
+{
+    FLoading = true;
     FUse = Use;
     FMax = MaxX;
     FMaxY = MaxY;
@@ -526,7 +558,7 @@ void TCharTableEditor::LoadOffsets(std::vector<TGPPointF>* List, bool* Use, floa
 int TCharTableEditor::Count() const
 {
     if (FOffsets)
-        return FPoints ? int(FPoints->size()) : 0;
+        return HasPoints() ? WithPoints([](auto& L) { return int(L.size()); }) : 0;
     return FAngles ? int(FAngles->size()) : 0;
 }
 
@@ -541,7 +573,9 @@ TGPPointF TCharTableEditor::Entry(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return {};
-    return FOffsets ? (*FPoints)[size_t(Index)] : TGPPointF((*FAngles)[size_t(Index)], 0);
+    if (FOffsets)
+        return WithPoints([Index](auto& L) { return ToGP(L[size_t(Index)]); });
+    return TGPPointF((*FAngles)[size_t(Index)], 0);
 }
 
 void TCharTableEditor::SetEntry(int Index, const TGPPointF& V)
@@ -549,7 +583,10 @@ void TCharTableEditor::SetEntry(int Index, const TGPPointF& V)
     if (Index < 0 || Index >= Count())
         return;
     if (FOffsets)
-        (*FPoints)[size_t(Index)] = V;
+        WithPoints([Index, &V](auto& L) {
+            using P = std::decay_t<decltype(L[0])>;
+            L[size_t(Index)] = P(V.X, V.Y);
+        });
     else
         (*FAngles)[size_t(Index)] = V.X;
 }
@@ -583,16 +620,19 @@ void TCharTableEditor::Changed()
 
 void TCharTableEditor::AddEntry(bool Insert)
 {
-    if (!FAngles && !FPoints)
+    if (!FAngles && !HasPoints())
         return;
     const TGPPointF V = RandomEntry();
     const int At = Grid->Current();
     const bool InsertHere = Insert && Count() > 0;
     if (FOffsets) {
-        if (InsertHere)
-            FPoints->insert(FPoints->begin() + At, V);
-        else
-            FPoints->push_back(V);
+        WithPoints([&](auto& L) {
+            using P = std::decay_t<decltype(L[0])>;
+            if (InsertHere)
+                L.insert(L.begin() + At, P(V.X, V.Y));
+            else
+                L.push_back(P(V.X, V.Y));
+        });
     } else {
         if (InsertHere)
             FAngles->insert(FAngles->begin() + At, V.X);

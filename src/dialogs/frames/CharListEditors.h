@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPointF;
 class QPushButton;
 class TDataComboBox;
 class TFloatInput;
@@ -115,6 +116,8 @@ public:
 
     void LoadRotations(std::vector<float>* List, bool* Use, float* Max);
     void LoadOffsets(std::vector<TGPPointF>* List, bool* Use, float* MaxX, float* MaxY);
+    // The same for a list of Qt points (the graphic-text field's).
+    void LoadOffsets(std::vector<QPointF>* List, bool* Use, float* MaxX, float* MaxY);
 
     std::function<void()> OnChange;
     // A maximum changed (no change of the drawing).
@@ -143,10 +146,15 @@ private:
     void AfterCountChange();
     void Changed();
     void AddEntry(bool Insert);
+    void LoadOffsetSettings(bool* Use, float* MaxX, float* MaxY);
+    bool HasPoints() const { return FPoints || FQPoints; }
+    // Runs Do on the list of moves, whichever kind of points it holds.
+    template <class F> auto WithPoints(F&& Do) const;
 
     bool FOffsets;
     std::vector<float>* FAngles = nullptr;
     std::vector<TGPPointF>* FPoints = nullptr;
+    std::vector<QPointF>* FQPoints = nullptr;
     bool* FUse = nullptr;
     float* FMax = nullptr;
     float* FMaxY = nullptr;

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -150,6 +151,7 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
     auto* OldPage = new QWidget(PCAusrichtung);
     {
         auto* Group = new QGroupBox(QStringLiteral(" ... Text-Ausrichtung:"), OldPage);
+        FOldAlignGroup = Group;
         auto* G = new QGridLayout(Group);
         CBAHorzAusrichtung = MakeValueBox(Group, "CBAHorzAusrichtung", {"Links", "Mitte", "Rechts"});
         CBAVertAusrichtung = MakeValueBox(Group, "CBAVertAusrichtung", {"Oben", "Mitte", "Unten"});
@@ -160,6 +162,7 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
         G->addWidget(LbVertAusrichtung, 1, 0);
         G->addWidget(CBAVertAusrichtung, 1, 1);
         auto* Wrap = new QGroupBox(QStringLiteral(" Zu langen Text ... "), OldPage);
+        FWrapGroup = Wrap;
         RBAbschneiden = MakeRadio(Wrap, "RBAbschneiden", "... abschneiden");
         RBUmbrechen = MakeRadio(Wrap, "RBUmbrechen", "... auf mehrere Zeilen\numbrechen");
         auto* W = new QVBoxLayout(Wrap);
@@ -385,8 +388,15 @@ void TFraTextInfos::LoadTextInfo(TTextInfo* TextInfo, int Options)
         ~TReset() { Flag = false; }
     } Reset{FLoading};
     TTextInfo& T = *TextInfo;
+    // A plain alignment shows the old scheme's page alone, without tabs.
+    const bool Plain = Options & tioPlainAlign;
+    FPlainAlign = Plain;
     PCAusrichtung->setTabVisible(1, true);
-    PCAusrichtung->setCurrentIndex(T.NewScheme ? 0 : 1);
+    PCAusrichtung->setTabVisible(0, !Plain);
+    PCAusrichtung->tabBar()->setVisible(!Plain);
+    FWrapGroup->setVisible(!Plain);
+    FOldAlignGroup->setTitle(Plain ? QStringLiteral("Text-Ausrichtung:") : QStringLiteral(" ... Text-Ausrichtung:"));
+    PCAusrichtung->setCurrentIndex(T.NewScheme && !Plain ? 0 : 1);
     CBAHorzAusrichtung->SetValue(T.OldHorzAlign);
     CBAVertAusrichtung->SetValue(T.VertAlign);
     CBNVertAusrichtung->SetValue(T.VertAlign);
@@ -482,7 +492,9 @@ void TFraTextInfos::UpdateModePages()
 
 void TFraTextInfos::UpdateSingleLineModes()
 {
-    const bool Single = !FInfo || FInfo->IsSingleLine(FText);
+    // A plain alignment (graphic text) asks the text itself for a break.
+    const bool Single = !FInfo || (FPlainAlign ? !FText.contains(QLatin1Char('\r')) && !FText.contains(QLatin1Char('\n'))
+                                               : FInfo->IsSingleLine(FText));
     RBRichtung[tlmStacked]->setEnabled(Single);
     RBRichtung[tlmPath]->setEnabled(Single);
 }

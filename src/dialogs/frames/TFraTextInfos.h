@@ -30,6 +30,8 @@ enum : int {
     tioPath = 0x40,      // path text is offered
     tioFillShape = 0x80, // filling the shape is offered
     tioTall = 0x100,     // tall layout: "Text wird der Form angepasst" is seen
+    tioPlainAlign = 0x200, // only the horizontal and vertical alignment: no
+                           // choice of scheme, no word wrap
 };
 
 class TFraTextInfos : public QWidget
@@ -100,6 +102,9 @@ private:
     void Edit(const std::function<void(TTextInfo&)>& Change);
 
     TTextInfo* FInfo = nullptr;
+    QGroupBox* FOldAlignGroup = nullptr;
+    QGroupBox* FWrapGroup = nullptr;
+    bool FPlainAlign = false;
     QString FText;
     bool FLoading = false;
 };

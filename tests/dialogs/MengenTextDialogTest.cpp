@@ -1,0 +1,390 @@
+// The quantity-text field's dialog on a real quantity-text field, driven by
+// clicks and keys: every control writes into the field and "Verwerfen"
+// gives the field back byte for byte; the alignment and list buttons, the
+// size box and the editor's background follow the rules of the tool bar;
+// the rich-text font dialog shows mixed properties empty or grey and keeps
+// them, its exclusive effects and its face box; an umlaut face name
+// survives the field's record; screenshots of the pages and the font dialog.
+#include "common/FeldDialogKit.h"
+#include "common/ModalWindow.h"
+#include "common/StreamTestSupport.h"
+#include "controls/NumInputs.h"
+#include "controls/Panels.h"
+#include "controls/TMyRichEdit.h"
+#include "controls/TRichParaFormat.h"
+#include "dialogs/fields/TDlgFeldMengenText.h"
+#include "dialogs/frames/TDlgRichEditFont.h"
+#include "dialogs/frames/TFraLageGroesse.h"
+#include "dialogs/frames/TFraRahmen3.h"
+#include "dialogs/frames/TFraSchatten.h"
+#include "document/TFeldMengenText.h"
+#include "fills/TFeldSchatten.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace {
+
+// Two paragraphs: "Alpha" in Liberation Sans, underlined "Beta" in
+// Liberation Serif, both at 12 points.
+const char* const TwoFaces = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Liberation Sans;}{\\f1\\fnil Liberation Serif;}}"
+                             "\\pard\\f0\\fs24 Alpha\\par\\f1\\ul Beta\\ul0\\par}";
+
+struct TMengenTextDialogFixture : ::testing::Test, TAreaFieldScene
+{
+    std::unique_ptr<TFeldMengenText> Feld;
+    std::unique_ptr<TDlgFeldMengenText> Dialog;
+    int (*const OldSelectionCount)() = FeldHooks.SelectionCount;
+
+    TMengenTextDialogFixture()
+    {
+        FeldHooks.SelectionCount = [] { return 1; };
+        Feld = std::make_unique<TFeldMengenText>(Area, nullptr, 0, 0);
+        Feld->SetHorzAnchor(faRand);
+        Feld->SetVertAnchor(faRand);
+        Feld->SetX(100);
+        Feld->SetY(150);
+        Feld->SetWidth(600);
+        Feld->SetHeight(300);
+        Feld->RtfText = QString::fromLatin1(TwoFaces);
+        Feld->MitDrehen = false;
+        Feld->IsNew = false;
+        Dialog = std::make_unique<TDlgFeldMengenText>(&Main);
+    }
+    ~TMengenTextDialogFixture() override
+    {
+        Dialog.reset();
+        FeldHooks.SelectionCount = OldSelectionCount;
+    }
+
+    void SelectAll() const
+    {
+        Dialog->REText->setFocus();
+        QTest::keyClick(Dialog->REText, Qt::Key_A, Qt::ControlModifier);
+    }
+};
+
+struct TMengenTextCase
+{
+    const char* Name;
+    int Page;
+    std::function<void(TMengenTextDialogFixture&)> Do;
+    std::function<bool(const TFeldMengenText&)> Reached;
+};
+
+// The field's RTF holds the control word (not only a longer word that
+// begins with it).
+bool Has(const TFeldMengenText& F, const char* Word)
+{
+    return F.RtfText.contains(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(Word)) +
+                                                 QStringLiteral("(?![a-z])")));
+}
+
+} // namespace
+
+TEST_F(TMengenTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBackByteForByte)
+{
+    using D = TDlgFeldMengenText;
+    using X = TMengenTextDialogFixture;
+    using F = TFeldMengenText;
+    const std::vector<TMengenTextCase> Cases = {
+        {"typed text", D::pgTextInfos,
+         [](X& T) {
+             T.Dialog->REText->setFocus();
+             QTest::keyClick(T.Dialog->REText, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(T.Dialog->REText, QStringLiteral("Gamma"));
+         },
+         [](const F& G) { return Has(G, "Gamma"); }},
+        {"bold", D::pgTextInfos, [](X& T) { T.SelectAll(); Click(T.Dialog->TBFett); },
+         [](const F& G) { return Has(G, "\\b"); }},
+        {"italic", D::pgTextInfos, [](X& T) { T.SelectAll(); Click(T.Dialog->TBKursiv); },
+         [](const F& G) { return Has(G, "\\i"); }},
+        {"centred", D::pgTextInfos, [](X& T) { T.SelectAll(); Click(T.Dialog->TBZentriert); },
+         [](const F& G) { return Has(G, "\\qc"); }},
+        {"bullets", D::pgTextInfos, [](X& T) { T.SelectAll(); Click(T.Dialog->TBBullet); },
+         [](const F& G) { return Has(G, "\\pnlvlblt"); }},
+        {"size by Enter", D::pgTextInfos,
+         [](X& T) {
+             T.SelectAll();
+             QLineEdit* Size = T.Dialog->CBSize->lineEdit();
+             Size->setFocus();
+             Size->selectAll();
+             QTest::keyClicks(Size, QStringLiteral("7"));
+             QTest::keyClick(Size, Qt::Key_Return);
+         },
+         [](const F& G) { return Has(G, "\\fs14"); }},
+        {"vertical alignment", D::pgTextInfos, [](X& T) { ChooseComboItem(T.Dialog->CBVertAusrichtung, 2); },
+         [](const F& G) { return G.VertAlign == 2; }},
+        {"rotate outline and fill", D::pgRahmenFuellung, [](X& T) { Click(T.Dialog->CBMitDrehen); },
+         [](const F& G) { return G.MitDrehen; }},
+        {"outline on", D::pgRahmenFuellung, [](X& T) { Click(T.Dialog->FraRahmen->CPRahmen->CheckBox()); },
+         [](const F& G) { return G.LinieAn; }},
+        {"shadow", D::pgSchatten, [](X& T) { ChooseComboItem(T.Dialog->FraSchatten->CBSchattenArt, 1); },
+         [](const F& G) { return G.Schatten.Kind == 1; }},
+        {"width", D::pgLageGroesse, [](X& T) { TypeInto(T.Dialog->FraLageGroesse->FIWidth, QStringLiteral("45")); },
+         [](const F& G) { return G.Width == 450.0f; }},
+        {"inner margin", D::pgLageGroesse,
+         [](X& T) { TypeInto(T.Dialog->FraLageGroesse->FIAbstand, QStringLiteral("2")); },
+         [](const F& G) { return G.Inset == 20.0f; }},
+    };
+    for (const TMengenTextCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ExpectChangeThenDiscard(*Dialog, *Feld, View, Case.Page, [&] { Case.Do(*this); },
+                                [&] { return Case.Reached(*Feld); });
+    }
+}
+
+TEST_F(TMengenTextDialogFixture, AlignmentAndListButtonsFollowTheirGroups)
+{
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    SelectAll();
+    Click(Dialog->TBZentriert);
+    Click(Dialog->TBBlock);
+    EXPECT_FALSE(Dialog->TBZentriert->isChecked());
+    EXPECT_TRUE(Dialog->TBBlock->isChecked());
+    EXPECT_FALSE(Dialog->TBLinks->isChecked());
+    EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("\\qj")));
+    Click(Dialog->TBBullet);
+    Click(Dialog->TBNummern);
+    EXPECT_FALSE(Dialog->TBBullet->isChecked());
+    EXPECT_TRUE(Dialog->TBNummern->isChecked());
+    Click(Dialog->TBNummern);
+    EXPECT_FALSE(Dialog->TBBullet->isChecked());
+    EXPECT_FALSE(Dialog->TBNummern->isChecked());
+    EXPECT_EQ(Dialog->REText->Numbering(), TRichNumbering::rnNone);
+}
+
+TEST_F(TMengenTextDialogFixture, TheSizeBoxSetsTheTypedSizeOrEightWhenLeft)
+{
+    const std::vector<std::pair<QString, int>> Cases = {{QStringLiteral("7"), 7}, {QString(), 8}, {QStringLiteral("36"), 36}};
+    for (const auto& [Typed, Size] : Cases) {
+        SCOPED_TRACE(Typed.toStdString());
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        SelectAll();
+        QLineEdit* Box = Dialog->CBSize->lineEdit();
+        Box->setFocus();
+        Box->selectAll();
+        QTest::keyClick(Box, Qt::Key_Backspace);
+        QTest::keyClicks(Box, Typed + QStringLiteral("x"));
+        // Leaving the box takes the size; the editor has the keys again.
+        Dialog->REText->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(Dialog->REText->SelAttributes().Size(), Size);
+        EXPECT_EQ(QApplication::focusWidget(), Dialog->REText);
+    }
+}
+
+TEST_F(TMengenTextDialogFixture, LightTextIsShownOnDarkGrey)
+{
+    Feld->RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"
+                                   "\\pard\\f0\\fs24\\cf1 Hell\\cf2  Dunkel\\par}");
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    TMyRichEdit* E = Dialog->REText;
+    E->setFocus();
+    QTest::keyClick(E, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(E, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(E->palette().color(QPalette::Base), QColor(0x55, 0x55, 0x55));
+    QTest::keyClick(E, Qt::Key_End);
+    QTest::keyClick(E, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(E->SelText(), QStringLiteral("l"));
+    EXPECT_EQ(E->palette().color(QPalette::Base), QColor(Qt::white)) << std::hex << E->SelAttributes().Color();
+}
+
+TEST_F(TMengenTextDialogFixture, ANewFieldOpensWithTheKeysInTheEditorAndShowsTheTextOnThePage)
+{
+    Feld->IsNew = true;
+    Feld->RtfText = TFeldMengenText::DefaultRtfText();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgSchatten);
+    EXPECT_EQ(Dialog->PageControl1->currentIndex(), TDlgFeldMengenText::pgSchatten);
+    Open->PageControl1->setCurrentIndex(TDlgFeldMengenText::pgTextInfos);
+    Dialog->REText->setFocus();
+    TypeText(Dialog->REText, QStringLiteral("Grüße"));
+    RunEventsUntil([&] { return View.Repaints > 0; });
+    EXPECT_GT(View.Repaints, 0);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    TFeldMengenText Copy(nullptr, nullptr, 0, 0);
+    Copy.Assign(*Feld);
+    EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("Gr\\'fc\\'dfe")) ||
+                Feld->RtfText.contains(QStringLiteral("Grüße")))
+        << Feld->RtfText.toStdString();
+}
+
+TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)
+{
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgLageGroesse);
+    const int Before = Dialog->REText->width();
+    TypeInto(Dialog->FraLageGroesse->FIWidth, QStringLiteral("30"));
+    ShowPage(*Dialog, TDlgFeldMengenText::pgTextInfos);
+    // 60 mm of content became 30 mm: the lines break at half the width.
+    EXPECT_NEAR(Dialog->REText->viewport()->width(), Before / 2, 8);
+    EXPECT_EQ(Dialog->RPFText->TextWidth(), Dialog->REText->viewport()->width());
+}
+
+// ---------------------------------------------------------------------------
+// The rich-text font dialog
+
+namespace {
+
+struct TRichFontFixture : ::testing::Test
+{
+    TMyRichEdit Edit;
+    TDlgRichEditFont Dialog;
+    const QStringList Faces{QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Sans"),
+                            QStringLiteral("Liberation Serif"), QStringLiteral("Schönschrift")};
+
+    TRichFontFixture()
+    {
+        Edit.SetRtfText(QString::fromLatin1(TwoFaces));
+        Edit.selectAll();
+    }
+    void Open()
+    {
+        Dialog.LoadAttributes(Edit.SelAttributes(), Edit.textCursor().selectedText(), Faces);
+        Dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    }
+    // "Übernehmen": the face and the size go to the selection, then the
+    // styles the dialog decided.
+    void Take()
+    {
+        Dialog.StoreAttributes(Edit.SelAttributes());
+        Dialog.ApplyResultStyle(Edit);
+        Dialog.hide();
+    }
+    QString FaceAt(int Position)
+    {
+        QTextCursor C(Edit.document());
+        C.setPosition(Position + 1);
+        return C.charFormat().fontFamilies().toStringList().value(0);
+    }
+    bool UnderlinedAt(int Position)
+    {
+        QTextCursor C(Edit.document());
+        C.setPosition(Position + 1);
+        return C.charFormat().fontUnderline();
+    }
+};
+
+} // namespace
+
+TEST_F(TRichFontFixture, MixedFacesAndUnderlinesShowEmptyAndGreyAndStayAsTheyAre)
+{
+    Open();
+    EXPECT_TRUE(Dialog.EdtArt->text().isEmpty());
+    EXPECT_EQ(Dialog.CBUnderline->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Dialog.CBDotted->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Dialog.IIGrad->Text(), QStringLiteral("12"));
+    EXPECT_TRUE(Dialog.BtnUebernehmen->isEnabled());
+    // Only the size changes.
+    QTest::mouseClick(Dialog.LBGrad->viewport(), Qt::LeftButton, {},
+                      Dialog.LBGrad->visualItemRect(Dialog.LBGrad->item(15)).center());
+    EXPECT_EQ(Dialog.IIGrad->Text(), QStringLiteral("48"));
+    Take();
+    EXPECT_EQ(FaceAt(0), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(FaceAt(7), QStringLiteral("Liberation Serif"));
+    EXPECT_FALSE(UnderlinedAt(0));
+    EXPECT_TRUE(UnderlinedAt(7));
+    Edit.selectAll();
+    EXPECT_EQ(Edit.SelAttributes().Size(), 48);
+}
+
+TEST_F(TRichFontFixture, UnderlineKindsAndScriptsExcludeEachOther)
+{
+    Open();
+    struct TPair
+    {
+        QCheckBox* First;
+        QCheckBox* Second;
+    };
+    for (const TPair& P : {TPair{Dialog.CBUnderline, Dialog.CBDotted}, TPair{Dialog.CBSuperScript, Dialog.CBSubScript}}) {
+        SCOPED_TRACE(P.First->objectName().toStdString());
+        Click(P.First);
+        if (P.First->checkState() != Qt::Checked)
+            Click(P.First);
+        ASSERT_EQ(P.First->checkState(), Qt::Checked);
+        Click(P.Second);
+        if (P.Second->checkState() != Qt::Checked)
+            Click(P.Second);
+        EXPECT_EQ(P.Second->checkState(), Qt::Checked);
+        EXPECT_EQ(P.First->checkState(), Qt::Unchecked);
+    }
+    Take();
+    // Both kinds were decided: every piece takes the dotted underline and
+    // the subscript.
+    for (int Position : {1, 8}) {
+        QTextCursor C(Edit.document());
+        C.setPosition(Position);
+        EXPECT_EQ(C.charFormat().underlineStyle(), QTextCharFormat::DotLine) << Position;
+        EXPECT_EQ(C.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript) << Position;
+    }
+}
+
+TEST_F(TRichFontFixture, TheFaceBoxSelectsScrollsOrRefuses)
+{
+    Open();
+    struct TCase
+    {
+        const char* Typed;
+        const char* Selected; // nullptr: none
+        bool Takeable;
+    };
+    const TCase Cases[] = {
+        {"Liberation S", nullptr, false},
+        {"liberation serif", "Liberation Serif", true},
+        {"Zzz", nullptr, false},
+        {"", nullptr, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        Dialog.EdtArt->setFocus();
+        Dialog.EdtArt->selectAll();
+        QTest::keyClick(Dialog.EdtArt, Qt::Key_Backspace);
+        QTest::keyClicks(Dialog.EdtArt, QString::fromUtf8(C.Typed));
+        QListWidgetItem* Current = Dialog.LBArt->currentItem();
+        const bool AnySelected = Current && Current->isSelected();
+        if (C.Selected) {
+            ASSERT_TRUE(AnySelected);
+            EXPECT_EQ(Current->text(), QString::fromUtf8(C.Selected));
+        } else {
+            EXPECT_FALSE(AnySelected);
+        }
+        EXPECT_EQ(Dialog.BtnUebernehmen->isEnabled(), C.Takeable);
+    }
+}
+
+TEST_F(TRichFontFixture, AnUmlautFaceNameSurvivesTheFieldsRecord)
+{
+    Open();
+    const QList<QListWidgetItem*> Found = Dialog.LBArt->findItems(QStringLiteral("Schönschrift"), Qt::MatchExactly);
+    ASSERT_EQ(Found.size(), 1);
+    QTest::mouseClick(Dialog.LBArt->viewport(), Qt::LeftButton, {}, Dialog.LBArt->visualItemRect(Found.first()).center());
+    EXPECT_EQ(Dialog.EdtArt->text(), QStringLiteral("Schönschrift"));
+    SaveScreenshot(&Dialog, QStringLiteral("richedit-schrift"));
+    Take();
+    TFeldMengenText Feld(nullptr, nullptr, 0, 0);
+    Feld.RtfText = Edit.RtfText();
+    TFeldMengenText Read(nullptr, nullptr, 0, 0);
+    ReadTyped(WriteTyped([&](TWriter& W) { Feld.WriteTo(W); }), [&](TReader& R) {
+        R.ReadInteger();
+        Read.ReadFrom(R);
+    });
+    TMyRichEdit Back;
+    Back.SetRtfText(Read.RtfText);
+    Back.selectAll();
+    EXPECT_EQ(Back.SelAttributes().Name(), QStringLiteral("Schönschrift"));
+}
+
+TEST_F(TMengenTextDialogFixture, ScreenshotsOfEveryPage)
+{
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    const char* Names[] = {"mengentext-text", "mengentext-rahmen", "mengentext-schatten", "mengentext-lage"};
+    for (int Page = 0; Page < Dialog->PageControl1->count(); ++Page) {
+        ShowPage(*Dialog, Page);
+        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+    }
+}
