@@ -26,9 +26,6 @@ public:
     TBuilder(const TPatternThreads& P) : FP(P), FSide(4 * P.Size), FImage(FSide, FSide, QImage::Format_ARGB32_Premultiplied)
     {
         FImage.fill(Qt::transparent);
-        // Plots write straight into the pixels: one detach, not one a pixel.
-        FBits = reinterpret_cast<QRgb*>(FImage.bits());
-        FStride = FImage.bytesPerLine() / qsizetype(sizeof(QRgb));
     }
 
     bool Exhausted() const { return FSteps > MaxSteps; }
@@ -54,7 +51,7 @@ public:
         if (X < 0 || X >= FSide || Y < 0 || Y >= FSide)
             return;
         const int Alpha = 128 + Random(127);
-        FBits[Y * FStride + X] =
+        reinterpret_cast<QRgb*>(FImage.scanLine(Y))[X] =
             qPremultiply(qRgba(int(GetRed(FColour)), int(GetGreen(FColour)), int(GetBlue(FColour)), Alpha));
     }
 
@@ -81,35 +78,8 @@ private:
     const TPatternThreads& FP;
     int FSide;
     QImage FImage;
-    QRgb* FBits = nullptr;
-    qsizetype FStride = 0;
     ARGB FColour = 0;
 };
-
-// Summed directly, without the general weighting of Qt's scaling and its
-// worker threads.
-QImage TPatternThreads::TileOfWork(const QImage& Work)
-{
-    const int W = Work.width() / 4, H = Work.height() / 4;
-    QImage Tile(W, H, QImage::Format_ARGB32_Premultiplied);
-    for (int Y = 0; Y < H; ++Y) {
-        auto* Out = reinterpret_cast<QRgb*>(Tile.scanLine(Y));
-        const QRgb* Rows[4];
-        for (int J = 0; J < 4; ++J)
-            Rows[J] = reinterpret_cast<const QRgb*>(Work.constScanLine(4 * Y + J));
-        for (int X = 0; X < W; ++X) {
-            // Two channels a lane: 16 x 255 fits into a lane's 16 bits.
-            quint32 RB = 0, AG = 0;
-            for (const QRgb* Row : Rows)
-                for (int I = 4 * X; I < 4 * X + 4; ++I) {
-                    RB += Row[I] & 0x00FF00FFu;
-                    AG += (Row[I] >> 8) & 0x00FF00FFu;
-                }
-            Out[X] = ((RB >> 4) & 0x00FF00FFu) | (((AG >> 4) & 0x00FF00FFu) << 8);
-        }
-    }
-    return Tile;
-}
 
 TPatternThreads::TPatternThreads() : TPatternBasic(ptThreads, false)
 {
@@ -292,7 +262,7 @@ void TPatternThreads::Regenerate()
             }
         }
     }
-    const QImage Tile = TileOfWork(B.Image());
+    const QImage Tile = B.Image().scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FTexture = std::make_unique<TGPTextureBrush>(Tile, TGPWrapMode::Tile);
 }
 

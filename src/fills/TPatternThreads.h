@@ -50,11 +50,6 @@ public:
     // and lengths ask for.
     static constexpr long long MaxSteps = 10000000;
 
-    // The work bitmap (premultiplied, four times the tile's side) reduced to
-    // the tile: each pixel the truncated mean of its 4 x 4 pixels, as Qt's
-    // smooth scaling gives for this exact factor.
-    static QImage TileOfWork(const QImage& Work);
-
     // Every pixel of the line from (X1, Y1) to (X2, Y2) in the order of a
     // digital line walk, the end point left out.
     static void LineWalk(int X1, int Y1, int X2, int Y2, const std::function<void(int, int)>& Plot);

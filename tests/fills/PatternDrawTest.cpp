@@ -289,27 +289,6 @@ TEST_F(PatternDraw, ThreadDirections)
     EXPECT_TRUE(Reddish);
 }
 
-TEST_F(PatternDraw, TheThreadTileIsTheSmoothlyScaledWorkBitmap)
-{
-    // Work bitmaps of scattered translucent pixels, as threads leave them:
-    // the tile has exactly the pixels Qt's smooth scaling makes of them.
-    for (int Side : {1, 3, 64, 255, 256}) {
-        SCOPED_TRACE(Side);
-        QImage Work(4 * Side, 4 * Side, QImage::Format_ARGB32_Premultiplied);
-        Work.fill(Qt::transparent);
-        quint32 Seed = quint32(Side);
-        const auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, Seed >> 8; };
-        for (int K = 0; K < 4 * Side * Side; ++K) {
-            const int X = int(Next() % quint32(4 * Side)), Y = int(Next() % quint32(4 * Side));
-            Work.setPixel(X, Y, qPremultiply(qRgba(int(Next() & 255), int(Next() & 255), int(Next() & 255),
-                                                   128 + int(Next() % 127))));
-        }
-        const QImage Scaled = Work.scaled(Side, Side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(TPatternThreads::TileOfWork(Work), Scaled);
-    }
-}
-
 TEST_F(PatternDraw, LineWalkLeavesOutTheEnd)
 {
     struct TCase
