@@ -6,11 +6,16 @@
 // BM_FirstScreenOfThumbnails: the list of files and the 18 thumbnails.
 // BM_ReferenceWholeDecode: the same 18 files decoded whole by Qt's reader
 // and scaled, the work a loader that decodes whole files does.
+// BM_WindowFirstScreen: the same folder opened in the assignment window:
+// its 2,000 tiles made and the thumbnails of the tiles in view loaded by
+// the window's background loader, the rest still waiting.
 // Goal: the first screen of thumbnails within 1 s (median) on one core.
+#include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+#include "text/graphicfonts/TGraphicFont.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -77,12 +82,34 @@ void BM_ReferenceWholeDecode(benchmark::State& State)
 }
 BENCHMARK(BM_ReferenceWholeDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_WindowFirstScreen(benchmark::State& State)
+{
+    const QString Path = Folder().Dir.path() + QLatin1Char('/');
+    TGraphicFont Font;
+    TDlgGraphicsFontChars Window;
+    Window.Prepare(Font);
+    Window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Window.FreeFileTiles();
+        State.ResumeTiming();
+        Window.ScanFolder(Path);
+        while (!Window.VisibleThumbnailsLoaded())
+            QCoreApplication::processEvents();
+        if (Window.Tiles.size() != size_t(FileCount) || Window.AllThumbnailsLoaded())
+            State.SkipWithError("not the first screen of the whole folder");
+    }
+    Window.FreeFileTiles();
+}
+BENCHMARK(BM_WindowFirstScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication App(argc, argv);
+    QApplication App(argc, argv);
     Folder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -406,7 +406,9 @@ void TExpandBox::resizeEvent(QResizeEvent* Event)
 
 void TExpandBox::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() == Qt::LeftButton)
+    // A press on the button reaches the box as well: the button's own
+    // click toggles then, not both.
+    if (Event->button() == Qt::LeftButton && !FButton->geometry().contains(Event->position().toPoint()))
         Click();
     TCustomVarnPanel::mousePressEvent(Event);
 }

@@ -5,10 +5,15 @@
 #include "common/ModalWindow.h"
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
+#include "controls/Labels.h"
+#include "controls/TDrawGrid.h"
 #include "controls/Panels.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
 #include "dialogs/fill/TDlgFuellung.h"
 #include "dialogs/fill/TFraFuellung.h"
+#include "dialogs/fill/TFraFuellungStreifen.h"
+#include "dialogs/fill/TFraPatternFill.h"
+#include "dialogs/fill/TFrmPatternFill.h"
 #include "dialogs/fill/TFraStripeRow.h"
 #include "dialogs/fill/TStripesPage.h"
 #include "dialogs/fill/TThreadsPage.h"
@@ -23,6 +28,7 @@
 #include "fills/TFillInfo.h"
 #include "fills/TGPMusterBox.h"
 #include "fills/TPatternFlower.h"
+#include "fills/TPatternRays.h"
 #include "fills/TPatternStar.h"
 #include "fills/TPatternStripes.h"
 #include "fills/TPatternThreads.h"
@@ -753,4 +759,265 @@ TEST_F(TFillDialogFixture, VerwerfenLeavesAWovenFillAsItWas)
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
     EXPECT_EQ(FeldRecord(*Feld), Before);
+}
+
+namespace {
+
+// Opens the paint box's popup with a click on its drop-down button.
+TFrmPatternFill& OpenPaintBox(TExpandBox* Box)
+{
+    TFrmPatternFill& Popup = PatternFillPopup();
+    EXPECT_FALSE(Popup.isVisible());
+    Click(Box->Button());
+    EXPECT_TRUE(Popup.isVisible());
+    EXPECT_TRUE(Box->Opened());
+    return Popup;
+}
+
+// A click at a widget's point.
+void WindowClick(QWidget* W, QPoint At)
+{
+    QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, At);
+}
+
+// Where the popup's top left corner belongs: below the box, or with its
+// right edge on the box's where it would leave the screen.
+QPoint PopupPlace(const TFrmPatternFill& Popup, const TExpandBox* Box)
+{
+    const QPoint Below = Box->mapToGlobal(QPoint(0, Box->height()));
+    if (Below.x() + Popup.width() <= Box->screen()->geometry().right() + 1)
+        return Below;
+    return QPoint(Box->mapToGlobal(QPoint(Box->width(), 0)).x() - Popup.width(), Below.y());
+}
+
+// A click somewhere else closes the popup and the box.
+void ClickElsewhere(TDlgFuellung* D, TExpandBox* Box)
+{
+    WindowClick(D->Preview, D->Preview->rect().center());
+    EXPECT_FALSE(PatternFillPopup().isVisible());
+    EXPECT_FALSE(Box->Opened());
+}
+
+// One paint box of a pattern page: where it is, the paint it edits, and
+// what its popup offers.
+struct TPaintBoxCase
+{
+    int Kind;
+    int TileKind; // -1: not a tile page
+    const char* Box;
+    std::function<TPatternFill*(TDlgFuellung*)> Paint;
+    bool MultiColour;
+    QString Extra1; // empty: hidden
+};
+
+template <class P>
+P& Working(TDlgFuellung* D, int Kind)
+{
+    return *static_cast<P*>(D->WorkingPattern(Kind));
+}
+template <class T>
+T& Tile(TDlgFuellung* D, int Kind)
+{
+    return *static_cast<T*>(D->WorkingTile(Kind));
+}
+
+} // namespace
+
+TEST_F(TFillDialogFixture, EveryPaintBoxOpensThePickerOnItsPaint)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    const QString Rows = QStringLiteral("Reihenweise");
+    const std::vector<TPaintBoxCase> Cases = {
+        {ptFlower, -1, "EBFlowerCenter", [](auto* D) { return Working<TPatternFlower>(D, ptFlower).CentrePaint.get(); },
+         true, {}},
+        {ptFlower, -1, "EBFlowerPental", [](auto* D) { return Working<TPatternFlower>(D, ptFlower).RingPaint.get(); },
+         true, QStringLiteral("Jedes Blatt anders")},
+        {ptStar, -1, "EBStarFill", [](auto* D) { return Working<TPatternStar>(D, ptStar).Paint.get(); }, true,
+         QStringLiteral("innerhalb der Form")},
+        {ptCircles, -1, "EBCirclesInner",
+         [](auto* D) { return Working<TPatternCircles>(D, ptCircles).CentrePaint.get(); }, true, {}},
+        {ptCircles, -1, "EBCirclesOuter",
+         [](auto* D) { return Working<TPatternCircles>(D, ptCircles).RingPaint.get(); }, true,
+         QStringLiteral("Jeder Kreis anders")},
+        {ptRays, -1, "EBRaysInnerFill", [](auto* D) { return Working<TPatternRays>(D, ptRays).CentrePaint.get(); },
+         false, {}},
+        {ptRays, -1, "EBRaysRayFill", [](auto* D) { return Working<TPatternRays>(D, ptRays).RayPaint.get(); }, true,
+         {}},
+        {ptStripes, -1, "EBLineFill",
+         [](auto* D) { return Working<TPatternStripes>(D, ptStripes).GetStripe(0)->Paint.get(); }, true, {}},
+        {ptTiles, ttRechteck, "EBTReKachelFuellung",
+         [](auto* D) { return Tile<TPatternTileRechteck>(D, ttRechteck).Paint.get(); }, true, Rows},
+        {ptTiles, ttRaute, "EBTRaRautenFuellung",
+         [](auto* D) { return Tile<TPatternTileRaute>(D, ttRaute).Paint.get(); }, true, Rows},
+        {ptTiles, ttSechseck, "EBTSeFuellung",
+         [](auto* D) { return Tile<TPatternTileSechseck>(D, ttSechseck).Paint.get(); }, true, Rows},
+        {ptTiles, ttAchteck, "EBTAcFuellungQ",
+         [](auto* D) { return Tile<TPatternTileAchteck>(D, ttAchteck).SquarePaint.get(); }, true, Rows},
+        {ptTiles, ttEllenbogen, "EBTElFuellungV",
+         [](auto* D) { return Tile<TPatternTileEllenbogen>(D, ttEllenbogen).VPaint.get(); }, true, Rows},
+        {ptTiles, ttParkett, "EBTPaFuellungH2",
+         [](auto* D) { return Tile<TPatternTileParkett>(D, ttParkett).H2Paint.get(); }, true, Rows},
+    };
+    InFillDialog([&](TDlgFuellung* D) {
+        for (const TPaintBoxCase& Case : Cases) {
+            SCOPED_TRACE(Case.Box);
+            ClickTab(D->PCMuster, D->PatternPages[Case.Kind]);
+            if (Case.TileKind >= 0)
+                ClickTab(D->PCKacheln, D->TilePages[Case.TileKind]);
+            auto* Box = D->findChild<TExpandBox*>(QString::fromLatin1(Case.Box));
+            ASSERT_NE(Box, nullptr);
+            TPatternFill* Paint = Case.Paint(D);
+            TFrmPatternFill& Popup = OpenPaintBox(Box);
+            TFraPatternFill* F = Popup.FraPatternFill1;
+            EXPECT_EQ(F->Paint(), Paint);
+            EXPECT_EQ(Popup.geometry().topLeft(), PopupPlace(Popup, Box));
+            EXPECT_EQ(F->RBMehrfarbig->isVisible(), Case.MultiColour);
+            EXPECT_EQ(Popup.ExtCheck1()->isVisible(), !Case.Extra1.isEmpty());
+            if (!Case.Extra1.isEmpty())
+                EXPECT_EQ(Popup.ExtCheck1()->text(), Case.Extra1);
+            // A hatch painted at once, in the preview and in the box.
+            const QImage Before = D->Preview->grab().toImage();
+            const QImage BoxBefore = Box->grab().toImage();
+            Click(F->RBSchraffur);
+            EXPECT_EQ(Paint->Kind, pfHatch);
+            EXPECT_TRUE(F->PnSchraffur->isEnabled());
+            EXPECT_FALSE(F->CBFarbe->Enabled());
+            // The rays' centre has no size by default: only the box shows it.
+            if (Paint != Working<TPatternRays>(D, ptRays).CentrePaint.get())
+                EXPECT_NE(D->Preview->grab().toImage(), Before);
+            EXPECT_NE(Box->grab().toImage(), BoxBefore);
+            if (!Case.Extra1.isEmpty() && Case.Kind != ptStar) {
+                Click(Popup.ExtCheck1());
+                EXPECT_EQ(Popup.ExtCheck1()->isChecked(),
+                          Case.Kind == ptTiles ? Paint->HoldColor
+                                               : static_cast<TPatternRing*>(D->WorkingPattern(Case.Kind))->EachOwnColour);
+            }
+            ClickElsewhere(D, Box);
+        }
+    });
+}
+
+TEST_F(TFillDialogFixture, TheColourListOfAPaintIsEditedInThePicker)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptFlower]);
+        auto* Box = D->findChild<TExpandBox*>(QStringLiteral("EBFlowerPental"));
+        TFrmPatternFill& Popup = OpenPaintBox(Box);
+        TFraPatternFill* F = Popup.FraPatternFill1;
+        TPatternFill& Paint = *Working<TPatternFlower>(D, ptFlower).RingPaint;
+        Click(F->RBMehrfarbig);
+        EXPECT_EQ(Paint.Kind, pfColors);
+        ASSERT_EQ(Paint.ColorCount(), 2);
+        const ARGB First = Paint.GetListColor(0), Second = Paint.GetListColor(1);
+        // Two colours are the least: no delete.
+        EXPECT_FALSE(F->BtnColorDelete->isEnabled());
+        ChooseRedNext(&Popup);
+        Click(F->BtnColorAppend);
+        ASSERT_EQ(Paint.ColorCount(), 3);
+        EXPECT_EQ(Paint.GetListColor(2), 0xFFFF0000u);
+        EXPECT_EQ(F->DGColors->Col(), 2);
+        EXPECT_TRUE(F->BtnColorDelete->isEnabled());
+        // Inserted at the current column, the first.
+        QTest::mouseClick(F->DGColors->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          F->DGColors->CellRect(0, 1).center());
+        EXPECT_EQ(F->DGColors->Col(), 0);
+        EXPECT_EQ(F->CBCurrentColor->GetARGB(), First);
+        ChooseRedNext(&Popup, false);
+        Click(F->BtnColorInsert);
+        EXPECT_EQ(Paint.ColorCount(), 3);
+        ChooseRedNext(&Popup);
+        Click(F->BtnColorInsert);
+        EXPECT_EQ((std::vector<ARGB>{0xFFFF0000u, First, Second, 0xFFFF0000u}), Paint.Colors);
+        // Column 2 dragged by its number onto column 0.
+        QTest::mousePress(F->DGColors->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          F->DGColors->CellRect(2, 0).center());
+        QTest::mouseRelease(F->DGColors->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            F->DGColors->CellRect(0, 0).center());
+        EXPECT_EQ((std::vector<ARGB>{Second, 0xFFFF0000u, First, 0xFFFF0000u}), Paint.Colors);
+        // A double click on a colour opens the chooser for it.
+        QTest::mouseClick(F->DGColors->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          F->DGColors->CellRect(2, 1).center());
+        ChooseRedNext(&Popup);
+        QTest::mouseDClick(F->DGColors->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           F->DGColors->CellRect(2, 1).center());
+        EXPECT_EQ(Paint.GetListColor(2), 0xFFFF0000u);
+        Click(F->BtnColorDelete);
+        EXPECT_EQ((std::vector<ARGB>{Second, 0xFFFF0000u, 0xFFFF0000u}), Paint.Colors);
+        Click(F->CBRandom);
+        EXPECT_TRUE(Paint.RandomOrder);
+        Click(Popup.ExtCheck1());
+        ClickElsewhere(D, Box);
+        Click(D->BtnOK);
+    });
+    const auto* Flower = dynamic_cast<const TPatternFlower*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Flower, nullptr);
+    EXPECT_EQ(Flower->RingPaint->Kind, pfColors);
+    EXPECT_EQ(Flower->RingPaint->ColorCount(), 3);
+    EXPECT_TRUE(Flower->RingPaint->RandomOrder);
+    EXPECT_TRUE(Flower->EachOwnColour);
+}
+
+TEST_F(TFillDialogFixture, TheStarsPickerEnablesItsInnerOptionsByItsRules)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptStar]);
+        auto* Box = D->findChild<TExpandBox*>(QStringLiteral("EBStarFill"));
+        TFrmPatternFill& Popup = OpenPaintBox(Box);
+        TFraPatternFill* F = Popup.FraPatternFill1;
+        TPatternStar& Star = Working<TPatternStar>(D, ptStar);
+        EXPECT_TRUE(F->PnExtColor->isVisible());
+        EXPECT_EQ(F->LbExtColor->text(), QStringLiteral("Innere Farbe:"));
+        EXPECT_TRUE(Popup.ExtCheck2()->isVisible());
+        SaveScreenshot(&Popup, QStringLiteral("pattern-fill-popup-star"));
+        // Steps: what is clicked, then whether "von innen heraus" and the
+        // inner colour are enabled.
+        const std::vector<std::tuple<QAbstractButton*, bool, bool>> Steps = {
+            {F->RBMehrfarbig, false, false},
+            {Popup.ExtCheck1(), true, true},
+            {Popup.ExtCheck2(), true, false},
+            {F->RBFarbe, false, false},
+        };
+        for (const auto& [Button, Second, Colour] : Steps) {
+            SCOPED_TRACE(Button->objectName().toStdString());
+            Click(Button);
+            EXPECT_EQ(Popup.ExtCheck2()->isEnabled(), Second);
+            EXPECT_EQ(F->PnExtColor->isEnabled(), Colour);
+        }
+        EXPECT_TRUE(Star.GradientInShape);
+        EXPECT_TRUE(Star.FromInside);
+        ClickElsewhere(D, Box);
+    });
+}
+
+TEST_F(TFillDialogFixture, ThePickerOpensOnlyOnceAndSitsInsideTheScreen)
+{
+    Feld->Fuellung->Filled = true;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptFlower]);
+        auto* Box = D->findChild<TExpandBox*>(QStringLiteral("EBFlowerCenter"));
+        OpenPaintBox(Box);
+        // A click on the box's own button while it is open only closes it.
+        WindowClick(Box->Button(), Box->Button()->rect().center());
+        EXPECT_FALSE(PatternFillPopup().isVisible());
+        EXPECT_FALSE(Box->Opened());
+        // Near the right edge of the screen the popup ends where the box
+        // ends; with room, it starts where the box starts.
+        const QRect Screen = Box->screen()->geometry();
+        for (int Left : {Screen.left() + 10, Screen.right() - 100}) {
+            D->move(D->x() + Left - Box->mapToGlobal(QPoint(0, 0)).x(), D->y());
+            QCoreApplication::processEvents();
+            TFrmPatternFill& Popup = OpenPaintBox(Box);
+            if (Left > Screen.left() + 10)
+                EXPECT_EQ(Popup.geometry().right(), Box->mapToGlobal(QPoint(Box->width() - 1, 0)).x());
+            else
+                EXPECT_EQ(Popup.geometry().left(), Box->mapToGlobal(QPoint(0, 0)).x());
+            ClickElsewhere(D, Box);
+        }
+    });
 }

@@ -1,6 +1,9 @@
 #include "dialogs/fill/ElementPatternPages.h"
 
 #include "controls/NumInputs.h"
+#include "controls/ColorStuff.h"
+#include "dialogs/fill/TFraPatternFill.h"
+#include "dialogs/fill/TFrmPatternFill.h"
 #include "dialogs/fill/TPatternRowsPage.h"
 #include "fills/TPatternFlower.h"
 #include "fills/TPatternRays.h"
@@ -89,6 +92,62 @@ void FollowCentre(TPatternRowsPage* Page, TFloatInput* Diameter, TFloatInput* Di
     Page->OnUpdate = [Diameter, Distance] { Distance->SetMin(-Diameter->Value() / 2); };
 }
 
+// The paint a member of pattern class P holds.
+template <class P>
+std::function<TPatternFill*(void*)> PaintOf(std::unique_ptr<TPatternFill> P::*Field)
+{
+    return [Field](void* Pattern) { return (As<P>(Pattern).*Field).get(); };
+}
+
+// The popup's first extra check box shows and sets a flag of the ring
+// pattern: each petal or circle in a colour of its own.
+TPaintBoxOptions EachOwnColourOption(TPatternRowsPage* Page, const QString& Caption)
+{
+    TPaintBoxOptions Options;
+    Options.ShowExtras = [Page, Caption](TFrmPatternFill& Popup) {
+        Popup.ExtCheck1()->setText(Caption);
+        Popup.ExtCheck1()->setChecked(As<TPatternRing>(Page->Target()).EachOwnColour);
+        Popup.ExtCheck1()->show();
+    };
+    Options.TakeExtras = [Page](TFrmPatternFill& Popup) {
+        As<TPatternRing>(Page->Target()).EachOwnColour = Popup.ExtCheck1()->isChecked();
+    };
+    return Options;
+}
+
+// The star's popup: "innerhalb der Form", "von innen heraus" and the inner
+// colour. The second check box needs the first and a colour list; the inner
+// colour needs both and the first without the second.
+TPaintBoxOptions StarOptions(TPatternRowsPage* Page)
+{
+    const auto Enable = [](TFrmPatternFill& Popup, const TPatternStar& Star) {
+        const bool List = Star.Paint->Kind == pfColors;
+        Popup.ExtCheck2()->setEnabled(List && Star.GradientInShape);
+        Popup.FraPatternFill1->PnExtColor->setEnabled(List && Star.GradientInShape && !Star.FromInside);
+    };
+    TPaintBoxOptions Options;
+    Options.ExtraColourCaption = QStringLiteral("Innere Farbe:");
+    Options.ShowExtras = [Page, Enable](TFrmPatternFill& Popup) {
+        const auto& Star = As<TPatternStar>(Page->Target());
+        Popup.ExtCheck1()->setText(QStringLiteral("innerhalb der Form"));
+        Popup.ExtCheck1()->setChecked(Star.GradientInShape);
+        Popup.ExtCheck1()->show();
+        Popup.ExtCheck2()->setText(QStringLiteral("von innen heraus"));
+        Popup.ExtCheck2()->setChecked(Star.FromInside);
+        Popup.ExtCheck2()->show();
+        Popup.FraPatternFill1->CBExtColor->SetARGB(Star.InnerColour);
+        Enable(Popup, Star);
+    };
+    Options.TakeExtras = [Page, Enable](TFrmPatternFill& Popup) {
+        auto& Star = As<TPatternStar>(Page->Target());
+        Star.GradientInShape = Popup.ExtCheck1()->isChecked();
+        Star.FromInside = Popup.ExtCheck2()->isChecked();
+        Star.InnerColour = Popup.FraPatternFill1->CBExtColor->GetARGB();
+        Enable(Popup, Star);
+    };
+    return Options;
+}
+
 } // namespace
 
 TPatternRowsPage* MakeFlowerPage(QWidget* Parent)
@@ -99,6 +158,7 @@ TPatternRowsPage* MakeFlowerPage(QWidget* Parent)
     QGroupBox* Centre = Page->AddGroup(QStringLiteral("Innerer Kreis:"));
     TFloatInput* CentreSize = Page->AddFloat(Centre, "FIFlowerRadius", QStringLiteral("Durchmesser:"), MinSize, 200,
                                            Diameter(&F::CentreRadius), SetDiameter(&F::CentreRadius), Mm);
+    Page->AddPaint(Centre, "EBFlowerCenter", QStringLiteral("Füllung:"), PaintOf(&F::CentrePaint));
     QGroupBox* Petal = Page->AddGroup(QStringLiteral("Blütenblatt:"));
     TFloatInput* Distance = Page->AddFloat(Petal, "FIFlowerAbstand", QStringLiteral("Abstand:"), -50, 100,
                                            Length(&F::RingDistance), SetLength(&F::RingDistance), Mm);
@@ -110,6 +170,8 @@ TPatternRowsPage* MakeFlowerPage(QWidget* Parent)
                  SetPlain(&F::RingCount));
     Page->AddFloat(Petal, "FIFlowerWinkel", QStringLiteral("Startwinkel:"), 0, 359, Plain(&F::StartAngle),
                    SetPlain(&F::StartAngle), QStringLiteral("°"));
+    Page->AddPaint(Petal, "EBFlowerPental", QStringLiteral("Füllung:"), PaintOf(&F::RingPaint),
+                   EachOwnColourOption(Page, QStringLiteral("Jedes Blatt anders")));
     AddRepeatGroup(Page, "Flower");
     FollowCentre(Page, CentreSize, Distance);
     return Page;
@@ -129,6 +191,8 @@ TPatternRowsPage* MakeStarPage(QWidget* Parent)
                    [](void* P, double V) { As<S>(P).SetConcavity(float(V)); });
     Page->AddFloat(Shape, "FIStarSize", QStringLiteral("Größe:"), MinSize, 500, Diameter(&S::Radius),
                    [](void* P, double V) { As<S>(P).SetRadius(float(V / 0.2)); }, Mm);
+    QGroupBox* Colours = Page->AddGroup(QStringLiteral("Farben:"));
+    Page->AddPaint(Colours, "EBStarFill", QStringLiteral("Füllung:"), PaintOf(&S::Paint), StarOptions(Page));
     AddRepeatGroup(Page, "Star");
     return Page;
 }
@@ -141,6 +205,7 @@ TPatternRowsPage* MakeCirclesPage(QWidget* Parent)
     QGroupBox* Centre = Page->AddGroup(QStringLiteral("Innerer Kreis:"));
     TFloatInput* CentreSize = Page->AddFloat(Centre, "FICirclesInnerRadius", QStringLiteral("Durchmesser:"), MinSize,
                                            200, Diameter(&C::CentreRadius), SetDiameter(&C::CentreRadius), Mm);
+    Page->AddPaint(Centre, "EBCirclesInner", QStringLiteral("Füllung:"), PaintOf(&C::CentrePaint));
     QGroupBox* Outer = Page->AddGroup(QStringLiteral("Äußere Kreise:"));
     TFloatInput* Distance = Page->AddFloat(Outer, "FICirclesOuterDistance", QStringLiteral("Abstand:"), -50, 100,
                                            Length(&C::RingDistance), SetLength(&C::RingDistance), Mm);
@@ -150,6 +215,8 @@ TPatternRowsPage* MakeCirclesPage(QWidget* Parent)
                  SetPlain(&C::RingCount));
     Page->AddFloat(Outer, "FICirclesOuterAngle", QStringLiteral("Startwinkel:"), 0, 359, Plain(&C::StartAngle),
                    SetPlain(&C::StartAngle), QStringLiteral("°"));
+    Page->AddPaint(Outer, "EBCirclesOuter", QStringLiteral("Füllung:"), PaintOf(&C::RingPaint),
+                   EachOwnColourOption(Page, QStringLiteral("Jeder Kreis anders")));
     AddRepeatGroup(Page, "Circles");
     FollowCentre(Page, CentreSize, Distance);
     return Page;
@@ -181,6 +248,9 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     auto* Note = new QLabel(QStringLiteral("relativ zur Breite\r\nbzw. Höhe der\r\nFüllfläche"), Centre);
     Note->setObjectName(QStringLiteral("LbRaysCenter"));
     static_cast<QGridLayout*>(Centre->layout())->addWidget(Note, 20, 0, 1, 3);
+    TPaintBoxOptions NoList;
+    NoList.MultiColour = false;
+    Page->AddPaint(Centre, "EBRaysInnerFill", QStringLiteral("Füllung:"), PaintOf(&R::CentrePaint), NoList);
 
     QGroupBox* Rays = Page->AddGroup(QStringLiteral("Strahlen:"));
     Page->AddInt(Rays, "IIRaysRays", QStringLiteral("Anzahl:"), 10, 200, Plain(&R::RayCount), SetPlain(&R::RayCount));
@@ -206,6 +276,7 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     QCheckBox* Lines = Page->AddCheck(Rays, "CBRaysAsLines", QStringLiteral("Linien"), Plain(&R::AsLines),
                                       SetPlain(&R::AsLines));
     Page->AddCheck(Rays, "CBRaysPeaked", QStringLiteral("Spitzer Beginn"), Plain(&R::Peaked), SetPlain(&R::Peaked));
+    Page->AddPaint(Rays, "EBRaysRayFill", QStringLiteral("Füllung:"), PaintOf(&R::RayPaint));
     auto* Starred = new QLabel(QStringLiteral("* relativ zur kürzesten Seite der Füllfläche "), Page);
     Page->layout()->addWidget(Starred);
     Page->OnUpdate = [Page, End, Auto, Width, WidthLabel, Lines] {

@@ -1,6 +1,11 @@
 #include "dialogs/fill/TFraFuellungStreifen.h"
 
+#include "controls/Labels.h"
+#include "dialogs/fill/PaintBoxes.h"
 #include "fills/TPatternStripes.h"
+
+#include <QBoxLayout>
+#include <QLabel>
 
 namespace {
 
@@ -24,4 +29,16 @@ TFraStripeRow::TSpec StripeSpec()
 
 } // namespace
 
-TFraFuellungStreifen::TFraFuellungStreifen(QWidget* Parent) : TFraStripeRow(StripeSpec(), Parent) {}
+TFraFuellungStreifen::TFraFuellungStreifen(QWidget* Parent) : TFraStripeRow(StripeSpec(), Parent)
+{
+    EBLineFill = MakePaintBox(
+        this, "EBLineFill", [this] { return Item() ? AsStripe(Item()).Paint.get() : nullptr; }, {},
+        [this] {
+            if (OnChange)
+                OnChange();
+        });
+    // The paint comes first in the stripe's line.
+    auto* Line = static_cast<QBoxLayout*>(layout()->itemAt(0)->layout());
+    Line->insertWidget(0, new QLabel(QStringLiteral("Füllung:"), this));
+    Line->insertWidget(1, EBLineFill);
+}

@@ -124,6 +124,8 @@ void TFraStripeRow::LoadItem(void* Item, int Index, int Count)
         if (CBFarbe)
             CBFarbe->SetARGB(FSpec.Colour(Item));
         FItem = Item;
+        // Parts drawn from the item (a paint box) show the new one.
+        update();
     }
     FIndex = Index;
     if (FSpec.HideMoveButtons) {

@@ -2,6 +2,7 @@
 
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
+#include "controls/Labels.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "fills/TPatternBasic.h"
@@ -212,6 +213,23 @@ void TPatternRowsPage::AddColour(QGroupBox* Group, const char* Name, const QStri
     Bind(Box, std::move(Get), std::move(Set));
 }
 
+TExpandBox* TPatternRowsPage::AddPaint(QGroupBox* Group, const char* Name, const QString& Label,
+                                      std::function<TPatternFill*(void* Target)> Paint, TPaintBoxOptions Options)
+{
+    TExpandBox* Box = MakePaintBox(
+        Group, Name, [this, Paint = std::move(Paint)] { return FTarget ? Paint(FTarget) : nullptr; },
+        std::move(Options), [this] {
+            if (!FLoading && FTarget)
+                Report();
+        });
+    QGridLayout* Grid = GridOf(Group);
+    const int R = Grid->rowCount();
+    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    Grid->addWidget(Box, R, 1, 1, 2);
+    FPaintBoxes.push_back(Box);
+    return Box;
+}
+
 void TPatternRowsPage::Bind(QWidget* Control, TGet Get, TSet Set)
 {
     FRows.push_back({Control, std::move(Get), std::move(Set)});
@@ -259,6 +277,8 @@ void TPatternRowsPage::LoadTarget(void* Target)
     FTarget = Target;
     for (const TRow& Row : FRows)
         ShowRow(Row);
+    for (TExpandBox* Box : FPaintBoxes)
+        Box->update();
     if (OnUpdate)
         OnUpdate();
     FLoading = false;
@@ -284,6 +304,11 @@ void TPatternRowsPage::RowChanged(QWidget* Control)
         else if (auto* Choice = ChoiceOf(Control))
             Row.Set(FTarget, Choice->checkedId());
     }
+    Report();
+}
+
+void TPatternRowsPage::Report()
+{
     FLoading = true;
     if (OnUpdate)
         OnUpdate();

@@ -4,6 +4,7 @@
 // value and reports it; loading shows every value and reports nothing.
 #pragma once
 
+#include "dialogs/fill/PaintBoxes.h"
 #include "dialogs/fill/TPatternPage.h"
 
 #include <functional>
@@ -17,9 +18,11 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class TCustomInput;
+class TExpandBox;
 class TExtDialog;
 class TFloatInput;
 class TIntInput;
+class TPatternFill;
 
 class TPatternRowsPage : public TPatternPage
 {
@@ -57,6 +60,10 @@ public:
     void AddValueButtons(QGroupBox* Group, TFloatInput* Input,
                          const std::vector<std::pair<const char*, double>>& Buttons);
     QCheckBox* AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set);
+    // A paint box with its label in the next row of Group: it shows the
+    // paint Paint gives for the target and opens the pattern-fill popup.
+    TExpandBox* AddPaint(QGroupBox* Group, const char* Name, const QString& Label,
+                         std::function<TPatternFill*(void* Target)> Paint, TPaintBoxOptions Options = {});
 
     void LoadPattern(TPatternBasic& Pattern) override;
     void LoadTile(TPatternTileBasic& Tile) override;
@@ -78,6 +85,8 @@ private:
     void Bind(QWidget* Control, TGet Get, TSet Set);
     void ShowRow(const TRow& Row);
     void RowChanged(QWidget* Control);
+    // Applies the rules between controls and reports a change.
+    void Report();
     QGridLayout* GridOf(QGroupBox* Group) const;
 
     void Setup(TCustomInput* Input, QGroupBox* Group, const QString& Label, const QString& Unit);
@@ -87,5 +96,6 @@ private:
 
     void* FTarget = nullptr;
     std::vector<TRow> FRows;
+    std::vector<TExpandBox*> FPaintBoxes;
     bool FLoading = false;
 };

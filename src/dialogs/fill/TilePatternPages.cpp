@@ -1,10 +1,12 @@
 #include "dialogs/fill/TilePatternPages.h"
 
 #include "controls/NumInputs.h"
+#include "dialogs/fill/TFrmPatternFill.h"
 #include "dialogs/fill/TPatternRowsPage.h"
 #include "fills/TPatternTileShapes.h"
 #include "fills/TPatternTiles.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 
@@ -62,6 +64,29 @@ void AddCommon(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Code,
     Page->AddValueButtons(Group, Turn, Buttons);
 }
 
+// A paint box of tile class T; the popup's first extra check box shows and
+// sets the paint's by-rows flag: "Reihenweise", or "Spaltenweise" on a
+// parquet that runs by columns.
+template <class T>
+void AddTilePaint(TPatternRowsPage* Page, QGroupBox* Group, const char* Name, const QString& Label,
+                  std::unique_ptr<TPatternFill> T::*Field)
+{
+    const auto PaintOf = [Field](void* P) { return (Tile<T>(P).*Field).get(); };
+    TPaintBoxOptions Options;
+    Options.ShowExtras = [Page, PaintOf](TFrmPatternFill& Popup) {
+        bool ByRows = true;
+        if constexpr (std::is_same_v<T, TPatternTileParkett>)
+            ByRows = Tile<T>(Page->Target()).GetByRows();
+        Popup.ExtCheck1()->setText(ByRows ? QStringLiteral("Reihenweise") : QStringLiteral("Spaltenweise"));
+        Popup.ExtCheck1()->setChecked(PaintOf(Page->Target())->HoldColor);
+        Popup.ExtCheck1()->show();
+    };
+    Options.TakeExtras = [Page, PaintOf](TFrmPatternFill& Popup) {
+        PaintOf(Page->Target())->HoldColor = Popup.ExtCheck1()->isChecked();
+    };
+    Page->AddPaint(Group, Name, Label, PaintOf, Options);
+}
+
 } // namespace
 
 TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
@@ -70,6 +95,7 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
     Page->setObjectName(QStringLiteral("PageKachel%1").arg(Kind));
     QGroupBox* Shape = Page->AddGroup(QStringLiteral("Form:"));
     QGroupBox* Joint = Page->AddGroup(QStringLiteral("Fugen:"));
+    QGroupBox* Paints = Page->AddGroup(QStringLiteral("Füllung:"));
     switch (Kind) {
     case ttRechteck:
         AddSize(Page, Shape, "FITReBreite", QStringLiteral("Kachelbreite:"), &TPatternTileRechteck::TileWidth);
@@ -85,11 +111,14 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
             [](void* P) { return double(Tile<TPatternTileRechteck>(P).Continuous); },
             [](void* P, double V) { Tile<TPatternTileRechteck>(P).Continuous = V != 0; });
         AddCommon(Page, Joint, "TRe", "FITReFugenBreite");
+        AddTilePaint(Page, Paints, "EBTReKachelFuellung", QStringLiteral("Kachelfüllung:"),
+                     &TPatternTileRechteck::Paint);
         break;
     case ttRaute:
         AddSize(Page, Shape, "FITRaBreite", QStringLiteral("Rautenbreite:"), &TPatternTileRaute::RhombusWidth);
         AddSize(Page, Shape, "FITRaHoehe", QStringLiteral("Rautenhöhe:"), &TPatternTileRaute::RhombusHeight);
         AddCommon(Page, Joint, "TRa", "FITRaFugenBreite");
+        AddTilePaint(Page, Paints, "EBTRaRautenFuellung", QStringLiteral("Rautenfüllung:"), &TPatternTileRaute::Paint);
         break;
     case ttSechseck:
         AddSize(Page, Shape, "FITSeGroesse", QStringLiteral("Sechseckgröße:"), &TPatternTileSechseck::Size);
@@ -97,6 +126,7 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
                     {{"BtnTSeAufSeite", QStringLiteral("Seite")}, {"BtnTSeAufSpitze", QStringLiteral("Spitze")}},
                     &TPatternTileSechseck::OnPoint);
         AddCommon(Page, Joint, "TSe", "FITSeFugenBreite");
+        AddTilePaint(Page, Paints, "EBTSeFuellung", QStringLiteral("Sechseckfüllung:"), &TPatternTileSechseck::Paint);
         break;
     case ttAchteck:
         AddSize(Page, Shape, "FITAcGroesse", QStringLiteral("Achteckgröße:"), &TPatternTileAchteck::Size);
@@ -104,6 +134,10 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
                     {{"BtnTAcRaute", QStringLiteral("Raute")}, {"BtnTAcQuadrat", QStringLiteral("Quadrat")}},
                     &TPatternTileAchteck::UprightSquares);
         AddCommon(Page, Joint, "TAc", "FITAcFugenBreite");
+        AddTilePaint(Page, Paints, "EBTAcFuellungA", QStringLiteral("Achteckfüllung:"),
+                     &TPatternTileAchteck::OctagonPaint);
+        AddTilePaint(Page, Paints, "EBTAcFuellungQ", QStringLiteral("Quadratfüllung:"),
+                     &TPatternTileAchteck::SquarePaint);
         break;
     case ttEllenbogen:
         AddSize(Page, Shape, "FITElLaenge", QStringLiteral("Steinlänge:"), &TPatternTileEllenbogen::StoneLength);
@@ -111,6 +145,10 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
                     {{"BtnTElNormal", QStringLiteral("Normal")}, {"BtnTElGespiegelt", QStringLiteral("Gespiegelt")}},
                     &TPatternTileEllenbogen::Mirrored);
         AddCommon(Page, Joint, "TEl", "FITElFugenBreite");
+        AddTilePaint(Page, Paints, "EBTElFuellungH", QStringLiteral("Füllung Stein H:"),
+                     &TPatternTileEllenbogen::HPaint);
+        AddTilePaint(Page, Paints, "EBTElFuellungV", QStringLiteral("Füllung Stein V:"),
+                     &TPatternTileEllenbogen::VPaint);
         break;
     default:
         AddSize(Page, Shape, "FITPaLaenge", QStringLiteral("Steinlänge:"), &TPatternTileParkett::StoneLength);
@@ -118,6 +156,14 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
                     {{"BtnTPaHV", QStringLiteral("H, V")}, {"BtnTPaVH", QStringLiteral("V, H")}},
                     &TPatternTileParkett::Arrangement);
         AddCommon(Page, Joint, "TPa", "FITPaFugenbreite");
+        AddTilePaint(Page, Paints, "EBTPaFuellungH1", QStringLiteral("Füllung Stein H1:"),
+                     &TPatternTileParkett::H1Paint);
+        AddTilePaint(Page, Paints, "EBTPaFuellungH2", QStringLiteral("Füllung Stein H2:"),
+                     &TPatternTileParkett::H2Paint);
+        AddTilePaint(Page, Paints, "EBTPaFuellungV1", QStringLiteral("Füllung Stein V1:"),
+                     &TPatternTileParkett::V1Paint);
+        AddTilePaint(Page, Paints, "EBTPaFuellungV2", QStringLiteral("Füllung Stein V2:"),
+                     &TPatternTileParkett::V2Paint);
         break;
     }
     // The rhombus draws from a prepared texture: rebuilt after every change.

@@ -1,6 +1,7 @@
 #include "dialogs/graphicfonts/TDlgGraphicFonts.h"
 
 #include "controls/NumInputs.h"
+#include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TFraGraphicsFonts.h"
 #include "foundation/messages/TExtDialog.h"
 #include "text/graphicfonts/TGFCharInfo.h"
@@ -70,13 +71,17 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* Parent) : QDialog(Parent)
     BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
     BtnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    BtnZuordnen = new QPushButton(QStringLiteral("Grafiken zuordnen ..."), this);
+    BtnZuordnen->setObjectName(QStringLiteral("BtnZuordnen"));
     Buttons->addWidget(BtnHilfe);
+    Buttons->addWidget(BtnZuordnen);
     Buttons->addStretch();
     Buttons->addWidget(BtnUebernehmen);
     Buttons->addWidget(BtnAbbrechen);
     Layout->addLayout(Buttons);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgGraphicFonts::SaveClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &TDlgGraphicFonts::reject);
+    connect(BtnZuordnen, &QPushButton::clicked, this, &TDlgGraphicFonts::AssignClicked);
     connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpContext(Font && !Font->Name.isEmpty() ? 83 : 89); });
     connect(FISpaceSize->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
     connect(FICharSpace->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
@@ -103,6 +108,19 @@ bool TDlgGraphicFonts::Execute(TGraphicFont& F, QWidget* Parent)
     Dialog.Load(F);
     Dialog.exec();
     return Dialog.Saved;
+}
+
+void TDlgGraphicFonts::AssignClicked()
+{
+    // The assignment works on a copy of the cells; confirmed, every cell
+    // takes its slot's glyph back from it.
+    TGraphicFont Work;
+    for (TFraGraphicsFonts* Cell : Cells)
+        StoreGlyph(*Cell, Work, Cell->Index);
+    if (!TDlgGraphicsFontChars::Execute(Work, this))
+        return;
+    for (TFraGraphicsFonts* Cell : Cells)
+        Cell->SetGlyph(Work.Glyph(Cell->Index));
 }
 
 void TDlgGraphicFonts::DistributeFiles(QStringList Files, int First)

@@ -38,6 +38,7 @@ public:
     QPushButton* BtnUebernehmen = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
     QPushButton* BtnHilfe = nullptr;
+    QPushButton* BtnZuordnen = nullptr;
     bool PercentsChanged = false;
     bool Saved = false;
 
@@ -47,6 +48,8 @@ protected:
 private:
     void Load(TGraphicFont& Font);
     void SaveClicked();
+    // "Grafiken zuordnen ...": many files at once in the assignment window.
+    void AssignClicked();
     bool CanDiscard();
     bool AnyCellChanged() const;
 };

@@ -10,25 +10,33 @@
 
 #include <algorithm>
 
+QImage FittedThumbnail(const QByteArray& Bytes)
+{
+    constexpr int Side = TGraphicsFontCharsInfo::ThumbnailSize;
+    const std::unique_ptr<TGPImage> Small = GPThumbnailFromData(Bytes, Side, Side);
+    if (!Small || Small->GetWidth() <= 0 || Small->GetHeight() <= 0)
+        return {};
+    QImage Tile(Side, Side, QImage::Format_ARGB32);
+    Tile.fill(qRgba(255, 255, 255, 0));
+    const QImage& Picture = Small->GetQImage();
+    QPainter P(&Tile);
+    const QSize S = Picture.size().scaled(Side, Side, Qt::KeepAspectRatio);
+    P.drawImage(QRect(QPoint((Side - S.width()) / 2, (Side - S.height()) / 2), S), Picture);
+    return Tile;
+}
+
 bool TGraphicsFontCharsInfo::MakeThumbnail()
 {
     if (HasThumbnail() || Unreadable)
         return false;
-    QImage Tile(ThumbnailSize, ThumbnailSize, QImage::Format_ARGB32);
-    Tile.fill(qRgba(255, 255, 255, 0));
     QFile File(Path);
-    std::unique_ptr<TGPImage> Small;
     if (File.open(QIODevice::ReadOnly) && File.size() <= qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024)
-        Small = GPThumbnailFromData(File.readAll(), ThumbnailSize, ThumbnailSize);
-    if (Small && Small->GetWidth() > 0 && Small->GetHeight() > 0) {
-        const QImage& Picture = Small->GetQImage();
-        QPainter P(&Tile);
-        const QSize S = Picture.size().scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio);
-        P.drawImage(QRect(QPoint((ThumbnailSize - S.width()) / 2, (ThumbnailSize - S.height()) / 2), S), Picture);
-    } else {
+        Thumbnail = FittedThumbnail(File.readAll());
+    if (Thumbnail.isNull()) {
         Unreadable = true;
+        Thumbnail = QImage(ThumbnailSize, ThumbnailSize, QImage::Format_ARGB32);
+        Thumbnail.fill(qRgba(255, 255, 255, 0));
     }
-    Thumbnail = Tile;
     return true;
 }
 

@@ -9,6 +9,13 @@
 #include <memory>
 #include <vector>
 
+class QByteArray;
+
+// The picture in Bytes decoded at the thumbnail's size within the decoder's
+// allocation limit, fitted and centred into a 100 x 100 picture of
+// transparent white; a null picture when the bytes are no picture.
+QImage FittedThumbnail(const QByteArray& Bytes);
+
 class TGraphicsFontCharsInfo
 {
 public:
