@@ -4,6 +4,8 @@
 #include "fills/FillSupport.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "platform/gdiplus/GPCourses.h"
+#include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
@@ -155,9 +157,10 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
     lineTo(e.Final, e.Base);
 }
 
-// The pen of a band's course: mitred corners (a right angle is well inside
-// the miter limit), built by the stroker rather than corner by corner, as
-// the course has a corner at every step of its flattened curves.
+// The pen of a band's course, solid with flat caps: mitred corners (a right
+// angle is well inside the miter limit), built by the stroker rather than
+// corner by corner, as the course has a corner at every step of its
+// flattened curves.
 TGPPen BandPen(ARGB colour, float width)
 {
     TGPPen pen(colour, width);
@@ -183,13 +186,13 @@ QList<quint32> SequenceColours(const TRMusterInfo& rec)
     return colours;
 }
 
-// Fills the area with count steps over the run rectangle in the direction
-// of the edge (0 left to right, 1 top to bottom, 2 right to left, 3 bottom
-// to top), each a gradient from the current colour of the cyclic list to
+// Fills the pen's stroke of the course with count steps over the run
+// rectangle in the direction of the edge (0 left to right, 1 top to
+// bottom, 2 right to left, 3 bottom to top), each a gradient from the current colour of the cyclic list to
 // the next: one brush with a colour stop at every step. Index continues
 // from run to run.
-void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& area, const TGPRectF& run, int side,
-                   const QList<quint32>& colours, int count, int& index)
+void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& course, const TGPPen& pen, const TGPRectF& run,
+                   int side, const QList<quint32>& colours, int count, int& index)
 {
     const int n = int(colours.size());
     if (count <= 0 || n == 0 || run.IsEmptyArea())
@@ -208,7 +211,7 @@ void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& area, const TGP
     const TGPPointF to = side == 0 ? TGPPointF(r, my) : side == 1 ? TGPPointF(mx, b) : side == 2 ? TGPPointF(l, my) : TGPPointF(mx, t);
     TGPLinearGradientBrush brush(from, to, stops.front(), stops.back());
     brush.SetInterpolationColors(stops.data(), positions.data(), count + 1);
-    graphics.FillPath(brush, area);
+    DrawCourse(graphics, pen, brush, course, false);
 }
 
 // A band coloured by its colour sequence: every edge's stroke is filled
@@ -250,13 +253,12 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
         TGPGraphicsPath path;
         path.AddLine(start, start);
         AddEdge(path, box, side, rec, budget);
-        path.Widen(pen);
         TGPRectF area = run;
         if (!area.Intersect(box))
             return;
         TGraphicsStateSaver state(graphics);
         graphics.IntersectClip(area);
-        FillColourRun(graphics, path, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
+        FillColourRun(graphics, path, pen, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
     };
     const float l = Q.GetLeft(), tp = Q.GetTop(), r = Q.GetRight(), b = Q.GetBottom();
     const TGPRectF topBox(l, tp, W, h), rightBox(r - h, tp, h, H), bottomBox(l, b - h, W, h), leftBox(l, tp, h, H);
@@ -291,7 +293,10 @@ bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInf
     for (int side = 0; side < 4; ++side)
         AddEdge(path, Q, side, rec, periods);
     path.CloseFigure();
-    graphics.DrawPath(BandPen(ColorToARGB(rec.Colour), float(rec.Thickness)), path);
+    // In pieces: a course that runs back and forth a thousand times is far
+    // quicker to fill piece by piece than as one outline.
+    const ARGB colour = ColorToARGB(rec.Colour);
+    DrawCourse(graphics, BandPen(colour, float(rec.Thickness)), TGPSolidBrush(colour), path, true);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The frame field: nested line frames with every corner figure drawn in
 // all four corners of fields from tiny to A4, the fill under or inside the
 // frame, the record of every frame kind in its current and older forms,
-// and damaged records.
+// damaged records, and pattern bands drawn in pieces as one outline draws
+// them.
 #include "DocumentTestSupport.h"
 
 #include "common/PixelSupport.h"
@@ -13,12 +14,19 @@
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "platform/gdiplus/GPCourses.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPLinearGradientBrush.h"
+#include "platform/gdiplus/TGPPen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -1190,5 +1198,158 @@ TEST_F(FeldRahmenTest, PatternPreviewsShowTheTopEdge)
         EXPECT_LT(ColorDistance(PixelAt(image, x0 + 25, 4), green), 80) << k;
         EXPECT_LT(ColorDistance(PixelAt(image, x0 + 75, 54), green), 80) << k;
         EXPECT_EQ(PixelAt(image, x0 + 25, 54), White) << k;
+    }
+}
+
+namespace {
+
+// The densest band the dialogs allow on an edge: a period of 1 mm, heights
+// of 10 mm, every rise a curve, each period running on and back again.
+TRMusterInfo DenseBand()
+{
+    TRMusterInfo band;
+    band.Thickness = 20;
+    band.Length = 10;
+    band.HeightOut = band.HeightIn = 100;
+    band.Parts = {0, 150, -50, 150, 0, 150, -50, 150};
+    band.Rises = {10, 9, 10, 9};
+    return band;
+}
+
+// The dense band with a pen of a fifth of a millimetre.
+TRMusterInfo ThinBand()
+{
+    TRMusterInfo band = DenseBand();
+    band.Thickness = 2;
+    return band;
+}
+
+// A band of wide, plain periods.
+TRMusterInfo SparseBand()
+{
+    TRMusterInfo band;
+    band.Thickness = 20;
+    band.Length = 400;
+    band.HeightOut = band.HeightIn = 100;
+    band.Parts = {10, 20, 10, 10, 10, 20, 10, 10};
+    band.Rises = {3, 0, 10, 1};
+    return band;
+}
+
+// The closed course of a band around a 2000 x 600 rectangle, as the frame
+// draws it.
+TGPGraphicsPath BandCourse(const TRMusterInfo& band)
+{
+    const TGPRectF box(100, 100, 2000, 600);
+    TGPGraphicsPath path;
+    const float ft = float(band.HeightOut + band.Thickness);
+    path.AddLine(TGPPointF(box.X + ft, box.Y + ft), TGPPointF(box.X + ft, box.Y + ft));
+    AddPatternEdgeH(path, box, false, band);
+    AddPatternEdgeV(path, box, false, band);
+    AddPatternEdgeH(path, box, true, band);
+    AddPatternEdgeV(path, box, true, band);
+    path.CloseFigure();
+    return path;
+}
+
+// Draws on white at a quarter pixel per unit (a page at screen zoom),
+// straight or turned.
+QImage DrawCourse(float angle, const std::function<void(TGPGraphics&)>& draw)
+{
+    QImage image(640, 480, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    TGPGraphics g(&image);
+    g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+    g.TranslateTransform(angle == 0 ? 40 : 100, angle == 0 ? 40 : 20);
+    g.RotateTransform(angle);
+    g.ScaleTransform(0.25f, 0.25f);
+    draw(g);
+    return image;
+}
+
+// How two renders on white differ: the largest channel difference that all
+// but one pixel in a thousand keep to, and the ratio of their ink.
+struct TRenderDifference
+{
+    int Worst = 0;
+    double InkRatio = 1;
+};
+
+TRenderDifference Compare(const QImage& a, const QImage& b)
+{
+    std::vector<int> diffs;
+    double inkA = 0, inkB = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            diffs.push_back(std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q))}));
+            inkA += 765 - qRed(p) - qGreen(p) - qBlue(p);
+            inkB += 765 - qRed(q) - qGreen(q) - qBlue(q);
+        }
+    std::sort(diffs.begin(), diffs.end());
+    return {diffs[diffs.size() * 999 / 1000], inkB > 0 ? inkA / inkB : 0};
+}
+
+} // namespace
+
+// Pattern bands are drawn piece by piece through a coverage mask instead
+// of as one outline: in opaque and translucent colours, in one colour and
+// in colour runs, dense and sparse, straight and turned, they cover what
+// the one outline covers (but for the antialiasing of crossing edges), and
+// translucent colours blend once.
+TEST_F(FeldRahmenTest, PatternCoursesDrawnInPiecesLookAsOneOutline)
+{
+    const std::vector<ARGB> run = {0xFFFF0000u, 0xFF00C000u, 0xFF0000FFu, 0xFFFF0000u};
+    const std::vector<ARGB> glassRun = {0x80FF0000u, 0x8000C000u, 0x800000FFu, 0x80FF0000u};
+    struct TCase
+    {
+        const char* Name;
+        TRMusterInfo Band;
+        std::vector<ARGB> Colours; // one: a plain band, drawn at least a pixel wide
+        float Angle;
+    };
+    const TCase cases[] = {
+        {"dense opaque", DenseBand(), {0xFF202080u}, 0},
+        {"dense thinner than a pixel", ThinBand(), {0xFF202080u}, 30},
+        {"dense translucent", DenseBand(), {0x80202080u}, 0},
+        {"dense turned", DenseBand(), {0xFF202080u}, 30},
+        {"sparse opaque", SparseBand(), {0xFF202080u}, 0},
+        {"sparse translucent turned", SparseBand(), {0x60802020u}, 30},
+        {"dense colour run", DenseBand(), run, 0},
+        {"dense translucent colour run", DenseBand(), glassRun, 30},
+        {"sparse colour run", SparseBand(), run, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TGPGraphicsPath course = BandCourse(c.Band);
+        TGPPen pen(c.Colours.front(), float(c.Band.Thickness));
+        pen.SetLineJoin(TGPLineJoin::MiterClipped);
+        std::unique_ptr<TGPBrush> brush;
+        if (c.Colours.size() == 1) {
+            brush = std::make_unique<TGPSolidBrush>(c.Colours.front());
+        } else {
+            std::vector<float> positions;
+            for (size_t i = 0; i < c.Colours.size(); ++i)
+                positions.push_back(float(i) / float(c.Colours.size() - 1));
+            auto gradient = std::make_unique<TGPLinearGradientBrush>(TGPPointF(200, 0), TGPPointF(2000, 0),
+                                                                     c.Colours.front(), c.Colours.back());
+            gradient->SetInterpolationColors(c.Colours.data(), positions.data(), int(c.Colours.size()));
+            brush = std::move(gradient);
+        }
+        const bool plain = c.Colours.size() == 1;
+        const QImage outline = DrawCourse(c.Angle, [&](TGPGraphics& g) {
+            if (plain) {
+                g.DrawPath(pen, course);
+            } else {
+                TGPGraphicsPath area = course;
+                area.Widen(pen);
+                g.FillPath(*brush, area);
+            }
+        });
+        const QImage pieces = DrawCourse(c.Angle, [&](TGPGraphics& g) { DrawCourse(g, pen, *brush, course, plain); });
+        const TRenderDifference d = Compare(outline, pieces);
+        EXPECT_LE(d.Worst, 64);
+        EXPECT_NEAR(d.InkRatio, 1.0, 0.05);
     }
 }
