@@ -10,6 +10,8 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TRect.h"
 #include "foundation/services/ShellServices.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/GalleryEntry.h"
 #include "pictures/BildPreview.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
@@ -819,6 +821,10 @@ bool TDlgBilder::Finish(int Result)
     FSource = QImage();
     FProcessed = QImage();
     FGalleryStream.clear();
+    // The gallery keeps its downloaded pictures only while the dialog needs
+    // them; the thumbnails stay.
+    if (const auto& Catalogue = Gallery::GalleryCatalogue())
+        Catalogue->ReleaseDownloads();
     FPicture = nullptr;
     return Confirmed;
 }
@@ -1024,8 +1030,10 @@ void TDlgBilder::ScanDone()
 
 void TDlgBilder::BtnLMXDateiClick()
 {
-    // The gallery's chooser is not part of the program yet; the button
-    // opens nothing.
+    if (!ChooseGalleryPicture(FGalleryStream, FGalleryTheme, FGalleryName, this))
+        return;
+    TxtBQLMX->setText(FGalleryTheme + QStringLiteral(": ") + FGalleryName);
+    LoadFromSource();
 }
 
 // ---------------------------------------------------------------- settings
