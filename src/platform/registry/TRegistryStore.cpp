@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringTokenizer>
+
+#include <utility>
 
 namespace {
 
@@ -29,73 +32,99 @@ const struct
     {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG", "HKCC"},
 };
 
-bool SameName(const QString& a, const QString& b)
+bool SameName(QStringView a, QStringView b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QStringList SplitPath(const QString& path)
+// The non-empty names of a path separated by "\".
+auto PathParts(QStringView path)
 {
-    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    return parts;
+    return qTokenize(path, u'\\', Qt::SkipEmptyParts);
 }
 
-QString Escape(const QString& s)
+qsizetype PathDepth(QStringView path)
 {
-    QString out;
-    out.reserve(s.size() + 2);
+    qsizetype n = 0;
+    for (QStringView part : PathParts(path)) {
+        Q_UNUSED(part);
+        ++n;
+    }
+    return n;
+}
+
+const char HexDigits[] = "0123456789abcdef";
+
+void AppendEscaped(QString& out, QStringView s)
+{
     for (QChar c : s) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
         out += c;
     }
-    return out;
 }
 
-QString HexList(const QByteArray& data)
+void AppendHexByte(QString& out, uchar b)
 {
-    QString out;
-    out.reserve(data.size() * 3);
+    out += QLatin1Char(HexDigits[b >> 4]);
+    out += QLatin1Char(HexDigits[b & 0xF]);
+}
+
+void AppendHexList(QString& out, const QByteArray& data)
+{
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (i > 0)
-            out += QLatin1Char(',');
-        out += QString::number(static_cast<uchar>(data[i]), 16).rightJustified(2, QLatin1Char('0'));
+            out += u',';
+        AppendHexByte(out, static_cast<uchar>(data[i]));
     }
-    return out;
 }
 
 // Reads a quoted text from Pos (at the opening quote); Pos ends after the
-// closing quote. False when it is not closed.
-bool ReadQuoted(const QString& line, qsizetype& pos, QString& text)
+// closing quote. False when it is not closed. Text is the part between the
+// quotes: a view of the line itself when nothing is escaped, else of
+// Buffer, which holds it unescaped.
+bool ReadQuoted(QStringView line, qsizetype& pos, QStringView& text, QString& buffer)
 {
-    text.clear();
-    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
+    if (pos >= line.size() || line[pos] != u'"')
         return false;
-    for (++pos; pos < line.size(); ++pos) {
+    const qsizetype start = ++pos;
+    bool escaped = false;
+    for (; pos < line.size(); ++pos) {
         const QChar c = line[pos];
-        if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
-            text += line[++pos];
-        } else if (c == QLatin1Char('"')) {
+        if (c == u'\\' && pos + 1 < line.size()) {
+            escaped = true;
             ++pos;
-            return true;
-        } else {
-            text += c;
+        } else if (c == u'"') {
+            break;
         }
     }
-    return false;
+    if (pos >= line.size())
+        return false;
+    const QStringView inner = line.sliced(start, pos - start);
+    ++pos;
+    if (!escaped) {
+        text = inner;
+        return true;
+    }
+    buffer.resize(0);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'\\' && i + 1 < inner.size())
+            ++i;
+        buffer += inner[i];
+    }
+    text = buffer;
+    return true;
 }
 
-bool ParseHexList(const QString& text, QByteArray& data)
+bool ParseHexList(QStringView text, QByteArray& data)
 {
-    data.clear();
-    const QString t = text.trimmed();
+    data.resize(0);
+    const QStringView t = text.trimmed();
     if (t.isEmpty())
         return true;
-    const QStringList parts = t.split(QLatin1Char(','));
-    data.reserve(parts.size());
-    for (const QString& p : parts) {
+    for (QStringView p : qTokenize(t, u',')) {
         bool ok = false;
-        const QString s = p.trimmed();
+        const QStringView s = p.trimmed();
         const uint v = s.toUInt(&ok, 16);
         if (!ok || s.size() > 2 || v > 0xFF)
             return false;
@@ -104,57 +133,104 @@ bool ParseHexList(const QString& text, QByteArray& data)
     return true;
 }
 
+// What an import keeps between its lines: reused buffers, and the value
+// names and small value data seen so far, which later values share instead
+// of holding copies of their own.
+struct TImportState
+{
+    static constexpr qsizetype MaxShared = 4096;
+    static constexpr qsizetype MaxSharedBytes = 16;
+
+    QString Joined;  // a line continued over several lines
+    QString Text;    // an unescaped quoted text
+    QByteArray Data; // value data being parsed
+    QHash<QStringView, QString> Names;
+    QHash<QByteArrayView, QByteArray> SmallData;
+
+    QString Name(QStringView name)
+    {
+        if (const auto found = Names.constFind(name); found != Names.constEnd())
+            return found.value();
+        QString kept = name.toString();
+        if (Names.size() < MaxShared)
+            Names.insert(QStringView(kept), kept);
+        return kept;
+    }
+
+    QByteArray Bytes(const QByteArray& data)
+    {
+        if (data.size() > MaxSharedBytes)
+            return QByteArray(data.constData(), data.size());
+        if (const auto found = SmallData.constFind(QByteArrayView(data)); found != SmallData.constEnd())
+            return found.value();
+        QByteArray kept(data.constData(), data.size());
+        if (SmallData.size() < MaxShared)
+            SmallData.insert(QByteArrayView(kept), kept);
+        return kept;
+    }
+};
+
 // Parses the data part of a value line. Ansi: 8-bit export, whose string
 // types in hex form hold 8-bit text.
-bool ParseValueData(const QString& text, bool ansi, TRegValue& value)
+bool ParseValueData(QStringView text, bool ansi, TRegValue& value, TImportState& state)
 {
-    if (text.startsWith(QLatin1Char('"'))) {
+    QByteArray& data = state.Data;
+    if (text.startsWith(u'"')) {
         qsizetype pos = 0;
-        QString s;
-        if (!ReadQuoted(text, pos, s))
+        QStringView s;
+        if (!ReadQuoted(text, pos, s, state.Text))
             return false;
+        data.resize(0);
+        data.reserve((s.size() + 1) * 2);
+        for (QChar c : s) {
+            data.append(static_cast<char>(c.unicode() & 0xFF));
+            data.append(static_cast<char>(c.unicode() >> 8));
+        }
+        data.append('\0');
+        data.append('\0');
         value.Type = TRegValueType::String;
-        value.Data = RegStringData(s);
+        value.Data = state.Bytes(data);
         return true;
     }
     if (text.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         bool ok = false;
-        const QString digits = text.mid(6).trimmed();
+        const QStringView digits = text.sliced(6).trimmed();
         const quint32 v = digits.toUInt(&ok, 16);
         if (!ok || digits.size() > 8)
             return false;
-        value.Type = TRegValueType::DWord;
-        value.Data = QByteArray(4, '\0');
+        data.resize(4);
         for (int i = 0; i < 4; ++i)
-            value.Data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+            data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        value.Type = TRegValueType::DWord;
+        value.Data = state.Bytes(data);
         return true;
     }
     if (!text.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
         return false;
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype colon = text.indexOf(u':');
     if (colon < 0)
         return false;
     quint32 type = static_cast<quint32>(TRegValueType::Binary);
-    const QString head = text.left(colon);
+    const QStringView head = text.first(colon);
     if (head.size() > 3) {
-        if (!head.startsWith(QLatin1String("hex("), Qt::CaseInsensitive) || !head.endsWith(QLatin1Char(')')))
+        if (!head.startsWith(QLatin1String("hex("), Qt::CaseInsensitive) || !head.endsWith(u')'))
             return false;
         bool ok = false;
-        type = head.mid(4, head.size() - 5).toUInt(&ok, 16);
+        type = head.sliced(4, head.size() - 5).toUInt(&ok, 16);
         if (!ok)
             return false;
     }
-    QByteArray data;
-    if (!ParseHexList(text.mid(colon + 1), data))
+    if (!ParseHexList(text.sliced(colon + 1), data))
         return false;
     value.Type = static_cast<TRegValueType>(type);
-    value.Data = data;
     const bool stringType = value.Type == TRegValueType::String || value.Type == TRegValueType::ExpandString
                             || value.Type == TRegValueType::MultiString;
     if (ansi && stringType) {
         // 8-bit strings become the UTF-16 form the store holds.
         const QString decoded = AnsiDecoder() ? AnsiDecoder()(data) : QString::fromLatin1(data);
         value.Data = EncodeUtf16LE(decoded);
+    } else {
+        value.Data = state.Bytes(data);
     }
     return true;
 }
@@ -222,14 +298,85 @@ QStringList RegDataMultiString(const QByteArray& data)
 // ---------------------------------------------------------------------------
 // Keys
 
-namespace {
-
-QString NameKey(const QString& name)
+size_t TRegNameIndex::Hash(QStringView name)
 {
-    return name.toCaseFolded();
+    size_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+    }
+    return h;
 }
 
-} // namespace
+void TRegNameIndex::Insert(size_t hash, qsizetype position)
+{
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask)
+        if (FSlots[slot] == 0) {
+            FSlots[slot] = quint32(position + 1);
+            return;
+        }
+}
+
+template <typename NameAt>
+qsizetype TRegNameIndex::Find(QStringView name, qsizetype count, NameAt nameAt) const
+{
+    if (FSlots.empty()) {
+        for (qsizetype i = 0; i < count; ++i)
+            if (SameName(nameAt(i), name))
+                return i;
+        return -1;
+    }
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = Hash(name) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+        const qsizetype i = qsizetype(FSlots[slot]) - 1;
+        if (SameName(nameAt(i), name))
+            return i;
+    }
+    return -1;
+}
+
+template <typename NameAt>
+void TRegNameIndex::Added(qsizetype count, NameAt nameAt)
+{
+    if (count <= LinearLimit)
+        return;
+    // At most half the slots in use, so that searches stay short.
+    if (qsizetype(FSlots.size()) < 2 * count) {
+        Rebuild(count, nameAt);
+        return;
+    }
+    Insert(Hash(nameAt(count - 1)), count - 1);
+}
+
+template <typename NameAt>
+void TRegNameIndex::Rebuild(qsizetype count, NameAt nameAt)
+{
+    FSlots.clear();
+    if (count <= LinearLimit) {
+        FSlots.shrink_to_fit();
+        return;
+    }
+    size_t size = 16;
+    while (size < size_t(4 * count))
+        size *= 2;
+    FSlots.assign(size, 0);
+    for (qsizetype i = 0; i < count; ++i)
+        Insert(Hash(nameAt(i)), i);
+}
+
+TRegKey::TRegKey(QStringView name, int depth) noexcept : FNameLength(int(name.size())), FDepth(depth)
+{
+    std::copy(name.utf16(), name.utf16() + name.size(), reinterpret_cast<char16_t*>(this + 1));
+}
+
+std::unique_ptr<TRegKey> TRegKey::Create(QStringView name, int depth)
+{
+    void* block = ::operator new(sizeof(TRegKey) + size_t(name.size()) * sizeof(char16_t));
+    return std::unique_ptr<TRegKey>(new (block) TRegKey(name, depth));
+}
 
 TRegKey::~TRegKey()
 {
@@ -246,33 +393,45 @@ TRegKey::~TRegKey()
     }
 }
 
-TRegKey* TRegKey::FindSubKey(const QString& name) const
+namespace {
+
+auto SubKeyNameAt(const std::vector<std::unique_ptr<TRegKey>>& keys)
 {
-    return FSubKeyIndex.value(NameKey(name), nullptr);
+    return [&keys](qsizetype i) { return keys[size_t(i)]->Name(); };
 }
 
-TRegKey* TRegKey::AddSubKey(const QString& name)
+template <typename Values>
+auto ValueNameAt(const Values& values)
+{
+    return [&values](qsizetype i) { return QStringView(values[i].Name); };
+}
+
+} // namespace
+
+TRegKey* TRegKey::FindSubKey(QStringView name) const
+{
+    const qsizetype i = FSubKeyIndex.Find(name, qsizetype(FSubKeys.size()), SubKeyNameAt(FSubKeys));
+    return i >= 0 ? FSubKeys[size_t(i)].get() : nullptr;
+}
+
+TRegKey* TRegKey::AddSubKey(QStringView name)
 {
     if (TRegKey* k = FindSubKey(name))
         return k;
     if (FDepth >= MaxDepth)
         return nullptr;
-    FSubKeys.push_back(std::make_unique<TRegKey>(name, FDepth + 1));
-    TRegKey* key = FSubKeys.back().get();
-    FSubKeyIndex.insert(NameKey(name), key);
-    return key;
+    FSubKeys.push_back(Create(name, FDepth + 1));
+    FSubKeyIndex.Added(qsizetype(FSubKeys.size()), SubKeyNameAt(FSubKeys));
+    return FSubKeys.back().get();
 }
 
-bool TRegKey::DeleteSubKey(const QString& name)
+bool TRegKey::DeleteSubKey(QStringView name)
 {
-    TRegKey* key = FSubKeyIndex.take(NameKey(name));
-    if (!key)
+    const qsizetype i = FSubKeyIndex.Find(name, qsizetype(FSubKeys.size()), SubKeyNameAt(FSubKeys));
+    if (i < 0)
         return false;
-    for (auto it = FSubKeys.begin(); it != FSubKeys.end(); ++it)
-        if (it->get() == key) {
-            FSubKeys.erase(it);
-            break;
-        }
+    FSubKeys.erase(FSubKeys.begin() + i);
+    FSubKeyIndex.Rebuild(qsizetype(FSubKeys.size()), SubKeyNameAt(FSubKeys));
     return true;
 }
 
@@ -281,40 +440,40 @@ QStringList TRegKey::SubKeyNames() const
     QStringList names;
     names.reserve(static_cast<qsizetype>(FSubKeys.size()));
     for (const auto& k : FSubKeys)
-        names << k->Name();
+        names << k->Name().toString();
     return names;
 }
 
-const TRegValue* TRegKey::FindValue(const QString& name) const
+qsizetype TRegKey::ValuePosition(QStringView name) const
 {
-    const qsizetype i = FValueIndex.value(NameKey(name), -1);
+    return FValueIndex.Find(name, FValues.size(), ValueNameAt(FValues));
+}
+
+const TRegValue* TRegKey::FindValue(QStringView name) const
+{
+    const qsizetype i = ValuePosition(name);
     return i >= 0 ? &FValues[i] : nullptr;
 }
 
-void TRegKey::SetValue(const TRegValue& value)
+void TRegKey::SetValue(TRegValue&& value)
 {
-    const QString key = NameKey(value.Name);
-    const qsizetype i = FValueIndex.value(key, -1);
+    const qsizetype i = ValuePosition(value.Name);
     if (i >= 0) {
         FValues[i].Type = value.Type;
-        FValues[i].Data = value.Data;
+        FValues[i].Data = std::move(value.Data);
         return;
     }
-    FValueIndex.insert(key, FValues.size());
-    FValues.append(value);
+    FValues.append(std::move(value));
+    FValueIndex.Added(FValues.size(), ValueNameAt(FValues));
 }
 
-bool TRegKey::DeleteValue(const QString& name)
+bool TRegKey::DeleteValue(QStringView name)
 {
-    const auto found = FValueIndex.constFind(NameKey(name));
-    if (found == FValueIndex.constEnd())
+    const qsizetype i = ValuePosition(name);
+    if (i < 0)
         return false;
-    const qsizetype i = found.value();
-    FValueIndex.erase(found);
-    FValues.removeAt(i);
-    for (auto it = FValueIndex.begin(); it != FValueIndex.end(); ++it)
-        if (it.value() > i)
-            --it.value();
+    FValues.remove(i);
+    FValueIndex.Rebuild(FValues.size(), ValueNameAt(FValues));
     return true;
 }
 
@@ -363,7 +522,7 @@ void TRegistryStore::Clear()
 {
     FRoots.clear();
     for (const auto& r : kRoots)
-        FRoots.emplace_back(r.Key, std::make_unique<TRegKey>(QString::fromLatin1(r.Name)));
+        FRoots.emplace_back(r.Key, TRegKey::Create(QString::fromLatin1(r.Name)));
 }
 
 TRegKey* TRegistryStore::Root(HKEY root)
@@ -374,14 +533,21 @@ TRegKey* TRegistryStore::Root(HKEY root)
     return nullptr;
 }
 
-TRegKey* TRegistryStore::FindKey(HKEY root, const QString& path, bool create)
+TRegKey* TRegistryStore::FindKey(HKEY root, QStringView path, bool create)
+{
+    bool made = false;
+    TRegKey* key = FindKey(root, path, create, made);
+    if (made)
+        Changed();
+    return key;
+}
+
+TRegKey* TRegistryStore::FindKey(HKEY root, QStringView path, bool create, bool& made)
 {
     TRegKey* key = Root(root);
-    const QStringList parts = SplitPath(path);
-    if (parts.size() > TRegKey::MaxDepth)
+    if (PathDepth(path) > TRegKey::MaxDepth)
         return nullptr;
-    bool made = false;
-    for (const QString& part : parts) {
+    for (QStringView part : PathParts(path)) {
         if (!key)
             return nullptr;
         TRegKey* next = key->FindSubKey(part);
@@ -391,19 +557,20 @@ TRegKey* TRegistryStore::FindKey(HKEY root, const QString& path, bool create)
         }
         key = next;
     }
-    if (made)
-        Changed();
     return key;
 }
 
-bool TRegistryStore::DeleteKey(HKEY root, const QString& path)
+bool TRegistryStore::DeleteKey(HKEY root, QStringView path)
 {
-    QStringList parts = SplitPath(path);
-    if (parts.isEmpty())
+    QStringView parent, last;
+    for (QStringView part : PathParts(path))
+        last = part;
+    if (last.isEmpty())
         return false;
-    const QString last = parts.takeLast();
-    TRegKey* parent = FindKey(root, parts.join(QLatin1Char('\\')), false);
-    if (!parent || !parent->DeleteSubKey(last))
+    parent = path.first(last.data() - path.data());
+    bool made = false;
+    TRegKey* key = FindKey(root, parent, false, made);
+    if (!key || !key->DeleteSubKey(last))
         return false;
     Changed();
     return true;
@@ -425,10 +592,11 @@ QString TRegistryStore::RootName(HKEY root)
     return QString();
 }
 
-bool TRegistryStore::RootFromName(const QString& name, HKEY& root)
+bool TRegistryStore::RootFromName(QStringView name, HKEY& root)
 {
     for (const auto& r : kRoots)
-        if (SameName(name, QLatin1String(r.Name)) || SameName(name, QLatin1String(r.Short))) {
+        if (name.compare(QLatin1String(r.Name), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String(r.Short), Qt::CaseInsensitive) == 0) {
             root = r.Key;
             return true;
         }
@@ -437,183 +605,245 @@ bool TRegistryStore::RootFromName(const QString& name, HKEY& root)
 
 namespace {
 
-void AppendValues(QString& out, const QString& path, const TRegKey& key)
+void AppendValues(QString& out, QStringView path, const TRegKey& key)
 {
-    out += QLatin1Char('[') + path + QStringLiteral("]\r\n");
+    out += u'[';
+    out += path;
+    out += u"]\r\n";
     for (const TRegValue& v : key.Values()) {
-        out += v.Name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + Escape(v.Name) + QLatin1Char('"');
-        out += QLatin1Char('=');
+        if (v.Name.isEmpty()) {
+            out += u'@';
+        } else {
+            out += u'"';
+            AppendEscaped(out, v.Name);
+            out += u'"';
+        }
+        out += u'=';
         switch (v.Type) {
-        case TRegValueType::String:
-            out += QLatin1Char('"') + Escape(RegDataString(v.Data)) + QLatin1Char('"');
-            break;
-        case TRegValueType::DWord:
-            if (v.Data.size() == 4) {
-                quint32 d = 0;
-                for (int i = 3; i >= 0; --i)
-                    d = (d << 8) | static_cast<uchar>(v.Data[i]);
-                out += QStringLiteral("dword:") + QString::number(d, 16).rightJustified(8, QLatin1Char('0'));
-                break;
+        case TRegValueType::String: {
+            // The characters up to the first zero.
+            const qsizetype chars = v.Data.size() / 2;
+            out += u'"';
+            for (qsizetype i = 0; i < chars; ++i) {
+                const char16_t c = char16_t(uchar(v.Data[2 * i]) | (uchar(v.Data[2 * i + 1]) << 8));
+                if (c == 0)
+                    break;
+                if (c == u'\\' || c == u'"')
+                    out += u'\\';
+                out += QChar(c);
             }
-            out += QStringLiteral("hex(4):") + HexList(v.Data);
-            break;
-        case TRegValueType::Binary:
-            out += QStringLiteral("hex:") + HexList(v.Data);
-            break;
-        default:
-            out += QStringLiteral("hex(") + QString::number(static_cast<quint32>(v.Type), 16) + QStringLiteral("):")
-                   + HexList(v.Data);
+            out += u'"';
             break;
         }
-        out += QStringLiteral("\r\n");
+        case TRegValueType::DWord:
+            if (v.Data.size() == 4) {
+                out += u"dword:";
+                for (int i = 3; i >= 0; --i)
+                    AppendHexByte(out, static_cast<uchar>(v.Data[i]));
+                break;
+            }
+            out += u"hex(4):";
+            AppendHexList(out, v.Data);
+            break;
+        case TRegValueType::Binary:
+            out += u"hex:";
+            AppendHexList(out, v.Data);
+            break;
+        default:
+            out += u"hex(";
+            out += QString::number(static_cast<quint32>(v.Type), 16);
+            out += u"):";
+            AppendHexList(out, v.Data);
+            break;
+        }
+        out += u"\r\n";
     }
-    out += QStringLiteral("\r\n");
+    out += u"\r\n";
 }
 
 } // namespace
 
 // A key and then its sub-keys, depth first in their order, walked with a
-// stack of its own rather than by recursion.
-void TRegistryStore::AppendKey(QString& out, const QString& path, const TRegKey& key) const
+// stack of its own rather than by recursion. Path holds the key's path and
+// grows and shrinks by one name at each step.
+void TRegistryStore::AppendKey(QString& out, QString& path, const TRegKey& key)
 {
-    std::vector<std::pair<QString, const TRegKey*>> stack;
-    stack.emplace_back(path, &key);
-    while (!stack.empty()) {
-        auto [keyPath, current] = std::move(stack.back());
-        stack.pop_back();
-        AppendValues(out, keyPath, *current);
-        const auto& subs = current->SubKeys();
+    struct TStep
+    {
+        const TRegKey* Key;
+        qsizetype PathLength; // of the parent's path
+    };
+    std::vector<TStep> stack;
+    const qsizetype base = path.size();
+    AppendValues(out, path, key);
+    const auto pushSubKeys = [&stack, &path](const TRegKey& parent) {
+        const auto& subs = parent.SubKeys();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            stack.emplace_back(keyPath + QLatin1Char('\\') + (*it)->Name(), it->get());
+            stack.push_back({it->get(), path.size()});
+    };
+    pushSubKeys(key);
+    while (!stack.empty()) {
+        const TStep step = stack.back();
+        stack.pop_back();
+        path.truncate(step.PathLength);
+        path += u'\\';
+        path += step.Key->Name();
+        AppendValues(out, path, *step.Key);
+        pushSubKeys(*step.Key);
     }
+    path.truncate(base);
 }
 
 QString TRegistryStore::ExportText() const
 {
     QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
+    QString path;
     for (const auto& r : FRoots)
-        for (const auto& sub : r.second->SubKeys())
-            AppendKey(out, r.second->Name() + QLatin1Char('\\') + sub->Name(), *sub);
+        for (const auto& sub : r.second->SubKeys()) {
+            path.resize(0);
+            path += r.second->Name();
+            path += u'\\';
+            path += sub->Name();
+            AppendKey(out, path, *sub);
+        }
     return out;
 }
 
 QString TRegistryStore::ExportText(HKEY root, const QString& path) const
 {
     QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
-    auto* self = const_cast<TRegistryStore*>(this);
-    const TRegKey* key = nullptr;
     // Look up without creating anything.
-    key = self->Root(root);
-    for (const QString& part : SplitPath(path)) {
+    const TRegKey* key = const_cast<TRegistryStore*>(this)->Root(root);
+    QString keyPath = RootName(root);
+    for (QStringView part : PathParts(path)) {
         if (!key)
             break;
         key = key->FindSubKey(part);
+        keyPath += u'\\';
+        keyPath += part;
     }
-    if (key) {
-        const QStringList parts = SplitPath(path);
-        AppendKey(out, RootName(root) + (parts.isEmpty() ? QString() : QLatin1Char('\\') + parts.join(QLatin1Char('\\'))),
-                  *key);
-    }
+    if (key)
+        AppendKey(out, keyPath, *key);
     return out;
 }
 
 bool TRegistryStore::ImportText(const QString& text)
 {
-    // Join continued lines (a line of a hex value ending in "\" goes on in
-    // the next one). The joined line grows in place, so a value continued
-    // over many lines costs its length once.
-    QStringList lines;
-    QString pending;
-    bool open = false, hexValue = false;
-    const QStringList raw = text.split(QLatin1Char('\n'));
-    for (const QString& rawLine : raw) {
-        QStringView line(rawLine);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (open) {
-            pending += line.trimmed();
-        } else {
-            pending = line.toString();
-            hexValue = !line.startsWith(QLatin1Char('[')) && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive);
-        }
-        if (hexValue && pending.endsWith(QLatin1Char('\\'))) {
-            pending.chop(1);
-            open = true;
-            continue;
-        }
-        lines << pending;
-        pending.clear();
-        open = false;
-    }
-    if (open && !pending.isEmpty())
-        lines << pending;
-
-    qsizetype first = 0;
-    while (first < lines.size() && lines[first].trimmed().isEmpty())
-        ++first;
-    if (first >= lines.size())
-        return false;
-    const QString header = lines[first].trimmed();
-    bool ansi = false;
-    if (header == QLatin1String("REGEDIT4"))
-        ansi = true;
-    else if (header != QLatin1String("Windows Registry Editor Version 5.00"))
-        return false;
-
+    TImportState state;
+    bool header = false, ansi = false, changed = false;
     TRegKey* key = nullptr;
-    bool changed = false;
-    for (qsizetype i = first + 1; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
+
+    // One line, its continuations joined. False when the text has no header.
+    const auto readLine = [&](QStringView rawLine) {
+        const QStringView line = rawLine.trimmed();
+        if (!header) {
+            if (line.isEmpty())
+                return true;
+            if (line == QLatin1String("REGEDIT4"))
+                ansi = true;
+            else if (line != QLatin1String("Windows Registry Editor Version 5.00"))
+                return false;
+            header = true;
+            return true;
+        }
+        if (line.isEmpty() || line.startsWith(u';'))
+            return true;
+        if (line.startsWith(u'[')) {
             key = nullptr;
-            if (!line.endsWith(QLatin1Char(']')))
-                continue;
-            QString name = line.mid(1, line.size() - 2);
-            const bool remove = name.startsWith(QLatin1Char('-'));
+            if (!line.endsWith(u']'))
+                return true;
+            QStringView name = line.sliced(1, line.size() - 2);
+            const bool remove = name.startsWith(u'-');
             if (remove)
-                name.remove(0, 1);
-            const qsizetype slash = name.indexOf(QLatin1Char('\\'));
+                name = name.sliced(1);
+            const qsizetype slash = name.indexOf(u'\\');
             HKEY root = 0;
-            if (!RootFromName(slash < 0 ? name : name.left(slash), root))
-                continue;
-            const QString path = slash < 0 ? QString() : name.mid(slash + 1);
+            if (!RootFromName(slash < 0 ? name : name.first(slash), root))
+                return true;
+            const QStringView path = slash < 0 ? QStringView() : name.sliced(slash + 1);
+            // The store is written once at the end, not at every key.
+            const bool loading = std::exchange(FLoading, true);
             if (remove) {
-                FLoading = true;
                 changed |= DeleteKey(root, path);
-                FLoading = false;
-                continue;
+            } else {
+                bool made = false;
+                key = FindKey(root, path, true, made);
+                changed = true;
             }
-            FLoading = true;
-            key = FindKey(root, path, true);
-            FLoading = false;
-            changed = true;
-            continue;
+            FLoading = loading;
+            return true;
         }
         if (!key)
-            continue;
+            return true;
         TRegValue value;
         qsizetype pos = 0;
-        if (line.startsWith(QLatin1Char('@'))) {
+        if (line.startsWith(u'@')) {
             pos = 1;
-        } else if (!ReadQuoted(line, pos, value.Name)) {
-            continue;
+        } else {
+            QStringView name;
+            if (!ReadQuoted(line, pos, name, state.Text))
+                return true;
+            value.Name = state.Name(name);
         }
         while (pos < line.size() && line[pos].isSpace())
             ++pos;
-        if (pos >= line.size() || line[pos] != QLatin1Char('='))
-            continue;
-        const QString data = line.mid(pos + 1).trimmed();
-        if (data == QLatin1String("-")) {
+        if (pos >= line.size() || line[pos] != u'=')
+            return true;
+        const QStringView data = line.sliced(pos + 1).trimmed();
+        if (data == u"-") {
             changed |= key->DeleteValue(value.Name);
-            continue;
+            return true;
         }
-        if (!ParseValueData(data, ansi, value))
-            continue;
-        key->SetValue(value);
+        if (!ParseValueData(data, ansi, value, state))
+            return true;
+        key->SetValue(std::move(value));
         changed = true;
+        return true;
+    };
+
+    // A line of a hex value that ends in "\" goes on in the next one; the
+    // joined line grows in place, so a value continued over many lines costs
+    // its length once.
+    bool open = false, hexValue = false;
+    QString& joined = state.Joined;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        QStringView line = QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        bool complete = true;
+        if (open) {
+            joined += line.trimmed();
+        } else {
+            hexValue = !line.startsWith(u'[') && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive);
+            if (hexValue && line.endsWith(u'\\')) {
+                joined.resize(0);
+                joined += line;
+            } else if (!readLine(line)) {
+                return false;
+            } else {
+                complete = false;
+            }
+        }
+        if (complete) {
+            if (hexValue && joined.endsWith(u'\\')) {
+                joined.chop(1);
+                open = true;
+            } else {
+                open = false;
+                if (!readLine(joined))
+                    return false;
+            }
+        }
+        if (end < 0)
+            break;
+        start = end + 1;
     }
+    if (open && !joined.isEmpty() && !readLine(joined))
+        return false;
+    if (!header)
+        return false;
     if (changed)
         Changed();
     return true;

@@ -16,8 +16,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 MV_DECLARE_EXCEPTION(ERegistryException, Exception)
@@ -47,42 +49,75 @@ struct TRegValue
     QByteArray Data;
 };
 
-// One key: sub-keys and values in their order, found by name through a
-// hash of the case-folded names. Keys nest at most MaxDepth levels below
-// their root, as in the system registry.
+// Positions of names in a list, found by a hash of their case-folded code
+// points (open addressing in one array, so that adding a name costs no
+// allocation of its own). Lists of up to LinearLimit names are searched
+// without it.
+class TRegNameIndex
+{
+public:
+    static constexpr qsizetype LinearLimit = 8;
+    static size_t Hash(QStringView name);
+    // Position of name among count names (nameAt(i) gives the i-th), or -1.
+    template <typename NameAt>
+    qsizetype Find(QStringView name, qsizetype count, NameAt nameAt) const;
+    // After the name at position count - 1 was appended.
+    template <typename NameAt>
+    void Added(qsizetype count, NameAt nameAt);
+    // After a removal: built anew from the names that remain.
+    template <typename NameAt>
+    void Rebuild(qsizetype count, NameAt nameAt);
+
+private:
+    void Insert(size_t hash, qsizetype position);
+    std::vector<quint32> FSlots; // position + 1, 0 for free; a power of two long
+};
+
+// One key: sub-keys and values in their order. Keys nest at most MaxDepth
+// levels below their root, as in the system registry. A key and its name
+// are one block of memory, and its first value lives inside it, so that
+// reading many small keys costs few allocations.
 class TRegKey
 {
 public:
     static constexpr int MaxDepth = 512;
 
-    explicit TRegKey(const QString& name, int depth = 0) : FName(name), FDepth(depth) {}
+    static std::unique_ptr<TRegKey> Create(QStringView name, int depth = 0);
     ~TRegKey();
     TRegKey(const TRegKey&) = delete;
     TRegKey& operator=(const TRegKey&) = delete;
+    // The block that Create allocated for the key and its name.
+    static void operator delete(void* block) { ::operator delete(block); }
 
-    const QString& Name() const { return FName; }
+    QStringView Name() const { return QStringView(reinterpret_cast<const char16_t*>(this + 1), FNameLength); }
     // Levels below the root (a root is 0).
     int Depth() const { return FDepth; }
-    TRegKey* FindSubKey(const QString& name) const;
+    TRegKey* FindSubKey(QStringView name) const;
     // The existing one when there is one; nullptr when the new key would
     // lie deeper than MaxDepth.
-    TRegKey* AddSubKey(const QString& name);
-    bool DeleteSubKey(const QString& name);
+    TRegKey* AddSubKey(QStringView name);
+    bool DeleteSubKey(QStringView name);
     QStringList SubKeyNames() const;
     const std::vector<std::unique_ptr<TRegKey>>& SubKeys() const { return FSubKeys; }
 
-    const TRegValue* FindValue(const QString& name) const;
-    void SetValue(const TRegValue& value); // replaces a value of that name in place
-    bool DeleteValue(const QString& name);
-    const QList<TRegValue>& Values() const { return FValues; }
+    const TRegValue* FindValue(QStringView name) const;
+    // Replaces a value of that name in place, else appends it.
+    void SetValue(const TRegValue& value) { SetValue(TRegValue(value)); }
+    void SetValue(TRegValue&& value);
+    bool DeleteValue(QStringView name);
+    std::span<const TRegValue> Values() const { return {FValues.constData(), size_t(FValues.size())}; }
 
 private:
-    QString FName;
+    TRegKey(QStringView name, int depth) noexcept;
+    qsizetype ValuePosition(QStringView name) const;
+
+    int FNameLength = 0;
     int FDepth = 0;
     std::vector<std::unique_ptr<TRegKey>> FSubKeys;
-    QHash<QString, TRegKey*> FSubKeyIndex;
-    QList<TRegValue> FValues;
-    QHash<QString, qsizetype> FValueIndex;
+    TRegNameIndex FSubKeyIndex;
+    QVarLengthArray<TRegValue, 1> FValues;
+    TRegNameIndex FValueIndex;
+    // The name's characters follow the object.
 };
 
 class TRegistryStore
@@ -107,8 +142,8 @@ public:
     // The key at a path of names separated by "\" below the root; created
     // with its parents when Create is set, else nullptr when missing (also
     // for a path deeper than TRegKey::MaxDepth, which is never created).
-    TRegKey* FindKey(HKEY root, const QString& path, bool create);
-    bool DeleteKey(HKEY root, const QString& path);
+    TRegKey* FindKey(HKEY root, QStringView path, bool create);
+    bool DeleteKey(HKEY root, QStringView path);
     void Clear();
 
     // Writes the store to its file (no file: nothing). Called after changes.
@@ -134,14 +169,15 @@ public:
     static void SetAnsiDecoder(std::function<QString(const QByteArray&)> decoder);
 
     static QString RootName(HKEY root);
-    static bool RootFromName(const QString& name, HKEY& root);
+    static bool RootFromName(QStringView name, HKEY& root);
 
     // Exports larger than this are not read.
     static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
 private:
     void Load();
-    void AppendKey(QString& out, const QString& path, const TRegKey& key) const;
+    static void AppendKey(QString& out, QString& path, const TRegKey& key);
+    TRegKey* FindKey(HKEY root, QStringView path, bool create, bool& made);
 
     QString FFileName;
     bool FLoading = false;

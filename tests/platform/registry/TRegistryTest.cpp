@@ -214,3 +214,64 @@ TEST(TRegistryStore, DeepAndWideImports)
     EXPECT_EQ(software->FindSubKey(QStringLiteral("K5")), nullptr);
     EXPECT_NE(software->FindSubKey(QStringLiteral("K6")), nullptr);
 }
+
+// Names are found without regard to case, also beyond ASCII and outside the
+// basic plane, whether a key holds a few names or many.
+TEST(TRegistryStore, FindsNamesWithoutRegardToCase)
+{
+    struct Case { const char* stored; const char* asked; };
+    const Case cases[] = {
+        {"Äpfel", "äPFEL"},
+        {"Ωmega", "ωMEGA"},
+        {"\xf0\x90\x90\x80-Deseret", "\xf0\x90\x90\xa8-deseret"}, // U+10400 and its lower case U+10428
+        {"Schlüssel", "SCHLÜSSEL"},
+    };
+    for (const int others : {0, 40}) {
+        TRegistryStore store;
+        TRegKey* key = store.FindKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"), true);
+        ASSERT_NE(key, nullptr);
+        for (int i = 0; i < others; ++i) {
+            key->AddSubKey(QStringLiteral("K%1").arg(i));
+            key->SetValue({QStringLiteral("V%1").arg(i), TRegValueType::DWord, QByteArray(4, char(i))});
+        }
+        for (const Case& c : cases) {
+            const QString stored = QString::fromUtf8(c.stored);
+            TRegKey* sub = key->AddSubKey(stored);
+            key->SetValue({stored, TRegValueType::String, RegStringData(stored)});
+            const QString asked = QString::fromUtf8(c.asked);
+            EXPECT_EQ(key->AddSubKey(asked), sub) << c.asked << " " << others;
+            EXPECT_EQ(key->FindSubKey(asked), sub) << c.asked << " " << others;
+            ASSERT_NE(key->FindValue(asked), nullptr) << c.asked << " " << others;
+            EXPECT_EQ(RegDataString(key->FindValue(asked)->Data), stored);
+        }
+        EXPECT_EQ(key->SubKeys().size(), size_t(others) + std::size(cases));
+        EXPECT_EQ(key->Values().size(), size_t(others) + std::size(cases));
+        EXPECT_EQ(key->FindSubKey(QStringLiteral("Apfel")), nullptr);
+        EXPECT_TRUE(key->DeleteValue(QString::fromUtf8("ÄPFEL")));
+        EXPECT_EQ(key->FindValue(QString::fromUtf8("äpfel")), nullptr);
+        ASSERT_NE(key->FindValue(QString::fromUtf8("SCHLÜSSEL")), nullptr);
+        EXPECT_EQ(key->FindValue(QString::fromUtf8("SCHLÜSSEL"))->Name, QString::fromUtf8("Schlüssel"));
+    }
+}
+
+// Reading the store's own file leaves the file as it was: only changes
+// write it.
+TEST(TRegistryStore, ReadingTheFileDoesNotWriteIt)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/registry.reg";
+    const QByteArray bytes("\xef\xbb\xbfWindows Registry Editor Version 5.00\n[HKCU\\A]\n\"v\"=dword:00000002\n");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TRegistryStore store;
+    store.SetFileName(file);
+    TRegistry reg(KEY_READ, &store);
+    ASSERT_TRUE(reg.OpenKey("\\A", false));
+    EXPECT_EQ(reg.ReadInteger("v"), 2);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
