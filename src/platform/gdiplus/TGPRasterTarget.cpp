@@ -9,6 +9,22 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
+namespace {
+
+// The cores this process may run on: threads beyond them only take turns.
+int UsableCores()
+{
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (sched_getaffinity(0, sizeof(Set), &Set) == 0)
+        return std::max(1, CPU_COUNT(&Set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
 QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& Area)
 {
     // Cut in floating point first, so that huge or broken coordinates never reach an integer.
@@ -80,7 +96,7 @@ void TGPRasterTarget::ForBands(int Rows, qsizetype Pixels, const std::function<v
 {
     // Below this many pixels a thread costs more than it saves.
     constexpr qsizetype PixelsPerThread = 256 * 1024;
-    const int Hardware = std::max(1, int(std::thread::hardware_concurrency()));
+    static const int Hardware = UsableCores();
     const int Threads = int(std::clamp<qsizetype>(Pixels / PixelsPerThread, 1, std::min(Hardware, 8)));
     if (Threads <= 1 || Rows < 2 * Threads) {
         Work(0, Rows);
