@@ -6,6 +6,7 @@
 #include "platform/gdiplus/TGPPen.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -56,13 +57,91 @@ bool StrokesAsQtPen(const TGPPen& Pen, double DeviceWidth)
 // painter's composition does.
 inline QRgb Scaled(QRgb Pixel, uint Cover)
 {
-    if (Cover == 255)
-        return Pixel;
     quint32 RB = (Pixel & 0x00FF00FFu) * Cover;
     RB = ((RB + ((RB >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
     quint32 AG = ((Pixel >> 8) & 0x00FF00FFu) * Cover;
     AG = (AG + ((AG >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
     return RB | AG;
+}
+
+// A grid of square tiles over a box of device pixels, marking the tiles a
+// course's pieces can reach; whole runs of marked tiles along a tile row are
+// handed out as rectangles in box pixels.
+class TTiles
+{
+public:
+    TTiles(const QRect& Box, const std::vector<std::vector<QPointF>>& Courses, double Reach)
+        : FBox(Box), FColumns((Box.width() + Size - 1) / Size), FRows((Box.height() + Size - 1) / Size),
+          FMarked(size_t(FColumns) * size_t(FRows), false)
+    {
+        for (const auto& F : Courses)
+            for (size_t First = 0; First + 1 < F.size(); First += PieceSegments) {
+                const size_t Last = std::min(F.size() - 1, First + PieceSegments + 2);
+                double X0 = F[First].x(), X1 = X0, Y0 = F[First].y(), Y1 = Y0;
+                for (size_t I = First + 1; I <= Last; ++I) {
+                    X0 = std::min(X0, F[I].x());
+                    X1 = std::max(X1, F[I].x());
+                    Y0 = std::min(Y0, F[I].y());
+                    Y1 = std::max(Y1, F[I].y());
+                }
+                Mark(X0 - Reach, Y0 - Reach, X1 + Reach, Y1 + Reach);
+            }
+    }
+
+    template <typename TWork> void ForRuns(TWork&& Work) const
+    {
+        for (int Row = 0; Row < FRows; ++Row)
+            for (int Column = 0; Column < FColumns;) {
+                if (!FMarked[size_t(Row) * size_t(FColumns) + size_t(Column)]) {
+                    ++Column;
+                    continue;
+                }
+                const int First = Column;
+                while (Column < FColumns && FMarked[size_t(Row) * size_t(FColumns) + size_t(Column)])
+                    ++Column;
+                Work(QRect(QPoint(First * Size, Row * Size),
+                           QPoint(std::min(Column * Size, FBox.width()) - 1, std::min((Row + 1) * Size, FBox.height()) - 1)));
+            }
+    }
+
+private:
+    static constexpr int Size = 32;
+
+    // Marks the tiles under a rectangle in device pixels.
+    void Mark(double X0, double Y0, double X1, double Y1)
+    {
+        const auto Tile = [](double V, int Origin, int Count) {
+            return int(std::clamp(std::floor((V - Origin) / Size), 0.0, double(Count - 1)));
+        };
+        if (!(X0 <= X1 && Y0 <= Y1) || X1 < FBox.left() || Y1 < FBox.top() || X0 > FBox.right() + 1.0
+            || Y0 > FBox.bottom() + 1.0)
+            return;
+        const int C0 = Tile(X0, FBox.left(), FColumns), C1 = Tile(X1, FBox.left(), FColumns);
+        const int R0 = Tile(Y0, FBox.top(), FRows), R1 = Tile(Y1, FBox.top(), FRows);
+        for (int R = R0; R <= R1; ++R)
+            std::fill_n(FMarked.begin() + std::ptrdiff_t(size_t(R) * size_t(FColumns) + size_t(C0)), C1 - C0 + 1, true);
+    }
+
+    QRect FBox;
+    int FColumns, FRows;
+    std::vector<bool> FMarked;
+};
+
+// One of the two pictures of a course, premultiplied, its pixels undefined:
+// the memory stays with the thread from course to course, as fresh memory
+// for every course costs more in page faults than drawing into it.
+QImage Picture(int Which, const QSize& Size)
+{
+    constexpr qsizetype KeptBytes = 16 * 1024 * 1024;
+    const qsizetype Bytes = qsizetype(Size.width()) * Size.height() * 4;
+    if (Bytes > KeptBytes)
+        return QImage(Size, QImage::Format_ARGB32_Premultiplied);
+    thread_local std::vector<quint32> Kept[2];
+    std::vector<quint32>& Buffer = Kept[Which];
+    if (qsizetype(Buffer.size()) * 4 < Bytes)
+        Buffer.resize(size_t(Bytes / 4));
+    return QImage(reinterpret_cast<uchar*>(Buffer.data()), Size.width(), Size.height(), Size.width() * 4,
+                  QImage::Format_ARGB32_Premultiplied);
 }
 
 bool Smooth(TGPSmoothingMode Mode)
@@ -96,18 +175,23 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
     Flat.Flatten(nullptr, float(Flatness));
     const std::vector<std::vector<TGPPointF>> Courses = Figures(Flat);
 
-    // The device pixels the stroke can touch (a mitred corner reaches out
-    // to the miter limit), within the device; the clip applies when the
-    // result is drawn.
+    // The course in device pixels, and the pixels the stroke can touch (a
+    // mitred corner reaches out to the miter limit), within the device; the
+    // clip applies when the result is drawn.
+    const double M11 = T.m11(), M12 = T.m12(), M21 = T.m21(), M22 = T.m22(), Dx = T.dx(), Dy = T.dy();
+    std::vector<std::vector<QPointF>> OnDevice(Courses.size());
     double X0 = std::numeric_limits<double>::max(), Y0 = X0, X1 = -X0, Y1 = -X0;
-    for (const auto& F : Courses)
-        for (const TGPPointF& P : F) {
-            const QPointF D = T.map(QPointF(P.X, P.Y));
+    for (size_t I = 0; I < Courses.size(); ++I) {
+        OnDevice[I].reserve(Courses[I].size());
+        for (const TGPPointF& P : Courses[I]) {
+            const QPointF D(M11 * P.X + M21 * P.Y + Dx, M12 * P.X + M22 * P.Y + Dy);
+            OnDevice[I].push_back(D);
             X0 = std::min(X0, D.x());
             Y0 = std::min(Y0, D.y());
             X1 = std::max(X1, D.x());
             Y1 = std::max(Y1, D.y());
         }
+    }
     const double Reach =
         std::max(double(Pen.GetWidth()), MinWidth) * Scale * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
     if (!(X0 <= X1) || !std::isfinite(Reach))
@@ -117,16 +201,23 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
         & QRect(0, 0, Device->width(), Device->height());
     if (Box.isEmpty())
         return;
+    // The tiles of the box that pieces can touch: a band around a page
+    // leaves most of its box empty, which is neither cleared, composed nor
+    // drawn.
+    const TTiles Tiles(Box, OnDevice, Reach);
     // The coverage is the alpha of a premultiplied image: the painter blends
     // spans into it directly, where spans into an 8-bit mask go through its
     // generic path and worker threads.
-    QImage Mask(Box.size(), QImage::Format_ARGB32_Premultiplied);
-    QImage Layer(Box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage Mask = Picture(0, Box.size());
+    QImage Layer = Picture(1, Box.size());
     if (Mask.isNull() || Layer.isNull())
         return; // no memory for the pictures of the course
     // Cleared by hand: the images' own fill hands large images to worker
     // threads, which costs more than it saves for a course's few pixels.
-    std::memset(Mask.bits(), 0, size_t(Mask.sizeInBytes()));
+    Tiles.ForRuns([&](const QRect& R) {
+        for (int Y = R.top(); Y <= R.bottom(); ++Y)
+            std::memset(Mask.scanLine(Y) + R.left() * 4, 0, size_t(R.width()) * 4);
+    });
     const QTransform ToBox = T * QTransform::fromTranslate(-Box.left(), -Box.top());
     {
         QPainter P(&Mask);
@@ -164,29 +255,41 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
                 }
         }
     }
+    const auto Compose = [&](auto&& Pixel) {
+        Tiles.ForRuns([&](const QRect& R) {
+            for (int Y = R.top(); Y <= R.bottom(); ++Y) {
+                const QRgb* Cover = reinterpret_cast<const QRgb*>(Mask.constScanLine(Y));
+                QRgb* Out = reinterpret_cast<QRgb*>(Layer.scanLine(Y));
+                for (int X = R.left(); X <= R.right(); ++X)
+                    Out[X] = Pixel(Out[X], qAlpha(Cover[X]));
+            }
+        });
+    };
     if (Brush.GetType() == TGPBrushType::Solid) {
         // A plain colour scaled by the coverage, pixel by pixel.
         const QRgb Colour = qPremultiply(static_cast<const TGPSolidBrush&>(Brush).GetColor());
-        for (int Y = 0; Y < Box.height(); ++Y) {
-            const QRgb* Cover = reinterpret_cast<const QRgb*>(Mask.constScanLine(Y));
-            QRgb* Out = reinterpret_cast<QRgb*>(Layer.scanLine(Y));
-            for (int X = 0; X < Box.width(); ++X)
-                Out[X] = Scaled(Colour, qAlpha(Cover[X]));
-        }
+        Compose([Colour](QRgb, uint Cover) { return Scaled(Colour, Cover); });
     } else {
         // Brushes may leave parts of the area untouched.
-        std::memset(Layer.bits(), 0, size_t(Layer.sizeInBytes()));
+        Tiles.ForRuns([&](const QRect& R) {
+            for (int Y = R.top(); Y <= R.bottom(); ++Y)
+                std::memset(Layer.scanLine(Y) + R.left() * 4, 0, size_t(R.width()) * 4);
+        });
         QPainter P(&Layer);
         QPainterPath All;
-        All.addRect(QRectF(Layer.rect()));
+        Tiles.ForRuns([&](const QRect& R) { All.addRect(QRectF(R)); });
         Brush.FillDevicePath(P, All, ToBox);
         P.end();
-        for (int Y = 0; Y < Box.height(); ++Y) {
-            const QRgb* Cover = reinterpret_cast<const QRgb*>(Mask.constScanLine(Y));
-            QRgb* Out = reinterpret_cast<QRgb*>(Layer.scanLine(Y));
-            for (int X = 0; X < Box.width(); ++X)
-                Out[X] = Scaled(Out[X], qAlpha(Cover[X]));
-        }
+        Compose([](QRgb Pixel, uint Cover) { return Scaled(Pixel, Cover); });
     }
-    Graphics.DrawDeviceImage(Layer, QRectF(Box));
+    // Run by run, each a view of the layer's rows; engines other than the
+    // raster engine (printers, recordings) may keep the image after the
+    // call and get their own copy.
+    const QPaintEngine* Engine = Painter->paintEngine();
+    const bool Keeps = Engine == nullptr || Engine->type() != QPaintEngine::Raster;
+    Tiles.ForRuns([&](const QRect& R) {
+        const QImage Run(Layer.constScanLine(R.top()) + R.left() * 4, R.width(), R.height(), Layer.bytesPerLine(),
+                         QImage::Format_ARGB32_Premultiplied);
+        Graphics.DrawDeviceImage(Keeps ? Run.copy() : Run, QRectF(R.translated(Box.topLeft())));
+    });
 }
