@@ -23,24 +23,50 @@ namespace {
 // large enough that the pieces' overlaps cost little.
 constexpr size_t PieceSegments = 48;
 
-// The figures of a flattened path as point lists; a closed figure repeats
-// its first two points, so that its closing segment and the join at its
-// start are drawn.
-std::vector<std::vector<TGPPointF>> Figures(const TGPGraphicsPath& Flat)
+// The figures of a flattened path, one after the other in Points, each
+// ending where Ends says; a closed figure repeats its first two points, so
+// that its closing segment and the join at its start are drawn. Kept with
+// the thread, as a band's course runs to many thousands of points.
+struct TCourse
 {
-    std::vector<std::vector<TGPPointF>> figures;
-    const auto& points = Flat.GetPathPoints();
-    const auto& types = Flat.GetPathTypes();
-    for (size_t i = 0; i < points.size(); ++i) {
-        if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
-            figures.emplace_back();
-        std::vector<TGPPointF>& f = figures.back();
-        f.push_back(points[i]);
-        if ((types[i] & PathPointTypeCloseSubpath) && f.size() > 1)
-            f.insert(f.end(), {f[0], f[1]});
+    std::vector<QPointF> Points, Device;
+    std::vector<size_t> Ends;
+
+    void Read(const TGPGraphicsPath& Flat)
+    {
+        Points.clear();
+        Ends.clear();
+        const auto& points = Flat.GetPathPoints();
+        const auto& types = Flat.GetPathTypes();
+        size_t Begin = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart && i > 0) {
+                Ends.push_back(Points.size());
+                Begin = Points.size();
+            }
+            Points.emplace_back(points[i].X, points[i].Y);
+            if ((types[i] & PathPointTypeCloseSubpath) && Points.size() - Begin > 1) {
+                const QPointF A = Points[Begin], B = Points[Begin + 1];
+                Points.push_back(A);
+                Points.push_back(B);
+            }
+        }
+        if (!Points.empty())
+            Ends.push_back(Points.size());
     }
-    return figures;
-}
+
+    // Calls Piece(First, Last) for the pieces of every figure: a few dozen
+    // segments each, overlapping their neighbours by two.
+    template <typename TPiece> void ForPieces(TPiece&& Piece) const
+    {
+        size_t Begin = 0;
+        for (const size_t End : Ends) {
+            for (size_t First = Begin; First + 1 < End; First += PieceSegments)
+                Piece(First, std::min(End - 1, First + PieceSegments + 2));
+            Begin = End;
+        }
+    }
+};
 
 // Whether the painter's own stroke of a pen of Qt's kind draws the pieces as
 // the pen's outline would: solid, centred, one line, not the mitred join
@@ -70,22 +96,21 @@ inline QRgb Scaled(QRgb Pixel, uint Cover)
 class TTiles
 {
 public:
-    TTiles(const QRect& Box, const std::vector<std::vector<QPointF>>& Courses, double Reach)
+    TTiles(const QRect& Box, const TCourse& Course, double Reach)
         : FBox(Box), FColumns((Box.width() + Size - 1) / Size), FRows((Box.height() + Size - 1) / Size),
           FMarked(size_t(FColumns) * size_t(FRows), false)
     {
-        for (const auto& F : Courses)
-            for (size_t First = 0; First + 1 < F.size(); First += PieceSegments) {
-                const size_t Last = std::min(F.size() - 1, First + PieceSegments + 2);
-                double X0 = F[First].x(), X1 = X0, Y0 = F[First].y(), Y1 = Y0;
-                for (size_t I = First + 1; I <= Last; ++I) {
-                    X0 = std::min(X0, F[I].x());
-                    X1 = std::max(X1, F[I].x());
-                    Y0 = std::min(Y0, F[I].y());
-                    Y1 = std::max(Y1, F[I].y());
-                }
-                Mark(X0 - Reach, Y0 - Reach, X1 + Reach, Y1 + Reach);
+        const std::vector<QPointF>& F = Course.Device;
+        Course.ForPieces([&](size_t First, size_t Last) {
+            double X0 = F[First].x(), X1 = X0, Y0 = F[First].y(), Y1 = Y0;
+            for (size_t I = First + 1; I <= Last; ++I) {
+                X0 = std::min(X0, F[I].x());
+                X1 = std::max(X1, F[I].x());
+                Y0 = std::min(Y0, F[I].y());
+                Y1 = std::max(Y1, F[I].y());
             }
+            Mark(X0 - Reach, Y0 - Reach, X1 + Reach, Y1 + Reach);
+        });
     }
 
     template <typename TWork> void ForRuns(TWork&& Work) const
@@ -173,24 +198,23 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
     }
     TGPGraphicsPath Flat = Path;
     Flat.Flatten(nullptr, float(Flatness));
-    const std::vector<std::vector<TGPPointF>> Courses = Figures(Flat);
+    thread_local TCourse Course;
+    Course.Read(Flat);
 
     // The course in device pixels, and the pixels the stroke can touch (a
     // mitred corner reaches out to the miter limit), within the device; the
     // clip applies when the result is drawn.
     const double M11 = T.m11(), M12 = T.m12(), M21 = T.m21(), M22 = T.m22(), Dx = T.dx(), Dy = T.dy();
-    std::vector<std::vector<QPointF>> OnDevice(Courses.size());
+    Course.Device.resize(Course.Points.size());
     double X0 = std::numeric_limits<double>::max(), Y0 = X0, X1 = -X0, Y1 = -X0;
-    for (size_t I = 0; I < Courses.size(); ++I) {
-        OnDevice[I].reserve(Courses[I].size());
-        for (const TGPPointF& P : Courses[I]) {
-            const QPointF D(M11 * P.X + M21 * P.Y + Dx, M12 * P.X + M22 * P.Y + Dy);
-            OnDevice[I].push_back(D);
-            X0 = std::min(X0, D.x());
-            Y0 = std::min(Y0, D.y());
-            X1 = std::max(X1, D.x());
-            Y1 = std::max(Y1, D.y());
-        }
+    for (size_t I = 0; I < Course.Points.size(); ++I) {
+        const QPointF P = Course.Points[I];
+        const QPointF D(M11 * P.x() + M21 * P.y() + Dx, M12 * P.x() + M22 * P.y() + Dy);
+        Course.Device[I] = D;
+        X0 = std::min(X0, D.x());
+        Y0 = std::min(Y0, D.y());
+        X1 = std::max(X1, D.x());
+        Y1 = std::max(Y1, D.y());
     }
     const double Reach =
         std::max(double(Pen.GetWidth()), MinWidth) * Scale * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
@@ -204,7 +228,7 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
     // The tiles of the box that pieces can touch: a band around a page
     // leaves most of its box empty, which is neither cleared, composed nor
     // drawn.
-    const TTiles Tiles(Box, OnDevice, Reach);
+    const TTiles Tiles(Box, Course, Reach);
     // The coverage is the alpha of a premultiplied image: the painter blends
     // spans into it directly, where spans into an 8-bit mask go through its
     // generic path and worker threads.
@@ -235,24 +259,20 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
             Stroke.setCosmetic(false);
             P.setPen(Stroke);
             P.setBrush(Qt::NoBrush);
-            std::vector<QPointF> Points;
-            for (const auto& F : Courses) {
-                Points.assign(F.size(), QPointF());
-                std::transform(F.begin(), F.end(), Points.begin(), [](const TGPPointF& Q) { return QPointF(Q.X, Q.Y); });
-                for (size_t First = 0; First + 1 < F.size(); First += PieceSegments) {
-                    const size_t Last = std::min(F.size() - 1, First + PieceSegments + 2);
-                    P.drawPolyline(Points.data() + First, int(Last - First + 1));
-                }
-            }
+            Course.ForPieces([&](size_t First, size_t Last) {
+                P.drawPolyline(Course.Points.data() + First, int(Last - First + 1));
+            });
         } else {
             P.setPen(Qt::NoPen);
-            for (const auto& F : Courses)
-                for (size_t First = 0; First + 1 < F.size(); First += PieceSegments) {
-                    const size_t Last = std::min(F.size() - 1, First + PieceSegments + 2);
-                    TGPGraphicsPath Piece;
-                    Piece.AddLines(std::span<const TGPPointF>(F.data() + First, Last - First + 1));
-                    P.fillPath(Pen.StrokeArea(Piece, Flatness, MinWidth), Qt::black);
-                }
+            std::vector<TGPPointF> Line;
+            Course.ForPieces([&](size_t First, size_t Last) {
+                Line.clear();
+                for (size_t I = First; I <= Last; ++I)
+                    Line.emplace_back(float(Course.Points[I].x()), float(Course.Points[I].y()));
+                TGPGraphicsPath Piece;
+                Piece.AddLines(Line);
+                P.fillPath(Pen.StrokeArea(Piece, Flatness, MinWidth), Qt::black);
+            });
         }
     }
     const auto Compose = [&](auto&& Pixel) {
