@@ -4,6 +4,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -77,17 +78,6 @@ bool StrokesAsQtPen(const TGPPen& Pen, double DeviceWidth)
     return Pen.GetDashStyle() == TGPDashStyle::Solid && Pen.GetCompoundArray().size() < 2
         && Pen.GetAlignment() == TGPPenAlignment::Center && Pen.GetLineJoin() != TGPLineJoin::Miter
         && DeviceWidth > 1.01;
-}
-
-// A premultiplied pixel scaled by an 8-bit coverage, rounded as the
-// painter's composition does.
-inline QRgb Scaled(QRgb Pixel, uint Cover)
-{
-    quint32 RB = (Pixel & 0x00FF00FFu) * Cover;
-    RB = ((RB + ((RB >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-    quint32 AG = ((Pixel >> 8) & 0x00FF00FFu) * Cover;
-    AG = (AG + ((AG >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-    return RB | AG;
 }
 
 // A grid of square tiles over a box of device pixels, marking the tiles a
@@ -288,7 +278,7 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
     if (Brush.GetType() == TGPBrushType::Solid) {
         // A plain colour scaled by the coverage, pixel by pixel.
         const QRgb Colour = qPremultiply(static_cast<const TGPSolidBrush&>(Brush).GetColor());
-        Compose([Colour](QRgb, uint Cover) { return Scaled(Colour, Cover); });
+        Compose([Colour](QRgb, uint Cover) { return TGPRasterTarget::Scaled(Colour, Cover); });
     } else {
         // Brushes may leave parts of the area untouched.
         Tiles.ForRuns([&](const QRect& R) {
@@ -300,7 +290,7 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
         Tiles.ForRuns([&](const QRect& R) { All.addRect(QRectF(R)); });
         Brush.FillDevicePath(P, All, ToBox);
         P.end();
-        Compose([](QRgb Pixel, uint Cover) { return Scaled(Pixel, Cover); });
+        Compose([](QRgb Pixel, uint Cover) { return TGPRasterTarget::Scaled(Pixel, Cover); });
     }
     // Run by run, each a view of the layer's rows; engines other than the
     // raster engine (printers, recordings) may keep the image after the
