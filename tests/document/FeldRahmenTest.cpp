@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1352,4 +1353,52 @@ TEST_F(FeldRahmenTest, PatternCoursesDrawnInPiecesLookAsOneOutline)
         EXPECT_LE(d.Worst, 64);
         EXPECT_NEAR(d.InkRatio, 1.0, 0.05);
     }
+}
+
+// A course drawn for a recording (as a print preview or a metafile keeps
+// what is drawn) keeps its pixels when further courses are drawn before the
+// recording is played.
+TEST_F(FeldRahmenTest, RecordedPatternCourseKeepsItsPixels)
+{
+    const TGPGraphicsPath course = BandCourse(SparseBand());
+    const TGPGraphicsPath other = BandCourse(DenseBand());
+    TGPPen pen(0xFF202080u, 20);
+    pen.SetLineJoin(TGPLineJoin::MiterClipped);
+    const TGPSolidBrush brush(0xFF202080u), otherBrush(0xFFC00000u);
+    const auto draw = [&](QPainter& painter) {
+        TGPGraphics g(&painter);
+        g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        g.TranslateTransform(40, 40);
+        g.ScaleTransform(0.25f, 0.25f);
+        DrawCourse(g, pen, brush, course, true);
+    };
+    QImage direct(640, 480, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        draw(p);
+    }
+    QPicture recording;
+    recording.setBoundingRect(QRect(0, 0, 640, 480));
+    {
+        QPainter p(&recording);
+        draw(p);
+    }
+    // Another course drawn in between, on a page of its own.
+    QImage scratch(640, 480, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&scratch);
+        TGPGraphics g(&p);
+        g.ScaleTransform(0.25f, 0.25f);
+        DrawCourse(g, pen, otherBrush, other, true);
+    }
+    QImage played(640, 480, QImage::Format_ARGB32_Premultiplied);
+    played.fill(Qt::white);
+    {
+        QPainter p(&played);
+        recording.play(&p);
+    }
+    const TRenderDifference d = Compare(direct, played);
+    EXPECT_LE(d.Worst, 2);
+    EXPECT_NEAR(d.InkRatio, 1.0, 0.01);
 }

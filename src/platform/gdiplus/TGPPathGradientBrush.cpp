@@ -889,21 +889,28 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     const qsizetype Stride = Image.bytesPerLine();
     // A convex figure meets every row in one stretch, which its fan fills whole: only the row
     // parts left and right of what the fan wrote need clearing, after it.
-    const bool ClearAround = !Covered && OwnEdge && ConvexSign(Figures.front()) != 0;
+    const bool OneStretch = Covered || (OwnEdge && ConvexSign(Figures.front()) != 0);
+    // Such a fan on a plain image filled whole by the area is laid straight onto the image, row
+    // stretch by row stretch, as the painter would lay the rendered image: nothing to clear, and
+    // the rows outside the stretches are never touched.
+    QRect AreaPixels;
+    QImage* Direct = OneStretch && Scale == 1.0 ? TGPRasterTarget::DirectImage(Painter, DeviceArea, &AreaPixels) : nullptr;
+    const bool ClearAround = !Covered && OneStretch && !Direct;
     const auto Scan = [&](const auto& Rows) {
         TGPRasterTarget::ForBands(Rect.height(), qsizetype(Rect.width()) * Rect.height(), [&](int First, int End) {
             const int Top = Rect.top() + First;
-            if (!Covered && !ClearAround)
+            if (!Covered && !ClearAround && !Direct)
                 for (int Y = First; Y < End; ++Y)
                     std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
             TRowExtents Extents;
-            if (ClearAround) {
+            const bool Track = ClearAround || Direct;
+            if (Track) {
                 Extents.FirstRow = Top;
                 Extents.Min.assign(size_t(End - First), Rect.left() + Rect.width());
                 Extents.Max.assign(size_t(End - First), Rect.left());
             }
             for (const TFanTriangle& F : Fan)
-                ScanTriangle(Bits, Stride, Rect, F, Top, Rect.top() + End, Rows, ClearAround ? &Extents : nullptr);
+                ScanTriangle(Bits, Stride, Rect, F, Top, Rect.top() + End, Rows, Track ? &Extents : nullptr);
             if (ClearAround)
                 for (int Y = First; Y < End; ++Y) {
                     QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
@@ -911,6 +918,19 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
                     const int Hi = std::max(Extents.Max[size_t(Y - First)] - Rect.left(), Lo);
                     std::fill(Line, Line + Lo, QRgb(0));
                     std::fill(Line + std::min(Hi, Rect.width()), Line + Rect.width(), QRgb(0));
+                }
+            if (Direct)
+                for (int Y = First; Y < End; ++Y) {
+                    const int DeviceY = DevRect.top() + Y;
+                    if (DeviceY < AreaPixels.top() || DeviceY > AreaPixels.bottom())
+                        continue;
+                    const int Lo = std::max(Extents.Min[size_t(Y - First)] - Rect.left(), AreaPixels.left() - DevRect.left());
+                    const int Hi = std::min(Extents.Max[size_t(Y - First)] - Rect.left(), AreaPixels.right() + 1 - DevRect.left());
+                    if (Lo >= Hi)
+                        continue;
+                    const QRgb* Line = reinterpret_cast<const QRgb*>(Bits + Y * Stride);
+                    QRgb* Target = reinterpret_cast<QRgb*>(const_cast<uchar*>(Direct->constScanLine(DeviceY))) + DevRect.left();
+                    TGPRasterTarget::LayRow(Line + Lo, Target + Lo, Hi - Lo, Image.format() == QImage::Format_RGB32);
                 }
         });
     };
@@ -929,6 +949,8 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     else
         Scan(TVaryingRows{Table->Factors(), FCenterColor, OwnEdge});
 
+    if (Direct)
+        return;
     if (OwnEdge) {
         TGPRasterTarget::Paint(Painter, DeviceArea, Image, DevRect, Scale);
         return;

@@ -6,8 +6,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+
+namespace {
+
+// The cores this process may run on: threads beyond them only take turns.
+int UsableCores()
+{
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (sched_getaffinity(0, sizeof(Set), &Set) == 0)
+        return std::max(1, CPU_COUNT(&Set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+} // namespace
 
 QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& Area)
 {
@@ -76,11 +93,67 @@ void TGPRasterTarget::Paint(QPainter& Painter, const QPainterPath& Area, const Q
     Painter.restore();
 }
 
+QImage* TGPRasterTarget::DirectImage(QPainter& Painter, const QPainterPath& Area, QRect* AreaPixels)
+{
+    const QPaintEngine* Engine = Painter.paintEngine();
+    QPaintDevice* Device = Painter.device();
+    if (Engine == nullptr || Engine->type() != QPaintEngine::Raster || Device == nullptr
+        || Device->devType() != QInternal::Image)
+        return nullptr;
+    QImage* Image = static_cast<QImage*>(Device);
+    if (Image->format() != QImage::Format_ARGB32_Premultiplied || Image->devicePixelRatio() != 1.0
+        || Painter.compositionMode() != QPainter::CompositionMode_SourceOver || Painter.opacity() != 1.0
+        || Painter.hasClipping() || !Painter.deviceTransform().isIdentity())
+        return nullptr;
+    // A rectangle: a start and four corners back to the start, on whole pixels.
+    if (Area.elementCount() != 5)
+        return nullptr;
+    const QRectF Bounds = Area.boundingRect();
+    const auto Whole = [](double V) { return std::isfinite(V) && V == std::round(V) && std::abs(V) < 1e8; };
+    if (!Whole(Bounds.left()) || !Whole(Bounds.top()) || !Whole(Bounds.right()) || !Whole(Bounds.bottom()))
+        return nullptr;
+    for (int I = 0; I < 5; ++I) {
+        const QPainterPath::Element E = Area.elementAt(I);
+        if ((I == 0) != E.isMoveTo() || (I > 0 && !E.isLineTo()) || (E.x != Bounds.left() && E.x != Bounds.right())
+            || (E.y != Bounds.top() && E.y != Bounds.bottom()))
+            return nullptr;
+    }
+    if (Area.elementAt(4).x != Area.elementAt(0).x || Area.elementAt(4).y != Area.elementAt(0).y)
+        return nullptr;
+    *AreaPixels = QRect(int(Bounds.left()), int(Bounds.top()), int(Bounds.width()), int(Bounds.height()))
+        & QRect(0, 0, Image->width(), Image->height());
+    return AreaPixels->isEmpty() ? nullptr : Image;
+}
+
+void TGPRasterTarget::LayRow(const QRgb* Source, QRgb* Target, int N, bool FromOpaque)
+{
+    if (FromOpaque) {
+        for (int I = 0; I < N; ++I)
+            Target[I] = Source[I] | 0xFF000000u;
+        return;
+    }
+    for (int I = 0; I < N; ++I) {
+        // Opaque pixels, mostly in long runs, are copied four at a time.
+        while (I + 4 <= N && (Source[I] & Source[I + 1] & Source[I + 2] & Source[I + 3]) >= 0xFF000000u) {
+            std::memcpy(Target + I, Source + I, 4 * sizeof(QRgb));
+            I += 4;
+        }
+        if (I >= N)
+            break;
+        const QRgb S = Source[I];
+        if (S >= 0xFF000000u) {
+            Target[I] = S;
+        } else if (S != 0) {
+            Target[I] = S + Scaled(Target[I], 255 - qAlpha(S));
+        }
+    }
+}
+
 void TGPRasterTarget::ForBands(int Rows, qsizetype Pixels, const std::function<void(int, int)>& Work)
 {
     // Below this many pixels a thread costs more than it saves.
     constexpr qsizetype PixelsPerThread = 256 * 1024;
-    const int Hardware = std::max(1, int(std::thread::hardware_concurrency()));
+    static const int Hardware = UsableCores();
     const int Threads = int(std::clamp<qsizetype>(Pixels / PixelsPerThread, 1, std::min(Hardware, 8)));
     if (Threads <= 1 || Rows < 2 * Threads) {
         Work(0, Rows);

@@ -31,6 +31,23 @@ public:
     static void Paint(QPainter& Painter, const QPainterPath& Area, const QImage& Image, const QRect& Rect,
                       double Scale = 1.0);
 
+    // The image under Painter when the painter lays a rendered image onto Area exactly as
+    // LayRow does: a plain premultiplied image, composed source over, fully opaque, without clip
+    // or transform, and Area a rectangle of whole pixels (given in AreaPixels). Otherwise null.
+    static QImage* DirectImage(QPainter& Painter, const QPainterPath& Area, QRect* AreaPixels);
+    // A premultiplied pixel times Alpha / 255, rounded as the painter's compositions do.
+    static QRgb Scaled(QRgb Pixel, uint Alpha)
+    {
+        quint32 RB = (Pixel & 0x00FF00FFu) * Alpha;
+        RB = ((RB + ((RB >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+        quint32 AG = ((Pixel >> 8) & 0x00FF00FFu) * Alpha;
+        AG = (AG + ((AG >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+        return RB | AG;
+    }
+    // Lays N rendered premultiplied pixels (opaque ones when FromOpaque) onto Target as the
+    // painter's source-over composition does.
+    static void LayRow(const QRgb* Source, QRgb* Target, int N, bool FromOpaque);
+
     // Image pixels per device pixel for rendering Rect: 1, or less for areas above MaxPixels (a
     // printer page at a high resolution), which are rendered coarser and stretched.
     static double RenderScale(const QRect& Rect);

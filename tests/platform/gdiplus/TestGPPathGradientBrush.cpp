@@ -2,8 +2,10 @@
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 #include "platform/gdiplus/TGPRasterTarget.h"
 
+#include <QPicture>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -234,3 +236,72 @@ TEST(TGPPathGradientBrush, BrokenGeometryDrawsNothing)
     EXPECT_EQ(qAlpha(FillRectWithBrush(Square, 20, 20, QTransform::fromScale(0, 0)).pixel(5, 5)), 0);
 }
 
+
+// Filling a rectangle of whole pixels on a plain image lays the gradient straight onto the image:
+// pixel for pixel what the painter lays when the same fill is recorded and played back, over a
+// background of opaque and translucent stripes, for the kinds of gradient the rows are made of.
+TEST(TGPPathGradientBrush, LaidStraightOntoTheImageAsThePainterLaysIt)
+{
+    TGPGraphicsPath Ellipse;
+    Ellipse.AddEllipse(20.3f, 10.6f, 230, 150);
+    const TGPPointF Corners[] = {{-20, -10}, {300, -5}, {290, 200}, {-10, 190}};
+    const ARGB Four[] = {Red, Blue, Green, 0x80FFFF00};
+    struct TCase
+    {
+        const char* Name;
+        std::function<TGPPathGradientBrush()> Make;
+        QRectF Area;
+    };
+    const TCase Cases[] = {
+        {"opaque ellipse", [&] { TGPPathGradientBrush B(Ellipse); B.SetCenterColor(Red); B.SetSurroundColors(&Blue, 1); return B; },
+         QRectF(0, 0, 270, 180)},
+        {"translucent ellipse in part of the image",
+         [&] { TGPPathGradientBrush B(Ellipse); B.SetCenterColor(0x40FF0000); B.SetSurroundColors(&Four[3], 1); return B; },
+         QRectF(30, 17, 200, 120)},
+        {"area inside the boundary",
+         [&] { TGPPathGradientBrush B(Corners, 4); B.SetCenterColor(White); B.SetSurroundColors(&Blue, 1); return B; },
+         QRectF(10, 10, 250, 160)},
+        {"four surround colours",
+         [&] { TGPPathGradientBrush B(Corners, 4); B.SetCenterColor(White); B.SetSurroundColors(Four, 4); return B; },
+         QRectF(0, 0, 270, 180)},
+        {"focus scales",
+         [&] { TGPPathGradientBrush B(Ellipse); B.SetCenterColor(Red); B.SetSurroundColors(&Green, 1); B.SetFocusScales(0.3f, 0.6f); return B; },
+         QRectF(0, 0, 270, 180)},
+    };
+    const auto Background = [] {
+        QImage Image(270, 180, QImage::Format_ARGB32_Premultiplied);
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                Image.setPixel(X, Y, qPremultiply(qRgba(X * 7 % 256, Y * 5 % 256, (X + Y) % 256, (X / 9) % 2 ? 255 : 90)));
+        return Image;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TGPPathGradientBrush Brush = C.Make();
+        QPainterPath Area;
+        Area.addRect(C.Area);
+        QImage Straight = Background();
+        {
+            QPainter P(&Straight);
+            P.setRenderHint(QPainter::Antialiasing, true);
+            Brush.FillDevicePath(P, Area, QTransform());
+        }
+        QPicture Recording;
+        Recording.setBoundingRect(QRect(0, 0, 270, 180));
+        {
+            QPainter P(&Recording);
+            P.setRenderHint(QPainter::Antialiasing, true);
+            Brush.FillDevicePath(P, Area, QTransform());
+        }
+        QImage Played = Background();
+        {
+            QPainter P(&Played);
+            Recording.play(&P);
+        }
+        int Differing = 0;
+        for (int Y = 0; Y < 180; ++Y)
+            for (int X = 0; X < 270; ++X)
+                Differing += Straight.pixel(X, Y) != Played.pixel(X, Y);
+        EXPECT_EQ(Differing, 0);
+    }
+}
