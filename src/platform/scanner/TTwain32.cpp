@@ -205,7 +205,7 @@ bool TTwain32::Acquire(QImage& Target)
         QByteArray data;
         if (p.lines > 0) {
             if (!FrameAllowed(p, p.lines))
-                RaiseDsError("Native Transfer", 2);
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, p.lines));
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         }
         std::vector<SANE_Byte> buffer(65536);
@@ -222,8 +222,9 @@ bool TTwain32::Acquire(QImage& Target)
             if (s != SANE_STATUS_GOOD)
                 RaiseDsError("Native Transfer", ConditionOf(s));
             data.append(reinterpret_cast<const char*>(buffer.data()), length);
-            if (!FrameAllowed(p, (data.size() + p.bytes_per_line - 1) / p.bytes_per_line))
-                RaiseDsError("Native Transfer", 2);
+            const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
+            if (!FrameAllowed(p, received))
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
         }
         const int lines = int(data.size() / p.bytes_per_line);
         if (lines <= 0)
