@@ -415,8 +415,11 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
         const char* Name;
         bool FromFile;
     };
+    TBild Before;
+    Before.Assign(Picture);
     for (const TRow Row : {TRow{"file", true}, TRow{"clipboard", false}}) {
         SCOPED_TRACE(Row.Name);
+        Picture.Assign(Before);
         {
             TOpenBilder Open(Picture);
             if (Row.FromFile) {

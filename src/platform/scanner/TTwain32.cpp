@@ -198,9 +198,10 @@ bool TTwain32::Acquire(QImage& Target)
         SANE_Parameters p;
         if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
             RaiseDsError("Native Transfer", ConditionOf(s));
-        if (p.pixels_per_line <= 0 || p.pixels_per_line > PictureLimits::MaxSide || p.bytes_per_line <= 0
-            || (p.depth != 1 && p.depth != 8 && p.depth != 16))
+        if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
             RaiseDsError("Native Transfer", 10);
+        if (p.pixels_per_line > PictureLimits::MaxSide)
+            throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, std::max(p.lines, 1)));
         // read the whole frame; a frame of unknown length grows as it comes
         QByteArray data;
         if (p.lines > 0) {
