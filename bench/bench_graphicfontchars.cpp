@@ -17,6 +17,7 @@
 // Goal: the first screen of thumbnails within 1 s (median) on one core.
 #include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+#include "foundation/settings/SettingsStore.h"
 #include "text/graphicfonts/TGraphicFont.h"
 
 #include <QDir>
@@ -135,6 +136,9 @@ void RunWindowFirstScreen(benchmark::State& State, const QString& Path, int Coun
 {
     TGraphicFont Font;
     TDlgGraphicsFontChars Window;
+    // The window opens on the folder (its own scan of the last folder would
+    // otherwise replace the tiles while the benchmark waits for them).
+    ProgramSettings.GSPath = Path;
     Window.Prepare(Font);
     Window.show();
     QCoreApplication::processEvents();
