@@ -9,12 +9,19 @@
 // BM_WindowFirstScreen: the same folder opened in the assignment window:
 // its 2,000 tiles made and the thumbnails of the tiles in view loaded by
 // the window's background loader, the rest still waiting.
+// BM_WindowFirstScreenOfPhotos: the same window on a folder of 500 camera
+// photos (JPEGs of 4000 x 3000 and of 6000 x 4000 pixels, the arguments; the
+// files are links to one photo, so that the folder costs no disk space).
+// BM_ReferencePhotoDecode: one such photo decoded whole by Qt's reader and
+// scaled to 100 x 100, times the 18 tiles of the first screen.
 // Goal: the first screen of thumbnails within 1 s (median) on one core.
 #include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+#include "foundation/settings/SettingsStore.h"
 #include "text/graphicfonts/TGraphicFont.h"
 
 #include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QImage>
 #include <QImageReader>
@@ -23,6 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +62,43 @@ TPictureFolder& Folder()
 {
     static TPictureFolder F;
     return F;
+}
+
+constexpr int PhotoCount = 500;
+
+// A folder of PhotoCount names for one photo of Width x Height pixels.
+struct TPhotoFolder
+{
+    QTemporaryDir Dir;
+    QString First;
+
+    TPhotoFolder(int Width, int Height)
+    {
+        QImage Photo(Width, Height, QImage::Format_RGB32);
+        for (int Y = 0; Y < Height; ++Y) {
+            auto* Row = reinterpret_cast<QRgb*>(Photo.scanLine(Y));
+            for (int X = 0; X < Width; ++X) {
+                const int Detail = int(40 * std::sin((X * 7 + Y * 3) * 0.05));
+                Row[X] = qRgb((X / 24 + Detail) & 255, (Y / 16 + Detail) & 255, (X + Y) / 40 & 255);
+            }
+        }
+        First = Dir.filePath(QStringLiteral("foto0000.jpg"));
+        Photo.save(First, "JPEG", 90);
+        for (int I = 1; I < PhotoCount; ++I) {
+            const QString Name = Dir.filePath(QStringLiteral("foto%1.jpg").arg(I, 4, 10, QLatin1Char('0')));
+            if (::link(QFile::encodeName(First).constData(), QFile::encodeName(Name).constData()) != 0)
+                QFile::copy(First, Name);
+        }
+    }
+};
+
+TPhotoFolder& Photos(int Width, int Height)
+{
+    static std::map<int, std::unique_ptr<TPhotoFolder>> Folders;
+    auto& F = Folders[Width];
+    if (!F)
+        F = std::make_unique<TPhotoFolder>(Width, Height);
+    return *F;
 }
 
 void BM_FirstScreenOfThumbnails(benchmark::State& State)
@@ -82,11 +130,15 @@ void BM_ReferenceWholeDecode(benchmark::State& State)
 }
 BENCHMARK(BM_ReferenceWholeDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_WindowFirstScreen(benchmark::State& State)
+// The folder opened in the assignment window until the thumbnails of the
+// tiles in view are loaded; Count files expected.
+void RunWindowFirstScreen(benchmark::State& State, const QString& Path, int Count)
 {
-    const QString Path = Folder().Dir.path() + QLatin1Char('/');
     TGraphicFont Font;
     TDlgGraphicsFontChars Window;
+    // The window opens on the folder (its own scan of the last folder would
+    // otherwise replace the tiles while the benchmark waits for them).
+    ProgramSettings.GSPath = Path;
     Window.Prepare(Font);
     Window.show();
     QCoreApplication::processEvents();
@@ -97,12 +149,38 @@ void BM_WindowFirstScreen(benchmark::State& State)
         Window.ScanFolder(Path);
         while (!Window.VisibleThumbnailsLoaded())
             QCoreApplication::processEvents();
-        if (Window.Tiles.size() != size_t(FileCount) || Window.AllThumbnailsLoaded())
+        if (Window.Tiles.size() != size_t(Count) || Window.AllThumbnailsLoaded())
             State.SkipWithError("not the first screen of the whole folder");
     }
     Window.FreeFileTiles();
 }
+
+void BM_WindowFirstScreen(benchmark::State& State)
+{
+    RunWindowFirstScreen(State, Folder().Dir.path() + QLatin1Char('/'), FileCount);
+}
 BENCHMARK(BM_WindowFirstScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WindowFirstScreenOfPhotos(benchmark::State& State)
+{
+    RunWindowFirstScreen(State, Photos(int(State.range(0)), int(State.range(1))).Dir.path() + QLatin1Char('/'),
+                         PhotoCount);
+}
+BENCHMARK(BM_WindowFirstScreenOfPhotos)->Args({4000, 3000})->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_ReferencePhotoDecode(benchmark::State& State)
+{
+    const QString Path = Photos(int(State.range(0)), int(State.range(1))).First;
+    for (auto _ : State) {
+        for (int I = 0; I < FirstScreen; ++I) {
+            QImageReader Reader(Path);
+            Reader.setAllocationLimit(0);
+            const QImage Whole = Reader.read();
+            benchmark::DoNotOptimize(Whole.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation).constBits());
+        }
+    }
+}
+BENCHMARK(BM_ReferencePhotoDecode)->Args({4000, 3000})->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "pictures/PictureFormats.h"
 
 #include <QWidget>
 
@@ -72,4 +73,21 @@ bool PaintPreviewScaled(QWidget& box, const QImage* bitmap, const TGPImageAttrib
 bool PaintPreviewRect(QWidget& box, const QImage* bitmap, QRect& rect, const TGPImageAttributes* attributes)
 {
     return Paint(box, bitmap, attributes, &rect);
+}
+
+QImage PreviewSizedPicture(const QImage& picture, const QSize& bound)
+{
+    if (picture.isNull() || (picture.width() <= bound.width() && picture.height() <= bound.height()))
+        return picture;
+    const QSize size = picture.size().scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // An opaque 32-bit picture is scaled as RGB32 on its own pixels: no
+    // premultiplied copy of the whole picture is made first.
+    QImage source = picture;
+    if (picture.format() == QImage::Format_ARGB32 && IsOpaquePicture(picture))
+        source = QImage(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                        QImage::Format_RGB32);
+    QImage result =
+        source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    result.setPixel(0, result.height() - 1, picture.pixel(0, picture.height() - 1));
+    return result;
 }

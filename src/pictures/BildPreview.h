@@ -21,3 +21,9 @@ bool PaintPreviewRect(QWidget& box, const QImage* bitmap, QRect& rect, const TGP
 // The fitted rectangle of a picture in a client area: the largest rectangle
 // of the picture's aspect ratio, centred, sizes rounded.
 QRect FitPreviewRect(const QSize& picture, const QSize& client);
+
+// The picture scaled down, smoothly and keeping its proportions, to fit
+// Bound: the picture the previews of a large picture are drawn from. The
+// bottom-left pixel stays the picture's own (the automatic transparent
+// colour). A picture within Bound is returned as it is.
+QImage PreviewSizedPicture(const QImage& picture, const QSize& bound);

@@ -11,8 +11,13 @@
 #include <QFileInfo>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QThread>
+#include <QTimer>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -102,6 +107,83 @@ QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* 
     return Finished(std::move(image), error);
 }
 
+// The large picture decoded last, for the next decoding of the same bytes:
+// a chosen photo is decoded to check it, and the picture store and the
+// processed-picture cache decode the same bytes again right after. The
+// entry stays while someone else still holds the picture (the picture
+// dialog's source) and for KeepMs after its last use; then it is let go.
+// Only the user-interface thread keeps an entry, since only there the
+// timer that lets it go runs.
+class TLastDecoded
+{
+public:
+    static constexpr qint64 KeepMs = 2000;
+    static constexpr qsizetype MinBytes = 16 << 20;
+
+    bool Find(const QByteArray& data, QImage& image)
+    {
+        if (!OnUiThread())
+            return false;
+        const std::lock_guard<std::mutex> lock(FMutex);
+        if (FImage.isNull() || data.size() != FBytes.size() || data != FBytes)
+            return false;
+        image = FImage;
+        FUsed.restart();
+        return true;
+    }
+    void Keep(const QByteArray& data, const QImage& image)
+    {
+        if (!OnUiThread() || image.sizeInBytes() < MinBytes)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FBytes = data;
+            FImage = image;
+            FUsed.restart();
+        }
+        ArmTimer();
+    }
+
+private:
+    static bool OnUiThread()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+    void ArmTimer()
+    {
+        QTimer::singleShot(KeepMs, QCoreApplication::instance(), [this] { LetGo(); });
+    }
+    void LetGo()
+    {
+        bool again = false;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FImage.isNull())
+                return;
+            if (FUsed.elapsed() >= KeepMs && FImage.isDetached()) {
+                FImage = QImage();
+                FBytes = QByteArray();
+            } else {
+                again = true;
+            }
+        }
+        if (again)
+            ArmTimer();
+    }
+
+    std::mutex FMutex;
+    QByteArray FBytes;
+    QImage FImage;
+    QElapsedTimer FUsed;
+};
+
+TLastDecoded& LastDecoded()
+{
+    static TLastDecoded last;
+    return last;
+}
+
 } // namespace
 
 QImage DecodePicture(const QByteArray& data, QString* error)
@@ -111,10 +193,18 @@ QImage DecodePicture(const QByteArray& data, QString* error)
     for (const auto& f : Formats())
         if (f.Accepts && f.Decode && f.Accepts(data))
             return DecodeWith(f, data, error);
+    QImage image;
+    if (LastDecoded().Find(data, image)) {
+        if (error)
+            error->clear();
+        return image;
+    }
     TGPDecodeResult decoded = TGPImageDecoder::Decode(data);
     if (!decoded.Ok())
         return Failed(error, decoded.Message);
-    return Finished(std::move(decoded.Image), error);
+    image = Finished(std::move(decoded.Image), error);
+    LastDecoded().Keep(data, image);
+    return image;
 }
 
 QImage AsDecodedPicture(QImage image, QString* error)

@@ -11,22 +11,32 @@
 class TSaneConfig
 {
 public:
-    // Mode: the test backend's mode, depth and three-pass lines.
-    explicit TSaneConfig(const char* Backends, const char* Mode = "mode Color\ndepth 8\nthree-pass false\n")
+    // Mode: the test backend's mode, depth and three-pass lines. Extra:
+    // lines after the defaults, which they override.
+    explicit TSaneConfig(const char* Backends, const char* Mode = "mode Color\ndepth 8\nthree-pass false\n",
+                         const char* Extra = "")
     {
         Write("dll.conf", Backends);
         Write("test.conf", (QByteArray("number_of_devices 1\n") + Mode
                             + "resolution_min 1.0\n"
                               "resolution_max 1200.0\nresolution_quant 1.0\nresolution 75.0\n"
                               "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
-                              "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n")
+                              "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n" + Extra)
                                .constData());
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(Dir().path()));
+    }
+    // Points SANE at the private folder with no backends, before anything
+    // in the process starts SANE (which reads the folder's name once).
+    static bool UsePrivateFolder()
+    {
+        Write("dll.conf", "# no backends\n");
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(Dir().path()));
+        return true;
     }
     ~TSaneConfig() { Write("dll.conf", "# no backends\n"); }
 
 private:
-    void Write(const char* Name, const char* Text)
+    static void Write(const char* Name, const char* Text)
     {
         QFile f(Dir().filePath(QLatin1String(Name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));

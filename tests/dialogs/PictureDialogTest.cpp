@@ -4,20 +4,25 @@
 // is taken only on confirmation; a picture beyond the decoder's limits is
 // refused; screenshots of every page.
 #include "common/FeldDialogKit.h"
+#include "common/SaneTestSupport.h"
 #include "common/ModalWindow.h"
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
 #include "dialogs/pictures/TBilderBox.h"
 #include "dialogs/pictures/TDlgBilder.h"
 #include "foundation/services/ShellServices.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "pictures/TBild.h"
+#include "platform/base/PictureLimits.h"
+#include "platform/scanner/TTwain32.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +35,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The scanner of this program run sees only the backends a test names.
+[[maybe_unused]] const bool SanePrivate = TSaneConfig::UsePrivateFolder();
 
 // A picture file of one colour with a white bottom-left pixel.
 QString MakePicture(const QString& Folder, const QString& Name, QColor Colour, int W, int H)
@@ -388,4 +396,121 @@ TEST_F(TPictureDialogFixture, Screenshots)
     }
     Open.ShowSource(Open.D.TSLMX);
     SaveScreenshot(&Open.D, QStringLiteral("bilder-galerie"));
+}
+
+TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel)
+{
+    // A photo larger than any preview, with detail in every pixel, chosen
+    // as a file and pasted from the clipboard, made brighter and cut: the
+    // previews work on a small picture, the picture object gets exactly
+    // what the settings make of the whole photo.
+    QImage Photo(3000, 2000, QImage::Format_RGB32);
+    for (int Y = 0; Y < Photo.height(); ++Y)
+        for (int X = 0; X < Photo.width(); ++X)
+            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    const QString Path = Dir.filePath(QStringLiteral("foto.png"));
+    ASSERT_TRUE(Photo.save(Path));
+    struct TRow
+    {
+        const char* Name;
+        bool FromFile;
+    };
+    TBild Before;
+    Before.Assign(Picture);
+    for (const TRow Row : {TRow{"file", true}, TRow{"clipboard", false}}) {
+        SCOPED_TRACE(Row.Name);
+        Picture.Assign(Before);
+        {
+            TOpenBilder Open(Picture);
+            if (Row.FromFile) {
+                bool Shown = false;
+                WhenShownOver(&Open.D, [&](QDialog* D) {
+                    Shown = true;
+                    TypeFileName(D, Path);
+                });
+                Click(Open.D.BtnBQDatei);
+                RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &Open.D; });
+            } else {
+                QApplication::clipboard()->setImage(Photo);
+                RunEventsUntil([&] { return Open.D.BtnBQZwAblage->isEnabled(); });
+                Click(Open.D.BtnBQZwAblage);
+            }
+            ASSERT_EQ(Open.D.SourcePicture().size(), Photo.size());
+            Open.ShowPreview(Open.D.TSFarbe);
+            Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
+            Open.ShowPreview(Open.D.TSOriginal);
+            Click(Open.D.RBBildAusschnitt);
+            Open.D.PBOriginalBild->repaint();
+            const QRect R = Open.D.OriginalDrawRect();
+            Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
+                      R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
+            Open.ShowPreview(Open.D.TSVorschau);
+            if (Row.FromFile)
+                SaveScreenshot(&Open.D, QStringLiteral("bilder-grosses-foto"));
+            const QImage Preview = Open.D.ProcessedPicture();
+            EXPECT_FALSE(Preview.isNull());
+            EXPECT_LT(Preview.width(), 1500);
+            EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+        }
+        EXPECT_EQ(Picture.Helligkeit, 25);
+        EXPECT_FALSE(Picture.Komplett);
+        Picture.UpdateDisplayBitmap(false);
+        ASSERT_NE(Picture.Bitmap, nullptr);
+        TImageInfo Settings;
+        Settings.AssignSettings(Picture);
+        const QImage Expected = ProcessImage(AsDecodedPicture(Photo), Settings, true);
+        ASSERT_EQ(Picture.Bitmap->size(), Expected.size());
+        EXPECT_GT(Expected.width(), 1500);
+        EXPECT_TRUE(Picture.Bitmap->convertToFormat(QImage::Format_ARGB32) == Expected.convertToFormat(QImage::Format_ARGB32));
+        QApplication::clipboard()->clear();
+    }
+}
+
+TEST_F(TPictureDialogFixture, AClipboardOrScannedPictureBeyondTheLimitsIsReportedAndChangesNothing)
+{
+    // 70,000 pixels wide: more than the longest side a picture may have.
+    struct TRow
+    {
+        const char* Name;
+        QPushButton* TDlgBilder::*Button;
+        QString Title;
+    };
+    const TRow Rows[] = {
+        {"clipboard", &TDlgBilder::BtnBQZwAblage, QStringLiteral("Fehler beim Laden!")},
+        {"scanner", &TDlgBilder::BtnBQScanner, QStringLiteral("Fehler!")},
+    };
+    QImage Wide(70000, 1, QImage::Format_RGB32);
+    Wide.fill(Qt::blue);
+    QApplication::clipboard()->setImage(Wide);
+    // The test backend scans 1,500 x 1 mm at 1,200 dpi: 70,866 pixels wide.
+    FreeSharedTwain();
+    TSaneConfig Sane("test\n", "mode Color\ndepth 8\nthree-pass false\n",
+                     "resolution 1200.0\ngeometry_max 2000.0\nbr_x 1500.0\nbr_y 1.0\n");
+    CreateSharedTwain(QStringLiteral("Mervalo"));
+    ASSERT_FALSE(SharedTwain().GetSources().isEmpty());
+    const QByteArray Stored = Record(Picture);
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TOpenBilder Open(Picture);
+        QPushButton* Button = Open.D.*Row.Button;
+        ASSERT_TRUE(Button->isEnabled());
+        QString Title, Text;
+        WhenShownOver(&Open.D, [&](QDialog* M) {
+            Title = M->windowTitle();
+            Text = MessageWindowText(M);
+            M->accept();
+        });
+        Click(Button);
+        RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+        EXPECT_EQ(Title, Row.Title);
+        EXPECT_TRUE(Text.startsWith(QStringLiteral("Das Bild ist mit 70")) && Text.contains(QStringLiteral("zu groß")))
+            << Text.toStdString();
+        // The dialog keeps the picture it had, and so does the picture object.
+        EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+        EXPECT_EQ(Open.D.TxtBQDatei->text(), Picture.Verzeichnis + Picture.DateiName);
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+        EXPECT_EQ(Record(Picture), Stored);
+    }
+    QApplication::clipboard()->clear();
+    FreeSharedTwain();
 }

@@ -3,6 +3,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
 #include "controls/TImgButton.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "dialogs/pictures/TBilderBox.h"
 #include "foundation/messages/TExtDialog.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -44,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -139,6 +143,10 @@ void OnScrollEnd(QSlider* Bar, F Handler)
             Handler();
     });
 }
+
+// The previews are built from the source scaled to fit a square of the
+// screen's longer side, at least this many pixels.
+constexpr int MinPreviewSide = 1024;
 
 // A picture from outside the program (clipboard, scanner) within the
 // decoder's allocation limit.
@@ -669,7 +677,7 @@ void TDlgBilder::Open(TBildBasis* Picture, bool FrameEditable)
     }
     FEingebettet = Picture->Eingebettet;
     FWork->AssignSettings(*Picture);
-    FSource = Picture->GetSourceBitmap();
+    SetSource(Picture->GetSourceBitmap());
 
     const auto Bar = [](int Value) { return Value * 100 / 256; };
     TBRot->setValue(Bar(FWork->Rot));
@@ -804,7 +812,8 @@ bool TDlgBilder::Finish(int Result)
         if (P.QuellArt == qaGalerie) {
             P.SetStream(&FGalleryStream);
         } else if (FPictureReplaced) {
-            P.SetBitmap(&FSource);
+            const QImage Taken = FSource.convertToFormat(QImage::Format_ARGB32);
+            P.SetBitmap(&Taken);
         } else if (FPictureChanged || P.QuellArt != FOpenQuellArt) {
             P.Refresh(false);
         } else if (P.ReacquireImage()) {
@@ -818,7 +827,7 @@ bool TDlgBilder::Finish(int Result)
         disconnect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgBilder::ClipboardChanged);
         FClipboardWatched = false;
     }
-    FSource = QImage();
+    SetSource(QImage());
     FProcessed = QImage();
     FGalleryStream.clear();
     // The gallery keeps its downloaded pictures only while the dialog needs
@@ -875,12 +884,16 @@ void TDlgBilder::LoadFromSource()
         }
         GBKeinBild->setEnabled(false);
     }
-    if (!Tried)
-        return;
+    if (Tried)
+        TakeLoaded(Loaded);
+}
+
+void TDlgBilder::TakeLoaded(QImage Loaded)
+{
     // A picture from outside stays within the decoder's limits.
     if (!WithinLimits(Loaded))
         Loaded = QImage();
-    FSource = Loaded;
+    SetSource(Loaded);
     if (!FSource.isNull()) {
         ResetCrop();
         FPictureChanged = true;
@@ -920,7 +933,15 @@ void TDlgBilder::TakeFile(const QString& Path)
         FVerzeichnis.clear();
     FPictureReplaced = false;
     TxtBQDatei->setText(FVerzeichnis + FDateiName);
-    LoadFromSource();
+    // On the file page the picture just decoded is the source; it is not
+    // read a second time.
+    if (PCBildQuelle->currentWidget() != TSDatei) {
+        LoadFromSource();
+        return;
+    }
+    FEingebettet = true;
+    GBKeinBild->setEnabled(false);
+    TakeLoaded(Loaded);
 }
 
 void TDlgBilder::BtnBQDateiClick()
@@ -952,7 +973,9 @@ void TDlgBilder::BtnBQDateiClick()
 
 void TDlgBilder::TakeReplacedPicture(const QImage& Picture, const QString& Name)
 {
-    FSource = Picture.convertToFormat(QImage::Format_ARGB32);
+    // Kept as it came; the form a picture object takes is made on
+    // "Übernehmen" only.
+    SetSource(Picture);
     FVerzeichnis.clear();
     FDateiName = Name;
     FPictureReplaced = true;
@@ -965,12 +988,21 @@ void TDlgBilder::TakeReplacedPicture(const QImage& Picture, const QString& Name)
     RepaintAll();
 }
 
+bool TDlgBilder::RefusedBeyondLimits(const QImage& Picture)
+{
+    if (Picture.isNull() || WithinLimits(Picture))
+        return false;
+    FMsgLoadError->Info = QStringList{PictureLimits::MsgTooLarge(Picture.width(), Picture.height())};
+    FMsgLoadError->Execute();
+    return true;
+}
+
 void TDlgBilder::BtnBQZwAblageClick()
 {
     // A bitmap wins over picture files named on the clipboard.
     const QImage Bitmap = ExtClipboard().GetBitmap();
     if (!Bitmap.isNull()) {
-        if (WithinLimits(Bitmap))
+        if (!RefusedBeyondLimits(Bitmap))
             TakeReplacedPicture(Bitmap, QStringLiteral("(über Zwischenablage)"));
         return;
     }
@@ -1010,7 +1042,7 @@ void TDlgBilder::BtnBQScannerClick()
 {
     QImage Scanned;
     try {
-        if (!SharedTwain().Acquire(Scanned) || !WithinLimits(Scanned))
+        if (!SharedTwain().Acquire(Scanned) || RefusedBeyondLimits(Scanned))
             return;
     } catch (const ETwainError& Error) {
         TExtDialog Message(this);
@@ -1142,9 +1174,60 @@ bool TDlgBilder::EffectShown() const
     return Page == TSVorschau || Page == TSTransparent || Page == TSEffekte;
 }
 
+void TDlgBilder::SetSource(const QImage& Picture)
+{
+    FSource = Picture;
+    FPreviewSource = PreviewSizedPicture(Picture, PreviewBound());
+}
+
+QSize TDlgBilder::PreviewBound() const
+{
+    // Large enough for a preview page of the dialog spread over the screen.
+    const QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize Desk = Screen ? Screen->size() : QSize();
+    const int Side = std::max({Desk.width(), Desk.height(), MinPreviewSide});
+    return QSize(Side, Side);
+}
+
+bool TDlgBilder::NeedsFullSize() const
+{
+    // The page "Transparent" shows the processed picture pixel for pixel
+    // (the transparent colour is picked from it), and the effects that work
+    // in pixels (shaking, blur, noise, mosaic, smearing, ripples, relief)
+    // look as they will on the page only at the picture's own size.
+    if (PCBild->currentWidget() == TSTransparent)
+        return true;
+    return EffectShown() && EffectDependsOnScale(FWork->Effekt);
+}
+
+QRect TDlgBilder::UsedPart() const
+{
+    const QRect Whole(QPoint(0, 0), FSource.size());
+    if (FWork->Komplett)
+        return Whole;
+    const TAusschnitt& A = FWork->Ausschnitt;
+    return QRect(QPoint(A.Left, A.Top), QPoint(A.Right - 1, A.Bottom - 1)).intersected(Whole);
+}
+
 void TDlgBilder::RebuildPreview()
 {
-    FProcessed = FSource.isNull() ? QImage() : ProcessImage(FSource, *FWork, EffectShown());
+    if (FSource.isNull()) {
+        FProcessed = QImage();
+        return;
+    }
+    if (NeedsFullSize() || FPreviewSource.size() == FSource.size()) {
+        FProcessed = ProcessImage(FSource, *FWork, EffectShown());
+        return;
+    }
+    // The settings on the preview-sized picture: the crop in its pixels.
+    TImageInfo Scaled;
+    Scaled.AssignSettings(*FWork);
+    const double FX = double(FPreviewSource.width()) / FSource.width();
+    const double FY = double(FPreviewSource.height()) / FSource.height();
+    const TAusschnitt& A = FWork->Ausschnitt;
+    Scaled.Ausschnitt = {int(std::floor(A.Left * FX)), int(std::floor(A.Top * FY)), int(std::ceil(A.Right * FX)),
+                         int(std::ceil(A.Bottom * FY))};
+    FProcessed = ProcessImage(FPreviewSource, Scaled, EffectShown());
 }
 
 QColor TDlgBilder::TransparentKey() const
@@ -1177,7 +1260,8 @@ void TDlgBilder::PaintTransparent()
 void TDlgBilder::UpdateTransparentZoom()
 {
     LblTransZoom->setText(QStringLiteral("%1 x").arg(FTransZoom));
-    const QSize Size = FProcessed.isNull() ? QSize(100, 100) : FProcessed.size() * FTransZoom + QSize(4, 4);
+    const QSize Used = UsedPart().size();
+    const QSize Size = FProcessed.isNull() ? QSize(100, 100) : Used * FTransZoom + QSize(4, 4);
     PBTransparentBild->resize(Size);
     PBTransparentBild->update();
 }
@@ -1198,7 +1282,11 @@ void TDlgBilder::resizeEvent(QResizeEvent* Event)
 
 void TDlgBilder::PaintOriginal()
 {
-    const bool Drawn = PaintPreviewRect(*PBOriginalBild, FSource.isNull() ? nullptr : &FSource, FOrgRect, nullptr);
+    // The preview-sized picture while it is large enough for the box.
+    const QSize Fitted = FitPreviewRect(FSource.size(), PBOriginalBild->size()).size();
+    const bool Small = Fitted.width() <= FPreviewSource.width() && Fitted.height() <= FPreviewSource.height();
+    const QImage* Shown = FSource.isNull() ? nullptr : Small ? &FPreviewSource : &FSource;
+    const bool Drawn = PaintPreviewRect(*PBOriginalBild, Shown, FOrgRect, nullptr);
     if (!Drawn || FOrgRect.width() <= 0 || FOrgRect.height() <= 0) {
         FScaleX = FScaleY = 1.0;
         return;

@@ -5,8 +5,10 @@
 // format, a frame line and what is drawn when the picture is missing. It
 // works on copies of every setting and of the source picture, shows the
 // result live on five preview pages and writes everything back only when
-// the user confirms with "Übernehmen". One form serves the whole program
-// run.
+// the user confirms with "Übernehmen". The previews of a large picture are
+// built from one copy scaled down to screen size; the full-size picture is
+// processed only where the view needs its own pixels. One form serves the
+// whole program run.
 #pragma once
 
 #include "pictures/TMemImages.h"
@@ -188,10 +190,25 @@ private:
     void RebuildAndRepaint(QWidget* Page);
     void RepaintAll();
 
+    // A picture from the clipboard or a scanner beyond the decoder's limits
+    // is reported; true then, and it must not be taken.
+    bool RefusedBeyondLimits(const QImage& Picture);
     // A new source picture from a scan or the clipboard.
     void TakeReplacedPicture(const QImage& Picture, const QString& Name);
     // Loads a picture file as the file page's source.
     void TakeFile(const QString& Path);
+    // A picture loaded from the current source page becomes the source (a
+    // null one, or one beyond the decoder's limits, leaves none).
+    void TakeLoaded(QImage Loaded);
+    // The source picture and, made once from it, the picture the previews
+    // are built from: scaled down to PreviewBound, the source itself when
+    // it is not larger.
+    void SetSource(const QImage& Picture);
+    QSize PreviewBound() const;
+    // True while what is shown needs the processed picture at full size.
+    bool NeedsFullSize() const;
+    // The part of the source the settings use, in source pixels.
+    QRect UsedPart() const;
     bool EffectShown() const;
     QColor TransparentKey() const;
 
@@ -214,6 +231,9 @@ private:
     TBildBasis* FPicture = nullptr;
     std::unique_ptr<TImageInfo> FWork;
     QImage FSource;
+    QImage FPreviewSource;
+    // The source run through the settings, from the preview-sized picture
+    // unless NeedsFullSize.
     QImage FProcessed;
     int FQuellArt = 0;
     int FOpenQuellArt = 0;

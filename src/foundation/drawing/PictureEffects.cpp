@@ -448,3 +448,9 @@ void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke)
     default: break;
     }
 }
+
+bool EffectDependsOnScale(int effekt)
+{
+    const int e = effekt % 128;
+    return e >= 3 && e <= 12;
+}

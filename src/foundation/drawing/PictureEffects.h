@@ -59,3 +59,7 @@ void ClearAlphaWhereMarked(const QImage& marked, QImage& target);
 // The picture effect Effekt (taken modulo 128) with the strength in percent,
 // as the picture dialog lists them (1 sepia ... 14 solarisation).
 void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke);
+// True for the effects whose look depends on the picture's size in pixels
+// (they work with distances or single pixels): relief, shaking, blur, the
+// noises, mosaic, smearing and the ripples.
+bool EffectDependsOnScale(int effekt);

@@ -34,4 +34,11 @@ bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel)
     return Width * Height <= limit / (4 + qint64(WorkBytesPerPixel));
 }
 
+QString MsgTooLarge(qint64 Width, qint64 Height)
+{
+    return QStringLiteral("Das Bild ist mit %1 × %2 Bildpunkten zu groß und kann nicht geladen werden.")
+        .arg(Width)
+        .arg(Height);
+}
+
 } // namespace PictureLimits

@@ -3,6 +3,7 @@
 // machine's memory with a fixed ceiling. The image decoder, the program's
 // own codecs and the scanner all ask it before they allocate anything.
 #pragma once
+#include <QString>
 #include <QtGlobal>
 
 namespace PictureLimits {
@@ -20,5 +21,9 @@ int AllocationLimitMB();
 // pixels and WorkBytesPerPixel more for each pixel that a decoder or scanner
 // holds besides them (its own bitmap, the received rows).
 bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel = 0);
+
+// The German text for a picture of Width x Height pixels refused by the
+// limits.
+QString MsgTooLarge(qint64 Width, qint64 Height);
 
 } // namespace PictureLimits

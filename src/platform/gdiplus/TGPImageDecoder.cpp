@@ -132,9 +132,7 @@ QString MsgNoPicture()
 
 QString MsgTooLarge(qint64 Width, qint64 Height)
 {
-    return QStringLiteral("Das Bild ist mit %1 × %2 Bildpunkten zu groß und kann nicht geladen werden.")
-        .arg(Width)
-        .arg(Height);
+    return PictureLimits::MsgTooLarge(Width, Height);
 }
 
 } // namespace TGPImageDecoder

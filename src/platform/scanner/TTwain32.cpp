@@ -198,14 +198,15 @@ bool TTwain32::Acquire(QImage& Target)
         SANE_Parameters p;
         if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
             RaiseDsError("Native Transfer", ConditionOf(s));
-        if (p.pixels_per_line <= 0 || p.pixels_per_line > PictureLimits::MaxSide || p.bytes_per_line <= 0
-            || (p.depth != 1 && p.depth != 8 && p.depth != 16))
+        if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
             RaiseDsError("Native Transfer", 10);
+        if (p.pixels_per_line > PictureLimits::MaxSide)
+            throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, std::max(p.lines, 1)));
         // read the whole frame; a frame of unknown length grows as it comes
         QByteArray data;
         if (p.lines > 0) {
             if (!FrameAllowed(p, p.lines))
-                RaiseDsError("Native Transfer", 2);
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, p.lines));
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         }
         std::vector<SANE_Byte> buffer(65536);
@@ -222,8 +223,9 @@ bool TTwain32::Acquire(QImage& Target)
             if (s != SANE_STATUS_GOOD)
                 RaiseDsError("Native Transfer", ConditionOf(s));
             data.append(reinterpret_cast<const char*>(buffer.data()), length);
-            if (!FrameAllowed(p, (data.size() + p.bytes_per_line - 1) / p.bytes_per_line))
-                RaiseDsError("Native Transfer", 2);
+            const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
+            if (!FrameAllowed(p, received))
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
         }
         const int lines = int(data.size() / p.bytes_per_line);
         if (lines <= 0)

@@ -38,7 +38,9 @@ public:
     // Acquires one picture from the current source into Target. True when a
     // picture was transferred (OnTransferDone is called then); false when
     // unloaded, or when the source closed without a picture (OnClosed).
-    // Raises ETwainError when there is no source at all or the source fails.
+    // Raises ETwainError when there is no source at all or the source fails,
+    // and, with the German text of the picture limits, when the picture
+    // would be larger than they allow.
     bool Acquire(QImage& Target);
 
     std::function<void()> OnClosed;
