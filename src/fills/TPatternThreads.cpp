@@ -63,10 +63,11 @@ private:
     QRgb* FPixels = nullptr;
 };
 
-// At least Count pixels of work memory, or null. The memory of the last
-// layout is kept for the next one: the threads page lays the threads out
-// anew after every change, and mapping and clearing fresh memory of the
-// largest size costs more than laying the threads out.
+// At least Count pixels of transparent work memory, or null. The memory
+// of the last layout is kept for the next one, which finds it transparent
+// again: the threads page lays the threads out anew after every change,
+// and mapping and clearing fresh memory of the largest size costs more
+// than laying the threads out.
 QRgb* WorkPixels(size_t Count)
 {
     static std::unique_ptr<TWorkPixels> Kept;
@@ -87,16 +88,23 @@ QRgb* WorkPixels(size_t Count)
 // pixels in a row in memory (one cache line) and the squares in rows: a
 // thread walks through a new square only every fourth pixel, whether it
 // runs across or down, and each square becomes one pixel of the tile. The
-// memory is not cleared: a square is cleared when a thread first reaches
-// it, and squares no thread reached stay transparent.
+// reduction leaves the memory transparent for the next layout.
 class TPatternThreads::TBuilder
 {
 public:
     TBuilder(const TPatternThreads& P)
         : FP(P), FSide(4 * P.Size), FPixels(WorkPixels(size_t(FSide) * size_t(FSide))),
-          FSquaresPerRow(size_t(P.Size)), FReached((size_t(P.Size) * size_t(P.Size) + 63) / 64)
+          FSquaresPerRow(size_t(P.Size))
     {
     }
+
+    ~TBuilder()
+    {
+        if (FPixels && !FReduced)
+            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+    }
+    TBuilder(const TBuilder&) = delete;
+    TBuilder& operator=(const TBuilder&) = delete;
 
     bool Ready() const { return FPixels != nullptr; }
     bool Exhausted() const { return FSteps > MaxSteps; }
@@ -148,18 +156,19 @@ public:
     int Side() const { return FSide; }
     // The work bitmap reduced to the tile: each pixel the mean of its
     // square, each channel rounded down (as a smooth four-to-one scaling
-    // of the premultiplied pixels gives it).
-    QImage Reduced(int Size) const
+    // of the premultiplied pixels gives it). Clears the squares it reads.
+    QImage Reduced(int Size)
     {
+        FReduced = true;
         QImage Tile(Size, Size, QImage::Format_ARGB32_Premultiplied);
-        const QRgb* Square = FPixels;
+        if (Tile.isNull()) {
+            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+            return Tile;
+        }
+        QRgb* Square = FPixels;
         for (int Y = 0; Y < Size; ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Tile.scanLine(Y));
             for (int X = 0; X < Size; ++X, Square += 16) {
-                if (!Reached(size_t(Y) * FSquaresPerRow + size_t(X))) {
-                    Line[X] = 0;
-                    continue;
-                }
                 quint32 A = 0, R = 0, G = 0, B = 0;
                 for (int I = 0; I < 16; ++I) {
                     const QRgb P = Square[I];
@@ -168,6 +177,9 @@ public:
                     G += (P >> 8) & 0xFF;
                     B += P & 0xFF;
                 }
+                // Drawn pixels have an alpha of at least 128.
+                if (A != 0)
+                    std::fill_n(Square, 16, QRgb(0));
                 Line[X] = ((A >> 4) << 24) | ((R >> 4) << 16) | ((G >> 4) << 8) | (B >> 4);
             }
         }
@@ -191,25 +203,14 @@ private:
         if (X < 0 || X >= FSide || Y < 0 || Y >= FSide)
             return;
         const size_t Square = size_t(Y >> 2) * FSquaresPerRow + size_t(X >> 2);
-        QRgb* Pixels = FPixels + (Square << 4);
-        if (!Reached(Square)) {
-            FReached[Square >> 6] |= quint64(1) << (Square & 63);
-            std::fill_n(Pixels, 16, QRgb(0));
-        }
-        Pixels[((Y & 3) << 2) | (X & 3)] = FShades[RandomStep(Seed, AlphaCount)];
-    }
-
-    bool Reached(size_t Square) const
-    {
-        return (FReached[Square >> 6] >> (Square & 63)) & 1;
+        FPixels[(Square << 4) | size_t((Y & 3) << 2) | size_t(X & 3)] = FShades[RandomStep(Seed, AlphaCount)];
     }
 
     const TPatternThreads& FP;
     int FSide;
     QRgb* FPixels;
     size_t FSquaresPerRow;
-    // One bit per square: set once a thread has reached the square.
-    std::vector<quint64> FReached;
+    bool FReduced = false;
     long long FSteps = 0;
     QRgb FShades[AlphaCount] = {};
 };
