@@ -912,6 +912,9 @@ TEST_F(TFillDialogFixture, ParquetOffsetsAndTurnedStonesReachTheFieldAsPreviewed
         ClickTab(D->PCKacheln, D->TilePages[ttParkett]);
         QWidget* Page = D->TilePages[ttParkett];
         SaveScreenshot(D, QStringLiteral("fill-parquet-page"));
+        // Four pictures, not buttons to press, show which stone a box paints.
+        for (int Stone = 0; Stone < 4; ++Stone)
+            EXPECT_FALSE(Named<QToolButton>(Page, QStringLiteral("BtnTPaStein%1").arg(Stone))->isEnabled());
         auto& Parquet = Tile<TPatternTileParkett>(D, ttParkett);
         // Each offset moves the stones; "Unten" and "Oben" run the tiling
         // by columns, and the paints' popup says so.

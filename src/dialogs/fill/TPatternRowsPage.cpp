@@ -169,10 +169,16 @@ QCheckBox* TPatternRowsPage::AddCheck(QGroupBox* Group, const char* Name, const 
     auto* Box = new QCheckBox(Caption, Group);
     Box->setObjectName(QString::fromLatin1(Name));
     QGridLayout* Grid = GridOf(Group);
-    if (Beside)
-        Grid->addWidget(Box, Grid->rowCount() - 1, 3, Qt::AlignLeft);
-    else
+    if (Beside) {
+        // The first free place right of the row's control.
+        const int Row = Grid->rowCount() - 1;
+        int Column = 3;
+        while (Grid->itemAtPosition(Row, Column))
+            ++Column;
+        Grid->addWidget(Box, Row, Column, Qt::AlignLeft);
+    } else {
         Grid->addWidget(Box, Grid->rowCount(), 0, 1, 3, Qt::AlignLeft);
+    }
     connect(Box, &QCheckBox::toggled, this, [this, Box] { RowChanged(Box); });
     Bind(Box, std::move(Get), std::move(Set));
     return Box;

@@ -9,6 +9,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
 
 #include <functional>
 #include <vector>
@@ -104,6 +108,31 @@ void AddTurn(TPatternRowsPage* Page, QGroupBox* Group, const char* Name, std::un
     Turns.emplace_back(Box, PaintOf);
 }
 
+// A disabled button beside the last paint box of Group, its picture the
+// parquet cell with the stone Stone (0 H1, 1 H2, 2 V1, 3 V2) dark: it
+// shows which stone the box paints.
+void AddParquetStone(QGroupBox* Group, int Stone)
+{
+    QPixmap Picture(22, 22);
+    Picture.fill(Qt::transparent);
+    QPainter Canvas(&Picture);
+    // H1 and H2 lie one above the other, V1 and V2 stand side by side.
+    const QRect Stones[] = {{1, 1, 10, 5}, {1, 7, 10, 5}, {12, 1, 4, 11}, {17, 1, 4, 11}};
+    for (int I = 0; I < 4; ++I)
+        Canvas.fillRect(Stones[I], I == Stone ? QColor(64, 64, 64) : QColor(208, 208, 208));
+    Canvas.end();
+    QIcon Icon;
+    Icon.addPixmap(Picture, QIcon::Normal);
+    Icon.addPixmap(Picture, QIcon::Disabled);
+    auto* Button = new QToolButton(Group);
+    Button->setObjectName(QStringLiteral("BtnTPaStein%1").arg(Stone));
+    Button->setIcon(Icon);
+    Button->setIconSize(Picture.size());
+    Button->setEnabled(false);
+    auto* Grid = static_cast<QGridLayout*>(Group->layout());
+    Grid->addWidget(Button, Grid->rowCount() - 1, 3);
+}
+
 } // namespace
 
 TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
@@ -190,13 +219,17 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
         AddCommon(Page, Joint, "TPa", "FITPaFugenbreite");
         AddTilePaint(Page, Paints, "EBTPaFuellungH1", QStringLiteral("Füllung Stein H1:"),
                      &TPatternTileParkett::H1Paint);
+        AddParquetStone(Paints, 0);
         AddTilePaint(Page, Paints, "EBTPaFuellungH2", QStringLiteral("Füllung Stein H2:"),
                      &TPatternTileParkett::H2Paint);
+        AddParquetStone(Paints, 1);
         AddTilePaint(Page, Paints, "EBTPaFuellungV1", QStringLiteral("Füllung Stein V1:"),
                      &TPatternTileParkett::V1Paint);
+        AddParquetStone(Paints, 2);
         AddTurn(Page, Paints, "CBTPaKippenV1", &TPatternTileParkett::V1Paint, Turns);
         AddTilePaint(Page, Paints, "EBTPaFuellungV2", QStringLiteral("Füllung Stein V2:"),
                      &TPatternTileParkett::V2Paint);
+        AddParquetStone(Paints, 3);
         AddTurn(Page, Paints, "CBTPaKippenV2", &TPatternTileParkett::V2Paint, Turns);
         break;
     }
