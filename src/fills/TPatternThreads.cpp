@@ -2,6 +2,7 @@
 
 #include "fills/PatternSupport.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/RandomStep.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdi/LineDDA.h"
@@ -11,51 +12,123 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace {
 
 constexpr double PiOver180 = 3.14159265358979323846 / 180.0;
 
+// Pixel memory of the work bitmap, mapped straight from the system and
+// asked for in large pages when it spans one, so that threads running
+// down the bitmap do not miss the address cache at every few pixels.
+class TWorkPixels
+{
+public:
+    explicit TWorkPixels(size_t Count) : FCount(Count)
+    {
+        const size_t Bytes = Count * sizeof(QRgb);
+        const size_t Span = Bytes >= LargePage ? Bytes + LargePage : Bytes;
+        void* Mem = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (Mem == MAP_FAILED)
+            return;
+        FMapped = Mem;
+        FSpan = Span;
+        auto Start = reinterpret_cast<uintptr_t>(Mem);
+        if (Bytes >= LargePage) {
+            Start = (Start + LargePage - 1) & ~uintptr_t(LargePage - 1);
+            madvise(reinterpret_cast<void*>(Start), Bytes, MADV_HUGEPAGE);
+        }
+        FPixels = reinterpret_cast<QRgb*>(Start);
+    }
+    ~TWorkPixels()
+    {
+        if (FMapped)
+            munmap(FMapped, FSpan);
+    }
+    TWorkPixels(const TWorkPixels&) = delete;
+    TWorkPixels& operator=(const TWorkPixels&) = delete;
+
+    size_t Count() const { return FCount; }
+    // Null when the system had no memory for it.
+    QRgb* Pixels() const { return FPixels; }
+
+private:
+    static constexpr size_t LargePage = size_t(2) << 20;
+    size_t FCount;
+    void* FMapped = nullptr;
+    size_t FSpan = 0;
+    QRgb* FPixels = nullptr;
+};
+
+// At least Count pixels of transparent work memory, or null. The memory
+// of the last layout is kept for the next one, which finds it transparent
+// again: the threads page lays the threads out anew after every change,
+// and mapping and clearing fresh memory of the largest size costs more
+// than laying the threads out.
+QRgb* WorkPixels(size_t Count)
+{
+    static std::unique_ptr<TWorkPixels> Kept;
+    if (!Kept || Kept->Count() < Count || !Kept->Pixels()) {
+        Kept.reset();
+        Kept = std::make_unique<TWorkPixels>(Count);
+    }
+    return Kept->Pixels();
+}
+
 } // namespace
 
-// The work bitmap and the plotting of thread pixels into it.
+// The work bitmap and the plotting of thread pixels into it. Every pixel
+// drawn takes its own random alpha from 128 to 254; the colour at each of
+// those alphas is worked out once per thread.
+//
+// The work bitmap is kept as squares of 4 x 4 pixels, each square 16
+// pixels in a row in memory (one cache line) and the squares in rows: a
+// thread walks through a new square only every fourth pixel, whether it
+// runs across or down, and each square becomes one pixel of the tile. The
+// reduction leaves the memory transparent for the next layout.
 class TPatternThreads::TBuilder
 {
 public:
-    TBuilder(const TPatternThreads& P) : FP(P), FSide(4 * P.Size), FImage(FSide, FSide, QImage::Format_ARGB32_Premultiplied)
+    TBuilder(const TPatternThreads& P)
+        : FP(P), FSide(4 * P.Size), FPixels(WorkPixels(size_t(FSide) * size_t(FSide))),
+          FSquaresPerRow(size_t(P.Size))
     {
-        FImage.fill(Qt::transparent);
     }
 
+    ~TBuilder()
+    {
+        if (FPixels && !FReduced)
+            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+    }
+    TBuilder(const TBuilder&) = delete;
+    TBuilder& operator=(const TBuilder&) = delete;
+
+    bool Ready() const { return FPixels != nullptr; }
     bool Exhausted() const { return FSteps > MaxSteps; }
 
     void SetColour()
     {
         ++FSteps;
-        FColour = FP.Colours.size() == 1 ? FP.Colours[0] : FP.Colours[size_t(Random(int(FP.Colours.size())))];
+        const ARGB Colour =
+            FP.Colours.size() == 1 ? FP.Colours[0] : FP.Colours[size_t(Random(int(FP.Colours.size())))];
+        const int R = int(GetRed(Colour)), G = int(GetGreen(Colour)), B = int(GetBlue(Colour));
+        for (int A = 0; A < AlphaCount; ++A)
+            FShades[A] = qPremultiply(qRgba(R, G, B, MinAlpha + A));
     }
 
+    // One pixel of a bent thread.
     void Plot(int X, int Y)
     {
         ++FSteps;
-        // One wrap, so that the tile repeats seamlessly.
-        if (X < 0)
-            X += FSide;
-        else if (X >= FSide)
-            X -= FSide;
-        if (Y < 0)
-            Y += FSide;
-        else if (Y >= FSide)
-            Y -= FSide;
-        if (X < 0 || X >= FSide || Y < 0 || Y >= FSide)
-            return;
-        const int Alpha = 128 + Random(127);
-        reinterpret_cast<QRgb*>(FImage.scanLine(Y))[X] =
-            qPremultiply(qRgba(int(GetRed(FColour)), int(GetGreen(FColour)), int(GetBlue(FColour)), Alpha));
+        Put(X, Y, RandSeed);
     }
 
-    void Line(int X1, int Y1, int X2, int Y2)
+    // Flattened, so that the walk and the plotting are one loop whose seed
+    // and pointers stay in registers.
+    __attribute__((flatten)) void Line(int X1, int Y1, int X2, int Y2)
     {
         // A line leaves the band one wrap can bring back within three
         // sides along its main direction; nothing after that is plotted,
@@ -67,18 +140,79 @@ public:
             FSteps = MaxSteps + 1;
             return;
         }
-        LineDDA(X1, Y1, X2, Y2, Length, [this](int X, int Y) { Plot(X, Y); });
+        // The walk plots exactly Length pixels, each one step.
+        FSteps += Length;
+        // Held wider than a pixel, so that no pixel written can be taken
+        // for it and it stays in a register along the walk.
+        quint64 Seed = RandSeed;
+        LineDDA(X1, Y1, X2, Y2, Length, [this, &Seed](int X, int Y) {
+            quint32 S = quint32(Seed);
+            Put(X, Y, S);
+            Seed = S;
+        });
+        RandSeed = quint32(Seed);
     }
 
     int Side() const { return FSide; }
-    QImage& Image() { return FImage; }
-    long long FSteps = 0;
+    // The work bitmap reduced to the tile: each pixel the mean of its
+    // square, each channel rounded down (as a smooth four-to-one scaling
+    // of the premultiplied pixels gives it). Clears the squares it reads.
+    QImage Reduced(int Size)
+    {
+        FReduced = true;
+        QImage Tile(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        if (Tile.isNull()) {
+            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+            return Tile;
+        }
+        QRgb* Square = FPixels;
+        for (int Y = 0; Y < Size; ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Tile.scanLine(Y));
+            for (int X = 0; X < Size; ++X, Square += 16) {
+                quint32 A = 0, R = 0, G = 0, B = 0;
+                for (int I = 0; I < 16; ++I) {
+                    const QRgb P = Square[I];
+                    A += P >> 24;
+                    R += (P >> 16) & 0xFF;
+                    G += (P >> 8) & 0xFF;
+                    B += P & 0xFF;
+                }
+                // Drawn pixels have an alpha of at least 128.
+                if (A != 0)
+                    std::fill_n(Square, 16, QRgb(0));
+                Line[X] = ((A >> 4) << 24) | ((R >> 4) << 16) | ((G >> 4) << 8) | (B >> 4);
+            }
+        }
+        return Tile;
+    }
 
 private:
+    static constexpr int MinAlpha = 128, AlphaCount = 127;
+
+    void Put(int X, int Y, quint32& Seed)
+    {
+        // One wrap, so that the tile repeats seamlessly.
+        if (X < 0)
+            X += FSide;
+        else if (X >= FSide)
+            X -= FSide;
+        if (Y < 0)
+            Y += FSide;
+        else if (Y >= FSide)
+            Y -= FSide;
+        if (X < 0 || X >= FSide || Y < 0 || Y >= FSide)
+            return;
+        const size_t Square = size_t(Y >> 2) * FSquaresPerRow + size_t(X >> 2);
+        FPixels[(Square << 4) | size_t((Y & 3) << 2) | size_t(X & 3)] = FShades[RandomStep(Seed, AlphaCount)];
+    }
+
     const TPatternThreads& FP;
     int FSide;
-    QImage FImage;
-    ARGB FColour = 0;
+    QRgb* FPixels;
+    size_t FSquaresPerRow;
+    bool FReduced = false;
+    long long FSteps = 0;
+    QRgb FShades[AlphaCount] = {};
 };
 
 TPatternThreads::TPatternThreads() : TPatternBasic(ptThreads, false)
@@ -204,6 +338,8 @@ void TPatternThreads::Regenerate()
     if (Size < 1 || Size > MaxTileSize || Colours.empty())
         return;
     TBuilder B(*this);
+    if (!B.Ready())
+        return;
     const int Side = B.Side();
     // Lengths beyond a few work bitmaps only walk outside it.
     const int L4 = int(std::clamp<long long>(4LL * MaxLength, 0, 16LL * Side));
@@ -262,8 +398,7 @@ void TPatternThreads::Regenerate()
             }
         }
     }
-    const QImage Tile = B.Image().scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    FTexture = std::make_unique<TGPTextureBrush>(Tile, TGPWrapMode::Tile);
+    FTexture = std::make_unique<TGPTextureBrush>(B.Reduced(Size), TGPWrapMode::Tile);
 }
 
 void TPatternThreads::Draw(TGPGraphics& G, const TGPRectF& Rect)

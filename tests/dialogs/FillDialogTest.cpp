@@ -84,6 +84,17 @@ struct TFillDialogFixture : ::testing::Test, TAreaFieldScene
         Click(Dialog->FraFuellung->BtnFuellung);
         EXPECT_TRUE(Ran);
     }
+    // A filled field without a line, the size of the preview at its scale,
+    // at the page's origin, where textures and threads are anchored.
+    void SizeFieldAsPreview()
+    {
+        Feld->Fuellung->Filled = true;
+        Feld->LinieAn = false;
+        Feld->SetWidth(942 / 0.4f);
+        Feld->SetHeight(257 / 0.4f);
+        Feld->SetLeft(0);
+        Feld->SetTop(0);
+    }
     // The field drawn as the page draws it, at the preview's 0.4 pixels per
     // model unit, its top left corner at the picture's.
     QImage RenderField(QSize Size) const
@@ -155,15 +166,8 @@ double DifferingShare(const QImage& A, const QImage& B)
 
 TEST_F(TFillDialogFixture, TheFieldShowsTheFillOfTheDialogsPreview)
 {
-    Feld->Fuellung->Filled = true;
+    SizeFieldAsPreview();
     Feld->Fuellung->SetSolidColor(0xFF2040C0u);
-    Feld->LinieAn = false;
-    // The field has the size of the preview at its scale.
-    Feld->SetWidth(942 / 0.4f);
-    Feld->SetHeight(257 / 0.4f);
-    // At the page's origin, where textures and threads are anchored.
-    Feld->SetLeft(0);
-    Feld->SetTop(0);
     TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
     // Every pattern kind, painted over a gradient with the second layer as
     // the elements' paint where the kind uses it.
@@ -896,6 +900,88 @@ TEST_F(TFillDialogFixture, EveryPaintBoxOpensThePickerOnItsPaint)
             ClickElsewhere(D, Box);
         }
     });
+}
+
+TEST_F(TFillDialogFixture, ParquetOffsetsAndTurnedStonesReachTheFieldAsPreviewed)
+{
+    SizeFieldAsPreview();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+    QImage Shown;
+    InFillDialog([&](TDlgFuellung* D) {
+        ClickTab(D->PCMuster, D->PatternPages[ptTiles]);
+        ClickTab(D->PCKacheln, D->TilePages[ttParkett]);
+        QWidget* Page = D->TilePages[ttParkett];
+        SaveScreenshot(D, QStringLiteral("fill-parquet-page"));
+        // Four pictures, not buttons to press, show which stone a box paints.
+        for (int Stone = 0; Stone < 4; ++Stone)
+            EXPECT_FALSE(Named<QToolButton>(Page, QStringLiteral("BtnTPaStein%1").arg(Stone))->isEnabled());
+        auto& Parquet = Tile<TPatternTileParkett>(D, ttParkett);
+        // Each offset moves the stones; "Unten" and "Oben" run the tiling
+        // by columns, and the paints' popup says so.
+        const struct
+        {
+            const char* Button;
+            int Mode;
+            bool ByRows;
+        } Offsets[] = {{"BtnTPaVersatzOben", 4, false}, {"BtnTPaVersatzLinks", 2, true},
+                       {"BtnTPaVersatzRechts", 1, true}, {"BtnTPaVersatzOhne", 0, true},
+                       {"BtnTPaVersatzUnten", 3, false}};
+        for (const auto& O : Offsets) {
+            SCOPED_TRACE(O.Button);
+            const QImage Before = D->Preview->grab().toImage();
+            Click(Named<QToolButton>(Page, QString::fromLatin1(O.Button)));
+            EXPECT_EQ(Parquet.GetOffsetMode(), O.Mode);
+            EXPECT_EQ(Parquet.GetByRows(), O.ByRows);
+            EXPECT_NE(D->Preview->grab().toImage(), Before);
+        }
+        // A turn box serves only a paint that can be turned: a hatch turns,
+        // a colour list does not, and the box keeps its mark meanwhile.
+        const struct
+        {
+            const char* Box;
+            const char* Turn;
+            TPatternFill* Paint;
+        } Stones[] = {{"EBTPaFuellungV1", "CBTPaKippenV1", Parquet.V1Paint.get()},
+                      {"EBTPaFuellungV2", "CBTPaKippenV2", Parquet.V2Paint.get()}};
+        for (const auto& S : Stones) {
+            SCOPED_TRACE(S.Box);
+            auto* Turn = Named<QCheckBox>(Page, QString::fromLatin1(S.Turn));
+            EXPECT_EQ(Turn->text(), QStringLiteral("um 90° drehen"));
+            EXPECT_FALSE(Turn->isEnabled());
+            auto* Box = Named<TExpandBox>(Page, QString::fromLatin1(S.Box));
+            TFrmPatternFill& Popup = OpenPaintBox(Box);
+            EXPECT_EQ(Popup.ExtCheck1()->text(), QStringLiteral("Spaltenweise"));
+            Click(Popup.FraPatternFill1->RBSchraffur);
+            EXPECT_TRUE(Turn->isEnabled());
+            ClickElsewhere(D, Box);
+            const QImage Before = D->Preview->grab().toImage();
+            Click(Turn);
+            EXPECT_TRUE(S.Paint->Turned);
+            EXPECT_NE(D->Preview->grab().toImage(), Before);
+        }
+        auto* Box = Named<TExpandBox>(Page, QStringLiteral("EBTPaFuellungV2"));
+        OpenPaintBox(Box);
+        Click(PatternFillPopup().FraPatternFill1->RBMehrfarbig);
+        ClickElsewhere(D, Box);
+        auto* Turn = Named<QCheckBox>(Page, QStringLiteral("CBTPaKippenV2"));
+        EXPECT_FALSE(Turn->isEnabled());
+        EXPECT_TRUE(Turn->isChecked());
+        SaveScreenshot(D, QStringLiteral("fill-parquet-page-turned"));
+        Shown = D->Preview->grab().toImage();
+        Click(D->BtnOK);
+    });
+    const auto* Tiles = dynamic_cast<const TPatternTiles*>(Feld->Fuellung->Pattern());
+    ASSERT_NE(Tiles, nullptr);
+    const auto* Parquet = dynamic_cast<const TPatternTileParkett*>(Tiles->Tile.get());
+    ASSERT_NE(Parquet, nullptr);
+    EXPECT_EQ(Parquet->GetOffsetMode(), 3);
+    EXPECT_FALSE(Parquet->GetByRows());
+    EXPECT_EQ(Parquet->V1Paint->Kind, pfHatch);
+    EXPECT_TRUE(Parquet->V1Paint->Turned);
+    EXPECT_EQ(Parquet->V2Paint->Kind, pfColors);
+    EXPECT_TRUE(Parquet->V2Paint->Turned);
+    EXPECT_LT(DifferingShare(Shown, RenderField(Shown.size())), 0.02);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
 }
 
 TEST_F(TFillDialogFixture, TheColourListOfAPaintIsEditedInThePicker)

@@ -18,9 +18,12 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -287,6 +290,86 @@ TEST_F(PatternDraw, ThreadDirections)
         for (int X = 0; X < 64 && !Reddish; ++X)
             Reddish = PixelAt(I, X, Y) != White && GetRed(PixelAt(I, X, Y)) == 255;
     EXPECT_TRUE(Reddish);
+}
+
+// The thread texture for a given seed is fixed: documents and repaints
+// show the same threads, and a faster layout must not move a single pixel
+// nor draw one random number more or less. Each case: the settings, the
+// digest of the tile's pixels and the generator's seed afterwards.
+TEST_F(PatternDraw, ThreadTexturesStayPixelExact)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TPatternThreads&)> Set;
+        const char* Digest;
+        quint32 SeedAfter;
+    };
+    const std::vector<TCase> Cases = {
+        {"defaults", [](TPatternThreads&) {}, "799c51cb3a6cd019", 3167689418u},
+        {"bent, three colours",
+         [](TPatternThreads& T) {
+             T.Bent = true;
+             T.Size = 128;
+             T.Count = 400;
+             T.MaxLength = 200;
+             T.Colours = {Red, 0x80FF8000, Blue};
+         },
+         "4854c603467a7407", 3147213600u},
+        {"turned, spread and crossing",
+         [](TPatternThreads& T) {
+             T.Size = 200;
+             T.Rotation = 30;
+             T.Deviation = 20;
+             T.Thickness = 4;
+             T.Spread = T.Cross = true;
+             T.Colours = {Red, Green};
+         },
+         "ddf37b89b2e73b26", 553864901u},
+        {"upright, long and wrapping",
+         [](TPatternThreads& T) {
+             T.Size = 64;
+             T.Rotation = 90;
+             T.Count = 50;
+             T.MaxLength = 5000;
+             T.Cross = true;
+         },
+         "694f0933aba30580", 2995463678u},
+        {"thick against the turn",
+         [](TPatternThreads& T) {
+             T.Size = 100;
+             T.Rotation = -45;
+             T.Thickness = 10;
+             T.Deviation = 45;
+         },
+         "ff32a8f73c614339", 1671866817u},
+        {"smallest tile", [](TPatternThreads& T) { T.Size = 1; }, "9c249e11d456482f", 2399083214u},
+        {"every input at its maximum",
+         [](TPatternThreads& T) {
+             T.Size = 1024;
+             T.Count = 10000;
+             T.MaxLength = 1000;
+             T.Thickness = 10;
+             T.Deviation = 45;
+             T.Spread = T.Cross = true;
+             T.Colours = {Red, Yellow, 0xC0000080};
+         },
+         "377b060d959d075d", 1038529288u},
+    };
+    for (const TCase& C : Cases) {
+        TPatternThreads T;
+        C.Set(T);
+        RandSeed = 20261215;
+        T.Regenerate();
+        ASSERT_NE(T.Texture(), nullptr) << C.Name;
+        const QImage& Tile = T.Texture()->GetImage();
+        ASSERT_EQ(Tile.size(), QSize(T.Size, T.Size)) << C.Name;
+        QCryptographicHash Hash(QCryptographicHash::Sha1);
+        for (int Y = 0; Y < Tile.height(); ++Y)
+            Hash.addData(QByteArrayView(Tile.constScanLine(Y), Tile.width() * 4));
+        EXPECT_EQ(Hash.result().toHex().left(16).toStdString(), C.Digest) << C.Name;
+        EXPECT_EQ(RandSeed, C.SeedAfter) << C.Name;
+    }
 }
 
 TEST_F(PatternDraw, LineWalkLeavesOutTheEnd)

@@ -25,85 +25,26 @@ TFraFuellung::TPictureDialog& TFraFuellung::PictureDialog()
     return Dialog;
 }
 
-TFraFuellung::TFraFuellung(QWidget* Parent) : QWidget(Parent)
+TFraFuellung::TFraFuellung(QWidget* Parent)
+    : TFillKindFrame(Parent, QStringLiteral("FraFuellung"), QSize(400, 125))
 {
-    setObjectName(QStringLiteral("FraFuellung"));
-    resize(400, 125);
-    GBFuellung = new QGroupBox(QStringLiteral(" Füllung: "), this);
-    GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
-    auto* Outer = new QVBoxLayout(this);
-    Outer->setContentsMargins(0, 0, 0, 0);
-    Outer->addWidget(GBFuellung);
-
-    const auto Radio = [this](const QString& Caption, const char* Name) {
-        auto* B = new QRadioButton(Caption, GBFuellung);
-        B->setObjectName(QString::fromLatin1(Name));
-        return B;
-    };
-    RBKeine = Radio(QStringLiteral("Keine"), "RBKeine");
-    RBKeine->setChecked(true);
-    RBBild = Radio(QStringLiteral("Bild:"), "RBBild");
-    BtnBild = new TImgButton(GBFuellung);
-    BtnBild->setObjectName(QStringLiteral("BtnBild"));
-    BtnBild->setText(QStringLiteral("Bild-Infos"));
-    RBFarbe = Radio(QStringLiteral("Farbe:"), "RBFarbe");
-    CBFarbe = new TColorBlend(GBFuellung);
-    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    CBFarbe->SetBtnWidths(85);
-    CBFarbe->setMinimumHeight(24);
-    RBMuster = Radio(QStringLiteral("Textur:"), "RBMuster");
-    MBMuster = new TGPMusterBox(GBFuellung);
-    MBMuster->setObjectName(QStringLiteral("MBMuster"));
-    MBMuster->SetBtnWidth(85);
-    MBMuster->setMinimumHeight(24);
-    RBSchraffur = Radio(QStringLiteral("Schraffur:"), "RBSchraffur");
-    PnSchraffur = new QWidget(GBFuellung);
-    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
-    const auto ColourBox = [this](const char* Name, std::function<void(ARGB)> Take) {
-        auto* Box = new TVarnColorBox(PnSchraffur);
-        Box->setObjectName(QString::fromLatin1(Name));
-        Box->setMinimumSize(70, 24);
-        Box->OnBtnClick = [Box](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-            Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Box->window());
-        };
+    // The hatch colours, shown in the style list too.
+    const auto HatchColour = [this](TVarnColorBox* Box, std::function<void(ARGB)> Take) {
         Box->OnChanged = [this, Take](TVarnColorBox* Sender) {
             if (FUpdating || !FHatch)
                 return;
             Take(Sender->GetARGB());
             DoChange();
         };
-        return Box;
     };
-    CBVGFarbe = ColourBox("CBVGFarbe", [this](ARGB Color) {
+    HatchColour(CBVGFarbe, [this](ARGB Color) {
         CBSchraffur->SetForeARGB(Color);
         FHatch->Hatch.ForeColor = Color;
     });
-    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
-    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
-    CBSchraffur->FillItems();
-    CBHGFarbe = ColourBox("CBHGFarbe", [this](ARGB Color) {
+    HatchColour(CBHGFarbe, [this](ARGB Color) {
         CBSchraffur->SetBackARGB(Color);
         FHatch->Hatch.BackColor = Color;
     });
-    auto* HatchRow = new QHBoxLayout(PnSchraffur);
-    HatchRow->setContentsMargins(0, 0, 0, 0);
-    HatchRow->addWidget(CBVGFarbe);
-    HatchRow->addWidget(CBSchraffur, 1);
-    HatchRow->addWidget(CBHGFarbe);
-
-    auto* Grid = new QGridLayout(GBFuellung);
-    Grid->setContentsMargins(6, 4, 6, 4);
-    Grid->setVerticalSpacing(2);
-    Grid->addWidget(RBKeine, 0, 0);
-    Grid->addWidget(RBBild, 0, 1, Qt::AlignRight);
-    Grid->addWidget(BtnBild, 0, 2);
-    Grid->addWidget(RBFarbe, 1, 0);
-    Grid->addWidget(CBFarbe, 1, 1, 1, 2);
-    Grid->addWidget(RBMuster, 2, 0);
-    Grid->addWidget(MBMuster, 2, 1, 1, 2);
-    Grid->addWidget(RBSchraffur, 3, 0);
-    Grid->addWidget(PnSchraffur, 3, 1, 1, 2);
-    Grid->setColumnStretch(1, 1);
 
     const std::pair<QRadioButton*, int> Kinds[] = {
         {RBKeine, fkNone}, {RBBild, fkImage}, {RBFarbe, fkBlending}, {RBMuster, fkTexture}, {RBSchraffur, fkHatch}};
@@ -119,10 +60,6 @@ TFraFuellung::TFraFuellung(QWidget* Parent) : QWidget(Parent)
         FBlending->Blend = TBlendInfo(quint8(Mode), Color1, Color2);
         DoChange();
     };
-    for (auto Box : {&TColorBlend::OnColorBox1Click, &TColorBlend::OnColorBox2Click})
-        CBFarbe->*Box = [this](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-            Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, window());
-        };
     MBMuster->OnChange = [this](TGPMusterBox*) {
         if (FUpdating || !FTexture)
             return;

@@ -5,24 +5,17 @@
 // user can switch kinds and back without losing the settings of any.
 #pragma once
 
-#include <QWidget>
+#include "dialogs/fill/TFillKindFrame.h"
 
 #include <functional>
 
-class QGroupBox;
-class QRadioButton;
-class TColorBlend;
 class TFillBasic;
 class TFillBlending;
 class TFillHatch;
 class TFillImage;
 class TFillTexture;
-class TGPHatchStyleBox;
-class TGPMusterBox;
-class TImgButton;
-class TVarnColorBox;
 
-class TFraFuellung : public QWidget
+class TFraFuellung : public TFillKindFrame
 {
     Q_OBJECT
 
@@ -42,20 +35,6 @@ public:
     int FillKind() const { return FFillKind; }
     // Enables the group and, within it, only the controls of the checked kind.
     void UpdateEnabled(bool Enabled);
-
-    QGroupBox* GBFuellung = nullptr;
-    QRadioButton* RBKeine = nullptr;
-    QRadioButton* RBBild = nullptr;
-    TImgButton* BtnBild = nullptr;
-    QRadioButton* RBFarbe = nullptr;
-    TColorBlend* CBFarbe = nullptr;
-    QRadioButton* RBMuster = nullptr;
-    TGPMusterBox* MBMuster = nullptr;
-    QRadioButton* RBSchraffur = nullptr;
-    QWidget* PnSchraffur = nullptr;
-    TVarnColorBox* CBVGFarbe = nullptr;
-    TGPHatchStyleBox* CBSchraffur = nullptr;
-    TVarnColorBox* CBHGFarbe = nullptr;
 
     // The fill dialog's owner object; no effect here.
     void* Owner = nullptr;

@@ -27,18 +27,6 @@ namespace {
 constexpr int NumberRowHeight = 16;
 constexpr int ColourRowHeight = 32;
 
-// A colour box whose button opens the colour chooser with opacity.
-TVarnColorBox* MakeColourBox(QWidget* Parent, const char* Name)
-{
-    auto* Box = new TVarnColorBox(Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setMinimumSize(70, 24);
-    Box->OnBtnClick = [Box](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-        Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Box->window());
-    };
-    return Box;
-}
-
 QPushButton* MakeListButton(QWidget* Parent, const char* Name, const QString& Glyph, const QString& Hint)
 {
     auto* B = new QPushButton(Glyph, Parent);
@@ -50,54 +38,14 @@ QPushButton* MakeListButton(QWidget* Parent, const char* Name, const QString& Gl
 
 } // namespace
 
-TFraPatternFill::TFraPatternFill(QWidget* Parent) : QWidget(Parent)
+TFraPatternFill::TFraPatternFill(QWidget* Parent)
+    : TFillKindFrame(Parent, QStringLiteral("FraPatternFill"), QSize(441, 298))
 {
-    setObjectName(QStringLiteral("FraPatternFill"));
-    resize(441, 298);
-    GBFuellung = new QGroupBox(QStringLiteral(" Füllung: "), this);
-    GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
-    auto* Outer = new QVBoxLayout(this);
-    Outer->setContentsMargins(0, 0, 0, 0);
-    Outer->addWidget(GBFuellung);
-
-    const auto Radio = [this](const QString& Caption, const char* Name) {
-        auto* B = new QRadioButton(Caption, GBFuellung);
-        B->setObjectName(QString::fromLatin1(Name));
-        return B;
-    };
-    RBKeine = Radio(QStringLiteral("Keine"), "RBKeine");
-    RBKeine->setChecked(true);
-    RBBild = Radio(QStringLiteral("Bild:"), "RBBild");
+    // A paint has no picture kind.
     RBBild->hide();
-    BtnBild = new TImgButton(GBFuellung);
-    BtnBild->setObjectName(QStringLiteral("BtnBild"));
-    BtnBild->setText(QStringLiteral("Bild-Infos"));
     BtnBild->hide();
-    RBFarbe = Radio(QStringLiteral("Farbe:"), "RBFarbe");
-    CBFarbe = new TColorBlend(GBFuellung);
-    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    CBFarbe->SetBtnWidths(85);
-    CBFarbe->setMinimumHeight(24);
-    RBMuster = Radio(QStringLiteral("Textur:"), "RBMuster");
-    MBMuster = new TGPMusterBox(GBFuellung);
-    MBMuster->setObjectName(QStringLiteral("MBMuster"));
-    MBMuster->SetBtnWidth(85);
-    MBMuster->setMinimumHeight(24);
-    RBSchraffur = Radio(QStringLiteral("Schraffur:"), "RBSchraffur");
-    PnSchraffur = new QWidget(GBFuellung);
-    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
-    CBVGFarbe = MakeColourBox(PnSchraffur, "CBVGFarbe");
-    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
-    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
-    CBSchraffur->FillItems();
-    CBHGFarbe = MakeColourBox(PnSchraffur, "CBHGFarbe");
-    auto* HatchRow = new QHBoxLayout(PnSchraffur);
-    HatchRow->setContentsMargins(0, 0, 0, 0);
-    HatchRow->addWidget(CBVGFarbe);
-    HatchRow->addWidget(CBSchraffur, 1);
-    HatchRow->addWidget(CBHGFarbe);
 
-    RBMehrfarbig = Radio(QStringLiteral("einfarbig mit wechelnden Farben:"), "RBMehrfarbig");
+    RBMehrfarbig = MakeRadio(QStringLiteral("einfarbig mit wechelnden Farben:"), "RBMehrfarbig");
     PnMehrfarbig = new QWidget(GBFuellung);
     PnMehrfarbig->setObjectName(QStringLiteral("PnMehrfarbig"));
     PnMehrfarbig->setFixedHeight(155);
@@ -158,21 +106,9 @@ TFraPatternFill::TFraPatternFill(QWidget* Parent) : QWidget(Parent)
     ListGrid->addWidget(PnExtColor, 4, 0, 1, 2);
     ListGrid->setRowStretch(5, 1);
 
-    auto* Grid = new QGridLayout(GBFuellung);
-    Grid->setContentsMargins(6, 4, 6, 4);
-    Grid->setVerticalSpacing(2);
-    Grid->addWidget(RBKeine, 0, 0);
-    Grid->addWidget(RBBild, 0, 1, Qt::AlignRight);
-    Grid->addWidget(BtnBild, 0, 2);
-    Grid->addWidget(RBFarbe, 1, 0);
-    Grid->addWidget(CBFarbe, 1, 1, 1, 2);
-    Grid->addWidget(RBMuster, 2, 0);
-    Grid->addWidget(MBMuster, 2, 1, 1, 2);
-    Grid->addWidget(RBSchraffur, 3, 0);
-    Grid->addWidget(PnSchraffur, 3, 1, 1, 2);
+    QGridLayout* Grid = KindGrid();
     Grid->addWidget(RBMehrfarbig, 4, 0, 1, 3);
     Grid->addWidget(PnMehrfarbig, 5, 0, 1, 3);
-    Grid->setColumnStretch(1, 1);
     Grid->setRowStretch(6, 1);
 
     const std::pair<QRadioButton*, int> Kinds[] = {
@@ -191,10 +127,6 @@ TFraPatternFill::TFraPatternFill(QWidget* Parent) : QWidget(Parent)
         FPaint->Blend = TBlendInfo(quint8(Mode), Color1, Color2);
         DoChange();
     };
-    for (auto Box : {&TColorBlend::OnColorBox1Click, &TColorBlend::OnColorBox2Click})
-        CBFarbe->*Box = [this](QObject*, quint32& Color, quint8& Alpha, bool& Chosen) {
-            Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, window());
-        };
     MBMuster->OnChange = [this](TGPMusterBox*) {
         if (FLoading || !FPaint)
             return;

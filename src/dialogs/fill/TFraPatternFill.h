@@ -4,24 +4,19 @@
 // every change is written into it at once and reported through OnChange.
 #pragma once
 
-#include <QWidget>
+#include "dialogs/fill/TFillKindFrame.h"
 
 #include <functional>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class TColorBlend;
 class TDrawGrid;
-class TGPHatchStyleBox;
-class TGPMusterBox;
-class TImgButton;
 class TPatternFill;
 class TVarnColorBox;
 
-class TFraPatternFill : public QWidget
+class TFraPatternFill : public TFillKindFrame
 {
     Q_OBJECT
 
@@ -42,17 +37,6 @@ public:
     // colours, less a scroll bar when not every column fits.
     void AdjustColorRows();
 
-    QGroupBox* GBFuellung = nullptr;
-    QRadioButton* RBKeine = nullptr;
-    QRadioButton* RBFarbe = nullptr;
-    TColorBlend* CBFarbe = nullptr;
-    QRadioButton* RBMuster = nullptr;
-    TGPMusterBox* MBMuster = nullptr;
-    QRadioButton* RBSchraffur = nullptr;
-    QWidget* PnSchraffur = nullptr;
-    TVarnColorBox* CBVGFarbe = nullptr;
-    TGPHatchStyleBox* CBSchraffur = nullptr;
-    TVarnColorBox* CBHGFarbe = nullptr;
     QRadioButton* RBMehrfarbig = nullptr;
     QWidget* PnMehrfarbig = nullptr;
     QPushButton* BtnColorAppend = nullptr;
@@ -66,9 +50,6 @@ public:
     QWidget* PnExtColor = nullptr;
     QLabel* LbExtColor = nullptr;
     TVarnColorBox* CBExtColor = nullptr;
-    // A paint has no picture kind: both stay hidden.
-    QRadioButton* RBBild = nullptr;
-    TImgButton* BtnBild = nullptr;
 
     std::function<void(TFraPatternFill* Sender)> OnChange;
 

@@ -52,11 +52,9 @@ void TPatternRowsPage::Setup(TCustomInput* Input, QGroupBox* Group, const QStrin
     };
     QGridLayout* Grid = GridOf(Group);
     const int Row = Grid->rowCount();
-    auto* Caption = new QLabel(Label, Group);
+    QLabel* Caption = AddLabel(Group, Label, Row);
     // The label's name follows the input's: "LbFlowerRadius" for "FIFlowerRadius".
     Caption->setObjectName(QStringLiteral("Lb") + Input->objectName().mid(2));
-    Caption->setMinimumWidth(Caption->sizeHint().width());
-    Grid->addWidget(Caption, Row, 0);
     Grid->addWidget(Input, Row, 1);
     if (!Unit.isEmpty())
         Grid->addWidget(new QLabel(Unit, Group), Row, 2);
@@ -95,6 +93,14 @@ QGridLayout* TPatternRowsPage::GridOf(QGroupBox* Group) const
     return static_cast<QGridLayout*>(Group->layout());
 }
 
+QLabel* TPatternRowsPage::AddLabel(QGroupBox* Group, const QString& Text, int Row)
+{
+    auto* Caption = new QLabel(Text, Group);
+    Caption->setMinimumWidth(Caption->sizeHint().width());
+    GridOf(Group)->addWidget(Caption, Row, 0);
+    return Caption;
+}
+
 TFloatInput* TPatternRowsPage::AddFloat(QGroupBox* Group, const char* Name, const QString& Label, double Min,
                                         double Max, TGet Get, TSet Set, const QString& Unit)
 {
@@ -129,7 +135,7 @@ QComboBox* TPatternRowsPage::AddList(QGroupBox* Group, const char* Name, const Q
     List->addItems(Items);
     QGridLayout* Grid = GridOf(Group);
     const int R = Grid->rowCount();
-    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    AddLabel(Group, Label, R);
     Grid->addWidget(List, R, 1, 1, 2);
     connect(List, &QComboBox::currentIndexChanged, this, [this, List] { RowChanged(List); });
     Bind(List, std::move(Get), std::move(Set));
@@ -157,12 +163,22 @@ void TPatternRowsPage::AddValueButtons(QGroupBox* Group, TFloatInput* Input,
     Grid->addLayout(Line, Grid->rowCount(), 0, 1, 3);
 }
 
-QCheckBox* TPatternRowsPage::AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set)
+QCheckBox* TPatternRowsPage::AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set,
+                                      bool Beside)
 {
     auto* Box = new QCheckBox(Caption, Group);
     Box->setObjectName(QString::fromLatin1(Name));
     QGridLayout* Grid = GridOf(Group);
-    Grid->addWidget(Box, Grid->rowCount(), 0, 1, 3, Qt::AlignLeft);
+    if (Beside) {
+        // The first free place right of the row's control.
+        const int Row = Grid->rowCount() - 1;
+        int Column = 3;
+        while (Grid->itemAtPosition(Row, Column))
+            ++Column;
+        Grid->addWidget(Box, Row, Column, Qt::AlignLeft);
+    } else {
+        Grid->addWidget(Box, Grid->rowCount(), 0, 1, 3, Qt::AlignLeft);
+    }
     connect(Box, &QCheckBox::toggled, this, [this, Box] { RowChanged(Box); });
     Bind(Box, std::move(Get), std::move(Set));
     return Box;
@@ -189,7 +205,7 @@ void TPatternRowsPage::AddChoice(QGroupBox* Group, const QString& Label,
     if (Label.isEmpty()) {
         Grid->addWidget(Row, R, 0, 1, 3);
     } else {
-        Grid->addWidget(new QLabel(Label, Group), R, 0);
+        AddLabel(Group, Label, R);
         Grid->addWidget(Row, R, 1, 1, 2);
     }
     Row->setProperty("Choice", QVariant::fromValue(static_cast<QObject*>(Choice)));
@@ -208,7 +224,7 @@ void TPatternRowsPage::AddColour(QGroupBox* Group, const char* Name, const QStri
     Box->OnChanged = [this, Box](TVarnColorBox*) { RowChanged(Box); };
     QGridLayout* Grid = GridOf(Group);
     const int R = Grid->rowCount();
-    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    AddLabel(Group, Label, R);
     Grid->addWidget(Box, R, 1, 1, 2);
     Bind(Box, std::move(Get), std::move(Set));
 }
@@ -224,7 +240,7 @@ TExpandBox* TPatternRowsPage::AddPaint(QGroupBox* Group, const char* Name, const
         });
     QGridLayout* Grid = GridOf(Group);
     const int R = Grid->rowCount();
-    Grid->addWidget(new QLabel(Label, Group), R, 0);
+    AddLabel(Group, Label, R);
     Grid->addWidget(Box, R, 1, 1, 2);
     FPaintBoxes.push_back(Box);
     return Box;

@@ -17,6 +17,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class TCustomInput;
 class TExpandBox;
 class TExtDialog;
@@ -59,7 +60,10 @@ public:
     // as if it had been typed.
     void AddValueButtons(QGroupBox* Group, TFloatInput* Input,
                          const std::vector<std::pair<const char*, double>>& Buttons);
-    QCheckBox* AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set);
+    // Beside: next to the control of Group's last row instead of in a row
+    // of its own.
+    QCheckBox* AddCheck(QGroupBox* Group, const char* Name, const QString& Caption, TGet Get, TSet Set,
+                        bool Beside = false);
     // A paint box with its label in the next row of Group: it shows the
     // paint Paint gives for the target and opens the pattern-fill popup.
     TExpandBox* AddPaint(QGroupBox* Group, const char* Name, const QString& Label,
@@ -88,6 +92,8 @@ private:
     // Applies the rules between controls and reports a change.
     void Report();
     QGridLayout* GridOf(QGroupBox* Group) const;
+    // The label of a row, never narrower than its text.
+    QLabel* AddLabel(QGroupBox* Group, const QString& Text, int Row);
 
     void Setup(TCustomInput* Input, QGroupBox* Group, const QString& Label, const QString& Unit);
 

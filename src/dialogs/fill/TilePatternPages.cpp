@@ -9,6 +9,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -87,6 +94,45 @@ void AddTilePaint(TPatternRowsPage* Page, QGroupBox* Group, const char* Name, co
     Page->AddPaint(Group, Name, Label, PaintOf, Options);
 }
 
+// The "um 90° drehen" box beside the last paint box of tile class T: the
+// paint's turned flag. Turns collects it with its paint, so that it is
+// enabled only while the paint can be turned (a texture or a hatch).
+template <class T>
+void AddTurn(TPatternRowsPage* Page, QGroupBox* Group, const char* Name, std::unique_ptr<TPatternFill> T::*Field,
+             std::vector<std::pair<QCheckBox*, std::function<TPatternFill*(void*)>>>& Turns)
+{
+    const auto PaintOf = [Field](void* P) { return (Tile<T>(P).*Field).get(); };
+    QCheckBox* Box = Page->AddCheck(
+        Group, Name, QStringLiteral("um 90° drehen"), [PaintOf](void* P) { return double(PaintOf(P)->Turned); },
+        [PaintOf](void* P, double V) { PaintOf(P)->Turned = V != 0; }, true);
+    Turns.emplace_back(Box, PaintOf);
+}
+
+// A disabled button beside the last paint box of Group, its picture the
+// parquet cell with the stone Stone (0 H1, 1 H2, 2 V1, 3 V2) dark: it
+// shows which stone the box paints.
+void AddParquetStone(QGroupBox* Group, int Stone)
+{
+    QPixmap Picture(22, 22);
+    Picture.fill(Qt::transparent);
+    QPainter Canvas(&Picture);
+    // H1 and H2 lie one above the other, V1 and V2 stand side by side.
+    const QRect Stones[] = {{1, 1, 10, 5}, {1, 7, 10, 5}, {12, 1, 4, 11}, {17, 1, 4, 11}};
+    for (int I = 0; I < 4; ++I)
+        Canvas.fillRect(Stones[I], I == Stone ? QColor(64, 64, 64) : QColor(208, 208, 208));
+    Canvas.end();
+    QIcon Icon;
+    Icon.addPixmap(Picture, QIcon::Normal);
+    Icon.addPixmap(Picture, QIcon::Disabled);
+    auto* Button = new QToolButton(Group);
+    Button->setObjectName(QStringLiteral("BtnTPaStein%1").arg(Stone));
+    Button->setIcon(Icon);
+    Button->setIconSize(Picture.size());
+    Button->setEnabled(false);
+    auto* Grid = static_cast<QGridLayout*>(Group->layout());
+    Grid->addWidget(Button, Grid->rowCount() - 1, 3);
+}
+
 } // namespace
 
 TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
@@ -95,7 +141,11 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
     Page->setObjectName(QStringLiteral("PageKachel%1").arg(Kind));
     QGroupBox* Shape = Page->AddGroup(QStringLiteral("Form:"));
     QGroupBox* Joint = Page->AddGroup(QStringLiteral("Fugen:"));
+    // The paints in a row of their own: beside shape and joints their
+    // labels would not fit.
+    Page->NewGroupRow();
     QGroupBox* Paints = Page->AddGroup(QStringLiteral("Füllung:"));
+    std::vector<std::pair<QCheckBox*, std::function<TPatternFill*(void*)>>> Turns;
     switch (Kind) {
     case ttRechteck:
         AddSize(Page, Shape, "FITReBreite", QStringLiteral("Kachelbreite:"), &TPatternTileRechteck::TileWidth);
@@ -149,27 +199,47 @@ TPatternRowsPage* MakeTilePage(int Kind, QWidget* Parent)
                      &TPatternTileEllenbogen::HPaint);
         AddTilePaint(Page, Paints, "EBTElFuellungV", QStringLiteral("Füllung Stein V:"),
                      &TPatternTileEllenbogen::VPaint);
+        AddTurn(Page, Paints, "CBTElKippenV", &TPatternTileEllenbogen::VPaint, Turns);
         break;
     default:
         AddSize(Page, Shape, "FITPaLaenge", QStringLiteral("Steinlänge:"), &TPatternTileParkett::StoneLength);
         AddChoiceOf(Page, Shape, QStringLiteral("Anordnung:"),
                     {{"BtnTPaHV", QStringLiteral("H, V")}, {"BtnTPaVH", QStringLiteral("V, H")}},
                     &TPatternTileParkett::Arrangement);
+        // The offset also decides whether the tiling runs by rows.
+        Page->AddChoice(
+            Shape, QStringLiteral("Versatz:"),
+            {{"BtnTPaVersatzOhne", QStringLiteral("\u2013")},
+             {"BtnTPaVersatzRechts", QStringLiteral("\u2192")},
+             {"BtnTPaVersatzLinks", QStringLiteral("\u2190")},
+             {"BtnTPaVersatzUnten", QStringLiteral("\u2193")},
+             {"BtnTPaVersatzOben", QStringLiteral("\u2191")}},
+            [](void* P) { return double(Tile<TPatternTileParkett>(P).GetOffsetMode()); },
+            [](void* P, double V) { Tile<TPatternTileParkett>(P).SetOffsetMode(quint8(V)); });
         AddCommon(Page, Joint, "TPa", "FITPaFugenbreite");
         AddTilePaint(Page, Paints, "EBTPaFuellungH1", QStringLiteral("Füllung Stein H1:"),
                      &TPatternTileParkett::H1Paint);
+        AddParquetStone(Paints, 0);
         AddTilePaint(Page, Paints, "EBTPaFuellungH2", QStringLiteral("Füllung Stein H2:"),
                      &TPatternTileParkett::H2Paint);
+        AddParquetStone(Paints, 1);
         AddTilePaint(Page, Paints, "EBTPaFuellungV1", QStringLiteral("Füllung Stein V1:"),
                      &TPatternTileParkett::V1Paint);
+        AddParquetStone(Paints, 2);
+        AddTurn(Page, Paints, "CBTPaKippenV1", &TPatternTileParkett::V1Paint, Turns);
         AddTilePaint(Page, Paints, "EBTPaFuellungV2", QStringLiteral("Füllung Stein V2:"),
                      &TPatternTileParkett::V2Paint);
+        AddParquetStone(Paints, 3);
+        AddTurn(Page, Paints, "CBTPaKippenV2", &TPatternTileParkett::V2Paint, Turns);
         break;
     }
     // The rhombus draws from a prepared texture: rebuilt after every change.
-    Page->OnUpdate = [Page] {
-        if (Page->Target())
-            Tile<TPatternTileBasic>(Page->Target()).PrepareTexture();
+    Page->OnUpdate = [Page, Turns] {
+        if (!Page->Target())
+            return;
+        Tile<TPatternTileBasic>(Page->Target()).PrepareTexture();
+        for (const auto& [Box, PaintOf] : Turns)
+            Box->setEnabled(PaintOf(Page->Target())->CanTurn());
     };
     return Page;
 }

@@ -1,4 +1,5 @@
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/RandomStep.h"
 
 #include <QLocale>
 #include <charconv>
@@ -1615,7 +1616,7 @@ void Randomize()
 
 static quint32 NextRandom()
 {
-    RandSeed = RandSeed * 0x08088405u + 1u;
+    RandomStep(RandSeed, 0);
     return RandSeed;
 }
 
@@ -1626,8 +1627,5 @@ double Random()
 
 int Random(int Range)
 {
-    const quint32 seed = NextRandom();
-    if (Range <= 0)
-        return 0;
-    return static_cast<int>((static_cast<quint64>(seed) * static_cast<quint32>(Range)) >> 32);
+    return RandomStep(RandSeed, Range);
 }
