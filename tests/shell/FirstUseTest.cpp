@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <cstdlib>
 
@@ -82,15 +83,22 @@ TEST_F(TFirstUseFixture, ThePickerAndTheFillCataloguesServeTheirFirstUse)
     TFeldBasis* Feld = List().AddFeld(std::move(Made));
     Main->UpdateActions();
     RunUntil([&] { return View()->isVisible(); });
+    // The picker's first cell as the grid draws it: the square of type 1.
+    int FirstType = 0;
     QRgb Cell = 0;
     bool Seen = false;
     WhenShown(
         [&](QDialog* D) {
-            auto* Dlg = qobject_cast<TDlgFeldShape*>(D);
-            if (Dlg) {
+            if (auto* Dlg = qobject_cast<TDlgFeldShape*>(D)) {
                 TBitmapGrid* Grid = Dlg->BGOuterForm;
-                const QImage Shown = Grid->viewport()->grab().toImage();
-                Cell = Shown.pixel(Grid->CellRect(0, 0).center());
+                FirstType = Grid->GetCellData(0, 0);
+                QImage Drawn(40, 40, QImage::Format_ARGB32);
+                Drawn.fill(Qt::black);
+                {
+                    QPainter P(&Drawn);
+                    Grid->OnDrawCell(Grid, P, 0, 0, FirstType, QRect(0, 0, 40, 40), 0);
+                }
+                Cell = Drawn.pixel(20, 20);
                 Seen = true;
             }
             D->reject();
@@ -103,6 +111,7 @@ TEST_F(TFirstUseFixture, ThePickerAndTheFillCataloguesServeTheirFirstUse)
     QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, Middle);
     RunUntil([&] { return Seen && !QApplication::activeModalWidget(); });
     ASSERT_TRUE(Seen);
+    EXPECT_EQ(FirstType, 1);
     EXPECT_EQ(Cell, PreviewColour);
 
     // The catalogues hold the pictures of their folders.
