@@ -3,10 +3,13 @@
 // BM_ProcessBareWindow and BM_ProcessMainWindow time a fresh process of this
 // benchmark from its start until it reports its window shown: a plain
 // QApplication with an empty QMainWindow of the main window's size, against
-// the program's start-up (the same steps as the program's main block) with
+// the program's start-up (the same steps as the program's main block, with
+// everything it reads and parses, on settings the parent wrote before) with
 // its hidden main window finished by the two start-up steps (the start
 // window answers "new document" at once). Goal: at most 1.3 times the bare
-// window.
+// window. Compare them from one run, e.g. with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true, so that the machine's load
+// falls on both alike.
 //
 // BM_ProcessMainWindowDamagedSettings/<kind> times the same start-up of a
 // program that finds a damaged settings file of one kind (random bytes, NUL
@@ -118,11 +121,22 @@ std::unique_ptr<TFrmMain> MakeMainWindow()
     return Window;
 }
 
-// The child processes: report "shown" on the standard output once the
-// window is visible, then end.
-int RunChild(int argc, char** argv, bool Program)
+// The names main() gives the application before anything else.
+void NameApplication()
 {
-    if (!Program) {
+    QApplication::setApplicationName(QStringLiteral("Mervalo"));
+    QApplication::setOrganizationName(QStringLiteral("Varno"));
+}
+
+// The child processes: report "shown" on the standard output once the
+// window is visible, then end. The program's child runs main()'s steps on
+// the settings the parent prepared; one that finds them damaged prepares
+// them again, as the user answers the first start's questions.
+enum class TChild { Bare, Program, ProgramDamaged };
+
+int RunChild(int argc, char** argv, TChild Kind)
+{
+    if (Kind == TChild::Bare) {
         QApplication App(argc, argv);
         QMainWindow Window;
         Window.resize(850, 587);
@@ -133,9 +147,11 @@ int RunChild(int argc, char** argv, bool Program)
         return 0;
     }
     TMervaloApplication App(argc, argv);
+    NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     StartProgram();
-    PrepareSettings();
+    if (Kind == TChild::ProgramDamaged)
+        PrepareSettings();
     {
         auto Window = MakeMainWindow();
         TFrmStatus Status;
@@ -199,7 +215,7 @@ BENCHMARK(BM_ProcessMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_ProcessMainWindowDamagedSettings(benchmark::State& State)
 {
     State.SetLabel(DamageKinds[State.range(0)]);
-    TimeChild(State, "--child-program", int(State.range(0)));
+    TimeChild(State, "--child-program-damaged", int(State.range(0)));
 }
 BENCHMARK(BM_ProcessMainWindowDamagedSettings)
     ->DenseRange(0, 4)
@@ -243,11 +259,14 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0)
-        return RunChild(argc, argv, false);
+        return RunChild(argc, argv, TChild::Bare);
     if (argc == 2 && std::strcmp(argv[1], "--child-program") == 0)
-        return RunChild(argc, argv, true);
+        return RunChild(argc, argv, TChild::Program);
+    if (argc == 2 && std::strcmp(argv[1], "--child-program-damaged") == 0)
+        return RunChild(argc, argv, TChild::ProgramDamaged);
 
     TMervaloApplication App(argc, argv);
+    NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     BenchProgram = QCoreApplication::applicationFilePath();
     StartProgram();

@@ -61,6 +61,12 @@ void LoadFillCatalogues(const QString& TextureFolder, const QString& StructureFo
     Strukturen().LoadFolder(StructureFolder, TiledPictureExtensions());
 }
 
+void LoadFillCataloguesOnFirstUse(const QString& TextureFolder, const QString& StructureFolder)
+{
+    LoadTexturesOnFirstUse(TextureFolder, TiledPictureExtensions());
+    LoadStructuresOnFirstUse(StructureFolder, TiledPictureExtensions());
+}
+
 void LoadFillCatalogues()
 {
     const QString Shared = GetSharedDataFolder();

@@ -118,9 +118,20 @@ TGPTexture* TGPTextures::AddFile(const QString& Path)
     return Add(std::move(T));
 }
 
-TGPTextures& Textures()
+namespace {
+
+TGPTextures& TextureCatalogue()
 {
     static TGPTextures Catalogue;
+    return Catalogue;
+}
+
+} // namespace
+
+TGPTextures& Textures()
+{
+    TGPTextures& Catalogue = TextureCatalogue();
+    Catalogue.LoadPending();
     return Catalogue;
 }
 
@@ -143,7 +154,12 @@ QStringList TiledPictureExtensions()
 
 void LoadTextures(const QString& Folder, const QStringList& Extensions)
 {
-    Textures().LoadFolder(Folder, Extensions);
+    TextureCatalogue().LoadFolder(Folder, Extensions);
+}
+
+void LoadTexturesOnFirstUse(const QString& Folder, const QStringList& Extensions)
+{
+    TextureCatalogue().LoadFolderOnFirstUse(Folder, Extensions);
 }
 
 const TGPImage* TextureImageByName(const QString& Name)

@@ -64,6 +64,8 @@ TGPTexture* NoTexture();
 // The extensions of texture and structure files, in loading order.
 QStringList TiledPictureExtensions();
 void LoadTextures(const QString& Folder, const QStringList& Extensions);
+// The same at the first use of Textures().
+void LoadTexturesOnFirstUse(const QString& Folder, const QStringList& Extensions);
 // The picture of the texture of that name; nullptr for an unknown name.
 const TGPImage* TextureImageByName(const QString& Name);
 

@@ -79,8 +79,27 @@ public:
         }
     }
 
+    // The same as LoadFolder, done when LoadPending is first called: the
+    // program-wide catalogues read their folders when first used, not while
+    // the program starts.
+    void LoadFolderOnFirstUse(const QString& Folder, const QStringList& Extensions)
+    {
+        Clear();
+        FPendingFolder = Folder;
+        FPendingExtensions = Extensions;
+        FPending = true;
+    }
+    void LoadPending()
+    {
+        if (!FPending)
+            return;
+        FPending = false;
+        LoadFolder(FPendingFolder, FPendingExtensions);
+    }
+
     void Clear()
     {
+        FPending = false;
         FStaged.clear();
         ByName.Clear();
         ById.Clear();
@@ -138,4 +157,7 @@ private:
     }
 
     std::vector<std::unique_ptr<T>> FStaged;
+    bool FPending = false;
+    QString FPendingFolder;
+    QStringList FPendingExtensions;
 };

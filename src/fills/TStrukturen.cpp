@@ -64,10 +64,26 @@ TStruktur* TStrukturen::AddFile(const QString& Path)
     return Add(std::move(S));
 }
 
-TStrukturen& Strukturen()
+namespace {
+
+TStrukturen& StructureCatalogue()
 {
     static TStrukturen Catalogue;
     return Catalogue;
+}
+
+} // namespace
+
+TStrukturen& Strukturen()
+{
+    TStrukturen& Catalogue = StructureCatalogue();
+    Catalogue.LoadPending();
+    return Catalogue;
+}
+
+void LoadStructuresOnFirstUse(const QString& Folder, const QStringList& Extensions)
+{
+    StructureCatalogue().LoadFolderOnFirstUse(Folder, Extensions);
 }
 
 TStruktur* NoStructure()

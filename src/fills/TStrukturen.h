@@ -41,6 +41,8 @@ public:
 // The program-wide structure catalogue and the empty structure, which draws
 // nothing. Both live to the end of the program.
 TStrukturen& Strukturen();
+// Strukturen() loads Folder (as LoadFolder does) when it is first used.
+void LoadStructuresOnFirstUse(const QString& Folder, const QStringList& Extensions);
 TStruktur* NoStructure();
 
 // The structure section of layout documents: the document writer clears the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 using std::size_t;
 
@@ -17,6 +18,15 @@ TDispatchTable& Table()
 {
     static TDispatchTable T;
     return T;
+}
+
+// The registration that runs at the first lookup; null when none waits.
+void (*PendingRegistration)() = nullptr;
+
+void RunPendingRegistration()
+{
+    if (auto* Register = std::exchange(PendingRegistration, nullptr))
+        Register();
 }
 
 bool InRange(int ShapeType)
@@ -57,8 +67,14 @@ void RegisterCompoundBuilder(int ShapeType, TCompoundBuilder Builder)
         Table().Compounds[size_t(ShapeType)] = Builder;
 }
 
+void RegisterBuildersOnFirstUse(void (*Register)())
+{
+    PendingRegistration = Register;
+}
+
 const TOutlineBuilder* FindOutlineBuilder(int ShapeType)
 {
+    RunPendingRegistration();
     if (!InRange(ShapeType))
         return nullptr;
     const TOutlineBuilder& B = Table().Outlines[size_t(ShapeType)];
@@ -67,6 +83,7 @@ const TOutlineBuilder* FindOutlineBuilder(int ShapeType)
 
 const TCompoundBuilder* FindCompoundBuilder(int ShapeType)
 {
+    RunPendingRegistration();
     if (!InRange(ShapeType))
         return nullptr;
     const TCompoundBuilder& B = Table().Compounds[size_t(ShapeType)];

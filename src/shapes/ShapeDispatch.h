@@ -1,7 +1,7 @@
 // The shape-type dispatch of the shape model. The shape model knows the
 // type numbers but not the catalogue: the catalogue registers one builder
-// per type here when the program starts, before the shape model builds its
-// picker previews. A type without a registered builder is built as the
+// per type here (when the program starts, or at the first lookup), before
+// the shape model builds its picker previews. A type without a registered builder is built as the
 // dispatch says: a single-outline number as the unit square of type 1, a
 // compound number through the single-outline dispatch, which also gives
 // the unit square, made a compound outline (no text edges, no warp, the
@@ -39,6 +39,10 @@ bool IsCompoundShapeType(int ShapeType);
 void RegisterOutlineBuilder(int ShapeType, TOutlineBuilder Builder);
 void RegisterCompoundBuilder(int ShapeType, TCompoundBuilder Builder);
 
+// Register runs once, at the first lookup below, and registers the builders
+// then: the program reads its catalogue when it first builds a shape, not
+// while it starts.
+void RegisterBuildersOnFirstUse(void (*Register)());
 // The registered builder of a type, or null.
 const TOutlineBuilder* FindOutlineBuilder(int ShapeType);
 const TCompoundBuilder* FindCompoundBuilder(int ShapeType);

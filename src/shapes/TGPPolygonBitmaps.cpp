@@ -37,6 +37,9 @@ std::unique_ptr<TGPPolygonBitmaps>& Instance()
     return P;
 }
 
+// Set between InitShapeModel and DoneShapeModel.
+bool Started = false;
+
 } // namespace
 
 const std::array<quint16, 411>& ShapePickerOrder()
@@ -87,15 +90,20 @@ void TGPPolygonBitmaps::FillGridOrder(const TFillCallback& Callback, void* Grid)
 
 void InitShapeModel()
 {
-    Instance() = std::make_unique<TGPPolygonBitmaps>();
+    Started = true;
 }
 
 void DoneShapeModel()
 {
+    Started = false;
     Instance().reset();
 }
 
 TGPPolygonBitmaps* PolygonBitmaps()
 {
+    // Only the shape picker shows the previews: they are rendered when it
+    // first asks, not while the program starts.
+    if (Started && !Instance())
+        Instance() = std::make_unique<TGPPolygonBitmaps>();
     return Instance().get();
 }

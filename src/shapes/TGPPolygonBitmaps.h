@@ -1,6 +1,6 @@
 // The picker previews of all 411 shape types, rendered once when the shape
-// model starts and kept for the program run, and the fixed order in which
-// the shape picker shows the types.
+// picker first asks for them and kept for the program run, and the fixed
+// order in which the shape picker shows the types.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 
@@ -44,10 +44,12 @@ private:
     std::vector<QImage> FBitmaps;
 };
 
-// Start-up of the shape model: renders the program-wide previews. The
-// catalogue must have registered its builders before.
+// Start-up of the shape model: from now on the program-wide previews are
+// there, rendered at their first use. The catalogue must have registered its
+// builders before that use.
 void InitShapeModel();
 // Shutdown: frees the previews.
 void DoneShapeModel();
-// The program-wide previews; null before InitShapeModel and after DoneShapeModel.
+// The program-wide previews (rendered at the first call after
+// InitShapeModel); null before InitShapeModel and after DoneShapeModel.
 TGPPolygonBitmaps* PolygonBitmaps();

@@ -18,6 +18,14 @@
 #include "shapes/catalogue/ShapeCatalogue.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+void StartFillsAndShapes()
+{
+    InitFills();
+    LoadFillCataloguesOnFirstUse(PatternFolder, StructureFolder);
+    RegisterShapeCatalogueOnFirstUse();
+    InitShapeModel();
+}
+
 void StartProgram()
 {
     InitBasics();
@@ -29,11 +37,8 @@ void StartProgram()
     ProductStartup();
     InitControls();
     ApplyHintSettings();
-    InitFills();
-    LoadFillCatalogues(PatternFolder, StructureFolder);
+    StartFillsAndShapes();
     StartGraphicFonts(CommonFilesFolder, SharedFilesFolder);
-    RegisterShapeCatalogue();
-    InitShapeModel();
     RegisterStandardFeldKinds();
     RegisterPreviewImageFormat();
     CreateSharedTwain(ProductName);

@@ -6,8 +6,14 @@
 // Folders and the debug protocol, the registry store and the platform
 // codecs, fonts, the central start-up with the shared data folders and their
 // first-run copies, the product constants with the data-field catalogue,
-// hint texts, the texture and structure catalogues, the graphic fonts, the shape catalogue with
-// its picker previews, the field kinds and the shared scanner.
+// hint texts, the fill and shape models, the graphic fonts, the field kinds
+// and the shared scanner.
 void StartProgram();
+// The fill and shape models' part of StartProgram: the shared "nothing"
+// fills, and the texture and structure catalogues, the shape catalogue and
+// the picker previews, each made at its first use (dialogs and fill drawing
+// need them, the main window's first showing does not). Needs the central
+// start-up's folders.
+void StartFillsAndShapes();
 // Frees what StartProgram made, in the opposite order.
 void EndProgram();

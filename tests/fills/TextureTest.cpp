@@ -117,6 +117,21 @@ TEST_F(Catalogues, LoadFolderTakesThePicturesByExtension)
     EXPECT_EQ(Textures().ById.Count(), 1);
 }
 
+// The program starts without reading the catalogues' folders: each reads
+// its folder when first used, and then holds and paints what a load at
+// start would have given (and what the folder got since).
+TEST_F(Catalogues, CataloguesReadAtFirstUse)
+{
+    LoadFillCataloguesOnFirstUse(Folder, Folder);
+    WriteFile(Folder + "Später.png", PngBytes(Distinct(3, 3, 5)));
+    EXPECT_EQ(NamesOf(Textures()), QStringList({"ändern", "Bunt", "Kacheln", "Später", "Zwilling"}));
+    EXPECT_EQ(Strukturen().Count(), 5);
+    const TGPTexture* K = Textures().FindByName("Kacheln");
+    ASSERT_NE(K, NoTexture());
+    const QImage Image = Render(8, 6, [&](TGPGraphics& G) { TGPTexture::FillRect(K, G, TGPRectF(0, 0, 8, 6), false); });
+    EXPECT_EQ(PixelAt(Image, 5, 4), Distinct(4, 3, 0).pixel(1, 1));
+}
+
 TEST_F(Catalogues, ChecksumIgnoresATrailingRest)
 {
     WriteFile(Folder + "sechs.dat", QByteArray("\x01\x02\x03\x04\x05\x06", 6));

@@ -306,7 +306,9 @@ TEST(Catalogue, PickerOrderIsAPermutation)
 
 TEST(Catalogue, PreviewsAndTheirStartUp)
 {
-    EnsureCatalogue();
+    // As the program starts: the rows are read and the previews rendered
+    // when first needed.
+    RegisterShapeCatalogueOnFirstUse();
     InitShapeModel();
     TGPPolygonBitmaps* B = PolygonBitmaps();
     ASSERT_NE(B, nullptr);
@@ -354,6 +356,22 @@ TEST(Catalogue, PreviewsAndTheirStartUp)
     B->FillGridOrder({}, nullptr);
     DoneShapeModel();
     EXPECT_EQ(PolygonBitmaps(), nullptr);
+}
+
+// A registration left for the first use runs once, at the first lookup of
+// any builder.
+TEST(Catalogue, RegistrationAtFirstUse)
+{
+    static int Runs = 0;
+    RegisterBuildersOnFirstUse([] {
+        ++Runs;
+        RegisterShapeCatalogue();
+    });
+    EXPECT_EQ(Runs, 0);
+    EXPECT_NE(FindCompoundBuilder(126), nullptr);
+    EXPECT_NE(FindOutlineBuilder(19), nullptr);
+    EXPECT_TRUE(HasShapeBuilder(5));
+    EXPECT_EQ(Runs, 1);
 }
 
 // Holes of compound shapes stay white in the preview (alternate fill).

@@ -540,6 +540,11 @@ void RegisterShapeCatalogue()
         RegisterCompoundBuilder(Type, {&BuildCompound, T});
 }
 
+void RegisterShapeCatalogueOnFirstUse()
+{
+    RegisterBuildersOnFirstUse(&RegisterShapeCatalogue);
+}
+
 const TCatalogueType* FindCatalogueType(int Type)
 {
     const TOutlineBuilder* B = FindOutlineBuilder(Type);

@@ -132,6 +132,9 @@ TKindsStated ParseKindsStated(std::string_view Text);
 // dispatch. Runs once; later calls do nothing. Raises EOutlineNotation on a
 // fault in the rows (also on two rows of one type).
 void RegisterShapeCatalogue();
+// The same, done at the first lookup of a builder: the program starts
+// without reading the rows.
+void RegisterShapeCatalogueOnFirstUse();
 
 // The parsed types, available after RegisterShapeCatalogue.
 const TCatalogueType* FindCatalogueType(int Type);
