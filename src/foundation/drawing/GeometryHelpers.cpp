@@ -328,6 +328,12 @@ bool ClosedStrokeArea(const TGPGraphicsPath& Path, float Width, float Flatness, 
 {
     TGPGraphicsPath Flat = Path;
     Flat.Flatten(nullptr, Flatness);
+    // Coordinates that are not finite or lie far beyond any page (a damaged
+    // record) are left to the pen, which copes with them.
+    constexpr double Sane = 1e6;
+    for (const TGPPointF& Q : Flat.GetPathPoints())
+        if (!(std::abs(double(Q.X)) < Sane) || !(std::abs(double(Q.Y)) < Sane))
+            return false;
     TGPGraphicsPathIterator It(Flat);
     TGPGraphicsPath Figure;
     bool Closed = false;
@@ -342,7 +348,7 @@ bool ClosedStrokeArea(const TGPGraphicsPath& Path, float Width, float Flatness, 
                 Poly << Q.ToQPointF();
         while (Poly.size() > 1 && Poly.front() == Poly.back())
             Poly.removeLast();
-        if (!Closed || Poly.size() < 3 || !(Half > 0))
+        if (!Closed || Poly.size() < 3 || !(Half > 0) || !(Half < Sane))
             return false;
         for (int Side : {1, -1}) {
             QPolygonF Edge = OffsetSide(Poly, Half, Side, MiterLimit, double(Flatness) / 4);
@@ -350,8 +356,11 @@ bool ClosedStrokeArea(const TGPGraphicsPath& Path, float Width, float Flatness, 
                 std::reverse(Edge.begin(), Edge.end());
             std::vector<TGPPointF> Pts;
             Pts.reserve(size_t(Edge.size()));
-            for (const QPointF& Q : Edge)
+            for (const QPointF& Q : Edge) {
                 Pts.emplace_back(float(Q.x()), float(Q.y()));
+                if (!std::isfinite(Pts.back().X) || !std::isfinite(Pts.back().Y))
+                    return false;
+            }
             Area.AddPolygon(Pts);
         }
     }
