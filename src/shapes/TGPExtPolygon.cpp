@@ -728,13 +728,15 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
     WarpLeftRight(TextFrame, Prepared, Temp, L, R, true);
     // The second pass measures what the first one made against the span of
     // its own guides across (from the first to the last points of the top
-    // and bottom guides) and against the span the first pass filled down
-    // (from the first to the last points of the left and right guides), so
-    // that parts of the shape reached only by the side guides (the round
-    // ends of a capsule) keep their text.
+    // and bottom guides), and down against the height the first pass filled
+    // in each column (between the side guides), so that text the side
+    // guides already bent to the outline (the points of a star, the ends of
+    // an egg) is not pinched a second time; beyond the guides' ends (the
+    // round ends of a capsule) against the span the first pass filled down
+    // (from the first to the last points of the left and right guides).
     TGPRectF Frame = Rect;
     SetFrameSpan(Frame.X, Frame.Width, std::min(T.front().X, B.front().X), std::max(T.back().X, B.back().X));
     SetFrameSpan(Frame.Y, Frame.Height, std::min(L.front().Y, R.front().Y), std::max(L.back().Y, R.back().Y));
-    WarpTopBottom(Frame, Temp, Dest, T, B, true);
+    WarpTopBottomInColumns(Frame, Temp, Dest, T, B, L, R);
     return true;
 }

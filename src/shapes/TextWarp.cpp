@@ -114,6 +114,42 @@ TGPPointF MapTopBottom(const TGPRectF& Frame, const TGPPointF& P, const TGuidePa
     return {float(X), float(Yt + (Yb - Yt) * V)};
 }
 
+// The span down that the area bounded by the side guides covers in each
+// column: the highest and lowest points where a vertical line meets the
+// closed polygon of the left guide and the right guide run backwards.
+class TColumnSpans
+{
+public:
+    TColumnSpans(std::span<const TGPPointF> L, std::span<const TGPPointF> R)
+    {
+        FPoly.assign(L.begin(), L.end());
+        FPoly.insert(FPoly.end(), R.rbegin(), R.rend());
+    }
+    // False where the column meets no edge.
+    bool At(double X, double& Top, double& Bottom) const
+    {
+        bool Any = false;
+        const size_t N = FPoly.size();
+        for (size_t i = 0; i < N; ++i) {
+            const TGPPointF& A = FPoly[i];
+            const TGPPointF& B = FPoly[(i + 1) % N];
+            const double X0 = std::min(A.X, B.X), X1 = std::max(A.X, B.X);
+            if (X < X0 || X > X1)
+                continue;
+            const double Y = X1 > X0 ? A.Y + (double(B.Y) - A.Y) * ((X - A.X) / (double(B.X) - A.X))
+                                     : std::min(A.Y, B.Y);
+            const double Y2 = X1 > X0 ? Y : std::max(A.Y, B.Y);
+            Top = Any ? std::min(Top, Y) : Y;
+            Bottom = Any ? std::max(Bottom, Y2) : Y2;
+            Any = true;
+        }
+        return Any;
+    }
+
+private:
+    std::vector<TGPPointF> FPoly;
+};
+
 TGPPointF MapLeftRight(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G, bool Clamp)
 {
     const auto [U, V] = Fractions(Frame, P);
@@ -274,6 +310,28 @@ void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGrap
     }
     const TGuidePair G(T, B, false);
     WarpPath(Source, Dest, [&](const TGPPointF& P) { return MapTopBottom(Frame, P, G, Clamp); });
+}
+
+void WarpTopBottomInColumns(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+                            std::span<const TGPPointF> T, std::span<const TGPPointF> B,
+                            std::span<const TGPPointF> L, std::span<const TGPPointF> R)
+{
+    if (T.empty() || B.empty()) {
+        Dest = Source;
+        return;
+    }
+    const TGuidePair G(T, B, false);
+    const TColumnSpans Spans(L, R);
+    WarpPath(Source, Dest, [&](const TGPPointF& P) {
+        const double U = Frame.Width != 0 ? (double(P.X) - Frame.X) / Frame.Width : 0;
+        double Top = 0, Bottom = 0;
+        if (U < 0 || U > 1 || !Spans.At(P.X, Top, Bottom) || !(Bottom - Top > 1e-6))
+            return MapTopBottom(Frame, P, G, true);
+        // The point's place within its column, as a point of a frame that
+        // spans the column's height.
+        const TGPRectF Column(Frame.X, float(Top), Frame.Width, float(Bottom - Top));
+        return MapTopBottom(Column, P, G, true);
+    });
 }
 
 void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,

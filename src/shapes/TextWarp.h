@@ -37,6 +37,16 @@ void WarpTopBottom(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGrap
 void WarpLeftRight(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
                    std::span<const TGPPointF> L, std::span<const TGPPointF> R, bool Clamp = false);
 
+// The second pass of the two-way warp: as WarpTopBottom, but where a
+// point lies across within the guides' extent its fraction down is taken
+// within the span that the area between the side guides L and R (the first
+// pass's result, bounded by L, R and the lines joining their ends) covers
+// in the point's column, not within Frame. Text the first pass already bent
+// to the shape's sides is then not pinched a second time.
+void WarpTopBottomInColumns(const TGPRectF& Frame, const TGPGraphicsPath& Source, TGPGraphicsPath& Dest,
+                            std::span<const TGPPointF> T, std::span<const TGPPointF> B,
+                            std::span<const TGPPointF> L, std::span<const TGPPointF> R);
+
 // One point mapped between the top and bottom guide, and between the left and
 // right guide (the mappings the two warps apply to every point).
 TGPPointF WarpPointTopBottom(const TGPRectF& Frame, const TGPPointF& P, std::span<const TGPPointF> T,

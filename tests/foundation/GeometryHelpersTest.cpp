@@ -1,7 +1,13 @@
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/TGPPen.h"
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -141,6 +147,91 @@ TEST(GeometryHelpers, DevicePathRoundsHalvesToEven)
     EXPECT_TRUE(dc.elementAt(2).isCurveTo());
     EXPECT_EQ(dc.elementAt(4).x, 6);
     EXPECT_EQ(dc.elementAt(5).x, 0); // closed back to the start
+}
+
+} // namespace
+
+namespace {
+
+// The contour as the pen draws it: the stroke's area merged, its largest
+// (First) or second largest outline.
+TGPGraphicsPath PenWidenedContour(const TGPGraphicsPath& Path, bool First, float Width)
+{
+    TGPGraphicsPath Copy = Path;
+    Copy.Widen(TGPPen(0xFF000000u, Width), nullptr, 0.25f);
+    Copy.SetFillMode(TGPFillMode::Winding);
+    Copy.Outline(nullptr, 0.25f);
+    TGPGraphicsPathIterator It(Copy);
+    TGPGraphicsPath Figure;
+    bool Closed = false;
+    for (int i = 1; It.NextSubpath(Figure, Closed); ++i)
+        if (i == (First ? 1 : 2))
+            return Figure;
+    return {};
+}
+
+QImage Painted(const TGPGraphicsPath& Path)
+{
+    QImage Image(300, 300, QImage::Format_Grayscale8);
+    Image.fill(Qt::white);
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.translate(50, 50);
+    QPainterPath Q = Path.ToQPainterPath();
+    Q.setFillRule(Qt::WindingFill);
+    P.fillPath(Q, Qt::black);
+    return Image;
+}
+
+// Closed outlines are widened by offsetting their sides instead of merging
+// the pen's stroke: the contours agree with the pen's within what
+// antialiasing shows, for straight and curved outlines, sharp corners past
+// the miter limit, notches narrower than the pen and segments shorter than
+// it.
+TEST(GeometryHelpers, WidenedContoursOfClosedOutlinesMatchThePen)
+{
+    auto Polygon = [](std::vector<TGPPointF> Points) {
+        TGPGraphicsPath P;
+        P.AddPolygon(Points);
+        return P;
+    };
+    TGPGraphicsPath Circle;
+    Circle.AddEllipse(TGPRectF(0, 0, 200, 200));
+    TGPGraphicsPath Wave;
+    Wave.AddBezier(TGPPointF(0, 50), TGPPointF(60, -20), TGPPointF(140, 120), TGPPointF(200, 50));
+    Wave.AddLine(TGPPointF(200, 50), TGPPointF(200, 200));
+    Wave.AddLine(TGPPointF(200, 200), TGPPointF(0, 200));
+    Wave.CloseFigure();
+    std::vector<TGPPointF> Saw;
+    for (int i = 0; i <= 40; ++i)
+        Saw.emplace_back(float(i * 5), float(i % 2 ? 0 : 4));
+    Saw.emplace_back(200, 200);
+    Saw.emplace_back(0, 200);
+    const TGPGraphicsPath Cases[] = {
+        Polygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}),
+        // A star whose points lie past the miter limit, and a notch 6 wide.
+        Polygon({{100, 0}, {115, 85}, {200, 100}, {115, 115}, {100, 200}, {85, 115}, {0, 100}, {85, 85}}),
+        Polygon({{0, 0}, {97, 0}, {100, 150}, {103, 0}, {200, 0}, {200, 200}, {0, 200}}),
+        Circle,
+        Wave,
+        Polygon(Saw),
+    };
+    for (size_t c = 0; c < std::size(Cases); ++c)
+        for (bool First : {true, false}) {
+            TGPGraphicsPath Mine;
+            GetWidenedContour(Cases[c], Mine, First, 10);
+            const QImage A = Painted(Mine), B = Painted(PenWidenedContour(Cases[c], First, 10));
+            int Largest = 0;
+            long Sum = 0;
+            for (int y = 0; y < A.height(); ++y)
+                for (int x = 0; x < A.width(); ++x) {
+                    const int D = std::abs(int(A.pixelColor(x, y).value()) - int(B.pixelColor(x, y).value()));
+                    Largest = std::max(Largest, D);
+                    Sum += D;
+                }
+            EXPECT_LE(Largest, 64) << "case " << c << (First ? " outer" : " inner");
+            EXPECT_LE(Sum, 255 * 20) << "case " << c << (First ? " outer" : " inner");
+        }
 }
 
 } // namespace

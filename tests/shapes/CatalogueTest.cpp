@@ -400,17 +400,14 @@ TEST(Catalogue, PreviewLeavesHolesWhite)
 
 // No two outlines of a type cross: a hole stays inside its piece and pieces
 // do not overlap, so the even-odd fill paints nothing outside the shape and
-// cuts nothing out of it. The cherries (352) are the one exception left:
-// their stem's stated point (0.6, 0.15) lies just inside the leaf's stated
-// edge. The crossing test itself is shown on a square hole that reaches out
-// of its square.
+// cuts nothing out of it. The crossing test itself is shown on a square
+// hole that reaches out of its square.
 TEST(Catalogue, OutlinesDoNotCrossEachOther)
 {
     EnsureCatalogue();
     QStringList Faults;
     for (int Type = 1; Type <= ShapeTypeCount; ++Type)
-        if (Type != 352)
-            Faults << CheckOutlineCrossings(Type);
+        Faults << CheckOutlineCrossings(Type);
     EXPECT_TRUE(Faults.isEmpty()) << Faults.join(QLatin1Char('\n')).toStdString();
 
     struct TCase
@@ -432,4 +429,143 @@ TEST(Catalogue, OutlinesDoNotCrossEachOther)
         S.AddOutline(std::move(Hole));
         EXPECT_EQ(CheckOutlineCrossings(S).isEmpty(), !C.Crosses) << CheckOutlineCrossings(S).join(' ').toStdString();
     }
+}
+
+// Drawn anchor lists: quadratic parts bend one way between anchors that
+// turn alike and run straight where the anchors turn one way and then the
+// other, so that every join stays smooth; a written corner angle is met;
+// under "smooth" a drawn part runs on along the line it meets.
+TEST(OutlineNotation, DrawnJoinsStaySmoothAndMeetTheirCorners)
+{
+    // The direction where part A ends and part B begins, as a turn in degrees.
+    const auto Turn = [](const TPartSpec& A, const TPartSpec& B) {
+        const TGPPointF AE = A.End.Eval(Default), BS = B.Start.Eval(Default);
+        const TGPPointF A2 = A.Kind == 0 ? A.Start.Eval(Default) : A.Control2.Eval(Default);
+        const TGPPointF B1 = B.Kind == 0 ? B.End.Eval(Default) : B.Control1.Eval(Default);
+        const double Ux = double(AE.X) - A2.X, Uy = double(AE.Y) - A2.Y;
+        const double Vx = double(B1.X) - BS.X, Vy = double(B1.Y) - BS.Y;
+        return std::atan2(Ux * Vy - Uy * Vx, Ux * Vx + Uy * Vy) * 180 / 3.14159265358979;
+    };
+    struct TCase
+    {
+        const char* Text;
+        std::vector<int> Parts; // the joins at the ends of these parts
+        double Degrees; // the turn there
+    };
+    const TCase Cases[] = {
+        // An S of quadratic anchors (a sine wave): the part where the turns
+        // change sense runs straight, and the joins stay smooth.
+        {"quadratic; start 0.1,0.5; C 0.214,0.344; C 0.329,0.305; C 0.443,0.413; C 0.557,0.587; C 0.671,0.695; "
+         "C 0.786,0.656; C 0.9,0.5; L 0.9,0.9; L 0.1,0.9; L 0.1,0.5",
+         {1, 2, 3, 4}, 0},
+        // A zigzag: the valley between two scallops is a corner, the apexes
+        // stay smooth.
+        {"quadratic; start 0.1,0.45; C 0.3,0.25; C 0.5,0.35; C 0.7,0.25; C 0.9,0.45; L 0.5,0.9; L 0.1,0.45", {0, 2}, 0},
+        // Uneven spacing near the top of the square puts a control outside
+        // the square while the curve stays inside: it is not drawn in.
+        {"quadratic; start 0.1,0.9; C 0.12,0.5; C 0.5,0.1; C 0.9,0.12; L 0.9,0.9; L 0.1,0.9", {0, 1}, 0},
+        // A stated corner angle, between two drawn parts and after a line.
+        {"start 0.1,0.9; C 0.3,0.4; C 0.5,0.1; corner 40; C 0.7,0.4; C 0.9,0.9; L 0.1,0.9", {1}, 40},
+        {"smooth; start 0.1,0.9; L 0.1,0.5; corner 30; C 0.5,0.1; C 0.9,0.5; L 0.9,0.9; L 0.1,0.9", {0}, 30},
+        // Under "smooth" a drawn part leaves a line along it.
+        {"smooth; start 0.1,0.9; L 0.1,0.5; C 0.5,0.1; C 0.9,0.5; L 0.9,0.9; L 0.1,0.9", {0, 2}, 0},
+        {"quadratic; smooth; start 0.1,0.9; L 0.1,0.5; C 0.5,0.1; C 0.9,0.5; L 0.9,0.9; L 0.1,0.9", {0, 1, 2}, 0},
+    };
+    for (const TCase& C : Cases) {
+        const TOutlineSpec S = ParseOutline(C.Text);
+        for (int Part : C.Parts) {
+            const TPartSpec& A = S[size_t(Part)];
+            const TPartSpec& B = S[size_t(Part + 1) % S.size()];
+            EXPECT_NEAR(std::fabs(Turn(A, B)), C.Degrees, 0.01) << C.Text << " after part " << Part;
+        }
+        for (const TPartSpec& P : S)
+            if (P.Quadratic && P.Kind == 2) {
+                EXPECT_TRUE(IsQuadraticForm(P.Start.Eval(Default), P.Control1.Eval(Default), P.Control2.Eval(Default),
+                                            P.End.Eval(Default), 1e-5f))
+                    << C.Text;
+            }
+    }
+    for (const char* Bad : {"corner", "start 0,0; L 1,0; corner 180", "start 0,0; L 1,0; corner 0", "start 0,0; L 1,0; corner 5 6"})
+        EXPECT_THROW(ParseOutline(Bad), EOutlineNotation) << Bad;
+}
+
+// Every type: where the catalogue reader draws the controls, the outline
+// runs on smoothly from one drawn part into the next unless the row marks
+// a corner or the anchors turn back sharply, and written corner angles are
+// met.
+TEST(Catalogue, DrawnJoinsRunOnSmoothly)
+{
+    EnsureCatalogue();
+    QStringList Faults;
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type)
+        Faults << CheckDrawnJoins(Type);
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The joins the catalogue calls smooth are smooth, and its corners turn by
+// the angles it states, on every outline for which it says so; the
+// mirrored and turned members of the scrolls and flourishes keep their
+// model's corners at the images of its points.
+TEST(Catalogue, StatedCornersAndSmoothJoins)
+{
+    EnsureCatalogue();
+    using TCorners = std::vector<TStatedCorner>;
+    const TCorners Shield266 = {{{0.497f, 1}, 117}, {{0, 0.227f}, 74}, {{1, 0.227f}, 82}, {{0.064f, 0.109f}, 81},
+                                {{0.932f, 0.109f}, 80}, {{0.497f, 0}, 80}, {{0.096f, 0.321f}, 8}, {{0.901f, 0.321f}, 7}};
+    const TCorners Banner269 = {{{0.53f, 0.801f}, 11}, {{0, 0.835f}, 20}, {{0, 0.096f}, 153}, {{0.522f, 0.106f}, 4},
+                                {{1, 0.169f}, 22}, {{1, 0.892f}, 147}, {{0.53f, 0.679f}, 52}};
+    const TCorners Banner270 = {{{0.051f, 0.821f}, 128}, {{0.033f, 0.11f}, 15}, {{0.524f, 0.085f}, 7},
+                                {{0.513f, 0.149f}, 10}, {{0.454f, 0.134f}, 10}, {{0.958f, 0.145f}, 137},
+                                {{0.966f, 0.821f}, 17}, {{0.46f, 0.814f}, 17}, {{0.46f, 0.701f}, 64}};
+    const TCorners Brace307 = {{{0.001f, 0.509f}}, {{0, 0.49f}}, {{0.999f, 0}}, {{0.999f, 0.029f}},
+                               {{0.999f, 0.97f}}, {{1, 1}}, {{0.504f, 0.5f}}};
+    const TCorners Brace308 = {{{1, 0.509f}}, {{1, 0.49f}}, {{0, 1}}, {{0, 0.97f}}, {{0, 0.029f}}, {{0, 0}}, {{0.496f, 0.5f}}};
+    const TCorners Scroll362 = {{{1, 0}}, {{1, 0.057f}}, {{0.811f, 0.459f}}, {{0.623f, 0.285f}}, {{0.595f, 0.824f}},
+                                {{0.623f, 0.785f}}, {{0.315f, 0}}, {{0.315f, 0.057f}}, {{0.424f, 0.504f}},
+                                {{0.392f, 0.521f}}};
+    const TCorners Flourish366 = {{{0.764f, 0.686f}}, {{0.483f, 0.686f}}, {{0.193f, 0.93f}}, {{0.279f, 0.266f}},
+                                  {{0.629f, 0.552f}}, {{0.526f, 0.388f}}, {{0.668f, 0.491f}}};
+    const TCorners Scroll370 = {{{1, 0}}, {{1, 0.091f}}, {{0.832f, 0.467f}}, {{0.614f, 0.24f}}, {{0.589f, 0.81f}},
+                                {{0.627f, 0.75f}}, {{0.321f, 0}}, {{0.321f, 0.091f}}, {{0.444f, 0.56f}},
+                                {{0.399f, 0.598f}}};
+    const TCorners Flourish374 = {{{0.763f, 0.659f}}, {{0.485f, 0.652f}}, {{0.112f, 0.921f}}, {{0.236f, 0.25f}},
+                                  {{0.665f, 0.565f}}, {{0.565f, 0.414f}}, {{0.691f, 0.526f}}};
+    enum TMap { mSame, mMirrorX, mTurn, mMirrorY };
+    struct TRow
+    {
+        int Type;
+        int Outline;
+        const TCorners* Corners;
+        TMap Map;
+    };
+    const TRow Rows[] = {
+        {266, 0, &Shield266, mSame},   {269, 0, &Banner269, mSame},   {270, 0, &Banner270, mSame},
+        {307, 0, &Brace307, mSame},    {308, 0, &Brace308, mSame},    {362, 0, &Scroll362, mSame},
+        {363, 0, &Scroll362, mMirrorX}, {364, 0, &Scroll362, mTurn},   {365, 0, &Scroll362, mMirrorY},
+        {366, 0, &Flourish366, mSame}, {367, 0, &Flourish366, mMirrorX}, {368, 0, &Flourish366, mTurn},
+        {369, 0, &Flourish366, mMirrorY}, {370, 0, &Scroll370, mSame}, {371, 0, &Scroll370, mMirrorX},
+        {372, 0, &Scroll370, mTurn},   {373, 0, &Scroll370, mMirrorY}, {374, 0, &Flourish374, mSame},
+        {375, 0, &Flourish374, mMirrorX}, {376, 0, &Flourish374, mTurn}, {377, 0, &Flourish374, mMirrorY},
+    };
+    QStringList Faults;
+    for (const TRow& R : Rows) {
+        TCorners Corners = *R.Corners;
+        for (TStatedCorner& C : Corners) {
+            if (R.Map == mMirrorX || R.Map == mTurn)
+                C.At.X = 1 - C.At.X;
+            if (R.Map == mMirrorY || R.Map == mTurn)
+                C.At.Y = 1 - C.At.Y;
+        }
+        Faults << CheckStatedJoins(R.Type, R.Outline, Corners);
+    }
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join(QLatin1Char('\n')).toStdString();
+
+    // The check finds a kink and a missed angle: the shield's corners with
+    // one left out and one angle misstated.
+    TCorners Wrong = Shield266;
+    Wrong.erase(Wrong.begin() + 6);
+    Wrong[0].Degrees = 100;
+    const QString Found = CheckStatedJoins(266, 0, Wrong).join(QLatin1Char('\n'));
+    EXPECT_TRUE(Found.contains(QStringLiteral("Knick"))) << Found.toStdString();
+    EXPECT_TRUE(Found.contains(QStringLiteral("statt 100 Grad"))) << Found.toStdString();
 }

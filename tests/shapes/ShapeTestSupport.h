@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -111,8 +112,9 @@ inline std::vector<TGPPointF> PointsOf(const TGPPolyBasisPart& P)
 }
 
 // What a row of the catalogue tables states of a type: the part kinds in
-// order ("C3 L1": three cubic parts, then one line part), the start point,
-// the text rectangle's corners and the warp kind.
+// order ("C3 L1": three cubic parts, then one line part) or as counts
+// ("5 L, 10 C"), the start point, the text rectangle's corners and the warp
+// kind.
 struct TTypeRow
 {
     int Type;
@@ -123,9 +125,9 @@ struct TTypeRow
 };
 
 // The shape of R's type against R: one outline, its part kinds, start
-// point, text rectangle and warp kind; with NoWarpNoEdges a type without
-// warp must have no edge lists either.
-inline void ExpectTypeRow(const TTypeRow& R, bool NoWarpNoEdges)
+// point, text rectangle and warp kind. A type without warp has no edge
+// lists unless its catalogue row allows lists without warp.
+inline void ExpectTypeRow(const TTypeRow& R)
 {
     const std::string Label = "type " + std::to_string(R.Type);
     SCOPED_TRACE(Label);
@@ -133,14 +135,23 @@ inline void ExpectTypeRow(const TTypeRow& R, bool NoWarpNoEdges)
     ASSERT_EQ(S->Outlines.Count(), 1);
     const TGPExtPolygon& O = First(*S);
     const TKindsStated K = ParseKindsStated(R.Kinds);
-    ASSERT_EQ(O.Parts.Count(), int(K.Kinds.size()));
-    for (int i = 0; i < O.Parts.Count(); ++i)
-        EXPECT_EQ(O.Parts.Items(i)->Kind(), K.Kinds[size_t(i)]) << "part " << i;
+    std::vector<quint8> Kinds;
+    std::array<int, 3> Counts{0, 0, 0};
+    for (const TGPPolyBasisPart* P : O.Parts) {
+        Kinds.push_back(P->Kind());
+        ++Counts[std::min<size_t>(P->Kind(), 2)];
+    }
+    if (K.Ordered)
+        EXPECT_EQ(Kinds, K.Kinds);
+    else
+        EXPECT_EQ(Counts, K.Counts);
+    ASSERT_GT(O.Parts.Count(), 0);
     EXPECT_POINT_NEAR(O.Parts.Items(0)->StartPoint, R.Start[0], R.Start[1], 1e-5);
     ExpectRect(S->TextRect, float(R.Rect[0]), float(R.Rect[1]), float(R.Rect[2]), float(R.Rect[3]), 1e-5f, Label);
     EXPECT_EQ(int(O.WarpKind), R.Warp);
     EXPECT_EQ(S->CanWarpText(), R.Warp != 0);
-    if (NoWarpNoEdges && R.Warp == 0) {
+    const TCatalogueType* Row = FindCatalogueType(R.Type);
+    if (R.Warp == 0 && !(Row && Row->AllowListsWithoutWarp)) {
         EXPECT_TRUE(O.TopEdgeParts.empty() && O.RightEdgeParts.empty() && O.BottomEdgeParts.empty()
                     && O.LeftEdgeParts.empty());
     }

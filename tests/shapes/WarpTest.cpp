@@ -313,12 +313,7 @@ TEST(TextWarp, WarpedTextStaysInsideTheShapeAndCoversAtLeastTheTextRectangle)
         const QImage Shape = Filled(Outline, int(R.Width), int(R.Height));
         const int Plain = Common(Filled(Box, int(R.Width), int(R.Height)), Shape);
         const int Bent = Common(Filled(Warped, int(R.Width), int(R.Height)), Shape);
-        // The four-point star (256) is the one exception: its guides run
-        // from arm tip to arm tip along the concave sides, so the two passes
-        // of warp kind 3 pinch the text into the star's core.
-        if (Type != 256) {
-            EXPECT_GE(Bent, Plain) << "warped " << Bent << " px of the shape, unwarped " << Plain;
-        }
+        EXPECT_GE(Bent, Plain) << "warped " << Bent << " px of the shape, unwarped " << Plain;
     }
     // Each warp kind occurs in the catalogue.
     EXPECT_GT(Kinds[wkTopBottom], 0);

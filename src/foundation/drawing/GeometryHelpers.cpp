@@ -2,7 +2,10 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <numbers>
 
 namespace {
@@ -245,13 +248,140 @@ void GrowPathBy(TGPGraphicsPath& Path, float D)
     Path.Transform(move);
 }
 
+namespace {
+
+// The side of the closed polygon P offset by Half along the normal on side
+// Side (1 or -1), as a solid pen of width 2 Half with mitred joins (cut off
+// at MiterLimit widths, as the pen does) draws it: at a corner that turns
+// away from this side the offset lines meet in the miter, at one that turns
+// towards it in the point where they cross. Where that point lies beyond
+// either offset segment (segments shorter than the pen is wide) the side
+// runs through the corner itself, as a stroke of the two segments would.
+// Corners that reach less than Tolerance beyond their bevel get none.
+QPolygonF OffsetSide(const QPolygonF& P, double Half, int Side, double MiterLimit, double Tolerance)
+{
+    const int N = int(P.size());
+    std::vector<QPointF> D(static_cast<size_t>(N)), Nrm(static_cast<size_t>(N));
+    std::vector<double> Len(static_cast<size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        const QPointF V = P[(i + 1) % N] - P[i];
+        Len[size_t(i)] = std::hypot(V.x(), V.y());
+        D[size_t(i)] = V / Len[size_t(i)];
+        Nrm[size_t(i)] = QPointF(-D[size_t(i)].y(), D[size_t(i)].x()) * double(Side);
+    }
+    QPolygonF Out;
+    Out.reserve(2 * N);
+    for (int i = 0; i < N; ++i) {
+        const size_t A = size_t((i + N - 1) % N), B = size_t(i);
+        const QPointF V = P[i];
+        const QPointF Pa = V + Nrm[A] * Half, Pb = V + Nrm[B] * Half;
+        const double Cross = D[A].x() * D[B].y() - D[A].y() * D[B].x();
+        if (std::abs(Cross) < 1e-12) {
+            Out << Pa;
+            if (D[A].x() * D[B].x() + D[A].y() * D[B].y() < 0)
+                Out << Pb; // a full turn back
+            continue;
+        }
+        if (Cross * Side < 0) {
+            // The outer side of the corner: the miter.
+            QPointF M = Nrm[A] + Nrm[B];
+            const double Ml = std::hypot(M.x(), M.y());
+            const double CosHalf = Ml > 1e-12 ? (M.x() * Nrm[A].x() + M.y() * Nrm[A].y()) / Ml : 0;
+            Out << Pa;
+            if (CosHalf > 1e-9) {
+                M /= Ml;
+                const double Bevel = Half * CosHalf, Tip = Half / CosHalf;
+                if (Tip - Bevel > Tolerance) {
+                    const QPointF T1 = V + M * Tip;
+                    if (Tip <= MiterLimit * Half)
+                        Out << T1;
+                    else {
+                        const double Cut = MiterLimit * 2 * Half - Tip;
+                        if (Cut > Bevel) {
+                            const double T = (Cut - Bevel) / (Tip - Bevel);
+                            Out << Pa + (T1 - Pa) * T << Pb + (T1 - Pb) * T;
+                        }
+                    }
+                }
+            }
+            Out << Pb;
+            continue;
+        }
+        // The inner side: where the offset lines cross, Pa - s D[A] = Pb + t D[B].
+        const QPointF W = Pb - Pa;
+        const double S = -(W.x() * D[B].y() - W.y() * D[B].x()) / Cross;
+        const double T = (W.x() * D[A].y() - W.y() * D[A].x()) / Cross;
+        if (S >= 0 && S <= Len[A] && T >= 0 && T <= Len[B])
+            Out << Pa - D[A] * S;
+        else
+            Out << Pa << V << Pb;
+    }
+    return Out;
+}
+
+// The area a solid, centred pen of width Width with mitred joins covers
+// along the closed figures of Path, flattened with Flatness, as the two
+// sides of each figure (the right one reversed, so that the winding rule
+// leaves the inside of the figure out); false when Path holds an open
+// figure or one of fewer than three points, which the pen strokes instead.
+bool ClosedStrokeArea(const TGPGraphicsPath& Path, float Width, float Flatness, TGPGraphicsPath& Area)
+{
+    TGPGraphicsPath Flat = Path;
+    Flat.Flatten(nullptr, Flatness);
+    // Coordinates that are not finite or lie far beyond any page (a damaged
+    // record) are left to the pen, which copes with them.
+    constexpr double Sane = 1e6;
+    for (const TGPPointF& Q : Flat.GetPathPoints())
+        if (!(std::abs(double(Q.X)) < Sane) || !(std::abs(double(Q.Y)) < Sane))
+            return false;
+    TGPGraphicsPathIterator It(Flat);
+    TGPGraphicsPath Figure;
+    bool Closed = false;
+    const double Half = double(Width) / 2;
+    const double MiterLimit = TGPPen(0xFF000000u, Width).GetMiterLimit();
+    Area.Reset();
+    Area.SetFillMode(TGPFillMode::Winding);
+    while (It.NextSubpath(Figure, Closed)) {
+        QPolygonF Poly;
+        for (const TGPPointF& Q : Figure.GetPathPoints())
+            if (Poly.isEmpty() || Poly.back() != Q.ToQPointF())
+                Poly << Q.ToQPointF();
+        while (Poly.size() > 1 && Poly.front() == Poly.back())
+            Poly.removeLast();
+        if (!Closed || Poly.size() < 3 || !(Half > 0) || !(Half < Sane))
+            return false;
+        for (int Side : {1, -1}) {
+            QPolygonF Edge = OffsetSide(Poly, Half, Side, MiterLimit, double(Flatness) / 4);
+            if (Side < 0)
+                std::reverse(Edge.begin(), Edge.end());
+            std::vector<TGPPointF> Pts;
+            Pts.reserve(size_t(Edge.size()));
+            for (const QPointF& Q : Edge) {
+                Pts.emplace_back(float(Q.x()), float(Q.y()));
+                if (!std::isfinite(Pts.back().X) || !std::isfinite(Pts.back().Y))
+                    return false;
+            }
+            Area.AddPolygon(Pts);
+        }
+    }
+    return Area.GetPointCount() > 0;
+}
+
+} // namespace
+
 void GetWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, bool First, float Width)
 {
-    // A solid, centred pen of its own: the shared pen keeps whatever dash
-    // style or alignment its last user set.
-    TGPGraphicsPath copy = Path;
-    const TGPPen pen(0xFF000000u, Width);
-    copy.Widen(pen, nullptr, 0.25f);
+    // Closed figures (every shape outline) are widened by offsetting their
+    // sides, which leaves the merging of the areas only the real crossings
+    // to resolve; anything else goes through a solid, centred pen of its own
+    // (the shared pen keeps whatever dash style or alignment its last user
+    // set).
+    TGPGraphicsPath copy;
+    if (!ClosedStrokeArea(Path, Width, 0.25f, copy)) {
+        copy = Path;
+        const TGPPen pen(0xFF000000u, Width);
+        copy.Widen(pen, nullptr, 0.25f);
+    }
     copy.SetFillMode(TGPFillMode::Winding);
     copy.Outline(nullptr, 0.25f);
     Dest.Reset();

@@ -225,9 +225,29 @@ TOutlineSpec ReverseParts(const TOutlineSpec& Spec)
 {
     TOutlineSpec Out;
     const int N = int(Spec.size());
+    // The part that ends where each part starts: the one before it in its
+    // run, or the run's last part where the run closes.
+    std::vector<int> Before(size_t(N), -1);
+    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
+    for (int b = 0; b < N;) {
+        int e = b + 1;
+        while (e < N && !Spec[size_t(e)].NewRun)
+            ++e;
+        for (int i = b + 1; i < e; ++i)
+            Before[size_t(i)] = i - 1;
+        if (Spec[size_t(e - 1)].End.Eval(Def) == Spec[size_t(b)].Start.Eval(Def))
+            Before[size_t(b)] = e - 1;
+        b = e;
+    }
     for (int i = N - 1; i >= 0; --i) {
         TPartSpec P = Reversed(Spec[size_t(i)]);
         P.NewRun = i + 1 < N && Spec[size_t(i + 1)].NewRun;
+        // The reversed part ends where the part before it ended: its corner
+        // marks move along.
+        const int B = Before[size_t(i)];
+        P.CornerAtEnd = B >= 0 && Spec[size_t(B)].CornerAtEnd;
+        P.CornerDegrees = B >= 0 ? Spec[size_t(B)].CornerDegrees : 0;
+        P.DrawnCorner = B >= 0 && Spec[size_t(B)].DrawnCorner;
         Out.push_back(P);
     }
     return Out;
@@ -274,72 +294,384 @@ bool IsCorner(const TGPPointF& A, const TGPPointF& B, const TGPPointF& C)
     return La > 0 && Lb > 0 && (Ax * Bx + Ay * By) / (La * Lb) < -0.17;
 }
 
+// The sense in which the path A -> B -> C turns at B: 1 clockwise on
+// screen, -1 anticlockwise, 0 straight on.
+int TurnSign(const TGPPointF& A, const TGPPointF& B, const TGPPointF& C)
+{
+    const double Ax = double(B.X) - A.X, Ay = double(B.Y) - A.Y;
+    const double Bx = double(C.X) - B.X, By = double(C.Y) - B.Y;
+    const double Cross = Ax * By - Ay * Bx;
+    const double Scale = std::hypot(Ax, Ay) * std::hypot(Bx, By);
+    return Cross > 1e-9 * Scale ? 1 : Cross < -1e-9 * Scale ? -1 : 0;
+}
+
+// A direction in the plane, kept in double precision while controls are drawn.
+struct TDir
+{
+    double X = 0, Y = 0;
+};
+
+TDir DirOf(double X, double Y)
+{
+    const double L = std::hypot(X, Y);
+    return L > 0 ? TDir{X / L, Y / L} : TDir{};
+}
+
+TDir Between(const TGPPointF& From, const TGPPointF& To)
+{
+    return DirOf(double(To.X) - From.X, double(To.Y) - From.Y);
+}
+
+bool IsZero(const TDir& D)
+{
+    return D.X == 0 && D.Y == 0;
+}
+
+TDir Rotated(const TDir& D, double Degrees)
+{
+    const double R = Degrees * RadPerDegree, C = std::cos(R), S = std::sin(R);
+    return {D.X * C - D.Y * S, D.X * S + D.Y * C};
+}
+
+// One anchor of an outline with drawn parts: the direction in which the
+// part before it arrives and the one after it leaves. A free side has no
+// direction yet: the part there draws its own (an end of an open run, a
+// corner whose angle is not stated, a sharp turn among the anchors).
+struct TAnchor
+{
+    TDir In, Out;
+    bool FreeIn = true, FreeOut = true;
+    bool Adjustable = false; // a smooth join of two drawn parts: its tangent may turn
+    double Length = 0; // length of the cubic controls on either side, 0 for a free side's own
+};
+
+// The direction of a part with stated controls where it leaves its start
+// and where it arrives at its end.
+TDir LeavingDir(const TPartSpec& P, const std::array<float, 4>& Def)
+{
+    const TGPPointF S = P.Start.Eval(Def);
+    for (const TPointSpec* Q : {&P.Control1, &P.Control2, &P.End}) {
+        const TDir D = Between(S, Q->Eval(Def));
+        if (!IsZero(D))
+            return D;
+    }
+    return {};
+}
+
+TDir ArrivingDir(const TPartSpec& P, const std::array<float, 4>& Def)
+{
+    const TGPPointF E = P.End.Eval(Def);
+    for (const TPointSpec* Q : {&P.Control2, &P.Control1, &P.Start}) {
+        const TDir D = Between(Q->Eval(Def), E);
+        if (!IsZero(D))
+            return D;
+    }
+    return {};
+}
+
+// At an anchor on a side of the unit square the outline touches that side:
+// a smooth tangent there runs along it.
+TDir AlongSquareSide(const TGPPointF& P, TDir D)
+{
+    constexpr float Eps = 1e-6f;
+    const bool OnX = std::fabs(P.X) < Eps || std::fabs(P.X - 1) < Eps;
+    const bool OnY = std::fabs(P.Y) < Eps || std::fabs(P.Y - 1) < Eps;
+    if (OnX && !OnY && D.Y != 0)
+        return {0, D.Y > 0 ? 1.0 : -1.0};
+    if (OnY && !OnX && D.X != 0)
+        return {D.X > 0 ? 1.0 : -1.0, 0};
+    return D;
+}
+
+// The quadratic control of the part From -> To that leaves along T0 and
+// arrives along T1 (a free side is a zero direction); false where no such
+// control lies ahead of both ends.
+bool QuadraticControl(const TGPPointF& From, const TGPPointF& To, const TDir& T0, const TDir& T1, double& Qx,
+                      double& Qy)
+{
+    const double Cx = double(To.X) - From.X, Cy = double(To.Y) - From.Y;
+    const double Chord2 = Cx * Cx + Cy * Cy;
+    if (Chord2 == 0)
+        return false;
+    const bool Free0 = IsZero(T0), Free1 = IsZero(T1);
+    if (Free0 && Free1) { // straight
+        Qx = (double(From.X) + To.X) / 2;
+        Qy = (double(From.Y) + To.Y) / 2;
+        return true;
+    }
+    if (Free0 || Free1) {
+        // Only one end's direction is given: the curve that is symmetric
+        // about the chord's perpendicular bisector.
+        const TDir& T = Free0 ? T1 : T0;
+        const double Along = Cx * T.X + Cy * T.Y;
+        if (Along <= 1e-9 * std::sqrt(Chord2))
+            return false;
+        const double A = Chord2 / (2 * Along);
+        Qx = Free0 ? To.X - A * T.X : From.X + A * T.X;
+        Qy = Free0 ? To.Y - A * T.Y : From.Y + A * T.Y;
+        return true;
+    }
+    // From + a T0 = To - b T1.
+    const double Det = T0.X * T1.Y - T0.Y * T1.X;
+    const double Chord = std::sqrt(Chord2);
+    if (std::fabs(Det) < 1e-9) {
+        // Parallel tangents: only the straight part along both joins them.
+        if ((Cx * T0.X + Cy * T0.Y) > Chord * (1 - 1e-9) && (Cx * T1.X + Cy * T1.Y) > Chord * (1 - 1e-9)) {
+            Qx = (double(From.X) + To.X) / 2;
+            Qy = (double(From.Y) + To.Y) / 2;
+            return true;
+        }
+        return false;
+    }
+    const double A = (Cx * T1.Y - Cy * T1.X) / Det;
+    const double B = (T0.X * Cy - T0.Y * Cx) / Det;
+    // Controls further out than a few chords make a spike, not a curve.
+    if (A <= 0 || B <= 0 || A > 4 * Chord || B > 4 * Chord)
+        return false;
+    Qx = From.X + A * T0.X;
+    Qy = From.Y + A * T0.Y;
+    return true;
+}
+
+// Whether a quadratic part leaving along T0 and arriving along T1 bends one
+// way only: its tangents lie on opposite sides of its chord.
+bool BendsOneWay(const TGPPointF& From, const TGPPointF& To, const TDir& T0, const TDir& T1)
+{
+    const double Cx = double(To.X) - From.X, Cy = double(To.Y) - From.Y;
+    const double S0 = Cx * T0.Y - Cy * T0.X, S1 = Cx * T1.Y - Cy * T1.X;
+    return S0 * S1 < 0 || (std::fabs(S0) < 1e-12 && std::fabs(S1) < 1e-12);
+}
+
 // Controls of the anchor-only cubic parts, judged at the default adjust
-// values. The tangent at an anchor runs parallel to the chord between its
-// neighbouring anchors in the same run; at a run's end, and at a corner
-// where the outline turns back by more than about 100 degrees, it runs
-// along the part's own chord, so that no curve loops. A Catmull-Rom part
-// takes a sixth of the neighbours' chord as each control's offset; a
-// quadratic one takes the point where the two tangents meet, or, where they
-// do not meet ahead of both ends within the chord's length, the middle of
-// the points half a chord along each tangent. Every control stays inside
-// the box of the unit square and the part's two anchors.
+// values. The tangent at an anchor between two such parts runs parallel to
+// the chord between its neighbouring anchors, along the side of the unit
+// square at an anchor on it. At a run's end, at a corner written without
+// an angle, outside "smooth" where the anchors turn back by more than
+// about 100 degrees, and between quadratic parts where the anchors zigzag
+// (turn against the turns at both neighbouring anchors), each part draws
+// its own: along its chord, or, in quadratic form, symmetric about the
+// chord's perpendicular bisector. A written corner angle splits the turn
+// evenly about the neighbours' chord. Under "smooth" a drawn part runs on
+// along the line or stated curve it meets. A Catmull-Rom part takes a
+// sixth of the neighbours' chord as each control's offset, shortened along
+// its tangent to stay inside the box of the unit square and the part's
+// anchors; a quadratic one takes the point where its two tangents meet,
+// drawn in only where the curve would leave that box. A quadratic part
+// whose anchors turn one way at its start and the other way at its end is
+// drawn straight, its neighbours leaving and arriving along it. Where no
+// tangents fit, the control is the middle of the points half a chord along
+// each tangent.
 void ResolveAnchors(TOutlineSpec& Spec)
 {
-    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
     const size_t N = Spec.size();
+    if (std::none_of(Spec.begin(), Spec.end(), [](const TPartSpec& P) { return P.AnchorOnly; }))
+        return;
+    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
+    std::vector<TGPPointF> S(N), E(N);
+    for (size_t i = 0; i < N; ++i) {
+        S[i] = Spec[i].Start.Eval(Def);
+        E[i] = Spec[i].End.Eval(Def);
+    }
+    // The part before each part in its run; a closed run wraps around.
+    constexpr size_t None = size_t(-1);
+    std::vector<size_t> Prev(N, None), Next(N, None);
+    for (size_t b = 0; b < N;) {
+        size_t e = b + 1;
+        while (e < N && !Spec[e].NewRun)
+            ++e;
+        for (size_t i = b + 1; i < e; ++i) {
+            Prev[i] = i - 1;
+            Next[i - 1] = i;
+        }
+        const TGPPointF &First = S[b], &Last = E[e - 1];
+        if (std::fabs(First.X - Last.X) < 1e-6f && std::fabs(First.Y - Last.Y) < 1e-6f) {
+            Prev[b] = e - 1;
+            Next[e - 1] = b;
+        }
+        b = e;
+    }
+
+    // The anchor at the start of every part.
+    std::vector<TAnchor> At(N);
+    for (size_t i = 0; i < N; ++i) {
+        const size_t A = Prev[i];
+        if (A == None)
+            continue;
+        const TPartSpec& Before = Spec[A];
+        const TPartSpec& After = Spec[i];
+        const bool DrawnA = Before.AnchorOnly, DrawnB = After.AnchorOnly;
+        if (!DrawnA && !DrawnB)
+            continue;
+        TAnchor& K = At[i];
+        // The chord between the neighbouring anchors, and its length.
+        const TGPPointF P = S[i];
+        const double Nx = double(E[i].X) - S[A].X, Ny = double(E[i].Y) - S[A].Y;
+        K.Length = std::hypot(Nx, Ny) / 6;
+        const bool Smooth = Before.Smooth || After.Smooth;
+        if (Before.CornerAtEnd && Before.CornerDegrees == 0)
+            continue; // free on both sides
+        if (Before.CornerAtEnd) {
+            // The stated turn, in the sense the anchors turn.
+            const double Cross = (double(P.X) - S[A].X) * (double(E[i].Y) - P.Y)
+                                 - (double(P.Y) - S[A].Y) * (double(E[i].X) - P.X);
+            const double Turn = Cross >= 0 ? Before.CornerDegrees : -Before.CornerDegrees;
+            if (!DrawnA)
+                K.In = ArrivingDir(Before, Def), K.Out = Rotated(K.In, Turn);
+            else if (!DrawnB)
+                K.Out = LeavingDir(After, Def), K.In = Rotated(K.Out, -Turn);
+            else {
+                const TDir Mid = DirOf(Nx, Ny);
+                K.In = Rotated(Mid, -Turn / 2);
+                K.Out = Rotated(Mid, Turn / 2);
+            }
+            K.FreeIn = K.FreeOut = IsZero(K.In) || IsZero(K.Out);
+            continue;
+        }
+        if (!Smooth && DrawnA && DrawnB && IsCorner(S[A], P, E[i]))
+            continue;
+        // Quadratic parts cannot run smoothly through a zigzag: an anchor
+        // where the anchors turn against the turns at both neighbouring
+        // anchors is a corner (the valleys between scallops, the cusps
+        // between the bumps of a cloud).
+        if (!Smooth && DrawnA && DrawnB && Before.Quadratic && After.Quadratic && Prev[A] != None && Next[i] != None) {
+            const int Here = TurnSign(S[A], P, E[i]);
+            if (Here != 0 && TurnSign(S[Prev[A]], S[A], P) == -Here && TurnSign(P, E[i], E[Next[i]]) == -Here)
+                continue;
+        }
+        TDir D;
+        if (Smooth && !DrawnA)
+            D = ArrivingDir(Before, Def);
+        else if (Smooth && !DrawnB)
+            D = LeavingDir(After, Def);
+        else {
+            D = DirOf(Nx, Ny);
+            if (DrawnA && DrawnB) {
+                // Where the outline touches a side of the unit square the
+                // tangent runs along it, and stays there.
+                const TDir Along = AlongSquareSide(P, D);
+                K.Adjustable = Along.X == D.X && Along.Y == D.Y;
+                D = Along;
+            } else {
+                // Outside "smooth" a drawn part meets a line or a stated
+                // curve in a corner of its own choosing.
+                K.Adjustable = true;
+            }
+        }
+        if (IsZero(D))
+            continue;
+        K.In = K.Out = D;
+        K.FreeIn = K.FreeOut = false;
+    }
+
+    // Quadratic parts whose anchors turn one way at the start and the other
+    // way at the end are drawn straight: their tangents turn onto the chord.
+    // Where only one end's tangent may turn, it mirrors the other one about
+    // the chord; the change may leave the part on its other side bending
+    // both ways, so this repeats until every quadratic part bends one way
+    // or has no tangent left to turn.
+    auto BothWays = [&](size_t i) {
+        const TPartSpec& P = Spec[i];
+        if (!P.AnchorOnly || !P.Quadratic || Prev[i] == None || Next[i] == None)
+            return false;
+        const TAnchor &K0 = At[i], &K1 = At[Next[i]];
+        return !K0.FreeOut && !K1.FreeIn && !BendsOneWay(S[i], E[i], K0.Out, K1.In);
+    };
+    auto Fix = [](TAnchor& K, const TDir& D) {
+        K.In = K.Out = D;
+        K.Adjustable = false;
+    };
+    for (size_t i = 0; i < N; ++i)
+        if (BothWays(i) && At[i].Adjustable && At[Next[i]].Adjustable) {
+            const TDir Chord = Between(S[i], E[i]);
+            Fix(At[i], Chord);
+            Fix(At[Next[i]], Chord);
+        }
+    for (bool Changed = true; Changed;) {
+        Changed = false;
+        for (size_t i = 0; i < N; ++i) {
+            if (!BothWays(i))
+                continue;
+            TAnchor& K0 = At[i];
+            TAnchor& K1 = At[Next[i]];
+            if (!K0.Adjustable && !K1.Adjustable)
+                continue;
+            const TDir Chord = Between(S[i], E[i]);
+            const TDir T = K0.Adjustable ? K1.In : K0.Out;
+            const double Along = 2 * (T.X * Chord.X + T.Y * Chord.Y);
+            Fix(K0.Adjustable ? K0 : K1, {Along * Chord.X - T.X, Along * Chord.Y - T.Y});
+            Changed = true;
+        }
+    }
+
+    // Where both sides of an anchor draw their own tangent, the reader drew
+    // a corner there.
+    for (size_t i = 0; i < N; ++i)
+        if (Prev[i] != None && At[i].FreeIn && At[i].FreeOut
+            && (Spec[Prev[i]].AnchorOnly || Spec[i].AnchorOnly))
+            Spec[Prev[i]].DrawnCorner = true;
+
     for (size_t i = 0; i < N; ++i) {
         TPartSpec& P = Spec[i];
         if (!P.AnchorOnly)
             continue;
-        const TGPPointF P0 = P.Start.Eval(Def), P1 = P.End.Eval(Def);
-        // The anchor before the start and the one after the end; the outline
-        // is closed, so the neighbours wrap around.
-        const TPartSpec& Prev = Spec[(i + N - 1) % N];
-        const TPartSpec& Next = Spec[(i + 1) % N];
-        const bool PrevJoins = !P.NewRun && (i > 0 || N > 1);
-        const bool NextJoins = !Next.NewRun && N > 1;
-        TGPPointF Before = PrevJoins ? Prev.Start.Eval(Def) : P0;
-        TGPPointF After = NextJoins ? Next.End.Eval(Def) : P1;
-        // Where the outline turns back sharply at an anchor (by more than
-        // about 100 degrees), the anchor is a corner: the tangent there runs
-        // along the part's own chord, so that the curve makes no loop.
-        if (IsCorner(Before, P0, P1))
-            Before = TGPPointF(2 * P0.X - P1.X, 2 * P0.Y - P1.Y);
-        if (IsCorner(P0, P1, After))
-            After = TGPPointF(2 * P1.X - P0.X, 2 * P1.Y - P0.Y);
+        const TGPPointF P0 = S[i], P1 = E[i];
+        const TAnchor Free;
+        const TAnchor& K0 = Prev[i] != None ? At[i] : Free;
+        const TAnchor& K1 = Next[i] != None ? At[Next[i]] : Free;
         const double Lo[2] = {std::min({0.0, double(P0.X), double(P1.X)}), std::min({0.0, double(P0.Y), double(P1.Y)})};
         const double Hi[2] = {std::max({1.0, double(P0.X), double(P1.X)}), std::max({1.0, double(P0.Y), double(P1.Y)})};
-        auto Clamped = [&](double X, double Y) {
-            return ConstPoint(std::clamp(X, Lo[0], Hi[0]), std::clamp(Y, Lo[1], Hi[1]));
-        };
+        const double Chord = std::hypot(double(P1.X) - P0.X, double(P1.Y) - P0.Y);
         if (!P.Quadratic) {
-            P.Control1 = Clamped(P0.X + (double(P1.X) - Before.X) / 6, P0.Y + (double(P1.Y) - Before.Y) / 6);
-            P.Control2 = Clamped(P1.X - (double(After.X) - P0.X) / 6, P1.Y - (double(After.Y) - P0.Y) / 6);
-        } else {
-            const double Cx = double(P1.X) - P0.X, Cy = double(P1.Y) - P0.Y;
-            const double Chord = std::hypot(Cx, Cy);
-            double D0x = double(P1.X) - Before.X, D0y = double(P1.Y) - Before.Y;
-            double D1x = double(After.X) - P0.X, D1y = double(After.Y) - P0.Y;
-            const double L0 = std::hypot(D0x, D0y), L1 = std::hypot(D1x, D1y);
-            double Qx = (double(P0.X) + P1.X) / 2, Qy = (double(P0.Y) + P1.Y) / 2;
-            if (Chord > 0 && L0 > 0 && L1 > 0) {
-                D0x /= L0, D0y /= L0, D1x /= L1, D1y /= L1;
-                // P0 + a D0 = P1 - b D1.
-                const double Det = D0x * D1y - D0y * D1x;
-                const double A = Det != 0 ? (Cx * D1y - Cy * D1x) / Det : -1;
-                const double B = Det != 0 ? (D0x * Cy - D0y * Cx) / Det : -1;
-                if (std::fabs(Det) > 1e-6 && A > 0 && B > 0 && A <= Chord && B <= Chord) {
-                    Qx = P0.X + A * D0x;
-                    Qy = P0.Y + A * D0y;
-                } else {
-                    Qx = (P0.X + D0x * Chord / 2 + P1.X - D1x * Chord / 2) / 2;
-                    Qy = (P0.Y + D0y * Chord / 2 + P1.Y - D1y * Chord / 2) / 2;
+            // From the anchor along T, at most Length, inside the box.
+            auto Control = [&](const TGPPointF& From, TDir T, double Length) {
+                double L = Length;
+                const double F[2] = {From.X, From.Y}, D[2] = {T.X, T.Y};
+                for (int c = 0; c < 2; ++c) {
+                    if (D[c] > 0)
+                        L = std::min(L, (Hi[c] - F[c]) / D[c]);
+                    else if (D[c] < 0)
+                        L = std::min(L, (Lo[c] - F[c]) / D[c]);
                 }
+                L = std::max(L, 0.0);
+                return ConstPoint(From.X + L * T.X, From.Y + L * T.Y);
+            };
+            const TDir Own = Between(P0, P1);
+            P.Control1 = K0.FreeOut ? Control(P0, Own, Chord / 3) : Control(P0, K0.Out, K0.Length);
+            P.Control2 = K1.FreeIn ? Control(P1, {-Own.X, -Own.Y}, Chord / 3)
+                                   : Control(P1, {-K1.In.X, -K1.In.Y}, K1.Length);
+        } else {
+            const TDir T0 = K0.FreeOut ? TDir{} : K0.Out, T1 = K1.FreeIn ? TDir{} : K1.In;
+            double Qx = 0, Qy = 0;
+            if (!QuadraticControl(P0, P1, T0, T1, Qx, Qy)) {
+                // No tangents fit: the middle of the points half a chord
+                // along each tangent.
+                const TDir D0 = IsZero(T0) ? Between(P0, P1) : T0, D1 = IsZero(T1) ? Between(P0, P1) : T1;
+                Qx = (P0.X + D0.X * Chord / 2 + P1.X - D1.X * Chord / 2) / 2;
+                Qy = (P0.Y + D0.Y * Chord / 2 + P1.Y - D1.Y * Chord / 2) / 2;
             }
-            SetQuadraticControls(P, Clamped(Qx, Qy));
+            // The curve keeps inside the box; its control may lie outside.
+            // Only where the curve itself would leave the box is the
+            // control drawn in.
+            auto Extreme = [](double A, double B, double C) {
+                const double Den = A - 2 * B + C;
+                const double T = Den != 0 ? (A - B) / Den : -1;
+                return T > 0 && T < 1 ? (1 - T) * (1 - T) * A + 2 * T * (1 - T) * B + T * T * C : A;
+            };
+            const double Ex = Extreme(P0.X, Qx, P1.X), Ey = Extreme(P0.Y, Qy, P1.Y);
+            if (Ex < Lo[0] || Ex > Hi[0])
+                Qx = std::clamp(Qx, Lo[0], Hi[0]);
+            if (Ey < Lo[1] || Ey > Hi[1])
+                Qy = std::clamp(Qy, Lo[1], Hi[1]);
+            const TPointSpec Q = ConstPoint(Qx, Qy);
+            auto Towards = [](const TGPPointF& From, const TPointSpec& To) {
+                return ConstPoint(From.X + 2.0 / 3 * (double(To.X.C) - From.X),
+                                  From.Y + 2.0 / 3 * (double(To.Y.C) - From.Y));
+            };
+            P.Control1 = Towards(P0, Q);
+            P.Control2 = Towards(P1, Q);
         }
         P.AnchorOnly = false;
+        P.Drawn = true;
     }
 }
 
@@ -514,6 +846,7 @@ TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve
     bool HaveCurrent = false;
     bool PendingRun = false;
     bool Quadratic = false;
+    bool Smooth = false;
     TPointSpec Current;
     for (std::string_view Item : SplitNotation(Text, ';', true)) {
         const std::vector<std::string_view> Words = SplitNotation(Item, ' ', true);
@@ -534,6 +867,23 @@ TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve
         if (Op == "quadratic") {
             Need(0);
             Quadratic = true;
+            continue;
+        }
+        if (Op == "smooth") {
+            Need(0);
+            Smooth = true;
+            continue;
+        }
+        if (Op == "corner") {
+            if (Args.size() > 1 || Out.empty())
+                Fail(Text, Where, "Ecke nach einem Teil, mit oder ohne Winkel");
+            Out.back().CornerAtEnd = true;
+            if (Args.size() == 1) {
+                const float Degrees = ParseNumber(Args[0]);
+                if (!(Degrees > 0 && Degrees < 180))
+                    Fail(Text, Where, "Eckwinkel über 0 und unter 180 Grad erwartet");
+                Out.back().CornerDegrees = Degrees;
+            }
             continue;
         }
         if (Op == "mirror") {
@@ -609,6 +959,7 @@ TOutlineSpec ParseOutline(std::string_view Text, const TOutlineResolver& Resolve
         TPartSpec P;
         P.Start = Current;
         P.NewRun = PendingRun;
+        P.Smooth = Smooth;
         PendingRun = false;
         if (Op == "L") {
             Need(1);

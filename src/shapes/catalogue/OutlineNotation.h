@@ -22,11 +22,28 @@
 //                        the neighbouring anchors (a Catmull-Rom curve through
 //                        the anchors); after "quadratic" it is drawn in
 //                        quadratic form instead, its control where those
-//                        tangents meet. Its controls never leave the box of
-//                        the unit square and its two anchors, so an anchor
-//                        list inside the unit square stays inside it.
+//                        tangents meet. Where the anchors turn one way at
+//                        one end of a quadratic part and the other way at
+//                        the other, the part is drawn straight, so that
+//                        both its joins stay smooth. At an anchor on a side
+//                        of the unit square the tangent runs along that
+//                        side. Where quadratic parts zigzag through their
+//                        anchors, the anchors that turn against both their
+//                        neighbours are corners. The curve never leaves the
+//                        box of the unit square and its two anchors, so an
+//                        anchor list inside the unit square stays inside it.
 //   quadratic            every cubic part from here on is a quadratic curve
 //                        in cubic form; the catalogue check verifies it
+//   smooth               every anchor-only part from here on runs on
+//                        smoothly at both its ends, into line parts and
+//                        curves with stated controls too, except where a
+//                        corner is written
+//   corner [deg]         the end point of the part just written is a
+//                        corner; with deg, the direction turns there by
+//                        that many degrees (the drawn parts meeting there
+//                        lean to either side of the line through their
+//                        neighbouring anchors). A closed run's start is
+//                        marked after its last part.
 //   E cx,cy rx,ry        quarter ellipse about (cx,cy) from the current point,
 //                        which lies on one of the ellipse's axes, clockwise
 //   ellipse cx,cy rx,ry n cw|ccw
@@ -103,7 +120,12 @@ struct TPartSpec
 {
     quint8 Kind = 0;
     bool NewRun = false; // the part begins a run of its own (after "start"/"M")
-    bool AnchorOnly = false; // a cubic part whose controls the reader draws
+    bool AnchorOnly = false; // a cubic part whose controls the reader has yet to draw
+    bool Drawn = false; // a cubic part whose controls the reader drew
+    bool Smooth = false; // written after "smooth"
+    bool CornerAtEnd = false; // its end point is a stated corner
+    bool DrawnCorner = false; // the reader drew a corner at its end point
+    float CornerDegrees = 0; // the turn stated there, 0 for none
     bool Quadratic = false; // a cubic part that must be a quadratic curve
     TPointSpec Start, Control1, Control2, End;
 };

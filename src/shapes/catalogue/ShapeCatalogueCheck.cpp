@@ -1,5 +1,6 @@
 #include "shapes/catalogue/ShapeCatalogueCheck.h"
 
+#include "foundation/drawing/GeometryHelpers.h"
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
@@ -363,7 +364,173 @@ bool Cross(const TGPPointF& A, const TGPPointF& B, const TGPPointF& C, const TGP
     return T > E && T < 1 - E && U > E && U < 1 - E;
 }
 
+// The direction in which a part leaves its start (AtStart) or arrives at
+// its end: towards the first control, or from the last, that differs from
+// that end point.
+TGPPointF EndDirection(const TGPPolyBasisPart& P, bool AtStart)
+{
+    std::vector<TGPPointF> Others;
+    if (const auto* B = dynamic_cast<const TGPPolyBezier4Part*>(&P))
+        Others = AtStart ? std::vector<TGPPointF>{B->ControlPoint1, B->ControlPoint2}
+                         : std::vector<TGPPointF>{B->ControlPoint2, B->ControlPoint1};
+    else if (const auto* Q = dynamic_cast<const TGPPolyBezier3Part*>(&P))
+        Others = {Q->ControlPoint};
+    Others.push_back(AtStart ? P.EndPoint : P.StartPoint);
+    const TGPPointF& End = AtStart ? P.StartPoint : P.EndPoint;
+    const float Sign = AtStart ? 1.0f : -1.0f;
+    for (const TGPPointF& O : Others)
+        if (!Near(O, End, 1e-7f))
+            return TGPPointF(Sign * (O.X - End.X), Sign * (O.Y - End.Y));
+    return {};
+}
+
+// The signed turn in degrees from direction U to direction V (clockwise on
+// screen positive).
+double TurnDegrees(const TGPPointF& U, const TGPPointF& V)
+{
+    const double Cross = double(U.X) * V.Y - double(U.Y) * V.X;
+    const double Dot = double(U.X) * V.X + double(U.Y) * V.Y;
+    return std::atan2(Cross, Dot) / RadPerDegree;
+}
+
+// One join of an outline: part From runs into part To at their anchor.
+struct TJoin
+{
+    int From, To;
+    TGPPointF At;
+    double Turn; // degrees
+};
+
+// The joins of an outline: between neighbouring parts of a run, and at the
+// start of a closed run.
+std::vector<TJoin> JoinsOf(const TGPExtPolygon& O, const std::vector<bool>& RunStarts)
+{
+    std::vector<TJoin> Out;
+    const int N = O.Parts.Count();
+    auto Add = [&](int A, int B) {
+        const TGPPolyBasisPart* P = O.Parts.Items(A);
+        const TGPPolyBasisPart* Q = O.Parts.Items(B);
+        if (!Near(P->EndPoint, Q->StartPoint))
+            return;
+        Out.push_back({A, B, Q->StartPoint, TurnDegrees(EndDirection(*P, false), EndDirection(*Q, true))});
+    };
+    auto StartsRun = [&](int i) { return i == 0 || (size_t(i) < RunStarts.size() && RunStarts[size_t(i)]); };
+    for (int b = 0; b < N;) {
+        int e = b + 1;
+        while (e < N && !StartsRun(e))
+            ++e;
+        for (int i = b + 1; i < e; ++i)
+            Add(i - 1, i);
+        Add(e - 1, b);
+        b = e;
+    }
+    return Out;
+}
+
+// The outline Outline of the type and its parsed parts, or none.
+const TOutlineSpec* SpecOf(int ShapeType, int Outline)
+{
+    if (const TCatalogueType* T = FindCatalogueType(ShapeType))
+        return Outline == 0 ? &T->Spec : nullptr;
+    if (const TCompoundType* C = FindCompoundType(ShapeType))
+        return size_t(Outline) < C->Outlines.size() ? &C->Outlines[size_t(Outline)] : nullptr;
+    return nullptr;
+}
+
+std::vector<bool> RunStartsOf(const TOutlineSpec* Spec)
+{
+    std::vector<bool> Starts;
+    if (Spec)
+        for (const TPartSpec& P : *Spec)
+            Starts.push_back(P.NewRun);
+    return Starts;
+}
+
+// Largest turn at a join that still runs on smoothly, and the tolerance of
+// a stated corner angle, in degrees.
+constexpr double SmoothDegrees = 1.0;
+constexpr double CornerToleranceDegrees = 1.0;
+
 } // namespace
+
+QStringList CheckDrawnJoins(int ShapeType)
+{
+    QStringList Faults;
+    auto Shape = TGPExtPolygons::CreateWithType(ShapeType);
+    for (int k = 0; k < Shape->Outlines.Count(); ++k) {
+        const TOutlineSpec* Spec = SpecOf(ShapeType, k);
+        if (!Spec)
+            continue;
+        const TGPExtPolygon& O = *Shape->Outlines.Items(k);
+        if (O.Parts.Count() != int(Spec->size()))
+            continue;
+        for (const TJoin& J : JoinsOf(O, RunStartsOf(Spec))) {
+            const TPartSpec& A = (*Spec)[size_t(J.From)];
+            const TPartSpec& B = (*Spec)[size_t(J.To)];
+            if (A.CornerAtEnd && A.CornerDegrees > 0) {
+                const TGPPolyBasisPart* P = O.Parts.Items(J.From);
+                const TGPPolyBasisPart* Q = O.Parts.Items(J.To);
+                const double Anchors = TurnDegrees(TGPPointF(P->EndPoint.X - P->StartPoint.X, P->EndPoint.Y - P->StartPoint.Y),
+                                                   TGPPointF(Q->EndPoint.X - Q->StartPoint.X, Q->EndPoint.Y - Q->StartPoint.Y));
+                const double Stated = Anchors >= 0 ? A.CornerDegrees : -A.CornerDegrees;
+                if (std::fabs(J.Turn - Stated) > CornerToleranceDegrees)
+                    Faults << QStringLiteral("Formtyp %1, Kontur %2: Ecke bei %3 knickt um %4 statt %5 Grad")
+                                  .arg(ShapeType)
+                                  .arg(k + 1)
+                                  .arg(Pt(J.At))
+                                  .arg(J.Turn, 0, 'f', 1)
+                                  .arg(Stated);
+                continue;
+            }
+            if (!A.Drawn || !B.Drawn || A.CornerAtEnd || A.DrawnCorner)
+                continue;
+            if (std::fabs(J.Turn) > SmoothDegrees)
+                Faults << QStringLiteral("Formtyp %1, Kontur %2: Knick um %3 Grad bei %4 (Teile %5 und %6)")
+                              .arg(ShapeType)
+                              .arg(k + 1)
+                              .arg(J.Turn, 0, 'f', 1)
+                              .arg(Pt(J.At))
+                              .arg(J.From)
+                              .arg(J.To);
+        }
+    }
+    return Faults;
+}
+
+QStringList CheckStatedJoins(int ShapeType, int Outline, const std::vector<TStatedCorner>& Corners)
+{
+    QStringList Faults;
+    auto Shape = TGPExtPolygons::CreateWithType(ShapeType);
+    if (Outline < 0 || Outline >= Shape->Outlines.Count())
+        return {QStringLiteral("Formtyp %1: keine Kontur %2").arg(ShapeType).arg(Outline + 1)};
+    const TGPExtPolygon& O = *Shape->Outlines.Items(Outline);
+    const std::vector<TJoin> Joins = JoinsOf(O, RunStartsOf(SpecOf(ShapeType, Outline)));
+    // The catalogue states points to three decimals, and mirrored members
+    // lie within 0.002 of their models.
+    constexpr float PointTolerance = 2.5e-3f;
+    for (const TStatedCorner& C : Corners)
+        if (std::none_of(Joins.begin(), Joins.end(), [&](const TJoin& J) { return Near(J.At, C.At, PointTolerance); }))
+            Faults << QStringLiteral("Formtyp %1: keine Ecke bei %2").arg(ShapeType).arg(Pt(C.At));
+    for (const TJoin& J : Joins) {
+        const auto C = std::find_if(Corners.begin(), Corners.end(),
+                                    [&](const TStatedCorner& C) { return Near(J.At, C.At, PointTolerance); });
+        if (C == Corners.end()) {
+            if (std::fabs(J.Turn) > SmoothDegrees)
+                Faults << QStringLiteral("Formtyp %1: Knick um %2 Grad bei %3 (Teile %4 und %5)")
+                              .arg(ShapeType)
+                              .arg(J.Turn, 0, 'f', 1)
+                              .arg(Pt(J.At))
+                              .arg(J.From)
+                              .arg(J.To);
+        } else if (C->Degrees > 0 && std::fabs(std::fabs(J.Turn) - C->Degrees) > CornerToleranceDegrees)
+            Faults << QStringLiteral("Formtyp %1: Ecke bei %2 knickt um %3 statt %4 Grad")
+                          .arg(ShapeType)
+                          .arg(Pt(J.At))
+                          .arg(std::fabs(J.Turn), 0, 'f', 1)
+                          .arg(double(C->Degrees));
+    }
+    return Faults;
+}
 
 QStringList CheckOutlineCrossings(int ShapeType)
 {
