@@ -15,6 +15,7 @@
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldGrafikText.h"
 #include "pictures/TExtClipboard.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldForm.h"
@@ -536,18 +537,21 @@ void TFrmMain::ShowDragFrames()
     Preview->ClearOverlay();
     FHoverMarks.clear();
     const QTransform Map = Preview->PageMapping();
+    const auto Outline = [&](const QPainterPath& Path, const QColor& Color) {
+        for (const QPolygonF& Figure : Path.toSubpathPolygons(Map))
+            for (qsizetype I = 0; I + 1 < Figure.size(); ++I) {
+                TOverlayMark M;
+                M.Kind = TOverlayMark::mkLine;
+                M.Color = Color;
+                M.Rect = QRect(Figure[I].toPoint(), Figure[I + 1].toPoint());
+                if (M.Rect.topLeft() != M.Rect.bottomRight())
+                    Preview->ToggleOverlay(M);
+            }
+    };
     for (TFeldBasis* Feld : SelectedFelder()) {
         if (auto* Form = dynamic_cast<TFeldForm*>(Feld)) {
             // A form shows its own outline.
-            for (const QPolygonF& Figure : Form->DragFrameOutline().toSubpathPolygons(Map))
-                for (qsizetype I = 0; I + 1 < Figure.size(); ++I) {
-                    TOverlayMark M;
-                    M.Kind = TOverlayMark::mkLine;
-                    M.Color = Qt::blue;
-                    M.Rect = QRect(Figure[I].toPoint(), Figure[I + 1].toPoint());
-                    if (M.Rect.topLeft() != M.Rect.bottomRight())
-                        Preview->ToggleOverlay(M);
-                }
+            Outline(Form->DragFrameOutline(), Qt::blue);
             continue;
         }
         if (Feld->IsRotated) {
