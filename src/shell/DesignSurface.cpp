@@ -568,6 +568,9 @@ void TFrmMain::ShowDragFrames()
             M.Rect = Map.mapRect(Feld->FeldRect.normalized()).toRect();
             Preview->ToggleOverlay(M);
         }
+        // Graphic text adds the frames of its placed glyphs in green.
+        if (auto* Grafik = dynamic_cast<TFeldGrafikText*>(Feld))
+            Outline(Grafik->DragFrameOutline(), Qt::green);
     }
 }
 
@@ -1051,6 +1054,12 @@ void TFrmMain::LWPreviewLayoutDblClick()
 {
     // The double click's second press: its release ends there.
     FDoubleClickRelease = true;
+    // The second press began a gesture step; its release is skipped, so a
+    // step that saw no change goes here, before the dialog adds its own.
+    if (FGestureUndo && !FGeometryChanged && !FRotated) {
+        DropLastUndo();
+        FGestureUndo = false;
+    }
     if (FEditingTextPath || FEditingTextRect || FEditZone == 0)
         return;
     if (FCycledFrom && FCycledFrom != FCurrentFeld && FDocument->Felder(FCurrentBlattArt).IndexOf(FCycledFrom) >= 0) {
