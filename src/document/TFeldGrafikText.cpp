@@ -8,9 +8,12 @@
 #include "foundation/stream/TypedStream.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPMatrix.h"
 #include "text/TTextInfo.h"
 #include "text/graphicfonts/TGraphicTextChar.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
+
+#include <QPainterPath>
 
 #include <map>
 
@@ -225,6 +228,19 @@ void TFeldGrafikText::Draw(TMyGraphics& graphics)
     else
         DrawGraphicText(graphics, DrawRect);
     graphics.Restore(state);
+}
+
+QPainterPath TFeldGrafikText::DragFrameOutline() const
+{
+    TGPGraphicsPath outline(*GlyphOutline);
+    const QPointF c = FeldRect.center();
+    TGPMatrix m;
+    m.Translate(float(c.x()), float(c.y()));
+    const float angle = TextInfo->RotationAngle() + GetAngle();
+    if (angle != 0)
+        m.Rotate(-angle);
+    outline.Transform(m);
+    return outline.ToQPainterPath();
 }
 
 // ------------------------------------------------------------ path editing

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QPainterPath;
 class TGPGraphicsPath;
 class TGraphicFont;
 class TLayoutDocument;
@@ -62,6 +63,10 @@ public:
     void DrawGraphicText(TMyGraphics& graphics, const QRectF& drawRect);
     // The placed glyphs of the last layout (none before the first drawing).
     const TGraphicTextChars* PlacedGlyphs() const { return Glyphs ? &*Glyphs : nullptr; }
+    // The rectangles of the placed glyphs on the page, turned as the text
+    // and the field are turned: the drag frame shows them while the field
+    // moves. Empty before the first drawing.
+    QPainterPath DragFrameOutline() const;
 
     // Editing of the two lists of dancing letters.
     void AddOffset(QPointF point);

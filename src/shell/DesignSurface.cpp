@@ -15,6 +15,7 @@
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldGrafikText.h"
 #include "pictures/TExtClipboard.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldForm.h"
@@ -536,18 +537,21 @@ void TFrmMain::ShowDragFrames()
     Preview->ClearOverlay();
     FHoverMarks.clear();
     const QTransform Map = Preview->PageMapping();
+    const auto Outline = [&](const QPainterPath& Path, const QColor& Color) {
+        for (const QPolygonF& Figure : Path.toSubpathPolygons(Map))
+            for (qsizetype I = 0; I + 1 < Figure.size(); ++I) {
+                TOverlayMark M;
+                M.Kind = TOverlayMark::mkLine;
+                M.Color = Color;
+                M.Rect = QRect(Figure[I].toPoint(), Figure[I + 1].toPoint());
+                if (M.Rect.topLeft() != M.Rect.bottomRight())
+                    Preview->ToggleOverlay(M);
+            }
+    };
     for (TFeldBasis* Feld : SelectedFelder()) {
         if (auto* Form = dynamic_cast<TFeldForm*>(Feld)) {
             // A form shows its own outline.
-            for (const QPolygonF& Figure : Form->DragFrameOutline().toSubpathPolygons(Map))
-                for (qsizetype I = 0; I + 1 < Figure.size(); ++I) {
-                    TOverlayMark M;
-                    M.Kind = TOverlayMark::mkLine;
-                    M.Color = Qt::blue;
-                    M.Rect = QRect(Figure[I].toPoint(), Figure[I + 1].toPoint());
-                    if (M.Rect.topLeft() != M.Rect.bottomRight())
-                        Preview->ToggleOverlay(M);
-                }
+            Outline(Form->DragFrameOutline(), Qt::blue);
             continue;
         }
         if (Feld->IsRotated) {
@@ -564,6 +568,9 @@ void TFrmMain::ShowDragFrames()
             M.Rect = Map.mapRect(Feld->FeldRect.normalized()).toRect();
             Preview->ToggleOverlay(M);
         }
+        // Graphic text adds the frames of its placed glyphs in green.
+        if (auto* Grafik = dynamic_cast<TFeldGrafikText*>(Feld))
+            Outline(Grafik->DragFrameOutline(), Qt::green);
     }
 }
 
@@ -1047,6 +1054,12 @@ void TFrmMain::LWPreviewLayoutDblClick()
 {
     // The double click's second press: its release ends there.
     FDoubleClickRelease = true;
+    // The second press began a gesture step; its release is skipped, so a
+    // step that saw no change goes here, before the dialog adds its own.
+    if (FGestureUndo && !FGeometryChanged && !FRotated) {
+        DropLastUndo();
+        FGestureUndo = false;
+    }
     if (FEditingTextPath || FEditingTextRect || FEditZone == 0)
         return;
     if (FCycledFrom && FCycledFrom != FCurrentFeld && FDocument->Felder(FCurrentBlattArt).IndexOf(FCycledFrom) >= 0) {

@@ -126,4 +126,32 @@ TEST_F(TGraphicTextShell, ANewGraphicTextFieldDrawsTheShippedFont)
             Coloured += C.saturation() > 120 ? 1 : 0;
         }
     EXPECT_GT(Coloured, 100);
+
+    // Dragging the selected field shows its frame and, in green, the
+    // frames of its four glyphs inside it; the release takes the field
+    // to where the frames were.
+    ASSERT_EQ(Main->CurrentFeld(), Feld);
+    const QPointF Start = Feld->FeldRect.topLeft();
+    SendViewMouse(View, Held, QEvent::MouseButtonPress, 300, 200);
+    SendViewMouse(View, Held, QEvent::MouseMove, 340, 230);
+    SendViewMouse(View, Held, QEvent::MouseMove, 380, 260);
+    const QRect Moved = View->PageMapping().mapRect(Feld->FeldRect.normalized()).toRect();
+    // The glyphs overflow the field's width and are centred in it; the
+    // drawing clips them, the frames show them whole.
+    int Green = 0;
+    QRect Glyphs;
+    for (const TOverlayMark& M : View->Overlay())
+        if (M.Kind == TOverlayMark::mkLine && M.Color == QColor(Qt::green)) {
+            ++Green;
+            Glyphs |= QRect(M.Rect.topLeft(), M.Rect.bottomRight()).normalized();
+        }
+    SaveScreenshot(Main.get(), QStringLiteral("graphic-text-drag"));
+    EXPECT_NEAR(Glyphs.center().x(), Moved.center().x(), 3);
+    EXPECT_GE(Glyphs.top(), Moved.top() - 2);
+    EXPECT_LE(Glyphs.bottom(), Moved.bottom() + 2);
+    EXPECT_GE(Green, 4 * 4);
+    SendViewMouse(View, Held, QEvent::MouseButtonRelease, 380, 260);
+    EXPECT_TRUE(View->Overlay().empty());
+    EXPECT_NEAR(Feld->FeldRect.left() - Start.x(), 80, 1);
+    EXPECT_NEAR(Feld->FeldRect.top() - Start.y(), 60, 1);
 }

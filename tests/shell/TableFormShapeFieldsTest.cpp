@@ -132,7 +132,9 @@ TEST_F(TTableFormShapeFixture, ADoubleClickOpensTheKindsDialogAndItsChangeIsUndo
         RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
         ASSERT_TRUE(Done);
         EXPECT_TRUE(Case.Reached(*Feld));
-        EXPECT_GT(Main->Undo()->Count(), Steps);
+        // The click and the double click add nothing of their own: the
+        // dialog's change is the one new step.
+        EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
         EXPECT_EQ(Main->Undo()->LastCaption(), Case.UndoCaption);
         SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-") + QString::fromLatin1(Case.Name));
 
