@@ -878,3 +878,78 @@ TEST(TGPGraphics, InsetPenOnASelfTouchingFigure)
         EXPECT_EQ(cv.At(30, 8), kWhite);
     }
 }
+
+// A pen at most a device pixel wide is drawn by Qt's line stroker instead of
+// filling its widened area: on letter outlines (curves, sharp corners) at
+// several scales and turns the two stay within smoothing of each other. The
+// area is what Widen gives, filled as the pen would fill it.
+TEST(TGPGraphics, ThinPensDrawLikeTheirFilledArea)
+{
+    TGPGraphicsPath letters;
+    letters.AddString(QStringLiteral("WAg&e"), TGPFontFamily(QStringLiteral("Arial")), FontStyleRegular, 60,
+        TGPPointF(5, 5), nullptr);
+    letters.AddLine(10, 90, 200, 92); // an open figure, with its ends
+    struct Case { float Width; float Scale; float Angle; TGPLineJoin Join; };
+    const Case cases[] = {
+        {1, 1, 0, TGPLineJoin::MiterClipped},
+        {1, 1, 17, TGPLineJoin::Round},
+        {0.5f, 1.8f, 0, TGPLineJoin::Bevel},
+        {0, 0.7f, -30, TGPLineJoin::MiterClipped}, // thinner than a pixel: one pixel
+    };
+    for (const Case& c : cases) {
+        const auto msg = ::testing::Message() << "width " << c.Width << " scale " << c.Scale << " turn " << c.Angle;
+        TGPPen pen(0xFF102040u, c.Width);
+        pen.SetLineJoin(c.Join);
+        pen.SetMiterLimit(2);
+        auto draw = [&](bool Stroked) {
+            QImage image(400, 260, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            TGPGraphics g(&image);
+            g.SetPageUnit(TGPUnit::Pixel);
+            g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            g.TranslateTransform(60, 70);
+            g.RotateTransform(c.Angle);
+            g.ScaleTransform(c.Scale, c.Scale);
+            if (Stroked) {
+                g.DrawPath(pen, letters);
+            } else {
+                TGPGraphicsPath area(letters);
+                const double minWidth = 1.0 / c.Scale;
+                TGPPen wide(0xFF102040u, float(std::max(double(c.Width), minWidth)));
+                wide.SetLineJoin(c.Join);
+                wide.SetMiterLimit(2);
+                area.Widen(wide, nullptr, 0.05f);
+                g.FillPath(TGPSolidBrush(0xFF102040u), area);
+            }
+            return image;
+        };
+        const QImage stroked = draw(true), filled = draw(false);
+        // Ink per pixel (0 white .. 255 full pen colour in the red channel).
+        auto ink = [](const QImage& im, int x, int y) { return (255 - qRed(im.pixel(x, y))) * 255 / (255 - 0x10); };
+        double inkStroked = 0, inkFilled = 0;
+        int far = 0;
+        for (int y = 1; y < stroked.height() - 1; ++y) {
+            for (int x = 1; x < stroked.width() - 1; ++x) {
+                const int s = ink(stroked, x, y), f = ink(filled, x, y);
+                inkStroked += s;
+                inkFilled += f;
+                // Ink in one image needs ink within a pixel in the other.
+                int nearS = 0, nearF = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        nearS = std::max(nearS, ink(stroked, x + dx, y + dy));
+                        nearF = std::max(nearF, ink(filled, x + dx, y + dy));
+                    }
+                if ((f > 96 && nearS < 32) || (s > 96 && nearF < 32))
+                    ++far;
+            }
+        }
+        EXPECT_EQ(far, 0) << msg;
+        EXPECT_GT(inkFilled, 0) << msg;
+        // Qt's one-pixel lines are a pixel thick across their main
+        // direction, so slanted and curved stretches carry a little less
+        // ink than a band a pixel thick.
+        EXPECT_GT(inkStroked / inkFilled, 0.8) << msg;
+        EXPECT_LT(inkStroked / inkFilled, 1.05) << msg;
+    }
+}
