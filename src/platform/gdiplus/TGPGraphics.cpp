@@ -64,21 +64,6 @@ double TransformScale(const QTransform& t)
     return std::sqrt(std::abs(t.determinant()));
 }
 
-// A solid opaque pen no wider than a device pixel along either axis, whose
-// joins and caps reach no further than a pixel either (a plain mitre only up
-// to a limit of 2): its line is as good drawn one pixel wide.
-bool IsThinSolidPen(const TGPPen& Pen, const QTransform& WorldToDevice)
-{
-    if (Pen.GetBrush().GetType() != TGPBrushType::Solid || GetAlpha(Pen.GetColor()) != 255
-        || !Pen.GetDashPattern().empty() || Pen.GetCompoundArray().size() >= 2
-        || Pen.GetAlignment() != TGPPenAlignment::Center || !Pen.GetTransform().isIdentity()
-        || (Pen.GetLineJoin() == TGPLineJoin::Miter && Pen.GetMiterLimit() > 2))
-        return false;
-    const double reach = std::max(std::hypot(WorldToDevice.m11(), WorldToDevice.m12()),
-                                  std::hypot(WorldToDevice.m21(), WorldToDevice.m22()));
-    return double(Pen.GetWidth()) * reach <= 1.001;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -677,24 +662,6 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
     if (!FPainter || Path.GetPointCount() < 2)
         return;
     const QTransform t = WorldToDevice();
-    // A solid opaque pen at most one device pixel wide, drawn smoothly on a
-    // raster device, covers the pixels of its one-pixel area to within the
-    // smoothing: Qt's line stroker draws it at a fraction of the cost of
-    // widening the path and filling that area. Printers and PDF keep the
-    // area, which scales with their resolution.
-    const TGPSmoothingMode m = FState.Smoothing;
-    if (IsThinSolidPen(Pen, t) && FState.Compositing == TGPCompositingMode::SourceOver
-        && (m == TGPSmoothingMode::AntiAlias || m == TGPSmoothingMode::AntiAlias8x8 || m == TGPSmoothingMode::HighQuality)
-        && FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster) {
-        BeginDrawing();
-        if (!FPainter)
-            return;
-        PreparePainter(false);
-        QPen pen(ARGBToQColor(Pen.GetColor()), 1);
-        pen.setCosmetic(true);
-        FPainter->strokePath(t.map(Path.ToQPainterPath()), pen);
-        return;
-    }
     const double scale = TransformScale(t);
     // Pens thinner than one device pixel draw one pixel wide.
     const double minWidth = scale > 0 ? 1.0 / scale : 0;
