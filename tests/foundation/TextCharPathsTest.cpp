@@ -3,12 +3,15 @@
 // stacked text and the scan region of the soft background.
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/SoftRegionPaint.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "common/TestSupport.h"
 
+#include <QPainter>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -369,4 +372,56 @@ TEST_F(TextCharPaths, SoftRegionJoinsNeighboursAndIsKept)
     EXPECT_FALSE(area.contains(QPointF(a2.X + a2.Width / 2, (a0.Y + a0.Height + a2.Y) / 2 + 2)));
     const size_t size = region.size();
     EXPECT_EQ(chars->SoftRegion(20).size(), size);
+}
+
+TEST_F(TextCharPaths, SoftRegionPaintedOnceLooksLikeItsFill)
+{
+    // The region of large letters, painted pixel by pixel, against the same
+    // region filled piece by piece with smoothing: after one blur pass the
+    // two differ at most by a trace at the edges.
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(Outline(u"AB"_qs, TestFamily, 400), output, {}, {}, false,
+                                                      false);
+    const auto& region = chars->SoftRegion(30);
+    ASSERT_GT(region.size(), 20u);
+    const TGPRectF b = output.GetBounds();
+    const ARGB color = 0xC03060FFu;
+    for (const double scale : {1.0, 2.5}) {
+        const double left = b.X - 60, top = b.Y - 60;
+        const int w = int((b.Width + 120) / scale), h = int((b.Height + 120) / scale);
+        QImage once(w, h, QImage::Format_ARGB32), filled(w, h, QImage::Format_ARGB32);
+        once.fill(QColor(0x30, 0x60, 0xFF, 0));
+        filled.fill(QColor(0x30, 0x60, 0xFF, 0));
+        PaintSoftRegionOnce(once, region, left, top, scale, color);
+        {
+            QPainterPath area;
+            area.setFillRule(Qt::WindingFill);
+            for (const TSoftPolygon& poly : region) {
+                QPolygonF q;
+                for (const TGPPointF& p : poly)
+                    q << QPointF((p.X - left) / scale, (p.Y - top) / scale);
+                area.addPolygon(q);
+                area.closeSubpath();
+            }
+            QPainter p(&filled);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(area, QColor::fromRgba(color));
+        }
+        EXPECT_GT(SoftRegionFillWork(region, scale), 8.0 * w * h) << scale;
+        ImageGaussBlur(once, 0);
+        ImageGaussBlur(filled, 0);
+        int worst = 0;
+        double sum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int d = std::abs(qAlpha(once.pixel(x, y)) - qAlpha(filled.pixel(x, y)));
+                worst = std::max(worst, d);
+                sum += d;
+                if (qAlpha(once.pixel(x, y)) > 0)
+                    EXPECT_EQ(once.pixel(x, y) & 0xFFFFFFu, 0x3060FFu);
+            }
+        EXPECT_LE(worst, 64) << scale;
+        EXPECT_LT(sum / (double(w) * h), 0.5) << scale;
+        EXPECT_NEAR(qAlpha(once.pixel(w / 2, h / 2)), 0xC0, 2) << scale;
+    }
 }

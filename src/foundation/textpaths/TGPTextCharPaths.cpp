@@ -2,6 +2,7 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/PictureEffects.h"
 #include "foundation/textpaths/ProgramFonts.h"
+#include "foundation/textpaths/SoftRegionPaint.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPFontFamily.h"
@@ -21,6 +22,9 @@ namespace {
 // blur passes.
 constexpr double MaxSoftPixels = 4.0 * 1024 * 1024;
 constexpr double MaxSoftWork = 32.0 * 1024 * 1024;
+// How many times over the painter may fill the bitmap's pixels with the
+// region's pieces before the region is painted pixel by pixel instead.
+constexpr double MaxSoftOverlap = 8;
 
 TGPRectF Bounds(const TGPGraphicsPath& Path)
 {
@@ -546,7 +550,13 @@ void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF&
     const int blurPasses = std::max(1, int(std::lround(passes / (coarse * coarse)))) - 1;
     TGPBitmap bitmap(bitmapWidth, bitmapHeight);
     bitmap.GetQImageRef().fill(QColor(GetRed(Color), GetGreen(Color), GetBlue(Color), 0));
-    {
+    // Each piece of the region reaches a margin beyond its letter: large
+    // letters make thousands of pieces that overlap each other many times
+    // over, and the painter would fill each one whole. Then the union is
+    // painted once, each pixel of the bitmap written once.
+    if (SoftRegionFillWork(region, coarse) > MaxSoftOverlap * double(bitmapWidth) * bitmapHeight) {
+        PaintSoftRegionOnce(bitmap.GetQImageRef(), region, left, top, coarse, Color);
+    } else {
         TMyGraphics surface(&bitmap);
         surface.SetPageUnit(TGPUnit::Millimeter);
         surface.SetPageScale(surface.Scale);
