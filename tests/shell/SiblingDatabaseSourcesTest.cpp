@@ -181,6 +181,9 @@ TEST_F(SiblingSources, OlderVersionsAreDataSourcesOfThePanel)
     EXPECT_EQ(CurrentMedium.KassZiffern, "60");
     EXPECT_EQ(CurrentMedium.AufnInfos[0].Titel, "O1M60A1");
     SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-ondrila1"));
+    // Back to Kestrova: its medium is kept.
+    QTest::mouseClick(P->RBKSV, Qt::LeftButton);
+    EXPECT_EQ(CurrentMedium.KassZiffern, "0002");
 }
 
 TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)
