@@ -11,6 +11,7 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,13 +48,18 @@ enum TKsvLookup
 
 struct TKsvState
 {
+    int Version = 0; // 4 or 5 while tables are open
     TDbCaches Caches;
     std::array<std::unique_ptr<TLookupClass>, lkCount> Lookups;
+    // Titel: the recordings ("KSV5-Titel", version 4 "KSV_Aufnahmen");
+    // Aufnahmen: the broadcast data of version 5 (version 4 keeps it in the
+    // recording itself).
     TMyTable *Titel = nullptr, *Aufnahmen = nullptr, *Bilder = nullptr, *Medien = nullptr;
-    std::map<int, TMyTable*> Zusatz; // 1, 12, 2, 13, 9, 11
-    std::array<bool, 28> OptionInUse{};
-    std::array<QString, 28> OptionText;
+    std::map<int, TMyTable*> Zusatz; // by category type: 1, 12, 2, 13, 9, 11
+    std::vector<TOptionRow> Options;   // the rows of the option table
     bool IndexBuilt = false;
+    // The key field of the data tables of a recording.
+    QString ZusatzKey() const { return Version == 4 ? QStringLiteral("AufnNr") : QStringLiteral("TitelNr"); }
 };
 
 TKsvState& State()
@@ -62,8 +68,15 @@ TKsvState& State()
     return state;
 }
 
-const char* const ZusatzTables[][2] = {{"1", "KSV5-TitelZus01"}, {"12", "KSV5-TitelZus12"}, {"2", "KSV5-TitelZus02"},
-                                       {"13", "KSV5-TitelZus13"}, {"9", "KSV5-TitelZus09"}, {"11", "KSV5-TitelZus11"}};
+struct TZusatzTable
+{
+    int Type;
+    const char* Name;
+};
+const TZusatzTable ZusatzTablesV5[] = {{1, "KSV5-TitelZus01"}, {12, "KSV5-TitelZus12"}, {2, "KSV5-TitelZus02"},
+                                       {13, "KSV5-TitelZus13"}, {9, "KSV5-TitelZus09"}, {11, "KSV5-TitelZus11"}};
+const TZusatzTable ZusatzTablesV4[] = {
+    {1, "KSV_AufnZusatz1"}, {2, "KSV_AufnZusatz2"}, {9, "KSV_AufnZusatz9"}, {11, "KSV_AufnZusatzB"}};
 
 QString LookupName(int Which, int Number)
 {
@@ -92,12 +105,12 @@ void BuildTitelIndex()
     if (s.IndexBuilt || !s.Titel)
         return;
     s.IndexBuilt = true;
-    BuildRecordingIndex(*s.Titel, &FindKassInfoKSVRecord);
+    BuildRecordingIndex(*s.Titel, s.Version == 4, &FindKassInfoKSVRecord);
 }
 
-// Maps the "KSV5-Titel" record of Key into Info; false when there is none
-// or its category is below 1.
-bool MapAufnahmeKSV5(int Key, TAufnInfo& Info, int& EndSeconds)
+// Maps the recording of Key ("KSV5-Titel", version 4 "KSV_Aufnahmen") into
+// Info; false when there is none or its category is below 1.
+bool MapAufnahmeKSV(int Key, TAufnInfo& Info, int& EndSeconds)
 {
     TKsvState& s = State();
     const TKategorie* category = nullptr;
@@ -124,14 +137,18 @@ bool MapAufnahmeKSV5(int Key, TAufnInfo& Info, int& EndSeconds)
     Info.Wertung = field("AWertung").AsInteger();
     const int genre = field("Genre").AsInteger();
     const QString zusInfo = GetPositiveFieldText(field("ZusInfo"));
-    // Broadcast data of the same key.
-    if (s.Aufnahmen) {
+    // Broadcast data: version 4 keeps it in the recording, version 5 in the
+    // broadcast record of the same key.
+    TMyTable* broadcast = s.Version == 4 ? &t : nullptr;
+    if (s.Version != 4 && s.Aufnahmen) {
         s.Aufnahmen->CancelRange();
-        if (s.Aufnahmen->FindKey(QStringLiteral("TitelNr"), Key)) {
-            Info.Datum = PackedDateToStr(TPackedDate(s.Aufnahmen->FieldByName(QStringLiteral("Datum")).AsInteger()));
-            Info.Uhrzeit = TimeText(s.Aufnahmen->FieldByName(QStringLiteral("Uhrzeit")).AsInteger());
-            Info.Sender = LookupName(lkTVSender, s.Aufnahmen->FieldByName(QStringLiteral("Sender")).AsInteger());
-        }
+        if (s.Aufnahmen->FindKey(QStringLiteral("TitelNr"), Key))
+            broadcast = s.Aufnahmen;
+    }
+    if (broadcast) {
+        Info.Datum = PackedDateToStr(TPackedDate(broadcast->FieldByName(QStringLiteral("Datum")).AsInteger()));
+        Info.Uhrzeit = TimeText(broadcast->FieldByName(QStringLiteral("Uhrzeit")).AsInteger());
+        Info.Sender = LookupName(lkTVSender, broadcast->FieldByName(QStringLiteral("Sender")).AsInteger());
     }
     // Picture and sound texts of the set flags (options 1 to 3 only).
     QStringList bild, ton;
@@ -162,9 +179,10 @@ bool MapAufnahmeKSV5(int Key, TAufnInfo& Info, int& EndSeconds)
         if (it == s.Zusatz.end() || !it->second)
             return nullptr;
         it->second->CancelRange();
-        return it->second->FindKey(QStringLiteral("TitelNr"), Key) ? it->second : nullptr;
+        return it->second->FindKey(s.ZusatzKey(), Key) ? it->second : nullptr;
     };
-    const int type = cat.Basis;
+    // Version 4 has no types 12 and 13: such a category is "other" there.
+    const int type = s.Version == 4 && (cat.Basis == 12 || cat.Basis == 13) ? -1 : cat.Basis;
     switch (type) {
     case 1:
     case 12:
@@ -254,6 +272,11 @@ bool MapAufnahmeKSV5(int Key, TAufnInfo& Info, int& EndSeconds)
 
 } // namespace
 
+bool LocateKSV4()
+{
+    return LocateRegistryDatabase(3, KSVLocation, KSVOptions);
+}
+
 bool LocateKSV5Database()
 {
     if (!LocateDatabase(4, QStringLiteral("KSV5_Main.inf"), QStringLiteral(".ks5db"), false, KSVLocation, KSVOptions))
@@ -262,34 +285,153 @@ bool LocateKSV5Database()
     return true;
 }
 
+int CheckKSV4()
+{
+    return CheckDatabase(KSVLocation.TableFolder, QStringLiteral("KSV_Kategorien"), 1);
+}
+
 int CheckKSV5()
 {
     return CheckDatabase(KSVLocation.TableFolder, QStringLiteral("KSV5-Kategorien"), 3);
 }
 
-bool OpenKSV5Tables(int& ErrorKind, QString& ErrorText)
+namespace {
+
+// Opens the tables of a version (kept open) and checks that the lookup,
+// category, location and option tables open.
+bool OpenKSVTables(int Version, int& ErrorKind, QString& ErrorText)
 {
     CloseKSV();
     SetDefaultDatabaseFolder(KSVLocation.TableFolder);
     TKsvState& s = State();
+    auto keep = [](const char* Name, const char* Index = "") {
+        return OpenTableIn(QString::fromLatin1(Name), QString::fromLatin1(Index), true, false, false);
+    };
     try {
-        s.Titel = OpenTableIn(QStringLiteral("KSV5-Titel"), QString(), true, false, false);
-        s.Aufnahmen = OpenTableIn(QStringLiteral("KSV5-Aufnahmen"), QString(), true, false, false);
-        s.Bilder = OpenTableIn(QStringLiteral("KSV5-TitelBilder"), QStringLiteral("IdxTitelPos"), true, false, false);
-        for (const auto& z : ZusatzTables)
-            s.Zusatz[QByteArray(z[0]).toInt()] = OpenTableIn(QString::fromLatin1(z[1]), QString(), true, false, false);
-        s.Medien = OpenTableIn(QStringLiteral("KSV5-Medien"), QString(), true, false, false);
-        for (const char* name : {"KSV5-GenresB", "KSV5-GenresS", "KSV5-Arten", "KSV5-Fassungen", "KSV5-Klassen",
-                                 "KSV5-MusikStil", "KSV5-Pers_Fkts", "KSV5-TVSender", "KSV5-Videonormen",
-                                 "KSV5-Kategorien", "KSV5-Standorte", "KSV5-AufnOpts"})
-            OpenTableIn(QString::fromLatin1(name), QString(), true, true, true);
+        if (Version == 4) {
+            s.Titel = keep("KSV_Aufnahmen", "IdxKassNr");
+            s.Bilder = keep("KSV_AufnBilder", "IdxAufnPos");
+            for (const TZusatzTable& z : ZusatzTablesV4)
+                s.Zusatz[z.Type] = keep(z.Name);
+            s.Medien = keep("KSV_Kassetten");
+            for (const char* name : {"KSV_GenresB", "KSV_GenresS", "KSV_ArtDoku", "KSV_ArtKinder", "KSV_ArtReport",
+                                     "KSV_ArtSport", "KSV_ArtSonst", "KSV_ArtUnterhaltung", "KSV_ArtBuehne",
+                                     "KSV_Fassung", "KSV_Klassen", "KSV_MusikStil", "KSV_Pers_Fkts", "KSV_TVSender",
+                                     "KSV_Videonorm", "KSV_Kategorien", "KSV_Standorte", "KSV_AufnOpts"})
+                OpenTableIn(QString::fromLatin1(name), QString(), true, true, true);
+        } else {
+            s.Titel = keep("KSV5-Titel");
+            s.Aufnahmen = keep("KSV5-Aufnahmen");
+            s.Bilder = keep("KSV5-TitelBilder", "IdxTitelPos");
+            for (const TZusatzTable& z : ZusatzTablesV5)
+                s.Zusatz[z.Type] = keep(z.Name);
+            s.Medien = keep("KSV5-Medien");
+            for (const char* name : {"KSV5-GenresB", "KSV5-GenresS", "KSV5-Arten", "KSV5-Fassungen", "KSV5-Klassen",
+                                     "KSV5-MusikStil", "KSV5-Pers_Fkts", "KSV5-TVSender", "KSV5-Videonormen",
+                                     "KSV5-Kategorien", "KSV5-Standorte", "KSV5-AufnOpts"})
+                OpenTableIn(QString::fromLatin1(name), QString(), true, true, true);
+        }
     } catch (const ETabError& e) {
         ErrorKind = e.Kind;
         ErrorText = e.Message();
         CloseKSV();
         return false;
     }
+    s.Version = Version;
     return true;
+}
+
+// What the rows of the option table stand for: 1 long play, 2 a flag
+// without data field, 3 advertising, 4 black and white, 5 partly black and
+// white, 6 wide screen, 7 to 9 picture options 1 to 3, 10 stereo, 11
+// two-channel, 12 surround, 13 to 15 sound options 1 to 3, 16 a flag
+// without data field; version 5 goes on with 17 to 20 picture options 4 to
+// 7, 21 to 24 sound options 4 to 7 and 25 to 28 extra options 1 to 4.
+// Symbols: the program's flags first, the options from 9 on.
+std::vector<TOptionTarget> KSVOptionTargets(int Version)
+{
+    std::vector<TOptionTarget> t = {{-1, 6}, {-1, -1}, {-1, 8}, {-1, 1}, {-1, 2}, {-1, 0}, {0, 9},  {1, 10},
+                                    {2, 11}, {-1, 4},  {-1, 3}, {-1, 5}, {7, 16}, {8, 17}, {9, 18}, {-1, -1}};
+    if (Version == 5) {
+        for (int i = 0; i < 4; ++i)
+            t.push_back({3 + i, 12 + i});
+        for (int i = 0; i < 4; ++i)
+            t.push_back({10 + i, 19 + i});
+        for (int i = 0; i < 4; ++i)
+            t.push_back({14 + i, 23 + i});
+    }
+    return t;
+}
+
+void ReadKSVOptions(const QString& Table, int Version)
+{
+    TKsvState& s = State();
+    s.Options = ReadOptionRows(Table, int(KSVOptionTargets(Version).size()));
+    ApplyOptionRows(s.Options, KSVOptionTargets(Version));
+}
+
+} // namespace
+
+bool OpenKSV4Tables(int& ErrorKind, QString& ErrorText)
+{
+    return OpenKSVTables(4, ErrorKind, ErrorText);
+}
+
+bool OpenKSV5Tables(int& ErrorKind, QString& ErrorText)
+{
+    return OpenKSVTables(5, ErrorKind, ErrorText);
+}
+
+void LoadKSV4Caches()
+{
+    TKsvState& s = State();
+    SetDefaultDatabaseFolder(KSVLocation.TableFolder);
+    RequireFields(*s.Titel, {"LfdNr", "KassNr", "Position", "TimeCode", "Laenge", "Sender", "Datum", "Uhrzeit",
+                             "AufnOpts", "Titel", "Kategorie", "Klasse", "Genre", "AWertung", "SymbolNr", "ZusText",
+                             "ZusInfo", "Inhalt", "Kommentar"});
+    RequireFields(*s.Bilder, {"LfdNr", "AufnNr", "Pos", "Name", "Bitmap"});
+    RequireFields(*s.Zusatz[1], {"AufnNr", "Land", "Jahr1", "Jahr2", "Laenge", "Fassung", "FSK"});
+    RequireFields(*s.Zusatz[2], {"AufnNr", "Land", "Jahr", "Laenge", "Fassung", "Staffel", "FolgeNr", "AbJahre"});
+    RequireFields(*s.Zusatz[9], {"AufnNr", "Ort", "Datum"});
+    RequireFields(*s.Zusatz[11], {"AufnNr", "Art", "Ort", "Datum"});
+    RequireFields(*s.Medien, {"LfdNr", "Art", "Praefix", "Nummer", "Titel", "Laenge", "Videonorm", "Standort",
+                              "SymbolQuelle", "SymbolNr", "KlassenTitel"});
+
+    auto make = [](const char* Name, int Default) {
+        return std::make_unique<TLookupClass>(QString::fromLatin1(Name), Default, QString());
+    };
+    s.Lookups[lkGenresB] = make("KSV_GenresB", 0);
+    s.Lookups[lkGenresS] = make("KSV_GenresS", 0);
+    s.Lookups[lkArtDoku] = make("KSV_ArtDoku", 8);
+    s.Lookups[lkArtKinder] = make("KSV_ArtKinder", 6);
+    s.Lookups[lkArtReport] = make("KSV_ArtReport", 3);
+    s.Lookups[lkArtSport] = make("KSV_ArtSport", 4);
+    s.Lookups[lkArtSonst] = make("KSV_ArtSonst", 7);
+    s.Lookups[lkArtUnterhaltung] = make("KSV_ArtUnterhaltung", 5);
+    s.Lookups[lkArtBuehne] = make("KSV_ArtBuehne", 11);
+    s.Lookups[lkFassung] = make("KSV_Fassung", 0);
+    s.Lookups[lkKlassen] = make("KSV_Klassen", 0);
+    s.Lookups[lkMusikStil] = make("KSV_MusikStil", 10);
+    s.Lookups[lkPersFkts] = make("KSV_Pers_Fkts", -1);
+    s.Lookups[lkTVSender] = make("KSV_TVSender", 0);
+    s.Lookups[lkVideonorm] = make("KSV_Videonorm", 0);
+
+    ReadKSVOptions(QStringLiteral("KSV_AufnOpts"), 4);
+    s.Caches.ReadKategorien(QStringLiteral("KSV_Kategorien"), false, s.Lookups[lkPersFkts].get());
+    s.Caches.ReadStandorte(QStringLiteral("KSV_Standorte"));
+
+    // Media of kind 1 (video).
+    NoPrefixNumbering = KSVOptions.SortWithoutPrefix();
+    LoadMediaList(*s.Medien, KassInfosKSV(), [](TMyTable& m, TDBKassInfo& info) {
+        if (m.FieldByName(QStringLiteral("Art")).AsInteger() != 1)
+            return false;
+        info.LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+        info.VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
+        info.ClassTitle = m.FieldByName(QStringLiteral("KlassenTitel")).AsInteger() != 0;
+        return true;
+    });
+    s.IndexBuilt = false;
+    BuildTitelIndex();
 }
 
 void LoadKSV5Caches()
@@ -297,25 +439,18 @@ void LoadKSV5Caches()
     TKsvState& s = State();
     SetDefaultDatabaseFolder(KSVLocation.TableFolder);
     // Field positions (all required).
-    static const char* const titelFields[] = {
-        "LfdNr", "MediumNr", "Index", "TimeCode", "Laenge", "AufnOpts", "Titel", "Kategorie", "Klasse", "Genre",
-        "AWertung", "SymbolNr", "ZusText", "ZusInfo", "ExtraText1", "ExtraText2", "ExtraText3", "ExtraText4",
-        "Wertung1", "Wertung2", "TonKanalA", "TonKanalB", "HDSNummer", "EWertung", "Inhalt", "Kommentar"};
-    for (const char* f : titelFields)
-        FieldIndex(*s.Titel, QString::fromLatin1(f), true);
-    for (const char* f : {"TitelNr", "Sender", "Datum", "Uhrzeit", "AufnGeraet", "BildQualitaet", "TonQualitaet"})
-        FieldIndex(*s.Aufnahmen, QString::fromLatin1(f), true);
-    for (const char* f : {"LfdNr", "TitelNr", "Pos", "Name", "Datei"})
-        FieldIndex(*s.Bilder, QString::fromLatin1(f), true);
-    for (const char* f : {"LfdNr", "Art", "Praefix", "Nummer", "Titel", "Laenge", "Videonorm", "Standort", "SymbolQuelle",
-                          "SymbolNr", "KlassenTitel", "ErsterTitel", "Bild", "Infos"})
-        FieldIndex(*s.Medien, QString::fromLatin1(f), true);
+    RequireFields(*s.Titel, {"LfdNr", "MediumNr", "Index", "TimeCode", "Laenge", "AufnOpts", "Titel", "Kategorie",
+                             "Klasse", "Genre", "AWertung", "SymbolNr", "ZusText", "ZusInfo", "ExtraText1",
+                             "ExtraText2", "ExtraText3", "ExtraText4", "Wertung1", "Wertung2", "TonKanalA",
+                             "TonKanalB", "HDSNummer", "EWertung", "Inhalt", "Kommentar"});
+    RequireFields(*s.Aufnahmen, {"TitelNr", "Sender", "Datum", "Uhrzeit", "AufnGeraet", "BildQualitaet", "TonQualitaet"});
+    RequireFields(*s.Bilder, {"LfdNr", "TitelNr", "Pos", "Name", "Datei"});
+    RequireFields(*s.Medien, {"LfdNr", "Art", "Praefix", "Nummer", "Titel", "Laenge", "Videonorm", "Standort",
+                              "SymbolQuelle", "SymbolNr", "KlassenTitel", "ErsterTitel", "Bild", "Infos"});
     for (int type : {1, 12, 2, 13})
-        for (const char* f : {"TitelNr", "Land", "Laenge", "Fassung"})
-            FieldIndex(*s.Zusatz[type], QString::fromLatin1(f), true);
+        RequireFields(*s.Zusatz[type], {"TitelNr", "Land", "Laenge", "Fassung"});
     for (int type : {9, 11})
-        for (const char* f : {"TitelNr", "Ort", "Datum"})
-            FieldIndex(*s.Zusatz[type], QString::fromLatin1(f), true);
+        RequireFields(*s.Zusatz[type], {"TitelNr", "Ort", "Datum"});
 
     // Lookup lists.
     auto make = [](const char* Name, int Default, int Range = -1) {
@@ -337,48 +472,23 @@ void LoadKSV5Caches()
     s.Lookups[lkTVSender] = make("KSV5-TVSender", 0);
     s.Lookups[lkVideonorm] = make("KSV5-Videonormen", 0);
 
-    // Options: rows 7 to 9 picture options 1 to 3, 13 to 15 sound options
-    // 1 to 3, 17 to 20 picture options 4 to 7, 21 to 24 sound options 4 to
-    // 7, 25 to 28 extra options 1 to 4.
-    const std::vector<QString> rows = ReadOptionRows(QStringLiteral("KSV5-AufnOpts"), 28);
-    OptionNames = QStringList(QList<QString>(OptionCount));
-    auto row = [&rows](int r) { return r - 1 < int(rows.size()) ? rows[size_t(r - 1)] : QString(); };
-    for (int i = 0; i < 3; ++i) {
-        OptionNames[i] = row(7 + i);
-        OptionNames[7 + i] = row(13 + i);
-    }
-    for (int i = 0; i < 4; ++i) {
-        OptionNames[3 + i] = row(17 + i);
-        OptionNames[10 + i] = row(21 + i);
-        OptionNames[14 + i] = row(25 + i);
-    }
-
+    ReadKSVOptions(QStringLiteral("KSV5-AufnOpts"), 5);
     s.Caches.ReadKategorien(QStringLiteral("KSV5-Kategorien"), true, s.Lookups[lkPersFkts].get());
     s.Caches.ReadStandorte(QStringLiteral("KSV5-Standorte"));
 
     // Media of kind 1, 5 or 7 (7: with a sub-number).
     NoPrefixNumbering = KSVOptions.SortWithoutPrefix();
-    KassInfosKSV().Clear();
-    TMyTable& m = *s.Medien;
-    m.CancelRange();
-    for (m.First(); !m.Eof(); m.Next()) {
+    LoadMediaList(*s.Medien, KassInfosKSV(), [](TMyTable& m, TDBKassInfo& info) {
         const int art = m.FieldByName(QStringLiteral("Art")).AsInteger();
         if (art != 1 && art != 5 && art != 7)
-            continue;
-        auto info = std::make_unique<TDBKassInfo>();
-        info->Key = m.FieldByName(QStringLiteral("LfdNr")).AsInteger();
-        info->Number = m.FieldByName(QStringLiteral("Nummer")).AsInteger();
-        info->Prefix = m.FieldByName(QStringLiteral("Praefix")).AsString();
-        info->Title = m.FieldByName(QStringLiteral("Titel")).AsString();
-        info->LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
-        info->VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
-        info->Location = m.FieldByName(QStringLiteral("Standort")).AsInteger();
-        info->ClassTitle = m.FieldByName(QStringLiteral("KlassenTitel")).AsInteger() != 0;
+            return false;
+        info.LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+        info.VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
+        info.ClassTitle = m.FieldByName(QStringLiteral("KlassenTitel")).AsInteger() != 0;
         if (art == 7)
-            info->SubNumber = m.FieldByName(QStringLiteral("SymbolQuelle")).AsInteger();
-        KassInfosKSV().Add(std::move(info));
-    }
-    KassInfosKSV().Sort();
+            info.SubNumber = m.FieldByName(QStringLiteral("SymbolQuelle")).AsInteger();
+        return true;
+    });
     s.IndexBuilt = false;
     BuildTitelIndex();
 }
@@ -396,7 +506,9 @@ void CloseKSV()
         FreeTable(table);
     s.Zusatz.clear();
     s.Caches.Clear();
+    s.Options.clear();
     s.IndexBuilt = false;
+    s.Version = 0;
     KassInfosKSV().Clear();
 }
 
@@ -425,18 +537,24 @@ QString StandortNameKSV(int Key)
     return State().Caches.Standort(Key);
 }
 
-void LoadMediumFromKSV5(const TKassInfo* Info)
+namespace {
+
+void LoadMediumFromKSV(int Version, const TKassInfo* Info)
 {
     const auto* medium = dynamic_cast<const TDBKassInfo*>(Info);
     TKsvState& s = State();
-    if (!medium || !s.Titel)
+    if (!medium || !s.Titel || s.Version != Version)
         return;
-    EnsureCatalogues(QStringLiteral("KSV5-"), KSVLocation.TableFolder);
+    EnsureCatalogues(Version == 4 ? QStringLiteral("KSV_") : QStringLiteral("KSV5-"), KSVLocation.TableFolder);
     BuildTitelIndex();
-    FillCurrentMedium(*medium, KSVOptions, LookupName(lkVideonorm, medium->VideoNorm), StandortNameKSV(medium->Location), MapAufnahmeKSV5);
+    // The option names and symbols are this database's while its medium is current.
+    ApplyOptionRows(s.Options, KSVOptionTargets(Version));
+    // Version 4 takes at most 14 recordings of a medium.
+    FillCurrentMedium(*medium, KSVOptions, LookupName(lkVideonorm, medium->VideoNorm), StandortNameKSV(medium->Location),
+                      MapAufnahmeKSV, Version == 4 ? 14 : MaxAufnahmen);
 }
 
-int GetAufnahmeLfdNrKSV5(const TKassInfo* Info, int N)
+int GetAufnahmeLfdNrKSV(const TKassInfo* Info, int N)
 {
     const auto* medium = dynamic_cast<const TDBKassInfo*>(Info);
     if (!medium || N < 1 || N > int(medium->RecordingIndex.size()))
@@ -446,11 +564,56 @@ int GetAufnahmeLfdNrKSV5(const TKassInfo* Info, int N)
     return it->second;
 }
 
+} // namespace
+
+void LoadMediumFromKSV4(const TKassInfo* Info)
+{
+    LoadMediumFromKSV(4, Info);
+}
+
+void LoadMediumFromKSV5(const TKassInfo* Info)
+{
+    LoadMediumFromKSV(5, Info);
+}
+
+int GetAufnahmeLfdNrKSV4(const TKassInfo* Info, int N)
+{
+    return State().Version == 4 ? GetAufnahmeLfdNrKSV(Info, N) : -1;
+}
+
+int GetAufnahmeLfdNrKSV5(const TKassInfo* Info, int N)
+{
+    return State().Version == 5 ? GetAufnahmeLfdNrKSV(Info, N) : -1;
+}
+
+bool LoadAufnahmeBildKSV4(int RecordingKey, int N, QImage& Picture)
+{
+    TKsvState& s = State();
+    Picture = QImage();
+    if (!s.Bilder || s.Version != 4)
+        return false;
+    try {
+        TMyTable& b = *s.Bilder;
+        b.SetRange({QStringLiteral("AufnNr")}, {RecordingKey}, {QStringLiteral("Pos")});
+        if (b.RecordCount() == 0 || N > b.RecordCount())
+            return false;
+        for (int i = 1; i < N; ++i)
+            b.Next();
+        const TGPDecodeResult result = TGPImageDecoder::Decode(b.FieldByName(QStringLiteral("Bitmap")).AsBytes());
+        if (!result.Ok())
+            return false;
+        Picture = result.Image;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool LoadAufnahmeBildKSV5(int RecordingKey, int N, QImage& Picture)
 {
     TKsvState& s = State();
     Picture = QImage();
-    if (!s.Bilder)
+    if (!s.Bilder || s.Version != 5)
         return false;
     try {
         TMyTable& b = *s.Bilder;

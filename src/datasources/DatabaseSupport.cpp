@@ -8,6 +8,7 @@
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QDir>
@@ -110,6 +111,62 @@ bool LocateDatabase(int ProductCode, const QString& DescriptorName, const QStrin
     return true;
 }
 
+bool LocateRegistryDatabase(int ProductCode, TDatabaseLocation& Location, TNumberOptions& Options)
+{
+    Location = TDatabaseLocation();
+    Options = TNumberOptions();
+    Options.Unique = true;
+    SelectProductRegistryKey(ProductCode);
+    // An access object of our own that only reads: the sibling's keys are
+    // neither created nor changed.
+    TRegistry reg(KEY_READ);
+    TDatabaseLocation found;
+    try {
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.KeyExists(ProductRegistryKey) || !reg.OpenKeyReadOnly(ProductRegistryKey))
+            return false;
+        found.Folder = FolderFromText(reg.ValueExists(QStringLiteral("Datenbank"))
+                                          ? reg.ReadString(QStringLiteral("Datenbank"))
+                                          : QString());
+        reg.CloseKey();
+        if (found.Folder.isEmpty() || !QFileInfo(found.Folder).isDir())
+            return false;
+        found.TableFolder = found.Folder;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.KeyExists(ProductRegistryKey))
+            return false;
+        TNumberOptions o = Options;
+        auto integer = [&reg](const QString& Name, int Default) {
+            return reg.ValueExists(Name) ? reg.ReadInteger(Name) : Default;
+        };
+        auto boolean = [&reg](const QString& Name, bool Default) {
+            return reg.ValueExists(Name) ? reg.ReadBool(Name) : Default;
+        };
+        if (reg.OpenKeyReadOnly(ProductRegistryKey + QStringLiteral("\\Anzeige"))) {
+            o.TimeCodeFormat = integer(QStringLiteral("Aufnahme-TimeCode"), 4);
+            o.LengthFormat = integer(QStringLiteral("Aufnahme-Länge"), 3);
+            reg.CloseKey();
+        }
+        if (reg.OpenKeyReadOnly(ProductRegistryKey + QStringLiteral("\\Kassetten-Nummern"))) {
+            o.Digits = qBound(1, integer(QStringLiteral("Ziffern"), 3), 9);
+            o.LeadingZeros = boolean(QStringLiteral("Vornullen"), true);
+            o.UsePrefixes = boolean(QStringLiteral("Präfix"), true);
+            if (reg.ValueExists(QStringLiteral("Trenner")))
+                o.Separator = reg.ReadString(QStringLiteral("Trenner"));
+            o.Length = integer(QStringLiteral("Länge"), 2);
+            o.Unique = boolean(QStringLiteral("Eindeutig"), true);
+            reg.CloseKey();
+        }
+        Options = o;
+    } catch (const std::exception&) {
+        reg.CloseKey();
+        Options = TNumberOptions();
+        return false;
+    }
+    Location = found;
+    return true;
+}
+
 int CheckDatabase(const QString& TableFolder, const QString& CategoryTable, int Group)
 {
     try {
@@ -147,17 +204,46 @@ bool ReadDatabaseSettings(const QString& File, bool MapFrameFormats, TNumberOpti
     }
 }
 
-std::vector<QString> ReadOptionRows(const QString& Table, int Count)
+std::vector<TOptionRow> ReadOptionRows(const QString& Table, int Count)
 {
-    std::vector<QString> rows;
+    std::vector<TOptionRow> rows;
     TTableHolder holder{OpenTableIn(Table, QString(), true, false, false)};
     TMyTable* t = holder.Table;
     const int text = FieldIndex(*t, QStringLiteral("Text"), true);
     const int system = FieldIndex(*t, QStringLiteral("System"), true);
-    FieldIndex(*t, QStringLiteral("Symbol"), true);
-    for (t->First(); !t->Eof() && int(rows.size()) < Count; t->Next())
-        rows.push_back((t->Fields(system).AsInteger() & 2) != 0 ? t->Fields(text).AsString() : QString());
+    const int symbol = FieldIndex(*t, QStringLiteral("Symbol"), true);
+    for (t->First(); !t->Eof() && int(rows.size()) < Count; t->Next()) {
+        TOptionRow row;
+        if ((t->Fields(system).AsInteger() & 2) != 0) {
+            row.Name = t->Fields(text).AsString();
+            const QByteArray bytes = t->Fields(symbol).AsBytes();
+            if (!bytes.isEmpty()) {
+                const TGPDecodeResult picture = TGPImageDecoder::Decode(bytes);
+                if (picture.Ok()) {
+                    row.Symbol = picture.Image;
+                    MakeColorRangeTransparent(row.Symbol, 0xFFFF00FFu, 0xFFFF00FFu);
+                }
+            }
+        }
+        rows.push_back(row);
+    }
     return rows;
+}
+
+void ApplyOptionRows(const std::vector<TOptionRow>& Rows, const std::vector<TOptionTarget>& Targets)
+{
+    QList<QImage>& symbols = OptionSymbols();
+    for (QImage& s : symbols)
+        s = QImage();
+    LoadOptionSymbols();
+    OptionNames = QStringList(QList<QString>(OptionCount));
+    for (size_t r = 0; r < Rows.size() && r < Targets.size(); ++r) {
+        const TOptionTarget& t = Targets[r];
+        if (t.Name >= 0 && t.Name < OptionNames.size())
+            OptionNames[t.Name] = Rows[r].Name;
+        if (t.Symbol >= 0 && t.Symbol < symbols.size() && !Rows[r].Symbol.isNull())
+            symbols[t.Symbol] = Rows[r].Symbol;
+    }
 }
 
 void TDbCaches::ReadKategorien(const QString& Table, bool WithBasis, TLookupClass* Functions)
@@ -294,21 +380,51 @@ bool LoadConfinedPicture(const QString& Folder, const QString& Name, QImage& Pic
     return true;
 }
 
-void BuildRecordingIndex(TMyTable& Recordings, TDBKassInfo* (*Find)(int Key))
+void RequireFields(TMyTable& Table, std::initializer_list<const char*> Fields)
 {
+    for (const char* f : Fields)
+        FieldIndex(Table, QString::fromLatin1(f), true);
+}
+
+void BuildRecordingIndex(TMyTable& Recordings, bool OlderLayout, TDBKassInfo* (*Find)(int Key))
+{
+    const QString MediumField = OlderLayout ? QStringLiteral("KassNr") : QStringLiteral("MediumNr");
+    const QString OrderField = OlderLayout ? QStringLiteral("Position") : QStringLiteral("Index");
     TMyTable& t = Recordings;
     t.CancelRange();
-    for (t.First(); !t.Eof(); t.Next()) {
+    int row = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++row) {
         if (t.FieldByName(QStringLiteral("Kategorie")).AsInteger() <= 0)
             continue;
-        if (TDBKassInfo* medium = Find(t.FieldByName(QStringLiteral("MediumNr")).AsInteger()))
-            medium->RecordingIndex[IntToStrZeroPad(t.FieldByName(QStringLiteral("Index")).AsInteger() - 1, 6)] =
-                t.FieldByName(QStringLiteral("LfdNr")).AsInteger();
+        TDBKassInfo* medium = Find(t.FieldByName(MediumField).AsInteger());
+        if (!medium)
+            continue;
+        QString key = IntToStrZeroPad(t.FieldByName(OrderField).AsInteger() - 1, 6);
+        if (OlderLayout)
+            key += QLatin1Char('.') + IntToStrZeroPad(row, 9);
+        medium->RecordingIndex[key] = t.FieldByName(QStringLiteral("LfdNr")).AsInteger();
     }
 }
 
+void LoadMediaList(TMyTable& Media, TSortListT<TKassInfo>& List, const TFillMedium& Fill)
+{
+    List.Clear();
+    Media.CancelRange();
+    for (Media.First(); !Media.Eof(); Media.Next()) {
+        auto info = std::make_unique<TDBKassInfo>();
+        info->Key = Media.FieldByName(QStringLiteral("LfdNr")).AsInteger();
+        info->Number = Media.FieldByName(QStringLiteral("Nummer")).AsInteger();
+        info->Prefix = Media.FieldByName(QStringLiteral("Praefix")).AsString();
+        info->Title = Media.FieldByName(QStringLiteral("Titel")).AsString();
+        info->Location = Media.FieldByName(QStringLiteral("Standort")).AsInteger();
+        if (Fill(Media, *info))
+            List.Add(std::move(info));
+    }
+    List.Sort();
+}
+
 void FillCurrentMedium(const TDBKassInfo& Medium, const TNumberOptions& Options, const QString& VideoNorm,
-                       const QString& Location, TMapRecording Map)
+                       const QString& Location, TMapRecording Map, int Limit)
 {
     TMediumData& d = CurrentMedium;
     for (TAufnInfo& a : d.AufnInfos)
@@ -324,7 +440,7 @@ void FillCurrentMedium(const TDBKassInfo& Medium, const TNumberOptions& Options,
     int count = 0;
     int lastEnd = -1;
     for (const auto& [index, key] : Medium.RecordingIndex) {
-        if (count >= MaxAufnahmen)
+        if (count >= qMin(Limit, MaxAufnahmen))
             break;
         int end = 0;
         if (Map(key, d.AufnInfos[size_t(count)], end)) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,7 +71,7 @@ struct TDatabaseLocation
 {
     QString Name;        // the database's name in the descriptor file
     QString Folder;      // the database folder, ending in "/"
-    QString TableFolder; // Folder + "DB"
+    QString TableFolder; // Folder + "DB" (the older versions: Folder)
     QString PictureFolder;
 };
 
@@ -118,6 +119,13 @@ private:
 // False (Location and Options reset) when any of them is missing.
 bool LocateDatabase(int ProductCode, const QString& DescriptorName, const QString& SettingsExtension,
                     bool MapFrameFormats, TDatabaseLocation& Location, TNumberOptions& Options);
+// Locates a database of the older versions through its product key (code),
+// which is only read: the database folder "Datenbank" below
+// HKEY_LOCAL_MACHINE; below HKEY_CURRENT_USER the display options
+// ("Anzeige") and the number options ("Kassetten-Nummern", numbers unique
+// by default). The tables lie in the database folder itself. False
+// (Location and Options reset) when a key or the folder is missing.
+bool LocateRegistryDatabase(int ProductCode, TDatabaseLocation& Location, TNumberOptions& Options);
 // 0 when the first record of the category table names the keyword group
 // Group; any error gives a non-zero result.
 int CheckDatabase(const QString& TableFolder, const QString& CategoryTable, int Group);
@@ -126,18 +134,46 @@ int CheckDatabase(const QString& TableFolder, const QString& CategoryTable, int 
 // UniqueDefault: the default of "Eindeutig". MapFrameFormats maps the display
 // formats 8 to 11 to their forms without frames.
 bool ReadDatabaseSettings(const QString& File, bool MapFrameFormats, TNumberOptions& Options);
-// The names of the option rows of Table in table order (at most Count); a
-// row without bit 1 in "System" is not in use and gives an empty name.
-std::vector<QString> ReadOptionRows(const QString& Table, int Count);
+// One row of an option table. A row in use (bit 1 of "System") has its
+// "Text" as name and its "Symbol" picture, with fuchsia drawn transparent;
+// a row not in use has neither.
+struct TOptionRow
+{
+    QString Name;
+    QImage Symbol;
+};
+// The rows of Table in table order (at most Count).
+std::vector<TOptionRow> ReadOptionRows(const QString& Table, int Count);
+// What a row of an option table stands for: the index of its name in
+// OptionNames and of its picture in the flag symbols (-1: none).
+struct TOptionTarget
+{
+    int Name;
+    int Symbol;
+};
+// Gives the flag symbols their built-in pictures again, empties the option
+// names and puts the rows' names and symbols in their places; a row without
+// a symbol leaves the built-in picture.
+void ApplyOptionRows(const std::vector<TOptionRow>& Rows, const std::vector<TOptionTarget>& Targets);
 // The person and keyword fields of a recording from its category.
 void FillCategoryTexts(const TKategorie& Category, int Key, TAufnInfo& Info);
 // Opens the keyword and person catalogues of the database with this table
 // prefix and folder unless they are open for it already.
 void EnsureCatalogues(const QString& Prefix, const QString& Folder);
 // Adds every recording of Recordings with a category above 0 to the index
-// of its medium ("MediumNr"; Find gives the cached medium of a key): key
-// "Index" - 1 in 6 digits, value "LfdNr".
-void BuildRecordingIndex(TMyTable& Recordings, TDBKassInfo* (*Find)(int Key));
+// of its medium (Find gives the cached medium of a key), value "LfdNr". The
+// newer layouts key it by "Index" - 1 in 6 digits within "MediumNr"; the
+// older layouts (OlderLayout) by "Position" - 1 within "KassNr", where two
+// recordings at the same position both stay, in table order.
+void BuildRecordingIndex(TMyTable& Recordings, bool OlderLayout, TDBKassInfo* (*Find)(int Key));
+// Raises ETabError kind 3 when the table lacks one of the fields.
+void RequireFields(TMyTable& Table, std::initializer_list<const char*> Fields);
+// Reads the media of a media table into List (emptied first, sorted after):
+// for every record that Fill accepts, a medium with key "LfdNr", number
+// "Nummer", prefix "Praefix", title "Titel" and location "Standort"; Fill
+// adds what its database keeps besides.
+using TFillMedium = std::function<bool(TMyTable& Media, TDBKassInfo& Medium)>;
+void LoadMediaList(TMyTable& Media, TSortListT<TKassInfo>& List, const TFillMedium& Fill);
 // Goes to the recording Key of Recordings and fills what both databases
 // read alike: title, category (from Caches), class (from Classes),
 // length and time code in the display formats, contents, comment, and the
@@ -147,13 +183,13 @@ void BuildRecordingIndex(TMyTable& Recordings, TDBKassInfo* (*Find)(int Key));
 bool MapCommonRecording(TMyTable& Recordings, int Key, const TDbCaches& Caches, TLookupClass* Classes,
                         const TNumberOptions& Options, TAufnInfo& Info, int& End, const TKategorie*& Category);
 // Fills the current medium from a cached medium: number, title, video norm
-// and location texts, then at most 16 recordings in index order, each
+// and location texts, then at most Limit recordings in index order, each
 // mapped by Map (false: not taken; End: its end in seconds). The length is
 // the medium's own, else the end of the last recording read, else empty.
 // With the class-title flag the first recording's class is the title.
 using TMapRecording = bool (*)(int Key, TAufnInfo& Info, int& End);
 void FillCurrentMedium(const TDBKassInfo& Medium, const TNumberOptions& Options, const QString& VideoNorm,
-                       const QString& Location, TMapRecording Map);
+                       const QString& Location, TMapRecording Map, int Limit);
 // Decodes the picture that Name (from a table) names inside Folder, refusing
 // what ConfinedPicturePath refuses; within the picture decoder's limits.
 bool LoadConfinedPicture(const QString& Folder, const QString& Name, QImage& Picture);

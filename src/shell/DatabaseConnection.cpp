@@ -115,14 +115,17 @@ void ConnectSiblingDatabases(QWidget* Parent, TDataSourcePanel& Panel, const std
         }
     } hide;
     bool quit = false;
-    const TVersion ksv{"Varno's Kestrova 5", LocateKSV5Database, CheckKSV5, OpenKSV5Tables, LoadKSV5Caches};
-    KestrovaV5Connected = ConnectVersion(Parent, ksv, quit);
-    if (!quit) {
-        const TVersion odr{"Varno's Ondrila 2", LocateODR2Database, CheckODR2, OpenODR2Tables, LoadODR2Caches};
-        OndrilaV2Connected = ConnectVersion(Parent, odr, quit);
-    }
-    KestrovaAvailable = KestrovaV5Connected && KassInfosKSV().Count() > 0;
-    OndrilaAvailable = OndrilaV2Connected && KassInfosODR().Count() > 0;
+    // The newer version first; the older one only when the newer is absent.
+    const TVersion ksv5{"Varno's Kestrova 5", LocateKSV5Database, CheckKSV5, OpenKSV5Tables, LoadKSV5Caches};
+    const TVersion ksv4{"Varno's Kestrova 4", LocateKSV4, CheckKSV4, OpenKSV4Tables, LoadKSV4Caches};
+    const TVersion odr2{"Varno's Ondrila 2", LocateODR2Database, CheckODR2, OpenODR2Tables, LoadODR2Caches};
+    const TVersion odr1{"Varno's Ondrila 1", LocateODR1, CheckODR1, OpenODR1Tables, LoadODR1Caches};
+    KestrovaV5Connected = ConnectVersion(Parent, ksv5, quit);
+    KestrovaV4Connected = !KestrovaV5Connected && !quit && ConnectVersion(Parent, ksv4, quit);
+    OndrilaV2Connected = !quit && ConnectVersion(Parent, odr2, quit);
+    OndrilaV1Connected = !OndrilaV2Connected && !quit && ConnectVersion(Parent, odr1, quit);
+    KestrovaAvailable = (KestrovaV5Connected || KestrovaV4Connected) && KassInfosKSV().Count() > 0;
+    OndrilaAvailable = (OndrilaV2Connected || OndrilaV1Connected) && KassInfosODR().Count() > 0;
     Panel.KSVConnected = KestrovaAvailable;
     Panel.ODRConnected = OndrilaAvailable;
     // The media that were current at the last run, else the first ones.
@@ -136,10 +139,14 @@ void ConnectSiblingDatabases(QWidget* Parent, TDataSourcePanel& Panel, const std
     Panel.ODROptions = ODROptions;
     // Pictures of recordings come from the Kestrova medium loaded last.
     SetDataSourcePictureLoader([](int Source, int Recording, int Picture) -> std::optional<QImage> {
-        if (Source != qaKestrova || !KestrovaV5Connected || !LastKSVMedium)
+        if (Source != qaKestrova || !LastKSVMedium)
             return std::nullopt;
         QImage image;
-        if (!LoadAufnahmeBildKSV5(GetAufnahmeLfdNrKSV5(LastKSVMedium, Recording), Picture, image))
+        const bool loaded =
+            KestrovaV5Connected ? LoadAufnahmeBildKSV5(GetAufnahmeLfdNrKSV5(LastKSVMedium, Recording), Picture, image)
+            : KestrovaV4Connected ? LoadAufnahmeBildKSV4(GetAufnahmeLfdNrKSV4(LastKSVMedium, Recording), Picture, image)
+                                  : false;
+        if (!loaded)
             return std::nullopt;
         return image;
     });
@@ -151,11 +158,16 @@ void LoadDatabaseMedium(int Source, const TKassInfo* Medium)
 {
     if (!Medium)
         return;
-    if (Source == 1 && KestrovaV5Connected) {
-        LoadMediumFromKSV5(Medium);
+    if (Source == 1 && (KestrovaV5Connected || KestrovaV4Connected)) {
+        if (KestrovaV5Connected)
+            LoadMediumFromKSV5(Medium);
+        else
+            LoadMediumFromKSV4(Medium);
         LastKSVMedium = Medium;
     } else if (Source == 2 && OndrilaV2Connected) {
         LoadMediumFromODR2(Medium);
+    } else if (Source == 2 && OndrilaV1Connected) {
+        LoadMediumFromODR1(Medium);
     }
 }
 
@@ -192,7 +204,8 @@ void DisconnectSiblingDatabases()
     CloseStichwortKatalog();
     ClosePersonenKatalog();
     FreeAllTables();
-    KestrovaV5Connected = OndrilaV2Connected = KestrovaAvailable = OndrilaAvailable = false;
+    KestrovaV5Connected = KestrovaV4Connected = OndrilaV2Connected = OndrilaV1Connected = false;
+    KestrovaAvailable = OndrilaAvailable = false;
     CurrentKassInfoKSV = CurrentKassInfoODR = nullptr;
     LastKSVMedium = nullptr;
 }

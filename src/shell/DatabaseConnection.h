@@ -1,9 +1,10 @@
 // Connecting the sibling databases at start: each database is located,
-// checked, opened and its media read (Kestrova 5, Ondrila 2); a database in
-// use by another program may be tried again, a damaged one is reported, and
-// either way the program goes on without it. Loading a medium of a
-// connected database into the current medium, for the data-source panel,
-// series printing, the whole-sheet view and recording pictures.
+// checked, opened and its media read (Kestrova 5, else Kestrova 4; Ondrila
+// 2, else Ondrila 1); a database in use by another program may be tried
+// again, a damaged one is reported, and either way the program goes on
+// without it. Loading a medium of a connected database into the current
+// medium, for the data-source panel, series printing, the whole-sheet view
+// and recording pictures.
 #pragma once
 
 #include <QString>

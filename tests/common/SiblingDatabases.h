@@ -1,5 +1,5 @@
-// Writes test databases of the two sibling programs (Kestrova 5 and
-// Ondrila 2) as Paradox tables with the layouts their readers expect:
+// Writes test databases of the two sibling programs (Kestrova 4 and 5,
+// Ondrila 1 and 2) as Paradox tables with the layouts their readers expect:
 // a few hundred media with recordings, umlauts, empty fields, memo texts,
 // keyword and person catalogues, code tables and a picture folder, plus the
 // descriptor and settings files and the product keys that locate them.
@@ -9,6 +9,7 @@
 #include "platform/paradox/ParadoxTestTables.h"
 #include "platform/registry/TRegistryStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,8 +21,8 @@ namespace SiblingDb {
 using TRows = QList<QList<QVariant>>;
 
 // Field shorthand: "Name:L" long, "Name:S" short, "Name:A40" text of 40,
-// "Name:M" memo (text up to 230 bytes kept in the record), "Name:B"
-// logical, "Name:G" picture blob (left empty).
+// "Name:M" memo (up to 230 bytes kept in the record, longer texts in the
+// blob file), "Name:B" logical, "Name:G" picture (in the blob file).
 inline bool Table(const QString& Folder, const QString& Name, const QStringList& Fields, const TRows& Rows)
 {
     static QList<QByteArray> names; // the field names outlive the write
@@ -56,6 +57,28 @@ inline QByteArray L1(const QString& Text)
     return Text.toLatin1();
 }
 
+// A memo text longer than a record holds, with umlauts: Length bytes
+// (above 2048 the blob file gives it a block of its own).
+inline QByteArray LongMemo(int Length)
+{
+    QByteArray text = "Anfang: ";
+    while (text.size() < Length - 6)
+        text += "Gr\xfc\xdf" "e \xfc" "ber \xc4pfel und \xd6l; ";
+    return text.left(Length - 6) + " Ende.";
+}
+
+// An 8 x 6 picture of one colour, PNG-encoded.
+inline QByteArray PicturePng(Qt::GlobalColor Colour)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 // Code table "LfdNr", "Rang", "Name" (and "ID" / "Data" when asked).
 inline bool Codes(const QString& Folder, const QString& Name, const QStringList& Names, bool WithId = false,
                   bool WithData = false)
@@ -83,19 +106,26 @@ inline int Packed(int Year, int Month, int Day)
 }
 
 // Categories: 1 film (keywords of category KeywordGroup, directors and
-// actors), 2 series, 3 documentary, 4 music.
-inline bool Kategorien(const QString& Folder, const QString& Name, int KeywordGroup)
+// actors), 2 series, 3 documentary, 4 music. The older layout (Older) has
+// no "Basis": the category's number is its type, so there the categories
+// are numbered 1, 2, 8 and 9, and the group fields are "StwArt" and
+// "PersInfo".
+inline bool Kategorien(const QString& Folder, const QString& Name, int KeywordGroup, bool Older = false)
 {
     QStringList fields{"LfdNr", "Basis", "Rang", "Name:A20", "Kurz:A5", "LbTitel:A20", "LbKlasse:A20", "PicNr", "System"};
     for (int i = 1; i <= 4; ++i)
-        fields << QStringLiteral("StwGrp%1").arg(i);
+        fields << (Older ? QStringLiteral("StwArt%1") : QStringLiteral("StwGrp%1")).arg(i);
     for (int i = 1; i <= 6; ++i)
-        fields << QStringLiteral("PersGrp%1").arg(i);
+        fields << (Older ? QStringLiteral("PersInfo%1") : QStringLiteral("PersGrp%1")).arg(i);
     for (int i = 1; i <= 6; ++i)
         fields << QStringLiteral("PersFkt%1").arg(i);
+    if (Older)
+        fields.removeAt(1);
     auto row = [&](int nr, int basis, const char* name, int stw, int pers1, int fkt1, int pers2, int fkt2) {
-        QList<QVariant> r{nr, basis, nr, L1(QString::fromUtf8(name)), QByteArray("K"), QByteArray("Titel"),
+        QList<QVariant> r{Older ? basis : nr, basis, nr, L1(QString::fromUtf8(name)), QByteArray("K"), QByteArray("Titel"),
                           QByteArray("Klasse"), 0, 0, stw, 0, 0, 0, pers1, pers2, 0, 0, 0, 0, fkt1, fkt2, 0, 0, 0, 0};
+        if (Older)
+            r.removeAt(1);
         return r;
     };
     return Table(Folder, Name, fields,
@@ -128,11 +158,28 @@ inline bool Catalogues(const QString& Folder, const QString& P, int KeywordGroup
     return ok;
 }
 
+// The symbol of option row Row, a bitmap: 8 x 6, a fuchsia first column
+// (drawn transparent), the rest grey with the row number as its blue part.
+inline QByteArray OptionSymbolPng(int Row)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, Row));
+    for (int y = 0; y < 6; ++y)
+        picture.setPixel(0, y, qRgb(255, 0, 255));
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bmp;
+}
+
+// The option table: odd rows in use, named "Option <row>"; every row has a
+// symbol.
 inline bool Options(const QString& Folder, const QString& Name, int Rows)
 {
     TRows rows;
     for (int r = 1; r <= Rows; ++r)
-        rows << QList<QVariant>{L1(QStringLiteral("Option %1").arg(r)), r % 2 == 1 ? 2 : 0, QVariant()};
+        rows << QList<QVariant>{L1(QStringLiteral("Option %1").arg(r)), r % 2 == 1 ? 2 : 0, OptionSymbolPng(r)};
     return Table(Folder, Name, {"Text:A20", "System", "Symbol:G"}, rows);
 }
 
@@ -202,9 +249,10 @@ inline bool WriteKestrova5(const QString& Root, int Media)
             mine << QList<QVariant>{key, 1000 + n, r, 600 * (r - 1), 600, r == 1 ? 1 | 8 | 32 | 64 : 512, L1(title),
                                     skipped ? 0 : (r == 2 ? 2 : 1), 1, 1, 2, 0, QByteArray("Zusatz"), 2001,
                                     QVariant(), QVariant(), QVariant(), QVariant(), 0, 0, 0, 0, 0, 0,
-                                    r == 1 ? QVariant(QByteArray("Inhalt mit \xc4rger und S\xfc\xdf" "em"))
+                                    r == 1 ? QVariant(n == 3 ? LongMemo(600)
+                                                             : QByteArray("Inhalt mit \xc4rger und S\xfc\xdf" "em"))
                                            : QVariant(),
-                                    QVariant()};
+                                    r == 1 && n == 2 ? QVariant(LongMemo(5000)) : QVariant()};
             if (r == 1) {
                 aufnahmen << QList<QVariant>{key, 1, Packed(2003, 5, 17), 20 * 3600 + 15 * 60, 0, 0, 0};
                 zus01 << QList<QVariant>{key,          L1(QStringLiteral("\u00d6sterreich")), 1999, n % 2 ? 2001 : 0,
@@ -300,6 +348,168 @@ inline bool WriteOndrila2(const QString& Root, int Media)
          && Codes(db, "ODR2-QualitaetTon", {"gut"}) && Codes(db, "ODR2-QualitaetBild", {"sehr gut"})
          && Codes(db, "ODR2-Pers_Fkts", {"Regie", "Musik", "Darsteller"}, false, true);
     RegisterProduct(6, install);
+    return ok;
+}
+
+// The product keys of an older version: "Datenbank" below
+// HKEY_LOCAL_MACHINE, the number and display options below
+// HKEY_CURRENT_USER.
+inline void RegisterOlderProduct(int Code, const QString& Folder, int Digits, const QString& Separator, int TimeCodeFormat)
+{
+    const QString key = GetProductRegistryKey(Code);
+    TRegistryStore::Shared().FindKey(HKEY_LOCAL_MACHINE, key.mid(1), true);
+    TRegistryStore::Shared().FindKey(HKEY_CURRENT_USER, key.mid(1) + "\\Kassetten-Nummern", true);
+    TRegistryStore::Shared().FindKey(HKEY_CURRENT_USER, key.mid(1) + "\\Anzeige", true);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKey(key, true)) {
+        reg.WriteString(QStringLiteral("Datenbank"), QDir::toNativeSeparators(Folder));
+        reg.CloseKey();
+    }
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (reg.OpenKey(key + "\\Kassetten-Nummern", true)) {
+        reg.WriteInteger(QStringLiteral("Ziffern"), Digits);
+        reg.WriteString(QStringLiteral("Trenner"), Separator);
+        reg.CloseKey();
+    }
+    if (reg.OpenKey(key + "\\Anzeige", true)) {
+        reg.WriteInteger(QStringLiteral("Aufnahme-TimeCode"), TimeCodeFormat);
+        reg.CloseKey();
+    }
+}
+
+// Medium N of an older database has RecordingCount(N) recordings with a
+// category; every fifth one more without a category at position 2; medium
+// LongMedium has 20 recordings of which 3 have no category.
+inline constexpr int LongMedium = 299;
+struct TOlderRecording
+{
+    int Position;
+    bool WithCategory;
+    QString Title;
+};
+inline QList<TOlderRecording> OlderRecordings(const QString& Db, int N)
+{
+    QList<TOlderRecording> list;
+    if (N == LongMedium) {
+        int shown = 0;
+        for (int p = 1; p <= 20; ++p) {
+            const bool with = p != 2 && p != 5 && p != 9;
+            list << TOlderRecording{p, with, with ? RecordingTitle(Db, N, ++shown) : QStringLiteral("%1M%2ohne").arg(Db).arg(N)};
+        }
+        return list;
+    }
+    int shown = 0;
+    const int count = RecordingCount(N) + (N % 5 == 0 ? 1 : 0);
+    for (int p = 1; p <= count; ++p) {
+        const bool with = !(N % 5 == 0 && p == 2);
+        list << TOlderRecording{p, with, with ? RecordingTitle(Db, N, ++shown) : QStringLiteral("%1M%2ohne").arg(Db).arg(N)};
+    }
+    return list;
+}
+
+// Kestrova 4 in Root: the tables "KSV_..." in "Daten4/", named by the
+// product keys. Media keys 1000 + N, recordings counted from 1; the
+// recordings stand in the table against their order on the medium.
+inline bool WriteKestrova4(const QString& Root, int Media)
+{
+    const QString db = Root + "/Daten4";
+    QDir().mkpath(db);
+    TRows media, aufnahmen, zus1, bilder;
+    int key = 0;
+    for (int n = 1; n <= Media; ++n) {
+        const int art = n % 50 == 0 ? 3 : 1;
+        media << QList<QVariant>{1000 + n, art, QByteArray("VHS"), n, L1(QStringLiteral("K4-Medium-%1 Gr\u00f6\u00dfe").arg(n)),
+                                 n % 4 == 0 ? 0 : 180, 1, n % 7 == 0 ? QVariant() : QVariant(1), 0, 0, false};
+        QList<QList<QVariant>> mine;
+        for (const TOlderRecording& r : OlderRecordings("K4", n)) {
+            ++key;
+            const bool first = r.Position == 1;
+            mine << QList<QVariant>{key, 1000 + n, r.Position, 1200 * (r.Position - 1), 1200, 1, Packed(1998, 12, 24),
+                                    19 * 3600 + 30 * 60, first ? 1 | 8 | 32 | 64 : 512, L1(r.Title),
+                                    r.WithCategory ? (r.Position == 3 ? 2 : 1) : 0, 1, 1, 2, 0, QByteArray("Zusatz"), 0,
+                                    first ? QVariant(n == 3 ? LongMemo(600) : QByteArray("Inhalt \xfc" "ber Gr\xf6\xdf" "e"))
+                                          : QVariant(),
+                                    first && n == 2 ? QVariant(LongMemo(5000)) : QVariant()};
+            if (first)
+                zus1 << QList<QVariant>{key, L1(QStringLiteral("D\u00e4nemark")), 1987, n % 2 ? 1989 : 0, 6000, 1, 16};
+        }
+        for (qsizetype i = mine.size() - 1; i >= 0; --i)
+            aufnahmen << mine[i];
+    }
+    // Recording 1 has two pictures (in the blob file), the table lists
+    // them against their order.
+    bilder << QList<QVariant>{1, 1, 2, QByteArray("Zweites"), PicturePng(Qt::blue)}
+           << QList<QVariant>{2, 1, 1, QByteArray("Erstes"), PicturePng(Qt::green)};
+    bool ok = Table(db, "KSV_Kassetten",
+                    {"LfdNr", "Art", "Praefix:A5", "Nummer", "Titel:A60", "Laenge", "Videonorm", "Standort",
+                     "SymbolQuelle", "SymbolNr", "KlassenTitel:B"},
+                    media)
+              && Table(db, "KSV_Aufnahmen",
+                       {"LfdNr", "KassNr", "Position", "TimeCode", "Laenge", "Sender", "Datum", "Uhrzeit", "AufnOpts",
+                        "Titel:A60", "Kategorie", "Klasse", "Genre", "AWertung:S", "SymbolNr", "ZusText:A40", "ZusInfo",
+                        "Inhalt:M", "Kommentar:M"},
+                       aufnahmen)
+              && Table(db, "KSV_AufnBilder", {"LfdNr", "AufnNr", "Pos", "Name:A40", "Bitmap:G"}, bilder)
+              && Table(db, "KSV_AufnZusatz1", {"AufnNr", "Land:A30", "Jahr1", "Jahr2", "Laenge", "Fassung", "FSK"}, zus1)
+              && Table(db, "KSV_AufnZusatz2",
+                       {"AufnNr", "Land:A30", "Jahr", "Laenge", "Fassung", "Staffel", "FolgeNr", "AbJahre"}, {})
+              && Table(db, "KSV_AufnZusatz9", {"AufnNr", "Ort:A30", "Datum"}, {})
+              && Table(db, "KSV_AufnZusatzB", {"AufnNr", "Art", "Ort:A30", "Datum"}, {});
+    ok = ok && Kategorien(db, "KSV_Kategorien", 1, true)
+         && Table(db, "KSV_Standorte", {"LfdNr", "Name:A30"}, {{1, QByteArray("Dachb\xf6" "den")}})
+         && Options(db, "KSV_AufnOpts", 16) && Catalogues(db, "KSV_", 1, key);
+    for (const char* name : {"KSV_GenresB", "KSV_ArtDoku", "KSV_ArtKinder", "KSV_ArtReport", "KSV_ArtSport",
+                             "KSV_ArtSonst", "KSV_ArtUnterhaltung", "KSV_ArtBuehne", "KSV_MusikStil"})
+        ok = ok && Codes(db, name, {"Allerlei"});
+    ok = ok && Codes(db, "KSV_GenresS", {"Krimi", "Kom\u00f6die"}) && Codes(db, "KSV_Fassung", {"Langfassung"})
+         && Codes(db, "KSV_Klassen", {"Spielfilm (DK)"})
+         && Codes(db, "KSV_Pers_Fkts",
+                  {"Regie", "Musik", "Darsteller", "Gast", "Stamm", "Sonst", "Komponist", "Autor", "Moderation"}, false,
+                  true)
+         && Codes(db, "KSV_TVSender", {"ZDF"}) && Codes(db, "KSV_Videonorm", {"SECAM"});
+    RegisterOlderProduct(3, db, 4, QStringLiteral("-"), 4);
+    return ok;
+}
+
+// Ondrila 1 in Root: the tables "ODR_..." in "Daten1/". Media keys 2000 + N.
+inline bool WriteOndrila1(const QString& Root, int Media)
+{
+    const QString db = Root + "/Daten1";
+    QDir().mkpath(db);
+    TRows media, aufnahmen;
+    int key = 0;
+    for (int n = 1; n <= Media; ++n) {
+        media << QList<QVariant>{2000 + n, QByteArray("BD"), n, L1(QStringLiteral("O1-Medium-%1 \u00c4ra").arg(n)),
+                                 n % 6 == 0 ? 0 : 120, 1, 1};
+        QList<QList<QVariant>> mine;
+        for (const TOlderRecording& r : OlderRecordings("O1", n)) {
+            ++key;
+            const bool first = r.Position == 1;
+            mine << QList<QVariant>{key, 2000 + n, r.Position, false, 900 * (r.Position - 1), Packed(2001, 7, 1),
+                                    first ? Packed(2001, 7, 8) : Packed(2001, 7, 1), 900, first, 1, 0, L1(r.Title),
+                                    r.WithCategory ? 1 : 0, 1, 1, 1, 0,
+                                    first ? QVariant(n == 3 ? LongMemo(600) : QByteArray("Sch\xf6ne \xc4pfel")) : QVariant(),
+                                    QVariant()};
+        }
+        for (qsizetype i = mine.size() - 1; i >= 0; --i)
+            aufnahmen << mine[i];
+    }
+    bool ok = Table(db, "ODR_Kassetten", {"LfdNr", "Praefix:A5", "Nummer", "Titel:A60", "Laenge", "Videonorm", "Standort"},
+                    media)
+              && Table(db, "ODR_Aufnahme",
+                       {"LfdNr", "KassNr", "Position", "Loeschen:B", "TimeCode", "VonDatum", "BisDatum", "Laenge",
+                        "LongPlay:B", "TonInfo", "AufnGeraet", "Titel:A60", "Kategorie", "Klasse", "BildQualitaet",
+                        "TonQualitaet", "Generation", "Inhalt:M", "Kommentar:M"},
+                       aufnahmen);
+    ok = ok && Kategorien(db, "ODR_Kategorien", 1, true)
+         && Table(db, "ODR_Standorte", {"LfdNr", "Name:A30"}, {{1, QByteArray("Archiv")}})
+         && Catalogues(db, "ODR_", 1, key);
+    ok = ok && Codes(db, "ODR_Videonorm", {"NTSC"}) && Codes(db, "ODR_Klassifizierung", {"Familie"})
+         && Codes(db, "ODR_TonInfo", {"Stereo-Ton"}) && Codes(db, "ODR_QualitaetTon", {"klar"})
+         && Codes(db, "ODR_QualitaetBild", {"scharf"})
+         && Codes(db, "ODR_Pers_Fkts", {"Regie", "Musik", "Darsteller"}, false, true);
+    RegisterOlderProduct(5, db, 2, QStringLiteral("."), 4);
     return ok;
 }
 

@@ -70,6 +70,26 @@ bool ConnectODR(int& Kind)
     return true;
 }
 
+bool ConnectKSV4()
+{
+    int kind = -1;
+    QString text;
+    if (!LocateKSV4() || CheckKSV4() != 0 || !OpenKSV4Tables(kind, text))
+        return false;
+    LoadKSV4Caches();
+    return true;
+}
+
+bool ConnectODR1()
+{
+    int kind = -1;
+    QString text;
+    if (!LocateODR1() || CheckODR1() != 0 || !OpenODR1Tables(kind, text))
+        return false;
+    LoadODR1Caches();
+    return true;
+}
+
 TDBKassInfo* MediumKSV(int N)
 {
     return FindKassInfoKSVRecord(1000 + N);
@@ -84,6 +104,8 @@ protected:
         Root = new QTemporaryDir;
         ASSERT_TRUE(SiblingDb::WriteKestrova5(Root->filePath("ksv"), 300));
         ASSERT_TRUE(SiblingDb::WriteOndrila2(Root->filePath("odr"), 300));
+        ASSERT_TRUE(SiblingDb::WriteKestrova4(Root->filePath("ksv4"), 300));
+        ASSERT_TRUE(SiblingDb::WriteOndrila1(Root->filePath("odr1"), 300));
     }
     static void TearDownTestSuite()
     {
@@ -285,12 +307,162 @@ TEST_F(SiblingDatabases, OndrilaMediaAndRecordings)
     EXPECT_EQ(CurrentMedium.AufnInfos[0].StwText[0], QString::fromUtf8("Märchen, Abenteuer, Komödie"));
 }
 
+// Kestrova 4: tables in the database folder named by the product keys,
+// the recordings of a medium in the order of their positions, at most 14.
+TEST_F(SiblingDatabases, Kestrova4MediaAndRecordings)
+{
+    ASSERT_TRUE(ConnectKSV4());
+    EXPECT_EQ(QDir(KSVLocation.TableFolder), QDir(Root->filePath("ksv4/Daten4")));
+    EXPECT_TRUE(KSVOptions.Unique);
+    ASSERT_EQ(KassInfosKSV().Count(), 294);
+    EXPECT_EQ(KassNrTextKSV(MediumKSV(7)), "VHS-0007");
+
+    LoadMediumFromKSV4(MediumKSV(1));
+    const TMediumData& m = CurrentMedium;
+    EXPECT_EQ(m.KassTitel, QString::fromUtf8("K4-Medium-1 Größe"));
+    EXPECT_EQ(m.KassVideonorm, "SECAM");
+    EXPECT_EQ(m.KassStandort, QString::fromUtf8("Dachböden"));
+    EXPECT_EQ(m.KassLaenge, "180");
+    ASSERT_EQ(m.AufnAnzahl, 2);
+    const TAufnInfo& film = m.AufnInfos[0];
+    EXPECT_EQ(film.Titel, "K4M1A1");
+    EXPECT_EQ(film.Kategorie, "Spielfilm");
+    EXPECT_EQ(film.Klasse, "Spielfilm (DK)");
+    EXPECT_EQ(film.Thema, "Krimi");
+    EXPECT_EQ(film.Land, QString::fromUtf8("Dänemark"));
+    EXPECT_EQ(film.Jahr, "1987/1989");
+    EXPECT_EQ(film.FilmLaenge, "100");
+    EXPECT_EQ(film.FSK, "16");
+    EXPECT_EQ(film.Uhrzeit, "19:30");
+    EXPECT_EQ(film.Sender, "ZDF");
+    EXPECT_EQ(film.Inhalt, QString::fromUtf8("Inhalt über Größe"));
+    EXPECT_EQ(film.BildInfos, "S/W Breitbild Option 7");
+    EXPECT_EQ(film.Regie, "Meier");
+    EXPECT_EQ(film.StwText[0], QString::fromUtf8("Märchen, Abenteuer, Komödie"));
+    EXPECT_EQ(m.AufnInfos[1].Titel, "K4M1A2");
+    EXPECT_EQ(m.AufnInfos[1].TonInfos, "Stereo");
+    EXPECT_EQ(GetAufnahmeLfdNrKSV4(MediumKSV(1), 2), 2);
+    EXPECT_EQ(GetAufnahmeLfdNrKSV4(MediumKSV(1), 3), -1);
+
+    // 20 recordings, 3 without category: the first 14 with one.
+    LoadMediumFromKSV4(MediumKSV(SiblingDb::LongMedium));
+    ASSERT_EQ(m.AufnAnzahl, 14);
+    EXPECT_EQ(m.AufnInfos[13].Titel, SiblingDb::RecordingTitle("K4", SiblingDb::LongMedium, 14));
+    EXPECT_EQ(m.AufnInfos[14].Titel, "");
+    // No length of its own: up to the end of the last recording read
+    // (position 4 of medium 20 ends at 4800 s).
+    LoadMediumFromKSV4(MediumKSV(20));
+    ASSERT_EQ(m.AufnAnzahl, 3);
+    EXPECT_EQ(m.AufnInfos[1].Titel, "K4M20A2");
+    EXPECT_EQ(m.KassLaenge, "80");
+    // The version 5 loader leaves a version 4 medium alone.
+    LoadMediumFromKSV5(MediumKSV(1));
+    EXPECT_EQ(m.KassZiffern, "0020");
+}
+
+// Ondrila 1: every medium of its table, at most 14 recordings, the quality
+// texts of a recording.
+TEST_F(SiblingDatabases, Ondrila1MediaAndRecordings)
+{
+    ASSERT_TRUE(ConnectODR1());
+    ASSERT_EQ(KassInfosODR().Count(), 300);
+    EXPECT_EQ(KassNrTextODR(FindKassInfoODRRecord(2005)), "BD.05");
+
+    LoadMediumFromODR1(FindKassInfoODRRecord(2001));
+    const TMediumData& m = CurrentMedium;
+    EXPECT_EQ(m.KassTitel, QString::fromUtf8("O1-Medium-1 Ära"));
+    EXPECT_EQ(m.KassVideonorm, "NTSC");
+    EXPECT_EQ(m.KassStandort, "Archiv");
+    EXPECT_EQ(m.KassLaenge, "120");
+    ASSERT_EQ(m.AufnAnzahl, 2);
+    const TAufnInfo& a = m.AufnInfos[0];
+    EXPECT_EQ(a.Titel, "O1M1A1");
+    EXPECT_EQ(a.Klasse, "Familie");
+    EXPECT_TRUE(a.LongPlay);
+    EXPECT_FALSE(m.AufnInfos[1].LongPlay);
+    EXPECT_EQ(a.BildInfos, "scharf");
+    EXPECT_EQ(a.TonInfos, "Stereo-Ton / klar");
+    EXPECT_EQ(a.Inhalt, QString::fromUtf8("Schöne Äpfel"));
+    EXPECT_EQ(a.StwText[0], QString::fromUtf8("Märchen, Abenteuer, Komödie"));
+    EXPECT_TRUE(a.Datum.contains(QLatin1Char('-')));
+    EXPECT_FALSE(m.AufnInfos[1].Datum.contains(QLatin1Char('-')));
+
+    LoadMediumFromODR1(FindKassInfoODRRecord(2000 + SiblingDb::LongMedium));
+    EXPECT_EQ(m.AufnAnzahl, 14);
+    LoadMediumFromODR1(FindKassInfoODRRecord(2006));
+    EXPECT_EQ(m.AufnAnzahl, 1);
+    EXPECT_EQ(m.KassLaenge, "15");
+}
+
+// Memo texts longer than a record holds and the pictures of Kestrova 4
+// come from the tables' blob files; the option rows give their names and
+// symbols (fuchsia transparent) to the flags while a medium of their
+// database is current, rows not in use leave the built-in pictures.
+TEST_F(SiblingDatabases, BlobFileMemosPicturesAndOptionSymbols)
+{
+    ApplyOptionRows({}, {});
+    const QImage builtInSW = OptionSymbols()[1];
+    ASSERT_FALSE(builtInSW.isNull());
+    const TMediumData& m = CurrentMedium;
+    const QString memo600 = QString::fromLatin1(SiblingDb::LongMemo(600));
+    const QString memo5000 = QString::fromLatin1(SiblingDb::LongMemo(5000));
+    ASSERT_TRUE(memo600.contains(QString::fromUtf8("Grüße über Äpfel und Öl")));
+
+    int kind = 0;
+    ASSERT_TRUE(ConnectKSV(kind));
+    LoadMediumFromKSV5(MediumKSV(3));
+    EXPECT_EQ(m.AufnInfos[0].Inhalt, memo600);
+    LoadMediumFromKSV5(MediumKSV(2));
+    EXPECT_EQ(m.AufnInfos[0].Kommentar, memo5000);
+    LoadMediumFromKSV5(MediumKSV(1));
+    const QList<QImage>& symbols = OptionSymbols();
+    auto rowOf = [](const QImage& Symbol) { return Symbol.isNull() ? -1 : Symbol.pixelColor(3, 2).blue(); };
+    // Rows 1 (long play), 7 (picture option 1) and 25 (extra option 1) are in use.
+    EXPECT_EQ(rowOf(symbols[6]), 1);
+    EXPECT_EQ(rowOf(symbols[9]), 7);
+    EXPECT_EQ(rowOf(symbols[23]), 25);
+    EXPECT_EQ(OptionNames[14], "Option 25");
+    EXPECT_EQ(symbols[9].pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(symbols[9].pixelColor(1, 0).alpha(), 255);
+    EXPECT_EQ(symbols[1], builtInSW); // row 4 is not in use
+    QImage symbol;
+    EXPECT_TRUE(GetAufnahmeSymbol(0xF218, 0, &symbol));
+    EXPECT_EQ(symbol, symbols[9]);
+
+    ASSERT_TRUE(ConnectKSV4());
+    LoadMediumFromKSV4(MediumKSV(3));
+    EXPECT_EQ(m.AufnInfos[0].Inhalt, memo600);
+    LoadMediumFromKSV4(MediumKSV(2));
+    EXPECT_EQ(m.AufnInfos[0].Kommentar, memo5000);
+    EXPECT_EQ(rowOf(symbols[18]), 15); // sound option 3
+    EXPECT_TRUE(symbols[23].isNull());  // version 4 has no extra options
+    EXPECT_EQ(OptionNames[14], "");
+    QImage picture;
+    EXPECT_TRUE(LoadAufnahmeBildKSV4(1, 1, picture));
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::green));
+    EXPECT_TRUE(LoadAufnahmeBildKSV4(1, 2, picture));
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_FALSE(LoadAufnahmeBildKSV4(1, 3, picture));
+    EXPECT_FALSE(LoadAufnahmeBildKSV4(2, 1, picture));
+
+    ASSERT_TRUE(ConnectODR(kind));
+    LoadMediumFromODR2(FindKassInfoODRRecord(2001));
+    EXPECT_TRUE(symbols[9].isNull()); // row 6 (picture option 1) is not in use
+    EXPECT_EQ(rowOf(symbols[10]), 7);
+    EXPECT_EQ(OptionNames[1], "Option 7");
+    ASSERT_TRUE(ConnectODR1());
+    LoadMediumFromODR1(FindKassInfoODRRecord(2003));
+    EXPECT_EQ(m.AufnInfos[0].Inhalt, memo600);
+}
+
 // Reading leaves every file of both databases as it was (bytes and times)
 // and adds none; a table locked by the sibling program is read all the same.
 TEST_F(SiblingDatabases, FilesStayUntouchedAndLockedTablesAreRead)
 {
     const auto before = Snapshot(Root->path());
     ASSERT_GT(before.size(), 80u);
+    for (const char* blobs : {"ksv/Daten/DB/KSV5-Titel.MB", "ksv4/Daten4/KSV_AufnBilder.MB", "odr1/Daten1/ODR_Aufnahme.MB"})
+        EXPECT_TRUE(before.count(Root->filePath(blobs))) << blobs;
     const QString titel = Root->filePath("ksv/Daten/DB/KSV5-Titel.DB");
     const int fd = ::open(QFile::encodeName(titel).constData(), O_RDWR);
     ASSERT_GE(fd, 0);
@@ -305,6 +477,12 @@ TEST_F(SiblingDatabases, FilesStayUntouchedAndLockedTablesAreRead)
         LoadMediumFromKSV5(k);
     for (TKassInfo* k : KassInfosODR())
         LoadMediumFromODR2(k);
+    EXPECT_TRUE(ConnectKSV4());
+    EXPECT_TRUE(ConnectODR1());
+    for (TKassInfo* k : KassInfosKSV())
+        LoadMediumFromKSV4(k);
+    for (TKassInfo* k : KassInfosODR())
+        LoadMediumFromODR1(k);
     ::close(fd);
     const auto after = Snapshot(Root->path());
     ASSERT_EQ(after.size(), before.size());

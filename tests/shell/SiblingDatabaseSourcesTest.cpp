@@ -58,12 +58,22 @@ struct SiblingSources : ::testing::Test
     std::map<QString, std::pair<QByteArray, QDateTime>> Before;
 
     // Databases of Media media each; Damage runs on the Kestrova tables'
-    // folder before the start.
-    void Start(int Media, const std::function<void(const QString&)>& Damage = {})
+    // folder before the start. Older: Kestrova 4 and Ondrila 1 in place of
+    // the newer versions, which are then not installed.
+    void Start(int Media, const std::function<void(const QString&)>& Damage = {}, bool Older = false)
     {
         ResetShellSettings(Dir.path());
-        ASSERT_TRUE(SiblingDb::WriteKestrova5(Dir.filePath("ksv"), Media));
-        ASSERT_TRUE(SiblingDb::WriteOndrila2(Dir.filePath("odr"), Media));
+        if (Older) {
+            TRegistry Reg;
+            Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            for (int Code : {4, 6})
+                Reg.DeleteKey(GetProductRegistryKey(Code));
+            ASSERT_TRUE(SiblingDb::WriteKestrova4(Dir.filePath("ksv"), Media));
+            ASSERT_TRUE(SiblingDb::WriteOndrila1(Dir.filePath("odr"), Media));
+        } else {
+            ASSERT_TRUE(SiblingDb::WriteKestrova5(Dir.filePath("ksv"), Media));
+            ASSERT_TRUE(SiblingDb::WriteOndrila2(Dir.filePath("odr"), Media));
+        }
         if (Damage)
             Damage(Dir.filePath("ksv/Daten/DB/"));
         Before = Snapshot(Dir.filePath("ksv"));
@@ -96,6 +106,10 @@ struct SiblingSources : ::testing::Test
 // Printing through the private CUPS queue runs as a test entry of its own.
 struct CupsSiblingSeries : SiblingSources
 {
+    // A series print of fifty media from each database (Older: Kestrova 4
+    // and Ondrila 1): each medium's title, then its recordings below it, in
+    // the order of the media.
+    void PrintFiftyOfEach(bool Older);
 };
 
 } // namespace
@@ -140,6 +154,38 @@ TEST_F(SiblingSources, BothDatabasesAreDataSourcesOfThePanel)
     EXPECT_EQ(CurrentMedium.KassZiffern, "0020");
 }
 
+TEST_F(SiblingSources, OlderVersionsAreDataSourcesOfThePanel)
+{
+    Start(60, {}, true);
+    StartMain();
+    ASSERT_TRUE(Main->WasShown());
+    TDataSourcePanel* P = Main->DataSources();
+    ASSERT_TRUE(P->RBKSV->isEnabled());
+    ASSERT_TRUE(P->RBODR->isEnabled());
+    EXPECT_TRUE(KestrovaV4Connected && OndrilaV1Connected);
+    EXPECT_FALSE(KestrovaV5Connected || OndrilaV2Connected);
+
+    QTest::mouseClick(P->RBKSV, Qt::LeftButton);
+    EXPECT_EQ(DatenQuelle, dqKestrova);
+    EXPECT_EQ(CurrentMedium.KassTitel, QString::fromUtf8("K4-Medium-1 Größe"));
+    EXPECT_EQ(CurrentMedium.AufnInfos[0].Titel, "K4M1A1");
+    QTest::mouseClick(P->BtnKassNrNext, Qt::LeftButton);
+    EXPECT_EQ(CurrentMedium.KassZiffern, "0002");
+    EXPECT_EQ(CurrentMedium.AufnInfos[2].Titel, "K4M2A3");
+
+    QTest::mouseClick(P->RBODR, Qt::LeftButton);
+    EXPECT_EQ(DatenQuelle, dqOndrila);
+    EXPECT_EQ(P->LbKassTrenner->text(), ".");
+    EXPECT_EQ(CurrentMedium.KassTitel, QString::fromUtf8("O1-Medium-1 Ära"));
+    QTest::mouseClick(P->BtnKassNrLast, Qt::LeftButton);
+    EXPECT_EQ(CurrentMedium.KassZiffern, "60");
+    EXPECT_EQ(CurrentMedium.AufnInfos[0].Titel, "O1M60A1");
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-ondrila1"));
+    // Back to Kestrova: its medium is kept.
+    QTest::mouseClick(P->RBKSV, Qt::LeftButton);
+    EXPECT_EQ(CurrentMedium.KassZiffern, "0002");
+}
+
 TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)
 {
     Start(40, [](const QString& Db) {
@@ -177,14 +223,14 @@ TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)
     EXPECT_TRUE(P->BtnDQNeu->isEnabled());
 }
 
-TEST_F(CupsSiblingSeries, FiftyMediaFromEachDatabase)
+void CupsSiblingSeries::PrintFiftyOfEach(bool Older)
 {
     const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (Queue.isEmpty() || !SharedPrinter().GetPrinters().contains(Queue))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdftotext"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftotext missing (poppler-utils)");
-    Start(120);
+    Start(120, {}, Older);
     // A label with the medium's title and a table of its recordings.
     const QString Base = Dir.filePath("Serie");
     {
@@ -216,7 +262,11 @@ TEST_F(CupsSiblingSeries, FiftyMediaFromEachDatabase)
     ASSERT_TRUE(Main->WasShown());
     TDataSourcePanel* P = Main->DataSources();
     struct TDb { QRadioButton* Button; TSortListT<TKassInfo>& Media; const char* Name; const char* Title; };
-    for (const TDb& Db : {TDb{P->RBKSV, KassInfosKSV(), "K5", "K5-Medium-%1"}, TDb{P->RBODR, KassInfosODR(), "O2", "O2-Medium-%1"}}) {
+    const TDb Newer[] = {{P->RBKSV, KassInfosKSV(), "K5", "K5-Medium-%1"}, {P->RBODR, KassInfosODR(), "O2", "O2-Medium-%1"}};
+    const TDb Older4[] = {{P->RBKSV, KassInfosKSV(), "K4", "K4-Medium-%1"}, {P->RBODR, KassInfosODR(), "O1", "O1-Medium-%1"}};
+    const TDb* Dbs = Older ? Older4 : Newer;
+    for (int K = 0; K < 2; ++K) {
+        const TDb& Db = Dbs[K];
         SCOPED_TRACE(Db.Name);
         QTest::mouseClick(Db.Button, Qt::LeftButton);
         // Fifty media from the 61st of the display order (every 50th
@@ -254,4 +304,14 @@ TEST_F(CupsSiblingSeries, FiftyMediaFromEachDatabase)
             EXPECT_EQ(find(SiblingDb::RecordingTitle(Db.Name, N, SiblingDb::RecordingCount(N) + 1)), Words.end());
         }
     }
+}
+
+TEST_F(CupsSiblingSeries, FiftyMediaFromEachDatabase)
+{
+    PrintFiftyOfEach(false);
+}
+
+TEST_F(CupsSiblingSeries, FiftyMediaFromEachOlderDatabase)
+{
+    PrintFiftyOfEach(true);
 }

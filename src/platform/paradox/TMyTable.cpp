@@ -192,6 +192,7 @@ int TMyField::AsInteger() const
             return 0;
         return static_cast<int>(qBound<double>(std::numeric_limits<int>::min(), std::trunc(FFloat),
                                                std::numeric_limits<int>::max()));
+    case TKind::Bytes: return 0;
     case TKind::Text: {
         bool ok = false;
         const int v = AsString().trimmed().toInt(&ok);
@@ -214,6 +215,7 @@ double TMyField::AsFloat() const
     case TKind::Logical: return static_cast<double>(FInt);
     case TKind::Float: return FFloat;
     case TKind::Text: return AsString().trimmed().toDouble();
+    case TKind::Bytes:
     case TKind::Other: break;
     }
     return 0.0;
@@ -228,6 +230,7 @@ QString TMyField::AsString() const
     case TKind::Integer:
     case TKind::Logical: return QString::number(FInt);
     case TKind::Float: return QString::number(FFloat, 'g', 15);
+    case TKind::Bytes:
     case TKind::Other: break;
     }
     return QString();
@@ -269,6 +272,129 @@ namespace {
 // Largest table file that is read: the tables of a media database are far
 // smaller; anything above is refused before records are held in memory.
 constexpr qint64 MaxTableBytes = 256ll * 1024 * 1024;
+// Largest value of one memo or binary field (a text or a picture).
+constexpr quint32 MaxBlobBytes = 32u * 1024 * 1024;
+
+bool IsBlobType(char type)
+{
+    return type == pxfMemoBLOb || type == pxfFmtMemoBLOb || type == pxfBLOb || type == pxfGraphic || type == pxfOLE;
+}
+
+// The table's blob file (".MB"): memo texts and binary values longer than
+// the part of a field kept in the record. The file is opened read-only
+// when the first such value is read, and every place read is checked
+// against the file's blocks before anything is taken from it.
+class TBlobFile
+{
+public:
+    explicit TBlobFile(const QString& File) : FName(File) {}
+
+    // The value that a field's last 10 bytes point to (Pointer: block offset
+    // and index, Length: the value's length); false when the file is
+    // missing or the place does not hold such a value.
+    bool Read(quint32 Pointer, quint32 Length, QByteArray& Value)
+    {
+        if (!FTried) {
+            FTried = true;
+            FFile.setFileName(FName);
+            if (!FName.isEmpty() && FFile.open(QIODevice::ReadOnly))
+                FSize = FFile.size();
+        }
+        constexpr qint64 Block = 4096;
+        const qint64 offset = Pointer & 0xFFFFFF00u;
+        const quint32 index = Pointer & 0xFFu;
+        if (!FFile.isOpen() || Length == 0 || Length > MaxBlobBytes || offset == 0 || offset % Block != 0
+            || offset + 3 > FSize || !FFile.seek(offset))
+            return false;
+        const QByteArray head = FFile.read(12);
+        if (head.size() < 3)
+            return false;
+        const auto byte = [&head](int At) { return quint32(static_cast<uchar>(head[At])); };
+        if (byte(0) == 2) {
+            // A value of its own: type, 4K blocks (2 bytes), length (4), modification (2), then the bytes.
+            if (index != 0xFF || head.size() < 9)
+                return false;
+            const qint64 blocks = LE(head, 1, 2);
+            if (LE(head, 3, 4) != Length || 9 + qint64(Length) > blocks * Block || offset + 9 + qint64(Length) > FSize)
+                return false;
+            FFile.seek(offset + 9);
+        } else if (byte(0) == 3) {
+            // A block shared by up to 64 small values, each with a 5-byte
+            // entry: offset / 16, length / 16 rounded up, modification (2),
+            // length mod 16 (16 for a multiple).
+            if (index > 63 || !FFile.seek(offset + 12 + qint64(index) * 5))
+                return false;
+            const QByteArray entry = FFile.read(5);
+            if (entry.size() != 5)
+                return false;
+            const qint64 start = qint64(static_cast<uchar>(entry[0])) * 16;
+            const qint64 units = static_cast<uchar>(entry[1]);
+            const qint64 rest = static_cast<uchar>(entry[4]);
+            if (units < 1 || (units - 1) * 16 + rest != qint64(Length) || start < 12 + 64 * 5
+                || start + qint64(Length) > Block || offset + start + qint64(Length) > FSize)
+                return false;
+            FFile.seek(offset + start);
+        } else {
+            return false;
+        }
+        Value = FFile.read(qint64(Length));
+        return Value.size() == qint64(Length);
+    }
+
+private:
+    QString FName;
+    QFile FFile;
+    qint64 FSize = 0;
+    bool FTried = false;
+};
+
+// The value of a memo or binary field from the record's bytes: the part
+// kept in the record (the field's length less 10 bytes) when the value fits
+// there, else the blob file's. False when the value cannot be read.
+bool ReadBlobField(const char* Data, int FieldLength, char Type, TBlobFile& Blobs, bool& IsNull, QByteArray& Value)
+{
+    const QByteArray tail(Data + FieldLength - 10, 10);
+    const quint32 pointer = LE(tail, 0, 4);
+    const quint32 length = LE(tail, 4, 4);
+    const int leader = FieldLength - 10;
+    IsNull = length == 0;
+    if (IsNull)
+        return true;
+    if (length <= quint32(leader))
+        Value = QByteArray(Data, int(length));
+    else if (!Blobs.Read(pointer, length, Value))
+        return false;
+    // A picture field keeps 8 bytes of its own before the picture.
+    if (Type == pxfGraphic)
+        Value = Value.mid(8);
+    if (Type == pxfMemoBLOb || Type == pxfFmtMemoBLOb) {
+        // Texts end at their first zero byte.
+        if (const qsizetype z = Value.indexOf('\0'); z >= 0)
+            Value.truncate(z);
+    }
+    IsNull = Value.isEmpty();
+    return true;
+}
+
+// Frees a value of pxlib's record and the text or bytes it holds.
+void FreeValue(pxdoc_t* px, char type, pxval_t* v)
+{
+    switch (type) {
+    case pxfAlpha:
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfBLOb:
+    case pxfGraphic:
+    case pxfOLE:
+    case pxfBytes:
+    case pxfBCD:
+        if (!v->isnull && v->value.str.val)
+            px->free(px, v->value.str.val);
+        break;
+    default: break;
+    }
+    px->free(px, v);
+}
 
 // One record's values as pxlib gives them, freed with the document.
 void TakeValue(pxdoc_t* px, char type, pxval_t* v, bool& isNull, qint64& i, double& d, QByteArray& text)
@@ -344,25 +470,62 @@ void TMyTable::ReadAll(const QString& File)
     const int fieldCount = qMax(0, PX_get_num_fields(px));
     pxfield_t* fields = PX_get_fields(px);
     QList<char> types;
+    // Where each field starts in the record and how long it is.
+    QList<int> offsets, lengths;
+    bool withBlobs = false;
+    int recordSize = 0;
     for (int i = 0; i < fieldCount && fields; ++i) {
         FNames << TMyTable::DecodeAnsi(QByteArray(fields[i].px_fname ? fields[i].px_fname : ""));
         types << fields[i].px_ftype;
+        const int length = fields[i].px_ftype == pxfBCD ? int(BcdFieldBytes) : fields[i].px_flen;
+        offsets << recordSize;
+        lengths << length;
+        recordSize += length;
+        withBlobs = withBlobs || IsBlobType(fields[i].px_ftype);
     }
+    // Memo and binary fields are read from the record's bytes here: pxlib
+    // would open the blob file for writing.
+    QByteArray raw(qMax(recordSize, PX_get_recordsize(px)), '\0');
+    const QString base = QFileInfo(File).completeBaseName();
+    TBlobFile blobs(withBlobs ? FindTableFile(QFileInfo(File).path(), base + QStringLiteral(".MB")) : QString());
+    const auto damaged = [this](int Record) {
+        return ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
+                             .arg(Record + 1)
+                             .arg(FTableName),
+                         2, FTableName);
+    };
     FRows.reserve(records);
     for (int r = 0; r < records; ++r) {
         pxval_t** values = PX_retrieve_record(px, r);
         if (!values)
-            throw ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
-                                .arg(r + 1)
-                                .arg(FTableName),
-                            2, FTableName);
+            throw damaged(r);
+        if (withBlobs && !PX_get_record(px, r, raw.data())) {
+            for (int i = 0; i < FNames.size(); ++i)
+                if (values[i])
+                    FreeValue(px, types.value(i), values[i]);
+            px->free(px, values);
+            throw damaged(r);
+        }
         QList<TMyField> row;
         row.reserve(FNames.size());
         for (int i = 0; i < FNames.size(); ++i) {
             TMyField f;
             f.FName = FNames[i];
             pxval_t* v = values[i];
-            if (v) {
+            if (IsBlobType(types.value(i))) {
+                if (v)
+                    FreeValue(px, types.value(i), v);
+                const bool text = types.value(i) == pxfMemoBLOb || types.value(i) == pxfFmtMemoBLOb;
+                f.FKind = text ? TMyField::TKind::Text : TMyField::TKind::Bytes;
+                if (lengths[i] < 10 || offsets[i] + lengths[i] > raw.size()
+                    || !ReadBlobField(raw.constData() + offsets[i], lengths[i], types.value(i), blobs, f.FNull, f.FText)) {
+                    for (int k = i + 1; k < FNames.size(); ++k)
+                        if (values[k])
+                            FreeValue(px, types.value(k), values[k]);
+                    px->free(px, values);
+                    throw damaged(r);
+                }
+            } else if (v) {
                 bool isNull = true;
                 qint64 iv = 0;
                 double dv = 0.0;

@@ -4,8 +4,9 @@
 // fields by name or position as integers or texts, restrict the walk to a
 // range of key values or go to a key, close it.
 //
-// A table is read whole when it opens and its file is closed again at once:
-// the file is opened read-only and shared, nothing is ever written to it or
+// A table is read whole when it opens and its files are closed again at
+// once: the table and its blob file (".MB", memo texts and binary values
+// longer than a record holds) are opened read-only and shared, nothing is ever written to it or
 // beside it (no lock or control files), so the sibling program and other
 // readers use the same tables at the same time.
 #pragma once
@@ -48,10 +49,14 @@ public:
     double AsFloat() const;
     // Texts decoded from Windows-1252; numbers in decimal; null empty.
     QString AsString() const;
+    // The bytes of a text, memo or binary field as stored (memo and binary
+    // values beyond the record come from the table's blob file); empty for
+    // others.
+    QByteArray AsBytes() const { return FNull ? QByteArray() : FText; }
 
 private:
     friend class TMyTable;
-    enum class TKind { Text, Integer, Float, Logical, Other };
+    enum class TKind { Text, Integer, Float, Logical, Bytes, Other };
     QString FName;
     TKind FKind = TKind::Other;
     bool FNull = true;

@@ -23,9 +23,11 @@ struct TTestField
 // One value per field: QByteArray for texts and bytes, int for whole
 // numbers, dates (days) and times (milliseconds), double for pxfNumber,
 // pxfCurrency, pxfTimestamp and pxfBCD, bool for pxfLogical, an invalid
-// QVariant for null. A memo text is kept in the record itself (at most the
-// field's length - 10 bytes), so the table needs no blob file; the other
-// blob fields stay empty.
+// QVariant for null. A memo text or binary value (QByteArray) that fits in
+// the record (the field's length - 10 bytes) is kept there; a longer one
+// goes to the table's blob file (the table's name with ".MB"), which is
+// written only when some value needs it. A picture field's value gets the
+// 8 bytes that such a field keeps before the picture.
 inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& fields,
                               const QList<QList<QVariant>>& records)
 {
@@ -48,6 +50,23 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                        pxfFileTypNonIndexDB) < 0) {
         PX_delete(doc);
         return false;
+    }
+    bool needsBlobFile = false;
+    for (const QList<QVariant>& record : records)
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const char t = fields[i].Type;
+            if ((t == pxfMemoBLOb || t == pxfBLOb || t == pxfGraphic) && record.value(i).isValid()
+                && record.value(i).toByteArray().size() + (t == pxfGraphic ? 8 : 0) > fields[i].Length - 10)
+                needsBlobFile = true;
+        }
+    if (needsBlobFile) {
+        QString blobName = fileName;
+        blobName.replace(blobName.size() - 3, 3, QStringLiteral(".MB"));
+        if (PX_set_blob_file(doc, QFile::encodeName(blobName).constData()) < 0) {
+            PX_close(doc);
+            PX_delete(doc);
+            return false;
+        }
     }
     QByteArray data(recordSize, '\0');
     for (const QList<QVariant>& record : records) {
@@ -83,13 +102,23 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                     break;
                 }
                 case pxfLogical: PX_put_data_byte(doc, at, len, v.toBool() ? 1 : 0); break;
-                case pxfMemoBLOb: {
-                    const QByteArray text = v.toByteArray().left(len - 10);
-                    std::memcpy(at, text.constData(), size_t(text.size()));
-                    // Behind the text: blob offset 0, the text's length, modification 0.
-                    auto* tail = reinterpret_cast<unsigned char*>(at + len - 10);
-                    tail[4] = static_cast<unsigned char>(text.size() & 0xFF);
-                    tail[5] = static_cast<unsigned char>(text.size() >> 8);
+                case pxfMemoBLOb:
+                case pxfBLOb:
+                case pxfGraphic: {
+                    QByteArray value = v.toByteArray();
+                    if (fields[i].Type == pxfGraphic)
+                        value.prepend(QByteArray(8, '\0'));
+                    if (value.size() <= len - 10) {
+                        std::memcpy(at, value.constData(), size_t(value.size()));
+                        // Behind the value: blob offset 0, its length, modification 0.
+                        auto* tail = reinterpret_cast<unsigned char*>(at + len - 10);
+                        tail[4] = static_cast<unsigned char>(value.size() & 0xFF);
+                        tail[5] = static_cast<unsigned char>(value.size() >> 8);
+                    } else if (PX_put_data_blob(doc, at, len, value.data(), int(value.size())) < 0) {
+                        PX_close(doc);
+                        PX_delete(doc);
+                        return false;
+                    }
                     break;
                 }
                 default: break;

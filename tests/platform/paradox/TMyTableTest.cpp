@@ -1,6 +1,9 @@
 #include "platform/paradox/TMyTable.h"
 #include "platform/paradox/ParadoxTestTables.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -209,4 +212,89 @@ TEST(TMyTable, ReadsATableWithEveryFieldType)
     EXPECT_DOUBLE_EQ(table.FieldByName("Betrag").AsFloat(), -0.75);
     EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 2);
     EXPECT_DOUBLE_EQ(table.FieldByName("Dezimal").AsFloat(), -0.5);
+}
+
+// Memo texts and binary values longer than a record holds come from the
+// table's blob file, which is only read: a shared block of small values and
+// a block of its own for a long one; a blob file that is missing or does
+// not hold what the record points to makes the table damaged (kind 2).
+TEST(TMyTable, ReadsLongMemosAndBinaryValuesFromTheBlobFile)
+{
+    QTemporaryDir tmp;
+    QByteArray medium, longText;
+    while (medium.size() < 600)
+        medium += "Gr\xfc\xdf" "e \xfc" "ber \xc4pfel; ";
+    while (longText.size() < 5000)
+        longText += "\xd6l und Stra\xdf" "en, ";
+    const QByteArray binary(3000, '\x7f');
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Memos.DB",
+                                  {{"Nr", pxfLong, 4}, {"Memo", pxfMemoBLOb, 40}, {"Bild", pxfGraphic, 10},
+                                   {"Daten", pxfBLOb, 10}},
+                                  {{1, QByteArray("kurz"), QVariant(), QVariant()},
+                                   {2, medium, QByteArray("PNG-Bytes"), QVariant()},
+                                   {3, longText, QVariant(), binary}}));
+    const QString db = tmp.path() + "/Memos.DB", mb = tmp.path() + "/Memos.MB";
+    ASSERT_TRUE(QFileInfo::exists(mb));
+    QFile::setPermissions(mb, QFile::ReadOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    const QDateTime modified = QFileInfo(mb).lastModified();
+    QFile mbFile(mb);
+    ASSERT_TRUE(mbFile.open(QIODevice::ReadOnly));
+    const QByteArray good = mbFile.readAll();
+    mbFile.close();
+
+    TMyTable::SetAnsiDecoder(nullptr);
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Memos");
+    ASSERT_NO_THROW(table.Open());
+    EXPECT_EQ(table.FieldByName("Memo").AsString(), "kurz");
+    EXPECT_TRUE(table.FieldByName("Bild").IsNull());
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Memo").AsString(), QString::fromLatin1(medium));
+    EXPECT_EQ(table.FieldByName("Bild").AsBytes(), "PNG-Bytes");
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Memo").AsString(), QString::fromLatin1(longText));
+    EXPECT_EQ(table.FieldByName("Daten").AsBytes(), binary);
+    table.Close();
+    mbFile.open(QIODevice::ReadOnly);
+    EXPECT_EQ(mbFile.readAll(), good);
+    mbFile.close();
+    EXPECT_EQ(QFileInfo(mb).lastModified(), modified);
+
+    // Damaged blob files: the block types and the shared block's entries.
+    const auto blockType = [&good](qint64 At, char Type) {
+        QByteArray b = good;
+        b[At] = Type;
+        return b;
+    };
+    QByteArray entries = good;
+    entries.replace(4096 + 12, 64 * 5, QByteArray(64 * 5, '\xee'));
+    struct Case { const char* What; QByteArray Bytes; bool Remove; };
+    const Case cases[] = {
+        {"missing", {}, true},
+        {"header only", good.left(4096), false},
+        {"free block", blockType(4096, 4), false},
+        {"header block", blockType(8192, 0), false},
+        {"entries", entries, false},
+    };
+    QFile::setPermissions(mb, QFile::ReadOwner | QFile::WriteOwner);
+    for (const Case& c : cases) {
+        QFile::remove(mb);
+        if (!c.Remove) {
+            QFile out(mb);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.Bytes);
+        }
+        TMyTable damaged;
+        damaged.SetDatabaseName(tmp.path());
+        damaged.SetTableName("Memos");
+        try {
+            damaged.Open();
+            ADD_FAILURE() << c.What;
+        } catch (const ETabError& e) {
+            EXPECT_EQ(e.Kind, 2) << c.What;
+        }
+        EXPECT_FALSE(damaged.Active()) << c.What;
+    }
 }
