@@ -2,6 +2,7 @@
 
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/base/Exception.h"
+#include "shell/TProgramStyle.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -52,6 +53,7 @@ TMervaloApplication::TMervaloApplication(int& Argc, char** Argv)
     // the libraries it reads files with expect numbers with a decimal point
     // there, so only the numbers go back to the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    setStyle(new TProgramStyle);
     // The program is German whatever the machine's language: its own numbers
     // and dates, and the texts of Qt's own dialogs (file, colour, print).
     const QLocale German(QLocale::German, QLocale::Germany);
