@@ -17,6 +17,7 @@
 #include "text/TFontInfo.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -221,6 +222,12 @@ TEST_F(TFontFrameFixture, ChooserListsByKindAndTakesTheChosenFont)
         }
         EXPECT_EQ(Dlg->CBFontname->Text(), QStringLiteral("Arial"));
         EXPECT_TRUE(Dlg->GBFontFamilies->Boxes[size_t(SansKind)]->isChecked());
+        // Each kind shows its picture beside its check box.
+        int Pictures = 0;
+        for (QLabel* Icon : Dlg->GBFontFamilies->findChildren<QLabel*>())
+            if (!Icon->pixmap().isNull() && HasInk(Icon))
+                ++Pictures;
+        EXPECT_EQ(Pictures, 7);
         SaveScreenshot(Dlg, QStringLiteral("font-chooser"));
         ChooseEntry(Dlg->CBFontname, EntryOf(Dlg->CBFontname, "Liberation Sans"));
         ClickRadio(Dlg->RBFett);

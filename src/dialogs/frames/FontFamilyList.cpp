@@ -46,8 +46,9 @@ const TGPBitmap* KindPicture(int Kind)
 {
     static const int Slot[7] = {6, 2, 4, 1, 3, 0, 5};
     const int Index = Kind >= 0 && Kind < 7 ? Slot[Kind] : 6;
-    if (Index < int(FontFamilyPictures.size()) && FontFamilyPictures[Index])
-        return FontFamilyPictures[Index].get();
+    const auto& Pictures = FontFamilyPictures();
+    if (Index < int(Pictures.size()) && Pictures[Index])
+        return Pictures[Index].get();
     return nullptr;
 }
 

@@ -45,7 +45,6 @@ QString PatternFolder;
 QString StructureFolder;
 QString FrameSymbolFolder;
 QStringList SymbolFonts;
-std::vector<std::unique_ptr<TGPBitmap>> FontFamilyPictures;
 std::function<void(QStringList&)> BackupFileListProvider;
 std::function<void()> ProgramTerminator = [] { QCoreApplication::exit(1); };
 
@@ -129,6 +128,12 @@ QCursor PipetteCursor()
     return QCursor(QPixmap::fromImage(Image), 2, 29);
 }
 
+std::vector<std::unique_ptr<TGPBitmap>>& StoredFontFamilyPictures()
+{
+    static std::vector<std::unique_ptr<TGPBitmap>> Pictures;
+    return Pictures;
+}
+
 // A sample letter of a generic font family.
 std::unique_ptr<TGPBitmap> FontFamilyPicture(const QString& Family, QFont::StyleHint Hint, const QString& Sample, bool Italic)
 {
@@ -189,20 +194,27 @@ void CentralStartup()
         // Without a screen there are no fonts to offer; the dialogs show none.
     }
 
-    FontFamilyPictures.clear();
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Decorative, QStringLiteral("D"), true));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Mono"), QFont::TypeWriter, QStringLiteral("M"), false));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Serif, QStringLiteral("R"), false));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Cursive, QStringLiteral("S"), true));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Sans"), QFont::SansSerif, QStringLiteral("W"), false));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::AnyStyle, QString(QChar(0x03A9)), false));
-    FontFamilyPictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Sans"), QFont::AnyStyle, QStringLiteral("?"), false));
+    StoredFontFamilyPictures().clear();
+}
 
+const std::vector<std::unique_ptr<TGPBitmap>>& FontFamilyPictures()
+{
+    auto& Pictures = StoredFontFamilyPictures();
+    if (Pictures.empty()) {
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Decorative, QStringLiteral("D"), true));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Mono"), QFont::TypeWriter, QStringLiteral("M"), false));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Serif, QStringLiteral("R"), false));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::Cursive, QStringLiteral("S"), true));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Sans"), QFont::SansSerif, QStringLiteral("W"), false));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Serif"), QFont::AnyStyle, QString(QChar(0x03A9)), false));
+        Pictures.push_back(FontFamilyPicture(QStringLiteral("Liberation Sans"), QFont::AnyStyle, QStringLiteral("?"), false));
+    }
+    return Pictures;
 }
 
 void CentralShutdown()
 {
-    FontFamilyPictures.clear();
+    StoredFontFamilyPictures().clear();
     SymbolFonts.clear();
     SharedFilesFolder.clear();
     CommonFilesFolder.clear();
@@ -224,7 +236,8 @@ void ProductStartup()
     BackupExtension = ProductAbbreviation;
     BackupFilter = ProductAbbreviation + QStringLiteral("-Backup-Datei|*.") + ProductAbbreviation;
     BackupFileListProvider = ListBackupFiles;
-    LoadOptionSymbols();
+    // The option symbols are drawn when a symbol field first asks for them
+    // (OptionSymbols).
     // Documents resolve the data fields of their text fields, collection
     // fields and table columns through the catalogue, so it exists before any
     // document is read; connecting the data sources builds it again.

@@ -69,22 +69,25 @@ extern QString StructureFolder;     // CommonFilesFolder + "Strukturen/"
 extern QString FrameSymbolFolder;   // CommonFilesFolder + "R-Symbole/"
 extern QStringList SymbolFonts;     // sorted, without duplicates
 // "BM_FONT_DECORATIVE", "BM_FONT_MODERN", "BM_FONT_ROMAN", "BM_FONT_SCRIPT",
-// "BM_FONT_SWISS", "BM_FONT_SYMBOL", "BM_FONT_DONTCARE" in this order.
-extern std::vector<std::unique_ptr<TGPBitmap>> FontFamilyPictures;
+// "BM_FONT_SWISS", "BM_FONT_SYMBOL", "BM_FONT_DONTCARE" in this order. Only
+// the font lists of the dialogs show them, so they are drawn on first use
+// (drawing their letters loads five font faces) and kept until
+// CentralShutdown.
+const std::vector<std::unique_ptr<TGPBitmap>>& FontFamilyPictures();
 
 // The provider of the files a backup archives; ProductStartup sets it to
 // ListBackupFiles.
 extern std::function<void(QStringList&)> BackupFileListProvider;
 
 // Start-up before any window exists: memory, folders, first-run copies of the
-// shared data, cursors, the data folder, symbol fonts, font-family pictures
-// and the sibling clipboard format. The texture and structure catalogues are
+// shared data, cursors, the data folder, symbol fonts and the sibling
+// clipboard format. The texture and structure catalogues are
 // loaded from PatternFolder and StructureFolder by the fill model afterwards.
 void CentralStartup();
 void CentralShutdown();
 // Product constants, the field clipboard format, the settings file name, the
-// backup file list provider, the data-field catalogue's symbols and the
-// product registry key.
+// backup file list provider, the data-field catalogue and the product
+// registry key.
 void ProductStartup();
 void ProductShutdown();
 
