@@ -56,10 +56,12 @@ private:
 
 // ---------------------------------------------------------------- TMyComboBox
 
-TMyComboBox::TMyComboBox(QWidget* Parent) : QComboBox(Parent)
+TMyComboBox::TMyComboBox(QWidget* Parent) : TMyComboBox(Parent, csDropDown) {}
+
+TMyComboBox::TMyComboBox(QWidget* Parent, TComboBoxStyle InitialStyle) : QComboBox(Parent)
 {
     setItemDelegate(new TOwnerDrawDelegate(this));
-    SetStyle(csDropDown);
+    SetStyle(InitialStyle);
     setMaxVisibleItems(8);
 }
 
@@ -227,7 +229,7 @@ void TMyComboBox::paintEvent(QPaintEvent* Event)
 
 // ---------------------------------------------------------------- TDataComboBox
 
-TDataComboBox::TDataComboBox(QWidget* Parent) : TMyComboBox(Parent) { SetStyle(csOwnerDrawFixed); }
+TDataComboBox::TDataComboBox(QWidget* Parent) : TMyComboBox(Parent, csOwnerDrawFixed) {}
 
 qintptr TDataComboBox::GetSelectedObject() const
 {
@@ -280,9 +282,8 @@ void TDataComboBox::SetValue(int Value)
 
 // ---------------------------------------------------------------- TGPHatchStyleBox
 
-TGPHatchStyleBox::TGPHatchStyleBox(QWidget* Parent) : TMyComboBox(Parent)
+TGPHatchStyleBox::TGPHatchStyleBox(QWidget* Parent) : TMyComboBox(Parent, csOwnerDrawFixed)
 {
-    SetStyle(csOwnerDrawFixed);
     FillItems();
 }
 
@@ -387,9 +388,8 @@ QString PenStyleName(TPenStyle Style)
     return QString();
 }
 
-TCBPenStyles::TCBPenStyles(QWidget* Parent) : TMyComboBox(Parent)
+TCBPenStyles::TCBPenStyles(QWidget* Parent) : TMyComboBox(Parent, csOwnerDrawFixed)
 {
-    SetStyle(csOwnerDrawFixed);
     FillItems();
 }
 

@@ -71,6 +71,10 @@ public:
     void showPopup() override;
 
 protected:
+    // A box that starts in another style: a box without edit part then
+    // never makes the edit part of the default style only to drop it.
+    TMyComboBox(QWidget* Parent, TComboBoxStyle InitialStyle);
+
     // Without OnDrawItem: the background and the text 2 pixels in.
     virtual void DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State);
     // The background of an item: the selection colour or the window colour.

@@ -113,7 +113,6 @@ TCBPenStyles* MakeStyleBox(QWidget* Parent, const char* Name)
     auto* Box = new TCBPenStyles(Parent);
     Box->setObjectName(QString::fromLatin1(Name));
     Box->SetShowNames(false);
-    Box->FillItems();
     Box->setFixedWidth(80);
     return Box;
 }

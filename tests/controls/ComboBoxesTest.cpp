@@ -41,6 +41,7 @@ TEST(ComboBoxes, TextFollowsSelectionAndEditPart)
 TEST(ComboBoxes, DataComboBoxMapsValues)
 {
     TDataComboBox box;
+    EXPECT_EQ(box.lineEdit(), nullptr);
     box.AddItem("a", 5);
     box.AddItem("b", 3);
     box.AddItem("c", 0);
@@ -72,6 +73,7 @@ TEST(ComboBoxes, DataComboBoxMapsValues)
 TEST(ComboBoxes, HatchAndPenStyleBoxes)
 {
     TGPHatchStyleBox hatch;
+    EXPECT_EQ(hatch.lineEdit(), nullptr);
     ASSERT_EQ(hatch.count(), 54);
     for (int i = 0; i < 54; ++i)
         EXPECT_EQ(hatch.Object(i), i);
@@ -91,6 +93,7 @@ TEST(ComboBoxes, HatchAndPenStyleBoxes)
     EXPECT_EQ(hatch.BackARGB(), 0x400000FFu);
 
     TCBPenStyles pens;
+    EXPECT_EQ(pens.lineEdit(), nullptr);
     EXPECT_EQ(pens.count(), 5);
     pens.SetPenStyle(psDot);
     pens.SetShowStyles(PenStyleBit(psDot) | PenStyleBit(psClear));
