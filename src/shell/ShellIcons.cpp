@@ -1,6 +1,7 @@
 #include "shell/ShellIcons.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -21,14 +22,28 @@ const QColor Red(0xC8, 0x3A, 0x3A);
 
 using TDraw = std::function<void(QPainter&)>;
 
-void Letter(QPainter& P, const QString& Text, const QColor& Color, int Size = 13, bool Bold = true)
+// Letters centred in the 20 x 20 picture, Size pixels high. They are the
+// outlines of one bold font of one size, scaled: every further size of a
+// font would make Qt find and set up a font of its own when the tool bars
+// first paint.
+void Letter(QPainter& P, const QString& Text, const QColor& Color, int Size = 13)
 {
-    QFont F(QStringLiteral("Liberation Sans"));
-    F.setPixelSize(Size);
-    F.setBold(Bold);
-    P.setFont(F);
-    P.setPen(Color);
-    P.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, Text);
+    constexpr qreal BaseSize = 16;
+    static const QFont Font = [] {
+        QFont F(QStringLiteral("Liberation Sans"));
+        F.setPixelSize(int(BaseSize));
+        F.setBold(true);
+        return F;
+    }();
+    const QFontMetricsF Metrics(Font);
+    const qreal Scale = Size / BaseSize;
+    QPainterPath Outline;
+    Outline.addText((20 / Scale - Metrics.horizontalAdvance(Text)) / 2,
+                    (20 / Scale - Metrics.height()) / 2 + Metrics.ascent(), Font, Text);
+    P.save();
+    P.scale(Scale, Scale);
+    P.fillPath(Outline, Color);
+    P.restore();
 }
 
 void Sheet(QPainter& P)
