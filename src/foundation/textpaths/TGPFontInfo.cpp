@@ -198,7 +198,14 @@ void TGPFontInfo::UpdateFamilyInfo()
         if (!FHasItalic)
             SetItalic(false);
     }
-    FFamilyClass = FamilyClassOf(FName);
+    FFamilyClass = FamilyClassUnknown;
+}
+
+quint8 TGPFontInfo::GetFamilyClass() const
+{
+    if (FFamilyClass == FamilyClassUnknown)
+        FFamilyClass = FamilyClassOf(FName);
+    return FFamilyClass;
 }
 
 std::unique_ptr<TGPFont> TGPFontInfo::MakeGPFont(const TMyGraphics& Graphics) const

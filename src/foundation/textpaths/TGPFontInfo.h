@@ -92,7 +92,9 @@ public:
     void SetColor(quint32 Color) { FColor = Color; }
     quint8 GetStyle() const { return FStyle; }
     void SetStyle(quint8 Style) { FStyle = Style; }
-    quint8 GetFamilyClass() const { return FFamilyClass; }
+    // The family's class, looked up when first asked for (the lookup opens
+    // the family's font file).
+    quint8 GetFamilyClass() const;
 
     bool GetBold() const { return FStyle & FontBitBold; }
     bool GetItalic() const { return FStyle & FontBitItalic; }
@@ -119,8 +121,9 @@ public:
     // strikeout, default character set, outline precision, variable pitch.
     gdi::TLogFont GetLogFont() const;
 
-    // Takes the styles and the family class of the named family; makes the
-    // style bits fit a family that lacks a style.
+    // Takes the styles of the named family (its class is looked up again
+    // when next asked for); makes the style bits fit a family that lacks a
+    // style.
     void UpdateFamilyInfo();
 
     // A GDI+ font of the description's family, style and size for Graphics
@@ -136,7 +139,8 @@ protected:
     float FSize = 10;
     quint8 FStyle = 0;
     quint32 FColor = 0xFF000000u;
-    quint8 FFamilyClass = 0;
+    static constexpr quint8 FamilyClassUnknown = 0xFF;
+    mutable quint8 FFamilyClass = FamilyClassUnknown;
     bool FHasRegular = false;
     bool FHasBold = false;
     bool FHasItalic = false;
