@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QStyleOption>
 
+#include <algorithm>
+
 // Qt reads a picture named by its file without a stated format by first
 // loading every picture plugin of the system (with libraries such as TIFF,
 // WebP, MNG and SVG) to ask each whether it reads the file. Some standard
@@ -62,8 +64,8 @@ void TProgramStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* 
     // The Fusion frame of a group box: its picture stretched by its 6-pixel
     // border around the box below the title line (a box without title and
     // check box starts right at its top, apart from the style's margin).
-    if (Element == PE_FrameGroupBox && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
-        && !FusionGroupBoxFrame().isNull()) {
+    const bool Fusion = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    if (Element == PE_FrameGroupBox && Opt && Fusion && !FusionGroupBoxFrame().isNull()) {
         constexpr int TopMargin = 3;
         const auto* Box = qobject_cast<const QGroupBox*>(W);
         int Top = TopMargin;
