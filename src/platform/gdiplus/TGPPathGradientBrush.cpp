@@ -88,14 +88,16 @@ inline QRgb Cover(QRgb Pixel, float Distance)
 #define MV_PATHGRADIENT_AVX2 1
 #include <immintrin.h>
 
-// Table colours of a row whose index steps linearly, eight pixels at a time with gathered look-ups;
-// returns how many pixels it wrote (a multiple of eight).
-__attribute__((target("avx2"))) int UniformRowAvx2(const QRgb* Colors, float K0, float Dk, QRgb* Out, int N)
+// Table colours of a row whose index steps linearly, eight pixels at a time with gathered look-ups.
+// The last up to seven pixels take the indices the four-wide and the single steps of the plain row
+// painter give them, in one masked step.
+__attribute__((target("avx2"))) void UniformRowAvx2(const QRgb* Colors, float K0, float Dk, QRgb* Out, int N)
 {
     const __m256 Lo = _mm256_setzero_ps(), Hi = _mm256_set1_ps(float(TGPGradientTable::Last));
+    const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 Step8 = _mm256_set1_ps(8.0f * Dk);
-    __m256 K8 = _mm256_add_ps(_mm256_set1_ps(K0),
-                              _mm256_mul_ps(_mm256_set1_ps(Dk), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 DkV = _mm256_set1_ps(Dk);
+    __m256 K8 = _mm256_add_ps(_mm256_set1_ps(K0), _mm256_mul_ps(DkV, Lanes));
     int I = 0;
     for (; I + 8 <= N; I += 8) {
         const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K8, Lo), Hi));
@@ -103,7 +105,21 @@ __attribute__((target("avx2"))) int UniformRowAvx2(const QRgb* Colors, float K0,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I), Pixels);
         K8 = _mm256_add_ps(K8, Step8);
     }
-    return I;
+    const int Rest = N - I;
+    if (Rest <= 0)
+        return;
+    // Single steps: K0 + Dk * i; four-wide step (for the first four when at least four are left):
+    // (K0 + Dk * I) + Dk * lane.
+    const __m256 Single = _mm256_add_ps(_mm256_set1_ps(K0),
+                                        _mm256_mul_ps(DkV, _mm256_add_ps(_mm256_set1_ps(float(I)), Lanes)));
+    const __m256 Four = _mm256_add_ps(_mm256_set1_ps(K0 + Dk * float(I)), _mm256_mul_ps(DkV, Lanes));
+    const __m256i LaneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i FourLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(Rest >= 4 ? 4 : 0), LaneIndex);
+    const __m256 K = _mm256_blendv_ps(Single, Four, _mm256_castsi256_ps(FourLanes));
+    const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K, Lo), Hi));
+    const __m256i Pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Colors), Index, 4);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(Out + I), _mm256_cmpgt_epi32(_mm256_set1_epi32(Rest), LaneIndex),
+                           Pixels);
 }
 
 // The same with focus scales: the share U of the way from the focus boundary (parameter B) to the
@@ -156,8 +172,10 @@ struct TUniformRows
         QRgb* Out = Line + X0;
         int I = 0;
 #ifdef MV_PATHGRADIENT_AVX2
-        if (N >= 8 && HasAvx2())
-            I = UniformRowAvx2(Colors, K0, Dk, Out, N);
+        if (HasAvx2()) {
+            UniformRowAvx2(Colors, K0, Dk, Out, N);
+            I = N;
+        }
 #endif
 #ifdef __SSE2__
         // Four table indices at a time; the table look-ups stay single.
