@@ -972,10 +972,13 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
                 Extents.Max.assign(size_t(To - From), Rect.left());
             };
             if (Direct) {
-                constexpr int BandPixels = 64 * 1024;
+                // A band of rows that stays in the cache between rendering and laying.
+                constexpr int BandPixels = 32 * 1024;
                 const int BandRows = std::clamp(BandPixels / std::max(Rect.width(), 1), 1, End - First);
                 const qsizetype RowStride = qsizetype(Rect.width()) * qsizetype(sizeof(QRgb));
-                std::vector<QRgb> Buffer(size_t(BandRows) * size_t(Rect.width()));
+                thread_local std::vector<QRgb> Buffer;
+                if (Buffer.size() < size_t(BandRows) * size_t(Rect.width()))
+                    Buffer.resize(size_t(BandRows) * size_t(Rect.width()));
                 uchar* BufferBits = reinterpret_cast<uchar*>(Buffer.data());
                 for (int From = First; From < End; From += BandRows) {
                     const int To = std::min(End, From + BandRows);
