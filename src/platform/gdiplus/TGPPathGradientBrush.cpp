@@ -88,14 +88,16 @@ inline QRgb Cover(QRgb Pixel, float Distance)
 #define MV_PATHGRADIENT_AVX2 1
 #include <immintrin.h>
 
-// Table colours of a row whose index steps linearly, eight pixels at a time with gathered look-ups;
-// returns how many pixels it wrote (a multiple of eight).
-__attribute__((target("avx2"))) int UniformRowAvx2(const QRgb* Colors, float K0, float Dk, QRgb* Out, int N)
+// Table colours of a row whose index steps linearly, eight pixels at a time with gathered look-ups.
+// The last up to seven pixels take the indices the four-wide and the single steps of the plain row
+// painter give them, in one masked step.
+__attribute__((target("avx2"))) void UniformRowAvx2(const QRgb* Colors, float K0, float Dk, QRgb* Out, int N)
 {
     const __m256 Lo = _mm256_setzero_ps(), Hi = _mm256_set1_ps(float(TGPGradientTable::Last));
+    const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 Step8 = _mm256_set1_ps(8.0f * Dk);
-    __m256 K8 = _mm256_add_ps(_mm256_set1_ps(K0),
-                              _mm256_mul_ps(_mm256_set1_ps(Dk), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 DkV = _mm256_set1_ps(Dk);
+    __m256 K8 = _mm256_add_ps(_mm256_set1_ps(K0), _mm256_mul_ps(DkV, Lanes));
     int I = 0;
     for (; I + 8 <= N; I += 8) {
         const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K8, Lo), Hi));
@@ -103,7 +105,21 @@ __attribute__((target("avx2"))) int UniformRowAvx2(const QRgb* Colors, float K0,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I), Pixels);
         K8 = _mm256_add_ps(K8, Step8);
     }
-    return I;
+    const int Rest = N - I;
+    if (Rest <= 0)
+        return;
+    // Single steps: K0 + Dk * i; four-wide step (for the first four when at least four are left):
+    // (K0 + Dk * I) + Dk * lane.
+    const __m256 Single = _mm256_add_ps(_mm256_set1_ps(K0),
+                                        _mm256_mul_ps(DkV, _mm256_add_ps(_mm256_set1_ps(float(I)), Lanes)));
+    const __m256 Four = _mm256_add_ps(_mm256_set1_ps(K0 + Dk * float(I)), _mm256_mul_ps(DkV, Lanes));
+    const __m256i LaneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i FourLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(Rest >= 4 ? 4 : 0), LaneIndex);
+    const __m256 K = _mm256_blendv_ps(Single, Four, _mm256_castsi256_ps(FourLanes));
+    const __m256i Index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(K, Lo), Hi));
+    const __m256i Pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Colors), Index, 4);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(Out + I), _mm256_cmpgt_epi32(_mm256_set1_epi32(Rest), LaneIndex),
+                           Pixels);
 }
 
 // The same with focus scales: the share U of the way from the focus boundary (parameter B) to the
@@ -156,8 +172,10 @@ struct TUniformRows
         QRgb* Out = Line + X0;
         int I = 0;
 #ifdef MV_PATHGRADIENT_AVX2
-        if (N >= 8 && HasAvx2())
-            I = UniformRowAvx2(Colors, K0, Dk, Out, N);
+        if (HasAvx2()) {
+            UniformRowAvx2(Colors, K0, Dk, Out, N);
+            I = N;
+        }
 #endif
 #ifdef __SSE2__
         // Four table indices at a time; the table look-ups stay single.
@@ -361,44 +379,64 @@ inline int CeilInt(double V)
     return T + (static_cast<double>(T) < V ? 1 : 0);
 }
 
-// Scan-converts a fan triangle into the rows FirstRow..EndRow (device rows) of Image, whose pixel
-// (0, 0) is the device pixel Origin; a pixel belongs to the triangle when its centre lies inside
-// (left and top edges included), so neighbouring triangles of the fan neither overlap nor leave gaps.
-// The corners are sorted by y once: each row then meets the long edge (top to bottom corner) and
-// one of the two short ones, whose x follow from their slopes without a division per row.
-template <typename TRows>
-void ScanTriangle(uchar* Bits, qsizetype Stride, const QRect& Rect, const TFanTriangle& F, int FirstRow,
-                  int EndRow, const TRows& Rows, TRowExtents* Extents)
+// A fan triangle made ready for scan conversion into an image whose pixel (0, 0) is the device
+// pixel Rect.topLeft(): its corners sorted by y, so that each row meets the long edge (top to bottom
+// corner) and one of the two short ones, whose x follow from their slopes without a division per
+// row, and the rows of Rect it meets.
+struct TScanTriangle
 {
-    QPointF P[3] = {F.Q[0], F.Q[1], F.Q[2]};
+    const TTriangle* T;
+    QPointF P[3];
+    double SLong, SUpper, SLower;
+    int RowFirst, RowEnd;
+};
+
+TScanTriangle PrepareScan(const TFanTriangle& F, const QRect& Rect)
+{
+    TScanTriangle S{&F.T, {F.Q[0], F.Q[1], F.Q[2]}, 0.0, 0.0, 0.0, 0, 0};
+    QPointF* P = S.P;
     if (P[1].y() < P[0].y())
         std::swap(P[0], P[1]);
     if (P[2].y() < P[1].y())
         std::swap(P[1], P[2]);
     if (P[1].y() < P[0].y())
         std::swap(P[0], P[1]);
+    const int FirstRow = Rect.top(), EndRow = Rect.top() + Rect.height();
     if (!(P[0].y() < EndRow + 1.0 && P[2].y() > FirstRow - 1.0)) // also false for NaN corners
-        return;
+        return S;
     if (!(P[2].y() > P[0].y()))
-        return;
-    const int RowFirst = std::max(static_cast<int>(std::ceil(std::max(P[0].y(), FirstRow - 1.0) - 0.5)), FirstRow);
-    const int RowEnd = std::min(static_cast<int>(std::ceil(std::min(P[2].y(), EndRow + 1.0) - 0.5)), EndRow);
-    const double SLong = (P[2].x() - P[0].x()) / (P[2].y() - P[0].y());
-    const double SUpper = P[1].y() > P[0].y() ? (P[1].x() - P[0].x()) / (P[1].y() - P[0].y()) : 0.0;
-    const double SLower = P[2].y() > P[1].y() ? (P[2].x() - P[1].x()) / (P[2].y() - P[1].y()) : 0.0;
+        return S;
+    S.RowFirst = std::max(static_cast<int>(std::ceil(std::max(P[0].y(), FirstRow - 1.0) - 0.5)), FirstRow);
+    S.RowEnd = std::min(static_cast<int>(std::ceil(std::min(P[2].y(), EndRow + 1.0) - 0.5)), EndRow);
+    S.SLong = (P[2].x() - P[0].x()) / (P[2].y() - P[0].y());
+    S.SUpper = P[1].y() > P[0].y() ? (P[1].x() - P[0].x()) / (P[1].y() - P[0].y()) : 0.0;
+    S.SLower = P[2].y() > P[1].y() ? (P[2].x() - P[1].x()) / (P[2].y() - P[1].y()) : 0.0;
+    return S;
+}
+
+// Scan-converts a prepared fan triangle into the rows FirstRow..EndRow (device rows) of Rect, whose
+// pixels lie in Bits from the row BitsTop on; a pixel belongs to the triangle when its centre lies
+// inside (left and top edges included), so neighbouring triangles of the fan neither overlap nor
+// leave gaps.
+template <typename TRows>
+void ScanTriangle(uchar* Bits, qsizetype Stride, int BitsTop, const QRect& Rect, const TScanTriangle& S,
+                  int FirstRow, int EndRow, const TRows& Rows, TRowExtents* Extents)
+{
+    const QPointF* P = S.P;
     const double Left = Rect.left() - 1.0, Right = Rect.left() + Rect.width() + 1.0;
-    for (int Y = RowFirst; Y < RowEnd; ++Y) {
+    const int RowEnd = std::min(S.RowEnd, EndRow);
+    for (int Y = std::max(S.RowFirst, FirstRow); Y < RowEnd; ++Y) {
         const double Yc = Y + 0.5;
-        const double Xa = P[0].x() + (Yc - P[0].y()) * SLong;
-        const double Xb = Yc < P[1].y() ? P[0].x() + (Yc - P[0].y()) * SUpper : P[1].x() + (Yc - P[1].y()) * SLower;
+        const double Xa = P[0].x() + (Yc - P[0].y()) * S.SLong;
+        const double Xb = Yc < P[1].y() ? P[0].x() + (Yc - P[0].y()) * S.SUpper : P[1].x() + (Yc - P[1].y()) * S.SLower;
         const double Xl = std::clamp(std::min(Xa, Xb), Left, Right);
         const double Xr = std::clamp(std::max(Xa, Xb), Left, Right);
         const int X0 = std::max(CeilInt(Xl - 0.5), Rect.left());
         const int X1 = std::min(CeilInt(Xr - 0.5), Rect.left() + Rect.width());
         if (X0 >= X1)
             continue;
-        QRgb* Line = reinterpret_cast<QRgb*>(Bits + (Y - Rect.top()) * Stride) - Rect.left();
-        Rows.Row(F.T, Line, X0, X1, Yc);
+        QRgb* Line = reinterpret_cast<QRgb*>(Bits + (Y - BitsTop) * Stride) - Rect.left();
+        Rows.Row(*S.T, Line, X0, X1, Yc);
         if (Extents)
             Extents->Add(Y, X0, X1);
     }
@@ -882,35 +920,84 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
                 Opaque = Opaque && qAlpha(V.Color) == 255;
         }
     }
-    QImage Image = TGPRasterTarget::MakeImage(Rect, Opaque);
-    if (Image.isNull())
-        return;
-    uchar* Bits = Image.bits();
-    const qsizetype Stride = Image.bytesPerLine();
     // A convex figure meets every row in one stretch, which its fan fills whole: only the row
     // parts left and right of what the fan wrote need clearing, after it.
     const bool OneStretch = Covered || (OwnEdge && ConvexSign(Figures.front()) != 0);
     // Such a fan on a plain image filled whole by the area is laid straight onto the image, row
     // stretch by row stretch, as the painter would lay the rendered image: nothing to clear, and
-    // the rows outside the stretches are never touched.
+    // the rows outside the stretches are never touched. The rows are then rendered a few at a time
+    // into a buffer that stays in the cache, instead of into an image of the whole area.
     QRect AreaPixels;
     QImage* Direct = OneStretch && Scale == 1.0 ? TGPRasterTarget::DirectImage(Painter, DeviceArea, &AreaPixels) : nullptr;
+    QImage Image;
+    if (!Direct) {
+        Image = TGPRasterTarget::MakeImage(Rect, Opaque);
+        if (Image.isNull())
+            return;
+    }
+    uchar* Bits = Image.bits();
+    const qsizetype Stride = Image.bytesPerLine();
     const bool ClearAround = !Covered && OneStretch && !Direct;
+    std::vector<TScanTriangle> Scans;
+    Scans.reserve(Fan.size());
+    for (const TFanTriangle& F : Fan) {
+        Scans.push_back(PrepareScan(F, Rect));
+        if (Scans.back().RowFirst >= Scans.back().RowEnd)
+            Scans.pop_back();
+    }
+    // Lays the rows First..End of the image, held in Rows from the image row RowsTop on, onto the
+    // painter's image, each between the ends of what the fan wrote into it.
+    const auto Lay = [&](const uchar* RowBits, qsizetype RowStride, int RowsTop, int First, int End,
+                         const TRowExtents& Extents) {
+        for (int Y = First; Y < End; ++Y) {
+            const int DeviceY = DevRect.top() + Y;
+            if (DeviceY < AreaPixels.top() || DeviceY > AreaPixels.bottom())
+                continue;
+            const size_t Row = size_t(Y + Rect.top() - Extents.FirstRow);
+            const int Lo = std::max(Extents.Min[Row] - Rect.left(), AreaPixels.left() - DevRect.left());
+            const int Hi = std::min(Extents.Max[Row] - Rect.left(), AreaPixels.right() + 1 - DevRect.left());
+            if (Lo >= Hi)
+                continue;
+            const QRgb* Line = reinterpret_cast<const QRgb*>(RowBits + (Y - RowsTop) * RowStride);
+            QRgb* Target = reinterpret_cast<QRgb*>(const_cast<uchar*>(Direct->constScanLine(DeviceY))) + DevRect.left();
+            TGPRasterTarget::LayRow(Line + Lo, Target + Lo, Hi - Lo, Opaque);
+        }
+    };
     const auto Scan = [&](const auto& Rows) {
         TGPRasterTarget::ForBands(Rect.height(), qsizetype(Rect.width()) * Rect.height(), [&](int First, int End) {
-            const int Top = Rect.top() + First;
-            if (!Covered && !ClearAround && !Direct)
+            TRowExtents Extents;
+            const auto Track = [&](int From, int To) {
+                Extents.FirstRow = Rect.top() + From;
+                Extents.Min.assign(size_t(To - From), Rect.left() + Rect.width());
+                Extents.Max.assign(size_t(To - From), Rect.left());
+            };
+            if (Direct) {
+                // A band of rows that stays in the cache between rendering and laying.
+                constexpr int BandPixels = 32 * 1024;
+                const int BandRows = std::clamp(BandPixels / std::max(Rect.width(), 1), 1, End - First);
+                const qsizetype RowStride = qsizetype(Rect.width()) * qsizetype(sizeof(QRgb));
+                thread_local std::vector<QRgb> Buffer;
+                if (Buffer.size() < size_t(BandRows) * size_t(Rect.width()))
+                    Buffer.resize(size_t(BandRows) * size_t(Rect.width()));
+                uchar* BufferBits = reinterpret_cast<uchar*>(Buffer.data());
+                for (int From = First; From < End; From += BandRows) {
+                    const int To = std::min(End, From + BandRows);
+                    Track(From, To);
+                    for (const TScanTriangle& S : Scans)
+                        ScanTriangle(BufferBits, RowStride, Rect.top() + From, Rect, S, Rect.top() + From, Rect.top() + To,
+                                     Rows, &Extents);
+                    Lay(BufferBits, RowStride, From, From, To, Extents);
+                }
+                return;
+            }
+            if (!Covered && !ClearAround)
                 for (int Y = First; Y < End; ++Y)
                     std::fill_n(reinterpret_cast<QRgb*>(Bits + Y * Stride), Rect.width(), QRgb(0));
-            TRowExtents Extents;
-            const bool Track = ClearAround || Direct;
-            if (Track) {
-                Extents.FirstRow = Top;
-                Extents.Min.assign(size_t(End - First), Rect.left() + Rect.width());
-                Extents.Max.assign(size_t(End - First), Rect.left());
-            }
-            for (const TFanTriangle& F : Fan)
-                ScanTriangle(Bits, Stride, Rect, F, Top, Rect.top() + End, Rows, Track ? &Extents : nullptr);
+            if (ClearAround)
+                Track(First, End);
+            for (const TScanTriangle& S : Scans)
+                ScanTriangle(Bits, Stride, Rect.top(), Rect, S, Rect.top() + First, Rect.top() + End, Rows,
+                             ClearAround ? &Extents : nullptr);
             if (ClearAround)
                 for (int Y = First; Y < End; ++Y) {
                     QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
@@ -918,19 +1005,6 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
                     const int Hi = std::max(Extents.Max[size_t(Y - First)] - Rect.left(), Lo);
                     std::fill(Line, Line + Lo, QRgb(0));
                     std::fill(Line + std::min(Hi, Rect.width()), Line + Rect.width(), QRgb(0));
-                }
-            if (Direct)
-                for (int Y = First; Y < End; ++Y) {
-                    const int DeviceY = DevRect.top() + Y;
-                    if (DeviceY < AreaPixels.top() || DeviceY > AreaPixels.bottom())
-                        continue;
-                    const int Lo = std::max(Extents.Min[size_t(Y - First)] - Rect.left(), AreaPixels.left() - DevRect.left());
-                    const int Hi = std::min(Extents.Max[size_t(Y - First)] - Rect.left(), AreaPixels.right() + 1 - DevRect.left());
-                    if (Lo >= Hi)
-                        continue;
-                    const QRgb* Line = reinterpret_cast<const QRgb*>(Bits + Y * Stride);
-                    QRgb* Target = reinterpret_cast<QRgb*>(const_cast<uchar*>(Direct->constScanLine(DeviceY))) + DevRect.left();
-                    TGPRasterTarget::LayRow(Line + Lo, Target + Lo, Hi - Lo, Image.format() == QImage::Format_RGB32);
                 }
         });
     };

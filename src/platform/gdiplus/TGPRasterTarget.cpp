@@ -12,6 +12,10 @@
 
 #include <sched.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The cores this process may run on: threads beyond them only take turns.
@@ -133,7 +137,20 @@ void TGPRasterTarget::LayRow(const QRgb* Source, QRgb* Target, int N, bool FromO
         return;
     }
     for (int I = 0; I < N; ++I) {
-        // Opaque pixels, mostly in long runs, are copied four at a time.
+        // Opaque pixels, mostly in long runs, are copied several at a time.
+#ifdef __SSE2__
+        const __m128i Ones = _mm_set1_epi32(-1);
+        while (I + 8 <= N) {
+            const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + I));
+            const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + I + 4));
+            // The alpha bytes (every fourth byte) of all eight pixels are 255.
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(A, B), Ones)) & 0x8888) != 0x8888)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Target + I), A);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Target + I + 4), B);
+            I += 8;
+        }
+#endif
         while (I + 4 <= N && (Source[I] & Source[I + 1] & Source[I + 2] & Source[I + 3]) >= 0xFF000000u) {
             std::memcpy(Target + I, Source + I, 4 * sizeof(QRgb));
             I += 4;

@@ -190,7 +190,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) const
         throw ERegistryException(QStringLiteral("Fehler beim Lesen der Daten für '%1'").arg(name));
     if (v->Type != TRegValueType::Binary)
         throw InvalidType(name);
-    return v->Data;
+    return v->Data.ToByteArray();
 }
 
 void TRegistry::Write(const QString& name, TRegValueType type, const QByteArray& data)

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QStringTokenizer>
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -70,7 +72,7 @@ void AppendHexByte(QString& out, uchar b)
     out += QLatin1Char(HexDigits[b & 0xF]);
 }
 
-void AppendHexList(QString& out, const QByteArray& data)
+void AppendHexList(QString& out, QByteArrayView data)
 {
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (i > 0)
@@ -134,18 +136,16 @@ bool ParseHexList(QStringView text, QByteArray& data)
 }
 
 // What an import keeps between its lines: reused buffers, and the value
-// names and small value data seen so far, which later values share instead
-// of holding copies of their own.
+// names seen so far, which later values share instead of holding copies of
+// their own (small value data need no sharing: they live in the value).
 struct TImportState
 {
     static constexpr qsizetype MaxShared = 4096;
-    static constexpr qsizetype MaxSharedBytes = 16;
 
     QString Joined;  // a line continued over several lines
     QString Text;    // an unescaped quoted text
     QByteArray Data; // value data being parsed
     QHash<QStringView, QString> Names;
-    QHash<QByteArrayView, QByteArray> SmallData;
 
     QString Name(QStringView name)
     {
@@ -154,18 +154,6 @@ struct TImportState
         QString kept = name.toString();
         if (Names.size() < MaxShared)
             Names.insert(QStringView(kept), kept);
-        return kept;
-    }
-
-    QByteArray Bytes(const QByteArray& data)
-    {
-        if (data.size() > MaxSharedBytes)
-            return QByteArray(data.constData(), data.size());
-        if (const auto found = SmallData.constFind(QByteArrayView(data)); found != SmallData.constEnd())
-            return found.value();
-        QByteArray kept(data.constData(), data.size());
-        if (SmallData.size() < MaxShared)
-            SmallData.insert(QByteArrayView(kept), kept);
         return kept;
     }
 };
@@ -189,7 +177,7 @@ bool ParseValueData(QStringView text, bool ansi, TRegValue& value, TImportState&
         data.append('\0');
         data.append('\0');
         value.Type = TRegValueType::String;
-        value.Data = state.Bytes(data);
+        value.Data = TRegData(QByteArrayView(data));
         return true;
     }
     if (text.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
@@ -202,7 +190,7 @@ bool ParseValueData(QStringView text, bool ansi, TRegValue& value, TImportState&
         for (int i = 0; i < 4; ++i)
             data[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
         value.Type = TRegValueType::DWord;
-        value.Data = state.Bytes(data);
+        value.Data = TRegData(QByteArrayView(data));
         return true;
     }
     if (!text.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
@@ -230,7 +218,7 @@ bool ParseValueData(QStringView text, bool ansi, TRegValue& value, TImportState&
         const QString decoded = AnsiDecoder() ? AnsiDecoder()(data) : QString::fromLatin1(data);
         value.Data = EncodeUtf16LE(decoded);
     } else {
-        value.Data = state.Bytes(data);
+        value.Data = TRegData(QByteArrayView(data));
     }
     return true;
 }
@@ -248,6 +236,93 @@ QString DefaultStoreFile()
 // ---------------------------------------------------------------------------
 // Value data
 
+TRegData::TRegData(const QByteArray& bytes)
+{
+    if (bytes.size() <= InlineBytes) {
+        Init(bytes);
+        return;
+    }
+    new (&FHeap) QByteArray(bytes);
+    FInlineSize = -1;
+}
+
+TRegData::TRegData(QByteArrayView bytes)
+{
+    Init(bytes);
+}
+
+TRegData::TRegData(const TRegData& other)
+{
+    if (other.IsInline()) {
+        Init(other.View());
+        return;
+    }
+    new (&FHeap) QByteArray(other.FHeap);
+    FInlineSize = -1;
+}
+
+TRegData::TRegData(TRegData&& other) noexcept
+{
+    Take(std::move(other));
+}
+
+TRegData& TRegData::operator=(const TRegData& other)
+{
+    if (this != &other) {
+        TRegData copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TRegData& TRegData::operator=(TRegData&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        Take(std::move(other));
+    }
+    return *this;
+}
+
+TRegData::~TRegData()
+{
+    Release();
+}
+
+QByteArray TRegData::ToByteArray() const
+{
+    return IsInline() ? QByteArray(FInline, FInlineSize) : FHeap;
+}
+
+void TRegData::Init(QByteArrayView bytes)
+{
+    if (bytes.size() <= InlineBytes) {
+        std::copy_n(bytes.data(), bytes.size(), FInline);
+        FInlineSize = qint8(bytes.size());
+        return;
+    }
+    new (&FHeap) QByteArray(bytes.data(), bytes.size());
+    FInlineSize = -1;
+}
+
+void TRegData::Take(TRegData&& other) noexcept
+{
+    if (other.IsInline()) {
+        std::copy_n(other.FInline, other.FInlineSize, FInline);
+        FInlineSize = other.FInlineSize;
+        return;
+    }
+    new (&FHeap) QByteArray(std::move(other.FHeap));
+    FInlineSize = -1;
+}
+
+void TRegData::Release() noexcept
+{
+    if (!IsInline())
+        FHeap.~QByteArray();
+    FInlineSize = 0;
+}
+
 QByteArray RegStringData(const QString& text)
 {
     QByteArray data = EncodeUtf16LE(text);
@@ -256,7 +331,7 @@ QByteArray RegStringData(const QString& text)
     return data;
 }
 
-QString RegDataString(const QByteArray& data)
+QString RegDataString(QByteArrayView data)
 {
     QString s = DecodeUtf16LE(data);
     const qsizetype end = s.indexOf(QChar(0));
@@ -275,7 +350,7 @@ QByteArray RegMultiStringData(const QStringList& lines)
     return data;
 }
 
-QStringList RegDataMultiString(const QByteArray& data)
+QStringList RegDataMultiString(QByteArrayView data)
 {
     QStringList lines;
     QString current;

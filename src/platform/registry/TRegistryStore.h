@@ -12,6 +12,7 @@
 #include "platform/base/Exception.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -42,11 +43,53 @@ enum class TRegValueType : quint32 {
     QWord = 11,
 };
 
+// The bytes of a value. Data up to InlineBytes long are held in the object
+// itself, longer data in a byte array shared between copies, so that the
+// many small values of a settings file cost no allocation of their own.
+class TRegData
+{
+public:
+    static constexpr qsizetype InlineBytes = 24;
+
+    TRegData() noexcept : FInlineSize(0) {}
+    TRegData(const QByteArray& bytes); // implicit, as value data are mostly made as byte arrays
+    explicit TRegData(QByteArrayView bytes);
+    TRegData(const TRegData& other);
+    TRegData(TRegData&& other) noexcept;
+    TRegData& operator=(const TRegData& other);
+    TRegData& operator=(TRegData&& other) noexcept;
+    ~TRegData();
+
+    const char* data() const { return IsInline() ? FInline : FHeap.constData(); }
+    qsizetype size() const { return IsInline() ? FInlineSize : FHeap.size(); }
+    bool isEmpty() const { return size() == 0; }
+    char operator[](qsizetype i) const { return data()[i]; }
+    const char* begin() const { return data(); }
+    const char* end() const { return data() + size(); }
+    QByteArrayView View() const { return QByteArrayView(data(), size()); }
+    QByteArray ToByteArray() const;
+
+    friend bool operator==(const TRegData& a, QByteArrayView b) { return a.View() == b; }
+    friend bool operator!=(const TRegData& a, QByteArrayView b) { return !(a == b); }
+
+private:
+    bool IsInline() const { return FInlineSize >= 0; }
+    void Init(QByteArrayView bytes);
+    void Take(TRegData&& other) noexcept;
+    void Release() noexcept;
+
+    union {
+        char FInline[InlineBytes];
+        QByteArray FHeap;
+    };
+    qint8 FInlineSize; // -1 when the bytes are in FHeap
+};
+
 struct TRegValue
 {
     QString Name; // empty for the default value
     TRegValueType Type = TRegValueType::None;
-    QByteArray Data;
+    TRegData Data;
 };
 
 // Positions of names in a list, found by a hash of their case-folded code
@@ -186,6 +229,6 @@ private:
 
 // String data of a value (UTF-16LE, zero-terminated) and back.
 QByteArray RegStringData(const QString& text);
-QString RegDataString(const QByteArray& data);
+QString RegDataString(QByteArrayView data);
 QByteArray RegMultiStringData(const QStringList& lines);
-QStringList RegDataMultiString(const QByteArray& data);
+QStringList RegDataMultiString(QByteArrayView data);

@@ -251,7 +251,11 @@ TEST(TGPPathGradientBrush, LaidStraightOntoTheImageAsThePainterLaysIt)
         const char* Name;
         std::function<TGPPathGradientBrush()> Make;
         QRectF Area;
+        QSize Size{270, 180};
     };
+    // Large enough to be rendered in several bands of rows, on several threads.
+    TGPGraphicsPath Large;
+    Large.AddEllipse(15.7f, 8.2f, 1250, 640);
     const TCase Cases[] = {
         {"opaque ellipse", [&] { TGPPathGradientBrush B(Ellipse); B.SetCenterColor(Red); B.SetSurroundColors(&Blue, 1); return B; },
          QRectF(0, 0, 270, 180)},
@@ -267,9 +271,12 @@ TEST(TGPPathGradientBrush, LaidStraightOntoTheImageAsThePainterLaysIt)
         {"focus scales",
          [&] { TGPPathGradientBrush B(Ellipse); B.SetCenterColor(Red); B.SetSurroundColors(&Green, 1); B.SetFocusScales(0.3f, 0.6f); return B; },
          QRectF(0, 0, 270, 180)},
+        {"large ellipse",
+         [&] { TGPPathGradientBrush B(Large); B.SetCenterColor(Red); B.SetSurroundColors(&Blue, 1); return B; },
+         QRectF(0, 0, 1300, 700), QSize(1300, 700)},
     };
-    const auto Background = [] {
-        QImage Image(270, 180, QImage::Format_ARGB32_Premultiplied);
+    const auto Background = [](const QSize& Size) {
+        QImage Image(Size, QImage::Format_ARGB32_Premultiplied);
         for (int Y = 0; Y < Image.height(); ++Y)
             for (int X = 0; X < Image.width(); ++X)
                 Image.setPixel(X, Y, qPremultiply(qRgba(X * 7 % 256, Y * 5 % 256, (X + Y) % 256, (X / 9) % 2 ? 255 : 90)));
@@ -280,27 +287,27 @@ TEST(TGPPathGradientBrush, LaidStraightOntoTheImageAsThePainterLaysIt)
         const TGPPathGradientBrush Brush = C.Make();
         QPainterPath Area;
         Area.addRect(C.Area);
-        QImage Straight = Background();
+        QImage Straight = Background(C.Size);
         {
             QPainter P(&Straight);
             P.setRenderHint(QPainter::Antialiasing, true);
             Brush.FillDevicePath(P, Area, QTransform());
         }
         QPicture Recording;
-        Recording.setBoundingRect(QRect(0, 0, 270, 180));
+        Recording.setBoundingRect(QRect(QPoint(0, 0), C.Size));
         {
             QPainter P(&Recording);
             P.setRenderHint(QPainter::Antialiasing, true);
             Brush.FillDevicePath(P, Area, QTransform());
         }
-        QImage Played = Background();
+        QImage Played = Background(C.Size);
         {
             QPainter P(&Played);
             Recording.play(&P);
         }
         int Differing = 0;
-        for (int Y = 0; Y < 180; ++Y)
-            for (int X = 0; X < 270; ++X)
+        for (int Y = 0; Y < C.Size.height(); ++Y)
+            for (int X = 0; X < C.Size.width(); ++X)
                 Differing += Straight.pixel(X, Y) != Played.pixel(X, Y);
         EXPECT_EQ(Differing, 0);
     }

@@ -275,3 +275,56 @@ TEST(TRegistryStore, ReadingTheFileDoesNotWriteIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
 }
+
+// Value data short enough to live in the value and longer data behave alike:
+// written, replaced by data of another length, copied, read back, exported
+// and imported again.
+TEST(TRegistryStore, ValueDataOfAnyLength)
+{
+    const qsizetype lengths[] = {0, 1, 4, 23, 24, 25, 300};
+    const auto bytesOf = [](qsizetype length, int seed) {
+        QByteArray data;
+        for (qsizetype i = 0; i < length; ++i)
+            data.append(char((i * 37 + seed) & 0xFF));
+        return data;
+    };
+    const auto hexOf = [](const QByteArray& data) {
+        QString hex;
+        for (qsizetype i = 0; i < data.size(); ++i)
+            hex += (i ? QStringLiteral(",") : QString()) + QString::number(uchar(data[i]), 16).rightJustified(2, u'0');
+        return hex;
+    };
+    TRegistryStore store;
+    TRegistry reg(KEY_ALL_ACCESS, &store);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Daten", true));
+    const qsizetype count = qsizetype(std::size(lengths));
+    for (qsizetype i = 0; i < count; ++i)
+        reg.WriteBinaryData(QStringLiteral("B%1").arg(i), bytesOf(lengths[i], 1));
+    TRegKey* key = store.FindKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Daten"), false);
+    ASSERT_NE(key, nullptr);
+    const std::vector<TRegValue> before(key->Values().begin(), key->Values().end());
+    // Each value takes the data of the length opposite in the list.
+    for (qsizetype i = 0; i < count; ++i)
+        reg.WriteBinaryData(QStringLiteral("B%1").arg(i), bytesOf(lengths[count - 1 - i], 2));
+
+    QString expected = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+                                      "[HKEY_CURRENT_USER\\Software\\Daten]\r\n");
+    for (qsizetype i = 0; i < count; ++i) {
+        SCOPED_TRACE(lengths[i]);
+        const QString name = QStringLiteral("B%1").arg(i);
+        const QByteArray now = bytesOf(lengths[count - 1 - i], 2);
+        EXPECT_EQ(reg.ReadBinaryData(name), now);
+        EXPECT_EQ(reg.GetDataSize(name), int(now.size()));
+        EXPECT_EQ(before[size_t(i)].Data, bytesOf(lengths[i], 1)); // copies keep their own data
+        TRegValue moved = before[size_t(i)];
+        TRegValue target{QStringLiteral("x"), TRegValueType::Binary, now};
+        target = std::move(moved);
+        EXPECT_EQ(target.Data, bytesOf(lengths[i], 1));
+        expected += QStringLiteral("\"%1\"=hex:%2\r\n").arg(name, hexOf(now));
+    }
+    expected += QStringLiteral("\r\n");
+    EXPECT_EQ(store.ExportText(), expected);
+    TRegistryStore again;
+    ASSERT_TRUE(again.ImportText(expected));
+    EXPECT_EQ(again.ExportText(), expected);
+}
