@@ -3,7 +3,8 @@
 // settings its page's inputs allow at their minimum and at their maximum,
 // beside the same kind at its defaults as the reference. Threads are
 // measured drawing, and ("/Neu") with the new layout that each change of
-// their page makes before the preview is drawn.
+// their page makes before the preview is drawn, with one colour and with
+// three.
 // Goal: every preview under 100 ms.
 #include "dialogs/fill/TDlgFuellung.h"
 #include "fills/FillsStartup.h"
@@ -125,6 +126,12 @@ const std::vector<std::pair<const char*, TSetup>>& Cases()
              return TPatternPtr(P.release());
          }},
         {"Faeden/Maximum/Neu", [] { return Cases()[size_t(FaedenMaximum)].second(); }},
+        {"Faeden/Maximum/Drei Farben/Neu", [] {
+             auto P = Cases()[size_t(FaedenMaximum)].second();
+             auto& T = static_cast<TPatternThreads&>(*P);
+             T.Colours = {0xFFFF0000, 0xFFFFFF00, 0xC0000080};
+             return P;
+         }},
         {"Kacheln/Rechtecke/Minimum", [] {
              TPatternTileRechteck T;
              T.TileWidth = T.TileHeight = 50; // 5 mm
