@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <sys/mman.h>
@@ -196,10 +197,18 @@ public:
         for (int Y = 0; Y < Size; ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Tile.scanLine(Y));
             for (int X = 0; X < Size; ++X, Square += 16) {
+                // Squares no thread reached are common and left as they are.
+                quint64 Words[16 * sizeof(TPixel) / 8];
+                std::memcpy(Words, Square, sizeof(Words));
+                quint64 Any = 0;
+                for (quint64 W : Words)
+                    Any |= W;
+                if (Any == 0) {
+                    Line[X] = 0;
+                    continue;
+                }
                 quint32 A = 0, R = 0, G = 0, B = 0;
-                TPixel Any = 0;
                 for (int I = 0; I < 16; ++I) {
-                    Any |= Square[I];
                     QRgb P;
                     if constexpr (Coded)
                         P = FDecode[Square[I]];
@@ -210,8 +219,7 @@ public:
                     G += (P >> 8) & 0xFF;
                     B += P & 0xFF;
                 }
-                if (Any != 0)
-                    std::fill_n(Square, 16, TPixel(0));
+                std::fill_n(Square, 16, TPixel(0));
                 Line[X] = ((A >> 4) << 24) | ((R >> 4) << 16) | ((G >> 4) << 8) | (B >> 4);
             }
         }
