@@ -3,8 +3,8 @@
 // settings its page's inputs allow at their minimum and at their maximum,
 // beside the same kind at its defaults as the reference. Threads are
 // measured drawing, and ("/Neu") with the new layout that each change of
-// their page makes before the preview is drawn, with one colour and with
-// three.
+// their page makes before the preview is drawn, with one colour, with
+// three and with 600 (more than a 16-bit work pixel tells apart).
 // Goal: every preview under 100 ms.
 #include "dialogs/fill/TDlgFuellung.h"
 #include "fills/FillsStartup.h"
@@ -130,6 +130,14 @@ const std::vector<std::pair<const char*, TSetup>>& Cases()
              auto P = Cases()[size_t(FaedenMaximum)].second();
              auto& T = static_cast<TPatternThreads&>(*P);
              T.Colours = {0xFFFF0000, 0xFFFFFF00, 0xC0000080};
+             return P;
+         }},
+        {"Faeden/Maximum/600 Farben/Neu", [] {
+             auto P = Cases()[size_t(FaedenMaximum)].second();
+             auto& T = static_cast<TPatternThreads&>(*P);
+             T.Colours.clear();
+             for (ARGB I = 0; I < 600; ++I)
+                 T.Colours.push_back(0xFF000000u | I * 0x2F1Bu);
              return P;
          }},
         {"Kacheln/Rechtecke/Minimum", [] {
