@@ -364,6 +364,16 @@ TEST_F(PatternDraw, ThreadTexturesStayPixelExact)
              T.Colours = {Red, Yellow, 0xC0000080};
          },
          "377b060d959d075d", 1038529288u},
+        {"every input at its maximum, one colour",
+         [](TPatternThreads& T) {
+             T.Size = 1024;
+             T.Count = 10000;
+             T.MaxLength = 1000;
+             T.Thickness = 10;
+             T.Deviation = 45;
+             T.Spread = T.Cross = true;
+         },
+         "6e6777358c752370", 4250306194u},
         // The most colours a 16-bit work pixel tells apart, and one more.
         {"516 colours", [](TPatternThreads& T) { T.Colours = Palette(516); }, "518b6eacf09795ab", 1732654817u},
         {"517 colours", [](TPatternThreads& T) { T.Colours = Palette(517); }, "e49272aa22a579b5", 1732654817u},
