@@ -88,7 +88,7 @@ QRgb Shade(ARGB Colour, int AlphaIndex)
 }
 
 // The work bitmap and the plotting of thread pixels into it. Every pixel
-// drawn takes one of the thread's colour at a random alpha from 128 to
+// drawn takes the thread's colour at its own random alpha from 128 to
 // 254.
 //
 // With few colours a work pixel is a code (8 or 16 bits): 0 for none,
