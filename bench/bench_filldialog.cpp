@@ -3,7 +3,8 @@
 // settings its page's inputs allow at their minimum and at their maximum,
 // beside the same kind at its defaults as the reference. Threads are
 // measured drawing, and ("/Neu") with the new layout that each change of
-// their page makes before the preview is drawn.
+// their page makes before the preview is drawn, with one colour, with
+// three and with 600 (more than a 16-bit work pixel tells apart).
 // Goal: every preview under 100 ms.
 #include "dialogs/fill/TDlgFuellung.h"
 #include "fills/FillsStartup.h"
@@ -125,6 +126,20 @@ const std::vector<std::pair<const char*, TSetup>>& Cases()
              return TPatternPtr(P.release());
          }},
         {"Faeden/Maximum/Neu", [] { return Cases()[size_t(FaedenMaximum)].second(); }},
+        {"Faeden/Maximum/Drei Farben/Neu", [] {
+             auto P = Cases()[size_t(FaedenMaximum)].second();
+             auto& T = static_cast<TPatternThreads&>(*P);
+             T.Colours = {0xFFFF0000, 0xFFFFFF00, 0xC0000080};
+             return P;
+         }},
+        {"Faeden/Maximum/600 Farben/Neu", [] {
+             auto P = Cases()[size_t(FaedenMaximum)].second();
+             auto& T = static_cast<TPatternThreads&>(*P);
+             T.Colours.clear();
+             for (ARGB I = 0; I < 600; ++I)
+                 T.Colours.push_back(0xFF000000u | I * 0x2F1Bu);
+             return P;
+         }},
         {"Kacheln/Rechtecke/Minimum", [] {
              TPatternTileRechteck T;
              T.TileWidth = T.TileHeight = 50; // 5 mm

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include <sys/mman.h>
 
@@ -21,15 +23,14 @@ namespace {
 
 constexpr double PiOver180 = 3.14159265358979323846 / 180.0;
 
-// Pixel memory of the work bitmap, mapped straight from the system and
-// asked for in large pages when it spans one, so that threads running
-// down the bitmap do not miss the address cache at every few pixels.
-class TWorkPixels
+// Memory of the work bitmap, mapped straight from the system and asked
+// for in large pages when it spans one, so that threads running down the
+// bitmap do not miss the address cache at every few pixels.
+class TWorkMemory
 {
 public:
-    explicit TWorkPixels(size_t Count) : FCount(Count)
+    explicit TWorkMemory(size_t Bytes) : FBytes(Bytes)
     {
-        const size_t Bytes = Count * sizeof(QRgb);
         const size_t Span = Bytes >= LargePage ? Bytes + LargePage : Bytes;
         void* Mem = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (Mem == MAP_FAILED)
@@ -41,82 +42,109 @@ public:
             Start = (Start + LargePage - 1) & ~uintptr_t(LargePage - 1);
             madvise(reinterpret_cast<void*>(Start), Bytes, MADV_HUGEPAGE);
         }
-        FPixels = reinterpret_cast<QRgb*>(Start);
+        FStart = reinterpret_cast<void*>(Start);
     }
-    ~TWorkPixels()
+    ~TWorkMemory()
     {
         if (FMapped)
             munmap(FMapped, FSpan);
     }
-    TWorkPixels(const TWorkPixels&) = delete;
-    TWorkPixels& operator=(const TWorkPixels&) = delete;
+    TWorkMemory(const TWorkMemory&) = delete;
+    TWorkMemory& operator=(const TWorkMemory&) = delete;
 
-    size_t Count() const { return FCount; }
+    size_t Bytes() const { return FBytes; }
     // Null when the system had no memory for it.
-    QRgb* Pixels() const { return FPixels; }
+    void* Start() const { return FStart; }
 
 private:
     static constexpr size_t LargePage = size_t(2) << 20;
-    size_t FCount;
+    size_t FBytes;
     void* FMapped = nullptr;
     size_t FSpan = 0;
-    QRgb* FPixels = nullptr;
+    void* FStart = nullptr;
 };
 
-// At least Count pixels of transparent work memory, or null. The memory
-// of the last layout is kept for the next one, which finds it transparent
-// again: the threads page lays the threads out anew after every change,
-// and mapping and clearing fresh memory of the largest size costs more
-// than laying the threads out.
-QRgb* WorkPixels(size_t Count)
+// At least Bytes of zeroed work memory, or null. The memory of the last
+// layout is kept for the next one, which finds it zeroed again: the
+// threads page lays the threads out anew after every change, and mapping
+// and clearing fresh memory of the largest size costs more than laying
+// the threads out.
+void* WorkMemory(size_t Bytes)
 {
-    static std::unique_ptr<TWorkPixels> Kept;
-    if (!Kept || Kept->Count() < Count || !Kept->Pixels()) {
+    static std::unique_ptr<TWorkMemory> Kept;
+    if (!Kept || Kept->Bytes() < Bytes || !Kept->Start()) {
         Kept.reset();
-        Kept = std::make_unique<TWorkPixels>(Count);
+        Kept = std::make_unique<TWorkMemory>(Bytes);
     }
-    return Kept->Pixels();
+    return Kept->Start();
 }
 
-} // namespace
+constexpr int MinAlpha = 128, AlphaCount = 127;
+
+// The premultiplied pixel of Colour at the alpha MinAlpha + AlphaIndex.
+QRgb Shade(ARGB Colour, int AlphaIndex)
+{
+    return qPremultiply(qRgba(int(GetRed(Colour)), int(GetGreen(Colour)), int(GetBlue(Colour)), MinAlpha + AlphaIndex));
+}
 
 // The work bitmap and the plotting of thread pixels into it. Every pixel
-// drawn takes its own random alpha from 128 to 254; the colour at each of
-// those alphas is worked out once per thread.
+// drawn takes the thread's colour at its own random alpha from 128 to
+// 254.
+//
+// With few colours a work pixel is a code (8 or 16 bits): 0 for none,
+// otherwise 1 + the colour's place in the list * 127 + the alpha's step,
+// turned into the premultiplied pixel only when reduced; that keeps the
+// memory the threads run through, and the reduction reads, to a quarter
+// or a half. With more colours than 16 bits can tell apart, a work pixel
+// is the premultiplied pixel itself.
 //
 // The work bitmap is kept as squares of 4 x 4 pixels, each square 16
-// pixels in a row in memory (one cache line) and the squares in rows: a
-// thread walks through a new square only every fourth pixel, whether it
-// runs across or down, and each square becomes one pixel of the tile. The
-// reduction leaves the memory transparent for the next layout.
-class TPatternThreads::TBuilder
+// pixels in a row in memory and the squares in rows: a thread walks
+// through a new square only every fourth pixel, whether it runs across or
+// down, and each square becomes one pixel of the tile. The reduction
+// leaves the memory zeroed for the next layout.
+template <class TPixel>
+class TThreadBuilder
 {
 public:
-    TBuilder(const TPatternThreads& P)
-        : FP(P), FSide(4 * P.Size), FPixels(WorkPixels(size_t(FSide) * size_t(FSide))),
-          FSquaresPerRow(size_t(P.Size))
+    static constexpr bool Coded = sizeof(TPixel) < sizeof(QRgb);
+    // The most colours a work pixel of this kind can tell apart.
+    static constexpr size_t MaxColours =
+        Coded ? (size_t(std::numeric_limits<TPixel>::max()) - 1) / AlphaCount : SIZE_MAX;
+
+    explicit TThreadBuilder(const TPatternThreads& P)
+        : FP(P), FSide(4 * P.Size), FCount(size_t(FSide) * size_t(FSide)),
+          FPixels(static_cast<TPixel*>(WorkMemory(FCount * sizeof(TPixel)))), FSquaresPerRow(size_t(P.Size))
     {
+        if constexpr (Coded) {
+            FDecode.assign(P.Colours.size() * AlphaCount + 1, 0);
+            for (size_t C = 0; C < P.Colours.size(); ++C)
+                for (int A = 0; A < AlphaCount; ++A)
+                    FDecode[1 + C * AlphaCount + size_t(A)] = Shade(P.Colours[C], A);
+        }
     }
 
-    ~TBuilder()
+    ~TThreadBuilder()
     {
         if (FPixels && !FReduced)
-            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+            std::fill_n(FPixels, FCount, TPixel(0));
     }
-    TBuilder(const TBuilder&) = delete;
-    TBuilder& operator=(const TBuilder&) = delete;
+    TThreadBuilder(const TThreadBuilder&) = delete;
+    TThreadBuilder& operator=(const TThreadBuilder&) = delete;
 
     bool Ready() const { return FPixels != nullptr; }
-    bool Exhausted() const { return FSteps > MaxSteps; }
+    bool Exhausted() const { return FSteps > TPatternThreads::MaxSteps; }
 
     void SetColour()
     {
         ++FSteps;
-        const ARGB Colour =
-            FP.Colours.size() == 1 ? FP.Colours[0] : FP.Colours[size_t(Random(int(FP.Colours.size())))];
-        const int R = int(GetRed(Colour)), G = int(GetGreen(Colour)), B = int(GetBlue(Colour));
-        for (int A = 0; A < AlphaCount; ++A)
-            FShades[A] = qPremultiply(qRgba(R, G, B, MinAlpha + A));
+        const size_t Index = FP.Colours.size() == 1 ? 0 : size_t(Random(int(FP.Colours.size())));
+        for (int A = 0; A < AlphaCount; ++A) {
+            if constexpr (Coded)
+                FShades[A] = TPixel(1 + Index * AlphaCount + size_t(A));
+            else
+                FShades[A] = Shade(FP.Colours[Index], A);
+        }
     }
 
     // One pixel of a bent thread.
@@ -136,8 +164,8 @@ public:
         ++FSteps;
         const long long Length =
             std::min<long long>(std::max(std::llabs((long long)X2 - X1), std::llabs((long long)Y2 - Y1)), 3LL * FSide);
-        if (FSteps + Length > MaxSteps) {
-            FSteps = MaxSteps + 1;
+        if (FSteps + Length > TPatternThreads::MaxSteps) {
+            FSteps = TPatternThreads::MaxSteps + 1;
             return;
         }
         // The walk plots exactly Length pixels, each one step.
@@ -162,24 +190,36 @@ public:
         FReduced = true;
         QImage Tile(Size, Size, QImage::Format_ARGB32_Premultiplied);
         if (Tile.isNull()) {
-            std::fill_n(FPixels, size_t(FSide) * size_t(FSide), QRgb(0));
+            std::fill_n(FPixels, FCount, TPixel(0));
             return Tile;
         }
-        QRgb* Square = FPixels;
+        TPixel* Square = FPixels;
         for (int Y = 0; Y < Size; ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Tile.scanLine(Y));
             for (int X = 0; X < Size; ++X, Square += 16) {
+                // Squares no thread reached are common and left as they are.
+                quint64 Words[16 * sizeof(TPixel) / 8];
+                std::memcpy(Words, Square, sizeof(Words));
+                quint64 Any = 0;
+                for (quint64 W : Words)
+                    Any |= W;
+                if (Any == 0) {
+                    Line[X] = 0;
+                    continue;
+                }
                 quint32 A = 0, R = 0, G = 0, B = 0;
                 for (int I = 0; I < 16; ++I) {
-                    const QRgb P = Square[I];
+                    QRgb P;
+                    if constexpr (Coded)
+                        P = FDecode[Square[I]];
+                    else
+                        P = Square[I];
                     A += P >> 24;
                     R += (P >> 16) & 0xFF;
                     G += (P >> 8) & 0xFF;
                     B += P & 0xFF;
                 }
-                // Drawn pixels have an alpha of at least 128.
-                if (A != 0)
-                    std::fill_n(Square, 16, QRgb(0));
+                std::fill_n(Square, 16, TPixel(0));
                 Line[X] = ((A >> 4) << 24) | ((R >> 4) << 16) | ((G >> 4) << 8) | (B >> 4);
             }
         }
@@ -187,8 +227,6 @@ public:
     }
 
 private:
-    static constexpr int MinAlpha = 128, AlphaCount = 127;
-
     void Put(int X, int Y, quint32& Seed)
     {
         // One wrap, so that the tile repeats seamlessly.
@@ -208,12 +246,87 @@ private:
 
     const TPatternThreads& FP;
     int FSide;
-    QRgb* FPixels;
+    size_t FCount;
+    TPixel* FPixels;
     size_t FSquaresPerRow;
     bool FReduced = false;
     long long FSteps = 0;
-    QRgb FShades[AlphaCount] = {};
+    TPixel FShades[AlphaCount] = {};
+    // The premultiplied pixel of each code.
+    std::vector<QRgb> FDecode;
 };
+
+// Lays the threads of P out in a work bitmap of TPixel and returns the
+// tile, or a null image when there was no memory for the work bitmap.
+template <class TPixel>
+QImage LayOut(const TPatternThreads& P)
+{
+    TThreadBuilder<TPixel> B(P);
+    if (!B.Ready())
+        return {};
+    const int Side = B.Side();
+    // Lengths beyond a few work bitmaps only walk outside it.
+    const int L4 = int(std::clamp<long long>(4LL * P.MaxLength, 0, 16LL * Side));
+    const double Base = double(P.Rotation) * PiOver180;
+    const int Lines = std::clamp(P.Thickness, 0, Side);
+    const int Curvature = P.Curvature, Deviation = P.Deviation, Count = P.Count;
+    if (P.Bent) {
+        for (int N = 0; N < Count && !B.Exhausted(); ++N) {
+            B.SetColour();
+            const int SX = Random(Side), SY = Random(Side);
+            const auto Turned = [&] {
+                int X = SX + Random(L4), Y = SY;
+                RotatePoint(X, Y, SX, double(Random(Curvature) - Curvature / 2) * PiOver180, SY);
+                return std::pair(X, Y);
+            };
+            const auto [P3x, P3y] = Turned();
+            const auto [P1x, P1y] = Turned();
+            const auto [P2x, P2y] = Turned();
+            const long long Ax = (long long)P3x - 3LL * P2x + 3LL * P1x - SX, Ay = (long long)P3y - 3LL * P2y + 3LL * P1y - SY;
+            const long long Bx = 3LL * P2x - 6LL * P1x + 3LL * SX, By = 3LL * P2y - 6LL * P1y + 3LL * SY;
+            const long long Cx = 3LL * P1x - 3LL * SX, Cy = 3LL * P1y - 3LL * SY;
+            for (float T = 0; T <= 1; T += 0.005f) {
+                const double Td = T;
+                B.Plot(int(std::lround(((Ax * Td + Bx) * Td + Cx) * Td + SX)),
+                       int(std::lround(((Ay * Td + By) * Td + Cy) * Td + SY)));
+            }
+        }
+    } else {
+        const int N = P.Cross ? Count / 2 : Count;
+        const auto Turn = [&](int& X, int& Y, int CX, int CY) {
+            RotatePoint(X, Y, CX, double(Random(Deviation)) * PiOver180 + Base, CY);
+        };
+        for (int I = 0; I < N && !B.Exhausted(); ++I) {
+            B.SetColour();
+            const int SX = Random(Side), SY = Random(Side);
+            int EX = SX + Random(L4), EY = SY;
+            Turn(EX, EY, SX, SY);
+            for (int J = 0; J < Lines && !B.Exhausted(); ++J) {
+                B.Line(SX, SY + J, EX, EY);
+                EY = EY + 1;
+                if (P.Spread)
+                    Turn(EX, EY, SX, SY + J + 1);
+            }
+        }
+        if (P.Cross) {
+            for (int I = 0; I < N && !B.Exhausted(); ++I) {
+                B.SetColour();
+                const int SX = Random(Side), SY = Random(Side);
+                int EX = SX, EY = SY + Random(L4);
+                Turn(EX, EY, SX, SY);
+                for (int K = 0; K < Lines && !B.Exhausted(); ++K) {
+                    B.Line(SX + K, SY, EX, EY);
+                    EX = EX + 1;
+                    if (P.Spread)
+                        Turn(EX, EY, SX + K + 1, SY);
+                }
+            }
+        }
+    }
+    return B.Reduced(P.Size);
+}
+
+} // namespace
 
 TPatternThreads::TPatternThreads() : TPatternBasic(ptThreads, false)
 {
@@ -337,68 +450,16 @@ void TPatternThreads::Regenerate()
     FTexture.reset();
     if (Size < 1 || Size > MaxTileSize || Colours.empty())
         return;
-    TBuilder B(*this);
-    if (!B.Ready())
-        return;
-    const int Side = B.Side();
-    // Lengths beyond a few work bitmaps only walk outside it.
-    const int L4 = int(std::clamp<long long>(4LL * MaxLength, 0, 16LL * Side));
-    const double Base = double(Rotation) * PiOver180;
-    const int Lines = std::clamp(Thickness, 0, Side);
-    if (Bent) {
-        for (int N = 0; N < Count && !B.Exhausted(); ++N) {
-            B.SetColour();
-            const int SX = Random(Side), SY = Random(Side);
-            const auto Turned = [&] {
-                int X = SX + Random(L4), Y = SY;
-                RotatePoint(X, Y, SX, double(Random(Curvature) - Curvature / 2) * PiOver180, SY);
-                return std::pair(X, Y);
-            };
-            const auto [P3x, P3y] = Turned();
-            const auto [P1x, P1y] = Turned();
-            const auto [P2x, P2y] = Turned();
-            const long long Ax = (long long)P3x - 3LL * P2x + 3LL * P1x - SX, Ay = (long long)P3y - 3LL * P2y + 3LL * P1y - SY;
-            const long long Bx = 3LL * P2x - 6LL * P1x + 3LL * SX, By = 3LL * P2y - 6LL * P1y + 3LL * SY;
-            const long long Cx = 3LL * P1x - 3LL * SX, Cy = 3LL * P1y - 3LL * SY;
-            for (float T = 0; T <= 1; T += 0.005f) {
-                const double Td = T;
-                B.Plot(int(std::lround(((Ax * Td + Bx) * Td + Cx) * Td + SX)),
-                       int(std::lround(((Ay * Td + By) * Td + Cy) * Td + SY)));
-            }
-        }
-    } else {
-        const int N = Cross ? Count / 2 : Count;
-        const auto Turn = [&](int& X, int& Y, int CX, int CY) {
-            RotatePoint(X, Y, CX, double(Random(Deviation)) * PiOver180 + Base, CY);
-        };
-        for (int I = 0; I < N && !B.Exhausted(); ++I) {
-            B.SetColour();
-            const int SX = Random(Side), SY = Random(Side);
-            int EX = SX + Random(L4), EY = SY;
-            Turn(EX, EY, SX, SY);
-            for (int J = 0; J < Lines && !B.Exhausted(); ++J) {
-                B.Line(SX, SY + J, EX, EY);
-                EY = EY + 1;
-                if (Spread)
-                    Turn(EX, EY, SX, SY + J + 1);
-            }
-        }
-        if (Cross) {
-            for (int I = 0; I < N && !B.Exhausted(); ++I) {
-                B.SetColour();
-                const int SX = Random(Side), SY = Random(Side);
-                int EX = SX, EY = SY + Random(L4);
-                Turn(EX, EY, SX, SY);
-                for (int K = 0; K < Lines && !B.Exhausted(); ++K) {
-                    B.Line(SX + K, SY, EX, EY);
-                    EX = EX + 1;
-                    if (Spread)
-                        Turn(EX, EY, SX + K + 1, SY);
-                }
-            }
-        }
-    }
-    FTexture = std::make_unique<TGPTextureBrush>(B.Reduced(Size), TGPWrapMode::Tile);
+    // The narrowest work pixel that tells the colours apart.
+    QImage Tile;
+    if (Colours.size() <= TThreadBuilder<quint8>::MaxColours)
+        Tile = LayOut<quint8>(*this);
+    else if (Colours.size() <= TThreadBuilder<quint16>::MaxColours)
+        Tile = LayOut<quint16>(*this);
+    else
+        Tile = LayOut<QRgb>(*this);
+    if (!Tile.isNull())
+        FTexture = std::make_unique<TGPTextureBrush>(Tile, TGPWrapMode::Tile);
 }
 
 void TPatternThreads::Draw(TGPGraphics& G, const TGPRectF& Rect)

@@ -67,6 +67,5 @@ public:
     std::vector<ARGB> Colours{0xFF008000};
 
 private:
-    class TBuilder;
     std::unique_ptr<TGPTextureBrush> FTexture;
 };

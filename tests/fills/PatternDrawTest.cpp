@@ -292,6 +292,15 @@ TEST_F(PatternDraw, ThreadDirections)
     EXPECT_TRUE(Reddish);
 }
 
+// Count distinct colours, some of them translucent.
+std::vector<ARGB> Palette(int Count)
+{
+    std::vector<ARGB> Colours;
+    for (int I = 0; I < Count; ++I)
+        Colours.push_back(ARGB(I % 3 == 0 ? 0x80000000u : 0xFF000000u) | ARGB(I) * 0x2F1Bu);
+    return Colours;
+}
+
 // The thread texture for a given seed is fixed: documents and repaints
 // show the same threads, and a faster layout must not move a single pixel
 // nor draw one random number more or less. Each case: the settings, the
@@ -355,6 +364,19 @@ TEST_F(PatternDraw, ThreadTexturesStayPixelExact)
              T.Colours = {Red, Yellow, 0xC0000080};
          },
          "377b060d959d075d", 1038529288u},
+        {"every input at its maximum, one colour",
+         [](TPatternThreads& T) {
+             T.Size = 1024;
+             T.Count = 10000;
+             T.MaxLength = 1000;
+             T.Thickness = 10;
+             T.Deviation = 45;
+             T.Spread = T.Cross = true;
+         },
+         "6e6777358c752370", 4250306194u},
+        // The most colours a 16-bit work pixel tells apart, and one more.
+        {"516 colours", [](TPatternThreads& T) { T.Colours = Palette(516); }, "518b6eacf09795ab", 1732654817u},
+        {"517 colours", [](TPatternThreads& T) { T.Colours = Palette(517); }, "e49272aa22a579b5", 1732654817u},
     };
     for (const TCase& C : Cases) {
         TPatternThreads T;
