@@ -138,11 +138,17 @@ bool IsOpaquePicture(const QImage& image)
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
         return !argb.isNull() && IsOpaquePicture(argb);
     }
+    // A row is opaque when the AND of its pixels keeps every alpha bit: one
+    // branch-free pass a row, which the compiler vectorises; a photo's
+    // pixels are read at memory speed.
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((row[x] >> 24) != 0xFF)
-                return false;
+        quint32 all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if (all != 0xFF000000u)
+            return false;
     }
     return true;
 }
