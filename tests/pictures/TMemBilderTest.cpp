@@ -68,6 +68,20 @@ struct TUses
     }
 };
 
+// The bytes of a document opened for reading.
+struct TDocReader
+{
+    static QBuffer& Opened(QBuffer& buffer, const QByteArray& doc)
+    {
+        buffer.setData(doc);
+        buffer.open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    explicit TDocReader(const QByteArray& doc) : reader(Opened(buffer, doc)) {}
+    QBuffer buffer;
+    TReader reader;
+};
+
 QByteArray WritePool()
 {
     QByteArray bytes;
@@ -174,10 +188,8 @@ TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
         TMemBild::WriteRef(nullptr, writer);
         writer.WriteInteger(77);
     }
-    QBuffer buffer;
-    buffer.setData(doc);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
+    TDocReader read(doc);
+    TReader& reader = read.reader;
     ReadBilderPool(reader);
     TUses uses;
     TMemBildPtr rb = uses(MemBilder().ReadRef(reader));
@@ -540,13 +552,10 @@ TEST(MemBilder, AReadFileIsSavedAndLoadedAsItsPathWouldBe)
         }
         const QByteArray expected = c.asPng ? EncodePicturePNG(read.Picture) : read.Bytes;
         EXPECT_TRUE(Contains(PoolEntries(doc), expected)) << c.name;
-        QBuffer buffer;
-        buffer.setData(doc);
-        buffer.open(QIODevice::ReadOnly);
-        TReader reader(buffer);
-        ReadBilderPool(reader);
+        TDocReader loading(doc);
+        ReadBilderPool(loading.reader);
         TUses uses;
-        TMemBildPtr loaded = uses(MemBilder().ReadRef(reader));
+        TMemBildPtr loaded = uses(MemBilder().ReadRef(loading.reader));
         CommitBilderPool();
         ASSERT_TRUE(loaded) << c.name;
         EXPECT_EQ(loaded->GetData(), expected) << c.name;
