@@ -4,7 +4,6 @@
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
-#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QColorSpace>
 #include <QDateTime>
