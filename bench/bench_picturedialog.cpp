@@ -1,5 +1,6 @@
 // A photo chosen in the picture field's dialog: a 24-megapixel JPEG
-// (6000 x 4000, made at start in a temporary folder that holds only it),
+// (6000 x 4000, made at start in a temporary folder that holds only it, and
+// written anew before each repetition with bytes nothing has decoded yet),
 // taken into a picture field of 50 x 40 mm on an inlay card's outer side and
 // drawn for the first time in a 1000 x 700 page view at 100 % zoom.
 //
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPainter>
@@ -45,11 +47,28 @@
 
 namespace {
 
-// The folder with the one photo, made once.
+// The folder with the one photo, made once. Fresh() writes it anew with a
+// comment of its own, so that every repetition chooses a photo whose bytes
+// nothing has decoded before.
 struct TPhotoFolder
 {
     QTemporaryDir Dir;
     QString Path;
+    QByteArray Jpeg;
+    mutable int Written = 0;
+
+    QString Fresh() const
+    {
+        // A comment segment right after the start marker: FF FE, its length
+        // (two bytes and the text), the text.
+        const QByteArray Text = QByteArray::number(++Written).rightJustified(8, '0');
+        const int Length = 2 + int(Text.size());
+        const QByteArray Comment = QByteArray("\xFF\xFE", 2) + char(Length >> 8) + char(Length & 0xFF) + Text;
+        QFile File(Path);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Jpeg.left(2) + Comment + Jpeg.mid(2)) < Jpeg.size())
+            return {};
+        return Path;
+    }
 
     TPhotoFolder()
     {
@@ -62,7 +81,10 @@ struct TPhotoFolder
             }
         }
         Path = Dir.filePath(QStringLiteral("urlaub.jpg"));
-        Photo.save(Path, "JPEG", 90);
+        QBuffer Buffer(&Jpeg);
+        Buffer.open(QIODevice::WriteOnly);
+        Photo.save(&Buffer, "JPEG", 90);
+        Fresh();
     }
 };
 
@@ -126,11 +148,11 @@ struct TPage : TFeldDialogView
 
 void BM_ChoosePhotoInDialog(benchmark::State& State)
 {
-    const QString Path = Folder().Path;
     TPage Page;
     TDlgFeldBild Dialog(&Page.View);
     for (auto _ : State) {
         State.PauseTiming();
+        const QString Path = Folder().Fresh();
         TFeldBild* Feld = Page.NewField();
         Dialog.Prepare(Feld, &Page, 0);
         Dialog.show();
@@ -167,10 +189,10 @@ BENCHMARK(BM_ChoosePhotoInDialog)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
 {
-    const QString Path = Folder().Path;
     TPage Page;
     for (auto _ : State) {
         State.PauseTiming();
+        const QString Path = Folder().Fresh();
         TFeldBild* Feld = Page.NewField();
         State.ResumeTiming();
         if (!Feld->LoadFile(Path))

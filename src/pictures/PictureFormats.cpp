@@ -11,13 +11,8 @@
 #include <QFileInfo>
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImageReader>
-#include <QThread>
-#include <QTimer>
 
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -107,81 +102,13 @@ QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* 
     return Finished(std::move(image), error);
 }
 
-// The large picture decoded last, for the next decoding of the same bytes:
-// a chosen photo is decoded to check it, and the picture store and the
-// processed-picture cache decode the same bytes again right after. The
-// entry stays while someone else still holds the picture (the picture
-// dialog's source) and for KeepMs after its last use; then it is let go.
-// Only the user-interface thread keeps an entry, since only there the
-// timer that lets it go runs.
-class TLastDecoded
+// The first registered format that takes the bytes by their signature.
+const TPictureFormat* ContentFormat(const QByteArray& data)
 {
-public:
-    static constexpr qint64 KeepMs = 2000;
-    static constexpr qsizetype MinBytes = 16 << 20;
-
-    bool Find(const QByteArray& data, QImage& image)
-    {
-        if (!OnUiThread())
-            return false;
-        const std::lock_guard<std::mutex> lock(FMutex);
-        if (FImage.isNull() || data.size() != FBytes.size() || data != FBytes)
-            return false;
-        image = FImage;
-        FUsed.restart();
-        return true;
-    }
-    void Keep(const QByteArray& data, const QImage& image)
-    {
-        if (!OnUiThread() || image.sizeInBytes() < MinBytes)
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FBytes = data;
-            FImage = image;
-            FUsed.restart();
-        }
-        ArmTimer();
-    }
-
-private:
-    static bool OnUiThread()
-    {
-        const QCoreApplication* app = QCoreApplication::instance();
-        return app && QThread::currentThread() == app->thread();
-    }
-    void ArmTimer()
-    {
-        QTimer::singleShot(KeepMs, QCoreApplication::instance(), [this] { LetGo(); });
-    }
-    void LetGo()
-    {
-        bool again = false;
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            if (FImage.isNull())
-                return;
-            if (FUsed.elapsed() >= KeepMs && FImage.isDetached()) {
-                FImage = QImage();
-                FBytes = QByteArray();
-            } else {
-                again = true;
-            }
-        }
-        if (again)
-            ArmTimer();
-    }
-
-    std::mutex FMutex;
-    QByteArray FBytes;
-    QImage FImage;
-    QElapsedTimer FUsed;
-};
-
-TLastDecoded& LastDecoded()
-{
-    static TLastDecoded last;
-    return last;
+    for (const auto& f : Formats())
+        if (f.Accepts && f.Decode && f.Accepts(data))
+            return &f;
+    return nullptr;
 }
 
 } // namespace
@@ -190,21 +117,12 @@ QImage DecodePicture(const QByteArray& data, QString* error)
 {
     if (data.isEmpty())
         return Failed(error, TGPImageDecoder::MsgNoPicture());
-    for (const auto& f : Formats())
-        if (f.Accepts && f.Decode && f.Accepts(data))
-            return DecodeWith(f, data, error);
-    QImage image;
-    if (LastDecoded().Find(data, image)) {
-        if (error)
-            error->clear();
-        return image;
-    }
+    if (const TPictureFormat* codec = ContentFormat(data))
+        return DecodeWith(*codec, data, error);
     TGPDecodeResult decoded = TGPImageDecoder::Decode(data);
     if (!decoded.Ok())
         return Failed(error, decoded.Message);
-    image = Finished(std::move(decoded.Image), error);
-    LastDecoded().Keep(data, image);
-    return image;
+    return Finished(std::move(decoded.Image), error);
 }
 
 QImage AsDecodedPicture(QImage image, QString* error)
@@ -220,11 +138,17 @@ bool IsOpaquePicture(const QImage& image)
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
         return !argb.isNull() && IsOpaquePicture(argb);
     }
+    // A row is opaque when the AND of its pixels keeps every alpha bit: one
+    // branch-free pass a row, which the compiler vectorises; a photo's
+    // pixels are read at memory speed.
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((row[x] >> 24) != 0xFF)
-                return false;
+        quint32 all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if (all != 0xFF000000u)
+            return false;
     }
     return true;
 }
@@ -258,10 +182,13 @@ bool CanDecodeExtension(const QString& extension)
     return supported.contains(ext.toLatin1());
 }
 
-QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error, bool* storeBytes)
+QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error, bool* storeBytes,
+                         bool* asStored)
 {
     if (storeBytes)
         *storeBytes = true;
+    if (asStored)
+        *asStored = true;
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
@@ -274,6 +201,9 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
                 // as the picture, not as bytes a document could not decode
                 if (storeBytes && !image.isNull() && !f.Accepts)
                     *storeBytes = TGPImageDecoder::PeekSize(bytes).isValid();
+                // the stored bytes are decoded by their content later on
+                if (asStored)
+                    *asStored = ContentFormat(bytes) == &f;
                 return image;
             }
             // bytes that are not what the extension says: the content decides
@@ -282,12 +212,27 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
     return DecodePicture(bytes, error);
 }
 
+TPictureFile ReadPictureFile(const QString& fileName, QString* error)
+{
+    TPictureFile read;
+    read.FileName = fileName;
+    QFile file(fileName);
+    if (file.size() > MaxPictureFileBytes) {
+        Failed(error, TGPImageDecoder::MsgNoPicture());
+        return read;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        Failed(error, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
+        return read;
+    }
+    read.Bytes = file.readAll();
+    read.Picture = DecodePictureFile(read.Bytes, fileName, error, &read.StoreBytes, &read.DecodedAsStored);
+    if (read.Picture.isNull())
+        read.Bytes.clear();
+    return read;
+}
+
 QImage LoadPictureFile(const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (file.size() > MaxPictureFileBytes)
-        return Failed(error, TGPImageDecoder::MsgNoPicture());
-    if (!file.open(QIODevice::ReadOnly))
-        return Failed(error, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
-    return DecodePictureFile(file.readAll(), fileName, error);
+    return ReadPictureFile(fileName, error).Picture;
 }

@@ -53,13 +53,31 @@ QByteArray EncodePicturePNG(const QImage& bitmap);
 // be decoded: the platform's readers or a registered format.
 bool CanDecodeExtension(const QString& extension);
 
+// A picture file as read and decoded: its bytes, the picture and how the
+// picture store may keep it.
+struct TPictureFile
+{
+    QString FileName;
+    // The file's bytes; empty when it could not be read or decoded.
+    QByteArray Bytes;
+    // The decoded picture, as LoadPictureFile gives it; null on failure.
+    QImage Picture;
+    // Whether the bytes can be kept as the picture (a document decodes them
+    // by their content later), or only the decoded bitmap can.
+    bool StoreBytes = true;
+    // Whether Picture is what decoding the bytes by their content gives,
+    // the way stored bytes are decoded for display.
+    bool DecodedAsStored = true;
+};
+
 // Loads a picture file, the one way every picture file is read: the
 // registered format of its extension when there is one (bytes it does not
 // take go by their content), else the platform's one decoder. A null image
 // when the file cannot be read or decoded; Error then gets the German text.
 QImage LoadPictureFile(const QString& fileName, QString* error = nullptr);
-// The same for the bytes of a file already read. StoreBytes tells whether
-// the bytes can be kept as the picture (a document decodes them by their
-// content later), or only the decoded bitmap can.
+// The same, keeping the file's bytes with the picture.
+TPictureFile ReadPictureFile(const QString& fileName, QString* error = nullptr);
+// The same for the bytes of a file already read. StoreBytes and AsStored
+// are set as in TPictureFile.
 QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error = nullptr,
-                         bool* storeBytes = nullptr);
+                         bool* storeBytes = nullptr, bool* asStored = nullptr);

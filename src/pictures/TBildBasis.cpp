@@ -336,7 +336,7 @@ int TBildBasis::RefreshBild(bool dataSourceMode)
     return RefreshFromFile();
 }
 
-int TBildBasis::RefreshFromFile()
+int TBildBasis::RefreshFromFile(const TPictureFile* read)
 {
     if (DateiName.isEmpty() || QuellArt != 0)
         return 0;
@@ -344,6 +344,15 @@ int TBildBasis::RefreshFromFile()
         FLoadError = QStringLiteral("Der Bildname \"%1\" ist ungültig.").arg(DateiName);
         ReportLoadError(Verzeichnis + DateiName);
         return 0;
+    }
+    if (read && !read->Picture.isNull()) {
+        const QString path = QFileInfo(GetFullPath()).canonicalFilePath();
+        if (!path.isEmpty() && path == QFileInfo(read->FileName).canonicalFilePath()) {
+            FLoadError.clear();
+            TakePicture(MemBilder().AddReadFile(*read));
+            ApplyEffects();
+            return 1;
+        }
     }
     return LoadFile(GetFullPath());
 }

@@ -18,6 +18,7 @@
 class TReader;
 class TWriter;
 class TGPGraphics;
+struct TPictureFile;
 
 // Picture formats (BildFormat).
 enum : quint8 {
@@ -90,7 +91,11 @@ public:
     QString GetFullPath() const;
 
     // ---- refreshing from the source
-    int RefreshFromFile();
+    // Loads the picture file the object names. Read, when it is that file
+    // as its caller has read and decoded it already (ReadPictureFile), is
+    // taken instead of reading the file, and its decoded picture is shown
+    // first instead of decoding the bytes again.
+    int RefreshFromFile(const TPictureFile* read = nullptr);
     int Refresh(bool dataSourceMode) { return RefreshBild(dataSourceMode); }
 
     // ---- settings with derived values

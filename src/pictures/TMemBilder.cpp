@@ -4,7 +4,6 @@
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
-#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QColorSpace>
 #include <QDateTime>
@@ -199,6 +198,8 @@ int TMemBild::Release()
             MemBilder().Abandon(*this);
         return FRefCount;
     }
+    if (FRefCount == 1)
+        FHandedOver = QImage(); // nobody is left to show it
     // The use ends even when the bytes cannot go to the temporary file: they
     // stay in memory, and an unused picture is not saved with the document.
     const bool swapped = FRefCount > 1 || SwapOut();
@@ -210,6 +211,14 @@ QImage TMemBild::GetBitmap(QString* error) const
 {
     if (FPending)
         return AsDecodedPicture(FBitmap, error);
+    if (!FHandedOver.isNull()) {
+        // Given once: the one who shows it keeps what it needs of it.
+        QImage decoded;
+        decoded.swap(FHandedOver);
+        if (error)
+            error->clear();
+        return decoded;
+    }
     return DecodePicture(GetData(), error);
 }
 
@@ -408,28 +417,45 @@ TMemBildPtr TMemBilder::AddStream(const QByteArray& data)
 
 TMemBildPtr TMemBilder::AddFile(const QString& fileName, QString* error)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return TMemBildPtr();
-    };
     const QFileInfo info(fileName);
-    if (!info.isFile())
-        return fail(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(info.fileName()));
-    QFile file(fileName);
-    if (info.size() > MaxPictureFileBytes)
-        return fail(TGPImageDecoder::MsgNoPicture());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(info.fileName()));
-    const QByteArray bytes = file.readAll();
-    // Only bytes that decode as a picture are stored.
-    bool storeBytes = true;
-    const QImage image = DecodePictureFile(bytes, fileName, error, &storeBytes);
-    if (image.isNull())
-        return TMemBildPtr();
-    if (!storeBytes || info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-        return AddBitmap(image);
-    return AddStream(bytes);
+    if (!info.isFile()) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(info.fileName());
+        return nullptr;
+    }
+    // Only bytes that decode as a picture are stored. The picture decoded
+    // for that check is not kept: files are also added in numbers (the
+    // linked pictures of a document), long before they are shown.
+    return StoreReadFile(ReadPictureFile(fileName, error), false);
+}
+
+TMemBildPtr TMemBilder::AddReadFile(const TPictureFile& file)
+{
+    return StoreReadFile(file, true);
+}
+
+TMemBildPtr TMemBilder::StoreReadFile(const TPictureFile& file, bool handOver)
+{
+    if (file.Picture.isNull())
+        return nullptr;
+    if (!file.StoreBytes || QFileInfo(file.FileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        return AddBitmap(file.Picture);
+    TMemBildPtr bild = AddStream(file.Bytes);
+    // Only an entry nobody else shows is displayed from the picture next;
+    // one shown already has its processed pictures.
+    if (handOver && file.DecodedAsStored && bild->RefCount() == 1)
+        HandOver(*bild, file.Picture);
+    return bild;
+}
+
+void TMemBilder::HandOver(TMemBild& bild, const QImage& decoded)
+{
+    if (bild.FPending || decoded.isNull())
+        return;
+    if (TMemBildPtr before = FHandedOverTo.lock())
+        before->FHandedOver = QImage();
+    bild.FHandedOver = decoded;
+    FHandedOverTo = bild.shared_from_this();
 }
 
 TMemBildPtr TMemBilder::AddBitmap(const QImage& bitmap)

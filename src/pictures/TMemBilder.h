@@ -19,6 +19,11 @@
 // it shows, and it has no fingerprint yet. Choosing a large photo therefore
 // costs its decoding, not an encoding and a second decoding; a pending
 // picture given up before anything needed its bytes is never encoded.
+//
+// A picture whose bytes are stored may be handed over with the picture its
+// reader decoded (AddReadFile, HandOver): the entry keeps that picture for
+// its next display, so a photo chosen in a dialog is decoded once between
+// choosing and showing. The store keeps one such picture at a time.
 #pragma once
 #include "platform/base/Exception.h"
 
@@ -33,6 +38,7 @@
 #include <vector>
 
 class QTemporaryFile;
+struct TPictureFile;
 class TReader;
 class TWriter;
 
@@ -98,8 +104,9 @@ public:
     QByteArray GetData() const;
     // A decoded copy of the picture (32-bit ARGB, as decoding its bytes
     // gives it); a null image when it cannot be decoded (Error then gets the
-    // German text why). A pending entry gives the bitmap it keeps, without
-    // decoding anything.
+    // German text why). A pending entry gives the bitmap it keeps, and the
+    // first call after a hand-over (TMemBilder::HandOver) the picture handed
+    // over, without decoding anything.
     QImage GetBitmap(QString* error = nullptr) const;
     // True when both hold the same bytes.
     bool SameContent(const TMemBild& other) const;
@@ -138,6 +145,7 @@ private:
     bool FEncodeFailed = false; // the bitmap could not be encoded
     QSize FPixelSize;           // the size a stored PNG names, else invalid
     QImage FBitmap;             // the picture of a pending entry
+    mutable QImage FHandedOver; // the decoded bytes, for the first display
 };
 
 class TMemBilder
@@ -162,6 +170,17 @@ public:
     // decode as a picture are stored; null when the file cannot be read or
     // is no picture, with the German reason in Error.
     TMemBildPtr AddFile(const QString& fileName, QString* error = nullptr);
+    // A picture file its caller has read and decoded (ReadPictureFile),
+    // stored as AddFile stores it, without reading or decoding it again.
+    // When the entry is new or unused, the decoded picture is handed over
+    // to it (see HandOver). Null for a file that was not decoded.
+    TMemBildPtr AddReadFile(const TPictureFile& file);
+    // Hands a decoded copy of an entry's picture, exactly what its GetBitmap
+    // gives, to its next GetBitmap, which then decodes nothing: for the one
+    // who has decoded the bytes already and is about to show the picture.
+    // The store keeps one such picture; the one handed over before is let
+    // go. Pending entries hold their picture anyway and take none.
+    void HandOver(TMemBild& bild, const QImage& decoded);
     // Stores the picture, to be encoded as PNG when its bytes are first
     // needed: a pending entry holding the same picture, or a stored PNG
     // with the same bytes, is used instead.
@@ -213,6 +232,9 @@ private:
     // list (nothing can refer to it by key) and comes back with a new use.
     void Adopt(const TMemBildPtr& bild);
     void Abandon(const TMemBild& bild);
+    // Stores a read picture file (see AddFile), handing the decoded picture
+    // over when HandOver says so.
+    TMemBildPtr StoreReadFile(const TPictureFile& file, bool handOver);
     // Settles the pending entries whose PNG could equal the data.
     void SettleMatching(const QByteArray& data);
     std::vector<TMemBildPtr>::const_iterator LowerBound(qint32 idSize, qint32 idKey) const;
@@ -223,6 +245,7 @@ private:
 
     std::vector<TMemBildPtr> FPool; // sorted by (int32 Size, int32 Key)
     std::vector<TMemBildPtr> FPending; // not yet encoded, not in FPool
+    std::weak_ptr<TMemBild> FHandedOverTo; // the entry given a picture last
 
     struct TStaged
     {

@@ -3,6 +3,7 @@
 // byte for byte; the vignette's controls, its typed values and their range;
 // the picture chosen from a file (folders compared as the file system sees
 // them); a field without an area; and screenshots of each page.
+#include "common/CountingPictureFormat.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ColorStuff.h"
@@ -298,6 +299,29 @@ TEST_F(TBildDialogFixture, ThePictureFolderIsComparedAsTheFileSystemSeesIt)
         EXPECT_EQ(Bild().Verzeichnis.isEmpty(), !Row.KeepsFolder) << Bild().Verzeichnis.toStdString();
         EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
     }
+}
+
+TEST_F(TBildDialogFixture, AChosenPhotoIsDecodedOnceAndStoredAsTheFileHoldsIt)
+{
+    // The picture dialog decodes the file to show it; "Übernehmen" hands
+    // that picture on, and the field shows it without decoding it again.
+    CountingFormat::Register();
+    const QByteArray Bytes = CountingFormat::Bytes(120, 80, qRgb(0, 90, 200), 7);
+    const QString Path = Dir.filePath(QStringLiteral("urlaub.jpg"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+    File.close();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+    const int Before = CountingFormat::Decodes();
+    ChooseFile(Path);
+    ASSERT_NE(Bild().Bitmap, nullptr);
+    EXPECT_EQ(Bild().Bitmap->size(), QSize(120, 80));
+    EXPECT_EQ(Bild().Bitmap->pixelColor(60, 40), QColor(0, 90, 200));
+    EXPECT_EQ(CountingFormat::Decodes(), Before + 1);
+    EXPECT_EQ(Bild().DateiName, QStringLiteral("urlaub.jpg"));
+    EXPECT_EQ(Bild().MemBild->GetData(), Bytes);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
 }
 
 TEST_F(TBildDialogFixture, AFileThatIsNoPictureIsReportedAndChangesNothing)

@@ -3,6 +3,7 @@
 // it byte for byte; the crop band stays on the picture; the database source
 // is taken only on confirmation; a picture beyond the decoder's limits is
 // refused; screenshots of every page.
+#include "common/CountingPictureFormat.h"
 #include "common/FeldDialogKit.h"
 #include "common/SaneTestSupport.h"
 #include "common/ModalWindow.h"
@@ -464,6 +465,33 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
         EXPECT_TRUE(Picture.Bitmap->convertToFormat(QImage::Format_ARGB32) == Expected.convertToFormat(QImage::Format_ARGB32));
         QApplication::clipboard()->clear();
     }
+}
+
+TEST_F(TPictureDialogFixture, ANewSettingIsShownFromThePictureDecodedForTheDialog)
+{
+    // The dialog decodes the object's picture when it opens; the processed
+    // picture of a new setting is made from that, not from another decoding.
+    CountingFormat::Register();
+    const QString Path = Dir.filePath(QStringLiteral("stored.jpg"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(CountingFormat::Bytes(90, 60, qRgb(100, 100, 100), 11));
+    File.close();
+    ASSERT_EQ(Picture.LoadFile(Path), 1);
+    Picture.UpdateDisplayBitmap(false);
+    const int Before = CountingFormat::Decodes();
+    {
+        TOpenBilder Open(Picture);
+        EXPECT_EQ(Open.D.SourcePicture().size(), QSize(90, 60));
+        Open.ShowPreview(Open.D.TSFarbe);
+        Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    EXPECT_EQ(Picture.Helligkeit, 25);
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    EXPECT_EQ(Picture.Bitmap->size(), QSize(90, 60));
+    EXPECT_EQ(CountingFormat::Decodes(), Before + 1);
 }
 
 TEST_F(TPictureDialogFixture, AClipboardOrScannedPictureBeyondTheLimitsIsReportedAndChangesNothing)

@@ -1,4 +1,5 @@
 #include "foundation/stream/TypedStream.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "pictures/TBildBasis.h"
@@ -296,6 +297,28 @@ TEST(PictureLoading, StoredPngHasAlphaOnlyWhenNeeded)
         ASSERT_TRUE(png.startsWith("\x89PNG"));
         EXPECT_EQ(png.at(25), c.ColourType) << std::hex << c.Colour;
         EXPECT_EQ(bild.GetSourceBitmap().pixel(3, 2), c.Colour);
+    }
+}
+
+TEST(PictureLoading, OneTranslucentPixelAnywhereMakesAPictureTranslucent)
+{
+    const struct
+    {
+        QPoint At;
+        QRgb Colour;
+    } cases[] = {{{0, 0}, qRgba(255, 255, 255, 254)},
+                 {{36, 20}, qRgba(255, 255, 255, 0)},
+                 {{72, 40}, qRgba(0, 0, 0, 128)},
+                 {{72, 0}, qRgba(1, 2, 3, 1)}};
+    const QImage opaque = Solid(73, 41, qRgb(200, 100, 50));
+    EXPECT_TRUE(IsOpaquePicture(opaque));
+    EXPECT_TRUE(IsOpaquePicture(opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    for (const auto& c : cases) {
+        QImage picture = opaque.copy();
+        picture.setPixel(c.At, c.Colour);
+        EXPECT_FALSE(IsOpaquePicture(picture)) << c.At.x() << "," << c.At.y();
+        EXPECT_FALSE(IsOpaquePicture(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+        EXPECT_TRUE(IsOpaquePicture(picture.convertToFormat(QImage::Format_RGB32)));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common/CountingPictureFormat.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TMemBilder.h"
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,20 @@ struct TUses
         for (auto& p : list)
             p->Release();
     }
+};
+
+// The bytes of a document opened for reading.
+struct TDocReader
+{
+    static QBuffer& Opened(QBuffer& buffer, const QByteArray& doc)
+    {
+        buffer.setData(doc);
+        buffer.open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    explicit TDocReader(const QByteArray& doc) : reader(Opened(buffer, doc)) {}
+    QBuffer buffer;
+    TReader reader;
 };
 
 QByteArray WritePool()
@@ -171,10 +188,8 @@ TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
         TMemBild::WriteRef(nullptr, writer);
         writer.WriteInteger(77);
     }
-    QBuffer buffer;
-    buffer.setData(doc);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
+    TDocReader read(doc);
+    TReader& reader = read.reader;
     ReadBilderPool(reader);
     TUses uses;
     TMemBildPtr rb = uses(MemBilder().ReadRef(reader));
@@ -436,5 +451,114 @@ TEST(MemBilder, APendingPictureShowsAsItsPngDecodes)
         const QImage shown = bild->GetBitmap();
         EXPECT_EQ(shown.format(), QImage::Format_ARGB32);
         EXPECT_EQ(shown, DecodePicture(EncodePicturePNG(picture))) << picture.format();
+    }
+}
+
+TEST(MemBilder, AReadFileIsShownFirstFromThePictureItsReaderDecoded)
+{
+    CountingFormat::Register();
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "foto.jpg", CountingFormat::Bytes(30, 20, qRgb(10, 200, 30), 1));
+    const int start = CountingFormat::Decodes();
+    const TPictureFile read = ReadPictureFile(path);
+    ASSERT_FALSE(read.Picture.isNull());
+    EXPECT_EQ(CountingFormat::Decodes(), start + 1);
+    TUses uses;
+    TMemBildPtr bild = uses(MemBilder().AddReadFile(read));
+    ASSERT_TRUE(bild);
+    EXPECT_FALSE(bild->IsPending());
+    EXPECT_EQ(bild->GetData(), read.Bytes);
+    EXPECT_EQ(bild->GetBitmap(), read.Picture);
+    EXPECT_EQ(CountingFormat::Decodes(), start + 1);
+    // Given once: later copies come from the bytes.
+    EXPECT_EQ(bild->GetBitmap(), read.Picture);
+    EXPECT_EQ(CountingFormat::Decodes(), start + 2);
+}
+
+TEST(MemBilder, APictureHandedOverIsNotKeptWhereItWouldNotBeShownNext)
+{
+    CountingFormat::Register();
+    QTemporaryDir dir;
+    quint32 tag = 100;
+    const auto readNew = [&] {
+        ++tag;
+        return ReadPictureFile(WriteFile(dir, QStringLiteral("f%1.jpg").arg(tag),
+                                         CountingFormat::Bytes(8, 6, qRgb(1, 2, 3), tag)));
+    };
+    struct TCase
+    {
+        const char* name;
+        // The entry whose next display must decode its bytes.
+        std::function<TMemBildPtr(TUses&)> entry;
+    };
+    const TCase cases[] = {
+        {"added by its path",
+         [&](TUses& uses) { return uses(MemBilder().AddFile(readNew().FileName)); }},
+        {"shown already by another user",
+         [&](TUses& uses) {
+             const TPictureFile read = readNew();
+             uses(MemBilder().AddFile(read.FileName));
+             return uses(MemBilder().AddReadFile(read));
+         }},
+        {"another file handed over after it",
+         [&](TUses& uses) {
+             TMemBildPtr first = uses(MemBilder().AddReadFile(readNew()));
+             uses(MemBilder().AddReadFile(readNew()));
+             return first;
+         }},
+        {"its last use given up",
+         [&](TUses& uses) {
+             TMemBildPtr bild = MemBilder().AddReadFile(readNew());
+             bild->Release();
+             bild->AddRef();
+             return uses(bild);
+         }},
+    };
+    for (const TCase& c : cases) {
+        TUses uses;
+        TMemBildPtr bild = c.entry(uses);
+        ASSERT_TRUE(bild) << c.name;
+        const int before = CountingFormat::Decodes();
+        EXPECT_EQ(bild->GetBitmap().size(), QSize(8, 6)) << c.name;
+        EXPECT_EQ(CountingFormat::Decodes(), before + 1) << c.name;
+    }
+}
+
+TEST(MemBilder, AReadFileIsSavedAndLoadedAsItsPathWouldBe)
+{
+    QTemporaryDir dir;
+    struct TCase
+    {
+        const char* name;
+        const char* format;
+        bool asPng; // stored as PNG, encoded when saved
+    };
+    int seed = 40;
+    for (const TCase& c : {TCase{"foto.jpg", "jpg", false}, TCase{"bild.bmp", "bmp", true}}) {
+        const QString path = WriteFile(dir, c.name, Encode(Detailed(64, 48, ++seed), c.format));
+        const TPictureFile read = ReadPictureFile(path);
+        ASSERT_FALSE(read.Picture.isNull()) << c.name;
+        QByteArray doc;
+        {
+            TUses uses;
+            TMemBildPtr bild = uses(MemBilder().AddReadFile(read));
+            EXPECT_EQ(bild->IsPending(), c.asPng) << c.name;
+            EXPECT_EQ(uses(MemBilder().AddFile(path)), bild) << c.name;
+            QBuffer buffer(&doc);
+            buffer.open(QIODevice::WriteOnly);
+            TWriter writer(buffer);
+            MemBilder().WriteTo(writer);
+            TMemBild::WriteRef(bild.get(), writer);
+        }
+        const QByteArray expected = c.asPng ? EncodePicturePNG(read.Picture) : read.Bytes;
+        EXPECT_TRUE(Contains(PoolEntries(doc), expected)) << c.name;
+        TDocReader loading(doc);
+        ReadBilderPool(loading.reader);
+        TUses uses;
+        TMemBildPtr loaded = uses(MemBilder().ReadRef(loading.reader));
+        CommitBilderPool();
+        ASSERT_TRUE(loaded) << c.name;
+        EXPECT_EQ(loaded->GetData(), expected) << c.name;
+        EXPECT_EQ(loaded->GetBitmap(), read.Picture) << c.name;
     }
 }

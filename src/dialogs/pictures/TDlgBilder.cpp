@@ -815,8 +815,17 @@ bool TDlgBilder::Finish(int Result)
             const QImage Taken = FSource.convertToFormat(QImage::Format_ARGB32);
             P.SetBitmap(&Taken);
         } else if (FPictureChanged || P.QuellArt != FOpenQuellArt) {
-            P.Refresh(false);
+            // The file shown is taken as it was read: it is neither read
+            // nor decoded again.
+            if (P.QuellArt == qaDatei && !FSourceFile.Picture.isNull())
+                P.RefreshFromFile(&FSourceFile);
+            else
+                P.Refresh(false);
         } else if (P.ReacquireImage()) {
+            // The picture shown here is the object's own, decoded when the
+            // dialog opened: the new processed picture is made from it.
+            if (P.MemBild && P.Image && !P.Image->HasBitmap())
+                MemBilder().HandOver(*P.MemBild, FSource);
             P.ApplyEffects();
         }
     }
@@ -878,14 +887,22 @@ void TDlgBilder::LoadFromSource()
         GBKeinBild->setEnabled(false);
     } else {
         FEingebettet = true;
+        GBKeinBild->setEnabled(false);
         if (!FDateiName.isEmpty()) {
             const QString Folder = FVerzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : FVerzeichnis;
-            Loaded = LoadPictureFile(Folder + FDateiName);
+            TakeReadFile(ReadPictureFile(Folder + FDateiName));
+            return;
         }
-        GBKeinBild->setEnabled(false);
     }
     if (Tried)
         TakeLoaded(Loaded);
+}
+
+void TDlgBilder::TakeReadFile(TPictureFile File)
+{
+    TakeLoaded(File.Picture);
+    if (!FSource.isNull() && FSource.cacheKey() == File.Picture.cacheKey())
+        FSourceFile = std::move(File);
 }
 
 void TDlgBilder::TakeLoaded(QImage Loaded)
@@ -917,8 +934,8 @@ void TDlgBilder::TakeFile(const QString& Path)
     // A file that is no picture the decoder takes is reported; the dialog
     // keeps the picture it had.
     QString Error;
-    const QImage Loaded = LoadPictureFile(Path, &Error);
-    if (Loaded.isNull()) {
+    TPictureFile Read = ReadPictureFile(Path, &Error);
+    if (Read.Picture.isNull()) {
         if (Error.isEmpty())
             Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
         FMsgLoadError->Info = QStringList{Error};
@@ -941,7 +958,7 @@ void TDlgBilder::TakeFile(const QString& Path)
     }
     FEingebettet = true;
     GBKeinBild->setEnabled(false);
-    TakeLoaded(Loaded);
+    TakeReadFile(std::move(Read));
 }
 
 void TDlgBilder::BtnBQDateiClick()
@@ -1176,6 +1193,7 @@ bool TDlgBilder::EffectShown() const
 
 void TDlgBilder::SetSource(const QImage& Picture)
 {
+    FSourceFile = TPictureFile();
     FSource = Picture;
     FPreviewSource = PreviewSizedPicture(Picture, PreviewBound());
 }

@@ -11,6 +11,7 @@
 // whole program run.
 #pragma once
 
+#include "pictures/PictureFormats.h"
 #include "pictures/TMemImages.h"
 
 #include <QByteArray>
@@ -200,9 +201,12 @@ private:
     // A picture loaded from the current source page becomes the source (a
     // null one, or one beyond the decoder's limits, leaves none).
     void TakeLoaded(QImage Loaded);
+    // A picture file read for the file page becomes the source; the file
+    // is kept with it for "Übernehmen".
+    void TakeReadFile(TPictureFile File);
     // The source picture and, made once from it, the picture the previews
     // are built from: scaled down to PreviewBound, the source itself when
-    // it is not larger.
+    // it is not larger. The file read before is let go.
     void SetSource(const QImage& Picture);
     QSize PreviewBound() const;
     // True while what is shown needs the processed picture at full size.
@@ -231,6 +235,9 @@ private:
     TBildBasis* FPicture = nullptr;
     std::unique_ptr<TImageInfo> FWork;
     QImage FSource;
+    // The picture file the source was decoded from, while it is the source:
+    // "Übernehmen" hands it to the picture object as it is.
+    TPictureFile FSourceFile;
     QImage FPreviewSource;
     // The source run through the settings, from the preview-sized picture
     // unless NeedsFullSize.
