@@ -1467,3 +1467,22 @@ TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
         EXPECT_NEAR(d.InkRatio, 1.0, 0.02);
     }
 }
+
+// A closed course that starts with a repeated point and ends on its first
+// point, as a band's course does, has its mitred corner where it starts
+// like at every other corner.
+TEST_F(FeldRahmenTest, ClosedCourseKeepsTheCornerWhereItStarts)
+{
+    const TGPPointF start(200, 200);
+    TGPGraphicsPath square;
+    square.AddLine(start, start);
+    square.AddLines(std::vector<TGPPointF>{start, {900, 200}, {900, 900}, {200, 900}, start});
+    square.CloseFigure();
+    TGPPen pen(0xFF000000u, 60);
+    pen.SetLineJoin(TGPLineJoin::MiterClipped);
+    const QImage image = DrawCourse(0, [&](TGPGraphics& g) { DrawCourse(g, pen, TGPSolidBrush(0xFF000000u), square, true); });
+    // The outer corners of the stroke lie 30 units beyond the square's, at
+    // pixels 82.5 and 272.5; a pixel and a half inside each is black.
+    for (const QPoint corner : {QPoint(84, 84), QPoint(270, 84), QPoint(270, 270), QPoint(84, 270)})
+        EXPECT_EQ(PixelAt(image, corner.x(), corner.y()), 0xFF000000u) << corner.x() << "," << corner.y();
+}
