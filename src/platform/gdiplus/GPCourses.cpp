@@ -85,7 +85,9 @@ public:
     void Line(const QPointF& A, const QPointF& B)
     {
         const QPointF P = Map(A), Q = Map(B);
-        if (P.y() != Q.y())
+        // Lines along a row add nothing; lines of no finite place (a course
+        // out of all range) are left out rather than summed.
+        if (P.y() != Q.y() && std::isfinite(P.x() + P.y() + Q.x() + Q.y()))
             Edges.push_back({float(P.x()), float(P.y()), float(Q.x()), float(Q.y())});
     }
 
@@ -191,8 +193,8 @@ private:
 // even-odd rule), computed from their lines alone: each line adds its
 // signed share of every pixel it passes to a row of cells, and a pixel's
 // coverage is the sum of the cells up to it along its row, in magnitude and
-// at most one. The box is worked in strips of Rows rows, so that the cells
-// take one strip's memory.
+// at most one. A box larger than a screen is worked in bands of rows, so
+// that the cells stay within a few megabytes.
 class TCoverage
 {
 public:
@@ -200,86 +202,136 @@ public:
 
     TCoverage(int Width, int Height) : FWidth(Width), FHeight(Height), FStride(size_t(Width) + 2) {}
 
-    // Calls Row(Y, First, Last, Cover) for the rows of every strip that
-    // lines reach, with the coverage (0..255) of pixels First..Last, a
-    // stretch that covers every pixel of the strip's lines' columns
-    // widened to whole tiles of Rows pixels.
-    template <typename TRow> void Fill(const std::vector<TEdge>& Edges, bool EvenOdd, bool Smooth, TRow&& Row)
+    // Hands out the coverage tile row by tile row: Strip(Top, Bottom,
+    // First, Last) for every row of tiles that lines reach, First..Last the
+    // pixels its rows can cover, whole tiles; then Row(Y, X0, X1, Cover)
+    // with the coverage (0..255) of pixels X0..X1 of row Y, one tile at a
+    // time, for every tile that lines pass and for every tile of the row
+    // that lies wholly inside an outline. Tiles left out are not covered.
+    template <typename TStrip, typename TRow>
+    void Fill(const std::vector<TEdge>& Edges, bool EvenOdd, bool Smooth, TStrip&& Strip, TRow&& Row)
     {
-        const int Strips = (FHeight + Rows - 1) / Rows;
-        if (Strips <= 0 || FWidth <= 0)
+        if (FWidth <= 0 || FHeight <= 0)
             return;
-        // The lines of each strip, by counting.
-        thread_local std::vector<uint32_t> Start, Order;
-        Start.assign(size_t(Strips) + 1, 0);
-        const auto Span = [&](const TEdge& E, int& S0, int& S1) {
+        // Bands of whole tile rows, as many rows as the cells allow: a box
+        // of screen size is one band, whose lines go in their own order.
+        constexpr size_t MostCells = size_t(1) << 22;
+        const int TileRows = (FHeight + Rows - 1) / Rows;
+        const int BandTiles = std::clamp(int(MostCells / FStride / Rows), 1, TileRows);
+        const int BandRows = BandTiles * Rows;
+        const int Bands = (TileRows + BandTiles - 1) / BandTiles;
+        thread_local std::vector<uint32_t> Start, Order, At;
+        const auto Span = [&](const TEdge& E, int& B0, int& B1) {
             const float Top = std::min(E.Y0, E.Y1), Bottom = std::max(E.Y0, E.Y1);
             if (!(Bottom > 0 && Top < float(FHeight)))
                 return false;
-            S0 = std::clamp(int(Top) / Rows, 0, Strips - 1);
-            S1 = std::clamp(int(std::ceil(Bottom)) / Rows, 0, Strips - 1);
+            B0 = std::clamp(int(Top) / BandRows, 0, Bands - 1);
+            B1 = std::clamp(int(std::ceil(Bottom)) / BandRows, 0, Bands - 1);
             return true;
         };
-        for (const TEdge& E : Edges) {
-            int S0, S1;
-            if (Span(E, S0, S1))
-                for (int S = S0; S <= S1; ++S)
-                    ++Start[size_t(S) + 1];
-        }
-        for (int S = 0; S < Strips; ++S)
-            Start[size_t(S) + 1] += Start[size_t(S)];
-        Order.resize(Start.back());
-        {
-            std::vector<uint32_t> At(Start.begin(), Start.end() - 1);
+        if (Bands > 1) {
+            // The lines of each band, by counting.
+            Start.assign(size_t(Bands) + 1, 0);
+            for (const TEdge& E : Edges) {
+                int B0, B1;
+                if (Span(E, B0, B1))
+                    for (int B = B0; B <= B1; ++B)
+                        ++Start[size_t(B) + 1];
+            }
+            for (int B = 0; B < Bands; ++B)
+                Start[size_t(B) + 1] += Start[size_t(B)];
+            Order.resize(Start.back());
+            At.assign(Start.begin(), Start.end() - 1);
             for (size_t I = 0; I < Edges.size(); ++I) {
-                int S0, S1;
-                if (Span(Edges[I], S0, S1))
-                    for (int S = S0; S <= S1; ++S)
-                        Order[At[size_t(S)]++] = uint32_t(I);
+                int B0, B1;
+                if (Span(Edges[I], B0, B1))
+                    for (int B = B0; B <= B1; ++B)
+                        Order[At[size_t(B)]++] = uint32_t(I);
             }
         }
-        Cells.assign(FStride * Rows, 0.0f);
-        thread_local std::vector<uchar> Cover;
-        Cover.resize(size_t(FWidth));
-        for (int S = 0; S < Strips; ++S) {
-            if (Start[size_t(S)] == Start[size_t(S) + 1])
-                continue;
-            const int Top = S * Rows, Bottom = std::min(FHeight, Top + Rows);
-            float Left = float(FWidth), Right = 0;
-            for (uint32_t K = Start[size_t(S)]; K < Start[size_t(S) + 1]; ++K) {
-                const TEdge& E = Edges[Order[K]];
-                Left = std::min({Left, E.X0, E.X1});
-                Right = std::max({Right, E.X0, E.X1});
+        // The cells are zero between calls: every cell a line touches is
+        // cleared as the sums pass it.
+        if (Cells.size() < FStride * size_t(BandRows))
+            Cells.resize(FStride * size_t(BandRows), 0.0f);
+        // The tiles of a band whose cells lines touch; a line touches the
+        // cells from its left column to two past its right one.
+        const int Columns = int((FStride + Rows - 1) / Rows);
+        thread_local std::vector<uchar> Touched;
+        uchar Cover[Rows];
+        for (int Band = 0; Band < Bands; ++Band) {
+            const int Top = Band * BandRows, Bottom = std::min(FHeight, Top + BandRows);
+            Touched.assign(size_t(Columns) * size_t(BandTiles), 0);
+            const auto Take = [&](const TEdge& E) {
+                const float W = float(FWidth);
+                const float Y0 = std::clamp(std::min(E.Y0, E.Y1), float(Top), float(Bottom - 1));
+                const float Y1 = std::clamp(std::max(E.Y0, E.Y1), float(Top), float(Bottom - 1));
+                const int L = int(std::clamp(std::min(E.X0, E.X1), 0.0f, W)) / Rows;
+                const int R = std::min(Columns - 1, (int(std::clamp(std::max(E.X0, E.X1), 0.0f, W)) + 2) / Rows);
+                for (int T = (int(Y0) - Top) / Rows; T <= (int(Y1) - Top) / Rows; ++T)
+                    std::fill_n(Touched.begin() + std::ptrdiff_t(size_t(T) * size_t(Columns) + size_t(L)), R - L + 1,
+                                uchar(1));
                 Add(E, Top, Bottom);
+            };
+            if (Bands > 1) {
+                for (uint32_t K = Start[size_t(Band)]; K < Start[size_t(Band) + 1]; ++K)
+                    Take(Edges[Order[K]]);
+            } else {
+                for (const TEdge& E : Edges)
+                    Take(E);
             }
-            // Cells are touched from the leftmost line's column to two past
-            // the rightmost; pixels are handed out by whole tiles.
-            const int CellFirst = int(std::clamp(Left, 0.0f, float(FWidth)));
-            const int CellLast = std::min(int(FStride) - 1, int(std::clamp(Right, 0.0f, float(FWidth))) + 2);
-            const int First = CellFirst / Rows * Rows;
-            const int Last = std::min(FWidth - 1, (CellLast / Rows + 1) * Rows - 1);
-            for (int Y = Top; Y < Bottom; ++Y) {
-                float* C = Cells.data() + size_t(Y - Top) * FStride;
-                float Sum = 0;
-                for (int X = First; X <= Last; ++X) {
-                    Sum += C[X];
-                    C[X] = 0;
-                    float A = std::abs(Sum);
-                    if (EvenOdd) {
-                        A = std::fmod(A, 2.0f);
-                        A = A > 1 ? 2 - A : A;
+            for (int T = 0; T * Rows + Top < Bottom; ++T) {
+                const uchar* Marks = Touched.data() + size_t(T) * size_t(Columns);
+                int C0 = 0, C1 = Columns - 1;
+                while (C0 <= C1 && !Marks[C0])
+                    ++C0;
+                while (C1 >= C0 && !Marks[C1])
+                    --C1;
+                if (C0 > C1)
+                    continue;
+                const int RowTop = Top + T * Rows, RowBottom = std::min(Bottom, RowTop + Rows);
+                const int First = C0 * Rows, Last = std::min(FWidth - 1, (C1 + 1) * Rows - 1);
+                if (First <= Last)
+                    Strip(RowTop, RowBottom, First, Last);
+                for (int Y = RowTop; Y < RowBottom; ++Y) {
+                    float* C = Cells.data() + size_t(Y - Top) * FStride;
+                    float Sum = 0;
+                    for (int Column = C0; Column <= C1; ++Column) {
+                        const int X0 = Column * Rows, X1 = std::min(int(FStride), X0 + Rows);
+                        const int Shown = std::min(FWidth, X1) - X0; // cells past the width are no pixels
+                        if (Marks[Column]) {
+                            for (int X = X0; X < X1; ++X) {
+                                Sum += C[X];
+                                C[X] = 0;
+                                if (X - X0 < Shown)
+                                    Cover[X - X0] = Coverage(Sum, EvenOdd, Smooth);
+                            }
+                        } else {
+                            // No line in this tile: the sum runs on unchanged.
+                            const uchar Inside = Coverage(Sum, EvenOdd, Smooth);
+                            if (Inside == 0 || Shown <= 0)
+                                continue;
+                            std::memset(Cover, Inside, size_t(Shown));
+                        }
+                        if (Shown > 0)
+                            Row(Y, X0, X0 + Shown - 1, Cover);
                     }
-                    A = std::min(A, 1.0f);
-                    Cover[size_t(X)] = uchar(Smooth ? int(A * 255 + 0.5f) : A >= 0.5f ? 255 : 0);
                 }
-                for (int X = Last + 1; X <= CellLast; ++X)
-                    C[X] = 0;
-                Row(Y, First, Last, Cover.data());
             }
         }
     }
 
 private:
+    static uchar Coverage(float Sum, bool EvenOdd, bool Smooth)
+    {
+        float A = std::abs(Sum);
+        if (EvenOdd) {
+            A = std::fmod(A, 2.0f);
+            A = A > 1 ? 2 - A : A;
+        }
+        A = std::min(A, 1.0f);
+        return uchar(Smooth ? int(A * 255 + 0.5f) : A >= 0.5f ? 255 : 0);
+    }
+
     // Adds the signed shares of the line within rows Top..Bottom - 1.
     void Add(const TEdge& E, int Top, int Bottom)
     {
@@ -495,15 +547,22 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
         return; // no memory for the pictures of the course
     TTiles Tiles(Box);
     TCoverage(Box.width(), Box.height())
-        .Fill(Outline.Edges, EvenOdd, Smooth(Graphics.GetSmoothingMode()),
-              [&](int Y, int First, int Last, const uchar* Cover) {
-                  QRgb* Out = reinterpret_cast<QRgb*>(Mask.scanLine(Y));
-                  for (int X = First; X <= Last; ++X) {
-                      Out[X] = QRgb(Cover[X]) << 24;
-                      if (Cover[X])
-                          Tiles.Mark(X, Y);
-                  }
-              });
+        .Fill(
+            Outline.Edges, EvenOdd, Smooth(Graphics.GetSmoothingMode()),
+            [&](int Top, int Bottom, int First, int Last) {
+                for (int Y = Top; Y < Bottom; ++Y)
+                    std::memset(Mask.scanLine(Y) + First * 4, 0, size_t(Last - First + 1) * 4);
+            },
+            [&](int Y, int X0, int X1, const uchar* Cover) {
+                QRgb* Out = reinterpret_cast<QRgb*>(Mask.scanLine(Y)) + X0;
+                uchar Any = 0;
+                for (int I = 0; I <= X1 - X0; ++I) {
+                    Out[I] = QRgb(Cover[I]) << 24;
+                    Any |= Cover[I];
+                }
+                if (Any)
+                    Tiles.Mark(X0, Y);
+            });
     const auto Compose = [&](auto&& Pixel) {
         Tiles.ForRuns([&](const QRect& R) {
             for (int Y = R.top(); Y <= R.bottom(); ++Y) {
