@@ -1404,7 +1404,8 @@ TEST_F(FeldRahmenTest, RecordedPatternCourseKeepsItsPixels)
 
 // Courses of every join and of pens that give their own outline, open and
 // closed, under turned, sheared and stretched transforms, partly off the
-// page and without antialiasing, cover what the pen's outline covers.
+// page, without antialiasing and on pages of print size (worked in bands),
+// cover what the pen's outline covers.
 TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
 {
     // A closed band and an open zigzag with sharp corners and a course
@@ -1428,6 +1429,7 @@ TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
         TGPPen Pen;
         QTransform World; // model units to pixels
         bool Smooth;
+        QSize Page = QSize(640, 480);
     };
     const QTransform plain = QTransform::fromScale(0.25, 0.25).translate(160, 160);
     const QTransform turned = QTransform().translate(100, 20).rotate(30).scale(0.25, 0.25);
@@ -1444,11 +1446,13 @@ TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
         {"partly off the page", pen(TGPLineJoin::Round, 30), offPage, true},
         {"thinner than a pixel", pen(TGPLineJoin::MiterClipped, 1), turned, true},
         {"without antialiasing", pen(TGPLineJoin::MiterClipped, 24), turned, false},
+        {"on a page of print size", pen(TGPLineJoin::MiterClipped, 24), QTransform(1.1, 0, 0, 3, 0, -200), true,
+         QSize(2500, 2000)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto render = [&](const std::function<void(TGPGraphics&)>& draw) {
-            QImage image(640, 480, QImage::Format_ARGB32);
+            QImage image(c.Page, QImage::Format_ARGB32);
             image.fill(Qt::white);
             TGPGraphics g(&image);
             g.SetSmoothingMode(c.Smooth ? TGPSmoothingMode::AntiAlias : TGPSmoothingMode::None);

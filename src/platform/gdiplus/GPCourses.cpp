@@ -106,7 +106,9 @@ public:
         const size_t Segments = Closed ? Count : Count - 1;
         const auto Normal = [&](size_t I) {
             const QPointF D = P[(I + 1) % Count] - P[I];
-            const double L = std::hypot(D.x(), D.y());
+            double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
+            if (!(L > 0 && std::isfinite(L)))
+                L = std::hypot(D.x(), D.y()); // squares out of range
             return QPointF(-D.y() / L, D.x() / L);
         };
         const double MinCos = MiterLimit > 1 ? 2 / (MiterLimit * MiterLimit) - 1 : 1;
@@ -215,7 +217,7 @@ public:
             return;
         // Bands of whole tile rows, as many rows as the cells allow: a box
         // of screen size is one band, whose lines go in their own order.
-        constexpr size_t MostCells = size_t(1) << 22;
+        constexpr size_t MostCells = size_t(1) << 21;
         const int TileRows = (FHeight + Rows - 1) / Rows;
         const int BandTiles = std::clamp(int(MostCells / FStride / Rows), 1, TileRows);
         const int BandRows = BandTiles * Rows;
