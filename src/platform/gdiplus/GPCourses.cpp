@@ -146,8 +146,9 @@ private:
         const double Cos = A.x() * B.x() + A.y() * B.y();
         if (Cross == 0 && Cos > 0)
             return; // straight on
-        // The outer side turns from U to V around C (the left side when the
-        // course turns right of its left normal, else the right side).
+        // The outer side turns from U to V around C: the left side when the
+        // course turns away from its left normal, else the right side. The
+        // inner side runs through C.
         const bool LeftOuter = Cross <= 0;
         const QPointF U = LeftOuter ? C + A * H : C - B * H, V = LeftOuter ? C + B * H : C - A * H;
         if (LeftOuter) {
@@ -177,8 +178,9 @@ private:
             Line(Last, V);
             return;
         }
-        if ((Join == TGPLineJoin::MiterClipped || Join == TGPLineJoin::Miter) && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12) {
-            // The tip where the two side lines meet, within the miter limit.
+        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12) {
+            // The tip where the two side lines meet, within the miter limit;
+            // beyond it the corner is bevelled.
             const QPointF M = (A + B) * (H / (1 + Cos));
             const QPointF Tip = LeftOuter ? C + M : C - M;
             Line(U, Tip);
@@ -508,7 +510,11 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
             X1 = std::max(X1, D.x());
             Y1 = std::max(Y1, D.y());
         }
-        Reach = Width * Scale * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
+        // The pen's width in the direction the transform stretches most.
+        const double Sum = T.m11() * T.m11() + T.m12() * T.m12() + T.m21() * T.m21() + T.m22() * T.m22();
+        const double Det = T.m11() * T.m22() - T.m12() * T.m21();
+        const double Stretch = std::sqrt((Sum + std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2);
+        Reach = Width * Stretch * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
         if (!(X0 <= X1) || !std::isfinite(Reach))
             return;
         Bounds = QRectF(QPointF(X0, Y0), QPointF(X1, Y1));
