@@ -13,9 +13,9 @@ class TGPGraphicsPath;
 class TGPPen;
 
 // Draws the stroke of Path with the pen's width, joins and miter limit, but
-// filled with Brush. Solid, centred pens of one line with flat caps are
-// stroked here from the flattened course; other pens give their own stroke
-// outline, which is filled the same way. With AtLeastOnePixel the pen is at
+// filled with Brush. Solid, centred pens of one line (but for pointed
+// mitres) are stroked here from the flattened course, with flat ends; other
+// pens give their own stroke outline, which is filled the same way. With AtLeastOnePixel the pen is at
 // least one device pixel wide, as TGPGraphics::DrawPath draws pens. Under
 // the copying composition the stroke is filled as one outline.
 void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush, const TGPGraphicsPath& Path,
