@@ -158,9 +158,8 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
 }
 
 // The pen of a band's course, solid with flat caps: mitred corners (a right
-// angle is well inside the miter limit), built by the stroker rather than
-// corner by corner, as the course has a corner at every step of its
-// flattened curves.
+// angle is well inside the miter limit) that turn into bevels beyond the
+// limit, as the course has a corner at every step of its flattened curves.
 TGPPen BandPen(ARGB colour, float width)
 {
     TGPPen pen(colour, width);
@@ -293,8 +292,8 @@ bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInf
     for (int side = 0; side < 4; ++side)
         AddEdge(path, Q, side, rec, periods);
     path.CloseFigure();
-    // In pieces: a course that runs back and forth a thousand times is far
-    // quicker to fill piece by piece than as one outline.
+    // A course that runs back and forth a thousand times is stroked and
+    // filled by the course drawing, far quicker than by the painter.
     const ARGB colour = ColorToARGB(rec.Colour);
     DrawCourse(graphics, BandPen(colour, float(rec.Thickness)), TGPSolidBrush(colour), path, true);
     return true;

@@ -1294,11 +1294,10 @@ TRenderDifference Compare(const QImage& a, const QImage& b)
 
 } // namespace
 
-// Pattern bands are drawn piece by piece through a coverage mask instead
-// of as one outline: in opaque and translucent colours, in one colour and
-// in colour runs, dense and sparse, straight and turned, they cover what
-// the one outline covers (but for the antialiasing of crossing edges), and
-// translucent colours blend once.
+// Pattern bands are drawn through a coverage of their own instead of as
+// the painter's outline: in opaque and translucent colours, in one colour
+// and in colour runs, dense and sparse, straight and turned, they cover what
+// the one outline covers, and translucent colours blend once.
 TEST_F(FeldRahmenTest, PatternCoursesDrawnInPiecesLookAsOneOutline)
 {
     const std::vector<ARGB> run = {0xFFFF0000u, 0xFF00C000u, 0xFF0000FFu, 0xFFFF0000u};
@@ -1401,4 +1400,93 @@ TEST_F(FeldRahmenTest, RecordedPatternCourseKeepsItsPixels)
     const TRenderDifference d = Compare(direct, played);
     EXPECT_LE(d.Worst, 2);
     EXPECT_NEAR(d.InkRatio, 1.0, 0.01);
+}
+
+// Courses of every join and of pens that give their own outline, open and
+// closed, under turned, sheared and stretched transforms, partly off the
+// page, without antialiasing and on pages of print size (worked in bands),
+// cover what the pen's outline covers.
+TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
+{
+    // A closed band and an open zigzag with sharp corners and a course
+    // that turns straight back.
+    TGPGraphicsPath course = BandCourse(SparseBand());
+    course.StartFigure();
+    course.AddLines(std::vector<TGPPointF>{{300, 1000}, {500, 1400}, {700, 1000}, {760, 1400}, {820, 1000},
+                                           {1200, 1200}, {1000, 1200}, {1600, 1300}});
+    course.AddBezier(TGPPointF(1600, 1300), TGPPointF(2000, 900), TGPPointF(2200, 1700), TGPPointF(1700, 1500));
+    const auto pen = [](TGPLineJoin join, float width, float limit = 10,
+                        TGPDashStyle dash = TGPDashStyle::Solid) {
+        TGPPen p(0xFF202080u, width);
+        p.SetLineJoin(join);
+        p.SetMiterLimit(limit);
+        p.SetDashStyle(dash);
+        return p;
+    };
+    struct TCase
+    {
+        const char* Name;
+        TGPPen Pen;
+        QTransform World; // model units to pixels
+        bool Smooth;
+        QSize Page = QSize(640, 480);
+    };
+    const QTransform plain = QTransform::fromScale(0.25, 0.25).translate(160, 160);
+    const QTransform turned = QTransform().translate(100, 20).rotate(30).scale(0.25, 0.25);
+    const QTransform sheared = QTransform(0.3, 0.05, 0.1, 0.2, 10, 30);
+    const QTransform offPage = QTransform::fromScale(0.4, 0.4).translate(-300, -200);
+    const TCase cases[] = {
+        {"mitred corners", pen(TGPLineJoin::MiterClipped, 24), plain, true},
+        {"mitre limit turns to bevels", pen(TGPLineJoin::MiterClipped, 24, 1.5f), turned, true},
+        {"round corners", pen(TGPLineJoin::Round, 40), turned, true},
+        {"bevelled corners", pen(TGPLineJoin::Bevel, 40), plain, true},
+        {"pointed mitres of the pen", pen(TGPLineJoin::Miter, 24), plain, true},
+        {"dashed", pen(TGPLineJoin::MiterClipped, 16, 10, TGPDashStyle::Dash), turned, true},
+        {"sheared and stretched", pen(TGPLineJoin::MiterClipped, 24), sheared, true},
+        {"partly off the page", pen(TGPLineJoin::Round, 30), offPage, true},
+        {"thinner than a pixel", pen(TGPLineJoin::MiterClipped, 1), turned, true},
+        {"without antialiasing", pen(TGPLineJoin::MiterClipped, 24), turned, false},
+        {"on a page of print size", pen(TGPLineJoin::MiterClipped, 24), QTransform(1.1, 0, 0, 3, 0, -200), true,
+         QSize(2500, 2000)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto render = [&](const std::function<void(TGPGraphics&)>& draw) {
+            QImage image(c.Page, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            TGPGraphics g(&image);
+            g.SetSmoothingMode(c.Smooth ? TGPSmoothingMode::AntiAlias : TGPSmoothingMode::None);
+            const TGPMatrix world(float(c.World.m11()), float(c.World.m12()), float(c.World.m21()),
+                                  float(c.World.m22()), float(c.World.dx()), float(c.World.dy()));
+            g.SetTransform(world);
+            draw(g);
+            return image;
+        };
+        const QImage outline = render([&](TGPGraphics& g) { g.DrawPath(c.Pen, course); });
+        const QImage drawn = render([&](TGPGraphics& g) {
+            DrawCourse(g, c.Pen, TGPSolidBrush(c.Pen.GetColor()), course, true);
+        });
+        const TRenderDifference d = Compare(outline, drawn);
+        EXPECT_LE(d.Worst, 32);
+        EXPECT_NEAR(d.InkRatio, 1.0, 0.02);
+    }
+}
+
+// A closed course that starts with a repeated point and ends on its first
+// point, as a band's course does, has its mitred corner where it starts
+// like at every other corner.
+TEST_F(FeldRahmenTest, ClosedCourseKeepsTheCornerWhereItStarts)
+{
+    const TGPPointF start(200, 200);
+    TGPGraphicsPath square;
+    square.AddLine(start, start);
+    square.AddLines(std::vector<TGPPointF>{start, {900, 200}, {900, 900}, {200, 900}, start});
+    square.CloseFigure();
+    TGPPen pen(0xFF000000u, 60);
+    pen.SetLineJoin(TGPLineJoin::MiterClipped);
+    const QImage image = DrawCourse(0, [&](TGPGraphics& g) { DrawCourse(g, pen, TGPSolidBrush(0xFF000000u), square, true); });
+    // The outer corners of the stroke lie 30 units beyond the square's, at
+    // pixels 82.5 and 272.5; a pixel and a half inside each is black.
+    for (const QPoint corner : {QPoint(84, 84), QPoint(270, 84), QPoint(270, 270), QPoint(84, 270)})
+        EXPECT_EQ(PixelAt(image, corner.x(), corner.y()), 0xFF000000u) << corner.x() << "," << corner.y();
 }

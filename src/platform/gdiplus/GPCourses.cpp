@@ -9,99 +9,414 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cstring>
 #include <cmath>
 #include <limits>
-#include <span>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-// Segments of one piece: small enough that each outline fills quickly,
-// large enough that the pieces' overlaps cost little.
-constexpr size_t PieceSegments = 48;
-
 // The figures of a flattened path, one after the other in Points, each
-// ending where Ends says; a closed figure repeats its first two points, so
-// that its closing segment and the join at its start are drawn. Kept with
-// the thread, as a band's course runs to many thousands of points.
+// ending where Ends says and closed where Closed says; points that repeat
+// their predecessor are left out, as is a closed figure's last point when it
+// repeats the first. Kept with the thread, as a band's course runs to many
+// thousands of points.
 struct TCourse
 {
-    std::vector<QPointF> Points, Device;
+    std::vector<QPointF> Points;
     std::vector<size_t> Ends;
+    std::vector<bool> Closed;
 
     void Read(const TGPGraphicsPath& Flat)
     {
         Points.clear();
         Ends.clear();
+        Closed.clear();
         const auto& points = Flat.GetPathPoints();
         const auto& types = Flat.GetPathTypes();
         size_t Begin = 0;
-        for (size_t i = 0; i < points.size(); ++i) {
-            if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart && i > 0) {
-                Ends.push_back(Points.size());
-                Begin = Points.size();
-            }
-            Points.emplace_back(points[i].X, points[i].Y);
-            if ((types[i] & PathPointTypeCloseSubpath) && Points.size() - Begin > 1) {
-                const QPointF A = Points[Begin], B = Points[Begin + 1];
-                Points.push_back(A);
-                Points.push_back(B);
-            }
-        }
-        if (!Points.empty())
+        bool Open = false;
+        const auto End = [&](bool Close) {
+            if (Close && Points.size() - Begin > 1 && Points.back() == Points[Begin])
+                Points.pop_back();
             Ends.push_back(Points.size());
-    }
-
-    // Calls Piece(First, Last) for the pieces of every figure: a few dozen
-    // segments each, overlapping their neighbours by two.
-    template <typename TPiece> void ForPieces(TPiece&& Piece) const
-    {
-        size_t Begin = 0;
-        for (const size_t End : Ends) {
-            for (size_t First = Begin; First + 1 < End; First += PieceSegments)
-                Piece(First, std::min(End - 1, First + PieceSegments + 2));
-            Begin = End;
+            Closed.push_back(Close);
+            Begin = Points.size();
+            Open = false;
+        };
+        for (size_t i = 0; i < points.size(); ++i) {
+            if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart && Open)
+                End(false);
+            const QPointF P(points[i].X, points[i].Y);
+            if (!Open || Points.back() != P)
+                Points.push_back(P);
+            Open = true;
+            if (types[i] & PathPointTypeCloseSubpath)
+                End(true);
         }
+        if (Open)
+            End(false);
     }
 };
 
-// Whether the painter's own stroke of a pen of Qt's kind draws the pieces as
-// the pen's outline would: solid, centred, one line, not the mitred join
-// that the pen builds itself, and wider than the one pixel below which the
-// painter draws thin lines of its own kind.
-bool StrokesAsQtPen(const TGPPen& Pen, double DeviceWidth)
+// A line of an outline in pixels of the box, from (X0, Y0) to (X1, Y1).
+struct TEdge
+{
+    float X0, Y0, X1, Y1;
+};
+
+// The lines of the closed outlines of a stroke, in any order: the pixels
+// they cover follow from the lines alone. Points are given in world units
+// and kept in pixels of the box.
+class TOutline
+{
+public:
+    std::vector<TEdge> Edges;
+
+    void Begin(const QTransform& ToBox)
+    {
+        FT = ToBox;
+        Edges.clear();
+    }
+
+    void Line(const QPointF& A, const QPointF& B)
+    {
+        const QPointF P = Map(A), Q = Map(B);
+        // Lines along a row add nothing; lines of no finite place (a course
+        // out of all range) are left out rather than summed.
+        if (P.y() != Q.y() && std::isfinite(P.x() + P.y() + Q.x() + Q.y()))
+            Edges.push_back({float(P.x()), float(P.y()), float(Q.x()), float(Q.y())});
+    }
+
+    // The outline of the stroke of a figure of Count points (no two
+    // neighbours alike), Half the pen's half width, Join the corner at each
+    // inner point (and at every point of a closed figure), flat ends: the
+    // left side runs forward, the right one back, each segment's side lines
+    // joined around the outer side of every corner and through the corner's
+    // point on the inner side, so that every outline runs the same way round
+    // and overlapping parts add up.
+    void Stroke(const QPointF* P, size_t Count, bool Closed, double Half, TGPLineJoin Join, double MiterLimit,
+                double Flatness)
+    {
+        if (Count < 2 || !(Half > 0))
+            return;
+        const size_t Segments = Closed ? Count : Count - 1;
+        const auto Normal = [&](size_t I) {
+            const QPointF D = P[(I + 1) % Count] - P[I];
+            double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
+            if (!(L > 0 && std::isfinite(L)))
+                L = std::hypot(D.x(), D.y()); // squares out of range
+            return QPointF(-D.y() / L, D.x() / L);
+        };
+        const double MinCos = MiterLimit > 1 ? 2 / (MiterLimit * MiterLimit) - 1 : 1;
+        QPointF First = Normal(0), N = First;
+        for (size_t I = 0; I < Segments; ++I) {
+            const QPointF& A = P[I];
+            const QPointF& B = P[(I + 1) % Count];
+            Line(A + N * Half, B + N * Half);
+            Line(B - N * Half, A - N * Half);
+            if (I + 1 < Segments || Closed) {
+                const QPointF Next = I + 1 < Segments ? Normal(I + 1) : First;
+                Corner(B, N, Next, Half, Join, MinCos, Flatness);
+                N = Next;
+            }
+        }
+        if (!Closed) {
+            Line(P[0] - First * Half, P[0] + First * Half);
+            Line(P[Count - 1] + N * Half, P[Count - 1] - N * Half);
+        }
+    }
+
+private:
+    QPointF Map(const QPointF& P) const
+    {
+        return {FT.m11() * P.x() + FT.m21() * P.y() + FT.dx(), FT.m12() * P.x() + FT.m22() * P.y() + FT.dy()};
+    }
+
+    // The corner at C from a segment of left normal A to one of left normal
+    // B: the left side runs from C + A h to C + B h, the right side from
+    // C - B h to C - A h.
+    void Corner(const QPointF& C, const QPointF& A, const QPointF& B, double H, TGPLineJoin Join, double MinCos,
+                double Flatness)
+    {
+        const double Cross = A.x() * B.y() - A.y() * B.x();
+        const double Cos = A.x() * B.x() + A.y() * B.y();
+        if (Cross == 0 && Cos > 0)
+            return; // straight on
+        // The outer side turns from U to V around C: the left side when the
+        // course turns away from its left normal, else the right side. The
+        // inner side runs through C.
+        const bool LeftOuter = Cross <= 0;
+        const QPointF U = LeftOuter ? C + A * H : C - B * H, V = LeftOuter ? C + B * H : C - A * H;
+        if (LeftOuter) {
+            Line(C - B * H, C);
+            Line(C, C - A * H);
+        } else {
+            Line(C + A * H, C);
+            Line(C, C + B * H);
+        }
+        if (Join == TGPLineJoin::Round) {
+            // An arc from U to V the short way round (a course that turns
+            // back goes round ahead of C), in steps whose chords stay within
+            // the flatness.
+            const QPointF From = U - C, To = V - C;
+            const double Angle = Cross == 0
+                ? -std::numbers::pi
+                : std::atan2(From.x() * To.y() - From.y() * To.x(), From.x() * To.x() + From.y() * To.y());
+            const double Step = 2 * std::acos(std::clamp(1 - Flatness / H, -1.0, 1.0));
+            const int Steps = std::clamp(int(std::ceil(std::abs(Angle) / std::max(Step, 1e-3))), 1, 64);
+            QPointF Last = U;
+            for (int K = 1; K < Steps; ++K) {
+                const double R = Angle * K / Steps, c = std::cos(R), s = std::sin(R);
+                const QPointF Point = C + QPointF(c * From.x() - s * From.y(), s * From.x() + c * From.y());
+                Line(Last, Point);
+                Last = Point;
+            }
+            Line(Last, V);
+            return;
+        }
+        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12) {
+            // The tip where the two side lines meet, within the miter limit;
+            // beyond it the corner is bevelled.
+            const QPointF M = (A + B) * (H / (1 + Cos));
+            const QPointF Tip = LeftOuter ? C + M : C - M;
+            Line(U, Tip);
+            Line(Tip, V);
+            return;
+        }
+        Line(U, V);
+    }
+
+    QTransform FT;
+};
+
+// The pixels of a box covered by outlines under the winding rule (or the
+// even-odd rule), computed from their lines alone: each line adds its
+// signed share of every pixel it passes to a row of cells, and a pixel's
+// coverage is the sum of the cells up to it along its row, in magnitude and
+// at most one. A box larger than a screen is worked in bands of rows, so
+// that the cells stay within a few megabytes.
+class TCoverage
+{
+public:
+    static constexpr int Rows = 32;
+
+    TCoverage(int Width, int Height) : FWidth(Width), FHeight(Height), FStride(size_t(Width) + 2) {}
+
+    // Hands out the coverage tile row by tile row: Strip(Top, Bottom,
+    // First, Last) for every row of tiles that lines reach, First..Last the
+    // pixels its rows can cover, whole tiles; then Row(Y, X0, X1, Cover)
+    // with the coverage (0..255) of pixels X0..X1 of row Y, one tile at a
+    // time, for every tile that lines pass and for every tile of the row
+    // that lies wholly inside an outline. Tiles left out are not covered.
+    template <typename TStrip, typename TRow>
+    void Fill(const std::vector<TEdge>& Edges, bool EvenOdd, bool Smooth, TStrip&& Strip, TRow&& Row)
+    {
+        if (FWidth <= 0 || FHeight <= 0)
+            return;
+        // Bands of whole tile rows, as many rows as the cells allow: a box
+        // of screen size is one band, whose lines go in their own order.
+        constexpr size_t MostCells = size_t(1) << 21;
+        const int TileRows = (FHeight + Rows - 1) / Rows;
+        const int BandTiles = std::clamp(int(MostCells / FStride / Rows), 1, TileRows);
+        const int BandRows = BandTiles * Rows;
+        const int Bands = (TileRows + BandTiles - 1) / BandTiles;
+        thread_local std::vector<uint32_t> Start, Order, At;
+        const auto Span = [&](const TEdge& E, int& B0, int& B1) {
+            const float Top = std::min(E.Y0, E.Y1), Bottom = std::max(E.Y0, E.Y1);
+            if (!(Bottom > 0 && Top < float(FHeight)))
+                return false;
+            B0 = std::clamp(int(Top) / BandRows, 0, Bands - 1);
+            B1 = std::clamp(int(std::ceil(Bottom)) / BandRows, 0, Bands - 1);
+            return true;
+        };
+        if (Bands > 1) {
+            // The lines of each band, by counting.
+            Start.assign(size_t(Bands) + 1, 0);
+            for (const TEdge& E : Edges) {
+                int B0, B1;
+                if (Span(E, B0, B1))
+                    for (int B = B0; B <= B1; ++B)
+                        ++Start[size_t(B) + 1];
+            }
+            for (int B = 0; B < Bands; ++B)
+                Start[size_t(B) + 1] += Start[size_t(B)];
+            Order.resize(Start.back());
+            At.assign(Start.begin(), Start.end() - 1);
+            for (size_t I = 0; I < Edges.size(); ++I) {
+                int B0, B1;
+                if (Span(Edges[I], B0, B1))
+                    for (int B = B0; B <= B1; ++B)
+                        Order[At[size_t(B)]++] = uint32_t(I);
+            }
+        }
+        // The cells are zero between calls: every cell a line touches is
+        // cleared as the sums pass it.
+        if (Cells.size() < FStride * size_t(BandRows))
+            Cells.resize(FStride * size_t(BandRows), 0.0f);
+        // The tiles of a band whose cells lines touch; a line touches the
+        // cells from its left column to two past its right one.
+        const int Columns = int((FStride + Rows - 1) / Rows);
+        thread_local std::vector<uchar> Touched;
+        uchar Cover[Rows];
+        for (int Band = 0; Band < Bands; ++Band) {
+            const int Top = Band * BandRows, Bottom = std::min(FHeight, Top + BandRows);
+            Touched.assign(size_t(Columns) * size_t(BandTiles), 0);
+            const auto Take = [&](const TEdge& E) {
+                const float W = float(FWidth);
+                const float Y0 = std::clamp(std::min(E.Y0, E.Y1), float(Top), float(Bottom - 1));
+                const float Y1 = std::clamp(std::max(E.Y0, E.Y1), float(Top), float(Bottom - 1));
+                const int L = int(std::clamp(std::min(E.X0, E.X1), 0.0f, W)) / Rows;
+                const int R = std::min(Columns - 1, (int(std::clamp(std::max(E.X0, E.X1), 0.0f, W)) + 2) / Rows);
+                for (int T = (int(Y0) - Top) / Rows; T <= (int(Y1) - Top) / Rows; ++T)
+                    std::fill_n(Touched.begin() + std::ptrdiff_t(size_t(T) * size_t(Columns) + size_t(L)), R - L + 1,
+                                uchar(1));
+                Add(E, Top, Bottom);
+            };
+            if (Bands > 1) {
+                for (uint32_t K = Start[size_t(Band)]; K < Start[size_t(Band) + 1]; ++K)
+                    Take(Edges[Order[K]]);
+            } else {
+                for (const TEdge& E : Edges)
+                    Take(E);
+            }
+            for (int T = 0; T * Rows + Top < Bottom; ++T) {
+                const uchar* Marks = Touched.data() + size_t(T) * size_t(Columns);
+                int C0 = 0, C1 = Columns - 1;
+                while (C0 <= C1 && !Marks[C0])
+                    ++C0;
+                while (C1 >= C0 && !Marks[C1])
+                    --C1;
+                if (C0 > C1)
+                    continue;
+                const int RowTop = Top + T * Rows, RowBottom = std::min(Bottom, RowTop + Rows);
+                const int First = C0 * Rows, Last = std::min(FWidth - 1, (C1 + 1) * Rows - 1);
+                if (First <= Last)
+                    Strip(RowTop, RowBottom, First, Last);
+                for (int Y = RowTop; Y < RowBottom; ++Y) {
+                    float* C = Cells.data() + size_t(Y - Top) * FStride;
+                    float Sum = 0;
+                    for (int Column = C0; Column <= C1; ++Column) {
+                        const int X0 = Column * Rows, X1 = std::min(int(FStride), X0 + Rows);
+                        const int Shown = std::min(FWidth, X1) - X0; // cells past the width are no pixels
+                        if (Marks[Column]) {
+                            for (int X = X0; X < X1; ++X) {
+                                Sum += C[X];
+                                C[X] = 0;
+                                if (X - X0 < Shown)
+                                    Cover[X - X0] = Coverage(Sum, EvenOdd, Smooth);
+                            }
+                        } else {
+                            // No line in this tile: the sum runs on unchanged.
+                            const uchar Inside = Coverage(Sum, EvenOdd, Smooth);
+                            if (Inside == 0 || Shown <= 0)
+                                continue;
+                            std::memset(Cover, Inside, size_t(Shown));
+                        }
+                        if (Shown > 0)
+                            Row(Y, X0, X0 + Shown - 1, Cover);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    static uchar Coverage(float Sum, bool EvenOdd, bool Smooth)
+    {
+        float A = std::abs(Sum);
+        if (EvenOdd) {
+            A = std::fmod(A, 2.0f);
+            A = A > 1 ? 2 - A : A;
+        }
+        A = std::min(A, 1.0f);
+        return uchar(Smooth ? int(A * 255 + 0.5f) : A >= 0.5f ? 255 : 0);
+    }
+
+    // Adds the signed shares of the line within rows Top..Bottom - 1.
+    void Add(const TEdge& E, int Top, int Bottom)
+    {
+        float X0 = E.X0, Y0 = E.Y0, X1 = E.X1, Y1 = E.Y1;
+        float Dir = 1;
+        if (Y0 > Y1) {
+            std::swap(X0, X1);
+            std::swap(Y0, Y1);
+            Dir = -1;
+        }
+        const float From = std::max(Y0, float(Top)), To = std::min(Y1, float(Bottom));
+        if (!(From < To))
+            return;
+        const float DxDy = (X1 - X0) / (Y1 - Y0);
+        const float W = float(FWidth);
+        float X = X0 + (From - Y0) * DxDy;
+        for (int Y = int(From); float(Y) < To; ++Y) {
+            const float Dy = std::min(float(Y + 1), To) - std::max(float(Y), From);
+            const float XNext = X + DxDy * Dy;
+            const float D = Dy * Dir;
+            float A = std::clamp(X, 0.0f, W), B = std::clamp(XNext, 0.0f, W);
+            if (A > B)
+                std::swap(A, B);
+            float* C = Cells.data() + size_t(Y - Top) * FStride;
+            const int I0 = int(A);
+            const float F0 = A - float(I0);
+            if (B <= float(I0 + 1)) {
+                const float Mid = 0.5f * (A + B) - float(I0);
+                C[I0] += D * (1 - Mid);
+                C[I0 + 1] += D * Mid;
+            } else {
+                const float Slope = 1 / (B - A);
+                const int I1 = int(std::ceil(B));
+                const float F1 = B - float(I1 - 1);
+                const float Head = 0.5f * Slope * (1 - F0) * (1 - F0), Tail = 0.5f * Slope * F1 * F1;
+                C[I0] += D * Head;
+                if (I1 == I0 + 2) {
+                    C[I0 + 1] += D * (1 - Head - Tail);
+                } else {
+                    const float Second = Slope * (1.5f - F0);
+                    C[I0 + 1] += D * (Second - Head);
+                    for (int I = I0 + 2; I < I1 - 1; ++I)
+                        C[I] += D * Slope;
+                    C[I1 - 1] += D * (1 - Second - float(I1 - I0 - 3) * Slope - Tail);
+                }
+                C[I1] += D * Tail;
+            }
+            X = XNext;
+        }
+    }
+
+    int FWidth, FHeight;
+    size_t FStride;
+    static thread_local std::vector<float> Cells;
+};
+
+thread_local std::vector<float> TCoverage::Cells;
+
+// Whether the stroke is built here from the pen's width and joins: solid,
+// centred, one line; other pens give their stroke's outline themselves.
+bool StrokesHere(const TGPPen& Pen)
 {
     return Pen.GetDashStyle() == TGPDashStyle::Solid && Pen.GetCompoundArray().size() < 2
-        && Pen.GetAlignment() == TGPPenAlignment::Center && Pen.GetLineJoin() != TGPLineJoin::Miter
-        && DeviceWidth > 1.01;
+        && Pen.GetAlignment() == TGPPenAlignment::Center && Pen.GetLineJoin() != TGPLineJoin::Miter;
 }
 
 // A grid of square tiles over a box of device pixels, marking the tiles a
-// course's pieces can reach; whole runs of marked tiles along a tile row are
-// handed out as rectangles in box pixels.
+// course covers; whole runs of marked tiles along a tile row are handed out
+// as rectangles in box pixels.
 class TTiles
 {
 public:
-    TTiles(const QRect& Box, const TCourse& Course, double Reach)
+    static constexpr int Size = TCoverage::Rows;
+
+    explicit TTiles(const QRect& Box)
         : FBox(Box), FColumns((Box.width() + Size - 1) / Size), FRows((Box.height() + Size - 1) / Size),
           FMarked(size_t(FColumns) * size_t(FRows), false)
     {
-        const std::vector<QPointF>& F = Course.Device;
-        Course.ForPieces([&](size_t First, size_t Last) {
-            double X0 = F[First].x(), X1 = X0, Y0 = F[First].y(), Y1 = Y0;
-            for (size_t I = First + 1; I <= Last; ++I) {
-                X0 = std::min(X0, F[I].x());
-                X1 = std::max(X1, F[I].x());
-                Y0 = std::min(Y0, F[I].y());
-                Y1 = std::max(Y1, F[I].y());
-            }
-            Mark(X0 - Reach, Y0 - Reach, X1 + Reach, Y1 + Reach);
-        });
     }
+
+    void Mark(int X, int Y) { FMarked[size_t(Y / Size) * size_t(FColumns) + size_t(X / Size)] = true; }
 
     template <typename TWork> void ForRuns(TWork&& Work) const
     {
@@ -120,23 +435,6 @@ public:
     }
 
 private:
-    static constexpr int Size = 32;
-
-    // Marks the tiles under a rectangle in device pixels.
-    void Mark(double X0, double Y0, double X1, double Y1)
-    {
-        const auto Tile = [](double V, int Origin, int Count) {
-            return int(std::clamp(std::floor((V - Origin) / Size), 0.0, double(Count - 1)));
-        };
-        if (!(X0 <= X1 && Y0 <= Y1) || X1 < FBox.left() || Y1 < FBox.top() || X0 > FBox.right() + 1.0
-            || Y0 > FBox.bottom() + 1.0)
-            return;
-        const int C0 = Tile(X0, FBox.left(), FColumns), C1 = Tile(X1, FBox.left(), FColumns);
-        const int R0 = Tile(Y0, FBox.top(), FRows), R1 = Tile(Y1, FBox.top(), FRows);
-        for (int R = R0; R <= R1; ++R)
-            std::fill_n(FMarked.begin() + std::ptrdiff_t(size_t(R) * size_t(FColumns) + size_t(C0)), C1 - C0 + 1, true);
-    }
-
     QRect FBox;
     int FColumns, FRows;
     std::vector<bool> FMarked;
@@ -186,85 +484,93 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
         Graphics.FillPath(Brush, Area);
         return;
     }
-    TGPGraphicsPath Flat = Path;
-    Flat.Flatten(nullptr, float(Flatness));
+    const double Width = std::max(double(Pen.GetWidth()), MinWidth);
+    const bool Here = StrokesHere(Pen);
     thread_local TCourse Course;
-    Course.Read(Flat);
-
-    // The course in device pixels, and the pixels the stroke can touch (a
-    // mitred corner reaches out to the miter limit), within the device; the
-    // clip applies when the result is drawn.
-    const double M11 = T.m11(), M12 = T.m12(), M21 = T.m21(), M22 = T.m22(), Dx = T.dx(), Dy = T.dy();
-    Course.Device.resize(Course.Points.size());
-    double X0 = std::numeric_limits<double>::max(), Y0 = X0, X1 = -X0, Y1 = -X0;
-    for (size_t I = 0; I < Course.Points.size(); ++I) {
-        const QPointF P = Course.Points[I];
-        const QPointF D(M11 * P.x() + M21 * P.y() + Dx, M12 * P.x() + M22 * P.y() + Dy);
-        Course.Device[I] = D;
-        X0 = std::min(X0, D.x());
-        Y0 = std::min(Y0, D.y());
-        X1 = std::max(X1, D.x());
-        Y1 = std::max(Y1, D.y());
+    QPainterPath Given;
+    if (Here) {
+        TGPGraphicsPath Flat = Path;
+        Flat.Flatten(nullptr, float(Flatness));
+        Course.Read(Flat);
+    } else {
+        Given = T.map(Pen.StrokeArea(Path, Flatness, MinWidth));
     }
-    const double Reach =
-        std::max(double(Pen.GetWidth()), MinWidth) * Scale * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
-    if (!(X0 <= X1) || !std::isfinite(Reach))
-        return;
+
+    // The pixels the stroke can touch (a mitred corner reaches out to the
+    // miter limit), within the device; the clip applies when the result is
+    // drawn.
+    QRectF Bounds;
+    double Reach = 2;
+    if (Here) {
+        double X0 = std::numeric_limits<double>::max(), Y0 = X0, X1 = -X0, Y1 = -X0;
+        for (const QPointF& P : Course.Points) {
+            const QPointF D = T.map(P);
+            X0 = std::min(X0, D.x());
+            Y0 = std::min(Y0, D.y());
+            X1 = std::max(X1, D.x());
+            Y1 = std::max(Y1, D.y());
+        }
+        // The pen's width in the direction the transform stretches most.
+        const double Sum = T.m11() * T.m11() + T.m12() * T.m12() + T.m21() * T.m21() + T.m22() * T.m22();
+        const double Det = T.m11() * T.m22() - T.m12() * T.m21();
+        const double Stretch = std::sqrt((Sum + std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2);
+        Reach = Width * Stretch * std::max(1.0, double(Pen.GetMiterLimit())) / 2 + 2;
+        if (!(X0 <= X1) || !std::isfinite(Reach))
+            return;
+        Bounds = QRectF(QPointF(X0, Y0), QPointF(X1, Y1));
+    } else {
+        Bounds = Given.boundingRect();
+    }
     const QPaintDevice* Device = Painter->device();
-    const QRect Box = QRectF(QPointF(X0 - Reach, Y0 - Reach), QPointF(X1 + Reach, Y1 + Reach)).toAlignedRect()
+    const QRect Box = Bounds.adjusted(-Reach, -Reach, Reach, Reach).toAlignedRect()
         & QRect(0, 0, Device->width(), Device->height());
     if (Box.isEmpty())
         return;
-    // The tiles of the box that pieces can touch: a band around a page
-    // leaves most of its box empty, which is neither cleared, composed nor
-    // drawn.
-    const TTiles Tiles(Box, Course, Reach);
-    // The coverage is the alpha of a premultiplied image: the painter blends
-    // spans into it directly, where spans into an 8-bit mask go through its
-    // generic path and worker threads.
+    const QTransform ToBox = T * QTransform::fromTranslate(-Box.left(), -Box.top());
+
+    // The outline of the stroke, one line after the other.
+    thread_local TOutline Outline;
+    Outline.Begin(Here ? ToBox : QTransform::fromTranslate(-Box.left(), -Box.top()));
+    bool EvenOdd = false;
+    if (Here) {
+        size_t Begin = 0;
+        for (size_t F = 0; F < Course.Ends.size(); ++F) {
+            Outline.Stroke(Course.Points.data() + Begin, Course.Ends[F] - Begin, Course.Closed[F], Width / 2,
+                           Pen.GetLineJoin(), Pen.GetMiterLimit(), Flatness);
+            Begin = Course.Ends[F];
+        }
+    } else {
+        EvenOdd = Given.fillRule() == Qt::OddEvenFill;
+        for (const QPolygonF& Polygon : Given.toSubpathPolygons())
+            for (qsizetype I = 0; I < Polygon.size(); ++I)
+                Outline.Line(Polygon[I], Polygon[(I + 1) % Polygon.size()]);
+    }
+
+    // The coverage is the alpha of a premultiplied image, written stretch
+    // by stretch; the tiles of the box it reaches are the ones composed and
+    // drawn (a band around a page leaves most of its box empty).
     QImage Mask = Picture(0, Box.size());
     QImage Layer = Picture(1, Box.size());
     if (Mask.isNull() || Layer.isNull())
         return; // no memory for the pictures of the course
-    // Cleared by hand: the images' own fill hands large images to worker
-    // threads, which costs more than it saves for a course's few pixels.
-    Tiles.ForRuns([&](const QRect& R) {
-        for (int Y = R.top(); Y <= R.bottom(); ++Y)
-            std::memset(Mask.scanLine(Y) + R.left() * 4, 0, size_t(R.width()) * 4);
-    });
-    const QTransform ToBox = T * QTransform::fromTranslate(-Box.left(), -Box.top());
-    {
-        QPainter P(&Mask);
-        P.setRenderHint(QPainter::Antialiasing, Smooth(Graphics.GetSmoothingMode()));
-        P.setTransform(ToBox);
-        const double Width = std::max(double(Pen.GetWidth()), MinWidth);
-        if (StrokesAsQtPen(Pen, Width * Scale)) {
-            // The painter strokes each piece with the same stroker and fills
-            // its outline with the same rasteriser, without building paths.
-            QPen Stroke(Qt::black, Width, Qt::SolidLine, Qt::FlatCap,
-                        Pen.GetLineJoin() == TGPLineJoin::Round       ? Qt::RoundJoin
-                            : Pen.GetLineJoin() == TGPLineJoin::Bevel ? Qt::BevelJoin
-                                                                      : Qt::SvgMiterJoin);
-            Stroke.setMiterLimit(Pen.GetMiterLimit());
-            Stroke.setCosmetic(false);
-            P.setPen(Stroke);
-            P.setBrush(Qt::NoBrush);
-            Course.ForPieces([&](size_t First, size_t Last) {
-                P.drawPolyline(Course.Points.data() + First, int(Last - First + 1));
+    TTiles Tiles(Box);
+    TCoverage(Box.width(), Box.height())
+        .Fill(
+            Outline.Edges, EvenOdd, Smooth(Graphics.GetSmoothingMode()),
+            [&](int Top, int Bottom, int First, int Last) {
+                for (int Y = Top; Y < Bottom; ++Y)
+                    std::memset(Mask.scanLine(Y) + First * 4, 0, size_t(Last - First + 1) * 4);
+            },
+            [&](int Y, int X0, int X1, const uchar* Cover) {
+                QRgb* Out = reinterpret_cast<QRgb*>(Mask.scanLine(Y)) + X0;
+                uchar Any = 0;
+                for (int I = 0; I <= X1 - X0; ++I) {
+                    Out[I] = QRgb(Cover[I]) << 24;
+                    Any |= Cover[I];
+                }
+                if (Any)
+                    Tiles.Mark(X0, Y);
             });
-        } else {
-            P.setPen(Qt::NoPen);
-            std::vector<TGPPointF> Line;
-            Course.ForPieces([&](size_t First, size_t Last) {
-                Line.clear();
-                for (size_t I = First; I <= Last; ++I)
-                    Line.emplace_back(float(Course.Points[I].x()), float(Course.Points[I].y()));
-                TGPGraphicsPath Piece;
-                Piece.AddLines(Line);
-                P.fillPath(Pen.StrokeArea(Piece, Flatness, MinWidth), Qt::black);
-            });
-        }
-    }
     const auto Compose = [&](auto&& Pixel) {
         Tiles.ForRuns([&](const QRect& R) {
             for (int Y = R.top(); Y <= R.bottom(); ++Y) {
