@@ -50,7 +50,13 @@ bool TGraphicsFontCharsInfo::MakeThumbnail()
         if (Preview.Ok()) {
             Thumbnail = FittedTile(Preview.Image);
         } else {
-            Bytes += File.readAll();
+            // The rest read straight behind the head, without a second copy
+            // of a photo's many megabytes.
+            const qint64 Head = Bytes.size();
+            const qint64 Size = std::max(File.size(), Head);
+            Bytes.resize(qsizetype(Size));
+            const qint64 Rest = Size > Head ? File.read(Bytes.data() + Head, Size - Head) : 0;
+            Bytes.resize(qsizetype(Head + std::max<qint64>(Rest, 0)));
             Thumbnail = FittedThumbnail(Bytes);
         }
     }
