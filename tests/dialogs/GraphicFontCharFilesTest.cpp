@@ -91,7 +91,7 @@ TEST(GraphicFontCharFiles, CameraPhotosShowTheirPreview)
         TGraphicsFontCharsInfo* Info = List.Item(I);
         ASSERT_TRUE(Info->MakeThumbnail()) << Files[I].Name;
         EXPECT_FALSE(Info->Unreadable) << Files[I].Name;
-        // 600 x 400 fitted: 100 x 67 in the middle, transparent above and
+        // 600 x 400 fitted: 100 x 66 in the middle, transparent above and
         // below.
         const QImage& T = Info->Thumbnail;
         ASSERT_EQ(T.size(), QSize(100, 100));

@@ -89,18 +89,31 @@ QRect PreviewContent(const QImage& Preview, QSize PictureSize)
     const int ContentW = int((H * PW + PH / 2) / PH);
     if (std::abs(ContentH - H) <= 1 || std::abs(ContentW - W) <= 1)
         return Preview.rect();
+    // A camera may round the picture's part a line the other way: a dark
+    // line at its edge goes to the bar.
     if (ContentH > 0 && ContentH < H) {
         const int Top = (H - ContentH) / 2;
-        const QRect Content(0, Top, W, ContentH);
-        if (DarkLines(Preview, QRect(QPoint(0, 0), QPoint(W - 1, Top - 2)))
-            && DarkLines(Preview, QRect(QPoint(0, Content.bottom() + 2), QPoint(W - 1, H - 1))))
-            return Content;
-    } else if (ContentW > 0 && ContentW < W) {
+        QRect Content(0, Top, W, ContentH);
+        if (!DarkLines(Preview, QRect(QPoint(0, 0), QPoint(W - 1, Top - 2)))
+            || !DarkLines(Preview, QRect(QPoint(0, Content.bottom() + 2), QPoint(W - 1, H - 1))))
+            return QRect();
+        if (DarkLines(Preview, QRect(0, Content.top(), W, 1)))
+            Content.setTop(Content.top() + 1);
+        if (DarkLines(Preview, QRect(0, Content.bottom(), W, 1)))
+            Content.setBottom(Content.bottom() - 1);
+        return Content;
+    }
+    if (ContentW > 0 && ContentW < W) {
         const int Left = (W - ContentW) / 2;
-        const QRect Content(Left, 0, ContentW, H);
-        if (DarkLines(Preview, QRect(QPoint(0, 0), QPoint(Left - 2, H - 1)))
-            && DarkLines(Preview, QRect(QPoint(Content.right() + 2, 0), QPoint(W - 1, H - 1))))
-            return Content;
+        QRect Content(Left, 0, ContentW, H);
+        if (!DarkLines(Preview, QRect(QPoint(0, 0), QPoint(Left - 2, H - 1)))
+            || !DarkLines(Preview, QRect(QPoint(Content.right() + 2, 0), QPoint(W - 1, H - 1))))
+            return QRect();
+        if (DarkLines(Preview, QRect(Content.left(), 0, 1, H)))
+            Content.setLeft(Content.left() + 1);
+        if (DarkLines(Preview, QRect(Content.right(), 0, 1, H)))
+            Content.setRight(Content.right() - 1);
+        return Content;
     }
     return QRect();
 }

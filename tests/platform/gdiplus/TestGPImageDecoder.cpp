@@ -191,7 +191,7 @@ TEST(GPImageDecoder, ThumbnailOfACameraPhotoIsItsPreview)
     } Cases[] = {
         {"4:3, Intel order", {400, 300}, {160, 120}, true, 1, {100, 75}},
         {"4:3, Motorola order", {400, 300}, {160, 120}, false, 1, {100, 75}},
-        {"3:2 with bars above and below", {600, 400}, {160, 120}, true, 1, {100, 67}},
+        {"3:2 with bars above and below", {600, 400}, {160, 120}, true, 1, {100, 66}},
         {"upright with bars left and right", {300, 400}, {160, 120}, true, 1, {75, 100}},
         {"16:9 with wide bars", {1600, 900}, {160, 120}, false, 1, {100, 56}},
         {"tagged as turned", {400, 300}, {160, 120}, true, 6, {100, 75}},
