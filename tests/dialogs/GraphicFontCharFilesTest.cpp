@@ -10,6 +10,21 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Writes each of Files (its Name and Bytes) into Dir.
+template <typename TFiles>
+void WriteFiles(const QTemporaryDir& Dir, const TFiles& Files)
+{
+    for (const auto& F : Files) {
+        QFile Out(Dir.filePath(QLatin1String(F.Name)));
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(F.Bytes);
+    }
+}
+
+} // namespace
+
 TEST(GraphicFontCharFiles, PictureFilesAreListedAndThumbnailedAtTheirSmallSize)
 {
     QTemporaryDir Dir;
@@ -22,11 +37,7 @@ TEST(GraphicFontCharFiles, PictureFilesAreListedAndThumbnailedAtTheirSmallSize)
         {"c.tiff", SolidPng(10, 10, 0)},                {"d.txt", QByteArray("x")},
         {"e.bmp", QByteArray("kein Bild")},
     };
-    for (const auto& F : Files) {
-        QFile Out(Dir.filePath(QLatin1String(F.Name)));
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        Out.write(F.Bytes);
-    }
+    WriteFiles(Dir, Files);
     TGraphicsFontCharsInfos List;
     ASSERT_TRUE(List.ScanFolder(Dir.path()));
     ASSERT_EQ(List.Count(), 3);
@@ -79,11 +90,7 @@ TEST(GraphicFontCharFiles, CameraPhotosShowTheirPreview)
         bool Preview;
     } Files[] = {{"a.jpg", Photo, true}, {"b.jpg", Late, true}, {"c.jpg", Damaged, false}};
     QTemporaryDir Dir;
-    for (const auto& F : Files) {
-        QFile Out(Dir.filePath(QLatin1String(F.Name)));
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        Out.write(F.Bytes);
-    }
+    WriteFiles(Dir, Files);
     TGraphicsFontCharsInfos List;
     ASSERT_TRUE(List.ScanFolder(Dir.path()));
     ASSERT_EQ(List.Count(), 3);
