@@ -4,6 +4,7 @@
 #include "common/ExifFixtures.h"
 #include "common/GraphicFontFixtures.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,17 +68,17 @@ TEST(GraphicFontCharFiles, PictureFilesAreListedAndThumbnailedAtTheirSmallSize)
 
 // Camera photos show the preview they carry (green here, the photo itself
 // red), fitted and centred like any picture; a photo whose preview lies
-// beyond the file's first 64 KB still shows it, and one whose preview is
-// damaged shows the photo.
+// beyond the head of the file that is read first still shows it, and one
+// whose preview is damaged shows the photo.
 TEST(GraphicFontCharFiles, CameraPhotosShowTheirPreview)
 {
     using namespace ExifFixtures;
     const QImage Red = Solid(600, 400, qRgb(224, 16, 16));
     const QImage Green = Solid(600, 400, qRgb(16, 208, 16));
     const QByteArray Photo = WithExif(Jpeg(Red), ExifTiff(Jpeg(CameraPreview(Green))));
-    // Two large blocks before the Exif block push it beyond the first 64 KB.
+    // Large blocks before the Exif block push it beyond the head.
     QByteArray Padding;
-    for (int I = 0; I < 2; ++I)
+    while (Padding.size() < TGPImageDecoder::EmbeddedThumbnailHeadBytes)
         Padding += QByteArray("\xFF\xE2\xFF\xFF", 4) + QByteArray(0xFFFF - 2, 'p');
     QByteArray Late = Photo;
     Late.insert(2, Padding);

@@ -57,15 +57,17 @@ TGPDecodeResult DecodeFile(const QString& FileName);
 TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound);
 
 // The preview a camera embeds in a JPEG's Exif block, fitted into Bound as
-// DecodeThumbnail fits the picture, when Data (the file's first 64 KB are
-// enough) holds one at least as large as the fitted picture and of the
+// DecodeThumbnail fits the picture, when Data (the file's first
+// EmbeddedThumbnailHeadBytes are enough) holds one at least as large as the fitted picture and of the
 // picture's aspect; black bars that fill a preview up to its own aspect are
 // cut off. Otherwise a failure, and the picture itself is to be decoded. As
 // the picture, the preview is not turned by any orientation tag.
 TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound);
 
-// How many of a file's first bytes DecodeEmbeddedThumbnail needs.
-inline constexpr int EmbeddedThumbnailHeadBytes = 64 * 1024;
+// How many of a file's first bytes DecodeEmbeddedThumbnail needs: the Exif
+// block (at most 64 KB) and the small blocks up to the frame header behind
+// it, with room to spare.
+inline constexpr int EmbeddedThumbnailHeadBytes = 128 * 1024;
 
 // The picture's size from its header without decoding it; an invalid size
 // when the bytes are no readable picture.
