@@ -6,8 +6,8 @@ namespace JpegHead {
 
 namespace {
 
-// Bytes [Begin, Begin + Length) of a larger buffer; every read is checked
-// against that range and gives 0 outside it.
+// Length bytes from Bytes on; every read is checked against them and gives
+// 0 outside them.
 struct TSpan
 {
     const uchar* Bytes = nullptr;

@@ -157,9 +157,11 @@ TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound)
         return None;
     TGPDecodeResult r;
     r.Image = Preview.Image.copy(Content).scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (r.Image.isNull())
+        return None;
     r.Format = Preview.Format;
-    r.Status = r.Image.isNull() ? TGPStatus::OutOfMemory : TGPStatus::Ok;
-    return r.Ok() ? r : None;
+    r.Status = TGPStatus::Ok;
+    return r;
 }
 
 TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound)

@@ -58,10 +58,11 @@ TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound);
 
 // The preview a camera embeds in a JPEG's Exif block, fitted into Bound as
 // DecodeThumbnail fits the picture, when Data (the file's first
-// EmbeddedThumbnailHeadBytes are enough) holds one at least as large as the fitted picture and of the
-// picture's aspect; black bars that fill a preview up to its own aspect are
-// cut off. Otherwise a failure, and the picture itself is to be decoded. As
-// the picture, the preview is not turned by any orientation tag.
+// EmbeddedThumbnailHeadBytes are enough) holds one at least as large as the
+// fitted picture and of the picture's aspect; black bars that fill a preview
+// up to its own aspect are cut off. Otherwise a failure, and the picture
+// itself is to be decoded. As the picture, the preview is not turned by any
+// orientation tag.
 TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound);
 
 // How many of a file's first bytes DecodeEmbeddedThumbnail needs: the Exif
