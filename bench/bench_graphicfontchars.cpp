@@ -10,11 +10,15 @@
 // its 2,000 tiles made and the thumbnails of the tiles in view loaded by
 // the window's background loader, the rest still waiting.
 // BM_WindowFirstScreenOfPhotos: the same window on a folder of 500 camera
-// photos (JPEGs of 4000 x 3000 and of 6000 x 4000 pixels, the arguments; the
-// files are links to one photo, so that the folder costs no disk space).
+// photos (JPEGs of 4000 x 3000 and of 6000 x 4000 pixels, the first two
+// arguments; the files are links to one photo, so that the folder costs no
+// disk space). With the third argument 1 the photo carries a 160 x 120
+// preview in an Exif block as camera photos do (a 3:2 photo's with black
+// bars above and below); with 0 it has none, as an edited photo may.
 // BM_ReferencePhotoDecode: one such photo decoded whole by Qt's reader and
 // scaled to 100 x 100, times the 18 tiles of the first screen.
 // Goal: the first screen of thumbnails within 1 s (median) on one core.
+#include "../tests/common/ExifFixtures.h"
 #include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
 #include "foundation/settings/SettingsStore.h"
@@ -66,13 +70,14 @@ TPictureFolder& Folder()
 
 constexpr int PhotoCount = 500;
 
-// A folder of PhotoCount names for one photo of Width x Height pixels.
+// A folder of PhotoCount names for one photo of Width x Height pixels, with
+// or without a camera's preview.
 struct TPhotoFolder
 {
     QTemporaryDir Dir;
     QString First;
 
-    TPhotoFolder(int Width, int Height)
+    TPhotoFolder(int Width, int Height, bool Preview)
     {
         QImage Photo(Width, Height, QImage::Format_RGB32);
         for (int Y = 0; Y < Height; ++Y) {
@@ -83,7 +88,10 @@ struct TPhotoFolder
             }
         }
         First = Dir.filePath(QStringLiteral("foto0000.jpg"));
-        Photo.save(First, "JPEG", 90);
+        QFile File(First);
+        if (File.open(QIODevice::WriteOnly))
+            File.write(Preview ? ExifFixtures::CameraPhoto(Photo) : ExifFixtures::Jpeg(Photo));
+        File.close();
         for (int I = 1; I < PhotoCount; ++I) {
             const QString Name = Dir.filePath(QStringLiteral("foto%1.jpg").arg(I, 4, 10, QLatin1Char('0')));
             if (::link(QFile::encodeName(First).constData(), QFile::encodeName(Name).constData()) != 0)
@@ -92,12 +100,12 @@ struct TPhotoFolder
     }
 };
 
-TPhotoFolder& Photos(int Width, int Height)
+TPhotoFolder& Photos(int Width, int Height, bool Preview)
 {
-    static std::map<int, std::unique_ptr<TPhotoFolder>> Folders;
-    auto& F = Folders[Width];
+    static std::map<std::pair<int, bool>, std::unique_ptr<TPhotoFolder>> Folders;
+    auto& F = Folders[{Width, Preview}];
     if (!F)
-        F = std::make_unique<TPhotoFolder>(Width, Height);
+        F = std::make_unique<TPhotoFolder>(Width, Height, Preview);
     return *F;
 }
 
@@ -163,14 +171,22 @@ BENCHMARK(BM_WindowFirstScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WindowFirstScreenOfPhotos(benchmark::State& State)
 {
-    RunWindowFirstScreen(State, Photos(int(State.range(0)), int(State.range(1))).Dir.path() + QLatin1Char('/'),
-                         PhotoCount);
+    RunWindowFirstScreen(
+        State, Photos(int(State.range(0)), int(State.range(1)), State.range(2) != 0).Dir.path() + QLatin1Char('/'),
+        PhotoCount);
 }
-BENCHMARK(BM_WindowFirstScreenOfPhotos)->Args({4000, 3000})->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WindowFirstScreenOfPhotos)
+    ->Args({4000, 3000, 1})
+    ->Args({6000, 4000, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({6000, 4000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void BM_ReferencePhotoDecode(benchmark::State& State)
 {
-    const QString Path = Photos(int(State.range(0)), int(State.range(1))).First;
+    const QString Path = Photos(int(State.range(0)), int(State.range(1)), false).First;
     for (auto _ : State) {
         for (int I = 0; I < FirstScreen; ++I) {
             QImageReader Reader(Path);

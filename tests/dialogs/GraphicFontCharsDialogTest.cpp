@@ -3,6 +3,7 @@
 // mouse onto the character cells, cells dragged onto each other, a tile
 // selected and its character typed, a picture removed, and the answers to
 // the replace and discard questions.
+#include "common/ExifFixtures.h"
 #include "common/GraphicFontFixtures.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
@@ -239,4 +240,51 @@ TEST_F(TGraphicFontChars, AFolderWithoutPicturesLeavesNoTilesAndDiscardingKeepsT
     EXPECT_FALSE(D.Finish(false));
     EXPECT_EQ(Font.Glyph(0), Old);
     EXPECT_TRUE(D.Tiles.empty());
+}
+
+// A folder of camera photos: the tiles in view show the previews the photos
+// carry (green here; the photos themselves are red), a 3:2 photo's without
+// the preview's black bars; a photo with a damaged preview shows itself.
+TEST_F(TGraphicFontChars, CameraPhotosShowTheirPreviewsInTheTiles)
+{
+    using namespace ExifFixtures;
+    QTemporaryDir Photos;
+    const struct
+    {
+        const char* Name;
+        QSize Size;
+        bool Damaged;
+    } Files[] = {{"dsc01.jpg", {600, 400}, false}, {"dsc02.jpg", {400, 300}, false},
+                 {"dsc03.jpg", {300, 400}, false}, {"dsc04.jpg", {600, 400}, true}};
+    for (const auto& F : Files) {
+        QByteArray Bytes = WithExif(Jpeg(Solid(F.Size.width(), F.Size.height(), qRgb(224, 16, 16))),
+                                    ExifTiff(Jpeg(CameraPreview(Solid(F.Size.width(), F.Size.height(),
+                                                                      qRgb(16, 208, 16))))));
+        if (F.Damaged)
+            Bytes[TiffStart + PreviewStart] = 0;
+        QFile Out(Photos.filePath(QLatin1String(F.Name)));
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(Bytes);
+    }
+    TGraphicFont Font;
+    TDlgGraphicsFontChars D;
+    D.Prepare(Font);
+    D.show();
+    ChooseFolder(D, Photos.path(), 4);
+    SaveScreenshot(&D, QStringLiteral("graphic-font-chars-camera-photos"));
+    for (size_t I = 0; I < 4; ++I) {
+        const QImage Shown = D.Tiles[I]->PaintBox1->grab().toImage();
+        const QRgb Centre = Shown.pixel(Shown.rect().center());
+        EXPECT_GT(Files[I].Damaged ? qRed(Centre) : qGreen(Centre), 150) << Files[I].Name;
+        EXPECT_LT(Files[I].Damaged ? qGreen(Centre) : qRed(Centre), 90) << Files[I].Name;
+        // The 3:2 photo's tile: white above and below the fitted picture,
+        // no black bar.
+        if (I == 0) {
+            const QImage& T = D.Tiles[I]->Info()->Thumbnail;
+            EXPECT_EQ(qAlpha(T.pixel(50, 15)), 0);
+            EXPECT_GT(qGreen(T.pixel(50, 17)), 150);
+            EXPECT_GT(qGreen(T.pixel(50, 82)), 150);
+            EXPECT_EQ(qAlpha(T.pixel(50, 84)), 0);
+        }
+    }
 }

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the program's one picture decoder, as a damaged
 // picture file or document would: through the platform decoder and its
-// header look, and through the picture units' decoder with its registered
-// formats.
+// header look, the thumbnail from a camera's embedded preview, and through
+// the picture units' decoder with its registered formats.
 #include "pictures/PictureFormats.h"
+#include "platform/gdiplus/JpegHead.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QByteArray>
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (decoded.Ok() && !TGPImageDecoder::SizeAllowed(decoded.Image.width(), decoded.Image.height()))
         __builtin_trap();
     if (!decoded.Ok() && decoded.Message.isEmpty())
+        __builtin_trap();
+    const JpegHead::THead head = JpegHead::Read(bytes);
+    if (head.HasPreview() && (head.PreviewOffset < 0 || head.PreviewLength > bytes.size() - head.PreviewOffset))
+        __builtin_trap();
+    const TGPDecodeResult preview = TGPImageDecoder::DecodeEmbeddedThumbnail(bytes, QSize(100, 100));
+    if (preview.Ok() && (preview.Image.width() > 100 || preview.Image.height() > 100))
         __builtin_trap();
     QString error;
     const QImage picture = DecodePicture(bytes, &error);

@@ -10,19 +10,31 @@
 
 #include <algorithm>
 
-QImage FittedThumbnail(const QByteArray& Bytes)
+namespace {
+
+constexpr int Side = TGraphicsFontCharsInfo::ThumbnailSize;
+
+// The picture fitted and centred into a tile cleared to transparent white.
+QImage FittedTile(const QImage& Picture)
 {
-    constexpr int Side = TGraphicsFontCharsInfo::ThumbnailSize;
-    const std::unique_ptr<TGPImage> Small = GPThumbnailFromData(Bytes, Side, Side);
-    if (!Small || Small->GetWidth() <= 0 || Small->GetHeight() <= 0)
+    if (Picture.isNull())
         return {};
     QImage Tile(Side, Side, QImage::Format_ARGB32);
     Tile.fill(qRgba(255, 255, 255, 0));
-    const QImage& Picture = Small->GetQImage();
     QPainter P(&Tile);
     const QSize S = Picture.size().scaled(Side, Side, Qt::KeepAspectRatio);
     P.drawImage(QRect(QPoint((Side - S.width()) / 2, (Side - S.height()) / 2), S), Picture);
     return Tile;
+}
+
+} // namespace
+
+QImage FittedThumbnail(const QByteArray& Bytes)
+{
+    const std::unique_ptr<TGPImage> Small = GPThumbnailFromData(Bytes, Side, Side);
+    if (!Small || Small->GetWidth() <= 0 || Small->GetHeight() <= 0)
+        return {};
+    return FittedTile(Small->GetQImage());
 }
 
 bool TGraphicsFontCharsInfo::MakeThumbnail()
@@ -30,8 +42,24 @@ bool TGraphicsFontCharsInfo::MakeThumbnail()
     if (HasThumbnail() || Unreadable)
         return false;
     QFile File(Path);
-    if (File.open(QIODevice::ReadOnly) && File.size() <= qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024)
-        Thumbnail = FittedThumbnail(File.readAll());
+    if (File.open(QIODevice::ReadOnly) && File.size() <= qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024) {
+        // A camera photo's own preview lies in the file's first bytes: when
+        // it will do, the rest of the file is not even read.
+        QByteArray Bytes = File.read(TGPImageDecoder::EmbeddedThumbnailHeadBytes);
+        const TGPDecodeResult Preview = TGPImageDecoder::DecodeEmbeddedThumbnail(Bytes, QSize(Side, Side));
+        if (Preview.Ok()) {
+            Thumbnail = FittedTile(Preview.Image);
+        } else {
+            // The rest read straight behind the head, without a second copy
+            // of a photo's many megabytes.
+            const qint64 Head = Bytes.size();
+            const qint64 Size = std::max(File.size(), Head);
+            Bytes.resize(qsizetype(Size));
+            const qint64 Rest = Size > Head ? File.read(Bytes.data() + Head, Size - Head) : 0;
+            Bytes.resize(qsizetype(Head + std::max<qint64>(Rest, 0)));
+            Thumbnail = FittedThumbnail(Bytes);
+        }
+    }
     if (Thumbnail.isNull()) {
         Unreadable = true;
         Thumbnail = QImage(ThumbnailSize, ThumbnailSize, QImage::Format_ARGB32);

@@ -1,11 +1,14 @@
 #include "platform/gdiplus/TGPImageDecoder.h"
 
+#include "platform/gdiplus/JpegHead.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace TGPImageDecoder {
@@ -59,6 +62,62 @@ TGPDecodeResult Read(QImageReader& Reader, QSize Bound = QSize())
     return r;
 }
 
+// Rows or columns of a preview that belong to a black bar: every pixel
+// dark, with room for the JPEG's noise.
+bool DarkLines(const QImage& Image, const QRect& Lines)
+{
+    const QRect Line = Lines & Image.rect();
+    for (int Y = Line.top(); Y <= Line.bottom(); ++Y)
+        for (int X = Line.left(); X <= Line.right(); ++X) {
+            const QRgb P = Image.pixel(X, Y);
+            if (std::max({qRed(P), qGreen(P), qBlue(P)}) > 48)
+                return false;
+        }
+    return true;
+}
+
+// The part of a preview that shows the picture of PictureSize: the whole
+// preview when its aspect is the picture's (within a pixel), else the
+// middle part of that aspect when the rest is black bars; empty otherwise.
+// The line next to the picture's part is left out of the check, as the
+// JPEG blurs the edge.
+QRect PreviewContent(const QImage& Preview, QSize PictureSize)
+{
+    const int W = Preview.width(), H = Preview.height();
+    const qint64 PW = PictureSize.width(), PH = PictureSize.height();
+    const int ContentH = int((W * PH + PW / 2) / PW);
+    const int ContentW = int((H * PW + PH / 2) / PH);
+    if (std::abs(ContentH - H) <= 1 || std::abs(ContentW - W) <= 1)
+        return Preview.rect();
+    // A camera may round the picture's part a line the other way: a dark
+    // line at its edge goes to the bar.
+    if (ContentH > 0 && ContentH < H) {
+        const int Top = (H - ContentH) / 2;
+        QRect Content(0, Top, W, ContentH);
+        if (!DarkLines(Preview, QRect(QPoint(0, 0), QPoint(W - 1, Top - 2)))
+            || !DarkLines(Preview, QRect(QPoint(0, Content.bottom() + 2), QPoint(W - 1, H - 1))))
+            return QRect();
+        if (DarkLines(Preview, QRect(0, Content.top(), W, 1)))
+            Content.setTop(Content.top() + 1);
+        if (DarkLines(Preview, QRect(0, Content.bottom(), W, 1)))
+            Content.setBottom(Content.bottom() - 1);
+        return Content;
+    }
+    if (ContentW > 0 && ContentW < W) {
+        const int Left = (W - ContentW) / 2;
+        QRect Content(Left, 0, ContentW, H);
+        if (!DarkLines(Preview, QRect(QPoint(0, 0), QPoint(Left - 2, H - 1)))
+            || !DarkLines(Preview, QRect(QPoint(Content.right() + 2, 0), QPoint(W - 1, H - 1))))
+            return QRect();
+        if (DarkLines(Preview, QRect(Content.left(), 0, 1, H)))
+            Content.setLeft(Content.left() + 1);
+        if (DarkLines(Preview, QRect(Content.right(), 0, 1, H)))
+            Content.setRight(Content.right() - 1);
+        return Content;
+    }
+    return QRect();
+}
+
 } // namespace
 
 int AllocationLimitMB()
@@ -72,10 +131,46 @@ bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel)
     return PictureLimits::SizeAllowed(Width, Height, WorkBytesPerPixel);
 }
 
+TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound)
+{
+    const TGPDecodeResult None = Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    if (!Bound.isValid() || Bound.isEmpty())
+        return None;
+    const JpegHead::THead Head = JpegHead::Read(Data);
+    // A picture the decoder would refuse gets no preview either; one within
+    // the bound is decoded itself, at little cost.
+    if (!Head.HasPreview() || !Head.Size.isValid() || !SizeAllowed(Head.Size.width(), Head.Size.height())
+        || (Head.Size.width() <= Bound.width() && Head.Size.height() <= Bound.height()))
+        return None;
+    const QSize Target = Head.Size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QBuffer Buffer;
+    Buffer.setData(Data.mid(Head.PreviewOffset, Head.PreviewLength));
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    // Decoded at no more than a few times the target, whatever the preview
+    // claims, and within the same limits as any picture.
+    const TGPDecodeResult Preview = Read(Reader, Target * 4);
+    if (!Preview.Ok() || Preview.Format != "jpeg")
+        return None;
+    const QRect Content = PreviewContent(Preview.Image, Head.Size);
+    if (Content.width() < Target.width() || Content.height() < Target.height())
+        return None;
+    TGPDecodeResult r;
+    r.Image = Preview.Image.copy(Content).scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (r.Image.isNull())
+        return None;
+    r.Format = Preview.Format;
+    r.Status = TGPStatus::Ok;
+    return r;
+}
+
 TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound)
 {
     if (Data.isEmpty() || !Bound.isValid() || Bound.isEmpty())
         return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    TGPDecodeResult Embedded = DecodeEmbeddedThumbnail(Data, Bound);
+    if (Embedded.Ok())
+        return Embedded;
     QBuffer buffer;
     buffer.setData(Data);
     buffer.open(QIODevice::ReadOnly);

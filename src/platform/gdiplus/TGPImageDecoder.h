@@ -52,8 +52,23 @@ TGPDecodeResult Decode(QIODevice& Device);
 TGPDecodeResult DecodeFile(const QString& FileName);
 
 // The picture fitted into Bound (keeping its aspect, never enlarged),
-// decoded at that size where the reader can, within the same limits.
+// decoded at that size where the reader can, within the same limits; a
+// camera's embedded preview stands in for it where it will do (below).
 TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound);
+
+// The preview a camera embeds in a JPEG's Exif block, fitted into Bound as
+// DecodeThumbnail fits the picture, when Data (the file's first
+// EmbeddedThumbnailHeadBytes are enough) holds one at least as large as the
+// fitted picture and of the picture's aspect; black bars that fill a preview
+// up to its own aspect are cut off. Otherwise a failure, and the picture
+// itself is to be decoded. As the picture, the preview is not turned by any
+// orientation tag.
+TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound);
+
+// How many of a file's first bytes DecodeEmbeddedThumbnail needs: the Exif
+// block (at most 64 KB) and the small blocks up to the frame header behind
+// it, with room to spare.
+inline constexpr int EmbeddedThumbnailHeadBytes = 128 * 1024;
 
 // The picture's size from its header without decoding it; an invalid size
 // when the bytes are no readable picture.

@@ -1,3 +1,5 @@
+#include "common/ExifFixtures.h"
+#include "platform/gdiplus/JpegHead.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -6,6 +8,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,4 +135,164 @@ TEST(GPImageDecoder, BitmapsReadThroughTheDecoder)
     png->GetPixel(1, 1, c);
     EXPECT_EQ(c, 0x80102030u);
     EXPECT_EQ(TGPBitmap::FromFile(QStringLiteral("/nonexistent/x.png"))->GetLastStatus(), TGPStatus::FileNotFound);
+}
+
+namespace {
+
+constexpr QRgb PictureRed = 0xFFE01010;
+constexpr QRgb PreviewGreen = 0xFF10D010;
+
+bool Greenish(QRgb P)
+{
+    return qGreen(P) > 150 && qRed(P) < 90 && qBlue(P) < 90;
+}
+bool Reddish(QRgb P)
+{
+    return qRed(P) > 150 && qGreen(P) < 90 && qBlue(P) < 90;
+}
+
+// Every pixel of Image in the preview's green: no black bar, no picture.
+bool AllGreen(const QImage& Image)
+{
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (!Greenish(Image.pixel(X, Y)))
+                return false;
+    return true;
+}
+
+// A red photo of Picture's size with a green preview fitted into Preview's
+// size by a camera (black bars where the aspects differ).
+QByteArray RedPhotoWithGreenPreview(QSize Picture, QSize Preview = QSize(160, 120), bool Little = true,
+                                    quint32 Orientation = 1)
+{
+    using namespace ExifFixtures;
+    const QImage Green = CameraPreview(Solid(Picture.width(), Picture.height(), PreviewGreen), Preview.width(),
+                                       Preview.height());
+    return WithExif(Jpeg(Solid(Picture.width(), Picture.height(), PictureRed)),
+                    ExifTiff(Jpeg(Green), Little, Orientation));
+}
+
+} // namespace
+
+// A camera photo's thumbnail is its embedded preview, fitted as the picture
+// itself would be: black bars of a preview of another aspect cut off, and,
+// as the picture, not turned by the orientation tag.
+TEST(GPImageDecoder, ThumbnailOfACameraPhotoIsItsPreview)
+{
+    const struct
+    {
+        const char* Name;
+        QSize Picture;
+        QSize Preview;
+        bool Little;
+        quint32 Orientation;
+        QSize Fitted;
+    } Cases[] = {
+        {"4:3, Intel order", {400, 300}, {160, 120}, true, 1, {100, 75}},
+        {"4:3, Motorola order", {400, 300}, {160, 120}, false, 1, {100, 75}},
+        {"3:2 with bars above and below", {600, 400}, {160, 120}, true, 1, {100, 66}},
+        {"upright with bars left and right", {300, 400}, {160, 120}, true, 1, {75, 100}},
+        {"16:9 with wide bars", {1600, 900}, {160, 120}, false, 1, {100, 56}},
+        {"tagged as turned", {400, 300}, {160, 120}, true, 6, {100, 75}},
+        {"larger preview", {2000, 1500}, {640, 480}, true, 1, {100, 75}},
+    };
+    for (const auto& C : Cases) {
+        const QByteArray Photo = RedPhotoWithGreenPreview(C.Picture, C.Preview, C.Little, C.Orientation);
+        const JpegHead::THead Head = JpegHead::Read(Photo);
+        EXPECT_EQ(Head.Size, C.Picture) << C.Name;
+        EXPECT_TRUE(Head.HasPreview()) << C.Name;
+        // The file's first bytes are enough.
+        const TGPDecodeResult Embedded =
+            TGPImageDecoder::DecodeEmbeddedThumbnail(Photo.left(Head.PreviewOffset + Head.PreviewLength + 200),
+                                                     QSize(100, 100));
+        ASSERT_TRUE(Embedded.Ok()) << C.Name;
+        EXPECT_EQ(Embedded.Image.size(), C.Fitted) << C.Name;
+        EXPECT_TRUE(AllGreen(Embedded.Image)) << C.Name;
+        // The thumbnail of the whole bytes is the same, and of the size the
+        // picture's own thumbnail has.
+        const TGPDecodeResult Thumb = TGPImageDecoder::DecodeThumbnail(Photo, QSize(100, 100));
+        ASSERT_TRUE(Thumb.Ok()) << C.Name;
+        EXPECT_EQ(Thumb.Image, Embedded.Image) << C.Name;
+        const QByteArray Plain = ExifFixtures::Jpeg(ExifFixtures::Solid(C.Picture.width(), C.Picture.height(), PictureRed));
+        EXPECT_EQ(TGPImageDecoder::DecodeThumbnail(Plain, QSize(100, 100)).Image.size(), C.Fitted) << C.Name;
+    }
+}
+
+// A preview that is damaged, missing or will not do leaves the thumbnail to
+// the picture itself (red); where the damage reaches the picture, no
+// thumbnail at all. Nothing is read outside the bytes.
+TEST(GPImageDecoder, DamagedOrUnfitPreviewFallsBackToThePicture)
+{
+    using namespace ExifFixtures;
+    const QByteArray Good = RedPhotoWithGreenPreview(QSize(400, 300));
+    const auto Field32 = [](int Offset, quint32 Value) {
+        return [=](QByteArray& File) {
+            QByteArray Tiff = File.mid(TiffStart);
+            Put32(Tiff, Offset, Value, true);
+            File = File.left(TiffStart) + Tiff;
+        };
+    };
+    const auto Field16 = [](int Offset, quint32 Value) {
+        return [=](QByteArray& File) {
+            QByteArray Tiff = File.mid(TiffStart);
+            Put16(Tiff, Offset, Value, true);
+            File = File.left(TiffStart) + Tiff;
+        };
+    };
+    const auto Replace = [](QByteArray Bytes) { return [=](QByteArray& File) { File = Bytes; }; };
+    const struct
+    {
+        const char* Name;
+        std::function<void(QByteArray&)> Damage;
+        bool PictureReadable;
+    } Cases[] = {
+        {"preview beyond the block", Field32(PreviewOffsetEntry + 8, 0xFFFFFF00u), true},
+        {"preview longer than the block", Field32(PreviewLengthEntry + 8, 0x7FFFFFFFu), true},
+        {"offset and length that overflow", [&](QByteArray& F) {
+             Field32(PreviewOffsetEntry + 8, 0xFFFFFFFFu)(F);
+             Field32(PreviewLengthEntry + 8, 0xFFFFFFFFu)(F);
+         }, true},
+        {"empty preview", Field32(PreviewLengthEntry + 8, 0), true},
+        {"cut preview", Field32(PreviewLengthEntry + 8, 400), true},
+        {"preview that is no JPEG", Field32(PreviewOffsetEntry + 8, PreviewStart + 2), true},
+        {"uncompressed preview", Field16(CompressionEntry + 8, 1), true},
+        {"offset given as text", Field16(PreviewOffsetEntry + 2, 2), true},
+        {"two lengths", Field32(PreviewLengthEntry + 4, 2), true},
+        {"no second IFD", Field32(SecondIfdLink, 0), true},
+        {"second IFD is the first", Field32(SecondIfdLink, FirstIfd), true},
+        {"second IFD beyond the block", Field32(SecondIfdLink, 0x00FFFFFFu), true},
+        {"second IFD's entries beyond the block", Field16(SecondIfd, 0x0FFF), true},
+        {"first IFD beyond the block", Field32(4, 0xFFFFFFF0u), true},
+        {"first IFD's entries beyond the block", Field16(FirstIfd, 0xFFFF), true},
+        {"unknown byte order", Field16(0, 0x4958), true},
+        {"no TIFF mark", Field16(2, 43), true},
+        {"block longer than the file", [](QByteArray& F) { F[4] = char(0xFF); F[5] = char(0xFF); }, false},
+        {"block shorter than its length field", [](QByteArray& F) { F[4] = 0; F[5] = 1; }, false},
+        {"file cut in the block", [](QByteArray& F) { F = F.left(TiffStart + PreviewStart + 50); }, false},
+        {"preview too small", Replace(RedPhotoWithGreenPreview(QSize(400, 300), QSize(80, 60))), true},
+        {"preview of another aspect without bars",
+         Replace(WithExif(Jpeg(Solid(600, 400, PictureRed)), ExifTiff(Jpeg(Solid(160, 120, PreviewGreen))))), true},
+        {"picture within the bound", Replace(RedPhotoWithGreenPreview(QSize(80, 60))), true},
+    };
+    for (const auto& C : Cases) {
+        QByteArray File = Good;
+        C.Damage(File);
+        EXPECT_FALSE(TGPImageDecoder::DecodeEmbeddedThumbnail(File, QSize(100, 100)).Ok()) << C.Name;
+        const TGPDecodeResult Thumb = TGPImageDecoder::DecodeThumbnail(File, QSize(100, 100));
+        if (C.PictureReadable) {
+            ASSERT_TRUE(Thumb.Ok()) << C.Name;
+            EXPECT_TRUE(Reddish(Thumb.Image.pixel(Thumb.Image.width() / 2, Thumb.Image.height() / 2))) << C.Name;
+        } else if (Thumb.Ok()) {
+            EXPECT_FALSE(Greenish(Thumb.Image.pixel(Thumb.Image.width() / 2, Thumb.Image.height() / 2))) << C.Name;
+        }
+    }
+    // Every start of a camera photo: the head is read as far as it goes.
+    for (qsizetype N = 0; N < Good.size(); ++N) {
+        const QByteArray Head = Good.left(N);
+        const JpegHead::THead H = JpegHead::Read(Head);
+        if (H.HasPreview()) {
+            EXPECT_LE(H.PreviewOffset + H.PreviewLength, N);
+        }
+    }
 }
