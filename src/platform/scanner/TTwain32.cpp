@@ -183,6 +183,22 @@ bool TTwain32::Acquire(QImage& Target)
     }
     const double dpi = Resolution(device.Handle);
 
+    // A picture the device already says will be too large is refused before
+    // the scan starts: no scan is begun only to be broken off at once. Some
+    // backends read in a thread of their own that they cancel at any point,
+    // which can leave the process's allocator locked; a scan that is never
+    // started has nothing to cancel. The device's figures are an estimate
+    // here, so the frame is checked again once it has started.
+    {
+        SANE_Parameters p;
+        if (sane_get_parameters(device.Handle, &p) == SANE_STATUS_GOOD && p.pixels_per_line > 0 && p.bytes_per_line > 0) {
+            if (p.pixels_per_line > PictureLimits::MaxSide)
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, std::max(p.lines, 1)));
+            if (p.lines > 0 && !FrameAllowed(p, p.lines))
+                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, p.lines));
+        }
+    }
+
     // The frames of one picture: one grey or RGB frame, or three frames of
     // red, green and blue.
     QImage image;

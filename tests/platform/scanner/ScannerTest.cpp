@@ -64,6 +64,36 @@ TEST(Scanner, ConditionTexts)
     EXPECT_EQ(TTwain32::ConditionText(0x1A2), QStringLiteral("Unknown Condition 01A2"));
 }
 
+// A scan whose picture the device already reports beyond the picture limits
+// is refused with the size message before it starts, again and again, and
+// the device scans normally afterwards. A scan started and broken off at once
+// could leave the backend's reading thread cancelled inside the allocator and
+// the next allocation waiting for ever.
+TEST(Scanner, APictureBeyondTheLimitsIsRefusedBeforeTheScanStarts)
+{
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        // 1,500 x 1 mm at 1,200 dpi: 70,866 pixels wide.
+        TSaneConfig config("test\n", "mode Color\ndepth 8\nthree-pass false\n",
+                           "resolution 1200.0\ngeometry_max 2000.0\nbr_x 1500.0\nbr_y 1.0\n");
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        QImage picture;
+        try {
+            twain.Acquire(picture);
+            FAIL();
+        } catch (const ETwainError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Das Bild ist mit 70")) && e.Message().contains(QStringLiteral("zu groß")))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(picture.isNull());
+    }
+    TSaneConfig config("test\n");
+    TTwain32 twain(QStringLiteral("Mervalo"));
+    QImage picture;
+    ASSERT_TRUE(twain.Acquire(picture));
+    EXPECT_NEAR(picture.width(), 80 / 25.4 * 75, 2);
+}
+
 // Every mode of the test backend: the picture equals what scanimage writes
 // for the same settings, where scanimage can write it. scanimage refuses
 // colour at one bit a sample; there each sample is off or full and the
