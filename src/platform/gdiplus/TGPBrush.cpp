@@ -10,12 +10,15 @@ namespace {
 
 // Qt's anti-aliasing rasteriser slows down sharply on large paths of many
 // figures (a block of text and its outline): it renders them in ever
-// smaller bands, each time walking the whole path. Such paths are filled in
-// batches of figure groups; figures whose bounds overlap or touch stay in
-// one group, so the fill rule sees every figure that can change a pixel's
-// winding, and the pixels covered are the same.
+// smaller bands, each time walking the whole path, and it keeps the cells of
+// a pixel row in a list that it walks for every new cell, so a wide batch
+// costs with the square of the figures side by side. Such paths are filled
+// in narrow batches of figure groups; figures whose bounds overlap or touch
+// stay in one group, so the fill rule sees every figure that can change a
+// pixel's winding, and the pixels covered are the same.
 constexpr int LargePathElements = 4000;
 constexpr int BatchElements = 2000;
+constexpr double BatchWidth = 64; // device pixels
 
 void FillLargePath(QPainter& Painter, const QPainterPath& Area, const QBrush& Brush)
 {
@@ -81,7 +84,21 @@ void FillLargePath(QPainter& Painter, const QPainterPath& Area, const QBrush& Br
     QPainterPath batch;
     batch.setFillRule(Area.fillRule());
     int elements = 0;
+    double left = 0, right = 0; // the batch's extent
     for (const int r : roots) {
+        double groupLeft = figures[size_t(r)].X0, groupRight = figures[size_t(r)].X1;
+        for (const int i : groups[size_t(r)]) {
+            groupLeft = std::min(groupLeft, figures[size_t(i)].X0);
+            groupRight = std::max(groupRight, figures[size_t(i)].X1);
+        }
+        if (elements > 0 && std::max(right, groupRight) - std::min(left, groupLeft) > BatchWidth) {
+            Painter.fillPath(batch, Brush);
+            batch = QPainterPath();
+            batch.setFillRule(Area.fillRule());
+            elements = 0;
+        }
+        left = elements > 0 ? std::min(left, groupLeft) : groupLeft;
+        right = elements > 0 ? std::max(right, groupRight) : groupRight;
         for (const int i : groups[size_t(r)]) {
             const TFigure& f = figures[size_t(i)];
             for (int k = f.First; k <= f.Last; ++k) {
