@@ -1,0 +1,267 @@
+#include "platform/gdiplus/ClosedStroke.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Batches of figure groups for one fill: at most this many points and this
+// wide in device pixels (Qt's rasteriser walks a pixel row's cells for each
+// new cell, so a batch as wide as a text line costs with its square).
+constexpr int BatchPoints = 2000;
+constexpr double BatchWidth = 64;
+// Arcs of round joins stay within this distance of the circle (device pixels).
+constexpr double ArcTolerance = 0.05;
+
+class TSideMaker
+{
+public:
+    double Half = 0;
+    TGPLineJoin Join = TGPLineJoin::Bevel;
+    double MiterLimit = 10;
+    double ArcStep = 0; // largest angle of an arc segment
+    QTransform ToDevice;
+
+    // One side of the closed figure P (consecutive points distinct, at least
+    // two): each segment moved by Half along (dy, -dx), joined at the
+    // figure's points. Where two moved segments meet in a point (the tip of
+    // a mitre, the crossing on the inner side of a turn) the side runs
+    // through that point alone: the same area with fewer edges to fill.
+    void Side(const std::vector<QPointF>& P, bool Backward, QPolygonF& Out)
+    {
+        const size_t n = P.size();
+        auto at = [&](size_t i) -> const QPointF& { return Backward ? P[(n - i) % n] : P[i % n]; };
+        FDir.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QPointF& a = at(i);
+            const QPointF& b = at(i + 1);
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double len = std::hypot(dx, dy);
+            FDir[i] = {dx / len, dy / len, len};
+        }
+        // The join at the first point closes the side: when it is a single
+        // point the side starts there, otherwise at the first segment's start.
+        FJoin.clear();
+        AppendJoin(at(0), FDir[n - 1], FDir[0], FJoin);
+        if (FJoin.size() == 1)
+            Out.append(FJoin[0]);
+        else
+            Out.append(FJoin.back());
+        for (size_t i = 1; i < n; ++i)
+            AppendJoin(at(i), FDir[i - 1], FDir[i], Out);
+        for (qsizetype k = 0; k + 1 < FJoin.size(); ++k)
+            Out.append(FJoin[k]);
+    }
+
+private:
+    struct TDir { double X, Y, Length; };
+    std::vector<TDir> FDir;
+    QPolygonF FJoin;
+
+    // The points of the side around figure point P from segment A (ending at
+    // P) to segment B (starting there), in device units.
+    void AppendJoin(const QPointF& P, const TDir& A, const TDir& B, QPolygonF& Out) const
+    {
+        const double cross = A.X * B.Y - A.Y * B.X;
+        const double dot = A.X * B.X + A.Y * B.Y;
+        const bool straight = std::abs(cross) < 1e-12 && dot > 0;
+        // Where the two moved segments (their lines) meet: along the
+        // bisector of the normals (A.Y, -A.X) and (B.Y, -B.X).
+        double mx = A.Y + B.Y, my = -A.X - B.X;
+        const double ml = std::hypot(mx, my);
+        double cosHalf = 0;
+        if (ml > 1e-12) {
+            mx /= ml;
+            my /= ml;
+            cosHalf = mx * A.Y - my * A.X;
+        }
+        const double reach = cosHalf > 1e-12 ? Half / cosHalf : 0;
+        const QPointF meet(P.x() + mx * reach, P.y() + my * reach);
+        if (straight) {
+            Out.append(ToDevice.map(meet));
+            return;
+        }
+        const QPointF end(P.x() + A.Y * Half, P.y() - A.X * Half);   // of segment A
+        const QPointF start(P.x() + B.Y * Half, P.y() - B.X * Half); // of segment B
+        if (cross < 0) {
+            // The inner side of the turn: the segments cross short of their
+            // ends unless they are short; each may give up at most half of
+            // itself, so that no segment turns back on itself.
+            const double back = -reach * (mx * A.X + my * A.Y), on = reach * (mx * B.X + my * B.Y);
+            if (cosHalf > 1e-12 && back >= 0 && on >= 0 && back <= A.Length / 2 && on <= B.Length / 2) {
+                Out.append(ToDevice.map(meet));
+            } else {
+                // through the figure's point, as the stroker does
+                Out.append(ToDevice.map(end));
+                Out.append(ToDevice.map(P));
+                Out.append(ToDevice.map(start));
+            }
+            return;
+        }
+        if (Join == TGPLineJoin::MiterClipped && cosHalf > 1e-12 && 1 / cosHalf <= MiterLimit) {
+            Out.append(ToDevice.map(meet));
+            return;
+        }
+        Out.append(ToDevice.map(end));
+        if (Join == TGPLineJoin::Round) {
+            // The arc around the point from the one normal to the other.
+            const double sweep = std::atan2(cross, dot);
+            const int steps = std::clamp(int(std::ceil(std::abs(sweep) / ArcStep)), 1, 256);
+            const double c = std::cos(sweep / steps), s = std::sin(sweep / steps);
+            double nx = A.Y, ny = -A.X;
+            for (int k = 1; k < steps; ++k) {
+                const double rx = nx * c - ny * s, ry = nx * s + ny * c;
+                nx = rx;
+                ny = ry;
+                Out.append(ToDevice.map(QPointF(P.x() + nx * Half, P.y() + ny * Half)));
+            }
+        }
+        Out.append(ToDevice.map(start));
+    }
+};
+
+} // namespace
+
+bool TClosedStroke::Build(const TGPGraphicsPath& Path, double Flatness, double Width, TGPLineJoin Join,
+                          double MiterLimit, const QTransform& ToDevice)
+{
+    FSides.clear();
+    if (Join != TGPLineJoin::Bevel && Join != TGPLineJoin::MiterClipped && Join != TGPLineJoin::Round)
+        return false;
+    if (!(Width > 0) || ToDevice.type() > QTransform::TxShear)
+        return false;
+    // Curves are flattened first, as the stroker does.
+    const auto& sourceTypes = Path.GetPathTypes();
+    const bool curved = std::any_of(sourceTypes.begin(), sourceTypes.end(), [](quint8 t) {
+        return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+    });
+    TGPGraphicsPath flat;
+    if (curved) {
+        flat = Path;
+        flat.Flatten(nullptr, float(Flatness));
+    }
+    const TGPGraphicsPath& src = curved ? flat : Path;
+    const auto& pts = src.GetPathPoints();
+    const auto& types = src.GetPathTypes();
+
+    TSideMaker maker;
+    maker.Half = Width / 2;
+    maker.Join = Join;
+    maker.MiterLimit = MiterLimit;
+    maker.ToDevice = ToDevice;
+    const double scale = std::sqrt(std::abs(ToDevice.determinant()));
+    const double radius = maker.Half * (scale > 0 ? scale : 1);
+    maker.ArcStep = radius > ArcTolerance ? 2 * std::acos(1 - ArcTolerance / radius) : M_PI;
+
+    std::vector<QPointF> figure;
+    const size_t n = pts.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t end = i + 1;
+        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
+            ++end;
+        figure.clear();
+        bool closed = false;
+        for (size_t k = i; k < end; ++k) {
+            const QPointF p = pts[k].ToQPointF();
+            if (figure.empty() || figure.back() != p)
+                figure.push_back(p);
+            closed = closed || (types[k] & PathPointTypeCloseSubpath) != 0;
+        }
+        if (figure.size() > 2 && figure.front() == figure.back())
+            figure.pop_back();
+        if (figure.size() >= 2) {
+            if (!closed) {
+                FSides.clear();
+                return false;
+            }
+            FSides.emplace_back();
+            FSides.back().reserve(qsizetype(figure.size()) * 3);
+            maker.Side(figure, false, FSides.back());
+            FSides.emplace_back();
+            FSides.back().reserve(qsizetype(figure.size()) * 3);
+            maker.Side(figure, true, FSides.back());
+        }
+        i = end;
+    }
+    return true;
+}
+
+void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
+{
+    // Figures (side pairs) grouped by bounds that overlap or come within a
+    // pixel of each other.
+    const int count = int(FSides.size() / 2);
+    std::vector<QRectF> bounds(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        bounds[size_t(i)] = FSides[size_t(2 * i)].boundingRect().united(FSides[size_t(2 * i + 1)].boundingRect())
+                                .adjusted(-1, -1, 1, 1);
+    std::vector<int> parent(static_cast<size_t>(count));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto root = [&parent](int i) {
+        while (parent[size_t(i)] != i)
+            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return bounds[size_t(a)].left() < bounds[size_t(b)].left(); });
+    std::vector<int> active;
+    for (const int i : order) {
+        const QRectF& b = bounds[size_t(i)];
+        std::erase_if(active, [&](int j) { return bounds[size_t(j)].right() < b.left(); });
+        for (const int j : active) {
+            const QRectF& o = bounds[size_t(j)];
+            if (o.top() <= b.bottom() && b.top() <= o.bottom())
+                parent[size_t(root(i))] = root(j);
+        }
+        active.push_back(i);
+    }
+    // Groups in reading order, each with its extent.
+    std::vector<std::vector<int>> groups(static_cast<size_t>(count));
+    std::vector<QRectF> extent(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int r = root(i);
+        extent[size_t(r)] = groups[size_t(r)].empty() ? bounds[size_t(i)] : extent[size_t(r)].united(bounds[size_t(i)]);
+        groups[size_t(r)].push_back(i);
+    }
+    std::vector<int> roots;
+    for (int i = 0; i < count; ++i)
+        if (!groups[size_t(i)].empty())
+            roots.push_back(i);
+    std::sort(roots.begin(), roots.end(), [&](int a, int b) {
+        const QRectF &p = extent[size_t(a)], &q = extent[size_t(b)];
+        return p.top() != q.top() ? p.top() < q.top() : p.left() < q.left();
+    });
+    QPainterPath batch;
+    batch.setFillRule(Qt::WindingFill);
+    int points = 0;
+    double left = 0, right = 0;
+    auto flush = [&] {
+        if (points > 0)
+            Painter.fillPath(batch, Brush);
+        batch = QPainterPath();
+        batch.setFillRule(Qt::WindingFill);
+        points = 0;
+    };
+    for (const int r : roots) {
+        const QRectF& e = extent[size_t(r)];
+        if (points > 0 && (points >= BatchPoints || std::max(right, e.right()) - std::min(left, e.left()) > BatchWidth))
+            flush();
+        left = points > 0 ? std::min(left, e.left()) : e.left();
+        right = points > 0 ? std::max(right, e.right()) : e.right();
+        for (const int i : groups[size_t(r)]) {
+            for (int side = 0; side < 2; ++side) {
+                const QPolygonF& poly = FSides[size_t(2 * i + side)];
+                batch.addPolygon(poly);
+                batch.closeSubpath();
+                points += int(poly.size());
+            }
+        }
+    }
+    flush();
+}

@@ -1,0 +1,40 @@
+// The area a solid pen covers along closed figures of straight segments (a
+// text's merged outline), built directly as polygons instead of through a
+// path stroker and a large area path: per figure one side offset to the left
+// and one to the right, each a closed polygon; the two filled together with
+// the winding rule give the band of the pen. The joins are those of the path
+// stroker: on the inner side of a turn the side runs through the figure's
+// point, on the outer side a bevel, a mitre up to its limit (then a bevel)
+// or an arc.
+#pragma once
+#include "platform/gdiplus/GPTypes.h"
+
+#include <QBrush>
+#include <QPolygonF>
+#include <QTransform>
+#include <vector>
+
+class QPainter;
+class TGPGraphicsPath;
+
+class TClosedStroke
+{
+public:
+    // Builds the stroke of Path (flattened with Flatness when it holds
+    // curves) for a pen Width wide with Join (Bevel, MiterClipped or Round)
+    // and MiterLimit, mapped by ToDevice. Returns false, building nothing,
+    // when a figure is open (its caps are not drawn here) or the join is
+    // another one.
+    bool Build(const TGPGraphicsPath& Path, double Flatness, double Width, TGPLineJoin Join, double MiterLimit,
+               const QTransform& ToDevice);
+    // Fills the stroke: figures whose sides can share a device pixel in one
+    // go, so the winding rule sees all of them, in batches narrow enough for
+    // Qt's rasteriser to stay fast.
+    void Fill(QPainter& Painter, const QBrush& Brush) const;
+
+    // The sides in device units, two per figure (for tests).
+    const std::vector<QPolygonF>& Sides() const { return FSides; }
+
+private:
+    std::vector<QPolygonF> FSides;
+};
