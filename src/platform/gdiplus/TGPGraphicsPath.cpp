@@ -577,9 +577,121 @@ double SignedPolygonArea(const QPolygonF& Polygon)
     return a / 2;
 }
 
+namespace {
+
+// Whether two segments share a point (touching counts), by the signs of the
+// turns; exact on the coordinates given.
+bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QPointF& D)
+{
+    auto turn = [](const QPointF& P, const QPointF& Q, const QPointF& R) {
+        const double t = (Q.x() - P.x()) * (R.y() - P.y()) - (Q.y() - P.y()) * (R.x() - P.x());
+        return t > 0 ? 1 : (t < 0 ? -1 : 0);
+    };
+    auto within = [](const QPointF& P, const QPointF& Q, const QPointF& R) { // R on the line PQ
+        return std::min(P.x(), Q.x()) <= R.x() && R.x() <= std::max(P.x(), Q.x()) && std::min(P.y(), Q.y()) <= R.y()
+            && R.y() <= std::max(P.y(), Q.y());
+    };
+    const int t1 = turn(A, B, C), t2 = turn(A, B, D), t3 = turn(C, D, A), t4 = turn(C, D, B);
+    if (t1 * t2 < 0 && t3 * t4 < 0)
+        return true;
+    return (t1 == 0 && within(A, B, C)) || (t2 == 0 && within(A, B, D)) || (t3 == 0 && within(C, D, A))
+        || (t4 == 0 && within(C, D, B));
+}
+
+// Whether closed polygons (no repeated points, at least three each) already
+// are the outlines of their filled area under Rule, so that simplifying them
+// would give them back: no two edges meet other than neighbours at their
+// shared point, and with the winding rule each outline turns against the one
+// it lies in, so that every outline parts filled from empty. Glyph outlines
+// are; overlapping or self-crossing ones are not.
+bool AreSimpleOutlines(const QList<QPolygonF>& Polys, Qt::FillRule Rule)
+{
+    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
+    std::vector<TEdge> edges;
+    for (qsizetype p = 0; p < Polys.size(); ++p) {
+        const QPolygonF& poly = Polys[p];
+        const qsizetype n = poly.size();
+        if (n < 3)
+            return false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const QPointF& a = poly[k];
+            const QPointF& b = poly[(k + 1) % n];
+            const QPointF& c = poly[(k + 2) % n];
+            // A neighbour that runs back along the edge overlaps it.
+            const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+            const double dot = (b.x() - a.x()) * (c.x() - b.x()) + (b.y() - a.y()) * (c.y() - b.y());
+            if (cross == 0 && dot <= 0)
+                return false;
+            edges.push_back({std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                             std::max(a.y(), b.y()), int(p), int(k)});
+        }
+    }
+    // A sweep from left to right over the edges' extents.
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.X0 < b.X0; });
+    std::vector<const TEdge*> active;
+    for (const TEdge& e : edges) {
+        std::erase_if(active, [&](const TEdge* o) { return o->X1 < e.X0; });
+        const QPolygonF& poly = Polys[e.Poly];
+        const qsizetype n = poly.size();
+        for (const TEdge* o : active) {
+            if (o->Y1 < e.Y0 || e.Y1 < o->Y0)
+                continue;
+            if (o->Poly == e.Poly
+                && (o->Index == (e.Index + 1) % n || e.Index == (o->Index + 1) % n))
+                continue; // neighbours, checked above
+            const QPolygonF& other = Polys[o->Poly];
+            const qsizetype m = other.size();
+            if (SegmentsMeet(poly[e.Index], poly[(e.Index + 1) % n], other[o->Index], other[(o->Index + 1) % m]))
+                return false;
+        }
+        active.push_back(&e);
+    }
+    if (Rule == Qt::OddEvenFill)
+        return true;
+    // Under the winding rule: each outline against its parent, the
+    // smallest one around it.
+    std::vector<double> areas;
+    std::vector<QRectF> bounds;
+    for (const QPolygonF& poly : Polys) {
+        areas.push_back(SignedPolygonArea(poly));
+        bounds.push_back(poly.boundingRect());
+    }
+    for (qsizetype i = 0; i < Polys.size(); ++i) {
+        const QPointF probe = Polys[i].front();
+        qsizetype parent = -1;
+        for (qsizetype j = 0; j < Polys.size(); ++j) {
+            const QRectF& b = bounds[size_t(j)];
+            if (j != i && probe.x() >= b.left() && probe.x() <= b.right() && probe.y() >= b.top()
+                && probe.y() <= b.bottom() && std::abs(areas[size_t(j)]) > std::abs(areas[size_t(i)])
+                && (parent < 0 || std::abs(areas[size_t(j)]) < std::abs(areas[size_t(parent)]))
+                && Polys[j].containsPoint(probe, Qt::OddEvenFill))
+                parent = j;
+        }
+        if (parent >= 0 && (areas[size_t(i)] > 0) == (areas[size_t(parent)] > 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
 {
-    const QList<QPolygonF> polys = Area.simplified().toSubpathPolygons();
+    // Outlines that do not meet and nest properly are their own area;
+    // anything else is simplified first.
+    QList<QPolygonF> polys = Area.toSubpathPolygons();
+    for (QPolygonF& poly : polys) {
+        poly.erase(std::unique(poly.begin(), poly.end()), poly.end());
+        if (poly.size() > 1 && poly.front() == poly.back())
+            poly.removeLast();
+    }
+    if (AreSimpleOutlines(polys, Area.fillRule())) {
+        if (!DropClosingPoint)
+            for (QPolygonF& poly : polys)
+                poly.append(poly.front());
+    } else {
+        polys = Area.simplified().toSubpathPolygons();
+    }
     // A polygon can only hold a point inside its bounds: the bounds are
     // tested first, so that many small outlines (a text) stay fast.
     std::vector<QRectF> bounds;
