@@ -2,6 +2,7 @@
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -453,16 +454,62 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
 {
     if (FPoints.empty())
         return TGPRectF();
-    QPainterPath qp = ToQPainterPath();
-    if (Matrix)
-        qp = Matrix->ToQTransform().map(qp);
-    QRectF r = qp.boundingRect();
-    if (FPoints.size() == 1) {
-        QPointF p = FPoints[0].ToQPointF();
-        if (Matrix)
-            p = Matrix->ToQTransform().map(p);
-        r = QRectF(p, QSizeF(0, 0));
+    // From the points directly; a curve adds the points where it turns in x
+    // or y. A figure of a lone start point followed by another figure
+    // counts for nothing, as in a painter path.
+    const QTransform t = Matrix ? Matrix->ToQTransform() : QTransform();
+    auto at = [&](size_t i) { return Matrix ? t.map(FPoints[i].ToQPointF()) : FPoints[i].ToQPointF(); };
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    auto add = [&](double X, double Y) {
+        x0 = std::min(x0, X);
+        x1 = std::max(x1, X);
+        y0 = std::min(y0, Y);
+        y1 = std::max(y1, Y);
+    };
+    // The turning points of one coordinate of a cubic.
+    auto extremes = [](double A, double B, double C, double D, auto&& Use) {
+        if (std::min(A, D) <= std::min(B, C) && std::max(B, C) <= std::max(A, D))
+            return;
+        const double a = -A + 3 * B - 3 * C + D, b = 2 * (A - 2 * B + C), c = B - A;
+        auto value = [&](double u) {
+            const double v = 1 - u;
+            return v * v * v * A + 3 * v * v * u * B + 3 * v * u * u * C + u * u * u * D;
+        };
+        if (std::abs(a) < 1e-12) {
+            if (std::abs(b) > 1e-12 && -c / b > 0 && -c / b < 1)
+                Use(value(-c / b));
+            return;
+        }
+        const double disc = b * b - 4 * a * c;
+        if (disc < 0)
+            return;
+        const double root = std::sqrt(disc);
+        for (const double u : {(-b + root) / (2 * a), (-b - root) / (2 * a)})
+            if (u > 0 && u < 1)
+                Use(value(u));
+    };
+    const size_t n = FPoints.size();
+    for (size_t i = 0; i < n;) {
+        const quint8 kind = FTypes[i] & kMask;
+        if (kind == PathPointTypeStart) {
+            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart) {
+                const QPointF p = at(i);
+                add(p.x(), p.y());
+            }
+            ++i;
+        } else if (kind == PathPointTypeBezier && i + 2 < n && i > 0) {
+            const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+            add(p3.x(), p3.y());
+            extremes(p0.x(), p1.x(), p2.x(), p3.x(), [&](double X) { add(X, p0.y()); add(X, p3.y()); });
+            extremes(p0.y(), p1.y(), p2.y(), p3.y(), [&](double Y) { add(p0.x(), Y); add(p3.x(), Y); });
+            i += 3;
+        } else {
+            const QPointF p = at(i);
+            add(p.x(), p.y());
+            ++i;
+        }
     }
+    QRectF r(QPointF(x0, y0), QPointF(x1, y1));
     if (Pen) {
         double half = Pen->GetWidth() / 2.0;
         if (Matrix) {
