@@ -426,11 +426,12 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
     std::vector<quint8> types;
     pts.reserve(FPoints.size());
     types.reserve(FTypes.size());
+    std::vector<TGPPointF> run;
     size_t i = 0;
     while (i < FPoints.size()) {
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeBezier && i >= 1 && i + 2 < FPoints.size()) {
-            std::vector<TGPPointF> run;
+            run.clear();
             FlattenCubic(FPoints[i - 1].ToQPointF(), FPoints[i].ToQPointF(), FPoints[i + 1].ToQPointF(),
                 FPoints[i + 2].ToQPointF(), flatness, 0, run);
             run.back() = FPoints[i + 2];
@@ -645,13 +646,15 @@ bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QP
         || (t4 == 0 && within(C, D, B));
 }
 
-// Whether closed polygons (no repeated points, at least three each) already
+// When closed polygons (no repeated points, at least three each) already
 // are the outlines of their filled area under Rule, so that simplifying them
-// would give them back: no two edges meet other than neighbours at their
-// shared point, and with the winding rule each outline turns against the one
-// it lies in, so that every outline parts filled from empty. Glyph outlines
-// are; overlapping or self-crossing ones are not.
-bool AreSimpleOutlines(const QList<QPolygonF>& Polys, Qt::FillRule Rule)
+// would give them back, turns them as OrientedOutlines does, sets Areas to
+// their signed areas and returns true; otherwise returns false. They are
+// when no two edges meet other than neighbours at their shared point and,
+// with the winding rule, each outline turns against the one it lies in, so
+// that every outline parts filled from empty. Glyph outlines are;
+// overlapping or self-crossing ones are not.
+bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vector<double>& Areas)
 {
     struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
     std::vector<TEdge> edges;
@@ -693,31 +696,50 @@ bool AreSimpleOutlines(const QList<QPolygonF>& Polys, Qt::FillRule Rule)
         }
         active.push_back(&e);
     }
-    if (Rule == Qt::OddEvenFill)
-        return true;
-    // Under the winding rule: each outline against its parent, the
-    // smallest one around it.
-    std::vector<double> areas;
-    std::vector<QRectF> bounds;
-    for (const QPolygonF& poly : Polys) {
-        areas.push_back(SignedPolygonArea(poly));
-        bounds.push_back(poly.boundingRect());
+    // Each outline's parent: the smallest one around it.
+    const size_t count = size_t(Polys.size());
+    Areas.resize(count);
+    std::vector<QRectF> bounds(count);
+    for (size_t i = 0; i < count; ++i) {
+        Areas[i] = SignedPolygonArea(Polys[qsizetype(i)]);
+        bounds[i] = Polys[qsizetype(i)].boundingRect();
     }
-    for (qsizetype i = 0; i < Polys.size(); ++i) {
-        const QPointF probe = Polys[i].front();
-        qsizetype parent = -1;
-        for (qsizetype j = 0; j < Polys.size(); ++j) {
-            const QRectF& b = bounds[size_t(j)];
+    std::vector<int> parent(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const QPointF probe = Polys[qsizetype(i)].front();
+        for (size_t j = 0; j < count; ++j) {
+            const QRectF& b = bounds[j];
             if (j != i && probe.x() >= b.left() && probe.x() <= b.right() && probe.y() >= b.top()
-                && probe.y() <= b.bottom() && std::abs(areas[size_t(j)]) > std::abs(areas[size_t(i)])
-                && (parent < 0 || std::abs(areas[size_t(j)]) < std::abs(areas[size_t(parent)]))
-                && Polys[j].containsPoint(probe, Qt::OddEvenFill))
-                parent = j;
+                && probe.y() <= b.bottom() && std::abs(Areas[j]) > std::abs(Areas[i])
+                && (parent[i] < 0 || std::abs(Areas[j]) < std::abs(Areas[size_t(parent[i])]))
+                && Polys[qsizetype(j)].containsPoint(probe, Qt::OddEvenFill))
+                parent[i] = int(j);
         }
-        if (parent >= 0 && (areas[size_t(i)] > 0) == (areas[size_t(parent)] > 0))
+        if (Rule == Qt::WindingFill && parent[i] >= 0 && (Areas[i] > 0) == (Areas[size_t(parent[i])] > 0))
             return false;
     }
+    // Outer outlines (an even count around them) turn positively.
+    for (size_t i = 0; i < count; ++i) {
+        int depth = 0;
+        for (int j = parent[i]; j >= 0 && depth <= int(count); j = parent[size_t(j)])
+            ++depth;
+        if ((Areas[i] > 0) != (depth % 2 == 0)) {
+            QPolygonF& poly = Polys[qsizetype(i)];
+            std::reverse(poly.begin(), poly.end());
+            Areas[i] = -Areas[i];
+        }
+    }
     return true;
+}
+
+// Closed polygons without repeated points (nor the closing one).
+void DropRepeatedPoints(QList<QPolygonF>& Polys)
+{
+    for (QPolygonF& poly : Polys) {
+        poly.erase(std::unique(poly.begin(), poly.end()), poly.end());
+        if (poly.size() > 1 && poly.front() == poly.back())
+            poly.removeLast();
+    }
 }
 
 } // namespace
@@ -727,18 +749,15 @@ QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoin
     // Outlines that do not meet and nest properly are their own area;
     // anything else is simplified first.
     QList<QPolygonF> polys = Area.toSubpathPolygons();
-    for (QPolygonF& poly : polys) {
-        poly.erase(std::unique(poly.begin(), poly.end()), poly.end());
-        if (poly.size() > 1 && poly.front() == poly.back())
-            poly.removeLast();
-    }
-    if (AreSimpleOutlines(polys, Area.fillRule())) {
+    DropRepeatedPoints(polys);
+    std::vector<double> areas;
+    if (OrientSimpleOutlines(polys, Area.fillRule(), areas)) {
         if (!DropClosingPoint)
             for (QPolygonF& poly : polys)
                 poly.append(poly.front());
-    } else {
-        polys = Area.simplified().toSubpathPolygons();
+        return polys;
     }
+    polys = Area.simplified().toSubpathPolygons();
     // A polygon can only hold a point inside its bounds: the bounds are
     // tested first, so that many small outlines (a text) stay fast.
     std::vector<QRectF> bounds;
@@ -799,7 +818,24 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     // other's area or nesting: they are outlined in groups of overlapping
     // bounds, which keeps the area operations small for paths of many
     // separate figures (a text). The result is the same as outlining all.
-    const QList<QPolygonF> figures = ToQPainterPath().toSubpathPolygons();
+    // The figures as polygons (closed ones end on their start, as a
+    // painter path's polygons do; a lone point is none).
+    QList<QPolygonF> figures;
+    for (size_t i = 0; i < FPoints.size();) {
+        size_t end = i + 1;
+        while (end < FPoints.size() && (FTypes[end] & kMask) != PathPointTypeStart)
+            ++end;
+        if (end - i > 1) {
+            QPolygonF poly;
+            poly.reserve(qsizetype(end - i) + 1);
+            for (size_t k = i; k < end; ++k)
+                poly.append(FPoints[k].ToQPointF());
+            if (IsClosing(FTypes[end - 1]) && poly.back() != poly.front())
+                poly.append(poly.front());
+            figures.append(std::move(poly));
+        }
+        i = end;
+    }
     const int n = int(figures.size());
     std::vector<QRectF> bounds;
     bounds.reserve(size_t(n));
@@ -831,9 +867,21 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     std::vector<std::vector<int>> groups(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         groups[size_t(root(i))].push_back(i);
+    const Qt::FillRule rule = FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    QList<QPolygonF> polys;
+    std::vector<double> areas;
     for (const std::vector<int>& group : groups) {
         if (group.empty())
             continue;
+        polys.clear();
+        for (const int i : group)
+            polys.append(figures[i]);
+        DropRepeatedPoints(polys);
+        if (OrientSimpleOutlines(polys, rule, areas)) {
+            for (qsizetype k = 0; k < polys.size(); ++k)
+                items.push_back({polys[k], std::abs(areas[size_t(k)])});
+            continue;
+        }
         QPainterPath area;
         area.setFillRule(FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
         for (const int i : group) {
