@@ -40,7 +40,7 @@ public:
             const QPointF& a = at(i);
             const QPointF& b = at(i + 1);
             const double dx = b.x() - a.x(), dy = b.y() - a.y();
-            const double len = std::hypot(dx, dy);
+            const double len = std::sqrt(dx * dx + dy * dy);
             FDir[i] = {dx / len, dy / len, len};
         }
         // The join at the first point closes the side: when it is a single
@@ -72,7 +72,7 @@ private:
         // Where the two moved segments (their lines) meet: along the
         // bisector of the normals (A.Y, -A.X) and (B.Y, -B.X).
         double mx = A.Y + B.Y, my = -A.X - B.X;
-        const double ml = std::hypot(mx, my);
+        const double ml = std::sqrt(mx * mx + my * my);
         double cosHalf = 0;
         if (ml > 1e-12) {
             mx /= ml;
@@ -193,13 +193,22 @@ bool TClosedStroke::Build(const TGPGraphicsPath& Path, double Flatness, double W
 
 void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
 {
-    // Figures (side pairs) grouped by bounds that overlap or come within a
-    // pixel of each other.
-    const int count = int(FSides.size() / 2);
+    FillPolygonGroups(Painter, Brush, FSides, 2, Qt::WindingFill);
+}
+
+void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
+                       Qt::FillRule Rule)
+{
+    // Figures grouped by bounds that overlap or come within a pixel of
+    // each other.
+    const int count = int(Polygons.size()) / PerFigure;
     std::vector<QRectF> bounds(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        bounds[size_t(i)] = FSides[size_t(2 * i)].boundingRect().united(FSides[size_t(2 * i + 1)].boundingRect())
-                                .adjusted(-1, -1, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        QRectF b = Polygons[size_t(PerFigure * i)].boundingRect();
+        for (int k = 1; k < PerFigure; ++k)
+            b = b.united(Polygons[size_t(PerFigure * i + k)].boundingRect());
+        bounds[size_t(i)] = b.adjusted(-1, -1, 1, 1);
+    }
     std::vector<int> parent(static_cast<size_t>(count));
     std::iota(parent.begin(), parent.end(), 0);
     auto root = [&parent](int i) {
@@ -238,14 +247,14 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
         return p.top() != q.top() ? p.top() < q.top() : p.left() < q.left();
     });
     QPainterPath batch;
-    batch.setFillRule(Qt::WindingFill);
+    batch.setFillRule(Rule);
     int points = 0;
     double left = 0, right = 0;
     auto flush = [&] {
         if (points > 0)
             Painter.fillPath(batch, Brush);
         batch = QPainterPath();
-        batch.setFillRule(Qt::WindingFill);
+        batch.setFillRule(Rule);
         points = 0;
     };
     for (const int r : roots) {
@@ -255,8 +264,8 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
         left = points > 0 ? std::min(left, e.left()) : e.left();
         right = points > 0 ? std::max(right, e.right()) : e.right();
         for (const int i : groups[size_t(r)]) {
-            for (int side = 0; side < 2; ++side) {
-                const QPolygonF& poly = FSides[size_t(2 * i + side)];
+            for (int k = 0; k < PerFigure; ++k) {
+                const QPolygonF& poly = Polygons[size_t(PerFigure * i + k)];
                 batch.addPolygon(poly);
                 batch.closeSubpath();
                 points += int(poly.size());

@@ -38,3 +38,11 @@ public:
 private:
     std::vector<QPolygonF> FSides;
 };
+
+// Fills closed polygons (device units) with Rule: each figure is PerFigure
+// polygons in a row; figures whose bounds overlap or come within a pixel
+// go in one fill, so the rule sees all of them, in batches narrow enough
+// for Qt's rasteriser to stay fast (it walks a pixel row's cells for every
+// new cell, so a batch as wide as a text line costs with its square).
+void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
+                       Qt::FillRule Rule);

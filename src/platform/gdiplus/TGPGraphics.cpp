@@ -528,6 +528,40 @@ void TGPGraphics::Clear(ARGB Color)
 
 void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
 {
+    // A large path of straight figures (a merged text outline) in one
+    // colour on a raster device: its figures go to the painter as device
+    // polygons in narrow batches, without a painter path of the whole.
+    const auto& types = Path.GetPathTypes();
+    if (Path.GetPointCount() > 4000 && Brush.GetType() == TGPBrushType::Solid
+        && FState.Compositing == TGPCompositingMode::SourceOver && FPainter && FPainter->paintEngine()
+        && FPainter->paintEngine()->type() == QPaintEngine::Raster
+        && std::none_of(types.begin(), types.end(), [](quint8 t) {
+               return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+           })) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        if (!FPainter || GetAlpha(color) == 0)
+            return;
+        PreparePainter(false);
+        const QTransform t = WorldToDevice();
+        const auto& pts = Path.GetPathPoints();
+        std::vector<QPolygonF> figures;
+        for (size_t i = 0; i < pts.size();) {
+            size_t end = i + 1;
+            while (end < pts.size() && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
+                ++end;
+            if (end - i > 1) {
+                QPolygonF& poly = figures.emplace_back();
+                poly.reserve(qsizetype(end - i));
+                for (size_t k = i; k < end; ++k)
+                    poly.append(t.map(pts[k].ToQPointF()));
+            }
+            i = end;
+        }
+        FillPolygonGroups(*FPainter, QBrush(ARGBToQColor(color)), figures, 1,
+                          Path.GetFillMode() == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        return;
+    }
     FillWorldArea(Brush, Path.ToQPainterPath());
 }
 
