@@ -398,14 +398,16 @@ void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
 static void FlattenCubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double flatness,
     int depth, std::vector<TGPPointF>& out)
 {
-    auto dist = [](const QPointF& p, const QPointF& a, const QPointF& b) {
+    // Whether p lies within flatness of the chord a-b (compared squared).
+    auto near = [flatness](const QPointF& p, const QPointF& a, const QPointF& b) {
         const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        const double len = std::hypot(dx, dy);
-        if (len < 1e-12)
-            return std::hypot(p.x() - a.x(), p.y() - a.y());
-        return std::abs((p.x() - a.x()) * dy - (p.y() - a.y()) * dx) / len;
+        const double len2 = dx * dx + dy * dy;
+        if (len2 < 1e-24)
+            return (p.x() - a.x()) * (p.x() - a.x()) + (p.y() - a.y()) * (p.y() - a.y()) <= flatness * flatness;
+        const double cross = (p.x() - a.x()) * dy - (p.y() - a.y()) * dx;
+        return cross * cross <= flatness * flatness * len2;
     };
-    if (depth >= 16 || std::max(dist(p1, p0, p3), dist(p2, p0, p3)) <= flatness) {
+    if (depth >= 16 || (near(p1, p0, p3) && near(p2, p0, p3))) {
         out.emplace_back(float(p3.x()), float(p3.y()));
         return;
     }
