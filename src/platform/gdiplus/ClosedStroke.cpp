@@ -31,28 +31,43 @@ public:
     // figure's points. Where two moved segments meet in a point (the tip of
     // a mitre, the crossing on the inner side of a turn) the side runs
     // through that point alone: the same area with fewer edges to fill.
+    // The backward side follows the forward one of the same figure and
+    // takes its segments' directions over.
     void Side(const std::vector<QPointF>& P, bool Backward, QPolygonF& Out)
     {
         const size_t n = P.size();
         auto at = [&](size_t i) -> const QPointF& { return Backward ? P[(n - i) % n] : P[i % n]; };
-        FDir.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const QPointF& a = at(i);
-            const QPointF& b = at(i + 1);
-            const double dx = b.x() - a.x(), dy = b.y() - a.y();
-            const double len = std::sqrt(dx * dx + dy * dy);
-            FDir[i] = {dx / len, dy / len, len};
+        if (!Backward) {
+            FDir.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const QPointF& a = P[i];
+                const QPointF& b = P[(i + 1) % n];
+                const double dx = b.x() - a.x(), dy = b.y() - a.y();
+                const double len = std::sqrt(dx * dx + dy * dy);
+                FDir[i] = {dx / len, dy / len, len};
+            }
         }
+        // Backward, segment i runs along forward segment n - 1 - i.
+        auto dir = [&](size_t i) -> TDir {
+            if (!Backward)
+                return FDir[i];
+            const TDir& d = FDir[n - 1 - i];
+            return {-d.X, -d.Y, d.Length};
+        };
         // The join at the first point closes the side: when it is a single
         // point the side starts there, otherwise at the first segment's start.
         FJoin.clear();
-        AppendJoin(at(0), FDir[n - 1], FDir[0], FJoin);
+        AppendJoin(at(0), dir(n - 1), dir(0), FJoin);
         if (FJoin.size() == 1)
             Out.append(FJoin[0]);
         else
             Out.append(FJoin.back());
-        for (size_t i = 1; i < n; ++i)
-            AppendJoin(at(i), FDir[i - 1], FDir[i], Out);
+        TDir previous = dir(0);
+        for (size_t i = 1; i < n; ++i) {
+            const TDir next = dir(i);
+            AppendJoin(at(i), previous, next, Out);
+            previous = next;
+        }
         for (qsizetype k = 0; k + 1 < FJoin.size(); ++k)
             Out.append(FJoin[k]);
     }
