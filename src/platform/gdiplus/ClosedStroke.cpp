@@ -183,6 +183,10 @@ bool TClosedStroke::Build(const TGPGraphicsPath& Path, double Flatness, double W
         bool closed = false;
         for (size_t k = i; k < end; ++k) {
             const QPointF p = pts[k].ToQPointF();
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                FSides.clear();
+                return false; // damaged points: the stroker's route copes
+            }
             if (figure.empty() || figure.back() != p)
                 figure.push_back(p);
             closed = closed || (types[k] & PathPointTypeCloseSubpath) != 0;

@@ -23,8 +23,8 @@ public:
     // Builds the stroke of Path (flattened with Flatness when it holds
     // curves) for a pen Width wide with Join (Bevel, MiterClipped or Round)
     // and MiterLimit, mapped by ToDevice. Returns false, building nothing,
-    // when a figure is open (its caps are not drawn here) or the join is
-    // another one.
+    // when a figure is open (its caps are not drawn here), a point is not a
+    // finite number or the join is another one.
     bool Build(const TGPGraphicsPath& Path, double Flatness, double Width, TGPLineJoin Join, double MiterLimit,
                const QTransform& ToDevice);
     // Fills the stroke: figures whose sides can share a device pixel in one

@@ -546,17 +546,26 @@ void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
         const QTransform t = WorldToDevice();
         const auto& pts = Path.GetPathPoints();
         std::vector<QPolygonF> figures;
-        for (size_t i = 0; i < pts.size();) {
+        bool finite = true;
+        for (size_t i = 0; i < pts.size() && finite;) {
             size_t end = i + 1;
             while (end < pts.size() && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
                 ++end;
             if (end - i > 1) {
                 QPolygonF& poly = figures.emplace_back();
                 poly.reserve(qsizetype(end - i));
-                for (size_t k = i; k < end; ++k)
-                    poly.append(t.map(pts[k].ToQPointF()));
+                for (size_t k = i; k < end; ++k) {
+                    const QPointF p = t.map(pts[k].ToQPointF());
+                    finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+                    poly.append(p);
+                }
             }
             i = end;
+        }
+        // Damaged points go the painter path's way, which drops them.
+        if (!finite) {
+            FillWorldArea(Brush, Path.ToQPainterPath());
+            return;
         }
         FillPolygonGroups(*FPainter, QBrush(ARGBToQColor(color)), figures, 1,
                           Path.GetFillMode() == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);

@@ -655,7 +655,8 @@ bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QP
 // when no two edges meet other than neighbours at their shared point and,
 // with the winding rule, each outline turns against the one it lies in, so
 // that every outline parts filled from empty. Glyph outlines are;
-// overlapping or self-crossing ones are not.
+// overlapping or self-crossing ones (or ones with points that are not
+// finite numbers) are not.
 bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vector<double>& Areas)
 {
     struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
@@ -667,6 +668,8 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
             return false;
         for (qsizetype k = 0; k < n; ++k) {
             const QPointF& a = poly[k];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()))
+                return false;
             const QPointF& b = poly[(k + 1) % n];
             const QPointF& c = poly[(k + 2) % n];
             // A neighbour that runs back along the edge overlaps it.

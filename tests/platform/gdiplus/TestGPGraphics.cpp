@@ -963,3 +963,30 @@ TEST(TGPGraphics, ClosedFiguresDrawLikeTheirWidenedArea)
         EXPECT_NEAR(inkDirect / inkWidened, 1.0, 0.02) << msg;
     }
 }
+
+// A large path of many small figures (as a text outline is) fills and
+// outlines every figure; one figure with a point that is not a number
+// spoils nothing else.
+TEST(TGPGraphics, LargePathsOfManyFiguresWithADamagedPoint)
+{
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        TGPGraphicsPath path(TGPFillMode::Winding);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) // 1,200 squares of 4 points
+                path.AddRectangle(TGPRectF(x * 10 + 2.0f, y * 10 + 2.0f, 6, 6));
+        if (damaged)
+            path.AddPolygon(std::vector<TGPPointF>{{5, 5}, {std::nanf(""), 7}, {9, 305}});
+        TCanvas fill(400, 300), outline(400, 300);
+        fill.G->FillPath(TGPSolidBrush(kBlack), path);
+        TGPPen pen(kBlack, 1);
+        outline.G->SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        outline.G->DrawPath(pen, path);
+        for (const auto& [x, y] : {std::pair{5, 5}, {395, 5}, {205, 155}, {395, 295}}) {
+            EXPECT_EQ(fill.At(x, y), kBlack) << x << "," << y;
+            EXPECT_EQ(outline.At(x, y), kWhite) << x << "," << y; // inside the square's outline
+            EXPECT_EQ(fill.At(x - 4, y), kWhite) << x << "," << y; // between squares
+            EXPECT_LT(GetRed(outline.At(x - 3, y)), 128) << x << "," << y; // on the square's left side
+        }
+    }
+}
