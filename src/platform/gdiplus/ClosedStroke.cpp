@@ -1,11 +1,11 @@
 #include "platform/gdiplus/ClosedStroke.h"
+#include "platform/gdiplus/FigureGroups.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -218,78 +218,28 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {
-    // Figures grouped by bounds that overlap or come within a pixel of
-    // each other.
+    // Bounds grown by a pixel: figures whose smoothed edges can share a
+    // pixel go together.
     const int count = int(Polygons.size()) / PerFigure;
     std::vector<QRectF> bounds(static_cast<size_t>(count));
+    std::vector<int> points(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
         QRectF b = Polygons[size_t(PerFigure * i)].boundingRect();
-        for (int k = 1; k < PerFigure; ++k)
-            b = b.united(Polygons[size_t(PerFigure * i + k)].boundingRect());
+        for (int k = 0; k < PerFigure; ++k) {
+            const QPolygonF& poly = Polygons[size_t(PerFigure * i + k)];
+            b = k == 0 ? b : b.united(poly.boundingRect());
+            points[size_t(i)] += int(poly.size());
+        }
         bounds[size_t(i)] = b.adjusted(-1, -1, 1, 1);
     }
-    std::vector<int> parent(static_cast<size_t>(count));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto root = [&parent](int i) {
-        while (parent[size_t(i)] != i)
-            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
-        return i;
-    };
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return bounds[size_t(a)].left() < bounds[size_t(b)].left(); });
-    std::vector<int> active;
-    for (const int i : order) {
-        const QRectF& b = bounds[size_t(i)];
-        std::erase_if(active, [&](int j) { return bounds[size_t(j)].right() < b.left(); });
-        for (const int j : active) {
-            const QRectF& o = bounds[size_t(j)];
-            if (o.top() <= b.bottom() && b.top() <= o.bottom())
-                parent[size_t(root(i))] = root(j);
-        }
-        active.push_back(i);
-    }
-    // Groups in reading order, each with its extent.
-    std::vector<std::vector<int>> groups(static_cast<size_t>(count));
-    std::vector<QRectF> extent(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int r = root(i);
-        extent[size_t(r)] = groups[size_t(r)].empty() ? bounds[size_t(i)] : extent[size_t(r)].united(bounds[size_t(i)]);
-        groups[size_t(r)].push_back(i);
-    }
-    std::vector<int> roots;
-    for (int i = 0; i < count; ++i)
-        if (!groups[size_t(i)].empty())
-            roots.push_back(i);
-    std::sort(roots.begin(), roots.end(), [&](int a, int b) {
-        const QRectF &p = extent[size_t(a)], &q = extent[size_t(b)];
-        return p.top() != q.top() ? p.top() < q.top() : p.left() < q.left();
-    });
-    QPainterPath batch;
-    batch.setFillRule(Rule);
-    int points = 0;
-    double left = 0, right = 0;
-    auto flush = [&] {
-        if (points > 0)
-            Painter.fillPath(batch, Brush);
-        batch = QPainterPath();
+    for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
+        QPainterPath batch;
         batch.setFillRule(Rule);
-        points = 0;
-    };
-    for (const int r : roots) {
-        const QRectF& e = extent[size_t(r)];
-        if (points > 0 && (points >= BatchPoints || std::max(right, e.right()) - std::min(left, e.left()) > BatchWidth))
-            flush();
-        left = points > 0 ? std::min(left, e.left()) : e.left();
-        right = points > 0 ? std::max(right, e.right()) : e.right();
-        for (const int i : groups[size_t(r)]) {
+        for (const int i : figures)
             for (int k = 0; k < PerFigure; ++k) {
-                const QPolygonF& poly = Polygons[size_t(PerFigure * i + k)];
-                batch.addPolygon(poly);
+                batch.addPolygon(Polygons[size_t(PerFigure * i + k)]);
                 batch.closeSubpath();
-                points += int(poly.size());
             }
-        }
+        Painter.fillPath(batch, Brush);
     }
-    flush();
 }

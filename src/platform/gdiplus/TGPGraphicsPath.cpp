@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/FigureGroups.h"
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -819,10 +820,6 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     Flatten(Matrix, Flatness);
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
-    // Figures whose bounds neither overlap nor touch cannot change each
-    // other's area or nesting: they are outlined in groups of overlapping
-    // bounds, which keeps the area operations small for paths of many
-    // separate figures (a text). The result is the same as outlining all.
     // The figures as polygons (closed ones end on their start, as a
     // painter path's polygons do; a lone point is none).
     QList<QPolygonF> figures;
@@ -846,32 +843,11 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     bounds.reserve(size_t(n));
     for (const QPolygonF& f : figures)
         bounds.push_back(f.boundingRect());
-    std::vector<int> parent(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        parent[size_t(i)] = i;
-    auto root = [&parent](int i) {
-        while (parent[size_t(i)] != i)
-            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
-        return i;
-    };
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&bounds](int a, int b) { return bounds[size_t(a)].left() < bounds[size_t(b)].left(); });
-    std::vector<int> active;
-    for (const int i : order) {
-        const QRectF& b = bounds[size_t(i)];
-        std::erase_if(active, [&](int j) { return bounds[size_t(j)].right() < b.left(); });
-        for (const int j : active) {
-            const QRectF& o = bounds[size_t(j)];
-            if (o.top() <= b.bottom() && b.top() <= o.bottom())
-                parent[size_t(root(i))] = root(j);
-        }
-        active.push_back(i);
-    }
-    std::vector<std::vector<int>> groups(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        groups[size_t(root(i))].push_back(i);
+    // Figures whose bounds neither overlap nor touch cannot change each
+    // other's area or nesting: they are outlined in groups of overlapping
+    // bounds, which keeps the area operations small for paths of many
+    // separate figures (a text). The result is the same as outlining all.
+    const std::vector<std::vector<int>> groups = OverlapGroups(bounds);
     const Qt::FillRule rule = FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
     QList<QPolygonF> polys;
     std::vector<double> areas;
