@@ -1,4 +1,5 @@
 #include "platform/gdiplus/ClosedStroke.h"
+#include "platform/gdiplus/CoverageFill.h"
 #include "platform/gdiplus/FigureGroups.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
@@ -232,7 +233,20 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
         }
         bounds[size_t(i)] = b.adjusted(-1, -1, 1, 1);
     }
+    // On an image of its own the batches are filled straight into it.
+    QRect area;
+    QImage* image = Brush.style() == Qt::SolidPattern ? TCoverageFill::Target(Painter, area) : nullptr;
+    TCoverageFill coverage;
+    std::vector<const QPolygonF*> polygons;
     for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
+        if (image) {
+            polygons.clear();
+            for (const int i : figures)
+                for (int k = 0; k < PerFigure; ++k)
+                    polygons.push_back(&Polygons[size_t(PerFigure * i + k)]);
+            if (coverage.Fill(*image, area, polygons, Rule, Brush.color()))
+                continue;
+        }
         QPainterPath batch;
         batch.setFillRule(Rule);
         for (const int i : figures)

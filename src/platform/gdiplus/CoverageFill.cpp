@@ -1,0 +1,168 @@
+#include "platform/gdiplus/CoverageFill.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The painter's blend of a premultiplied colour by a coverage 0..255.
+inline quint32 ByteMul(quint32 X, quint32 A)
+{
+    quint32 t = (X & 0xff00ff) * A;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    X = ((X >> 8) & 0xff00ff) * A;
+    X = X + ((X >> 8) & 0xff00ff) + 0x800080;
+    X &= 0xff00ff00;
+    return X | t;
+}
+
+} // namespace
+
+QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds)
+{
+    QPaintDevice* device = Painter.device();
+    if (!device || device->devType() != QInternal::Image || !Painter.paintEngine()
+        || Painter.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        || !image->isDetached() || image->devicePixelRatio() != 1 || !Painter.worldTransform().isIdentity()
+        || Painter.opacity() != 1 || Painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !Painter.testRenderHint(QPainter::Antialiasing))
+        return nullptr;
+    Bounds = image->rect();
+    if (Painter.hasClipping()) {
+        // A clip rectangle along the axes: the pixels it covers whole.
+        const QPainterPath clip = Painter.clipPath();
+        const QRectF r = clip.boundingRect();
+        if (clip.elementCount() > 5)
+            return nullptr;
+        for (int i = 0; i < clip.elementCount(); ++i) {
+            const QPainterPath::Element e = clip.elementAt(i);
+            if ((e.x != r.left() && e.x != r.right()) || (e.y != r.top() && e.y != r.bottom()))
+                return nullptr;
+        }
+        Bounds &= QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
+                        QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+        if (Bounds.isEmpty())
+            return nullptr;
+    }
+    return image;
+}
+
+bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,
+                         Qt::FillRule Rule, const QColor& Color)
+{
+    // The pixels the polygons reach, which must lie inside the image.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const QPolygonF* poly : Polygons)
+        for (const QPointF& p : *poly) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return false;
+            x0 = std::min(x0, p.x());
+            y0 = std::min(y0, p.y());
+            x1 = std::max(x1, p.x());
+            y1 = std::max(y1, p.y());
+        }
+    if (x0 > x1)
+        return true;
+    const int left = int(std::floor(x0)), top = int(std::floor(y0));
+    const int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1));
+    if (left < Bounds.left() || top < Bounds.top() || right + 1 > Bounds.right() || bottom > Bounds.bottom() + 1)
+        return false;
+    FWidth = right - left + 2; // room for the area left of the right end
+    FHeight = std::max(bottom - top, 1);
+    FArea.assign(size_t(FWidth) * size_t(FHeight), 0.0f);
+    for (const QPolygonF* poly : Polygons) {
+        const qsizetype n = poly->size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF& a = (*poly)[i];
+            const QPointF& b = (*poly)[(i + 1) % n];
+            AddLine(QPointF(a.x() - left, a.y() - top), QPointF(b.x() - left, b.y() - top));
+        }
+    }
+    const QRgb color = Color.rgba64().premultiplied().toArgb32();
+    const bool evenOdd = Rule == Qt::OddEvenFill;
+    for (int y = 0; y < FHeight; ++y) {
+        auto* line = reinterpret_cast<quint32*>(Image.scanLine(top + y)) + left;
+        const float* area = FArea.data() + size_t(y) * size_t(FWidth);
+        float sum = 0;
+        for (int x = 0; x < FWidth; ++x) {
+            sum += area[x];
+            double cover = std::abs(double(sum));
+            if (evenOdd) {
+                cover = std::fmod(cover, 2.0);
+                if (cover > 1)
+                    cover = 2 - cover;
+            }
+            // As the painter's rasteriser: a 0..256 coverage, full at 255.
+            const int c = std::min(int(cover * 256), 255);
+            if (c == 0)
+                continue;
+            if (c == 255 && qAlpha(color) == 255) {
+                line[x] = color;
+            } else {
+                const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
+                line[x] = s + ByteMul(line[x], qAlpha(~s));
+            }
+        }
+    }
+    return true;
+}
+
+void TCoverageFill::AddLine(QPointF A, QPointF B)
+{
+    // The signed area the edge leaves to its right in each pixel of the rows
+    // it crosses; summed along a row this gives each pixel's coverage.
+    if (A.y() == B.y())
+        return;
+    float dir = 1;
+    if (A.y() > B.y()) {
+        std::swap(A, B);
+        dir = -1;
+    }
+    const double dxdy = (B.x() - A.x()) / (B.y() - A.y());
+    double x = A.x();
+    const int yStart = std::max(int(std::floor(A.y())), 0);
+    const int yEnd = std::min(int(std::ceil(B.y())), FHeight);
+    for (int y = yStart; y < yEnd; ++y) {
+        float* row = FArea.data() + size_t(y) * size_t(FWidth);
+        const double dy = std::min(double(y + 1), B.y()) - std::max(double(y), A.y());
+        const double xNext = x + dxdy * dy;
+        const double d = dy * dir;
+        const double xa = std::min(x, xNext), xb = std::max(x, xNext);
+        const double xaFloor = std::floor(xa);
+        const int xai = int(xaFloor);
+        const double xbCeil = std::ceil(xb);
+        const int xbi = int(xbCeil);
+        if (xbi <= xai + 1) {
+            // within one pixel column
+            const double xm = 0.5 * (x + xNext) - xaFloor;
+            row[xai] += float(d - d * xm);
+            row[xai + 1] += float(d * xm);
+        } else {
+            const double s = 1 / (xb - xa);
+            const double xaf = xa - xaFloor;
+            const double a0 = 0.5 * s * (1 - xaf) * (1 - xaf);
+            const double xbf = xb - xbCeil + 1;
+            const double am = 0.5 * s * xbf * xbf;
+            row[xai] += float(d * a0);
+            if (xbi == xai + 2) {
+                row[xai + 1] += float(d * (1 - a0 - am));
+            } else {
+                const double a1 = s * (1.5 - xaf);
+                row[xai + 1] += float(d * (a1 - a0));
+                for (int xi = xai + 2; xi < xbi - 1; ++xi)
+                    row[xi] += float(d * s);
+                const double a2 = a1 + (xbi - xai - 3) * s;
+                row[xbi - 1] += float(d * (1 - a2 - am));
+            }
+            row[xbi] += float(d * am);
+        }
+        x = xNext;
+    }
+}
