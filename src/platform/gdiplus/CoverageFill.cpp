@@ -76,7 +76,10 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
         return false;
     FWidth = right - left + 2; // room for the area left of the right end
     FHeight = std::max(bottom - top, 1);
-    FArea.assign(size_t(FWidth) * size_t(FHeight), 0.0f);
+    // The buffer is all zeros between fills: the sums below clear it.
+    const size_t size = size_t(FWidth) * size_t(FHeight);
+    if (FArea.size() < size)
+        FArea.resize(size, 0.0f);
     for (const QPolygonF* poly : Polygons) {
         const qsizetype n = poly->size();
         for (qsizetype i = 0; i < n; ++i) {
@@ -89,18 +92,21 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
     const bool evenOdd = Rule == Qt::OddEvenFill;
     for (int y = 0; y < FHeight; ++y) {
         auto* line = reinterpret_cast<quint32*>(Image.scanLine(top + y)) + left;
-        const float* area = FArea.data() + size_t(y) * size_t(FWidth);
+        float* area = FArea.data() + size_t(y) * size_t(FWidth);
         float sum = 0;
         for (int x = 0; x < FWidth; ++x) {
             sum += area[x];
-            double cover = std::abs(double(sum));
+            area[x] = 0;
+            float cover = std::abs(sum);
+            if (cover < 1.0f / 256)
+                continue;
             if (evenOdd) {
-                cover = std::fmod(cover, 2.0);
+                cover = std::fmod(cover, 2.0f);
                 if (cover > 1)
                     cover = 2 - cover;
             }
             // As the painter's rasteriser: a 0..256 coverage, full at 255.
-            const int c = std::min(int(cover * 256), 255);
+            const int c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
             if (c == 0)
                 continue;
             if (c == 255 && qAlpha(color) == 255) {
@@ -127,7 +133,8 @@ void TCoverageFill::AddLine(QPointF A, QPointF B)
     }
     const double dxdy = (B.x() - A.x()) / (B.y() - A.y());
     double x = A.x();
-    const int yStart = std::max(int(std::floor(A.y())), 0);
+    // Coordinates are not negative here: a cast rounds down.
+    const int yStart = int(A.y());
     const int yEnd = std::min(int(std::ceil(B.y())), FHeight);
     for (int y = yStart; y < yEnd; ++y) {
         float* row = FArea.data() + size_t(y) * size_t(FWidth);
@@ -135,10 +142,10 @@ void TCoverageFill::AddLine(QPointF A, QPointF B)
         const double xNext = x + dxdy * dy;
         const double d = dy * dir;
         const double xa = std::min(x, xNext), xb = std::max(x, xNext);
-        const double xaFloor = std::floor(xa);
-        const int xai = int(xaFloor);
-        const double xbCeil = std::ceil(xb);
-        const int xbi = int(xbCeil);
+        const int xai = int(xa);
+        const double xaFloor = xai;
+        const int xbi = int(xb) + (xb > int(xb) ? 1 : 0);
+        const double xbCeil = xbi;
         if (xbi <= xai + 1) {
             // within one pixel column
             const double xm = 0.5 * (x + xNext) - xaFloor;
