@@ -454,14 +454,23 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
     FTypes = std::move(types);
 }
 
+// Whether every point has finite coordinates.
+static bool AllFinite(const std::vector<TGPPointF>& Points)
+{
+    return std::all_of(Points.begin(), Points.end(),
+                       [](const TGPPointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+}
+
 TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) const
 {
     if (FPoints.empty())
         return TGPRectF();
     // From the points directly; a curve adds the points where it turns in x
     // or y. A figure of a lone start point followed by another figure
-    // counts for nothing, as in a painter path.
+    // counts for nothing, as in a painter path. (Points that are not finite
+    // numbers go the painter path's way, which leaves them out.)
     const QTransform t = Matrix ? Matrix->ToQTransform() : QTransform();
+    const bool finite = AllFinite(FPoints);
     auto at = [&](size_t i) { return Matrix ? t.map(FPoints[i].ToQPointF()) : FPoints[i].ToQPointF(); };
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     auto add = [&](double X, double Y) {
@@ -493,7 +502,7 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
                 Use(value(u));
     };
     const size_t n = FPoints.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n && finite;) {
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeStart) {
             if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart) {
@@ -514,6 +523,11 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
         }
     }
     QRectF r(QPointF(x0, y0), QPointF(x1, y1));
+    if (!finite) {
+        r = (Matrix ? t.map(ToQPainterPath()) : ToQPainterPath()).boundingRect();
+        if (n == 1)
+            r = QRectF(at(0), QSizeF(0, 0));
+    }
     if (Pen) {
         double half = Pen->GetWidth() / 2.0;
         if (Matrix) {
@@ -821,9 +835,13 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
     // The figures as polygons (closed ones end on their start, as a
-    // painter path's polygons do; a lone point is none).
+    // painter path's polygons do; a lone point is none). Points that are not
+    // finite numbers are left out as a painter path leaves them out.
     QList<QPolygonF> figures;
-    for (size_t i = 0; i < FPoints.size();) {
+    const bool finite = AllFinite(FPoints);
+    if (!finite)
+        figures = ToQPainterPath().toSubpathPolygons();
+    for (size_t i = 0; i < FPoints.size() && finite;) {
         size_t end = i + 1;
         while (end < FPoints.size() && (FTypes[end] & kMask) != PathPointTypeStart)
             ++end;
