@@ -262,4 +262,22 @@ TEST(TGPGraphicsPath, OutlineMergesOnlyWhereFiguresMeetOrNestWrongly)
     }
 }
 
+// A point that is not a number (damaged data) is left out of the bounds
+// and of the merged outlines; the rest stays.
+TEST(TGPGraphicsPath, PointsThatAreNotNumbersAreLeftOut)
+{
+    TGPGraphicsPath path(TGPFillMode::Winding);
+    path.AddRectangle(TGPRectF(0, 0, 10, 10));
+    path.AddPolygon(std::vector<TGPPointF>{{20, 0}, {std::nanf(""), 5}, {30, 0}, {30, 10}});
+    const TGPRectF b = path.GetBounds();
+    EXPECT_EQ(b.X, 0);
+    EXPECT_EQ(b.Y, 0);
+    EXPECT_EQ(b.Width, 30);
+    EXPECT_EQ(b.Height, 10);
+    path.Outline();
+    EXPECT_TRUE(path.IsVisible(5, 5));
+    EXPECT_TRUE(path.IsVisible(29, 5));
+    EXPECT_FALSE(path.IsVisible(15, 5));
+}
+
 } // namespace
