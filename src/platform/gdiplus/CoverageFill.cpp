@@ -80,6 +80,8 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
     const size_t size = size_t(FWidth) * size_t(FHeight);
     if (FArea.size() < size)
         FArea.resize(size, 0.0f);
+    FFirst.assign(size_t(FHeight), FWidth);
+    FLast.assign(size_t(FHeight), -1);
     for (const QPolygonF* poly : Polygons) {
         const qsizetype n = poly->size();
         for (qsizetype i = 0; i < n; ++i) {
@@ -90,11 +92,15 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
     }
     const QRgb color = Color.rgba64().premultiplied().toArgb32();
     const bool evenOdd = Rule == Qt::OddEvenFill;
+    uchar* bits = Image.bits();
+    const qsizetype stride = Image.bytesPerLine();
     for (int y = 0; y < FHeight; ++y) {
-        auto* line = reinterpret_cast<quint32*>(Image.scanLine(top + y)) + left;
+        auto* line = reinterpret_cast<quint32*>(bits + (top + y) * stride) + left;
         float* area = FArea.data() + size_t(y) * size_t(FWidth);
         float sum = 0;
-        for (int x = 0; x < FWidth; ++x) {
+        // Left of the edges nothing is covered, right of them the closed
+        // polygons' areas have cancelled out.
+        for (int x = FFirst[size_t(y)], last = FLast[size_t(y)]; x <= last; ++x) {
             sum += area[x];
             area[x] = 0;
             float cover = std::abs(sum);
@@ -138,6 +144,8 @@ void TCoverageFill::AddLine(QPointF A, QPointF B)
     const int yEnd = std::min(int(std::ceil(B.y())), FHeight);
     for (int y = yStart; y < yEnd; ++y) {
         float* row = FArea.data() + size_t(y) * size_t(FWidth);
+        int& first = FFirst[size_t(y)];
+        int& last = FLast[size_t(y)];
         const double dy = std::min(double(y + 1), B.y()) - std::max(double(y), A.y());
         const double xNext = x + dxdy * dy;
         const double d = dy * dir;
@@ -146,6 +154,8 @@ void TCoverageFill::AddLine(QPointF A, QPointF B)
         const double xaFloor = xai;
         const int xbi = int(xb) + (xb > int(xb) ? 1 : 0);
         const double xbCeil = xbi;
+        first = std::min(first, xai);
+        last = std::max(last, std::max(xbi, xai + 1));
         if (xbi <= xai + 1) {
             // within one pixel column
             const double xm = 0.5 * (x + xNext) - xaFloor;

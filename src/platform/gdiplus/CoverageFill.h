@@ -30,6 +30,7 @@ public:
 
 private:
     std::vector<float> FArea; // per pixel, then summed along each row
+    std::vector<int> FFirst, FLast; // per row: the columns edges reached
     int FWidth = 0;
     int FHeight = 0;
 
