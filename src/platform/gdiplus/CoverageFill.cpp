@@ -37,15 +37,24 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds)
     Bounds = image->rect();
     if (Painter.hasClipping()) {
         // A clip rectangle along the axes: the pixels it covers whole.
+        // (Its outline runs along the axes through all four corners.)
         const QPainterPath clip = Painter.clipPath();
         const QRectF r = clip.boundingRect();
-        if (clip.elementCount() > 5)
+        const int n = clip.elementCount();
+        if (n < 4 || n > 5)
             return nullptr;
-        for (int i = 0; i < clip.elementCount(); ++i) {
+        int corners = 0;
+        for (int i = 0; i < n; ++i) {
             const QPainterPath::Element e = clip.elementAt(i);
-            if ((e.x != r.left() && e.x != r.right()) || (e.y != r.top() && e.y != r.bottom()))
+            const QPainterPath::Element f = clip.elementAt((i + 1) % n);
+            const bool sameX = e.x == f.x, sameY = e.y == f.y;
+            if ((e.x != r.left() && e.x != r.right()) || (e.y != r.top() && e.y != r.bottom())
+                || (sameX && sameY && i + 1 < n - 1) || (!sameX && !sameY))
                 return nullptr;
+            corners |= 1 << ((e.x == r.left() ? 0 : 1) + (e.y == r.top() ? 0 : 2));
         }
+        if (corners != 15)
+            return nullptr;
         Bounds &= QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
                         QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
         if (Bounds.isEmpty())

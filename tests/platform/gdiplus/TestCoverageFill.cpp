@@ -109,6 +109,13 @@ TEST(CoverageFill, LeavesOtherCasesToThePainter)
         round.addEllipse(QRectF(0, 0, 50, 30));
         p.setClipPath(round);
         EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
+        QPainterPath half; // three corners of a rectangle
+        half.moveTo(0, 0);
+        half.lineTo(50, 0);
+        half.lineTo(50, 30);
+        half.closeSubpath();
+        p.setClipPath(half);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
         p.setClipRect(QRectF(15.5, 0, 40, 40));
         ASSERT_EQ(TCoverageFill::Target(p, bounds), &image);
         TCoverageFill fill;
