@@ -235,7 +235,8 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
     }
     // On an image of its own the batches are filled straight into it.
     QRect area;
-    QImage* image = Brush.style() == Qt::SolidPattern ? TCoverageFill::Target(Painter, area) : nullptr;
+    bool cut = false;
+    QImage* image = Brush.style() == Qt::SolidPattern ? TCoverageFill::Target(Painter, area, cut) : nullptr;
     TCoverageFill coverage;
     std::vector<const QPolygonF*> polygons;
     for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
@@ -244,7 +245,7 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
             for (const int i : figures)
                 for (int k = 0; k < PerFigure; ++k)
                     polygons.push_back(&Polygons[size_t(PerFigure * i + k)]);
-            if (coverage.Fill(*image, area, polygons, Rule, Brush.color()))
+            if (coverage.Fill(*image, area, cut, polygons, Rule, Brush.color()))
                 continue;
         }
         QPainterPath batch;

@@ -20,9 +20,12 @@ inline quint32 ByteMul(quint32 X, quint32 A)
     return X | t;
 }
 
+// The largest buffer a fill cut at its bounds takes on (pixels).
+constexpr double MaxPixels = 4e6;
+
 } // namespace
 
-QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds)
+QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds, bool& CutAtBounds)
 {
     QPaintDevice* device = Painter.device();
     if (!device || device->devType() != QInternal::Image || !Painter.paintEngine()
@@ -35,6 +38,7 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds)
         || !Painter.testRenderHint(QPainter::Antialiasing))
         return nullptr;
     Bounds = image->rect();
+    CutAtBounds = true;
     if (Painter.hasClipping()) {
         // A clip rectangle along the axes: the pixels it covers whole.
         // (Its outline runs along the axes through all four corners.)
@@ -57,16 +61,20 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds)
             return nullptr;
         Bounds &= QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
                         QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+        // On whole pixels the clip cuts sharply, just as the fill does here.
+        CutAtBounds = r.left() == std::floor(r.left()) && r.right() == std::floor(r.right())
+            && r.top() == std::floor(r.top()) && r.bottom() == std::floor(r.bottom());
         if (Bounds.isEmpty())
             return nullptr;
     }
     return image;
 }
 
-bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,
-                         Qt::FillRule Rule, const QColor& Color)
+bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
+                         const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule, const QColor& Color)
 {
-    // The pixels the polygons reach, which must lie inside the image.
+    // The pixels the polygons reach: inside Bounds, or anywhere when the
+    // fill is cut at Bounds (within reason).
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (const QPolygonF* poly : Polygons)
         for (const QPointF& p : *poly) {
@@ -81,7 +89,9 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
         return true;
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
     const int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1));
-    if (left < Bounds.left() || top < Bounds.top() || right + 1 > Bounds.right() || bottom > Bounds.bottom() + 1)
+    const bool inside =
+        left >= Bounds.left() && top >= Bounds.top() && right + 1 <= Bounds.right() && bottom <= Bounds.bottom() + 1;
+    if (!inside && (!CutAtBounds || double(x1 - x0 + 3) * double(y1 - y0 + 2) > MaxPixels))
         return false;
     FWidth = right - left + 2; // room for the area left of the right end
     FHeight = std::max(bottom - top, 1);
@@ -103,8 +113,12 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
     const bool evenOdd = Rule == Qt::OddEvenFill;
     uchar* bits = Image.bits();
     const qsizetype stride = Image.bytesPerLine();
+    // The columns (of the buffer) that may be blended.
+    const int from = Bounds.left() - left, to = Bounds.right() - left;
     for (int y = 0; y < FHeight; ++y) {
-        auto* line = reinterpret_cast<quint32*>(bits + (top + y) * stride) + left;
+        const int row = top + y;
+        const bool rowInside = row >= Bounds.top() && row <= Bounds.bottom();
+        auto* line = rowInside ? reinterpret_cast<quint32*>(bits + row * stride) : nullptr;
         float* area = FArea.data() + size_t(y) * size_t(FWidth);
         float sum = 0;
         // Left of the edges nothing is covered, right of them the closed
@@ -112,6 +126,8 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
         for (int x = FFirst[size_t(y)], last = FLast[size_t(y)]; x <= last; ++x) {
             sum += area[x];
             area[x] = 0;
+            if (!line || x < from || x > to)
+                continue;
             float cover = std::abs(sum);
             if (cover < 1.0f / 256)
                 continue;
@@ -124,11 +140,12 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, const std::vector<c
             const int c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
             if (c == 0)
                 continue;
+            quint32& pixel = line[left + x];
             if (c == 255 && qAlpha(color) == 255) {
-                line[x] = color;
+                pixel = color;
             } else {
                 const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
-                line[x] = s + ByteMul(line[x], qAlpha(~s));
+                pixel = s + ByteMul(pixel, qAlpha(~s));
             }
         }
     }

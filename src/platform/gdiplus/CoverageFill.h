@@ -4,8 +4,8 @@
 // by their direction) and the colour blended by it as the painter blends a
 // solid colour at that coverage. Only where the painter would draw exactly
 // so: a premultiplied or opaque 32-bit image of its own, no transform, full
-// opacity, smoothing on, the colour blended over and polygons clear of the
-// edges of a clip rectangle.
+// opacity, smoothing on, the colour blended over and no clip but a
+// rectangle (on whole pixels, or clear of the polygons).
 #pragma once
 #include <QColor>
 #include <QPolygonF>
@@ -20,13 +20,15 @@ class TCoverageFill
 public:
     // The image Painter draws on when it can be filled directly, else
     // nullptr; Bounds gets the pixels that may be filled (the image, or the
-    // pixels a clip rectangle covers whole).
-    static QImage* Target(QPainter& Painter, QRect& Bounds);
+    // pixels a clip rectangle covers whole), CutAtBounds whether nothing
+    // beyond them is drawn at all (no clip, or one on whole pixels).
+    static QImage* Target(QPainter& Painter, QRect& Bounds, bool& CutAtBounds);
 
-    // Fills the polygons (device pixels) with Color under Rule; false,
-    // drawing nothing, when they do not lie well inside Bounds.
-    bool Fill(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule,
-              const QColor& Color);
+    // Fills the polygons (device pixels) with Color under Rule, cut at
+    // Bounds with CutAtBounds; false, drawing nothing, when without it they
+    // do not lie well inside Bounds, or with it they are huge.
+    bool Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds, const std::vector<const QPolygonF*>& Polygons,
+              Qt::FillRule Rule, const QColor& Color);
 
 private:
     std::vector<float> FArea; // per pixel, then summed along each row

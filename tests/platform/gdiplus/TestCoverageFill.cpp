@@ -30,7 +30,8 @@ std::vector<QPolygonF> Figures()
 
 // Filled straight into the image, the figures look as the painter fills
 // them: each pixel within a few levels, under both rules, on both 32-bit
-// formats, opaque and translucent, inside a clip rectangle.
+// formats, opaque and translucent, inside a clip rectangle, cut by one on
+// whole pixels and by the image's edge.
 TEST(CoverageFill, FillsAsThePainterDoes)
 {
     const std::vector<QPolygonF> figures = Figures();
@@ -41,33 +42,40 @@ TEST(CoverageFill, FillsAsThePainterDoes)
         path.addPolygon(f);
         path.closeSubpath();
     }
-    struct Case { Qt::FillRule Rule; QImage::Format Format; QColor Color; bool Clip; };
+    struct Case { Qt::FillRule Rule; QImage::Format Format; QColor Color; QRectF Clip; int Width; };
     const Case cases[] = {
-        {Qt::WindingFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), false},
-        {Qt::OddEvenFill, QImage::Format_ARGB32_Premultiplied, QColor(200, 100, 0, 140), false},
-        {Qt::WindingFill, QImage::Format_RGB32, QColor(255, 128, 0, 200), true},
+        {Qt::WindingFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(), 260},
+        {Qt::OddEvenFill, QImage::Format_ARGB32_Premultiplied, QColor(200, 100, 0, 140), QRectF(), 260},
+        {Qt::WindingFill, QImage::Format_RGB32, QColor(255, 128, 0, 200), QRectF(2.5, 1, 255, 158), 260},
+        // cut by a clip on whole pixels, and by the image's edge
+        {Qt::WindingFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(30, 20, 150, 100), 260},
+        {Qt::OddEvenFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(), 170},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.Rule) * 10 + int(c.Format) * 100 + c.Clip);
+        SCOPED_TRACE(::testing::Message() << int(c.Rule) << " " << int(c.Format) << " clip " << c.Clip.x() << " width "
+                                          << c.Width);
         path.setFillRule(c.Rule);
-        QImage painted(260, 160, c.Format), direct(260, 160, c.Format);
+        QImage painted(c.Width, 160, c.Format), direct(c.Width, 160, c.Format);
         painted.fill(QColor(230, 240, 250));
         direct.fill(QColor(230, 240, 250));
         {
             QPainter p(&painted);
             p.setRenderHint(QPainter::Antialiasing);
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
             p.fillPath(path, c.Color);
         }
         {
             QPainter p(&direct);
             p.setRenderHint(QPainter::Antialiasing);
-            if (c.Clip)
-                p.setClipRect(QRectF(2.5, 1, 255, 158));
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
             QRect bounds;
-            QImage* target = TCoverageFill::Target(p, bounds);
+            bool cut = false;
+            QImage* target = TCoverageFill::Target(p, bounds, cut);
             ASSERT_EQ(target, &direct);
             TCoverageFill fill;
-            ASSERT_TRUE(fill.Fill(*target, bounds, pointers, c.Rule, c.Color));
+            ASSERT_TRUE(fill.Fill(*target, bounds, cut, pointers, c.Rule, c.Color));
         }
         int worst = 0;
         for (int y = 0; y < painted.height(); ++y)
@@ -81,49 +89,54 @@ TEST(CoverageFill, FillsAsThePainterDoes)
 }
 
 // Where the painter would draw otherwise (another format, a transform, a
-// clip that is not a rectangle) or the figures reach past the image or the
-// edge of the clip, nothing is filled directly.
+// clip that is not a rectangle) or the figures cross the smoothed edge of a
+// clip or reach far past the image, nothing is filled directly.
 TEST(CoverageFill, LeavesOtherCasesToThePainter)
 {
     QPolygonF square(QRectF(10, 10, 20, 20));
     square.removeLast();
-    QPolygonF edge(QRectF(-5, 10, 20, 20));
-    edge.removeLast();
+    QPolygonF huge(QRectF(-5, 10, 3000, 3000));
+    huge.removeLast();
     QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QRect bounds;
+    bool cut = false;
     {
         QImage other(60, 40, QImage::Format_RGB888);
         QPainter p(&other);
         p.setRenderHint(QPainter::Antialiasing);
-        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
     }
     {
         QPainter p(&image);
-        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr); // without smoothing
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr); // without smoothing
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(1, 0);
-        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
         p.resetTransform();
         QPainterPath round;
         round.addEllipse(QRectF(0, 0, 50, 30));
         p.setClipPath(round);
-        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
         QPainterPath half; // three corners of a rectangle
         half.moveTo(0, 0);
         half.lineTo(50, 0);
         half.lineTo(50, 30);
         half.closeSubpath();
         p.setClipPath(half);
-        EXPECT_EQ(TCoverageFill::Target(p, bounds), nullptr);
-        p.setClipRect(QRectF(15.5, 0, 40, 40));
-        ASSERT_EQ(TCoverageFill::Target(p, bounds), &image);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
+        QPainterPath between; // a rectangle off whole pixels
+        between.addRect(QRectF(15.5, 0, 40, 40));
+        p.setClipPath(between);
+        ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
         TCoverageFill fill;
-        EXPECT_FALSE(fill.Fill(image, bounds, {&square}, Qt::WindingFill, Qt::black)); // crosses the clip's edge
+        EXPECT_FALSE(cut);
+        EXPECT_FALSE(fill.Fill(image, bounds, cut, {&square}, Qt::WindingFill, Qt::black)); // crosses the clip's edge
         p.setClipping(false);
-        ASSERT_EQ(TCoverageFill::Target(p, bounds), &image);
-        EXPECT_FALSE(fill.Fill(image, bounds, {&edge}, Qt::WindingFill, Qt::black)); // reaches past the image
-        EXPECT_TRUE(fill.Fill(image, bounds, {&square}, Qt::WindingFill, Qt::black));
+        ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
+        EXPECT_TRUE(cut);
+        EXPECT_FALSE(fill.Fill(image, bounds, cut, {&huge}, Qt::WindingFill, Qt::black)); // far past the image
+        EXPECT_TRUE(fill.Fill(image, bounds, cut, {&square}, Qt::WindingFill, Qt::black));
     }
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(5, 20), qRgb(255, 255, 255));
