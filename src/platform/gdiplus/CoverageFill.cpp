@@ -59,11 +59,13 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds, bool& CutAtBound
         }
         if (corners != 15)
             return nullptr;
-        Bounds &= QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
-                        QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
-        // On whole pixels the clip cuts sharply, just as the fill does here.
-        CutAtBounds = r.left() == std::floor(r.left()) && r.right() == std::floor(r.right())
-            && r.top() == std::floor(r.top()) && r.bottom() == std::floor(r.bottom());
+        // On whole pixels (to within a trace) the clip cuts sharply, just as
+        // the fill does here.
+        auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+        CutAtBounds = whole(r.left()) && whole(r.right()) && whole(r.top()) && whole(r.bottom());
+        auto in = [&](double v) { return int(CutAtBounds ? std::round(v) : std::ceil(v)); };
+        auto out = [&](double v) { return int(CutAtBounds ? std::round(v) : std::floor(v)); };
+        Bounds &= QRect(QPoint(in(r.left()), in(r.top())), QPoint(out(r.right()) - 1, out(r.bottom()) - 1));
         if (Bounds.isEmpty())
             return nullptr;
     }
