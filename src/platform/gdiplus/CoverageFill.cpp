@@ -123,24 +123,22 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         auto* line = rowInside ? reinterpret_cast<quint32*>(bits + row * stride) : nullptr;
         float* area = FArea.data() + size_t(y) * size_t(FWidth);
         float sum = 0;
+        int c = 0; // the coverage 0..255, as the painter's rasteriser gives it
         // Left of the edges nothing is covered, right of them the closed
         // polygons' areas have cancelled out.
         for (int x = FFirst[size_t(y)], last = FLast[size_t(y)]; x <= last; ++x) {
-            sum += area[x];
-            area[x] = 0;
-            if (!line || x < from || x > to)
-                continue;
-            float cover = std::abs(sum);
-            if (cover < 1.0f / 256)
-                continue;
-            if (evenOdd) {
-                cover = std::fmod(cover, 2.0f);
-                if (cover > 1)
-                    cover = 2 - cover;
+            if (area[x] != 0) {
+                sum += area[x];
+                area[x] = 0;
+                float cover = std::abs(sum);
+                if (evenOdd) {
+                    cover = std::fmod(cover, 2.0f);
+                    if (cover > 1)
+                        cover = 2 - cover;
+                }
+                c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
             }
-            // As the painter's rasteriser: a 0..256 coverage, full at 255.
-            const int c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
-            if (c == 0)
+            if (c == 0 || !line || x < from || x > to)
                 continue;
             quint32& pixel = line[left + x];
             if (c == 255 && qAlpha(color) == 255) {
