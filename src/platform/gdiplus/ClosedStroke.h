@@ -27,13 +27,8 @@ public:
     // finite number or the join is another one.
     bool Build(const TGPGraphicsPath& Path, double Flatness, double Width, TGPLineJoin Join, double MiterLimit,
                const QTransform& ToDevice);
-    // Fills the stroke: figures whose sides can share a device pixel in one
-    // go, so the winding rule sees all of them, in batches narrow enough for
-    // Qt's rasteriser to stay fast.
+    // Fills the stroke as FillPolygonGroups does.
     void Fill(QPainter& Painter, const QBrush& Brush) const;
-
-    // The sides in device units, two per figure (for tests).
-    const std::vector<QPolygonF>& Sides() const { return FSides; }
 
 private:
     std::vector<QPolygonF> FSides;
@@ -43,6 +38,8 @@ private:
 // polygons in a row; figures whose bounds overlap or come within a pixel
 // go in one fill, so the rule sees all of them, in batches narrow enough
 // for Qt's rasteriser to stay fast (it walks a pixel row's cells for every
-// new cell, so a batch as wide as a text line costs with its square).
+// new cell, so a batch as wide as a text line costs with its square). On
+// an image the painter would fill the same way, the batches are filled
+// straight into it (TCoverageFill).
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule);
