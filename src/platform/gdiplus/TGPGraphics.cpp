@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/ClosedStroke.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
@@ -527,6 +528,49 @@ void TGPGraphics::Clear(ARGB Color)
 
 void TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path)
 {
+    // A large path of straight figures (a merged text outline) in one
+    // colour on a raster device: its figures go to the painter as device
+    // polygons in narrow batches, without a painter path of the whole.
+    const auto& types = Path.GetPathTypes();
+    if (Path.GetPointCount() > 4000 && Brush.GetType() == TGPBrushType::Solid
+        && FState.Compositing == TGPCompositingMode::SourceOver && FPainter && FPainter->paintEngine()
+        && FPainter->paintEngine()->type() == QPaintEngine::Raster
+        && std::none_of(types.begin(), types.end(), [](quint8 t) {
+               return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+           })) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        if (!FPainter || GetAlpha(color) == 0)
+            return;
+        PreparePainter(false);
+        const QTransform t = WorldToDevice();
+        const auto& pts = Path.GetPathPoints();
+        std::vector<QPolygonF> figures;
+        bool finite = true;
+        for (size_t i = 0; i < pts.size() && finite;) {
+            size_t end = i + 1;
+            while (end < pts.size() && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
+                ++end;
+            if (end - i > 1) {
+                QPolygonF& poly = figures.emplace_back();
+                poly.reserve(qsizetype(end - i));
+                for (size_t k = i; k < end; ++k) {
+                    const QPointF p = t.map(pts[k].ToQPointF());
+                    finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+                    poly.append(p);
+                }
+            }
+            i = end;
+        }
+        // Damaged points go the painter path's way, which drops them.
+        if (!finite) {
+            FillWorldArea(Brush, Path.ToQPainterPath());
+            return;
+        }
+        FillPolygonGroups(*FPainter, QBrush(ARGBToQColor(color)), figures, 1,
+                          Path.GetFillMode() == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        return;
+    }
     FillWorldArea(Brush, Path.ToQPainterPath());
 }
 
@@ -665,6 +709,31 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
     const double scale = TransformScale(t);
     // Pens thinner than one device pixel draw one pixel wide.
     const double minWidth = scale > 0 ? 1.0 / scale : 0;
+    // A thin plain solid pen along closed figures (a text's outline) on a
+    // raster device: the sides of its band are built and filled directly,
+    // the area the stroker gives without building and regrouping a large
+    // path. (Where the stroker's sides loop back on the inner side of a
+    // turn, the smoothing counted those pixels twice; they are counted once.)
+    const double width = std::max(double(Pen.GetWidth()), minWidth);
+    const double reach = width * std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    if (reach <= 2 && Pen.GetBrush().GetType() == TGPBrushType::Solid && Pen.GetDashPattern().empty()
+        && Pen.GetCompoundArray().size() < 2 && Pen.GetAlignment() == TGPPenAlignment::Center
+        && Pen.GetStartCap() == Pen.GetEndCap()
+        && (Pen.GetStartCap() == TGPLineCap::Flat || Pen.GetStartCap() == TGPLineCap::Square
+            || Pen.GetStartCap() == TGPLineCap::Round)
+        && FState.Compositing == TGPCompositingMode::SourceOver && FPainter->paintEngine()
+        && FPainter->paintEngine()->type() == QPaintEngine::Raster) {
+        TClosedStroke stroke;
+        if (stroke.Build(Path, WorldFlatness(), width, Pen.GetLineJoin(), Pen.GetMiterLimit(), t)) {
+            const ARGB color = static_cast<const TGPSolidBrush&>(Pen.GetBrush()).GetColor();
+            BeginDrawing();
+            if (!FPainter || GetAlpha(color) == 0)
+                return;
+            PreparePainter(false);
+            stroke.Fill(*FPainter, QBrush(ARGBToQColor(color)));
+            return;
+        }
+    }
     const QPainterPath area = Pen.StrokeArea(Path, WorldFlatness(), minWidth);
     FillDevice(Pen.GetBrush(), t.map(area), false);
 }

@@ -1,7 +1,9 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/FigureGroups.h"
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -397,14 +399,16 @@ void TGPGraphicsPath::Transform(const TGPMatrix& Matrix)
 static void FlattenCubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double flatness,
     int depth, std::vector<TGPPointF>& out)
 {
-    auto dist = [](const QPointF& p, const QPointF& a, const QPointF& b) {
+    // Whether p lies within flatness of the chord a-b (compared squared).
+    auto near = [flatness](const QPointF& p, const QPointF& a, const QPointF& b) {
         const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        const double len = std::hypot(dx, dy);
-        if (len < 1e-12)
-            return std::hypot(p.x() - a.x(), p.y() - a.y());
-        return std::abs((p.x() - a.x()) * dy - (p.y() - a.y()) * dx) / len;
+        const double len2 = dx * dx + dy * dy;
+        if (len2 < 1e-24)
+            return (p.x() - a.x()) * (p.x() - a.x()) + (p.y() - a.y()) * (p.y() - a.y()) <= flatness * flatness;
+        const double cross = (p.x() - a.x()) * dy - (p.y() - a.y()) * dx;
+        return cross * cross <= flatness * flatness * len2;
     };
-    if (depth >= 16 || std::max(dist(p1, p0, p3), dist(p2, p0, p3)) <= flatness) {
+    if (depth >= 16 || (near(p1, p0, p3) && near(p2, p0, p3))) {
         out.emplace_back(float(p3.x()), float(p3.y()));
         return;
     }
@@ -425,11 +429,12 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
     std::vector<quint8> types;
     pts.reserve(FPoints.size());
     types.reserve(FTypes.size());
+    std::vector<TGPPointF> run;
     size_t i = 0;
     while (i < FPoints.size()) {
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeBezier && i >= 1 && i + 2 < FPoints.size()) {
-            std::vector<TGPPointF> run;
+            run.clear();
             FlattenCubic(FPoints[i - 1].ToQPointF(), FPoints[i].ToQPointF(), FPoints[i + 1].ToQPointF(),
                 FPoints[i + 2].ToQPointF(), flatness, 0, run);
             run.back() = FPoints[i + 2];
@@ -449,19 +454,79 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
     FTypes = std::move(types);
 }
 
+// Whether every point has finite coordinates.
+static bool AllFinite(const std::vector<TGPPointF>& Points)
+{
+    return std::all_of(Points.begin(), Points.end(),
+                       [](const TGPPointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+}
+
 TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) const
 {
     if (FPoints.empty())
         return TGPRectF();
-    QPainterPath qp = ToQPainterPath();
-    if (Matrix)
-        qp = Matrix->ToQTransform().map(qp);
-    QRectF r = qp.boundingRect();
-    if (FPoints.size() == 1) {
-        QPointF p = FPoints[0].ToQPointF();
-        if (Matrix)
-            p = Matrix->ToQTransform().map(p);
-        r = QRectF(p, QSizeF(0, 0));
+    // From the points directly; a curve adds the points where it turns in x
+    // or y. A figure of a lone start point followed by another figure
+    // counts for nothing, as in a painter path. (Points that are not finite
+    // numbers go the painter path's way, which leaves them out.)
+    const QTransform t = Matrix ? Matrix->ToQTransform() : QTransform();
+    const bool finite = AllFinite(FPoints);
+    auto at = [&](size_t i) { return Matrix ? t.map(FPoints[i].ToQPointF()) : FPoints[i].ToQPointF(); };
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    auto add = [&](double X, double Y) {
+        x0 = std::min(x0, X);
+        x1 = std::max(x1, X);
+        y0 = std::min(y0, Y);
+        y1 = std::max(y1, Y);
+    };
+    // The turning points of one coordinate of a cubic.
+    auto extremes = [](double A, double B, double C, double D, auto&& Use) {
+        if (std::min(A, D) <= std::min(B, C) && std::max(B, C) <= std::max(A, D))
+            return;
+        const double a = -A + 3 * B - 3 * C + D, b = 2 * (A - 2 * B + C), c = B - A;
+        auto value = [&](double u) {
+            const double v = 1 - u;
+            return v * v * v * A + 3 * v * v * u * B + 3 * v * u * u * C + u * u * u * D;
+        };
+        if (std::abs(a) < 1e-12) {
+            if (std::abs(b) > 1e-12 && -c / b > 0 && -c / b < 1)
+                Use(value(-c / b));
+            return;
+        }
+        const double disc = b * b - 4 * a * c;
+        if (disc < 0)
+            return;
+        const double root = std::sqrt(disc);
+        for (const double u : {(-b + root) / (2 * a), (-b - root) / (2 * a)})
+            if (u > 0 && u < 1)
+                Use(value(u));
+    };
+    const size_t n = FPoints.size();
+    for (size_t i = 0; i < n && finite;) {
+        const quint8 kind = FTypes[i] & kMask;
+        if (kind == PathPointTypeStart) {
+            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart) {
+                const QPointF p = at(i);
+                add(p.x(), p.y());
+            }
+            ++i;
+        } else if (kind == PathPointTypeBezier && i + 2 < n && i > 0) {
+            const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+            add(p3.x(), p3.y());
+            extremes(p0.x(), p1.x(), p2.x(), p3.x(), [&](double X) { add(X, p0.y()); add(X, p3.y()); });
+            extremes(p0.y(), p1.y(), p2.y(), p3.y(), [&](double Y) { add(p0.x(), Y); add(p3.x(), Y); });
+            i += 3;
+        } else {
+            const QPointF p = at(i);
+            add(p.x(), p.y());
+            ++i;
+        }
+    }
+    QRectF r(QPointF(x0, y0), QPointF(x1, y1));
+    if (!finite) {
+        r = (Matrix ? t.map(ToQPainterPath()) : ToQPainterPath()).boundingRect();
+        if (n == 1)
+            r = QRectF(at(0), QSizeF(0, 0));
     }
     if (Pen) {
         double half = Pen->GetWidth() / 2.0;
@@ -577,9 +642,142 @@ double SignedPolygonArea(const QPolygonF& Polygon)
     return a / 2;
 }
 
+namespace {
+
+// Whether two segments share a point (touching counts), by the signs of the
+// turns; exact on the coordinates given.
+bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QPointF& D)
+{
+    auto turn = [](const QPointF& P, const QPointF& Q, const QPointF& R) {
+        const double t = (Q.x() - P.x()) * (R.y() - P.y()) - (Q.y() - P.y()) * (R.x() - P.x());
+        return t > 0 ? 1 : (t < 0 ? -1 : 0);
+    };
+    auto within = [](const QPointF& P, const QPointF& Q, const QPointF& R) { // R on the line PQ
+        return std::min(P.x(), Q.x()) <= R.x() && R.x() <= std::max(P.x(), Q.x()) && std::min(P.y(), Q.y()) <= R.y()
+            && R.y() <= std::max(P.y(), Q.y());
+    };
+    const int t1 = turn(A, B, C), t2 = turn(A, B, D), t3 = turn(C, D, A), t4 = turn(C, D, B);
+    if (t1 * t2 < 0 && t3 * t4 < 0)
+        return true;
+    return (t1 == 0 && within(A, B, C)) || (t2 == 0 && within(A, B, D)) || (t3 == 0 && within(C, D, A))
+        || (t4 == 0 && within(C, D, B));
+}
+
+// When closed polygons (no repeated points, at least three each) already
+// are the outlines of their filled area under Rule, so that simplifying them
+// would give them back, turns them as OrientedOutlines does, sets Areas to
+// their signed areas and returns true; otherwise returns false. They are
+// when no two edges meet other than neighbours at their shared point and,
+// with the winding rule, each outline turns against the one it lies in, so
+// that every outline parts filled from empty. Glyph outlines are;
+// overlapping or self-crossing ones (or ones with points that are not
+// finite numbers) are not.
+bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vector<double>& Areas)
+{
+    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
+    std::vector<TEdge> edges;
+    for (qsizetype p = 0; p < Polys.size(); ++p) {
+        const QPolygonF& poly = Polys[p];
+        const qsizetype n = poly.size();
+        if (n < 3)
+            return false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const QPointF& a = poly[k];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()))
+                return false;
+            const QPointF& b = poly[(k + 1) % n];
+            const QPointF& c = poly[(k + 2) % n];
+            // A neighbour that runs back along the edge overlaps it.
+            const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+            const double dot = (b.x() - a.x()) * (c.x() - b.x()) + (b.y() - a.y()) * (c.y() - b.y());
+            if (cross == 0 && dot <= 0)
+                return false;
+            edges.push_back({std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                             std::max(a.y(), b.y()), int(p), int(k)});
+        }
+    }
+    // A sweep from left to right over the edges' extents.
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.X0 < b.X0; });
+    std::vector<const TEdge*> active;
+    for (const TEdge& e : edges) {
+        std::erase_if(active, [&](const TEdge* o) { return o->X1 < e.X0; });
+        const QPolygonF& poly = Polys[e.Poly];
+        const qsizetype n = poly.size();
+        for (const TEdge* o : active) {
+            if (o->Y1 < e.Y0 || e.Y1 < o->Y0)
+                continue;
+            if (o->Poly == e.Poly
+                && (o->Index == (e.Index + 1) % n || e.Index == (o->Index + 1) % n))
+                continue; // neighbours, checked above
+            const QPolygonF& other = Polys[o->Poly];
+            const qsizetype m = other.size();
+            if (SegmentsMeet(poly[e.Index], poly[(e.Index + 1) % n], other[o->Index], other[(o->Index + 1) % m]))
+                return false;
+        }
+        active.push_back(&e);
+    }
+    // Each outline's parent: the smallest one around it.
+    const size_t count = size_t(Polys.size());
+    Areas.resize(count);
+    std::vector<QRectF> bounds(count);
+    for (size_t i = 0; i < count; ++i) {
+        Areas[i] = SignedPolygonArea(Polys[qsizetype(i)]);
+        bounds[i] = Polys[qsizetype(i)].boundingRect();
+    }
+    std::vector<int> parent(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const QPointF probe = Polys[qsizetype(i)].front();
+        for (size_t j = 0; j < count; ++j) {
+            const QRectF& b = bounds[j];
+            if (j != i && probe.x() >= b.left() && probe.x() <= b.right() && probe.y() >= b.top()
+                && probe.y() <= b.bottom() && std::abs(Areas[j]) > std::abs(Areas[i])
+                && (parent[i] < 0 || std::abs(Areas[j]) < std::abs(Areas[size_t(parent[i])]))
+                && Polys[qsizetype(j)].containsPoint(probe, Qt::OddEvenFill))
+                parent[i] = int(j);
+        }
+        if (Rule == Qt::WindingFill && parent[i] >= 0 && (Areas[i] > 0) == (Areas[size_t(parent[i])] > 0))
+            return false;
+    }
+    // Outer outlines (an even count around them) turn positively.
+    for (size_t i = 0; i < count; ++i) {
+        int depth = 0;
+        for (int j = parent[i]; j >= 0 && depth <= int(count); j = parent[size_t(j)])
+            ++depth;
+        if ((Areas[i] > 0) != (depth % 2 == 0)) {
+            QPolygonF& poly = Polys[qsizetype(i)];
+            std::reverse(poly.begin(), poly.end());
+            Areas[i] = -Areas[i];
+        }
+    }
+    return true;
+}
+
+// Closed polygons without repeated points (nor the closing one).
+void DropRepeatedPoints(QList<QPolygonF>& Polys)
+{
+    for (QPolygonF& poly : Polys) {
+        poly.erase(std::unique(poly.begin(), poly.end()), poly.end());
+        if (poly.size() > 1 && poly.front() == poly.back())
+            poly.removeLast();
+    }
+}
+
+} // namespace
+
 QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
 {
-    const QList<QPolygonF> polys = Area.simplified().toSubpathPolygons();
+    // Outlines that do not meet and nest properly are their own area;
+    // anything else is simplified first.
+    QList<QPolygonF> polys = Area.toSubpathPolygons();
+    DropRepeatedPoints(polys);
+    std::vector<double> areas;
+    if (OrientSimpleOutlines(polys, Area.fillRule(), areas)) {
+        if (!DropClosingPoint)
+            for (QPolygonF& poly : polys)
+                poly.append(poly.front());
+        return polys;
+    }
+    polys = Area.simplified().toSubpathPolygons();
     // A polygon can only hold a point inside its bounds: the bounds are
     // tested first, so that many small outlines (a text) stay fast.
     std::vector<QRectF> bounds;
@@ -636,45 +834,53 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
     Flatten(Matrix, Flatness);
     struct TItem { QPolygonF Poly; double Area; };
     std::vector<TItem> items;
-    // Figures whose bounds neither overlap nor touch cannot change each
-    // other's area or nesting: they are outlined in groups of overlapping
-    // bounds, which keeps the area operations small for paths of many
-    // separate figures (a text). The result is the same as outlining all.
-    const QList<QPolygonF> figures = ToQPainterPath().toSubpathPolygons();
+    // The figures as polygons (closed ones end on their start, as a
+    // painter path's polygons do; a lone point is none). Points that are not
+    // finite numbers are left out as a painter path leaves them out.
+    QList<QPolygonF> figures;
+    const bool finite = AllFinite(FPoints);
+    if (!finite)
+        figures = ToQPainterPath().toSubpathPolygons();
+    for (size_t i = 0; i < FPoints.size() && finite;) {
+        size_t end = i + 1;
+        while (end < FPoints.size() && (FTypes[end] & kMask) != PathPointTypeStart)
+            ++end;
+        if (end - i > 1) {
+            QPolygonF poly;
+            poly.reserve(qsizetype(end - i) + 1);
+            for (size_t k = i; k < end; ++k)
+                poly.append(FPoints[k].ToQPointF());
+            if (IsClosing(FTypes[end - 1]) && poly.back() != poly.front())
+                poly.append(poly.front());
+            figures.append(std::move(poly));
+        }
+        i = end;
+    }
     const int n = int(figures.size());
     std::vector<QRectF> bounds;
     bounds.reserve(size_t(n));
     for (const QPolygonF& f : figures)
         bounds.push_back(f.boundingRect());
-    std::vector<int> parent(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        parent[size_t(i)] = i;
-    auto root = [&parent](int i) {
-        while (parent[size_t(i)] != i)
-            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
-        return i;
-    };
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&bounds](int a, int b) { return bounds[size_t(a)].left() < bounds[size_t(b)].left(); });
-    std::vector<int> active;
-    for (const int i : order) {
-        const QRectF& b = bounds[size_t(i)];
-        std::erase_if(active, [&](int j) { return bounds[size_t(j)].right() < b.left(); });
-        for (const int j : active) {
-            const QRectF& o = bounds[size_t(j)];
-            if (o.top() <= b.bottom() && b.top() <= o.bottom())
-                parent[size_t(root(i))] = root(j);
-        }
-        active.push_back(i);
-    }
-    std::vector<std::vector<int>> groups(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        groups[size_t(root(i))].push_back(i);
+    // Figures whose bounds neither overlap nor touch cannot change each
+    // other's area or nesting: they are outlined in groups of overlapping
+    // bounds, which keeps the area operations small for paths of many
+    // separate figures (a text). The result is the same as outlining all.
+    const std::vector<std::vector<int>> groups = OverlapGroups(bounds);
+    const Qt::FillRule rule = FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    QList<QPolygonF> polys;
+    std::vector<double> areas;
     for (const std::vector<int>& group : groups) {
         if (group.empty())
             continue;
+        polys.clear();
+        for (const int i : group)
+            polys.append(figures[i]);
+        DropRepeatedPoints(polys);
+        if (OrientSimpleOutlines(polys, rule, areas)) {
+            for (qsizetype k = 0; k < polys.size(); ++k)
+                items.push_back({polys[k], std::abs(areas[size_t(k)])});
+            continue;
+        }
         QPainterPath area;
         area.setFillRule(FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
         for (const int i : group) {

@@ -1,6 +1,8 @@
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
 #include "platform/gdiplus/GPErrors.h"
 
+#include <algorithm>
+
 int TGPGraphicsPathIterator::NextSubpath(int& StartIndex, int& EndIndex, bool& IsClosed)
 {
     const auto& types = FPath.GetPathTypes();
@@ -51,16 +53,25 @@ bool TGPGraphicsPathIterator::NextMarker(TGPGraphicsPath& Section)
     if (!FGlyphsRead) {
         FGlyphs = FPath.GetGlyphs();
         FGlyphsRead = true;
+        FGlyphsInOrder = FGlyphs && std::is_sorted(FGlyphs->begin(), FGlyphs->end(),
+            [](const TGPPathGlyph& x, const TGPPathGlyph& y) { return x.First < y.First; });
     }
     if (FGlyphs) {
         std::vector<TGPPathGlyph> glyphs;
         int covered = 0;
-        for (const TGPPathGlyph& g : *FGlyphs)
+        size_t k = FGlyphsInOrder ? FGlyphNext : 0;
+        for (; k < FGlyphs->size(); ++k) {
+            const TGPPathGlyph& g = (*FGlyphs)[k];
+            if (FGlyphsInOrder && g.First > b)
+                break;
             if (g.Count > 0 && g.First >= a && g.First + g.Count - 1 <= b) {
                 glyphs.push_back(g);
                 glyphs.back().First -= a;
                 covered += g.Count;
             }
+        }
+        if (FGlyphsInOrder)
+            FGlyphNext = k;
         if (covered == b - a + 1 && Section.GetPointCount() == covered)
             Section.SetGlyphs(std::move(glyphs));
     }

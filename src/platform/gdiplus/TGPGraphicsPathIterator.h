@@ -18,7 +18,7 @@ public:
     int NextMarker(int& StartIndex, int& EndIndex);
     bool NextMarker(TGPGraphicsPath& Section);
     int GetSubpathCount() const { return FPath.GetFigureCount(); }
-    void Rewind() { FSubpath = 0; FMarker = 0; }
+    void Rewind() { FSubpath = 0; FMarker = 0; FGlyphNext = 0; }
 
     // A path of the points StartIndex..EndIndex (a section begins a figure).
     static TGPGraphicsPath CopyRange(const TGPGraphicsPath& Path, int StartIndex, int EndIndex);
@@ -28,6 +28,10 @@ private:
     // The path's glyphs, looked up once for the sections (nullptr: none).
     const std::vector<TGPPathGlyph>* FGlyphs = nullptr;
     bool FGlyphsRead = false;
+    // Glyphs in the order of their points: the sections take them up in
+    // turn from FGlyphNext instead of searching all.
+    bool FGlyphsInOrder = false;
+    size_t FGlyphNext = 0;
     int FSubpath = 0;
     int FMarker = 0;
 };

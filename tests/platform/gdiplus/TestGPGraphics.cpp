@@ -878,3 +878,115 @@ TEST(TGPGraphics, InsetPenOnASelfTouchingFigure)
         EXPECT_EQ(cv.At(30, 8), kWhite);
     }
 }
+
+// A thin pen along closed figures is filled from the sides of its band
+// built directly; it covers the pixels the widened path covers when filled
+// (less only where the widened path's sides loop back on the inner side of
+// a turn and count pixels twice). Letter outlines, merged into flat polygons
+// as a text outline is, and with their curves, at several widths, scales
+// and turns, with each join a text outline uses; and a wide pen, which
+// keeps the widened area.
+TEST(TGPGraphics, ClosedFiguresDrawLikeTheirWidenedArea)
+{
+    TGPGraphicsPath letters;
+    letters.AddString(QStringLiteral("WAg&e%"), TGPFontFamily(QStringLiteral("Arial")), FontStyleRegular, 60,
+        TGPPointF(5, 5), nullptr);
+    letters.AddRectangle(TGPRectF(10, 88, 190, 3));
+    TGPGraphicsPath merged(letters);
+    merged.SetFillMode(TGPFillMode::Winding);
+    merged.Outline(nullptr, 0.1f);
+    struct Case { const TGPGraphicsPath* Path; float Width; float ScaleX; float ScaleY; float Angle; TGPLineJoin Join; };
+    const Case cases[] = {
+        {&merged, 1, 1, 1, 0, TGPLineJoin::MiterClipped},
+        {&merged, 1, 1.3f, 1.3f, 23, TGPLineJoin::MiterClipped},
+        {&letters, 1, 1, 1, 0, TGPLineJoin::MiterClipped},
+        {&merged, 0, 0.7f, 0.7f, -30, TGPLineJoin::Bevel}, // thinner than a pixel: one pixel
+        {&letters, 2, 1, 1, 11, TGPLineJoin::Round},
+        {&merged, 1, 1.6f, 0.8f, 0, TGPLineJoin::Bevel}, // a pen stretched with the page
+        {&merged, 4, 1, 1, 0, TGPLineJoin::MiterClipped},
+    };
+    for (const Case& c : cases) {
+        const auto msg = ::testing::Message() << "width " << c.Width << " scale " << c.ScaleX << "x" << c.ScaleY
+                                              << " turn " << c.Angle << " join " << int(c.Join)
+                                              << (c.Path == &merged ? " merged" : " curves");
+        TGPPen pen(0xFF102040u, c.Width);
+        pen.SetLineJoin(c.Join);
+        pen.SetMiterLimit(2);
+        auto draw = [&](bool Direct) {
+            QImage image(460, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            TGPGraphics g(&image);
+            g.SetPageUnit(TGPUnit::Pixel);
+            g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            g.TranslateTransform(60, 70);
+            g.RotateTransform(c.Angle);
+            g.ScaleTransform(c.ScaleX, c.ScaleY);
+            if (Direct) {
+                g.DrawPath(pen, *c.Path);
+            } else {
+                TGPGraphicsPath area(*c.Path);
+                const double minWidth = 1.0 / std::sqrt(double(c.ScaleX) * c.ScaleY);
+                TGPPen wide(0xFF102040u, float(std::max(double(c.Width), minWidth)));
+                wide.SetLineJoin(c.Join);
+                wide.SetMiterLimit(2);
+                area.Widen(wide, nullptr, 0.05f);
+                g.FillPath(TGPSolidBrush(0xFF102040u), area);
+            }
+            return image;
+        };
+        const QImage direct = draw(true), widened = draw(false);
+        // Ink per pixel (0 white .. 255 full pen colour in the red channel).
+        auto ink = [](const QImage& im, int x, int y) { return (255 - qRed(im.pixel(x, y))) * 255 / (255 - 0x10); };
+        double inkDirect = 0, inkWidened = 0;
+        int darker = 0, far = 0;
+        for (int y = 1; y < direct.height() - 1; ++y) {
+            for (int x = 1; x < direct.width() - 1; ++x) {
+                const int d = ink(direct, x, y), w = ink(widened, x, y);
+                inkDirect += d;
+                inkWidened += w;
+                darker = std::max(darker, d - w);
+                // Ink in one image needs ink within a pixel in the other.
+                int nearD = 0, nearW = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        nearD = std::max(nearD, ink(direct, x + dx, y + dy));
+                        nearW = std::max(nearW, ink(widened, x + dx, y + dy));
+                    }
+                if ((w > 96 && nearD < 32) || (d > 96 && nearW < 32))
+                    ++far;
+            }
+        }
+        EXPECT_GT(inkWidened, 0) << msg;
+        EXPECT_EQ(far, 0) << msg;
+        // Flattened a little differently, curves may gain a trace of ink.
+        EXPECT_LE(darker, 32) << msg;
+        EXPECT_NEAR(inkDirect / inkWidened, 1.0, 0.02) << msg;
+    }
+}
+
+// A large path of many small figures (as a text outline is) fills and
+// outlines every figure; one figure with a point that is not a number
+// spoils nothing else.
+TEST(TGPGraphics, LargePathsOfManyFiguresWithADamagedPoint)
+{
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        TGPGraphicsPath path(TGPFillMode::Winding);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) // 1,200 squares of 4 points
+                path.AddRectangle(TGPRectF(x * 10 + 2.0f, y * 10 + 2.0f, 6, 6));
+        if (damaged)
+            path.AddPolygon(std::vector<TGPPointF>{{5, 5}, {std::nanf(""), 7}, {9, 305}});
+        TCanvas fill(400, 300), outline(400, 300);
+        fill.G->FillPath(TGPSolidBrush(kBlack), path);
+        TGPPen pen(kBlack, 1);
+        outline.G->SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        outline.G->DrawPath(pen, path);
+        for (const auto& [x, y] : {std::pair{5, 5}, {395, 5}, {205, 155}, {395, 295}}) {
+            EXPECT_EQ(fill.At(x, y), kBlack) << x << "," << y;
+            EXPECT_EQ(outline.At(x, y), kWhite) << x << "," << y; // inside the square's outline
+            EXPECT_EQ(fill.At(x - 4, y), kWhite) << x << "," << y; // between squares
+            EXPECT_LT(GetRed(outline.At(x - 3, y)), 128) << x << "," << y; // on the square's left side
+        }
+    }
+}

@@ -206,4 +206,78 @@ TEST(TGPGraphicsPath, QtRoundTripAndConnectedAdd)
     EXPECT_EQ(c.GetFigureCount(), 2);
 }
 
+// Outline gives the outlines of the filled area: figures that neither meet
+// nor nest wrongly for the fill rule come back as they are, all others are
+// merged. Points inside (+) and outside (-) the result under both rules.
+TEST(TGPGraphicsPath, OutlineMergesOnlyWhereFiguresMeetOrNestWrongly)
+{
+    auto square = [](float X, float Y, float Side, bool Clockwise) {
+        std::vector<TGPPointF> p{{X, Y}, {X + Side, Y}, {X + Side, Y + Side}, {X, Y + Side}};
+        if (!Clockwise)
+            std::reverse(p.begin(), p.end());
+        return p;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::vector<std::vector<TGPPointF>> Figures;
+        TGPFillMode Mode;
+        int Outlines;
+        std::vector<TGPPointF> Inside, Outside;
+    };
+    const std::vector<Case> cases = {
+        {"hole turning back", {square(0, 0, 40, true), square(10, 10, 20, false)}, TGPFillMode::Winding, 2,
+         {{5, 5}}, {{20, 20}, {50, 50}}},
+        {"inner square turning the same way, winding", {square(0, 0, 40, true), square(10, 10, 20, true)},
+         TGPFillMode::Winding, 1, {{5, 5}, {20, 20}}, {{50, 50}}},
+        {"inner square turning the same way, alternate", {square(0, 0, 40, true), square(10, 10, 20, true)},
+         TGPFillMode::Alternate, 2, {{5, 5}}, {{20, 20}}},
+        {"apart", {square(0, 0, 10, true), square(20, 0, 10, false)}, TGPFillMode::Winding, 2, {{5, 5}, {25, 5}},
+         {{15, 5}}},
+        {"overlapping", {square(0, 0, 20, true), square(10, 10, 20, true)}, TGPFillMode::Winding, 1,
+         {{5, 5}, {15, 15}, {25, 25}}, {{25, 5}}},
+        {"sharing an edge", {square(0, 0, 10, true), square(10, 0, 10, true)}, TGPFillMode::Winding, 1,
+         {{5, 5}, {15, 5}}, {{25, 5}}},
+        {"touching at a corner", {square(0, 0, 10, true), square(10, 10, 10, true)}, TGPFillMode::Winding, 2,
+         {{5, 5}, {15, 15}}, {{15, 5}}},
+        {"crossing itself", {{{0, 0}, {20, 20}, {20, 0}, {0, 20}}}, TGPFillMode::Alternate, 2, {{3, 10}, {17, 10}},
+         {{10, 3}, {10, 17}}},
+        {"island in a hole", {square(0, 0, 60, true), square(10, 10, 40, false), square(20, 20, 20, true)},
+         TGPFillMode::Winding, 3, {{5, 5}, {30, 30}}, {{15, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGPGraphicsPath path(c.Mode);
+        for (const auto& f : c.Figures)
+            path.AddPolygon(f);
+        path.Outline();
+        EXPECT_EQ(path.GetFigureCount(), c.Outlines);
+        for (TGPFillMode mode : {TGPFillMode::Winding, TGPFillMode::Alternate}) {
+            path.SetFillMode(mode);
+            for (const TGPPointF& p : c.Inside)
+                EXPECT_TRUE(path.IsVisible(p)) << p.X << "," << p.Y;
+            for (const TGPPointF& p : c.Outside)
+                EXPECT_FALSE(path.IsVisible(p)) << p.X << "," << p.Y;
+        }
+    }
+}
+
+// A point that is not a number (damaged data) is left out of the bounds
+// and of the merged outlines; the rest stays.
+TEST(TGPGraphicsPath, PointsThatAreNotNumbersAreLeftOut)
+{
+    TGPGraphicsPath path(TGPFillMode::Winding);
+    path.AddRectangle(TGPRectF(0, 0, 10, 10));
+    path.AddPolygon(std::vector<TGPPointF>{{20, 0}, {std::nanf(""), 5}, {30, 0}, {30, 10}});
+    const TGPRectF b = path.GetBounds();
+    EXPECT_EQ(b.X, 0);
+    EXPECT_EQ(b.Y, 0);
+    EXPECT_EQ(b.Width, 30);
+    EXPECT_EQ(b.Height, 10);
+    path.Outline();
+    EXPECT_TRUE(path.IsVisible(5, 5));
+    EXPECT_TRUE(path.IsVisible(29, 5));
+    EXPECT_FALSE(path.IsVisible(15, 5));
+}
+
 } // namespace

@@ -1,0 +1,40 @@
+// Smoothed filling of small groups of polygons straight into a 32-bit
+// image, for the many small fills of a text and its outline: the area each
+// pixel has inside the polygons is summed up exactly from the edges (signed
+// by their direction) and the colour blended by it as the painter blends a
+// solid colour at that coverage. Only where the painter would draw exactly
+// so: a premultiplied or opaque 32-bit image of its own, no transform, full
+// opacity, smoothing on, the colour blended over and no clip but a
+// rectangle (on whole pixels, or clear of the polygons).
+#pragma once
+#include <QColor>
+#include <QPolygonF>
+#include <QRect>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+class TCoverageFill
+{
+public:
+    // The image Painter draws on when it can be filled directly, else
+    // nullptr; Bounds gets the pixels that may be filled (the image, or the
+    // pixels a clip rectangle covers whole), CutAtBounds whether nothing
+    // beyond them is drawn at all (no clip, or one on whole pixels).
+    static QImage* Target(QPainter& Painter, QRect& Bounds, bool& CutAtBounds);
+
+    // Fills the polygons (device pixels) with Color under Rule, cut at
+    // Bounds with CutAtBounds; false, drawing nothing, when without it they
+    // do not lie well inside Bounds, or with it they are huge.
+    bool Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds, const std::vector<const QPolygonF*>& Polygons,
+              Qt::FillRule Rule, const QColor& Color);
+
+private:
+    std::vector<float> FArea; // per pixel, then summed along each row
+    std::vector<int> FFirst, FLast; // per row: the columns edges reached
+    int FWidth = 0;
+    int FHeight = 0;
+
+    void AddLine(QPointF A, QPointF B);
+};

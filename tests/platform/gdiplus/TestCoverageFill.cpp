@@ -1,0 +1,143 @@
+#include "platform/gdiplus/CoverageFill.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Letter outlines and overlapping, self-crossing and nested figures, as
+// device polygons.
+std::vector<QPolygonF> Figures()
+{
+    TGPGraphicsPath letters;
+    letters.AddString(QStringLiteral("Wüg&%"), TGPFontFamily(QStringLiteral("Arial")), FontStyleRegular, 55,
+        TGPPointF(12.3f, 8.6f), nullptr);
+    letters.AddPolygon(std::vector<TGPPointF>{{20, 90}, {120, 140}, {120, 90}, {20, 140}}); // crossing itself
+    letters.AddEllipse(TGPRectF(140.4f, 85.2f, 60, 50));
+    letters.AddEllipse(TGPRectF(160.7f, 95.1f, 20, 20));                                    // nested
+    letters.AddRectangle(TGPRectF(150.5f, 100.25f, 70, 10.5f));                            // overlapping
+    letters.Flatten(nullptr, 0.1f);
+    std::vector<QPolygonF> figures;
+    for (const QPolygonF& poly : letters.ToQPainterPath().toSubpathPolygons())
+        figures.push_back(poly);
+    return figures;
+}
+
+} // namespace
+
+// Filled straight into the image, the figures look as the painter fills
+// them: each pixel within a few levels, under both rules, on both 32-bit
+// formats, opaque and translucent, inside a clip rectangle, cut by one on
+// whole pixels and by the image's edge.
+TEST(CoverageFill, FillsAsThePainterDoes)
+{
+    const std::vector<QPolygonF> figures = Figures();
+    std::vector<const QPolygonF*> pointers;
+    QPainterPath path;
+    for (const QPolygonF& f : figures) {
+        pointers.push_back(&f);
+        path.addPolygon(f);
+        path.closeSubpath();
+    }
+    struct Case { Qt::FillRule Rule; QImage::Format Format; QColor Color; QRectF Clip; int Width; };
+    const Case cases[] = {
+        {Qt::WindingFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(), 260},
+        {Qt::OddEvenFill, QImage::Format_ARGB32_Premultiplied, QColor(200, 100, 0, 140), QRectF(), 260},
+        {Qt::WindingFill, QImage::Format_RGB32, QColor(255, 128, 0, 200), QRectF(2.5, 1, 255, 158), 260},
+        // cut by a clip on whole pixels, and by the image's edge
+        {Qt::WindingFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(30, 20, 150, 100), 260},
+        {Qt::OddEvenFill, QImage::Format_ARGB32_Premultiplied, QColor(16, 32, 64), QRectF(), 170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.Rule) << " " << int(c.Format) << " clip " << c.Clip.x() << " width "
+                                          << c.Width);
+        path.setFillRule(c.Rule);
+        QImage painted(c.Width, 160, c.Format), direct(c.Width, 160, c.Format);
+        painted.fill(QColor(230, 240, 250));
+        direct.fill(QColor(230, 240, 250));
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
+            p.fillPath(path, c.Color);
+        }
+        {
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
+            QRect bounds;
+            bool cut = false;
+            QImage* target = TCoverageFill::Target(p, bounds, cut);
+            ASSERT_EQ(target, &direct);
+            TCoverageFill fill;
+            ASSERT_TRUE(fill.Fill(*target, bounds, cut, pointers, c.Rule, c.Color));
+        }
+        int worst = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 6);
+    }
+}
+
+// Where the painter would draw otherwise (another format, a transform, a
+// clip that is not a rectangle) or the figures cross the smoothed edge of a
+// clip or reach far past the image, nothing is filled directly.
+TEST(CoverageFill, LeavesOtherCasesToThePainter)
+{
+    QPolygonF square(QRectF(10, 10, 20, 20));
+    square.removeLast();
+    QPolygonF huge(QRectF(-5, 10, 3000, 3000));
+    huge.removeLast();
+    QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QRect bounds;
+    bool cut = false;
+    {
+        QImage other(60, 40, QImage::Format_RGB888);
+        QPainter p(&other);
+        p.setRenderHint(QPainter::Antialiasing);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
+    }
+    {
+        QPainter p(&image);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr); // without smoothing
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(1, 0);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
+        p.resetTransform();
+        QPainterPath round;
+        round.addEllipse(QRectF(0, 0, 50, 30));
+        p.setClipPath(round);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
+        QPainterPath half; // three corners of a rectangle
+        half.moveTo(0, 0);
+        half.lineTo(50, 0);
+        half.lineTo(50, 30);
+        half.closeSubpath();
+        p.setClipPath(half);
+        EXPECT_EQ(TCoverageFill::Target(p, bounds, cut), nullptr);
+        QPainterPath between; // a rectangle off whole pixels
+        between.addRect(QRectF(15.5, 0, 40, 40));
+        p.setClipPath(between);
+        ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
+        TCoverageFill fill;
+        EXPECT_FALSE(cut);
+        EXPECT_FALSE(fill.Fill(image, bounds, cut, {&square}, Qt::WindingFill, Qt::black)); // crosses the clip's edge
+        p.setClipping(false);
+        ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
+        EXPECT_TRUE(cut);
+        EXPECT_FALSE(fill.Fill(image, bounds, cut, {&huge}, Qt::WindingFill, Qt::black)); // far past the image
+        EXPECT_TRUE(fill.Fill(image, bounds, cut, {&square}, Qt::WindingFill, Qt::black));
+    }
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(5, 20), qRgb(255, 255, 255));
+}
