@@ -3,10 +3,9 @@
 // is what the page view shows as bars (read back by a barcode scanner from
 // the view's picture), and a double click on the placed field opens the
 // dialog again, whose "Verwerfen" leaves the field as it was.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TUndoList.h"
@@ -17,22 +16,7 @@
 
 namespace {
 
-struct TBarcodeFieldFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-};
+using TBarcodeFieldFixture = TFieldPageFixture;
 
 // What a barcode scanner reads in the picture (each symbol on a line).
 QString Scanned(const QImage& Picture)
@@ -65,12 +49,8 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
-    Main->Action(QStringLiteral("AcFelderStrichcode"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 400, 200);
-    Mouse(QEvent::MouseMove, 700, 350);
-    Mouse(QEvent::MouseButtonRelease, 700, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DrawField(QStringLiteral("AcFelderStrichcode"), 100, 100, 400, 200, 700, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     ASSERT_EQ(List().Count(), Count + 1);
     auto* Feld = static_cast<TFeldStrichcode*>(List().Items(List().Count() - 1));
@@ -99,11 +79,9 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
         },
         10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
     Main->activateWindow();
-    Mouse(QEvent::MouseButtonPress, 400, 220);
-    Mouse(QEvent::MouseButtonRelease, 400, 220);
-    Mouse(QEvent::MouseButtonDblClick, 400, 220);
-    Mouse(QEvent::MouseButtonRelease, 400, 220);
-    RunUntil([&] { return Discarded && !QApplication::activeModalWidget(); });
+    ClickAt(400, 220);
+    DoubleClickAt(400, 220);
+    RunUntilClosed(Discarded);
     ASSERT_TRUE(Discarded);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);

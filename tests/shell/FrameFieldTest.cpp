@@ -4,10 +4,9 @@
 // stays there once taken over; a double click opens the dialog of a placed
 // frame field, and "Verwerfen" gives the field back byte for byte without an
 // undo step.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
 #include "pictures/TBild.h"
 #include "document/TFeldRahmen.h"
@@ -19,29 +18,22 @@
 
 namespace {
 
-struct TFrameFieldFixture : TMainWindowFixture
+struct TFrameFieldFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
+    // The page follows the dialog while it is open.
     void SetUp() override
     {
         TMainWindowFixture::SetUp();
         ProgramSettings.DlgAutoUpdate = true;
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
+        ShowSheet(300);
     }
 
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
     QImage Page() const { return View()->grab().toImage(); }
 };
 
 void ClickInnerTab(TDlgFeldRahmen* Dialog, int Kind)
 {
-    QTabBar* Bar = Dialog->PCRahmen->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Kind).center());
+    TFieldPageFixture::ShowTab(Dialog->PCRahmen, Kind);
 }
 
 } // namespace
@@ -68,12 +60,8 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Main->Action(QStringLiteral("AcFelderRahmen"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 250);
-    Mouse(QEvent::MouseMove, 600, 450);
-    Mouse(QEvent::MouseButtonRelease, 600, 450);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DrawField(QStringLiteral("AcFelderRahmen"), 100, 100, 300, 250, 600, 450);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     ASSERT_EQ(Live.size(), 4u);
     auto* Feld = static_cast<TFeldRahmen*>(List().Items(List().Count() - 1));
@@ -96,15 +84,8 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
 
 TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBackByteForByte)
 {
-    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
-    Mouse(QEvent::MouseButtonPress, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    auto* Feld = Place(std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200), 400, 300);
+    ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     const QByteArray Before = FeldRecord(*Feld);
     const QImage PageBefore = Page();
@@ -122,9 +103,8 @@ TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBa
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
         10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Mouse(QEvent::MouseButtonDblClick, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_NE(Changed, PageBefore);
     EXPECT_EQ(FeldRecord(*Feld), Before);
@@ -141,15 +121,8 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
     Green.fill(Qt::green);
     const QString Path = Dir.filePath(QStringLiteral("gruen.png"));
     ASSERT_TRUE(Green.save(Path));
-    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
-    Mouse(QEvent::MouseButtonPress, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    auto* Feld = Place(std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200), 400, 300);
+    ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     bool Done = false;
     WhenShown(
@@ -165,9 +138,8 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Mouse(QEvent::MouseButtonDblClick, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_TRUE(Feld->PictureShown);
     ASSERT_FALSE(Feld->Picture->IsEmpty());

@@ -3,12 +3,11 @@
 // field opens it again; text, font and shadow changed there are one undo
 // step; a drawn line field opens the line dialog. All on the main window as
 // the program starts it, by mouse and keys.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/frames/TFraSchatten.h"
@@ -29,28 +28,7 @@
 
 namespace {
 
-struct TTextFieldFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-    static void ShowTab(QTabWidget* Tabs, int Index)
-    {
-        QTabBar* Bar = Tabs->tabBar();
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
-    }
-};
+using TTextFieldFixture = TFieldPageFixture;
 
 } // namespace
 
@@ -73,12 +51,8 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldText"));
-    Main->Action(QStringLiteral("AcFelderText"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 200);
-    Mouse(QEvent::MouseMove, 600, 300);
-    Mouse(QEvent::MouseButtonRelease, 600, 300);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    DrawField(QStringLiteral("AcFelderText"), 100, 100, 300, 200, 600, 300);
+    RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
     ASSERT_EQ(List().Count(), Count + 1);
     auto* Feld = static_cast<TFeldText*>(List().Items(List().Count() - 1));
@@ -93,13 +67,8 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
 TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeavesTheFieldAsBefore)
 {
     auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(200);
     Placed->SetText(QStringLiteral("Alt"));
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldText*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::move(Placed), 500, 200);
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
 
@@ -124,12 +93,10 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldText"));
-    Mouse(QEvent::MouseButtonPress, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
+    ClickAt(400, 300);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 300);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_EQ(Feld->Text, QStringLiteral("Neu"));
     EXPECT_FALSE(Feld->BereichsSchrift);
@@ -148,24 +115,13 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
 
 TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheChosenOne)
 {
-    auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(200);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldText*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200), 500, 200);
     const QPoint P = PixelOfModelPoint(View(), 400, 300);
-    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
-    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    RightClick(P);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
-    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    auto* Sub = PropertiesMenu();
     ASSERT_NE(Sub, nullptr);
-    QStringList Items;
-    for (QAction* A : Sub->actions())
-        Items << QString(A->text()).remove(QLatin1Char('&'));
-    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+    EXPECT_EQ(ItemTexts(Sub), (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
                                   QStringLiteral("Eigenschaften des Textes"), QStringLiteral("Textformatierung"),
                                   QStringLiteral("Schrifteffekte"), QStringLiteral("Schrift"),
                                   QStringLiteral("Rahmen + Füllung"), QStringLiteral("Feldschatten"),
@@ -198,12 +154,8 @@ TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensIt
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
         10000, nullptr, QStringLiteral("DlgFeldLinie"));
-    Main->Action(QStringLiteral("AcFelderLinie"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 200);
-    Mouse(QEvent::MouseMove, 600, 300);
-    Mouse(QEvent::MouseButtonRelease, 600, 300);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+    DrawField(QStringLiteral("AcFelderLinie"), 100, 100, 300, 200, 600, 300);
+    RunUntilClosed(Accepted);
     ASSERT_EQ(List().Count(), 1);
     auto* Feld = static_cast<TFeldLinie*>(List().Items(0));
     ASSERT_EQ(Feld->Typ, int(ftLinie));
@@ -224,12 +176,10 @@ TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensIt
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
         10000, nullptr, QStringLiteral("DlgFeldLinie"));
-    Mouse(QEvent::MouseButtonPress, 350, 200);
-    Mouse(QEvent::MouseButtonRelease, 350, 200);
+    ClickAt(350, 200);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 350, 200);
-    Mouse(QEvent::MouseButtonRelease, 350, 200);
-    RunUntil([&] { return Seen && !QApplication::activeModalWidget(); });
+    DoubleClickAt(350, 200);
+    RunUntilClosed(Seen);
     EXPECT_TRUE(Seen);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);
