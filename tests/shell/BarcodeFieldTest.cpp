@@ -36,10 +36,8 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
 {
     const int Count = List().Count();
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldStrichcode>(
+        [&](TDlgFeldStrichcode* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Strichcode-Feldes:"));
             ChooseComboItem(Dialog->CBBarcodeType, scCode128B);
             Dialog->EdtText->setFocus();
@@ -48,7 +46,7 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
+        10000, QStringLiteral("DlgFeldStrichcode"));
     DrawField(QStringLiteral("AcFelderStrichcode"), 100, 100, 400, 200, 700, 350);
     RunUntilClosed(Done);
     ASSERT_TRUE(Done);
@@ -66,10 +64,8 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
     bool Discarded = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldStrichcode>(
+        [&](TDlgFeldStrichcode* Dialog) {
             EXPECT_EQ(Dialog->EdtText->text(), QStringLiteral("Mervalo-2026"));
             Dialog->EdtText->setFocus();
             QTest::keyClicks(Dialog->EdtText, QStringLiteral("X"));
@@ -77,7 +73,7 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
             Discarded = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
+        10000, QStringLiteral("DlgFeldStrichcode"));
     Main->activateWindow();
     ClickAt(400, 220);
     DoubleClickAt(400, 220);

@@ -28,17 +28,15 @@ TEST_F(TCollectionFieldFixture, ADrawnCollectionFieldOpensItsDialog)
 {
     const int Count = List().Count();
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldSammel>(
+        [&](TDlgFeldSammel* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Sammelfeldes:"));
             // A new field can be taken as it is.
             EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldSammel"));
+        10000, QStringLiteral("DlgFeldSammel"));
     DrawField(QStringLiteral("AcFelderSammel"), 100, 100, 300, 200, 600, 400);
     RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
@@ -58,10 +56,8 @@ TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAccept
     const int Steps = Main->Undo()->Count();
 
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldSammel>(
+        [&](TDlgFeldSammel* Dialog) {
             ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgSammelInfos);
             Click(Dialog->CBTrennLinie);
             ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgRahmenFuellung);
@@ -82,7 +78,7 @@ TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAccept
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldSammel"));
+        10000, QStringLiteral("DlgFeldSammel"));
     ClickAt(400, 300);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     DoubleClickAt(400, 300);

@@ -58,10 +58,8 @@ void AddTabStopWithLeader(TRichParaFormat* Ruler, int X, const QString& Leader)
 TEST_F(CupsQuantityTextField, AFormattedShoppingListShowsOnThePagePrintsAndReadsBack)
 {
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldMengenText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldMengenText>(
+        [&](TDlgFeldMengenText* Dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog, 2000));
             TMyRichEdit* E = Dialog->REText;
             ASSERT_EQ(Dialog->focusWidget(), E);
@@ -86,7 +84,7 @@ TEST_F(CupsQuantityTextField, AFormattedShoppingListShowsOnThePagePrintsAndReads
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        15000, nullptr, QStringLiteral("DlgFeldMengenText"));
+        15000, QStringLiteral("DlgFeldMengenText"));
     DrawField(QStringLiteral("AcFelderMengenText"), 100, 100, 400, 300, 800, 500);
     RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);

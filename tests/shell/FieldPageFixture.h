@@ -112,3 +112,16 @@ struct TFieldPageFixture : TMainWindowFixture
         QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
     }
 };
+
+// Runs Act on the dialog of object name Name once it shows, as WhenShown
+// does; a dialog of another class than TDialog fails the test.
+template <class TDialog, class TAct> void WhenDialogShown(TAct Act, int TimeoutMs, const QString& Name)
+{
+    WhenShown(
+        [Act](QDialog* D) {
+            auto* Dialog = qobject_cast<TDialog*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Act(Dialog);
+        },
+        TimeoutMs, nullptr, Name);
+}

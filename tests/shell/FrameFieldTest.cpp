@@ -44,10 +44,8 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
     const QImage Empty = Page();
     std::vector<QImage> Live;
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Rahmen-Feldes:"));
             Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
             // Pattern, symbol, picture and line frames, each on the page at
@@ -59,7 +57,7 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+        10000, QStringLiteral("DlgFeldRahmen"));
     DrawField(QStringLiteral("AcFelderRahmen"), 100, 100, 300, 250, 600, 450);
     RunUntilClosed(Done);
     ASSERT_TRUE(Done);
@@ -92,17 +90,15 @@ TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBa
     const int Steps = Main->Undo()->Count();
     QImage Changed;
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
             ClickInnerTab(Dialog, rkMuster);
             Changed = Page();
             Done = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+        10000, QStringLiteral("DlgFeldRahmen"));
     DoubleClickAt(400, 350);
     RunUntilClosed(Done);
     ASSERT_TRUE(Done);
@@ -125,10 +121,8 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
     ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             Dialog->SelectPage(TDlgFeldRahmen::pgFuellung);
             // The frame's picture: switched on without one, the picture
             // dialog opens at once.
@@ -137,7 +131,7 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
+        10000, QStringLiteral("DlgFeldRahmen"));
     DoubleClickAt(400, 350);
     RunUntilClosed(Done);
     ASSERT_TRUE(Done);

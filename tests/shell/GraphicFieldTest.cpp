@@ -84,10 +84,8 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
                     TypeFileName(D, GraphicsFolder + QStringLiteral("formen.emf"));
                 },
                 5000, nullptr, QStringLiteral("DlgGrafikDatei"));
-        WhenShown(
-            [&](QDialog* D) {
-                auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
-                ASSERT_NE(Dialog, nullptr);
+        WhenDialogShown<TDlgFeldGrafik>(
+            [&](TDlgFeldGrafik* Dialog) {
                 EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Grafik-Feldes:"));
                 EXPECT_EQ(Dialog->BtnZwischenablage->isEnabled(), Row.OnClipboard);
                 Dialog->SelectPage(0);
@@ -95,7 +93,7 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
                 Accepted = true;
                 Click(Dialog->FraDlgButtons->BtnUebernehmen);
             },
-            10000, nullptr, QStringLiteral("DlgFeldGrafik"));
+            10000, QStringLiteral("DlgFeldGrafik"));
         DrawGraphicField();
         RunUntilClosed(Accepted);
         EXPECT_EQ(Asked, !Row.OnClipboard);
@@ -129,16 +127,14 @@ TEST_F(TGraphicFieldFixture, ADoubleClickOpensTheGraphicFieldsDialog)
     auto* Feld = Place(std::move(Placed), 400, 300);
     const int Steps = Main->Undo()->Count();
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldGrafik>(
+        [&](TDlgFeldGrafik* Dialog) {
             Dialog->SelectPage(0);
             Click(Dialog->RBStretch);
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldGrafik"));
+        10000, QStringLiteral("DlgFeldGrafik"));
     ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     DoubleClickAt(400, 350);
@@ -170,17 +166,15 @@ TEST_F(TGraphicFieldFixture, EigenschaftenOnAnObjectFieldListsItsPagesAndOpensIt
     const int Steps = Main->Undo()->Count();
     QString Caption;
     bool Removed = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldObjekt*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldObjekt>(
+        [&](TDlgFeldObjekt* Dialog) {
             Caption = Dialog->windowTitle();
             Dialog->SelectPage(0);
             Click(Dialog->BtnLoeschen);
             Removed = !Feld->HasObject();
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldObjekt"));
+        5000, QStringLiteral("DlgFeldObjekt"));
     Sub->actions().at(1)->trigger();
     EXPECT_EQ(Caption, QStringLiteral("Informationen zum Objekt: Word.Document.8"));
     EXPECT_TRUE(Removed);

@@ -64,10 +64,8 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
         CloseHelp();
     };
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             QTabWidget* Pages = Dialog->PageControl1;
             QTabBar* Tabs = Pages->tabBar();
             // F1 on a control of the page "Textformatierung".
@@ -100,7 +98,7 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
             ShowTab(Pages, TDlgFeldText::pgTextInfos);
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
+        10000, QStringLiteral("DlgFeldText"));
     ClickAt(400, 300);
     DoubleClickAt(400, 300);
     RunUntilClosed(Done);

@@ -64,17 +64,15 @@ TEST_F(TPictureFieldFixture, ADrawnPictureFieldAsksForItsPhotoThenShowsItsDialog
         },
         5000, nullptr, QStringLiteral("DlgBilder"));
     // Then the field's dialog, already showing the photo.
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldBild>(
+        [&](TDlgFeldBild* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Bildfeldes:"));
             Dialog->PageControl1->tabBar()->setCurrentIndex(1);
             Click(Dialog->RBHAlign[0]);
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldBild"));
+        10000, QStringLiteral("DlgFeldBild"));
     DrawField(QStringLiteral("AcFelderBild"), 100, 100, 300, 250, 500, 400);
     RunUntilClosed(Accepted);
     EXPECT_TRUE(Chosen);
@@ -113,17 +111,15 @@ TEST_F(TPictureFieldFixture, EigenschaftenOnAPictureFieldListsItsPagesAndOpensIt
     const int Steps = Main->Undo()->Count();
     int Page = -1;
     bool Changed = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldBild>(
+        [&](TDlgFeldBild* Dialog) {
             Page = Dialog->PageControl1->currentIndex();
             Dialog->SelectPage(0);
             Click(Dialog->FraBild->CBVignette);
             Changed = Feld->Bild->Vignette;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldBild"));
+        5000, QStringLiteral("DlgFeldBild"));
     Sub->actions().at(2)->trigger();
     EXPECT_EQ(Page, 1);
     EXPECT_TRUE(Changed);

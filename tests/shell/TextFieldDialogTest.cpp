@@ -37,10 +37,8 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
     const int Steps = Main->Undo()->Count();
     const int Count = List().Count();
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             EXPECT_EQ(Dialog->PCTextQuelle->currentIndex(), TDlgFeldText::tabFixText);
             EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
             // The keys go to the memo at once.
@@ -50,7 +48,7 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
+        10000, QStringLiteral("DlgFeldText"));
     DrawField(QStringLiteral("AcFelderText"), 100, 100, 300, 200, 600, 300);
     RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
@@ -73,10 +71,8 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
     const int Steps = Main->Undo()->Count();
 
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             ShowTab(Dialog->PageControl1, TDlgFeldText::pgTextInfos);
             TTextMemo* Memo = Dialog->FraText->MmText;
             Memo->setFocus();
@@ -92,7 +88,7 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
+        10000, QStringLiteral("DlgFeldText"));
     ClickAt(400, 300);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     DoubleClickAt(400, 300);
@@ -129,14 +125,12 @@ TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheC
     Main->FieldPopup()->hide();
 
     int Page = -1;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             Page = Dialog->PageControl1->currentIndex();
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldText"));
+        5000, QStringLiteral("DlgFeldText"));
     Sub->actions().at(3)->trigger();
     EXPECT_EQ(Page, TDlgFeldText::pgEffekte);
 }
@@ -144,16 +138,14 @@ TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheC
 TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensItAgain)
 {
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldLinie>(
+        [&](TDlgFeldLinie* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Linie-Feldes:"));
             Click(Dialog->RBVertikal);
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldLinie"));
+        10000, QStringLiteral("DlgFeldLinie"));
     DrawField(QStringLiteral("AcFelderLinie"), 100, 100, 300, 200, 600, 300);
     RunUntilClosed(Accepted);
     ASSERT_EQ(List().Count(), 1);
@@ -167,15 +159,13 @@ TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensIt
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
     bool Seen = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldLinie>(
+        [&](TDlgFeldLinie* Dialog) {
             Click(Dialog->RBRahmen);
             Seen = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldLinie"));
+        10000, QStringLiteral("DlgFeldLinie"));
     ClickAt(350, 200);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     DoubleClickAt(350, 200);
