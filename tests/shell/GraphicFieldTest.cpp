@@ -68,9 +68,6 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
         QDir().mkpath(GraphicsFolder);
         QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
                     GraphicsFolder + QStringLiteral("formen.emf"));
-        QDir().mkpath(GraphicsFolder);
-        QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
-                    GraphicsFolder + QStringLiteral("formen.emf"));
         const int Steps = Main->Undo()->Count();
         const int Count = List().Count();
         bool Asked = false, Accepted = false;
