@@ -3,10 +3,9 @@
 // is what the page view shows as bars (read back by a barcode scanner from
 // the view's picture), and a double click on the placed field opens the
 // dialog again, whose "Verwerfen" leaves the field as it was.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TUndoList.h"
@@ -17,22 +16,7 @@
 
 namespace {
 
-struct TBarcodeFieldFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-};
+using TBarcodeFieldFixture = TFieldPageFixture;
 
 // What a barcode scanner reads in the picture (each symbol on a line).
 QString Scanned(const QImage& Picture)
@@ -52,10 +36,8 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
 {
     const int Count = List().Count();
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldStrichcode>(
+        [&](TDlgFeldStrichcode* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Strichcode-Feldes:"));
             ChooseComboItem(Dialog->CBBarcodeType, scCode128B);
             Dialog->EdtText->setFocus();
@@ -64,13 +46,9 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
-    Main->Action(QStringLiteral("AcFelderStrichcode"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 400, 200);
-    Mouse(QEvent::MouseMove, 700, 350);
-    Mouse(QEvent::MouseButtonRelease, 700, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldStrichcode"));
+    DrawField(QStringLiteral("AcFelderStrichcode"), 100, 100, 400, 200, 700, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     ASSERT_EQ(List().Count(), Count + 1);
     auto* Feld = static_cast<TFeldStrichcode*>(List().Items(List().Count() - 1));
@@ -86,10 +64,8 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
     bool Discarded = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldStrichcode*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldStrichcode>(
+        [&](TDlgFeldStrichcode* Dialog) {
             EXPECT_EQ(Dialog->EdtText->text(), QStringLiteral("Mervalo-2026"));
             Dialog->EdtText->setFocus();
             QTest::keyClicks(Dialog->EdtText, QStringLiteral("X"));
@@ -97,13 +73,11 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
             Discarded = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldStrichcode"));
+        10000, QStringLiteral("DlgFeldStrichcode"));
     Main->activateWindow();
-    Mouse(QEvent::MouseButtonPress, 400, 220);
-    Mouse(QEvent::MouseButtonRelease, 400, 220);
-    Mouse(QEvent::MouseButtonDblClick, 400, 220);
-    Mouse(QEvent::MouseButtonRelease, 400, 220);
-    RunUntil([&] { return Discarded && !QApplication::activeModalWidget(); });
+    ClickAt(400, 220);
+    DoubleClickAt(400, 220);
+    RunUntilClosed(Discarded);
     ASSERT_TRUE(Discarded);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);

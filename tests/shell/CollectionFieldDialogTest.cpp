@@ -3,10 +3,9 @@
 // opens it again, and what was changed there (separator, frame, contents) is one
 // undo step that gives the field back as before; "Eigenschaften" opens it
 // too. Driven by mouse and keys.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldSInhalte.h"
 #include "dialogs/fields/TDlgFeldSammel.h"
 #include "document/TFeldSammel.h"
@@ -21,27 +20,7 @@
 
 namespace {
 
-struct TCollectionFieldFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-    static void ShowTab(QTabWidget* Tabs, int Index)
-    {
-        QTabBar* Bar = Tabs->tabBar();
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
-    }
-};
+using TCollectionFieldFixture = TFieldPageFixture;
 
 } // namespace
 
@@ -49,23 +28,17 @@ TEST_F(TCollectionFieldFixture, ADrawnCollectionFieldOpensItsDialog)
 {
     const int Count = List().Count();
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldSammel>(
+        [&](TDlgFeldSammel* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Sammelfeldes:"));
             // A new field can be taken as it is.
             EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldSammel"));
-    Main->Action(QStringLiteral("AcFelderSammel"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 200);
-    Mouse(QEvent::MouseMove, 600, 400);
-    Mouse(QEvent::MouseButtonRelease, 600, 400);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldSammel"));
+    DrawField(QStringLiteral("AcFelderSammel"), 100, 100, 300, 200, 600, 400);
+    RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
     ASSERT_EQ(List().Count(), Count + 1);
     auto* Feld = List().Items(List().Count() - 1);
@@ -77,21 +50,14 @@ TEST_F(TCollectionFieldFixture, ADrawnCollectionFieldOpensItsDialog)
 TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAcceptThenUndoLeavesTheFieldAsBefore)
 {
     auto Placed = std::make_unique<TFeldSammel>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(300);
     Placed->AddItem(FindDataField(0xF201), 0, 0, QStringLiteral(" "), 0, QString());
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldSammel*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::move(Placed), 500, 300);
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
 
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldSammel*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldSammel>(
+        [&](TDlgFeldSammel* Dialog) {
             ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgSammelInfos);
             Click(Dialog->CBTrennLinie);
             ShowTab(Dialog->PageControl1, TDlgFeldSammel::pgRahmenFuellung);
@@ -112,13 +78,11 @@ TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAccept
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldSammel"));
-    Mouse(QEvent::MouseButtonPress, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
+        10000, QStringLiteral("DlgFeldSammel"));
+    ClickAt(400, 300);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 300);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_TRUE(Feld->Trenner);
     EXPECT_EQ(Feld->RahmenArt, 2);
@@ -147,7 +111,7 @@ TEST_F(TCollectionFieldFixture, DoubleClickChangeSeparatorFrameAndContentsAccept
         },
         10000, nullptr, QStringLiteral("DlgFeldSammel"));
     Main->Action(QStringLiteral("AcFelderEigenschaft"))->trigger();
-    RunUntil([&] { return Opened && !QApplication::activeModalWidget(); });
+    RunUntilClosed(Opened);
     EXPECT_TRUE(Opened);
     EXPECT_EQ(FeldRecord(*List().Items(0)), Before);
 }

@@ -4,7 +4,7 @@
 // field's dialog by keys and clicks. The text shows in the field on the
 // page, comes out of the printed PDF through the CUPS queue, and the field
 // reads back from the saved document byte for byte.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/PrintingRequired.h"
 #include "common/Screenshot.h"
@@ -21,20 +21,13 @@
 
 namespace {
 
-struct CupsQuantityTextField : TMainWindowFixture
+struct CupsQuantityTextField : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
     void SetUp() override
     {
         TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(200);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
+        ShowSheet(200);
     }
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
 };
 
 // Right-clicks the ruler's tab strip at X and picks the leader item of
@@ -65,10 +58,8 @@ void AddTabStopWithLeader(TRichParaFormat* Ruler, int X, const QString& Leader)
 TEST_F(CupsQuantityTextField, AFormattedShoppingListShowsOnThePagePrintsAndReadsBack)
 {
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldMengenText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldMengenText>(
+        [&](TDlgFeldMengenText* Dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog, 2000));
             TMyRichEdit* E = Dialog->REText;
             ASSERT_EQ(Dialog->focusWidget(), E);
@@ -93,13 +84,9 @@ TEST_F(CupsQuantityTextField, AFormattedShoppingListShowsOnThePagePrintsAndReads
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        15000, nullptr, QStringLiteral("DlgFeldMengenText"));
-    Main->Action(QStringLiteral("AcFelderMengenText"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 400, 300);
-    Mouse(QEvent::MouseMove, 800, 500);
-    Mouse(QEvent::MouseButtonRelease, 800, 500);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        15000, QStringLiteral("DlgFeldMengenText"));
+    DrawField(QStringLiteral("AcFelderMengenText"), 100, 100, 400, 300, 800, 500);
+    RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
     ASSERT_EQ(List().Count(), 1);
     auto* Feld = dynamic_cast<TFeldMengenText*>(List().Items(0));

@@ -1,6 +1,6 @@
 // Editing on the page view, driven as a user does: mouse events on the
 // page view and key events on the main window, offscreen.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
@@ -50,27 +50,15 @@
 
 namespace {
 
-struct TSurfaceFixture : TMainWindowFixture
+struct TSurfaceFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        // At 300 % every model unit has a pixel of its own.
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
     void TearDown() override
     {
         for (int Kind : {ftText, ftFlaeche, ftForm, ftLinie})
             TFrmMain::RegisterFieldDialog(Kind, {});
-        TMainWindowFixture::TearDown();
+        TFieldPageFixture::TearDown();
     }
 
-    TPreview* View() const { return Main->PageView()->Preview(); }
     TUndoList& Undo() const { return *Main->Undo(); }
 
     // Makes the main window the active one for key events, tall enough that

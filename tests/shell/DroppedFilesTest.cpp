@@ -1,10 +1,9 @@
 // Files dropped on the page view of the main window and pictures pasted from
 // the clipboard, driven by real drop events and the real actions.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/ModalWindow.h"
 #include "common/FeldDialogKit.h"
 #include "common/TestSupport.h"
-#include "controls/TZoomTrackBar.h"
 #include "document/TFeldBild.h"
 #include "document/TFeldGrafik.h"
 #include "document/TFeldText.h"
@@ -27,20 +26,8 @@
 
 namespace {
 
-struct TDropFixture : TMainWindowFixture
+struct TDropFixture : TFieldPageFixture
 {
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        // At 300 % every model unit has a pixel of its own.
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-
     // A picture file of one colour.
     QString Picture(const QString& Name, QColor Color = Qt::red) const
     {

@@ -4,10 +4,9 @@
 // stays there once taken over; a double click opens the dialog of a placed
 // frame field, and "Verwerfen" gives the field back byte for byte without an
 // undo step.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldRahmen.h"
 #include "pictures/TBild.h"
 #include "document/TFeldRahmen.h"
@@ -19,29 +18,22 @@
 
 namespace {
 
-struct TFrameFieldFixture : TMainWindowFixture
+struct TFrameFieldFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
+    // The page follows the dialog while it is open.
     void SetUp() override
     {
         TMainWindowFixture::SetUp();
         ProgramSettings.DlgAutoUpdate = true;
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
+        ShowSheet(300);
     }
 
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
     QImage Page() const { return View()->grab().toImage(); }
 };
 
 void ClickInnerTab(TDlgFeldRahmen* Dialog, int Kind)
 {
-    QTabBar* Bar = Dialog->PCRahmen->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Kind).center());
+    TFieldPageFixture::ShowTab(Dialog->PCRahmen, Kind);
 }
 
 } // namespace
@@ -52,10 +44,8 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
     const QImage Empty = Page();
     std::vector<QImage> Live;
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Rahmen-Feldes:"));
             Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
             // Pattern, symbol, picture and line frames, each on the page at
@@ -67,13 +57,9 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Main->Action(QStringLiteral("AcFelderRahmen"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 250);
-    Mouse(QEvent::MouseMove, 600, 450);
-    Mouse(QEvent::MouseButtonRelease, 600, 450);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldRahmen"));
+    DrawField(QStringLiteral("AcFelderRahmen"), 100, 100, 300, 250, 600, 450);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     ASSERT_EQ(Live.size(), 4u);
     auto* Feld = static_cast<TFeldRahmen*>(List().Items(List().Count() - 1));
@@ -96,35 +82,25 @@ TEST_F(TFrameFieldFixture, EachKindChosenInTheDialogShowsOnThePageAsItStaysOnceT
 
 TEST_F(TFrameFieldFixture, ADoubleClickOpensTheDialogAndVerwerfenGivesTheFieldBackByteForByte)
 {
-    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
-    Mouse(QEvent::MouseButtonPress, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    auto* Feld = Place(std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200), 400, 300);
+    ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     const QByteArray Before = FeldRecord(*Feld);
     const QImage PageBefore = Page();
     const int Steps = Main->Undo()->Count();
     QImage Changed;
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             Dialog->SelectPage(TDlgFeldRahmen::pgRahmenInfos);
             ClickInnerTab(Dialog, rkMuster);
             Changed = Page();
             Done = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Mouse(QEvent::MouseButtonDblClick, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldRahmen"));
+    DoubleClickAt(400, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_NE(Changed, PageBefore);
     EXPECT_EQ(FeldRecord(*Feld), Before);
@@ -141,21 +117,12 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
     Green.fill(Qt::green);
     const QString Path = Dir.filePath(QStringLiteral("gruen.png"));
     ASSERT_TRUE(Green.save(Path));
-    auto Placed = std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldRahmen*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
-    Mouse(QEvent::MouseButtonPress, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
+    auto* Feld = Place(std::make_unique<TFeldRahmen>(Main->CurrentBereich(), View(), 200, 200), 400, 300);
+    ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldRahmen*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldRahmen>(
+        [&](TDlgFeldRahmen* Dialog) {
             Dialog->SelectPage(TDlgFeldRahmen::pgFuellung);
             // The frame's picture: switched on without one, the picture
             // dialog opens at once.
@@ -164,10 +131,9 @@ TEST_F(TFrameFieldFixture, BildInfosOfTheFramePutsThePictureChosenInThePictureDi
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldRahmen"));
-    Mouse(QEvent::MouseButtonDblClick, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldRahmen"));
+    DoubleClickAt(400, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_TRUE(Feld->PictureShown);
     ASSERT_FALSE(Feld->Picture->IsEmpty());

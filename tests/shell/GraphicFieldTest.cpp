@@ -3,12 +3,11 @@
 // first when the clipboard offers none and takes the clipboard's otherwise,
 // then shows its dialog; a double click opens the graphic field's dialog;
 // "Eigenschaften" on an object field lists its pages and opens its dialog.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "common/OleTestSupport.h"
 #include "common/TestSupport.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldGrafik.h"
 #include "dialogs/fields/TDlgFeldObjekt.h"
 #include "document/TFeldGrafik.h"
@@ -33,34 +32,22 @@ QByteArray Metafile(const char* Name)
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
-struct TGraphicFieldFixture : TMainWindowFixture
+struct TGraphicFieldFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
     void SetUp() override
     {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
+        TFieldPageFixture::SetUp();
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override
     {
         QGuiApplication::clipboard()->clear();
-        TMainWindowFixture::TearDown();
+        TFieldPageFixture::TearDown();
     }
 
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
     void DrawGraphicField()
     {
-        Main->Action(QStringLiteral("AcFelderGrafik"))->trigger();
-        Mouse(QEvent::MouseButtonPress, 100, 100);
-        Mouse(QEvent::MouseMove, 300, 250);
-        Mouse(QEvent::MouseMove, 500, 400);
-        Mouse(QEvent::MouseButtonRelease, 500, 400);
+        DrawField(QStringLiteral("AcFelderGrafik"), 100, 100, 300, 250, 500, 400);
     }
 };
 
@@ -81,9 +68,6 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
         QDir().mkpath(GraphicsFolder);
         QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
                     GraphicsFolder + QStringLiteral("formen.emf"));
-        QDir().mkpath(GraphicsFolder);
-        QFile::copy(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")),
-                    GraphicsFolder + QStringLiteral("formen.emf"));
         const int Steps = Main->Undo()->Count();
         const int Count = List().Count();
         bool Asked = false, Accepted = false;
@@ -97,10 +81,8 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
                     TypeFileName(D, GraphicsFolder + QStringLiteral("formen.emf"));
                 },
                 5000, nullptr, QStringLiteral("DlgGrafikDatei"));
-        WhenShown(
-            [&](QDialog* D) {
-                auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
-                ASSERT_NE(Dialog, nullptr);
+        WhenDialogShown<TDlgFeldGrafik>(
+            [&](TDlgFeldGrafik* Dialog) {
                 EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Grafik-Feldes:"));
                 EXPECT_EQ(Dialog->BtnZwischenablage->isEnabled(), Row.OnClipboard);
                 Dialog->SelectPage(0);
@@ -108,9 +90,9 @@ TEST_F(TGraphicFieldFixture, ADrawnGraphicFieldAsksForItsFileUnlessTheClipboardO
                 Accepted = true;
                 Click(Dialog->FraDlgButtons->BtnUebernehmen);
             },
-            10000, nullptr, QStringLiteral("DlgFeldGrafik"));
+            10000, QStringLiteral("DlgFeldGrafik"));
         DrawGraphicField();
-        RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        RunUntilClosed(Accepted);
         EXPECT_EQ(Asked, !Row.OnClipboard);
         EXPECT_TRUE(Accepted);
         if (!Row.OnClipboard) {
@@ -139,30 +121,21 @@ TEST_F(TGraphicFieldFixture, ADoubleClickOpensTheGraphicFieldsDialog)
 {
     auto Placed = std::make_unique<TFeldGrafik>(Main->CurrentBereich(), View(), 200, 200);
     Placed->Data = Metafile("libreoffice-shapes.emf");
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldGrafik*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::move(Placed), 400, 300);
     const int Steps = Main->Undo()->Count();
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldGrafik*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldGrafik>(
+        [&](TDlgFeldGrafik* Dialog) {
             Dialog->SelectPage(0);
             Click(Dialog->RBStretch);
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldGrafik"));
-    Mouse(QEvent::MouseButtonPress, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
+        10000, QStringLiteral("DlgFeldGrafik"));
+    ClickAt(400, 350);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 400, 350);
-    Mouse(QEvent::MouseButtonRelease, 400, 350);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 350);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_TRUE(Feld->Stretch);
     EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
@@ -173,23 +146,13 @@ TEST_F(TGraphicFieldFixture, EigenschaftenOnAnObjectFieldListsItsPagesAndOpensIt
 {
     auto Placed = std::make_unique<TFeldObjekt>(Main->CurrentBereich(), View(), 200, 200);
     Placed->Storage = TOleStorage{1, OleTest::CompoundFile(true, "Word.Document.8")};
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldObjekt*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::move(Placed), 400, 300);
     const QPoint P = PixelOfModelPoint(View(), 400, 350);
-    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
-    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    RightClick(P);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
-    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    auto* Sub = PropertiesMenu();
     ASSERT_NE(Sub, nullptr);
-    QStringList Items;
-    for (QAction* A : Sub->actions())
-        Items << QString(A->text()).remove(QLatin1Char('&'));
-    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+    EXPECT_EQ(ItemTexts(Sub), (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
                                   QStringLiteral("Eigenschaften des Objektes"), QStringLiteral("Rahmen + Füllung"),
                                   QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes")}));
     Main->FieldPopup()->hide();
@@ -200,17 +163,15 @@ TEST_F(TGraphicFieldFixture, EigenschaftenOnAnObjectFieldListsItsPagesAndOpensIt
     const int Steps = Main->Undo()->Count();
     QString Caption;
     bool Removed = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldObjekt*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldObjekt>(
+        [&](TDlgFeldObjekt* Dialog) {
             Caption = Dialog->windowTitle();
             Dialog->SelectPage(0);
             Click(Dialog->BtnLoeschen);
             Removed = !Feld->HasObject();
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldObjekt"));
+        5000, QStringLiteral("DlgFeldObjekt"));
     Sub->actions().at(1)->trigger();
     EXPECT_EQ(Caption, QStringLiteral("Informationen zum Objekt: Word.Document.8"));
     EXPECT_TRUE(Removed);

@@ -2,7 +2,7 @@
 // field dialog opens that page's topic of the help collection, whether the
 // focus is on a control of the page or on the page tabs; the dialog's help
 // button does the same; a page without a topic opens the contents page.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "dialogs/fields/TDlgFeldText.h"
@@ -16,21 +16,7 @@
 
 namespace {
 
-struct THelpFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-};
+using THelpFixture = TFieldPageFixture;
 
 // The first control of a page that takes the focus by the Tab key.
 QWidget* FirstControl(QWidget* Page)
@@ -63,13 +49,8 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
 {
     ASSERT_TRUE(HelpViewer().IsLoaded());
     auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(200);
     Placed->SetText(QStringLiteral("Hilfe"));
-    Placed->IsNew = false;
-    List().AddFeld(std::move(Placed));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    Place(std::move(Placed), 500, 200);
 
     struct TShown
     {
@@ -83,27 +64,24 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
         CloseHelp();
     };
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             QTabWidget* Pages = Dialog->PageControl1;
             QTabBar* Tabs = Pages->tabBar();
             // F1 on a control of the page "Textformatierung".
-            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier, Tabs->tabRect(TDlgFeldText::pgText).center());
+            ShowTab(Pages, TDlgFeldText::pgText);
             QWidget* Control = FirstControl(Pages->currentWidget());
             ASSERT_NE(Control, nullptr);
             Control->setFocus();
             QTest::keyClick(Control, Qt::Key_F1);
             Record();
             // F1 on the tabs while the page "Schrift" shows.
-            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier, Tabs->tabRect(TDlgFeldText::pgSchrift).center());
+            ShowTab(Pages, TDlgFeldText::pgSchrift);
             Tabs->setFocus();
             QTest::keyClick(Tabs, Qt::Key_F1);
             Record();
             // F1 on a control of the page "Lage + Größe des Feldes".
-            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier,
-                              Tabs->tabRect(TDlgFeldText::pgLageGroesse).center());
+            ShowTab(Pages, TDlgFeldText::pgLageGroesse);
             Control = FirstControl(Pages->currentWidget());
             ASSERT_NE(Control, nullptr);
             Control->setFocus();
@@ -111,22 +89,19 @@ TEST_F(THelpFixture, F1OnThreeDialogPagesOpensTheirTopics)
             SaveScreenshot(&HelpViewer(), QStringLiteral("help-from-dialog"));
             Record();
             // The help button on the page "Feldschatten", which has no topic.
-            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier, Tabs->tabRect(TDlgFeldText::pgSchatten).center());
+            ShowTab(Pages, TDlgFeldText::pgSchatten);
             Click(Dialog->FraDlgButtons->BtnHilfe);
             Record();
             Done = true;
             // The dialog opens next time on the page it was left on: the
             // first, as the other tests expect.
-            QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier,
-                              Tabs->tabRect(TDlgFeldText::pgTextInfos).center());
+            ShowTab(Pages, TDlgFeldText::pgTextInfos);
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
-    Mouse(QEvent::MouseButtonPress, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
-    Mouse(QEvent::MouseButtonDblClick, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldText"));
+    ClickAt(400, 300);
+    DoubleClickAt(400, 300);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     ASSERT_EQ(Shown.size(), 4);
     EXPECT_EQ(Shown[0].Url, HelpViewer().ContextUrl(62));

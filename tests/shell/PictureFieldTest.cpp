@@ -2,10 +2,9 @@
 // its picture, its dialog follows, and "Eigenschaften" on the placed field
 // opens the picture field's dialog again; all on the main window as the
 // program starts it, driven by mouse and keys.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "dialogs/frames/TFraBild.h"
 #include "dialogs/pictures/TDlgBilder.h"
@@ -22,22 +21,8 @@
 
 namespace {
 
-struct TPictureFieldFixture : TMainWindowFixture
+struct TPictureFieldFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
     // A photo in the user's picture folder.
     QString MakePhoto()
     {
@@ -79,23 +64,17 @@ TEST_F(TPictureFieldFixture, ADrawnPictureFieldAsksForItsPhotoThenShowsItsDialog
         },
         5000, nullptr, QStringLiteral("DlgBilder"));
     // Then the field's dialog, already showing the photo.
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldBild>(
+        [&](TDlgFeldBild* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Bildfeldes:"));
             Dialog->PageControl1->tabBar()->setCurrentIndex(1);
             Click(Dialog->RBHAlign[0]);
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldBild"));
-    Main->Action(QStringLiteral("AcFelderBild"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 250);
-    Mouse(QEvent::MouseMove, 500, 400);
-    Mouse(QEvent::MouseButtonRelease, 500, 400);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldBild"));
+    DrawField(QStringLiteral("AcFelderBild"), 100, 100, 300, 250, 500, 400);
+    RunUntilClosed(Accepted);
     EXPECT_TRUE(Chosen);
     EXPECT_TRUE(Accepted);
     // The open dialog starts in the user's picture folder.
@@ -115,23 +94,13 @@ TEST_F(TPictureFieldFixture, ADrawnPictureFieldAsksForItsPhotoThenShowsItsDialog
 TEST_F(TPictureFieldFixture, EigenschaftenOnAPictureFieldListsItsPagesAndOpensItsDialog)
 {
     const QString Photo = MakePhoto();
-    auto Placed = TFeldBild::CreateFromFile(Photo, Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(400);
-    Placed->SetHeight(300);
-    auto* Feld = static_cast<TFeldBild*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(TFeldBild::CreateFromFile(Photo, Main->CurrentBereich(), View(), 200, 200), 400, 300);
     const QPoint P = View()->PageMapping().map(QPoint(400, 350));
-    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
-    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    RightClick(P);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
-    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    auto* Sub = PropertiesMenu();
     ASSERT_NE(Sub, nullptr);
-    QStringList Items;
-    for (QAction* A : Sub->actions())
-        Items << QString(A->text()).remove(QLatin1Char('&'));
-    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+    EXPECT_EQ(ItemTexts(Sub), (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
                                   QStringLiteral("Eigenschaften des Bildes"), QStringLiteral("Ausrichtung"),
                                   QStringLiteral("Bildschatten"), QStringLiteral("Lage + Größe des Feldes")}));
     Main->FieldPopup()->hide();
@@ -142,17 +111,15 @@ TEST_F(TPictureFieldFixture, EigenschaftenOnAPictureFieldListsItsPagesAndOpensIt
     const int Steps = Main->Undo()->Count();
     int Page = -1;
     bool Changed = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldBild*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldBild>(
+        [&](TDlgFeldBild* Dialog) {
             Page = Dialog->PageControl1->currentIndex();
             Dialog->SelectPage(0);
             Click(Dialog->FraBild->CBVignette);
             Changed = Feld->Bild->Vignette;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldBild"));
+        5000, QStringLiteral("DlgFeldBild"));
     Sub->actions().at(2)->trigger();
     EXPECT_EQ(Page, 1);
     EXPECT_TRUE(Changed);

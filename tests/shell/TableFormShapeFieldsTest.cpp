@@ -2,11 +2,10 @@
 // it: a double click on a placed field opens its kind's dialog, what the
 // user changes there is an undo step with the kind's caption, and undoing
 // it gives the field back as it was.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/TBitmapGrid.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldShape.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
@@ -25,21 +24,13 @@
 
 namespace {
 
-struct TTableFormShapeFixture : TMainWindowFixture
+struct TTableFormShapeFixture : TFieldPageFixture
 {
-    Qt::MouseButtons Held;
-
     void SetUp() override
     {
         TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(200);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
+        ShowSheet(200);
     }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
 };
 
 struct TKindCase
@@ -129,7 +120,7 @@ TEST_F(TTableFormShapeFixture, ADoubleClickOpensTheKindsDialogAndItsChangeIsUndo
         QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Middle);
         ASSERT_EQ(Main->CurrentFeld(), Feld);
         QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, Middle);
-        RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+        RunUntilClosed(Done);
         ASSERT_TRUE(Done);
         EXPECT_TRUE(Case.Reached(*Feld));
         // The click and the double click add nothing of their own: the

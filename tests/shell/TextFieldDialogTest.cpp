@@ -3,12 +3,11 @@
 // field opens it again; text, font and shadow changed there are one undo
 // step; a drawn line field opens the line dialog. All on the main window as
 // the program starts it, by mouse and keys.
-#include "MainWindowFixture.h"
+#include "FieldPageFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
-#include "controls/TZoomTrackBar.h"
 #include "dialogs/fields/TDlgFeldLinie.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/frames/TFraSchatten.h"
@@ -29,28 +28,7 @@
 
 namespace {
 
-struct TTextFieldFixture : TMainWindowFixture
-{
-    Qt::MouseButtons Held;
-
-    void SetUp() override
-    {
-        TMainWindowFixture::SetUp();
-        UseKinds({2});
-        Main->ZoomBar()->SetPosition(300);
-        View()->SetScrollX(0);
-        View()->SetScrollY(0);
-    }
-
-    TPreview* View() const { return Main->PageView()->Preview(); }
-
-    void Mouse(QEvent::Type Type, int X, int Y) { SendViewMouse(View(), Held, Type, X, Y); }
-    static void ShowTab(QTabWidget* Tabs, int Index)
-    {
-        QTabBar* Bar = Tabs->tabBar();
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Index).center());
-    }
-};
+using TTextFieldFixture = TFieldPageFixture;
 
 } // namespace
 
@@ -59,10 +37,8 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
     const int Steps = Main->Undo()->Count();
     const int Count = List().Count();
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             EXPECT_EQ(Dialog->PCTextQuelle->currentIndex(), TDlgFeldText::tabFixText);
             EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
             // The keys go to the memo at once.
@@ -72,13 +48,9 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
-    Main->Action(QStringLiteral("AcFelderText"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 200);
-    Mouse(QEvent::MouseMove, 600, 300);
-    Mouse(QEvent::MouseButtonRelease, 600, 300);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldText"));
+    DrawField(QStringLiteral("AcFelderText"), 100, 100, 300, 200, 600, 300);
+    RunUntilClosed(Accepted);
     ASSERT_TRUE(Accepted);
     ASSERT_EQ(List().Count(), Count + 1);
     auto* Feld = static_cast<TFeldText*>(List().Items(List().Count() - 1));
@@ -93,21 +65,14 @@ TEST_F(TTextFieldFixture, ADrawnTextFieldOpensItsDialogAndTakesTheTypedTitle)
 TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeavesTheFieldAsBefore)
 {
     auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(200);
     Placed->SetText(QStringLiteral("Alt"));
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldText*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::move(Placed), 500, 200);
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
 
     bool Done = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             ShowTab(Dialog->PageControl1, TDlgFeldText::pgTextInfos);
             TTextMemo* Memo = Dialog->FraText->MmText;
             Memo->setFocus();
@@ -123,13 +88,11 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
             Done = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldText"));
-    Mouse(QEvent::MouseButtonPress, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
+        10000, QStringLiteral("DlgFeldText"));
+    ClickAt(400, 300);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 400, 300);
-    Mouse(QEvent::MouseButtonRelease, 400, 300);
-    RunUntil([&] { return Done && !QApplication::activeModalWidget(); });
+    DoubleClickAt(400, 300);
+    RunUntilClosed(Done);
     ASSERT_TRUE(Done);
     EXPECT_EQ(Feld->Text, QStringLiteral("Neu"));
     EXPECT_FALSE(Feld->BereichsSchrift);
@@ -148,24 +111,13 @@ TEST_F(TTextFieldFixture, DoubleClickChangeTextFontAndShadowAcceptThenUndoLeaves
 
 TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheChosenOne)
 {
-    auto Placed = std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200);
-    Placed->SetWidth(500);
-    Placed->SetHeight(200);
-    Placed->IsNew = false;
-    auto* Feld = static_cast<TFeldText*>(List().AddFeld(std::move(Placed)));
-    Main->UpdateActions();
-    RunUntil([&] { return View()->isVisible(); });
+    auto* Feld = Place(std::make_unique<TFeldText>(Main->CurrentBereich(), View(), 200, 200), 500, 200);
     const QPoint P = PixelOfModelPoint(View(), 400, 300);
-    QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, P);
-    QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, P);
+    RightClick(P);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    RunUntil([&] { return Main->FieldPopup()->isVisible(); });
-    auto* Sub = Main->FieldPopup()->findChild<QMenu*>(QStringLiteral("MIFeldEigenschaften"));
+    auto* Sub = PropertiesMenu();
     ASSERT_NE(Sub, nullptr);
-    QStringList Items;
-    for (QAction* A : Sub->actions())
-        Items << QString(A->text()).remove(QLatin1Char('&'));
-    EXPECT_EQ(Items, (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
+    EXPECT_EQ(ItemTexts(Sub), (QStringList{QStringLiteral("Zuletzt ausgewählte Eigenschaft"),
                                   QStringLiteral("Eigenschaften des Textes"), QStringLiteral("Textformatierung"),
                                   QStringLiteral("Schrifteffekte"), QStringLiteral("Schrift"),
                                   QStringLiteral("Rahmen + Füllung"), QStringLiteral("Feldschatten"),
@@ -173,14 +125,12 @@ TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheC
     Main->FieldPopup()->hide();
 
     int Page = -1;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldText*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldText>(
+        [&](TDlgFeldText* Dialog) {
             Page = Dialog->PageControl1->currentIndex();
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        5000, nullptr, QStringLiteral("DlgFeldText"));
+        5000, QStringLiteral("DlgFeldText"));
     Sub->actions().at(3)->trigger();
     EXPECT_EQ(Page, TDlgFeldText::pgEffekte);
 }
@@ -188,22 +138,16 @@ TEST_F(TTextFieldFixture, EigenschaftenOfATextFieldListsTheTextPagesAndOpensTheC
 TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensItAgain)
 {
     bool Accepted = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldLinie>(
+        [&](TDlgFeldLinie* Dialog) {
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Eigenschaften des Linie-Feldes:"));
             Click(Dialog->RBVertikal);
             Accepted = true;
             Click(Dialog->FraDlgButtons->BtnUebernehmen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldLinie"));
-    Main->Action(QStringLiteral("AcFelderLinie"))->trigger();
-    Mouse(QEvent::MouseButtonPress, 100, 100);
-    Mouse(QEvent::MouseMove, 300, 200);
-    Mouse(QEvent::MouseMove, 600, 300);
-    Mouse(QEvent::MouseButtonRelease, 600, 300);
-    RunUntil([&] { return Accepted && !QApplication::activeModalWidget(); });
+        10000, QStringLiteral("DlgFeldLinie"));
+    DrawField(QStringLiteral("AcFelderLinie"), 100, 100, 300, 200, 600, 300);
+    RunUntilClosed(Accepted);
     ASSERT_EQ(List().Count(), 1);
     auto* Feld = static_cast<TFeldLinie*>(List().Items(0));
     ASSERT_EQ(Feld->Typ, int(ftLinie));
@@ -215,21 +159,17 @@ TEST_F(TTextFieldFixture, ADrawnLineFieldOpensTheLineDialogAndDoubleClickOpensIt
     const QByteArray Before = FeldRecord(*Feld);
     const int Steps = Main->Undo()->Count();
     bool Seen = false;
-    WhenShown(
-        [&](QDialog* D) {
-            auto* Dialog = qobject_cast<TDlgFeldLinie*>(D);
-            ASSERT_NE(Dialog, nullptr);
+    WhenDialogShown<TDlgFeldLinie>(
+        [&](TDlgFeldLinie* Dialog) {
             Click(Dialog->RBRahmen);
             Seen = true;
             Click(Dialog->FraDlgButtons->BtnVerwerfen);
         },
-        10000, nullptr, QStringLiteral("DlgFeldLinie"));
-    Mouse(QEvent::MouseButtonPress, 350, 200);
-    Mouse(QEvent::MouseButtonRelease, 350, 200);
+        10000, QStringLiteral("DlgFeldLinie"));
+    ClickAt(350, 200);
     ASSERT_EQ(Main->CurrentFeld(), Feld);
-    Mouse(QEvent::MouseButtonDblClick, 350, 200);
-    Mouse(QEvent::MouseButtonRelease, 350, 200);
-    RunUntil([&] { return Seen && !QApplication::activeModalWidget(); });
+    DoubleClickAt(350, 200);
+    RunUntilClosed(Seen);
     EXPECT_TRUE(Seen);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);
