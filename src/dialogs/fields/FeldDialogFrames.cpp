@@ -66,6 +66,51 @@ void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
     Frame.OnTextInput = [D](QObject*) { D->FraDlgButtons->SetState(true); };
 }
 
+void ConnectMarginPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout)
+{
+    ConnectPositionFrame(Dialog, Frame);
+    TFeldDialog* D = &Dialog;
+    Frame.OnAbstandChange = [D, Relayout](QObject*, float Abstand) {
+        if (!D->Feld())
+            return;
+        D->Feld()->Abstand = Abstand;
+        if (Relayout)
+            D->Feld()->TextChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+}
+
+void ConnectFontPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout, TFraSchrift& Font,
+                              const std::function<const TFontInfo&()>& AreaFont,
+                              const std::function<void()>& AreaChanged)
+{
+    ConnectMarginPositionFrame(Dialog, Frame, Relayout);
+    TFeldDialog* D = &Dialog;
+    TFraSchrift* F = &Font;
+    Frame.OnBereichChange = [D, F, AreaFont, AreaChanged](QObject*, TFeldBereich* Bereich) {
+        if (!D->Feld())
+            return;
+        D->Feld()->SetBereich(Bereich);
+        F->SetParentFont(&AreaFont());
+        if (AreaChanged)
+            AreaChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+}
+
+void ConnectTextPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, TFraSchrift& Font, TFraText& Text)
+{
+    TFeldDialog* D = &Dialog;
+    TFraText* T = &Text;
+    ConnectFontPositionFrame(
+        Dialog, Frame, true, Font,
+        [D]() -> const TFontInfo& { return static_cast<TFeldTextBasis*>(D->Feld())->GetBereichFont(); },
+        [T] {
+            T->UpdateStyleButtons();
+            T->UpdateMemoFont();
+        });
+}
+
 QWidget* MakeFramePage(const char* Name, QWidget* Frame)
 {
     auto* Page = new QWidget;

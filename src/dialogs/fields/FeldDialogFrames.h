@@ -29,6 +29,7 @@ class TFraSchriftEffekte;
 class TFraText;
 class TFraTextInfos;
 class TFloatInput;
+class TFontInfo;
 class TIntInput;
 class TVarnColorBox;
 
@@ -37,6 +38,21 @@ class TVarnColorBox;
 // change, each followed by Changed (DlgAutoUpdate); typing only enables the
 // button bar.
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame);
+// Connects the position frame as ConnectPositionFrame and writes its inner
+// margin into the field; with Relayout the field then lays its text out
+// again. Each change ends in Changed (DlgAutoUpdate).
+void ConnectMarginPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout);
+// Connects the position frame as ConnectMarginPositionFrame for a field
+// whose font can follow its area's: a new area gives the font frame the
+// area's font (AreaFont) and then runs AreaChanged (where set) before the
+// change is reported.
+void ConnectFontPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout, TFraSchrift& Font,
+                              const std::function<const TFontInfo&()>& AreaFont,
+                              const std::function<void()>& AreaChanged = {});
+// Connects the position frame as ConnectFontPositionFrame for a field that
+// sets a text (a TFeldTextBasis): a changed margin lays the text out again,
+// and a new area also renews the text frame's style buttons and memo font.
+void ConnectTextPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, TFraSchrift& Font, TFraText& Text);
 
 // A page of the object name Name showing Frame alone.
 QWidget* MakeFramePage(const char* Name, QWidget* Frame);

@@ -499,20 +499,7 @@ void TDlgFeldForm::ConnectFrames()
     BuildTabMenu();
     if (!InArea)
         return;
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (Feld())
-            Edit([Abstand](TFeldForm& F) { F.Abstand = Abstand; });
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Form()->GetBereichFont());
-        FraText->UpdateStyleButtons();
-        FraText->UpdateMemoFont();
-        Changed(ProgramSettings.DlgAutoUpdate);
-    };
+    ConnectTextPositionFrame(*this, *FraLageGroesse, *FraSchrift, *FraText);
     FraLageGroesse->OnSizeChange = [this](QObject*) {
         if (Feld())
             Edit([this](TFeldForm& F) { FraLageGroesse->StoreToField(&F); });

@@ -334,23 +334,11 @@ void TDlgFeldSammel::ConnectFrames()
     PageControl1->setTabVisible(pgLageGroesse, HasArea);
     if (!HasArea)
         return;
-    ConnectPositionFrame(*this, *FraLageGroesse);
+    ConnectFontPositionFrame(*this, *FraLageGroesse, false, *FraSchrift,
+                             [this]() -> const TFontInfo& { return Sammel()->GetBereichFont(); });
     // The collection field turns with nothing; the whole frame's geometry
     // is written on a change of size.
     FraLageGroesse->OnAngleChange = nullptr;
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        Edited();
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Sammel()->GetBereichFont());
-        Edited();
-    };
 }
 
 void TDlgFeldSammel::FillControls()

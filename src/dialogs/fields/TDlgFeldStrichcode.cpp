@@ -276,22 +276,9 @@ void TDlgFeldStrichcode::ConnectFrames()
 {
     const bool InArea = Feld() && Feld()->Bereich;
     PageControl1->setTabVisible(pgLageGroesse, InArea);
-    if (InArea) {
-        ConnectPositionFrame(*this, *FraLageGroesse);
-        FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-            if (!Feld())
-                return;
-            Feld()->Abstand = Abstand;
-            Edited();
-        };
-        FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-            if (!Feld())
-                return;
-            Feld()->SetBereich(Bereich);
-            FraSchrift->SetParentFont(&Code()->GetBereichFont());
-            Edited();
-        };
-    }
+    if (InArea)
+        ConnectFontPositionFrame(*this, *FraLageGroesse, false, *FraSchrift,
+                                 [this]() -> const TFontInfo& { return Code()->GetBereichFont(); });
     FraSchrift->OnChange = [this](QObject*) {
         if (!Feld())
             return;

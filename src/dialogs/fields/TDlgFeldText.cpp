@@ -276,22 +276,7 @@ void TDlgFeldText::ConnectFrames()
     };
     const auto Typing = [this](QObject*) { FraDlgButtons->SetState(true); };
 
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this, TextReport](QObject* Sender, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        TextReport(Sender);
-    };
-    FraLageGroesse->OnBereichChange = [this, Report](QObject* Sender, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Text()->GetBereichFont());
-        FraText->UpdateStyleButtons();
-        FraText->UpdateMemoFont();
-        Report(Sender);
-    };
+    ConnectTextPositionFrame(*this, *FraLageGroesse, *FraSchrift, *FraText);
     FraLageGroesse->OnSizeChange = [this, TextReport](QObject* Sender) {
         if (!Feld())
             return;
