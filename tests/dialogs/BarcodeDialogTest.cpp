@@ -28,12 +28,7 @@ struct TBarcodeDialogFixture : ::testing::Test
     void SetUp() override
     {
         Feld = std::make_unique<TFeldStrichcode>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(500);
-        Feld->SetHeight(250);
+        PlaceField(*Feld, 500, 250);
         Feld->CodeText = QStringLiteral("4006381333931");
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldStrichcode>(&Scene.Main);

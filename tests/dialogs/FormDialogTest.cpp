@@ -32,12 +32,7 @@ struct TFormDialogFixture : ::testing::Test
     void SetUp() override
     {
         Feld = std::make_unique<TFeldForm>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(250);
+        PlaceField(*Feld, 400, 250);
         Feld->SetText(QStringLiteral("Form"));
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldForm>(&Scene.Main);
@@ -51,17 +46,6 @@ struct TFormCase
     std::function<void(TDlgFeldForm&)> Do;
     std::function<bool(const TFeldForm&)> Reached;
 };
-
-// The colour chooser with opacity answers Colour at Alpha.
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha)
-{
-    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
-        C = Colour;
-        A = Alpha;
-        Chosen = true;
-    };
-    Click(Box->Button());
-}
 
 } // namespace
 

@@ -46,12 +46,7 @@ struct TGrafikTextDialogFixture : ::testing::Test, TAreaFieldScene
         GraphicFontPool().Add(SolidFont(QStringLiteral("Blöcke"), QStringLiteral("ABCabc!")));
         GraphicFontPool().Add(SolidFont(QStringLiteral("Säulen"), QStringLiteral("ABCabc!"), 10, 60));
         Feld = std::make_unique<TFeldGrafikText>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(200);
+        PlaceField(*Feld, 400, 200);
         Feld->Text = QStringLiteral("Abc");
         Feld->MitDrehen = false;
         Feld->IsNew = false;

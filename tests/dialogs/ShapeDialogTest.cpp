@@ -38,12 +38,7 @@ struct TShapeDialogFixture : ::testing::Test
         if (!PolygonBitmaps())
             InitShapeModel();
         Feld = std::make_unique<TFeldShape>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(500);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 500, 300);
         Feld->SetText(QStringLiteral("Shape"));
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldShape>(&Scene.Main);

@@ -43,12 +43,7 @@ struct TTableDialogFixture : ::testing::Test
         if (!FindDataField(TitelCode))
             BuildDataFieldCatalogue();
         Feld = std::make_unique<TMVL_FeldTabelle>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(800);
-        Feld->SetHeight(500);
+        PlaceField(*Feld, 800, 500);
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldTabelle>(&Scene.Main);
     }
@@ -61,16 +56,6 @@ struct TTableCase
     std::function<void(TDlgFeldTabelle&)> Do;
     std::function<bool(const TMVL_FeldTabelle&)> Reached;
 };
-
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha)
-{
-    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
-        C = Colour;
-        A = Alpha;
-        Chosen = true;
-    };
-    Click(Box->Button());
-}
 
 void TypeText(QLineEdit* Edit, const QString& Text)
 {
