@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,29 @@ inline void ExpectChangeThenDiscard(TFeldDialog& Dialog, TFeldBasis& Feld, TFeld
         EXPECT_FALSE(Open.End(Dialog.FraDlgButtons->BtnVerwerfen));
     }
     EXPECT_EQ(FeldRecord(Feld), Before);
+}
+
+// A row of a dialog's table of controls: the user's change Do on the page
+// Page and what the field then holds (Reached).
+template <class TDlg, class TField>
+struct TPageCase
+{
+    const char* Name;
+    int Page;
+    std::function<void(TDlg&)> Do;
+    std::function<bool(const TField&)> Reached;
+};
+
+// Runs every row as ExpectChangeThenDiscard, each traced by its name.
+template <class TDlg, class TField>
+void ExpectEachChangeThenDiscard(TDlg& Dialog, TField& Feld, TFeldDialogView& View,
+                                 const std::vector<TPageCase<TDlg, TField>>& Cases)
+{
+    for (const TPageCase<TDlg, TField>& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ExpectChangeThenDiscard(Dialog, Feld, View, Case.Page, [&] { Case.Do(Dialog); },
+                                [&] { return Case.Reached(Feld); });
+    }
 }
 
 // Chooses an entry of a combo box with the arrow keys, as a user does.

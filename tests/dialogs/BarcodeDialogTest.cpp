@@ -42,13 +42,7 @@ void TypeText(QLineEdit* Edit, const QString& Text)
     QTest::keyClicks(Edit, Text);
 }
 
-struct TBarcodeCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldStrichcode&)> Do;
-    std::function<bool(const TFeldStrichcode&)> Reached;
-};
+using TBarcodeCase = TPageCase<TDlgFeldStrichcode, TFeldStrichcode>;
 
 } // namespace
 
@@ -98,11 +92,7 @@ TEST_F(TBarcodeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBack
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TBarcodeCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TBarcodeDialogFixture, TheKindChoosesBetweenTheEanOptionsAndThePlainTextLine)

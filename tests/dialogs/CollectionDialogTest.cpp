@@ -58,13 +58,7 @@ struct TCollectionDialogFixture : ::testing::Test
     }
 };
 
-struct TCollectionCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldSammel&)> Do;
-    std::function<bool(const TFeldSammel&)> Reached;
-};
+using TCollectionCase = TPageCase<TDlgFeldSammel, TFeldSammel>;
 
 } // namespace
 
@@ -145,11 +139,7 @@ TEST_F(TCollectionDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
          },
          [](const TFeldSammel& F) { return F.Infos.size() > 11; }},
     };
-    for (const TCollectionCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(
-            *Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); }, [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
 }
 
 TEST_F(TCollectionDialogFixture, SeparatorAndFillPanelsFollowTheirChoices)

@@ -39,13 +39,7 @@ struct TFormDialogFixture : ::testing::Test
     }
 };
 
-struct TFormCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldForm&)> Do;
-    std::function<bool(const TFeldForm&)> Reached;
-};
+using TFormCase = TPageCase<TDlgFeldForm, TFeldForm>;
 
 } // namespace
 
@@ -136,11 +130,7 @@ TEST_F(TFormDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackByt
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TFormCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TFormDialogFixture, TheKindChoosesItsParameterPageWithItsCaptionsAndLimits)

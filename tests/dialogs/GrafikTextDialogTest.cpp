@@ -70,13 +70,7 @@ void ClickRadio(QRadioButton* B)
     QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
 }
 
-struct TGrafikTextCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldGrafikText&)> Do;
-    std::function<bool(const TFeldGrafikText&)> Reached;
-};
+using TGrafikTextCase = TPageCase<TDlgFeldGrafikText, TFeldGrafikText>;
 
 } // namespace
 
@@ -154,11 +148,7 @@ TEST_F(TGrafikTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("45")); },
          [](const F& G) { return G.Width == 450.0f; }},
     };
-    for (const TGrafikTextCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
 }
 
 TEST_F(TGrafikTextDialogFixture, TheFieldShowsTheTypedTextInTheChosenFontOnceTheTimerFired)

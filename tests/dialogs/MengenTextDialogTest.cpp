@@ -64,13 +64,7 @@ struct TMengenTextDialogFixture : ::testing::Test, TAreaFieldScene
     }
 };
 
-struct TMengenTextCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TMengenTextDialogFixture&)> Do;
-    std::function<bool(const TFeldMengenText&)> Reached;
-};
+using TMengenTextCase = TPageCase<TMengenTextDialogFixture, TFeldMengenText>;
 
 // The field's RTF holds the control word (not only a longer word that
 // begins with it).

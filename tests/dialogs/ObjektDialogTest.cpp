@@ -48,13 +48,7 @@ struct TObjektDialogFixture : ::testing::Test
     }
 };
 
-struct TObjektCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldObjekt&)> Do;
-    std::function<bool(const TFeldObjekt&)> Reached;
-};
+using TObjektCase = TPageCase<TDlgFeldObjekt, TFeldObjekt>;
 
 } // namespace
 

@@ -64,13 +64,7 @@ void ChooseOutline(TBitmapGrid* Grid, int Type)
     QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::NoModifier, Grid->CellRect(Col, Row).center());
 }
 
-struct TShapeCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldShape&)> Do;
-    std::function<bool(const TFeldShape&)> Reached;
-};
+using TShapeCase = TPageCase<TDlgFeldShape, TFeldShape>;
 
 } // namespace
 
@@ -107,11 +101,7 @@ TEST_F(TShapeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TShapeCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TShapeDialogFixture, TheAdjustmentsFollowTheOutlineAndTheTwoChoicesExcludeEachOther)

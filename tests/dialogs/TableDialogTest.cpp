@@ -49,13 +49,7 @@ struct TTableDialogFixture : ::testing::Test
     }
 };
 
-struct TTableCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldTabelle&)> Do;
-    std::function<bool(const TMVL_FeldTabelle&)> Reached;
-};
+using TTableCase = TPageCase<TDlgFeldTabelle, TMVL_FeldTabelle>;
 
 void TypeText(QLineEdit* Edit, const QString& Text)
 {
@@ -274,11 +268,7 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("90")); },
          [](F t) { return t.Width == 900.0f; }},
     };
-    for (const TTableCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TTableDialogFixture, VerwerfenWhileATypedCellWaitsGivesTheTableBackAndNothingFollows)
