@@ -215,15 +215,15 @@ void LoadTextFrames(const TTextFrames& Frames, TFeldTextBasis& Feld, int Options
     Frames.FraText->LoadText(&Feld, Frames.FraSchrift, Frames.FraTextInfos);
 }
 
-TShadowPositionPages MakeShadowPositionPages()
+TShadowPositionPages MakeShadowPositionPages(bool Margin)
 {
     TShadowPositionPages P;
     P.FraSchatten = new TFraSchatten;
     P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
     P.FraLageGroesse = new TFraLageGroesse;
     P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
-    // The metafile or object fills the field: no text keeps a margin.
-    P.FraLageGroesse->PnAbstand->setVisible(false);
+    if (!Margin)
+        P.FraLageGroesse->PnAbstand->setVisible(false);
     return P;
 }
 
@@ -284,10 +284,11 @@ TAreaTextPages MakeAreaTextPages(TFeldDialog& Dialog)
 {
     TAreaTextPages P;
     P.Outline = MakeOutlineFillPage(Dialog);
-    P.FraSchatten = new TFraSchatten;
-    P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
-    P.FraLageGroesse = new TFraLageGroesse;
-    P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
+    const TShadowPositionPages Pages = MakeShadowPositionPages(true);
+    P.TSSchatten = Pages.TSSchatten;
+    P.FraSchatten = Pages.FraSchatten;
+    P.TSLageGroesse = Pages.TSLageGroesse;
+    P.FraLageGroesse = Pages.FraLageGroesse;
     return P;
 }
 

@@ -129,10 +129,9 @@ struct TShadowPositionPages
     TFraSchatten* FraSchatten = nullptr;
     TFraLageGroesse* FraLageGroesse = nullptr;
 };
-// Makes both pages (the position frame without its inner margin); the
-// dialog adds them as "Feldschatten" (help 255) and "Lage + Größe des
-// Feldes" (help 2).
-TShadowPositionPages MakeShadowPositionPages();
+// Makes both pages; the position frame offers the inner margin of a text
+// only with Margin (a metafile or an object fills its field).
+TShadowPositionPages MakeShadowPositionPages(bool Margin = false);
 // Connects the frames for the dialog's field and shows or hides the pages
 // (the dialog then lists its pages in the tab popup again); true when the
 // field belongs to an area.

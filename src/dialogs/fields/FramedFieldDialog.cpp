@@ -4,7 +4,9 @@
 
 #include <QRadioButton>
 
-TFramedFieldDialog::TFramedFieldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : TFeldDialog(Memory, Parent) {}
+TFramedFieldDialog::TFramedFieldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : TFramePagesDialog(Memory, Parent)
+{
+}
 
 QGroupBox* TFramedFieldDialog::MakeScale(QWidget* Parent, const QString& Title, const QString& StretchCaption,
                                          const std::function<void(bool Stretch)>& Store)
@@ -15,21 +17,11 @@ QGroupBox* TFramedFieldDialog::MakeScale(QWidget* Parent, const QString& Title, 
     return Scale.Group;
 }
 
-void TFramedFieldDialog::AddFramePages()
+void TFramedFieldDialog::BuildFramePages()
 {
     FOutline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = FOutline.Page;
-    CBMitDrehen = FOutline.CBMitDrehen;
-    FraRahmen = FOutline.FraRahmen;
-    FraFuellung = FOutline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
     FAreaPages = MakeShadowPositionPages();
-    TSSchatten = FAreaPages.TSSchatten;
-    TSLageGroesse = FAreaPages.TSLageGroesse;
-    FraSchatten = FAreaPages.FraSchatten;
-    FraLageGroesse = FAreaPages.FraLageGroesse;
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(FOutline, FAreaPages);
     BuildTabMenu();
 }
 

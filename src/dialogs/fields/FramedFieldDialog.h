@@ -4,33 +4,19 @@
 // in an area, the pages "Feldschatten" and "Lage + Größe des Feldes".
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramePagesDialog.h"
 
-class QCheckBox;
 class QGroupBox;
 class QRadioButton;
 class TFeldFlaeche;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 
-class TFramedFieldDialog : public TFeldDialog
+class TFramedFieldDialog : public TFramePagesDialog
 {
     Q_OBJECT
 
 public:
-    QWidget* TSRahmenFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
     QRadioButton* RBScale = nullptr;
     QRadioButton* RBStretch = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     TFramedFieldDialog(TFeldDialogMemory& Memory, QWidget* Parent);
@@ -39,9 +25,9 @@ protected:
     // whose buttons become RBScale and RBStretch.
     QGroupBox* MakeScale(QWidget* Parent, const QString& Title, const QString& StretchCaption,
                          const std::function<void(bool Stretch)>& Store);
-    // Adds "Rahmen + Füllung" (help 88), "Feldschatten" (255) and "Lage +
-    // Größe des Feldes" (2) after the dialog's own pages.
-    void AddFramePages();
+    // Adds "Rahmen + Füllung", "Feldschatten" and "Lage + Größe des
+    // Feldes" after the dialog's own pages (as AddFramePages).
+    void BuildFramePages();
     // Loads outline, fill, shadow, position and the stretch choice.
     void LoadFramePages(TFeldFlaeche& Feld, bool Stretch);
 

@@ -66,6 +66,17 @@ QCheckBox* Check(const QString& Text, QWidget* Parent, const char* Name)
     return Box;
 }
 
+// Lays the four corner choices of Box out as its two rows: top left, top
+// right, bottom left, bottom right.
+void LayOutCorners(QWidget* Box, QWidget* TopLeft, QWidget* TopRight, QWidget* BottomLeft, QWidget* BottomRight)
+{
+    auto* Grid = new QGridLayout(Box);
+    Grid->addWidget(TopLeft, 0, 0);
+    Grid->addWidget(TopRight, 0, 1);
+    Grid->addWidget(BottomLeft, 1, 0);
+    Grid->addWidget(BottomRight, 1, 1);
+}
+
 QWidget* Panel(QWidget* Parent, const char* Name)
 {
     auto* P = new QWidget(Parent);
@@ -88,7 +99,7 @@ int QuarterOf(int Rotation)
 
 } // namespace
 
-TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
+TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFramePagesDialog(FormMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldForm"));
     setWindowTitle(QStringLiteral("Eigenschaften des Formfeldes:"));
@@ -137,11 +148,7 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     CBEckeOR = Check(QStringLiteral("oben rechts"), GBEcken, "CBEckeOR");
     CBEckeUL = Check(QStringLiteral("unten links"), GBEcken, "CBEckeUL");
     CBEckeUR = Check(QStringLiteral("unten rechts"), GBEcken, "CBEckeUR");
-    auto* CornerGrid = new QGridLayout(GBEcken);
-    CornerGrid->addWidget(CBEckeOL, 0, 0);
-    CornerGrid->addWidget(CBEckeOR, 0, 1);
-    CornerGrid->addWidget(CBEckeUL, 1, 0);
-    CornerGrid->addWidget(CBEckeUR, 1, 1);
+    LayOutCorners(GBEcken, CBEckeOL, CBEckeOR, CBEckeUL, CBEckeUR);
     auto* SimplyRow = new QHBoxLayout;
     SimplyRow->addWidget(PnRundung, 1);
     SimplyRow->addWidget(GBEcken, 0, Qt::AlignTop);
@@ -298,11 +305,7 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     RBDStrObenRechts = Radio(QStringLiteral("Oben-rechts"), GBPosition, "RBDStrObenRechts");
     RBDStrUntenLinks = Radio(QStringLiteral("Unten-links"), GBPosition, "RBDStrUntenLinks");
     RBDStrUntenRechts = Radio(QStringLiteral("Unten-rechts"), GBPosition, "RBDStrUntenRechts");
-    auto* PositionGrid = new QGridLayout(GBPosition);
-    PositionGrid->addWidget(RBDStrObenLinks, 0, 0);
-    PositionGrid->addWidget(RBDStrObenRechts, 0, 1);
-    PositionGrid->addWidget(RBDStrUntenLinks, 1, 0);
-    PositionGrid->addWidget(RBDStrUntenRechts, 1, 1);
+    LayOutCorners(GBPosition, RBDStrObenLinks, RBDStrObenRechts, RBDStrUntenLinks, RBDStrUntenRechts);
     auto* StripeRow = new QHBoxLayout;
     StripeRow->addWidget(Caption(QStringLiteral("Der Streifen hat eine Höhe von"), Streifen));
     StripeRow->addWidget(IIDStrHoehe);
@@ -337,19 +340,9 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     static_cast<QVBoxLayout*>(TSSchrift->layout())->addStretch(1);
     AddPage(TSSchrift, QStringLiteral("Schrift"), 8);
     FOutline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = FOutline.Page;
-    CBMitDrehen = FOutline.CBMitDrehen;
     // A form's outline follows its form: only the fill can stay upright.
-    CBMitDrehen->setText(QStringLiteral("Füllung mit dem Feld drehen"));
-    FraRahmen = FOutline.FraRahmen;
-    FraFuellung = FOutline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FraSchatten = new TFraSchatten;
-    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
-    AddPage(TSSchatten, QStringLiteral("Formschatten"), 255);
-    FraLageGroesse = new TFraLageGroesse;
-    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    FOutline.CBMitDrehen->setText(QStringLiteral("Füllung mit dem Feld drehen"));
+    AddFramePages(FOutline, MakeShadowPositionPages(true), QStringLiteral("Formschatten"));
     FText = {FraText, FraSchrift, FraSchriftEffekte, FraTextInfos};
     BuildTabMenu();
     resize(980, 640);

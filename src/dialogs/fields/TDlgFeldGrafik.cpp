@@ -59,7 +59,7 @@ TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFramedFieldDialog(GrafikMemor
     First->addStretch(1);
     AddPage(TSGrafikInfos, QStringLiteral("Eigenschaften der Grafik"), 59);
 
-    AddFramePages();
+    BuildFramePages();
     resize(700, 560);
 
     FMsgLoadError = MakeLoadErrorMessage(this);

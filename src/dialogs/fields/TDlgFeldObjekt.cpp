@@ -123,7 +123,7 @@ TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFramedFieldDialog(ObjektMemor
     First->addWidget(LblKeinOle);
     AddPage(TSObjektInfos, QStringLiteral("Eigenschaften des Objektes"), 6);
 
-    AddFramePages();
+    BuildFramePages();
     resize(700, 560);
 
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { RemoveObject(); });

@@ -54,7 +54,7 @@ QLabel* Caption(const QString& Text, QWidget* Parent)
 
 } // namespace
 
-TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
+TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFramePagesDialog(TextMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Text-Feldes:"));
@@ -158,18 +158,7 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
     TSSchrift = MakeFramePage("TSSchrift", FraSchrift);
     static_cast<QVBoxLayout*>(TSSchrift->layout())->addStretch(1);
     AddPage(TSSchrift, QStringLiteral("Schrift"), 8);
-    const TOutlineFillPage Outline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = Outline.Page;
-    CBMitDrehen = Outline.CBMitDrehen;
-    FraRahmen = Outline.FraRahmen;
-    FraFuellung = Outline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FraSchatten = new TFraSchatten;
-    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 0);
-    FraLageGroesse = new TFraLageGroesse;
-    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(MakeOutlineFillPage(*this), MakeShadowPositionPages(true), QStringLiteral("Feldschatten"), 0);
     BuildTabMenu();
     resize(980, 600);
 
