@@ -3,7 +3,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
-#include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -13,6 +13,7 @@
 #include "dialogs/frames/TFraSchriftEffekte.h"
 #include "dialogs/frames/TFraText.h"
 #include "dialogs/frames/TFraTextInfos.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldForm.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
@@ -47,25 +48,6 @@ constexpr int FormHelp[FormKindCount] = {18, 21, 14, 18, 18, 18, 18, 18, 32, 36,
 // The text layout modes a diagonal stripe cannot offer.
 constexpr int StripeModes = tioArc | tioPath | tioFillShape;
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
-
-QRadioButton* Radio(const QString& Text, QWidget* Parent, const char* Name)
-{
-    auto* Button = new QRadioButton(Text, Parent);
-    Button->setObjectName(QString::fromLatin1(Name));
-    return Button;
-}
-
-QCheckBox* Check(const QString& Text, QWidget* Parent, const char* Name)
-{
-    auto* Box = new QCheckBox(Text, Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    return Box;
-}
-
 // Lays the four corner choices of Box out as its two rows: top left, top
 // right, bottom left, bottom right.
 void LayOutCorners(QWidget* Box, QWidget* TopLeft, QWidget* TopRight, QWidget* BottomLeft, QWidget* BottomRight)
@@ -75,13 +57,6 @@ void LayOutCorners(QWidget* Box, QWidget* TopLeft, QWidget* TopRight, QWidget* B
     Grid->addWidget(TopRight, 0, 1);
     Grid->addWidget(BottomLeft, 1, 0);
     Grid->addWidget(BottomRight, 1, 1);
-}
-
-QWidget* Panel(QWidget* Parent, const char* Name)
-{
-    auto* P = new QWidget(Parent);
-    P->setObjectName(QString::fromLatin1(Name));
-    return P;
 }
 
 // The rotation radio button of a parallelogram or trapezoid: 0 "Keine",

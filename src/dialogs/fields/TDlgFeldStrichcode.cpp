@@ -2,11 +2,12 @@
 
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldStrichcode.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
@@ -26,11 +27,6 @@
 namespace {
 
 TFeldDialogMemory StrichcodeMemory;
-
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
 
 QComboBox* MakeList(QWidget* Parent, const char* Name, const QStringList& Items)
 {

@@ -5,13 +5,14 @@
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "controls/TableCellMoving.h"
-#include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "dialogs/frames/TFraSchatten.h"
 #include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "fills/TFillInfo.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -56,11 +57,6 @@ const char* const MoreColours = "Weitere Farben ...";
 // The data of a colour list's last item.
 constexpr qint64 MoreColoursData = -1;
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
-
 // Rows of a caption, a length input and "mm" on Grid, from its first row
 // on; the columns to the right take the spare width.
 void AddLengthRows(QGridLayout* Grid, QWidget* Parent, std::initializer_list<std::pair<QString, TFloatInput*>> Rows)
@@ -73,18 +69,6 @@ void AddLengthRows(QGridLayout* Grid, QWidget* Parent, std::initializer_list<std
         ++Line;
     }
     Grid->setColumnStretch(3, 1);
-}
-
-template <class T>
-T* Named(T* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
-QWidget* Panel(QWidget* Parent, const char* Name)
-{
-    return Named(new QWidget(Parent), Name);
 }
 
 QComboBox* MakeList(QWidget* Parent, const char* Name, const QStringList& Items)

@@ -3,8 +3,8 @@
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -15,6 +15,7 @@
 #include "dialogs/frames/TFraText.h"
 #include "dialogs/frames/TFraTextInfos.h"
 #include "dialogs/frames/TTextMemo.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldText.h"
 #include "fills/TLineInfo.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -46,11 +47,6 @@ constexpr int SourceHelp[3] = {152, 166, 111};
 constexpr quint8 SourceOfTab[3] = {tqFest, tqAufnahme, tqMedium};
 // Distances up to this (mm) leave no room for a separator line.
 constexpr double SeparatorMinDistance = 0.3;
-
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
 
 } // namespace
 
