@@ -243,6 +243,20 @@ bool ConnectShadowPositionPages(TFeldDialog& Dialog, const TShadowPositionPages&
     return InArea;
 }
 
+void PrepareMetafileDialog(QFileDialog& Dialog)
+{
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog.setOption(QFileDialog::ReadOnly, true);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setNameFilters({
+        QStringLiteral("Alle (*.emf *.wmf)"),
+        QStringLiteral("Erweiterte Metadateien (*.emf)"),
+        QStringLiteral("Metadateien (*.wmf)"),
+    });
+    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
+}
+
 int VisibleOpeningPage(const TFeldDialog& Dialog, int Page)
 {
     return Page >= 0 && Page < Dialog.PageControl1->count() && Dialog.PageControl1->isTabVisible(Page) ? Page : 0;

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -153,6 +154,10 @@ struct TScaleGroup
 };
 TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
                            const std::function<void(bool Stretch)>& Store);
+
+// Readies an open dialog for one existing metafile (EMF or WMF): the
+// program's own dialog, read-only, with its German filters and buttons.
+void PrepareMetafileDialog(QFileDialog& Dialog);
 
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;

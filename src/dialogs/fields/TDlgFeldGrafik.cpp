@@ -94,17 +94,8 @@ bool TDlgFeldGrafik::ChooseGrafik()
     QFileDialog Dialog(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
                        QStringLiteral("Grafik aus Datei laden ..."));
     Dialog.setObjectName(QStringLiteral("DlgGrafikDatei"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareMetafileDialog(Dialog);
     Dialog.setDefaultSuffix(QStringLiteral("emf"));
-    Dialog.setNameFilters({
-        QStringLiteral("Alle (*.emf *.wmf)"),
-        QStringLiteral("Erweiterte Metadateien (*.emf)"),
-        QStringLiteral("Metadateien (*.wmf)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
     // The field's folder (older documents write it the Windows way), else
     // the graphics folder; the field's file unless it came from the
     // clipboard.
