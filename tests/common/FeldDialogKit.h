@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,18 @@ inline QString MessageWindowText(QDialog* M)
     return Text ? Text->property("text").toString() : QString();
 }
 
+// Places Feld from the left and top margins at 10 mm, 15 mm with the size
+// Width x Height (tenths of a millimetre).
+inline void PlaceField(TFeldBasis& Feld, int Width, int Height)
+{
+    Feld.SetHorzAnchor(faRand);
+    Feld.SetVertAnchor(faRand);
+    Feld.SetX(100);
+    Feld.SetY(150);
+    Feld.SetWidth(Width);
+    Feld.SetHeight(Height);
+}
+
 // The scene most dialog tests start from: a document whose cover card has
 // a sheet type, an existing 30 x 20 mm area field in its first area placed
 // from the left and top margins, a window standing in for the main window
@@ -155,12 +168,7 @@ struct TAreaFieldScene
         Doc.Layout().ApplyBlattInfo(*BlaetterPool().Add(TBlattInfo::CreateForKind(2)));
         Area = Doc.Layout().GetSeite(2)->GetBereich(0);
         Feld = std::make_unique<TFeldFlaeche>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(300);
-        Feld->SetHeight(200);
+        PlaceField(*Feld, 300, 200);
         Feld->IsNew = false;
         Main.setGeometry(50, 50, 1000, 760);
         Main.show();
@@ -250,6 +258,29 @@ inline void ExpectChangeThenDiscard(TFeldDialog& Dialog, TFeldBasis& Feld, TFeld
     EXPECT_EQ(FeldRecord(Feld), Before);
 }
 
+// A row of a dialog's table of controls: the user's change Do on the page
+// Page and what the field then holds (Reached).
+template <class TDlg, class TField>
+struct TPageCase
+{
+    const char* Name;
+    int Page;
+    std::function<void(TDlg&)> Do;
+    std::function<bool(const TField&)> Reached;
+};
+
+// Runs every row as ExpectChangeThenDiscard, each traced by its name.
+template <class TDlg, class TField>
+void ExpectEachChangeThenDiscard(TDlg& Dialog, TField& Feld, TFeldDialogView& View,
+                                 const std::vector<TPageCase<TDlg, TField>>& Cases)
+{
+    for (const TPageCase<TDlg, TField>& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ExpectChangeThenDiscard(Dialog, Feld, View, Case.Page, [&] { Case.Do(Dialog); },
+                                [&] { return Case.Reached(Feld); });
+    }
+}
+
 // Chooses an entry of a combo box with the arrow keys, as a user does.
 inline void ChooseComboItem(QComboBox* Box, int Index)
 {
@@ -299,6 +330,18 @@ inline void ShowPage(TFeldDialog& Dlg, int Page)
     QTabBar* Bar = Dlg.PageControl1->tabBar();
     QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(Page).center());
     ASSERT_EQ(Dlg.PageControl1->currentIndex(), Page);
+}
+
+// The colour chooser of Box answers Colour at Alpha; then its button is
+// clicked.
+inline void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha = 255)
+{
+    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
+        C = Colour;
+        A = Alpha;
+        Chosen = true;
+    };
+    Click(Box->Button());
 }
 
 // Chooses pure blue in the colour chooser that the box's button opens; the

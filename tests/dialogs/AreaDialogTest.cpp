@@ -39,13 +39,7 @@ struct TAreaDialogFixture : ::testing::Test, TAreaFieldScene
     }
 };
 
-struct TAreaFieldCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldFlaeche&)> Do;
-    std::function<bool(const TFeldFlaeche&)> Reached;
-};
+using TAreaFieldCase = TPageCase<TDlgFeldFlaeche, TFeldFlaeche>;
 
 } // namespace
 
@@ -88,11 +82,7 @@ TEST_F(TAreaDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBack
     Feld->MitDrehen = true;
     Feld->Fuellung->Filled = true;
     EXPECT_FALSE(Dialog->FraLageGroesse->PnAbstand->isVisibleTo(Dialog.get()));
-    for (const TAreaFieldCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
 }
 
 TEST_F(TAreaDialogFixture, ARefusedWidthKeepsTheDialogOpenUntilVerwerfen)

@@ -28,12 +28,7 @@ struct TBarcodeDialogFixture : ::testing::Test
     void SetUp() override
     {
         Feld = std::make_unique<TFeldStrichcode>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(500);
-        Feld->SetHeight(250);
+        PlaceField(*Feld, 500, 250);
         Feld->CodeText = QStringLiteral("4006381333931");
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldStrichcode>(&Scene.Main);
@@ -47,13 +42,7 @@ void TypeText(QLineEdit* Edit, const QString& Text)
     QTest::keyClicks(Edit, Text);
 }
 
-struct TBarcodeCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldStrichcode&)> Do;
-    std::function<bool(const TFeldStrichcode&)> Reached;
-};
+using TBarcodeCase = TPageCase<TDlgFeldStrichcode, TFeldStrichcode>;
 
 } // namespace
 
@@ -103,11 +92,7 @@ TEST_F(TBarcodeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBack
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TBarcodeCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TBarcodeDialogFixture, TheKindChoosesBetweenTheEanOptionsAndThePlainTextLine)

@@ -60,12 +60,7 @@ struct TBildDialogFixture : ::testing::Test
     {
         PicturePath = MakePicture(Dir.path(), QStringLiteral("rot-blau.png"));
         Feld = TFeldBild::CreateFromFile(PicturePath, Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(400);
+        PlaceField(*Feld, 400, 400);
         Feld->IsNew = false;
         ASSERT_TRUE(Feld->HasBild());
     }

@@ -49,12 +49,7 @@ struct TCollectionDialogFixture : ::testing::Test
         Doc.Layout().ApplyBlattInfo(*BlaetterPool().Add(TBlattInfo::CreateForKind(2)));
         Area = Doc.Layout().GetSeite(2)->GetBereich(0);
         Feld = std::make_unique<TFeldSammel>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(500);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 500, 300);
         Feld->IsNew = false;
         Feld->AddItem(FindDataField(0xF201), 0, 0, QStringLiteral(" "), 0, QString());
         Main.setGeometry(50, 50, 1000, 760);
@@ -63,13 +58,7 @@ struct TCollectionDialogFixture : ::testing::Test
     }
 };
 
-struct TCollectionCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldSammel&)> Do;
-    std::function<bool(const TFeldSammel&)> Reached;
-};
+using TCollectionCase = TPageCase<TDlgFeldSammel, TFeldSammel>;
 
 } // namespace
 
@@ -150,11 +139,7 @@ TEST_F(TCollectionDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
          },
          [](const TFeldSammel& F) { return F.Infos.size() > 11; }},
     };
-    for (const TCollectionCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(
-            *Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); }, [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
 }
 
 TEST_F(TCollectionDialogFixture, SeparatorAndFillPanelsFollowTheirChoices)

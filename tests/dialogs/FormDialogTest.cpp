@@ -32,36 +32,14 @@ struct TFormDialogFixture : ::testing::Test
     void SetUp() override
     {
         Feld = std::make_unique<TFeldForm>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(250);
+        PlaceField(*Feld, 400, 250);
         Feld->SetText(QStringLiteral("Form"));
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldForm>(&Scene.Main);
     }
 };
 
-struct TFormCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldForm&)> Do;
-    std::function<bool(const TFeldForm&)> Reached;
-};
-
-// The colour chooser with opacity answers Colour at Alpha.
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha)
-{
-    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
-        C = Colour;
-        A = Alpha;
-        Chosen = true;
-    };
-    Click(Box->Button());
-}
+using TFormCase = TPageCase<TDlgFeldForm, TFeldForm>;
 
 } // namespace
 
@@ -152,11 +130,7 @@ TEST_F(TFormDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackByt
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TFormCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TFormDialogFixture, TheKindChoosesItsParameterPageWithItsCaptionsAndLimits)

@@ -68,17 +68,6 @@ void DragGridRow(TDrawGrid* Grid, int From, int To)
     QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, Qt::NoModifier, Grid->CellRect(0, To).center());
 }
 
-// The colour chooser of a colour box answers Colour (and Alpha).
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha = 255)
-{
-    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
-        C = Colour;
-        A = Alpha;
-        Chosen = true;
-    };
-    Click(Box->Button());
-}
-
 void WriteTexture(const QString& Path, QColor Colour)
 {
     QImage Tile(8, 8, QImage::Format_RGB32);
@@ -99,12 +88,7 @@ struct TFrameDialogFixture : ::testing::Test
         WriteTexture(Dir.filePath(QStringLiteral("Rot.png")), Qt::red);
         LoadTextures(Dir.path() + QLatin1Char('/'), TiledPictureExtensions());
         Feld = std::make_unique<TFeldRahmen>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 400, 300);
         Feld->IsNew = false;
         Feld->SetBildDatei(QStringLiteral("Blau"));
         Dialog = std::make_unique<TDlgFeldRahmen>(&Scene.Main);

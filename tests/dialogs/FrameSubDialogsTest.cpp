@@ -25,8 +25,9 @@ namespace {
 
 constexpr quint32 Red = 0x0000FF, Yellow = 0x00FFFF, Green = 0x008000;
 
-// The colour chooser of a colour box answers Colour, or is cancelled.
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, bool Chosen = true)
+// The colour chooser of a colour box, once opened, answers Colour or is
+// cancelled.
+void PrepareColourAnswer(TVarnColorBox* Box, quint32 Colour, bool Chosen = true)
 {
     Box->OnBtnClick = [Colour, Chosen](QObject*, quint32& C, quint8&, bool& Taken) {
         if (Chosen)
@@ -89,14 +90,14 @@ TEST(FrameColourSequenceDialog, TheRunThePreviewAndTheLimits)
 
     // "Farbe hinzufügen" opens the colour choice at once; cancelled, the new
     // colour stays black.
-    AnswerColour(Dialog.CBFarbe, 0, false);
+    PrepareColourAnswer(Dialog.CBFarbe, 0, false);
     Click(Dialog.BtnHinzufuegen);
     ASSERT_EQ(Dialog.Colours().size(), 4u);
     EXPECT_EQ(Dialog.Colours().back(), 0u);
     EXPECT_EQ(Dialog.DGFarben->Col(), 3);
     // Inserting at the second column moves the others right.
     Dialog.DGFarben->SelectCell(1, 1);
-    AnswerColour(Dialog.CBFarbe, 0x112233);
+    PrepareColourAnswer(Dialog.CBFarbe, 0x112233);
     Click(Dialog.BtnEinfuegen);
     EXPECT_EQ(Dialog.Colours(), (std::vector<quint32>{Red, 0x112233, Yellow, Green, 0}));
     while (Dialog.Colours().size() < 8)
@@ -134,7 +135,7 @@ TEST(FrameColourSequenceDialog, VerwerfenLeavesTheSequenceAsItWas)
     WhenShown([](QDialog* W) {
         auto* Dialog = qobject_cast<TDlgFarbenMuster*>(W);
         ASSERT_NE(Dialog, nullptr);
-        AnswerColour(Dialog->CBFarbe, 0x445566);
+        PrepareColourAnswer(Dialog->CBFarbe, 0x445566);
         Click(Dialog->CBFarbe->Button());
         Click(Dialog->CBOszilierend);
         TypeInto(Dialog->FIAbstand, QStringLiteral("20"));
@@ -147,7 +148,7 @@ TEST(FrameColourSequenceDialog, VerwerfenLeavesTheSequenceAsItWas)
 
     WhenShown([](QDialog* W) {
         auto* Dialog = qobject_cast<TDlgFarbenMuster*>(W);
-        AnswerColour(Dialog->CBFarbe, 0x445566);
+        PrepareColourAnswer(Dialog->CBFarbe, 0x445566);
         Click(Dialog->CBFarbe->Button());
         TypeInto(Dialog->FIAbstand, QStringLiteral("20"));
         Click(Dialog->BtnUebernehmen);
@@ -272,7 +273,7 @@ TEST(FrameSymbolCharacterDialog, VerwerfenLeavesTheRecordUnchanged)
         if (Dialog->CBFontName->count() > 1)
             ChooseComboItem(Dialog->CBFontName, Dialog->CBFontName->currentIndex() == 0 ? 1 : 0);
         TypeInto(Dialog->IIFontSize, QStringLiteral("30"));
-        AnswerColour(Dialog->CBFontColor, 0x0000FF);
+        PrepareColourAnswer(Dialog->CBFontColor, 0x0000FF);
         Click(Dialog->CBFontColor->Button());
         TDrawGrid* Grid = Dialog->SGZeichen;
         QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::NoModifier, Grid->CellRect(3, 0).center());

@@ -72,12 +72,7 @@ struct TGrafikDialogFixture : ::testing::Test
             PlaceFixture(QStringLiteral("libreoffice-shapes.emf"), Dir.filePath(QStringLiteral("Eigene")),
                          QStringLiteral("erste.emf"));
         Feld = std::make_unique<TFeldGrafik>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 400, 300);
         Feld->SetGrafikDatei(First);
         Feld->MitDrehen = true;
         Feld->Fuellung->Filled = true;

@@ -46,12 +46,7 @@ struct TGrafikTextDialogFixture : ::testing::Test, TAreaFieldScene
         GraphicFontPool().Add(SolidFont(QStringLiteral("Blöcke"), QStringLiteral("ABCabc!")));
         GraphicFontPool().Add(SolidFont(QStringLiteral("Säulen"), QStringLiteral("ABCabc!"), 10, 60));
         Feld = std::make_unique<TFeldGrafikText>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(200);
+        PlaceField(*Feld, 400, 200);
         Feld->Text = QStringLiteral("Abc");
         Feld->MitDrehen = false;
         Feld->IsNew = false;
@@ -75,13 +70,7 @@ void ClickRadio(QRadioButton* B)
     QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
 }
 
-struct TGrafikTextCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldGrafikText&)> Do;
-    std::function<bool(const TFeldGrafikText&)> Reached;
-};
+using TGrafikTextCase = TPageCase<TDlgFeldGrafikText, TFeldGrafikText>;
 
 } // namespace
 
@@ -159,11 +148,7 @@ TEST_F(TGrafikTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("45")); },
          [](const F& G) { return G.Width == 450.0f; }},
     };
-    for (const TGrafikTextCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
 }
 
 TEST_F(TGrafikTextDialogFixture, TheFieldShowsTheTypedTextInTheChosenFontOnceTheTimerFired)

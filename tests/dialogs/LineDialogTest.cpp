@@ -35,12 +35,7 @@ struct TLineDialogFixture : ::testing::Test
         Doc.Layout().ApplyBlattInfo(*BlaetterPool().Add(TBlattInfo::CreateForKind(2)));
         Area = Doc.Layout().GetSeite(2)->GetBereich(0);
         Feld = std::make_unique<TFeldLinie>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(100);
+        PlaceField(*Feld, 400, 100);
         Feld->IsNew = false;
         Main.setGeometry(50, 50, 1000, 760);
         Main.show();

@@ -45,12 +45,7 @@ struct TMengenTextDialogFixture : ::testing::Test, TAreaFieldScene
     {
         FeldHooks.SelectionCount = [] { return 1; };
         Feld = std::make_unique<TFeldMengenText>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(600);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 600, 300);
         Feld->RtfText = QString::fromLatin1(TwoFaces);
         Feld->MitDrehen = false;
         Feld->IsNew = false;
@@ -69,13 +64,7 @@ struct TMengenTextDialogFixture : ::testing::Test, TAreaFieldScene
     }
 };
 
-struct TMengenTextCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TMengenTextDialogFixture&)> Do;
-    std::function<bool(const TFeldMengenText&)> Reached;
-};
+using TMengenTextCase = TPageCase<TMengenTextDialogFixture, TFeldMengenText>;
 
 // The field's RTF holds the control word (not only a longer word that
 // begins with it).

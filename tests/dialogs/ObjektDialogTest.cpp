@@ -35,12 +35,7 @@ struct TObjektDialogFixture : ::testing::Test
     {
         FeldHooks.SelectionCount = [] { return 1; };
         Feld = std::make_unique<TFeldObjekt>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 400, 300);
         Feld->Storage = TOleStorage{1, OleTest::CompoundFile(true, "Word.Document.8", "Microsoft Word-Dokument")};
         Feld->MitDrehen = true;
         Feld->Fuellung->Filled = true;
@@ -53,13 +48,7 @@ struct TObjektDialogFixture : ::testing::Test
     }
 };
 
-struct TObjektCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldObjekt&)> Do;
-    std::function<bool(const TFeldObjekt&)> Reached;
-};
+using TObjektCase = TPageCase<TDlgFeldObjekt, TFeldObjekt>;
 
 } // namespace
 

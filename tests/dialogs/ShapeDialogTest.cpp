@@ -38,12 +38,7 @@ struct TShapeDialogFixture : ::testing::Test
         if (!PolygonBitmaps())
             InitShapeModel();
         Feld = std::make_unique<TFeldShape>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(500);
-        Feld->SetHeight(300);
+        PlaceField(*Feld, 500, 300);
         Feld->SetText(QStringLiteral("Shape"));
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldShape>(&Scene.Main);
@@ -69,13 +64,7 @@ void ChooseOutline(TBitmapGrid* Grid, int Type)
     QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::NoModifier, Grid->CellRect(Col, Row).center());
 }
 
-struct TShapeCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldShape&)> Do;
-    std::function<bool(const TFeldShape&)> Reached;
-};
+using TShapeCase = TPageCase<TDlgFeldShape, TFeldShape>;
 
 } // namespace
 
@@ -112,11 +101,7 @@ TEST_F(TShapeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("61")); },
          [](F f) { return f.Width == 610.0f; }},
     };
-    for (const TShapeCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TShapeDialogFixture, TheAdjustmentsFollowTheOutlineAndTheTwoChoicesExcludeEachOther)

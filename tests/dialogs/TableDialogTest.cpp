@@ -43,34 +43,13 @@ struct TTableDialogFixture : ::testing::Test
         if (!FindDataField(TitelCode))
             BuildDataFieldCatalogue();
         Feld = std::make_unique<TMVL_FeldTabelle>(Scene.Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(800);
-        Feld->SetHeight(500);
+        PlaceField(*Feld, 800, 500);
         Feld->IsNew = false;
         Dialog = std::make_unique<TDlgFeldTabelle>(&Scene.Main);
     }
 };
 
-struct TTableCase
-{
-    const char* Name;
-    int Page;
-    std::function<void(TDlgFeldTabelle&)> Do;
-    std::function<bool(const TMVL_FeldTabelle&)> Reached;
-};
-
-void AnswerColour(TVarnColorBox* Box, quint32 Colour, quint8 Alpha)
-{
-    Box->OnBtnClick = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
-        C = Colour;
-        A = Alpha;
-        Chosen = true;
-    };
-    Click(Box->Button());
-}
+using TTableCase = TPageCase<TDlgFeldTabelle, TMVL_FeldTabelle>;
 
 void TypeText(QLineEdit* Edit, const QString& Text)
 {
@@ -289,11 +268,7 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("90")); },
          [](F t) { return t.Width == 900.0f; }},
     };
-    for (const TTableCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        ExpectChangeThenDiscard(*Dialog, *Feld, Scene.View, Case.Page, [&] { Case.Do(*Dialog); },
-                                [&] { return Case.Reached(*Feld); });
-    }
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, Scene.View, Cases);
 }
 
 TEST_F(TTableDialogFixture, VerwerfenWhileATypedCellWaitsGivesTheTableBackAndNothingFollows)

@@ -56,12 +56,7 @@ struct TTextDialogFixture : ::testing::Test
         Doc.Layout().ApplyBlattInfo(*BlaetterPool().Add(TBlattInfo::CreateForKind(2)));
         Area = Doc.Layout().GetSeite(2)->GetBereich(0);
         Feld = std::make_unique<TFeldText>(Area, nullptr, 0, 0);
-        Feld->SetHorzAnchor(faRand);
-        Feld->SetVertAnchor(faRand);
-        Feld->SetX(100);
-        Feld->SetY(150);
-        Feld->SetWidth(400);
-        Feld->SetHeight(200);
+        PlaceField(*Feld, 400, 200);
         Feld->IsNew = false;
         Main.setGeometry(50, 50, 1000, 760);
         Main.show();

@@ -66,6 +66,51 @@ void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame)
     Frame.OnTextInput = [D](QObject*) { D->FraDlgButtons->SetState(true); };
 }
 
+void ConnectMarginPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout)
+{
+    ConnectPositionFrame(Dialog, Frame);
+    TFeldDialog* D = &Dialog;
+    Frame.OnAbstandChange = [D, Relayout](QObject*, float Abstand) {
+        if (!D->Feld())
+            return;
+        D->Feld()->Abstand = Abstand;
+        if (Relayout)
+            D->Feld()->TextChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+}
+
+void ConnectFontPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout, TFraSchrift& Font,
+                              const std::function<const TFontInfo&()>& AreaFont,
+                              const std::function<void()>& AreaChanged)
+{
+    ConnectMarginPositionFrame(Dialog, Frame, Relayout);
+    TFeldDialog* D = &Dialog;
+    TFraSchrift* F = &Font;
+    Frame.OnBereichChange = [D, F, AreaFont, AreaChanged](QObject*, TFeldBereich* Bereich) {
+        if (!D->Feld())
+            return;
+        D->Feld()->SetBereich(Bereich);
+        F->SetParentFont(&AreaFont());
+        if (AreaChanged)
+            AreaChanged();
+        D->Changed(ProgramSettings.DlgAutoUpdate);
+    };
+}
+
+void ConnectTextPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, TFraSchrift& Font, TFraText& Text)
+{
+    TFeldDialog* D = &Dialog;
+    TFraText* T = &Text;
+    ConnectFontPositionFrame(
+        Dialog, Frame, true, Font,
+        [D]() -> const TFontInfo& { return static_cast<TFeldTextBasis*>(D->Feld())->GetBereichFont(); },
+        [T] {
+            T->UpdateStyleButtons();
+            T->UpdateMemoFont();
+        });
+}
+
 QWidget* MakeFramePage(const char* Name, QWidget* Frame)
 {
     auto* Page = new QWidget;
@@ -170,15 +215,15 @@ void LoadTextFrames(const TTextFrames& Frames, TFeldTextBasis& Feld, int Options
     Frames.FraText->LoadText(&Feld, Frames.FraSchrift, Frames.FraTextInfos);
 }
 
-TShadowPositionPages MakeShadowPositionPages()
+TShadowPositionPages MakeShadowPositionPages(bool Margin)
 {
     TShadowPositionPages P;
     P.FraSchatten = new TFraSchatten;
     P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
     P.FraLageGroesse = new TFraLageGroesse;
     P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
-    // The metafile or object fills the field: no text keeps a margin.
-    P.FraLageGroesse->PnAbstand->setVisible(false);
+    if (!Margin)
+        P.FraLageGroesse->PnAbstand->setVisible(false);
     return P;
 }
 
@@ -196,6 +241,20 @@ bool ConnectShadowPositionPages(TFeldDialog& Dialog, const TShadowPositionPages&
     Tabs->setTabVisible(Tabs->indexOf(Pages.TSSchatten), InArea);
     Tabs->setTabVisible(Tabs->indexOf(Pages.TSLageGroesse), InArea);
     return InArea;
+}
+
+void PrepareMetafileDialog(QFileDialog& Dialog)
+{
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog.setOption(QFileDialog::ReadOnly, true);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setNameFilters({
+        QStringLiteral("Alle (*.emf *.wmf)"),
+        QStringLiteral("Erweiterte Metadateien (*.emf)"),
+        QStringLiteral("Metadateien (*.wmf)"),
+    });
+    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
 }
 
 int VisibleOpeningPage(const TFeldDialog& Dialog, int Page)
@@ -239,10 +298,11 @@ TAreaTextPages MakeAreaTextPages(TFeldDialog& Dialog)
 {
     TAreaTextPages P;
     P.Outline = MakeOutlineFillPage(Dialog);
-    P.FraSchatten = new TFraSchatten;
-    P.TSSchatten = MakeFramePage("TSSchatten", P.FraSchatten);
-    P.FraLageGroesse = new TFraLageGroesse;
-    P.TSLageGroesse = MakeFramePage("TSLageGroesse", P.FraLageGroesse);
+    const TShadowPositionPages Pages = MakeShadowPositionPages(true);
+    P.TSSchatten = Pages.TSSchatten;
+    P.FraSchatten = Pages.FraSchatten;
+    P.TSLageGroesse = Pages.TSLageGroesse;
+    P.FraLageGroesse = Pages.FraLageGroesse;
     return P;
 }
 

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -29,6 +30,7 @@ class TFraSchriftEffekte;
 class TFraText;
 class TFraTextInfos;
 class TFloatInput;
+class TFontInfo;
 class TIntInput;
 class TVarnColorBox;
 
@@ -37,6 +39,21 @@ class TVarnColorBox;
 // change, each followed by Changed (DlgAutoUpdate); typing only enables the
 // button bar.
 void ConnectPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame);
+// Connects the position frame as ConnectPositionFrame and writes its inner
+// margin into the field; with Relayout the field then lays its text out
+// again. Each change ends in Changed (DlgAutoUpdate).
+void ConnectMarginPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout);
+// Connects the position frame as ConnectMarginPositionFrame for a field
+// whose font can follow its area's: a new area gives the font frame the
+// area's font (AreaFont) and then runs AreaChanged (where set) before the
+// change is reported.
+void ConnectFontPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, bool Relayout, TFraSchrift& Font,
+                              const std::function<const TFontInfo&()>& AreaFont,
+                              const std::function<void()>& AreaChanged = {});
+// Connects the position frame as ConnectFontPositionFrame for a field that
+// sets a text (a TFeldTextBasis): a changed margin lays the text out again,
+// and a new area also renews the text frame's style buttons and memo font.
+void ConnectTextPositionFrame(TFeldDialog& Dialog, TFraLageGroesse& Frame, TFraSchrift& Font, TFraText& Text);
 
 // A page of the object name Name showing Frame alone.
 QWidget* MakeFramePage(const char* Name, QWidget* Frame);
@@ -113,10 +130,9 @@ struct TShadowPositionPages
     TFraSchatten* FraSchatten = nullptr;
     TFraLageGroesse* FraLageGroesse = nullptr;
 };
-// Makes both pages (the position frame without its inner margin); the
-// dialog adds them as "Feldschatten" (help 255) and "Lage + Größe des
-// Feldes" (help 2).
-TShadowPositionPages MakeShadowPositionPages();
+// Makes both pages; the position frame offers the inner margin of a text
+// only with Margin (a metafile or an object fills its field).
+TShadowPositionPages MakeShadowPositionPages(bool Margin = false);
 // Connects the frames for the dialog's field and shows or hides the pages
 // (the dialog then lists its pages in the tab popup again); true when the
 // field belongs to an area.
@@ -138,6 +154,10 @@ struct TScaleGroup
 };
 TScaleGroup MakeScaleGroup(TFeldDialog& Dialog, QWidget* Parent, const QString& Title, const QString& StretchCaption,
                            const std::function<void(bool Stretch)>& Store);
+
+// Readies an open dialog for one existing metafile (EMF or WMF): the
+// program's own dialog, read-only, with its German filters and buttons.
+void PrepareMetafileDialog(QFileDialog& Dialog);
 
 // The five dash styles of separator lines.
 inline constexpr int DashStyleCount = 5;

@@ -22,25 +22,13 @@ TFeldFlaeche* Flaeche(TFeldBasis* Feld)
 
 } // namespace
 
-TDlgFeldFlaeche::TDlgFeldFlaeche(QWidget* Parent) : TFeldDialog(FlaecheMemory, Parent)
+TDlgFeldFlaeche::TDlgFeldFlaeche(QWidget* Parent) : TFramePagesDialog(FlaecheMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldFlaeche"));
     setWindowTitle(QStringLiteral("Eigenschaften des Flächenfeldes:"));
 
-    const TOutlineFillPage Outline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = Outline.Page;
-    CBMitDrehen = Outline.CBMitDrehen;
-    FraRahmen = Outline.FraRahmen;
-    FraFuellung = Outline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FraSchatten = new TFraSchatten;
-    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    FraLageGroesse = new TFraLageGroesse;
-    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
     // An area field has no text to keep from its border.
-    FraLageGroesse->PnAbstand->setVisible(false);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(MakeOutlineFillPage(*this), MakeShadowPositionPages(false));
     BuildTabMenu();
     resize(620, 560);
 }

@@ -3,7 +3,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
-#include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -13,6 +13,7 @@
 #include "dialogs/frames/TFraSchriftEffekte.h"
 #include "dialogs/frames/TFraText.h"
 #include "dialogs/frames/TFraTextInfos.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldForm.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
@@ -47,30 +48,15 @@ constexpr int FormHelp[FormKindCount] = {18, 21, 14, 18, 18, 18, 18, 18, 32, 36,
 // The text layout modes a diagonal stripe cannot offer.
 constexpr int StripeModes = tioArc | tioPath | tioFillShape;
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
+// Lays the four corner choices of Box out as its two rows: top left, top
+// right, bottom left, bottom right.
+void LayOutCorners(QWidget* Box, QWidget* TopLeft, QWidget* TopRight, QWidget* BottomLeft, QWidget* BottomRight)
 {
-    return new QLabel(Text, Parent);
-}
-
-QRadioButton* Radio(const QString& Text, QWidget* Parent, const char* Name)
-{
-    auto* Button = new QRadioButton(Text, Parent);
-    Button->setObjectName(QString::fromLatin1(Name));
-    return Button;
-}
-
-QCheckBox* Check(const QString& Text, QWidget* Parent, const char* Name)
-{
-    auto* Box = new QCheckBox(Text, Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    return Box;
-}
-
-QWidget* Panel(QWidget* Parent, const char* Name)
-{
-    auto* P = new QWidget(Parent);
-    P->setObjectName(QString::fromLatin1(Name));
-    return P;
+    auto* Grid = new QGridLayout(Box);
+    Grid->addWidget(TopLeft, 0, 0);
+    Grid->addWidget(TopRight, 0, 1);
+    Grid->addWidget(BottomLeft, 1, 0);
+    Grid->addWidget(BottomRight, 1, 1);
 }
 
 // The rotation radio button of a parallelogram or trapezoid: 0 "Keine",
@@ -88,7 +74,7 @@ int QuarterOf(int Rotation)
 
 } // namespace
 
-TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
+TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFramePagesDialog(FormMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldForm"));
     setWindowTitle(QStringLiteral("Eigenschaften des Formfeldes:"));
@@ -137,11 +123,7 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     CBEckeOR = Check(QStringLiteral("oben rechts"), GBEcken, "CBEckeOR");
     CBEckeUL = Check(QStringLiteral("unten links"), GBEcken, "CBEckeUL");
     CBEckeUR = Check(QStringLiteral("unten rechts"), GBEcken, "CBEckeUR");
-    auto* CornerGrid = new QGridLayout(GBEcken);
-    CornerGrid->addWidget(CBEckeOL, 0, 0);
-    CornerGrid->addWidget(CBEckeOR, 0, 1);
-    CornerGrid->addWidget(CBEckeUL, 1, 0);
-    CornerGrid->addWidget(CBEckeUR, 1, 1);
+    LayOutCorners(GBEcken, CBEckeOL, CBEckeOR, CBEckeUL, CBEckeUR);
     auto* SimplyRow = new QHBoxLayout;
     SimplyRow->addWidget(PnRundung, 1);
     SimplyRow->addWidget(GBEcken, 0, Qt::AlignTop);
@@ -298,11 +280,7 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     RBDStrObenRechts = Radio(QStringLiteral("Oben-rechts"), GBPosition, "RBDStrObenRechts");
     RBDStrUntenLinks = Radio(QStringLiteral("Unten-links"), GBPosition, "RBDStrUntenLinks");
     RBDStrUntenRechts = Radio(QStringLiteral("Unten-rechts"), GBPosition, "RBDStrUntenRechts");
-    auto* PositionGrid = new QGridLayout(GBPosition);
-    PositionGrid->addWidget(RBDStrObenLinks, 0, 0);
-    PositionGrid->addWidget(RBDStrObenRechts, 0, 1);
-    PositionGrid->addWidget(RBDStrUntenLinks, 1, 0);
-    PositionGrid->addWidget(RBDStrUntenRechts, 1, 1);
+    LayOutCorners(GBPosition, RBDStrObenLinks, RBDStrObenRechts, RBDStrUntenLinks, RBDStrUntenRechts);
     auto* StripeRow = new QHBoxLayout;
     StripeRow->addWidget(Caption(QStringLiteral("Der Streifen hat eine Höhe von"), Streifen));
     StripeRow->addWidget(IIDStrHoehe);
@@ -337,19 +315,9 @@ TDlgFeldForm::TDlgFeldForm(QWidget* Parent) : TFeldDialog(FormMemory, Parent)
     static_cast<QVBoxLayout*>(TSSchrift->layout())->addStretch(1);
     AddPage(TSSchrift, QStringLiteral("Schrift"), 8);
     FOutline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = FOutline.Page;
-    CBMitDrehen = FOutline.CBMitDrehen;
     // A form's outline follows its form: only the fill can stay upright.
-    CBMitDrehen->setText(QStringLiteral("Füllung mit dem Feld drehen"));
-    FraRahmen = FOutline.FraRahmen;
-    FraFuellung = FOutline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FraSchatten = new TFraSchatten;
-    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
-    AddPage(TSSchatten, QStringLiteral("Formschatten"), 255);
-    FraLageGroesse = new TFraLageGroesse;
-    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    FOutline.CBMitDrehen->setText(QStringLiteral("Füllung mit dem Feld drehen"));
+    AddFramePages(FOutline, MakeShadowPositionPages(true), QStringLiteral("Formschatten"));
     FText = {FraText, FraSchrift, FraSchriftEffekte, FraTextInfos};
     BuildTabMenu();
     resize(980, 640);
@@ -499,20 +467,7 @@ void TDlgFeldForm::ConnectFrames()
     BuildTabMenu();
     if (!InArea)
         return;
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (Feld())
-            Edit([Abstand](TFeldForm& F) { F.Abstand = Abstand; });
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Form()->GetBereichFont());
-        FraText->UpdateStyleButtons();
-        FraText->UpdateMemoFont();
-        Changed(ProgramSettings.DlgAutoUpdate);
-    };
+    ConnectTextPositionFrame(*this, *FraLageGroesse, *FraSchrift, *FraText);
     FraLageGroesse->OnSizeChange = [this](QObject*) {
         if (Feld())
             Edit([this](TFeldForm& F) { FraLageGroesse->StoreToField(&F); });

@@ -4,12 +4,11 @@
 // indentation, the side lengths of parallelogram and trapezoid, the panels'
 // frame and lines, the diagonal stripe), the text inside the form with its
 // layout, effects and font, outline and fill, the shadow, and position and
-// size, in the framework of TFeldDialog. Every change reaches the page
+// size, in the framework of TFramePagesDialog. Every change reaches the page
 // view at once. Without an area the field has no position page.
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramePagesDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +21,7 @@ class TFloatInput;
 class TIntInput;
 class TVarnColorBox;
 
-class TDlgFeldForm : public TFeldDialog
+class TDlgFeldForm : public TFramePagesDialog
 {
     Q_OBJECT
 
@@ -99,14 +98,6 @@ public:
     TFraSchriftEffekte* FraSchriftEffekte = nullptr;
     QWidget* TSSchrift = nullptr;
     TFraSchrift* FraSchrift = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;

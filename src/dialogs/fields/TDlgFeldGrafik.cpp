@@ -32,18 +32,15 @@ TFeldGrafik* Grafik(TFeldBasis* Feld)
 
 } // namespace
 
-TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFeldDialog(GrafikMemory, Parent)
+TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFramedFieldDialog(GrafikMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldGrafik"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafik-Feldes:"));
 
     TSGrafikInfos = new QWidget;
     TSGrafikInfos->setObjectName(QStringLiteral("TSGrafikInfos"));
-    const TScaleGroup Scale =
-        MakeScaleGroup(*this, TSGrafikInfos, QStringLiteral("Anzeige der Grafik:"),
-                       QStringLiteral("Komplett ausfüllend"), [this](bool Stretch) { Grafik(Feld())->Stretch = Stretch; });
-    RBScale = Scale.RBScale;
-    RBStretch = Scale.RBStretch;
+    QGroupBox* Scale = MakeScale(TSGrafikInfos, QStringLiteral("Anzeige der Grafik:"), QStringLiteral("Komplett ausfüllend"),
+                                 [this](bool Stretch) { Grafik(Feld())->Stretch = Stretch; });
     BtnZwischenablage = new QPushButton(QStringLiteral("Grafik aus Zwischenablage"), TSGrafikInfos);
     BtnZwischenablage->setObjectName(QStringLiteral("BtnZwischenablage"));
     BtnZwischenablage->setEnabled(false);
@@ -53,7 +50,7 @@ TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFeldDialog(GrafikMemory, Pare
     Buttons->addWidget(BtnZwischenablage);
     Buttons->addWidget(BtnDatei);
     auto* Row = new QHBoxLayout;
-    Row->addWidget(Scale.Group);
+    Row->addWidget(Scale);
     Row->addSpacing(12);
     Row->addLayout(Buttons);
     Row->addStretch(1);
@@ -62,20 +59,7 @@ TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFeldDialog(GrafikMemory, Pare
     First->addStretch(1);
     AddPage(TSGrafikInfos, QStringLiteral("Eigenschaften der Grafik"), 59);
 
-    FOutline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = FOutline.Page;
-    CBMitDrehen = FOutline.CBMitDrehen;
-    FraRahmen = FOutline.FraRahmen;
-    FraFuellung = FOutline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FAreaPages = MakeShadowPositionPages();
-    TSSchatten = FAreaPages.TSSchatten;
-    TSLageGroesse = FAreaPages.TSLageGroesse;
-    FraSchatten = FAreaPages.FraSchatten;
-    FraLageGroesse = FAreaPages.FraLageGroesse;
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
-    BuildTabMenu();
+    BuildFramePages();
     resize(700, 560);
 
     FMsgLoadError = MakeLoadErrorMessage(this);
@@ -110,17 +94,8 @@ bool TDlgFeldGrafik::ChooseGrafik()
     QFileDialog Dialog(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
                        QStringLiteral("Grafik aus Datei laden ..."));
     Dialog.setObjectName(QStringLiteral("DlgGrafikDatei"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareMetafileDialog(Dialog);
     Dialog.setDefaultSuffix(QStringLiteral("emf"));
-    Dialog.setNameFilters({
-        QStringLiteral("Alle (*.emf *.wmf)"),
-        QStringLiteral("Erweiterte Metadateien (*.emf)"),
-        QStringLiteral("Metadateien (*.wmf)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
     // The field's folder (older documents write it the Windows way), else
     // the graphics folder; the field's file unless it came from the
     // clipboard.
@@ -171,23 +146,9 @@ std::unique_ptr<TFeldBasis> TDlgFeldGrafik::CreateBackup() const
     return std::make_unique<TFeldGrafik>(nullptr, nullptr, 0, 0);
 }
 
-void TDlgFeldGrafik::ConnectFrames()
-{
-    ConnectOutlineFillPage(*this, FOutline);
-    ConnectShadowPositionPages(*this, FAreaPages);
-    BuildTabMenu();
-}
-
 void TDlgFeldGrafik::FillControls()
 {
     TFeldGrafik* F = Grafik(Feld());
-    LoadOutlineFillPage(FOutline, *F);
-    LoadShadowPositionPages(FAreaPages, *F);
-    (F->Stretch ? RBStretch : RBScale)->setChecked(true);
+    LoadFramePages(*F, F->Stretch);
     BtnZwischenablage->setEnabled(ExtClipboard().HasMetafile());
-}
-
-int TDlgFeldGrafik::OpeningPage(int Page) const
-{
-    return VisibleOpeningPage(*this, Page);
 }

@@ -1,28 +1,21 @@
 // The graphic field's property dialog ("Eigenschaften des Grafik-Feldes:"):
 // where the field's metafile comes from (a file or the clipboard), whether
 // it keeps its aspect ratio, the field's outline and fill, its shadow and
-// its position and size, in the framework of TFeldDialog. While it is open
+// its position and size, in the framework of TFramedFieldDialog. While it is open
 // it watches the clipboard, so that "Grafik aus Zwischenablage" is enabled
 // exactly while the clipboard offers a metafile. A field without a graphic
 // asks for its file before the dialog shows, unless the clipboard offers
 // one. Without an area the field has neither shadow nor position.
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramedFieldDialog.h"
 
 #include <memory>
 
-class QCheckBox;
 class QPushButton;
-class QRadioButton;
 class TExtDialog;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 
-class TDlgFeldGrafik : public TFeldDialog
+class TDlgFeldGrafik : public TFramedFieldDialog
 {
     Q_OBJECT
 
@@ -43,30 +36,16 @@ public:
     void PasteGrafik();
 
     QWidget* TSGrafikInfos = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    QRadioButton* RBScale = nullptr;
-    QRadioButton* RBStretch = nullptr;
     QPushButton* BtnZwischenablage = nullptr;
     QPushButton* BtnDatei = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
     TExtDialog& MsgLoadError() const { return *FMsgLoadError; }
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;
-    void ConnectFrames() override;
     void FillControls() override;
-    int OpeningPage(int Page) const override;
 
 private:
     void ClipboardChanged();
 
-    TOutlineFillPage FOutline;
-    TShadowPositionPages FAreaPages;
     std::unique_ptr<TExtDialog> FMsgLoadError;
 };

@@ -36,7 +36,7 @@ TFeldDialogMemory GrafikTextMemory;
 
 } // namespace
 
-TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFeldDialog(GrafikTextMemory, Parent)
+TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFramePagesDialog(GrafikTextMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldGrafikText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafiktextes:"));
@@ -95,17 +95,8 @@ TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFeldDialog(GrafikText
     AddPage(TSTanzen, QStringLiteral("Tanzende Zeichen"), 49);
 
     FAreaPages = MakeAreaTextPages(*this);
-    TSRahmenFuellung = FAreaPages.Outline.Page;
-    CBMitDrehen = FAreaPages.Outline.CBMitDrehen;
-    FraRahmen = FAreaPages.Outline.FraRahmen;
-    FraFuellung = FAreaPages.Outline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    TSSchatten = FAreaPages.TSSchatten;
-    FraSchatten = FAreaPages.FraSchatten;
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    TSLageGroesse = FAreaPages.TSLageGroesse;
-    FraLageGroesse = FAreaPages.FraLageGroesse;
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(FAreaPages.Outline,
+                  {FAreaPages.TSSchatten, FAreaPages.TSLageGroesse, FAreaPages.FraSchatten, FAreaPages.FraLageGroesse});
     BuildTabMenu();
     resize(900, 560);
 

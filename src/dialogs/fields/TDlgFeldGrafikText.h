@@ -3,27 +3,21 @@
 // the pool, made anew or edited), character height and line spacing; the
 // direction (also along a curve) and the alignment; dancing characters
 // (turns and moves per character); outline and fill, shadow, and position
-// and size, in the framework of TFeldDialog. Typing lays the text out again
+// and size, in the framework of TFramePagesDialog. Typing lays the text out again
 // and repaints the page view once, 500 ms after the last keystroke.
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramePagesDialog.h"
 
-class QCheckBox;
 class QComboBox;
 class QPushButton;
 class TCharTableEditor;
 class TFeldGrafikText;
 class TFloatInput;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 class TFraTextInfos;
 class TTextMemo;
 
-class TDlgFeldGrafikText : public TFeldDialog
+class TDlgFeldGrafikText : public TFramePagesDialog
 {
     Q_OBJECT
 
@@ -46,14 +40,6 @@ public:
     QWidget* TSTanzen = nullptr;
     TCharTableEditor* Rotations = nullptr;
     TCharTableEditor* Offsets = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;

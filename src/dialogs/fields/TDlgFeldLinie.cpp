@@ -3,10 +3,11 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraLageGroesse.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldLinie.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TRect.h"
@@ -58,11 +59,6 @@ TColorBlend* MakeBlend(QWidget* Parent, const char* Name)
             Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Blend->window());
         };
     return Blend;
-}
-
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
 }
 
 } // namespace

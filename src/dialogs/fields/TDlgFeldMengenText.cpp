@@ -67,7 +67,7 @@ int Brightness(quint32 Colour)
 
 } // namespace
 
-TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFeldDialog(MengenTextMemory, Parent)
+TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFramePagesDialog(MengenTextMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldMengenText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Mengentextes:"));
@@ -160,17 +160,8 @@ TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFeldDialog(MengenText
     AddPage(TSTextInfos, QStringLiteral("Eigenschaften des Textfeldes"), 259);
 
     FAreaPages = MakeAreaTextPages(*this);
-    TSRahmenFuellung = FAreaPages.Outline.Page;
-    CBMitDrehen = FAreaPages.Outline.CBMitDrehen;
-    FraRahmen = FAreaPages.Outline.FraRahmen;
-    FraFuellung = FAreaPages.Outline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    TSSchatten = FAreaPages.TSSchatten;
-    FraSchatten = FAreaPages.FraSchatten;
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    TSLageGroesse = FAreaPages.TSLageGroesse;
-    FraLageGroesse = FAreaPages.FraLageGroesse;
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(FAreaPages.Outline,
+                  {FAreaPages.TSSchatten, FAreaPages.TSLageGroesse, FAreaPages.FraSchatten, FAreaPages.FraLageGroesse});
     BuildTabMenu();
     resize(760, 520);
 

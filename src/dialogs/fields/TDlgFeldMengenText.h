@@ -3,28 +3,22 @@
 // tool bar (styles, colours, alignment, lists, font dialog, size, special
 // characters) and its paragraph ruler (indents, tab stops with leaders),
 // the vertical alignment of the text in the field; then outline and fill,
-// shadow, and position and size, in the framework of TFeldDialog. Typing
+// shadow, and position and size, in the framework of TFramePagesDialog. Typing
 // repaints the page view once, 500 ms after the last keystroke.
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramePagesDialog.h"
 
-class QCheckBox;
 class QComboBox;
 class QScrollArea;
 class QToolBar;
 class QToolButton;
 class TDataComboBox;
 class TFeldMengenText;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 class TMyRichEdit;
 class TRichParaFormat;
 
-class TDlgFeldMengenText : public TFeldDialog
+class TDlgFeldMengenText : public TFramePagesDialog
 {
     Q_OBJECT
 
@@ -56,14 +50,6 @@ public:
     QScrollArea* SBMengenText = nullptr;
     TMyRichEdit* REText = nullptr;
     TDataComboBox* CBVertAusrichtung = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;

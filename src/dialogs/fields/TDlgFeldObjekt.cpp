@@ -68,18 +68,16 @@ protected:
 
 } // namespace
 
-TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFeldDialog(ObjektMemory, Parent)
+TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFramedFieldDialog(ObjektMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldObjekt"));
     setWindowTitle(QStringLiteral("Eigenschaften des Objekt-Feldes:"));
 
     TSObjektInfos = new QWidget;
     TSObjektInfos->setObjectName(QStringLiteral("TSObjektInfos"));
-    const TScaleGroup Scale = MakeScaleGroup(*this, TSObjektInfos, QStringLiteral("Anzeige des Objektes:"),
-                                             QStringLiteral("Komplett ausfüllend (sofern möglich)"),
-                                             [this](bool Stretch) { Objekt(Feld())->Stretch = Stretch; });
-    RBScale = Scale.RBScale;
-    RBStretch = Scale.RBStretch;
+    QGroupBox* Scale = MakeScale(TSObjektInfos, QStringLiteral("Anzeige des Objektes:"),
+                                 QStringLiteral("Komplett ausfüllend (sofern möglich)"),
+                                 [this](bool Stretch) { Objekt(Feld())->Stretch = Stretch; });
     const auto Button = [this](const char* Name, const QString& Caption) {
         auto* B = new QPushButton(Caption, TSObjektInfos);
         B->setObjectName(QString::fromLatin1(Name));
@@ -97,7 +95,7 @@ TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFeldDialog(ObjektMemory, Pare
         Buttons->addWidget(B);
     Buttons->addStretch(1);
     auto* Row = new QHBoxLayout;
-    Row->addWidget(Scale.Group, 0, Qt::AlignTop);
+    Row->addWidget(Scale, 0, Qt::AlignTop);
     Row->addSpacing(12);
     Row->addLayout(Buttons, 1);
 
@@ -125,20 +123,7 @@ TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFeldDialog(ObjektMemory, Pare
     First->addWidget(LblKeinOle);
     AddPage(TSObjektInfos, QStringLiteral("Eigenschaften des Objektes"), 6);
 
-    FOutline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = FOutline.Page;
-    CBMitDrehen = FOutline.CBMitDrehen;
-    FraRahmen = FOutline.FraRahmen;
-    FraFuellung = FOutline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FAreaPages = MakeShadowPositionPages();
-    TSSchatten = FAreaPages.TSSchatten;
-    TSLageGroesse = FAreaPages.TSLageGroesse;
-    FraSchatten = FAreaPages.FraSchatten;
-    FraLageGroesse = FAreaPages.FraLageGroesse;
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 255);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
-    BuildTabMenu();
+    BuildFramePages();
     resize(700, 560);
 
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { RemoveObject(); });
@@ -166,19 +151,10 @@ std::unique_ptr<TFeldBasis> TDlgFeldObjekt::CreateBackup() const
     return std::make_unique<TFeldObjekt>(nullptr, nullptr, 0, 0);
 }
 
-void TDlgFeldObjekt::ConnectFrames()
-{
-    ConnectOutlineFillPage(*this, FOutline);
-    ConnectShadowPositionPages(*this, FAreaPages);
-    BuildTabMenu();
-}
-
 void TDlgFeldObjekt::FillControls()
 {
     TFeldObjekt* F = Objekt(Feld());
-    LoadOutlineFillPage(FOutline, *F);
-    LoadShadowPositionPages(FAreaPages, *F);
-    (F->Stretch ? RBStretch : RBScale)->setChecked(true);
+    LoadFramePages(*F, F->Stretch);
     ShowObject();
 }
 
@@ -202,9 +178,4 @@ void TDlgFeldObjekt::ShowObject()
     static_cast<TObjektPicture*>(PBObjekt)->Feld = F;
     PBObjekt->update();
     BtnLoeschen->setEnabled(Object != nullptr);
-}
-
-int TDlgFeldObjekt::OpeningPage(int Page) const
-{
-    return VisibleOpeningPage(*this, Page);
 }

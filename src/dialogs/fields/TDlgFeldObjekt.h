@@ -2,25 +2,18 @@
 // the stored object (its type, its program identifier in the caption and
 // the picture its program left of it), whether it keeps its aspect ratio,
 // the field's outline and fill, its shadow and its position and size, in
-// the framework of TFeldDialog. Making, pasting and editing an object need
-// OLE, which Linux lacks: those buttons stay disabled and the page says so;
-// the stored object can be removed. Without an area the field has neither
-// shadow nor position.
+// the framework of TFramedFieldDialog. Making, pasting and editing an
+// object need OLE, which Linux lacks: those buttons stay disabled and the
+// page says so; the stored object can be removed. Without an area the
+// field has neither shadow nor position.
 #pragma once
 
-#include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramedFieldDialog.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 
-class TDlgFeldObjekt : public TFeldDialog
+class TDlgFeldObjekt : public TFramedFieldDialog
 {
     Q_OBJECT
 
@@ -32,11 +25,6 @@ public:
     void RemoveObject();
 
     QWidget* TSObjektInfos = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    QRadioButton* RBScale = nullptr;
-    QRadioButton* RBStretch = nullptr;
     QPushButton* BtnZwischenablage = nullptr;
     QPushButton* BtnDatei = nullptr;
     QPushButton* BtnBearbeiten = nullptr;
@@ -45,23 +33,13 @@ public:
     QLabel* LblObjektTyp = nullptr;
     QWidget* PBObjekt = nullptr;
     QLabel* LblKeinOle = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;
-    void ConnectFrames() override;
     void FillControls() override;
-    int OpeningPage(int Page) const override;
 
 private:
     // The caption, the type, the picture and the buttons from the field's
     // object.
     void ShowObject();
-
-    TOutlineFillPage FOutline;
-    TShadowPositionPages FAreaPages;
 };

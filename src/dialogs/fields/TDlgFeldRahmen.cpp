@@ -564,16 +564,7 @@ bool TDlgFeldRahmen::ChooseSymbolGrafik(bool Vertical)
         return false;
     QFileDialog Dialog(this, QStringLiteral("Grafik für Symbol-Rahmen auswählen ..."));
     Dialog.setObjectName(QStringLiteral("DlgSymbolGrafik"));
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::ReadOnly, true);
-    Dialog.setFileMode(QFileDialog::ExistingFile);
-    Dialog.setNameFilters({
-        QStringLiteral("Alle (*.emf *.wmf)"),
-        QStringLiteral("Erweiterte Metadateien (*.emf)"),
-        QStringLiteral("Metadateien (*.wmf)"),
-    });
-    Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
-    Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Abbrechen"));
+    PrepareMetafileDialog(Dialog);
     if (!FrameSymbolFolder.isEmpty() && QFileInfo(FrameSymbolFolder).isDir())
         Dialog.setDirectory(FrameSymbolFolder);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())

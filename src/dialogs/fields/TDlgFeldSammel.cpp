@@ -3,14 +3,15 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
 #include "dialogs/fields/TDlgFeldSInhalte.h"
 #include "dialogs/fill/TDlgFuellung.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchatten.h"
 #include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldSammel.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -32,11 +33,6 @@
 namespace {
 
 TFeldDialogMemory SammelMemory;
-
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
 
 // The preview of the field's fill; a double click asks for the fill.
 class TFillPreview : public QWidget
@@ -334,23 +330,11 @@ void TDlgFeldSammel::ConnectFrames()
     PageControl1->setTabVisible(pgLageGroesse, HasArea);
     if (!HasArea)
         return;
-    ConnectPositionFrame(*this, *FraLageGroesse);
+    ConnectFontPositionFrame(*this, *FraLageGroesse, false, *FraSchrift,
+                             [this]() -> const TFontInfo& { return Sammel()->GetBereichFont(); });
     // The collection field turns with nothing; the whole frame's geometry
     // is written on a change of size.
     FraLageGroesse->OnAngleChange = nullptr;
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        Edited();
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Sammel()->GetBereichFont());
-        Edited();
-    };
 }
 
 void TDlgFeldSammel::FillControls()

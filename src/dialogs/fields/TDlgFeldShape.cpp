@@ -151,23 +151,7 @@ void TDlgFeldShape::ConnectFrames()
     FraOFShape->OnTextInput = [this](QObject*) { FraDlgButtons->SetState(true); };
     FraSchatten->OnChange = Report;
     FraFuellung->OnChange = Report;
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        Feld()->TextChanged();
-        Changed(ProgramSettings.DlgAutoUpdate);
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Shape()->GetBereichFont());
-        FraText->UpdateStyleButtons();
-        FraText->UpdateMemoFont();
-        Changed(ProgramSettings.DlgAutoUpdate);
-    };
+    ConnectTextPositionFrame(*this, *FraLageGroesse, *FraSchrift, *FraText);
 }
 
 void TDlgFeldShape::FillControls()

@@ -2,11 +2,12 @@
 
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldStrichcode.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
@@ -26,11 +27,6 @@
 namespace {
 
 TFeldDialogMemory StrichcodeMemory;
-
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
 
 QComboBox* MakeList(QWidget* Parent, const char* Name, const QStringList& Items)
 {
@@ -276,22 +272,9 @@ void TDlgFeldStrichcode::ConnectFrames()
 {
     const bool InArea = Feld() && Feld()->Bereich;
     PageControl1->setTabVisible(pgLageGroesse, InArea);
-    if (InArea) {
-        ConnectPositionFrame(*this, *FraLageGroesse);
-        FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-            if (!Feld())
-                return;
-            Feld()->Abstand = Abstand;
-            Edited();
-        };
-        FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-            if (!Feld())
-                return;
-            Feld()->SetBereich(Bereich);
-            FraSchrift->SetParentFont(&Code()->GetBereichFont());
-            Edited();
-        };
-    }
+    if (InArea)
+        ConnectFontPositionFrame(*this, *FraLageGroesse, false, *FraSchrift,
+                                 [this]() -> const TFontInfo& { return Code()->GetBereichFont(); });
     FraSchrift->OnChange = [this](QObject*) {
         if (!Feld())
             return;

@@ -5,13 +5,14 @@
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "controls/TableCellMoving.h"
-#include "dialogs/framework/TFraDlgButtons.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "dialogs/frames/TFraSchatten.h"
 #include "dialogs/frames/TFraSchrift.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "fills/TFillInfo.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,21 +57,18 @@ const char* const MoreColours = "Weitere Farben ...";
 // The data of a colour list's last item.
 constexpr qint64 MoreColoursData = -1;
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
+// Rows of a caption, a length input and "mm" on Grid, from its first row
+// on; the columns to the right take the spare width.
+void AddLengthRows(QGridLayout* Grid, QWidget* Parent, std::initializer_list<std::pair<QString, TFloatInput*>> Rows)
 {
-    return new QLabel(Text, Parent);
-}
-
-template <class T>
-T* Named(T* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
-QWidget* Panel(QWidget* Parent, const char* Name)
-{
-    return Named(new QWidget(Parent), Name);
+    int Line = 0;
+    for (const auto& [Text, Input] : Rows) {
+        Grid->addWidget(Caption(Text, Parent), Line, 0);
+        Grid->addWidget(Input, Line, 1);
+        Grid->addWidget(Caption(QStringLiteral("mm"), Parent), Line, 2);
+        ++Line;
+    }
+    Grid->setColumnStretch(3, 1);
 }
 
 QComboBox* MakeList(QWidget* Parent, const char* Name, const QStringList& Items)
@@ -193,13 +192,8 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
     FIHorzFeldAbst = MakeFloatInput(GBAbstand, "FIHorzFeldAbst", 0, 50, 1, 1);
     FIVertFeldAbst = MakeFloatInput(GBAbstand, "FIVertFeldAbst", 0, 50, 1, 1);
     auto* MarginGrid = new QGridLayout(GBAbstand);
-    MarginGrid->addWidget(Caption(QStringLiteral("Horizontal:"), GBAbstand), 0, 0);
-    MarginGrid->addWidget(FIHorzFeldAbst, 0, 1);
-    MarginGrid->addWidget(Caption(QStringLiteral("mm"), GBAbstand), 0, 2);
-    MarginGrid->addWidget(Caption(QStringLiteral("Vertikal:"), GBAbstand), 1, 0);
-    MarginGrid->addWidget(FIVertFeldAbst, 1, 1);
-    MarginGrid->addWidget(Caption(QStringLiteral("mm"), GBAbstand), 1, 2);
-    MarginGrid->setColumnStretch(3, 1);
+    AddLengthRows(MarginGrid, GBAbstand,
+                  {{QStringLiteral("Horizontal:"), FIHorzFeldAbst}, {QStringLiteral("Vertikal:"), FIVertFeldAbst}});
     auto* InfoGrid = new QGridLayout;
     InfoGrid->addWidget(Caption(QStringLiteral("Horizontale Ausrichtung der Tabelle in der Feldfläche:"), TSTabelleInfos), 0, 0);
     InfoGrid->addWidget(CBHorzAusr, 0, 1);
@@ -334,13 +328,9 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
     CBInhRahmenSpk = Named(new QCheckBox(QStringLiteral("Spaltenköpfe einschließen"), GBRahmen), "CBInhRahmenSpk");
     FrameGrid->addWidget(CBInhRahmenSpk, 5, 0, 1, 2, Qt::AlignLeft);
     auto* CellsGrid = new QGridLayout;
-    CellsGrid->addWidget(Caption(QStringLiteral("Horizontaler Abstand des Inhaltes zum Zellenrand:"), TSZellen), 0, 0);
-    CellsGrid->addWidget(FIHorzTextAbst, 0, 1);
-    CellsGrid->addWidget(Caption(QStringLiteral("mm"), TSZellen), 0, 2);
-    CellsGrid->addWidget(Caption(QStringLiteral("Vertikaler Abstand des Inhaltes zum Zellenrand:"), TSZellen), 1, 0);
-    CellsGrid->addWidget(FIVertTextAbst, 1, 1);
-    CellsGrid->addWidget(Caption(QStringLiteral("mm"), TSZellen), 1, 2);
-    CellsGrid->setColumnStretch(3, 1);
+    AddLengthRows(CellsGrid, TSZellen,
+                  {{QStringLiteral("Horizontaler Abstand des Inhaltes zum Zellenrand:"), FIHorzTextAbst},
+                   {QStringLiteral("Vertikaler Abstand des Inhaltes zum Zellenrand:"), FIVertTextAbst}});
     auto* CellsColumn = new QVBoxLayout(TSZellen);
     CellsColumn->addLayout(CellsGrid);
     CellsColumn->addWidget(CBInhSchatten, 0, Qt::AlignLeft);
@@ -356,13 +346,9 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
     CBZwrSpKoepfe = Named(new QCheckBox(QStringLiteral("Spaltenköpfe einschließen"), TSZwischenraeume), "CBZwrSpKoepfe");
     FraZwrFuellung = Named(new TFraFuellung3(TSZwischenraeume), "FraZwrFuellung");
     auto* GapGrid = new QGridLayout;
-    GapGrid->addWidget(Caption(QStringLiteral("Abstand der Spalten:"), TSZwischenraeume), 0, 0);
-    GapGrid->addWidget(FIHorzAbstand, 0, 1);
-    GapGrid->addWidget(Caption(QStringLiteral("mm"), TSZwischenraeume), 0, 2);
-    GapGrid->addWidget(Caption(QStringLiteral("Abstand der Zeilen:"), TSZwischenraeume), 1, 0);
-    GapGrid->addWidget(FIVertAbstand, 1, 1);
-    GapGrid->addWidget(Caption(QStringLiteral("mm"), TSZwischenraeume), 1, 2);
-    GapGrid->setColumnStretch(3, 1);
+    AddLengthRows(GapGrid, TSZwischenraeume,
+                  {{QStringLiteral("Abstand der Spalten:"), FIHorzAbstand},
+                   {QStringLiteral("Abstand der Zeilen:"), FIVertAbstand}});
     auto* GapColumn = new QVBoxLayout(TSZwischenraeume);
     GapColumn->addLayout(GapGrid);
     GapColumn->addWidget(CBZwrSpKoepfe, 0, Qt::AlignLeft);
@@ -927,18 +913,8 @@ void TDlgFeldTabelle::ConnectFrames()
     BuildTabMenu();
     if (!InArea)
         return;
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (Feld())
-            Edit([Abstand](TMVL_FeldTabelle& T) { T.Abstand = Abstand; });
-    };
-    FraLageGroesse->OnBereichChange = [this](QObject*, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Tabelle()->GetBereichFont());
-        Changed(ProgramSettings.DlgAutoUpdate);
-    };
+    ConnectFontPositionFrame(*this, *FraLageGroesse, false, *FraSchrift,
+                             [this]() -> const TFontInfo& { return Tabelle()->GetBereichFont(); });
 }
 
 void TDlgFeldTabelle::FillControls()

@@ -3,8 +3,8 @@
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
-#include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TFraFuellung3.h"
 #include "dialogs/frames/TFraLageGroesse.h"
@@ -15,6 +15,7 @@
 #include "dialogs/frames/TFraText.h"
 #include "dialogs/frames/TFraTextInfos.h"
 #include "dialogs/frames/TTextMemo.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldText.h"
 #include "fills/TLineInfo.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -47,14 +48,9 @@ constexpr quint8 SourceOfTab[3] = {tqFest, tqAufnahme, tqMedium};
 // Distances up to this (mm) leave no room for a separator line.
 constexpr double SeparatorMinDistance = 0.3;
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
-
 } // namespace
 
-TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
+TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFramePagesDialog(TextMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Text-Feldes:"));
@@ -158,18 +154,7 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFeldDialog(TextMemory, Parent)
     TSSchrift = MakeFramePage("TSSchrift", FraSchrift);
     static_cast<QVBoxLayout*>(TSSchrift->layout())->addStretch(1);
     AddPage(TSSchrift, QStringLiteral("Schrift"), 8);
-    const TOutlineFillPage Outline = MakeOutlineFillPage(*this);
-    TSRahmenFuellung = Outline.Page;
-    CBMitDrehen = Outline.CBMitDrehen;
-    FraRahmen = Outline.FraRahmen;
-    FraFuellung = Outline.FraFuellung;
-    AddPage(TSRahmenFuellung, QStringLiteral("Rahmen + Füllung"), 88);
-    FraSchatten = new TFraSchatten;
-    TSSchatten = MakeFramePage("TSSchatten", FraSchatten);
-    AddPage(TSSchatten, QStringLiteral("Feldschatten"), 0);
-    FraLageGroesse = new TFraLageGroesse;
-    TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
-    AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
+    AddFramePages(MakeOutlineFillPage(*this), MakeShadowPositionPages(true), QStringLiteral("Feldschatten"), 0);
     BuildTabMenu();
     resize(980, 600);
 
@@ -276,22 +261,7 @@ void TDlgFeldText::ConnectFrames()
     };
     const auto Typing = [this](QObject*) { FraDlgButtons->SetState(true); };
 
-    ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this, TextReport](QObject* Sender, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        TextReport(Sender);
-    };
-    FraLageGroesse->OnBereichChange = [this, Report](QObject* Sender, TFeldBereich* Bereich) {
-        if (!Feld())
-            return;
-        Feld()->SetBereich(Bereich);
-        FraSchrift->SetParentFont(&Text()->GetBereichFont());
-        FraText->UpdateStyleButtons();
-        FraText->UpdateMemoFont();
-        Report(Sender);
-    };
+    ConnectTextPositionFrame(*this, *FraLageGroesse, *FraSchrift, *FraText);
     FraLageGroesse->OnSizeChange = [this, TextReport](QObject* Sender) {
         if (!Feld())
             return;

@@ -3,21 +3,17 @@
 // entry frame, the values of the recordings or a value of the medium) with
 // the recording settings, then the text layout, the text effects, the font,
 // outline and fill, the shadow, and position and size, in the framework of
-// TFeldDialog. Typing repaints the page view once, 500 ms after the last
+// TFramePagesDialog. Typing repaints the page view once, 500 ms after the last
 // keystroke.
 #pragma once
 
-#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/fields/FramePagesDialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QTabWidget;
 class TDataComboBox;
 class TFloatInput;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 class TFraSchrift;
 class TFraSchriftEffekte;
 class TFraText;
@@ -26,7 +22,7 @@ class TFeldText;
 class TIntInput;
 class TVarnColorBox;
 
-class TDlgFeldText : public TFeldDialog
+class TDlgFeldText : public TFramePagesDialog
 {
     Q_OBJECT
 
@@ -65,14 +61,6 @@ public:
     TFraSchriftEffekte* FraSchriftEffekte = nullptr;
     QWidget* TSSchrift = nullptr;
     TFraSchrift* FraSchrift = nullptr;
-    QWidget* TSRahmenFuellung = nullptr;
-    QCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    QWidget* TSSchatten = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    QWidget* TSLageGroesse = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
 
 protected:
     std::unique_ptr<TFeldBasis> CreateBackup() const override;
