@@ -319,6 +319,36 @@ TEST_F(FeldBildTest, TheGeometryFollowsTheVisiblePicture)
     EXPECT_FLOAT_EQ(float(f->BildRect.left()), 30.0f);
 }
 
+TEST_F(FeldBildTest, TheHeightAndTheVerticalAlignmentActLikeTheWidthAndTheHorizontal)
+{
+    Area.Margin = 20;
+    auto f = Make(250, 500, 10, 10);
+    f->Width = 250;
+    f->Height = 500;
+    f->PosX = 0;
+    f->PosY = 0;
+    f->VAlign = 0;
+    f->UpdateGeometry();
+    f->UpdateBildRect(f->EditRect);
+    EXPECT_EQ(f->GetTop(), 0.0f);
+    EXPECT_EQ(f->GetBottom(), 250.0f);
+    EXPECT_EQ(f->GetBoundsHeight(), 250.0f);
+
+    // the height sets the width where the format ties them
+    f->SetBoundsHeight(300);
+    EXPECT_EQ(f->Height, 300.0f);
+    EXPECT_EQ(f->Width, 300.0f);
+
+    // aligned at the bottom of the area: the picture touches the area's
+    // bottom margin
+    f->AlignBottomInBereich(true);
+    EXPECT_EQ(f->VAlign, 2);
+    EXPECT_FLOAT_EQ(float(f->BildRect.bottom()), 380.0f);
+    f->AlignVInBereich(0, false);
+    EXPECT_EQ(f->VAlign, 2);
+    EXPECT_FLOAT_EQ(float(f->BildRect.top()), 20.0f);
+}
+
 TEST_F(FeldBildTest, AMissingPictureShowsThePlaceholderAndTheDraftShowsItsName)
 {
     TFeldBild f(&Area, nullptr, 100, 100);
