@@ -46,97 +46,90 @@ float ReadSingle(TReader& reader)
     return float(reader.ReadFloat());
 }
 
+// Each record lists its members once, in stored order, for a visitor that
+// reads them (TMemberReader) or writes them (TMemberWriter): floats as
+// floats, small numbers as integers, flags as booleans.
+struct TMemberReader {
+    TReader& Reader;
+    void operator()(float& value) const { value = ReadSingle(Reader); }
+    void operator()(int& value) const { value = Reader.ReadInteger(); }
+    void operator()(quint8& value) const { value = quint8(Reader.ReadInteger()); }
+    void operator()(bool& value) const { value = Reader.ReadBoolean(); }
+};
+
+struct TMemberWriter {
+    TWriter& Writer;
+    void operator()(float value) const { Writer.WriteFloat(value); }
+    void operator()(int value) const { Writer.WriteInteger(value); }
+    void operator()(quint8 value) const { Writer.WriteInteger(value); }
+    void operator()(bool value) const { Writer.WriteBoolean(value); }
+};
+
+template <class R, class Visit>
+void LabelMembers(R& r, Visit visit)
+{
+    visit(r.OuterDiameter);
+    visit(r.HoleDiameter);
+}
+
+template <class R, class Visit>
+void InlayCardMembers(R& r, Visit visit)
+{
+    visit(r.Width);
+    visit(r.Height);
+    visit(r.SpineLeft);
+    visit(r.SpineRight);
+    visit(r.InnerSideMode);
+}
+
+template <class R, class Visit>
+void CoverCardMembers(R& r, Visit visit)
+{
+    visit(r.Width);
+    visit(r.Height);
+    visit(r.BackSide);
+}
+
+template <class R, class Visit>
+void BookletMembers(R& r, Visit visit)
+{
+    visit(r.PageWidth);
+    visit(r.PageHeight);
+    visit(r.InnerPages);
+}
+
+template <class R, class Visit>
+void PappHuelleMembers(R& r, Visit visit)
+{
+    visit(r.Width);
+    visit(r.Height);
+    visit(r.GlueFlapWidth);
+    visit(r.OpeningSide);
+    visit(r.FlapCorners);
+}
+
+template <class R, class Visit>
+void DruckCDMembers(R& r, Visit visit)
+{
+    visit(r.DiscType);
+    visit(r.OuterDiameter);
+    visit(r.InnerDiameter);
+}
+
 } // namespace
 
-void TLabelInfo::ReadFrom(TReader& reader)
-{
-    OuterDiameter = ReadSingle(reader);
-    HoleDiameter = ReadSingle(reader);
-}
-
-void TLabelInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(OuterDiameter);
-    writer.WriteFloat(HoleDiameter);
-}
-
-void TInlayCardInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    SpineLeft = ReadSingle(reader);
-    SpineRight = ReadSingle(reader);
-    InnerSideMode = reader.ReadInteger();
-}
-
-void TInlayCardInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteFloat(SpineLeft);
-    writer.WriteFloat(SpineRight);
-    writer.WriteInteger(InnerSideMode);
-}
-
-void TCoverCardInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    BackSide = reader.ReadBoolean();
-}
-
-void TCoverCardInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteBoolean(BackSide);
-}
-
-void TBookletInfo::ReadFrom(TReader& reader)
-{
-    PageWidth = ReadSingle(reader);
-    PageHeight = ReadSingle(reader);
-    InnerPages = reader.ReadBoolean();
-}
-
-void TBookletInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(PageWidth);
-    writer.WriteFloat(PageHeight);
-    writer.WriteBoolean(InnerPages);
-}
-
-void TPappHuelleInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    GlueFlapWidth = ReadSingle(reader);
-    OpeningSide = quint8(reader.ReadInteger());
-    FlapCorners = quint8(reader.ReadInteger());
-}
-
-void TPappHuelleInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteFloat(GlueFlapWidth);
-    writer.WriteInteger(OpeningSide);
-    writer.WriteInteger(FlapCorners);
-}
-
-void TDruckCDInfo::ReadFrom(TReader& reader)
-{
-    DiscType = quint8(reader.ReadInteger());
-    OuterDiameter = ReadSingle(reader);
-    InnerDiameter = ReadSingle(reader);
-}
-
-void TDruckCDInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteInteger(DiscType);
-    writer.WriteFloat(OuterDiameter);
-    writer.WriteFloat(InnerDiameter);
-}
+void TLabelInfo::ReadFrom(TReader& reader) { LabelMembers(*this, TMemberReader{reader}); }
+void TLabelInfo::WriteTo(TWriter& writer) const { LabelMembers(*this, TMemberWriter{writer}); }
+void TInlayCardInfo::ReadFrom(TReader& reader) { InlayCardMembers(*this, TMemberReader{reader}); }
+void TInlayCardInfo::WriteTo(TWriter& writer) const { InlayCardMembers(*this, TMemberWriter{writer}); }
+void TCoverCardInfo::ReadFrom(TReader& reader) { CoverCardMembers(*this, TMemberReader{reader}); }
+void TCoverCardInfo::WriteTo(TWriter& writer) const { CoverCardMembers(*this, TMemberWriter{writer}); }
+void TBookletInfo::ReadFrom(TReader& reader) { BookletMembers(*this, TMemberReader{reader}); }
+void TBookletInfo::WriteTo(TWriter& writer) const { BookletMembers(*this, TMemberWriter{writer}); }
+void TPappHuelleInfo::ReadFrom(TReader& reader) { PappHuelleMembers(*this, TMemberReader{reader}); }
+void TPappHuelleInfo::WriteTo(TWriter& writer) const { PappHuelleMembers(*this, TMemberWriter{writer}); }
+void TDruckCDInfo::ReadFrom(TReader& reader) { DruckCDMembers(*this, TMemberReader{reader}); }
+void TDruckCDInfo::WriteTo(TWriter& writer) const { DruckCDMembers(*this, TMemberWriter{writer}); }
 
 // --- TBlattInfo ----------------------------------------------------------------------
 
