@@ -65,56 +65,25 @@ struct TMemberWriter {
     void operator()(bool value) const { Writer.WriteBoolean(value); }
 };
 
-template <class R, class Visit>
-void LabelMembers(R& r, Visit visit)
+// Visits the members in the order given.
+void VisitInOrder(auto visit, auto&... members)
 {
-    visit(r.OuterDiameter);
-    visit(r.HoleDiameter);
+    (visit(members), ...);
 }
 
-template <class R, class Visit>
-void InlayCardMembers(R& r, Visit visit)
+// The members of each record in stored order.
+void LabelMembers(auto& r, auto visit) { VisitInOrder(visit, r.OuterDiameter, r.HoleDiameter); }
+void InlayCardMembers(auto& r, auto visit)
 {
-    visit(r.Width);
-    visit(r.Height);
-    visit(r.SpineLeft);
-    visit(r.SpineRight);
-    visit(r.InnerSideMode);
+    VisitInOrder(visit, r.Width, r.Height, r.SpineLeft, r.SpineRight, r.InnerSideMode);
 }
-
-template <class R, class Visit>
-void CoverCardMembers(R& r, Visit visit)
+void CoverCardMembers(auto& r, auto visit) { VisitInOrder(visit, r.Width, r.Height, r.BackSide); }
+void BookletMembers(auto& r, auto visit) { VisitInOrder(visit, r.PageWidth, r.PageHeight, r.InnerPages); }
+void PappHuelleMembers(auto& r, auto visit)
 {
-    visit(r.Width);
-    visit(r.Height);
-    visit(r.BackSide);
+    VisitInOrder(visit, r.Width, r.Height, r.GlueFlapWidth, r.OpeningSide, r.FlapCorners);
 }
-
-template <class R, class Visit>
-void BookletMembers(R& r, Visit visit)
-{
-    visit(r.PageWidth);
-    visit(r.PageHeight);
-    visit(r.InnerPages);
-}
-
-template <class R, class Visit>
-void PappHuelleMembers(R& r, Visit visit)
-{
-    visit(r.Width);
-    visit(r.Height);
-    visit(r.GlueFlapWidth);
-    visit(r.OpeningSide);
-    visit(r.FlapCorners);
-}
-
-template <class R, class Visit>
-void DruckCDMembers(R& r, Visit visit)
-{
-    visit(r.DiscType);
-    visit(r.OuterDiameter);
-    visit(r.InnerDiameter);
-}
+void DruckCDMembers(auto& r, auto visit) { VisitInOrder(visit, r.DiscType, r.OuterDiameter, r.InnerDiameter); }
 
 } // namespace
 
@@ -139,45 +108,32 @@ std::unique_ptr<TBlattInfo> TBlattInfo::CreateForKind(int kind)
 {
     auto info = std::make_unique<TBlattInfo>();
     info->Kind = kind;
-    auto& p = info->Positions;
-    switch (kind) {
-    case skLabel:
-        info->Count = 2;
-        p[0] = {460, 215};
-        p[1] = {460, 1580};
-        break;
-    case skInlay:
-        info->Count = 2;
-        p[0] = {300, 210};
-        p[1] = {300, 1590};
-        break;
-    case skCover:
-        info->Count = 2;
-        p[0] = {450, 190};
-        p[1] = {450, 1580};
-        break;
-    case skKombi:
-        info->Count = 1;
-        p[0] = {450, 190}; // inlay card
-        p[1] = {300, 1590}; // cover card
-        break;
-    case skBooklet:
-        info->Count = 1;
-        p[0] = {285, 450};
-        break;
-    case skSleeve:
-        info->Count = 1;
-        p[0] = {425, 235};
-        break;
-    case skDisc:
-        info->Count = 1;
-        p[0] = {655, 1500}; // centre of the disc
+    // Per kind: how many items a sheet carries and where the first two lie
+    // (for the kombi sheet the inlay card, then the cover card; for a disc
+    // tray the centre of the disc).
+    struct TKindDefaults {
+        int Count;
+        TGPPointF First, Second;
+    };
+    static constexpr std::array<TKindDefaults, BlattKindCount> defaults = {{
+        {2, {460, 215}, {460, 1580}}, // skLabel
+        {2, {300, 210}, {300, 1590}}, // skInlay
+        {2, {450, 190}, {450, 1580}}, // skCover
+        {1, {450, 190}, {300, 1590}}, // skKombi
+        {1, {285, 450}, {}},          // skBooklet
+        {1, {425, 235}, {}},          // skSleeve
+        {1, {655, 1500}, {}},         // skDisc
+    }};
+    if (kind < 0 || kind >= BlattKindCount)
+        return info;
+    const TKindDefaults& d = defaults[size_t(kind)];
+    info->Count = d.Count;
+    info->Positions[0] = d.First;
+    info->Positions[1] = d.Second;
+    if (kind == skDisc) {
         info->PaperFormat = 0;
         info->Width = 1310;
         info->Height = 2540;
-        break;
-    default:
-        break;
     }
     return info;
 }
