@@ -356,59 +356,13 @@ void TFeldText::DrawSeparator(TMyGraphics& graphics, float y, const QRectF& rect
 // ---------------------------------------------------------------------------
 // Alignment in the area
 
-namespace {
-
-void AlignTextContent(TFeldText& feld, bool horizontal, int side)
+void TFeldText::AlignContentInBereich(bool across, int side)
 {
-    if (!feld.TextInfo)
+    if (!TextInfo)
         return;
-    if (horizontal)
-        feld.TextInfo->SetHorzAlignment(side);
+    if (across)
+        TextInfo->SetHorzAlignment(side);
     else
-        feld.TextInfo->VertAlign = side;
-    feld.TextChanged();
-}
-
-} // namespace
-
-void TFeldText::AlignLeftInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignLeftInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 0);
-}
-
-void TFeldText::AlignCenterHInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignCenterHInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 1);
-}
-
-void TFeldText::AlignRightInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignRightInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 2);
-}
-
-void TFeldText::AlignTopInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignTopInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 0);
-}
-
-void TFeldText::AlignCenterVInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignCenterVInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 1);
-}
-
-void TFeldText::AlignBottomInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignBottomInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 2);
+        TextInfo->VertAlign = side;
+    TextChanged();
 }
