@@ -67,6 +67,45 @@ bool RemoveDigitGroups(QString& Text, QChar Group, QChar Decimal)
     return true;
 }
 
+// A new limit or check flag for the integer or the float edit; a change
+// writes the value again when Reclamp says so, clamping it anew. True when
+// the setting changed.
+template <class TEditT, class T>
+bool ChangeSetting(TEditT* Edit, T& Field, T Value, bool Reclamp)
+{
+    if (Value == Field)
+        return false;
+    Field = Value;
+    if (Reclamp)
+        Edit->SetValue(Edit->Value());
+    return true;
+}
+
+// Leaving the integer or the float edit with a value outside its range:
+// OnRangeError may correct the value and decide whether to accept it (the
+// handler may also destroy the edit, which then counts as accepted);
+// without a handler the edit sounds and takes the value clamped.
+template <class TEditT>
+bool AcceptOutOfRange(TEditT* Edit)
+{
+    auto V = Edit->Value();
+    if (Edit->MinValue() <= V && V <= Edit->MaxValue())
+        return true;
+    bool Accept = false;
+    if (Edit->OnRangeError) {
+        QPointer<TEditT> Self(Edit);
+        Edit->OnRangeError(Edit, V, Accept);
+        if (!Self)
+            return true;
+        Edit->SetValue(V);
+    } else {
+        PlayErrorSound(Edit->SoundOnError());
+        Edit->SetValue(V);
+        Accept = true;
+    }
+    return Accept;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -390,31 +429,19 @@ void TNumEdit::UpdateMaxLength()
 
 void TNumEdit::SetMaxValue(int V)
 {
-    if (V == FMaxValue)
-        return;
-    FMaxValue = V;
-    if (FCheckRange)
-        SetValue(Value());
-    UpdateMaxLength();
+    if (ChangeSetting(this, FMaxValue, V, FCheckRange))
+        UpdateMaxLength();
 }
 
 void TNumEdit::SetMinValue(int V)
 {
-    if (V == FMinValue)
-        return;
-    FMinValue = V;
-    if (FCheckRange)
-        SetValue(Value());
-    if (MaxLength() > 0)
+    if (ChangeSetting(this, FMinValue, V, FCheckRange) && MaxLength() > 0)
         UpdateMaxLength();
 }
 
 void TNumEdit::SetCheckRange(bool Value)
 {
-    if (Value == FCheckRange)
-        return;
-    FCheckRange = Value;
-    SetValue(this->Value());
+    ChangeSetting(this, FCheckRange, Value, true);
 }
 
 void TNumEdit::SetThousands(bool Value)
@@ -455,22 +482,7 @@ bool TNumEdit::RangeCheckOnExit()
 {
     if ((BlankAllowed() && TextIsBlank()) || !FCheckRange)
         return true;
-    int V = Value();
-    if (FMinValue <= V && V <= FMaxValue)
-        return true;
-    bool Accept = false;
-    if (OnRangeError) {
-        QPointer<TNumEdit> Self(this);
-        OnRangeError(this, V, Accept);
-        if (!Self)
-            return true;
-        SetValue(V);
-    } else {
-        PlayErrorSound(SoundOnError());
-        SetValue(V);
-        Accept = true;
-    }
-    return Accept;
+    return AcceptOutOfRange(this);
 }
 
 void TNumEdit::ReformatOnExit()
@@ -537,28 +549,17 @@ void TFloatEdit::SetValue(double X)
 
 void TFloatEdit::SetMinValue(double V)
 {
-    if (V == FMinValue)
-        return;
-    FMinValue = V;
-    if (FCheckRange)
-        SetValue(Value());
+    ChangeSetting(this, FMinValue, V, FCheckRange);
 }
 
 void TFloatEdit::SetMaxValue(double V)
 {
-    if (V == FMaxValue)
-        return;
-    FMaxValue = V;
-    if (FCheckRange)
-        SetValue(Value());
+    ChangeSetting(this, FMaxValue, V, FCheckRange);
 }
 
 void TFloatEdit::SetCheckRange(bool Value)
 {
-    if (Value == FCheckRange)
-        return;
-    FCheckRange = Value;
-    SetValue(this->Value());
+    ChangeSetting(this, FCheckRange, Value, true);
 }
 
 void TFloatEdit::SetPrecision(int Value)
@@ -589,22 +590,7 @@ bool TFloatEdit::RangeCheckOnExit()
 {
     if ((BlankAllowed() && TextIsBlank()) || !FCheckRange)
         return true;
-    double V = Value();
-    if (FMinValue <= V && V <= FMaxValue)
-        return true;
-    bool Accept = false;
-    if (OnRangeError) {
-        QPointer<TFloatEdit> Self(this);
-        OnRangeError(this, V, Accept);
-        if (!Self)
-            return true;
-        SetValue(V);
-    } else {
-        PlayErrorSound(SoundOnError());
-        SetValue(V);
-        Accept = true;
-    }
-    return Accept;
+    return AcceptOutOfRange(this);
 }
 
 void TFloatEdit::ReformatOnExit()

@@ -476,22 +476,51 @@ void TCustomInput::MoveToBarValue(T Old, T New, SetSpin SetSpinValue)
 
 // ---------------------------------------------------------------------------
 
-TIntInput::TIntInput(QWidget* Parent) : TCustomInput(Parent)
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::SetMin(T V)
 {
-    auto* Edit = new TNumEdit(this);
-    Edit->SetThousands(false);
-    auto* Spin = new TUpDownInt(this);
-    Spin->OnBeforeChanging = [this](QObject*, bool& Allow, int NewValue) {
+    ApplyRangeLimit(TypedEdit(), UpDown(), V, true);
+}
+
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::SetMax(T V)
+{
+    ApplyRangeLimit(TypedEdit(), UpDown(), V, false);
+}
+
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::WireTyped(TEditT* Edit, TSpinT* Spin)
+{
+    Spin->OnBeforeChanging = [this](QObject*, bool& Allow, T NewValue) {
         if (!IsCancelFocusing() && OnBeforeChanging)
             OnBeforeChanging(this, Allow, NewValue);
     };
     Wire(Edit, Spin);
 }
 
-void TIntInput::FireBeforeChanging(bool& Allow, double NewValue)
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::JumpToLimit(bool Up)
+{
+    JumpSpinTo(UpDown(), Up ? Max() : Min());
+}
+
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::FireBeforeChanging(bool& Allow, double NewValue)
 {
     if (!IsCancelFocusing() && OnBeforeChanging)
-        OnBeforeChanging(this, Allow, static_cast<int>(NewValue));
+        OnBeforeChanging(this, Allow, static_cast<T>(NewValue));
+}
+
+template class TRangeInput<int, TNumEdit, TUpDownInt, TUDIBeforeChanging>;
+template class TRangeInput<double, TFloatEdit, TUpDownFloat, TUDFBeforeChanging>;
+
+// ---------------------------------------------------------------------------
+
+TIntInput::TIntInput(QWidget* Parent) : TIntInputBase(Parent)
+{
+    auto* Edit = new TNumEdit(this);
+    Edit->SetThousands(false);
+    WireTyped(Edit, new TUpDownInt(this));
 }
 
 void TIntInput::SetSpinValue(int V)
@@ -512,21 +541,6 @@ void TIntInput::SetValue(int V)
         NumEdit()->setText(QString());
 }
 
-void TIntInput::SetMin(int V)
-{
-    ApplyRangeLimit(NumEdit(), UpDown(), V, true);
-}
-
-void TIntInput::SetMax(int V)
-{
-    ApplyRangeLimit(NumEdit(), UpDown(), V, false);
-}
-
-void TIntInput::SetThousands(bool Value)
-{
-    NumEdit()->SetThousands(Value);
-}
-
 void TIntInput::SetText(const QString& Value)
 {
     const QString T = Value.trimmed();
@@ -545,11 +559,6 @@ int TIntInput::GetBarPercent() const
         return 0;
     const qint64 P = (static_cast<qint64>(Value()) - Min()) * 100 / Range;
     return static_cast<int>(qBound(qint64(0), P, qint64(100)));
-}
-
-void TIntInput::RevertValue()
-{
-    UpDown()->SetPosition(FCommittedValue);
 }
 
 void TIntInput::DoBtnClick(TUDBtnType Button)
@@ -588,33 +597,18 @@ void TIntInput::SetValueFromBar(int X)
     });
 }
 
-void TIntInput::JumpToLimit(bool Up)
-{
-    JumpSpinTo(UpDown(), Up ? Max() : Min());
-}
-
 // ---------------------------------------------------------------------------
 
-TFloatInput::TFloatInput(QWidget* Parent) : TCustomInput(Parent)
+TFloatInput::TFloatInput(QWidget* Parent) : TFloatInputBase(Parent)
 {
     auto* Edit = new TFloatEdit(this);
     Edit->SetPrecision(2);
     auto* Spin = new TUpDownFloat(this);
     Spin->SetPrecision(2);
-    Spin->OnBeforeChanging = [this](QObject*, bool& Allow, double NewValue) {
-        if (!IsCancelFocusing() && OnBeforeChanging)
-            OnBeforeChanging(this, Allow, NewValue);
-    };
     // Associating writes the spin part's text; a new input shows "0,00"
     // whatever the locale until a value is set.
-    Wire(Edit, Spin);
+    WireTyped(Edit, Spin);
     Edit->setText(QStringLiteral("0,00"));
-}
-
-void TFloatInput::FireBeforeChanging(bool& Allow, double NewValue)
-{
-    if (!IsCancelFocusing() && OnBeforeChanging)
-        OnBeforeChanging(this, Allow, NewValue);
 }
 
 void TFloatInput::SetSpinValue(double V)
@@ -629,16 +623,6 @@ void TFloatInput::SetValue(double V)
 {
     SetSpinValue(V);
     FCommittedValue = V;
-}
-
-void TFloatInput::SetMin(double V)
-{
-    ApplyRangeLimit(FloatEdit(), UpDown(), V, true);
-}
-
-void TFloatInput::SetMax(double V)
-{
-    ApplyRangeLimit(FloatEdit(), UpDown(), V, false);
 }
 
 void TFloatInput::SetPrecision(int Value)
@@ -666,11 +650,6 @@ int TFloatInput::GetBarPercent() const
     if (!std::isfinite(P))
         return 0;
     return qBound(0, Round(P), 100);
-}
-
-void TFloatInput::RevertValue()
-{
-    UpDown()->SetPosition(FCommittedValue);
 }
 
 void TFloatInput::DoBtnClick(TUDBtnType Button)
@@ -703,11 +682,6 @@ void TFloatInput::SetValueFromBar(int X)
         SetSpinValue(V);
         return Value();
     });
-}
-
-void TFloatInput::JumpToLimit(bool Up)
-{
-    JumpSpinTo(UpDown(), Up ? Max() : Min());
 }
 
 // ---------------------------------------------------------------------------

@@ -158,118 +158,113 @@ private:
     bool FDragging = false;
 };
 
-class TIntInput : public TCustomInput
+// What the integer and the float input share over their value type, their
+// edit and their spin part: the range, the value committed last and the one
+// an edit started from, the limit jumps and the change query.
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+class TRangeInput : public TCustomInput
+{
+public:
+    using TCustomInput::TCustomInput;
+
+    // The float input carries only the decimals the text shows.
+    T Value() const { return TypedEdit()->Value(); }
+    T Min() const { return UpDown()->Min(); }
+    void SetMin(T V);
+    T Max() const { return UpDown()->Max(); }
+    void SetMax(T V);
+    T Increment() const { return UpDown()->Increment(); }
+    void SetIncrement(T V) { UpDown()->SetIncrement(V); }
+    bool Thousands() const { return TypedEdit()->Thousands(); }
+    void SetThousands(bool Value) { TypedEdit()->SetThousands(Value); }
+    bool BlankAllowed() const { return TypedEdit()->BlankAllowed(); }
+    void SetBlankAllowed(bool Value) { TypedEdit()->SetBlankAllowed(Value); }
+    bool ArrowKeys() const { return UpDown()->ArrowKeys(); }
+    void SetArrowKeys(bool Value) { UpDown()->SetArrowKeys(Value); }
+    bool Wrap() const { return UpDown()->Wrap(); }
+    void SetWrap(bool Value) { UpDown()->SetWrap(Value); }
+
+    T CommittedValue() const { return FCommittedValue; }
+    TSpinT* UpDown() const { return static_cast<TSpinT*>(FSpin); }
+
+    void RevertValue() override { UpDown()->SetPosition(FCommittedValue); }
+
+    TBeforeChanging OnBeforeChanging;
+
+protected:
+    TEditT* TypedEdit() const { return static_cast<TEditT*>(FEdit); }
+    // The spin part's change query goes to OnBeforeChanging; then Wire.
+    void WireTyped(TEditT* Edit, TSpinT* Spin);
+    void RememberStartValue() override { FStartValue = Value(); }
+    void CommitValue() override { FCommittedValue = Value(); }
+    bool ChangedSinceStart() const override { return Value() != FStartValue; }
+    void JumpToLimit(bool Up) override;
+    void FireBeforeChanging(bool& Allow, double NewValue) override;
+
+    T FCommittedValue = 0;
+    T FStartValue = 0;
+};
+
+using TIntInputBase = TRangeInput<int, TNumEdit, TUpDownInt, TUDIBeforeChanging>;
+using TFloatInputBase = TRangeInput<double, TFloatEdit, TUpDownFloat, TUDFBeforeChanging>;
+extern template class TRangeInput<int, TNumEdit, TUpDownInt, TUDIBeforeChanging>;
+extern template class TRangeInput<double, TFloatEdit, TUpDownFloat, TUDFBeforeChanging>;
+
+class TIntInput : public TIntInputBase
 {
     Q_OBJECT
 
 public:
     explicit TIntInput(QWidget* Parent = nullptr);
 
-    int Value() const { return NumEdit()->Value(); }
     void SetValue(int V);
-    int Min() const { return UpDown()->Min(); }
-    void SetMin(int V);
-    int Max() const { return UpDown()->Max(); }
-    void SetMax(int V);
-    int Increment() const { return UpDown()->Increment(); }
-    void SetIncrement(int V) { UpDown()->SetIncrement(V); }
-    bool Thousands() const { return NumEdit()->Thousands(); }
-    void SetThousands(bool Value);
     bool LeadingZeros() const { return NumEdit()->LeadingZeros(); }
     void SetLeadingZeros(bool Value) { NumEdit()->SetLeadingZeros(Value); }
     bool BlankIsMaxInt() const { return NumEdit()->BlankIsMaxInt(); }
     void SetBlankIsMaxInt(bool Value) { NumEdit()->SetBlankIsMaxInt(Value); }
-    bool BlankAllowed() const { return NumEdit()->BlankAllowed(); }
-    void SetBlankAllowed(bool Value) { NumEdit()->SetBlankAllowed(Value); }
-    bool ArrowKeys() const { return UpDown()->ArrowKeys(); }
-    void SetArrowKeys(bool Value) { UpDown()->SetArrowKeys(Value); }
-    bool Wrap() const { return UpDown()->Wrap(); }
-    void SetWrap(bool Value) { UpDown()->SetWrap(Value); }
     // Whole numbers; "$" or "0x" introduce hexadecimal digits.
     void SetText(const QString& Value) override;
 
-    int CommittedValue() const { return FCommittedValue; }
-    TNumEdit* NumEdit() const { return static_cast<TNumEdit*>(FEdit); }
-    TUpDownInt* UpDown() const { return static_cast<TUpDownInt*>(FSpin); }
+    TNumEdit* NumEdit() const { return TypedEdit(); }
 
     int GetBarPercent() const override;
-    void RevertValue() override;
-
-    TUDIBeforeChanging OnBeforeChanging;
 
 protected:
     void DoBtnClick(TUDBtnType Button) override;
     void EditEnter() override;
     bool ValidateValue() override;
-    void RememberStartValue() override { FStartValue = Value(); }
-    void CommitValue() override { FCommittedValue = Value(); }
     void SetValueFromBar(int X) override;
-    bool ChangedSinceStart() const override { return Value() != FStartValue; }
     bool GetBlankAllowed() const override { return BlankAllowed(); }
-    void JumpToLimit(bool Up) override;
-    void FireBeforeChanging(bool& Allow, double NewValue) override;
 
 private:
     void SetSpinValue(int V);
-
-    int FCommittedValue = 0;
-    int FStartValue = 0;
 };
 
-class TFloatInput : public TCustomInput
+class TFloatInput : public TFloatInputBase
 {
     Q_OBJECT
 
 public:
     explicit TFloatInput(QWidget* Parent = nullptr);
 
-    // Carries only the decimals the text shows.
-    double Value() const { return FloatEdit()->Value(); }
     void SetValue(double V);
-    double Min() const { return UpDown()->Min(); }
-    void SetMin(double V);
-    double Max() const { return UpDown()->Max(); }
-    void SetMax(double V);
-    double Increment() const { return UpDown()->Increment(); }
-    void SetIncrement(double V) { UpDown()->SetIncrement(V); }
     int Precision() const { return FloatEdit()->Precision(); }
     void SetPrecision(int Value);
-    bool Thousands() const { return FloatEdit()->Thousands(); }
-    void SetThousands(bool Value) { FloatEdit()->SetThousands(Value); }
-    bool BlankAllowed() const { return FloatEdit()->BlankAllowed(); }
-    void SetBlankAllowed(bool Value) { FloatEdit()->SetBlankAllowed(Value); }
-    bool ArrowKeys() const { return UpDown()->ArrowKeys(); }
-    void SetArrowKeys(bool Value) { UpDown()->SetArrowKeys(Value); }
-    bool Wrap() const { return UpDown()->Wrap(); }
-    void SetWrap(bool Value) { UpDown()->SetWrap(Value); }
     // Read with "." as the decimal separator (the stored form).
     void SetText(const QString& Value) override;
 
-    double CommittedValue() const { return FCommittedValue; }
-    TFloatEdit* FloatEdit() const { return static_cast<TFloatEdit*>(FEdit); }
-    TUpDownFloat* UpDown() const { return static_cast<TUpDownFloat*>(FSpin); }
+    TFloatEdit* FloatEdit() const { return TypedEdit(); }
 
     int GetBarPercent() const override;
-    void RevertValue() override;
-
-    TUDFBeforeChanging OnBeforeChanging;
 
 protected:
     void DoBtnClick(TUDBtnType Button) override;
     void EditEnter() override;
     bool ValidateValue() override;
-    void RememberStartValue() override { FStartValue = Value(); }
-    void CommitValue() override { FCommittedValue = Value(); }
     void SetValueFromBar(int X) override;
-    bool ChangedSinceStart() const override { return Value() != FStartValue; }
-    void JumpToLimit(bool Up) override;
-    void FireBeforeChanging(bool& Allow, double NewValue) override;
 
 private:
     void SetSpinValue(double V);
-
-    double FCommittedValue = 0;
-    double FStartValue = 0;
 };
 
 // Before applying or closing: true at once when Control is not the edit of

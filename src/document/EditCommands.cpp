@@ -35,6 +35,31 @@ void AddToInspector(TFeldBasis* feld)
 // Kind codes run from 0 to 21.
 constexpr int KindCodeCount = 22;
 
+// The first step of a move or resize series records the undo step; the
+// series ends with EndEditSequence.
+void PushUndoOnce(bool& saved, bool wanted, const char* caption)
+{
+    if (!wanted || saved)
+        return;
+    PushUndo(QString::fromUtf8(caption));
+    saved = true;
+}
+
+// Changes each of the fields, hiding its drag frame meanwhile when frames
+// are shown, and reports the document as modified.
+template <typename Change>
+void ChangeFramed(const std::vector<TFeldBasis*>& fields, bool frames, Change change)
+{
+    for (TFeldBasis* feld : fields) {
+        if (frames)
+            feld->DrawDragFrame(false);
+        change(*feld);
+        if (frames)
+            feld->DrawDragFrame(true);
+    }
+    DocumentModified();
+}
+
 } // namespace
 
 TEditCommands::TEditCommands() = default;
@@ -109,53 +134,27 @@ void TEditCommands::ListSelectionKinds(QStringList& strings) const
 
 void TEditCommands::MoveSelectionBy(float dx, float dy, bool saveUndo)
 {
-    if (saveUndo && !MoveUndoSaved && !FSelection.empty()) {
-        PushUndo(QStringLiteral("Änderung der Position"));
-        MoveUndoSaved = true;
-    }
-    for (TFeldBasis* feld : FSelection) {
-        if (ShowDragFrames)
-            feld->DrawDragFrame(false);
-        feld->MoveBy(dx, dy);
-        if (ShowDragFrames)
-            feld->DrawDragFrame(true);
-    }
-    DocumentModified();
+    PushUndoOnce(MoveUndoSaved, saveUndo && !FSelection.empty(), "Änderung der Position");
+    ChangeFramed(FSelection, ShowDragFrames, [&](TFeldBasis& feld) { feld.MoveBy(dx, dy); });
 }
 
 void TEditCommands::ResizeSelectionBy(float dw, float dh, bool saveUndo)
 {
-    if (saveUndo && !ResizeUndoSaved && !FSelection.empty()) {
-        PushUndo(QStringLiteral("Änderung der Größe"));
-        ResizeUndoSaved = true;
-    }
-    for (TFeldBasis* feld : FSelection) {
-        if (ShowDragFrames)
-            feld->DrawDragFrame(false);
-        feld->SetWidth(feld->Width + dw);
-        feld->SetHeight(feld->Height + dh);
-        feld->TextChanged();
-        if (ShowDragFrames)
-            feld->DrawDragFrame(true);
-    }
-    DocumentModified();
+    PushUndoOnce(ResizeUndoSaved, saveUndo && !FSelection.empty(), "Änderung der Größe");
+    ChangeFramed(FSelection, ShowDragFrames, [&](TFeldBasis& feld) {
+        feld.SetWidth(feld.Width + dw);
+        feld.SetHeight(feld.Height + dh);
+        feld.TextChanged();
+    });
 }
 
 void TEditCommands::ResizeSelectionAtHandle(float dx, float dy, int handle)
 {
-    if (!ResizeUndoSaved && !FSelection.empty()) {
-        PushUndo(QStringLiteral("Änderung der Größe"));
-        ResizeUndoSaved = true;
-    }
-    for (TFeldBasis* feld : FSelection) {
-        if (ShowDragFrames)
-            feld->DrawDragFrame(false);
-        feld->ResizeBy(handle, dx, dy);
-        feld->TextChanged();
-        if (ShowDragFrames)
-            feld->DrawDragFrame(true);
-    }
-    DocumentModified();
+    PushUndoOnce(ResizeUndoSaved, !FSelection.empty(), "Änderung der Größe");
+    ChangeFramed(FSelection, ShowDragFrames, [&](TFeldBasis& feld) {
+        feld.ResizeBy(handle, dx, dy);
+        feld.TextChanged();
+    });
 }
 
 int TEditCommands::SelectionHandleAt(int x, int y) const
@@ -170,12 +169,7 @@ void TEditCommands::SetFocusedAngle(long double radians)
 {
     if (!FFocused)
         return;
-    if (ShowDragFrames)
-        FFocused->DrawDragFrame(false);
-    FFocused->SetAngleRad(radians);
-    if (ShowDragFrames)
-        FFocused->DrawDragFrame(true);
-    DocumentModified();
+    ChangeFramed({FFocused}, ShowDragFrames, [radians](TFeldBasis& feld) { feld.SetAngleRad(radians); });
 }
 
 // ---------------------------------------------------------------------------
@@ -408,6 +402,84 @@ std::vector<TFeldBasis*> TEditCommands::Others() const
 
 namespace {
 
+// The accessors of one axis: left, right, width and SetLeft across, top,
+// bottom, height and SetTop down.
+struct TAxis {
+    bool Horizontal;
+    float (TFeldBasis::*Low)() const;
+    float (TFeldBasis::*High)() const;
+    float (TFeldBasis::*Extent)() const;
+    void (TFeldBasis::*SetLow)(float);
+    float (TFeldBasis::*Abs)() const;
+};
+
+constexpr TAxis AcrossAxis{true, &TFeldBasis::GetLeft, &TFeldBasis::GetRight, &TFeldBasis::GetBoundsWidth,
+                           &TFeldBasis::SetLeft, &TFeldBasis::GetAbsX};
+constexpr TAxis DownAxis{false, &TFeldBasis::GetTop, &TFeldBasis::GetBottom, &TFeldBasis::GetBoundsHeight,
+                         &TFeldBasis::SetTop, &TFeldBasis::GetAbsY};
+
+// Moves the selection as one block along the axis so that the block is
+// centred in the focused field's area.
+void CenterInBereich(TFeldBasis* focused, const std::vector<TFeldBasis*>& selection, const TAxis& axis,
+                     const char* caption)
+{
+    if (!focused || !focused->Bereich || selection.empty())
+        return;
+    PushUndo(QString::fromUtf8(caption));
+    float low = (focused->*axis.Low)(), high = (focused->*axis.High)();
+    for (const TFeldBasis* feld : selection) {
+        low = std::min(low, (feld->*axis.Low)());
+        high = std::max(high, (feld->*axis.High)());
+    }
+    const QRectF c = focused->Bereich->GetContentRect();
+    const float middle = axis.Horizontal ? float(c.left() + c.width() / 2) : float(c.top() + c.height() / 2);
+    const float shift = middle - (low + high) / 2;
+    for (TFeldBasis* feld : selection)
+        (feld->*axis.SetLow)((feld->*axis.Low)() + shift);
+    DocumentModified();
+}
+
+// Lays the focused field and the others out along the axis in the order of
+// their positions with equal gaps between them, keeping the block's outer
+// edges.
+void SpaceEvenly(TFeldBasis* focused, const std::vector<TFeldBasis*>& others, const TAxis& axis, const char* caption)
+{
+    PushUndo(QString::fromUtf8(caption));
+    std::vector<TFeldBasis*> sorted{focused};
+    sorted.insert(sorted.end(), others.begin(), others.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [&axis](const TFeldBasis* a, const TFeldBasis* b) {
+        return Round((a->*axis.Abs)()) < Round((b->*axis.Abs)());
+    });
+    float low = (sorted.front()->*axis.Low)(), high = (sorted.front()->*axis.High)(), sum = 0;
+    for (const TFeldBasis* feld : sorted) {
+        low = std::min(low, (feld->*axis.Low)());
+        high = std::max(high, (feld->*axis.High)());
+        sum += (feld->*axis.Extent)();
+    }
+    const float gap = (high - low - sum) / float(sorted.size() - 1);
+    float at = low;
+    for (TFeldBasis* feld : sorted) {
+        (feld->*axis.SetLow)(at);
+        at += (feld->*axis.Extent)() + gap;
+    }
+    DocumentModified();
+}
+
+// Records the undo step of a change to the fields in the focused field's
+// area (named after the field when it is the only one selected) and applies
+// the change to each of them.
+template <typename Apply>
+void ChangeInBereich(const std::vector<TFeldBasis*>& targets, const TFeldBasis* focused, bool single,
+                     const QString& singleSuffix, const char* plural, Apply apply)
+{
+    if (targets.empty())
+        return;
+    PushUndo(single ? focused->GetTypName() + singleSuffix : QString::fromUtf8(plural));
+    for (TFeldBasis* feld : targets)
+        apply(*feld);
+    DocumentModified();
+}
+
 template <typename Apply>
 void AlignToFocused(TFeldBasis* focused, const std::vector<TFeldBasis*>& others, const char* caption, Apply apply)
 {
@@ -471,86 +543,24 @@ void TEditCommands::SameHeightSelection()
 
 void TEditCommands::CenterSelectionHInBereich()
 {
-    if (!FFocused || !FFocused->Bereich || FSelection.empty())
-        return;
-    PushUndo(QStringLiteral("Horz. im Bereich zentrieren"));
-    float l = FFocused->GetLeft(), r = FFocused->GetRight();
-    for (const TFeldBasis* feld : FSelection) {
-        l = std::min(l, feld->GetLeft());
-        r = std::max(r, feld->GetRight());
-    }
-    const QRectF c = FFocused->Bereich->GetContentRect();
-    const float shift = float(c.left() + c.width() / 2) - (l + r) / 2;
-    for (TFeldBasis* feld : FSelection)
-        feld->SetLeft(feld->GetLeft() + shift);
-    DocumentModified();
+    CenterInBereich(FFocused, FSelection, AcrossAxis, "Horz. im Bereich zentrieren");
 }
 
 void TEditCommands::CenterSelectionVInBereich()
 {
-    if (!FFocused || !FFocused->Bereich || FSelection.empty())
-        return;
-    PushUndo(QStringLiteral("Vert. im Bereich zentrieren"));
-    float t = FFocused->GetTop(), b = FFocused->GetBottom();
-    for (const TFeldBasis* feld : FSelection) {
-        t = std::min(t, feld->GetTop());
-        b = std::max(b, feld->GetBottom());
-    }
-    const QRectF c = FFocused->Bereich->GetContentRect();
-    const float shift = float(c.top() + c.height() / 2) - (t + b) / 2;
-    for (TFeldBasis* feld : FSelection)
-        feld->SetTop(feld->GetTop() + shift);
-    DocumentModified();
+    CenterInBereich(FFocused, FSelection, DownAxis, "Vert. im Bereich zentrieren");
 }
 
 void TEditCommands::SpaceSelectionH()
 {
-    if (!FFocused || FSelection.size() < 2)
-        return;
-    PushUndo(QStringLiteral("Gleicher horz. Abstand"));
-    std::vector<TFeldBasis*> sorted{FFocused};
-    for (TFeldBasis* feld : Others())
-        sorted.push_back(feld);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TFeldBasis* a, const TFeldBasis* b) { return Round(a->GetAbsX()) < Round(b->GetAbsX()); });
-    float l = sorted.front()->GetLeft(), r = sorted.front()->GetRight(), s = 0;
-    for (const TFeldBasis* feld : sorted) {
-        l = std::min(l, feld->GetLeft());
-        r = std::max(r, feld->GetRight());
-        s += feld->GetBoundsWidth();
-    }
-    const float gap = (r - l - s) / float(sorted.size() - 1);
-    float x = l;
-    for (TFeldBasis* feld : sorted) {
-        feld->SetLeft(x);
-        x += feld->GetBoundsWidth() + gap;
-    }
-    DocumentModified();
+    if (FFocused && FSelection.size() >= 2)
+        SpaceEvenly(FFocused, Others(), AcrossAxis, "Gleicher horz. Abstand");
 }
 
 void TEditCommands::SpaceSelectionV()
 {
-    if (!FFocused || FSelection.size() < 2)
-        return;
-    PushUndo(QStringLiteral("Gleicher vert. Abstand"));
-    std::vector<TFeldBasis*> sorted{FFocused};
-    for (TFeldBasis* feld : Others())
-        sorted.push_back(feld);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TFeldBasis* a, const TFeldBasis* b) { return Round(a->GetAbsY()) < Round(b->GetAbsY()); });
-    float t = sorted.front()->GetTop(), b = sorted.front()->GetBottom(), s = 0;
-    for (const TFeldBasis* feld : sorted) {
-        t = std::min(t, feld->GetTop());
-        b = std::max(b, feld->GetBottom());
-        s += feld->GetBoundsHeight();
-    }
-    const float gap = (b - t - s) / float(sorted.size() - 1);
-    float y = t;
-    for (TFeldBasis* feld : sorted) {
-        feld->SetTop(y);
-        y += feld->GetBoundsHeight() + gap;
-    }
-    DocumentModified();
+    if (FFocused && FSelection.size() >= 2)
+        SpaceEvenly(FFocused, Others(), DownAxis, "Gleicher vert. Abstand");
 }
 
 std::vector<TFeldBasis*> TEditCommands::InBereichTargets() const
@@ -568,46 +578,29 @@ std::vector<TFeldBasis*> TEditCommands::InBereichTargets() const
 
 void TEditCommands::AlignSelectionInBereich(TBereichAlign align, bool alignContent)
 {
-    const std::vector<TFeldBasis*> targets = InBereichTargets();
-    if (targets.empty())
-        return;
-    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Position verändert")
-                                    : QStringLiteral("Positionen verändert"));
-    for (TFeldBasis* feld : targets) {
-        switch (align) {
-        case TBereichAlign::Left: feld->AlignLeftInBereich(alignContent); break;
-        case TBereichAlign::CenterH: feld->AlignCenterHInBereich(alignContent); break;
-        case TBereichAlign::Right: feld->AlignRightInBereich(alignContent); break;
-        case TBereichAlign::Top: feld->AlignTopInBereich(alignContent); break;
-        case TBereichAlign::CenterV: feld->AlignCenterVInBereich(alignContent); break;
-        case TBereichAlign::Bottom: feld->AlignBottomInBereich(alignContent); break;
-        }
-    }
-    DocumentModified();
+    ChangeInBereich(InBereichTargets(), FFocused, FSelection.size() == 1, QStringLiteral(" - Position verändert"),
+                    "Positionen verändert", [align, alignContent](TFeldBasis& feld) {
+                        switch (align) {
+                        case TBereichAlign::Left: feld.AlignLeftInBereich(alignContent); break;
+                        case TBereichAlign::CenterH: feld.AlignCenterHInBereich(alignContent); break;
+                        case TBereichAlign::Right: feld.AlignRightInBereich(alignContent); break;
+                        case TBereichAlign::Top: feld.AlignTopInBereich(alignContent); break;
+                        case TBereichAlign::CenterV: feld.AlignCenterVInBereich(alignContent); break;
+                        case TBereichAlign::Bottom: feld.AlignBottomInBereich(alignContent); break;
+                        }
+                    });
 }
 
 void TEditCommands::SpanSelectionWidth()
 {
-    const std::vector<TFeldBasis*> targets = InBereichTargets();
-    if (targets.empty())
-        return;
-    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Größe verändert")
-                                    : QStringLiteral("Größen verändert"));
-    for (TFeldBasis* feld : targets)
-        feld->SpanBereichWidth();
-    DocumentModified();
+    ChangeInBereich(InBereichTargets(), FFocused, FSelection.size() == 1, QStringLiteral(" - Größe verändert"),
+                    "Größen verändert", [](TFeldBasis& feld) { feld.SpanBereichWidth(); });
 }
 
 void TEditCommands::SpanSelectionHeight()
 {
-    const std::vector<TFeldBasis*> targets = InBereichTargets();
-    if (targets.empty())
-        return;
-    PushUndo(FSelection.size() == 1 ? FFocused->GetTypName() + QStringLiteral(" - Größe verändert")
-                                    : QStringLiteral("Größen verändert"));
-    for (TFeldBasis* feld : targets)
-        feld->SpanBereichHeight();
-    DocumentModified();
+    ChangeInBereich(InBereichTargets(), FFocused, FSelection.size() == 1, QStringLiteral(" - Größe verändert"),
+                    "Größen verändert", [](TFeldBasis& feld) { feld.SpanBereichHeight(); });
 }
 
 TEditCommands& EditCommands()

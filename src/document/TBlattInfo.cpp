@@ -46,97 +46,59 @@ float ReadSingle(TReader& reader)
     return float(reader.ReadFloat());
 }
 
+// Each record lists its members once, in stored order, for a visitor that
+// reads them (TMemberReader) or writes them (TMemberWriter): floats as
+// floats, small numbers as integers, flags as booleans.
+struct TMemberReader {
+    TReader& Reader;
+    void operator()(float& value) const { value = ReadSingle(Reader); }
+    void operator()(int& value) const { value = Reader.ReadInteger(); }
+    void operator()(quint8& value) const { value = quint8(Reader.ReadInteger()); }
+    void operator()(bool& value) const { value = Reader.ReadBoolean(); }
+};
+
+struct TMemberWriter {
+    TWriter& Writer;
+    void operator()(float value) const { Writer.WriteFloat(value); }
+    void operator()(int value) const { Writer.WriteInteger(value); }
+    void operator()(quint8 value) const { Writer.WriteInteger(value); }
+    void operator()(bool value) const { Writer.WriteBoolean(value); }
+};
+
+// Visits the members in the order given.
+void VisitInOrder(auto visit, auto&... members)
+{
+    (visit(members), ...);
+}
+
+// The members of each record in stored order.
+void LabelMembers(auto& r, auto visit) { VisitInOrder(visit, r.OuterDiameter, r.HoleDiameter); }
+void InlayCardMembers(auto& r, auto visit)
+{
+    VisitInOrder(visit, r.Width, r.Height, r.SpineLeft, r.SpineRight, r.InnerSideMode);
+}
+void CoverCardMembers(auto& r, auto visit) { VisitInOrder(visit, r.Width, r.Height, r.BackSide); }
+void BookletMembers(auto& r, auto visit) { VisitInOrder(visit, r.PageWidth, r.PageHeight, r.InnerPages); }
+void PappHuelleMembers(auto& r, auto visit)
+{
+    VisitInOrder(visit, r.Width, r.Height, r.GlueFlapWidth, r.OpeningSide, r.FlapCorners);
+}
+void DruckCDMembers(auto& r, auto visit) { VisitInOrder(visit, r.DiscType, r.OuterDiameter, r.InnerDiameter); }
+
 } // namespace
 
-void TLabelInfo::ReadFrom(TReader& reader)
-{
-    OuterDiameter = ReadSingle(reader);
-    HoleDiameter = ReadSingle(reader);
-}
-
-void TLabelInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(OuterDiameter);
-    writer.WriteFloat(HoleDiameter);
-}
-
-void TInlayCardInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    SpineLeft = ReadSingle(reader);
-    SpineRight = ReadSingle(reader);
-    InnerSideMode = reader.ReadInteger();
-}
-
-void TInlayCardInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteFloat(SpineLeft);
-    writer.WriteFloat(SpineRight);
-    writer.WriteInteger(InnerSideMode);
-}
-
-void TCoverCardInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    BackSide = reader.ReadBoolean();
-}
-
-void TCoverCardInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteBoolean(BackSide);
-}
-
-void TBookletInfo::ReadFrom(TReader& reader)
-{
-    PageWidth = ReadSingle(reader);
-    PageHeight = ReadSingle(reader);
-    InnerPages = reader.ReadBoolean();
-}
-
-void TBookletInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(PageWidth);
-    writer.WriteFloat(PageHeight);
-    writer.WriteBoolean(InnerPages);
-}
-
-void TPappHuelleInfo::ReadFrom(TReader& reader)
-{
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
-    GlueFlapWidth = ReadSingle(reader);
-    OpeningSide = quint8(reader.ReadInteger());
-    FlapCorners = quint8(reader.ReadInteger());
-}
-
-void TPappHuelleInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteFloat(Width);
-    writer.WriteFloat(Height);
-    writer.WriteFloat(GlueFlapWidth);
-    writer.WriteInteger(OpeningSide);
-    writer.WriteInteger(FlapCorners);
-}
-
-void TDruckCDInfo::ReadFrom(TReader& reader)
-{
-    DiscType = quint8(reader.ReadInteger());
-    OuterDiameter = ReadSingle(reader);
-    InnerDiameter = ReadSingle(reader);
-}
-
-void TDruckCDInfo::WriteTo(TWriter& writer) const
-{
-    writer.WriteInteger(DiscType);
-    writer.WriteFloat(OuterDiameter);
-    writer.WriteFloat(InnerDiameter);
-}
+void TLabelInfo::ReadFrom(TReader& reader) { LabelMembers(*this, TMemberReader{reader}); }
+void TLabelInfo::WriteTo(TWriter& writer) const { LabelMembers(*this, TMemberWriter{writer}); }
+void TInlayCardInfo::ReadFrom(TReader& reader) { InlayCardMembers(*this, TMemberReader{reader}); }
+void TInlayCardInfo::WriteTo(TWriter& writer) const { InlayCardMembers(*this, TMemberWriter{writer}); }
+void TCoverCardInfo::ReadFrom(TReader& reader) { CoverCardMembers(*this, TMemberReader{reader}); }
+void TCoverCardInfo::WriteTo(TWriter& writer) const { CoverCardMembers(*this, TMemberWriter{writer}); }
+void TBookletInfo::ReadFrom(TReader& reader) { BookletMembers(*this, TMemberReader{reader}); }
+void TBookletInfo::WriteTo(TWriter& writer) const { BookletMembers(*this, TMemberWriter{writer}); }
+void TPappHuelleInfo::ReadFrom(TReader& reader) { PappHuelleMembers(*this, TMemberReader{reader}); }
+void TPappHuelleInfo::WriteTo(TWriter& writer) const { PappHuelleMembers(*this, TMemberWriter{writer}); }
+void TDruckCDInfo::ReadFrom(TReader& reader) { DruckCDMembers(*this, TMemberReader{reader}); }
+void TDruckCDInfo::WriteTo(TWriter& writer) const { DruckCDMembers(*this, TMemberWriter{writer}); }
 
 // --- TBlattInfo ----------------------------------------------------------------------
 
@@ -146,45 +108,32 @@ std::unique_ptr<TBlattInfo> TBlattInfo::CreateForKind(int kind)
 {
     auto info = std::make_unique<TBlattInfo>();
     info->Kind = kind;
-    auto& p = info->Positions;
-    switch (kind) {
-    case skLabel:
-        info->Count = 2;
-        p[0] = {460, 215};
-        p[1] = {460, 1580};
-        break;
-    case skInlay:
-        info->Count = 2;
-        p[0] = {300, 210};
-        p[1] = {300, 1590};
-        break;
-    case skCover:
-        info->Count = 2;
-        p[0] = {450, 190};
-        p[1] = {450, 1580};
-        break;
-    case skKombi:
-        info->Count = 1;
-        p[0] = {450, 190}; // inlay card
-        p[1] = {300, 1590}; // cover card
-        break;
-    case skBooklet:
-        info->Count = 1;
-        p[0] = {285, 450};
-        break;
-    case skSleeve:
-        info->Count = 1;
-        p[0] = {425, 235};
-        break;
-    case skDisc:
-        info->Count = 1;
-        p[0] = {655, 1500}; // centre of the disc
+    // Per kind: how many items a sheet carries and where the first two lie
+    // (for the kombi sheet the inlay card, then the cover card; for a disc
+    // tray the centre of the disc).
+    struct TKindDefaults {
+        int Count;
+        TGPPointF First, Second;
+    };
+    static constexpr std::array<TKindDefaults, BlattKindCount> defaults = {{
+        {2, {460, 215}, {460, 1580}}, // skLabel
+        {2, {300, 210}, {300, 1590}}, // skInlay
+        {2, {450, 190}, {450, 1580}}, // skCover
+        {1, {450, 190}, {300, 1590}}, // skKombi
+        {1, {285, 450}, {}},          // skBooklet
+        {1, {425, 235}, {}},          // skSleeve
+        {1, {655, 1500}, {}},         // skDisc
+    }};
+    if (kind < 0 || kind >= BlattKindCount)
+        return info;
+    const TKindDefaults& d = defaults[size_t(kind)];
+    info->Count = d.Count;
+    info->Positions[0] = d.First;
+    info->Positions[1] = d.Second;
+    if (kind == skDisc) {
         info->PaperFormat = 0;
         info->Width = 1310;
         info->Height = 2540;
-        break;
-    default:
-        break;
     }
     return info;
 }

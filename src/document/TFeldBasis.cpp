@@ -436,59 +436,35 @@ bool TFeldBasis::HasFuellung() const { return false; }
 void TFeldBasis::SetFuellungBild(const QString&) {}
 bool TFeldBasis::UsesDatenFelder() const { return false; }
 
-void TFeldBasis::AlignLeftInBereich(bool)
+void TFeldBasis::AlignInBereich(bool across, int side, bool alignContent)
 {
-    RelHPos = faRand;
-    PosX = IsRotated ? float(Bounds.width() / 2 - Width / 2) : 0.0f;
+    static constexpr int anchors[3] = {faRand, faMitte, faGegen};
+    // At an edge a turned field is placed by its frame, whose half extent
+    // differs from the field's; the centre anchor needs no offset.
+    const float edge = !IsRotated || side == 1 ? 0.0f
+        : across                               ? float(Bounds.width() / 2 - Width / 2)
+                                               : float(Bounds.height() / 2 - Height / 2);
+    if (across) {
+        RelHPos = anchors[side];
+        PosX = edge;
+    } else {
+        RelVPos = anchors[side];
+        PosY = edge;
+    }
     UpdateGeometry();
     SetModified();
     UpdateTreeNode();
+    if (alignContent)
+        AlignContentInBereich(across, side);
 }
 
-void TFeldBasis::AlignCenterHInBereich(bool)
-{
-    PosX = 0;
-    RelHPos = faMitte;
-    UpdateGeometry();
-    SetModified();
-    UpdateTreeNode();
-}
-
-void TFeldBasis::AlignRightInBereich(bool)
-{
-    RelHPos = faGegen;
-    PosX = IsRotated ? float(Bounds.width() / 2 - Width / 2) : 0.0f;
-    UpdateGeometry();
-    SetModified();
-    UpdateTreeNode();
-}
-
-void TFeldBasis::AlignTopInBereich(bool)
-{
-    RelVPos = faRand;
-    PosY = IsRotated ? float(Bounds.height() / 2 - Height / 2) : 0.0f;
-    UpdateGeometry();
-    SetModified();
-    UpdateTreeNode();
-}
-
-void TFeldBasis::AlignCenterVInBereich(bool)
-{
-    PosY = 0;
-    RelVPos = faMitte;
-    UpdateGeometry();
-    SetModified();
-    UpdateTreeNode();
-}
-
-void TFeldBasis::AlignBottomInBereich(bool)
-{
-    RelVPos = faGegen;
-    PosY = IsRotated ? float(Bounds.height() / 2 - Height / 2) : 0.0f;
-    UpdateGeometry();
-    SetModified();
-    UpdateTreeNode();
-}
+void TFeldBasis::AlignLeftInBereich(bool AlignContent) { AlignInBereich(true, 0, AlignContent); }
+void TFeldBasis::AlignCenterHInBereich(bool AlignContent) { AlignInBereich(true, 1, AlignContent); }
+void TFeldBasis::AlignRightInBereich(bool AlignContent) { AlignInBereich(true, 2, AlignContent); }
+void TFeldBasis::AlignTopInBereich(bool AlignContent) { AlignInBereich(false, 0, AlignContent); }
+void TFeldBasis::AlignCenterVInBereich(bool AlignContent) { AlignInBereich(false, 1, AlignContent); }
+void TFeldBasis::AlignBottomInBereich(bool AlignContent) { AlignInBereich(false, 2, AlignContent); }
+void TFeldBasis::AlignContentInBereich(bool, int) {}
 
 void TFeldBasis::Draw(TMyGraphics& graphics) { DrawBase(graphics); }
 void TFeldBasis::ClearFileFolders() {}

@@ -145,6 +145,10 @@ public:
     virtual void AlignTopInBereich(bool AlignContent = false);
     virtual void AlignCenterVInBereich(bool AlignContent = false);
     virtual void AlignBottomInBereich(bool AlignContent = false);
+    // Called at the end of the alignments above when AlignContent is set:
+    // what a kind aligns inside itself, across (else down) at Side (0
+    // left/top, 1 centre, 2 right/bottom). Nothing here.
+    virtual void AlignContentInBereich(bool across, int side);
     virtual void Draw(TMyGraphics& graphics);
     virtual void ClearFileFolders();
     virtual void SizeChanged();
@@ -269,6 +273,9 @@ public:
 
 private:
     void SetModified();
+    // The alignments in the area: across (else down) at Side (0 edge, 1
+    // centre, 2 opposite edge).
+    void AlignInBereich(bool across, int side, bool alignContent);
     // Reads the extended angle of the record and applies it.
     void ReadAngle(TReader& reader);
 };

@@ -185,39 +185,50 @@ void TFeldBild::SetTop(float value)
     UpdateBildRect(EditRect);
 }
 
-void TFeldBild::SetBoundsHeight(float value)
+void TFeldBild::SetBoundsExtent(bool across, float value)
 {
     if (!AlignPic) {
-        TFeldBasis::SetBoundsHeight(value);
+        if (across)
+            TFeldBasis::SetBoundsWidth(value);
+        else
+            TFeldBasis::SetBoundsHeight(value);
         UpdateBildRect(EditRect);
         return;
     }
     // The proportions of the picture before the change.
     const QRectF before = BildRect;
-    SetHeight(value);
+    const double along = across ? before.width() : before.height();
+    const double other = across ? before.height() : before.width();
+    if (across)
+        SetWidth(value);
+    else
+        SetHeight(value);
+    // The other side follows with the format fixed by the height (width
+    // changes) or by the width (height changes), and with the optimal or the
+    // filling format as BreitePasst says (the one the reverse of the other,
+    // and both reversed between width and height changes).
     const int format = Bild->BildFormat;
-    const bool tied = format == bfBreite || (format == bfOptimal && Bild->BreitePasst)
-        || (format == bfAusfuellend && !Bild->BreitePasst);
-    if (tied && FPictureSized && before.height() > 0)
-        SetWidth(float(value * before.width() / before.height()));
+    const bool optimalTies = across ? !Bild->BreitePasst : Bild->BreitePasst;
+    const bool tied = format == (across ? bfHoehe : bfBreite) || (format == bfOptimal && optimalTies)
+        || (format == bfAusfuellend && !optimalTies);
+    if (tied && FPictureSized && along > 0) {
+        const float scaled = float(value * other / along);
+        if (across)
+            SetHeight(scaled);
+        else
+            SetWidth(scaled);
+    }
     UpdateBildRect(EditRect);
+}
+
+void TFeldBild::SetBoundsHeight(float value)
+{
+    SetBoundsExtent(false, value);
 }
 
 void TFeldBild::SetBoundsWidth(float value)
 {
-    if (!AlignPic) {
-        TFeldBasis::SetBoundsWidth(value);
-        UpdateBildRect(EditRect);
-        return;
-    }
-    const QRectF before = BildRect;
-    SetWidth(value);
-    const int format = Bild->BildFormat;
-    const bool tied = format == bfHoehe || (format == bfOptimal && !Bild->BreitePasst)
-        || (format == bfAusfuellend && Bild->BreitePasst);
-    if (tied && FPictureSized && before.width() > 0)
-        SetHeight(float(value * before.height() / before.width()));
-    UpdateBildRect(EditRect);
+    SetBoundsExtent(true, value);
 }
 
 void TFeldBild::MoveBy(float dx, float dy)
@@ -232,50 +243,46 @@ void TFeldBild::ResizeBy(int handle, float dx, float dy)
     UpdateBildRect(EditRect);
 }
 
-void TFeldBild::AlignHInBereich(int side, bool setPictureAlign)
+void TFeldBild::AlignInBereich(bool across, int side, bool setPictureAlign)
 {
-    if (side == 0)
-        TFeldBasis::AlignLeftInBereich();
-    else if (side == 1)
-        TFeldBasis::AlignCenterHInBereich();
-    else
-        TFeldBasis::AlignRightInBereich();
+    using TStep = void (*)(TFeldBild&);
+    // The area aligns the field's frame at the side (top, centre, bottom
+    // down; left, centre, right across).
+    static constexpr TStep FrameToArea[2][3] = {
+        {[](TFeldBild& f) { f.TFeldBasis::AlignTopInBereich(); },
+         [](TFeldBild& f) { f.TFeldBasis::AlignCenterVInBereich(); },
+         [](TFeldBild& f) { f.TFeldBasis::AlignBottomInBereich(); }},
+        {[](TFeldBild& f) { f.TFeldBasis::AlignLeftInBereich(); },
+         [](TFeldBild& f) { f.TFeldBasis::AlignCenterHInBereich(); },
+         [](TFeldBild& f) { f.TFeldBasis::AlignRightInBereich(); }}};
+    // With AlignPic the picture goes where the area put the frame's side.
+    static constexpr TStep PictureToFrame[2][3] = {
+        {[](TFeldBild& f) { f.SetTop(float(f.EditRect.top())); },
+         [](TFeldBild& f) { f.SetCenterY(float(f.EditRect.center().y())); },
+         [](TFeldBild& f) { f.SetBottom(float(f.EditRect.bottom())); }},
+        {[](TFeldBild& f) { f.SetLeft(float(f.EditRect.left())); },
+         [](TFeldBild& f) { f.SetCenterX(float(f.EditRect.center().x())); },
+         [](TFeldBild& f) { f.SetRight(float(f.EditRect.right())); }}};
+    const int at = side == 0 ? 0 : side == 1 ? 1 : 2;
+    FrameToArea[across][at](*this);
     if (setPictureAlign)
-        HAlign = side;
+        (across ? HAlign : VAlign) = side;
     UpdateBildRect(EditRect);
     if (!AlignPic)
         return;
     UpdateGeometry();
     UpdateBildRect(EditRect);
-    if (side == 0)
-        SetLeft(float(EditRect.left()));
-    else if (side == 1)
-        SetCenterX(float(EditRect.center().x()));
-    else
-        SetRight(float(EditRect.right()));
+    PictureToFrame[across][at](*this);
+}
+
+void TFeldBild::AlignHInBereich(int side, bool setPictureAlign)
+{
+    AlignInBereich(true, side, setPictureAlign);
 }
 
 void TFeldBild::AlignVInBereich(int side, bool setPictureAlign)
 {
-    if (side == 0)
-        TFeldBasis::AlignTopInBereich();
-    else if (side == 1)
-        TFeldBasis::AlignCenterVInBereich();
-    else
-        TFeldBasis::AlignBottomInBereich();
-    if (setPictureAlign)
-        VAlign = side;
-    UpdateBildRect(EditRect);
-    if (!AlignPic)
-        return;
-    UpdateGeometry();
-    UpdateBildRect(EditRect);
-    if (side == 0)
-        SetTop(float(EditRect.top()));
-    else if (side == 1)
-        SetCenterY(float(EditRect.center().y()));
-    else
-        SetBottom(float(EditRect.bottom()));
+    AlignInBereich(false, side, setPictureAlign);
 }
 
 void TFeldBild::AlignLeftInBereich(bool AlignContent) { AlignHInBereich(0, AlignContent); }

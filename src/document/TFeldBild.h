@@ -88,6 +88,12 @@ public:
     bool AlignPic = true;
 
 private:
+    // AlignHInBereich when across, else AlignVInBereich.
+    void AlignInBereich(bool across, int side, bool setPictureAlign);
+    // SetBoundsWidth when across, else SetBoundsHeight. With AlignPic a
+    // picture whose format ties the other side to this one keeps its
+    // proportions.
+    void SetBoundsExtent(bool across, float value);
     // The last BildRect came from a picture (not the stand-in of a missing
     // one, whose size is the field's and ties no proportions).
     bool FPictureSized = false;

@@ -327,58 +327,13 @@ void TFeldGrafikText::TextPathDrag(QPointF point)
 
 // --------------------------------------------------------------- aligning
 
-void TFeldGrafikText::AlignLeftInBereich(bool AlignContent)
+void TFeldGrafikText::AlignContentInBereich(bool across, int side)
 {
-    TFeldFlaeche::AlignLeftInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->OldHorzAlign = 0;
-        Changed();
-    }
-}
-
-void TFeldGrafikText::AlignCenterHInBereich(bool AlignContent)
-{
-    TFeldFlaeche::AlignCenterHInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->OldHorzAlign = 1;
-        Changed();
-    }
-}
-
-void TFeldGrafikText::AlignRightInBereich(bool AlignContent)
-{
-    TFeldFlaeche::AlignRightInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->OldHorzAlign = 2;
-        Changed();
-    }
-}
-
-void TFeldGrafikText::AlignTopInBereich(bool AlignContent)
-{
-    TFeldFlaeche::AlignTopInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->VertAlign = 0;
-        Changed();
-    }
-}
-
-void TFeldGrafikText::AlignCenterVInBereich(bool AlignContent)
-{
-    TFeldFlaeche::AlignCenterVInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->VertAlign = 1;
-        Changed();
-    }
-}
-
-void TFeldGrafikText::AlignBottomInBereich(bool AlignContent)
-{
-    TFeldFlaeche::AlignBottomInBereich(AlignContent);
-    if (AlignContent) {
-        TextInfo->VertAlign = 2;
-        Changed();
-    }
+    if (across)
+        TextInfo->OldHorzAlign = side;
+    else
+        TextInfo->VertAlign = side;
+    Changed();
 }
 
 // ------------------------------------------------------------------ lists

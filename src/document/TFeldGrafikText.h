@@ -44,12 +44,8 @@ public:
     bool TextPathClick(QPointF point, int flags) override;
     int TextPathHitTest(QPointF point, int flags) override;
     void TextPathDrag(QPointF point) override;
-    void AlignLeftInBereich(bool AlignContent = false) override;
-    void AlignCenterHInBereich(bool AlignContent = false) override;
-    void AlignRightInBereich(bool AlignContent = false) override;
-    void AlignTopInBereich(bool AlignContent = false) override;
-    void AlignCenterVInBereich(bool AlignContent = false) override;
-    void AlignBottomInBereich(bool AlignContent = false) override;
+    // The text takes the same side (0, 1, 2) in the field.
+    void AlignContentInBereich(bool across, int side) override;
     void Draw(TMyGraphics& graphics) override;
     void TextChanged() override;
     void Assign(const TFeldBasis& other) override;

@@ -58,6 +58,18 @@ TGPPointF Centre(const QRectF& r)
     return TGPPointF(float(r.center().x()), float(r.center().y()));
 }
 
+// The recordings and separator settings as the records before format 13
+// store them: whole numbers, the separator's length in percent.
+void ReadOldRecordingLines(TReader& reader, TFeldText& feld)
+{
+    feld.AufnAnz = reader.ReadInteger();
+    feld.AufnAbst = float(reader.ReadInteger());
+    feld.Trenner = reader.ReadBoolean();
+    feld.TrennerDicke = float(reader.ReadInteger());
+    feld.TrennerLaenge = float(reader.ReadInteger()) / 100;
+    feld.TrennerFarbe = ColorToARGB(quint32(reader.ReadInteger()));
+}
+
 } // namespace
 
 TFeldText::TFeldText(TFeldBereich* bereich, TPreview* view, float x, float y) : TFeldTextBasis(bereich, view, x, y)
@@ -211,12 +223,7 @@ void TFeldText::ReadOlder(TReader& reader)
         Text2 = reader.ReadFieldText();
     TextInfo->ReadFrom(reader);
     Abstand = float(reader.ReadInteger());
-    AufnAnz = reader.ReadInteger();
-    AufnAbst = float(reader.ReadInteger());
-    Trenner = reader.ReadBoolean();
-    TrennerDicke = float(reader.ReadInteger());
-    TrennerLaenge = float(reader.ReadInteger()) / 100;
-    TrennerFarbe = ColorToARGB(quint32(reader.ReadInteger()));
+    ReadOldRecordingLines(reader, *this);
     TrennerStil = LoadedFormatVersion >= 9 ? quint8(reader.ReadInteger()) : 0;
 }
 
@@ -234,12 +241,7 @@ void TFeldText::ReadOldest(TReader& reader)
     BereichsSchrift = reader.ReadBoolean();
     SetText(reader.ReadFieldText());
     TextInfo->WordWrap = reader.ReadBoolean();
-    AufnAnz = reader.ReadInteger();
-    AufnAbst = float(reader.ReadInteger());
-    Trenner = reader.ReadBoolean();
-    TrennerDicke = float(reader.ReadInteger());
-    TrennerLaenge = float(reader.ReadInteger()) / 100;
-    TrennerFarbe = ColorToARGB(quint32(reader.ReadInteger()));
+    ReadOldRecordingLines(reader, *this);
     TextInfo->Rotation = float(reader.ReadInteger());
     if (LoadedFormatVersion == 2)
         Abstand = float(reader.ReadInteger());
@@ -356,59 +358,13 @@ void TFeldText::DrawSeparator(TMyGraphics& graphics, float y, const QRectF& rect
 // ---------------------------------------------------------------------------
 // Alignment in the area
 
-namespace {
-
-void AlignTextContent(TFeldText& feld, bool horizontal, int side)
+void TFeldText::AlignContentInBereich(bool across, int side)
 {
-    if (!feld.TextInfo)
+    if (!TextInfo)
         return;
-    if (horizontal)
-        feld.TextInfo->SetHorzAlignment(side);
+    if (across)
+        TextInfo->SetHorzAlignment(side);
     else
-        feld.TextInfo->VertAlign = side;
-    feld.TextChanged();
-}
-
-} // namespace
-
-void TFeldText::AlignLeftInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignLeftInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 0);
-}
-
-void TFeldText::AlignCenterHInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignCenterHInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 1);
-}
-
-void TFeldText::AlignRightInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignRightInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, true, 2);
-}
-
-void TFeldText::AlignTopInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignTopInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 0);
-}
-
-void TFeldText::AlignCenterVInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignCenterVInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 1);
-}
-
-void TFeldText::AlignBottomInBereich(bool AlignContent)
-{
-    TFeldTextBasis::AlignBottomInBereich(AlignContent);
-    if (AlignContent)
-        AlignTextContent(*this, false, 2);
+        TextInfo->VertAlign = side;
+    TextChanged();
 }

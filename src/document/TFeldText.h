@@ -34,13 +34,8 @@ public:
     bool IsVariable() const override;
     void Assign(const TFeldBasis& other) override;
     void DrawContent(TMyGraphics& graphics, const QRectF& drawRect, const QRectF& contentRect) override;
-    // With AlignContent the text takes the same side (0, 1, 2) in the field.
-    void AlignLeftInBereich(bool AlignContent = false) override;
-    void AlignCenterHInBereich(bool AlignContent = false) override;
-    void AlignRightInBereich(bool AlignContent = false) override;
-    void AlignTopInBereich(bool AlignContent = false) override;
-    void AlignCenterVInBereich(bool AlignContent = false) override;
-    void AlignBottomInBereich(bool AlignContent = false) override;
+    // The text takes the same side (0, 1, 2) in the field.
+    void AlignContentInBereich(bool across, int side) override;
 
     // The value shown for the recording Index: the medium value, the
     // recording's value (the short name for symbol fields), the fixed text

@@ -201,6 +201,73 @@ TEST_F(EditCommandsTest, AlignmentAndSpacingFollowTheFocusedField)
     EXPECT_FLOAT_EQ(c->GetBoundsWidth(), 100);
 }
 
+TEST_F(EditCommandsTest, SpacingAndCentringInTheAreaWorkAcrossAndDown)
+{
+    struct Case {
+        bool across;
+        void (TEditCommands::*space)();
+        void (TEditCommands::*center)();
+        const char* spaceCaption;
+        const char* centerCaption;
+    };
+    const Case cases[] = {
+        {true, &TEditCommands::SpaceSelectionH, &TEditCommands::CenterSelectionHInBereich, "Gleicher horz. Abstand",
+         "Horz. im Bereich zentrieren"},
+        {false, &TEditCommands::SpaceSelectionV, &TEditCommands::CenterSelectionVInBereich, "Gleicher vert. Abstand",
+         "Vert. im Bereich zentrieren"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.across ? "across" : "down");
+        // Positions and extents along the axis; the other axis is spread.
+        auto place = [&](float along, float cross, float extent) {
+            return t.across ? Add(Area(0), along, cross, extent, 50) : Add(Area(0), cross, along, 50, extent);
+        };
+        auto low = [&](const TFeldBasis* f) { return t.across ? f->GetLeft() : f->GetTop(); };
+        auto high = [&](const TFeldBasis* f) { return t.across ? f->GetRight() : f->GetBottom(); };
+        TTestFeld* a = place(350, 100, 100);
+        TTestFeld* b = place(0, 300, 300);
+        TTestFeld* c = place(400, 500, 200);
+        cmd.SelectFeld(a, true);
+        cmd.SelectFeld(b, false);
+        cmd.SelectFeld(c, false);
+
+        // Extents 100 + 300 + 200 fill the span 0..600: the fields end up
+        // edge to edge in the order of their positions.
+        (cmd.*t.space)();
+        EXPECT_EQ(undo.LastCaption(), QString::fromUtf8(t.spaceCaption));
+        EXPECT_FLOAT_EQ(low(b), 0);
+        EXPECT_FLOAT_EQ(low(a), high(b));
+        EXPECT_FLOAT_EQ(low(c), high(a));
+
+        // The block moves as one onto the middle of the area's content.
+        (cmd.*t.center)();
+        EXPECT_EQ(undo.LastCaption(), QString::fromUtf8(t.centerCaption));
+        const QRectF content = Area(0)->GetContentRect();
+        const double middle = t.across ? content.center().x() : content.center().y();
+        EXPECT_NEAR((low(b) + high(c)) / 2, middle, 0.01);
+        EXPECT_FLOAT_EQ(low(a), high(b));
+        EXPECT_FLOAT_EQ(low(c) - low(b), 400);
+        cmd.ClearSelection();
+    }
+}
+
+TEST_F(EditCommandsTest, InAreaCommandsNameTheOneFieldOrTheChange)
+{
+    TTestFeld* a = Add(Area(0), 10, 10, 100, 100);
+    TTestFeld* b = Add(Area(0), 300, 10, 100, 100);
+    cmd.SelectFeld(a, true);
+    cmd.SpanSelectionWidth();
+    EXPECT_EQ(undo.LastCaption(), a->GetTypName() + QStringLiteral(" - Größe verändert"));
+    cmd.AlignSelectionInBereich(TBereichAlign::Left, false);
+    EXPECT_EQ(undo.LastCaption(), a->GetTypName() + QStringLiteral(" - Position verändert"));
+    cmd.SelectFeld(b, false);
+    cmd.SpanSelectionHeight();
+    EXPECT_EQ(undo.LastCaption(), QStringLiteral("Größen verändert"));
+    cmd.AlignSelectionInBereich(TBereichAlign::Bottom, false);
+    EXPECT_EQ(undo.LastCaption(), QStringLiteral("Positionen verändert"));
+    EXPECT_EQ(undo.Count(), 4);
+}
+
 TEST_F(EditCommandsTest, CloningStopsAtTheAreaEdge)
 {
     TTestBereich area(2, 0, QRectF(0, 0, 500, 500));

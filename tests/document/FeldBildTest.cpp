@@ -41,6 +41,19 @@ protected:
         f->UpdateBildRect(f->EditRect);
         return f;
     }
+    // As Make with a 10 x 10 picture, at the area's corner, the picture
+    // aligned in the field at the given sides.
+    std::unique_ptr<TFeldBild> MakeAtCorner(float W, float H, int HAlign, int VAlign)
+    {
+        auto f = Make(W, H, 10, 10);
+        f->PosX = 0;
+        f->PosY = 0;
+        f->HAlign = HAlign;
+        f->VAlign = VAlign;
+        f->UpdateGeometry();
+        f->UpdateBildRect(f->EditRect);
+        return f;
+    }
     // Drawn at one pixel per unit on white.
     QImage Render(TFeldBasis& Feld) const
     {
@@ -273,14 +286,7 @@ TEST_F(FeldBildTest, EachAlignmentPutsThePictureCornerWhereTheGeometrySays)
 TEST_F(FeldBildTest, TheGeometryFollowsTheVisiblePicture)
 {
     Area.Margin = 20;
-    auto f = Make(1000, 500, 10, 10);
-    f->Width = 1000;
-    f->Height = 500;
-    f->PosX = 0;
-    f->PosY = 0;
-    f->HAlign = 0;
-    f->UpdateGeometry();
-    f->UpdateBildRect(f->EditRect);
+    auto f = MakeAtCorner(1000, 500, 0, 1);
     EXPECT_EQ(f->GetLeft(), 0.0f);
     EXPECT_EQ(f->GetRight(), 500.0f);
     EXPECT_EQ(f->GetBoundsWidth(), 500.0f);
@@ -317,6 +323,35 @@ TEST_F(FeldBildTest, TheGeometryFollowsTheVisiblePicture)
     EXPECT_FLOAT_EQ(float(f->BildRect.left()), 20.0f);
     f->MoveBy(10, 5);
     EXPECT_FLOAT_EQ(float(f->BildRect.left()), 30.0f);
+}
+
+TEST_F(FeldBildTest, WidthAndHeightAndTheAlignmentsAcrossAndDownWorkAlike)
+{
+    Area.Margin = 20;
+    for (bool across : {true, false}) {
+        SCOPED_TRACE(across ? "across" : "down");
+        // 500 along the axis and 250 on the other: a 250 x 250 picture,
+        // sized by the other side, at the start of the axis.
+        auto f = across ? MakeAtCorner(500, 250, 0, 1) : MakeAtCorner(250, 500, 1, 0);
+        auto low = [&] { return across ? f->BildRect.left() : f->BildRect.top(); };
+        auto high = [&] { return across ? f->BildRect.right() : f->BildRect.bottom(); };
+        EXPECT_EQ(low(), 0.0);
+        EXPECT_EQ(high(), 250.0);
+
+        // the extent along the axis sets the other where the format ties them
+        across ? f->SetBoundsWidth(300) : f->SetBoundsHeight(300);
+        EXPECT_EQ(f->Width, 300.0f);
+        EXPECT_EQ(f->Height, 300.0f);
+
+        // aligned at the far side of the area: the picture touches the
+        // area's margin there
+        across ? f->AlignRightInBereich(true) : f->AlignBottomInBereich(true);
+        EXPECT_EQ(across ? f->HAlign : f->VAlign, 2);
+        EXPECT_FLOAT_EQ(float(high()), across ? 580.0f : 380.0f);
+        across ? f->AlignHInBereich(0, false) : f->AlignVInBereich(0, false);
+        EXPECT_EQ(across ? f->HAlign : f->VAlign, 2);
+        EXPECT_FLOAT_EQ(float(low()), 20.0f);
+    }
 }
 
 TEST_F(FeldBildTest, AMissingPictureShowsThePlaceholderAndTheDraftShowsItsName)

@@ -5,6 +5,7 @@
 
 #include "common/PixelSupport.h"
 #include "datasources/MediumData.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldText.h"
 #include "foundation/services/TDataID.h"
 #include "text/TSchriftInfo.h"
@@ -96,6 +97,79 @@ std::vector<std::pair<int, int>> Bands(const QImage& image, ARGB colour, int x0,
 }
 
 } // namespace
+
+// Both text kinds: the field anchored at a side of its area; with
+// AlignContent the text takes the same side inside the field.
+TEST(FeldText, AligningInTheAreaAnchorsTheFieldAndWithContentTheText)
+{
+    TTestBereich area{0, 0, QRectF(0, 0, 800, 600)};
+    using TAlign = void (TFeldBasis::*)(bool);
+    const struct {
+        TAlign align;
+        bool across;
+        int side;
+    } alignments[] = {
+        {&TFeldBasis::AlignLeftInBereich, true, 0},    {&TFeldBasis::AlignCenterHInBereich, true, 1},
+        {&TFeldBasis::AlignRightInBereich, true, 2},   {&TFeldBasis::AlignTopInBereich, false, 0},
+        {&TFeldBasis::AlignCenterVInBereich, false, 1}, {&TFeldBasis::AlignBottomInBereich, false, 2},
+    };
+    const int anchors[] = {faRand, faMitte, faGegen};
+    // The text's side across (0 left, 1 centre, 2 right) and down.
+    auto textSide = [](TFeldBasis& f, bool across) {
+        if (auto* g = dynamic_cast<TFeldGrafikText*>(&f))
+            return across ? g->TextInfo->OldHorzAlign : g->TextInfo->VertAlign;
+        auto* t = static_cast<TFeldText*>(&f);
+        const int a = t->TextInfo->GetStringAlignment();
+        return across ? (a == 2 ? 1 : a == 1 ? 2 : 0) : t->TextInfo->VertAlign;
+    };
+    std::vector<std::unique_ptr<TFeldBasis>> fields;
+    fields.push_back(std::make_unique<TFeldText>(&area, nullptr, 100, 50));
+    fields.push_back(std::make_unique<TFeldGrafikText>(&area, nullptr, 100, 50));
+    for (auto& f : fields) {
+        for (const auto& a : alignments) {
+            for (bool content : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 side %2 across %3 content %4")
+                                 .arg(f->GetTypName())
+                                 .arg(a.side)
+                                 .arg(a.across)
+                                 .arg(content)
+                                 .toStdString());
+                f->SetAngleRad(0);
+                f->PosX = 100;
+                f->PosY = 50;
+                f->Width = 300;
+                f->Height = 100;
+                f->UpdateGeometry();
+                // Start from another side inside the field.
+                const int before = (a.side + 1) % 3;
+                if (auto* g = dynamic_cast<TFeldGrafikText*>(f.get()))
+                    (a.across ? g->TextInfo->OldHorzAlign : g->TextInfo->VertAlign) = before;
+                else if (a.across)
+                    static_cast<TFeldText&>(*f).TextInfo->SetHorzAlignment(before);
+                else
+                    static_cast<TFeldText&>(*f).TextInfo->VertAlign = before;
+
+                ((*f).*a.align)(content);
+                EXPECT_EQ(a.across ? f->RelHPos : f->RelVPos, anchors[a.side]);
+                EXPECT_EQ(a.across ? f->PosX : f->PosY, 0.0f);
+                EXPECT_EQ(textSide(*f, a.across), content ? a.side : before);
+            }
+        }
+        // A turned field keeps its frame's offset at an edge, none at the
+        // centre.
+        f->SetAngleRad(M_PI / 2);
+        f->UpdateGeometry();
+        ASSERT_TRUE(f->IsRotated);
+        f->AlignRightInBereich(false);
+        EXPECT_EQ(f->PosX, float(f->Bounds.width() / 2 - f->Width / 2));
+        EXPECT_NE(f->PosX, 0.0f);
+        f->AlignBottomInBereich(false);
+        EXPECT_EQ(f->PosY, float(f->Bounds.height() / 2 - f->Height / 2));
+        EXPECT_NE(f->PosY, 0.0f);
+        f->AlignCenterVInBereich(false);
+        EXPECT_EQ(f->PosY, 0.0f);
+    }
+}
 
 TEST(FeldText, FixedTextsAndTheirInspectorText)
 {
