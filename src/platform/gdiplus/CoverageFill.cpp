@@ -103,6 +103,20 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         FArea.resize(size, 0.0f);
     FFirst.assign(size_t(FHeight), FWidth);
     FLast.assign(size_t(FHeight), -1);
+    uchar* bits = Image.bits();
+    const qsizetype stride = Image.bytesPerLine();
+    // The image's pixels are fetched into the cache while the edges are
+    // summed up: a batch's rows lie far apart in memory.
+    {
+        const int rowFrom = std::max(top, Bounds.top()), rowTo = std::min(top + FHeight - 1, Bounds.bottom());
+        const int colFrom = std::max(left, Bounds.left()), colTo = std::min(right, Bounds.right());
+        if (colFrom <= colTo)
+            for (int row = rowFrom; row <= rowTo; ++row) {
+                const uchar* line = bits + row * stride;
+                for (int x = colFrom & ~15; x <= colTo; x += 16)
+                    __builtin_prefetch(line + size_t(x) * 4, 1);
+            }
+    }
     for (const QPolygonF* poly : Polygons) {
         const qsizetype n = poly->size();
         for (qsizetype i = 0; i < n; ++i) {
@@ -112,42 +126,61 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         }
     }
     const QRgb color = Color.rgba64().premultiplied().toArgb32();
+    const bool opaque = qAlpha(color) == 255;
     const bool evenOdd = Rule == Qt::OddEvenFill;
-    uchar* bits = Image.bits();
-    const qsizetype stride = Image.bytesPerLine();
+    // The coverage 0..255 of a summed area, as the painter's rasteriser
+    // gives it. (Under the even-odd rule the area is folded into 0..2 and
+    // back; cover - 2 * floor(cover / 2) is exact in floating point, as
+    // fmod is.)
+    auto coverage = [evenOdd](float sum) {
+        float cover = std::abs(sum);
+        if (evenOdd) {
+            cover -= 2 * std::floor(cover * 0.5f);
+            if (cover > 1)
+                cover = 2 - cover;
+        }
+        return cover >= 1 ? 255 : std::min(int(cover * 256), 255);
+    };
     // The columns (of the buffer) that may be blended.
     const int from = Bounds.left() - left, to = Bounds.right() - left;
     for (int y = 0; y < FHeight; ++y) {
         const int row = top + y;
         const bool rowInside = row >= Bounds.top() && row <= Bounds.bottom();
-        auto* line = rowInside ? reinterpret_cast<quint32*>(bits + row * stride) : nullptr;
         float* area = FArea.data() + size_t(y) * size_t(FWidth);
-        float sum = 0;
-        int c = 0; // the coverage 0..255, as the painter's rasteriser gives it
+        const int first = FFirst[size_t(y)], last = FLast[size_t(y)];
         // Left of the edges nothing is covered, right of them the closed
-        // polygons' areas have cancelled out.
-        for (int x = FFirst[size_t(y)], last = FLast[size_t(y)]; x <= last; ++x) {
-            if (area[x] != 0) {
-                sum += area[x];
-                area[x] = 0;
-                float cover = std::abs(sum);
-                if (evenOdd) {
-                    cover = std::fmod(cover, 2.0f);
-                    if (cover > 1)
-                        cover = 2 - cover;
+        // polygons' areas have cancelled out. The columns [lo, hi] are
+        // blended; those around them only summed (and cleared).
+        const int lo = rowInside ? std::min(std::max(first, from), last + 1) : last + 1;
+        const int hi = rowInside ? std::min(last, to) : last;
+        float sum = 0;
+        int x = first;
+        for (; x < lo; ++x) {
+            sum += area[x];
+            area[x] = 0;
+        }
+        if (lo <= hi) {
+            quint32* pixels = reinterpret_cast<quint32*>(bits + row * stride) + left;
+            int c = coverage(sum);
+            for (; x <= hi; ++x) {
+                if (area[x] != 0) {
+                    sum += area[x];
+                    area[x] = 0;
+                    c = coverage(sum);
                 }
-                c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
-            }
-            if (c == 0 || !line || x < from || x > to)
-                continue;
-            quint32& pixel = line[left + x];
-            if (c == 255 && qAlpha(color) == 255) {
-                pixel = color;
-            } else {
-                const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
-                pixel = s + ByteMul(pixel, qAlpha(~s));
+                if (c == 0)
+                    continue;
+                quint32& pixel = pixels[x];
+                if (c == 255 && opaque) {
+                    pixel = color;
+                } else {
+                    const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
+                    pixel = s + ByteMul(pixel, qAlpha(~s));
+                }
             }
         }
+        for (; x <= last; ++x)
+            area[x] = 0;
     }
     return true;
 }
