@@ -121,7 +121,7 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         const qsizetype n = poly->size();
         for (qsizetype i = 0; i < n; ++i) {
             const QPointF& a = (*poly)[i];
-            const QPointF& b = (*poly)[(i + 1) % n];
+            const QPointF& b = (*poly)[i + 1 < n ? i + 1 : 0];
             AddLine(QPointF(a.x() - left, a.y() - top), QPointF(b.x() - left, b.y() - top));
         }
     }

@@ -13,20 +13,27 @@ std::vector<std::vector<int>> OverlapGroups(const std::vector<QRectF>& Bounds)
             i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
         return i;
     };
-    // A sweep from left to right over the bounds.
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return Bounds[size_t(a)].left() < Bounds[size_t(b)].left(); });
-    std::vector<int> active;
-    for (const int i : order) {
+    // A sweep from left to right over the bounds; the figures still open
+    // keep their extents at hand.
+    struct TOpen { double Left, Right, Top, Bottom; int Index; };
+    std::vector<TOpen> order;
+    order.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
         const QRectF& b = Bounds[size_t(i)];
-        std::erase_if(active, [&](int j) { return Bounds[size_t(j)].right() < b.left(); });
-        for (const int j : active) {
-            const QRectF& o = Bounds[size_t(j)];
-            if (o.top() <= b.bottom() && b.top() <= o.bottom())
-                parent[size_t(root(i))] = root(j);
-        }
-        active.push_back(i);
+        order.push_back({b.left(), b.right(), b.top(), b.bottom(), i});
+    }
+    std::sort(order.begin(), order.end(), [](const TOpen& a, const TOpen& b) { return a.Left < b.Left; });
+    std::vector<TOpen> active;
+    for (const TOpen& b : order) {
+        std::erase_if(active, [&](const TOpen& o) { return o.Right < b.Left; });
+        for (const TOpen& o : active)
+            if (o.Top <= b.Bottom && b.Top <= o.Bottom) {
+                // The first member stays the representative, whatever the
+                // order of the sweep.
+                const int r = root(b.Index), s = root(o.Index);
+                parent[size_t(std::max(r, s))] = std::min(r, s);
+            }
+        active.push_back(b);
     }
     std::vector<std::vector<int>> groups(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)

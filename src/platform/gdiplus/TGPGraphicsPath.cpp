@@ -676,6 +676,10 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
 {
     struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
     std::vector<TEdge> edges;
+    qsizetype total = 0;
+    for (const QPolygonF& poly : Polys)
+        total += poly.size();
+    edges.reserve(size_t(total));
     for (qsizetype p = 0; p < Polys.size(); ++p) {
         const QPolygonF& poly = Polys[p];
         const qsizetype n = poly.size();
@@ -685,8 +689,8 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
             const QPointF& a = poly[k];
             if (!std::isfinite(a.x()) || !std::isfinite(a.y()))
                 return false;
-            const QPointF& b = poly[(k + 1) % n];
-            const QPointF& c = poly[(k + 2) % n];
+            const QPointF& b = poly[k + 1 < n ? k + 1 : k + 1 - n];
+            const QPointF& c = poly[k + 2 < n ? k + 2 : k + 2 - n];
             // A neighbour that runs back along the edge overlaps it.
             const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
             const double dot = (b.x() - a.x()) * (c.x() - b.x()) + (b.y() - a.y()) * (c.y() - b.y());
