@@ -219,19 +219,31 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {
-    // Bounds grown by a pixel: figures whose smoothed edges can share a
+    // Each figure's extent, and whether its points are all finite numbers;
+    // its bounds grown by a pixel: figures whose smoothed edges can share a
     // pixel go together.
     const int count = int(Polygons.size()) / PerFigure;
     std::vector<QRectF> bounds(static_cast<size_t>(count));
+    std::vector<TCoverageFill::TExtent> extents(static_cast<size_t>(count));
+    std::vector<char> finite(static_cast<size_t>(count), 1);
     std::vector<int> points(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
-        QRectF b = Polygons[size_t(PerFigure * i)].boundingRect();
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        bool allFinite = true;
         for (int k = 0; k < PerFigure; ++k) {
             const QPolygonF& poly = Polygons[size_t(PerFigure * i + k)];
-            b = k == 0 ? b : b.united(poly.boundingRect());
+            for (const QPointF& p : poly) {
+                allFinite = allFinite && std::isfinite(p.x()) && std::isfinite(p.y());
+                x0 = std::min(x0, p.x());
+                y0 = std::min(y0, p.y());
+                x1 = std::max(x1, p.x());
+                y1 = std::max(y1, p.y());
+            }
             points[size_t(i)] += int(poly.size());
         }
-        bounds[size_t(i)] = b.adjusted(-1, -1, 1, 1);
+        finite[size_t(i)] = allFinite;
+        extents[size_t(i)] = {x0, y0, x1, y1};
+        bounds[size_t(i)] = x0 > x1 ? QRectF(-1, -1, 2, 2) : QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
     }
     // On an image of its own the batches are filled straight into it.
     QRect area;
@@ -242,10 +254,17 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
     for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
         if (image) {
             polygons.clear();
-            for (const int i : figures)
+            bool allFinite = true;
+            TCoverageFill::TExtent extent{1e300, 1e300, -1e300, -1e300};
+            for (const int i : figures) {
                 for (int k = 0; k < PerFigure; ++k)
                     polygons.push_back(&Polygons[size_t(PerFigure * i + k)]);
-            if (coverage.Fill(*image, area, cut, polygons, Rule, Brush.color()))
+                const TCoverageFill::TExtent& e = extents[size_t(i)];
+                allFinite = allFinite && finite[size_t(i)];
+                extent = {std::min(extent.X0, e.X0), std::min(extent.Y0, e.Y0), std::max(extent.X1, e.X1),
+                          std::max(extent.Y1, e.Y1)};
+            }
+            if (coverage.Fill(*image, area, cut, polygons, Rule, Brush.color(), allFinite ? &extent : nullptr))
                 continue;
         }
         QPainterPath batch;

@@ -73,20 +73,28 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds, bool& CutAtBound
 }
 
 bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
-                         const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule, const QColor& Color)
+                         const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule, const QColor& Color,
+                         const TExtent* Extent)
 {
     // The pixels the polygons reach: inside Bounds, or anywhere when the
     // fill is cut at Bounds (within reason).
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const QPolygonF* poly : Polygons)
-        for (const QPointF& p : *poly) {
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                return false;
-            x0 = std::min(x0, p.x());
-            y0 = std::min(y0, p.y());
-            x1 = std::max(x1, p.x());
-            y1 = std::max(y1, p.y());
-        }
+    if (Extent) {
+        x0 = Extent->X0;
+        y0 = Extent->Y0;
+        x1 = Extent->X1;
+        y1 = Extent->Y1;
+    } else {
+        for (const QPolygonF* poly : Polygons)
+            for (const QPointF& p : *poly) {
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                    return false;
+                x0 = std::min(x0, p.x());
+                y0 = std::min(y0, p.y());
+                x1 = std::max(x1, p.x());
+                y1 = std::max(y1, p.y());
+            }
+    }
     if (x0 > x1)
         return true;
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
