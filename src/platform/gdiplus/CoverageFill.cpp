@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,6 +22,70 @@ inline quint32 ByteMul(quint32 X, quint32 A)
     X &= 0xff00ff00;
     return X | t;
 }
+
+#if defined(__SSE2__)
+// ByteMul on the channels of two pixels spread to 16 bits each.
+inline __m128i ByteMul16(__m128i X, __m128i A)
+{
+    const __m128i t = _mm_mullo_epi16(X, A);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// The colour blended over two pixels (spread to 16 bits per channel) by
+// their coverages (Cover: each pixel's four lanes hold its coverage).
+inline __m128i Blend16(__m128i Color, __m128i Cover, __m128i Pixels)
+{
+    const __m128i s = ByteMul16(Color, Cover);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(s, ByteMul16(Pixels, inverse));
+}
+
+// The loop below four pixels at a time: from column X while all four lie
+// within Last, the row's areas summed into Sum (and cleared), turned into
+// coverages and the colour blended by them exactly as one pixel at a time
+// (where the coverage is nought the pixel stays as it is). Returns the
+// first column left.
+int BlendFours(float* Area, quint32* Pixels, int X, int Last, float& Sum, quint32 Color, bool EvenOdd)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(Color)), zero);
+    const __m128 one = _mm_set1_ps(1), two = _mm_set1_ps(2), half = _mm_set1_ps(0.5f);
+    const __m128 scale = _mm_set1_ps(256), most = _mm_set1_ps(1 << 22);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 carry = _mm_set1_ps(Sum);
+    for (; X + 3 <= Last; X += 4) {
+        __m128 a = _mm_loadu_ps(Area + X);
+        _mm_storeu_ps(Area + X, _mm_setzero_ps());
+        // running sums within the four, then on top of the row's so far
+        a = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));
+        a = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 8)));
+        a = _mm_add_ps(a, carry);
+        carry = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128 cover = _mm_andnot_ps(sign, a);
+        if (EvenOdd) {
+            // folded into 0..2 and back (below 2^22 the cast rounds down)
+            cover = _mm_min_ps(cover, most);
+            const __m128 pairs = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(cover, half)));
+            cover = _mm_sub_ps(cover, _mm_add_ps(pairs, pairs));
+            cover = _mm_min_ps(cover, _mm_sub_ps(two, cover));
+        }
+        const __m128i c32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(cover, one), scale));
+        const __m128i c16 = _mm_min_epi16(_mm_packs_epi32(c32, c32), _mm_set1_epi16(255));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(c16, zero)) == 0xFFFF)
+            continue;
+        const __m128i pairsOfC = _mm_unpacklo_epi16(c16, c16); // c0 c0 c1 c1 c2 c2 c3 c3
+        const __m128i c01 = _mm_unpacklo_epi32(pairsOfC, pairsOfC);
+        const __m128i c23 = _mm_unpackhi_epi32(pairsOfC, pairsOfC);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels + X));
+        const __m128i p01 = Blend16(color, c01, _mm_unpacklo_epi8(pixels, zero));
+        const __m128i p23 = Blend16(color, c23, _mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + X), _mm_packus_epi16(p01, p23));
+    }
+    Sum = _mm_cvtss_f32(carry);
+    return X;
+}
+#endif
 
 // The largest buffer a fill cut at its bounds takes on (pixels).
 constexpr double MaxPixels = 4e6;
@@ -169,6 +236,9 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         }
         if (lo <= hi) {
             quint32* pixels = reinterpret_cast<quint32*>(bits + row * stride) + left;
+#if defined(__SSE2__)
+            x = BlendFours(area, pixels, x, hi, sum, color, evenOdd);
+#endif
             int c = coverage(sum);
             for (; x <= hi; ++x) {
                 if (area[x] != 0) {
