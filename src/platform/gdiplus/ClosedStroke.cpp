@@ -37,12 +37,13 @@ public:
     void Side(const std::vector<QPointF>& P, bool Backward, QPolygonF& Out)
     {
         const size_t n = P.size();
-        auto at = [&](size_t i) -> const QPointF& { return Backward ? P[(n - i) % n] : P[i % n]; };
+        // (i runs up to n, which is the first point again)
+        auto at = [&](size_t i) -> const QPointF& { return P[i == 0 || i == n ? 0 : (Backward ? n - i : i)]; };
         if (!Backward) {
             FDir.resize(n);
             for (size_t i = 0; i < n; ++i) {
                 const QPointF& a = P[i];
-                const QPointF& b = P[(i + 1) % n];
+                const QPointF& b = P[i + 1 < n ? i + 1 : 0];
                 const double dx = b.x() - a.x(), dy = b.y() - a.y();
                 const double len = std::sqrt(dx * dx + dy * dy);
                 FDir[i] = {dx / len, dy / len, len};
@@ -75,6 +76,13 @@ public:
 
 private:
     struct TDir { double X, Y, Length; };
+
+    // ToDevice (at most a shear) applied to P, as QTransform::map does.
+    QPointF Map(const QPointF& P) const
+    {
+        return {ToDevice.m11() * P.x() + ToDevice.m21() * P.y() + ToDevice.dx(),
+                ToDevice.m12() * P.x() + ToDevice.m22() * P.y() + ToDevice.dy()};
+    }
     std::vector<TDir> FDir;
     QPolygonF FJoin;
 
@@ -98,7 +106,7 @@ private:
         const double reach = cosHalf > 1e-12 ? Half / cosHalf : 0;
         const QPointF meet(P.x() + mx * reach, P.y() + my * reach);
         if (straight) {
-            Out.append(ToDevice.map(meet));
+            Out.append(Map(meet));
             return;
         }
         const QPointF end(P.x() + A.Y * Half, P.y() - A.X * Half);   // of segment A
@@ -109,20 +117,20 @@ private:
             // itself, so that no segment turns back on itself.
             const double back = -reach * (mx * A.X + my * A.Y), on = reach * (mx * B.X + my * B.Y);
             if (cosHalf > 1e-12 && back >= 0 && on >= 0 && back <= A.Length / 2 && on <= B.Length / 2) {
-                Out.append(ToDevice.map(meet));
+                Out.append(Map(meet));
             } else {
                 // through the figure's point, as the stroker does
-                Out.append(ToDevice.map(end));
-                Out.append(ToDevice.map(P));
-                Out.append(ToDevice.map(start));
+                Out.append(Map(end));
+                Out.append(Map(P));
+                Out.append(Map(start));
             }
             return;
         }
         if (Join == TGPLineJoin::MiterClipped && cosHalf > 1e-12 && 1 / cosHalf <= MiterLimit) {
-            Out.append(ToDevice.map(meet));
+            Out.append(Map(meet));
             return;
         }
-        Out.append(ToDevice.map(end));
+        Out.append(Map(end));
         if (Join == TGPLineJoin::Round) {
             // The arc around the point from the one normal to the other.
             const double sweep = std::atan2(cross, dot);
@@ -133,10 +141,10 @@ private:
                 const double rx = nx * c - ny * s, ry = nx * s + ny * c;
                 nx = rx;
                 ny = ry;
-                Out.append(ToDevice.map(QPointF(P.x() + nx * Half, P.y() + ny * Half)));
+                Out.append(Map(QPointF(P.x() + nx * Half, P.y() + ny * Half)));
             }
         }
-        Out.append(ToDevice.map(start));
+        Out.append(Map(start));
     }
 };
 
