@@ -674,7 +674,8 @@ bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QP
 // finite numbers) are not.
 bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vector<double>& Areas)
 {
-    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
+    // Each edge with its extent, its polygon and place in it, its ends.
+    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; int Count; const QPointF* A; const QPointF* B; };
     std::vector<TEdge> edges;
     qsizetype total = 0;
     for (const QPolygonF& poly : Polys)
@@ -697,7 +698,7 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
             if (cross == 0 && dot <= 0)
                 return false;
             edges.push_back({std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
-                             std::max(a.y(), b.y()), int(p), int(k)});
+                             std::max(a.y(), b.y()), int(p), int(k), int(n), &a, &b});
         }
     }
     // A sweep from left to right over the edges' extents.
@@ -705,17 +706,13 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
     std::vector<const TEdge*> active;
     for (const TEdge& e : edges) {
         std::erase_if(active, [&](const TEdge* o) { return o->X1 < e.X0; });
-        const QPolygonF& poly = Polys[e.Poly];
-        const qsizetype n = poly.size();
         for (const TEdge* o : active) {
             if (o->Y1 < e.Y0 || e.Y1 < o->Y0)
                 continue;
-            if (o->Poly == e.Poly
-                && (o->Index == (e.Index + 1) % n || e.Index == (o->Index + 1) % n))
+            const int apart = std::abs(o->Index - e.Index);
+            if (o->Poly == e.Poly && (apart == 1 || apart == e.Count - 1))
                 continue; // neighbours, checked above
-            const QPolygonF& other = Polys[o->Poly];
-            const qsizetype m = other.size();
-            if (SegmentsMeet(poly[e.Index], poly[(e.Index + 1) % n], other[o->Index], other[(o->Index + 1) % m]))
+            if (SegmentsMeet(*e.A, *e.B, *o->A, *o->B))
                 return false;
         }
         active.push_back(&e);
