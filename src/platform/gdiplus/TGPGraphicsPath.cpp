@@ -470,8 +470,13 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
     // counts for nothing, as in a painter path. (Points that are not finite
     // numbers go the painter path's way, which leaves them out.)
     const QTransform t = Matrix ? Matrix->ToQTransform() : QTransform();
-    const bool finite = AllFinite(FPoints);
-    auto at = [&](size_t i) { return Matrix ? t.map(FPoints[i].ToQPointF()) : FPoints[i].ToQPointF(); };
+    // Each point is checked as it is taken (every one is taken once).
+    bool finite = true;
+    auto at = [&](size_t i) {
+        const TGPPointF& p = FPoints[i];
+        finite = finite && std::isfinite(p.X) && std::isfinite(p.Y);
+        return Matrix ? t.map(p.ToQPointF()) : p.ToQPointF();
+    };
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     auto add = [&](double X, double Y) {
         x0 = std::min(x0, X);
@@ -505,10 +510,9 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
     for (size_t i = 0; i < n && finite;) {
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeStart) {
-            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart) {
-                const QPointF p = at(i);
+            const QPointF p = at(i);
+            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart)
                 add(p.x(), p.y());
-            }
             ++i;
         } else if (kind == PathPointTypeBezier && i + 2 < n && i > 0) {
             const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
