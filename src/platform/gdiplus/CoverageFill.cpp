@@ -43,9 +43,11 @@ inline __m128i Blend16(__m128i Color, __m128i Cover, __m128i Pixels)
 
 // The loop below four pixels at a time: from column X while all four lie
 // within Last, the row's areas summed into Sum (and cleared), turned into
-// coverages and the colour blended by them exactly as one pixel at a time
-// (where the coverage is nought the pixel stays as it is). Returns the
-// first column left.
+// coverages and the colour blended by them with the same integer steps as
+// one pixel at a time (where the coverage is nought the pixel stays as it
+// is). The sums are added in another order, which may move a coverage by
+// a level where it lies on the edge between two. Returns the first column
+// left.
 int BlendFours(float* Area, quint32* Pixels, int X, int Last, float& Sum, quint32 Color, bool EvenOdd)
 {
     const __m128i zero = _mm_setzero_si128();
