@@ -37,12 +37,13 @@ public:
     void Side(const std::vector<QPointF>& P, bool Backward, QPolygonF& Out)
     {
         const size_t n = P.size();
-        auto at = [&](size_t i) -> const QPointF& { return Backward ? P[(n - i) % n] : P[i % n]; };
+        // (i runs up to n, which is the first point again)
+        auto at = [&](size_t i) -> const QPointF& { return P[i == 0 || i == n ? 0 : (Backward ? n - i : i)]; };
         if (!Backward) {
             FDir.resize(n);
             for (size_t i = 0; i < n; ++i) {
                 const QPointF& a = P[i];
-                const QPointF& b = P[(i + 1) % n];
+                const QPointF& b = P[i + 1 < n ? i + 1 : 0];
                 const double dx = b.x() - a.x(), dy = b.y() - a.y();
                 const double len = std::sqrt(dx * dx + dy * dy);
                 FDir[i] = {dx / len, dy / len, len};
@@ -75,6 +76,13 @@ public:
 
 private:
     struct TDir { double X, Y, Length; };
+
+    // ToDevice (at most a shear) applied to P, as QTransform::map does.
+    QPointF Map(const QPointF& P) const
+    {
+        return {ToDevice.m11() * P.x() + ToDevice.m21() * P.y() + ToDevice.dx(),
+                ToDevice.m12() * P.x() + ToDevice.m22() * P.y() + ToDevice.dy()};
+    }
     std::vector<TDir> FDir;
     QPolygonF FJoin;
 
@@ -98,7 +106,7 @@ private:
         const double reach = cosHalf > 1e-12 ? Half / cosHalf : 0;
         const QPointF meet(P.x() + mx * reach, P.y() + my * reach);
         if (straight) {
-            Out.append(ToDevice.map(meet));
+            Out.append(Map(meet));
             return;
         }
         const QPointF end(P.x() + A.Y * Half, P.y() - A.X * Half);   // of segment A
@@ -109,20 +117,20 @@ private:
             // itself, so that no segment turns back on itself.
             const double back = -reach * (mx * A.X + my * A.Y), on = reach * (mx * B.X + my * B.Y);
             if (cosHalf > 1e-12 && back >= 0 && on >= 0 && back <= A.Length / 2 && on <= B.Length / 2) {
-                Out.append(ToDevice.map(meet));
+                Out.append(Map(meet));
             } else {
                 // through the figure's point, as the stroker does
-                Out.append(ToDevice.map(end));
-                Out.append(ToDevice.map(P));
-                Out.append(ToDevice.map(start));
+                Out.append(Map(end));
+                Out.append(Map(P));
+                Out.append(Map(start));
             }
             return;
         }
         if (Join == TGPLineJoin::MiterClipped && cosHalf > 1e-12 && 1 / cosHalf <= MiterLimit) {
-            Out.append(ToDevice.map(meet));
+            Out.append(Map(meet));
             return;
         }
-        Out.append(ToDevice.map(end));
+        Out.append(Map(end));
         if (Join == TGPLineJoin::Round) {
             // The arc around the point from the one normal to the other.
             const double sweep = std::atan2(cross, dot);
@@ -133,10 +141,10 @@ private:
                 const double rx = nx * c - ny * s, ry = nx * s + ny * c;
                 nx = rx;
                 ny = ry;
-                Out.append(ToDevice.map(QPointF(P.x() + nx * Half, P.y() + ny * Half)));
+                Out.append(Map(QPointF(P.x() + nx * Half, P.y() + ny * Half)));
             }
         }
-        Out.append(ToDevice.map(start));
+        Out.append(Map(start));
     }
 };
 
@@ -219,19 +227,31 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {
-    // Bounds grown by a pixel: figures whose smoothed edges can share a
+    // Each figure's extent, and whether its points are all finite numbers;
+    // its bounds grown by a pixel: figures whose smoothed edges can share a
     // pixel go together.
     const int count = int(Polygons.size()) / PerFigure;
     std::vector<QRectF> bounds(static_cast<size_t>(count));
+    std::vector<TCoverageFill::TExtent> extents(static_cast<size_t>(count));
+    std::vector<char> finite(static_cast<size_t>(count), 1);
     std::vector<int> points(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
-        QRectF b = Polygons[size_t(PerFigure * i)].boundingRect();
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        bool allFinite = true;
         for (int k = 0; k < PerFigure; ++k) {
             const QPolygonF& poly = Polygons[size_t(PerFigure * i + k)];
-            b = k == 0 ? b : b.united(poly.boundingRect());
+            for (const QPointF& p : poly) {
+                allFinite = allFinite && std::isfinite(p.x()) && std::isfinite(p.y());
+                x0 = std::min(x0, p.x());
+                y0 = std::min(y0, p.y());
+                x1 = std::max(x1, p.x());
+                y1 = std::max(y1, p.y());
+            }
             points[size_t(i)] += int(poly.size());
         }
-        bounds[size_t(i)] = b.adjusted(-1, -1, 1, 1);
+        finite[size_t(i)] = allFinite;
+        extents[size_t(i)] = {x0, y0, x1, y1};
+        bounds[size_t(i)] = x0 > x1 ? QRectF(-1, -1, 2, 2) : QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
     }
     // On an image of its own the batches are filled straight into it.
     QRect area;
@@ -242,10 +262,17 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
     for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
         if (image) {
             polygons.clear();
-            for (const int i : figures)
+            bool allFinite = true;
+            TCoverageFill::TExtent extent{1e300, 1e300, -1e300, -1e300};
+            for (const int i : figures) {
                 for (int k = 0; k < PerFigure; ++k)
                     polygons.push_back(&Polygons[size_t(PerFigure * i + k)]);
-            if (coverage.Fill(*image, area, cut, polygons, Rule, Brush.color()))
+                const TCoverageFill::TExtent& e = extents[size_t(i)];
+                allFinite = allFinite && finite[size_t(i)];
+                extent = {std::min(extent.X0, e.X0), std::min(extent.Y0, e.Y0), std::max(extent.X1, e.X1),
+                          std::max(extent.Y1, e.Y1)};
+            }
+            if (coverage.Fill(*image, area, cut, polygons, Rule, Brush.color(), allFinite ? &extent : nullptr))
                 continue;
         }
         QPainterPath batch;

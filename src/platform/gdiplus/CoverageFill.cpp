@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,6 +22,72 @@ inline quint32 ByteMul(quint32 X, quint32 A)
     X &= 0xff00ff00;
     return X | t;
 }
+
+#if defined(__SSE2__)
+// ByteMul on the channels of two pixels spread to 16 bits each.
+inline __m128i ByteMul16(__m128i X, __m128i A)
+{
+    const __m128i t = _mm_mullo_epi16(X, A);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// The colour blended over two pixels (spread to 16 bits per channel) by
+// their coverages (Cover: each pixel's four lanes hold its coverage).
+inline __m128i Blend16(__m128i Color, __m128i Cover, __m128i Pixels)
+{
+    const __m128i s = ByteMul16(Color, Cover);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(s, ByteMul16(Pixels, inverse));
+}
+
+// The loop below four pixels at a time: from column X while all four lie
+// within Last, the row's areas summed into Sum (and cleared), turned into
+// coverages and the colour blended by them with the same integer steps as
+// one pixel at a time (where the coverage is nought the pixel stays as it
+// is). The sums are added in another order, which may move a coverage by
+// a level where it lies on the edge between two. Returns the first column
+// left.
+int BlendFours(float* Area, quint32* Pixels, int X, int Last, float& Sum, quint32 Color, bool EvenOdd)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(Color)), zero);
+    const __m128 one = _mm_set1_ps(1), two = _mm_set1_ps(2), half = _mm_set1_ps(0.5f);
+    const __m128 scale = _mm_set1_ps(256), most = _mm_set1_ps(1 << 22);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 carry = _mm_set1_ps(Sum);
+    for (; X + 3 <= Last; X += 4) {
+        __m128 a = _mm_loadu_ps(Area + X);
+        _mm_storeu_ps(Area + X, _mm_setzero_ps());
+        // running sums within the four, then on top of the row's so far
+        a = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));
+        a = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 8)));
+        a = _mm_add_ps(a, carry);
+        carry = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128 cover = _mm_andnot_ps(sign, a);
+        if (EvenOdd) {
+            // folded into 0..2 and back (below 2^22 the cast rounds down)
+            cover = _mm_min_ps(cover, most);
+            const __m128 pairs = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(cover, half)));
+            cover = _mm_sub_ps(cover, _mm_add_ps(pairs, pairs));
+            cover = _mm_min_ps(cover, _mm_sub_ps(two, cover));
+        }
+        const __m128i c32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(cover, one), scale));
+        const __m128i c16 = _mm_min_epi16(_mm_packs_epi32(c32, c32), _mm_set1_epi16(255));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(c16, zero)) == 0xFFFF)
+            continue;
+        const __m128i pairsOfC = _mm_unpacklo_epi16(c16, c16); // c0 c0 c1 c1 c2 c2 c3 c3
+        const __m128i c01 = _mm_unpacklo_epi32(pairsOfC, pairsOfC);
+        const __m128i c23 = _mm_unpackhi_epi32(pairsOfC, pairsOfC);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels + X));
+        const __m128i p01 = Blend16(color, c01, _mm_unpacklo_epi8(pixels, zero));
+        const __m128i p23 = Blend16(color, c23, _mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + X), _mm_packus_epi16(p01, p23));
+    }
+    Sum = _mm_cvtss_f32(carry);
+    return X;
+}
+#endif
 
 // The largest buffer a fill cut at its bounds takes on (pixels).
 constexpr double MaxPixels = 4e6;
@@ -73,20 +142,28 @@ QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds, bool& CutAtBound
 }
 
 bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
-                         const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule, const QColor& Color)
+                         const std::vector<const QPolygonF*>& Polygons, Qt::FillRule Rule, const QColor& Color,
+                         const TExtent* Extent)
 {
     // The pixels the polygons reach: inside Bounds, or anywhere when the
     // fill is cut at Bounds (within reason).
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const QPolygonF* poly : Polygons)
-        for (const QPointF& p : *poly) {
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                return false;
-            x0 = std::min(x0, p.x());
-            y0 = std::min(y0, p.y());
-            x1 = std::max(x1, p.x());
-            y1 = std::max(y1, p.y());
-        }
+    if (Extent) {
+        x0 = Extent->X0;
+        y0 = Extent->Y0;
+        x1 = Extent->X1;
+        y1 = Extent->Y1;
+    } else {
+        for (const QPolygonF* poly : Polygons)
+            for (const QPointF& p : *poly) {
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                    return false;
+                x0 = std::min(x0, p.x());
+                y0 = std::min(y0, p.y());
+                x1 = std::max(x1, p.x());
+                y1 = std::max(y1, p.y());
+            }
+    }
     if (x0 > x1)
         return true;
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
@@ -103,51 +180,87 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         FArea.resize(size, 0.0f);
     FFirst.assign(size_t(FHeight), FWidth);
     FLast.assign(size_t(FHeight), -1);
+    uchar* bits = Image.bits();
+    const qsizetype stride = Image.bytesPerLine();
+    // The image's pixels are fetched into the cache while the edges are
+    // summed up: a batch's rows lie far apart in memory.
+    {
+        const int rowFrom = std::max(top, Bounds.top()), rowTo = std::min(top + FHeight - 1, Bounds.bottom());
+        const int colFrom = std::max(left, Bounds.left()), colTo = std::min(right, Bounds.right());
+        if (colFrom <= colTo)
+            for (int row = rowFrom; row <= rowTo; ++row) {
+                const uchar* line = bits + row * stride;
+                for (int x = colFrom & ~15; x <= colTo; x += 16)
+                    __builtin_prefetch(line + size_t(x) * 4, 1);
+            }
+    }
     for (const QPolygonF* poly : Polygons) {
         const qsizetype n = poly->size();
         for (qsizetype i = 0; i < n; ++i) {
             const QPointF& a = (*poly)[i];
-            const QPointF& b = (*poly)[(i + 1) % n];
+            const QPointF& b = (*poly)[i + 1 < n ? i + 1 : 0];
             AddLine(QPointF(a.x() - left, a.y() - top), QPointF(b.x() - left, b.y() - top));
         }
     }
     const QRgb color = Color.rgba64().premultiplied().toArgb32();
+    const bool opaque = qAlpha(color) == 255;
     const bool evenOdd = Rule == Qt::OddEvenFill;
-    uchar* bits = Image.bits();
-    const qsizetype stride = Image.bytesPerLine();
+    // The coverage 0..255 of a summed area, as the painter's rasteriser
+    // gives it. (Under the even-odd rule the area is folded into 0..2 and
+    // back; cover - 2 * floor(cover / 2) is exact in floating point, as
+    // fmod is.)
+    auto coverage = [evenOdd](float sum) {
+        float cover = std::abs(sum);
+        if (evenOdd) {
+            cover -= 2 * std::floor(cover * 0.5f);
+            if (cover > 1)
+                cover = 2 - cover;
+        }
+        return cover >= 1 ? 255 : std::min(int(cover * 256), 255);
+    };
     // The columns (of the buffer) that may be blended.
     const int from = Bounds.left() - left, to = Bounds.right() - left;
     for (int y = 0; y < FHeight; ++y) {
         const int row = top + y;
         const bool rowInside = row >= Bounds.top() && row <= Bounds.bottom();
-        auto* line = rowInside ? reinterpret_cast<quint32*>(bits + row * stride) : nullptr;
         float* area = FArea.data() + size_t(y) * size_t(FWidth);
-        float sum = 0;
-        int c = 0; // the coverage 0..255, as the painter's rasteriser gives it
+        const int first = FFirst[size_t(y)], last = FLast[size_t(y)];
         // Left of the edges nothing is covered, right of them the closed
-        // polygons' areas have cancelled out.
-        for (int x = FFirst[size_t(y)], last = FLast[size_t(y)]; x <= last; ++x) {
-            if (area[x] != 0) {
-                sum += area[x];
-                area[x] = 0;
-                float cover = std::abs(sum);
-                if (evenOdd) {
-                    cover = std::fmod(cover, 2.0f);
-                    if (cover > 1)
-                        cover = 2 - cover;
+        // polygons' areas have cancelled out. The columns [lo, hi] are
+        // blended; those around them only summed (and cleared).
+        const int lo = rowInside ? std::min(std::max(first, from), last + 1) : last + 1;
+        const int hi = rowInside ? std::min(last, to) : last;
+        float sum = 0;
+        int x = first;
+        for (; x < lo; ++x) {
+            sum += area[x];
+            area[x] = 0;
+        }
+        if (lo <= hi) {
+            quint32* pixels = reinterpret_cast<quint32*>(bits + row * stride) + left;
+#if defined(__SSE2__)
+            x = BlendFours(area, pixels, x, hi, sum, color, evenOdd);
+#endif
+            int c = coverage(sum);
+            for (; x <= hi; ++x) {
+                if (area[x] != 0) {
+                    sum += area[x];
+                    area[x] = 0;
+                    c = coverage(sum);
                 }
-                c = cover >= 1 ? 255 : std::min(int(cover * 256), 255);
-            }
-            if (c == 0 || !line || x < from || x > to)
-                continue;
-            quint32& pixel = line[left + x];
-            if (c == 255 && qAlpha(color) == 255) {
-                pixel = color;
-            } else {
-                const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
-                pixel = s + ByteMul(pixel, qAlpha(~s));
+                if (c == 0)
+                    continue;
+                quint32& pixel = pixels[x];
+                if (c == 255 && opaque) {
+                    pixel = color;
+                } else {
+                    const quint32 s = c == 255 ? color : ByteMul(color, quint32(c));
+                    pixel = s + ByteMul(pixel, qAlpha(~s));
+                }
             }
         }
+        for (; x <= last; ++x)
+            area[x] = 0;
     }
     return true;
 }

@@ -18,6 +18,9 @@ class QPainter;
 class TCoverageFill
 {
 public:
+    // The least and greatest coordinates of polygons' points.
+    struct TExtent { double X0, Y0, X1, Y1; };
+
     // The image Painter draws on when it can be filled directly, else
     // nullptr; Bounds gets the pixels that may be filled (the image, or the
     // pixels a clip rectangle covers whole), CutAtBounds whether nothing
@@ -25,10 +28,13 @@ public:
     static QImage* Target(QPainter& Painter, QRect& Bounds, bool& CutAtBounds);
 
     // Fills the polygons (device pixels) with Color under Rule, cut at
-    // Bounds with CutAtBounds; false, drawing nothing, when without it they
-    // do not lie well inside Bounds, or with it they are huge.
+    // Bounds with CutAtBounds; false, drawing nothing, when a point is not
+    // a finite number, or without CutAtBounds they do not lie well inside
+    // Bounds, or with it they are huge. A caller that already knows the
+    // polygons' extent and that all their points are finite numbers passes
+    // it as Extent, which saves a walk over the points.
     bool Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds, const std::vector<const QPolygonF*>& Polygons,
-              Qt::FillRule Rule, const QColor& Color);
+              Qt::FillRule Rule, const QColor& Color, const TExtent* Extent = nullptr);
 
 private:
     std::vector<float> FArea; // per pixel, then summed along each row

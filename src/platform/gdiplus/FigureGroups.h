@@ -7,7 +7,7 @@
 
 // The groups of figures whose bounds overlap or touch, directly or through
 // others: entry i lists the members (in index order) of the group whose
-// representative is figure i, and is empty for the other figures.
+// first member is figure i, and is empty for the other figures.
 std::vector<std::vector<int>> OverlapGroups(const std::vector<QRectF>& Bounds);
 
 // The groups in reading order (top, then left), collected into batches for

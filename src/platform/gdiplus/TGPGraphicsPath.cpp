@@ -470,8 +470,13 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
     // counts for nothing, as in a painter path. (Points that are not finite
     // numbers go the painter path's way, which leaves them out.)
     const QTransform t = Matrix ? Matrix->ToQTransform() : QTransform();
-    const bool finite = AllFinite(FPoints);
-    auto at = [&](size_t i) { return Matrix ? t.map(FPoints[i].ToQPointF()) : FPoints[i].ToQPointF(); };
+    // Each point is checked as it is taken (every one is taken once).
+    bool finite = true;
+    auto at = [&](size_t i) {
+        const TGPPointF& p = FPoints[i];
+        finite = finite && std::isfinite(p.X) && std::isfinite(p.Y);
+        return Matrix ? t.map(p.ToQPointF()) : p.ToQPointF();
+    };
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     auto add = [&](double X, double Y) {
         x0 = std::min(x0, X);
@@ -505,10 +510,9 @@ TGPRectF TGPGraphicsPath::GetBounds(const TGPMatrix* Matrix, const TGPPen* Pen) 
     for (size_t i = 0; i < n && finite;) {
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeStart) {
-            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart) {
-                const QPointF p = at(i);
+            const QPointF p = at(i);
+            if (n == 1 || i + 1 == n || (FTypes[i + 1] & kMask) != PathPointTypeStart)
                 add(p.x(), p.y());
-            }
             ++i;
         } else if (kind == PathPointTypeBezier && i + 2 < n && i > 0) {
             const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
@@ -674,8 +678,13 @@ bool SegmentsMeet(const QPointF& A, const QPointF& B, const QPointF& C, const QP
 // finite numbers) are not.
 bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vector<double>& Areas)
 {
-    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; };
+    // Each edge with its extent, its polygon and place in it, its ends.
+    struct TEdge { double X0, X1, Y0, Y1; int Poly; int Index; int Count; const QPointF* A; const QPointF* B; };
     std::vector<TEdge> edges;
+    qsizetype total = 0;
+    for (const QPolygonF& poly : Polys)
+        total += poly.size();
+    edges.reserve(size_t(total));
     for (qsizetype p = 0; p < Polys.size(); ++p) {
         const QPolygonF& poly = Polys[p];
         const qsizetype n = poly.size();
@@ -685,15 +694,15 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
             const QPointF& a = poly[k];
             if (!std::isfinite(a.x()) || !std::isfinite(a.y()))
                 return false;
-            const QPointF& b = poly[(k + 1) % n];
-            const QPointF& c = poly[(k + 2) % n];
+            const QPointF& b = poly[k + 1 < n ? k + 1 : k + 1 - n];
+            const QPointF& c = poly[k + 2 < n ? k + 2 : k + 2 - n];
             // A neighbour that runs back along the edge overlaps it.
             const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
             const double dot = (b.x() - a.x()) * (c.x() - b.x()) + (b.y() - a.y()) * (c.y() - b.y());
             if (cross == 0 && dot <= 0)
                 return false;
             edges.push_back({std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
-                             std::max(a.y(), b.y()), int(p), int(k)});
+                             std::max(a.y(), b.y()), int(p), int(k), int(n), &a, &b});
         }
     }
     // A sweep from left to right over the edges' extents.
@@ -701,17 +710,13 @@ bool OrientSimpleOutlines(QList<QPolygonF>& Polys, Qt::FillRule Rule, std::vecto
     std::vector<const TEdge*> active;
     for (const TEdge& e : edges) {
         std::erase_if(active, [&](const TEdge* o) { return o->X1 < e.X0; });
-        const QPolygonF& poly = Polys[e.Poly];
-        const qsizetype n = poly.size();
         for (const TEdge* o : active) {
             if (o->Y1 < e.Y0 || e.Y1 < o->Y0)
                 continue;
-            if (o->Poly == e.Poly
-                && (o->Index == (e.Index + 1) % n || e.Index == (o->Index + 1) % n))
+            const int apart = std::abs(o->Index - e.Index);
+            if (o->Poly == e.Poly && (apart == 1 || apart == e.Count - 1))
                 continue; // neighbours, checked above
-            const QPolygonF& other = Polys[o->Poly];
-            const qsizetype m = other.size();
-            if (SegmentsMeet(poly[e.Index], poly[(e.Index + 1) % n], other[o->Index], other[(o->Index + 1) % m]))
+            if (SegmentsMeet(*e.A, *e.B, *o->A, *o->B))
                 return false;
         }
         active.push_back(&e);

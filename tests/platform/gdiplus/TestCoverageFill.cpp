@@ -29,9 +29,9 @@ std::vector<QPolygonF> Figures()
 } // namespace
 
 // Filled straight into the image, the figures look as the painter fills
-// them: each pixel within a few levels, under both rules, on both 32-bit
-// formats, opaque and translucent, inside a clip rectangle, cut by one on
-// whole pixels and by the image's edge.
+// them over the same background: each pixel within a few levels, under
+// both rules, on both 32-bit formats, opaque and translucent, inside a clip
+// rectangle, cut by one on whole pixels and by the image's edge.
 TEST(CoverageFill, FillsAsThePainterDoes)
 {
     const std::vector<QPolygonF> figures = Figures();
@@ -56,8 +56,12 @@ TEST(CoverageFill, FillsAsThePainterDoes)
                                           << c.Width);
         path.setFillRule(c.Rule);
         QImage painted(c.Width, 160, c.Format), direct(c.Width, 160, c.Format);
-        painted.fill(QColor(230, 240, 250));
-        direct.fill(QColor(230, 240, 250));
+        // a background whose neighbouring pixels differ, so that each
+        // pixel's own colour must show through
+        for (QImage* image : {&painted, &direct})
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x)
+                    image->setPixel(x, y, qRgb(150 + (x * 37) % 100, 140 + (y * 23 + x * 11) % 110, 200 + (x * y) % 50));
         {
             QPainter p(&painted);
             p.setRenderHint(QPainter::Antialiasing);
