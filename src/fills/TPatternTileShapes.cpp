@@ -1,6 +1,7 @@
 #include "fills/TPatternTileShapes.h"
 
 #include "fills/PatternSupport.h"
+#include "fills/TileRecord.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -18,11 +19,12 @@ std::vector<TGPPointF> RegularPolygon(int Corners, float Radius, double Start, c
 
 namespace {
 
-// The paint record of a shape's paints, and their copies.
-std::unique_ptr<TPatternFill> CopyPaint(const std::unique_ptr<TPatternFill>& Paint)
-{
-    return TPatternFill::CreateCopy(*Paint);
-}
+constexpr auto HexagonRecord =
+    TileRecord(&TPatternTileSechseck::Size, &TPatternTileSechseck::OnPoint, &TPatternTileSechseck::Paint);
+constexpr auto OctagonRecord = TileRecord(&TPatternTileAchteck::Size, &TPatternTileAchteck::UprightSquares,
+                                          &TPatternTileAchteck::OctagonPaint, &TPatternTileAchteck::SquarePaint);
+constexpr auto ElbowRecord = TileRecord(&TPatternTileEllenbogen::StoneLength, &TPatternTileEllenbogen::Mirrored,
+                                        &TPatternTileEllenbogen::HPaint, &TPatternTileEllenbogen::VPaint);
 
 } // namespace
 
@@ -32,30 +34,17 @@ TPatternTileSechseck::TPatternTileSechseck() : TPatternTileShape(ttSechseck, 5),
 
 void TPatternTileSechseck::CopyFieldsFrom(const TPatternTileSechseck& Source)
 {
-    Size = Source.Size;
-    OnPoint = Source.OnPoint;
-    Paint = CopyPaint(Source.Paint);
+    HexagonRecord.Copy(*this, Source);
 }
 
 void TPatternTileSechseck::ReadFrom(TReader& Reader)
 {
-    Size = ReadSingle(Reader);
-    OnPoint = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    Paint = TPatternFill::CreateFromReader(Reader);
+    HexagonRecord.Read(*this, Reader);
 }
 
 void TPatternTileSechseck::WriteTo(TWriter& Writer) const
 {
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, Size);
-    Writer.WriteBoolean(OnPoint);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    Paint->WriteTo(Writer);
+    HexagonRecord.Write(*this, Writer);
 }
 
 void TPatternTileSechseck::CellSteps(double& DX, double& DY) const
@@ -123,33 +112,17 @@ TPatternTileAchteck::TPatternTileAchteck()
 
 void TPatternTileAchteck::CopyFieldsFrom(const TPatternTileAchteck& Source)
 {
-    Size = Source.Size;
-    UprightSquares = Source.UprightSquares;
-    OctagonPaint = CopyPaint(Source.OctagonPaint);
-    SquarePaint = CopyPaint(Source.SquarePaint);
+    OctagonRecord.Copy(*this, Source);
 }
 
 void TPatternTileAchteck::ReadFrom(TReader& Reader)
 {
-    Size = ReadSingle(Reader);
-    UprightSquares = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    OctagonPaint = TPatternFill::CreateFromReader(Reader);
-    SquarePaint = TPatternFill::CreateFromReader(Reader);
+    OctagonRecord.Read(*this, Reader);
 }
 
 void TPatternTileAchteck::WriteTo(TWriter& Writer) const
 {
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, Size);
-    Writer.WriteBoolean(UprightSquares);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    OctagonPaint->WriteTo(Writer);
-    SquarePaint->WriteTo(Writer);
+    OctagonRecord.Write(*this, Writer);
 }
 
 TPatternTileAchteck::TGeometry TPatternTileAchteck::Geometry() const
@@ -235,33 +208,17 @@ TPatternTileEllenbogen::TPatternTileEllenbogen()
 
 void TPatternTileEllenbogen::CopyFieldsFrom(const TPatternTileEllenbogen& Source)
 {
-    StoneLength = Source.StoneLength;
-    Mirrored = Source.Mirrored;
-    HPaint = CopyPaint(Source.HPaint);
-    VPaint = CopyPaint(Source.VPaint);
+    ElbowRecord.Copy(*this, Source);
 }
 
 void TPatternTileEllenbogen::ReadFrom(TReader& Reader)
 {
-    StoneLength = ReadSingle(Reader);
-    Mirrored = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    HPaint = TPatternFill::CreateFromReader(Reader);
-    VPaint = TPatternFill::CreateFromReader(Reader);
+    ElbowRecord.Read(*this, Reader);
 }
 
 void TPatternTileEllenbogen::WriteTo(TWriter& Writer) const
 {
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, StoneLength);
-    Writer.WriteBoolean(Mirrored);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    HPaint->WriteTo(Writer);
-    VPaint->WriteTo(Writer);
+    ElbowRecord.Write(*this, Writer);
 }
 
 float TPatternTileEllenbogen::RowStart(int I) const
@@ -354,10 +311,10 @@ void TPatternTileParkett::CopyFieldsFrom(const TPatternTileParkett& Source)
     StoneLength = Source.StoneLength;
     Arrangement = Source.Arrangement;
     SetOffsetMode(Source.OffsetMode);
-    H1Paint = CopyPaint(Source.H1Paint);
-    H2Paint = CopyPaint(Source.H2Paint);
-    V1Paint = CopyPaint(Source.V1Paint);
-    V2Paint = CopyPaint(Source.V2Paint);
+    H1Paint = TPatternFill::CreateCopy(*Source.H1Paint);
+    H2Paint = TPatternFill::CreateCopy(*Source.H2Paint);
+    V1Paint = TPatternFill::CreateCopy(*Source.V1Paint);
+    V2Paint = TPatternFill::CreateCopy(*Source.V2Paint);
 }
 
 void TPatternTileParkett::SetOffsetMode(quint8 Mode)

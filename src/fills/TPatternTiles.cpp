@@ -4,6 +4,7 @@
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternTileShapes.h"
+#include "fills/TileRecord.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -329,32 +330,26 @@ TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(st
 
 TPatternTileRaute::~TPatternTileRaute() = default;
 
+namespace {
+
+constexpr auto RhombusRecord =
+    TileRecord(&TPatternTileRaute::RhombusWidth, &TPatternTileRaute::RhombusHeight, &TPatternTileRaute::Paint);
+
+} // namespace
+
 void TPatternTileRaute::CopyFieldsFrom(const TPatternTileRaute& Source)
 {
-    RhombusWidth = Source.RhombusWidth;
-    RhombusHeight = Source.RhombusHeight;
-    Paint = TPatternFill::CreateCopy(*Source.Paint);
+    RhombusRecord.Copy(*this, Source);
 }
 
 void TPatternTileRaute::ReadFrom(TReader& Reader)
 {
-    RhombusWidth = ReadSingle(Reader);
-    RhombusHeight = ReadSingle(Reader);
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    Paint = TPatternFill::CreateFromReader(Reader);
+    RhombusRecord.Read(*this, Reader);
 }
 
 void TPatternTileRaute::WriteTo(TWriter& Writer) const
 {
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, RhombusWidth);
-    WriteSingle(Writer, RhombusHeight);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    Paint->WriteTo(Writer);
+    RhombusRecord.Write(*this, Writer);
 }
 
 namespace {
