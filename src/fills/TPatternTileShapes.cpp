@@ -17,35 +17,14 @@ std::vector<TGPPointF> RegularPolygon(int Corners, float Radius, double Start, c
     return P;
 }
 
-namespace {
-
-constexpr auto HexagonRecord =
-    TileRecord(&TPatternTileSechseck::Size, &TPatternTileSechseck::OnPoint, &TPatternTileSechseck::Paint);
-constexpr auto OctagonRecord = TileRecord(&TPatternTileAchteck::Size, &TPatternTileAchteck::UprightSquares,
-                                          &TPatternTileAchteck::OctagonPaint, &TPatternTileAchteck::SquarePaint);
-constexpr auto ElbowRecord = TileRecord(&TPatternTileEllenbogen::StoneLength, &TPatternTileEllenbogen::Mirrored,
-                                        &TPatternTileEllenbogen::HPaint, &TPatternTileEllenbogen::VPaint);
-
-} // namespace
-
 // ---------------------------------------------------------------- TPatternTileSechseck
 
-TPatternTileSechseck::TPatternTileSechseck() : TPatternTileShape(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
+TPatternTileSechseck::TPatternTileSechseck() : TRecordedTileShape(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
 
-void TPatternTileSechseck::CopyFieldsFrom(const TPatternTileSechseck& Source)
-{
-    HexagonRecord.Copy(*this, Source);
-}
+constinit const TTileRecord<TPatternTileSechseck, bool, 1> TPatternTileSechseck::Record =
+    TileRecord(&TPatternTileSechseck::Size, &TPatternTileSechseck::OnPoint, &TPatternTileSechseck::Paint);
 
-void TPatternTileSechseck::ReadFrom(TReader& Reader)
-{
-    HexagonRecord.Read(*this, Reader);
-}
-
-void TPatternTileSechseck::WriteTo(TWriter& Writer) const
-{
-    HexagonRecord.Write(*this, Writer);
-}
+template class TRecordedTileShape<TPatternTileSechseck>;
 
 void TPatternTileSechseck::CellSteps(double& DX, double& DY) const
 {
@@ -105,25 +84,16 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileAchteck
 
 TPatternTileAchteck::TPatternTileAchteck()
-    : TPatternTileShape(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
+    : TRecordedTileShape(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
       SquarePaint(std::make_unique<TPatternFill>())
 {
 }
 
-void TPatternTileAchteck::CopyFieldsFrom(const TPatternTileAchteck& Source)
-{
-    OctagonRecord.Copy(*this, Source);
-}
+constinit const TTileRecord<TPatternTileAchteck, bool, 2> TPatternTileAchteck::Record =
+    TileRecord(&TPatternTileAchteck::Size, &TPatternTileAchteck::UprightSquares,
+               &TPatternTileAchteck::OctagonPaint, &TPatternTileAchteck::SquarePaint);
 
-void TPatternTileAchteck::ReadFrom(TReader& Reader)
-{
-    OctagonRecord.Read(*this, Reader);
-}
-
-void TPatternTileAchteck::WriteTo(TWriter& Writer) const
-{
-    OctagonRecord.Write(*this, Writer);
-}
+template class TRecordedTileShape<TPatternTileAchteck>;
 
 TPatternTileAchteck::TGeometry TPatternTileAchteck::Geometry() const
 {
@@ -201,25 +171,16 @@ void TPatternTileAchteck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileEllenbogen
 
 TPatternTileEllenbogen::TPatternTileEllenbogen()
-    : TPatternTileShape(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
+    : TRecordedTileShape(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
       VPaint(TPatternFill::CreateColor(0xFFCD853F))
 {
 }
 
-void TPatternTileEllenbogen::CopyFieldsFrom(const TPatternTileEllenbogen& Source)
-{
-    ElbowRecord.Copy(*this, Source);
-}
+constinit const TTileRecord<TPatternTileEllenbogen, bool, 2> TPatternTileEllenbogen::Record =
+    TileRecord(&TPatternTileEllenbogen::StoneLength, &TPatternTileEllenbogen::Mirrored,
+               &TPatternTileEllenbogen::HPaint, &TPatternTileEllenbogen::VPaint);
 
-void TPatternTileEllenbogen::ReadFrom(TReader& Reader)
-{
-    ElbowRecord.Read(*this, Reader);
-}
-
-void TPatternTileEllenbogen::WriteTo(TWriter& Writer) const
-{
-    ElbowRecord.Write(*this, Writer);
-}
+template class TRecordedTileShape<TPatternTileEllenbogen>;
 
 float TPatternTileEllenbogen::RowStart(int I) const
 {

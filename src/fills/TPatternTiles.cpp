@@ -319,7 +319,7 @@ void TPatternTileRechteck::Walk(const TGPRectF& A, TTileVisitor& V)
 
 // ---------------------------------------------------------------- TPatternTileRaute
 
-TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
+TPatternTileRaute::TPatternTileRaute() : TRecordedTileShape(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
 {
     Paint->Kind = pfColors;
     Paint->Colors = {0xFF008000, 0xFFFFA500};
@@ -330,27 +330,10 @@ TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(st
 
 TPatternTileRaute::~TPatternTileRaute() = default;
 
-namespace {
-
-constexpr auto RhombusRecord =
+constinit const TTileRecord<TPatternTileRaute, float, 1> TPatternTileRaute::Record =
     TileRecord(&TPatternTileRaute::RhombusWidth, &TPatternTileRaute::RhombusHeight, &TPatternTileRaute::Paint);
 
-} // namespace
-
-void TPatternTileRaute::CopyFieldsFrom(const TPatternTileRaute& Source)
-{
-    RhombusRecord.Copy(*this, Source);
-}
-
-void TPatternTileRaute::ReadFrom(TReader& Reader)
-{
-    RhombusRecord.Read(*this, Reader);
-}
-
-void TPatternTileRaute::WriteTo(TWriter& Writer) const
-{
-    RhombusRecord.Write(*this, Writer);
-}
+template class TRecordedTileShape<TPatternTileRaute>;
 
 namespace {
 

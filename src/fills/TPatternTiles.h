@@ -18,6 +18,7 @@
 #include "fills/TPatternBasic.h"
 #include "fills/TPatternFill.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,24 @@ public:
     }
 };
 
+template <class T, class Second, size_t N>
+struct TTileRecord;
+
+// A shape whose record holds two leading fields, the joint width, joint
+// colour and angle, then its paints, as T::Record describes them
+// (fills/TileRecord.h); copying, reading and writing its fields follow
+// that one description.
+template <class T>
+class TRecordedTileShape : public TPatternTileShape<T>
+{
+public:
+    TRecordedTileShape(quint8 Type, float JointWidth) : TPatternTileShape<T>(Type, JointWidth) {}
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const T& Source);
+    void ReadFrom(TReader& Reader) override;
+    void WriteTo(TWriter& Writer) const override;
+};
+
 class TPatternTileRechteck : public TPatternTileShape<TPatternTileRechteck>
 {
 public:
@@ -173,16 +192,14 @@ public:
     std::unique_ptr<TPatternFill> Paint;
 };
 
-class TPatternTileRaute : public TPatternTileShape<TPatternTileRaute>
+class TPatternTileRaute : public TRecordedTileShape<TPatternTileRaute>
 {
 public:
     TPatternTileRaute();
     ~TPatternTileRaute() override;
-    // Copies the shape's own fields of Source (for CreateCopy).
-    void CopyFieldsFrom(const TPatternTileRaute& Source);
+    // The fields of the record, in record order.
+    static const TTileRecord<TPatternTileRaute, float, 1> Record;
 
-    void ReadFrom(TReader& Reader) override;
-    void WriteTo(TWriter& Writer) const override;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
     // No texture for a tile beyond MaxPatternTileSide or
     // MaxPatternTilePixels: the shape is then drawn stone by stone.
@@ -199,6 +216,8 @@ public:
 private:
     std::unique_ptr<TGPTextureBrush> FTexture;
 };
+
+extern template class TRecordedTileShape<TPatternTileRaute>;
 
 // Kind 7: the pattern that holds a tile.
 class TPatternTiles : public TPatternBasic

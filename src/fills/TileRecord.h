@@ -2,6 +2,8 @@
 // joint width, joint colour and angle, then their paints (rhombus,
 // hexagon, octagon, elbow). One description of a shape's fields serves
 // copying, reading and writing them, so the order is kept in one place.
+// A shape's source file includes this, defines T::Record and
+// instantiates TRecordedTileShape<T>.
 #pragma once
 #include "fills/PatternSupport.h"
 #include "fills/TPatternTiles.h"
@@ -66,4 +68,22 @@ template <class T, class Second, class... Paint>
 constexpr TTileRecord<T, Second, sizeof...(Paint)> TileRecord(float T::*First, Second T::*Next, Paint... Paints)
 {
     return {First, Next, {Paints...}};
+}
+
+template <class T>
+void TRecordedTileShape<T>::CopyFieldsFrom(const T& Source)
+{
+    T::Record.Copy(static_cast<T&>(*this), Source);
+}
+
+template <class T>
+void TRecordedTileShape<T>::ReadFrom(TReader& Reader)
+{
+    T::Record.Read(static_cast<T&>(*this), Reader);
+}
+
+template <class T>
+void TRecordedTileShape<T>::WriteTo(TWriter& Writer) const
+{
+    T::Record.Write(static_cast<const T&>(*this), Writer);
 }
