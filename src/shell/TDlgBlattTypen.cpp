@@ -11,6 +11,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "shell/ApplyButtons.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/TPreview.h"
 
@@ -179,13 +180,10 @@ TDlgBlattTypen::TDlgBlattTypen(QWidget* Parent) : QDialog(Parent), FCopy(std::ma
     BtnTestdruck = new QPushButton(QStringLiteral("&Testdruck"), this);
     BtnTestdruck->setObjectName(QStringLiteral("BtnTestdruck"));
     BtnTestdruck->setToolTip(QStringLiteral("Gibt ein Testseite auf den gewählten Drucker aus."));
-    BtnUebernehmen = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
-    BtnUebernehmen->setDefault(true);
-    BtnVerwerfen = new QPushButton(QStringLiteral("&Verwerfen"), this);
-    BtnVerwerfen->setObjectName(QStringLiteral("BtnVerwerfen"));
-    BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
-    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    const TApplyButtons Closing = MakeApplyButtons(this);
+    BtnUebernehmen = Closing.Apply;
+    BtnVerwerfen = Closing.Discard;
+    BtnHilfe = Closing.Help;
 
     for (const TMeasureDef& Def : MeasureDefs)
         FInputs[Def.Tag] = MakeMeasure(this, Def);

@@ -231,6 +231,19 @@ TEST(SheetTypesDialog, MeasuresAndChoicesCarryTheirCaptions)
     }
     EXPECT_EQ(D.RBCCardRueckNein->objectName(), QStringLiteral("RBCCardRueckNein"));
     EXPECT_EQ(D.RBBookletInnenJa->objectName(), QStringLiteral("RBBookletInnenJa"));
+    // The closing buttons, here and in the sheet layout dialog.
+    TDlgLayoutBlatt Layout;
+    for (auto [Apply, Discard, Help] : {std::tuple{D.BtnUebernehmen, D.BtnVerwerfen, D.BtnHilfe},
+                                        std::tuple{Layout.BtnUebernehmen, Layout.BtnVerwerfen, Layout.BtnHilfe}}) {
+        EXPECT_EQ(Apply->text(), QStringLiteral("&Übernehmen"));
+        EXPECT_EQ(Apply->objectName(), QStringLiteral("BtnUebernehmen"));
+        EXPECT_TRUE(Apply->isDefault());
+        EXPECT_EQ(Discard->text(), QStringLiteral("&Verwerfen"));
+        EXPECT_EQ(Discard->objectName(), QStringLiteral("BtnVerwerfen"));
+        EXPECT_FALSE(Discard->isDefault());
+        EXPECT_EQ(Help->text(), QStringLiteral("&Hilfe"));
+        EXPECT_EQ(Help->objectName(), QStringLiteral("BtnHilfe"));
+    }
 }
 
 // The rules of the kind pages.
