@@ -63,10 +63,7 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
         for (double X = X0; X <= double(A.X) + A.Width + DX; X += DX) {
             if (!V.Take())
                 return;
-            const TGPPointF At{float(X), float(Y)};
-            if (V.HasJoint)
-                V.Joint(Ring, At);
-            V.Stone(Stone, At, P);
+            V.Lay(Ring, Stone, TGPPointF{float(X), float(Y)}, P);
         }
         Toggle = !Toggle;
         X0 = Toggle ? double(A.X) + DX / 2 : double(A.X);

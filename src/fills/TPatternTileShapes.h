@@ -26,7 +26,6 @@ public:
     static const TTileRecord<TPatternTileSechseck, bool, 1> Record;
 
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);
@@ -50,7 +49,6 @@ public:
     static const TTileRecord<TPatternTileAchteck, bool, 2> Record;
 
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {OctagonPaint.get(), SquarePaint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);
@@ -84,7 +82,6 @@ public:
     static const TTileRecord<TPatternTileEllenbogen, bool, 2> Record;
 
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {HPaint.get(), VPaint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);

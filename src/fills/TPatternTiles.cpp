@@ -380,10 +380,7 @@ void TPatternTileRaute::Walk(const TGPRectF& A, TTileVisitor& V)
         for (double X = Toggle ? double(A.X) - W / 2 - R.S : double(A.X); X <= double(A.X) + A.Width; X += DX) {
             if (!V.Take())
                 return;
-            const TGPPointF At{float(X), float(Y)};
-            if (V.HasJoint)
-                V.Joint(Ring, At);
-            V.Stone(Stone, At, P);
+            V.Lay(Ring, Stone, TGPPointF{float(X), float(Y)}, P);
         }
         Toggle = !Toggle;
         if (V.Painting) {

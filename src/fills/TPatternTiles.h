@@ -57,6 +57,13 @@ public:
     // pixel of the area and a margin, which a walk of cells that show never
     // reaches.
     bool Take() { return ++FCells <= FMaxCells; }
+    // One stone at At with its joint ring first (when joints are filled).
+    void Lay(const TGPGraphicsPath& Ring, const TGPGraphicsPath& StonePath, const TGPPointF& At, TPatternFill& Paint)
+    {
+        if (HasJoint)
+            Joint(Ring, At);
+        Stone(StonePath, At, Paint);
+    }
     // Whether the walk paints (and so changes the paints' colour cycles).
     bool Painting = false;
     // Whether joints are filled: only then are joint rings built.
@@ -171,6 +178,8 @@ public:
     void CopyFieldsFrom(const T& Source);
     void ReadFrom(TReader& Reader) override;
     void WriteTo(TWriter& Writer) const override;
+    // The paints in record order.
+    std::vector<TPatternFill*> Paints() const override;
 };
 
 class TPatternTileRechteck : public TPatternTileShape<TPatternTileRechteck>
@@ -206,8 +215,6 @@ public:
     void PrepareTexture() override;
     const TGPTextureBrush* Texture() const { return FTexture.get(); }
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
-
 
     float RhombusWidth = 90;
     float RhombusHeight = 150;

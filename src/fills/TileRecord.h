@@ -87,3 +87,12 @@ void TRecordedTileShape<T>::WriteTo(TWriter& Writer) const
 {
     T::Record.Write(static_cast<const T&>(*this), Writer);
 }
+
+template <class T>
+std::vector<TPatternFill*> TRecordedTileShape<T>::Paints() const
+{
+    std::vector<TPatternFill*> List;
+    for (auto Paint : T::Record.Paints)
+        List.push_back((static_cast<const T&>(*this).*Paint).get());
+    return List;
+}
