@@ -1,6 +1,7 @@
 #include "fills/TPatternTileShapes.h"
 
 #include "fills/PatternSupport.h"
+#include "fills/TileRecord.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -16,47 +17,14 @@ std::vector<TGPPointF> RegularPolygon(int Corners, float Radius, double Start, c
     return P;
 }
 
-namespace {
-
-// The paint record of a shape's paints, and their copies.
-std::unique_ptr<TPatternFill> CopyPaint(const std::unique_ptr<TPatternFill>& Paint)
-{
-    return TPatternFill::CreateCopy(*Paint);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- TPatternTileSechseck
 
-TPatternTileSechseck::TPatternTileSechseck() : TPatternTileShape(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
+TPatternTileSechseck::TPatternTileSechseck() : TRecordedTileShape(ttSechseck, 5), Paint(std::make_unique<TPatternFill>()) {}
 
-void TPatternTileSechseck::CopyFieldsFrom(const TPatternTileSechseck& Source)
-{
-    Size = Source.Size;
-    OnPoint = Source.OnPoint;
-    Paint = CopyPaint(Source.Paint);
-}
+constinit const TTileRecord<TPatternTileSechseck, bool, 1> TPatternTileSechseck::Record =
+    TileRecord(&TPatternTileSechseck::Size, &TPatternTileSechseck::OnPoint, &TPatternTileSechseck::Paint);
 
-void TPatternTileSechseck::ReadFrom(TReader& Reader)
-{
-    Size = ReadSingle(Reader);
-    OnPoint = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    Paint = TPatternFill::CreateFromReader(Reader);
-}
-
-void TPatternTileSechseck::WriteTo(TWriter& Writer) const
-{
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, Size);
-    Writer.WriteBoolean(OnPoint);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    Paint->WriteTo(Writer);
-}
+template class TRecordedTileShape<TPatternTileSechseck>;
 
 void TPatternTileSechseck::CellSteps(double& DX, double& DY) const
 {
@@ -95,10 +63,7 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
         for (double X = X0; X <= double(A.X) + A.Width + DX; X += DX) {
             if (!V.Take())
                 return;
-            const TGPPointF At{float(X), float(Y)};
-            if (V.HasJoint)
-                V.Joint(Ring, At);
-            V.Stone(Stone, At, P);
+            V.Lay(Ring, Stone, TGPPointF{float(X), float(Y)}, P);
         }
         Toggle = !Toggle;
         X0 = Toggle ? double(A.X) + DX / 2 : double(A.X);
@@ -116,41 +81,16 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileAchteck
 
 TPatternTileAchteck::TPatternTileAchteck()
-    : TPatternTileShape(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
+    : TRecordedTileShape(ttAchteck, 5), OctagonPaint(std::make_unique<TPatternFill>()),
       SquarePaint(std::make_unique<TPatternFill>())
 {
 }
 
-void TPatternTileAchteck::CopyFieldsFrom(const TPatternTileAchteck& Source)
-{
-    Size = Source.Size;
-    UprightSquares = Source.UprightSquares;
-    OctagonPaint = CopyPaint(Source.OctagonPaint);
-    SquarePaint = CopyPaint(Source.SquarePaint);
-}
+constinit const TTileRecord<TPatternTileAchteck, bool, 2> TPatternTileAchteck::Record =
+    TileRecord(&TPatternTileAchteck::Size, &TPatternTileAchteck::UprightSquares,
+               &TPatternTileAchteck::OctagonPaint, &TPatternTileAchteck::SquarePaint);
 
-void TPatternTileAchteck::ReadFrom(TReader& Reader)
-{
-    Size = ReadSingle(Reader);
-    UprightSquares = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    OctagonPaint = TPatternFill::CreateFromReader(Reader);
-    SquarePaint = TPatternFill::CreateFromReader(Reader);
-}
-
-void TPatternTileAchteck::WriteTo(TWriter& Writer) const
-{
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, Size);
-    Writer.WriteBoolean(UprightSquares);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    OctagonPaint->WriteTo(Writer);
-    SquarePaint->WriteTo(Writer);
-}
+template class TRecordedTileShape<TPatternTileAchteck>;
 
 TPatternTileAchteck::TGeometry TPatternTileAchteck::Geometry() const
 {
@@ -228,41 +168,16 @@ void TPatternTileAchteck::Walk(const TGPRectF& A, TTileVisitor& V)
 // ---------------------------------------------------------------- TPatternTileEllenbogen
 
 TPatternTileEllenbogen::TPatternTileEllenbogen()
-    : TPatternTileShape(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
+    : TRecordedTileShape(ttEllenbogen, 2), HPaint(TPatternFill::CreateColor(0xFF808000)),
       VPaint(TPatternFill::CreateColor(0xFFCD853F))
 {
 }
 
-void TPatternTileEllenbogen::CopyFieldsFrom(const TPatternTileEllenbogen& Source)
-{
-    StoneLength = Source.StoneLength;
-    Mirrored = Source.Mirrored;
-    HPaint = CopyPaint(Source.HPaint);
-    VPaint = CopyPaint(Source.VPaint);
-}
+constinit const TTileRecord<TPatternTileEllenbogen, bool, 2> TPatternTileEllenbogen::Record =
+    TileRecord(&TPatternTileEllenbogen::StoneLength, &TPatternTileEllenbogen::Mirrored,
+               &TPatternTileEllenbogen::HPaint, &TPatternTileEllenbogen::VPaint);
 
-void TPatternTileEllenbogen::ReadFrom(TReader& Reader)
-{
-    StoneLength = ReadSingle(Reader);
-    Mirrored = Reader.ReadBoolean();
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    HPaint = TPatternFill::CreateFromReader(Reader);
-    VPaint = TPatternFill::CreateFromReader(Reader);
-}
-
-void TPatternTileEllenbogen::WriteTo(TWriter& Writer) const
-{
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, StoneLength);
-    Writer.WriteBoolean(Mirrored);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    HPaint->WriteTo(Writer);
-    VPaint->WriteTo(Writer);
-}
+template class TRecordedTileShape<TPatternTileEllenbogen>;
 
 float TPatternTileEllenbogen::RowStart(int I) const
 {
@@ -354,10 +269,10 @@ void TPatternTileParkett::CopyFieldsFrom(const TPatternTileParkett& Source)
     StoneLength = Source.StoneLength;
     Arrangement = Source.Arrangement;
     SetOffsetMode(Source.OffsetMode);
-    H1Paint = CopyPaint(Source.H1Paint);
-    H2Paint = CopyPaint(Source.H2Paint);
-    V1Paint = CopyPaint(Source.V1Paint);
-    V2Paint = CopyPaint(Source.V2Paint);
+    H1Paint = TPatternFill::CreateCopy(*Source.H1Paint);
+    H2Paint = TPatternFill::CreateCopy(*Source.H2Paint);
+    V1Paint = TPatternFill::CreateCopy(*Source.V1Paint);
+    V2Paint = TPatternFill::CreateCopy(*Source.V2Paint);
 }
 
 void TPatternTileParkett::SetOffsetMode(quint8 Mode)

@@ -18,17 +18,14 @@
 // at Start degrees, then every 60 degrees (clockwise on the page).
 std::vector<TGPPointF> RegularPolygon(int Corners, float Radius, double Start, const TGPPointF& Centre = TGPPointF());
 
-class TPatternTileSechseck : public TPatternTileShape<TPatternTileSechseck>
+class TPatternTileSechseck : public TRecordedTileShape<TPatternTileSechseck>
 {
 public:
     TPatternTileSechseck();
-    // Copies the shape's own fields of Source (for CreateCopy).
-    void CopyFieldsFrom(const TPatternTileSechseck& Source);
+    // The fields of the record, in record order.
+    static const TTileRecord<TPatternTileSechseck, bool, 1> Record;
 
-    void ReadFrom(TReader& Reader) override;
-    void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);
@@ -42,17 +39,16 @@ public:
     std::unique_ptr<TPatternFill> Paint;
 };
 
-class TPatternTileAchteck : public TPatternTileShape<TPatternTileAchteck>
+extern template class TRecordedTileShape<TPatternTileSechseck>;
+
+class TPatternTileAchteck : public TRecordedTileShape<TPatternTileAchteck>
 {
 public:
     TPatternTileAchteck();
-    // Copies the shape's own fields of Source (for CreateCopy).
-    void CopyFieldsFrom(const TPatternTileAchteck& Source);
+    // The fields of the record, in record order.
+    static const TTileRecord<TPatternTileAchteck, bool, 2> Record;
 
-    void ReadFrom(TReader& Reader) override;
-    void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {OctagonPaint.get(), SquarePaint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);
@@ -76,17 +72,16 @@ public:
     std::unique_ptr<TPatternFill> SquarePaint;
 };
 
-class TPatternTileEllenbogen : public TPatternTileShape<TPatternTileEllenbogen>
+extern template class TRecordedTileShape<TPatternTileAchteck>;
+
+class TPatternTileEllenbogen : public TRecordedTileShape<TPatternTileEllenbogen>
 {
 public:
     TPatternTileEllenbogen();
-    // Copies the shape's own fields of Source (for CreateCopy).
-    void CopyFieldsFrom(const TPatternTileEllenbogen& Source);
+    // The fields of the record, in record order.
+    static const TTileRecord<TPatternTileEllenbogen, bool, 2> Record;
 
-    void ReadFrom(TReader& Reader) override;
-    void WriteTo(TWriter& Writer) const override;
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {HPaint.get(), VPaint.get()}; }
     void ReachLengths(std::vector<float*>& Lengths) override
     {
         TPatternTileBasic::ReachLengths(Lengths);
@@ -100,6 +95,8 @@ public:
     std::unique_ptr<TPatternFill> HPaint;
     std::unique_ptr<TPatternFill> VPaint;
 };
+
+extern template class TRecordedTileShape<TPatternTileEllenbogen>;
 
 class TPatternTileParkett : public TPatternTileShape<TPatternTileParkett>
 {

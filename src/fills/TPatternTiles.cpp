@@ -4,6 +4,7 @@
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternTileShapes.h"
+#include "fills/TileRecord.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -318,7 +319,7 @@ void TPatternTileRechteck::Walk(const TGPRectF& A, TTileVisitor& V)
 
 // ---------------------------------------------------------------- TPatternTileRaute
 
-TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
+TPatternTileRaute::TPatternTileRaute() : TRecordedTileShape(ttRaute, 4), Paint(std::make_unique<TPatternFill>())
 {
     Paint->Kind = pfColors;
     Paint->Colors = {0xFF008000, 0xFFFFA500};
@@ -329,33 +330,10 @@ TPatternTileRaute::TPatternTileRaute() : TPatternTileShape(ttRaute, 4), Paint(st
 
 TPatternTileRaute::~TPatternTileRaute() = default;
 
-void TPatternTileRaute::CopyFieldsFrom(const TPatternTileRaute& Source)
-{
-    RhombusWidth = Source.RhombusWidth;
-    RhombusHeight = Source.RhombusHeight;
-    Paint = TPatternFill::CreateCopy(*Source.Paint);
-}
+constinit const TTileRecord<TPatternTileRaute, float, 1> TPatternTileRaute::Record =
+    TileRecord(&TPatternTileRaute::RhombusWidth, &TPatternTileRaute::RhombusHeight, &TPatternTileRaute::Paint);
 
-void TPatternTileRaute::ReadFrom(TReader& Reader)
-{
-    RhombusWidth = ReadSingle(Reader);
-    RhombusHeight = ReadSingle(Reader);
-    JointWidth = ReadSingle(Reader);
-    JointColour = Reader.ReadColor();
-    Angle = ReadSingle(Reader);
-    Paint = TPatternFill::CreateFromReader(Reader);
-}
-
-void TPatternTileRaute::WriteTo(TWriter& Writer) const
-{
-    TPatternTileBasic::WriteTo(Writer);
-    WriteSingle(Writer, RhombusWidth);
-    WriteSingle(Writer, RhombusHeight);
-    WriteSingle(Writer, JointWidth);
-    Writer.WriteColor(JointColour);
-    WriteSingle(Writer, Angle);
-    Paint->WriteTo(Writer);
-}
+template class TRecordedTileShape<TPatternTileRaute>;
 
 namespace {
 
@@ -402,10 +380,7 @@ void TPatternTileRaute::Walk(const TGPRectF& A, TTileVisitor& V)
         for (double X = Toggle ? double(A.X) - W / 2 - R.S : double(A.X); X <= double(A.X) + A.Width; X += DX) {
             if (!V.Take())
                 return;
-            const TGPPointF At{float(X), float(Y)};
-            if (V.HasJoint)
-                V.Joint(Ring, At);
-            V.Stone(Stone, At, P);
+            V.Lay(Ring, Stone, TGPPointF{float(X), float(Y)}, P);
         }
         Toggle = !Toggle;
         if (V.Painting) {

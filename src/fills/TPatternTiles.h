@@ -18,6 +18,7 @@
 #include "fills/TPatternBasic.h"
 #include "fills/TPatternFill.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
     // pixel of the area and a margin, which a walk of cells that show never
     // reaches.
     bool Take() { return ++FCells <= FMaxCells; }
+    // One stone at At with its joint ring first (when joints are filled).
+    void Lay(const TGPGraphicsPath& Ring, const TGPGraphicsPath& StonePath, const TGPPointF& At, TPatternFill& Paint)
+    {
+        if (HasJoint)
+            Joint(Ring, At);
+        Stone(StonePath, At, Paint);
+    }
     // Whether the walk paints (and so changes the paints' colour cycles).
     bool Painting = false;
     // Whether joints are filled: only then are joint rings built.
@@ -154,6 +162,26 @@ public:
     }
 };
 
+template <class T, class Second, size_t N>
+struct TTileRecord;
+
+// A shape whose record holds two leading fields, the joint width, joint
+// colour and angle, then its paints, as T::Record describes them
+// (fills/TileRecord.h); copying, reading and writing its fields follow
+// that one description.
+template <class T>
+class TRecordedTileShape : public TPatternTileShape<T>
+{
+public:
+    TRecordedTileShape(quint8 Type, float JointWidth) : TPatternTileShape<T>(Type, JointWidth) {}
+    // Copies the shape's own fields of Source (for CreateCopy).
+    void CopyFieldsFrom(const T& Source);
+    void ReadFrom(TReader& Reader) override;
+    void WriteTo(TWriter& Writer) const override;
+    // The paints in record order.
+    std::vector<TPatternFill*> Paints() const override;
+};
+
 class TPatternTileRechteck : public TPatternTileShape<TPatternTileRechteck>
 {
 public:
@@ -173,24 +201,20 @@ public:
     std::unique_ptr<TPatternFill> Paint;
 };
 
-class TPatternTileRaute : public TPatternTileShape<TPatternTileRaute>
+class TPatternTileRaute : public TRecordedTileShape<TPatternTileRaute>
 {
 public:
     TPatternTileRaute();
     ~TPatternTileRaute() override;
-    // Copies the shape's own fields of Source (for CreateCopy).
-    void CopyFieldsFrom(const TPatternTileRaute& Source);
+    // The fields of the record, in record order.
+    static const TTileRecord<TPatternTileRaute, float, 1> Record;
 
-    void ReadFrom(TReader& Reader) override;
-    void WriteTo(TWriter& Writer) const override;
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
     // No texture for a tile beyond MaxPatternTileSide or
     // MaxPatternTilePixels: the shape is then drawn stone by stone.
     void PrepareTexture() override;
     const TGPTextureBrush* Texture() const { return FTexture.get(); }
     void Walk(const TGPRectF& A, TTileVisitor& Visitor) override;
-    std::vector<TPatternFill*> Paints() const override { return {Paint.get()}; }
-
 
     float RhombusWidth = 90;
     float RhombusHeight = 150;
@@ -199,6 +223,8 @@ public:
 private:
     std::unique_ptr<TGPTextureBrush> FTexture;
 };
+
+extern template class TRecordedTileShape<TPatternTileRaute>;
 
 // Kind 7: the pattern that holds a tile.
 class TPatternTiles : public TPatternBasic

@@ -162,15 +162,7 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
 void TDlgProgUpdate::BtnUpdateClick()
 {
     TFrmStatus* Status = StatusWindow();
-    struct THide
-    {
-        TFrmStatus* S;
-        ~THide()
-        {
-            if (S)
-                S->HideStatus(true);
-        }
-    } Hide{Status};
+    TStatusHideGuard Hide{Status, true};
     int Major = 0, Minor = 0;
     ParseVersionText(FVersion, Major, Minor);
     if (Status)
@@ -191,7 +183,7 @@ void TDlgProgUpdate::BtnUpdateClick()
     try {
         Downloaded = DownloadUpdate(FVersion, Progress);
     } catch (const EUpdateError& E) {
-        Hide.S = nullptr;
+        Hide.Status = nullptr;
         if (Status)
             Status->HideStatus(true);
         Message.Title = QStringLiteral("Fehler beim Download!");
@@ -201,7 +193,7 @@ void TDlgProgUpdate::BtnUpdateClick()
         Message.ExecuteFmtArgs(E.Message());
         return;
     }
-    Hide.S = nullptr;
+    Hide.Status = nullptr;
     if (Status)
         Status->HideStatus(true);
     const QFileInfo File(Downloaded);

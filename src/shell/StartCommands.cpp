@@ -182,15 +182,7 @@ void TFrmMain::MIStdVerzVerschiebenClick()
     }
 
     TFrmStatus* Status = StatusWindow();
-    struct THide
-    {
-        TFrmStatus* S;
-        ~THide()
-        {
-            if (S)
-                S->HideStatus(true);
-        }
-    } Hide{Status};
+    TStatusHideGuard Hide{Status, true};
     const QString OldLayouts = OldRoot + QStringLiteral("Layouts/");
     const QString NewLayouts = NewRoot + QStringLiteral("Layouts/");
     // The program takes the new root only once every file arrived there.
@@ -214,7 +206,7 @@ void TFrmMain::MIStdVerzVerschiebenClick()
                 Status->ShowStatus(Text, true);
         },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    Hide.S = nullptr;
+    Hide.Status = nullptr;
     if (Status)
         Status->HideStatus(true);
     Message.Title = QStringLiteral("Hinweis!");

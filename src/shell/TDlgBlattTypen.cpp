@@ -11,6 +11,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "shell/ApplyButtons.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/TPreview.h"
 
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -177,13 +180,10 @@ TDlgBlattTypen::TDlgBlattTypen(QWidget* Parent) : QDialog(Parent), FCopy(std::ma
     BtnTestdruck = new QPushButton(QStringLiteral("&Testdruck"), this);
     BtnTestdruck->setObjectName(QStringLiteral("BtnTestdruck"));
     BtnTestdruck->setToolTip(QStringLiteral("Gibt ein Testseite auf den gewählten Drucker aus."));
-    BtnUebernehmen = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
-    BtnUebernehmen->setDefault(true);
-    BtnVerwerfen = new QPushButton(QStringLiteral("&Verwerfen"), this);
-    BtnVerwerfen->setObjectName(QStringLiteral("BtnVerwerfen"));
-    BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
-    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    const TApplyButtons Closing = MakeApplyButtons(this);
+    BtnUebernehmen = Closing.Apply;
+    BtnVerwerfen = Closing.Discard;
+    BtnHilfe = Closing.Help;
 
     for (const TMeasureDef& Def : MeasureDefs)
         FInputs[Def.Tag] = MakeMeasure(this, Def);
@@ -301,6 +301,8 @@ TDlgBlattTypen::~TDlgBlattTypen() = default;
 
 void TDlgBlattTypen::BuildPages()
 {
+    // A measure row of a grid: caption, input and unit; the input, made
+    // beforehand, moves onto the grid's widget.
     auto Measure = [this](QGridLayout* Grid, int Row, const char* Label, int Tag) {
         QWidget* Parent = Grid->parentWidget();
         Grid->addWidget(new QLabel(QString::fromUtf8(Label), Parent), Row, 0);
@@ -308,13 +310,58 @@ void TDlgBlattTypen::BuildPages()
         Grid->addWidget(FInputs[Tag], Row, 1);
         Grid->addWidget(new QLabel(QStringLiteral("mm"), Parent), Row, 2);
     };
+    // A grid without margins on Host, for the rows of a page or a panel.
+    auto FlatGrid = [](QWidget* Host) {
+        auto* Grid = new QGridLayout(Host);
+        Grid->setContentsMargins(0, 0, 0, 0);
+        return Grid;
+    };
+    // The measure rows from the top of a grid.
+    auto Measures = [&](QGridLayout* Grid, std::initializer_list<std::pair<const char*, int>> Rows) {
+        int Row = 0;
+        for (const auto& [Label, Tag] : Rows)
+            Measure(Grid, Row++, Label, Tag);
+    };
+    // Measure rows on a host of their own, to be placed in a page or a group.
+    auto MeasureGrid = [&](QWidget* Parent, std::initializer_list<std::pair<const char*, int>> Rows) {
+        QGridLayout* Grid = FlatGrid(new QWidget(Parent));
+        Measures(Grid, Rows);
+        return Grid;
+    };
+    const char* const FromLeft = "Abstand vom linken Blattrand:";
+    const char* const FromTop = "Abstand vom oberen Blattrand:";
+    // A group of two measures.
+    auto Pair = [&](QWidget* Parent, const char* Caption, const char* L1, int T1, const char* L2, int T2) {
+        auto* Group = new QGroupBox(QString::fromUtf8(Caption), Parent);
+        Measures(new QGridLayout(Group), {{L1, T1}, {L2, T2}});
+        return Group;
+    };
     // A group of an item position: distance from the left and the top edge.
     auto Position = [&](QWidget* Parent, const char* Caption, int TagX, int TagY) {
-        auto* Group = new QGroupBox(QString::fromUtf8(Caption), Parent);
-        auto* Grid = new QGridLayout(Group);
-        Measure(Grid, 0, "Abstand vom linken Blattrand:", TagX);
-        Measure(Grid, 1, "Abstand vom oberen Blattrand:", TagY);
-        return Group;
+        return Pair(Parent, Caption, FromLeft, TagX, FromTop, TagY);
+    };
+    // The position groups "1. Item:", "2. Item:", ... of a page, their
+    // tags in pairs from FirstTag on.
+    auto Positions = [&](QVBoxLayout* Box, QWidget* Parent, const char* Item, int Count, int FirstTag) {
+        std::vector<QGroupBox*> Groups;
+        for (int I = 0; I < Count; ++I) {
+            const std::string Caption = std::to_string(I + 1) + ". " + Item + ":";
+            Groups.push_back(Position(Parent, Caption.c_str(), FirstTag + 2 * I, FirstTag + 2 * I + 1));
+            Box->addWidget(Groups.back());
+        }
+        return Groups;
+    };
+    // A row of an item count with its caption.
+    auto CountRow = [](QVBoxLayout* Box, QWidget* Parent, const char* Caption, TIntInput*& Count, const char* Name,
+                       int Max) {
+        auto* Row = new QHBoxLayout;
+        auto* Label = new QLabel(QString::fromUtf8(Caption), Parent);
+        Count = MakeCount(Parent, Name, Max);
+        Row->addWidget(Label);
+        Row->addWidget(Count);
+        Row->addStretch(1);
+        Box->addLayout(Row);
+        return Label;
     };
     auto Page = [this](int Kind) {
         auto* W = new QWidget(PCBlattTyp);
@@ -339,20 +386,15 @@ void TDlgBlattTypen::BuildPages()
     {
         QWidget* W = Page(skLabel);
         auto* Box = new QVBoxLayout(W);
-        auto* SizeHost = new QWidget(W);
-        auto* Grid = new QGridLayout(SizeHost);
-        Grid->setContentsMargins(0, 0, 0, 0);
-        Measure(Grid, 0, "Außen-Durchmesser:", 1);
-        Measure(Grid, 1, "Innen-Durchmesser:", 2);
+        QGridLayout* Grid = MeasureGrid(W, {{"Außen-Durchmesser:", 1}, {"Innen-Durchmesser:", 2}});
+        QWidget* SizeHost = Grid->parentWidget();
         IILabelAnzahl = MakeCount(SizeHost, "IILabelAnzahl", 3);
         Grid->addWidget(new QLabel(QStringLiteral("Anzahl der Etiketten:"), SizeHost), 2, 0);
         Grid->addWidget(IILabelAnzahl, 2, 1);
         Box->addWidget(SizeHost);
-        Box->addWidget(Position(W, "1. Etikett:", 3, 4));
-        GBLabel2 = Position(W, "2. Etikett:", 5, 6);
-        GBLabel3 = Position(W, "3. Etikett:", 7, 8);
-        Box->addWidget(GBLabel2);
-        Box->addWidget(GBLabel3);
+        const auto Groups = Positions(Box, W, "Etikett", 3, 3);
+        GBLabel2 = Groups[1];
+        GBLabel3 = Groups[2];
         Box->addStretch(1);
     }
     // 1: inlay cards; the inlay panel also serves the combination page.
@@ -361,27 +403,18 @@ void TDlgBlattTypen::BuildPages()
         auto* Box = new QVBoxLayout(W);
         PnInlay = new QWidget(W);
         PnInlay->setObjectName(QStringLiteral("PnInlay"));
-        auto* Grid = new QGridLayout(PnInlay);
-        Grid->setContentsMargins(0, 0, 0, 0);
-        Measure(Grid, 0, "Gesamt-Breite:", 9);
-        Measure(Grid, 1, "Gesamt-Höhe:", 10);
-        Measure(Grid, 2, "Breite der Schmalseite - links:", 11);
-        Measure(Grid, 3, "Breite der Schmalseite - rechts:", 12);
+        QGridLayout* Grid = FlatGrid(PnInlay);
+        Measures(Grid, {{"Gesamt-Breite:", 9},
+                        {"Gesamt-Höhe:", 10},
+                        {"Breite der Schmalseite - links:", 11},
+                        {"Breite der Schmalseite - rechts:", 12}});
         CBInlayInnen = new QComboBox(PnInlay);
         CBInlayInnen->setObjectName(QStringLiteral("CBInlayInnen"));
         Grid->addWidget(new QLabel(QStringLiteral("Innenseite:"), PnInlay), 4, 0);
         Grid->addWidget(CBInlayInnen, 4, 1, 1, 2);
         Box->addWidget(PnInlay);
-        auto* CountRow = new QHBoxLayout;
-        LblInlayAnzahl = new QLabel(QStringLiteral("Anzahl der Inlaycards:"), W);
-        IIInlayAnzahl = MakeCount(W, "IIInlayAnzahl", 2);
-        CountRow->addWidget(LblInlayAnzahl);
-        CountRow->addWidget(IIInlayAnzahl);
-        CountRow->addStretch(1);
-        Box->addLayout(CountRow);
-        Box->addWidget(Position(W, "1. Inlaycard:", 13, 14));
-        GBInlay2 = Position(W, "2. Inlaycard:", 15, 16);
-        Box->addWidget(GBInlay2);
+        LblInlayAnzahl = CountRow(Box, W, "Anzahl der Inlaycards:", IIInlayAnzahl, "IIInlayAnzahl", 2);
+        GBInlay2 = Positions(Box, W, "Inlaycard", 2, 13)[1];
         Box->addStretch(1);
     }
     // 2: cover cards; the cover panel also serves the combination page.
@@ -392,59 +425,34 @@ void TDlgBlattTypen::BuildPages()
         PnCCard->setObjectName(QStringLiteral("PnCCard"));
         auto* Panel = new QVBoxLayout(PnCCard);
         Panel->setContentsMargins(0, 0, 0, 0);
-        auto* SizeHost = new QWidget(PnCCard);
-        auto* Sizes = new QGridLayout(SizeHost);
-        Sizes->setContentsMargins(0, 0, 0, 0);
-        Measure(Sizes, 0, "Gesamt-Breite:", 17);
-        Measure(Sizes, 1, "Gesamt-Höhe:", 18);
-        Panel->addWidget(SizeHost);
+        Panel->addWidget(MeasureGrid(PnCCard, {{"Gesamt-Breite:", 17}, {"Gesamt-Höhe:", 18}})->parentWidget());
         Panel->addLayout(YesNo(PnCCard, "Hat Rückseite:", RBCCardRueckNein, RBCCardRueckJa, "RBCCardRueck"));
         Box->addWidget(PnCCard);
-        auto* CountRow = new QHBoxLayout;
-        IICCardAnzahl = MakeCount(W, "IICCardAnzahl", 2);
-        CountRow->addWidget(new QLabel(QStringLiteral("Anzahl der Covercards:"), W));
-        CountRow->addWidget(IICCardAnzahl);
-        CountRow->addStretch(1);
-        Box->addLayout(CountRow);
-        Box->addWidget(Position(W, "1. Covercard:", 19, 20));
-        GBCCard2 = Position(W, "2. Covercard:", 21, 22);
-        Box->addWidget(GBCCard2);
+        CountRow(Box, W, "Anzahl der Covercards:", IICCardAnzahl, "IICCardAnzahl", 2);
+        GBCCard2 = Positions(Box, W, "Covercard", 2, 19)[1];
         Box->addStretch(1);
     }
     // 3: inlay and cover card together; the two panels move in on loading.
     {
         QWidget* W = Page(skKombi);
         auto* Box = new QVBoxLayout(W);
-        GBKombiInlay = new QGroupBox(QStringLiteral("Inlaycard:"), W);
-        auto* InlayBox = new QVBoxLayout(GBKombiInlay);
-        auto* InlayPos = new QWidget(GBKombiInlay);
-        auto* InlayGrid = new QGridLayout(InlayPos);
-        InlayGrid->setContentsMargins(0, 0, 0, 0);
-        Measure(InlayGrid, 0, "Abstand vom linken Blattrand:", 25);
-        Measure(InlayGrid, 1, "Abstand vom oberen Blattrand:", 26);
-        InlayBox->addWidget(InlayPos);
-        GBKombiCCard = new QGroupBox(QStringLiteral("Covercard:"), W);
-        auto* CoverBox = new QVBoxLayout(GBKombiCCard);
-        auto* CoverPos = new QWidget(GBKombiCCard);
-        auto* CoverGrid = new QGridLayout(CoverPos);
-        CoverGrid->setContentsMargins(0, 0, 0, 0);
-        Measure(CoverGrid, 0, "Abstand vom linken Blattrand:", 23);
-        Measure(CoverGrid, 1, "Abstand vom oberen Blattrand:", 24);
-        CoverBox->addWidget(CoverPos);
-        Box->addWidget(GBKombiInlay);
-        Box->addWidget(GBKombiCCard);
+        // A group of an item: its panel moves in above the position.
+        auto Item = [&](const char* Caption, int TagX, int TagY) {
+            auto* Group = new QGroupBox(QString::fromUtf8(Caption), W);
+            auto* GroupBox = new QVBoxLayout(Group);
+            GroupBox->addWidget(MeasureGrid(Group, {{FromLeft, TagX}, {FromTop, TagY}})->parentWidget());
+            Box->addWidget(Group);
+            return Group;
+        };
+        GBKombiInlay = Item("Inlaycard:", 25, 26);
+        GBKombiCCard = Item("Covercard:", 23, 24);
         Box->addStretch(1);
     }
     // 4: booklets.
     {
         QWidget* W = Page(skBooklet);
         auto* Box = new QVBoxLayout(W);
-        auto* SizeHost = new QWidget(W);
-        auto* Grid = new QGridLayout(SizeHost);
-        Grid->setContentsMargins(0, 0, 0, 0);
-        Measure(Grid, 0, "Seiten-Breite:", 27);
-        Measure(Grid, 1, "Seiten-Höhe:", 28);
-        Box->addWidget(SizeHost);
+        Box->addWidget(MeasureGrid(W, {{"Seiten-Breite:", 27}, {"Seiten-Höhe:", 28}})->parentWidget());
         Box->addLayout(YesNo(W, "Hat Innenseiten:", RBBookletInnenNein, RBBookletInnenJa, "RBBookletInnen"));
         Box->addWidget(Position(W, "", 29, 30));
         Box->addStretch(1);
@@ -453,12 +461,9 @@ void TDlgBlattTypen::BuildPages()
     {
         QWidget* W = Page(skSleeve);
         auto* Box = new QVBoxLayout(W);
-        auto* SizeHost = new QWidget(W);
-        auto* Grid = new QGridLayout(SizeHost);
-        Grid->setContentsMargins(0, 0, 0, 0);
-        Measure(Grid, 0, "Hüllen-Breite:", 31);
-        Measure(Grid, 1, "Hüllen-Höhe:", 32);
-        Measure(Grid, 2, "Breite der Klebelaschen", 33);
+        QGridLayout* Grid =
+            MeasureGrid(W, {{"Hüllen-Breite:", 31}, {"Hüllen-Höhe:", 32}, {"Breite der Klebelaschen", 33}});
+        QWidget* SizeHost = Grid->parentWidget();
         CBOeffnung = new QComboBox(SizeHost);
         CBOeffnung->setObjectName(QStringLiteral("CBOeffnung"));
         CBOeffnung->addItems({QStringLiteral("Links"), QStringLiteral("Oben"), QStringLiteral("Rechts")});
@@ -512,17 +517,10 @@ void TDlgBlattTypen::BuildPages()
         MediaRow->addWidget(RBCDNormal);
         MediaRow->addWidget(RBCDMiniDisk);
         Box->addWidget(Media);
-        auto Group = [&](const char* Caption, const char* L1, int T1, const char* L2, int T2) {
-            auto* G = new QGroupBox(QString::fromUtf8(Caption), W);
-            auto* Grid = new QGridLayout(G);
-            Measure(Grid, 0, L1, T1);
-            Measure(Grid, 1, L2, T2);
-            Box->addWidget(G);
-        };
-        Group("Größe des CD-Fachs (CD-Tray):", "Breite:", 36, "Höhe:", 37);
-        Group("Lage der CD(-Mitte) auf dem CD-Fach:", "Abstand vom rechten Fachrand:", 38,
-              "Abstand vom unteren Fachrand:", 39);
-        Group("Bedruckbarer Bereich:", "Außen-Durchmesser:", 40, "Innen-Durchmesser:", 41);
+        Box->addWidget(Pair(W, "Größe des CD-Fachs (CD-Tray):", "Breite:", 36, "Höhe:", 37));
+        Box->addWidget(Pair(W, "Lage der CD(-Mitte) auf dem CD-Fach:", "Abstand vom rechten Fachrand:", 38,
+                            "Abstand vom unteren Fachrand:", 39));
+        Box->addWidget(Pair(W, "Bedruckbarer Bereich:", "Außen-Durchmesser:", 40, "Innen-Durchmesser:", 41));
         Box->addStretch(1);
     }
 }

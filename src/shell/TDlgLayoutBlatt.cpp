@@ -18,6 +18,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "shell/ApplyButtons.h"
 #include "shell/TDlgBlattTypen.h"
 #include "shell/TPreview.h"
 #include "text/TFontInfo.h"
@@ -274,13 +275,10 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     }
 
     // --- buttons
-    BtnUebernehmen = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
-    BtnUebernehmen->setDefault(true);
-    BtnVerwerfen = new QPushButton(QStringLiteral("&Verwerfen"), this);
-    BtnVerwerfen->setObjectName(QStringLiteral("BtnVerwerfen"));
-    BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
-    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    const TApplyButtons Closing = MakeApplyButtons(this);
+    BtnUebernehmen = Closing.Apply;
+    BtnVerwerfen = Closing.Discard;
+    BtnHilfe = Closing.Help;
     for (TFloatInput* Input : {FIFontSize, FIZugabe, FISMLaenge, FIKLLaenge}) {
         // Leaving with "&Verwerfen" does not check the input.
         Input->SetCancelButton(BtnVerwerfen);

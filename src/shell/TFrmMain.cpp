@@ -390,6 +390,16 @@ void TFrmMain::SetChecked(const QString& Name, bool Value)
 
 void TFrmMain::CreateActions()
 {
+    // A command whose failure is reported, not passed on.
+    const auto Guarded = [this](const QString& Name, std::function<void()> Run) {
+        connect(Action(Name), &QAction::triggered, this, [this, Run = std::move(Run)] {
+            try {
+                Run();
+            } catch (const std::exception& E) {
+                HandleException(this, E);
+            }
+        });
+    };
     // Documents.
     connect(AddAction(QStringLiteral("AcDateiNeu"), QStringLiteral("&Neu ..."), true, QStringLiteral("new")),
             &QAction::triggered, this, [this] {
@@ -407,23 +417,14 @@ void TFrmMain::CreateActions()
             &QAction::triggered, this, [this] { SaveLayout(1); });
     AddAction(QStringLiteral("AcDateiExport"), QStringLiteral("&Exportieren ..."), false);
     AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), true, QStringLiteral("print"));
+    Guarded(QStringLiteral("AcDateiDrucken"), [this] { PrintLayout(*this); });
+    // The preview shows the printed state, also after a failed print.
     connect(Action(QStringLiteral("AcDateiDrucken")), &QAction::triggered, this, [this] {
-        try {
-            PrintLayout(*this);
-        } catch (const std::exception& E) {
-            HandleException(this, E);
-        }
         if (LWPreview)
             LWPreview->update();
     });
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten ..."), true);
-    connect(Action(QStringLiteral("AcDruckerEinrichten")), &QAction::triggered, this, [this] {
-        try {
-            SetUpPrinter(this);
-        } catch (const std::exception& E) {
-            HandleException(this, E);
-        }
-    });
+    Guarded(QStringLiteral("AcDruckerEinrichten"), [this] { SetUpPrinter(this); });
     for (int Tag = 1; Tag <= MaxHistory; ++Tag) {
         QAction* A = AddAction(QStringLiteral("MIHistory%1").arg(Tag), QString(), true);
         A->setVisible(false);
@@ -629,13 +630,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
     AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
-    connect(Action(QStringLiteral("MIDruckCD")), &QAction::triggered, this, [this] {
-        try {
-            TDlgVerwCDDruck::Execute(this);
-        } catch (const std::exception& E) {
-            HandleException(this, E);
-        }
-    });
+    Guarded(QStringLiteral("MIDruckCD"), [this] { TDlgVerwCDDruck::Execute(this); });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
@@ -643,13 +638,7 @@ void TFrmMain::CreateActions()
     connect(AddAction(QStringLiteral("MIHilfeInhalt"), QStringLiteral("&Inhalt der Hilfe"), true),
             &QAction::triggered, this, [] { ShowHelpContext(92); });
     AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), true);
-    connect(Action(QStringLiteral("MIHilfeDruckerInfo")), &QAction::triggered, this, [this] {
-        try {
-            TDlgPrinterInfo::Execute(this);
-        } catch (const std::exception& E) {
-            HandleException(this, E);
-        }
-    });
+    Guarded(QStringLiteral("MIHilfeDruckerInfo"), [this] { TDlgPrinterInfo::Execute(this); });
     AddAction(QStringLiteral("MIHilfeInfo"), QStringLiteral("Inf&o"), false);
 
     // Keyboard shortcuts of the commands.
@@ -1137,39 +1126,28 @@ bool TFrmMain::LoadLayout(const QString& Name)
     TFrmStatus* Status = StatusWindow();
     if (Status)
         Status->ShowStatus(QLatin1Char('"') + Path + QStringLiteral("\" wird geladen ..."), true);
-    struct THide
-    {
-        TFrmStatus* S;
-        ~THide()
-        {
-            if (S)
-                S->HideStatus(false);
-        }
-    } Hide{Status};
+    TStatusHideGuard Hide{Status, false};
     EndSurfaceGesture();
     TakeRefusedGrafikFiles();
+    // A document that cannot be read: the status window goes at once, then
+    // the error message.
+    const auto Refuse = [&](const QString& Title, const QString& Text) {
+        Hide.Status = nullptr;
+        if (Status)
+            Status->HideStatus(true);
+        TExtDialog Message(this);
+        Message.Title = Title;
+        Message.DialogType = mtError;
+        Message.Info = Text.split(QLatin1Char('\n'));
+        Message.Execute();
+        return false;
+    };
     try {
         FDocument->Load(Path);
     } catch (const ELayoutError&) {
-        Hide.S = nullptr;
-        if (Status)
-            Status->HideStatus(true);
-        TExtDialog Message(this);
-        Message.Title = MsgLayoutErrorTitle();
-        Message.DialogType = mtError;
-        Message.Info = MsgLayoutErrorText().split(QLatin1Char('\n'));
-        Message.Execute();
-        return false;
+        return Refuse(MsgLayoutErrorTitle(), MsgLayoutErrorText());
     } catch (const EReadError&) {
-        Hide.S = nullptr;
-        if (Status)
-            Status->HideStatus(true);
-        TExtDialog Message(this);
-        Message.Title = MsgReadErrorTitle();
-        Message.DialogType = mtError;
-        Message.Info = MsgReadErrorText().split(QLatin1Char('\n'));
-        Message.Execute();
-        return false;
+        return Refuse(MsgReadErrorTitle(), MsgReadErrorText());
     }
     // Graphic fonts the document names but this computer lacks: one
     // question per font, now that the document has been read.
@@ -1179,7 +1157,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
     // Metafiles the document named but that were not read.
     const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
     if (!RefusedGrafik.isEmpty()) {
-        Hide.S = nullptr;
+        Hide.Status = nullptr;
         if (Status)
             Status->HideStatus(true);
         TExtDialog Message(this);
@@ -1230,15 +1208,7 @@ bool TFrmMain::SaveLayout(int Mode)
     }
     const QString Name = QFileInfo(Base).fileName();
     TFrmStatus* Status = StatusWindow();
-    struct THide
-    {
-        TFrmStatus* S;
-        ~THide()
-        {
-            if (S)
-                S->HideStatus(false);
-        }
-    } Hide{Status};
+    TStatusHideGuard Hide{Status, false};
     if (Status) {
         int Steps = 3;
         for (int Kind = 0; Kind < SheetKindCount; ++Kind)
@@ -1248,7 +1218,7 @@ bool TFrmMain::SaveLayout(int Mode)
     try {
         FDocument->Save(Base, ProgramSettings.BackupFile);
     } catch (const Exception& E) {
-        Hide.S = nullptr;
+        Hide.Status = nullptr;
         if (Status)
             Status->HideStatus(true);
         TExtDialog Message(this);

@@ -66,3 +66,16 @@ private:
 // The program's status window (the same object as FrmStatus); null before
 // the main block created it.
 TFrmStatus* StatusWindow();
+
+// Hides the status window Status when the scope ends (NoAnimation as in
+// HideStatus); a path that hides it itself clears Status first.
+struct TStatusHideGuard
+{
+    TFrmStatus* Status;
+    bool NoAnimation = false;
+    ~TStatusHideGuard()
+    {
+        if (Status)
+            Status->HideStatus(NoAnimation);
+    }
+};

@@ -177,6 +177,91 @@ TEST_F(PatternRecords, CopyOfAnotherKindGivesDefaults)
               WriteBytes([&](TWriter& W) { Parquet.WriteTo(W); }));
 }
 
+// The rhombus, hexagon, octagon and elbow write two leading fields, the
+// joint width, colour and angle, then their paints in order; read field by
+// field here.
+TEST_F(PatternRecords, TileShapesWriteTheirFieldsInRecordOrder)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<TTilePtr()> Make;
+        quint8 Type;
+        double First;
+        bool SecondIsBoolean;
+        double Second;
+        std::vector<ARGB> PaintColours;
+    };
+    const auto Fill = [](ARGB C) { return TPatternFill::CreateColor(C); };
+    const TCase Cases[] = {
+        {"rhombus",
+         [&] {
+             auto T = std::make_unique<TPatternTileRaute>();
+             T->RhombusWidth = 41;
+             T->RhombusHeight = 23;
+             T->Paint = Fill(0xFF000001);
+             return TTilePtr(T.release());
+         },
+         ttRaute, 41, false, 23, {0xFF000001}},
+        {"hexagon",
+         [&] {
+             auto T = std::make_unique<TPatternTileSechseck>();
+             T->Size = 77;
+             T->OnPoint = true;
+             T->Paint = Fill(0xFF000002);
+             return TTilePtr(T.release());
+         },
+         ttSechseck, 77, true, 1, {0xFF000002}},
+        {"octagon",
+         [&] {
+             auto T = std::make_unique<TPatternTileAchteck>();
+             T->Size = 88;
+             T->UprightSquares = true;
+             T->OctagonPaint = Fill(0xFF000003);
+             T->SquarePaint = Fill(0xFF000004);
+             return TTilePtr(T.release());
+         },
+         ttAchteck, 88, true, 1, {0xFF000003, 0xFF000004}},
+        {"elbow",
+         [&] {
+             auto T = std::make_unique<TPatternTileEllenbogen>();
+             T->StoneLength = 99;
+             T->Mirrored = false;
+             T->HPaint = Fill(0xFF000005);
+             T->VPaint = Fill(0xFF000006);
+             return TTilePtr(T.release());
+         },
+         ttEllenbogen, 99, true, 0, {0xFF000005, 0xFF000006}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTilePtr Tile = C.Make();
+        Tile->JointWidth = 6.5f;
+        Tile->JointColour = 0x40102030;
+        Tile->Angle = 30;
+        const QByteArray Bytes = WriteBytes([&](TWriter& W) { Tile->WriteTo(W); });
+        ReadBytes(Bytes, [&](TReader& R) {
+            EXPECT_EQ(R.ReadInteger(), C.Type);
+            EXPECT_EQ(R.ReadFloat(), C.First);
+            if (C.SecondIsBoolean)
+                EXPECT_EQ(R.ReadBoolean(), C.Second != 0);
+            else
+                EXPECT_EQ(R.ReadFloat(), C.Second);
+            EXPECT_EQ(R.ReadFloat(), 6.5);
+            EXPECT_EQ(R.ReadColor(), 0x40102030u);
+            EXPECT_EQ(R.ReadFloat(), 30.0);
+            for (ARGB Colour : C.PaintColours) {
+                const auto Paint = TPatternFill::CreateFromReader(R);
+                ASSERT_FALSE(Paint->Colors.empty());
+                EXPECT_EQ(Paint->Colors.front(), Colour);
+            }
+            EXPECT_EQ(R.Remaining(), 0);
+        });
+        // The copy carries the same fields.
+        EXPECT_EQ(WriteBytes([&](TWriter& W) { TPatternTileBasic::Clone(*Tile)->WriteTo(W); }), Bytes);
+    }
+}
+
 // The paint record of Part of a hand-built record: a one-colour list.
 void WriteColourPaint(TWriter& W, ARGB Color)
 {

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +101,149 @@ TEST(SheetTypesDialog, OnlyARealChangeIsTakenOver)
         QTest::mouseClick(D->BtnVerwerfen, Qt::LeftButton);
     }));
     EXPECT_TRUE(Off);
+}
+
+namespace {
+
+// The layout below Root that holds W directly, or none.
+QLayout* LayoutHolding(QLayout* Root, QWidget* W)
+{
+    if (!Root)
+        return nullptr;
+    if (Root->indexOf(W) >= 0)
+        return Root;
+    for (int I = 0; I < Root->count(); ++I)
+        if (QLayout* Found = LayoutHolding(Root->itemAt(I)->layout(), W))
+            return Found;
+    return nullptr;
+}
+
+// The text of the widget beside W in its layout (Step -1 before, +1 after).
+QString Beside(QWidget* W, int Step)
+{
+    QLayout* L = LayoutHolding(W->parentWidget()->layout(), W);
+    if (!L)
+        return QStringLiteral("<no layout>");
+    QLayoutItem* Item = L->itemAt(L->indexOf(W) + Step);
+    if (auto* Label = Item ? qobject_cast<QLabel*>(Item->widget()) : nullptr)
+        return Label->text();
+    return QStringLiteral("<no label>");
+}
+
+// The title of the group around W, empty outside a group.
+QString GroupOf(QWidget* W)
+{
+    for (QWidget* P = W->parentWidget(); P; P = P->parentWidget())
+        if (auto* G = qobject_cast<QGroupBox*>(P))
+            return G->title();
+    return QString();
+}
+
+// The kind page W lies on.
+QString PageOf(QWidget* W)
+{
+    for (QWidget* P = W->parentWidget(); P; P = P->parentWidget())
+        if (P->objectName().startsWith(QStringLiteral("TSBlattTyp")))
+            return P->objectName();
+    return QString();
+}
+
+} // namespace
+
+// Every measure stands on its kind page with its caption, its unit and the
+// group of the item it places; counts and yes/no choices have theirs.
+TEST(SheetTypesDialog, MeasuresAndChoicesCarryTheirCaptions)
+{
+    struct TRow
+    {
+        int Tag;
+        int Page;
+        const char* Caption;
+        const char* Group;
+    };
+    const char* Left = "Abstand vom linken Blattrand:";
+    const char* Top = "Abstand vom oberen Blattrand:";
+    const TRow Rows[] = {
+        {1, 0, "Außen-Durchmesser:", ""},
+        {2, 0, "Innen-Durchmesser:", ""},
+        {3, 0, Left, "1. Etikett:"},
+        {4, 0, Top, "1. Etikett:"},
+        {5, 0, Left, "2. Etikett:"},
+        {6, 0, Top, "2. Etikett:"},
+        {7, 0, Left, "3. Etikett:"},
+        {8, 0, Top, "3. Etikett:"},
+        {9, 1, "Gesamt-Breite:", ""},
+        {10, 1, "Gesamt-Höhe:", ""},
+        {11, 1, "Breite der Schmalseite - links:", ""},
+        {12, 1, "Breite der Schmalseite - rechts:", ""},
+        {13, 1, Left, "1. Inlaycard:"},
+        {14, 1, Top, "1. Inlaycard:"},
+        {15, 1, Left, "2. Inlaycard:"},
+        {16, 1, Top, "2. Inlaycard:"},
+        {17, 2, "Gesamt-Breite:", ""},
+        {18, 2, "Gesamt-Höhe:", ""},
+        {19, 2, Left, "1. Covercard:"},
+        {20, 2, Top, "1. Covercard:"},
+        {21, 2, Left, "2. Covercard:"},
+        {22, 2, Top, "2. Covercard:"},
+        {23, 3, Left, "Covercard:"},
+        {24, 3, Top, "Covercard:"},
+        {25, 3, Left, "Inlaycard:"},
+        {26, 3, Top, "Inlaycard:"},
+        {27, 4, "Seiten-Breite:", ""},
+        {28, 4, "Seiten-Höhe:", ""},
+        {29, 4, Left, ""},
+        {30, 4, Top, ""},
+        {31, 5, "Hüllen-Breite:", ""},
+        {32, 5, "Hüllen-Höhe:", ""},
+        {33, 5, "Breite der Klebelaschen", ""},
+        {34, 5, Left, ""},
+        {35, 5, Top, ""},
+        {36, 6, "Breite:", "Größe des CD-Fachs (CD-Tray):"},
+        {37, 6, "Höhe:", "Größe des CD-Fachs (CD-Tray):"},
+        {38, 6, "Abstand vom rechten Fachrand:", "Lage der CD(-Mitte) auf dem CD-Fach:"},
+        {39, 6, "Abstand vom unteren Fachrand:", "Lage der CD(-Mitte) auf dem CD-Fach:"},
+        {40, 6, "Außen-Durchmesser:", "Bedruckbarer Bereich:"},
+        {41, 6, "Innen-Durchmesser:", "Bedruckbarer Bereich:"},
+    };
+    TDlgBlattTypen D;
+    for (const TRow& R : Rows) {
+        SCOPED_TRACE(R.Tag);
+        TFloatInput* In = D.MeasureInput(R.Tag);
+        ASSERT_NE(In, nullptr);
+        EXPECT_EQ(PageOf(In), QStringLiteral("TSBlattTyp%1").arg(R.Page));
+        EXPECT_EQ(Beside(In, -1), QString::fromUtf8(R.Caption));
+        EXPECT_EQ(Beside(In, +1), QStringLiteral("mm"));
+        EXPECT_EQ(GroupOf(In), QString::fromUtf8(R.Group));
+    }
+    EXPECT_EQ(Beside(D.IILabelAnzahl, -1), QStringLiteral("Anzahl der Etiketten:"));
+    EXPECT_EQ(Beside(D.IIInlayAnzahl, -1), QStringLiteral("Anzahl der Inlaycards:"));
+    EXPECT_EQ(Beside(D.IICCardAnzahl, -1), QStringLiteral("Anzahl der Covercards:"));
+    EXPECT_EQ(D.GBLabel2->title(), QStringLiteral("2. Etikett:"));
+    EXPECT_EQ(D.GBLabel3->title(), QStringLiteral("3. Etikett:"));
+    EXPECT_EQ(D.GBInlay2->title(), QStringLiteral("2. Inlaycard:"));
+    EXPECT_EQ(D.GBCCard2->title(), QStringLiteral("2. Covercard:"));
+    for (auto [No, Yes, Caption] : {std::tuple{D.RBCCardRueckNein, D.RBCCardRueckJa, "Hat Rückseite:"},
+                                    std::tuple{D.RBBookletInnenNein, D.RBBookletInnenJa, "Hat Innenseiten:"}}) {
+        EXPECT_EQ(No->text(), QStringLiteral("Nein"));
+        EXPECT_EQ(Yes->text(), QStringLiteral("Ja"));
+        EXPECT_EQ(Beside(No, -1), QString::fromUtf8(Caption));
+    }
+    EXPECT_EQ(D.RBCCardRueckNein->objectName(), QStringLiteral("RBCCardRueckNein"));
+    EXPECT_EQ(D.RBBookletInnenJa->objectName(), QStringLiteral("RBBookletInnenJa"));
+    // The closing buttons, here and in the sheet layout dialog.
+    TDlgLayoutBlatt Layout;
+    for (auto [Apply, Discard, Help] : {std::tuple{D.BtnUebernehmen, D.BtnVerwerfen, D.BtnHilfe},
+                                        std::tuple{Layout.BtnUebernehmen, Layout.BtnVerwerfen, Layout.BtnHilfe}}) {
+        EXPECT_EQ(Apply->text(), QStringLiteral("&Übernehmen"));
+        EXPECT_EQ(Apply->objectName(), QStringLiteral("BtnUebernehmen"));
+        EXPECT_TRUE(Apply->isDefault());
+        EXPECT_EQ(Discard->text(), QStringLiteral("&Verwerfen"));
+        EXPECT_EQ(Discard->objectName(), QStringLiteral("BtnVerwerfen"));
+        EXPECT_FALSE(Discard->isDefault());
+        EXPECT_EQ(Help->text(), QStringLiteral("&Hilfe"));
+        EXPECT_EQ(Help->objectName(), QStringLiteral("BtnHilfe"));
+    }
 }
 
 // The rules of the kind pages.
