@@ -10,6 +10,8 @@
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
 
+#include "common/StreamTestSupport.h"
+
 #include <QBuffer>
 #include <gtest/gtest.h>
 
@@ -176,18 +178,6 @@ private:
     TFeldCreator FOld5, FOld9;
     TFeldLayout* FOldLayout;
 };
-
-inline QByteArray BytesOf(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    {
-        TWriter w(buf);
-        write(w);
-    }
-    return bytes;
-}
 
 // Puts a field at (X, Y) with that size.
 inline void PlaceFeld(TFeldBasis& feld, float x, float y, float w, float h)

@@ -3,6 +3,7 @@
 // record in its current and older forms, values of a damaged record kept
 // within the dialog's bounds, and damaged form and line records.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
@@ -450,30 +451,8 @@ void WriteOldFill(TWriter& w, int v, int kind, int colour)
     if (v >= 10)
         for (int i = 0; i < 5; ++i)
             w.WriteInteger(0);
-    // the picture: not embedded, folder, file, format, strip, frame, fill,
-    // cut-out, transparency, effect
-    if (v >= 8)
-        w.WriteBoolean(false);
-    w.WriteString(QString());
-    w.WriteString(QString());
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(0);
-    if (v >= 8) {
-        w.WriteInteger(0);
-        w.WriteInteger(50);
-    }
+    // the empty picture
+    WriteOldEmptyPicture(w, v);
 }
 
 // A form record as content version V stored it: a form of 7 corners with

@@ -119,7 +119,7 @@ TEST_F(TGrafikFixture, RecordRoundTripsByteForByte)
         f->Folder = QStringLiteral("/anderswo/");
         f->Abstand = 12.5f;
         f->Bereich = nullptr; // read back without a layout
-        const QByteArray Bytes = BytesOf([&](TWriter& W) { f->WriteTo(W); });
+        const QByteArray Bytes = WriteTyped([&](TWriter& W) { f->WriteTo(W); });
         QByteArray Copy = Bytes;
         QBuffer Buffer(&Copy);
         Buffer.open(QIODevice::ReadOnly);
@@ -134,7 +134,7 @@ TEST_F(TGrafikFixture, RecordRoundTripsByteForByte)
         EXPECT_EQ(G->FileName, QStringLiteral("logo.emf"));
         EXPECT_EQ(G->Folder, QStringLiteral("/anderswo/"));
         EXPECT_FLOAT_EQ(G->Abstand, 12.5f);
-        EXPECT_EQ(BytesOf([&](TWriter& W) { G->WriteTo(W); }), Bytes);
+        EXPECT_EQ(WriteTyped([&](TWriter& W) { G->WriteTo(W); }), Bytes);
         if (Data.isEmpty())
             EXPECT_TRUE(Bytes.endsWith(QByteArray("\x02\x00", 2))); // Integer 0, no bytes
     }
@@ -153,7 +153,7 @@ TEST_F(TGrafikFixture, OlderDocumentsGetTheirMetafilesBackAndNamedFilesAreConfin
     for (int Content : {13, 16}) {
         SCOPED_TRACE(Content);
         SetLoadedVersions(13, Content);
-        QByteArray Bytes = BytesOf([&](TWriter& W) {
+        QByteArray Bytes = WriteTyped([&](TWriter& W) {
             W.WriteInteger(5);
             WriteOldGrafik(W, true, QStringLiteral("(Aus Zwischenablage)"), QString());
             WriteOldGrafik(W, false, QStringLiteral("logo.wmf"), QString());
@@ -224,7 +224,7 @@ TEST_F(TGrafikFixture, GroupMemberMetafileOfAnotherTypeIsSkipped)
         QByteArray Expected;
     } Cases[] = {{true, Wmf}, {false, QByteArray()}};
     for (const auto& C : Cases) {
-        QByteArray Bytes = BytesOf([&](TWriter& W) {
+        QByteArray Bytes = WriteTyped([&](TWriter& W) {
             WriteOldGrafik(W, true, QStringLiteral("x.wmf"), QString());
             if (C.Binary)
                 W.WriteBinaryValue([&](QIODevice& S) { S.write(Wmf); });

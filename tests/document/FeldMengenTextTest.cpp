@@ -62,7 +62,7 @@ int Dark(const QImage& Image, const QRect& Area)
 
 QByteArray RecordOf(TFeldBasis& Feld)
 {
-    return BytesOf([&](TWriter& w) { Feld.WriteTo(w); });
+    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
 }
 
 std::unique_ptr<TFeldBasis> ReadRecord(const QByteArray& Bytes)

@@ -4,6 +4,7 @@
 // damaged records, and pattern bands drawn in pieces as one outline draws
 // them.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
@@ -457,28 +458,7 @@ void WriteOldPicture(TWriter& w, int version)
 {
     for (int v : {0, 0, 0}) // source kind, recording, picture number
         w.WriteInteger(v);
-    if (version >= 8)
-        w.WriteBoolean(false);
-    w.WriteString(u"");
-    w.WriteString(u"");
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(0);
-    if (version >= 8) {
-        w.WriteInteger(0);
-        w.WriteInteger(50);
-    }
+    WriteOldEmptyPicture(w, version);
 }
 
 } // namespace

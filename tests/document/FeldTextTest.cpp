@@ -149,7 +149,7 @@ TEST(FeldText, RecordRoundTripsWithItsDataField)
     f->TrennerFarbe = 0xFF00FF00u;
     f->TrennerStil = 3;
     f->BereichsSchrift = false;
-    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
     auto copy = ReadBack(bytes);
     ASSERT_EQ(copy->Typ, ftText);
     auto* c = static_cast<TFeldText*>(copy.get());
@@ -185,7 +185,7 @@ TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
     auto f = t.Make();
     f->TextQuelle = tqAufnahme;
     f->DatenQuelle = &sender;
-    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
     auto copy = ReadBack(bytes);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->DatenQuelle, nullptr);
@@ -193,7 +193,7 @@ TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
     // Read without a document, the copy is placed in the original's area
     // again before it is written.
     c->Bereich = f->Bereich;
-    EXPECT_EQ(BytesOf([&](TWriter& w) { c->WriteTo(w); }), bytes);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { c->WriteTo(w); }), bytes);
     auto clone = CloneFeld(*c);
     EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF20A);
 }

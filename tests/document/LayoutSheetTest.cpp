@@ -37,7 +37,7 @@ void ExpectAreas(const TLayoutBlatt& layout, int kind, const std::vector<RectCas
 
 QByteArray WriteLayout(const TLayoutBlatt& layout)
 {
-    return LayoutBytesOf([&](TWriter& w) { layout.WriteTo(w); });
+    return WriteTyped([&](TWriter& w) { layout.WriteTo(w); });
 }
 
 } // namespace
@@ -473,14 +473,14 @@ TEST_F(LayoutSheetDocumentTest, FailedLoadKeepsLayoutAndFields)
 TEST_F(LayoutSheetDocumentTest, FormatTwelveLoadsSixPagesAndSixLists)
 {
     TBlattInfo* inlay = BlaetterPool().Add(TBlattInfo::CreateForKind(1));
-    QByteArray bytes = LayoutBytesOf([](TWriter& w) {
+    QByteArray bytes = WriteTyped([](TWriter& w) {
         w.WriteString(QStringLiteral("@@MVL-MVK@@"));
         w.WriteInteger(12);
     });
     bytes += OldLayoutRecord({-1, inlay->Id, 999, -1, -1, -1});
     // Six lists with one old field record each would need the field kinds;
     // empty lists and one count are enough to see six lists read.
-    bytes += LayoutBytesOf([](TWriter& w) {
+    bytes += WriteTyped([](TWriter& w) {
         for (int k = 0; k < 6; ++k)
             w.WriteInteger(0);
     });
