@@ -8,6 +8,7 @@
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "foundation/stream/TypedStream.h"
 
 #include "common/StreamTestSupport.h"
@@ -178,6 +179,48 @@ private:
     TFeldCreator FOld5, FOld9;
     TFeldLayout* FOldLayout;
 };
+
+// A test of field kinds at this version: the standard kinds registered,
+// records read and written as this version does.
+class TFeldKindsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStandardFeldKinds();
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+    }
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
+};
+
+// A field drawn on a white picture of W x H pixels, one pixel a model unit.
+inline QImage DrawnAtUnitPixels(TFeldBasis& feld, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        feld.Draw(g);
+    }
+    return image;
+}
+
+// A field drawn on a white picture of W x H pixels at 254 dpi, page unit
+// millimetre: one pixel per 0.1 mm at zoom Scale 0.1.
+inline QImage DrawnAtTenthMm(TFeldBasis& feld, int w, int h, float scale = 0.1f)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, false);
+        g.SetDeviceResolution(254, 254);
+        g.Scale = scale;
+        g.SetPageScale(0.1f);
+        feld.Draw(g);
+    }
+    return image;
+}
 
 // Puts a field at (X, Y) with that size.
 inline void PlaceFeld(TFeldBasis& feld, float x, float y, float w, float h)

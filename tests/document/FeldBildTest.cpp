@@ -44,14 +44,7 @@ protected:
     // Drawn at one pixel per unit on white.
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            Feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(Feld, 600, 400);
     }
     static bool IsRed(const QImage& Image, QPointF P)
     {

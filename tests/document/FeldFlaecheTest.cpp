@@ -25,14 +25,7 @@ struct TAreaFixture
 
     QImage Render(TFeldBasis& feld) const
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 400);
     }
     template <class T> std::unique_ptr<T> Make()
     {

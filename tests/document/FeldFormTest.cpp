@@ -31,15 +31,9 @@
 
 namespace {
 
-class FeldFormTest : public ::testing::Test
+class FeldFormTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A field of W x H at (100, 100) of a 600 x 600 area.
     std::unique_ptr<TFeldForm> Make(int kind, float w = 400, float h = 300)
@@ -54,14 +48,7 @@ protected:
     // Drawn at one pixel per unit on white.
     static QImage Render(TFeldBasis& feld)
     {
-        QImage image(600, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 600);
     }
     // A path of the field (centred on the origin, upright) on the page.
     static QPainterPath OnPage(const TFeldForm& f, const TGPGraphicsPath& path)

@@ -70,17 +70,7 @@ struct TGrafikFixture : ::testing::Test
     }
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage Image(800, 600, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 0.1f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        return DrawnAtTenthMm(Feld, 800, 600);
     }
 };
 

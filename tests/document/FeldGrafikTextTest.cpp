@@ -54,17 +54,7 @@ struct TGrafikTextFixture : ::testing::Test
     }
     static QImage Render(TFeldBasis& Feld)
     {
-        QImage Image(800, 600, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 0.1f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        return DrawnAtTenthMm(Feld, 800, 600);
     }
     static void ExpectColor(const QImage& Image, int X, int Y, ARGB Color, const char* What)
     {

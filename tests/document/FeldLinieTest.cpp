@@ -19,15 +19,9 @@ namespace {
 constexpr TBlendRec Green{0x00FF00, 255, 0x00FF00, 255, 0, true};
 constexpr TBlendRec Blue{0xFF0000, 255, 0xFF0000, 255, 0, true};
 
-class FeldLinieTest : public ::testing::Test
+class FeldLinieTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A field of 400 x 200 at (100, 100), green band, blue pattern.
     std::unique_ptr<TFeldLinie> Make(int kind)
@@ -43,14 +37,7 @@ protected:
     }
     static QImage Render(TFeldBasis& feld)
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 400);
     }
     // A point of the field's frame (origin at its centre, upright) on the
     // page.

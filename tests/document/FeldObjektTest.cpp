@@ -54,17 +54,8 @@ struct TObjektFixture : ::testing::Test
     }
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage Image(1000, 800, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm at zoom 1, where the note is 10 points
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 1.0f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        // one pixel per 0.1 mm at zoom 1, where the note is 10 points
+        return DrawnAtTenthMm(Feld, 1000, 800, 1.0f);
     }
 };
 

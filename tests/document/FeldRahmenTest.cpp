@@ -35,15 +35,9 @@ namespace {
 
 constexpr ARGB White = 0xFFFFFFFFu;
 
-class FeldRahmenTest : public ::testing::Test
+class FeldRahmenTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A frame of w x h at (Margin, Margin) of an area with a margin of
     // that much around it.

@@ -51,14 +51,7 @@ protected:
     // Drawn at one pixel per unit on white.
     static QImage Render(TFeldBasis& Feld)
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            Feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(Feld, 600, 400);
     }
     // Black text without fill and line.
     static void PlainText(TFeldShape& F, const QString& Text)

@@ -1,5 +1,7 @@
 // The barcode field: its record in both forms, the code it encodes, and the
 // bars, text line and panels it draws.
+#include "DocumentTestSupport.h"
+
 #include "document/FeldFactory.h"
 #include "document/TFeldStrichcode.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -14,16 +16,7 @@
 
 namespace {
 
-class FeldStrichcodeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
-};
+using FeldStrichcodeTest = TFeldKindsTest;
 
 // The field drawn at one pixel a unit on white, without rotation.
 QImage Drawn(TFeldStrichcode& Feld, int W, int H)

@@ -55,17 +55,7 @@ struct TTextFixture
     }
     QImage Render(TFeldBasis& feld) const
     {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm: 254 dpi, page unit millimetre
-            TMyGraphics g(&image, false, false);
-            g.SetDeviceResolution(254, 254);
-            g.Scale = 0.1f;
-            g.SetPageScale(0.1f);
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtTenthMm(feld, 800, 600);
     }
 };
 
