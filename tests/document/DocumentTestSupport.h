@@ -254,6 +254,18 @@ inline std::unique_ptr<TFeldBasis> ReadFeldBytes(const QByteArray& bytes)
     return ReadFeldRecord(reader, nullptr);
 }
 
+// The field a record holds, read through the field factory to the record's
+// end.
+inline std::unique_ptr<TFeldBasis> ReadWholeFeldRecord(const QByteArray& bytes)
+{
+    std::unique_ptr<TFeldBasis> read;
+    ReadTyped(bytes, [&](TReader& r) {
+        read = ReadFeldRecord(r, nullptr);
+        EXPECT_EQ(r.Remaining(), 0);
+    });
+    return read;
+}
+
 // A white bitmap with a surface of one pixel per 0.1 mm on it.
 struct TTenthMmSurface
 {

@@ -58,11 +58,6 @@ protected:
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
 
-QByteArray Record(TFeldBasis& Feld)
-{
-    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
-}
-
 } // namespace
 
 TEST_F(FeldBildTest, NewFieldsAndTheirDefaults)
@@ -93,7 +88,7 @@ TEST_F(FeldBildTest, RecordsOfEveryFormatRoundTripByteForByte)
         src->VAlign = 2 - format % 3;
         src->AlignPic = format % 2 == 0;
         src->SetAngle(12.5f);
-        const QByteArray bytes = Record(*src);
+        const QByteArray bytes = FeldRecordBytes(*src);
         std::unique_ptr<TFeldBasis> read;
         ReadTyped(bytes, [&](TReader& r) { read = ReadFeldRecord(r, nullptr); });
         auto& f = dynamic_cast<TFeldBild&>(*read);
@@ -102,10 +97,10 @@ TEST_F(FeldBildTest, RecordsOfEveryFormatRoundTripByteForByte)
         EXPECT_EQ(f.VAlign, src->VAlign);
         EXPECT_EQ(f.AlignPic, src->AlignPic);
         EXPECT_TRUE(f.HasBild());
-        EXPECT_EQ(Record(f), bytes);
+        EXPECT_EQ(FeldRecordBytes(f), bytes);
         auto copy = CloneFeld(f);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Record(*copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
     }
 }
 

@@ -87,11 +87,6 @@ protected:
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
 
-QByteArray Record(TFeldBasis& Feld)
-{
-    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
-}
-
 } // namespace
 
 TEST_F(FeldShapeTest, NewShapeFieldsAndTheirDefaults)
@@ -136,7 +131,7 @@ TEST_F(FeldShapeTest, RecordsOfEveryWarpKindRoundTripByteForByte)
         src->InnerLine->Width = 7.5f;
         src->InnerFill->Filled = false;
         src->SetAngle(15);
-        const QByteArray bytes = Record(*src);
+        const QByteArray bytes = FeldRecordBytes(*src);
         std::unique_ptr<TFeldBasis> read;
         ReadTyped(bytes, [&](TReader& r) {
             read = ReadFeldRecord(r, nullptr);
@@ -150,10 +145,10 @@ TEST_F(FeldShapeTest, RecordsOfEveryWarpKindRoundTripByteForByte)
         EXPECT_EQ(f.InnerLine->Width, 7.5f);
         EXPECT_FALSE(f.InnerFill->Filled);
         EXPECT_EQ(f.Text, src->Text);
-        EXPECT_EQ(Record(f), bytes);
+        EXPECT_EQ(FeldRecordBytes(f), bytes);
         auto copy = CloneFeld(f);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Record(*copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
     }
 }
 

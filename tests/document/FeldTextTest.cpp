@@ -19,16 +19,6 @@
 
 namespace {
 
-// The field whose record these bytes are.
-std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    return ReadFeldRecord(reader, nullptr);
-}
-
 struct TTextFixture
 {
     TTestBereich Area{0, 0, QRectF(0, 0, 800, 600)};
@@ -140,7 +130,7 @@ TEST(FeldText, RecordRoundTripsWithItsDataField)
     f->TrennerStil = 3;
     f->BereichsSchrift = false;
     const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
-    auto copy = ReadBack(bytes);
+    auto copy = ReadFeldBytes(bytes);
     ASSERT_EQ(copy->Typ, ftText);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->Text, f->Text);
@@ -176,7 +166,7 @@ TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
     f->TextQuelle = tqAufnahme;
     f->DatenQuelle = &sender;
     const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
-    auto copy = ReadBack(bytes);
+    auto copy = ReadFeldBytes(bytes);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->DatenQuelle, nullptr);
     EXPECT_EQ(c->DatenCode(), 0xF20A);
