@@ -21,26 +21,10 @@
 
 namespace {
 
-class LayoutDocumentTest : public ::testing::Test
+class LayoutDocumentTest : public TDocumentFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
-
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-
-    static QByteArray ReadAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
 
     TTestFeld* Add(TLayoutDocument& doc, int kind, int area, float x, float y, int extra)
     {
@@ -98,7 +82,6 @@ protected:
         }) + LayoutRecord(format, content);
     }
 
-    QTemporaryDir dir;
     TTestKinds kinds;
 };
 

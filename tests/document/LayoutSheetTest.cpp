@@ -353,22 +353,9 @@ TEST(LayoutSheetTest, LayoutRecordRoundTripsAndReadsOlderContentVersions)
 
 // --- documents ------------------------------------------------------------------------------
 
-class LayoutSheetDocumentTest : public ::testing::Test
+class LayoutSheetDocumentTest : public TDocumentFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-    static QByteArray ReadAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     TTestFeld* Add(TLayoutDocument& doc, int kind, int area, int extra)
     {
         auto f = std::make_unique<TTestFeld>(doc.Layout().GetBereich(kind, area), nullptr, 100, 100);
@@ -378,7 +365,6 @@ protected:
         return static_cast<TTestFeld*>(doc.Felder(kind).AddFeld(std::move(f)));
     }
 
-    QTemporaryDir dir;
     TTestKinds kinds;
 };
 
