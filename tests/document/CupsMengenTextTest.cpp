@@ -23,21 +23,13 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     // a field of 100 x 50 mm, 30 mm from the page's corner, text 2 mm inside
     TTestBereich area{0, 0, QRectF(0, 0, 2000, 2000)};
     TFeldMengenText feld(&area, nullptr, 300, 300);
-    feld.PosX = 300;
-    feld.PosY = 300;
-    feld.Width = 1000;
-    feld.Height = 500;
     feld.Inset = 20;
-    feld.UpdateGeometry();
+    PlaceFeld(feld, 300, 300, 1000, 500);
     feld.RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs28 Erste Zeile\\par"
                                   "\\qc Zweite Zeile\\par\\qr Dritte Zeile f\\'fcr \\u8364?\\par}");
     // a text field of 100 x 20 mm at 120 mm down, below the part rastered
     TFeldText text(&area, nullptr, 300, 1200);
-    text.PosX = 300;
-    text.PosY = 1200;
-    text.Width = 1000;
-    text.Height = 200;
-    text.UpdateGeometry();
+    PlaceFeld(text, 300, 1200, 1000, 200);
     text.SetText(QStringLiteral("Ein Textfeld"));
     const QString pdf = PrintedPdf(queue, QStringLiteral("Mengentext"), [&](TMyGraphics& g, int) {
         feld.Draw(g);

@@ -30,11 +30,7 @@ struct TAreaFixture
     template <class T> std::unique_ptr<T> Make()
     {
         auto f = std::make_unique<T>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 400;
-        f->Height = 200;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 400, 200);
         return f;
     }
 };

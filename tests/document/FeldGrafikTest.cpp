@@ -59,13 +59,9 @@ struct TGrafikFixture : ::testing::Test
     std::unique_ptr<TFeldGrafik> Make(const QByteArray& Data, bool Stretch)
     {
         auto f = std::make_unique<TFeldGrafik>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 600;
-        f->Height = 300;
         f->Data = Data;
         f->Stretch = Stretch;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 600, 300);
         return f;
     }
     QImage Render(TFeldBasis& Feld) const

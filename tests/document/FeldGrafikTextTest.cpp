@@ -41,15 +41,11 @@ struct TGrafikTextFixture : ::testing::Test
     std::unique_ptr<TFeldGrafikText> Make(const QString& Text, float Height = 200)
     {
         auto F = std::make_unique<TFeldGrafikText>(&Area, nullptr, 100, 100);
-        F->PosX = 100;
-        F->PosY = 100;
-        F->Width = 600;
-        F->Height = 300;
         F->Text = Text;
         F->TextHeight = Height;
         F->TextInfo->OldHorzAlign = 0;
         F->TextInfo->VertAlign = 0;
-        F->UpdateGeometry();
+        PlaceFeld(*F, 100, 100, 600, 300);
         return F;
     }
     static QImage Render(TFeldBasis& Feld)

@@ -27,11 +27,7 @@ struct TMengenFixture
     std::unique_ptr<TFeldMengenText> Make()
     {
         auto f = std::make_unique<TFeldMengenText>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 500;
-        f->Height = 300;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 500, 300);
         return f;
     }
     QImage Render(TFeldBasis& feld) const
@@ -162,15 +158,11 @@ TEST(FeldMengenText, AnOlderQuantityTextBecomesAQuantityTextField)
 {
     TMengenFixture m;
     TFeldText old(&m.Area, nullptr, 100, 100);
-    old.PosX = 120;
-    old.PosY = 80;
-    old.Width = 300;
-    old.Height = 150;
     old.LinieAn = true;
     old.Linie->Width = 7;
     old.Fuellung->SetSolidColor(0xFF336699u);
     old.Fuellung->Filled = true;
-    old.UpdateGeometry();
+    PlaceFeld(old, 120, 80, 300, 150);
     TFeldMengenText converted(old, 1, kThreeParagraphs);
     EXPECT_EQ(converted.Typ, ftMengenText);
     EXPECT_EQ(converted.Bereich, old.Bereich);

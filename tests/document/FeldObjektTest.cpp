@@ -44,12 +44,8 @@ struct TObjektFixture : ::testing::Test
     std::unique_ptr<TFeldObjekt> Make(const QByteArray& Compound)
     {
         auto F = std::make_unique<TFeldObjekt>(&Area, nullptr, 100, 100);
-        F->PosX = 100;
-        F->PosY = 100;
-        F->Width = 800;
-        F->Height = 600;
         F->Storage = TOleStorage{1, Compound};
-        F->UpdateGeometry();
+        PlaceFeld(*F, 100, 100, 800, 600);
         return F;
     }
     QImage Render(TFeldBasis& Feld) const

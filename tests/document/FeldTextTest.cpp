@@ -36,11 +36,7 @@ struct TTextFixture
     std::unique_ptr<TFeldText> Make(float w = 600, float h = 500)
     {
         auto f = std::make_unique<TFeldText>(&Area, nullptr, 100, 50);
-        f->PosX = 100;
-        f->PosY = 50;
-        f->Width = w;
-        f->Height = h;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 50, w, h);
         return f;
     }
     QImage Render(TFeldBasis& feld) const
