@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,30 +51,21 @@ std::map<QString, TFileState> Snapshot(const QString& Root)
     return files;
 }
 
-// The texts a sibling gives a feature film, in UTF-8.
-struct TFilmTexts
-{
-    const char *Titel, *Kategorie, *Klasse, *Thema, *Land, *Jahr, *FilmLaenge, *FSK, *Uhrzeit, *Sender, *Inhalt,
-        *BildInfos, *Regie, *Schlagwoerter;
-};
+// The texts a sibling gives a feature film, in UTF-8, in the order of
+// FilmTextNames.
+using TFilmTexts = std::array<const char*, 14>;
+const char* const FilmTextNames[] = {"Titel",   "Kategorie", "Klasse", "Thema",  "Land",      "Jahr",  "FilmLaenge",
+                                     "FSK",     "Uhrzeit",   "Sender", "Inhalt", "BildInfos", "Regie", "StwText[0]"};
 
-void ExpectFilmTexts(const TAufnInfo& Film, const TFilmTexts& E)
+void ExpectFilmTexts(const TAufnInfo& Film, const TFilmTexts& Expected)
 {
-    SCOPED_TRACE(E.Titel);
-    EXPECT_EQ(Film.Titel, QString::fromUtf8(E.Titel));
-    EXPECT_EQ(Film.Kategorie, QString::fromUtf8(E.Kategorie));
-    EXPECT_EQ(Film.Klasse, QString::fromUtf8(E.Klasse));
-    EXPECT_EQ(Film.Thema, QString::fromUtf8(E.Thema));
-    EXPECT_EQ(Film.Land, QString::fromUtf8(E.Land));
-    EXPECT_EQ(Film.Jahr, QString::fromUtf8(E.Jahr));
-    EXPECT_EQ(Film.FilmLaenge, QString::fromUtf8(E.FilmLaenge));
-    EXPECT_EQ(Film.FSK, QString::fromUtf8(E.FSK));
-    EXPECT_EQ(Film.Uhrzeit, QString::fromUtf8(E.Uhrzeit));
-    EXPECT_EQ(Film.Sender, QString::fromUtf8(E.Sender));
-    EXPECT_EQ(Film.Inhalt, QString::fromUtf8(E.Inhalt));
-    EXPECT_EQ(Film.BildInfos, QString::fromUtf8(E.BildInfos));
-    EXPECT_EQ(Film.Regie, QString::fromUtf8(E.Regie));
-    EXPECT_EQ(Film.StwText[0], QString::fromUtf8(E.Schlagwoerter));
+    SCOPED_TRACE(Expected[0]);
+    const QString Got[] = {Film.Titel,  Film.Kategorie,  Film.Klasse, Film.Thema,   Film.Land,
+                           Film.Jahr,   Film.FilmLaenge, Film.FSK,    Film.Uhrzeit, Film.Sender,
+                           Film.Inhalt, Film.BildInfos,  Film.Regie,  Film.StwText[0]};
+    static_assert(std::size(Got) == std::tuple_size_v<TFilmTexts> && std::size(FilmTextNames) == std::size(Got));
+    for (size_t I = 0; I < Expected.size(); ++I)
+        EXPECT_EQ(Got[I], QString::fromUtf8(Expected[I])) << FilmTextNames[I];
 }
 
 bool ConnectKSV(int& Kind)
