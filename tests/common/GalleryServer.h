@@ -6,6 +6,8 @@
 #pragma once
 
 #include "common/LocalHttpsServer.h"
+#include "common/PngBytes.h"
+#include "common/StreamTestSupport.h"
 #include "foundation/runtime/Compression.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/gallery/GalleryClient.h"
@@ -80,7 +82,7 @@ public:
     static QByteArray Catalogue(const std::vector<TTheme>& Themes, int Version = GalleryProtocol::CatalogueVersion,
                                 const QString& Magic = GalleryProtocol::CatalogueMagic)
     {
-        return CompressBuf(Typed([&](TWriter& W) {
+        return CompressBuf(WriteTyped([&](TWriter& W) {
             W.WriteString(Magic);
             W.WriteInteger(Version);
             for (const TTheme& T : Themes) {
@@ -105,7 +107,7 @@ public:
                                   int Version = GalleryProtocol::PictureVersion, std::optional<qint64> Size = std::nullopt,
                                   const QString& Magic = GalleryProtocol::PictureMagic)
     {
-        QByteArray Data = CompressBuf(Typed([&](TWriter& W) {
+        QByteArray Data = CompressBuf(WriteTyped([&](TWriter& W) {
             W.WriteString(Magic);
             W.WriteInteger(Version);
             W.WriteInt64(Size.value_or(Picture.size()));
@@ -119,27 +121,10 @@ public:
         QImage Image(Size, QImage::Format_ARGB32);
         Image.fill(Colour);
         QPainter(&Image).fillRect(0, 0, Size.width() / 2, Size.height() / 2, Qt::white);
-        QByteArray Bytes;
-        QBuffer Buffer(&Bytes);
-        Buffer.open(QIODevice::WriteOnly);
-        Image.save(&Buffer, "PNG");
-        return Bytes;
+        return PngBytes(Image);
     }
 
 private:
-    template <typename F>
-    static QByteArray Typed(F Write)
-    {
-        QByteArray Bytes;
-        QBuffer Buffer(&Bytes);
-        Buffer.open(QIODevice::WriteOnly);
-        {
-            TWriter W(Buffer);
-            Write(W);
-        }
-        return Bytes;
-    }
-
     // The gallery script: the query arrives percent-decoded or not (the
     // client's URL handling decodes unreserved characters), so its bytes are
     // taken from the percent-decoding and put back into the scrambled form.

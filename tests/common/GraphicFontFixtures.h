@@ -1,6 +1,7 @@
 // Small graphic fonts for tests: glyph pictures are solid PNGs made by Qt's
 // own PNG writer, so each glyph's colour can be probed where it is drawn.
 #pragma once
+#include "common/PngBytes.h"
 #include "text/graphicfonts/TGFCharInfo.h"
 #include "text/graphicfonts/TGraphicFont.h"
 #include "text/graphicfonts/TGraphicTextChar.h"
@@ -16,11 +17,7 @@ inline QByteArray SolidPng(int W, int H, QRgb Color)
 {
     QImage Image(W, H, QImage::Format_ARGB32);
     Image.fill(Color);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "PNG");
-    return Bytes;
+    return PngBytes(Image);
 }
 
 // A glyph of a solid picture with the three guide values.

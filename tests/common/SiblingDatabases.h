@@ -5,6 +5,7 @@
 // descriptor and settings files and the product keys that locate them.
 #pragma once
 
+#include "common/PngBytes.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "platform/paradox/ParadoxTestTables.h"
 #include "platform/registry/TRegistryStore.h"
@@ -72,11 +73,7 @@ inline QByteArray PicturePng(Qt::GlobalColor Colour)
 {
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
+    return PngBytes(picture);
 }
 
 // Code table "LfdNr", "Rang", "Name" (and "ID" / "Data" when asked).

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,23 @@ std::map<QString, TFileState> Snapshot(const QString& Root)
                     QFileInfo(f).lastModified()};
     }
     return files;
+}
+
+// The texts a sibling gives a feature film, in UTF-8, in the order of
+// FilmTextNames.
+using TFilmTexts = std::array<const char*, 14>;
+const char* const FilmTextNames[] = {"Titel",   "Kategorie", "Klasse", "Thema",  "Land",      "Jahr",  "FilmLaenge",
+                                     "FSK",     "Uhrzeit",   "Sender", "Inhalt", "BildInfos", "Regie", "StwText[0]"};
+
+void ExpectFilmTexts(const TAufnInfo& Film, const TFilmTexts& Expected)
+{
+    SCOPED_TRACE(Expected[0]);
+    const QString Got[] = {Film.Titel,  Film.Kategorie,  Film.Klasse, Film.Thema,   Film.Land,
+                           Film.Jahr,   Film.FilmLaenge, Film.FSK,    Film.Uhrzeit, Film.Sender,
+                           Film.Inhalt, Film.BildInfos,  Film.Regie,  Film.StwText[0]};
+    static_assert(std::size(Got) == std::tuple_size_v<TFilmTexts> && std::size(FilmTextNames) == std::size(Got));
+    for (size_t I = 0; I < Expected.size(); ++I)
+        EXPECT_EQ(Got[I], QString::fromUtf8(Expected[I])) << FilmTextNames[I];
 }
 
 bool ConnectKSV(int& Kind)
@@ -232,23 +250,12 @@ TEST_F(SiblingDatabases, KestrovaMediaAndRecordings)
     EXPECT_EQ(m.KassLaenge, "90");
     ASSERT_EQ(m.AufnAnzahl, 2);
     const TAufnInfo& film = m.AufnInfos[0];
-    EXPECT_EQ(film.Titel, "K5M1A1");
-    EXPECT_EQ(film.Kategorie, "Spielfilm");
-    EXPECT_EQ(film.Klasse, "Spielfilm (DE)");
-    EXPECT_EQ(film.Thema, "Drama");
-    EXPECT_EQ(film.Land, QString::fromUtf8("Österreich"));
-    EXPECT_EQ(film.Jahr, "1999/2001");
-    EXPECT_EQ(film.FilmLaenge, "90");
-    EXPECT_EQ(film.FSK, "12");
-    EXPECT_EQ(film.Uhrzeit, "20:15");
-    EXPECT_EQ(film.Sender, "Das Erste");
-    EXPECT_EQ(film.Inhalt, QString::fromUtf8("Inhalt mit Ärger und Süßem"));
-    EXPECT_TRUE(film.LongPlay && film.SW && film.Breitbild && film.BildOpt[0]);
     // Option row 7 (picture option 1) is in use and named.
-    EXPECT_EQ(film.BildInfos, "S/W Breitbild Option 7");
-    EXPECT_EQ(film.Regie, "Meier");
+    ExpectFilmTexts(film, {"K5M1A1", "Spielfilm", "Spielfilm (DE)", "Drama", "Österreich", "1999/2001", "90", "12",
+                           "20:15", "Das Erste", "Inhalt mit Ärger und Süßem", "S/W Breitbild Option 7", "Meier",
+                           "Märchen, Abenteuer, Komödie"});
+    EXPECT_TRUE(film.LongPlay && film.SW && film.Breitbild && film.BildOpt[0]);
     EXPECT_EQ(film.StwBez[0], QString::fromUtf8("Schlagwörter"));
-    EXPECT_EQ(film.StwText[0], QString::fromUtf8("Märchen, Abenteuer, Komödie"));
     EXPECT_EQ(film.PersBez[0], "Regie");
     EXPECT_EQ(film.PersText[0], "Meier");
     EXPECT_EQ(m.AufnInfos[1].Titel, "K5M1A2");
@@ -324,21 +331,9 @@ TEST_F(SiblingDatabases, Kestrova4MediaAndRecordings)
     EXPECT_EQ(m.KassStandort, QString::fromUtf8("Dachböden"));
     EXPECT_EQ(m.KassLaenge, "180");
     ASSERT_EQ(m.AufnAnzahl, 2);
-    const TAufnInfo& film = m.AufnInfos[0];
-    EXPECT_EQ(film.Titel, "K4M1A1");
-    EXPECT_EQ(film.Kategorie, "Spielfilm");
-    EXPECT_EQ(film.Klasse, "Spielfilm (DK)");
-    EXPECT_EQ(film.Thema, "Krimi");
-    EXPECT_EQ(film.Land, QString::fromUtf8("Dänemark"));
-    EXPECT_EQ(film.Jahr, "1987/1989");
-    EXPECT_EQ(film.FilmLaenge, "100");
-    EXPECT_EQ(film.FSK, "16");
-    EXPECT_EQ(film.Uhrzeit, "19:30");
-    EXPECT_EQ(film.Sender, "ZDF");
-    EXPECT_EQ(film.Inhalt, QString::fromUtf8("Inhalt über Größe"));
-    EXPECT_EQ(film.BildInfos, "S/W Breitbild Option 7");
-    EXPECT_EQ(film.Regie, "Meier");
-    EXPECT_EQ(film.StwText[0], QString::fromUtf8("Märchen, Abenteuer, Komödie"));
+    ExpectFilmTexts(m.AufnInfos[0], {"K4M1A1", "Spielfilm", "Spielfilm (DK)", "Krimi", "Dänemark", "1987/1989", "100",
+                                     "16", "19:30", "ZDF", "Inhalt über Größe", "S/W Breitbild Option 7", "Meier",
+                                     "Märchen, Abenteuer, Komödie"});
     EXPECT_EQ(m.AufnInfos[1].Titel, "K4M1A2");
     EXPECT_EQ(m.AufnInfos[1].TonInfos, "Stereo");
     EXPECT_EQ(GetAufnahmeLfdNrKSV4(MediumKSV(1), 2), 2);

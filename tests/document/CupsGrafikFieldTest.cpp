@@ -3,18 +3,12 @@
 // paths, not as a picture (pdftocairo turns the page into SVG, pdfimages
 // lists its pictures), and the drawing fills the stretched field where the
 // layout puts it.
-#include "DocumentTestSupport.h"
+#include "CupsTestSupport.h"
 
-#include "common/PrintingRequired.h"
 #include "common/TestSupport.h"
 #include "document/TFeldGrafik.h"
-#include "foundation/PrintTestSupport.h"
-#include "foundation/drawing/TMyGraphics.h"
-#include "foundation/printer/TPrinter.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,33 +28,21 @@ QByteArray RunTool(const QString& Tool, const QStringList& Args)
 
 TEST(CupsGrafikField, APrintedGraphicFieldIsVectorPathsWhereTheLayoutPutsIt)
 {
-    const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
-    if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const QString queue = CupsTestQueue();
+    if (queue.isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING(NoCupsTestQueue);
     if (!HaveTool("pdftoppm") || !HaveTool("pdftocairo") || !HaveTool("pdfimages"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("poppler-utils missing");
     QFile Source(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
 
-    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Grafik"));
     // 60 x 45 mm, 30 mm from the corner, the metafile stretched into it.
     TTestBereich area(0, 0, QRectF(0, 0, 2000, 2800));
     TFeldGrafik feld(&area, nullptr, 300, 300);
-    feld.PosX = 300;
-    feld.PosY = 300;
-    feld.Width = 600;
-    feld.Height = 450;
     feld.Stretch = true;
     feld.Data = Source.readAll();
-    feld.UpdateGeometry();
-    printer.BeginDoc();
-    {
-        auto graphics = TMyGraphics::CreateForPrinter(printer, false);
-        feld.Draw(*graphics);
-    }
-    printer.EndDoc();
-    const QString pdf = WaitForPdf(printer.Title);
-    FreeSharedPrinter();
+    PlaceFeld(feld, 300, 300, 600, 450);
+    const QString pdf = PrintedPdf(queue, QStringLiteral("Grafik"), [&](TMyGraphics& g, int) { feld.Draw(g); });
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
 
     QTemporaryDir dir;
@@ -76,13 +58,8 @@ TEST(CupsGrafikField, APrintedGraphicFieldIsVectorPathsWhereTheLayoutPutsIt)
 
     // The drawing's extent from 20 to 100 mm across and down, at 600 dpi.
     const double mm = 25.4 / 600;
-    RunTool(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-png"),
-         QStringLiteral("-x"), QString::number(int(20 / mm)), QStringLiteral("-y"), QString::number(int(20 / mm)),
-         QStringLiteral("-W"), QString::number(int(80 / mm)), QStringLiteral("-H"), QString::number(int(80 / mm)),
-         QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage page(RasterPdfPart(pdf, dir.path(), 600, QRectF(20, 20, 80, 80)).File);
     QFile::remove(pdf);
-    const QImage page(dir.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
     auto Inked = [](const QImage& image) {
         QRect box;
@@ -101,10 +78,7 @@ TEST(CupsGrafikField, APrintedGraphicFieldIsVectorPathsWhereTheLayoutPutsIt)
     const TGPMetafile meta(feld.Data);
     const QRect own = Inked(meta.Render(int(60 / mm), int(45 / mm)));
     ASSERT_FALSE(own.isEmpty());
-    EXPECT_NEAR(20 + box.left() * mm, 30.0 + own.left() * mm, 0.2);
-    EXPECT_NEAR(20 + box.top() * mm, 30.0 + own.top() * mm, 0.2);
-    EXPECT_NEAR(20 + (box.right() + 1) * mm, 30.0 + (own.right() + 1) * mm, 0.2);
-    EXPECT_NEAR(20 + (box.bottom() + 1) * mm, 30.0 + (own.bottom() + 1) * mm, 0.2);
+    ExpectEdgesNear(BoxInMm(box, mm, {20, 20}), BoxInMm(own, mm, {30, 30}));
     // and it fills most of the field
     EXPECT_GT(box.width() * mm, 55);
     EXPECT_GT(box.height() * mm, 40);

@@ -2,19 +2,11 @@
 // scheduler that scripts/test runs: its three paragraphs come out of the PDF
 // one below the other, each aligned as its paragraph says, and as text that
 // pdftotext reads back in their order, as does a plain text field below it.
-#include "DocumentTestSupport.h"
+#include "CupsTestSupport.h"
 
 #include "document/TFeldMengenText.h"
 #include "document/TFeldText.h"
-#include "foundation/drawing/TMyGraphics.h"
-#include "foundation/printer/TPrinter.h"
 
-#include "common/PrintingRequired.h"
-#include "foundation/PrintTestSupport.h"
-
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,40 +15,26 @@
 
 TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
 {
-    const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
-    if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const QString queue = CupsTestQueue();
+    if (queue.isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING(NoCupsTestQueue);
     if (!HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or pdftotext missing (poppler-utils)");
-    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Mengentext"));
     // a field of 100 x 50 mm, 30 mm from the page's corner, text 2 mm inside
     TTestBereich area{0, 0, QRectF(0, 0, 2000, 2000)};
     TFeldMengenText feld(&area, nullptr, 300, 300);
-    feld.PosX = 300;
-    feld.PosY = 300;
-    feld.Width = 1000;
-    feld.Height = 500;
     feld.Inset = 20;
-    feld.UpdateGeometry();
+    PlaceFeld(feld, 300, 300, 1000, 500);
     feld.RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs28 Erste Zeile\\par"
                                   "\\qc Zweite Zeile\\par\\qr Dritte Zeile f\\'fcr \\u8364?\\par}");
     // a text field of 100 x 20 mm at 120 mm down, below the part rastered
     TFeldText text(&area, nullptr, 300, 1200);
-    text.PosX = 300;
-    text.PosY = 1200;
-    text.Width = 1000;
-    text.Height = 200;
-    text.UpdateGeometry();
+    PlaceFeld(text, 300, 1200, 1000, 200);
     text.SetText(QStringLiteral("Ein Textfeld"));
-    printer.BeginDoc();
-    {
-        auto graphics = TMyGraphics::CreateForPrinter(printer, false);
-        feld.Draw(*graphics);
-        text.Draw(*graphics);
-    }
-    printer.EndDoc();
-    const QString pdf = WaitForPdf(printer.Title);
-    FreeSharedPrinter();
+    const QString pdf = PrintedPdf(queue, QStringLiteral("Mengentext"), [&](TMyGraphics& g, int) {
+        feld.Draw(g);
+        text.Draw(g);
+    });
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
     // the letters are text with their characters, not pictures of them
     QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
@@ -68,16 +46,11 @@ TEST(CupsMengenText, ThreeParagraphsPrintInOrderWhereTheLayoutPutsThem)
     // the part of the page from 20 to 140 mm across and 20 to 100 mm down
     QTemporaryDir dir;
     const double mm = 25.4 / 300;
-    QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                  QStringLiteral("-x"), QString::number(int(20 / mm)), QStringLiteral("-y"), QString::number(int(20 / mm)),
-                  QStringLiteral("-W"), QString::number(int(120 / mm)), QStringLiteral("-H"), QString::number(int(80 / mm)),
-                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
-    ASSERT_TRUE(raster.waitForFinished(60000));
+    const TRasterPart raster = RasterPdfPart(pdf, dir.path(), 300, QRectF(20, 20, 120, 80));
+    ASSERT_TRUE(raster.Finished);
     QFile::remove(pdf);
-    const QImage page(dir.filePath(QStringLiteral("page.png")));
-    ASSERT_FALSE(page.isNull()) << raster.readAllStandardError().toStdString();
+    const QImage page(raster.File);
+    ASSERT_FALSE(page.isNull()) << raster.Errors.toStdString();
     // three bands of text one below the other: the first starting at the
     // inner margin (the "E" 0.5 mm into it), the second centred in the field,
     // the third ending at the inner margin on the right

@@ -2,21 +2,15 @@
 // printed through the CUPS PDF queue of the private scheduler that
 // scripts/test runs: pdftotext finds every item and every cell text as text,
 // in reading order, where the layout put it.
-#include "DocumentTestSupport.h"
+#include "CupsTestSupport.h"
 
 #include "datasources/MediumData.h"
 #include "document/TFeldSammel.h"
 #include "document/TMVL_FeldTabelle.h"
-#include "foundation/printer/TPrinter.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/textpaths/TGPFontInfo.h"
 #include "text/TFontInfo.h"
 
-#include "common/PrintingRequired.h"
-#include "foundation/PrintTestSupport.h"
-
-#include <QCoreApplication>
-#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,9 +55,9 @@ void ExpectWords(const std::vector<TPdfWord>& found, const std::vector<TExpected
 
 TEST(CupsSammelTabelle, ItemsAndCellsPrintInOrderWhereTheLayoutPutsThem)
 {
-    const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
-    if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const QString queue = CupsTestQueue();
+    if (queue.isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING(NoCupsTestQueue);
     if (!HaveTool("pdftotext"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftotext missing (poppler-utils)");
     BuildDataFieldCatalogue();
@@ -116,16 +110,10 @@ TEST(CupsSammelTabelle, ItemsAndCellsPrintInOrderWhereTheLayoutPutsThem)
     const TTabLayout layout = table.Layout(*m.G, table.TableArea());
     ASSERT_EQ(layout.RowH.size(), 12u);
 
-    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("SammelTabelle"));
-    printer.BeginDoc();
-    {
-        auto graphics = TMyGraphics::CreateForPrinter(printer, false);
-        sammel.Draw(*graphics);
-        table.Draw(*graphics);
-    }
-    printer.EndDoc();
-    const QString pdf = WaitForPdf(printer.Title);
-    FreeSharedPrinter();
+    const QString pdf = PrintedPdf(queue, QStringLiteral("SammelTabelle"), [&](TMyGraphics& g, int) {
+        sammel.Draw(g);
+        table.Draw(g);
+    });
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
     const std::vector<TPdfWord> words = PdfWords(pdf);
     QFile::remove(pdf);

@@ -1,22 +1,15 @@
 // Sheets of labels, inlays, a booklet and a sleeve printed through the CUPS
 // PDF queue of the private scheduler that scripts/test runs: each item lies
 // where its sheet type puts it.
-#include "SheetTestSupport.h"
+#include "CupsTestSupport.h"
 
-#include "foundation/printer/TPrinter.h"
-
-#include "common/PrintingRequired.h"
-#include "foundation/PrintTestSupport.h"
-
-#include <QCoreApplication>
-#include <QDateTime>
 #include <gtest/gtest.h>
 
 TEST(CupsSheet, PrintedItemsLieWhereTheSheetTypePutsThem)
 {
-    const QString queue = qEnvironmentVariable("MV_CUPS_QUEUE");
-    if (queue.isEmpty() || !PrintDevice().PrinterNames().contains(queue))
-        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const QString queue = CupsTestQueue();
+    if (queue.isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING(NoCupsTestQueue);
     if (!HaveTool("pdftoppm") || !HaveTool("pdfinfo"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdftoppm or pdfinfo missing (poppler-utils)");
 
@@ -33,9 +26,7 @@ TEST(CupsSheet, PrintedItemsLieWhereTheSheetTypePutsThem)
         {skBooklet, 4, QRectF(285, 450, 1600, 1000)},
         {skSleeve, 0, QRectF(425, 235, 1250, 1250)},
     };
-    TPrinter& printer = TestQueuePrinter(queue, QStringLiteral("Bogen"));
     std::vector<std::unique_ptr<TSheetFixture>> fixtures;
-    printer.BeginDoc();
     for (const Sheet& sheet : sheets) {
         auto s = std::make_unique<TSheetFixture>();
         s->Use(sheet.kind, 2100, 2970);
@@ -43,28 +34,26 @@ TEST(CupsSheet, PrintedItemsLieWhereTheSheetTypePutsThem)
         s->Info->Inlay.InnerSideMode = 1;
         s->Doc.Layout().ApplyBlattInfo(*s->Info);
         s->Fill(sheet.kind, sheet.area, 0xFF000000u);
-        if (&sheet != &sheets[0])
-            printer.NewPage();
-        auto graphics = TMyGraphics::CreateForPrinter(printer, false);
-        for (int i = 0; i < s->Info->ItemCount(); ++i)
-            s->Info->DrawItem(*graphics, s->Doc, s->Lines, false, 0, i);
         fixtures.push_back(std::move(s));
     }
-    printer.EndDoc();
-    const QString pdf = WaitForPdf(printer.Title);
-    FreeSharedPrinter();
+    const QString pdf = PrintedPdf(
+        queue, QStringLiteral("Bogen"),
+        [&](TMyGraphics& g, int page) {
+            const TSheetFixture& s = *fixtures[size_t(page)];
+            for (int i = 0; i < s.Info->ItemCount(); ++i)
+                s.Info->DrawItem(g, s.Doc, s.Lines, false, 0, i);
+        },
+        int(std::size(sheets)));
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
     ASSERT_EQ(PdfPages(pdf), 4);
     for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
         const QImage image = PdfPageImage(pdf, page, 300);
-        ASSERT_FALSE(image.isNull()) << page;
+        ASSERT_FALSE(image.isNull());
         const QRect box = DarkBox(image);
         const QRectF& e = sheets[page - 1].expected;
         // millimetres, within 0.2 mm
-        EXPECT_NEAR(PxToMm(box.left()), e.left() / 10, 0.2) << page;
-        EXPECT_NEAR(PxToMm(box.top()), e.top() / 10, 0.2) << page;
-        EXPECT_NEAR(PxToMm(box.right() + 1), e.right() / 10, 0.2) << page;
-        EXPECT_NEAR(PxToMm(box.bottom() + 1), e.bottom() / 10, 0.2) << page;
+        ExpectEdgesNear(BoxInMm(box, PxToMm(1)), QRectF(e.topLeft() / 10, e.size() / 10));
     }
     QFile::remove(pdf);
 }

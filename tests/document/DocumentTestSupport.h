@@ -8,7 +8,10 @@
 #include "fills/TFillBasic.h"
 #include "fills/TGPTextures.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/ContentVersion.h"
 #include "foundation/stream/TypedStream.h"
+
+#include "common/StreamTestSupport.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -177,16 +180,46 @@ private:
     TFeldLayout* FOldLayout;
 };
 
-inline QByteArray BytesOf(const std::function<void(TWriter&)>& write)
+// A test of field kinds at this version: the standard kinds registered,
+// records read and written as this version does.
+class TFeldKindsTest : public ::testing::Test
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
+protected:
+    void SetUp() override
     {
-        TWriter w(buf);
-        write(w);
+        RegisterStandardFeldKinds();
+        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
     }
-    return bytes;
+    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
+};
+
+// A field drawn on a white picture of W x H pixels, one pixel a model unit.
+inline QImage DrawnAtUnitPixels(TFeldBasis& feld, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, true);
+        g.Scale = 0.1f;
+        feld.Draw(g);
+    }
+    return image;
+}
+
+// A field drawn on a white picture of W x H pixels at 254 dpi, page unit
+// millimetre: one pixel per 0.1 mm at zoom Scale 0.1.
+inline QImage DrawnAtTenthMm(TFeldBasis& feld, int w, int h, float scale = 0.1f)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TMyGraphics g(&image, false, false);
+        g.SetDeviceResolution(254, 254);
+        g.Scale = scale;
+        g.SetPageScale(0.1f);
+        feld.Draw(g);
+    }
+    return image;
 }
 
 // Puts a field at (X, Y) with that size.
@@ -219,6 +252,18 @@ inline std::unique_ptr<TFeldBasis> ReadFeldBytes(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     TReader reader(buffer);
     return ReadFeldRecord(reader, nullptr);
+}
+
+// The field a record holds, read through the field factory to the record's
+// end.
+inline std::unique_ptr<TFeldBasis> ReadWholeFeldRecord(const QByteArray& bytes)
+{
+    std::unique_ptr<TFeldBasis> read;
+    ReadTyped(bytes, [&](TReader& r) {
+        read = ReadFeldRecord(r, nullptr);
+        EXPECT_EQ(r.Remaining(), 0);
+    });
+    return read;
 }
 
 // A white bitmap with a surface of one pixel per 0.1 mm on it.

@@ -36,12 +36,8 @@ protected:
     TTestFeld* Add(TFeldBereich* area, float x, float y, float w, float h, int extra = 0)
     {
         auto f = std::make_unique<TTestFeld>(area, nullptr, 0, 0);
-        f->PosX = x;
-        f->PosY = y;
-        f->Width = w;
-        f->Height = h;
         f->Extra = extra;
-        f->UpdateGeometry();
+        PlaceFeld(*f, x, y, w, h);
         return static_cast<TTestFeld*>(doc.Felder(2).AddFeld(std::move(f)));
     }
     TFeldBereich* Area(int index) { return doc.Layout().GetBereich(2, index); }

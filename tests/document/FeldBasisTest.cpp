@@ -67,7 +67,7 @@ TEST_F(FeldBasisTest, BaseRecordRoundTripsAtTheCurrentVersion)
     src.Fixiert = true;
     src.Extra = 4711;
     src.UpdateGeometry();
-    const QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { src.WriteTo(w); });
 
     auto read = ReadRecord(bytes);
     ASSERT_TRUE(read);
@@ -78,13 +78,13 @@ TEST_F(FeldBasisTest, BaseRecordRoundTripsAtTheCurrentVersion)
     EXPECT_FALSE(read->EditPending);
     EXPECT_EQ(static_cast<TTestFeld&>(*read).Extra, 4711);
     // Writing what was read gives the same record.
-    EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteTo(w); }), bytes);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { read->WriteTo(w); }), bytes);
 }
 
 TEST_F(FeldBasisTest, FieldWithoutAreaWritesMinusOneAndNoAreaIndex)
 {
     TTestFeld src(nullptr, nullptr, 12, 34);
-    const QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { src.WriteTo(w); });
     // Tag 0xFF04 as a 32-bit Integer, then -1 and at once the first float.
     EXPECT_EQ(bytes.left(8).toHex(' '), QByteArray("04 04 ff 00 00 02 ff 05"));
     auto read = ReadRecord(bytes);
@@ -103,7 +103,7 @@ TEST_F(FeldBasisTest, OlderNewFormRecordsKeepTheDefaultsTheyDoNotStore)
     for (const Case c : {Case{13, false, false}, Case{16, false, false}, Case{17, true, false},
                          Case{18, true, true}}) {
         SCOPED_TRACE(c.version);
-        const QByteArray bytes = BytesOf([&](TWriter& w) {
+        const QByteArray bytes = WriteTyped([&](TWriter& w) {
             w.WriteInteger(FeldTagOf(ftFlaeche));
             w.WriteInteger(1);
             w.WriteInteger(0);
@@ -159,7 +159,7 @@ TEST_F(FeldBasisTest, OldFormRecordsNameTheirAreaThroughTheListBeingRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        const QByteArray bytes = BytesOf([&](TWriter& w) {
+        const QByteArray bytes = WriteTyped([&](TWriter& w) {
             w.WriteInteger(FeldTagOf(ftFlaeche));
             w.WriteInteger(c.areaValue);
             for (int v : {15, 25, 350, 450})
@@ -193,7 +193,7 @@ TEST_F(FeldBasisTest, UnknownTagsCannotBeRead)
     // constructor in this test program.
     for (qint32 tag : {0xFF0A, 0xFF0B, 0xFF10, 0xFF14, 0xFEFF, 0xFF01, 0, -1, std::numeric_limits<qint32>::min()}) {
         SCOPED_TRACE(tag);
-        QByteArray bytes = BytesOf([&](TWriter& w) { w.WriteInteger(tag); });
+        QByteArray bytes = WriteTyped([&](TWriter& w) { w.WriteInteger(tag); });
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         TReader r(buf);
@@ -449,14 +449,14 @@ TEST_F(FeldBasisTest, TheAngleKeepsItsTenBytes)
         src.SetWidth(200);
         src.SetHeight(100);
         src.SetAngle(12);
-        QByteArray bytes = BytesOf([&](TWriter& w) { src.WriteTo(w); });
-        const QByteArray angle = BytesOf([&](TWriter& w) { w.WriteExtended(src.AngleRad); });
+        QByteArray bytes = WriteTyped([&](TWriter& w) { src.WriteTo(w); });
+        const QByteArray angle = WriteTyped([&](TWriter& w) { w.WriteExtended(src.AngleRad); });
         ASSERT_EQ(bytes.count(angle), 1);
         bytes.replace(angle, QByteArray(1, char(vaExtended)) + QByteArray(reinterpret_cast<char*>(ten), 10));
 
         auto read = ReadRecord(bytes);
         ASSERT_TRUE(read);
-        EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteTo(w); }).toHex(' '), bytes.toHex(' '));
+        EXPECT_EQ(WriteTyped([&](TWriter& w) { read->WriteTo(w); }).toHex(' '), bytes.toHex(' '));
         // The geometry of an impossible angle stays usable.
         read->SetLeft(500);
         read->SetAngle(0);

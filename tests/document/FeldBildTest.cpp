@@ -57,14 +57,7 @@ protected:
     // Drawn at one pixel per unit on white.
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            Feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(Feld, 600, 400);
     }
     static bool IsRed(const QImage& Image, QPointF P)
     {
@@ -77,11 +70,6 @@ protected:
 
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
-
-QByteArray Record(TFeldBasis& Feld)
-{
-    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
-}
 
 } // namespace
 
@@ -113,7 +101,7 @@ TEST_F(FeldBildTest, RecordsOfEveryFormatRoundTripByteForByte)
         src->VAlign = 2 - format % 3;
         src->AlignPic = format % 2 == 0;
         src->SetAngle(12.5f);
-        const QByteArray bytes = Record(*src);
+        const QByteArray bytes = FeldRecordBytes(*src);
         std::unique_ptr<TFeldBasis> read;
         ReadTyped(bytes, [&](TReader& r) { read = ReadFeldRecord(r, nullptr); });
         auto& f = dynamic_cast<TFeldBild&>(*read);
@@ -122,10 +110,10 @@ TEST_F(FeldBildTest, RecordsOfEveryFormatRoundTripByteForByte)
         EXPECT_EQ(f.VAlign, src->VAlign);
         EXPECT_EQ(f.AlignPic, src->AlignPic);
         EXPECT_TRUE(f.HasBild());
-        EXPECT_EQ(Record(f), bytes);
+        EXPECT_EQ(FeldRecordBytes(f), bytes);
         auto copy = CloneFeld(f);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Record(*copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
     }
 }
 

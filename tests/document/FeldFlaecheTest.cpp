@@ -25,23 +25,12 @@ struct TAreaFixture
 
     QImage Render(TFeldBasis& feld) const
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 400);
     }
     template <class T> std::unique_ptr<T> Make()
     {
         auto f = std::make_unique<T>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 400;
-        f->Height = 200;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 400, 200);
         return f;
     }
 };
@@ -81,7 +70,7 @@ TEST(FeldFlaeche, RecordsRoundTripThroughTheFactory)
     area->Linie->Width = 12;
     area->Fuellung->SetSolidColor(0xFF123456u);
     area->SetAngle(30);
-    const QByteArray bytes = BytesOf([&](TWriter& w) { area->WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { area->WriteTo(w); });
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -94,13 +83,13 @@ TEST(FeldFlaeche, RecordsRoundTripThroughTheFactory)
     EXPECT_TRUE(c->HasFuellung());
     EXPECT_NEAR(c->GetAngle(), 30, 1e-4);
     // written again, the read field gives the same record (no area here)
-    const QByteArray again = BytesOf([&](TWriter& w) { c->WriteTo(w); });
+    const QByteArray again = WriteTyped([&](TWriter& w) { c->WriteTo(w); });
     QBuffer buffer2;
     buffer2.setData(again);
     buffer2.open(QIODevice::ReadOnly);
     TReader reader2(buffer2);
     auto third = ReadFeldRecord(reader2, nullptr);
-    EXPECT_EQ(BytesOf([&](TWriter& w) { third->WriteTo(w); }), again);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { third->WriteTo(w); }), again);
 }
 
 TEST(FeldFlaeche, DrawsItsFillAndOutlineTurnedWithTheField)

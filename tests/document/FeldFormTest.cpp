@@ -3,6 +3,7 @@
 // record in its current and older forms, values of a damaged record kept
 // within the dialog's bounds, and damaged form and line records.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
@@ -30,15 +31,9 @@
 
 namespace {
 
-class FeldFormTest : public ::testing::Test
+class FeldFormTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A field of W x H at (100, 100) of a 600 x 600 area.
     std::unique_ptr<TFeldForm> Make(int kind, float w = 400, float h = 300)
@@ -53,14 +48,7 @@ protected:
     // Drawn at one pixel per unit on white.
     static QImage Render(TFeldBasis& feld)
     {
-        QImage image(600, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 600);
     }
     // A path of the field (centred on the origin, upright) on the page.
     static QPainterPath OnPage(const TFeldForm& f, const TGPGraphicsPath& path)
@@ -74,21 +62,6 @@ protected:
 
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 600)};
 };
-
-QByteArray Record(TFeldBasis& feld)
-{
-    return WriteTyped([&](TWriter& w) { feld.WriteTo(w); });
-}
-
-std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
-{
-    std::unique_ptr<TFeldBasis> read;
-    ReadTyped(bytes, [&](TReader& r) {
-        read = ReadFeldRecord(r, nullptr);
-        EXPECT_EQ(r.Remaining(), 0);
-    });
-    return read;
-}
 
 int FigureCount(const TGPGraphicsPath& path)
 {
@@ -408,8 +381,8 @@ TEST_F(FeldFormTest, CurrentRecordsRoundTripByteForByte)
         src->CornerTR = false;
         src->CornerBL = false;
         src->SetAngle(20);
-        const QByteArray bytes = Record(*src);
-        auto read = ReadBack(bytes);
+        const QByteArray bytes = FeldRecordBytes(*src);
+        auto read = ReadWholeFeldRecord(bytes);
         auto& f = dynamic_cast<TFeldForm&>(*read);
         EXPECT_EQ(f.FormKind, kind);
         EXPECT_EQ(f.CornerCount, 7);
@@ -420,10 +393,10 @@ TEST_F(FeldFormTest, CurrentRecordsRoundTripByteForByte)
         EXPECT_FALSE(f.CornerTR);
         EXPECT_TRUE(f.CornerBR);
         EXPECT_EQ(f.Text, src->Text);
-        EXPECT_EQ(Record(f), bytes);
+        EXPECT_EQ(FeldRecordBytes(f), bytes);
         auto copy = CloneFeld(f);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Record(*copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
         // cut anywhere, the record gives the read error
         for (qsizetype n = 4; n < bytes.size(); n += 7) {
             QByteArray cut = bytes.left(n);
@@ -450,30 +423,8 @@ void WriteOldFill(TWriter& w, int v, int kind, int colour)
     if (v >= 10)
         for (int i = 0; i < 5; ++i)
             w.WriteInteger(0);
-    // the picture: not embedded, folder, file, format, strip, frame, fill,
-    // cut-out, transparency, effect
-    if (v >= 8)
-        w.WriteBoolean(false);
-    w.WriteString(QString());
-    w.WriteString(QString());
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(0);
-    if (v >= 8) {
-        w.WriteInteger(0);
-        w.WriteInteger(50);
-    }
+    // the empty picture
+    WriteOldEmptyPicture(w, v);
 }
 
 // A form record as content version V stored it: a form of 7 corners with
@@ -644,7 +595,7 @@ TEST_F(FeldFormTest, RecordsOfOlderVersionsAreRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << " kind " << c.kind);
         SetLoadedVersions(std::min(c.version, LayoutFormatVersion), c.version);
-        auto read = ReadBack(OldFormRecord(c.version, c.kind, c.edge));
+        auto read = ReadWholeFeldRecord(OldFormRecord(c.version, c.kind, c.edge));
         SetLoadedVersions(LayoutFormatVersion, ContentVersion);
         auto& f = dynamic_cast<TFeldForm&>(*read);
         EXPECT_EQ(f.FormKind, c.kind);
@@ -677,9 +628,9 @@ TEST_F(FeldFormTest, RecordsOfOlderVersionsAreRead)
             EXPECT_EQ(f.Linie->LineFill->GradientFill->Blend.Color1, 0xFFFF0000u);
         }
         // written again, the record is the current one and reads back alike
-        const QByteArray bytes = Record(f);
-        auto again = ReadBack(bytes);
-        EXPECT_EQ(Record(*again), bytes);
+        const QByteArray bytes = FeldRecordBytes(f);
+        auto again = ReadWholeFeldRecord(bytes);
+        EXPECT_EQ(FeldRecordBytes(*again), bytes);
     }
 }
 
@@ -711,7 +662,7 @@ TEST_F(FeldFormTest, ValuesOfADamagedRecordAreKeptWithinTheDialogsBounds)
         src->Rounding = c.rounding;
         src->BevelWidth = c.bevel;
         src->Rotation = 100000;
-        auto read = ReadBack(Record(*src));
+        auto read = ReadWholeFeldRecord(FeldRecordBytes(*src));
         auto& f = dynamic_cast<TFeldForm&>(*read);
         EXPECT_EQ(f.CornerCount, c.expectCorners);
         EXPECT_EQ(f.Percent, c.expectPercent);
@@ -750,7 +701,7 @@ TEST_F(FeldFormTest, DamagedFormAndLineRecordsGiveTheReadErrorOrASaneFieldAndADo
     line->PatternOn = true;
     line->PatternKind = mtSechseck;
     for (TFeldBasis* feld : {static_cast<TFeldBasis*>(form.get()), static_cast<TFeldBasis*>(line.get())}) {
-        const QByteArray bytes = Record(*feld);
+        const QByteArray bytes = FeldRecordBytes(*feld);
         int errors = 0, fields = 0;
         for (qsizetype i = 4; i < bytes.size(); i += feld == form.get() ? 3 : 1)
             for (char value : {'\x00', '\xFF'}) {

@@ -59,28 +59,14 @@ struct TGrafikFixture : ::testing::Test
     std::unique_ptr<TFeldGrafik> Make(const QByteArray& Data, bool Stretch)
     {
         auto f = std::make_unique<TFeldGrafik>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 600;
-        f->Height = 300;
         f->Data = Data;
         f->Stretch = Stretch;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 600, 300);
         return f;
     }
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage Image(800, 600, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 0.1f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        return DrawnAtTenthMm(Feld, 800, 600);
     }
 };
 
@@ -119,7 +105,7 @@ TEST_F(TGrafikFixture, RecordRoundTripsByteForByte)
         f->Folder = QStringLiteral("/anderswo/");
         f->Abstand = 12.5f;
         f->Bereich = nullptr; // read back without a layout
-        const QByteArray Bytes = BytesOf([&](TWriter& W) { f->WriteTo(W); });
+        const QByteArray Bytes = WriteTyped([&](TWriter& W) { f->WriteTo(W); });
         QByteArray Copy = Bytes;
         QBuffer Buffer(&Copy);
         Buffer.open(QIODevice::ReadOnly);
@@ -134,7 +120,7 @@ TEST_F(TGrafikFixture, RecordRoundTripsByteForByte)
         EXPECT_EQ(G->FileName, QStringLiteral("logo.emf"));
         EXPECT_EQ(G->Folder, QStringLiteral("/anderswo/"));
         EXPECT_FLOAT_EQ(G->Abstand, 12.5f);
-        EXPECT_EQ(BytesOf([&](TWriter& W) { G->WriteTo(W); }), Bytes);
+        EXPECT_EQ(WriteTyped([&](TWriter& W) { G->WriteTo(W); }), Bytes);
         if (Data.isEmpty())
             EXPECT_TRUE(Bytes.endsWith(QByteArray("\x02\x00", 2))); // Integer 0, no bytes
     }
@@ -153,7 +139,7 @@ TEST_F(TGrafikFixture, OlderDocumentsGetTheirMetafilesBackAndNamedFilesAreConfin
     for (int Content : {13, 16}) {
         SCOPED_TRACE(Content);
         SetLoadedVersions(13, Content);
-        QByteArray Bytes = BytesOf([&](TWriter& W) {
+        QByteArray Bytes = WriteTyped([&](TWriter& W) {
             W.WriteInteger(5);
             WriteOldGrafik(W, true, QStringLiteral("(Aus Zwischenablage)"), QString());
             WriteOldGrafik(W, false, QStringLiteral("logo.wmf"), QString());
@@ -224,7 +210,7 @@ TEST_F(TGrafikFixture, GroupMemberMetafileOfAnotherTypeIsSkipped)
         QByteArray Expected;
     } Cases[] = {{true, Wmf}, {false, QByteArray()}};
     for (const auto& C : Cases) {
-        QByteArray Bytes = BytesOf([&](TWriter& W) {
+        QByteArray Bytes = WriteTyped([&](TWriter& W) {
             WriteOldGrafik(W, true, QStringLiteral("x.wmf"), QString());
             if (C.Binary)
                 W.WriteBinaryValue([&](QIODevice& S) { S.write(Wmf); });

@@ -41,30 +41,16 @@ struct TGrafikTextFixture : ::testing::Test
     std::unique_ptr<TFeldGrafikText> Make(const QString& Text, float Height = 200)
     {
         auto F = std::make_unique<TFeldGrafikText>(&Area, nullptr, 100, 100);
-        F->PosX = 100;
-        F->PosY = 100;
-        F->Width = 600;
-        F->Height = 300;
         F->Text = Text;
         F->TextHeight = Height;
         F->TextInfo->OldHorzAlign = 0;
         F->TextInfo->VertAlign = 0;
-        F->UpdateGeometry();
+        PlaceFeld(*F, 100, 100, 600, 300);
         return F;
     }
     static QImage Render(TFeldBasis& Feld)
     {
-        QImage Image(800, 600, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 0.1f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        return DrawnAtTenthMm(Feld, 800, 600);
     }
     static void ExpectColor(const QImage& Image, int X, int Y, ARGB Color, const char* What)
     {

@@ -117,7 +117,7 @@ TEST_F(FeldGruppeTest, TheRecordCarriesObjectsInlineAndReadsBack)
     TFeldBasis* o = list.AddFeld(std::move(object));
     auto group = TFeldGruppe::CreateFromList({a, o}, list);
     ASSERT_TRUE(group);
-    const QByteArray bytes = BytesOf([&](TWriter& w) { group->WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { group->WriteTo(w); });
 
     std::unique_ptr<TFeldBasis> read;
     {
@@ -136,7 +136,7 @@ TEST_F(FeldGruppeTest, TheRecordCarriesObjectsInlineAndReadsBack)
     EXPECT_EQ(readObject->Storage.Data, QByteArray("OLE-Bytes", 9));
     // written again it is the same record, and the group adds nothing to
     // the document's appendix
-    EXPECT_EQ(BytesOf([&](TWriter& w) { g->WriteTo(w); }), bytes);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { g->WriteTo(w); }), bytes);
     QByteArray appendix;
     QBuffer out(&appendix);
     out.open(QIODevice::WriteOnly);

@@ -19,15 +19,9 @@ namespace {
 constexpr TBlendRec Green{0x00FF00, 255, 0x00FF00, 255, 0, true};
 constexpr TBlendRec Blue{0xFF0000, 255, 0xFF0000, 255, 0, true};
 
-class FeldLinieTest : public ::testing::Test
+class FeldLinieTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A field of 400 x 200 at (100, 100), green band, blue pattern.
     std::unique_ptr<TFeldLinie> Make(int kind)
@@ -43,14 +37,7 @@ protected:
     }
     static QImage Render(TFeldBasis& feld)
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(feld, 600, 400);
     }
     // A point of the field's frame (origin at its centre, upright) on the
     // page.
@@ -64,21 +51,6 @@ protected:
 
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
-
-QByteArray Record(TFeldBasis& feld)
-{
-    return WriteTyped([&](TWriter& w) { feld.WriteTo(w); });
-}
-
-std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
-{
-    std::unique_ptr<TFeldBasis> read;
-    ReadTyped(bytes, [&](TReader& r) {
-        read = ReadFeldRecord(r, nullptr);
-        EXPECT_EQ(r.Remaining(), 0);
-    });
-    return read;
-}
 
 // The bands of a line kind in the field frame of a 400 x 200 field,
 // thickness 50.
@@ -233,8 +205,8 @@ TEST_F(FeldLinieTest, RecordsRoundTripAndOlderColourRecordsAreRead)
     src->ElementLength = 150;
     src->ElementGap = 90;
     src->SetAngle(12);
-    const QByteArray bytes = Record(*src);
-    auto read = ReadBack(bytes);
+    const QByteArray bytes = FeldRecordBytes(*src);
+    auto read = ReadWholeFeldRecord(bytes);
     auto& f = dynamic_cast<TFeldLinie&>(*read);
     EXPECT_EQ(f.LineKind, lkRahmen);
     EXPECT_EQ(f.Thickness, 35);
@@ -243,10 +215,10 @@ TEST_F(FeldLinieTest, RecordsRoundTripAndOlderColourRecordsAreRead)
     EXPECT_EQ(f.LineBlend.Mode, 7);
     EXPECT_EQ(f.PatternKind, mtSchraeg2);
     EXPECT_EQ(f.ElementGap, 90);
-    EXPECT_EQ(Record(f), bytes);
+    EXPECT_EQ(FeldRecordBytes(f), bytes);
     auto copy = CloneFeld(f);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Record(*copy), bytes);
+    EXPECT_EQ(FeldRecordBytes(*copy), bytes);
     for (qsizetype n = 4; n < bytes.size(); n += 5)
         EXPECT_THROW(ReadTyped(bytes.left(n), [](TReader& r) { ReadFeldRecord(r, nullptr); }), Exception) << n;
 
@@ -296,7 +268,7 @@ TEST_F(FeldLinieTest, RecordsRoundTripAndOlderColourRecordsAreRead)
                 w.WriteInteger(v);
         });
         SetLoadedVersions(std::min(c.version, LayoutFormatVersion), c.version);
-        auto line = ReadBack(old);
+        auto line = ReadWholeFeldRecord(old);
         SetLoadedVersions(LayoutFormatVersion, ContentVersion);
         auto& l = dynamic_cast<TFeldLinie&>(*line);
         EXPECT_EQ(l.LineKind, lkVertikal);
@@ -321,7 +293,7 @@ TEST_F(FeldLinieTest, ValuesOfADamagedRecordAreKeptWithinTheDialogsBounds)
     src->PatternHeight = 0;
     src->ElementLength = std::numeric_limits<qint32>::min();
     src->ElementGap = std::numeric_limits<qint32>::max();
-    auto read = ReadBack(Record(*src));
+    auto read = ReadWholeFeldRecord(FeldRecordBytes(*src));
     auto& f = dynamic_cast<TFeldLinie&>(*read);
     EXPECT_EQ(f.LineKind, lkHorizontal);
     EXPECT_EQ(f.PatternKind, mtKeins);

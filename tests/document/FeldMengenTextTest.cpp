@@ -27,26 +27,12 @@ struct TMengenFixture
     std::unique_ptr<TFeldMengenText> Make()
     {
         auto f = std::make_unique<TFeldMengenText>(&Area, nullptr, 100, 100);
-        f->PosX = 100;
-        f->PosY = 100;
-        f->Width = 500;
-        f->Height = 300;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 100, 500, 300);
         return f;
     }
     QImage Render(TFeldBasis& feld) const
     {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm: 254 dpi, page unit millimetre
-            TMyGraphics g(&image, false, false);
-            g.SetDeviceResolution(254, 254);
-            g.Scale = 0.1f;
-            g.SetPageScale(0.1f);
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtTenthMm(feld, 800, 600);
     }
 };
 
@@ -62,7 +48,7 @@ int Dark(const QImage& Image, const QRect& Area)
 
 QByteArray RecordOf(TFeldBasis& Feld)
 {
-    return BytesOf([&](TWriter& w) { Feld.WriteTo(w); });
+    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
 }
 
 std::unique_ptr<TFeldBasis> ReadRecord(const QByteArray& Bytes)
@@ -172,15 +158,11 @@ TEST(FeldMengenText, AnOlderQuantityTextBecomesAQuantityTextField)
 {
     TMengenFixture m;
     TFeldText old(&m.Area, nullptr, 100, 100);
-    old.PosX = 120;
-    old.PosY = 80;
-    old.Width = 300;
-    old.Height = 150;
     old.LinieAn = true;
     old.Linie->Width = 7;
     old.Fuellung->SetSolidColor(0xFF336699u);
     old.Fuellung->Filled = true;
-    old.UpdateGeometry();
+    PlaceFeld(old, 120, 80, 300, 150);
     TFeldMengenText converted(old, 1, kThreeParagraphs);
     EXPECT_EQ(converted.Typ, ftMengenText);
     EXPECT_EQ(converted.Bereich, old.Bereich);

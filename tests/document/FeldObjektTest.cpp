@@ -44,27 +44,14 @@ struct TObjektFixture : ::testing::Test
     std::unique_ptr<TFeldObjekt> Make(const QByteArray& Compound)
     {
         auto F = std::make_unique<TFeldObjekt>(&Area, nullptr, 100, 100);
-        F->PosX = 100;
-        F->PosY = 100;
-        F->Width = 800;
-        F->Height = 600;
         F->Storage = TOleStorage{1, Compound};
-        F->UpdateGeometry();
+        PlaceFeld(*F, 100, 100, 800, 600);
         return F;
     }
     QImage Render(TFeldBasis& Feld) const
     {
-        QImage Image(1000, 800, QImage::Format_ARGB32);
-        Image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm at zoom 1, where the note is 10 points
-            TMyGraphics G(&Image, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 1.0f;
-            G.SetPageScale(0.1f);
-            Feld.Draw(G);
-        }
-        return Image;
+        // one pixel per 0.1 mm at zoom 1, where the note is 10 points
+        return DrawnAtTenthMm(Feld, 1000, 800, 1.0f);
     }
 };
 

@@ -4,6 +4,7 @@
 // damaged records, and pattern bands drawn in pieces as one outline draws
 // them.
 #include "DocumentTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
@@ -34,15 +35,9 @@ namespace {
 
 constexpr ARGB White = 0xFFFFFFFFu;
 
-class FeldRahmenTest : public ::testing::Test
+class FeldRahmenTest : public TFeldKindsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
 
     // A frame of w x h at (Margin, Margin) of an area with a margin of
     // that much around it.
@@ -109,21 +104,6 @@ int Asymmetry(const QImage& image, bool horizontal)
             n += a[x] != b[x] && ColorDistance(a[x], b[x]) > 120;
     }
     return n;
-}
-
-QByteArray Record(TFeldBasis& feld)
-{
-    return FeldRecordBytes(feld);
-}
-
-std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
-{
-    std::unique_ptr<TFeldBasis> read;
-    ReadTyped(bytes, [&](TReader& r) {
-        read = ReadFeldRecord(r, nullptr);
-        EXPECT_EQ(r.Remaining(), 0);
-    });
-    return read;
 }
 
 } // namespace
@@ -336,8 +316,8 @@ TEST_F(FeldRahmenTest, RecordsOfEveryKindRoundTripByteForByte)
     for (int kind = 0; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
         f->FrameKind = quint8(kind);
-        const QByteArray bytes = Record(*f);
-        auto read = ReadBack(bytes);
+        const QByteArray bytes = FeldRecordBytes(*f);
+        auto read = ReadWholeFeldRecord(bytes);
         auto& g = dynamic_cast<TFeldRahmen&>(*read);
         EXPECT_EQ(g.FrameKind, kind);
         EXPECT_TRUE(g.PictureShown);
@@ -355,11 +335,11 @@ TEST_F(FeldRahmenTest, RecordsOfEveryKindRoundTripByteForByte)
             EXPECT_FALSE(g.SymbolVert);
             EXPECT_EQ(g.SymbolMinPercent, 30);
         }
-        EXPECT_EQ(Record(g), bytes);
+        EXPECT_EQ(FeldRecordBytes(g), bytes);
         // A copy writes the same record.
         TFeldRahmen copy(nullptr, nullptr, 0, 0);
         copy.Assign(*f);
-        EXPECT_EQ(Record(copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(copy), bytes);
         ExpectEveryCutIsAReadError(bytes);
     }
 }
@@ -374,7 +354,7 @@ TEST_F(FeldRahmenTest, DamagedCountsAndCharactersAreReadErrors)
     // The record up to the kind's block, then a damaged block.
     auto recordWith = [&](int kind, const std::function<void(TWriter&)>& block) {
         f->FrameKind = rkSchmuck;
-        QByteArray bytes = Record(*f);
+        QByteArray bytes = FeldRecordBytes(*f);
         const QByteArray head = WriteTyped([&](TWriter& w) { w.WriteInteger(rkSchmuck); });
         const QByteArray changed = WriteTyped([&](TWriter& w) { w.WriteInteger(kind); });
         const qsizetype at = WriteTyped([&](TWriter& w) {
@@ -390,7 +370,7 @@ TEST_F(FeldRahmenTest, DamagedCountsAndCharactersAreReadErrors)
         for (int v : {0, 2, 5, 0, 20, 255})
             w.WriteInteger(v);
     });
-    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*ReadBack(fine)).Lines.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*ReadWholeFeldRecord(fine)).Lines.size(), 1u);
     const QByteArray damaged[] = {
         recordWith(rkLinien, [](TWriter& w) { w.WriteInteger(-1); }),
         recordWith(rkLinien, [](TWriter& w) { w.WriteInteger(std::numeric_limits<qint32>::max()); }),
@@ -430,7 +410,7 @@ TEST_F(FeldRahmenTest, DamagedCountsAndCharactersAreReadErrors)
                    }),
     };
     for (size_t i = 0; i < std::size(damaged); ++i)
-        EXPECT_THROW(ReadBack(damaged[i]), EReadError) << i;
+        EXPECT_THROW(ReadWholeFeldRecord(damaged[i]), EReadError) << i;
 }
 
 namespace {
@@ -457,28 +437,7 @@ void WriteOldPicture(TWriter& w, int version)
 {
     for (int v : {0, 0, 0}) // source kind, recording, picture number
         w.WriteInteger(v);
-    if (version >= 8)
-        w.WriteBoolean(false);
-    w.WriteString(u"");
-    w.WriteString(u"");
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(0);
-    if (version >= 8) {
-        w.WriteInteger(0);
-        w.WriteInteger(50);
-    }
+    WriteOldEmptyPicture(w, version);
 }
 
 } // namespace
@@ -574,7 +533,7 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
         });
         SetLoadedVersions(c.format, c.version);
         std::unique_ptr<TFeldBasis> read;
-        EXPECT_NO_THROW(read = ReadBack(old));
+        EXPECT_NO_THROW(read = ReadWholeFeldRecord(old));
         SetLoadedVersions(LayoutFormatVersion, ContentVersion);
         if (!read)
             continue;
@@ -631,9 +590,9 @@ TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
             EXPECT_EQ(p.ColourSpacing, 77);
         }
         // Written back as the current record, it reads to the same frame.
-        const QByteArray current = Record(f);
-        auto again = ReadBack(current);
-        EXPECT_EQ(Record(*again), current);
+        const QByteArray current = FeldRecordBytes(f);
+        auto again = ReadWholeFeldRecord(current);
+        EXPECT_EQ(FeldRecordBytes(*again), current);
     }
 }
 
@@ -708,7 +667,7 @@ TEST_F(FeldRahmenTest, PictureFramesDrawABandWithItsLightEffectAroundTheFill)
     EXPECT_EQ(f->TextureImage, nullptr);
     // Saved and read again, the name stays for where the texture is
     // installed.
-    const auto read = ReadBack(Record(*f));
+    const auto read = ReadWholeFeldRecord(FeldRecordBytes(*f));
     EXPECT_EQ(static_cast<TFeldRahmen&>(*read).TextureName, QStringLiteral("gibt es nicht"));
     const QImage textured = Render(*f);
     EXPECT_GT(Lightness(textured, left), 250);
@@ -897,14 +856,14 @@ TEST_F(FeldRahmenTest, SymbolCharactersKeepTheirByte)
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
         SCOPED_TRACE(byte);
         f->SymbolChar.Character = quint8(byte);
-        const QByteArray bytes = Record(*f);
-        auto read = ReadBack(bytes);
+        const QByteArray bytes = FeldRecordBytes(*f);
+        auto read = ReadWholeFeldRecord(bytes);
         EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, byte);
-        EXPECT_EQ(Record(*read), bytes);
+        EXPECT_EQ(FeldRecordBytes(*read), bytes);
     }
     // The same record with the character "ü" in UTF-8.
     f->SymbolChar.Character = 0xFC;
-    const QByteArray bytes = Record(*f);
+    const QByteArray bytes = FeldRecordBytes(*f);
     const QByteArray asByte = WriteTyped([](TWriter& w) {
         w.WriteValue(vaString);
         w.Write("\x01\xFC", 2);
@@ -914,9 +873,9 @@ TEST_F(FeldRahmenTest, SymbolCharactersKeepTheirByte)
     const qsizetype at = old.indexOf(asByte);
     ASSERT_GT(at, 0);
     old.replace(at, asByte.size(), asUtf8);
-    auto read = ReadBack(old);
+    auto read = ReadWholeFeldRecord(old);
     EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*read).SymbolChar.Character, 0xFC);
-    EXPECT_EQ(Record(*read), bytes);
+    EXPECT_EQ(FeldRecordBytes(*read), bytes);
 }
 
 // Pattern frames: the default band runs flat on its base line and bumps
@@ -1151,12 +1110,12 @@ TEST_F(FeldRahmenTest, DamagedBlocksReadToFramesThatDrawOrAreReadErrors)
     f->SetSymbolHorz(emf.readAll(), 30, 20);
     f->Patterns.front().UseColourSequence = true;
     f->FrameKind = rkSchmuck;
-    const qsizetype head = Record(*f).size();
+    const qsizetype head = FeldRecordBytes(*f).size();
     int read = 0, errors = 0;
     for (int kind = rkLinien; kind <= rkMuster; ++kind) {
         f->FrameKind = quint8(kind);
         f->SymbolSource = kind == rkSymbol ? 1 : 0;
-        const QByteArray bytes = Record(*f);
+        const QByteArray bytes = FeldRecordBytes(*f);
         for (qsizetype at = head; at < bytes.size() && at < head + 160; ++at)
             for (char value : {'\x80', '\xFF'}) {
                 QByteArray damaged = bytes;

@@ -51,14 +51,7 @@ protected:
     // Drawn at one pixel per unit on white.
     static QImage Render(TFeldBasis& Feld)
     {
-        QImage image(600, 400, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            TMyGraphics g(&image, false, true);
-            g.Scale = 0.1f;
-            Feld.Draw(g);
-        }
-        return image;
+        return DrawnAtUnitPixels(Feld, 600, 400);
     }
     // Black text without fill and line.
     static void PlainText(TFeldShape& F, const QString& Text)
@@ -93,11 +86,6 @@ protected:
 
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
-
-QByteArray Record(TFeldBasis& Feld)
-{
-    return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
-}
 
 } // namespace
 
@@ -143,7 +131,7 @@ TEST_F(FeldShapeTest, RecordsOfEveryWarpKindRoundTripByteForByte)
         src->InnerLine->Width = 7.5f;
         src->InnerFill->Filled = false;
         src->SetAngle(15);
-        const QByteArray bytes = Record(*src);
+        const QByteArray bytes = FeldRecordBytes(*src);
         std::unique_ptr<TFeldBasis> read;
         ReadTyped(bytes, [&](TReader& r) {
             read = ReadFeldRecord(r, nullptr);
@@ -157,10 +145,10 @@ TEST_F(FeldShapeTest, RecordsOfEveryWarpKindRoundTripByteForByte)
         EXPECT_EQ(f.InnerLine->Width, 7.5f);
         EXPECT_FALSE(f.InnerFill->Filled);
         EXPECT_EQ(f.Text, src->Text);
-        EXPECT_EQ(Record(f), bytes);
+        EXPECT_EQ(FeldRecordBytes(f), bytes);
         auto copy = CloneFeld(f);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Record(*copy), bytes);
+        EXPECT_EQ(FeldRecordBytes(*copy), bytes);
     }
 }
 

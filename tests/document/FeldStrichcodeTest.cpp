@@ -1,5 +1,7 @@
 // The barcode field: its record in both forms, the code it encodes, and the
 // bars, text line and panels it draws.
+#include "DocumentTestSupport.h"
+
 #include "document/FeldFactory.h"
 #include "document/TFeldStrichcode.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -7,24 +9,14 @@
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPImage.h"
 
+#include "common/BarcodeScan.h"
 #include "common/StreamTestSupport.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class FeldStrichcodeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterStandardFeldKinds();
-        SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    }
-    void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
-};
+using FeldStrichcodeTest = TFeldKindsTest;
 
 // The field drawn at one pixel a unit on white, without rotation.
 QImage Drawn(TFeldStrichcode& Feld, int W, int H)
@@ -37,20 +29,6 @@ QImage Drawn(TFeldStrichcode& Feld, int W, int H)
         Feld.DrawBarcode(g, QRectF(0, 0, W, H));
     }
     return bitmap.GetQImage();
-}
-
-QString Zbar(const QImage& Image)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("code.png"));
-    Image.save(file);
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    p.waitForFinished(30000);
-    QString out = QString::fromUtf8(p.readAllStandardOutput());
-    while (out.endsWith(QLatin1Char('\n')))
-        out.chop(1);
-    return out;
 }
 
 } // namespace
@@ -153,7 +131,7 @@ TEST_F(FeldStrichcodeTest, DrawnFieldsScanAndPlaceTheirTextLine)
     // an EAN-13 with blanks in its text: encoded without them, scans
     f.CodeText = QStringLiteral("400 6381 33393 1");
     f.RemoveSpaces = true;
-    EXPECT_EQ(Zbar(Drawn(f, 600, 500)), QStringLiteral("4006381333931"));
+    EXPECT_EQ(ScannedCodes(Drawn(f, 600, 500)), QStringLiteral("4006381333931"));
 
     // Code 128, automatic set, text line below: the bars end TextDistance
     // above the text
@@ -163,7 +141,7 @@ TEST_F(FeldStrichcodeTest, DrawnFieldsScanAndPlaceTheirTextLine)
     f.Symbology = scCode128Auto;
     f.TextDistance = 25;
     const QImage image = Drawn(f, 800, 400);
-    EXPECT_EQ(Zbar(image), QStringLiteral("123456"));
+    EXPECT_EQ(ScannedCodes(image), QStringLiteral("123456"));
     int lastBar = -1, firstText = -1;
     const int column = 400;
     for (int y = 0; y < image.height(); ++y) {
@@ -227,6 +205,6 @@ TEST_F(FeldStrichcodeTest, StandardHeightBarsStayInsideALowField)
         ASSERT_GE(top, 0);
         EXPECT_GE(top, 100 + 10 - 1);
         EXPECT_LE(bottom, 100 + H - 10);
-        EXPECT_EQ(Zbar(image), QStringLiteral("4006381333931"));
+        EXPECT_EQ(ScannedCodes(image), QStringLiteral("4006381333931"));
     }
 }

@@ -20,16 +20,6 @@
 
 namespace {
 
-// The field whose record these bytes are.
-std::unique_ptr<TFeldBasis> ReadBack(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    return ReadFeldRecord(reader, nullptr);
-}
-
 struct TTextFixture
 {
     TTestBereich Area{0, 0, QRectF(0, 0, 800, 600)};
@@ -47,26 +37,12 @@ struct TTextFixture
     std::unique_ptr<TFeldText> Make(float w = 600, float h = 500)
     {
         auto f = std::make_unique<TFeldText>(&Area, nullptr, 100, 50);
-        f->PosX = 100;
-        f->PosY = 50;
-        f->Width = w;
-        f->Height = h;
-        f->UpdateGeometry();
+        PlaceFeld(*f, 100, 50, w, h);
         return f;
     }
     QImage Render(TFeldBasis& feld) const
     {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            // one pixel per 0.1 mm: 254 dpi, page unit millimetre
-            TMyGraphics g(&image, false, false);
-            g.SetDeviceResolution(254, 254);
-            g.Scale = 0.1f;
-            g.SetPageScale(0.1f);
-            feld.Draw(g);
-        }
-        return image;
+        return DrawnAtTenthMm(feld, 800, 600);
     }
 };
 
@@ -223,8 +199,8 @@ TEST(FeldText, RecordRoundTripsWithItsDataField)
     f->TrennerFarbe = 0xFF00FF00u;
     f->TrennerStil = 3;
     f->BereichsSchrift = false;
-    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
-    auto copy = ReadBack(bytes);
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
+    auto copy = ReadFeldBytes(bytes);
     ASSERT_EQ(copy->Typ, ftText);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->Text, f->Text);
@@ -259,15 +235,15 @@ TEST(FeldText, ACodeOfASourceNotConnectedIsSavedAgain)
     auto f = t.Make();
     f->TextQuelle = tqAufnahme;
     f->DatenQuelle = &sender;
-    const QByteArray bytes = BytesOf([&](TWriter& w) { f->WriteTo(w); });
-    auto copy = ReadBack(bytes);
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { f->WriteTo(w); });
+    auto copy = ReadFeldBytes(bytes);
     auto* c = static_cast<TFeldText*>(copy.get());
     EXPECT_EQ(c->DatenQuelle, nullptr);
     EXPECT_EQ(c->DatenCode(), 0xF20A);
     // Read without a document, the copy is placed in the original's area
     // again before it is written.
     c->Bereich = f->Bereich;
-    EXPECT_EQ(BytesOf([&](TWriter& w) { c->WriteTo(w); }), bytes);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { c->WriteTo(w); }), bytes);
     auto clone = CloneFeld(*c);
     EXPECT_EQ(static_cast<TFeldText*>(clone.get())->DatenCode(), 0xF20A);
 }

@@ -172,7 +172,7 @@ TEST_F(FelderTest, ListsRoundTripAndKeepTheirContentWhenReadingFails)
     TFelder list;
     Add(list, kinds.Area(2, 0), 300, 400, 100, 50)->Extra = 1;
     Add(list, kinds.Area(2, 1), 1500, 400, 70, 60)->Extra = 2;
-    const QByteArray bytes = BytesOf([&](TWriter& w) { list.WriteTo(w); });
+    const QByteArray bytes = WriteTyped([&](TWriter& w) { list.WriteTo(w); });
 
     TFelder copy;
     {
@@ -185,7 +185,7 @@ TEST_F(FelderTest, ListsRoundTripAndKeepTheirContentWhenReadingFails)
     ASSERT_EQ(copy.Count(), 2);
     EXPECT_EQ(static_cast<TTestFeld*>(copy.Items(1))->Extra, 2);
     EXPECT_EQ(copy.Items(1)->Bereich, kinds.Area(2, 1));
-    EXPECT_EQ(BytesOf([&](TWriter& w) { copy.WriteTo(w); }), bytes);
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { copy.WriteTo(w); }), bytes);
 
     // A damaged list leaves the list as it was.
     QByteArray cut = bytes.left(bytes.size() - 3);
@@ -197,7 +197,7 @@ TEST_F(FelderTest, ListsRoundTripAndKeepTheirContentWhenReadingFails)
 
     // An empty list is the Integer 0.
     TFelder empty;
-    EXPECT_EQ(BytesOf([&](TWriter& w) { empty.WriteTo(w); }), QByteArray("\x02\x00", 2));
+    EXPECT_EQ(WriteTyped([&](TWriter& w) { empty.WriteTo(w); }), QByteArray("\x02\x00", 2));
 }
 
 TEST_F(FelderTest, InspectorCategoriesAreOrderedByKey)

@@ -100,7 +100,7 @@ TEST_F(FieldClipboardTest, PastedFieldsKeepTheirOffsetsInTheTargetAreaAndAreSele
     CopySelectionToClipboard({o});
     QByteArray stream;
     ASSERT_TRUE(ExtClipboard().GetFormatStream(ClipboardFormatWQSField(), stream));
-    EXPECT_EQ(stream, BytesOf([](TWriter& w) { w.WriteBoolean(false); }));
+    EXPECT_EQ(stream, WriteTyped([](TWriter& w) { w.WriteBoolean(false); }));
     ASSERT_TRUE(PasteFromClipboard(target, area, sel));
     EXPECT_EQ(target.Count(), 2);
     EXPECT_EQ(undo.Count(), 2);
@@ -128,7 +128,7 @@ TEST_F(FieldClipboardTest, DamagedDataStopsWithAReadErrorAndKeepsWhatWasRead)
 {
     TFelder list;
     QByteArray data = WriteFieldClipboardData({Add(list, 10, 1), Add(list, 20, 2)});
-    const QByteArray unknown = BytesOf([](TWriter& w) {
+    const QByteArray unknown = WriteTyped([](TWriter& w) {
         w.WriteBoolean(true);
         w.WriteInteger(0x1234);
     });

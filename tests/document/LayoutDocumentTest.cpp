@@ -21,26 +21,10 @@
 
 namespace {
 
-class LayoutDocumentTest : public ::testing::Test
+class LayoutDocumentTest : public TDocumentFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override { SetLoadedVersions(LayoutFormatVersion, ContentVersion); }
-
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-
-    static QByteArray ReadAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
 
     TTestFeld* Add(TLayoutDocument& doc, int kind, int area, float x, float y, int extra)
     {
@@ -82,7 +66,7 @@ protected:
 
     static QByteArray Empty(int format, int content)
     {
-        return BytesOf([&](TWriter& w) {
+        return WriteTyped([&](TWriter& w) {
             w.WriteString(QStringLiteral("@@MVL-MVK@@"));
             w.WriteInteger(format);
             if (format >= 13)
@@ -98,7 +82,6 @@ protected:
         }) + LayoutRecord(format, content);
     }
 
-    QTemporaryDir dir;
     TTestKinds kinds;
 };
 
@@ -199,7 +182,7 @@ TEST_F(LayoutDocumentTest, OlderFormatsLoad)
         SCOPED_TRACE(c.content);
         QByteArray bytes = Empty(c.format, c.content);
         for (int k = 0; k < c.lists; ++k)
-            bytes += BytesOf([&](TWriter& w) { w.WriteInteger(0); });
+            bytes += WriteTyped([&](TWriter& w) { w.WriteInteger(0); });
         TLayoutDocument doc;
         Add(doc, 6, 0, 300, 300, 1); // the printable-disc list is emptied by format 12
         WriteFile(Path(QStringLiteral("alt.mvk")), bytes);
@@ -275,7 +258,7 @@ TEST_F(LayoutDocumentTest, FormatTwelveDocumentWithFieldRecordsAndTheOldAppendix
         if (kind == ftGrafik || kind == ftObjekt)
             w.WriteBoolean(flag);
     };
-    QByteArray bytes = BytesOf([&](TWriter& w) {
+    QByteArray bytes = WriteTyped([&](TWriter& w) {
         w.WriteString(QStringLiteral("@@MVL-MVK@@"));
         w.WriteInteger(12);
         w.Write(OldLayoutRecord({-1, -1, -1, -1, -1, -1}));
@@ -337,11 +320,11 @@ TEST_F(LayoutDocumentTest, RefusedFilesLeaveTheOpenDocumentUntouched)
         QString message;
     };
     const QString newer = MsgLayoutErrorText();
-    QByteArray good = Empty(13, 27) + BytesOf([](TWriter& w) {
+    QByteArray good = Empty(13, 27) + WriteTyped([](TWriter& w) {
                           for (int k = 0; k < 7; ++k)
                               w.WriteInteger(0);
                       });
-    QByteArray unknownKind = Empty(13, 27) + BytesOf([](TWriter& w) {
+    QByteArray unknownKind = Empty(13, 27) + WriteTyped([](TWriter& w) {
                                  w.WriteInteger(1);
                                  w.WriteInteger(0xFF0A);
                              });

@@ -37,7 +37,7 @@ void ExpectAreas(const TLayoutBlatt& layout, int kind, const std::vector<RectCas
 
 QByteArray WriteLayout(const TLayoutBlatt& layout)
 {
-    return LayoutBytesOf([&](TWriter& w) { layout.WriteTo(w); });
+    return WriteTyped([&](TWriter& w) { layout.WriteTo(w); });
 }
 
 } // namespace
@@ -353,22 +353,9 @@ TEST(LayoutSheetTest, LayoutRecordRoundTripsAndReadsOlderContentVersions)
 
 // --- documents ------------------------------------------------------------------------------
 
-class LayoutSheetDocumentTest : public ::testing::Test
+class LayoutSheetDocumentTest : public TDocumentFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-    static QByteArray ReadAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     TTestFeld* Add(TLayoutDocument& doc, int kind, int area, int extra)
     {
         auto f = std::make_unique<TTestFeld>(doc.Layout().GetBereich(kind, area), nullptr, 100, 100);
@@ -378,7 +365,6 @@ protected:
         return static_cast<TTestFeld*>(doc.Felder(kind).AddFeld(std::move(f)));
     }
 
-    QTemporaryDir dir;
     TTestKinds kinds;
 };
 
@@ -473,14 +459,14 @@ TEST_F(LayoutSheetDocumentTest, FailedLoadKeepsLayoutAndFields)
 TEST_F(LayoutSheetDocumentTest, FormatTwelveLoadsSixPagesAndSixLists)
 {
     TBlattInfo* inlay = BlaetterPool().Add(TBlattInfo::CreateForKind(1));
-    QByteArray bytes = LayoutBytesOf([](TWriter& w) {
+    QByteArray bytes = WriteTyped([](TWriter& w) {
         w.WriteString(QStringLiteral("@@MVL-MVK@@"));
         w.WriteInteger(12);
     });
     bytes += OldLayoutRecord({-1, inlay->Id, 999, -1, -1, -1});
     // Six lists with one old field record each would need the field kinds;
     // empty lists and one count are enough to see six lists read.
-    bytes += LayoutBytesOf([](TWriter& w) {
+    bytes += WriteTyped([](TWriter& w) {
         for (int k = 0; k < 6; ++k)
             w.WriteInteger(0);
     });

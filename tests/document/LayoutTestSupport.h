@@ -5,21 +5,65 @@
 #include "document/TLayoutBlatt.h"
 #include "foundation/stream/TypedStream.h"
 
-#include <QBuffer>
+#include "common/StreamTestSupport.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
-#include <functional>
-
-inline QByteArray LayoutBytesOf(const std::function<void(TWriter&)>& write)
+// A test of documents in a temporary folder of their own.
+class TDocumentFolderTest : public ::testing::Test
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    static QByteArray ReadAll(const QString& path)
     {
-        TWriter w(buf);
-        write(w);
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    return bytes;
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+// The rest of an empty picture record as content versions below 13 wrote
+// it, after source, recording and picture number: not embedded (from
+// version 8), folder, file, format, strip, number, frame, fill, cut-out,
+// transparency, effect.
+inline void WriteOldEmptyPicture(TWriter& w, int version)
+{
+    if (version >= 8)
+        w.WriteBoolean(false);
+    w.WriteString(QString());
+    w.WriteString(QString());
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteInteger(0);
+    w.WriteBoolean(true);
+    for (int i = 0; i < 4; ++i)
+        w.WriteInteger(0);
+    w.WriteBoolean(false);
+    w.WriteBoolean(true);
+    w.WriteInteger(0);
+    if (version >= 8) {
+        w.WriteInteger(0);
+        w.WriteInteger(50);
+    }
 }
 
 // Old area record (content versions 10 to 12): a gradient fill when Filled,
@@ -52,25 +96,7 @@ inline void WriteOldAreaRecord(TWriter& w, int width, int height, int margin, bo
     // transparency, effect.
     for (int v : {0, 0, 0})
         w.WriteInteger(v);
-    w.WriteBoolean(false);
-    w.WriteString(QString());
-    w.WriteString(QString());
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteInteger(0);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(0);
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteInteger(50);
+    WriteOldEmptyPicture(w, 12);
 }
 
 // Sheet lines of formats below 13: platform colours and integer lengths.
@@ -96,7 +122,7 @@ inline void WriteOldBlattLinien(TWriter& w, bool cutMarks)
 // width 100 * (K + 1) + slot.
 inline QByteArray OldLayoutRecord(const std::array<int, 6>& ids)
 {
-    return LayoutBytesOf([&](TWriter& w) {
+    return WriteTyped([&](TWriter& w) {
         for (int kind = 0; kind < 6; ++kind) {
             w.WriteInteger(ids[size_t(kind)]);
             WriteOldBlattLinien(w, kind == 2);
@@ -119,7 +145,7 @@ inline QByteArray OldLayoutRecord(const std::array<int, 6>& ids)
 inline QByteArray LayoutRecordFor(int content)
 {
     TLayoutBlatt layout;
-    return LayoutBytesOf([&](TWriter& w) {
+    return WriteTyped([&](TWriter& w) {
         w.WriteFloat(layout.Value1);
         w.WriteFloat(layout.Value2);
         layout.StandardFont.WriteTo(w);

@@ -156,7 +156,7 @@ namespace {
 
 QByteArray Preview(TLayoutBlatt& layout, int kind, const TPreviewDrawer& draw)
 {
-    return LayoutBytesOf([&](TWriter& w) { WritePreviewPicture(w, kind, layout, draw); });
+    return WriteTyped([&](TWriter& w) { WritePreviewPicture(w, kind, layout, draw); });
 }
 
 QImage DecodePreview(const QByteArray& record)
@@ -269,7 +269,7 @@ TEST(PreviewTest, DocumentsWithoutPreviewAreRefusedWithTheirReason)
         QString Message;
     };
     auto head = [](int format, bool withContent, std::optional<bool> preview) {
-        return LayoutBytesOf([&](TWriter& w) {
+        return WriteTyped([&](TWriter& w) {
             w.WriteString(QStringLiteral("@@MVL-MVK@@"));
             w.WriteInteger(format);
             if (withContent)
@@ -279,7 +279,7 @@ TEST(PreviewTest, DocumentsWithoutPreviewAreRefusedWithTheirReason)
         });
     };
     const std::vector<Case> cases = {
-        {"foreign", LayoutBytesOf([](TWriter& w) { w.WriteString(QStringLiteral("@@VBI@@")); }),
+        {"foreign", WriteTyped([](TWriter& w) { w.WriteString(QStringLiteral("@@VBI@@")); }),
          QStringLiteral("Unbekannter Inhalt")},
         {"empty", QByteArray(), QStringLiteral("Unbekannter Inhalt")},
         {"format 10", head(10, false, std::nullopt) + QByteArray(20, '\0'), QStringLiteral("Frühere Datei-Version")},

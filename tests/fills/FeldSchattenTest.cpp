@@ -25,6 +25,16 @@ bool Painted(const QImage& Image, int X, int Y)
     return PixelAt(Image, X, Y) != White;
 }
 
+// A glow or a fade of that width in that colour.
+TFeldSchatten GlowOf(quint8 Kind, float Size, ARGB Colour)
+{
+    TFeldSchatten S;
+    S.Kind = Kind;
+    S.Size = Size;
+    S.GlowColor = S.FadeColor = Colour;
+    return S;
+}
+
 } // namespace
 
 TEST(FeldSchatten, DefaultsAndRecordRoundTrip)
@@ -97,10 +107,7 @@ TEST(FeldSchatten, GlowAndFadeStayOutsideAndTurnWithTheField)
 {
     for (quint8 Kind : {quint8(fsGlow), quint8(fsFade)}) {
         SCOPED_TRACE(int(Kind));
-        TFeldSchatten S;
-        S.Kind = Kind;
-        S.Size = 4;
-        S.GlowColor = S.FadeColor = 0xFF0000FF;
+        const TFeldSchatten S = GlowOf(Kind, 4, 0xFF0000FF);
         QImage Image = DrawSquareShadow(S);
         EXPECT_FALSE(Painted(Image, 60, 60));
         EXPECT_FALSE(Painted(Image, 42, 60));
@@ -126,10 +133,7 @@ TEST(FeldSchatten, WideGlowsFadeOutwardsWhateverTheirAlpha)
     // nothing at the glow's width.
     for (quint8 Kind : {quint8(fsGlow), quint8(fsFade)}) {
         SCOPED_TRACE(int(Kind));
-        TFeldSchatten S;
-        S.Kind = Kind;
-        S.Size = 30;
-        S.GlowColor = S.FadeColor = 0x140000FF;
+        const TFeldSchatten S = GlowOf(Kind, 30, 0x140000FF);
         const QImage Image = DrawSquareShadow(S);
         // The square's left side lies at x = 40.
         const int Near = qRed(PixelAt(Image, 38, 60)), Middle = qRed(PixelAt(Image, 25, 60)),

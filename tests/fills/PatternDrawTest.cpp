@@ -314,6 +314,15 @@ TEST_F(PatternDraw, ThreadTexturesStayPixelExact)
         const char* Digest;
         quint32 SeedAfter;
     };
+    // Every input at its maximum but the colours.
+    const auto AtMaximum = [](TPatternThreads& T) {
+        T.Size = 1024;
+        T.Count = 10000;
+        T.MaxLength = 1000;
+        T.Thickness = 10;
+        T.Deviation = 45;
+        T.Spread = T.Cross = true;
+    };
     const std::vector<TCase> Cases = {
         {"defaults", [](TPatternThreads&) {}, "799c51cb3a6cd019", 3167689418u},
         {"bent, three colours",
@@ -354,26 +363,12 @@ TEST_F(PatternDraw, ThreadTexturesStayPixelExact)
          "ff32a8f73c614339", 1671866817u},
         {"smallest tile", [](TPatternThreads& T) { T.Size = 1; }, "9c249e11d456482f", 2399083214u},
         {"every input at its maximum",
-         [](TPatternThreads& T) {
-             T.Size = 1024;
-             T.Count = 10000;
-             T.MaxLength = 1000;
-             T.Thickness = 10;
-             T.Deviation = 45;
-             T.Spread = T.Cross = true;
+         [&AtMaximum](TPatternThreads& T) {
+             AtMaximum(T);
              T.Colours = {Red, Yellow, 0xC0000080};
          },
          "377b060d959d075d", 1038529288u},
-        {"every input at its maximum, one colour",
-         [](TPatternThreads& T) {
-             T.Size = 1024;
-             T.Count = 10000;
-             T.MaxLength = 1000;
-             T.Thickness = 10;
-             T.Deviation = 45;
-             T.Spread = T.Cross = true;
-         },
-         "6e6777358c752370", 4250306194u},
+        {"every input at its maximum, one colour", AtMaximum, "6e6777358c752370", 4250306194u},
         // The most colours a 16-bit work pixel tells apart, and one more.
         {"516 colours", [](TPatternThreads& T) { T.Colours = Palette(516); }, "518b6eacf09795ab", 1732654817u},
         {"517 colours", [](TPatternThreads& T) { T.Colours = Palette(517); }, "e49272aa22a579b5", 1732654817u},
@@ -494,6 +489,29 @@ std::unique_ptr<TPatternTiles> Tiles(const std::function<void(T&)>& Change)
     auto P = std::make_unique<TPatternTiles>();
     P->Tile = std::move(Tile);
     return P;
+}
+
+// Makes a pattern of kind T set up by Change.
+template <class T>
+std::function<TPatternPtr()> MakerOf(const std::function<void(T&)>& Change)
+{
+    return [Change] {
+        auto P = std::make_unique<T>();
+        Change(*P);
+        return TPatternPtr(P.release());
+    };
+}
+
+// Makes a tile pattern of one shape T set up by Change, joints as the shape
+// has them.
+template <class T>
+std::function<TPatternPtr()> TilesMakerOf(const std::function<void(T&)>& Change)
+{
+    return MakerOf<TPatternTiles>([Change](TPatternTiles& P) {
+        auto Tile = std::make_unique<T>();
+        Change(*Tile);
+        P.Tile = std::move(Tile);
+    });
 }
 
 TEST_F(PatternDraw, BrickJointsAndRowOffsets)
@@ -620,77 +638,36 @@ TEST_F(PatternDraw, FinestCellsCoverAnA4PageToTheBottomEdge)
         const char* Name;
         std::function<TPatternPtr()> Make;
     };
-    const auto Tiles = [](auto Change) {
-        return [Change] {
-            auto P = std::make_unique<TPatternTiles>();
-            P->Tile = Change();
-            return TPatternPtr(P.release());
-        };
-    };
     const std::vector<TCase> Cases = {
-        {"flowers of 1.8 mm",
-         [] {
-             auto P = std::make_unique<TPatternFlower>();
-             P->CentreRadius = 3;
-             P->RingDistance = 1;
-             P->PetalLength = 5;
-             P->PetalWidth = 3;
-             return TPatternPtr(P.release());
-         }},
-        {"circles of 2 mm",
-         [] {
-             auto P = std::make_unique<TPatternCircles>();
-             P->CentreRadius = 4;
-             P->RingDistance = 1;
-             P->SatelliteRadius = 2;
-             return TPatternPtr(P.release());
-         }},
-        {"stars of 2 mm",
-         [] {
-             auto P = std::make_unique<TPatternStar>();
-             P->SetRadius(10);
-             return TPatternPtr(P.release());
-         }},
-        {"stripes of 1 mm",
-         [] {
-             auto P = std::make_unique<TPatternStripes>();
-             P->GetStripe(0)->Width = 10;
-             P->GetStripe(0)->Gap = 10;
-             return TPatternPtr(P.release());
-         }},
-        {"bricks of 2 x 1 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileRechteck>();
-             T->TileWidth = 20;
-             T->TileHeight = 10;
-             return T;
+        {"flowers of 1.8 mm", MakerOf<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 3;
+             P.RingDistance = 1;
+             P.PetalLength = 5;
+             P.PetalWidth = 3;
          })},
-        {"rhombs of 2 x 3 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileRaute>();
-             T->RhombusWidth = 20;
-             T->RhombusHeight = 30;
-             T->PrepareTexture();
-             return T;
+        {"circles of 2 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 4;
+             P.RingDistance = 1;
+             P.SatelliteRadius = 2;
          })},
-        {"hexagons of 2 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileSechseck>();
-             T->Size = 20;
-             return T;
+        {"stars of 2 mm", MakerOf<TPatternStar>([](auto& P) { P.SetRadius(10); })},
+        {"stripes of 1 mm", MakerOf<TPatternStripes>([](auto& P) {
+             P.GetStripe(0)->Width = 10;
+             P.GetStripe(0)->Gap = 10;
          })},
-        {"octagons of 2 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileAchteck>();
-             T->Size = 20;
-             return T;
+        {"bricks of 2 x 1 mm", TilesMakerOf<TPatternTileRechteck>([](auto& T) {
+             T.TileWidth = 20;
+             T.TileHeight = 10;
          })},
-        {"elbow stones of 2 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileEllenbogen>();
-             T->StoneLength = 20;
-             return T;
+        {"rhombs of 2 x 3 mm", TilesMakerOf<TPatternTileRaute>([](auto& T) {
+             T.RhombusWidth = 20;
+             T.RhombusHeight = 30;
+             T.PrepareTexture();
          })},
-        {"parquet of 2 mm", Tiles([] {
-             auto T = std::make_unique<TPatternTileParkett>();
-             T->StoneLength = 20;
-             return T;
-         })},
+        {"hexagons of 2 mm", TilesMakerOf<TPatternTileSechseck>([](auto& T) { T.Size = 20; })},
+        {"octagons of 2 mm", TilesMakerOf<TPatternTileAchteck>([](auto& T) { T.Size = 20; })},
+        {"elbow stones of 2 mm", TilesMakerOf<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = 20; })},
+        {"parquet of 2 mm", TilesMakerOf<TPatternTileParkett>([](auto& T) { T.StoneLength = 20; })},
     };
     constexpr int PageW = 2480, PageH = 3508, Band = 60;
     QImage Page(PageW, PageH, QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 // the view's picture), and a double click on the placed field opens the
 // dialog again, whose "Verwerfen" leaves the field as it was.
 #include "FieldPageFixture.h"
+#include "common/BarcodeScan.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
@@ -11,24 +12,10 @@
 #include "document/TUndoList.h"
 
 #include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 using TBarcodeFieldFixture = TFieldPageFixture;
-
-// What a barcode scanner reads in the picture (each symbol on a line).
-QString Scanned(const QImage& Picture)
-{
-    QTemporaryDir Folder;
-    const QString File = Folder.filePath(QStringLiteral("seite.png"));
-    Picture.save(File);
-    QProcess Scanner;
-    Scanner.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), File});
-    Scanner.waitForFinished(30000);
-    return QString::fromUtf8(Scanner.readAllStandardOutput()).trimmed();
-}
 
 } // namespace
 
@@ -57,7 +44,7 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
     EXPECT_EQ(Feld->Symbology, int(scCode128B));
 
     const QImage Page = SaveScreenshot(View(), QStringLiteral("hauptfenster-strichcode"));
-    EXPECT_EQ(Scanned(Page), QStringLiteral("Mervalo-2026"));
+    EXPECT_EQ(ScannedCodes(Page), QStringLiteral("Mervalo-2026"));
 
     // A double click opens the dialog again; what "Verwerfen" leaves is
     // the field as it was, and no undo step stays.
@@ -81,5 +68,5 @@ TEST_F(TBarcodeFieldFixture, ACodeTypedInTheDialogIsWhatThePageShows)
     ASSERT_TRUE(Discarded);
     EXPECT_EQ(FeldRecord(*Feld), Before);
     EXPECT_EQ(Main->Undo()->Count(), Steps);
-    EXPECT_EQ(Scanned(View()->grab().toImage()), QStringLiteral("Mervalo-2026"));
+    EXPECT_EQ(ScannedCodes(View()->grab().toImage()), QStringLiteral("Mervalo-2026"));
 }
