@@ -166,12 +166,20 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
     }
     if (x0 > x1)
         return true;
+    // (Compared as floating point numbers: far off, they do not fit an int.)
+    const bool inside = std::floor(x0) >= Bounds.left() && std::floor(y0) >= Bounds.top()
+        && std::ceil(x1) + 2 <= Bounds.right() && std::ceil(y1) <= Bounds.bottom() + 1;
+    if (!inside) {
+        if (!CutAtBounds)
+            return false;
+        // Wholly beyond the bounds, nothing shows.
+        if (x1 <= Bounds.left() || y1 <= Bounds.top() || x0 >= Bounds.right() + 1 || y0 >= Bounds.bottom() + 1)
+            return true;
+        if (double(x1 - x0 + 3) * double(y1 - y0 + 2) > MaxPixels)
+            return false;
+    }
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
     const int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1));
-    const bool inside =
-        left >= Bounds.left() && top >= Bounds.top() && right + 1 <= Bounds.right() && bottom <= Bounds.bottom() + 1;
-    if (!inside && (!CutAtBounds || double(x1 - x0 + 3) * double(y1 - y0 + 2) > MaxPixels))
-        return false;
     FWidth = right - left + 2; // room for the area left of the right end
     FHeight = std::max(bottom - top, 1);
     // The buffer is all zeros between fills: the sums below clear it.

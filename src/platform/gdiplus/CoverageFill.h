@@ -30,7 +30,8 @@ public:
     // Fills the polygons (device pixels) with Color under Rule, cut at
     // Bounds with CutAtBounds; false, drawing nothing, when a point is not
     // a finite number, or without CutAtBounds they do not lie well inside
-    // Bounds, or with it they are huge. A caller that already knows the
+    // Bounds, or with it they are huge (lying wholly beyond Bounds, they
+    // draw nothing and need no more). A caller that already knows the
     // polygons' extent and that all their points are finite numbers passes
     // it as Extent, which saves a walk over the points.
     bool Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds, const std::vector<const QPolygonF*>& Polygons,

@@ -145,3 +145,28 @@ TEST(CoverageFill, LeavesOtherCasesToThePainter)
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(5, 20), qRgb(255, 255, 255));
 }
+
+// Figures far off the image (beyond what a pixel index can hold) draw
+// nothing there and leave the image as it is.
+TEST(CoverageFill, IgnoresFiguresFarOffTheImage)
+{
+    QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRect bounds;
+    bool cut = false;
+    ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
+    ASSERT_TRUE(cut);
+    TCoverageFill fill;
+    for (const QPointF& at : {QPointF(1e12, 10), QPointF(10, 1e12), QPointF(-1e12, -1e12), QPointF(5e9, 5e9)}) {
+        SCOPED_TRACE(::testing::Message() << at.x() << " " << at.y());
+        QPolygonF far(QRectF(at, QSizeF(20.5, 20.5)));
+        far.removeLast();
+        EXPECT_TRUE(fill.Fill(image, bounds, cut, {&far}, Qt::WindingFill, Qt::black));
+    }
+    p.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << " " << y;
+}
