@@ -767,22 +767,10 @@ void DropRepeatedPoints(QList<QPolygonF>& Polys)
     }
 }
 
-} // namespace
-
-QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
+// OrientedOutlines of an area that is simplified in any case.
+QList<QPolygonF> OrientedSimplifiedOutlines(const QPainterPath& Area, bool DropClosingPoint)
 {
-    // Outlines that do not meet and nest properly are their own area;
-    // anything else is simplified first.
-    QList<QPolygonF> polys = Area.toSubpathPolygons();
-    DropRepeatedPoints(polys);
-    std::vector<double> areas;
-    if (OrientSimpleOutlines(polys, Area.fillRule(), areas)) {
-        if (!DropClosingPoint)
-            for (QPolygonF& poly : polys)
-                poly.append(poly.front());
-        return polys;
-    }
-    polys = Area.simplified().toSubpathPolygons();
+    const QList<QPolygonF> polys = Area.simplified().toSubpathPolygons();
     // A polygon can only hold a point inside its bounds: the bounds are
     // tested first, so that many small outlines (a text) stay fast.
     std::vector<QRectF> bounds;
@@ -810,6 +798,24 @@ QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoin
         result.append(poly);
     }
     return result;
+}
+
+} // namespace
+
+QList<QPolygonF> OrientedOutlines(const QPainterPath& Area, bool DropClosingPoint)
+{
+    // Outlines that do not meet and nest properly are their own area;
+    // anything else is simplified first.
+    QList<QPolygonF> polys = Area.toSubpathPolygons();
+    DropRepeatedPoints(polys);
+    std::vector<double> areas;
+    if (OrientSimpleOutlines(polys, Area.fillRule(), areas)) {
+        if (!DropClosingPoint)
+            for (QPolygonF& poly : polys)
+                poly.append(poly.front());
+        return polys;
+    }
+    return OrientedSimplifiedOutlines(Area, DropClosingPoint);
 }
 
 void TGPGraphicsPath::Widen(const TGPPen& Pen, const TGPMatrix* Matrix, float Flatness)
@@ -886,13 +892,14 @@ void TGPGraphicsPath::Outline(const TGPMatrix* Matrix, float Flatness)
                 items.push_back({polys[k], std::abs(areas[size_t(k)])});
             continue;
         }
+        // (Found not to be simple outlines already: simplified straight away.)
         QPainterPath area;
-        area.setFillRule(FFillMode == TGPFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        area.setFillRule(rule);
         for (const int i : group) {
             area.addPolygon(figures[i]);
             area.closeSubpath();
         }
-        for (const QPolygonF& poly : OrientedOutlines(area, true))
+        for (const QPolygonF& poly : OrientedSimplifiedOutlines(area, true))
             items.push_back({poly, std::abs(SignedPolygonArea(poly))});
     }
     std::stable_sort(items.begin(), items.end(), [](const TItem& a, const TItem& b) { return a.Area > b.Area; });
