@@ -87,8 +87,40 @@ public:
         const QPointF P = Map(A), Q = Map(B);
         // Lines along a row add nothing; lines of no finite place (a course
         // out of all range) are left out rather than summed.
-        if (P.y() != Q.y() && std::isfinite(P.x() + P.y() + Q.x() + Q.y()))
+        const QPointF D = Q - P;
+        if (P.y() == Q.y() || !std::isfinite(P.x() + P.y() + D.x() + D.y()))
+            return;
+        // Far beyond any box the lines are cut, so that their float points
+        // and slopes stay finite: rows beyond Far are no rows of the box,
+        // and a part beyond Far to the left or right adds to the rows it
+        // passes what a line straight down at Far adds.
+        constexpr double Far = 1 << 22;
+        if (std::max({std::abs(P.x()), std::abs(P.y()), std::abs(Q.x()), std::abs(Q.y())}) <= Far) {
             Edges.push_back({float(P.x()), float(P.y()), float(Q.x()), float(Q.y())});
+            return;
+        }
+        const double Ta = (-Far - P.y()) / D.y(), Tb = (Far - P.y()) / D.y();
+        const double T0 = std::max(0.0, std::min(Ta, Tb)), T1 = std::min(1.0, std::max(Ta, Tb));
+        if (!(T0 < T1))
+            return;
+        double Cuts[4] = {T0, T1, T1, T1};
+        int Count = 1;
+        if (D.x() != 0) {
+            const double Left = (-Far - P.x()) / D.x(), Right = (Far - P.x()) / D.x();
+            for (const double T : {std::min(Left, Right), std::max(Left, Right)})
+                if (T > T0 && T < T1)
+                    Cuts[Count++] = T;
+        }
+        Cuts[Count++] = T1;
+        const auto At = [&](double T) {
+            const QPointF R = T == 0 ? P : T == 1 ? Q : P + D * T;
+            return QPointF(std::clamp(R.x(), -Far, Far), R.y());
+        };
+        for (int I = 0; I + 1 < Count; ++I) {
+            const QPointF S = At(Cuts[I]), E = At(Cuts[I + 1]);
+            if (float(S.y()) != float(E.y()))
+                Edges.push_back({float(S.x()), float(S.y()), float(E.x()), float(E.y())});
+        }
     }
 
     // The outline of the stroke of a figure of Count points (no two
@@ -350,6 +382,10 @@ private:
         if (!(From < To))
             return;
         const float DxDy = (X1 - X0) / (Y1 - Y0);
+        // A line too flat for its slope to be a float spans a vanishing
+        // share of a row and adds nothing.
+        if (!std::isfinite(DxDy))
+            return;
         const float W = float(FWidth);
         float X = X0 + (From - Y0) * DxDy;
         for (int Y = int(From); float(Y) < To; ++Y) {
