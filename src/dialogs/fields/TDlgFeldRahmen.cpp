@@ -4,6 +4,7 @@
 #include "controls/ComboBoxes.h"
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
+#include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
 #include "dialogs/fields/FrameRowPages.h"
 #include "dialogs/fields/TDlgRahmenZeichen.h"
@@ -47,37 +48,9 @@ TFeldDialogMemory RahmenMemory;
 // none of its own).
 const int InnerHelp[5] = {86, 106, 171, 180, 86};
 
-QLabel* Caption(const QString& Text, QWidget* Parent)
-{
-    return new QLabel(Text, Parent);
-}
-
-QRadioButton* Radio(const QString& Text, const char* Name, QWidget* Parent)
-{
-    auto* Button = new QRadioButton(Text, Parent);
-    Button->setObjectName(QString::fromLatin1(Name));
-    return Button;
-}
-
-QCheckBox* Check(const QString& Text, const char* Name, QWidget* Parent)
-{
-    auto* Box = new QCheckBox(Text, Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    return Box;
-}
-
 QPushButton* Button(const QString& Text, const char* Name, QWidget* Parent)
 {
-    auto* B = new QPushButton(Text, Parent);
-    B->setObjectName(QString::fromLatin1(Name));
-    return B;
-}
-
-QWidget* Panel(const char* Name, QWidget* Parent)
-{
-    auto* P = new QWidget(Parent);
-    P->setObjectName(QString::fromLatin1(Name));
-    return P;
+    return Named(new QPushButton(Text, Parent), Name);
 }
 
 // The squares of one size variant: the sizes of the seven squares for a
@@ -204,20 +177,20 @@ std::unique_ptr<TFeldBasis> TDlgFeldRahmen::CreateBackup() const
 
 QWidget* TDlgFeldRahmen::MakePictureFramePage()
 {
-    QWidget* Page = Panel("TSRaBild", nullptr);
+    QWidget* Page = Panel(nullptr, "TSRaBild");
     auto* GBDarstellung = new QGroupBox(QStringLiteral("Darstellung:"), Page);
-    RBBRaFlach = Radio(QStringLiteral("flach"), "RBBRaFlach", GBDarstellung);
-    RBBRaErhoben = Radio(QStringLiteral("erhoben"), "RBBRaErhoben", GBDarstellung);
-    RBBRaVertieft = Radio(QStringLiteral("vertieft"), "RBBRaVertieft", GBDarstellung);
+    RBBRaFlach = Radio(QStringLiteral("flach"), GBDarstellung, "RBBRaFlach");
+    RBBRaErhoben = Radio(QStringLiteral("erhoben"), GBDarstellung, "RBBRaErhoben");
+    RBBRaVertieft = Radio(QStringLiteral("vertieft"), GBDarstellung, "RBBRaVertieft");
     auto* Look = new QVBoxLayout(GBDarstellung);
     Look->addWidget(RBBRaFlach);
     Look->addWidget(RBBRaErhoben);
     Look->addWidget(RBBRaVertieft);
     FIBRaBreite = MakeFloatInput(Page, "FIBRaBreite", 0.0, 99.0, 0.1, 1);
     auto* GBFuellung = new QGroupBox(QStringLiteral("Füllung des Rahmens:"), Page);
-    RBBRaKeine = Radio(QStringLiteral("Keine"), "RBBRaKeine", GBFuellung);
-    RBBRaFarbe = Radio(QStringLiteral("Farbe:"), "RBBRaFarbe", GBFuellung);
-    RBBRaMuster = Radio(QStringLiteral("Muster:"), "RBBRaMuster", GBFuellung);
+    RBBRaKeine = Radio(QStringLiteral("Keine"), GBFuellung, "RBBRaKeine");
+    RBBRaFarbe = Radio(QStringLiteral("Farbe:"), GBFuellung, "RBBRaFarbe");
+    RBBRaMuster = Radio(QStringLiteral("Muster:"), GBFuellung, "RBBRaMuster");
     CBBRaFarbe = new TVarnColorBox(GBFuellung);
     CBBRaFarbe->setObjectName(QStringLiteral("CBBRaFarbe"));
     CBBRaFarbe->setMinimumSize(120, 24);
@@ -330,11 +303,11 @@ void TDlgFeldRahmen::LoadPictureFrame()
 
 QWidget* TDlgFeldRahmen::MakeSymbolPage()
 {
-    QWidget* Page = Panel("TSSymbol", nullptr);
+    QWidget* Page = Panel(nullptr, "TSSymbol");
     auto* GBSymbol = new QGroupBox(QStringLiteral("Symbol:"), Page);
-    RBSRZeichen = Radio(QStringLiteral("Zeichen:"), "RBSRZeichen", GBSymbol);
-    RBSRGrafik = Radio(QStringLiteral("Grafik:"), "RBSRGrafik", GBSymbol);
-    PnSRZeichen = Panel("PnSRZeichen", GBSymbol);
+    RBSRZeichen = Radio(QStringLiteral("Zeichen:"), GBSymbol, "RBSRZeichen");
+    RBSRGrafik = Radio(QStringLiteral("Grafik:"), GBSymbol, "RBSRGrafik");
+    PnSRZeichen = Panel(GBSymbol, "PnSRZeichen");
     TxtSRZeichen = new TPaintBox(PnSRZeichen, "TxtSRZeichen");
     TxtSRZeichen->OnPaint = [this](TPaintBox*, QPainter& P) {
         const QRect R = TxtSRZeichen->rect();
@@ -352,7 +325,7 @@ QWidget* TDlgFeldRahmen::MakeSymbolPage()
     CharRow->addWidget(BtnRSZeichen);
     CharRow->addStretch(1);
 
-    PnSRGrafik = Panel("PnSRGrafik", GBSymbol);
+    PnSRGrafik = Panel(GBSymbol, "PnSRGrafik");
     const auto Side = [this](const char* BtnName, const char* PreviewName, const char* PanelName, const char* WName,
                              const char* HName, QPushButton*& Btn, TPaintBox*& Preview, QWidget*& Size,
                              TFloatInput*& W, TFloatInput*& H, const QByteArray* Meta) {
@@ -360,7 +333,7 @@ QWidget* TDlgFeldRahmen::MakeSymbolPage()
         Preview = new TPaintBox(PnSRGrafik, PreviewName);
         Preview->OnPaint = [Meta](TPaintBox* Box, QPainter& P) { PaintMetafile(P, Box->rect(), *Meta); };
         Preview->setFixedSize(48, 48);
-        Size = Panel(PanelName, PnSRGrafik);
+        Size = Panel(PnSRGrafik, PanelName);
         W = MakeFloatInput(Size, WName, 2.0, 30.0, 0.1, 1);
         H = MakeFloatInput(Size, HName, 2.0, 30.0, 0.1, 1);
         auto* Grid = new QGridLayout(Size);
@@ -372,7 +345,7 @@ QWidget* TDlgFeldRahmen::MakeSymbolPage()
     };
     Side("BtnSRGrafikH", "PBSRGrafikH", "PnSRGrafikH", "FISRBreiteH", "FISRHoeheH", BtnSRGrafikH, PBSRGrafikH,
          PnSRGrafikH, FISRBreiteH, FISRHoeheH, &FMetaH);
-    CBSRVertikal = Check(QStringLiteral("vertikal anders:"), "CBSRVertikal", PnSRGrafik);
+    CBSRVertikal = Check(QStringLiteral("vertikal anders:"), PnSRGrafik, "CBSRVertikal");
     Side("BtnSRGrafikV", "PBSRGrafikV", "PnSRGrafikV", "FISRBreiteV", "FISRHoeheV", BtnSRGrafikV, PBSRGrafikV,
          PnSRGrafikV, FISRBreiteV, FISRHoeheV, &FMetaV);
     auto* GraphicGrid = new QGridLayout(PnSRGrafik);
@@ -393,12 +366,12 @@ QWidget* TDlgFeldRahmen::MakeSymbolPage()
     SymbolGrid->addWidget(PnSRGrafik, 1, 1);
     SymbolGrid->setColumnStretch(1, 1);
 
-    CBSRSpiegeln = Check(QStringLiteral("Symbole drehen"), "CBSRSpiegeln", Page);
+    CBSRSpiegeln = Check(QStringLiteral("Symbole drehen"), Page, "CBSRSpiegeln");
     FISRMinAbstand = MakeFloatInput(Page, "FISRMinAbstand", 0.0, 10.0, 0.1, 1);
     auto* GBAbstand = new QGroupBox(QStringLiteral("Damit nur ganze Symbole ausgegeben werden ..."), Page);
-    RBVarAbstand = Radio(QStringLiteral("... die Abstände der Symbole ggf. vergrößern."), "RBVarAbstand", GBAbstand);
+    RBVarAbstand = Radio(QStringLiteral("... die Abstände der Symbole ggf. vergrößern."), GBAbstand, "RBVarAbstand");
     RBFixAbstand =
-        Radio(QStringLiteral("... die Breite bzw. die Höhe des Rahmens verkleinern."), "RBFixAbstand", GBAbstand);
+        Radio(QStringLiteral("... die Breite bzw. die Höhe des Rahmens verkleinern."), GBAbstand, "RBFixAbstand");
     auto* DistanceKinds = new QVBoxLayout(GBAbstand);
     DistanceKinds->addWidget(RBVarAbstand);
     DistanceKinds->addWidget(RBFixAbstand);
@@ -417,7 +390,7 @@ QWidget* TDlgFeldRahmen::MakeSymbolPage()
         if (Index >= 0)
             DrawVariantItem(P, R, Index, Box->palette().color(Selected ? QPalette::HighlightedText : QPalette::Text));
     };
-    PnSRMinGroesse = Panel("PnSRMinGroesse", Page);
+    PnSRMinGroesse = Panel(Page, "PnSRMinGroesse");
     IISRMinGroesse = MakeIntInput(PnSRMinGroesse, "IISRMinGroesse", 20, 80, 1);
     auto* MinRow = new QHBoxLayout(PnSRMinGroesse);
     MinRow->setContentsMargins(0, 0, 0, 0);
@@ -622,15 +595,16 @@ void TDlgFeldRahmen::VerticalClicked(bool Checked)
 
 QWidget* TDlgFeldRahmen::MakeFillPage()
 {
-    QWidget* Page = Panel("TSFuellung", nullptr);
+    QWidget* Page = Panel(nullptr, "TSFuellung");
     FraFuellung = new TFraFuellung3(Page);
     FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    CBFuellInnen = Check(QStringLiteral("Nur den inneren Bereich des Rahmens füllen"), "CBFuellInnen", Page);
-    CBBildZeigen = Check(QStringLiteral("Zusätzlich ein Bild im Rahmen anzeigen:"), "CBBildZeigen", Page);
-    PnBild = Panel("PnBild", Page);
+    CBFuellInnen = Check(QStringLiteral("Nur den inneren Bereich des Rahmens füllen"), Page, "CBFuellInnen");
+    CBBildZeigen = Check(QStringLiteral("Zusätzlich ein Bild im Rahmen anzeigen:"), Page, "CBBildZeigen");
+    PnBild = Panel(Page, "PnBild");
     BtnBild = Button(QStringLiteral("Bild-Infos"), "BtnBild", PnBild);
-    CBRahmenAnBild = Check(QStringLiteral("Rahmen an Bildgröße anpassen und Bild dabei ..."), "CBRahmenAnBild", PnBild);
-    PnBildAusr = Panel("PnBildAusr", PnBild);
+    CBRahmenAnBild =
+        Check(QStringLiteral("Rahmen an Bildgröße anpassen und Bild dabei ..."), PnBild, "CBRahmenAnBild");
+    PnBildAusr = Panel(PnBild, "PnBildAusr");
     CBBildHAusr = new QComboBox(PnBildAusr);
     CBBildHAusr->setObjectName(QStringLiteral("CBBildHAusr"));
     CBBildHAusr->addItems({QStringLiteral("nach links verschieben"), QStringLiteral("zentrieren"),
