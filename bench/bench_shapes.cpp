@@ -73,6 +73,43 @@ static void BM_WarpAlongALongEdge(benchmark::State& State)
 }
 BENCHMARK(BM_WarpAlongALongEdge)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// Text warped both ways into an outline whose left edge is a long list of
+// parts: the second pass finds the height each column spans between the
+// side guides for every point of the text.
+static void BM_WarpBothWaysAlongALongSide(benchmark::State& State)
+{
+    const int N = int(State.range(0));
+    TGPExtPolygons Shape;
+    auto O = std::make_unique<TGPExtPolygon>(&Shape);
+    const qint32 Top = O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(0, 0), TGPPointF(1, 0), O.get()));
+    const qint32 Right = O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 0), TGPPointF(1, 1), O.get()));
+    const qint32 Bottom = O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF(1, 1), TGPPointF(0, 1), O.get()));
+    std::vector<qint32> Left;
+    for (int i = N; i > 0; --i) {
+        const float Y0 = float(i) / N, Y1 = float(i - 1) / N;
+        Left.push_back(O->AddPart(std::make_unique<TGPPolyLinePart>(TGPPointF((i % 2) * 0.05f, Y0),
+                                                                    TGPPointF(((i - 1) % 2) * 0.05f, Y1), O.get())));
+    }
+    O->SetTopEdgeParts({Top});
+    O->SetRightEdgeParts({Right});
+    O->SetBottomEdgeParts({Bottom});
+    O->SetLeftEdgeParts(Left);
+    O->WarpKind = wkBoth;
+    O->TextRect = TGPRectF(0, 0, 1, 1);
+    O->UpdatePath();
+    Shape.AddOutline(std::move(O));
+    const TGPRectF Rect(0, 0, 400, 200);
+    TGPGraphicsPath Text;
+    for (int i = 0; i < 200; ++i)
+        Text.AddRectangle(TGPRectF(float(i % 20) * 20 + 2, float(i / 20) * 20 + 2, 15, 15));
+    for (auto _ : State) {
+        TGPGraphicsPath Dest;
+        Shape.WarpTextPath(Rect, Text, Dest);
+        benchmark::DoNotOptimize(Dest.GetPointCount());
+    }
+}
+BENCHMARK(BM_WarpBothWaysAlongALongSide)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // Reading every row of the catalogue, as start-up does once before the
 // previews are made (part of the same 100 ms goal).
 static void BM_ParseCatalogueRows(benchmark::State& State)

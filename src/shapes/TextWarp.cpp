@@ -116,38 +116,74 @@ TGPPointF MapTopBottom(const TGPRectF& Frame, const TGPPointF& P, const TGuidePa
 
 // The span down that the area bounded by the side guides covers in each
 // column: the highest and lowest points where a vertical line meets the
-// closed polygon of the left guide and the right guide run backwards.
+// closed polygon of the left guide and the right guide run backwards. The
+// edges are kept in the order of their left ends, in blocks that know how
+// far right their edges reach, so that a column visits only the blocks
+// that can meet it: long guides (a large record's outline) cost the text
+// little more than short ones.
 class TColumnSpans
 {
 public:
     TColumnSpans(std::span<const TGPPointF> L, std::span<const TGPPointF> R)
     {
-        FPoly.assign(L.begin(), L.end());
-        FPoly.insert(FPoly.end(), R.rbegin(), R.rend());
+        std::vector<TGPPointF> Poly(L.begin(), L.end());
+        Poly.insert(Poly.end(), R.rbegin(), R.rend());
+        const size_t N = Poly.size();
+        for (size_t i = 0; i < N; ++i) {
+            const TGPPointF& A = Poly[i];
+            const TGPPointF& B = Poly[(i + 1) % N];
+            const TEdge E{A, B, std::min(A.X, B.X), std::max(A.X, B.X)};
+            // An edge with no finite extent across is tried by every column.
+            (std::isfinite(E.X0) && std::isfinite(E.X1) ? FEdges : FOddEdges).push_back(E);
+        }
+        std::stable_sort(FEdges.begin(), FEdges.end(), [](const TEdge& A, const TEdge& B) { return A.X0 < B.X0; });
+        for (size_t b = 0; b < FEdges.size(); b += BlockSize) {
+            float Reach = FEdges[b].X1;
+            for (size_t i = b; i < std::min(b + BlockSize, FEdges.size()); ++i)
+                Reach = std::max(Reach, FEdges[i].X1);
+            FBlockReach.push_back(Reach);
+        }
     }
     // False where the column meets no edge.
     bool At(double X, double& Top, double& Bottom) const
     {
         bool Any = false;
-        const size_t N = FPoly.size();
-        for (size_t i = 0; i < N; ++i) {
-            const TGPPointF& A = FPoly[i];
-            const TGPPointF& B = FPoly[(i + 1) % N];
-            const double X0 = std::min(A.X, B.X), X1 = std::max(A.X, B.X);
+        const auto Meet = [&](const TEdge& E) {
+            const TGPPointF &A = E.A, &B = E.B;
+            const double X0 = E.X0, X1 = E.X1;
             if (X < X0 || X > X1)
-                continue;
+                return;
             const double Y = X1 > X0 ? A.Y + (double(B.Y) - A.Y) * ((X - A.X) / (double(B.X) - A.X))
                                      : std::min(A.Y, B.Y);
             const double Y2 = X1 > X0 ? Y : std::max(A.Y, B.Y);
             Top = Any ? std::min(Top, Y) : Y;
             Bottom = Any ? std::max(Bottom, Y2) : Y2;
             Any = true;
+        };
+        // The edges whose left end lies at or left of the column.
+        const size_t End = size_t(std::upper_bound(FEdges.begin(), FEdges.end(), X,
+                                                   [](double V, const TEdge& E) { return V < double(E.X0); })
+                                  - FEdges.begin());
+        for (size_t b = 0; b < End; b += BlockSize) {
+            if (X > double(FBlockReach[b / BlockSize]))
+                continue;
+            for (size_t i = b; i < std::min(b + BlockSize, End); ++i)
+                Meet(FEdges[i]);
         }
+        for (const TEdge& E : FOddEdges)
+            Meet(E);
         return Any;
     }
 
 private:
-    std::vector<TGPPointF> FPoly;
+    struct TEdge
+    {
+        TGPPointF A, B;
+        float X0, X1;
+    };
+    static constexpr size_t BlockSize = 32;
+    std::vector<TEdge> FEdges, FOddEdges;
+    std::vector<float> FBlockReach;
 };
 
 TGPPointF MapLeftRight(const TGPRectF& Frame, const TGPPointF& P, const TGuidePair& G, bool Clamp)

@@ -320,3 +320,35 @@ TEST(TextWarp, WarpedTextStaysInsideTheShapeAndCoversAtLeastTheTextRectangle)
     EXPECT_GT(Kinds[wkLeftRight], 0);
     EXPECT_GT(Kinds[wkBoth], 0);
 }
+
+// The second pass of the two-way warp finds each column's span between the
+// side guides: a side guide cut into many short pieces along the same
+// slanted line spans the same columns as the line in one piece.
+TEST(TextWarp, ColumnsOfALongSideGuideMatchTheSameSideInOnePiece)
+{
+    const TGPRectF R(0, 0, 100, 100);
+    const std::vector<TGPPointF> Top = {{0, 0}, {100, 0}};
+    const std::vector<TGPPointF> Bottom = {{0, 100}, {100, 100}};
+    const std::vector<TGPPointF> Right = {{100, 0}, {100, 100}};
+    // The left side runs from (40, 0) down to (0, 100).
+    const std::vector<TGPPointF> Whole = {{40, 0}, {0, 100}};
+    std::vector<TGPPointF> Pieces;
+    for (int i = 0; i <= 300; ++i)
+        Pieces.emplace_back(40 - 40 * float(i) / 300, 100 * float(i) / 300);
+    const TGPGraphicsPath Text = TextPath(R);
+    TGPGraphicsPath FromWhole, FromPieces;
+    WarpTopBottomInColumns(R, Text, FromWhole, Top, Bottom, Whole, Right);
+    WarpTopBottomInColumns(R, Text, FromPieces, Top, Bottom, Pieces, Right);
+    const std::vector<TGPPointF> A = FromWhole.GetPathPoints(), B = FromPieces.GetPathPoints();
+    ASSERT_EQ(A.size(), B.size());
+    bool Moved = false;
+    const std::vector<TGPPointF> Source = Text.GetPathPoints();
+    for (size_t i = 0; i < A.size(); ++i) {
+        EXPECT_NEAR(A[i].X, B[i].X, 1e-3) << i;
+        EXPECT_NEAR(A[i].Y, B[i].Y, 1e-3) << i;
+        Moved = Moved || (i < Source.size() && std::fabs(A[i].Y - Source[i].Y) > 1);
+    }
+    // The slanted side changes the spans: the comparison is not between
+    // two copies of the text.
+    EXPECT_TRUE(Moved);
+}

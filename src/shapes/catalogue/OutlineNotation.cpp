@@ -219,35 +219,49 @@ TPartSpec Reversed(const TPartSpec& P)
     return R;
 }
 
+// No part: before the first part of an open run.
+constexpr size_t NoPart = size_t(-1);
+
+// The part that ends where each part starts: the one before it in its run,
+// or, where the run closes (its last part ends where its first starts, at
+// the default adjust values), the run's last part; NoPart at the start of
+// an open run.
+std::vector<size_t> PartsBefore(const TOutlineSpec& Spec)
+{
+    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
+    const size_t N = Spec.size();
+    std::vector<size_t> Before(N, NoPart);
+    for (size_t b = 0; b < N;) {
+        size_t e = b + 1;
+        while (e < N && !Spec[e].NewRun)
+            ++e;
+        for (size_t i = b + 1; i < e; ++i)
+            Before[i] = i - 1;
+        const TGPPointF First = Spec[b].Start.Eval(Def), Last = Spec[e - 1].End.Eval(Def);
+        if (std::fabs(First.X - Last.X) < 1e-6f && std::fabs(First.Y - Last.Y) < 1e-6f)
+            Before[b] = e - 1;
+        b = e;
+    }
+    return Before;
+}
+
 // Reverses the order of the parts; runs keep their boundaries: a part that
 // began a run now ends one, so the part after it begins one.
 TOutlineSpec ReverseParts(const TOutlineSpec& Spec)
 {
     TOutlineSpec Out;
     const int N = int(Spec.size());
-    // The part that ends where each part starts: the one before it in its
-    // run, or the run's last part where the run closes.
-    std::vector<int> Before(size_t(N), -1);
-    const std::array<float, 4> Def{0.2f, 0.2f, 0.2f, 0.2f};
-    for (int b = 0; b < N;) {
-        int e = b + 1;
-        while (e < N && !Spec[size_t(e)].NewRun)
-            ++e;
-        for (int i = b + 1; i < e; ++i)
-            Before[size_t(i)] = i - 1;
-        if (Spec[size_t(e - 1)].End.Eval(Def) == Spec[size_t(b)].Start.Eval(Def))
-            Before[size_t(b)] = e - 1;
-        b = e;
-    }
+    const std::vector<size_t> Before = PartsBefore(Spec);
     for (int i = N - 1; i >= 0; --i) {
         TPartSpec P = Reversed(Spec[size_t(i)]);
         P.NewRun = i + 1 < N && Spec[size_t(i + 1)].NewRun;
         // The reversed part ends where the part before it ended: its corner
         // marks move along.
-        const int B = Before[size_t(i)];
-        P.CornerAtEnd = B >= 0 && Spec[size_t(B)].CornerAtEnd;
-        P.CornerDegrees = B >= 0 ? Spec[size_t(B)].CornerDegrees : 0;
-        P.DrawnCorner = B >= 0 && Spec[size_t(B)].DrawnCorner;
+        const size_t B = Before[size_t(i)];
+        const bool HasBefore = B != NoPart;
+        P.CornerAtEnd = HasBefore && Spec[B].CornerAtEnd;
+        P.CornerDegrees = HasBefore ? Spec[B].CornerDegrees : 0;
+        P.DrawnCorner = HasBefore && Spec[B].DrawnCorner;
         Out.push_back(P);
     }
     return Out;
@@ -472,24 +486,14 @@ void ResolveAnchors(TOutlineSpec& Spec)
         S[i] = Spec[i].Start.Eval(Def);
         E[i] = Spec[i].End.Eval(Def);
     }
-    // The part before each part in its run; a closed run wraps around.
-    constexpr size_t None = size_t(-1);
-    std::vector<size_t> Prev(N, None), Next(N, None);
-    for (size_t b = 0; b < N;) {
-        size_t e = b + 1;
-        while (e < N && !Spec[e].NewRun)
-            ++e;
-        for (size_t i = b + 1; i < e; ++i) {
-            Prev[i] = i - 1;
-            Next[i - 1] = i;
-        }
-        const TGPPointF &First = S[b], &Last = E[e - 1];
-        if (std::fabs(First.X - Last.X) < 1e-6f && std::fabs(First.Y - Last.Y) < 1e-6f) {
-            Prev[b] = e - 1;
-            Next[e - 1] = b;
-        }
-        b = e;
-    }
+    // The parts before and after each part in its run; a closed run wraps
+    // around.
+    constexpr size_t None = NoPart;
+    const std::vector<size_t> Prev = PartsBefore(Spec);
+    std::vector<size_t> Next(N, None);
+    for (size_t i = 0; i < N; ++i)
+        if (Prev[i] != None)
+            Next[Prev[i]] = i;
 
     // The anchor at the start of every part.
     std::vector<TAnchor> At(N);
