@@ -370,6 +370,51 @@ void ReadKSVOptions(const QString& Table, int Version)
     ApplyOptionRows(s.Options, KSVOptionTargets(Version));
 }
 
+// The lookup lists, each with its table of version 4 and of version 5
+// (which keeps the kinds of recordings in one table, told apart by range)
+// and the entry taken for an unknown value.
+struct TKsvLookupSource
+{
+    TKsvLookup Which;
+    int Default;
+    const char* Table4;
+    const char* Table5;
+    int Range5;
+};
+
+constexpr TKsvLookupSource KsvLookupSources[] = {
+    {lkGenresB, 0, "KSV_GenresB", "KSV5-GenresB", -1},
+    {lkGenresS, 0, "KSV_GenresS", "KSV5-GenresS", -1},
+    {lkArtDoku, 8, "KSV_ArtDoku", "KSV5-Arten", 3},
+    {lkArtKinder, 6, "KSV_ArtKinder", "KSV5-Arten", 4},
+    {lkArtReport, 3, "KSV_ArtReport", "KSV5-Arten", 5},
+    {lkArtSport, 4, "KSV_ArtSport", "KSV5-Arten", 6},
+    {lkArtSonst, 7, "KSV_ArtSonst", "KSV5-Arten", 1},
+    {lkArtUnterhaltung, 5, "KSV_ArtUnterhaltung", "KSV5-Arten", 8},
+    {lkArtBuehne, 11, "KSV_ArtBuehne", "KSV5-Arten", 2},
+    {lkFassung, 0, "KSV_Fassung", "KSV5-Fassungen", -1},
+    {lkKlassen, 0, "KSV_Klassen", "KSV5-Klassen", -1},
+    {lkMusikStil, 10, "KSV_MusikStil", "KSV5-MusikStil", -1},
+    {lkPersFkts, -1, "KSV_Pers_Fkts", "KSV5-Pers_Fkts", -1},
+    {lkTVSender, 0, "KSV_TVSender", "KSV5-TVSender", -1},
+    {lkVideonorm, 0, "KSV_Videonorm", "KSV5-Videonormen", -1},
+};
+
+// The lookup lists, options, categories and locations of a version.
+void ReadKSVLists(int Version)
+{
+    TKsvState& s = State();
+    const bool v5 = Version == 5;
+    for (const TKsvLookupSource& l : KsvLookupSources)
+        s.Lookups[l.Which] = std::make_unique<TLookupClass>(QString::fromLatin1(v5 ? l.Table5 : l.Table4), l.Default,
+                                                            QString(), v5 ? l.Range5 : -1);
+    const QString prefix = v5 ? QStringLiteral("KSV5-") : QStringLiteral("KSV_");
+    ReadKSVOptions(prefix + QStringLiteral("AufnOpts"), Version);
+    s.Caches.ReadKategorien(prefix + QStringLiteral("Kategorien"), v5, s.Lookups[lkPersFkts].get());
+    s.Caches.ReadStandorte(prefix + QStringLiteral("Standorte"));
+    NoPrefixNumbering = KSVOptions.SortWithoutPrefix();
+}
+
 } // namespace
 
 bool OpenKSV4Tables(int& ErrorKind, QString& ErrorText)
@@ -397,31 +442,9 @@ void LoadKSV4Caches()
     RequireFields(*s.Medien, {"LfdNr", "Art", "Praefix", "Nummer", "Titel", "Laenge", "Videonorm", "Standort",
                               "SymbolQuelle", "SymbolNr", "KlassenTitel"});
 
-    auto make = [](const char* Name, int Default) {
-        return std::make_unique<TLookupClass>(QString::fromLatin1(Name), Default, QString());
-    };
-    s.Lookups[lkGenresB] = make("KSV_GenresB", 0);
-    s.Lookups[lkGenresS] = make("KSV_GenresS", 0);
-    s.Lookups[lkArtDoku] = make("KSV_ArtDoku", 8);
-    s.Lookups[lkArtKinder] = make("KSV_ArtKinder", 6);
-    s.Lookups[lkArtReport] = make("KSV_ArtReport", 3);
-    s.Lookups[lkArtSport] = make("KSV_ArtSport", 4);
-    s.Lookups[lkArtSonst] = make("KSV_ArtSonst", 7);
-    s.Lookups[lkArtUnterhaltung] = make("KSV_ArtUnterhaltung", 5);
-    s.Lookups[lkArtBuehne] = make("KSV_ArtBuehne", 11);
-    s.Lookups[lkFassung] = make("KSV_Fassung", 0);
-    s.Lookups[lkKlassen] = make("KSV_Klassen", 0);
-    s.Lookups[lkMusikStil] = make("KSV_MusikStil", 10);
-    s.Lookups[lkPersFkts] = make("KSV_Pers_Fkts", -1);
-    s.Lookups[lkTVSender] = make("KSV_TVSender", 0);
-    s.Lookups[lkVideonorm] = make("KSV_Videonorm", 0);
-
-    ReadKSVOptions(QStringLiteral("KSV_AufnOpts"), 4);
-    s.Caches.ReadKategorien(QStringLiteral("KSV_Kategorien"), false, s.Lookups[lkPersFkts].get());
-    s.Caches.ReadStandorte(QStringLiteral("KSV_Standorte"));
+    ReadKSVLists(4);
 
     // Media of kind 1 (video).
-    NoPrefixNumbering = KSVOptions.SortWithoutPrefix();
     LoadMediaList(*s.Medien, KassInfosKSV(), [](TMyTable& m, TDBKassInfo& info) {
         if (m.FieldByName(QStringLiteral("Art")).AsInteger() != 1)
             return false;
@@ -452,32 +475,9 @@ void LoadKSV5Caches()
     for (int type : {9, 11})
         RequireFields(*s.Zusatz[type], {"TitelNr", "Ort", "Datum"});
 
-    // Lookup lists.
-    auto make = [](const char* Name, int Default, int Range = -1) {
-        return std::make_unique<TLookupClass>(QString::fromLatin1(Name), Default, QString(), Range);
-    };
-    s.Lookups[lkGenresB] = make("KSV5-GenresB", 0);
-    s.Lookups[lkGenresS] = make("KSV5-GenresS", 0);
-    s.Lookups[lkArtDoku] = make("KSV5-Arten", 8, 3);
-    s.Lookups[lkArtKinder] = make("KSV5-Arten", 6, 4);
-    s.Lookups[lkArtReport] = make("KSV5-Arten", 3, 5);
-    s.Lookups[lkArtSport] = make("KSV5-Arten", 4, 6);
-    s.Lookups[lkArtSonst] = make("KSV5-Arten", 7, 1);
-    s.Lookups[lkArtUnterhaltung] = make("KSV5-Arten", 5, 8);
-    s.Lookups[lkArtBuehne] = make("KSV5-Arten", 11, 2);
-    s.Lookups[lkFassung] = make("KSV5-Fassungen", 0);
-    s.Lookups[lkKlassen] = make("KSV5-Klassen", 0);
-    s.Lookups[lkMusikStil] = make("KSV5-MusikStil", 10);
-    s.Lookups[lkPersFkts] = make("KSV5-Pers_Fkts", -1);
-    s.Lookups[lkTVSender] = make("KSV5-TVSender", 0);
-    s.Lookups[lkVideonorm] = make("KSV5-Videonormen", 0);
-
-    ReadKSVOptions(QStringLiteral("KSV5-AufnOpts"), 5);
-    s.Caches.ReadKategorien(QStringLiteral("KSV5-Kategorien"), true, s.Lookups[lkPersFkts].get());
-    s.Caches.ReadStandorte(QStringLiteral("KSV5-Standorte"));
+    ReadKSVLists(5);
 
     // Media of kind 1, 5 or 7 (7: with a sub-number).
-    NoPrefixNumbering = KSVOptions.SortWithoutPrefix();
     LoadMediaList(*s.Medien, KassInfosKSV(), [](TMyTable& m, TDBKassInfo& info) {
         const int art = m.FieldByName(QStringLiteral("Art")).AsInteger();
         if (art != 1 && art != 5 && art != 7)

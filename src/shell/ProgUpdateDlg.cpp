@@ -183,9 +183,7 @@ void TDlgProgUpdate::BtnUpdateClick()
     try {
         Downloaded = DownloadUpdate(FVersion, Progress);
     } catch (const EUpdateError& E) {
-        Hide.Status = nullptr;
-        if (Status)
-            Status->HideStatus(true);
+        Hide.HideNow();
         Message.Title = QStringLiteral("Fehler beim Download!");
         Message.DialogType = mtError;
         Message.Info = {QStringLiteral("Der Download wurde vorzeitig mit folgender Meldung beendet:"), QString(),
@@ -193,9 +191,7 @@ void TDlgProgUpdate::BtnUpdateClick()
         Message.ExecuteFmtArgs(E.Message());
         return;
     }
-    Hide.Status = nullptr;
-    if (Status)
-        Status->HideStatus(true);
+    Hide.HideNow();
     const QFileInfo File(Downloaded);
     Message.Title = QStringLiteral("Download beendet ...");
     Message.DialogType = mtInformation;

@@ -206,9 +206,7 @@ void TFrmMain::MIStdVerzVerschiebenClick()
                 Status->ShowStatus(Text, true);
         },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    Hide.Status = nullptr;
-    if (Status)
-        Status->HideStatus(true);
+    Hide.HideNow();
     Message.Title = QStringLiteral("Hinweis!");
     Message.DialogType = mtInformation;
     Message.Info = {QStringLiteral("Das Verschieben der Dateien in das neue"),

@@ -1132,9 +1132,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
     // A document that cannot be read: the status window goes at once, then
     // the error message.
     const auto Refuse = [&](const QString& Title, const QString& Text) {
-        Hide.Status = nullptr;
-        if (Status)
-            Status->HideStatus(true);
+        Hide.HideNow();
         TExtDialog Message(this);
         Message.Title = Title;
         Message.DialogType = mtError;
@@ -1157,9 +1155,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
     // Metafiles the document named but that were not read.
     const QStringList RefusedGrafik = TakeRefusedGrafikFiles();
     if (!RefusedGrafik.isEmpty()) {
-        Hide.Status = nullptr;
-        if (Status)
-            Status->HideStatus(true);
+        Hide.HideNow();
         TExtDialog Message(this);
         Message.Title = QStringLiteral("Grafik nicht geladen");
         Message.DialogType = mtWarning;
@@ -1218,9 +1214,7 @@ bool TFrmMain::SaveLayout(int Mode)
     try {
         FDocument->Save(Base, ProgramSettings.BackupFile);
     } catch (const Exception& E) {
-        Hide.Status = nullptr;
-        if (Status)
-            Status->HideStatus(true);
+        Hide.HideNow();
         TExtDialog Message(this);
         Message.Title = QStringLiteral("Fehler beim Speichern!");
         Message.DialogType = mtError;

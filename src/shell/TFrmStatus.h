@@ -68,11 +68,18 @@ private:
 TFrmStatus* StatusWindow();
 
 // Hides the status window Status when the scope ends (NoAnimation as in
-// HideStatus); a path that hides it itself clears Status first.
+// HideStatus); a path that shows a message first hides it at once with
+// HideNow, after which the scope's end leaves it alone.
 struct TStatusHideGuard
 {
     TFrmStatus* Status;
     bool NoAnimation = false;
+    void HideNow()
+    {
+        if (Status)
+            Status->HideStatus(true);
+        Status = nullptr;
+    }
     ~TStatusHideGuard()
     {
         if (Status)

@@ -64,8 +64,9 @@ void TProgramStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* 
     // The Fusion frame of a group box: its picture stretched by its 6-pixel
     // border around the box below the title line (a box without title and
     // check box starts right at its top, apart from the style's margin).
-    const bool Fusion = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-    if (Element == PE_FrameGroupBox && Opt && Fusion && !FusionGroupBoxFrame().isNull()) {
+    if (Element == PE_FrameGroupBox && Opt
+        && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+        && !FusionGroupBoxFrame().isNull()) {
         constexpr int TopMargin = 3;
         const auto* Box = qobject_cast<const QGroupBox*>(W);
         int Top = TopMargin;

@@ -20,6 +20,16 @@ bool FrameAllowed(const SANE_Parameters& P, qint64 Lines)
     return PictureLimits::SizeAllowed(P.pixels_per_line, std::max<qint64>(Lines, 1), frameBytes);
 }
 
+// Raises the picture limits' German text when a frame of these parameters
+// (of unknown length when lines is not positive) is too wide or too large.
+void RefuseTooLarge(const SANE_Parameters& P)
+{
+    if (P.pixels_per_line > PictureLimits::MaxSide)
+        throw ETwainError(PictureLimits::MsgTooLarge(P.pixels_per_line, std::max(P.lines, 1)));
+    if (P.lines > 0 && !FrameAllowed(P, P.lines))
+        throw ETwainError(PictureLimits::MsgTooLarge(P.pixels_per_line, P.lines));
+}
+
 // The condition code of a failure of the device layer.
 int ConditionOf(SANE_Status Status)
 {
@@ -191,12 +201,8 @@ bool TTwain32::Acquire(QImage& Target)
     // here, so the frame is checked again once it has started.
     {
         SANE_Parameters p;
-        if (sane_get_parameters(device.Handle, &p) == SANE_STATUS_GOOD && p.pixels_per_line > 0 && p.bytes_per_line > 0) {
-            if (p.pixels_per_line > PictureLimits::MaxSide)
-                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, std::max(p.lines, 1)));
-            if (p.lines > 0 && !FrameAllowed(p, p.lines))
-                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, p.lines));
-        }
+        if (sane_get_parameters(device.Handle, &p) == SANE_STATUS_GOOD && p.pixels_per_line > 0 && p.bytes_per_line > 0)
+            RefuseTooLarge(p);
     }
 
     // The frames of one picture: one grey or RGB frame, or three frames of
@@ -216,15 +222,11 @@ bool TTwain32::Acquire(QImage& Target)
             RaiseDsError("Native Transfer", ConditionOf(s));
         if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
             RaiseDsError("Native Transfer", 10);
-        if (p.pixels_per_line > PictureLimits::MaxSide)
-            throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, std::max(p.lines, 1)));
+        RefuseTooLarge(p);
         // read the whole frame; a frame of unknown length grows as it comes
         QByteArray data;
-        if (p.lines > 0) {
-            if (!FrameAllowed(p, p.lines))
-                throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, p.lines));
+        if (p.lines > 0)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
-        }
         std::vector<SANE_Byte> buffer(65536);
         for (;;) {
             SANE_Int length = 0;
