@@ -1,4 +1,5 @@
 #include "platform/gdiplus/CoverageFill.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -14,13 +15,7 @@ namespace {
 // The painter's blend of a premultiplied colour by a coverage 0..255.
 inline quint32 ByteMul(quint32 X, quint32 A)
 {
-    quint32 t = (X & 0xff00ff) * A;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    X = ((X >> 8) & 0xff00ff) * A;
-    X = X + ((X >> 8) & 0xff00ff) + 0x800080;
-    X &= 0xff00ff00;
-    return X | t;
+    return TGPRasterTarget::Scaled(X, A);
 }
 
 #if defined(__SSE2__)
