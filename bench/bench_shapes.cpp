@@ -37,6 +37,20 @@ static void BM_BuildAllTypes(benchmark::State& State)
 }
 BENCHMARK(BM_BuildAllTypes)->Unit(benchmark::kMillisecond);
 
+// Warps a text of 200 boxes into Shape's outline, once per iteration.
+static void WarpTwoHundredBoxes(benchmark::State& State, TGPExtPolygons& Shape)
+{
+    const TGPRectF Rect(0, 0, 400, 200);
+    TGPGraphicsPath Text;
+    for (int i = 0; i < 200; ++i)
+        Text.AddRectangle(TGPRectF(float(i % 20) * 20 + 2, float(i / 20) * 20 + 2, 15, 15));
+    for (auto _ : State) {
+        TGPGraphicsPath Dest;
+        Shape.WarpTextPath(Rect, Text, Dest);
+        benchmark::DoNotOptimize(Dest.GetPointCount());
+    }
+}
+
 // Text warp into an outline whose top edge is a long list of parts (as a
 // large document record may hold): the guide is searched by halving, so the
 // time grows with the text, not with text times guide. Goal: a 4,000-part
@@ -61,15 +75,7 @@ static void BM_WarpAlongALongEdge(benchmark::State& State)
     O->TextRect = TGPRectF(0, 0, 1, 1);
     O->UpdatePath();
     Shape.AddOutline(std::move(O));
-    const TGPRectF Rect(0, 0, 400, 200);
-    TGPGraphicsPath Text;
-    for (int i = 0; i < 200; ++i)
-        Text.AddRectangle(TGPRectF(float(i % 20) * 20 + 2, float(i / 20) * 20 + 2, 15, 15));
-    for (auto _ : State) {
-        TGPGraphicsPath Dest;
-        Shape.WarpTextPath(Rect, Text, Dest);
-        benchmark::DoNotOptimize(Dest.GetPointCount());
-    }
+    WarpTwoHundredBoxes(State, Shape);
 }
 BENCHMARK(BM_WarpAlongALongEdge)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
 
@@ -98,15 +104,7 @@ static void BM_WarpBothWaysAlongALongSide(benchmark::State& State)
     O->TextRect = TGPRectF(0, 0, 1, 1);
     O->UpdatePath();
     Shape.AddOutline(std::move(O));
-    const TGPRectF Rect(0, 0, 400, 200);
-    TGPGraphicsPath Text;
-    for (int i = 0; i < 200; ++i)
-        Text.AddRectangle(TGPRectF(float(i % 20) * 20 + 2, float(i / 20) * 20 + 2, 15, 15));
-    for (auto _ : State) {
-        TGPGraphicsPath Dest;
-        Shape.WarpTextPath(Rect, Text, Dest);
-        benchmark::DoNotOptimize(Dest.GetPointCount());
-    }
+    WarpTwoHundredBoxes(State, Shape);
 }
 BENCHMARK(BM_WarpBothWaysAlongALongSide)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
 
