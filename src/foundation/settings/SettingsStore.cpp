@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 TProgramSettings ProgramSettings;
@@ -296,6 +297,32 @@ void ImportValue(TMyMemIniFile& Ini, const QString& Section, const QString& Name
 
 } // namespace
 
+namespace {
+
+// How many damaged settings files are kept aside.
+constexpr int MaxDamagedSettingsCopies = 5;
+
+QString DamagedSettingsCopy(const QString& FileName, int N)
+{
+    return FileName + QStringLiteral(".defekt") + (N > 1 ? QStringLiteral(".%1").arg(N) : QString());
+}
+
+void KeepDamagedFile(const QString& FileName)
+{
+    // The newest copy is ".defekt", the older ones ".defekt.2" and so on;
+    // the oldest beyond MaxDamagedSettingsCopies goes.
+    const QString Oldest = DamagedSettingsCopy(FileName, MaxDamagedSettingsCopies);
+    if (!QFile::remove(Oldest) && QFileInfo(Oldest).isDir())
+        QDir(Oldest).removeRecursively();
+    for (int N = MaxDamagedSettingsCopies - 1; N >= 1; --N)
+        if (QFileInfo::exists(DamagedSettingsCopy(FileName, N)))
+            std::rename(QFile::encodeName(DamagedSettingsCopy(FileName, N)).constData(),
+                        QFile::encodeName(DamagedSettingsCopy(FileName, N + 1)).constData());
+    std::rename(QFile::encodeName(FileName).constData(), QFile::encodeName(DamagedSettingsCopy(FileName, 1)).constData());
+}
+
+} // namespace
+
 TMyMemIniFile* SettingsStore()
 {
     return Store.get();
@@ -315,8 +342,7 @@ bool OpenSettings(const QString& FileName)
         } catch (const Exception&) {
             // An unreadable file is kept aside, so writing the store at the
             // end cannot destroy what may still be rescued from it.
-            QFile::remove(FileName + QStringLiteral(".defekt"));
-            QFile::rename(FileName, FileName + QStringLiteral(".defekt"));
+            KeepDamagedFile(FileName);
             Store = std::make_unique<TMyMemIniFile>(QString());
             Store->Rename(FileName, false);
             return false;
