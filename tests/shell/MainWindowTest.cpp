@@ -428,6 +428,44 @@ TEST_F(TMainFixture, ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndThe
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Test1"));
 }
 
+// Documents whose names hold dots, blanks and umlauts, in the layouts
+// folder and outside it, reopen from the history and are offered by the
+// start window.
+TEST_F(TMainFixture, DocumentsWithDotsInTheirNamesReopenFromTheHistoryAndTheStartWindow)
+{
+    auto Main = Started();
+    const QString Outside = Dir.path() + QStringLiteral("/Außen Ordner.1/");
+    QDir().mkpath(Outside);
+    const struct
+    {
+        QString Folder;
+        QString Name;
+    } Cases[] = {
+        {LayoutsFolder, QStringLiteral("Fest.2026")},       {Outside, QStringLiteral("Fest.2026")},
+        {LayoutsFolder, QStringLiteral("Grüße v1.2 Ä")},    {Outside, QStringLiteral("Sommer Fest ä.v2")},
+        {Outside, QStringLiteral("Urlaub")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Folder + C.Name);
+        {
+            TLayoutDocument Document;
+            Document.Save(C.Folder + C.Name, false);
+        }
+        ASSERT_TRUE(QFileInfo::exists(C.Folder + C.Name + LayoutExtension));
+        // Opened once, then a new document, then the history's first item.
+        ASSERT_TRUE(Main->LoadLayout(C.Folder + C.Name + LayoutExtension));
+        Main->Document().BasePath.clear();
+        Main->UpdateCaption();
+        TMessageWatch Messages;
+        Main->Action(QStringLiteral("MIHistory1"))->trigger();
+        EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: ") + C.Name);
+        EXPECT_TRUE(Messages.Titles.isEmpty()) << Messages.Titles.join(QStringLiteral(", ")).toStdString();
+        // The start window of the next start offers it.
+        TFrmWillkommen Window(Main->History().value(0), scLastLayout);
+        EXPECT_TRUE(Window.RBLastLayout->isEnabled()) << Main->History().value(0).toStdString();
+    }
+}
+
 TEST_F(TMainFixture, AMissingDocumentIsReportedAsMissing)
 {
     auto Main = Started();
