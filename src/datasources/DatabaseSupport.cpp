@@ -64,6 +64,11 @@ bool ReadDescriptorFile(const QString& File, TDatabaseLocation& Location)
             return false;
         Location.Name = lines.first().left(eq).trimmed();
         Location.Folder = FolderFromText(lines.first().mid(eq + 1));
+        // A relative folder is taken from the descriptor's own folder, not
+        // from wherever the program was started.
+        if (!Location.Folder.isEmpty() && QDir::isRelativePath(Location.Folder))
+            Location.Folder = QDir::cleanPath(QFileInfo(File).absoluteDir().filePath(Location.Folder))
+                + QLatin1Char('/');
         // A database is found only with its folder.
         if (Location.Name.isEmpty() || Location.Folder.isEmpty() || !QFileInfo(Location.Folder).isDir())
             return false;

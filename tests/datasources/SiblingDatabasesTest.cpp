@@ -567,4 +567,18 @@ TEST_F(SiblingDatabases, LocatingNeedsTheFolder)
     }
     SiblingDb::WriteText(install, good);
     EXPECT_TRUE(LocateKSV5Database());
+
+    // A relative folder is found beside the descriptor, wherever the
+    // program was started.
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QDir().mkpath(elsewhere.path() + "/Start");
+    QDir::setCurrent(elsewhere.path() + "/Start");
+    for (const QByteArray folder : {QByteArray("../Daten"), QByteArray("..\\Daten\\"), QByteArray("./../Daten/")}) {
+        SiblingDb::WriteText(install, "[Datenbanken]\r\nFilme=" + folder + "\r\n");
+        EXPECT_TRUE(LocateKSV5Database()) << folder.constData();
+        EXPECT_EQ(KSVLocation.Folder, QDir::cleanPath(Root->filePath("ksv/Daten")) + "/") << folder.constData();
+    }
+    QDir::setCurrent(before);
+    SiblingDb::WriteText(install, good);
 }
