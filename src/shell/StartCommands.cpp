@@ -4,6 +4,7 @@
 #include "datasources/MediumFiles.h"
 
 #include "backup/BackupFrm.h"
+#include "backup/RestoreStage.h"
 #include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
@@ -129,6 +130,12 @@ void TFrmMain::SearchUpdate()
 void TFrmMain::CheckDataFolders()
 {
     QString Root = RootWithSlash(ProgramSettings.RootPath);
+    // A restore that was stopped is completed or undone before the folders
+    // are looked at; a failure leaves its stage for the next start.
+    try {
+        FinishInterruptedRestore(Root);
+    } catch (const Exception&) {
+    }
     bool NewRoot = false;
     if (!QFileInfo::exists(Root) || !QFileInfo::exists(Root + QStringLiteral("Daten")) ||
         !QFileInfo::exists(Root + QStringLiteral("Layouts"))) {
