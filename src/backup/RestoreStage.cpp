@@ -98,8 +98,13 @@ void LinkTree(const QString& From, const QString& To)
         } else if (S_ISDIR(St.st_mode)) {
             LinkTree(Source, Target);
         } else if (S_ISREG(St.st_mode)) {
-            Done = ::link(Native(Source).constData(), Native(Target).constData()) == 0
-                || QFile::copy(Source, Target);
+            Done = ::link(Native(Source).constData(), Native(Target).constData()) == 0;
+            // Where the file system cannot link, the file is copied; a full
+            // disk is reported as it is.
+            const int LinkError = errno;
+            if (!Done && LinkError != ENOSPC && LinkError != EDQUOT)
+                Done = QFile::copy(Source, Target);
+            errno = LinkError;
         }
         if (!Done)
             throw EBackupError(

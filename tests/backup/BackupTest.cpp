@@ -279,7 +279,9 @@ TEST_F(GenerationTest, AutomaticBackupBecomesGenerationOne)
     EXPECT_TRUE(QFileInfo::exists(Gen(2)));
     EXPECT_FALSE(QFileInfo::exists(Gen(0)));
     EXPECT_FALSE(QFileInfo::exists(Gen(3)));
-    EXPECT_EQ(QDir(AutoBackupSettings.Folder).entryList(QDir::Files).size(), 2);
+    // The two generations and the log of the automatic backups.
+    EXPECT_EQ(QDir(AutoBackupSettings.Folder).entryList(QDir::Files),
+              QStringList({"Backup_1.MVL", "Backup_2.MVL", AutoBackupLogName}));
     EXPECT_GT(AutoBackupSettings.LastDate, Now() - 0.01);
     EXPECT_EQ(Log.Messages.size(), 3);
     EXPECT_TRUE(Log.Messages[0].contains("Automatische Sicherung")) << qPrintable(Log.Messages[0]);

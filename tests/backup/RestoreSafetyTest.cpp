@@ -67,6 +67,7 @@ struct RestoreSafety : ::testing::Test
     {
         Root = Dir.path();
         UseBackupFolders(Root);
+        SettingsStore()->UpdateFile();
     }
     void TearDown() override
     {
@@ -216,10 +217,10 @@ void WriteOldState(const QString& Root, int Pictures)
 }
 
 // Makes the archive (new contents of every data folder) and the old state.
-TTwoStates MakeStates(const QString& Root, int OldPictures, int Pictures)
+TTwoStates MakeStates(const QString& Root, const QString& Archive, int OldPictures, int Pictures)
 {
     TTwoStates S;
-    S.Archive = Root + QStringLiteral("/quelle.MVL");
+    S.Archive = Archive;
     std::vector<TRawEntry> Entries = {GoodEntry("Backup.txt", Description()),
                                       GoodEntry("MVL.opt", "[Status]\r\nProbe=neu\r\n"),
                                       GoodEntry("Daten\\k.pvd", "neu"), GoodEntry("Layouts\\a.mvk", "neues Layout"),
@@ -260,7 +261,7 @@ QProcess* StartChild(const QString& Root, const QString& Archive)
 TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew)
 {
     ReleaseBackupFolders();
-    const TTwoStates S = MakeStates(Root, 6, 6);
+    const TTwoStates S = MakeStates(Root, Root + QStringLiteral("/quelle.MVL"), 6, 6);
     const QString DataRoot = Root + QStringLiteral("/root/");
     std::unique_ptr<QProcess> First(StartChild(Root, S.Archive));
     QElapsedTimer Clock;
@@ -334,7 +335,7 @@ TEST_F(RestoreSafety, AFullDiskLeavesTheOldDataWhole)
         const char* Message;
     } Cases[] = {
         {"too little space", "size=4m", -1, "zu wenig Platz"},
-        {"no inodes left", "size=32m,nr_inodes=400", 6, "Fehler"},
+        {"no inodes left", "size=32m,nr_inodes=400", 6, "kann nicht"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -347,10 +348,8 @@ TEST_F(RestoreSafety, AFullDiskLeavesTheOldDataWhole)
         } Unmount{Disk};
         UseBackupFolders(Disk);
         // The archive lies outside the small disk.
-        TTwoStates S = MakeStates(Disk, 1, C.FreeInodes < 0 ? 5 : 1);
         const QString Archive = Root + QStringLiteral("/quelle.MVL");
-        ASSERT_TRUE(QFile::rename(S.Archive, Archive) || QFile::copy(S.Archive, Archive));
-        QFile::remove(S.Archive);
+        const TTwoStates S = MakeStates(Disk, Archive, 1, C.FreeInodes < 0 ? 5 : 1);
         if (C.FreeInodes >= 0) {
             // Every inode but a few taken by empty files in a folder of their own.
             QDir().mkpath(Disk + QStringLiteral("/voll"));

@@ -574,7 +574,7 @@ TEST_F(SiblingDatabases, LocatingNeedsTheFolder)
     QTemporaryDir elsewhere;
     QDir().mkpath(elsewhere.path() + "/Start");
     QDir::setCurrent(elsewhere.path() + "/Start");
-    for (const QByteArray folder : {QByteArray("../Daten"), QByteArray("..\\Daten\\"), QByteArray("./../Daten/")}) {
+    for (const QByteArray& folder : {QByteArray("../Daten"), QByteArray("..\\Daten\\"), QByteArray("./../Daten/")}) {
         SiblingDb::WriteText(install, "[Datenbanken]\r\nFilme=" + folder + "\r\n");
         EXPECT_TRUE(LocateKSV5Database()) << folder.constData();
         EXPECT_EQ(KSVLocation.Folder, QDir::cleanPath(Root->filePath("ksv/Daten")) + "/") << folder.constData();

@@ -590,7 +590,7 @@ void TMyTable::ReadAll(const QString& File)
         const int length = fields[i].px_ftype == pxfBCD ? int(BcdFieldBytes) : fields[i].px_flen;
         offsets << recordSize;
         lengths << length;
-        decimals << (fields[i].px_ftype == pxfBCD ? fields[i].px_flen : 0);
+        decimals << (fields[i].px_ftype == pxfBCD ? fields[i].px_fdc : 0);
         recordSize += length;
         withBlobs = withBlobs || IsBlobType(fields[i].px_ftype);
     }
