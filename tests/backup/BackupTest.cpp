@@ -33,18 +33,6 @@
 
 namespace {
 
-// Path -> contents of every file below Folder.
-QMap<QString, QByteArray> Snapshot(const QString& Folder)
-{
-    QMap<QString, QByteArray> Files;
-    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QString P = It.next();
-        Files.insert(QDir(Folder).relativeFilePath(P), ReadFile(P));
-    }
-    return Files;
-}
-
 QByteArray Info(int Program, int Major, int Minor)
 {
     return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n").arg(Program).arg(Major).arg(Minor).toLatin1();
@@ -293,16 +281,8 @@ const QByteArray StartMark = QByteArrayLiteral("BACKUP-START");
 // waits until the child begins the backup.
 QProcess* StartChild(const QString& Root)
 {
-    auto* P = new QProcess;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root);
-    P->setProcessEnvironment(Env);
-    P->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledBackupChild.*")});
-    P->waitForStarted();
-    QByteArray Out;
-    while (!Out.contains(StartMark) && P->waitForReadyRead(20000))
-        Out += P->readAllStandardOutput();
-    return P;
+    return StartChildTest(QStringLiteral("KilledBackupChild.*"), {{QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root}},
+                          StartMark);
 }
 
 bool IsWholeArchive(const QString& Path)

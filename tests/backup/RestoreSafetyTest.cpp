@@ -30,17 +30,6 @@
 
 namespace {
 
-QMap<QString, QByteArray> Snapshot(const QString& Folder)
-{
-    QMap<QString, QByteArray> Files;
-    QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QString P = It.next();
-        Files.insert(QDir(Folder).relativeFilePath(P), ReadFile(P));
-    }
-    return Files;
-}
-
 QByteArray Description()
 {
     return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n")
@@ -240,17 +229,10 @@ TTwoStates MakeStates(const QString& Root, const QString& Archive, int OldPictur
 
 QProcess* StartChild(const QString& Root, const QString& Archive)
 {
-    auto* P = new QProcess;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root);
-    Env.insert(QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive);
-    P->setProcessEnvironment(Env);
-    P->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledRestoreChild.*")});
-    P->waitForStarted();
-    QByteArray Out;
-    while (!Out.contains(StartMark) && P->waitForReadyRead(20000))
-        Out += P->readAllStandardOutput();
-    return P;
+    return StartChildTest(QStringLiteral("KilledRestoreChild.*"),
+                          {{QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root},
+                           {QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive}},
+                          StartMark);
 }
 
 } // namespace
