@@ -36,6 +36,11 @@ QString TimeText(int Seconds)
     return QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s % 3600 / 60, 2, 10, QLatin1Char('0'));
 }
 
+int MinutesToSeconds(int Minutes)
+{
+    return int(std::clamp<qint64>(qint64(Minutes) * 60, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 namespace {
 
 // A folder named in a sibling's file: Windows separators become "/", and

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <array>
 #include <fcntl.h>
@@ -278,6 +279,10 @@ TEST_F(SiblingDatabases, KestrovaMediaAndRecordings)
     EXPECT_EQ(FindKategorieKSV(99).Name, "<unbekannt>");
     EXPECT_EQ(TimeText(86400 + 2 * 3600 + 3 * 60 + 4), "02:03");
     EXPECT_EQ(TimeText(-1), "");
+    // Stored lengths in minutes at their extremes stay in range.
+    EXPECT_EQ(MinutesToSeconds(95), 5700);
+    EXPECT_EQ(MinutesToSeconds(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+    EXPECT_EQ(MinutesToSeconds(std::numeric_limits<int>::min()), std::numeric_limits<int>::min());
 }
 
 TEST_F(SiblingDatabases, OndrilaMediaAndRecordings)
