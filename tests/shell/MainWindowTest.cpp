@@ -446,7 +446,7 @@ TEST_F(TMainFixture, DocumentsWithDotsInTheirNamesReopenFromTheHistoryAndTheStar
         {Outside, QStringLiteral("Urlaub")},
     };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Folder + C.Name);
+        SCOPED_TRACE((C.Folder + C.Name).toStdString());
         {
             TLayoutDocument Document;
             Document.Save(C.Folder + C.Name, false);
