@@ -279,3 +279,57 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
         longestRow = std::max(longestRow, InkIn(s.Image, QRect(left, y, right - left, 1)).Count);
     EXPECT_GE(longestRow, (right - left) * 9 / 10);
 }
+
+// A long text is laid out only down to the rectangle's bottom; its parsed
+// text and lines are kept for the next paint until the text, the size or
+// the zoom changes; a text beyond the reader's limits draws nothing and
+// gives the reader's message.
+TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
+{
+    QString body = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\qj\\f0\\fs24 ");
+    for (int i = 0; i < 3000; ++i)
+        body += QStringLiteral("Absatz %1 mit Donaudampfschifffahrtsgesellschaftskapitänsmützen\\par ").arg(i);
+    body += QLatin1Char('}');
+    TRtfTextCache cache;
+    auto paint = [&](const QString& Rtf, float HeightPx, float Zoom, std::vector<TRtfLaidLine>* Lines) {
+        TSurface s;
+        s.G->SetPageScale(0.1f * Zoom);
+        return DrawRtfText(*s.G, Rtf, TGPRectF(50, 50, 400, HeightPx), 1, 0, Lines, &cache);
+    };
+    std::vector<TRtfLaidLine> lines;
+    EXPECT_TRUE(paint(body, 200, 1, &lines).isEmpty());
+    const float h = 200 * kTwipsPerPixel;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), 20u);
+    for (const TRtfLaidLine& l : lines)
+        EXPECT_LT(l.Top, h);
+    EXPECT_GE(lines.back().Top + lines.back().Height + 1, h) << "the rectangle is filled";
+    EXPECT_FLOAT_EQ(lines.front().Top, 0) << "a text that fills the rectangle is not moved down";
+    // the same paint again, and with another surface of the same zoom
+    std::vector<TRtfLaidLine> again;
+    paint(body, 200, 1, &again);
+    paint(body, 200, 1, nullptr);
+    EXPECT_EQ(cache.Parses(), 1);
+    EXPECT_EQ(cache.Layouts(), 1);
+    ASSERT_EQ(again.size(), lines.size());
+    EXPECT_EQ(again.back().Pieces.back().Text, lines.back().Pieces.back().Text);
+    // another size or zoom is laid out again, another text parsed again
+    paint(body, 300, 1, nullptr);
+    paint(body, 300, 2, nullptr);
+    EXPECT_EQ(cache.Parses(), 1);
+    EXPECT_EQ(cache.Layouts(), 3);
+    paint(body + QStringLiteral(" "), 300, 2, nullptr);
+    EXPECT_EQ(cache.Parses(), 2);
+    EXPECT_EQ(cache.Layouts(), 4);
+
+    // beyond the limits: the message, nothing drawn
+    QString huge = QStringLiteral("{\\rtf1 ");
+    for (size_t i = 0; i < RtfMaxParagraphs; ++i)
+        huge += QStringLiteral("\\par ");
+    TSurface s;
+    std::vector<TRtfLaidLine> none;
+    EXPECT_EQ(DrawRtfText(*s.G, huge + QStringLiteral("x}"), TGPRectF(50, 50, 400, 200), 0, 0, &none),
+              QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens 100.000)."));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(DarkPixels(s.Image, s.Image.rect()), 0);
+}
