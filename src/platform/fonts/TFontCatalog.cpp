@@ -17,9 +17,24 @@ std::mutex& CatalogMutex()
     return m;
 }
 
+// A family name as asked for (names that differ only in case are asked for
+// apart, which costs a second look-up but no new text for every question)
+// with the bold and italic bits.
+struct TMatchKey
+{
+    QString Family;
+    quint8 Style = 0;
+    bool operator==(const TMatchKey&) const = default;
+};
+
+size_t qHash(const TMatchKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Family, Key.Style);
+}
+
 struct TCatalogCache
 {
-    QHash<QString, TFontMatch> Matches;
+    QHash<TMatchKey, TFontMatch> Matches;
     std::optional<std::vector<TFontFamilyEntry>> Families;
 };
 
@@ -119,7 +134,7 @@ int TFontCatalog::Generation()
 bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMatch& Result)
 {
     std::lock_guard lock(CatalogMutex());
-    const QString key = Family.toLower() + QLatin1Char('|') + QChar(Bold ? '1' : '0') + QChar(Italic ? '1' : '0');
+    const TMatchKey key{Family, quint8((Bold ? 1 : 0) | (Italic ? 2 : 0))};
     if (auto it = Cache().Matches.constFind(key); it != Cache().Matches.constEnd()) {
         Result = *it;
         return true;
