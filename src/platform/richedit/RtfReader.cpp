@@ -221,6 +221,18 @@ private:
         return w;
     }
 
+    // The control word at the read position, read with its number; kwNone
+    // (and nothing read) when no control word stands there.
+    TRtfWord WordHere()
+    {
+        if (!Is('\\') || !WordFollows())
+            return kwNone;
+        Next();
+        qint32 n;
+        bool has;
+        return ReadKeyword(n, has);
+    }
+
     // After "\uN": the fallback characters of the current "\ucN" are skipped;
     // an escaped byte or a control word counts as one, a brace ends them.
     void SkipFallback()
@@ -493,16 +505,11 @@ private:
         while (!End && !Is('}')) {
             if (Is('{')) {
                 Next();
-                if (Is('\\') && WordFollows()) {
-                    Next();
-                    qint32 n;
-                    bool has;
-                    if (ReadKeyword(n, has) == kwPntxtb) {
-                        before = ReadText([](TRtfWord, qint32, bool) {}, false, false);
-                        if (Is('}'))
-                            Next();
-                        continue;
-                    }
+                if (WordHere() == kwPntxtb) {
+                    before = ReadText([](TRtfWord, qint32, bool) {}, false, false);
+                    if (Is('}'))
+                        Next();
+                    continue;
                 }
                 SkipGroup();
             } else if (Is('\\') && WordFollows()) {
@@ -611,14 +618,9 @@ private:
                     // a destination this reader does not know, but for the
                     // paragraph numbering, whose bullet it reads
                     FlushRun();
-                    if (Is('\\') && WordFollows()) {
-                        Next();
-                        qint32 n;
-                        bool has;
-                        if (ReadKeyword(n, has) == kwPn) {
-                            ParsePn();
-                            return;
-                        }
+                    if (WordHere() == kwPn) {
+                        ParsePn();
+                        return;
                     }
                     SkipGroup();
                     return;
