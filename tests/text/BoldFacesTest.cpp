@@ -2,6 +2,7 @@
 // GDI+ layer (screen and printer) and as outline text, bold has clearly
 // more ink than regular, whether the family's bold face is a real one or is
 // simulated, also where a family's bold file repeats its regular outlines.
+#include "common/PixelSupport.h"
 #include "foundation/textpaths/ProgramFonts.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TFontFace.h"
@@ -39,16 +40,6 @@ QStringList WindowsFamilies()
 // Characters that every one of these families draws (the symbol fonts
 // their signs).
 const QString kSample = QStringLiteral("Hamburg 0123 abcdefgh");
-
-// The darkness of a picture: the sum of the pixels' darkness, 0 to 1 each.
-double Ink(const QImage& Image)
-{
-    double ink = 0;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            ink += (255 - qGray(Image.pixel(x, y))) / 255.0;
-    return ink;
-}
 
 QImage DrawnString(const QString& Family, bool Bold)
 {

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
+#include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -225,16 +226,6 @@ std::vector<std::pair<int, int>> BlankColumns(const QImage& Image)
             runs.emplace_back(start, X - start);
         }
     return runs;
-}
-
-// Darkness of a picture, the sum over its pixels (0 to 1 each).
-double Ink(const QImage& Image)
-{
-    double ink = 0;
-    for (int Y = 0; Y < Image.height(); ++Y)
-        for (int X = 0; X < Image.width(); ++X)
-            ink += (255 - qGray(Image.pixel(X, Y))) / 255.0;
-    return ink;
 }
 
 // An EMF written by libuemf: Text in Face at Weight, 60 pixels high, black
