@@ -303,8 +303,6 @@ private:
             if (run.Text.isEmpty())
                 continue;
             SetRunFont(run);
-            if (run.HighlightIndex > 0)
-                L.HasHighlight = true;
             TPiece base;
             base.FontIndex = run.FontIndex;
             base.Size = run.Size;
@@ -324,7 +322,7 @@ private:
                     next = FirstWord(Para.Runs[i + 1].Text);
                 ApplyTab(piece, next, i + 1 < Para.Runs.size() ? &Para.Runs[i + 1] : nullptr, run);
                 L.Width = std::max(L.Width, piece.X + piece.Width);
-                L.Pieces.push_back(piece);
+                AddPiece(piece);
                 L.HasTab = true;
                 continue;
             }
@@ -374,7 +372,7 @@ private:
                 while (trailing < rest.size() && rest[rest.size() - 1 - trailing] == QLatin1Char(' '))
                     ++trailing;
                 X += piece.Width + trailing * Font.SpaceWidth;
-                L.Pieces.push_back(piece);
+                AddPiece(piece);
                 if (X >= Width)
                     FlushLine(false);
                 return;
@@ -398,10 +396,18 @@ private:
                     rest.remove(0, 1);
             if (!piece.Text.isEmpty()) {
                 L.Width = X + piece.Width;
-                L.Pieces.push_back(piece);
+                AddPiece(piece);
             }
             FlushLine(false);
         }
+    }
+
+    // A piece joins the current line; a highlighted one marks it.
+    void AddPiece(const TPiece& Piece)
+    {
+        if (Piece.Highlight > 0)
+            L.HasHighlight = true;
+        L.Pieces.push_back(Piece);
     }
 
     void GrowLine()

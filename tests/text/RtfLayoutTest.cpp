@@ -333,3 +333,36 @@ TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(DarkPixels(s.Image, s.Image.rect()), 0);
 }
+
+// Text of one format is one run however many lines it fills: a highlighted
+// and underlined sentence is highlighted and underlined on every line, and
+// its words are justified one by one.
+TEST(RtfLayout, ARunOverSeveralLinesKeepsItsFormatOnEveryLine)
+{
+    TSurface s;
+    std::vector<TRtfLaidLine> lines;
+    const QString rtf = QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+        "\\pard\\qj\\f0\\fs24\\highlight1\\ul eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf "
+        "dreizehn vierzehn fünfzehn sechzehn siebzehn achtzehn\\par}");
+    DrawRtfText(*s.G, rtf, TGPRectF(50, 50, 300, 500), 0, 0, &lines);
+    ASSERT_GE(lines.size(), 3u);
+    auto px = [](float Twips) { return Twips / kTwipsPerPixel; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TRtfLaidLine& l = lines[i];
+        ASSERT_FALSE(l.Pieces.empty());
+        const TRtfLaidPiece& first = l.Pieces.front();
+        const QColor behind(s.Image.pixel(int(50 + px(first.X + first.Width / 2)), int(50 + px(l.Top + 2))));
+        EXPECT_EQ(behind.red(), 255);
+        EXPECT_LT(behind.green(), 100);
+        const int baseline = int(50 + px(l.Baseline));
+        EXPECT_GT(DarkPixels(s.Image, QRect(int(50 + px(first.X + first.Width / 2)), baseline, 1,
+                                            int(px(l.Height)) / 4)),
+                  0);
+    }
+    // a line of three words: a piece per word, the last one ending at the
+    // right edge
+    ASSERT_EQ(lines[0].Pieces.size(), 3u);
+    EXPECT_NEAR(lines[0].Pieces.back().X + lines[0].Pieces.back().Width, 300 * kTwipsPerPixel, 2);
+}
