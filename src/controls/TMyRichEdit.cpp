@@ -935,7 +935,11 @@ int DrawRichEditText(QPainter* Canvas, const QString& Rtf, const QRect& Rect, in
     if (!Canvas || !Canvas->device() || Rect.width() <= 0)
         return 0;
     TMyRichEdit* edit = GetSharedRichEdit();
-    edit->SetRtfText(Rtf);
+    try {
+        edit->SetRtfText(Rtf);
+    } catch (const ERtfTooLarge&) {
+        return 0; // nothing to show of a text beyond the reader's limits
+    }
     std::unique_ptr<QTextDocument> doc(edit->document()->clone());
     edit->clear();
     // the document's pixels are 1/96 inch; Rect counts 1/Resolution inch

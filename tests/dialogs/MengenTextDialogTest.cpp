@@ -214,6 +214,36 @@ TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)
     EXPECT_EQ(Dialog->RPFText->TextWidth(), Dialog->REText->viewport()->width());
 }
 
+// A field whose text is beyond what the reader takes: the editor shows why
+// and takes no keys, the tool bar is off, and the field keeps its text
+// through changes of other properties and "OK".
+TEST_F(TMengenTextDialogFixture, ATextBeyondTheLimitsIsShownAsTheReasonAndKept)
+{
+    QString Huge = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ");
+    for (size_t I = 0; I < RtfMaxParagraphs; ++I)
+        Huge += QStringLiteral("Zeile\\par ");
+    Huge += QLatin1Char('}');
+    Feld->RtfText = Huge;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    EXPECT_EQ(Dialog->REText->toPlainText(),
+              QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens 100.000)."));
+    EXPECT_TRUE(Dialog->REText->isReadOnly());
+    EXPECT_FALSE(Dialog->TBFett->isEnabled());
+    Dialog->REText->setFocus();
+    QTest::keyClicks(Dialog->REText, QStringLiteral("x"));
+    ChooseComboItem(Dialog->CBVertAusrichtung, 2);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_EQ(Feld->VertAlign, 2);
+    EXPECT_EQ(Feld->RtfText, Huge);
+
+    // the next field with a text within the limits is edited as ever
+    Feld->RtfText = QString::fromLatin1(TwoFaces);
+    TOpenFeldDialog Again(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    EXPECT_FALSE(Dialog->REText->isReadOnly());
+    EXPECT_TRUE(Dialog->TBFett->isEnabled());
+    EXPECT_TRUE(Dialog->REText->toPlainText().startsWith(QStringLiteral("Alpha")));
+}
+
 // ---------------------------------------------------------------------------
 // The rich-text font dialog
 

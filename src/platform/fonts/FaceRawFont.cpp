@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QThread>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace gdi {
@@ -48,11 +49,18 @@ QRawFont Build(const TFontFace& Face)
 using TStore = std::map<std::pair<QString, int>, QRawFont>;
 constexpr size_t kMaxFaces = 256;
 TStore* Store = nullptr;
+// The faces at the pixel sizes asked for: a raw font set to another size is
+// a new font engine with an empty glyph cache, so each size is kept once.
+using TSizedStore = std::map<std::tuple<QString, int, double>, QRawFont>;
+constexpr size_t kMaxSized = 256;
+TSizedStore* Sized = nullptr;
 
 // The kept fonts are let go while the application ends, before the font
 // machinery they hold on to is gone.
 void DropStore()
 {
+    delete Sized;
+    Sized = nullptr;
     delete Store;
     Store = nullptr;
 }
@@ -74,8 +82,12 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
     } else {
         if (!Store) {
             Store = new TStore;
+            Sized = new TSizedStore;
             qAddPostRoutine(DropStore);
         }
+        const std::tuple<QString, int, double> sizedKey(Face.FilePath(), Face.FaceIndex(), PixelSize);
+        if (const auto it = Sized->find(sizedKey); it != Sized->end())
+            return it->second;
         const std::pair<QString, int> key(Face.FilePath(), Face.FaceIndex());
         if (const auto it = Store->find(key); it != Store->end()) {
             raw = it->second;
@@ -91,6 +103,11 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
     if (!raw.isValid())
         return QRawFont();
     raw.setPixelSize(PixelSize);
+    if (app && Sized && QThread::currentThread() == app->thread()) {
+        if (Sized->size() >= kMaxSized)
+            Sized->clear();
+        Sized->emplace(std::tuple<QString, int, double>(Face.FilePath(), Face.FaceIndex(), PixelSize), raw);
+    }
     return raw;
 }
 

@@ -541,7 +541,11 @@ bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf)
         const QString text = DecodeCp1252(bytes);
         if (!text.trimmed().startsWith(QLatin1String("{\\rtf")))
             return false;
-        RichModelToDocument(ParseRtf(text), Document);
+        try {
+            RichModelToDocument(ParseRtf(text), Document);
+        } catch (const ERtfTooLarge&) {
+            return false;
+        }
         return true;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

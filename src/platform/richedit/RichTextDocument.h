@@ -31,7 +31,8 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharF
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
-// not start with "{\rtf") is loaded as plain text.
+// not start with "{\rtf") is loaded as plain text. An RTF text beyond the
+// reader's limits throws ERtfTooLarge and leaves the document as it was.
 QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf);
 
@@ -144,7 +145,7 @@ QString RichControlText(const QString& DocumentText);
 // between paragraphs; every CR, LF and CR LF read is a paragraph end).
 // Reading takes the rest of the stream and fails, leaving the document as it
 // was, when the stream cannot be read, holds more than MaxStreamBytes or,
-// read as RTF, does not start with "{\rtf". Writing fails when the stream
+// read as RTF, does not start with "{\rtf" or is beyond the reader's limits. Writing fails when the stream
 // does not take every byte.
 inline constexpr qint64 RichMaxStreamBytes = 256 * 1024 * 1024;
 bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf);
