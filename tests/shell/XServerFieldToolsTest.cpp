@@ -2,8 +2,8 @@
 // xvfb-run with the xcb platform; xdotool moves and presses the server's
 // pointer): every field tool makes its field with a press, a drag and a
 // release, or with a click, and opens the kind's dialog exactly once, also
-// right after a double click opened a dialog and when the tool's click comes
-// so soon after another click that the server reports a double click.
+// right after a double click opened a dialog; a tool's click that the server
+// reports as the second click of a double click starts no field.
 #include "MainWindowFixture.h"
 #include "document/TFeldBasis.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
@@ -196,11 +196,12 @@ TEST_F(XServerFieldTools, AFieldDrawnAfterADoubleClickOpensItsDialog)
     ExpectOneNewField(ftText, Count, "text field after a double click");
 }
 
-TEST_F(XServerFieldTools, AToolsClickRightAfterAnotherClickMakesOneField)
+TEST_F(XServerFieldTools, AToolsClickThatEndsADoubleClickMakesNothingAndTheNextClickOneField)
 {
     // A click on the empty page, the tool picked at once, and the tool's
-    // click on the same spot within the double-click time: the server's
-    // double click is the tool's click.
+    // click on the same spot within the double-click time: the second
+    // click of a double click starts no field, and the tool stays on for
+    // the next click.
     ASSERT_GT(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 200);
     const int Count = List().Count();
     struct TPickOnRelease : QObject
@@ -219,5 +220,10 @@ TEST_F(XServerFieldTools, AToolsClickRightAfterAnotherClickMakesOneField)
     Xdo(QStringLiteral("mousemove --sync %1 click --repeat 2 --delay 120 1").arg(ScreenOf(400, 400)));
     View()->removeEventFilter(&Picker);
     ASSERT_TRUE(Picked);
-    ExpectOneNewField(ftText, Count, "text field clicked as the second click");
+    EXPECT_EQ(List().Count(), Count);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(Main->NewFieldKind(), int(ftText));
+    Calls.clear();
+    Xdo(QStringLiteral("sleep 0.6 click 1"));
+    ExpectOneNewField(ftText, Count, "text field clicked after the double click");
 }
