@@ -185,7 +185,9 @@ protected:
         if ((Type != QEvent::KeyPress && Type != QEvent::KeyRelease) || !Watched->isWidgetType())
             return false;
         auto* W = static_cast<QWidget*>(Watched);
-        if (W->window() != FMain)
+        // While a tool edits the current field, keys neither move, size,
+        // delete nor change the fields.
+        if (W->window() != FMain || FMain->FLocked)
             return false;
         // A key event that nobody took travels up to the parents; only its
         // first receiver counts.
@@ -647,6 +649,9 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
     if (Button == Qt::LeftButton)
         FLeftButtonDown = true;
     FGestureEnded = false;
+    // A press starts a gesture of its own: the release of an earlier double
+    // click that went to the dialog it opened must not end this one.
+    FDoubleClickRelease = false;
     if (!FCurrentBereich)
         return;
     FBandActive = false;
@@ -1052,6 +1057,10 @@ void TFrmMain::LWPreviewLayoutMouseLeaving()
 
 void TFrmMain::LWPreviewLayoutDblClick()
 {
+    // The second press of a double click that draws a new field is a click
+    // like any other: its release completes the field and opens its dialog.
+    if (FNewFeld)
+        return;
     // The double click's second press: its release ends there.
     FDoubleClickRelease = true;
     // The second press began a gesture step; its release is skipped, so a
@@ -1070,6 +1079,10 @@ void TFrmMain::LWPreviewLayoutDblClick()
     }
     FCycledFrom = nullptr;
     UpdateActions();
+    // The double click drags nothing, and the dialog it opens takes the
+    // button's release.
+    FLeftButtonDown = false;
+    FGesture = false;
     EditFieldProperties(-1);
 }
 

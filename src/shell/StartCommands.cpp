@@ -75,6 +75,7 @@ void TFrmMain::ConnectStartCommands()
             TDlgDatensicherung::RestoreDataRoot = RootWithSlash(ProgramSettings.RootPath);
             TDlgDatensicherung::RestoreFolderLevels = 1;
             TDlgDatensicherung::Execute(0, SettingsStore(), this);
+            WriteSettingsFile();
         });
     });
     MarkBuilt(QStringLiteral("MIDatensicherung"));
@@ -85,7 +86,10 @@ void TFrmMain::ConnectStartCommands()
         });
     });
     MarkBuilt(QStringLiteral("MIUpdSearch"));
-    connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
+    connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [this] {
+        ShowUpdateSettings();
+        WriteSettingsFile();
+    });
     MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
     connect(Action(QStringLiteral("AcVerwGraphicFonts")), &QAction::triggered, this, [this] {
         RunCommand([this] {
@@ -101,8 +105,10 @@ void TFrmMain::ConnectStartCommands()
 void TFrmMain::StartupUpdateCheck()
 {
     LoadUpdateSettings();
-    if (UpdateSettings.Intervall == 0)
+    if (UpdateSettings.Intervall == 0) {
         AskUpdateInterval();
+        WriteSettingsFile();
+    }
     if (IsUpdateSearchDue())
         SearchUpdate();
 }
@@ -205,6 +211,7 @@ void TFrmMain::MIStdVerzVerschiebenClick()
             if (Name.startsWith(OldLayouts))
                 Name = NewLayouts + Name.mid(OldLayouts.size());
         UpdateHistoryMenu();
+        WriteSettingsFile();
     };
     MoveDataRoot(
         OldRoot, NewRoot, Switch,

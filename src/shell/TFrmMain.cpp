@@ -370,8 +370,19 @@ QAction* TFrmMain::Action(const QString& Name) const
 
 void TFrmMain::SetEnabled(const QString& Name, bool Value)
 {
-    if (QAction* A = Action(Name))
-        A->setEnabled(Value && FBuilt.value(A, false));
+    QAction* A = Action(Name);
+    if (!A)
+        return;
+    const bool On = Value && FBuilt.value(A, false);
+    // A locked window keeps its commands off until the unlock.
+    if (FLocked) {
+        if (On)
+            FLockedActions.insert(A);
+        else
+            FLockedActions.remove(A);
+        return;
+    }
+    A->setEnabled(On);
 }
 
 void TFrmMain::MarkBuilt(const QString& Name)
@@ -568,10 +579,12 @@ void TFrmMain::CreateActions()
     connect(Vorschau, &QAction::triggered, this, [this] {
         ProgramSettings.Entwurf = false;
         ApplyViewOptions();
+        WriteSettingsFile();
     });
     connect(Entwurf, &QAction::triggered, this, [this] {
         ProgramSettings.Entwurf = true;
         ApplyViewOptions();
+        WriteSettingsFile();
     });
     const struct
     {
@@ -593,6 +606,9 @@ void TFrmMain::CreateActions()
             ProgramSettings.*Setting = On;
             ApplyViewOptions();
         });
+        // Only the user's choice is written at once, not the marks the
+        // start-up sets.
+        connect(A, &QAction::triggered, this, [this] { WriteSettingsFile(); });
     }
     AddAction(QStringLiteral("AcAnzeigeAktualisieren"), QStringLiteral("&Aktualisieren"), true,
               QStringLiteral("refresh"))
@@ -604,6 +620,7 @@ void TFrmMain::CreateActions()
     QAction* AutoUpdate = AddAction(QStringLiteral("MIDlgAutoUpdate"), QStringLiteral("Automatisch aktualisieren"), true);
     AutoUpdate->setCheckable(true);
     connect(AutoUpdate, &QAction::toggled, this, [](bool On) { ProgramSettings.DlgAutoUpdate = On; });
+    connect(AutoUpdate, &QAction::triggered, this, [this] { WriteSettingsFile(); });
     const struct
     {
         const char* Name;
@@ -630,7 +647,10 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
     AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
-    Guarded(QStringLiteral("MIDruckCD"), [this] { TDlgVerwCDDruck::Execute(this); });
+    Guarded(QStringLiteral("MIDruckCD"), [this] {
+        TDlgVerwCDDruck::Execute(this);
+        WriteSettingsFile();
+    });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
@@ -843,6 +863,8 @@ void TFrmMain::StartupIdle1()
 
     CheckDataFolders();
     UpdateHistoryMenu();
+    // The answers so far are kept even when this run ends abnormally.
+    WriteSettingsFile();
 
     // An empty, unnamed document.
     FDocument->DocumentName.clear();
@@ -926,6 +948,7 @@ void TFrmMain::StartupIdle2()
             WriteNewFunc(0);
     }
 
+    WriteSettingsFile();
     FShown = true;
     show();
 }
@@ -1056,6 +1079,7 @@ void TFrmMain::AddToHistory(const QString& Name)
     }
     RecentFiles.prepend(Entry);
     UpdateHistoryMenu();
+    WriteSettingsFile();
 }
 
 void TFrmMain::UpdateHistoryMenu()
@@ -1415,6 +1439,20 @@ void TFrmMain::UpdateActions()
     SetEnabled(QStringLiteral("AcAnzeigeZoomOpt"), Area);
     UpdateEditCommandStates();
     UpdateSelectionInfo();
+}
+
+void TFrmMain::WriteSettingsFile()
+{
+    TMyMemIniFile* Store = SettingsStore();
+    if (!Store)
+        return;
+    SaveSettings();
+    try {
+        // Written whole in place of the old file, never half.
+        Store->UpdateFile();
+    } catch (const Exception&) {
+        // The end of the run writes the file again and reports a failure.
+    }
 }
 
 void TFrmMain::ApplyViewOptions()

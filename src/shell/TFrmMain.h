@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -383,9 +384,15 @@ private:
     class TFrmEditTextPath* FFrmEditTextPath = nullptr;
     class TFrmEditTextRect* FFrmEditTextRect = nullptr;
     bool FLocked = false;
+    // The commands that were on when the window was locked.
+    QSet<QAction*> FLockedActions;
 
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
+    // Writes the settings file now: after the answers of the start-up and
+    // after the user changed an option, so that a run stopped by a signal
+    // or a crash loses no more than the window's placement.
+    void WriteSettingsFile();
     void CheckDataFolders();
     void ConnectDataSources();
     void ClipboardChanged();

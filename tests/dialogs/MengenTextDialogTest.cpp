@@ -13,7 +13,11 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
+#include "dialogs/frames/FontFamilyList.h"
 #include "dialogs/frames/TDlgRichEditFont.h"
+#include "dialogs/frames/TDlgSonderzeichen.h"
+#include "controls/TCharListBox.h"
+#include "controls/TImgButton.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "dialogs/frames/TFraSchatten.h"
@@ -23,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -201,6 +206,48 @@ TEST_F(TMengenTextDialogFixture, ANewFieldOpensWithTheKeysInTheEditorAndShowsThe
     EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("Gr\\'fc\\'dfe")) ||
                 Feld->RtfText.contains(QStringLiteral("Grüße")))
         << Feld->RtfText.toStdString();
+}
+
+TEST_F(TMengenTextDialogFixture, ThePickerOpensOnTheEditorsFontForTypedText)
+{
+    // A new field, some text typed, then "Sonderzeichen einfügen ...": the
+    // picker starts on the font the typed text is shown in, with its list,
+    // its grid and its font class; the picked character goes in after the
+    // text.
+    Feld->IsNew = true;
+    Feld->RtfText = TFeldMengenText::DefaultRtfText();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    Dialog->REText->setFocus();
+    TypeText(Dialog->REText, QStringLiteral("Grüße"));
+    QString Family;
+    int Listed = 0;
+    int Ticked = 0;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgSonderzeichen*>(W);
+        ASSERT_NE(D, nullptr);
+        Family = D->CurrentFamily();
+        Listed = D->CBFontname->Count();
+        for (QCheckBox* Box : D->GBFontFamilies->Boxes)
+            Ticked += Box->isChecked() ? 1 : 0;
+        EXPECT_EQ(D->CBFontname->Family(), Family);
+        EXPECT_EQ(D->CharListBox1->FontName(), Family);
+        SaveScreenshot(D, QStringLiteral("special-characters-quantity-text"));
+        // All font classes, the list opened: every family by its name.
+        D->GBFontFamilies->BtnAllFamilies->click();
+        D->CBFontname->showPopup();
+        SaveScreenshot(D->CBFontname->view()->window(), QStringLiteral("special-characters-family-list"));
+        D->CBFontname->hidePopup();
+        EXPECT_EQ(D->CurrentFamily(), Family);
+        const QPoint At = D->CharListBox1->CellRect(0xA9).center();
+        QTest::mouseDClick(D->CharListBox1, Qt::LeftButton, Qt::NoModifier, At);
+    });
+    Click(Dialog->TBSonderzeichen);
+    EXPECT_FALSE(Family.isEmpty());
+    EXPECT_GT(Listed, 1);
+    EXPECT_GE(Ticked, 1);
+    EXPECT_EQ(Dialog->REText->toPlainText(), QString::fromUtf8("Grüße©"));
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("\\'a9"))) << Feld->RtfText.toStdString();
 }
 
 TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)
