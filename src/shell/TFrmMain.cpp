@@ -928,6 +928,7 @@ void TFrmMain::StartupIdle2()
 
     FShown = true;
     show();
+    StartupUpdateSearch();
 }
 
 void TFrmMain::ConnectDataSources()

@@ -326,6 +326,8 @@ public:
     // often to look when the user never chose), and of the menu item: a
     // newer version shows the update dialog, a failure is reported.
     void StartupUpdateCheck();
+    // The search of the start, in the background once the window shows.
+    void StartupUpdateSearch();
     void SearchUpdate();
 
     // The messages of dropped files.

@@ -215,8 +215,9 @@ TEST_F(TUpdateFixture, HugeDownloadsAreRefusedAndLeaveNoFile)
     QBuffer Target;
     Target.open(QIODevice::WriteOnly);
     std::vector<qint64> Totals;
-    EXPECT_THROW(UpdateHttpClient().Get(QUrl(Http->Base() + QStringLiteral("big")), Target, 1000,
-                                        [&](qint64, qint64 Total) { Totals.push_back(Total); }),
+    EXPECT_THROW(UpdateHttpClient().Get({QUrl(Http->Base() + QStringLiteral("big")), 1000, 10000,
+                                         [&](qint64, qint64 Total) { Totals.push_back(Total); }},
+                                        Target),
                  EHttpError);
     EXPECT_LE(Target.size(), 1000);
     for (qint64 Total : Totals)

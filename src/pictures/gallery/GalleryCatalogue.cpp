@@ -2,8 +2,7 @@
 
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
-#include "foundation/runtime/TWaitCursor.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryProtocol.h"
@@ -41,26 +40,24 @@ TBildInfo::TBildInfo(TBilderThema* Theme, TReader* Reader) : FTheme(Theme)
     FTitle = Reader->ReadString();
 }
 
-const QImage& TBildInfo::GetThumbnail()
+const QImage& TBildInfo::GetThumbnail() const
 {
-    if (!FThumbnail) {
-        TWaitCursor Wait;
-        QImage Thumbnail;
-        try {
-            QByteArray Bytes;
-            if (GalleryClient().GetToStream(
-                    GalleryDownloadPrefix() + FTheme->UrlPath() + GetPictureName() + ThumbnailSuffix, Bytes,
-                    MaxThumbnailBytes))
-                Thumbnail = DecodePicture(Bytes);
-        } catch (const Exception&) {
-            // A thumbnail that cannot be had shows as an empty picture.
-        }
-        FThumbnail = Thumbnail;
-    }
-    return *FThumbnail;
+    static const QImage None;
+    return FThumbnail ? *FThumbnail : None;
 }
 
-QRect TBildInfo::GetThumbnailRect()
+QString TBildInfo::ThumbnailUrl() const
+{
+    return GalleryDownloadPrefix() + FTheme->UrlPath() + GetPictureName() + ThumbnailSuffix;
+}
+
+void TBildInfo::TakeThumbnail(const QByteArray& Bytes)
+{
+    // A thumbnail that cannot be had shows as an empty picture.
+    FThumbnail = Bytes.size() >= MinDownloadBytes ? DecodePicture(Bytes) : QImage();
+}
+
+QRect TBildInfo::GetThumbnailRect() const
 {
     const QImage& Thumbnail = GetThumbnail();
     return QRect(0, 0, Thumbnail.width(), Thumbnail.height());
@@ -101,8 +98,11 @@ TBilderThema::TBilderThema(TReader* Reader)
     const QString Path = Reader->ReadString();
     FUrlPath = CheckedPathSegment(Path) + QLatin1Char('/');
     FPath = Path + QLatin1Char('/');
-    while (Reader->ReadBoolean())
+    while (Reader->ReadBoolean()) {
+        if (FPictures.size() >= size_t(MaxThemePictures))
+            throw EReadError();
         FPictures.push_back(std::make_unique<TBildInfo>(this, Reader));
+    }
 }
 
 TBildInfo* TBilderThema::FindPicture(const QString& PictureName) const
@@ -119,9 +119,9 @@ void TBilderThema::SortPictures()
                      [](const auto& A, const auto& B) { return A->Number() < B->Number(); });
 }
 
-TBilderInfos::TBilderInfos()
+TBilderInfos::TBilderInfos(TTransferStatus* Status)
 {
-    FLoadResult = LoadCatalogue();
+    FLoadResult = LoadCatalogue(Status);
 }
 
 TBilderInfos::TBilderInfos(const QByteArray& Inflated)
@@ -129,14 +129,19 @@ TBilderInfos::TBilderInfos(const QByteArray& Inflated)
     FLoadResult = ReadCatalogue(Inflated);
 }
 
-TCatalogueResult TBilderInfos::LoadCatalogue()
+TCatalogueResult TBilderInfos::LoadCatalogue(TTransferStatus* Status)
 {
     FThemes.clear();
     QByteArray Data;
+    THTTPClient& Client = GalleryClient();
     try {
-        if (!GalleryClient().GetInflated(GalleryDownloadPrefix() + CatalogueFileName, Data, MaxCatalogueBytes,
-                                         MaxCatalogueInflatedBytes))
+        if (!Client.GetInflated(GalleryDownloadPrefix() + CatalogueFileName, Data, MaxCatalogueBytes,
+                                MaxCatalogueInflatedBytes, Client.Deadlines.Catalogue, Status))
             return crSuccess;
+    } catch (const EHttpTooLarge&) {
+        return crReadFailed;
+    } catch (const EHttpError&) {
+        return crTransferFailed;
     } catch (const Exception&) {
         return crReadFailed;
     }
@@ -155,8 +160,13 @@ TCatalogueResult TBilderInfos::ReadCatalogue(const QByteArray& Data)
             return crWrongMagic;
         if (Reader.ReadInteger() != CatalogueVersion)
             return crWrongVersion;
-        while (Reader.ReadBoolean())
+        size_t Entries = 0;
+        while (Reader.ReadBoolean()) {
             FThemes.push_back(std::make_unique<TBilderThema>(&Reader));
+            Entries += 1 + FThemes.back()->Pictures().size();
+            if (Entries > size_t(MaxCatalogueEntries))
+                throw EReadError();
+        }
     } catch (const Exception&) {
         FThemes.clear();
         return crReadFailed;
@@ -194,26 +204,19 @@ void TBilderInfos::ReleaseDownloads()
 
 TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target)
 {
-    struct TStatusGuard
-    {
-        TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->ShowProgress(QStringLiteral("Download des Bildes ..."), 100);
-        }
-        ~TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->HideStatus();
-        }
-    } Status;
     QByteArray Enciphered;
-    try {
-        if (!GalleryClient().GetToStream(GalleryDownloadPrefix() + Picture.GetPictureName() + PictureSuffix,
-                                         Enciphered, MaxPictureDownloadBytes))
+    {
+        TTransferStatus Status(QStringLiteral("Download des Bildes ..."));
+        THTTPClient& Client = GalleryClient();
+        try {
+            if (!Client.GetToStream(GalleryDownloadPrefix() + Picture.GetPictureName() + PictureSuffix, Enciphered,
+                                    MaxPictureDownloadBytes, Client.Deadlines.Picture, &Status))
+                return grTransferFailed;
+        } catch (const EHttpCancelled&) {
+            return grCancelled;
+        } catch (const Exception&) {
             return grTransferFailed;
-    } catch (const Exception&) {
-        return grTransferFailed;
+        }
     }
     QByteArray Bytes;
     const TGalleryResult Result = UnpackGalleryPicture(Enciphered, Bytes);

@@ -36,10 +36,16 @@ public:
     int SizeKB() const { return FSizeKB; }
     const QString& Title() const { return FTitle; }
 
-    // The thumbnail, downloaded on first use; an empty 0 x 0 picture when it
-    // cannot be had.
-    const QImage& GetThumbnail();
-    QRect GetThumbnailRect();
+    // The thumbnail once it arrived; an empty 0 x 0 picture before and when
+    // it cannot be had.
+    const QImage& GetThumbnail() const;
+    QRect GetThumbnailRect() const;
+    // Whether the thumbnail arrived or is known to be missing.
+    bool HasThumbnail() const { return FThumbnail.has_value(); }
+    QString ThumbnailUrl() const;
+    // Keeps the thumbnail decoded from the downloaded bytes; bytes that are
+    // too few or no picture give the empty picture.
+    void TakeThumbnail(const QByteArray& Bytes);
     // The title and "  (ca. %d KB)", or "  (ca. %01.02f MB)" above 896 KB.
     QString GetDisplayText() const;
     QString GetPictureName() const;
@@ -63,7 +69,8 @@ class TBilderThema
 {
 public:
     // Reads name, path and pictures from Reader (none: empty). A path that
-    // could leave the gallery's folders is a read failure.
+    // could leave the gallery's folders and more than MaxThemePictures
+    // pictures are read failures.
     explicit TBilderThema(TReader* Reader);
 
     const QString& Name() const { return FName; }
@@ -89,22 +96,25 @@ enum TCatalogueResult
     crReadFailed = 1,
     crWrongMagic = 2,
     crWrongVersion = 3,
+    crTransferFailed = 4, // the download failed (its reason in the client's LastError) or was cancelled
 };
 
 class TBilderInfos
 {
 public:
     // Empty lists, then LoadCatalogue, whose result is kept.
-    TBilderInfos();
+    explicit TBilderInfos(TTransferStatus* Status = nullptr);
     // Reads an inflated catalogue that is at hand; nothing is downloaded.
     explicit TBilderInfos(const QByteArray& Inflated);
 
     // Downloads and reads the catalogue. A download of 10 bytes or fewer
-    // gives success with no themes; a failed or oversize transfer, damaged
-    // data or an invalid name the server gives are read failures.
-    TCatalogueResult LoadCatalogue();
+    // gives success with no themes; a failed or cancelled transfer is a
+    // transfer failure; an oversize download, damaged data or an invalid
+    // name the server gives are read failures.
+    TCatalogueResult LoadCatalogue(TTransferStatus* Status = nullptr);
     // Reads an inflated catalogue into the lists; on any failure the lists
-    // stay empty.
+    // stay empty. More than MaxCatalogueEntries themes and pictures are a
+    // read failure.
     TCatalogueResult ReadCatalogue(const QByteArray& Data);
     TCatalogueResult LoadResult() const { return FLoadResult; }
 
@@ -121,9 +131,9 @@ private:
     TCatalogueResult FLoadResult = crSuccess;
 };
 
-// Downloads a picture with the status window's progress and unpacks it into
-// Target. A picture that the program's decoder cannot decode within its
-// limits is a read failure.
+// Downloads a picture with the status window's progress and "Abbrechen" and
+// unpacks it into Target. A picture that the program's decoder cannot
+// decode within its limits is a read failure.
 TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target);
 
 // The program-wide catalogue: null until the gallery is first used.

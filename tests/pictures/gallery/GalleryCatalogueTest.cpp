@@ -5,8 +5,11 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/TThumbnailLoader.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +44,20 @@ QStringList FilesOfTheUser()
     }
     Files.sort();
     return Files;
+}
+
+// Fetches the thumbnail of Picture through Loader and waits for it.
+void Fetch(TThumbnailLoader& Loader, TBildInfo* Picture)
+{
+    bool Arrived = false;
+    Loader.OnArrived = [&](TBildInfo* P) { Arrived = Arrived || P == Picture; };
+    Loader.Request(Picture);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Arrived && Clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Loader.OnArrived = nullptr;
+    EXPECT_TRUE(Arrived);
 }
 
 struct GalleryCatalogue_ : ::testing::Test
@@ -81,11 +98,16 @@ TEST_F(GalleryCatalogue_, LoadsSortedThemesWithThumbnailsAndPictures)
 
     // A thumbnail is asked for once, below the theme's encoded path.
     TBildInfo* Rose = Catalogue.FindTheme(QStringLiteral("Blumen & gräser"))->Pictures()[0].get();
+    EXPECT_FALSE(Rose->HasThumbnail());
+    TThumbnailLoader Loader;
+    Fetch(Loader, Rose);
     EXPECT_EQ(Rose->GetThumbnailRect(), QRect(0, 0, 20, 15));
     EXPECT_EQ(Rose->GetThumbnail().pixelColor(15, 10), QColor(Qt::blue));
     EXPECT_TRUE(Server->Asked.contains(QStringLiteral("/daten/Blumen%20%26%20Gr%C3%A4ser/LMX000003.jpg")));
     const qsizetype Asked = Server->Asked.size();
-    Rose->GetThumbnail();
+    Loader.Request(Rose);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Loader.Running(), 0);
     EXPECT_EQ(Server->Asked.size(), Asked);
 
     // The picture is downloaded once, deciphered, unpacked and kept until
@@ -103,6 +125,8 @@ TEST_F(GalleryCatalogue_, LoadsSortedThemesWithThumbnailsAndPictures)
 
     // A thumbnail the server does not have shows as an empty picture.
     Server->Serve(QStringLiteral("tiere/LMX000007.jpg"), "nicht da", 404);
+    Fetch(Loader, Tiere->Pictures()[0].get());
+    EXPECT_TRUE(Tiere->Pictures()[0]->HasThumbnail());
     EXPECT_EQ(Tiere->Pictures()[0]->GetThumbnailRect(), QRect());
     EXPECT_TRUE(Tiere->Pictures()[0]->GetThumbnail().isNull());
 }

@@ -14,6 +14,7 @@
 #include "pictures/gallery/TDlgLumirexVorschau.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,7 +117,11 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
         EXPECT_TRUE(D->BtnOK->isEnabled());
         EXPECT_TRUE(D->BtnVorschau->isEnabled());
         // The selected cell is drawn on its rose background, the thumbnail
-        // inside it.
+        // inside it once it arrived.
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!D->CurrentPicture()->HasThumbnail() && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const QImage Shot = SaveScreenshot(D, QStringLiteral("gallery-dialog"));
         const QRect Cell = D->PVBilder->CellRect(1).translated(D->PVBilder->mapTo(D, QPoint()));
         EXPECT_EQ(Shot.pixelColor(Cell.topLeft() + QPoint(1, 1)), QColor(0xFFE4E1));
