@@ -138,6 +138,16 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         return TGalleryServer::Catalogue({{QStringLiteral("Böse"), QString::fromUtf8(Path), {{1, "x", 1, Qt::red}}}});
     };
     const QByteArray Sound = TGalleryServer::Catalogue(Themes);
+    // Themes of Count pictures each.
+    auto Crowded = [](int ThemeCount, int Count) {
+        std::vector<TGalleryServer::TTheme> Many;
+        for (int T = 0; T < ThemeCount; ++T) {
+            Many.push_back({QStringLiteral("Thema %1").arg(T), QStringLiteral("t%1").arg(T), {}});
+            for (int N = 0; N < Count; ++N)
+                Many.back().Pictures.push_back({N, QStringLiteral("B"), 1, Qt::red});
+        }
+        return TGalleryServer::Catalogue(Many);
+    };
     const struct
     {
         const char* Case;
@@ -158,6 +168,8 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
          TGalleryServer::Catalogue({{QStringLiteral("T"), QStringLiteral("t"), {{-3, "x", 1, Qt::red}}}}),
          crReadFailed},
         {"ten bytes: no catalogue, no themes", QByteArray(10, 'x'), crSuccess},
+        {"a theme beyond its pictures", Crowded(1, MaxThemePictures + 1), crReadFailed},
+        {"a catalogue beyond its entries", Crowded(10, MaxThemePictures), crReadFailed},
     };
     for (const auto& C : Cases) {
         Server->Serve(CatalogueFileName, C.Body);
@@ -165,6 +177,9 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         EXPECT_EQ(Catalogue.LoadResult(), C.Result) << C.Case;
         EXPECT_TRUE(Catalogue.Themes().empty()) << C.Case;
     }
+    // Up to the limits the catalogue loads.
+    Server->Serve(CatalogueFileName, Crowded(10, MaxThemePictures - 1));
+    EXPECT_EQ(TBilderInfos().LoadResult(), crSuccess);
     // Oversize downloads end at the limit, whether announced or not.
     Server->Answers.insert(QStringLiteral("/daten/") + CatalogueFileName,
                            {200, "Content-Length: 999999999\r\n", QByteArray(100, 'x'), false});

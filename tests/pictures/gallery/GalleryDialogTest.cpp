@@ -10,6 +10,7 @@
 #include "pictures/TPictureView.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryEntry.h"
+#include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/TDlgLumirex.h"
 #include "pictures/gallery/TDlgLumirexVorschau.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +179,7 @@ TEST_F(GalleryDialog_, CancellingTheQuestionConnectsToNothing)
 TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOverNextTime)
 {
     ProgramSettings.GalerieConfirm = false;
+    TSilentServer Silent;
     const struct
     {
         const char* Case;
@@ -186,8 +189,22 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
     } Cases[] = {
         {"no echo", [this] { Server->Echo = QStringLiteral("NEIN"); }, QStringLiteral("Keine Verbindung!"),
          QStringLiteral("nicht erreicht")},
+        // A failed transfer names its own reason.
         {"untrusted server", [] { GalleryClient().Http.ExtraCaCertificates.clear(); },
-         QStringLiteral("Keine Verbindung!"), QStringLiteral("nicht erreicht")},
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("das Zertifikat des Servers wurde nicht anerkannt")},
+        {"silent server",
+         [&Silent] {
+             GallerySettings().Server = Silent.Base();
+             GalleryClient().Deadlines.Command = 500;
+         },
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
+        {"trickled catalogue",
+         [this] {
+             Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
+                                    {200, {}, TGalleryServer::Catalogue(Themes), true, 100});
+             GalleryClient().Deadlines.Catalogue = 500;
+         },
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
         {"newer catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), TGalleryServer::Catalogue(Themes, 2)); },
          QStringLiteral("Fehler!"), QStringLiteral("aktuellere Version")},
         {"oversize catalogue",
@@ -207,6 +224,8 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
         Server->Publish(Themes);
         Server->Echo.clear();
         GalleryClient().Http.ExtraCaCertificates = {Server->Certificate};
+        GallerySettings().Server = Server->Base();
+        GalleryClient().Deadlines = TGalleryDeadlines();
         C.Break();
         QString Title, Text;
         WhenShown([&](QDialog* W) {
@@ -223,6 +242,8 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
     Server->Publish(Themes);
     Server->Echo.clear();
     GalleryClient().Http.ExtraCaCertificates = {Server->Certificate};
+    GallerySettings().Server = Server->Base();
+    GalleryClient().Deadlines = TGalleryDeadlines();
     WhenShown([](QDialog* W) { W->done(2); }, 10000, nullptr, QStringLiteral("DlgLumirex"));
     EXPECT_FALSE(Choose());
     EXPECT_TRUE(GalleryCatalogue());
@@ -312,4 +333,107 @@ TEST_F(GalleryDialog_, ThePreviewShowsThePictureFittedAndCentred)
     ASSERT_TRUE(Client.isValid());
     EXPECT_NEAR(double(Client.width()) / Client.height(), 200.0 / 300.0, 0.02);
     EXPECT_EQ(Centre, QColor(40, 160, 40));
+}
+
+// A theme of 500 pictures: its cells show at once, the thumbnails of the
+// cells in view follow, a few at a time, each shown as it arrives; cells
+// scrolled past are never fetched.
+TEST_F(GalleryDialog_, AThemeShowsItsCellsAtOnceAndEachThumbnailAsItArrives)
+{
+    ProgramSettings.GalerieConfirm = false;
+    std::vector<TGalleryServer::TPicture> Many;
+    for (int N = 1; N <= 500; ++N)
+        Many.push_back({N, QStringLiteral("Bild %1").arg(N), 50, QColor::fromHsv(N * 37 % 360, 220, 210), {120, 90}});
+    Server->Publish({{QStringLiteral("Viele Bilder"), QStringLiteral("viele"), Many}});
+    auto ThumbnailsAsked = [this] {
+        return int(std::count_if(Server->Asked.begin(), Server->Asked.end(),
+                                 [](const QString& T) { return T.endsWith(QStringLiteral(".jpg")); }));
+    };
+    auto ThumbnailUrl = [](int N) { return QStringLiteral("/daten/viele/") + GalleryProtocol::PictureName(N) + ".jpg"; };
+    int ArrivedAtFirstCell = -1;
+    QImage Arriving;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        TPictureView* View = D->PVBilder;
+        auto Arrived = [View] {
+            return int(std::count_if(View->Items().begin(), View->Items().end(), [](void* Item) {
+                return static_cast<TBildInfo*>(Item)->HasThumbnail();
+            }));
+        };
+        // The first cell painted: how many thumbnails were there by then.
+        const auto Paint = View->OnPaintItem;
+        View->OnPaintItem = [&, Paint, View, Arrived](TPictureView* V, QPainter& P, const QRect& Cell, void* Item,
+                                                      bool Selected) {
+            if (ArrivedAtFirstCell < 0 && !View->Items().isEmpty() && Item == View->Items().first())
+                ArrivedAtFirstCell = Arrived();
+            Paint(V, P, Cell, Item, Selected);
+        };
+        ClickTheme(D, 0);
+        ASSERT_EQ(View->Items().size(), 500);
+        auto InView = [View] {
+            QList<TBildInfo*> Seen;
+            for (int I = 0; I < View->Items().size(); ++I)
+                if (View->CellRect(I).intersects(View->ClientRect()))
+                    Seen.append(static_cast<TBildInfo*>(View->Items()[I]));
+            return Seen;
+        };
+        auto AllArrived = [](const QList<TBildInfo*>& Pictures) {
+            return std::all_of(Pictures.begin(), Pictures.end(), [](TBildInfo* P) { return P->HasThumbnail(); });
+        };
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!AllArrived(InView()) && Clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QList<TBildInfo*> First = InView();
+        ASSERT_FALSE(First.isEmpty());
+        EXPECT_TRUE(AllArrived(First));
+        // Only the cells in view were fetched, never more than four at once.
+        EXPECT_EQ(ThumbnailsAsked(), First.size());
+        EXPECT_LE(Server->MaxOpen, 4);
+        // The first cell shows its thumbnail.
+        const QImage Shot = View->grab().toImage();
+        const QRect Cell = View->CellRect(0);
+        EXPECT_EQ(Shot.pixel(Cell.center() + QPoint(25, 0)), QColor::fromHsv(37, 220, 210).rgb());
+
+        // Scrolled to the end: the cells there are fetched as they come into
+        // view; here the server lets them go one after the other.
+        Server->Hold = [](const QString& Target) { return Target.endsWith(QStringLiteral(".jpg")); };
+        View->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        Clock.restart();
+        while (Server->HeldCount() < 4 && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(Server->HeldCount(), 4);
+        const QList<TBildInfo*> Last = InView();
+        auto CountArrived = [](const QList<TBildInfo*>& Pictures) {
+            return std::count_if(Pictures.begin(), Pictures.end(), [](TBildInfo* P) { return P->HasThumbnail(); });
+        };
+        // Five let go, one by one: five cells show their thumbnail, the
+        // others still wait.
+        int Released = 0;
+        Clock.restart();
+        while (CountArrived(Last) < 5 && Clock.elapsed() < 10000) {
+            if (Released < 5)
+                Released += Server->ReleaseHeld(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(CountArrived(Last), 5);
+        EXPECT_LT(CountArrived(Last), Last.size());
+        Arriving = SaveScreenshot(D, QStringLiteral("gallery-thumbnails-arriving"));
+        Server->Hold = nullptr;
+        Clock.restart();
+        while (!AllArrived(Last) && Clock.elapsed() < 20000) {
+            Server->ReleaseHeld();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(AllArrived(Last));
+        EXPECT_TRUE(Server->Asked.contains(ThumbnailUrl(500)));
+        EXPECT_FALSE(Server->Asked.contains(ThumbnailUrl(250)));
+        EXPECT_EQ(ThumbnailsAsked(), First.size() + Last.size());
+        D->done(2);
+    });
+    EXPECT_FALSE(Choose());
+    EXPECT_GE(ArrivedAtFirstCell, 0);
+    EXPECT_LT(ArrivedAtFirstCell, 5) << "the first cell showed only after " << ArrivedAtFirstCell << " thumbnails";
+    EXPECT_FALSE(Arriving.isNull());
 }
