@@ -63,6 +63,9 @@ void CopySamples(const QStringList& Masks, const QString& Folder)
             QFile::copy(Shared.filePath(Name), Folder + Name);
 }
 
+// The time between the window's showing and the search of the start.
+constexpr int StartupSearchDelayMs = 500;
+
 // The update dialog of the search at start; it waits while the user is in
 // another dialog or a tool of the main window.
 void OfferUpdate(TFrmMain* Main, const QString& Version)
@@ -122,7 +125,12 @@ void TFrmMain::StartupUpdateSearch()
 {
     if (!IsUpdateSearchDue())
         return;
-    StartUpdateSearch(VersionMajor, VersionMinor, this, [this](const QString& Version) { OfferUpdate(this, Version); });
+    // Work of the background: it starts once the window's first frames are
+    // drawn, so that loading the TLS library (some 20 ms) never delays them.
+    QTimer::singleShot(StartupSearchDelayMs, this, [this] {
+        StartUpdateSearch(VersionMajor, VersionMinor, this,
+                          [this](const QString& Version) { OfferUpdate(this, Version); });
+    });
 }
 
 void TFrmMain::SearchUpdate()
