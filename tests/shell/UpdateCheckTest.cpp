@@ -293,6 +293,7 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
     qint64 SentAtCancel = -1;
     bool StillOpen = false;
     QString StatusText;
+    bool ModalWhileRunning = false;
     QStringList Messages;
     std::function<void(QDialog*)> OnDialog = [&](QDialog* W) {
         auto* D = qobject_cast<TDlgProgUpdate*>(W);
@@ -309,6 +310,9 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
                 return;
             SentAtCancel = Http->Trickled;
             StatusText = Status.Text();
+            // The status window is the modal one: the update dialog and the
+            // main window wait.
+            ModalWhileRunning = QApplication::activeModalWidget() == &Status;
             SaveScreenshot(&Status, QStringLiteral("status-transfer-abbrechen"));
             QTest::mouseClick(Cancel, Qt::LeftButton);
         });
@@ -326,7 +330,9 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
     EXPECT_EQ(StatusText, QStringLiteral("Download der Datei \"VarnMervalo_2.03_Setup.exe\" ..."));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(StillOpen);
+    EXPECT_TRUE(ModalWhileRunning);
     EXPECT_FALSE(Status.isVisible());
+    EXPECT_FALSE(Status.isModal());
     EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
+#include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TPictureView.h"
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -260,7 +262,11 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
         QByteArray File;
         QString Title;
         QString Text;
+        int Status = 200;
     } Cases[] = {
+        // A failed transfer names its reason.
+        {"missing", "nicht da", QStringLiteral("Fehler beim Download!"),
+         QStringLiteral("Der Server meldet den Fehler 404"), 404},
         {"wrongly keyed", TGalleryServer::PictureFile(Png, QStringLiteral("falsch")),
          QStringLiteral("Fehler beim Download!"), QStringLiteral("Error-Code: 3")},
         {"truncated", TGalleryServer::PictureFile(Png).chopped(6), QStringLiteral("Fehler beim Download!"),
@@ -270,7 +276,7 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
          QStringLiteral("aktuellere Version")},
     };
     for (const auto& C : Cases) {
-        Server->Serve(QStringLiteral("LMX000003.lmp"), C.File);
+        Server->Serve(QStringLiteral("LMX000003.lmp"), C.File, C.Status);
         QString Title, Text;
         bool StillOpen = false;
         WhenShown([&](QDialog* W) {
@@ -293,6 +299,97 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
         });
         EXPECT_FALSE(Choose()) << C.Case;
         EXPECT_TRUE(StillOpen) << C.Case;
+    }
+}
+
+namespace {
+
+// A status window of the test's own, whose user clicks "Abbrechen" shortly
+// after the transfer of one text shows.
+class TCancellingStatus : public TFrmStatusInterface
+{
+public:
+    QStringList Shown;
+    explicit TCancellingStatus(const QString& CancelOn) : FCancelOn(CancelOn) { FrmStatus = this; }
+    ~TCancellingStatus() override { FrmStatus = nullptr; }
+    void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override
+    {
+        Shown << Text;
+        if (Text != FCancelOn)
+            return;
+        FCancel = std::move(OnCancel);
+        QTimer::singleShot(50, [this] {
+            if (FCancel)
+                FCancel();
+        });
+    }
+    void HideStatus(bool) override { FCancel = nullptr; }
+    void ResetProgress(int) override {}
+    void ShowStatus(const QString&, bool) override {}
+    void ShowProgress(const QString&, int) override {}
+    void SetProgress(int) override {}
+
+private:
+    QString FCancelOn;
+    std::function<void()> FCancel;
+};
+
+} // namespace
+
+// "Abbrechen" while the gallery waits for the server: no message, nothing
+// loaded, and the gallery dialog stays open when the picture was asked for.
+TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
+{
+    ProgramSettings.GalerieConfirm = false;
+    const struct
+    {
+        const char* Case;
+        QString Held;
+        QString Status;
+    } Cases[] = {
+        {"connection test", QStringLiteral("/galerie.php"), QStringLiteral("Internetverbindung wird hergestellt ... ")},
+        {"catalogue", QStringLiteral("/daten/katalog.lmx"), QStringLiteral("Bilder werden gesucht ... ")},
+        {"picture", QStringLiteral("/daten/LMX000003.lmp"), QStringLiteral("Download des Bildes ...")},
+    };
+    for (const auto& C : Cases) {
+        GalleryCatalogue().reset();
+        const QString Held = C.Held;
+        Server->Hold = [Held](const QString& Target) { return Target.startsWith(Held); };
+        TCancellingStatus Status(C.Status);
+        const bool Picture = C.Held.endsWith(QStringLiteral(".lmp"));
+        QStringList Messages;
+        bool StillOpen = false;
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!W || !W->isVisible())
+                return;
+            if (W->objectName() == QLatin1String("DlgLumirex")) {
+                if (!Picture)
+                    W->done(2); // only after the catalogue
+                return;
+            }
+            Messages << W->windowTitle();
+            W->done(1);
+        });
+        Watch.start(5);
+        if (Picture)
+            WhenShown([&](QDialog* W) {
+                auto* D = qobject_cast<TDlgLumirex*>(W);
+                ClickTheme(D, 0);
+                ClickPicture(D, 0);
+                QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+                StillOpen = D->isVisible();
+                D->done(2);
+            }, 10000, nullptr, QStringLiteral("DlgLumirex"));
+        EXPECT_FALSE(Choose()) << C.Case;
+        EXPECT_TRUE(Status.Shown.contains(C.Status)) << C.Case;
+        EXPECT_TRUE(Messages.isEmpty()) << C.Case << ": " << Messages.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(StillOpen, Picture) << C.Case;
+        EXPECT_EQ(bool(GalleryCatalogue()), Picture) << C.Case;
+        EXPECT_EQ(Server->HeldCount(), 1) << C.Case;
+        Server->Hold = nullptr;
+        Server->ReleaseHeld();
     }
 }
 
