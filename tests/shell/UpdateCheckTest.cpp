@@ -48,6 +48,32 @@ struct TUpdateFixture : TMainWindowFixture
     {
         Http->Answers.insert(QStringLiteral("/MVL/") + Name, {Status, Headers, Body, true});
     }
+    // The reason the download of 2.03 failed with; no file stays behind.
+    QString DownloadFailure()
+    {
+        QString Reason;
+        try {
+            DownloadUpdate(QStringLiteral("2.03"));
+            ADD_FAILURE() << "the download succeeded";
+        } catch (const EUpdateError& E) {
+            Reason = E.Message();
+        }
+        EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return Reason;
+    }
+    // Runs Action on the update dialog once its notes have loaded (the
+    // update button waits for them).
+    static void WhenUpdateDialogReady(std::function<void(TDlgProgUpdate*)> Action)
+    {
+        WhenShown([Action](QDialog* W) {
+            auto* D = qobject_cast<TDlgProgUpdate*>(W);
+            ASSERT_NE(D, nullptr);
+            if (D->BtnUpdate->isEnabled())
+                Action(D);
+            else
+                WhenUpdateDialogReady(Action);
+        }, 60000);
+    }
     // The failure message of a search through the menu item.
     QString SearchFailure()
     {
@@ -134,22 +160,15 @@ TEST_F(TUpdateFixture, NewerVersionShowsItsNotesAndDownloadsWithoutStartingAnyth
     Serve(QStringLiteral("VarnMervalo_2.03_Setup.exe"), Setup);
     QString Headline, Notes, Done;
     // The dialog shows while its notes load; the update button waits for them.
-    std::function<void(QDialog*)> OnDialog = [&](QDialog* W) {
-        auto* D = qobject_cast<TDlgProgUpdate*>(W);
-        ASSERT_NE(D, nullptr);
-        if (!D->BtnUpdate->isEnabled()) {
-            WhenShown(OnDialog, 60000);
-            return;
-        }
+    WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
         Headline = D->FLbText->text();
         Notes = D->WBNotes->toPlainText();
         WhenShown([&](QDialog* M) {
             Done = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
             M->accept();
-        }, 60000, W);
+        }, 60000, D);
         D->BtnUpdate->click();
-    };
-    WhenShown(OnDialog, 60000);
+    });
     Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
     EXPECT_EQ(Headline, QStringLiteral("Es ist eine neue Version (2.03) dieses Programms verfügbar!"));
     EXPECT_TRUE(Notes.contains(QStringLiteral("Neu: Drucken auf Rohlinge. Grüße")));
@@ -212,13 +231,8 @@ TEST_F(TUpdateFixture, HugeDownloadsAreRefusedAndLeaveNoFile)
     // Announced larger than allowed.
     Http->Answers.insert(QStringLiteral("/MVL/VarnMervalo_2.03_Setup.exe"),
                          {200, "Content-Length: 9000000000\r\n", "x", false});
-    try {
-        DownloadUpdate(QStringLiteral("2.03"));
-        ADD_FAILURE() << "the huge download was accepted";
-    } catch (const EUpdateError& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("zu groß"))) << E.Message().toStdString();
-    }
-    EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString Huge = DownloadFailure();
+    EXPECT_TRUE(Huge.contains(QStringLiteral("zu groß"))) << Huge.toStdString();
     // Without a size the stream is cut at the limit.
     Http->Answers.insert(QStringLiteral("/big"), {200, {}, QByteArray(5000, 'b'), false});
     QBuffer Target;
@@ -271,13 +285,8 @@ TEST_F(TUpdateFixture, SlowAndSilentServersEndTheSearchAndTheDownloadWithTheirRe
     // The installer at its deadline leaves no file.
     UpdateSettings.Server = Http->Base();
     Http->Answers.insert(QStringLiteral("/MVL/VarnMervalo_2.03_Setup.exe"), {200, {}, QByteArray(100, 'S'), true, 100});
-    try {
-        DownloadUpdate(QStringLiteral("2.03"));
-        ADD_FAILURE() << "the slow download succeeded";
-    } catch (const EUpdateError& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("nach 1 Sekunde beendet"))) << E.Message().toStdString();
-    }
-    EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString Slow = DownloadFailure();
+    EXPECT_TRUE(Slow.contains(QStringLiteral("nach 1 Sekunde beendet"))) << Slow.toStdString();
     UpdateDeadlines = TUpdateDeadlines();
 }
 
@@ -295,13 +304,7 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
     QString StatusText;
     bool ModalWhileRunning = false;
     QStringList Messages;
-    std::function<void(QDialog*)> OnDialog = [&](QDialog* W) {
-        auto* D = qobject_cast<TDlgProgUpdate*>(W);
-        ASSERT_NE(D, nullptr);
-        if (!D->BtnUpdate->isEnabled()) {
-            WhenShown(OnDialog, 60000);
-            return;
-        }
+    WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
         // Once three bytes arrived, the user clicks "Abbrechen".
         QTimer Watch;
         QObject::connect(&Watch, &QTimer::timeout, [&] {
@@ -322,8 +325,7 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
         Messages = Unexpected.Titles;
         StillOpen = D->isVisible();
         D->reject();
-    };
-    WhenShown(OnDialog, 60000);
+    });
     Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
     EXPECT_GE(SentAtCancel, 3);
     EXPECT_EQ(Http->Trickled, SentAtCancel);
