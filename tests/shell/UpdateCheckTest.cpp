@@ -352,9 +352,10 @@ TEST_F(TUpdateFixture, TheDownloadFolderDefaultsToTheUsersDownloadFolder)
     SettingsStore()->DeleteKey(QStringLiteral("Update"), QStringLiteral("DownloadPath"));
     LoadUpdateSettings();
     const QString Expected = Home + QStringLiteral("/Herunterladen/");
-    EXPECT_EQ(UpdateSettings.DownloadPath, Expected);
+    EXPECT_EQ(UpdateSettings.DownloadPath.toStdString(), Expected.toStdString());
     CompleteSettings();
-    EXPECT_EQ(SettingsStore()->ReadString(QStringLiteral("Update"), QStringLiteral("DownloadPath"), QString()), Expected);
+    EXPECT_EQ(SettingsStore()->ReadString(QStringLiteral("Update"), QStringLiteral("DownloadPath"), QString()).toStdString(),
+              Expected.toStdString());
     QFile::remove(UserDirs);
 }
 
