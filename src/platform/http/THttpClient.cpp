@@ -8,6 +8,8 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include <utility>
+
 namespace {
 
 constexpr int MaxRedirects = 5;
@@ -27,6 +29,21 @@ QString SecondsText(int Ms)
 }
 
 const QString CancelledText = QStringLiteral("Die Übertragung wurde abgebrochen.");
+
+// The managers of all clients. They go while the application object still
+// exists: their network thread closes its kept connections as it ends, which
+// needs the application.
+QList<QPointer<QNetworkAccessManager>>& Managers()
+{
+    static QList<QPointer<QNetworkAccessManager>> List;
+    return List;
+}
+
+void FreeManagers()
+{
+    for (const QPointer<QNetworkAccessManager>& Manager : std::exchange(Managers(), {}))
+        delete Manager.data();
+}
 
 } // namespace
 
@@ -199,6 +216,9 @@ QNetworkAccessManager& THttpClient::Manager()
     if (!FManager) {
         FManager = new QNetworkAccessManager(QCoreApplication::instance());
         FTrusted = ExtraCaCertificates;
+        if (Managers().isEmpty())
+            qAddPostRoutine(FreeManagers);
+        Managers().append(FManager);
     }
     // Open connections were checked against the authorities of their time:
     // when those change, no connection is used again unchecked.

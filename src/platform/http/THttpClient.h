@@ -129,8 +129,8 @@ public:
     QByteArray Get(const THttpRequest& Request, THttpCancel* Cancel = nullptr);
 
 private:
-    // The manager all transfers share; made on first use and freed with the
-    // application object.
+    // The manager all transfers share; made on first use and freed as the
+    // application object ends.
     QNetworkAccessManager& Manager();
 
     QPointer<QNetworkAccessManager> FManager;
