@@ -1,5 +1,6 @@
 #include "pictures/gallery/GalleryCatalogue.h"
 
+#include "foundation/runtime/Basics.h"
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/services/TransferStatus.h"
@@ -30,6 +31,34 @@ qint32 NonNegative(qint32 Value)
 
 } // namespace
 
+void TThumbnailStore::Add(TBildInfo* Picture)
+{
+    Picture->FStoreEntry = FOrder.insert(FOrder.end(), Picture);
+    FBytes += Picture->FThumbnail->sizeInBytes();
+}
+
+void TThumbnailStore::Remove(TBildInfo* Picture)
+{
+    FOrder.erase(*Picture->FStoreEntry);
+    Picture->FStoreEntry.reset();
+    FBytes -= Picture->FThumbnail->sizeInBytes();
+}
+
+void TThumbnailStore::Shown(TBildInfo* Picture)
+{
+    if (Picture->FStoreEntry)
+        FOrder.splice(FOrder.end(), FOrder, *Picture->FStoreEntry);
+}
+
+void TThumbnailStore::Trim(const std::function<bool(TBildInfo* Picture)>& Spare)
+{
+    for (auto It = FOrder.begin(); FBytes > MaxBytes && It != FOrder.end();) {
+        TBildInfo* Picture = *It++;
+        if (!Spare || !Spare(Picture))
+            Picture->DropThumbnail();
+    }
+}
+
 TBildInfo::TBildInfo(TBilderThema* Theme, TReader* Reader) : FTheme(Theme)
 {
     if (!Reader)
@@ -51,16 +80,41 @@ QString TBildInfo::ThumbnailUrl() const
     return GalleryDownloadPrefix() + FTheme->UrlPath() + GetPictureName() + ThumbnailSuffix;
 }
 
-void TBildInfo::TakeThumbnail(const QByteArray& Bytes)
+TBildInfo::~TBildInfo()
 {
+    DropThumbnail();
+}
+
+void TBildInfo::TakeThumbnail(const QByteArray& Bytes, const QSize& Shown)
+{
+    DropThumbnail();
     // A thumbnail that cannot be had shows as an empty picture.
-    FThumbnail = Bytes.size() >= MinDownloadBytes ? DecodePicture(Bytes) : QImage();
+    QImage Thumbnail = Bytes.size() >= MinDownloadBytes ? DecodePicture(Bytes) : QImage();
+    FThumbnailRect = QRect(0, 0, Thumbnail.width(), Thumbnail.height());
+    if (!Thumbnail.isNull() && Shown.isValid()) {
+        // Nearest pixels, as the cell draws a thumbnail: the reduced one
+        // shows the same pixels.
+        const TRect Cell{0, 0, Shown.width(), Shown.height()};
+        const QSize Fit = FitRectProportional(TRect::FromQRect(FThumbnailRect), Cell).ToQRect().size();
+        if (Fit.width() < Thumbnail.width() || Fit.height() < Thumbnail.height())
+            Thumbnail = Thumbnail.scaled(Fit, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    FThumbnail = std::move(Thumbnail);
+    if (TThumbnailStore* Store = FTheme ? FTheme->Thumbnails() : nullptr; Store && !FThumbnail->isNull())
+        Store->Add(this);
+}
+
+void TBildInfo::DropThumbnail()
+{
+    if (FStoreEntry)
+        FTheme->Thumbnails()->Remove(this);
+    FThumbnail.reset();
+    FThumbnailRect = QRect();
 }
 
 QRect TBildInfo::GetThumbnailRect() const
 {
-    const QImage& Thumbnail = GetThumbnail();
-    return QRect(0, 0, Thumbnail.width(), Thumbnail.height());
+    return FThumbnailRect;
 }
 
 QString TBildInfo::GetDisplayText() const
@@ -90,7 +144,7 @@ TGalleryResult TBildInfo::GetDownload(const QByteArray*& Out)
     return grSuccess;
 }
 
-TBilderThema::TBilderThema(TReader* Reader)
+TBilderThema::TBilderThema(TReader* Reader, TThumbnailStore* Store) : FThumbnails(Store)
 {
     if (!Reader)
         return;
@@ -162,7 +216,7 @@ TCatalogueResult TBilderInfos::ReadCatalogue(const QByteArray& Data)
             return crWrongVersion;
         size_t Entries = 0;
         while (Reader.ReadBoolean()) {
-            FThemes.push_back(std::make_unique<TBilderThema>(&Reader));
+            FThemes.push_back(std::make_unique<TBilderThema>(&Reader, &FThumbnails));
             Entries += 1 + FThemes.back()->Pictures().size();
             if (Entries > size_t(MaxCatalogueEntries))
                 throw EReadError();

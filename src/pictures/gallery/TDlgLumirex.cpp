@@ -194,9 +194,13 @@ void TDlgLumirex::PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* I
     const QRect Inner = Cell.adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
     const QRect Band(Inner.left(), Inner.bottom() + 1 - TextBand, Inner.width(), TextBand);
     const QRect Area(Inner.left(), Inner.top(), Inner.width(), Inner.height() - TextBand);
-    // Only cells in view are painted: their thumbnails are fetched.
+    // Only cells in view are painted: their thumbnails are fetched, at most
+    // at the size shown here, and count as shown last.
+    FThumbnails->ShownSize = Area.size() * PVBilder->devicePixelRatio();
     if (!Picture->HasThumbnail())
         FThumbnails->Request(Picture);
+    else if (TThumbnailStore* Store = Picture->Theme()->Thumbnails())
+        Store->Shown(Picture);
     const QImage& Thumbnail = Picture->GetThumbnail();
     if (!Thumbnail.isNull()) {
         const TRect Fit = FitRectProportional(TRect::FromQRect(Picture->GetThumbnailRect()), TRect::FromQRect(Area));

@@ -47,7 +47,9 @@ void TThumbnailLoader::Pump()
         connect(Transfer, &THttpTransfer::Finished, this, [this, Transfer, Picture] {
             FRunning.remove(Transfer);
             FAsked.remove(Picture);
-            Picture->TakeThumbnail(Transfer->Failure().isEmpty() ? Transfer->Data() : QByteArray());
+            Picture->TakeThumbnail(Transfer->Failure().isEmpty() ? Transfer->Data() : QByteArray(), ShownSize);
+            if (TThumbnailStore* Store = Picture->Theme()->Thumbnails())
+                Store->Trim(StillWanted);
             Transfer->deleteLater();
             if (OnArrived)
                 OnArrived(Picture);

@@ -3,13 +3,16 @@
 // were asked for. The owner asks for the thumbnails of the cells it shows;
 // a picture whose cell went out of view before its turn is skipped. Each
 // thumbnail is kept with its picture as it arrives (an empty picture when it
-// cannot be had) and reported through OnArrived.
+// cannot be had), at most at the size the cells show it, in its theme's
+// store, which then drops the thumbnails shown longest ago beyond its bound
+// (never those still wanted); it is reported through OnArrived.
 #pragma once
 
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 
 #include <functional>
 
@@ -27,7 +30,11 @@ public:
 
     // Transfers at once.
     int MaxRunning = 4;
-    // Whether a waiting picture is still wanted when its turn comes.
+    // The size the cells show thumbnails at, in device pixels (invalid: as
+    // decoded).
+    QSize ShownSize;
+    // Whether a waiting picture is still wanted when its turn comes, and a
+    // held thumbnail too valuable to drop.
     std::function<bool(Gallery::TBildInfo* Picture)> StillWanted;
     std::function<void(Gallery::TBildInfo* Picture)> OnArrived;
 

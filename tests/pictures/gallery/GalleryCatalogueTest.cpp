@@ -131,6 +131,46 @@ TEST_F(GalleryCatalogue_, LoadsSortedThemesWithThumbnailsAndPictures)
     EXPECT_TRUE(Tiere->Pictures()[0]->GetThumbnail().isNull());
 }
 
+// Beyond its bound the store drops the thumbnails shown longest ago, never
+// those still wanted; a thumbnail larger than the cells show it is kept at
+// that size and keeps its decoded size for the fitting.
+TEST_F(GalleryCatalogue_, TheThumbnailStoreDropsTheThumbnailsShownLongestAgo)
+{
+    TBilderInfos Catalogue;
+    ASSERT_EQ(Catalogue.LoadResult(), crSuccess);
+    TBilderThema* Tiere = Catalogue.FindTheme(QStringLiteral("Tiere"));
+    TBildInfo* Hund = Tiere->Pictures()[0].get();
+    TBildInfo* Katze = Tiere->Pictures()[1].get();
+    TBildInfo* Rose = Catalogue.FindTheme(QStringLiteral("blumen & Gräser"))->Pictures()[0].get();
+    TThumbnailStore& Store = Catalogue.Thumbnails();
+    const qint64 One = 20 * 15 * 4;
+    Store.MaxBytes = 2 * One;
+    TThumbnailLoader Loader;
+    Fetch(Loader, Hund);
+    Fetch(Loader, Katze);
+    Store.Shown(Hund);
+    Fetch(Loader, Rose);
+    EXPECT_TRUE(Hund->HasThumbnail());
+    EXPECT_FALSE(Katze->HasThumbnail());
+    EXPECT_TRUE(Rose->HasThumbnail());
+    EXPECT_EQ(Store.Bytes(), 2 * One);
+
+    Loader.StillWanted = [](TBildInfo*) { return true; };
+    Fetch(Loader, Katze);
+    EXPECT_TRUE(Hund->HasThumbnail() && Katze->HasThumbnail() && Rose->HasThumbnail());
+    EXPECT_EQ(Store.Bytes(), 3 * One);
+
+    Store.MaxBytes = 3 * One;
+    Loader.ShownSize = QSize(12, 12);
+    Rose->DropThumbnail();
+    EXPECT_EQ(Store.Bytes(), 2 * One);
+    Fetch(Loader, Rose);
+    EXPECT_EQ(Rose->GetThumbnail().size(), QSize(12, 9));
+    EXPECT_EQ(Rose->GetThumbnailRect(), QRect(0, 0, 20, 15));
+    EXPECT_EQ(Rose->GetThumbnail().pixelColor(10, 7), QColor(Qt::blue));
+    EXPECT_EQ(Store.Bytes(), 2 * One + 12 * 9 * 4);
+}
+
 TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideTheGallery)
 {
     const QStringList Before = FilesOfTheUser();

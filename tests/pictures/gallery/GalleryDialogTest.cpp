@@ -5,6 +5,7 @@
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "pictures/PictureFormats.h"
@@ -24,9 +25,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Gallery;
@@ -533,4 +536,147 @@ TEST_F(GalleryDialog_, AThemeShowsItsCellsAtOnceAndEachThumbnailAsItArrives)
     EXPECT_GE(ArrivedAtFirstCell, 0);
     EXPECT_LT(ArrivedAtFirstCell, 5) << "the first cell showed only after " << ArrivedAtFirstCell << " thumbnails";
     EXPECT_FALSE(Arriving.isNull());
+}
+
+// A theme whose thumbnails, photos larger than the cells, together exceed
+// the thumbnail store's bound: wheeled through row by row to the end and
+// back, the thumbnails held stay within the bound, each kept at the size
+// its cell shows it, and every cell in view shows its own thumbnail, the
+// ones dropped on the way fetched again, as drawing the full thumbnail
+// would show it.
+TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
+{
+    ProgramSettings.GalerieConfirm = false;
+    constexpr int Count = 500;
+    // More photos than cells in view, each one every 37th picture's.
+    constexpr int Photos = 37;
+    auto Hue = [](int N) { return QColor::fromHsv(N * 67 % 360, 200, 200); };
+    // A photo: soft light from the top left over the picture's colour, with
+    // grain.
+    const QSize PhotoSize(450, 300);
+    std::vector<int> Light;
+    quint32 Grain = 2654435761u;
+    for (int Y = 0; Y < PhotoSize.height(); ++Y)
+        for (int X = 0; X < PhotoSize.width(); ++X) {
+            Grain = Grain * 1664525u + 1013904223u;
+            Light.push_back(24 - (X + Y) / 20 + int(Grain >> 29));
+        }
+    auto Photo = [&](int N) {
+        QImage Image(PhotoSize, QImage::Format_RGB32);
+        const QColor C = Hue(N);
+        const int* L = Light.data();
+        for (int Y = 0; Y < Image.height(); ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+            for (int X = 0; X < Image.width(); ++X, ++L)
+                Line[X] = qRgb(std::clamp(C.red() + *L, 0, 255), std::clamp(C.green() + *L, 0, 255),
+                               std::clamp(C.blue() + *L, 0, 255));
+        }
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        Image.save(&Buffer, "JPEG", 85);
+        return Bytes;
+    };
+    std::vector<TGalleryServer::TPicture> Many;
+    for (int N = 1; N <= Count; ++N)
+        Many.push_back({N, QStringLiteral("Urlaubsfoto %1").arg(N), 900, Hue(N % Photos)});
+    Server->Publish({{QStringLiteral("Urlaubsfotos"), QStringLiteral("urlaub"), Many}});
+    std::vector<QByteArray> Thumbnails;
+    for (int N = 0; N < Photos; ++N)
+        Thumbnails.push_back(Photo(N));
+    auto ThumbnailUrl = [](int N) { return QStringLiteral("/daten/urlaub/") + GalleryProtocol::PictureName(N) + ".jpg"; };
+    for (int N = 1; N <= Count; ++N)
+        Server->Answers.insert(ThumbnailUrl(N), {200, {}, Thumbnails[size_t(N % Photos)], true});
+
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        D->resize(1280, 900);
+        TPictureView* View = D->PVBilder;
+        ClickTheme(D, 0);
+        ASSERT_EQ(View->Items().size(), Count);
+        auto Picture = [View](int Index) { return static_cast<TBildInfo*>(View->Items()[Index]); };
+        const qint64 Bound = GalleryCatalogue()->Thumbnails().MaxBytes;
+        // The picture area of a cell, and a thumbnail's bytes at its size.
+        auto AreaOf = [](const QRect& Cell) { return Cell.adjusted(3, 3, -3, -23); };
+        const QRect Area = AreaOf(View->CellRect(0));
+        const QSize Shown =
+            FitRectProportional(TRect::FromQRect(QRect(QPoint(), PhotoSize)), TRect::FromQRect(Area)).ToQRect().size();
+        ASSERT_GT(Count * qint64(Shown.width()) * Shown.height() * 4, Bound);
+        auto InView = [View] {
+            QList<int> Seen;
+            for (int I = 0; I < View->Items().size(); ++I)
+                if (View->CellRect(I).intersects(View->ClientRect()))
+                    Seen.append(I);
+            return Seen;
+        };
+        // What the theme's pictures hold, and whether every one is within
+        // the size its cell shows.
+        bool WithinCells = true;
+        qint64 MostHeld = 0;
+        auto Held = [&] {
+            qint64 Bytes = 0;
+            for (int I = 0; I < Count; ++I) {
+                const QImage& T = Picture(I)->GetThumbnail();
+                Bytes += T.sizeInBytes();
+                WithinCells = WithinCells && T.width() <= Area.width() && T.height() <= Area.height();
+            }
+            MostHeld = std::max(MostHeld, Bytes);
+        };
+        auto ArriveInView = [&] {
+            QElapsedTimer Clock;
+            Clock.start();
+            const QList<int> Seen = InView();
+            auto All = [&] {
+                return std::all_of(Seen.begin(), Seen.end(), [&](int I) { return Picture(I)->HasThumbnail(); });
+            };
+            while (!All() && Clock.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(All()) << "cells from " << Seen.first() << " wait for their thumbnails";
+            Held();
+        };
+        // One notch of the mouse wheel over the pictures.
+        auto Wheel = [View](int Notches) {
+            const QPoint At = View->ClientRect().center();
+            QWheelEvent Event(At, View->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(View, &Event);
+        };
+        QScrollBar* Bar = View->ScrollBar();
+        ArriveInView();
+        while (Bar->value() < Bar->maximum()) {
+            Wheel(-1);
+            ArriveInView();
+        }
+        for (int N = 1; N <= Count; ++N)
+            EXPECT_EQ(Server->Asked.count(ThumbnailUrl(N)), 1) << N;
+        EXPECT_FALSE(Picture(0)->HasThumbnail());
+        while (Bar->value() > 0) {
+            Wheel(1);
+            ArriveInView();
+        }
+        EXPECT_LE(MostHeld, Bound);
+        EXPECT_TRUE(WithinCells);
+        // Back at the top: the first cells were fetched again, and each
+        // shows its own thumbnail as the full one drawn into it would.
+        EXPECT_EQ(Server->Asked.count(ThumbnailUrl(1)), 2);
+        const QImage Shot = SaveScreenshot(View, QStringLiteral("gallery-thumbnails-back"));
+        bool Compared = false;
+        for (const int I : InView()) {
+            const QRect Cell = View->CellRect(I);
+            if (!View->ClientRect().contains(Cell))
+                continue;
+            Compared = true;
+            const QImage Full = DecodePicture(Thumbnails[size_t((I + 1) % Photos)]);
+            const QRect Fit =
+                FitRectProportional(TRect::FromQRect(Full.rect()), TRect::FromQRect(AreaOf(Cell))).ToQRect();
+            QImage Expected(Shot.size(), Shot.format());
+            Expected.fill(Qt::black);
+            QPainter(&Expected).drawImage(Fit, Full);
+            EXPECT_TRUE(Shot.copy(Fit) == Expected.copy(Fit)) << "cell " << I << " differs from its full thumbnail";
+        }
+        EXPECT_TRUE(Compared);
+        D->done(2);
+    });
+    EXPECT_FALSE(Choose());
 }
