@@ -9,6 +9,7 @@
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
 #include "pictures/PictureSupport.h"
@@ -21,10 +22,12 @@
 #include "shell/TFrmStatus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +62,20 @@ void CopySamples(const QStringList& Masks, const QString& Folder)
     for (const QString& Name : Shared.entryList(Masks, QDir::Files))
         if (!QFileInfo::exists(Folder + Name))
             QFile::copy(Shared.filePath(Name), Folder + Name);
+}
+
+// The time between the window's showing and the search of the start.
+constexpr int StartupSearchDelayMs = 500;
+
+// The update dialog of the search at start; it waits while the user is in
+// another dialog or a tool of the main window.
+void OfferUpdate(TFrmMain* Main, const QString& Version)
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Main->MainWindowLocked()) {
+        QTimer::singleShot(500, Main, [Main, Version] { OfferUpdate(Main, Version); });
+        return;
+    }
+    ShowUpdateDialog(Version);
 }
 
 } // namespace
@@ -109,16 +126,33 @@ void TFrmMain::StartupUpdateCheck()
         AskUpdateInterval();
         WriteSettingsFile();
     }
-    if (IsUpdateSearchDue())
-        SearchUpdate();
+}
+
+void TFrmMain::StartupUpdateSearch()
+{
+    if (!IsUpdateSearchDue())
+        return;
+    // Work of the background: it starts once the window's first frames are
+    // drawn, so that loading the TLS library (some 20 ms) never delays them.
+    QTimer::singleShot(StartupSearchDelayMs, this, [this] {
+        StartUpdateSearch(VersionMajor, VersionMinor, this,
+                          [this](const QString& Version) { OfferUpdate(this, Version); });
+    });
 }
 
 void TFrmMain::SearchUpdate()
 {
     QString Version;
     try {
-        if (!CheckForUpdate(VersionMajor, VersionMinor, Version))
-            return;
+        TTransferStatus Status(QStringLiteral("Suche nach einem Programm-Update ..."));
+        try {
+            if (!CheckForUpdate(VersionMajor, VersionMinor, Version, &Status))
+                return;
+        } catch (const EUpdateError&) {
+            if (Status.Cancel.Cancelled())
+                return;
+            throw;
+        }
     } catch (const EUpdateError& E) {
         // A failed search is no "no update": the user learns why.
         TExtDialog Message(this);

@@ -951,6 +951,7 @@ void TFrmMain::StartupIdle2()
     WriteSettingsFile();
     FShown = true;
     show();
+    StartupUpdateSearch();
 }
 
 void TFrmMain::ConnectDataSources()

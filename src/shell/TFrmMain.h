@@ -323,10 +323,13 @@ public:
     // "&Standard-Verzeichnis verschieben ...": moves the data root with its
     // four folders to a folder the user chooses.
     void MIStdVerzVerschiebenClick();
-    // The update search of the start-up when it is due (asking first how
-    // often to look when the user never chose), and of the menu item: a
-    // newer version shows the update dialog, a failure is reported.
+    // The update settings of the start-up (asking how often to look when
+    // the user never chose); the search of the start when it is due, in the
+    // background once the window shows, silent when it fails; and the search
+    // of the menu item: a newer version shows the update dialog, a failure
+    // is reported.
     void StartupUpdateCheck();
+    void StartupUpdateSearch();
     void SearchUpdate();
 
     // The messages of dropped files.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <climits>
 #include <cmath>
@@ -95,13 +96,6 @@ const TKnownKey* FindKnownKey(const QString& Section, const QString& Key)
             && Key.compare(QLatin1String(K.Key), Qt::CaseInsensitive) == 0)
             return &K;
     return nullptr;
-}
-
-QString DefaultDownloadPath()
-{
-    QDir Documents(GetPersonalFolder());
-    Documents.cdUp();
-    return IncludeTrailingStr(Documents.absolutePath(), QStringLiteral("/")) + QStringLiteral("Downloads/");
 }
 
 QString DefaultBackupPath()
@@ -331,6 +325,14 @@ TMyMemIniFile* SettingsStore()
 QString DefaultRootPath()
 {
     return IncludeTrailingStr(QDir::homePath(), QStringLiteral("/")) + QStringLiteral("MVL-Daten/");
+}
+
+QString DefaultDownloadPath()
+{
+    QString Folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (Folder.isEmpty())
+        Folder = QDir::homePath() + QStringLiteral("/Downloads");
+    return IncludeTrailingStr(Folder, QStringLiteral("/"));
 }
 
 bool OpenSettings(const QString& FileName)
