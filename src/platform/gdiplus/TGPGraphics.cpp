@@ -364,6 +364,20 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
 
 void TGPGraphics::SetClip(const TGPRectF& Rect, TGPCombineMode Mode)
 {
+    // A clip that already lies inside the rectangle (a form built in the
+    // rectangle its fill covers) stays as it is. Cut as two areas, their
+    // shared edges lie a rounding error apart in a turned world, and the
+    // crossings come out wrong: the area empty, or a wedge outside it.
+    if (Mode == TGPCombineMode::Intersect && FState.Clip && !Rect.IsEmptyArea()) {
+        bool invertible = false;
+        const QTransform toWorld = WorldToDevice().inverted(&invertible);
+        if (invertible) {
+            const QRectF inWorld = toWorld.map(*FState.Clip).boundingRect();
+            const double slack = 1e-6 * std::max({1.0, double(std::abs(Rect.Width)), double(std::abs(Rect.Height))});
+            if (Rect.ToQRectF().adjusted(-slack, -slack, slack, slack).contains(inWorld))
+                return;
+        }
+    }
     QPainterPath p;
     if (!Rect.IsEmptyArea())
         p.addRect(Rect.ToQRectF());

@@ -760,6 +760,51 @@ TEST(TGPGraphics, CurvedClipMeetsTheRectangleOfItsStraightSidesInATurnedWorld)
     }
 }
 
+// Figures built on the edges of a rectangle (a rounded rectangle, an
+// ellipse touching all four sides, a trapezoid on two of them) as clip,
+// then the rectangle itself cut from it, as a fill over the rectangle does:
+// in page unit millimetre, turned by small and large angles, the clip is
+// the figure, neither empty nor spilling out of it.
+TEST(TGPGraphics, AFigureClipKeepsItsAreaWhenItsTurnedRectangleCutsIt)
+{
+    const TGPRectF rect(-30, -20, 60, 40); // millimetres
+    TGPGraphicsPath rounded, ellipse, trapezoid;
+    rounded.AddArc(-30, -20, 20, 20, 180, 90);
+    rounded.AddArc(10, -20, 20, 20, 270, 90);
+    rounded.AddArc(10, 0, 20, 20, 0, 90);
+    rounded.AddArc(-30, 0, 20, 20, 90, 90);
+    rounded.CloseFigure();
+    ellipse.AddEllipse(rect);
+    const TGPPointF corners[] = {{-30, 20}, {-15, -20}, {15, -20}, {30, 20}};
+    trapezoid.AddPolygon(corners);
+    struct Figure { const char* Name; const TGPGraphicsPath* Path; TGPPointF Inside, Outside; };
+    const Figure figures[] = {
+        {"rounded", &rounded, {0, 18}, {29, 19}},
+        {"ellipse", &ellipse, {25, 0}, {28, 17}},
+        {"trapezoid", &trapezoid, {0, -18}, {-26, -18}},
+    };
+    for (const Figure& f : figures)
+        for (const float angle : {0.0f, 10.0f, 30.0f, 45.0f, -20.0f, 135.0f}) {
+            SCOPED_TRACE(testing::Message() << f.Name << " at " << angle);
+            TCanvas cv(400, 400);
+            cv.G->SetPageUnit(TGPUnit::Millimeter);
+            cv.G->SetPageScale(0.5f); // a world unit is half a millimetre
+            cv.G->TranslateTransform(100, 100);
+            cv.G->RotateTransform(angle);
+            cv.G->SetClip(*f.Path, TGPCombineMode::Intersect);
+            cv.G->SetClip(rect, TGPCombineMode::Intersect);
+            ASSERT_FALSE(cv.G->IsClipEmpty());
+            cv.G->FillRectangle(TGPSolidBrush(kBlack), TGPRectF(-100, -100, 200, 200));
+            // the centre, a point of the figure near the rectangle's edge, a
+            // point of the rectangle outside the figure, one outside both
+            TGPPointF probes[] = {{0, 0}, f.Inside, f.Outside, {0, 30}};
+            cv.G->TransformPointsWorldToDevice(probes);
+            const ARGB expected[] = {kBlack, kBlack, kWhite, kWhite};
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(cv.At(int(std::lround(probes[i].X)), int(std::lround(probes[i].Y))), expected[i]) << i;
+        }
+}
+
 namespace {
 
 // Bounding box of the dark pixels of Image inside Area.
