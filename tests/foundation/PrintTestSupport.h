@@ -29,8 +29,10 @@ public:
     std::map<QString, TDeviceCaps> Caps; // printers missing here cannot be queried
     QTemporaryDir Spool;
     QStringList Jobs; // spooled files in job order
+    QStringList JobPrinters; // the printer of each job
     QList<TJobSettings> JobSettingsList;
     bool RefuseJobs = false;
+    QStringList Refusing; // printers set to refuse jobs
 
     QStringList PrinterNames() override { return Names; }
     QString DefaultPrinterName() override { return Default; }
@@ -42,14 +44,16 @@ public:
         Out = It->second;
         return true;
     }
-    int SubmitJob(const QString&, const QString& PdfFile, const QString&, const TDeviceCaps&,
+    bool AcceptsJobs(const QString& Printer) override { return Names.contains(Printer) && !Refusing.contains(Printer); }
+    int SubmitJob(const QString& Printer, const QString& PdfFile, const QString&, const TDeviceCaps&,
                   const TJobSettings& Settings) override
     {
-        if (RefuseJobs)
+        if (RefuseJobs || Refusing.contains(Printer))
             throw EPrintDevice(QStringLiteral("refused"));
         const QString Target = Spool.filePath(QStringLiteral("job-%1.pdf").arg(Jobs.size() + 1));
         QFile::copy(PdfFile, Target);
         Jobs.append(Target);
+        JobPrinters.append(Printer);
         JobSettingsList.append(Settings);
         return Jobs.size();
     }
@@ -196,6 +200,30 @@ inline QString WaitForPdf(const QString& Token)
             while (It.hasNext()) {
                 const QString File = It.next();
                 if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
+                    return File;
+            }
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+// The PDF file cups-pdf made of the print job JobId (the scheduler's id,
+// TPrinter::LastJobId), once it is complete: cups-pdf names it
+// "job_<id>-<title>.pdf". Empty when none came within a minute.
+inline QString WaitForJobPdf(int JobId)
+{
+    if (JobId <= 0)
+        return QString();
+    const QString Prefix = QStringLiteral("job_%1-").arg(JobId);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 60000) {
+        for (const QString& Folder : CupsPdfFolders()) {
+            QDirIterator It(Folder, {Prefix + QStringLiteral("*.pdf")}, QDir::Files);
+            while (It.hasNext()) {
+                const QString File = It.next();
+                if (PdfPages(File) > 0)
                     return File;
             }
         }

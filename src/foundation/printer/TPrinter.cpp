@@ -823,7 +823,8 @@ bool HasNonFaxPrinter()
     const int Count = P.GetPrinters().size();
     for (int i = 0; i < Count; ++i) {
         P.SetPrinterIndex(i);
-        if (P.HasDevMode() && !P.GetPrinters()[i].toLower().contains(QStringLiteral("fax")))
+        const QString Name = P.GetPrinters()[i];
+        if (P.HasDevMode() && !Name.toLower().contains(QStringLiteral("fax")) && P.Device().AcceptsJobs(Name))
             return true;
     }
     return false;
