@@ -123,18 +123,20 @@ inline QString PdfText(const QString& File)
     return QString::fromUtf8(P.readAllStandardOutput());
 }
 
-// Page Page of a PDF file rendered in grey at Dpi pixels per inch.
-inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300)
+// Page Page of a PDF file rendered in grey (or in colour) at Dpi pixels per inch.
+inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300, bool Colour = false)
 {
     QTemporaryDir Dir;
     QProcess P;
-    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
-                                         QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                                         QString::number(Page), QStringLiteral("-singlefile"), File,
-                                         Dir.filePath(QStringLiteral("page"))});
+    QStringList Args{QStringLiteral("-r"), QString::number(Dpi)};
+    if (!Colour)
+        Args << QStringLiteral("-gray");
+    Args << QStringLiteral("-f") << QString::number(Page) << QStringLiteral("-l") << QString::number(Page)
+         << QStringLiteral("-singlefile") << File << Dir.filePath(QStringLiteral("page"));
+    P.start(QStringLiteral("pdftoppm"), Args);
     if (!P.waitForFinished(30000) || P.exitCode() != 0)
         return QImage();
-    return QImage(Dir.filePath(QStringLiteral("page.pgm")));
+    return QImage(Dir.filePath(Colour ? QStringLiteral("page.ppm") : QStringLiteral("page.pgm")));
 }
 
 // Bounding box of the dark pixels (grey below 128), in pixels; empty when none.
