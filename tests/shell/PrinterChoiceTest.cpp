@@ -6,6 +6,7 @@
 // the print button's printer items leaves both as they were; the sheet-type
 // test print asks for a disc printer that is gone as the print command does.
 #include "MainWindowFixture.h"
+#include "PrintDialogSupport.h"
 #include "common/ModalWindow.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
@@ -54,23 +55,6 @@ struct PrinterChoice : TMainWindowFixture
         FreeSharedPrinter();
         SetPrintDevice(nullptr);
     }
-    // OK in the print dialog once it shows (any other window fails the
-    // test); its printer is kept in Shown.
-    static void OkInPrintDialog(QString& Shown, QWidget* Except = nullptr)
-    {
-        WhenShown(
-            [&Shown](QDialog* D) {
-                auto* Print = qobject_cast<TDlgDrucken*>(D);
-                if (!Print) {
-                    ADD_FAILURE() << "not the print dialog: " << D->windowTitle().toStdString();
-                    D->done(QDialog::Rejected);
-                    return;
-                }
-                Shown = Print->TxtDrucker->text();
-                QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
-            },
-            5000, Except);
-    }
     // The print command as the user starts it, with OK in the print dialog.
     void PrintWithOk(QString& Shown)
     {
@@ -78,13 +62,6 @@ struct PrinterChoice : TMainWindowFixture
         Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
     }
 };
-
-// The lines of a message window as the user reads them.
-QString MessageText(QDialog* W)
-{
-    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
-    return Text ? Text->property("text").toString() : QString();
-}
 
 } // namespace
 
