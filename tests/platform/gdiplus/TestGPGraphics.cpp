@@ -837,7 +837,8 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftoppm or pdftotext missing (poppler-utils)";
-    // Upright, turned, underlined and clipped text in bands of their own.
+    // Upright, turned, underlined and clipped text, and a line that stands
+    // out of its narrow box, in bands of their own.
     const TGPFont font(QStringLiteral("DejaVu Sans"), 60, FontStyleRegular, TGPUnit::Pixel);
     const TGPFont underlined(QStringLiteral("DejaVu Sans"), 60, FontStyleUnderline, TGPUnit::Pixel);
     const TGPSolidBrush black(kBlack);
@@ -851,9 +852,16 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
         g.DrawString(QStringLiteral("Unterstrichen"), underlined, TGPPointF(50, 880), nullptr, black);
         g.SetClip(TGPRectF(0, 0, 300, 2000));
         g.DrawString(QStringLiteral("Abgeschnitten"), font, TGPPointF(50, 1080), nullptr, black);
+        // one line, free to stand out of its narrow box on either side
+        g.ResetClip();
+        TGPStringFormat free = TGPStringFormat::GenericDefault();
+        free.SetAlignment(TGPStringAlignment::Center);
+        free.SetFormatFlags(free.GetFormatFlags() | StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+        free.SetTrimming(TGPStringTrimming::None);
+        g.DrawString(QStringLiteral("Überstand"), font, TGPRectF(600, 1280, 40, 100), &free, black);
     };
     const QList<QRect> bands{QRect(0, 0, 1240, 250), QRect(0, 300, 1240, 520), QRect(0, 850, 1240, 150),
-        QRect(0, 1050, 1240, 150)};
+        QRect(0, 1050, 1240, 150), QRect(0, 1250, 1240, 150)};
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
@@ -870,8 +878,8 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
     // turned lines into pieces), without blanks
     QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     text.remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen"})
-        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in: " << text.toStdString();
+    for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen", "Überstand"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in: " << text.toStdString();
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
     const QImage page(dir.filePath(QStringLiteral("page.png")));
@@ -892,6 +900,11 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
         EXPECT_NEAR(a.top(), b.top(), 2);
         EXPECT_NEAR(a.bottom(), b.bottom(), 2);
     }
+    // the free line stands out of its box on both sides, centred on it
+    const QRect free = DarkBoxIn(page, bands[4]);
+    EXPECT_LT(free.left(), 560);
+    EXPECT_GT(free.right(), 680);
+    EXPECT_NEAR((free.left() + free.right()) / 2.0, 620, 4);
     // the clip cuts the last word at x = 300
     EXPECT_LE(DarkBoxIn(page, bands[3]).right(), 300);
     EXPECT_GE(DarkBoxIn(page, bands[3]).right(), 295);
