@@ -2,14 +2,14 @@
 
 #include "shell/DiscPrinterDialog.h"
 
-#include <algorithm>
-
 #include "document/TBlattInfo.h"
 #include "foundation/messages/ButtonKinds.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
+
+#include <algorithm>
 
 TPrinterReadiness PrinterReadiness(const QString& Name)
 {
@@ -57,7 +57,8 @@ bool CheckPrintPrinter(int Kind, QWidget* Parent)
     auto Message = PrinterErrorMessage(Parent, Why);
     TPrinter& Printer = SharedPrinter();
     const QStringList Names = Printer.GetPrinters();
-    // The automatic choice takes no fax.
+    // Another printer that can print, as the automatic choice finds one
+    // (no fax); without one the set-up's reason would not fit a print.
     const bool Other = std::any_of(Names.begin(), Names.end(), [](const QString& Name) {
         return !Name.toLower().contains(QStringLiteral("fax")) && PrinterReadiness(Name) == TPrinterReadiness::Ready;
     });

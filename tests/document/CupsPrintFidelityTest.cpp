@@ -84,33 +84,6 @@ QImage InkMask(const QImage& Page, const QRect& Part)
     return Mask;
 }
 
-// The set pixels of a mask grown by R pixels every way (a square).
-QImage Grown(const QImage& Mask, int R)
-{
-    QImage Across(Mask.size(), QImage::Format_Grayscale8);
-    for (int Y = 0; Y < Mask.height(); ++Y) {
-        const uchar* In = Mask.constScanLine(Y);
-        uchar* Out = Across.scanLine(Y);
-        for (int X = 0; X < Mask.width(); ++X) {
-            uchar V = 0;
-            for (int D = std::max(0, X - R); D <= std::min(Mask.width() - 1, X + R) && !V; ++D)
-                V = In[D];
-            Out[X] = V;
-        }
-    }
-    QImage Result(Mask.size(), QImage::Format_Grayscale8);
-    Result.fill(0);
-    for (int Y = 0; Y < Mask.height(); ++Y) {
-        uchar* Out = Result.scanLine(Y);
-        for (int D = std::max(0, Y - R); D <= std::min(Mask.height() - 1, Y + R); ++D) {
-            const uchar* In = Across.constScanLine(D);
-            for (int X = 0; X < Mask.width(); ++X)
-                Out[X] |= In[X];
-        }
-    }
-    return Result;
-}
-
 // Pixels set in A, and the share of them that B (grown) holds too.
 double Found(const QImage& A, const QImage& GrownB, int* Count = nullptr)
 {

@@ -50,14 +50,7 @@ struct CupsPrintAgain : TMainWindowFixture
         ProgramSettings = TProgramSettings();
         FreeSharedPrinter();
         OpenSettings(SettingsFileName);
-        Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        RunStartup(Main.get());
-        Main->resize(1000, 760);
+        StartMain();
     }
 
     // The PDF of the print command's job, once cups-pdf made it; the job's

@@ -817,6 +817,8 @@ bool PrinterHasDevMode()
     return P.HasDevMode();
 }
 
+// The first printer that can print: device settings, a name without "fax",
+// and it takes jobs (a queue set to refuse them would fail the print).
 bool HasNonFaxPrinter()
 {
     TPrinter& P = SharedPrinter();
