@@ -1,4 +1,5 @@
 #include "shell/TDlgBlattTypen.h"
+#include "shell/PrinterCheck.h"
 
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
@@ -861,8 +862,9 @@ void TDlgBlattTypen::DrawMeasure(TGPGraphics& G, int Tag) const
 void TDlgBlattTypen::TestPrint()
 {
     const bool Disc = FCopy->Kind == skDisc;
-    // Printable discs go to the disc printer, which has to be chosen first.
-    if (Disc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(this))
+    // The same check of the printer as before every print: the disc printer
+    // is chosen first when it is not set up or gone.
+    if (!CheckPrintPrinter(FCopy->Kind, this))
         return;
     TPrinter& Printer = SharedPrinter();
     const int Remembered = Printer.GetPrinterIndex();

@@ -9,6 +9,7 @@
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterInfo.h"
+#include "shell/PrinterCheck.h"
 #include "shell/PrinterMenu.h"
 
 #include "dialogs/fields/FeldDialogList.h"
@@ -1192,6 +1193,13 @@ bool TFrmMain::LoadLayout(const QString& Name)
         const TLayoutBlatt& Layout = FDocument->Layout();
         FDataSources->RestoreSource(Layout.DataSourceKind, Layout.DataFileName, Layout.MediumKey);
     }
+    // The document's preferred printer where it can print.
+    try {
+        SelectPreferredPrinter(FDocument->Layout().PreferredPrinter);
+        RebuildPrinterMenu();
+    } catch (const Exception&) {
+        // Without a usable printer the next print asks for one.
+    }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();
     ResetDocumentView();
@@ -2105,9 +2113,7 @@ void TFrmMain::EditSheetLayout()
     // The printer follows the layout's preferred printer and orientation.
     try {
         TPrinter& Printer = SharedPrinter();
-        const QString Name = FDocument->Layout().PreferredPrinter;
-        if (!Name.isEmpty() && Printer.GetPrinters().contains(Name))
-            Printer.SetPrinterName(Name);
+        SelectPreferredPrinter(FDocument->Layout().PreferredPrinter);
         if (!Printer.GetPrinters().isEmpty())
             Printer.SetOrientation(CurrentBlattInfo->IsLandscape() ? TPrinterOrientation::Landscape
                                                                    : TPrinterOrientation::Portrait);

@@ -170,6 +170,11 @@ struct TMainWindowFixture : ::testing::Test
     void SetUp() override
     {
         ResetShellSettings(Dir.path());
+        StartMain();
+    }
+    // Starts the main window as the program does, with a new document.
+    void StartMain()
+    {
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
         Main->StartWindow = [](const QString&, int& Choice) {

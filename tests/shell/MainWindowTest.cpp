@@ -84,13 +84,6 @@ struct TMainFixture : ::testing::Test
     }
 };
 
-// The text lines a message window shows.
-QString MessageText(QDialog* W)
-{
-    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
-    return Text ? Text->property("text").toString() : QString();
-}
-
 QStringList MenuTitles(QMainWindow& Window)
 {
     QStringList Titles;

@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 
@@ -461,10 +460,6 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
     // A black label, three copies, printed on the queue.
     AddArea(-10, -10, 820, 820, 0xFF000000u);
     SharedPrinter().SetPrinterName(Queue);
-    QSet<QString> Before;
-    for (const QString& Folder : CupsPdfFolders())
-        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            Before.insert(QDir(Folder).filePath(File));
     WhenShown([](QDialog* W) {
         auto* P = qobject_cast<TDlgDrucken*>(W);
         ASSERT_NE(P, nullptr);
@@ -474,19 +469,7 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
         QTest::mouseClick(P->BtnOK, Qt::LeftButton);
     });
     Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-    QString Pdf;
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Pdf.isEmpty() && Clock.elapsed() < 60000) {
-        for (const QString& Folder : CupsPdfFolders())
-            for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                // Printing tests of other binaries share the queue; their
-                // jobs carry test titles, this one the sheet kind's name.
-                if (!Before.contains(QDir(Folder).filePath(File)) && !File.contains(QStringLiteral("MervaloTest")) &&
-                    PdfPages(QDir(Folder).filePath(File)) > 0)
-                    Pdf = QDir(Folder).filePath(File);
-        QThread::msleep(200);
-    }
+    const QString Pdf = WaitForJobPdf(SharedPrinter().LastJobId());
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
     const QImage Page = PdfPageImage(Pdf, 1, 300);
     ASSERT_FALSE(Page.isNull());

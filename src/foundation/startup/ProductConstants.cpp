@@ -420,7 +420,8 @@ void WriteSingleArray(TWriter& Writer, const QList<float>& Values)
 
 void ReportUnusablePrinter(TExtDialog& Dialog, bool SelectAnother)
 {
-    if (PrinterHasDevMode())
+    // A printer that can print has device settings and takes jobs.
+    if (PrinterHasDevMode() && SharedPrinter().Device().AcceptsJobs(SharedPrinter().GetPrinterName()))
         return;
     QString PrinterName;
     try {

@@ -43,12 +43,6 @@ const std::vector<TGalleryServer::TTheme> Themes = {
     {QStringLiteral("Blumen"), QStringLiteral("blumen"), {{3, QStringLiteral("Rose"), 40, QColor(40, 40, 200)}}},
 };
 
-QString MessageText(QDialog* W)
-{
-    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
-    return Text ? Text->property("text").toString() : QString();
-}
-
 QPushButton* ButtonOf(QWidget* W, const QString& Caption)
 {
     for (QPushButton* B : W->findChildren<QPushButton*>())
