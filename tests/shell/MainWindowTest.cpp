@@ -148,6 +148,36 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeMarkI"))->isChecked());
 }
 
+// The new document's sheet step, left with "Verwerfen", is not asked a
+// second time: the window shows the empty page with its invitation, and a
+// click on the page asks again.
+TEST_F(TMainFixture, TheNewDocumentsSheetStepAsksOnceAndTheEmptyPageInvites)
+{
+    auto Main = Make();
+    EXPECT_EQ(RunStartup(Main.get()), 1);
+    ASSERT_TRUE(Main->isVisible());
+    EXPECT_EQ(CurrentBlattInfo, Main->Document().Layout().Pool().EmptyDefault());
+    Main->resize(1000, 760);
+    TPreview* View = Main->PageView()->Preview();
+    RunUntil([View] { return View->isVisible() && View->width() > 200; });
+    // The invitation's grey letters in the middle of the page.
+    const QImage Page = View->grab().toImage();
+    const QRect Box = View->PageRect();
+    int Grey = 0;
+    for (int X = Box.left(); X <= Box.right(); ++X)
+        if (Page.pixel(X, Box.center().y()) == qRgb(0x80, 0x80, 0x80))
+            ++Grey;
+    EXPECT_GT(Grey, 20);
+    bool Asked = false;
+    WhenShown([&Asked](QDialog* W) {
+        Asked = W->objectName() == QLatin1String("DlgLayoutBlatt");
+        W->reject();
+    });
+    QTest::mouseClick(View, Qt::LeftButton, {}, Box.center());
+    RunUntil([&Asked] { return Asked; });
+    EXPECT_TRUE(Asked);
+}
+
 TEST_F(TMainFixture, TheWindowStartsWideEnoughForItsControls)
 {
     // The design size suits a narrower font than this platform's: the
