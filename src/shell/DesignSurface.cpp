@@ -346,7 +346,7 @@ void TFrmMain::ConnectSurface()
     FDlgNoGraphicFont->Title = QStringLiteral("Grafiktext");
     FDlgNoGraphicFont->DialogType = mtInformation;
     FDlgNoGraphicFont->Info = {QStringLiteral("Keine Grafik-Schriften gefunden!")};
-    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{QStringLiteral("Schließen")},
+    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{.Caption = QStringLiteral("Schließen"), .Cancel = true},
                                      TExtDlgButton{QStringLiteral("Neue Grafik-Schrift ...")}};
     FDlgNoGraphicFont->Position = poAppCenter;
 
