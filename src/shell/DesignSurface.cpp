@@ -307,8 +307,10 @@ void TFrmMain::ConnectSurface()
             MarkBuilt(QString::fromLatin1(M.Action));
     }
 
-    // Five kinds share one tool button: it carries the one used last, its
-    // menu the other four.
+    // Five kinds share one tool button: it carries the one last chosen from
+    // its own menu, the menu the other four. A kind chosen elsewhere (the
+    // menu "Felder", a key) leaves the button as it is, so that every button
+    // of the tool bar keeps its tool where the user saw it.
     if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
         QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
         // The button starts with the first kind the program can make.
@@ -332,14 +334,11 @@ void TFrmMain::ConnectSurface()
                 if (QAction* A = Action(QString::fromLatin1(Name)); A != TBFeldWeitere->defaultAction())
                     PMFelder->addAction(A);
         });
-        for (const char* Name : FurtherFields) {
-            QAction* A = Action(QString::fromLatin1(Name));
-            connect(A, &QAction::triggered, this, [this, A] {
-                if (TBFeldWeitere->defaultAction() != A)
-                    TBFeldWeitere->setDefaultAction(A);
-                TBFeldWeitere->setMenu(PMFelder);
-            });
-        }
+        connect(PMFelder, &QMenu::triggered, this, [this](QAction* A) {
+            if (TBFeldWeitere->defaultAction() != A)
+                TBFeldWeitere->setDefaultAction(A);
+            TBFeldWeitere->setMenu(PMFelder);
+        });
     }
 
     FDlgNoGraphicFont = std::make_unique<TExtDialog>(this);
