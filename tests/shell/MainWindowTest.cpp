@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -484,4 +485,33 @@ TEST_F(TMainFixture, ADocumentNamedOnTheCommandLineIsTakenFromTheStartFolder)
     QDir::setCurrent(Before);
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Hier"));
     EXPECT_EQ(Main->History().value(0), Folder + QStringLiteral("/Hier"));
+}
+
+using TReadmeFixture = TMainWindowFixture;
+
+// The README's list of what the program does not do names the commands the
+// program shows disabled for want of their work; each named one is a command
+// of the menus and is disabled while a document with a sheet kind shows.
+TEST_F(TReadmeFixture, TheReadmeNamesTheCommandsShownDisabled)
+{
+    UseKinds({skCover});
+    Main->UpdateActions();
+    const QString Readme = ReadText(QStringLiteral(MV_SOURCE_DIR "/README.md"));
+    const qsizetype Section = Readme.indexOf(QStringLiteral("## What the program does not do"));
+    ASSERT_GE(Section, 0);
+    // The bullet that says which commands are shown disabled, up to that
+    // phrase: the captions in double quotes.
+    const QString Text = QString(Readme.mid(Section)).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    const qsizetype Said = Text.indexOf(QStringLiteral("are shown disabled"));
+    ASSERT_GE(Said, 0);
+    const QString Named = Text.left(Said).mid(Text.left(Said).lastIndexOf(QStringLiteral(" - ")));
+    int Found = 0;
+    for (const QRegularExpressionMatch& M : QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(Named))
+        for (QMenu* Menu : Main->findChildren<QMenu*>())
+            for (QAction* A : Menu->actions())
+                if (QString(A->text()).remove(QLatin1Char('&')) == M.captured(1)) {
+                    ++Found;
+                    EXPECT_FALSE(A->isEnabled()) << M.captured(1).toStdString();
+                }
+    EXPECT_GE(Found, 2) << Named.toStdString();
 }
