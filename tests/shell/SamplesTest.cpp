@@ -147,7 +147,14 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
                         RunUntil([&] { return ListedNames(Files).size() >= int(std::size(Samples)); });
                         Listed = ListedNames(Files);
                         SaveScreenshot(Files, QStringLiteral("start-file-choice"));
-                        Files->selectFile(QDir(Chosen).filePath(QStringLiteral("Layouts/Beispiel DVD-Cover.mvk")));
+                        const QString Picked = QDir(Chosen).filePath(QStringLiteral("Layouts/Beispiel DVD-Cover.mvk"));
+                        // Without the sample the choice is left, so that
+                        // the start goes on to its failures.
+                        if (!QFileInfo::exists(Picked)) {
+                            Files->reject();
+                            return;
+                        }
+                        Files->selectFile(Picked);
                         static_cast<QDialog*>(Files)->accept();
                     },
                     15000, Start);
@@ -156,7 +163,8 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
             15000, nullptr, QStringLiteral("FrmWillkommen"));
         D->BtnOK->click();
     });
-    RunUntil([&] { return Main->WasShown() || Main->Terminated(); });
+    // A start that opens no document asks for a sheet kind: declined.
+    RunStartup(Main.get());
     ASSERT_TRUE(Main->WasShown());
 
     for (const auto& Sample : Samples) {

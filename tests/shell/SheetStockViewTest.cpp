@@ -51,7 +51,11 @@ TEST_F(SheetStockView, CaseCoversAreCoverCardsOnALandscapeSheet)
         for (int I = 0; I < D->LBBlaetter->count() && !Cover; ++I)
             if (D->LBBlaetter->item(I)->text().startsWith(QStringLiteral("DVD-Cover 273 x 183 mm")))
                 Cover = D->LBBlaetter->item(I);
-        ASSERT_NE(Cover, nullptr);
+        if (!Cover) {
+            ADD_FAILURE() << "no DVD case cover under Covercards";
+            W->reject();
+            return;
+        }
         D->LBBlaetter->scrollToItem(Cover);
         QTest::mouseClick(D->LBBlaetter->viewport(), Qt::LeftButton, {}, D->LBBlaetter->visualItemRect(Cover).center());
         Chosen = Cover->text();
