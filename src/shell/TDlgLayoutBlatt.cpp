@@ -60,7 +60,7 @@ private:
 namespace {
 
 // The name of a copy: the original's with "(Kopie)", numbered where the
-// pool holds that name already.
+// pool holds that name already ("Kopie" alone for an unnamed original).
 QString CopyName(const TBlaetterPool& Pool, const QString& Original)
 {
     auto Taken = [&Pool](const QString& Name) {
@@ -69,9 +69,14 @@ QString CopyName(const TBlaetterPool& Pool, const QString& Original)
                 return true;
         return false;
     };
-    QString Name = Original + QStringLiteral(" (Kopie)");
+    const QString Base = Original.trimmed();
+    auto Numbered = [&Base](int N) {
+        const QString Copy = N == 1 ? QStringLiteral("Kopie") : QStringLiteral("Kopie %1").arg(N);
+        return Base.isEmpty() ? Copy : Base + QStringLiteral(" (") + Copy + QLatin1Char(')');
+    };
+    QString Name = Numbered(1);
     for (int N = 2; Taken(Name); ++N)
-        Name = Original + QStringLiteral(" (Kopie %1)").arg(N);
+        Name = Numbered(N);
     return Name;
 }
 

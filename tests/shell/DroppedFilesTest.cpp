@@ -3,6 +3,7 @@
 #include "FieldPageFixture.h"
 #include "common/ModalWindow.h"
 #include "common/FeldDialogKit.h"
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "document/TFeldBild.h"
 #include "document/TFeldGrafik.h"
@@ -296,6 +297,8 @@ TEST_F(TDropFixture, DamagedPicturesAreNamedAndTheOthersStillArrive)
             return;
         QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
         Shown.append({W->windowTitle(), Text ? Text->property("text").toString() : QString()});
+        static int Shots = 0;
+        SaveScreenshot(W, QStringLiteral("drop-message-%1").arg(++Shots));
         if (auto* First = W->findChild<QPushButton*>(QStringLiteral("Button1")))
             First->click();
     });

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
+#include "common/Screenshot.h"
 #include "controls/NumInputs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -428,8 +429,8 @@ TEST_F(SheetLayoutNew, TheCopyOfASheetTypeGetsANameOfItsOwn)
         for (int Round = 0; Round < 2; ++Round) {
             // The original each time: the first of the shipped types.
             QListWidgetItem* First = nullptr;
-            for (int I = 0; I < L->LBBlaetter->count(); ++I)
-                if (!L->LBBlaetter->item(I)->text().contains(QStringLiteral("Kopie")) && !First)
+            for (int I = 0; I < L->LBBlaetter->count() && !First; ++I)
+                if (L->LBBlaetter->item(I)->text().startsWith(QStringLiteral("Covercard Jewel-Case")))
                     First = L->LBBlaetter->item(I);
             ASSERT_NE(First, nullptr);
             Original = First->text();
@@ -442,6 +443,7 @@ TEST_F(SheetLayoutNew, TheCopyOfASheetTypeGetsANameOfItsOwn)
                 QApplication::setActiveWindow(D);
                 RunUntil([D] { return D->isActiveWindow(); });
                 Offered << D->EdtBezeichnung->text();
+                SaveScreenshot(D, QStringLiteral("sheet-type-copy-%1").arg(Offered.size()));
                 TypeInto(Measure(D, 18), QStringLiteral("119"));
                 QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
             });
