@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
@@ -119,18 +120,20 @@ inline QString PdfText(const QString& File)
     return QString::fromUtf8(P.readAllStandardOutput());
 }
 
-// Page Page of a PDF file rendered in grey at Dpi pixels per inch.
-inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300)
+// Page Page of a PDF file rendered in grey (or in colour) at Dpi pixels per
+// inch.
+inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300, bool Colour = false)
 {
     QTemporaryDir Dir;
     QProcess P;
-    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
+    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi),
+                                         Colour ? QStringLiteral("-png") : QStringLiteral("-gray"),
                                          QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
                                          QString::number(Page), QStringLiteral("-singlefile"), File,
                                          Dir.filePath(QStringLiteral("page"))});
     if (!P.waitForFinished(30000) || P.exitCode() != 0)
         return QImage();
-    return QImage(Dir.filePath(QStringLiteral("page.pgm")));
+    return QImage(Dir.filePath(Colour ? QStringLiteral("page.png") : QStringLiteral("page.pgm")));
 }
 
 // Bounding box of the dark pixels (grey below 128), in pixels; empty when none.
@@ -186,6 +189,32 @@ inline QStringList CupsPdfFolders()
 }
 
 // The PDF file cups-pdf made of the job titled Token, once it is complete.
+// Every PDF file in the folders cups-pdf writes into.
+inline QSet<QString> CupsPdfFiles()
+{
+    QSet<QString> Files;
+    for (const QString& Folder : CupsPdfFolders())
+        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            Files.insert(QDir(Folder).filePath(File));
+    return Files;
+}
+
+// The first complete PDF file that is not in Before and not another test
+// binary's job (those carry test titles; the print command's job is named
+// after the sheet kind); empty after a minute without one.
+inline QString NewCupsPdf(const QSet<QString>& Before)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 60000) {
+        for (const QString& File : CupsPdfFiles())
+            if (!Before.contains(File) && !File.contains(QStringLiteral("MervaloTest")) && PdfPages(File) > 0)
+                return File;
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
 inline QString WaitForPdf(const QString& Token)
 {
     QElapsedTimer Clock;

@@ -25,31 +25,6 @@
 
 namespace {
 
-QSet<QString> PdfFiles()
-{
-    QSet<QString> Files;
-    for (const QString& Folder : CupsPdfFolders())
-        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            Files.insert(QDir(Folder).filePath(File));
-    return Files;
-}
-
-// The first complete PDF file that is not in Before and not another test
-// binary's job (those carry test titles; the print command's job is named
-// after the sheet kind).
-QString NewPdf(const QSet<QString>& Before)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Clock.elapsed() < 60000) {
-        for (const QString& File : PdfFiles())
-            if (!Before.contains(File) && !File.contains(QStringLiteral("MervaloTest")) && PdfPages(File) > 0)
-                return File;
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
 // Width and height of the first page in points.
 QSizeF PdfPageSize(const QString& File)
 {
@@ -156,7 +131,7 @@ TEST_F(CupsShippedStock, EveryPaperSheetTypePrintsOnItsPaperWithItemsAndMarksInP
         Printer.SetPaperSize(Other);
 
         // One full sheet; a two-sided type stops after its front.
-        const QSet<QString> Before = PdfFiles();
+        const QSet<QString> Before = CupsPdfFiles();
         const int Positions = Kind == skLabel || Kind == skInlay || Kind == skCover ? Type.ItemCount() : 1;
         const bool TwoSided = Type.IsTwoSided();
         WhenShown([Positions, TwoSided](QDialog* W) {
@@ -171,7 +146,7 @@ TEST_F(CupsShippedStock, EveryPaperSheetTypePrintsOnItsPaperWithItemsAndMarksInP
             QTest::mouseClick(D->BtnOK, Qt::LeftButton);
         });
         Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const QString Pdf = NewPdf(Before);
+        const QString Pdf = NewCupsPdf(Before);
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
 
         // The sheet type's paper, upright.

@@ -165,6 +165,15 @@ inline void ResetShellSettings(const QString& Folder)
     SettingsStore()->UpdateFile();
 }
 
+// Settings of a first start: as ResetShellSettings, but without the data
+// root, so that the start asks for one.
+inline void ResetToFirstStart(const QString& Folder)
+{
+    ResetShellSettings(Folder);
+    QDir(ProgramSettings.RootPath).removeRecursively();
+    SaveRootPath();
+}
+
 struct TMainWindowFixture : ::testing::Test
 {
     QTemporaryDir Dir;

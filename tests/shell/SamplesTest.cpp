@@ -19,11 +19,9 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QListView>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +55,29 @@ QStringList ListedNames(QFileDialog* D)
     return Names;
 }
 
-// Pixels of the evening sky's orange and of the title's white.
+// Runs Action on the file dialog once one shows; the dialog is told by its
+// class, as it takes the place of the start window that opened it.
+void WhenFileDialogShown(std::function<void(QFileDialog*)> Action)
+{
+    auto* Poll = new QTimer(QCoreApplication::instance());
+    QElapsedTimer Clock;
+    Clock.start();
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action] {
+        auto* Files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (Files && Files->isVisible()) {
+            Poll->stop();
+            Poll->deleteLater();
+            Action(Files);
+        } else if (Clock.elapsed() > 15000) {
+            Poll->stop();
+            Poll->deleteLater();
+            ADD_FAILURE() << "no file dialog showed";
+        }
+    });
+    Poll->start(5);
+}
+
+// Pixels of the evening sky's orange and of the dark ground of the texts.
 int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Wanted)
 {
     int Count = 0;
@@ -76,42 +96,6 @@ bool Dark(QColor C)
     return C.lightness() < 70;
 }
 
-// The first page of a PDF file in colour.
-QImage PdfColourPage(const QString& File, int Dpi)
-{
-    QTemporaryDir Dir;
-    QProcess P;
-    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), File,
-                                         Dir.filePath(QStringLiteral("page"))});
-    if (!P.waitForFinished(30000) || P.exitCode() != 0)
-        return QImage();
-    return QImage(Dir.filePath(QStringLiteral("page.png")));
-}
-
-QSet<QString> PdfFiles()
-{
-    QSet<QString> Files;
-    for (const QString& Folder : CupsPdfFolders())
-        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            Files.insert(QDir(Folder).filePath(File));
-    return Files;
-}
-
-QString NewPdf(const QSet<QString>& Before)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Clock.elapsed() < 60000) {
-        for (const QString& File : PdfFiles())
-            if (!Before.contains(File) && !File.contains(QStringLiteral("MervaloTest")) && PdfPages(File) > 0)
-                return File;
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
 } // namespace
 
 // A first start in a fresh data root copies the samples and their photo;
@@ -120,9 +104,7 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
 {
     QTemporaryDir Dir;
     TFrmStatus Status;
-    ResetShellSettings(Dir.path());
-    QDir(ProgramSettings.RootPath).removeRecursively();
-    SaveRootPath();
+    ResetToFirstStart(Dir.path());
     const QString Chosen = Dir.filePath(QStringLiteral("Meine Daten"));
     QDir().mkpath(Chosen);
 
@@ -140,24 +122,20 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
                 auto* Start = qobject_cast<TFrmWillkommen*>(S);
                 ASSERT_NE(Start, nullptr);
                 SaveScreenshot(Start, QStringLiteral("start-window-first-start"));
-                WhenShown(
-                    [&](QDialog* F) {
-                        auto* Files = qobject_cast<QFileDialog*>(F);
-                        ASSERT_NE(Files, nullptr);
-                        RunUntil([&] { return ListedNames(Files).size() >= int(std::size(Samples)); });
-                        Listed = ListedNames(Files);
-                        SaveScreenshot(Files, QStringLiteral("start-file-choice"));
-                        const QString Picked = QDir(Chosen).filePath(QStringLiteral("Layouts/Beispiel DVD-Cover.mvk"));
-                        // Without the sample the choice is left, so that
-                        // the start goes on to its failures.
-                        if (!QFileInfo::exists(Picked)) {
-                            Files->reject();
-                            return;
-                        }
-                        Files->selectFile(Picked);
-                        static_cast<QDialog*>(Files)->accept();
-                    },
-                    15000, Start);
+                WhenFileDialogShown([&](QFileDialog* Files) {
+                    RunUntil([&] { return ListedNames(Files).size() >= int(std::size(Samples)); });
+                    Listed = ListedNames(Files);
+                    SaveScreenshot(Files, QStringLiteral("start-file-choice"));
+                    const QString Picked = QDir(Chosen).filePath(QStringLiteral("Layouts/Beispiel DVD-Cover.mvk"));
+                    // Without the sample the choice is left, so that
+                    // the start goes on to its failures.
+                    if (!QFileInfo::exists(Picked)) {
+                        Files->reject();
+                        return;
+                    }
+                    Files->selectFile(Picked);
+                    static_cast<QDialog*>(Files)->accept();
+                });
                 QTest::mouseClick(Start->RBOldLayout, Qt::LeftButton);
             },
             15000, nullptr, QStringLiteral("FrmWillkommen"));
@@ -215,7 +193,7 @@ TEST_F(CupsSamples, EverySampleOpensAndPrints)
         SaveScreenshot(Main.get(), QStringLiteral("sample-") + QFileInfo(QString::fromUtf8(Sample.Name)).baseName());
 
         SharedPrinter().SetPrinterName(Queue);
-        const QSet<QString> Before = PdfFiles();
+        const QSet<QString> Before = CupsPdfFiles();
         const bool TwoSided = CurrentBlattInfo->IsTwoSided();
         WhenShown([TwoSided](QDialog* W) {
             auto* D = qobject_cast<TDlgDrucken*>(W);
@@ -226,9 +204,9 @@ TEST_F(CupsSamples, EverySampleOpensAndPrints)
             QTest::mouseClick(D->BtnOK, Qt::LeftButton);
         });
         Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const QString Pdf = NewPdf(Before);
+        const QString Pdf = NewCupsPdf(Before);
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
-        const QImage Page = PdfColourPage(Pdf, 75);
+        const QImage Page = PdfPageImage(Pdf, 1, 75, true);
         QFile::remove(Pdf);
         ASSERT_FALSE(Page.isNull());
         if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))

@@ -169,9 +169,7 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
 {
     QTemporaryDir Dir;
     TFrmStatus Status;
-    ResetShellSettings(Dir.path());
-    QDir(ProgramSettings.RootPath).removeRecursively();
-    SaveRootPath();
+    ResetToFirstStart(Dir.path());
     const QString Busy = Dir.filePath(QStringLiteral("Voll"));
     WriteFile(Busy + QStringLiteral("/irgendwas.txt"), "x");
     const QString Chosen = Dir.filePath(QStringLiteral("Meine Daten"));
