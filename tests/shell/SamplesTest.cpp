@@ -3,6 +3,7 @@
 // choice and opens the one picked, and every sample opens in the main window
 // and prints through the CUPS queue with its photo and its texts.
 #include "MainWindowFixture.h"
+#include "PrintCommandSupport.h"
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
 #include "common/Screenshot.h"
@@ -12,7 +13,6 @@
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 #include "shell/DataFolders.h"
-#include "shell/PrintCommand.h"
 #include "shell/TFrmWillkommen.h"
 
 #include <QAbstractItemView>
@@ -193,18 +193,7 @@ TEST_F(CupsSamples, EverySampleOpensAndPrints)
         SaveScreenshot(Main.get(), QStringLiteral("sample-") + QFileInfo(QString::fromUtf8(Sample.Name)).baseName());
 
         SharedPrinter().SetPrinterName(Queue);
-        const QSet<QString> Before = CupsPdfFiles();
-        const bool TwoSided = CurrentBlattInfo->IsTwoSided();
-        WhenShown([TwoSided](QDialog* W) {
-            auto* D = qobject_cast<TDlgDrucken*>(W);
-            ASSERT_NE(D, nullptr);
-            // A two-sided sheet stops after its front.
-            if (TwoSided)
-                WhenShown([](QDialog* Q) { Q->reject(); }, 30000, D);
-            QTest::mouseClick(D->BtnOK, Qt::LeftButton);
-        });
-        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const QString Pdf = NewCupsPdf(Before);
+        const QString Pdf = PrintThroughCommand(*Main);
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
         const QImage Page = PdfPageImage(Pdf, 1, 75, true);
         QFile::remove(Pdf);
