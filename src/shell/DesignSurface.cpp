@@ -307,10 +307,9 @@ void TFrmMain::ConnectSurface()
             MarkBuilt(QString::fromLatin1(M.Action));
     }
 
-    // Five kinds share one tool button: it carries the one last chosen from
-    // its own menu, the menu the other four. A kind chosen elsewhere (the
-    // menu "Felder", a key) leaves the button as it is, so that every button
-    // of the tool bar keeps its tool where the user saw it.
+    // Five kinds share one tool button: it carries the one used last, its
+    // menu the other four. The button is as wide as the widest of the five,
+    // so that taking another kind never moves a button of the tool bar.
     if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
         QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
         // The button starts with the first kind the program can make.
@@ -327,6 +326,12 @@ void TFrmMain::ConnectSurface()
         Bar->insertWidget(First, TBFeldWeitere);
         for (const char* Name : FurtherFields)
             Bar->removeAction(Action(QString::fromLatin1(Name)));
+        QSize Widest;
+        for (const char* Name : FurtherFields) {
+            TBFeldWeitere->setDefaultAction(Action(QString::fromLatin1(Name)));
+            Widest = Widest.expandedTo(TBFeldWeitere->sizeHint());
+        }
+        TBFeldWeitere->setMinimumSize(Widest);
         TBFeldWeitere->setDefaultAction(Default ? Default : First);
         connect(PMFelder, &QMenu::aboutToShow, this, [this] {
             PMFelder->clear();
@@ -334,11 +339,14 @@ void TFrmMain::ConnectSurface()
                 if (QAction* A = Action(QString::fromLatin1(Name)); A != TBFeldWeitere->defaultAction())
                     PMFelder->addAction(A);
         });
-        connect(PMFelder, &QMenu::triggered, this, [this](QAction* A) {
-            if (TBFeldWeitere->defaultAction() != A)
-                TBFeldWeitere->setDefaultAction(A);
-            TBFeldWeitere->setMenu(PMFelder);
-        });
+        for (const char* Name : FurtherFields) {
+            QAction* A = Action(QString::fromLatin1(Name));
+            connect(A, &QAction::triggered, this, [this, A] {
+                if (TBFeldWeitere->defaultAction() != A)
+                    TBFeldWeitere->setDefaultAction(A);
+                TBFeldWeitere->setMenu(PMFelder);
+            });
+        }
     }
 
     FDlgNoGraphicFont = std::make_unique<TExtDialog>(this);

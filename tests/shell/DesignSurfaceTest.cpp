@@ -580,30 +580,25 @@ TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
     EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderGrafikText"))->isChecked());
 }
 
-// Choosing a field kind from the menu "Felder" changes the picture of the
-// shared button of further fields, never the place of a button of the tool
-// bar, so that the user's next click lands where it was aimed.
-// Choosing a field kind from the menu "Felder" enters its mode and leaves
-// every button of the tool bar with its tool in its place, the shared button
-// of further fields included, so that the user's next click lands on the
-// tool aimed at. Only the shared button's own menu gives it another kind.
+// Choosing a field kind from the menu "Felder" enters its mode and may give
+// the shared button of further fields that kind, but never moves a button of
+// the tool bar, so that the user's next click lands where it was aimed.
 TEST_F(TSurfaceFixture, ChoosingAFieldKindKeepsTheToolBarsButtonsInPlace)
 {
     auto* Bar = Main->findChild<QToolBar*>(QStringLiteral("TBFelder"));
     ASSERT_NE(Bar, nullptr);
     RunUntil([Bar] { return Bar->isVisible(); });
-    // Each visible button's place and the tool it runs.
+    // Each visible button's place.
     auto Tools = [Main = Main.get(), Bar] {
         QCoreApplication::processEvents();
-        QList<std::pair<QRect, QAction*>> Result;
+        QList<QRect> Result;
         for (QAction* A : Bar->actions())
-            if (QWidget* W = Bar->widgetForAction(A); W && W->isVisible()) {
-                auto* Button = qobject_cast<QToolButton*>(W);
-                Result.append({QRect(W->mapTo(Main, QPoint(0, 0)), W->size()),
-                               Button && Button->defaultAction() ? Button->defaultAction() : A});
-            }
+            if (QWidget* W = Bar->widgetForAction(A); W && W->isVisible())
+                Result.append(QRect(W->mapTo(Main, QPoint(0, 0)), W->size()));
         return Result;
     };
+    auto* Shared = Main->findChild<QToolButton*>(QStringLiteral("TBFeldWeitere"));
+    ASSERT_NE(Shared, nullptr);
     const auto Before = Tools();
     ASSERT_GE(Before.size(), 10);
     SaveScreenshot(Bar, QStringLiteral("field-tool-bar-before"));
@@ -627,12 +622,14 @@ TEST_F(TSurfaceFixture, ChoosingAFieldKindKeepsTheToolBarsButtonsInPlace)
         QTest::mouseClick(Felder, Qt::LeftButton, {}, Felder->actionGeometry(Chosen).center());
         EXPECT_EQ(Main->NewFieldKind(), K.Kind) << K.Action;
         EXPECT_EQ(Tools(), Before) << K.Action;
+        // One of the five further kinds becomes the shared button's tool.
+        if (K.Kind != ftText) {
+            EXPECT_EQ(Shared->defaultAction(), Chosen) << K.Action;
+        }
     }
     SaveScreenshot(Bar, QStringLiteral("field-tool-bar-after"));
 
     // The shared button's own menu gives it the kind chosen there.
-    auto* Shared = Main->findChild<QToolButton*>(QStringLiteral("TBFeldWeitere"));
-    ASSERT_NE(Shared, nullptr);
     QMenu* Own = Shared->menu();
     emit Own->aboutToShow();
     QAction* Linie = Main->Action(QStringLiteral("AcFelderLinie"));
