@@ -310,7 +310,8 @@ void TFrmMain::ConnectSurface()
     }
 
     // Five kinds share one tool button: it carries the one used last, its
-    // menu the other four.
+    // menu the other four. The button is as wide as the widest of the five,
+    // so that taking another kind never moves a button of the tool bar.
     if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
         QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
         // The button starts with the first kind the program can make.
@@ -327,6 +328,12 @@ void TFrmMain::ConnectSurface()
         Bar->insertWidget(First, TBFeldWeitere);
         for (const char* Name : FurtherFields)
             Bar->removeAction(Action(QString::fromLatin1(Name)));
+        QSize Widest;
+        for (const char* Name : FurtherFields) {
+            TBFeldWeitere->setDefaultAction(Action(QString::fromLatin1(Name)));
+            Widest = Widest.expandedTo(TBFeldWeitere->sizeHint());
+        }
+        TBFeldWeitere->setMinimumSize(Widest);
         TBFeldWeitere->setDefaultAction(Default ? Default : First);
         connect(PMFelder, &QMenu::aboutToShow, this, [this] {
             PMFelder->clear();
@@ -348,7 +355,7 @@ void TFrmMain::ConnectSurface()
     FDlgNoGraphicFont->Title = QStringLiteral("Grafiktext");
     FDlgNoGraphicFont->DialogType = mtInformation;
     FDlgNoGraphicFont->Info = {QStringLiteral("Keine Grafik-Schriften gefunden!")};
-    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{QStringLiteral("Schließen")},
+    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{.Caption = QStringLiteral("Schließen"), .Cancel = true},
                                      TExtDlgButton{QStringLiteral("Neue Grafik-Schrift ...")}};
     FDlgNoGraphicFont->Position = poAppCenter;
 

@@ -29,6 +29,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+// Where the build writes the sample layouts (made by CMake).
+QString BuildSampleFolder();
+
 namespace {
 
 QString RootWithSlash(const QString& Root)
@@ -52,16 +55,31 @@ void SetDataFolders(const QString& Root)
     LayoutsFolder = Root + QStringLiteral("Layouts/");
 }
 
+// The folders the samples are copied from: the shared folder, where an
+// installed program has them; a program run from its build tree reads the
+// shared files from the sources and the samples from where the build made
+// them.
+QStringList SampleFolders()
+{
+    QStringList Folders;
+    if (SharedFilesFolder.isEmpty())
+        return Folders;
+    Folders << SharedFilesFolder;
+    if (QDir(SharedFilesFolder) == QDir(QStringLiteral(MV_BUILD_DATA_DIR)))
+        Folders << BuildSampleFolder();
+    return Folders;
+}
+
 // Copies the shipped files of the masks into Folder; files already there
 // stay as they are.
 void CopySamples(const QStringList& Masks, const QString& Folder)
 {
-    const QDir Shared(SharedFilesFolder);
-    if (SharedFilesFolder.isEmpty())
-        return;
-    for (const QString& Name : Shared.entryList(Masks, QDir::Files))
-        if (!QFileInfo::exists(Folder + Name))
-            QFile::copy(Shared.filePath(Name), Folder + Name);
+    for (const QString& From : SampleFolders()) {
+        const QDir Shared(From);
+        for (const QString& Name : Shared.entryList(Masks, QDir::Files))
+            if (!QFileInfo::exists(Folder + Name))
+                QFile::copy(Shared.filePath(Name), Folder + Name);
+    }
 }
 
 // The time between the window's showing and the search of the start.

@@ -707,6 +707,9 @@ void TDlgBlattTypen::MeasureEdited(int Tag, double Value)
     // The tray is the preview's page.
     if (Tag == 36 || Tag == 37)
         Preview->SetUserPage(Round(FCopy->Height / 10.0), Round(FCopy->Width / 10.0), 0, 0);
+    // A cover card too wide for the upright sheet turns the paper.
+    if (Tag == 17 && FCopy->Kind == skCover && (FCopy->Landscape != 0) != FCopy->IsLandscape())
+        SyncPreviewPaper();
     Preview->InvalidatePage();
 }
 

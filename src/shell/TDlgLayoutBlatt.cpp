@@ -59,6 +59,27 @@ private:
 
 namespace {
 
+// The name of a copy: the original's with "(Kopie)", numbered where the
+// pool holds that name already ("Kopie" alone for an unnamed original).
+QString CopyName(const TBlaetterPool& Pool, const QString& Original)
+{
+    auto Taken = [&Pool](const QString& Name) {
+        for (int I = 0; I < Pool.Count(); ++I)
+            if (Pool.Items(I)->Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const QString Base = Original.trimmed();
+    auto Numbered = [&Base](int N) {
+        const QString Copy = N == 1 ? QStringLiteral("Kopie") : QStringLiteral("Kopie %1").arg(N);
+        return Base.isEmpty() ? Copy : Base + QStringLiteral(" (") + Copy + QLatin1Char(')');
+    };
+    QString Name = Numbered(1);
+    for (int N = 2; Taken(Name); ++N)
+        Name = Numbered(N);
+    return Name;
+}
+
 // Which line kinds each sheet kind can switch: cut lines, cut marks, fold
 // lines.
 struct TLineKinds
@@ -609,8 +630,10 @@ void TDlgLayoutBlatt::NewSheet()
     const bool FromSelected = Item && Item->isSelected() && FSelected && FSelected->Kind == FKind;
     std::unique_ptr<TBlattInfo> Sheet =
         FromSelected ? TBlattInfo::CreateCopy(FSelected) : TBlattInfo::CreateForKind(FKind);
-    // Not in the pool yet.
+    // Not in the pool yet; a copy is told apart by its name.
     Sheet->Id = -1;
+    if (FromSelected)
+        Sheet->Name = CopyName(FLayout->Pool(), Sheet->Name);
     if (!TDlgBlattTypen::Execute(*Sheet, this))
         return;
     FSelected = FLayout->Pool().Add(std::move(Sheet));

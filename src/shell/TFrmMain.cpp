@@ -901,6 +901,8 @@ void TFrmMain::StartupIdle2()
         Message.Execute();
     }
 
+    // Whether the new document's sheet step has asked already.
+    bool SheetAsked = false;
     if (Params.isEmpty()) {
         QString Proposal = RecentFiles.isEmpty() ? QString() : RecentFiles.first();
         FStartChoice = ProgramSettings.ProgrammStart;
@@ -922,6 +924,7 @@ void TFrmMain::StartupIdle2()
         default:
             if (QAction* A = Action(QStringLiteral("AcDateiNeu")))
                 A->trigger();
+            SheetAsked = true;
             break;
         }
     } else {
@@ -932,8 +935,9 @@ void TFrmMain::StartupIdle2()
         LoadLayout(Param.isRelative() && Param.isFile() ? Param.absoluteFilePath() : Params.first());
     }
 
-    // A document without any sheet kind gets one.
-    if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+    // A document without any sheet kind gets one, unless the user left the
+    // new document's sheet step already: the page then shows its invitation.
+    if (!SheetAsked && CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
         if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
             A->trigger();
 

@@ -4,6 +4,7 @@
 // items with their bleed, cut marks and fold lines lie where the sheet
 // type's drawers put them, within 0.2 mm.
 #include "MainWindowFixture.h"
+#include "PrintCommandSupport.h"
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
 #include "document/ShippedStockSupport.h"
@@ -104,20 +105,7 @@ TEST_F(CupsShippedStock, EveryPaperSheetTypePrintsOnItsPaperWithItemsAndMarksInP
 
         // One full sheet; a two-sided type stops after its front.
         const int Positions = Kind == skLabel || Kind == skInlay || Kind == skCover ? Type.ItemCount() : 1;
-        const bool TwoSided = Type.IsTwoSided();
-        WhenShown([Positions, TwoSided](QDialog* W) {
-            auto* D = qobject_cast<TDlgDrucken*>(W);
-            ASSERT_NE(D, nullptr);
-            D->IIKopien->setFocus();
-            D->IIKopien->selectAll();
-            QTest::keyClicks(D->IIKopien, QString::number(Positions));
-            EXPECT_EQ(D->IIKopien->value(), Positions);
-            if (TwoSided)
-                WhenShown([](QDialog* Q) { Q->reject(); }, 30000, D);
-            QTest::mouseClick(D->BtnOK, Qt::LeftButton);
-        });
-        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const QString Pdf = WaitForJobPdf(SharedPrinter().LastJobId());
+        const QString Pdf = PrintThroughCommand(*Main, Positions);
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
 
         // The sheet type's paper, upright.

@@ -53,6 +53,7 @@ bool ConfirmConnection(QWidget* Parent)
     Weiter.Caption = QStringLiteral("Weiter");
     TExtDlgButton Abbrechen;
     Abbrechen.Caption = QStringLiteral("Abbrechen");
+    Abbrechen.Cancel = true;
     Question.DlgButtons = {Weiter, Abbrechen};
     if (Question.Execute() != 1)
         return false;

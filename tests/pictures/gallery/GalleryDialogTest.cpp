@@ -167,12 +167,29 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
     EXPECT_EQ(PictureName, QStringLiteral("LMX000003"));
 }
 
+// The question is left by "Abbrechen", by Escape or by the window's close
+// button alike.
 TEST_F(GalleryDialog_, CancellingTheQuestionConnectsToNothing)
 {
-    WhenShown([](QDialog* Q) { ButtonOf(Q, QStringLiteral("Abbrechen"))->click(); });
-    EXPECT_FALSE(Choose());
-    EXPECT_TRUE(Server->Asked.isEmpty());
-    EXPECT_TRUE(ProgramSettings.GalerieConfirm);
+    const std::function<void(QDialog*)> Ways[] = {
+        [](QDialog* Q) { ButtonOf(Q, QStringLiteral("Abbrechen"))->click(); },
+        [](QDialog* Q) { QTest::keyClick(Q, Qt::Key_Escape); },
+        [](QDialog* Q) { Q->close(); },
+    };
+    for (const auto& Way : Ways) {
+        bool Open = true;
+        WhenShown([&](QDialog* Q) {
+            Way(Q);
+            Open = Q->isVisible();
+            // A question that stayed open goes on, so that the test ends.
+            if (Open)
+                ButtonOf(Q, QStringLiteral("Abbrechen"))->click();
+        });
+        EXPECT_FALSE(Choose());
+        EXPECT_FALSE(Open);
+        EXPECT_TRUE(Server->Asked.isEmpty());
+        EXPECT_TRUE(ProgramSettings.GalerieConfirm);
+    }
 }
 
 TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOverNextTime)
