@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
@@ -314,7 +315,30 @@ void TFeldDialog::keyPressEvent(QKeyEvent* Event)
         ShowHelpContext(FHelpContext);
         return;
     }
+    // Enter that no control took commits the input being typed in and
+    // nothing else: a field dialog has no default button that it presses.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        CommitActiveInput(focusWidget());
+        Event->accept();
+        return;
+    }
     QDialog::keyPressEvent(Event);
+}
+
+void TFeldDialog::showEvent(QShowEvent* Event)
+{
+    // The dialog's actions sit on the bar's speed buttons, so no push button
+    // of the pages is a default button, nor becomes one with the focus: Qt
+    // would otherwise make the first of them the default that Enter presses.
+    // Windows of their own (sub-dialogs made with this one as parent) keep
+    // theirs.
+    for (QPushButton* Button : findChildren<QPushButton*>()) {
+        if (Button->window() != this)
+            continue;
+        Button->setDefault(false);
+        Button->setAutoDefault(false);
+    }
+    QDialog::showEvent(Event);
 }
 
 bool TFeldDialog::eventFilter(QObject* Watched, QEvent* Event)
