@@ -58,22 +58,17 @@ bool IsTextFile(const QString& Name)
 // Hides the status window when the work ends, also by an exception.
 struct TStatusGuard
 {
-    bool Active = false;
-    ~TStatusGuard()
-    {
-        if (Active && StatusWindow())
-            StatusWindow()->HideStatus(true);
-    }
+    TStatusHideGuard Hide{nullptr, true};
     void Show(const QString& Text, int Count)
     {
         if (!StatusWindow())
             return;
         StatusWindow()->ShowProgress(Text, Count);
-        Active = true;
+        Hide.Status = StatusWindow();
     }
     void Step() const
     {
-        if (Active)
+        if (Hide.Status)
             StatusWindow()->StepProgress();
     }
 };

@@ -3,7 +3,7 @@
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TWaitCursor.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/StatusHideGuard.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryProtocol.h"
@@ -194,19 +194,9 @@ void TBilderInfos::ReleaseDownloads()
 
 TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target)
 {
-    struct TStatusGuard
-    {
-        TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->ShowProgress(QStringLiteral("Download des Bildes ..."), 100);
-        }
-        ~TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->HideStatus();
-        }
-    } Status;
+    if (FrmStatus)
+        FrmStatus->ShowProgress(QStringLiteral("Download des Bildes ..."), 100);
+    const TStatusHideGuard Status;
     QByteArray Enciphered;
     try {
         if (!GalleryClient().GetToStream(GalleryDownloadPrefix() + Picture.GetPictureName() + PictureSuffix,

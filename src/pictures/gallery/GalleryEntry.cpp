@@ -2,7 +2,7 @@
 
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/TWaitCursor.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/StatusHideGuard.h"
 #include "foundation/settings/SettingsStore.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirex.h"
@@ -58,18 +58,12 @@ bool ConfirmConnection(QWidget* Parent)
 struct TStatusScope
 {
     TWaitCursor Wait;
+    TStatusHideGuard Hide;
     explicit TStatusScope(const QString& Text)
     {
         if (FrmStatus)
             FrmStatus->ShowStatus(Text, true);
     }
-    ~TStatusScope()
-    {
-        if (FrmStatus)
-            FrmStatus->HideStatus();
-    }
-    TStatusScope(const TStatusScope&) = delete;
-    TStatusScope& operator=(const TStatusScope&) = delete;
 };
 
 bool TestConnectionShown()
