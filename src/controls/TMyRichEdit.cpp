@@ -35,15 +35,6 @@
 #include <limits>
 #include <memory>
 
-namespace {
-
-QColor ToColor(quint32 Argb)
-{
-    return QColor::fromRgb(Argb & 0xFFFFFFu);
-}
-
-} // namespace
-
 TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
 {
     setAcceptRichText(true);
@@ -533,12 +524,13 @@ quint32 TMyRichEdit::SelColor() const
 void TMyRichEdit::SetSelColor(quint32 Color)
 {
     // the automatic colour: the text's own colour is removed
-    ChangeSelectionFormat([&](QTextCharFormat& f) {
-        if (Color == RichAutoTextColor)
-            f.clearForeground();
-        else
-            f.setForeground(ToColor(Color));
-    });
+    TRichCharFormat f;
+    f.Mask = CFM_COLOR;
+    if (Color == RichAutoTextColor)
+        f.Effects = CFE_AUTOCOLOR;
+    else
+        f.TextColor = ARGBToColor(Color);
+    SetCharFormat(TRichAttributeKind::rakSelection, f);
 }
 
 quint32 TMyRichEdit::SelBackColor() const
@@ -551,12 +543,13 @@ quint32 TMyRichEdit::SelBackColor() const
 
 void TMyRichEdit::SetSelBackColor(quint32 Color)
 {
-    ChangeSelectionFormat([&](QTextCharFormat& f) {
-        if (Color == RichAutoBackColor)
-            f.clearBackground();
-        else
-            f.setBackground(ToColor(Color));
-    });
+    TRichCharFormat f;
+    f.Mask = CFM_BACKCOLOR;
+    if (Color == RichAutoBackColor)
+        f.Effects = CFE_AUTOBACKCOLOR;
+    else
+        f.BackColor = ARGBToColor(Color);
+    SetCharFormat(TRichAttributeKind::rakSelection, f);
 }
 
 QString TMyRichEdit::SelFontName() const
