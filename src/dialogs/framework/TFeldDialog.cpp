@@ -66,6 +66,10 @@ TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(P
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(false);
+    // Every tab shows: the dialog is never narrower than its tabs, so none
+    // hides behind scroll arrows.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
     PageControl1->tabBar()->installEventFilter(this);
     FraDlgButtons = new TFraDlgButtons(this);
     FMsgRangeError = MakeRangeErrorMessage(this, FeldRangeFirstLine);
