@@ -1,6 +1,6 @@
 // Opening the property dialog of each field kind on a real field of that
-// kind (a 60 x 30 mm field in the first area of a cover card; text kinds
-// hold German words), as the main window opens it:
+// kind (a 60 x 30 mm field in the first area of a cover card, with the
+// content the dialog tests give it), as the main window opens it:
 //
 // BM_Open/<kind>/Erste: the program run's first opening: the dialog is made,
 // bound to the field (backup, pages loaded), shown and painted, then closed
@@ -24,16 +24,14 @@
 #include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "dialogs/fields/TDlgFeldText.h"
+#include "../tests/common/RealFields.h"
 #include "controls/ControlsStartup.h"
 #include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
-#include "document/TFeldGrafikText.h"
-#include "document/TFeldText.h"
 #include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
-#include "document/TMVL_FeldTabelle.h"
 #include "fills/FillsStartup.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/settings/RegistryHelpers.h"
@@ -81,16 +79,7 @@ struct TScene
         Feld->SetY(150);
         Feld->SetWidth(600);
         Feld->SetHeight(300);
-        const QString Words = QStringLiteral("Donaudampfschifffahrt Größenverhältnisse");
-        if (auto* Text = dynamic_cast<TFeldText*>(Feld))
-            Text->SetText(Words);
-        else if (auto* Grafik = dynamic_cast<TFeldGrafikText*>(Feld))
-            Grafik->Text = QStringLiteral("Abc");
-        else if (auto* Table = dynamic_cast<TMVL_FeldTabelle*>(Feld)) {
-            Table->FixedContent = true;
-            Table->RowCount = 2;
-            Table->Cells[0] = QStringList{Words};
-        }
+        GiveRealContent(*Feld, QStringLiteral(MV_TEST_DATA "/metafiles/libreoffice-shapes.emf"));
         Feld->IsNew = false;
         Main.setGeometry(50, 50, 1000, 760);
         Main.show();

@@ -521,16 +521,26 @@ quint32 TMyRichEdit::SelColor() const
     return 0xFF000000u | (f.foreground().color().rgb() & 0xFFFFFFu);
 }
 
+namespace {
+
+// The text (or with Back the background) colour of the edit's selection as
+// ARGB; the automatic colour removes the selection's own.
+void SetSelectionColor(TMyRichEdit& Edit, bool Back, quint32 Color)
+{
+    TRichCharFormat f;
+    f.Mask = Back ? CFM_BACKCOLOR : CFM_COLOR;
+    if (Color == (Back ? RichAutoBackColor : RichAutoTextColor))
+        f.Effects = Back ? CFE_AUTOBACKCOLOR : CFE_AUTOCOLOR;
+    else
+        (Back ? f.BackColor : f.TextColor) = ARGBToColor(Color);
+    Edit.SetCharFormat(TRichAttributeKind::rakSelection, f);
+}
+
+} // namespace
+
 void TMyRichEdit::SetSelColor(quint32 Color)
 {
-    // the automatic colour: the text's own colour is removed
-    TRichCharFormat f;
-    f.Mask = CFM_COLOR;
-    if (Color == RichAutoTextColor)
-        f.Effects = CFE_AUTOCOLOR;
-    else
-        f.TextColor = ARGBToColor(Color);
-    SetCharFormat(TRichAttributeKind::rakSelection, f);
+    SetSelectionColor(*this, false, Color);
 }
 
 quint32 TMyRichEdit::SelBackColor() const
@@ -543,13 +553,7 @@ quint32 TMyRichEdit::SelBackColor() const
 
 void TMyRichEdit::SetSelBackColor(quint32 Color)
 {
-    TRichCharFormat f;
-    f.Mask = CFM_BACKCOLOR;
-    if (Color == RichAutoBackColor)
-        f.Effects = CFE_AUTOBACKCOLOR;
-    else
-        f.BackColor = ARGBToColor(Color);
-    SetCharFormat(TRichAttributeKind::rakSelection, f);
+    SetSelectionColor(*this, true, Color);
 }
 
 QString TMyRichEdit::SelFontName() const

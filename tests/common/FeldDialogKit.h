@@ -12,6 +12,7 @@
 #pragma once
 
 #include "common/ModalWindow.h"
+#include "common/RealFields.h"
 #include "common/Screenshot.h"
 #include "common/StreamTestSupport.h"
 #include "common/TestSupport.h"
@@ -30,11 +31,7 @@
 #include "document/TBlaetterPool.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldFlaeche.h"
-#include "document/TFeldGrafik.h"
-#include "document/TFeldGrafikText.h"
-#include "document/TFeldText.h"
 #include "document/TFelder.h"
-#include "document/TMVL_FeldTabelle.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/settings/SettingsStore.h"
@@ -228,17 +225,7 @@ inline TFeldBasis* AddRealFeld(TAreaFieldScene& Scene, int Kind)
     if (!Feld)
         return nullptr;
     PlaceField(*Feld, 600, 300);
-    const QString Words = QStringLiteral("Donaudampfschifffahrt Größenverhältnisse");
-    if (auto* Text = dynamic_cast<TFeldText*>(Feld))
-        Text->SetText(Words);
-    else if (auto* Grafik = dynamic_cast<TFeldGrafikText*>(Feld))
-        Grafik->Text = QStringLiteral("Abc");
-    else if (auto* Table = dynamic_cast<TMVL_FeldTabelle*>(Feld)) {
-        Table->FixedContent = true;
-        Table->RowCount = 2;
-        Table->Cells[0] = QStringList{Words};
-    } else if (auto* Graphic = dynamic_cast<TFeldGrafik*>(Feld))
-        Graphic->SetGrafikDatei(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    GiveRealContent(*Feld, testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
     Feld->IsNew = false;
     return Feld;
 }

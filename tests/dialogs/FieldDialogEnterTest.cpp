@@ -130,6 +130,8 @@ TEST(FieldDialogEnter, EnterOnEveryPageOfEveryFieldDialogLeavesTheFieldAsItWas)
                     }
                 }
             }
+            // The dialog remembers its page for the next opening: the first.
+            Dialog->SelectPage(0);
             if (Dialog->isVisible())
                 Click(Dialog->FraDlgButtons->BtnVerwerfen);
         });

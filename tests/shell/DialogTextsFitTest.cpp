@@ -328,6 +328,9 @@ TEST_F(TDialogTextsFit, EveryFieldDialogPage)
         WhenShown([&](QDialog* D) {
             WalkWindow(QString::fromLatin1(Case.Name), D, Found);
             Walked = true;
+            // The dialog remembers its page for the next opening: the first.
+            if (auto* Dialog = qobject_cast<TFeldDialog*>(D))
+                Dialog->SelectPage(0);
             D->done(7);
         });
         Entry->Execute(Feld, &Scene.View, 0);
