@@ -171,15 +171,20 @@ void TDlgDatensicherung::BuildAutoPage()
                 W->setEnabled(On);
         });
     auto* Numbers = new QGridLayout;
-    Numbers->addWidget(new QLabel(QStringLiteral("Anzahl der &Generationen:"), Group), 0, 0);
+    // The labels' underlined letters lead to their inputs.
+    auto* LbGenerationen = new QLabel(QStringLiteral("Anzahl der &Generationen:"), Group);
+    Numbers->addWidget(LbGenerationen, 0, 0);
     NUDGenerationen = new QSpinBox(Group);
     NUDGenerationen->setObjectName(QStringLiteral("NUDGenerationen"));
     NUDGenerationen->setRange(1, MaxGenerations);
+    LbGenerationen->setBuddy(NUDGenerationen);
     Numbers->addWidget(NUDGenerationen, 0, 1);
-    Numbers->addWidget(new QLabel(QStringLiteral("Sicherungsintervall (in &Tagen):"), Group), 1, 0);
+    auto* LbIntervall = new QLabel(QStringLiteral("Sicherungsintervall (in &Tagen):"), Group);
+    Numbers->addWidget(LbIntervall, 1, 0);
     NUDIntervall = new QSpinBox(Group);
     NUDIntervall->setObjectName(QStringLiteral("NUDIntervall"));
     NUDIntervall->setRange(0, 99);
+    LbIntervall->setBuddy(NUDIntervall);
     Numbers->addWidget(NUDIntervall, 1, 1);
     Numbers->addWidget(new QLabel(QStringLiteral("Letzte Sicherung:"), Group), 2, 0);
     TxtLetzteSicherung = new QLabel(Group);

@@ -100,24 +100,19 @@ void ShowFileErrors(QWidget* Owner, const QStringList& Lines)
 // Hides the status window when the work ends, also by an exception.
 struct TStatusGuard
 {
-    bool Active = false;
-    ~TStatusGuard() { Hide(); }
-    void Hide()
-    {
-        if (Active && StatusWindow())
-            StatusWindow()->HideStatus(true);
-        Active = false;
-    }
+    TStatusHideGuard Guard{nullptr, true};
+    // Hides the window at once, before a message is shown.
+    void Hide() { Guard.HideNow(); }
     void Show(const QString& Text, int Count)
     {
         if (!StatusWindow())
             return;
         StatusWindow()->ShowProgress(Text, Count);
-        Active = true;
+        Guard.Status = StatusWindow();
     }
     void Step() const
     {
-        if (Active)
+        if (Guard.Status)
             StatusWindow()->StepProgress();
     }
 };

@@ -5,6 +5,7 @@
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
+#include "dialogs/frames/TDlgSchriften.h"
 #include "dialogs/layout/TDlgKlonen.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -36,8 +37,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-std::function<bool(TGPFontInfo&, const QString&, QWidget*)> TDlgLayoutBlatt::FontChooser;
 
 // The font sample: the text in the font copy (size 7) on a background that
 // contrasts with the font colour, in a grey frame.
@@ -213,7 +212,6 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     CBFontColor->setParent(GBSchrift);
     BtnSchrift = new QPushButton(QStringLiteral("Schrift ..."), GBSchrift);
     BtnSchrift->setObjectName(QStringLiteral("BtnSchrift"));
-    BtnSchrift->setEnabled(bool(FontChooser));
     PBSchrift = new TSampleBox(this, GBSchrift);
     {
         auto* Grid = new QGridLayout(GBSchrift);
@@ -364,9 +362,12 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
         PBSchrift->update();
     };
     connect(BtnSchrift, &QPushButton::clicked, this, [this] {
-        if (!FontChooser)
-            return;
-        if (FontChooser(FFont, QStringLiteral("Standardschrift für alle Blatttypen auswählen:"), this)) {
+        // The chooser shows the size set in the dialog, not the sample's.
+        TGPFontInfo Chosen = FFont;
+        Chosen.SetSize(float(FIFontSize->Value()));
+        if (TDlgSchriften::Execute(QStringLiteral("Standardschrift für alle Blatttypen auswählen:"), Chosen,
+                                   QString())) {
+            FFont = Chosen;
             const float Size = FFont.GetSize();
             FLoading = true;
             CBFontName->setCurrentIndex(CBFontName->findText(FFont.GetName(), Qt::MatchFixedString));

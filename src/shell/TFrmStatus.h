@@ -7,7 +7,7 @@
 // block (or a scope guard), so that it also goes when the work fails.
 #pragma once
 
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/StatusHideGuard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -81,22 +81,3 @@ private:
 // the main block created it.
 TFrmStatus* StatusWindow();
 
-// Hides the status window Status when the scope ends (NoAnimation as in
-// HideStatus); a path that shows a message first hides it at once with
-// HideNow, after which the scope's end leaves it alone.
-struct TStatusHideGuard
-{
-    TFrmStatus* Status;
-    bool NoAnimation = false;
-    void HideNow()
-    {
-        if (Status)
-            Status->HideStatus(true);
-        Status = nullptr;
-    }
-    ~TStatusHideGuard()
-    {
-        if (Status)
-            Status->HideStatus(NoAnimation);
-    }
-};

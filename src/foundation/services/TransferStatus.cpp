@@ -8,13 +8,8 @@ TTransferStatus::TTransferStatus(const QString& Text)
 {
     if (FrmStatus) {
         FrmStatus->ShowTransfer(Text, [this] { Cancel.Cancel(); });
-        FShown = true;
+        FGuard.Status = FrmStatus;
     }
-}
-
-TTransferStatus::~TTransferStatus()
-{
-    Hide();
 }
 
 THttpRequest TTransferStatus::Watched(THttpRequest Request)
@@ -25,19 +20,12 @@ THttpRequest TTransferStatus::Watched(THttpRequest Request)
 
 void TTransferStatus::Progress(qint64 Received, qint64 Total)
 {
-    if (!FShown || !FrmStatus || Total <= 0)
+    if (!FGuard.Status || Total <= 0)
         return;
     // A known size shows the percentage, an unknown one the running bar.
     if (!FPercent) {
-        FrmStatus->ResetProgress(100);
+        FGuard.Status->ResetProgress(100);
         FPercent = true;
     }
-    FrmStatus->SetProgress(int(std::lround(double(Received) / double(Total) * 100.0)));
-}
-
-void TTransferStatus::Hide()
-{
-    if (FShown && FrmStatus)
-        FrmStatus->HideStatus(true);
-    FShown = false;
+    FGuard.Status->SetProgress(int(std::lround(double(Received) / double(Total) * 100.0)));
 }

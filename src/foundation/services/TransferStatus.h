@@ -6,6 +6,7 @@
 // cancelled through Cancel.
 #pragma once
 
+#include "foundation/services/StatusHideGuard.h"
 #include "platform/http/THttpClient.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ class TTransferStatus
 {
 public:
     explicit TTransferStatus(const QString& Text);
-    ~TTransferStatus();
     TTransferStatus(const TTransferStatus&) = delete;
     TTransferStatus& operator=(const TTransferStatus&) = delete;
 
@@ -25,10 +25,11 @@ public:
     THttpRequest Watched(THttpRequest Request);
     void Progress(qint64 Received, qint64 Total);
     // Hides the window at once (before a message shows).
-    void Hide();
+    void Hide() { FGuard.HideNow(); }
 
 private:
-    bool FShown = false;
+    // Set to the window while it shows this transfer.
+    TStatusHideGuard FGuard{nullptr, true};
     bool FPercent = false;
 };
 

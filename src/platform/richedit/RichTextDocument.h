@@ -80,8 +80,8 @@ struct TRichCharFormat
     quint32 Mask = 0;
     quint32 Effects = 0;
     qint32 Height = 0;       // twips
-    quint32 TextColor = 0;   // 0x00BBGGRR
-    quint32 BackColor = 0;   // 0x00BBGGRR
+    quint32 TextColor = 0;   // 0x00BBGGRR, or a system colour 0x800000nn
+    quint32 BackColor = 0;   // 0x00BBGGRR, or a system colour 0x800000nn
     quint8 Charset = 1;      // the default set unless one was given
     quint8 PitchAndFamily = 0; // low two bits: 1 fixed, 2 variable pitch
     quint8 UnderlineType = 0;  // 0 none, 1 single, 4 dotted, others as the underline kind
