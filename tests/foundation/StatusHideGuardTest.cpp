@@ -17,6 +17,7 @@ public:
     void ShowStatus(const QString&, bool) override {}
     void ShowProgress(const QString&, int) override {}
     void SetProgress(int) override {}
+    void ShowTransfer(const QString&, std::function<void()>) override {}
     void HideStatus(bool NoAnimation) override { Hidden.push_back(NoAnimation); }
     std::vector<bool> Hidden;
 };
