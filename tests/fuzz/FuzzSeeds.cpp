@@ -242,7 +242,6 @@ void DocumentSeeds(TFuzzLayout& Layout)
         Doc.WriteDocument(Buffer);
         Put("fuzz_document", QLatin1String(Name), Bytes);
         Put("fuzz_preview", QLatin1String(Name), Bytes);
-        return Bytes;
     };
     Write("every-kind", true, true);
     Write("areas-and-texts", false, true);
