@@ -6,6 +6,7 @@
 //   mv_fuzz_seeds <output folder>
 #include "FuzzLayout.h"
 #include "common/OleTestSupport.h"
+#include "common/StreamTestSupport.h"
 #include "platform/paradox/ParadoxTestTables.h"
 
 #include "backup/ZipCompress.h"
@@ -76,19 +77,6 @@ void Put(const char* Target, const QString& Name, const QByteArray& Bytes)
     QFile F(Folder + QLatin1Char('/') + Name);
     if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Bytes) != Bytes.size())
         throw Exception(QStringLiteral("cannot write ") + F.fileName());
-}
-
-// The bytes a typed writer gives.
-QByteArray Typed(const std::function<void(TWriter&)>& Write)
-{
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter Writer(Buffer);
-        Write(Writer);
-    }
-    return Bytes;
 }
 
 QByteArray Head(std::initializer_list<int> Values)
@@ -195,8 +183,8 @@ void FieldSeeds(TFuzzLayout& Layout)
                                           ftLinie,   ftSammel, ftTabelle, ftRahmen};
     for (size_t I = 0; I < std::size(TargetKinds); ++I) {
         auto Feld = NewFeld(Layout, TargetKinds[I], 0, int(I));
-        const QByteArray Tag = Typed([&](TWriter& W) { W.WriteInteger(FeldTagOf(TargetKinds[I])); });
-        const QByteArray Record = Typed([&](TWriter& W) { Feld->WriteTo(W); });
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(TargetKinds[I])); });
+        const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
         if (!Record.startsWith(Tag))
             throw Exception(QStringLiteral("field record without its tag"));
         Put("fuzz_fields", QStringLiteral("kind%1").arg(TargetKinds[I]),
@@ -264,16 +252,18 @@ void FillSeeds()
     Fills.push_back(TFillPtr(TFillHatch::CreateFromRec(Hatch).release()));
     Fills.push_back(TFillPtr(TFillTexture::CreateNamed(QStringLiteral("Holz")).release()));
     int N = 0;
-    for (const TFillPtr& Fill : Fills) {
-        Put("fuzz_fills", QStringLiteral("fill%1").arg(N++), Head({0, V}) + Typed([&](TWriter& W) { Fill->WriteTo(W); }));
-    }
+    for (const TFillPtr& Fill : Fills)
+        Put("fuzz_fills", QStringLiteral("fill%1").arg(N++),
+            Head({0, V}) + WriteTyped([&](TWriter& W) { Fill->WriteTo(W); }));
     TFillBlending Blend;
     Blend.Blend = TBlendInfo(4, 0xFF00FF00u, 0xFF0000FFu);
-    Put("fuzz_fills", QStringLiteral("blend"), Head({4, V}) + Typed([&](TWriter& W) { Blend.Blend.WriteTo(W); }));
+    Put("fuzz_fills", QStringLiteral("blend"), Head({4, V}) + WriteTyped([&](TWriter& W) { Blend.Blend.WriteTo(W); }));
     auto Hatched = TFillHatch::CreateFromRec(Hatch);
-    Put("fuzz_fills", QStringLiteral("hatch"), Head({5, V}) + Typed([&](TWriter& W) { Hatched->Hatch.WriteTo(W); }));
-    Put("fuzz_fills", QStringLiteral("textures"), Head({8, V}) + Typed([](TWriter& W) { WriteTextureSection(W); }));
-    Put("fuzz_fills", QStringLiteral("structures"), Head({9, V}) + Typed([](TWriter& W) { WriteStructureSection(W); }));
+    Put("fuzz_fills", QStringLiteral("hatch"),
+        Head({5, V}) + WriteTyped([&](TWriter& W) { Hatched->Hatch.WriteTo(W); }));
+    Put("fuzz_fills", QStringLiteral("textures"), Head({8, V}) + WriteTyped([](TWriter& W) { WriteTextureSection(W); }));
+    Put("fuzz_fills", QStringLiteral("structures"),
+        Head({9, V}) + WriteTyped([](TWriter& W) { WriteStructureSection(W); }));
 
     // Every pattern kind with its defaults, alone and in a fill record.
     for (quint8 Code = 0; Code <= ptLastKind; ++Code) {
@@ -283,10 +273,10 @@ void FillSeeds()
         if (Code != ptNone && StandardPatternKind(Code, Reader, Copier))
             Pattern = Copier(*NoPattern());
         Put("fuzz_fills", QStringLiteral("pattern%1").arg(Code),
-            Head({10, V}) + Typed([&](TWriter& W) { Pattern->WriteTo(W); }));
+            Head({10, V}) + WriteTyped([&](TWriter& W) { Pattern->WriteTo(W); }));
         TLineStyle Style(0xFF102030u, 1.5f, quint8(Code % 5), true);
         Put("fuzz_fillinfo", QStringLiteral("style-pattern%1").arg(Code),
-            Head({9, V}) + Typed([&](TWriter& W) {
+            Head({9, V}) + WriteTyped([&](TWriter& W) {
                 Style.WriteTo(W);
                 Pattern->WriteTo(W);
             }));
@@ -298,20 +288,20 @@ void FillSeeds()
                 Info->SetSecondLayer(TFillPtr(TFillBlending::CreateSolid(0x80FF00FFu).release()));
             if (Code < 3 || Layout == 0)
                 Put("fuzz_fillinfo", QStringLiteral("fillinfo%1-%2").arg(Code).arg(Layout),
-                    Head({Layout * 10, V}) + Typed([&](TWriter& W) { Info->WriteTo(W); }));
+                    Head({Layout * 10, V}) + WriteTyped([&](TWriter& W) { Info->WriteTo(W); }));
         }
     }
     auto Paint = TPatternFill::CreateColor(0xFF884422u);
-    Put("fuzz_fillinfo", QStringLiteral("paint"), Head({4, V}) + Typed([&](TWriter& W) { Paint->WriteTo(W); }));
+    Put("fuzz_fillinfo", QStringLiteral("paint"), Head({4, V}) + WriteTyped([&](TWriter& W) { Paint->WriteTo(W); }));
     TLineInfo Line(2, 0xFF00FFFFu, 0xFF0000FFu, 5);
-    Put("fuzz_fillinfo", QStringLiteral("line"), Head({5, V}) + Typed([&](TWriter& W) { Line.WriteTo(W); }));
+    Put("fuzz_fillinfo", QStringLiteral("line"), Head({5, V}) + WriteTyped([&](TWriter& W) { Line.WriteTo(W); }));
     for (quint8 Kind = 1; Kind <= 6; ++Kind) {
         TFeldSchatten Shadow;
         Shadow.Kind = Kind;
         Shadow.Direction = quint8(Kind % 4);
         Shadow.Size = 4.0f * Kind;
         Put("fuzz_fillinfo", QStringLiteral("shadow%1").arg(Kind),
-            Head({8, V}) + Typed([&](TWriter& W) { Shadow.WriteTo(W); }));
+            Head({8, V}) + WriteTyped([&](TWriter& W) { Shadow.WriteTo(W); }));
     }
 }
 
@@ -326,7 +316,7 @@ void TextSeeds()
         Info.MultiLine = Mode == tlmNormal;
         Info.WordWrap = Mode == tlmNormal;
         Put("fuzz_textsettings", QStringLiteral("layout%1").arg(Mode),
-            Head({0, V}) + Typed([&](TWriter& W) { Info.WriteTo(W); }));
+            Head({0, V}) + WriteTyped([&](TWriter& W) { Info.WriteTo(W); }));
     }
     for (quint8 Effect = 0; Effect <= 8; ++Effect) {
         TSchriftInfo Schrift;
@@ -338,7 +328,7 @@ void TextSeeds()
         Schrift.OffsetChars = Effect % 3 == 0;
         Schrift.SoftEdge = Effect == 5;
         Put("fuzz_textsettings", QStringLiteral("effect%1").arg(Effect),
-            Head({1, V}) + Typed([&](TWriter& W) { Schrift.WriteTo(W); }));
+            Head({1, V}) + WriteTyped([&](TWriter& W) { Schrift.WriteTo(W); }));
     }
 
     // Font records: sizes and styles of the program's fonts.
@@ -346,7 +336,7 @@ void TextSeeds()
     for (const auto& [Name, Size] : {std::pair{"Liberation Sans", 12.0f}, std::pair{"Liberation Serif", 48.0f},
                                      std::pair{"Arial", 7.5f}}) {
         TFontInfo Font(QString::fromLatin1(Name), Size, 0xFF204080u);
-        Put("fuzz_fonts", QStringLiteral("record%1").arg(N++), Typed([&](TWriter& W) { Font.WriteTo(W); }));
+        Put("fuzz_fonts", QStringLiteral("record%1").arg(N++), WriteTyped([&](TWriter& W) { Font.WriteTo(W); }));
     }
 
     // Rich text as the program writes it, and plain text.
@@ -395,7 +385,7 @@ void PictureSeeds()
     Effects.Vignette = true;
     Effects.MitRahmen = true;
     TBildInfo Empty;
-    Put("fuzz_picturepool", QStringLiteral("pool"), Head({ContentVersion - 1, 3}) + Typed([&](TWriter& W) {
+    Put("fuzz_picturepool", QStringLiteral("pool"), Head({ContentVersion - 1, 3}) + WriteTyped([&](TWriter& W) {
         WriteBilderPool(W);
         Embedded.WriteTo(W);
         Effects.WriteTo(W);
@@ -405,7 +395,7 @@ void PictureSeeds()
 
     TGPBitmap Bitmap(8, 6);
     Bitmap.GetQImageRef() = Picture(8, 6, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    Put("fuzz_picturerecords", QStringLiteral("records"), Head({0}) + Typed([&](TWriter& W) {
+    Put("fuzz_picturerecords", QStringLiteral("records"), Head({0}) + WriteTyped([&](TWriter& W) {
         WriteGPImage(W, Bitmap);
         WritePointFArray(W, {TGPPointF(0, 0), TGPPointF(10.5f, 3), TGPPointF(-4, 7)});
         WriteGPColorArray(W, {0xFF000000u, 0x80FF8000u});
@@ -514,7 +504,7 @@ void ShapeSeeds()
         auto Shape = TGPExtPolygons::CreateWithType(Type);
         if (!Shape)
             continue;
-        Put("fuzz_shapes", QStringLiteral("type%1").arg(Type), Typed([&](TWriter& W) { Shape->WriteTo(W); }));
+        Put("fuzz_shapes", QStringLiteral("type%1").arg(Type), WriteTyped([&](TWriter& W) { Shape->WriteTo(W); }));
         ++N;
     }
     if (N == 0)
@@ -562,7 +552,7 @@ void SettingsSeeds()
 
 void GallerySeeds()
 {
-    const QByteArray Catalogue = Typed([](TWriter& W) {
+    const QByteArray Catalogue = WriteTyped([](TWriter& W) {
         W.WriteString(GalleryProtocol::CatalogueMagic);
         W.WriteInteger(GalleryProtocol::CatalogueVersion);
         for (int Theme = 0; Theme < 2; ++Theme) {
@@ -582,7 +572,7 @@ void GallerySeeds()
     });
     Put("fuzz_gallery", QStringLiteral("catalogue"), Catalogue);
     const QByteArray Jpeg = Encoded(Picture(20, 16, false), "JPEG", 70);
-    QByteArray Packed = CompressBuf(Typed([&](TWriter& W) {
+    QByteArray Packed = CompressBuf(WriteTyped([&](TWriter& W) {
         W.WriteString(GalleryProtocol::PictureMagic);
         W.WriteInteger(GalleryProtocol::PictureVersion);
         W.WriteInt64(Jpeg.size());
