@@ -261,7 +261,8 @@ void FillSeeds()
     auto Hatched = TFillHatch::CreateFromRec(Hatch);
     Put("fuzz_fills", QStringLiteral("hatch"),
         Head({5, V}) + WriteTyped([&](TWriter& W) { Hatched->Hatch.WriteTo(W); }));
-    Put("fuzz_fills", QStringLiteral("textures"), Head({8, V}) + WriteTyped([](TWriter& W) { WriteTextureSection(W); }));
+    Put("fuzz_fills", QStringLiteral("textures"),
+        Head({8, V}) + WriteTyped([](TWriter& W) { WriteTextureSection(W); }));
     Put("fuzz_fills", QStringLiteral("structures"),
         Head({9, V}) + WriteTyped([](TWriter& W) { WriteStructureSection(W); }));
 
