@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <limits>
 #include <climits>
 #include <cmath>
 
@@ -301,6 +302,34 @@ TEST(TGPGraphics, WidenOutlineWarpAndMarkers)
     ASSERT_EQ(sections, 2);
     EXPECT_LT(lefts[0], lefts[1]);
     EXPECT_TRUE(text.IsOutlineVisible(text.GetPathPoints()[0], TGPPen(kBlack, 1)));
+}
+
+TEST(TGPGraphics, SectionsLeaveOutPointsThatAreNoNumbers)
+{
+    // Damaged sizes of a text can put points at no number: the sections
+    // between its markers are taken without those points, never refused.
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    TGPGraphicsPath path;
+    const TGPPointF first[] = {TGPPointF(0, 0), TGPPointF(NaN, 5), TGPPointF(10, 10), TGPPointF(0, 10)};
+    path.AddPolygon(first);
+    path.SetMarker();
+    path.StartFigure();
+    const TGPPointF second[] = {TGPPointF(NaN, NaN), TGPPointF(20, 0), TGPPointF(30, 10), TGPPointF(20, NaN)};
+    path.AddLines(second);
+    path.CloseFigure();
+    TGPGraphicsPathIterator markers(path);
+    TGPGraphicsPath section;
+    ASSERT_TRUE(markers.NextMarker(section));
+    ASSERT_EQ(section.GetPointCount(), 3);
+    EXPECT_EQ(section.GetPathPoints()[1], TGPPointF(10, 10));
+    EXPECT_EQ(section.GetPathTypes()[0] & PathPointTypePathTypeMask, PathPointTypeStart);
+    EXPECT_TRUE(section.GetPathTypes()[2] & PathPointTypeCloseSubpath);
+    ASSERT_TRUE(markers.NextMarker(section));
+    ASSERT_EQ(section.GetPointCount(), 2);
+    EXPECT_EQ(section.GetPathPoints()[0], TGPPointF(20, 0));
+    EXPECT_EQ(section.GetPathTypes()[0] & PathPointTypePathTypeMask, PathPointTypeStart);
+    EXPECT_TRUE(section.GetPathTypes()[1] & PathPointTypeCloseSubpath);
+    EXPECT_FALSE(markers.NextMarker(section));
 }
 
 TEST(TGPGraphics, TextMeasuringAndDrawing)
