@@ -108,11 +108,11 @@ TEST(FieldDialogEnter, EnterOnEveryPageOfEveryFieldDialogLeavesTheFieldAsItWas)
                     if (TakesEnterAsText(Control) || !Control->isVisible())
                         continue;
                     SCOPED_TRACE((PageName + QStringLiteral(": ") + Describe(Control)).toStdString());
-                    // What the focus alone does (leaving the last input
-                    // takes its value) is no matter of Enter.
+                    // Taken before the focus moves: leaving the last
+                    // control and entering this one change nothing either.
+                    const QByteArray AtFocus = FeldRecord(*Feld);
                     Control->setFocus(Qt::TabFocusReason);
                     QApplication::processEvents();
-                    const QByteArray AtFocus = FeldRecord(*Feld);
                     TOtherWindowWatch Watch(Dialog);
                     QWidget* Focused = QApplication::focusWidget();
                     QTest::keyClick(Focused ? Focused : Control, Qt::Key_Return);
@@ -120,7 +120,7 @@ TEST(FieldDialogEnter, EnterOnEveryPageOfEveryFieldDialogLeavesTheFieldAsItWas)
                     ++Pressed;
                     EXPECT_TRUE(Watch.Titles.isEmpty()) << Watch.Titles.join(QLatin1Char(',')).toStdString();
                     const bool Kept = FeldRecord(*Feld) == AtFocus;
-                    EXPECT_TRUE(Kept || EnterIsTheControlsOwn(Control)) << "Enter changed the field";
+                    EXPECT_TRUE(Kept || EnterIsTheControlsOwn(Control)) << "the focus or Enter changed the field";
                     // A popup that Enter opened closes again.
                     if (QWidget* Popup = QApplication::activePopupWidget())
                         Popup->close();
