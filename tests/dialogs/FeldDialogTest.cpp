@@ -330,7 +330,8 @@ TEST_F(TFeldDialogFixture, TheCornerButtonsShowArrowsInAFontThatHasThem)
         const QList<uint> Code = B->Caption().toUcs4();
         ASSERT_EQ(Code.size(), 1) << B->objectName().toStdString();
         EXPECT_TRUE(QFontMetrics(B->font()).inFontUcs4(Code.front())) << B->objectName().toStdString();
-        if (QFontInfo(B->font()).family().compare(QStringLiteral("Wingdings"), Qt::CaseInsensitive) != 0)
+        if (QFontInfo(B->font()).family().compare(QStringLiteral("Wingdings"), Qt::CaseInsensitive) != 0) {
             EXPECT_FALSE(QChar::isLetter(char32_t(Code.front()))) << B->objectName().toStdString();
+        }
     }
 }

@@ -879,8 +879,9 @@ TEST_F(TFillDialogFixture, EveryPaintBoxOpensThePickerOnItsPaint)
             EXPECT_EQ(Popup.geometry().topLeft(), PopupPlace(Popup, Box));
             EXPECT_EQ(F->RBMehrfarbig->isVisible(), Case.MultiColour);
             EXPECT_EQ(Popup.ExtCheck1()->isVisible(), !Case.Extra1.isEmpty());
-            if (!Case.Extra1.isEmpty())
+            if (!Case.Extra1.isEmpty()) {
                 EXPECT_EQ(Popup.ExtCheck1()->text(), Case.Extra1);
+            }
             // A hatch painted at once, in the preview and in the box.
             const QImage Before = D->Preview->grab().toImage();
             const QImage BoxBefore = Box->grab().toImage();
@@ -889,8 +890,9 @@ TEST_F(TFillDialogFixture, EveryPaintBoxOpensThePickerOnItsPaint)
             EXPECT_TRUE(F->PnSchraffur->isEnabled());
             EXPECT_FALSE(F->CBFarbe->Enabled());
             // The rays' centre has no size by default: only the box shows it.
-            if (Paint != Working<TPatternRays>(D, ptRays).CentrePaint.get())
+            if (Paint != Working<TPatternRays>(D, ptRays).CentrePaint.get()) {
                 EXPECT_NE(D->Preview->grab().toImage(), Before);
+            }
             EXPECT_NE(Box->grab().toImage(), BoxBefore);
             if (!Case.Extra1.isEmpty() && Case.Kind != ptStar) {
                 Click(Popup.ExtCheck1());

@@ -336,8 +336,9 @@ TEST_F(TPictureDialogFixture, TheDatabaseSourceIsTakenOnlyOnConfirmation)
         TypeInto(Open.D.NUDBQAufnNr, QStringLiteral("2"));
         EXPECT_EQ(Open.D.SourcePicture().size(), QSize(64, 48));
         EXPECT_EQ(Open.End(Confirm ? Open.D.BtnUebernehmen : Open.D.BtnVerwerfen), Confirm);
-        if (!Confirm)
+        if (!Confirm) {
             EXPECT_EQ(Record(Picture), Stored);
+        }
     }
     EXPECT_EQ(Picture.QuellArt, qaKestrova);
     EXPECT_EQ(Picture.AufnNr, 2);

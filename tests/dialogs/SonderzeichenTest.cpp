@@ -85,8 +85,9 @@ TEST(SonderzeichenTest, SymbolModeAndCancelling)
         EXPECT_EQ(D->KindFilter, 1 << FontKindSymbol);
         EXPECT_EQ(D->CurrentFamily(), QStringLiteral("Wingdings"));
         for (int I = 0; I < D->CBFontname->Count(); ++I)
-            if (D->CBFontname->Item(I) != QStringLiteral("Wingdings"))
+            if (D->CBFontname->Item(I) != QStringLiteral("Wingdings")) {
                 EXPECT_EQ(D->CBFontname->Object(I), FontKindSymbol) << D->CBFontname->Item(I).toStdString();
+            }
         D->close();
     });
     EXPECT_EQ(TDlgSonderzeichen::Execute(Font, Character, true, true), 2);

@@ -121,8 +121,9 @@ TEST_F(TGrafikFixture, RecordRoundTripsByteForByte)
         EXPECT_EQ(G->Folder, QStringLiteral("/anderswo/"));
         EXPECT_FLOAT_EQ(G->Abstand, 12.5f);
         EXPECT_EQ(WriteTyped([&](TWriter& W) { G->WriteTo(W); }), Bytes);
-        if (Data.isEmpty())
+        if (Data.isEmpty()) {
             EXPECT_TRUE(Bytes.endsWith(QByteArray("\x02\x00", 2))); // Integer 0, no bytes
+        }
     }
 }
 

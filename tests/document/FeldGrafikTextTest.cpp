@@ -100,8 +100,9 @@ TEST_F(TGrafikTextFixture, EachLayoutDrawsTheGlyphPicturesWhereItPutsThem)
         for (size_t I = 0; I < Placed.size(); ++I) {
             // The content rectangle starts at the field's corner (100, 100).
             const QPoint Layout(100 + qRound(Placed[I]->X), 100 + qRound(Placed[I]->Y));
-            if (!L.Centres.empty())
+            if (!L.Centres.empty()) {
                 EXPECT_EQ(Layout, L.Centres[I]) << L.Name << " glyph " << I;
+            }
             ExpectColor(Image, Layout.x(), Layout.y(), Colors[I % 3], L.Name);
         }
         // Nothing outside the field.

@@ -450,8 +450,9 @@ TEST_F(TextCharPaths, SoftRegionPaintedOnceLooksLikeItsFill)
                 const int d = std::abs(qAlpha(once.pixel(x, y)) - qAlpha(filled.pixel(x, y)));
                 worst = std::max(worst, d);
                 sum += d;
-                if (qAlpha(once.pixel(x, y)) > 0)
+                if (qAlpha(once.pixel(x, y)) > 0) {
                     EXPECT_EQ(once.pixel(x, y) & 0xFFFFFFu, 0x3060FFu);
+                }
             }
         EXPECT_LE(worst, 64) << scale;
         EXPECT_LT(sum / (double(w) * h), 0.5) << scale;

@@ -249,8 +249,9 @@ TEST_F(BoundFields, ADocumentOpensWithItsMediumFileAgain)
     EXPECT_EQ(DatKassNr, QStringLiteral("K_B2.pvd"));
     EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("Zauberflöte Teil 2"));
     for (TFeldText* F : Fields())
-        if (F->DatenCode() == 0xF104)
+        if (F->DatenCode() == 0xF104) {
             EXPECT_TRUE(F->GetText(0).contains(QStringLiteral("Teil 2")));
+        }
 }
 
 // A new medium typed in the data-entry dialog is written to the data root's

@@ -170,8 +170,9 @@ TEST_F(XServerFieldTools, EveryToolMakesItsFieldWithADragAndWithAClick)
         Count = List().Count();
         Calls.clear();
         Click({700, 300});
-        if (TFeldBasis* Feld = ExpectOneNewField(T.Kind, Count, T.Action))
+        if (TFeldBasis* Feld = ExpectOneNewField(T.Kind, Count, T.Action)) {
             EXPECT_NEAR(Feld->GetAbsX(), 700, 3) << T.Action;
+        }
         // The page stays clear for the next tool.
         List().Clear();
         Main->ClearSelection();

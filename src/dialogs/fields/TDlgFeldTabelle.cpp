@@ -1138,7 +1138,7 @@ void TDlgFeldTabelle::FillContentGrid()
             if (C == 0 || R == 0) {
                 Item->setFlags(Qt::ItemIsEnabled);
                 Item->setBackground(palette().button());
-                Item->setTextAlignment(C == 0 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+                Item->setTextAlignment(Qt::AlignVCenter | (C == 0 ? Qt::AlignRight : Qt::AlignLeft));
             }
             SGInhalte->setItem(R, C, Item);
         }
@@ -1202,7 +1202,7 @@ void TDlgFeldTabelle::AddRow(bool Insert)
             if (C == 0) {
                 Item->setFlags(Qt::ItemIsEnabled);
                 Item->setBackground(palette().button());
-                Item->setTextAlignment(int(Qt::AlignRight | Qt::AlignVCenter));
+                Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             SGInhalte->setItem(Row, C, Item);
         }

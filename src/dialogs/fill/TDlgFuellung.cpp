@@ -358,7 +358,7 @@ void TDlgFuellung::LoadFill(const TFillInfo& Fill)
     FSecond.Kind = FraPFFuellung->FillKind();
 
     const TPatternBasic& Pattern = *Fill.Pattern();
-    FPatternKind = Pattern.Type <= ptLastKind ? Pattern.Type : ptNone;
+    FPatternKind = Pattern.Type <= ptLastKind ? int(Pattern.Type) : int(ptNone);
     for (int Kind = 1; Kind <= ptLastKind; ++Kind) {
         TPatternReader Reader;
         TPatternCopier Copier;

@@ -236,7 +236,7 @@ void TFraPatternFill::LoadPatternFill(TPatternFill* Paint)
     if (!FPaint)
         return;
     QRadioButton* const Buttons[] = {RBKeine, RBFarbe, RBMuster, RBSchraffur, RBMehrfarbig};
-    QRadioButton* Checked = Buttons[FPaint->Kind <= pfColors ? FPaint->Kind : pfNone];
+    QRadioButton* Checked = Buttons[FPaint->Kind <= pfColors ? int(FPaint->Kind) : int(pfNone)];
     Checked->setChecked(true);
     Checked->setFocus();
     UpdateEnabled(GBFuellung->isEnabled());

@@ -128,7 +128,8 @@ TEST(SymbolGlyphs, TheStandInOfASignIsTheFirstListedFamilyThatHasIt)
         SCOPED_TRACE(int(c.byte));
         const gdi::TSymbolStandIn standIn = gdi::SymbolSignStandIn(QString::fromLatin1(c.family), c.byte);
         EXPECT_EQ(standIn.Family, QString::fromLatin1(c.standIn));
-        if (*c.standIn)
+        if (*c.standIn) {
             EXPECT_EQ(standIn.Code, c.code);
+        }
     }
 }
