@@ -9,6 +9,8 @@
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPMatrix.h"
+#include <algorithm>
+#include <cmath>
 
 
 namespace {
@@ -94,12 +96,19 @@ void TFeldFlaeche::WriteArea(TWriter& writer) const
 
 void TFeldFlaeche::ReadArea(TReader& reader)
 {
+    const float fallback = Linie->Width;
     if (LoadedContentVersion >= 13)
         ReadNew(reader);
     else if (LoadedContentVersion >= 3)
         ReadOld2(reader);
     else
         ReadOld1(reader);
+    KeepLineWidthWithin(fallback);
+}
+
+void TFeldFlaeche::KeepLineWidthWithin(float Fallback, float High)
+{
+    Linie->Width = std::isnan(Linie->Width) ? Fallback : std::clamp(Linie->Width, 0.0f, High);
 }
 
 void TFeldFlaeche::ReadNew(TReader& reader)

@@ -48,6 +48,10 @@ public:
     void ReadOld2(TReader& reader);
     void ReadOld1(TReader& reader);
     void WriteArea(TWriter& writer) const;
+    // A line width read from a damaged record kept within what the line
+    // dialog allows (at most High; one that is no number is Fallback, the
+    // field's own, a negative one none).
+    void KeepLineWidthWithin(float Fallback, float High = 200);
 
     bool LinieAn = false;
     std::unique_ptr<TLineInfo> Linie;

@@ -235,6 +235,7 @@ void TFeldForm::WriteTo(TWriter& writer)
 
 void TFeldForm::ReadFrom(TReader& reader)
 {
+    const float fallback = Linie->Width;
     if (LoadedContentVersion >= 23)
         ReadCurrent(reader);
     else if (LoadedContentVersion >= 13)
@@ -243,6 +244,9 @@ void TFeldForm::ReadFrom(TReader& reader)
         ReadVersion3(reader);
     else
         ReadVersion1(reader);
+    // (An older record's edge line is the form's line, as wide as its
+    // edge line may be.)
+    KeepLineWidthWithin(fallback, LoadedContentVersion >= 13 ? 200.0f : 300.0f);
     ClampValues();
     TextChanged();
 }

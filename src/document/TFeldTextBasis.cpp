@@ -12,6 +12,9 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class TRestore
@@ -93,7 +96,11 @@ void TFeldTextBasis::ReadText(TReader& reader)
     BereichsSchrift = reader.ReadBoolean();
     SchriftInfo->ReadFrom(reader);
     SetText(reader.ReadFieldText());
-    Abstand = float(reader.ReadFloat());
+    // The margin is read within what the position dialog allows (0 to
+    // 20 mm), one that is no number as the field's own: a damaged record's vast
+    // margin would otherwise widen the text's contour for minutes.
+    const float margin = float(reader.ReadFloat());
+    Abstand = std::isnan(margin) ? Abstand : std::clamp(margin, 0.0f, 200.0f);
     TextInfo->ReadFrom(reader);
     TextChanged();
 }

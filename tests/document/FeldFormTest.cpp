@@ -464,8 +464,9 @@ void WriteOldFill(TWriter& w, int v, int kind, int colour)
 
 // A form record as content version V stored it: a form of 7 corners with
 // the text "Stern", margin 1.5 mm, an edge line (on or off) of 8 units in
-// red (style code 2 where stored), a solid blue fill.
-QByteArray OldFormRecord(int v, int kind, bool edge)
+// red (style code 2 where stored), a solid blue fill. Versions before 13
+// store EdgeWidth as the edge line's width.
+QByteArray OldFormRecord(int v, int kind, bool edge, qint32 edgeWidth = 8)
 {
     return WriteTyped([&](TWriter& w) {
         w.WriteInteger(FeldTagOf(ftForm));
@@ -586,7 +587,7 @@ QByteArray OldFormRecord(int v, int kind, bool edge)
             }
             return;
         }
-        w.WriteInteger(8);
+        w.WriteInteger(edgeWidth);
         w.WriteInteger(0x0000FF); // red as a platform colour
         if (v >= 3) {
             if (v > 9)
@@ -666,6 +667,28 @@ TEST_F(FeldFormTest, RecordsOfOlderVersionsAreRead)
         const QByteArray bytes = FeldRecordBytes(f);
         auto again = ReadWholeFeldRecord(bytes);
         EXPECT_EQ(FeldRecordBytes(*again), bytes);
+    }
+}
+
+// The edge line of an older record is the form's line, as wide as the
+// dialog allowed it at most: a damaged record's vast width draws as that.
+TEST_F(FeldFormTest, AVastEdgeLineOfAnOlderRecordDrawsAsTheWidestTheDialogAllowed)
+{
+    for (int version : {11, 2}) {
+        SCOPED_TRACE(version);
+        auto Read = [&](qint32 edgeWidth) {
+            SetLoadedVersions(std::min(version, LayoutFormatVersion), version);
+            auto read = ReadWholeFeldRecord(OldFormRecord(version, fkEllipse, true, edgeWidth));
+            SetLoadedVersions(LayoutFormatVersion, ContentVersion);
+            read->Bereich = &Area;
+            PlaceFeld(*read, 100, 100, 400, 300);
+            return read;
+        };
+        auto vast = Read(std::numeric_limits<qint32>::max());
+        auto& f = dynamic_cast<TFeldForm&>(*vast);
+        EXPECT_EQ(f.Linie->Width, 300.0f);
+        EXPECT_EQ(f.EdgeLineWidth, 300.0f);
+        EXPECT_TRUE(Render(f) == Render(*Read(300)));
     }
 }
 

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FeldShapeTest : public ::testing::Test
@@ -467,4 +469,48 @@ TEST_F(FeldShapeTest, EnvelopeTextBreaksWordsWiderThanEveryLineAndKeepsWordsToge
     const TGPRectF d = glyphs[0].GetBounds(), i = glyphs[1].GetBounds(), e = glyphs[2].GetBounds();
     EXPECT_NEAR(i.GetBottom(), d.GetBottom(), 1) << "D, i and e stand on one line";
     EXPECT_LT(e.GetRight() - d.X, 3 * d.Width) << "the word is not spread over the line";
+}
+
+// A record's line width is read within what the line dialog allows, one
+// that is no number as the field's own: a damaged record of a vast width
+// draws as the widest line does instead of taking minutes; the text margin
+// likewise within what the position dialog allows.
+TEST_F(FeldShapeTest, VastWidthsOfADamagedRecordDrawAsTheNearestTheDialogsAllow)
+{
+    struct Case
+    {
+        float width, abstand;
+        float readWidth, readAbstand;
+    };
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {1.38e19f, 10, 200, 10},
+        {NaN, 10, 3, 10},
+        {-50, 10, 0, 10},
+        {30, 1e19f, 30, 200},
+        {30, 1e4f, 30, 200},
+        {30, NaN, 30, 10},
+        {30, -5, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.abstand);
+        auto src = Make();
+        src->Bereich = nullptr;
+        src->Linie->Width = c.width;
+        src->Abstand = c.abstand;
+        auto read = ReadWholeFeldRecord(FeldRecordBytes(*src));
+        auto& f = dynamic_cast<TFeldShape&>(*read);
+        EXPECT_EQ(f.Linie->Width, c.readWidth);
+        EXPECT_EQ(f.Abstand, c.readAbstand);
+        f.Bereich = &Area;
+        PlaceFeld(f, 100, 100, 400, 200);
+        f.SetAngle(15);
+        auto nearest = Make();
+        nearest->Linie->Width = c.readWidth;
+        nearest->Abstand = c.readAbstand;
+        nearest->SetAngle(15);
+        const QImage image = DrawnAtTenthMm(f, 600, 400);
+        EXPECT_TRUE(image == DrawnAtTenthMm(*nearest, 600, 400));
+        EXPECT_FALSE(InkBox(image).isEmpty());
+    }
 }

@@ -2,6 +2,7 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPPen.h"
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -232,6 +234,47 @@ TEST(GeometryHelpers, WidenedContoursOfClosedOutlinesMatchThePen)
             EXPECT_LE(Largest, 64) << "case " << c << (First ? " outer" : " inner");
             EXPECT_LE(Sum, 255 * 20) << "case " << c << (First ? " outer" : " inner");
         }
+}
+
+// A figure or a pen far larger than any page (a damaged record's) is
+// outlined as at a page's size: the contours of a circle and of a star
+// grown a trillion times with their pen are their own, grown; a pen of vast
+// width leaves a square of its width around a small figure and no contour
+// inside it; a pen of no finite width leaves none.
+TEST(GeometryHelpers, ContoursOfVastFiguresAndPensAreThoseOfTheirShapes)
+{
+    constexpr float Vast = 1e12f;
+    TGPMatrix Up, Down;
+    Up.Scale(Vast, Vast);
+    Down.Scale(1 / Vast, 1 / Vast);
+    TGPGraphicsPath Circle, Star;
+    Circle.AddEllipse(TGPRectF(0, 0, 200, 200));
+    Star.AddPolygon(std::vector<TGPPointF>{
+        {100, 0}, {115, 85}, {200, 100}, {115, 115}, {100, 200}, {85, 115}, {0, 100}, {85, 85}});
+    for (const TGPGraphicsPath* Figure : {&Circle, &Star})
+        for (bool First : {true, false}) {
+            TGPGraphicsPath Grown = *Figure, Mine, Own;
+            Grown.Transform(Up);
+            GetWidenedContour(Grown, Mine, First, 10 * Vast);
+            Mine.Transform(Down);
+            GetWidenedContour(*Figure, Own, First, 10);
+            const QImage A = Painted(Mine), B = Painted(Own);
+            int Largest = 0;
+            for (int y = 0; y < A.height(); ++y)
+                for (int x = 0; x < A.width(); ++x)
+                    Largest = std::max(Largest, std::abs(int(A.pixelColor(x, y).value()) - int(B.pixelColor(x, y).value())));
+            // (within the quarter unit either is flattened to)
+            EXPECT_LE(Largest, 64) << (Figure == &Circle ? "circle " : "star ") << (First ? "outer" : "inner");
+        }
+    TGPGraphicsPath Square;
+    Square.AddRectangle(TGPRectF(0, 0, 100, 100));
+    TGPGraphicsPath Outer, Inner;
+    GetWidenedContour(Square, Outer, true, 1e19f);
+    GetWidenedContour(Square, Inner, false, 1e19f);
+    ExpectRect(Outer.GetBounds(), -5e18f, -5e18f, 1e19f, 1e19f, 1e15f);
+    EXPECT_EQ(Inner.GetPointCount(), 0);
+    GetWidenedContour(Square, Outer, true, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Outer.GetPointCount(), 0);
 }
 
 } // namespace

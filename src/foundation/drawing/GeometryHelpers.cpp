@@ -2,6 +2,7 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "platform/gdiplus/TGPMatrix.h"
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -348,7 +349,11 @@ bool ClosedStrokeArea(const TGPGraphicsPath& Path, float Width, float Flatness, 
                 Poly << Q.ToQPointF();
         while (Poly.size() > 1 && Poly.front() == Poly.back())
             Poly.removeLast();
-        if (!Closed || Poly.size() < 3 || !(Half > 0) || !(Half < Sane))
+        // (A pen wider than its figure leaves the inner side nothing to
+        // offset: the pen strokes it.)
+        const QRectF Extent = Poly.boundingRect();
+        if (!Closed || Poly.size() < 3 || !(Half > 0) || !(Half < Sane)
+            || !(Half < std::max(Extent.width(), Extent.height())))
             return false;
         for (int Side : {1, -1}) {
             QPolygonF Edge = OffsetSide(Poly, Half, Side, MiterLimit, double(Flatness) / 4);
@@ -376,14 +381,49 @@ void GetWidenedContour(const TGPGraphicsPath& Path, TGPGraphicsPath& Dest, bool 
     // to resolve; anything else goes through a solid, centred pen of its own
     // (the shared pen keeps whatever dash style or alignment its last user
     // set).
+    // A figure or a pen far beyond any page (a damaged record's) is
+    // outlined shrunk to a page's size and grown back: merging the stroke
+    // of a vast pen at full size would take minutes, while the contour is
+    // the same to the float's precision.
+    const TGPRectF Bounds = Path.GetBounds();
+    const double Size = std::max({double(Bounds.Width), double(Bounds.Height), double(Width)});
+    constexpr double PageSize = 1e4;
+    const double Shrink = std::isfinite(Size) && Size > 100 * PageSize ? PageSize / Size : 1;
+    TGPGraphicsPath Source = Path;
+    if (Shrink != 1) {
+        TGPMatrix Down;
+        Down.Scale(float(Shrink), float(Shrink));
+        Source.Transform(Down);
+    }
+    const float ShrunkWidth = float(Width * Shrink);
+    // A pen that dwarfs its figure strokes it as it strokes the figure grown
+    // about its middle to a ten-thousandth of the pen's width (the contours
+    // differ by less than that); a figure much smaller is lost to the
+    // stroke's precision.
+    const double Extent = std::max(double(Bounds.Width), double(Bounds.Height)) * Shrink;
+    if (Extent > 0 && ShrunkWidth > 1e4 * Extent) {
+        const double Grow = ShrunkWidth / (1e4 * Extent);
+        const float MidX = float((Bounds.X + Bounds.Width / 2.0) * Shrink);
+        const float MidY = float((Bounds.Y + Bounds.Height / 2.0) * Shrink);
+        TGPMatrix Around;
+        Around.Translate(MidX, MidY);
+        Around.Scale(float(Grow), float(Grow));
+        Around.Translate(-MidX, -MidY);
+        Source.Transform(Around);
+    }
     TGPGraphicsPath copy;
-    if (!ClosedStrokeArea(Path, Width, 0.25f, copy)) {
-        copy = Path;
-        const TGPPen pen(0xFF000000u, Width);
+    if (!ClosedStrokeArea(Source, ShrunkWidth, 0.25f, copy)) {
+        copy = Source;
+        const TGPPen pen(0xFF000000u, ShrunkWidth);
         copy.Widen(pen, nullptr, 0.25f);
     }
     copy.SetFillMode(TGPFillMode::Winding);
     copy.Outline(nullptr, 0.25f);
+    if (Shrink != 1) {
+        TGPMatrix Up;
+        Up.Scale(float(1 / Shrink), float(1 / Shrink));
+        copy.Transform(Up);
+    }
     Dest.Reset();
     TGPGraphicsPathIterator it(copy);
     TGPGraphicsPath figure;

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/GPErrors.h"
 #include "platform/gdiplus/TGPPen.h"
 #include "platform/gdiplus/FigureGroups.h"
+#include <QLineF>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -435,8 +436,13 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
         const quint8 kind = FTypes[i] & kMask;
         if (kind == PathPointTypeBezier && i >= 1 && i + 2 < FPoints.size()) {
             run.clear();
-            FlattenCubic(FPoints[i - 1].ToQPointF(), FPoints[i].ToQPointF(), FPoints[i + 1].ToQPointF(),
-                FPoints[i + 2].ToQPointF(), flatness, 0, run);
+            // A curve is flattened to at least a hundred-thousandth of its
+            // length, so that a vast one (far beyond any page) costs no more
+            // points than one of a page's size does.
+            const QPointF p0 = FPoints[i - 1].ToQPointF(), p1 = FPoints[i].ToQPointF();
+            const QPointF p2 = FPoints[i + 1].ToQPointF(), p3 = FPoints[i + 2].ToQPointF();
+            const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            FlattenCubic(p0, p1, p2, p3, std::max(flatness, length * 1e-5), 0, run);
             run.back() = FPoints[i + 2];
             for (const TGPPointF& p : run) {
                 pts.push_back(p);
