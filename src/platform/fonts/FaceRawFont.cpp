@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QThread>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace gdi {
@@ -57,6 +58,18 @@ void DropStore()
     Store = nullptr;
 }
 
+using TSizedKey = std::tuple<QString, int, double>;
+using TSizedStore = std::map<TSizedKey, QRawFont>;
+// Sizes of all faces together (each with its glyph cache): a page uses few.
+constexpr size_t kMaxSized = 48;
+TSizedStore* Sized = nullptr;
+
+void DropSized()
+{
+    delete Sized;
+    Sized = nullptr;
+}
+
 } // namespace
 
 QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
@@ -90,7 +103,24 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
     }
     if (!raw.isValid())
         return QRawFont();
+    if (!app || QThread::currentThread() != app->thread()) {
+        raw.setPixelSize(PixelSize);
+        return raw;
+    }
+    // Every size makes a font engine of its own, which starts with no glyph
+    // in its cache: the sizes asked for last are kept, so that drawing the
+    // same text again (the cells of a table) finds its glyphs laid out.
+    const TSizedKey key{Face.FilePath(), Face.FaceIndex(), PixelSize};
+    if (!Sized) {
+        Sized = new TSizedStore;
+        qAddPostRoutine(DropSized);
+    }
+    if (const auto it = Sized->find(key); it != Sized->end())
+        return it->second;
+    if (Sized->size() >= kMaxSized)
+        Sized->clear();
     raw.setPixelSize(PixelSize);
+    Sized->emplace(key, raw);
     return raw;
 }
 
