@@ -553,7 +553,29 @@ void TGPGraphics::FillDevice(const TGPBrush& Brush, const QPainterPath& Device, 
     BeginDrawing();
     if (!FPainter)
         return;
-    const QRectF bounds = Device.controlPointRect();
+    QRectF bounds = Device.controlPointRect();
+    // A path that reaches far beyond what can show (a band, a line or a fill
+    // of damaged sizes) is cut to the visible part first: the painter's work
+    // grows with the rows the path covers, also those it cannot show.
+    // (On a raster device, whose size is the part that shows.)
+    const QPaintDevice* target = FPainter->device();
+    QRectF visible(-2, -2, target->width() + 4, target->height() + 4);
+    if (FState.Clip)
+        visible &= FState.Clip->controlPointRect().adjusted(-2, -2, 2, 2);
+    if (FBaseClip)
+        visible &= FBaseClip->controlPointRect().adjusted(-2, -2, 2, 2);
+    const QPaintEngine* engine = FPainter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && !visible.contains(bounds)
+        && (bounds.width() > 2 * visible.width() + 256 || bounds.height() > 2 * visible.height() + 256)) {
+        QPainterPath cut;
+        cut.addRect(visible);
+        QPainterPath inside = Device.intersected(cut);
+        inside.setFillRule(Device.fillRule());
+        bounds = inside.controlPointRect();
+        PreparePainter(ForText, &bounds);
+        Brush.FillDevicePath(*FPainter, inside, WorldToDevice());
+        return;
+    }
     PreparePainter(ForText, &bounds);
     Brush.FillDevicePath(*FPainter, Device, WorldToDevice());
 }
