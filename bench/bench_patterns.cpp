@@ -6,8 +6,10 @@
 //
 // Worst records: every kind with each extreme value its record can hold
 // (lengths and radii of 1e30, counts of INT_MAX, sizes of a hair's breadth,
-// negative spacings) drawn into an 80 x 50 mm field at 300 dpi, with its
-// own paints and over a layer. Goal: every one under 200 ms.
+// of 0, -1 and no number, negative spacings) drawn into an 80 x 50 mm field
+// at 300 dpi, with its own paints and over a layer. Goal: every one under
+// 200 ms. BM_WorstRecordPage: the same records filling an A4 page at
+// 300 dpi. Goal: every one under 1 s.
 #include "fills/FillsStartup.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -165,8 +168,17 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Rauten: Haarbreite", WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = T.RhombusHeight = Hair; T.JointWidth = 0; })},
         {"Sechsecke: 1e30", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Huge; })},
         {"Sechsecke: Haarbreite", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Hair; T.JointWidth = 0; })},
+        {"Sechsecke: 0", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = 0; })},
+        {"Sechsecke: keine Zahl", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = std::nanf(""); })},
+        {"Sechsecke: -1", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = -1; })},
         {"Achtecke: 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = Huge; })},
         {"Achtecke: Fuge 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.JointWidth = Huge; })},
+        {"Achtecke: 0", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = 0; })},
+        {"Achtecke: keine Zahl", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = std::nanf(""); })},
+        {"Achtecke: -1", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = -1; })},
+        {"Rechtecke: 0", WithTile<TPatternTileRechteck>([](auto& T) { T.TileWidth = T.TileHeight = 0; })},
+        {"Ellenbogen: 0", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = 0; })},
+        {"Parkett: 0", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = 0; })},
         {"Ellenbogen: 1e30", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: 1e30", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: Fuge fast Stein", WithTile<TPatternTileParkett>([](auto& T) { T.JointWidth = T.StoneLength * 0.9999f; })},
@@ -198,8 +210,34 @@ void BM_WorstRecord(benchmark::State& State)
     }
 }
 BENCHMARK(BM_WorstRecord)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 35, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_WorstRecordPage(benchmark::State& State)
+{
+    const auto& Record = WorstRecords()[size_t(State.range(0))];
+    const bool OverLayer = State.range(1) != 0;
+    State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
+    const TPatternPtr Pattern = Record.second();
+    auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
+    const TGPRectF Rect(0, 0, 2100, 2970);
+    for (auto _ : State) {
+        Page().fill(Qt::white);
+        TGPGraphics G(&Page());
+        G.SetDeviceResolution(300, 300);
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(0.1f);
+        if (OverLayer)
+            Pattern->DrawWithFill(G, Rect, *Layer);
+        else
+            Pattern->Draw(G, Rect);
+        benchmark::DoNotOptimize(Page().constBits());
+    }
+}
+BENCHMARK(BM_WorstRecordPage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Building the thread tile, which happens when the pattern is made or read.
 void BM_ThreadTile(benchmark::State& State)
