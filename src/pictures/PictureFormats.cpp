@@ -88,14 +88,20 @@ QImage Finished(QImage image, QString* error)
 }
 
 // Decodes with a registered codec; a codec refuses a picture beyond the
-// limits before it allocates anything for it.
-QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error)
+// limits before it allocates anything for it. Refusal gets the codec's own
+// text why it refused the bytes (empty when it gives none); Error the
+// general text unless the picture is too large.
+QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr)
 {
     QImage image;
     try {
         image = codec.Decode(data);
     } catch (const TGPImageDecoder::EPictureTooLarge& E) {
         return Failed(error, E.Message());
+    } catch (const Exception& E) {
+        if (refusal)
+            *refusal = E.Message();
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
     }
     if (image.isNull())
         return Failed(error, TGPImageDecoder::MsgNoPicture());
@@ -192,8 +198,15 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
-            QString codecError;
-            QImage image = DecodeWith(f, bytes, &codecError);
+            QString codecError, refusal;
+            QImage image = DecodeWith(f, bytes, &codecError, &refusal);
+            // Bytes of the codec's own format that it refuses (a damaged
+            // PNG) are refused with its text; no other decoder takes them.
+            if (image.isNull() && f.Recognises && f.Recognises(bytes)) {
+                if (error)
+                    *error = refusal.isEmpty() ? codecError : refusal;
+                return image;
+            }
             if (!image.isNull() || codecError != TGPImageDecoder::MsgNoPicture()) {
                 if (error)
                     *error = codecError;

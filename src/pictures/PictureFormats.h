@@ -24,7 +24,12 @@ struct TPictureFormat
     // with a test decode picture bytes of documents; the others serve file
     // loads by extension.
     std::function<bool(const QByteArray&)> Accepts;
-    // Decodes the bytes; a null image when they cannot be decoded.
+    // True when the bytes begin with the format's signature, for a format
+    // that serves file loads only: bytes it recognises and refuses are
+    // refused with its own text, never handed to another decoder.
+    std::function<bool(const QByteArray&)> Recognises;
+    // Decodes the bytes; a null image when they cannot be decoded, or an
+    // Exception with the German text why.
     std::function<QImage(const QByteArray&)> Decode;
     // Encodes a bitmap; may be empty when the format is read only.
     std::function<QByteArray(const QImage&)> Encode;
