@@ -11,6 +11,12 @@
 // --benchmark_enable_random_interleaving=true, so that the machine's load
 // falls on both alike.
 //
+// BM_ProcessMainWindowSilentUpdateServer times the same start with the
+// update search due at every start and an update server that accepts the
+// connection and never answers (a listening socket of this process). Goal:
+// as fast as BM_ProcessMainWindow, whose search is switched off; compare
+// them from one run.
+//
 // BM_ProcessMainWindowDamagedSettings/<kind> times the same start-up of a
 // program that finds a damaged settings file of one kind (random bytes, NUL
 // bytes, a 10 MB line, 32 MB of sections, duplicate sections), which it
@@ -34,6 +40,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -107,6 +114,15 @@ void PrepareSettings()
     SaveSettings();
     SaveRootPath();
     SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
+    SettingsStore()->UpdateFile();
+}
+
+// The update search of the children's start: Intervall 1 searches at every
+// start, 4 never.
+void SetUpdateSearch(int Intervall, const QString& Server)
+{
+    SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), Intervall);
+    SettingsStore()->WriteString(QStringLiteral("Update"), QStringLiteral("Server"), Server);
     SettingsStore()->UpdateFile();
 }
 
@@ -208,9 +224,24 @@ BENCHMARK(BM_ProcessBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 void BM_ProcessMainWindow(benchmark::State& State)
 {
+    SetUpdateSearch(4, QString());
     TimeChild(State, "--child-program");
 }
 BENCHMARK(BM_ProcessMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProcessMainWindowSilentUpdateServer(benchmark::State& State)
+{
+    // The system completes the connections; nobody reads or answers them.
+    QTcpServer Silent;
+    if (!Silent.listen(QHostAddress::LocalHost)) {
+        State.SkipWithError("no listening socket on 127.0.0.1");
+        return;
+    }
+    SetUpdateSearch(1, QStringLiteral("https://127.0.0.1:%1/").arg(Silent.serverPort()));
+    TimeChild(State, "--child-program");
+    SetUpdateSearch(4, QString());
+}
+BENCHMARK(BM_ProcessMainWindowSilentUpdateServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ProcessMainWindowDamagedSettings(benchmark::State& State)
 {

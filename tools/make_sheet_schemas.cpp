@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -65,16 +64,44 @@ void SetJewelInlay(TBlattInfo& t)
     t.Inlay.SpineRight = 65;
 }
 
-// A case cover printed as two halves folded in the middle of the spine: the
-// booklet form, whose one fold line is the middle of the spine. The spine's
-// own edges are not marked, which the names say.
+// A case cover (back, spine and front in one piece) is a cover card in the
+// middle of a landscape sheet; with an inner side it prints the inside of
+// the case on the back of the sheet. The spine's edges are not marked,
+// which the names say.
 void AddCaseCover(TBlaetterPool& pool, const char* name, bool inner, float width, float height)
 {
-    TBlattInfo& t = Add(pool, skBooklet, name);
-    t.Booklet.PageWidth = width / 2;
-    t.Booklet.PageHeight = height;
-    t.Booklet.InnerPages = inner;
+    TBlattInfo& t = Add(pool, skCover, name);
+    t.Count = 1;
+    t.Cover.Width = width;
+    t.Cover.Height = height;
+    t.Cover.BackSide = inner;
+    SetPaper(t, false);
     t.Positions[0] = {(t.Width - width) / 2, (t.Height - height) / 2};
+}
+
+// Two jewel-case front covers, 120 x 120 mm, one above the other.
+void AddJewelCovers(TBlaetterPool& pool, const char* name, bool back, bool letter, TGPPointF first, TGPPointF second)
+{
+    TBlattInfo& t = Add(pool, skCover, name, letter);
+    t.Cover.Width = 1200;
+    t.Cover.Height = 1200;
+    t.Cover.BackSide = back;
+    t.Positions[0] = first;
+    t.Positions[1] = second;
+}
+
+// Cardboard sleeves, 125 x 125 mm with 15 mm glue flaps, opening at the top.
+void AddSleeve(TBlaetterPool& pool, const char* name, int corners, bool letter)
+{
+    TBlattInfo& t = Add(pool, skSleeve, name, letter);
+    t.Sleeve.Width = 1250;
+    t.Sleeve.Height = 1250;
+    t.Sleeve.GlueFlapWidth = 150;
+    t.Sleeve.OpeningSide = 1;
+    t.Sleeve.FlapCorners = quint8(corners);
+    SetPaper(t, letter);
+    if (letter)
+        t.Positions[0] = {455, 147};
 }
 
 // Booklets of two 120 mm pages in the middle of the landscape sheet, without
@@ -114,15 +141,8 @@ void BuildPool(TBlaetterPool& pool)
     }
 
     // Front covers of jewel cases, 120 x 120 mm.
-    for (auto [name, back] : {std::pair{"Covercard Jewel-Case A4, 2 je Blatt", false},
-                              std::pair{"Covercard Jewel-Case mit Rückseite, 2 je Blatt", true}}) {
-        TBlattInfo& t = Add(pool, skCover, name);
-        t.Cover.Width = 1200;
-        t.Cover.Height = 1200;
-        t.Cover.BackSide = back;
-        t.Positions[0] = {450, 205};
-        t.Positions[1] = {450, 1565};
-    }
+    AddJewelCovers(pool, "Covercard Jewel-Case A4, 2 je Blatt", false, false, {450, 205}, {450, 1565});
+    AddJewelCovers(pool, "Covercard Jewel-Case mit Rückseite, 2 je Blatt", true, false, {450, 205}, {450, 1565});
 
     // Inlay and front cover on one sheet.
     {
@@ -137,21 +157,12 @@ void BuildPool(TBlaetterPool& pool)
     // Booklets: two 120 mm pages side by side on landscape A4.
     AddBooklets(pool, "Booklet 2 Seiten (120 x 120 mm)", "Booklet 4 Seiten (120 x 120 mm)", false);
     // The DVD case cover: 273 x 183 mm, back, 14 mm spine and front.
-    AddCaseCover(pool, "DVD-Cover 273 x 183 mm (Rücken 14 mm nicht markiert, Falz mittig)", false, 2730, 1830);
-    AddCaseCover(pool, "DVD-Cover 273 x 183 mm (Rücken 14 mm nicht markiert, Falz mittig) mit Innenseite", true,
-                 2730, 1830);
+    AddCaseCover(pool, "DVD-Cover 273 x 183 mm (Rücken 14 mm nicht markiert)", false, 2730, 1830);
+    AddCaseCover(pool, "DVD-Cover 273 x 183 mm mit Innenseite (Rücken 14 mm nicht markiert)", true, 2730, 1830);
 
-    // Cardboard sleeves, 125 x 125 mm with 15 mm glue flaps.
-    for (auto [name, opening, corners] : {std::tuple{"CD-Papphülle, Öffnung oben, Laschen schräg", 1, 1},
-                                          std::tuple{"CD-Papphülle, Öffnung oben, Laschen gerundet", 1, 2}}) {
-        TBlattInfo& t = Add(pool, skSleeve, name);
-        t.Sleeve.Width = 1250;
-        t.Sleeve.Height = 1250;
-        t.Sleeve.GlueFlapWidth = 150;
-        t.Sleeve.OpeningSide = quint8(opening);
-        t.Sleeve.FlapCorners = quint8(corners);
-        SetPaper(t, false);
-    }
+    // Cardboard sleeves.
+    AddSleeve(pool, "CD-Papphülle, Öffnung oben, Laschen schräg", 1, false);
+    AddSleeve(pool, "CD-Papphülle, Öffnung oben, Laschen gerundet", 2, false);
 
     // Printable discs: the trays of common disc printers.
     pool.AddBuiltInTrays();
@@ -175,12 +186,27 @@ void BuildPool(TBlaetterPool& pool)
                 true);
     // Blu-ray case insert, 273 x 150 mm with a 14 mm spine; slim DVD case
     // insert, 266 x 183 mm with a 7 mm spine.
-    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm (Rücken 14 mm nicht markiert, Falz mittig)", false, 2730, 1500);
-    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm (Rücken 14 mm nicht markiert, Falz mittig) mit Innenseite", true,
-                 2730, 1500);
-    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm (Rücken 7 mm nicht markiert, Falz mittig)", false, 2660, 1830);
-    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm (Rücken 7 mm nicht markiert, Falz mittig) mit Innenseite", true,
-                 2660, 1830);
+    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm (Rücken 14 mm nicht markiert)", false, 2730, 1500);
+    AddCaseCover(pool, "Blu-ray-Cover 273 x 150 mm mit Innenseite (Rücken 14 mm nicht markiert)", true, 2730, 1500);
+    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm (Rücken 7 mm nicht markiert)", false, 2660, 1830);
+    AddCaseCover(pool, "Slim-DVD-Cover 266 x 183 mm mit Innenseite (Rücken 7 mm nicht markiert)", true, 2660, 1830);
+
+    // US Letter variants of the cover cards, the inlay and cover sheet and
+    // the sleeves. (A 273 mm case cover leaves no room for its cut marks on
+    // Letter's 279 mm.)
+    AddJewelCovers(pool, "Covercard Jewel-Case US Letter, 2 je Blatt", false, true, {480, 117}, {480, 1477});
+    AddJewelCovers(pool, "Covercard Jewel-Case mit Rückseite, US Letter, 2 je Blatt", true, true, {480, 117},
+                   {480, 1477});
+    {
+        TBlattInfo& t = Add(pool, skKombi, "Inlay- und Covercard Jewel-Case US Letter", true);
+        SetJewelInlay(t);
+        t.Cover.Width = 1200;
+        t.Cover.Height = 1200;
+        t.Positions[0] = {330, 130};
+        t.Positions[1] = {480, 1465};
+    }
+    AddSleeve(pool, "CD-Papphülle, Öffnung oben, Laschen schräg, US Letter", 1, true);
+    AddSleeve(pool, "CD-Papphülle, Öffnung oben, Laschen gerundet, US Letter", 2, true);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -68,12 +69,16 @@ void RotateAutoBackups(const QString& Folder, int Generations)
         const QString From = AutoBackupFileName(Folder, A - 1);
         if (!QFileInfo::exists(From))
             continue;
-        const QString To = AutoBackupFileName(Folder, A);
-        // rename replaces the older generation in the same step.
-        if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
-            throw EBackupError(QStringLiteral("Die Sicherung \"%1\" kann nicht in \"%2\" umbenannt werden (%3).")
-                                   .arg(From, To, QString::fromLocal8Bit(std::strerror(errno))));
+        // The rename replaces the older generation in the same step.
+        RenameOver(From, AutoBackupFileName(Folder, A));
     }
+}
+
+void RenameOver(const QString& From, const QString& To)
+{
+    if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
+        throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht in \"%2\" umbenannt werden (%3).")
+                               .arg(From, To, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 int DaysSinceAutoBackup(TDateTime Now)
@@ -97,4 +102,30 @@ QString AutoBackupReminderText(TDateTime Now)
     return QStringLiteral("Seit der letzten automatischen Datensicherung\nam %1 sind %2 Tage vergangen.")
         .arg(FormatDateTime(QStringLiteral("DD.MM.YYYY \"um\" HH:NN \"Uhr\""), AutoBackupSettings.LastDate))
         .arg(Days);
+}
+
+void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QStringList& Skipped)
+{
+    constexpr int KeptLines = 500;
+    const QString Path = IncludeTrailingStr(Folder, QStringLiteral("/")) + AutoBackupLogName;
+    QStringList Lines;
+    QFile In(Path);
+    if (In.open(QIODevice::ReadOnly))
+        Lines = QString::fromUtf8(In.read(1024 * 1024)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    In.close();
+    const QString Stamp = FormatDateTime(QStringLiteral("DD.MM.YYYY HH:NN:SS"), When);
+    Lines << Stamp + QStringLiteral(" Automatische Sicherung erstellt")
+            + (Skipped.isEmpty() ? QStringLiteral(".")
+                                 : QStringLiteral(", %1 Dateien nicht gesichert (Name kann nicht gespeichert werden):")
+                                       .arg(Skipped.size()));
+    for (const QString& F : Skipped)
+        Lines << QStringLiteral("    ") + F;
+    if (Lines.size() > KeptLines)
+        Lines = Lines.mid(Lines.size() - KeptLines);
+    // The log is a convenience: a failure to write it leaves the backup as it is.
+    QSaveFile Out(Path);
+    if (Out.open(QIODevice::WriteOnly)) {
+        Out.write((Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        Out.commit();
+    }
 }

@@ -6,6 +6,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <QString>
+#include <QStringList>
 
 class TMyMemIniFile;
 
@@ -45,6 +46,10 @@ QString AutoBackupFileName(const QString& Folder, int Generation);
 // EBackupError with the file's name when a rename fails.
 void RotateAutoBackups(const QString& Folder, int Generations);
 
+// Renames From to To, replacing To in one step; EBackupError (German, with
+// both names and the system's reason) when that fails.
+void RenameOver(const QString& From, const QString& To);
+
 // Whole days since the last automatic backup, rounded with halves to even.
 int DaysSinceAutoBackup(TDateTime Now);
 // The timings of RemindAutoBackup, as a set.
@@ -55,3 +60,10 @@ inline constexpr unsigned AtProgramEnd = 1u << 2;
 bool AutoBackupDue(unsigned When, TDateTime Now);
 // The reminder text with "\n" line breaks.
 QString AutoBackupReminderText(TDateTime Now);
+
+// The log of the automatic backups in their folder: one line a backup, and
+// the files it left out because the archive cannot hold their names.
+inline const QString AutoBackupLogName = QStringLiteral("Sicherungsprotokoll.txt");
+// Adds a backup made at When, with the files it left out, to the log in
+// Folder (the last 500 lines are kept); failures to write it are ignored.
+void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QStringList& Skipped);

@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupCopyFrm.h"
+#include "backup/RestoreStage.h"
 #include "controls/TDirTreeView.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
@@ -40,6 +41,14 @@ namespace {
 
 const QString BackupInfoName = QStringLiteral("Backup.txt");
 const QString OptionsPartName = QStringLiteral("Programm-Einstellungen");
+// The largest description of a backup that is read.
+constexpr qint64 MaxBackupInfoBytes = 4096;
+
+QString RestoreRoot()
+{
+    return TDlgDatensicherung::RestoreDataRoot.isEmpty() ? ProgramSettings.RootPath
+                                                         : TDlgDatensicherung::RestoreDataRoot;
+}
 
 // The folders a backup holds, by their stored names: the four data folders
 // below the data root, and the common files folder with the sheet-schema
@@ -47,9 +56,7 @@ const QString OptionsPartName = QStringLiteral("Programm-Einstellungen");
 QString RestoreFolderOf(const QString& StoredFolder)
 {
     static const char* const DataFolders[] = {"Daten", "Layouts", "Bilder", "Grafik"};
-    QString Root = TDlgDatensicherung::RestoreDataRoot;
-    if (Root.isEmpty())
-        Root = ProgramSettings.RootPath;
+    const QString Root = RestoreRoot();
     for (const char* Name : DataFolders)
         if (!Root.isEmpty() && StoredFolder.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
             return IncludeTrailingStr(Root, QStringLiteral("/")) + QLatin1String(Name) + QLatin1Char('/');
@@ -92,14 +99,6 @@ bool IsRemovableDrive(const QString& Path)
         if (Full.startsWith(D.Path) && D.Path.size() > Best.Path.size())
             Best = D;
     return Best.Type == dtFloppy;
-}
-
-// Replaces To by From in one step; EBackupError when that fails.
-void RenameOver(const QString& From, const QString& To)
-{
-    if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
-        throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden (%2).")
-                               .arg(To, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
@@ -172,15 +171,20 @@ void TDlgDatensicherung::BuildAutoPage()
                 W->setEnabled(On);
         });
     auto* Numbers = new QGridLayout;
-    Numbers->addWidget(new QLabel(QStringLiteral("Anzahl der &Generationen:"), Group), 0, 0);
+    // The labels' underlined letters lead to their inputs.
+    auto* LbGenerationen = new QLabel(QStringLiteral("Anzahl der &Generationen:"), Group);
+    Numbers->addWidget(LbGenerationen, 0, 0);
     NUDGenerationen = new QSpinBox(Group);
     NUDGenerationen->setObjectName(QStringLiteral("NUDGenerationen"));
     NUDGenerationen->setRange(1, MaxGenerations);
+    LbGenerationen->setBuddy(NUDGenerationen);
     Numbers->addWidget(NUDGenerationen, 0, 1);
-    Numbers->addWidget(new QLabel(QStringLiteral("Sicherungsintervall (in &Tagen):"), Group), 1, 0);
+    auto* LbIntervall = new QLabel(QStringLiteral("Sicherungsintervall (in &Tagen):"), Group);
+    Numbers->addWidget(LbIntervall, 1, 0);
     NUDIntervall = new QSpinBox(Group);
     NUDIntervall->setObjectName(QStringLiteral("NUDIntervall"));
     NUDIntervall->setRange(0, 99);
+    LbIntervall->setBuddy(NUDIntervall);
     Numbers->addWidget(NUDIntervall, 1, 1);
     Numbers->addWidget(new QLabel(QStringLiteral("Letzte Sicherung:"), Group), 2, 0);
     TxtLetzteSicherung = new QLabel(Group);
@@ -377,6 +381,7 @@ void TDlgDatensicherung::BuildMessages()
                            QStringLiteral("Sollen die Änderungen übernommen werden?")});
     DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"))};
     DlgAutoSave = Make(QStringLiteral("Automatische Datensicherung"), mtInformation, 0, {QStringLiteral("%s")});
+    MsgUebersprungen = Make(QStringLiteral("Warnung!"), mtWarning, mbOK, {});
     DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"))};
 }
 
@@ -553,6 +558,7 @@ void TDlgDatensicherung::RunAutoBackup()
     if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault))
         return;
     RotateAutoBackups(Folder, AutoBackupSettings.Generations);
+    WriteAutoBackupLog(Folder, Now(), FSkipped);
     FillBackupList();
     MsgErfolg->ExecuteFmtArgs(QStringLiteral("Automatische Sicherung"));
     AutoBackupSettings.LastDate = Now();
@@ -667,8 +673,16 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     C.FileSuffix = BackupExtension;
     C.SetCompressedFile(Temp);
     C.AddFileToProcess(Info, BackupInfoName);
-    for (const QString& F : Files)
-        C.AddFileToProcess(F, BackupStoredName(F));
+    // A file whose name the archive cannot hold is left out and named
+    // afterwards, so that one odd name does not stop every backup.
+    FSkipped.clear();
+    for (const QString& F : Files) {
+        const QString Stored = BackupStoredName(F);
+        if (StoredNameProblem(Stored).isEmpty())
+            C.AddFileToProcess(F, Stored);
+        else
+            FSkipped << F;
+    }
     C.OnStatus = [this](TKvepCompress&, const TlzhFileStats& S) { ShowBackupStatus(S); };
     C.OnNewDisk = [this](TKvepCompress& Sender, int N, QString& Path, bool Again) { AskForDisk(Sender, N, Path, Again); };
     C.CompressionLevel = Level;
@@ -684,15 +698,33 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         FError = true;
         return false;
     }
-    if (Removable)
-        return true;
-    if (QFileInfo(Temp).size() != C.ArchiveSize()) {
-        FError = true;
-        return false;
+    if (!Removable) {
+        if (QFileInfo(Temp).size() != C.ArchiveSize()) {
+            FError = true;
+            return false;
+        }
+        RenameOver(Temp, Target);
+        RemoveTemp.Path.clear();
     }
-    RenameOver(Temp, Target);
-    RemoveTemp.Path.clear();
+    if (!FSkipped.isEmpty())
+        ShowSkippedFiles();
     return !FError;
+}
+
+void TDlgDatensicherung::ShowSkippedFiles()
+{
+    constexpr int Shown = 10;
+    QStringList Lines = {QStringLiteral("Die Sicherung wurde erstellt, folgende Dateien fehlen darin aber,"),
+                         QStringLiteral("weil die Sicherungs-Datei ihre Namen nicht speichern kann"),
+                         QStringLiteral("(Zeichen außerhalb von Windows-1252 oder zu lang):"), QString()};
+    for (int I = 0; I < FSkipped.size() && I < Shown; ++I)
+        Lines << FSkipped[I];
+    if (FSkipped.size() > Shown)
+        Lines << QStringLiteral("... und %1 weitere").arg(FSkipped.size() - Shown);
+    Lines << QString() << QStringLiteral("Bitte benennen Sie diese Dateien um.");
+    FrmBackupCopy->hide();
+    MsgUebersprungen->Info = Lines;
+    MsgUebersprungen->Execute();
 }
 
 void TDlgDatensicherung::ShowBackupStatus(const TlzhFileStats& Stats)
@@ -844,9 +876,14 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
     Archive.FolderLevels = 0;
     QStringList Lines;
     try {
+        // The stored size is checked before anything is unpacked.
+        TlzhFileStats Stats;
+        Archive.GetFileStats(0, Stats);
+        if (Stats.UncompressedSize > MaxBackupInfoBytes)
+            throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung ist zu groß."));
         Archive.Extract(0, 1);
         QFile F(Dir.filePath(BackupInfoName));
-        if (Archive.Abort || F.size() > 4096 || !F.open(QIODevice::ReadOnly))
+        if (Archive.Abort || F.size() > MaxBackupInfoBytes || !F.open(QIODevice::ReadOnly))
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht gelesen werden."));
         Lines = QString::fromLatin1(F.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
     } catch (const Exception& E) {
@@ -920,9 +957,9 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         }
         if (Settings >= Count)
             throw EYCDamagedArchive(QStringLiteral("Die Einstellungen fehlen."));
-        // Every entry is checked before the first file is replaced: its
-        // name must lead into a folder of the backup, and its stream must
-        // unpack whole to its stored size.
+        // Every entry's name must lead into a folder of the backup before
+        // anything is unpacked; its stream must then unpack whole to its
+        // stored size.
         for (int I = Settings + 1; I < Count && WithData; ++I) {
             TlzhFileStats S;
             C.GetFileStats(I, S);
@@ -931,17 +968,31 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
                 throw EYCInvalidName(QStringLiteral("Die Datei gehört zu keinem Ordner der Datensicherung"),
                                      S.FileName);
         }
+        // Everything goes into a stage first and is put in place at once
+        // when it is complete: a stop or a full disk leaves the old data.
+        TRestoreStage Stage(RestoreRoot());
+        qint64 Bytes = 0;
+        for (int I = WithOptions ? Settings : Settings + 1; I < (WithData ? Count : Settings + 1); ++I) {
+            TlzhFileStats S;
+            C.GetFileStats(I, S);
+            Bytes += S.UncompressedSize;
+        }
+        Stage.CheckFreeSpace(Bytes, Count);
         QTemporaryDir Scratch;
-        C.ExtractDirectory = Scratch.path();
-        C.FolderLevels = 1;
+        QByteArray Options;
         if (WithOptions)
-            C.Check(Settings, 1);
-        if (WithData && !C.Abort)
-            C.Check(Settings + 1, -1);
-        if (!C.Abort && WithOptions)
-            RestoreOptions(C, Settings);
+            Options = ExtractOptions(C, Settings, Scratch.path());
         if (!C.Abort && WithData)
-            RestoreData(C, Settings + 1);
+            StageData(C, Settings + 1, Stage, Scratch.path());
+        if (C.Abort) {
+            FError = true;
+            return;
+        }
+        if (WithOptions)
+            Stage.StageFile(SettingsFileName, Options);
+        Stage.Commit();
+        if (WithOptions)
+            TakeRestoredOptions();
     } catch (const Exception& E) {
         ShowRestoreError(Path, E.Message());
         return;
@@ -950,7 +1001,7 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         FError = C.Abort;
 }
 
-void TDlgDatensicherung::RestoreData(TKvepCompress& Archive, int First)
+void TDlgDatensicherung::StageData(TKvepCompress& Archive, int First, TRestoreStage& Stage, const QString& Scratch)
 {
     const int Count = Archive.FileCount();
     Archive.FolderLevels = 0;
@@ -958,14 +1009,58 @@ void TDlgDatensicherung::RestoreData(TKvepCompress& Archive, int First)
         TlzhFileStats S;
         Archive.GetFileStats(I, S);
         const QStringList Steps = SplitStoredName(S.FileName);
-        Archive.ExtractDirectory = RestoreFolderOf(Steps.at(Steps.size() - 2));
+        const QString Folder = RestoreFolderOf(Steps.at(Steps.size() - 2));
+        const QString Root = IncludeTrailingStr(QDir::cleanPath(RestoreRoot()), QStringLiteral("/"));
+        if (QDir::cleanPath(Folder).startsWith(Root)) {
+            Archive.ExtractDirectory = Stage.StageFolder(Folder);
+            Archive.Extract(I, 1);
+            continue;
+        }
+        // A file outside the data folders (the sheet-schema file) is
+        // unpacked aside and staged beside its target.
+        const QString Aside = Scratch + QStringLiteral("/Daten%1").arg(I);
+        QDir().mkpath(Aside);
+        Archive.ExtractDirectory = Aside;
         Archive.Extract(I, 1);
+        if (Archive.Abort)
+            return;
+        QFile In(Aside + QLatin1Char('/') + Steps.last());
+        if (!In.open(QIODevice::ReadOnly))
+            throw EYCCouldNotCreateFile(In.fileName());
+        Stage.StageFile(Folder + Steps.last(), In.readAll());
     }
 }
 
-void TDlgDatensicherung::RestoreOptions(TKvepCompress& Archive, int Entry)
+QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch)
+{
+    // The entry goes to the settings file whatever its stored name, and
+    // only when it reads as a settings file.
+    const QString Dir = Scratch + QStringLiteral("/Einstellungen");
+    QDir().mkpath(Dir);
+    Archive.ExtractDirectory = Dir;
+    Archive.FolderLevels = 0;
+    Archive.Extract(Entry, 1);
+    if (Archive.Abort)
+        return QByteArray();
+    TlzhFileStats S;
+    Archive.GetFileStats(Entry, S);
+    const QString Extracted = Dir + QLatin1Char('/') + SplitStoredName(S.FileName).last();
+    try {
+        TMyMemIniFile Check(Extracted);
+    } catch (const Exception& E) {
+        throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: ") + E.Message());
+    }
+    QFile In(Extracted);
+    if (!In.open(QIODevice::ReadOnly))
+        throw EYCCouldNotCreateFile(SettingsFileName);
+    return In.readAll();
+}
+
+void TDlgDatensicherung::TakeRestoredOptions()
 {
     TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore();
+    if (!Store)
+        return;
     // What the restored file must not take back: the list of manual backups
     // and where and when the automatic backup ran.
     struct TManual
@@ -974,39 +1069,11 @@ void TDlgDatensicherung::RestoreOptions(TKvepCompress& Archive, int Entry)
         double Date;
     };
     QList<TManual> Manual;
-    if (Store)
-        for (int N = 1; N <= 4; ++N)
-            Manual.append({Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QStringLiteral("-")),
-                           Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0)});
+    for (int N = 1; N <= 4; ++N)
+        Manual.append({Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QStringLiteral("-")),
+                       Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0)});
     const TDateTime AutoDate = AutoBackupSettings.LastDate;
     const QString AutoFolder = AutoBackupSettings.Folder;
-
-    // The entry goes to the settings file whatever its stored name, and
-    // only when it reads as a settings file.
-    QTemporaryDir Dir;
-    Archive.ExtractDirectory = Dir.path();
-    Archive.FolderLevels = 0;
-    Archive.Extract(Entry, 1);
-    if (Archive.Abort)
-        return;
-    TlzhFileStats S;
-    Archive.GetFileStats(Entry, S);
-    const QString Extracted = Dir.filePath(SplitStoredName(S.FileName).last());
-    try {
-        TMyMemIniFile Check(Extracted);
-    } catch (const Exception& E) {
-        throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: ") + E.Message());
-    }
-    QFile In(Extracted);
-    QSaveFile Out(SettingsFileName);
-    if (!In.open(QIODevice::ReadOnly) || !Out.open(QIODevice::WriteOnly))
-        throw EYCCouldNotCreateFile(SettingsFileName);
-    const QByteArray Bytes = In.readAll();
-    if (Out.write(Bytes) != Bytes.size() || !Out.commit())
-        throw EYCCouldNotCreateFile(SettingsFileName);
-
-    if (!Store)
-        return;
     // The running program takes the restored settings, so that they are what
     // it writes back at exit.
     Store->Rename(SettingsFileName, true);

@@ -4,10 +4,11 @@
 // backup at program start or end.
 //
 // A restore trusts nothing in the archive: every entry is checked (names,
-// sizes, streams) before the first file is written, entries go only into
-// the folders a backup holds, each file is replaced whole or not at all, and
-// the settings entry goes to the settings file alone, after which the
-// program's settings are reloaded from it.
+// sizes, streams) while it is unpacked into a stage, entries go only into
+// the folders a backup holds and never through a link, the data folders and
+// files are replaced all at once or not at all (see RestoreStage), and the
+// settings entry goes to the settings file alone, after which the program's
+// settings are reloaded from it.
 #pragma once
 
 #include "backup/ZipCompress.h"
@@ -28,6 +29,7 @@ class TDirTreeView;
 class TExtDialog;
 class TFrmBackupCopy;
 class TMyMemIniFile;
+class TRestoreStage;
 
 class TDlgDatensicherung : public QDialog
 {
@@ -55,6 +57,9 @@ public:
     void RunAutoBackup();
     void FillBackupList();
     bool ErrorFlag() const { return FError; }
+    // The files the last backup left out because the archive cannot hold
+    // their names.
+    const QStringList& SkippedFiles() const { return FSkipped; }
 
     QTabWidget* PCAktion;
     QWidget* TSAutosicherung;
@@ -87,7 +92,8 @@ public:
     TFrmBackupCopy* FrmBackupCopy;
 
     std::unique_ptr<TExtDialog> MsgErfolg, DlgErsetzen, DlgNoBackup, DlgNoRestore, DlgRestore, MsgRestoreError,
-        MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave;
+        MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave,
+        MsgUebersprungen;
 
     // The paths the two file dialogs return; tests and the program's own
     // callers can set them in place of the dialogs.
@@ -122,16 +128,23 @@ private:
     // Asks about a chosen but unused target or archive; true when the
     // dialog may go on (the question may start the pending action).
     bool AskPending();
-    void RestoreOptions(TKvepCompress& Archive, int Entry);
-    void RestoreData(TKvepCompress& Archive, int First);
+    // The settings entry, unpacked into Scratch and checked, as bytes.
+    QByteArray ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch);
+    // The data entries from First on into the stage.
+    void StageData(TKvepCompress& Archive, int First, TRestoreStage& Stage, const QString& Scratch);
+    // After a restore of the settings file: the store reloads it and keeps
+    // the manual-backup list and the automatic backup's folder and date.
+    void TakeRestoredOptions();
     bool CheckBackupInfo(TKvepCompress& Archive, const QString& Path);
     void ShowRestoreError(const QString& Path, const QString& Reason);
+    void ShowSkippedFiles();
 
     int FMode = 0;
     TMyMemIniFile* FSettings = nullptr;
     bool FTargetChosen = false;
     bool FArchiveChosen = false;
     bool FError = false;
+    QStringList FSkipped;
     int FPage = 1;
     QString FShownTreeFolder;
     TKvepCompress* FRunning = nullptr;

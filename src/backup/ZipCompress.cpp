@@ -11,13 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -67,6 +69,45 @@ bool ReadAll(QFile& File, char* Data, qint64 Count)
     return File.read(Data, Count) == Count;
 }
 
+// A file written under a name of its own beside its target and then renamed
+// over the target: the target is replaced whole, and a link in its place is
+// replaced, never followed. Removed again unless it replaced the target.
+struct TNewFile
+{
+    QFile File;
+    QByteArray Path;
+
+    bool Create(const QString& Target)
+    {
+        const QString Folder = QFileInfo(Target).absolutePath();
+        for (int Attempt = 0; Attempt < 100; ++Attempt) {
+            Path = QFile::encodeName(
+                Folder + QStringLiteral("/.~neu%1").arg(QRandomGenerator::global()->generate() % 1000000));
+            const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (Fd >= 0)
+                return File.open(Fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+            if (errno != EEXIST)
+                break;
+        }
+        Path.clear();
+        return false;
+    }
+    bool Replace(const QString& Target)
+    {
+        File.close();
+        if (::rename(Path.constData(), QFile::encodeName(Target).constData()) != 0)
+            return false;
+        Path.clear();
+        return true;
+    }
+    ~TNewFile()
+    {
+        File.close();
+        if (!Path.isEmpty())
+            ::unlink(Path.constData());
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,16 +133,23 @@ QStringList SplitStoredName(const QString& Name)
     return Steps;
 }
 
+QString StoredNameProblem(const QString& Name)
+{
+    bool Lossless = true;
+    const QByteArray Bytes = EncodeCp1252(Name, &Lossless);
+    if (!Lossless)
+        return QStringLiteral("Der Dateiname enthält Zeichen, die die Sicherungs-Datei nicht speichern kann");
+    if (Bytes.size() > MaxStoredNameLength)
+        return QStringLiteral("Der Dateiname ist für die Sicherungs-Datei zu lang");
+    return QString();
+}
+
 std::array<char, FileHeaderSize> TFileHeader::Encode() const
 {
     std::array<char, FileHeaderSize> B{};
-    bool Lossless = true;
-    const QByteArray Name = EncodeCp1252(FileName, &Lossless);
-    if (!Lossless)
-        throw EYCInvalidName(QStringLiteral("Der Dateiname enthält Zeichen, die die Sicherungs-Datei nicht "
-                                            "speichern kann"), FileName);
-    if (Name.size() > MaxStoredNameLength)
-        throw EYCInvalidName(QStringLiteral("Der Dateiname ist für die Sicherungs-Datei zu lang"), FileName);
+    if (const QString Problem = StoredNameProblem(FileName); !Problem.isEmpty())
+        throw EYCInvalidName(Problem, FileName);
+    const QByteArray Name = EncodeCp1252(FileName);
     char* P = B.data();
     Put<qint32>(P + 0, FileNumber);
     Put<double>(P + 4, FileDate);
@@ -561,15 +609,19 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     std::unique_ptr<QFile> Disk = OpenDisk(int(H.FirstDisk));
     FCurrentDisk = H.FirstDisk == 0 ? 1 : int(H.FirstDisk);
     const int LastDisk = H.LastDisk == 0 ? 1 : H.LastDisk;
-    std::unique_ptr<QSaveFile> Out;
+    TNewFile Out;
     if (Write) {
         const QString Folder = QFileInfo(Target).absolutePath();
-        // The name was confined to the target by TargetPath; the archive
-        // writes only plain files, so it cannot plant a link to follow.
         if (!QDir().mkpath(Folder))
             throw EYCCouldNotCreateFile(Target);
-        Out = std::make_unique<QSaveFile>(Target);
-        if (!Out->open(QIODevice::WriteOnly))
+        // The folder must lie below the extract directory in fact, not only
+        // by its name: a link among its folders could lead anywhere.
+        const QString RealRoot = QFileInfo(ExtractDirectory).canonicalFilePath();
+        const QString RealFolder = QFileInfo(Folder).canonicalFilePath();
+        if (RealRoot.isEmpty() || (RealFolder != RealRoot && !RealFolder.startsWith(RealRoot + QLatin1Char('/'))))
+            throw EYCInvalidName(QStringLiteral("Der Zielordner liegt außerhalb des Ordners der Wiederherstellung"),
+                                 H.FileName);
+        if (!Out.Create(Target))
             throw EYCCouldNotCreateFile(Target);
     }
     if (!Disk->seek(Offset + H.DataOffset))
@@ -617,7 +669,7 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
             throw EYCDamagedArchive(QStringLiteral("\"%1\" ist größer als angegeben.").arg(H.FileName));
         if (Count > 0 || Z.avail_in == 0 || Finished) {
             Step();
-            if (Out && Count > 0 && Out->write(OutBuf.constData(), Count) != Count)
+            if (Out.File.isOpen() && Count > 0 && Out.File.write(OutBuf.constData(), Count) != Count)
                 DiskFull();
             Produced += Count;
             FStats.FileDone = Clamp32(Produced);
@@ -634,14 +686,14 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     Status();
     if (Produced != H.UncompressedSize)
         throw EYCWrongDecompressedSize(H.FileName);
-    if (!Out)
+    if (!Out.File.isOpen())
         return;
-    if (!Out->commit())
-        throw EYCCouldNotCreateFile(Target);
-    QFile Done(Target);
-    if (!Done.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
-        || !Done.setFileTime(DateTimeToQDateTime(H.FileDate), QFileDevice::FileModificationTime))
+    if (!Out.File.flush() || ::fsync(Out.File.handle()) != 0)
+        DiskFull();
+    if (!Out.File.setFileTime(DateTimeToQDateTime(H.FileDate), QFileDevice::FileModificationTime))
         throw Exception(QStringLiteral("Cannot set the date of the file just extracted."));
+    if (!Out.Replace(Target))
+        throw EYCCouldNotCreateFile(Target);
 }
 
 void TKvepCompress::ExtractRange(int First, int Count, bool Write)

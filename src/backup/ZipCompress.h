@@ -201,6 +201,9 @@ using TlzhNewDiskEvent = std::function<void(TKvepCompress&, int DiskNumber, QStr
 // drive ("X:") anywhere but at the start; the drive of an older archive's
 // full path is dropped.
 QStringList SplitStoredName(const QString& Name);
+// Why Name cannot be stored in an archive (German), empty when it can: a
+// character outside Windows-1252, or longer than MaxStoredNameLength bytes.
+QString StoredNameProblem(const QString& Name);
 
 class TKvepCompress
 {

@@ -3,6 +3,7 @@
 #include "foundation/drawing/PlatformColors.h"
 
 #include "controls/Panels.h"
+#include "controls/RepeatTimer.h"
 #include "controls/TMyImageList.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/TList.h"
@@ -18,6 +19,10 @@
 #include <QStyleOptionButton>
 
 namespace {
+
+// A held scroll button of the tab strip repeats after a longer first pause
+// than the other held buttons.
+constexpr int ScrollRepeatDelay = 600;
 
 void DrawRaisedEdge(QPainter& Painter, QRect R, const QPalette& Pal)
 {
@@ -40,8 +45,6 @@ TVarnCustomTabControl::TVarnCustomTabControl(QWidget* Parent) : QWidget(Parent)
 {
     resize(289, 193);
     setFocusPolicy(Qt::StrongFocus);
-    FRepeatTimer.setInterval(600);
-    connect(&FRepeatTimer, &QTimer::timeout, this, [this] { RepeatTick(); });
 }
 
 void TVarnCustomTabControl::Relayout()
@@ -290,8 +293,6 @@ void TVarnCustomTabControl::MakeTabVisible(int Index)
 
 void TVarnCustomTabControl::RepeatTick()
 {
-    if (FRepeatTimer.interval() > 500)
-        FRepeatTimer.setInterval(100);
     if (FScrollButtonState == 2)
         ScrollTabs(-1);
     else if (FScrollButtonState == 4)
@@ -308,14 +309,14 @@ void TVarnCustomTabControl::mousePressEvent(QMouseEvent* Event)
     if (FScrollMode && LeftButtonRect().contains(p)) {
         FScrollButtonState = 2;
         ScrollTabs(-1);
-        FRepeatTimer.start(600);
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTick(); }, ScrollRepeatDelay);
         update();
         return;
     }
     if (FScrollMode && RightButtonRect().contains(p)) {
         FScrollButtonState = 4;
         ScrollTabs(1);
-        FRepeatTimer.start(600);
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTick(); }, ScrollRepeatDelay);
         update();
         return;
     }
@@ -330,8 +331,7 @@ void TVarnCustomTabControl::mousePressEvent(QMouseEvent* Event)
 void TVarnCustomTabControl::mouseReleaseEvent(QMouseEvent* Event)
 {
     if (FScrollButtonState == 2 || FScrollButtonState == 4) {
-        FRepeatTimer.stop();
-        FRepeatTimer.setInterval(600);
+        TRepeatTimer::Instance().StopFor(this);
         FScrollButtonState = 0;
         update();
     }

@@ -64,8 +64,8 @@ public:
     int TabAtPos(const QPoint& Point) const;
     void ScrollTabs(int Steps);
     void MakeTabVisible(int Index);
-    QTimer& RepeatTimer() { return FRepeatTimer; }
-    // One tick of the repeat timer of the scroll buttons.
+    // One tick of the held scroll button (the program's repeat timer: the
+    // first 600 ms after the press, then every 100 ms).
     void RepeatTick();
     // 0 none, 1 left hot, 2 left pressed, 3 right hot, 4 right pressed.
     int ScrollButtonState() const { return FScrollButtonState; }
@@ -108,7 +108,6 @@ protected:
     quint32 FTabsBkgrColor = 0x8000000Fu;
     bool FScrollMode = false;
     int FScrollButtonState = 0;
-    QTimer FRepeatTimer;
 };
 
 class TCheckTabSheet : public QWidget

@@ -123,6 +123,16 @@ void TInfoLabel::SetAutoSize(bool Value)
     update();
 }
 
+QSize TInfoLabel::sizeHint() const
+{
+    return QLabel::sizeHint() + QSize(2 * FIndent + 4, 0);
+}
+
+QSize TInfoLabel::minimumSizeHint() const
+{
+    return QLabel::minimumSizeHint() + QSize(2 * FIndent + 4, 0);
+}
+
 QString TInfoLabel::ShownText() const
 {
     if (FAutoSize)

@@ -57,6 +57,10 @@ public:
     // The text as painted (shortened when AutoSize is off).
     QString ShownText() const;
 
+    // The text's room with the frame and the indent on both sides.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
 

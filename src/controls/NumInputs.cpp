@@ -71,6 +71,7 @@ void TCustomInput::Wire(TCustomNumEdit* Edit, TCustomUpDown* Spin)
             OnAfterChanging(this);
     };
     Spin->OnChangeText = [this](QObject*) {
+        FTyped = true;
         update();
         if (OnChangeText)
             OnChangeText(this);
@@ -202,17 +203,25 @@ void TCustomInput::SetSBColorMax(quint32 Value)
 
 void TCustomInput::SetText(const QString&)
 {
+    ValueWritten();
     if (FShowScrollbar)
         update();
 }
 
 void TCustomInput::DoChangeValue()
 {
+    ValueWritten();
     if (FLoading)
         return;
     update();
     if (OnChangeValue)
         OnChangeValue(this);
+}
+
+void TCustomInput::ValueWritten()
+{
+    FTyped = false;
+    RememberReportedValue();
 }
 
 bool TCustomInput::IsCancelFocusing() const
@@ -353,7 +362,10 @@ void TCustomInput::EditExit()
     if (IsCancelFocusing())
         return;
     if (ValidateValue()) {
-        DoChangeValue();
+        // Passing through reports nothing: a value that the spin part
+        // pulled into the range when it was written stays unreported.
+        if (FTyped || ChangedSinceReport())
+            DoChangeValue();
     } else {
         FEdit->setFocus(Qt::OtherFocusReason);
         FEdit->selectAll();
@@ -489,6 +501,13 @@ void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::SetMax(T V)
 }
 
 template <class T, class TEditT, class TSpinT, class TBeforeChanging>
+void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::RevertValue()
+{
+    UpDown()->SetPosition(FCommittedValue);
+    ForgetTyping();
+}
+
+template <class T, class TEditT, class TSpinT, class TBeforeChanging>
 void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::WireTyped(TEditT* Edit, TSpinT* Spin)
 {
     Spin->OnBeforeChanging = [this](QObject*, bool& Allow, T NewValue) {
@@ -539,6 +558,7 @@ void TIntInput::SetValue(int V)
     FCommittedValue = V;
     if (BlankAllowed() && BlankIsMaxInt() && V == INT_MAX)
         NumEdit()->setText(QString());
+    ValueWritten();
 }
 
 void TIntInput::SetText(const QString& Value)
@@ -623,6 +643,7 @@ void TFloatInput::SetValue(double V)
 {
     SetSpinValue(V);
     FCommittedValue = V;
+    ValueWritten();
 }
 
 void TFloatInput::SetPrecision(int Value)

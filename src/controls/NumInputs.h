@@ -6,7 +6,11 @@
 // painting, the bar, the keys (Enter commits, Esc restores, Page Up and Page
 // Down jump to the limits) and the chain of change events:
 //   OnChangeText    the user is typing;
-//   OnChangeValue   a value was taken over;
+//   OnChangeValue   a value was taken over (leaving the edit takes over
+//                   only what was typed or changed since the last report:
+//                   an input that was merely passed through reports
+//                   nothing, even when it shows its value pulled into the
+//                   range);
 //   OnAfterChanging a spin series, a bar drag or a typed change has ended;
 //   OnRangeError    a value outside Min..Max (the dialog shows its message).
 // Dialogs call CommitActiveInput, RevertActiveInput and ReenterActiveInput
@@ -106,6 +110,15 @@ protected:
     virtual void CommitValue() = 0;
     virtual void SetValueFromBar(int X) = 0;
     virtual bool ChangedSinceStart() const = 0;
+    // The value last reported through OnChangeValue or written by code, and
+    // whether the shown value now differs from it.
+    virtual void RememberReportedValue() = 0;
+    virtual bool ChangedSinceReport() const = 0;
+    // Written by code: what was typed is gone and the owner knows the value
+    // shown. Reverted: what was typed is gone, but the owner may still hold
+    // a value reported since, so leaving reports the reverted one.
+    void ValueWritten();
+    void ForgetTyping() { FTyped = false; }
     virtual bool GetBlankAllowed() const { return false; }
     // Page Up and Page Down: the spin part's limit, asked through
     // OnBeforeChanging.
@@ -150,6 +163,8 @@ private:
     bool FShowButtons = true;
     bool FShowScrollbar = true;
     bool FLoading = false;
+    // Typed since the value was last reported or written.
+    bool FTyped = false;
     TSoundType FSoundOnError = sndNone;
     QPointer<QAbstractButton> FCancelButton;
     quint32 FSBColorMin = 0x808000;
@@ -187,7 +202,7 @@ public:
     T CommittedValue() const { return FCommittedValue; }
     TSpinT* UpDown() const { return static_cast<TSpinT*>(FSpin); }
 
-    void RevertValue() override { UpDown()->SetPosition(FCommittedValue); }
+    void RevertValue() override;
 
     TBeforeChanging OnBeforeChanging;
 
@@ -198,11 +213,14 @@ protected:
     void RememberStartValue() override { FStartValue = Value(); }
     void CommitValue() override { FCommittedValue = Value(); }
     bool ChangedSinceStart() const override { return Value() != FStartValue; }
+    void RememberReportedValue() override { FReportedValue = Value(); }
+    bool ChangedSinceReport() const override { return Value() != FReportedValue; }
     void JumpToLimit(bool Up) override;
     void FireBeforeChanging(bool& Allow, double NewValue) override;
 
     T FCommittedValue = 0;
     T FStartValue = 0;
+    T FReportedValue = 0;
 };
 
 using TIntInputBase = TRangeInput<int, TNumEdit, TUpDownInt, TUDIBeforeChanging>;

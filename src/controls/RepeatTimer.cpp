@@ -17,11 +17,11 @@ TRepeatTimer::TRepeatTimer() : QObject(QCoreApplication::instance())
     QObject::connect(&FTimer, &QTimer::timeout, this, &TRepeatTimer::Tick);
 }
 
-void TRepeatTimer::Start(QObject* Owner, std::function<void()> Tick)
+void TRepeatTimer::Start(QObject* Owner, std::function<void()> Tick, int FirstDelay)
 {
     FOwner = Owner;
     FTick = std::move(Tick);
-    FInterval = 400;
+    FInterval = FirstDelay;
     FElapsed = 0;
     FActive = true;
     if (!FSimulated)

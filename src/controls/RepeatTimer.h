@@ -1,5 +1,6 @@
-// The repeat timer of every held button (spin buttons, speed buttons): the
-// first tick 400 ms after the press, then one every 100 ms until the
+// The repeat timer of every held button (spin buttons, speed buttons, the
+// scroll buttons of the tab strip): the first tick 400 ms after the press
+// (or the delay the button asks for), then one every 100 ms until the
 // release. One timer serves the whole program on the user-interface thread;
 // the last pressed button owns its ticks. In simulated mode no platform
 // timer runs and Advance moves the timer's time forward by hand, so that
@@ -18,8 +19,9 @@ class TRepeatTimer : public QObject
 public:
     static TRepeatTimer& Instance();
 
-    // Starts the series for Owner; Tick runs on every tick while Owner lives.
-    void Start(QObject* Owner, std::function<void()> Tick);
+    // Starts the series for Owner, its first tick FirstDelay ms away; Tick
+    // runs on every tick while Owner lives.
+    void Start(QObject* Owner, std::function<void()> Tick, int FirstDelay = 400);
     void Stop();
     // Stops the series only while Owner owns it.
     void StopFor(const QObject* Owner);

@@ -35,15 +35,6 @@
 #include <limits>
 #include <memory>
 
-namespace {
-
-QColor ToColor(quint32 Argb)
-{
-    return QColor::fromRgb(Argb & 0xFFFFFFu);
-}
-
-} // namespace
-
 TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
 {
     setAcceptRichText(true);
@@ -530,15 +521,26 @@ quint32 TMyRichEdit::SelColor() const
     return 0xFF000000u | (f.foreground().color().rgb() & 0xFFFFFFu);
 }
 
+namespace {
+
+// The text (or with Back the background) colour of the edit's selection as
+// ARGB; the automatic colour removes the selection's own.
+void SetSelectionColor(TMyRichEdit& Edit, bool Back, quint32 Color)
+{
+    TRichCharFormat f;
+    f.Mask = Back ? CFM_BACKCOLOR : CFM_COLOR;
+    if (Color == (Back ? RichAutoBackColor : RichAutoTextColor))
+        f.Effects = Back ? CFE_AUTOBACKCOLOR : CFE_AUTOCOLOR;
+    else
+        (Back ? f.BackColor : f.TextColor) = ARGBToColor(Color);
+    Edit.SetCharFormat(TRichAttributeKind::rakSelection, f);
+}
+
+} // namespace
+
 void TMyRichEdit::SetSelColor(quint32 Color)
 {
-    // the automatic colour: the text's own colour is removed
-    ChangeSelectionFormat([&](QTextCharFormat& f) {
-        if (Color == RichAutoTextColor)
-            f.clearForeground();
-        else
-            f.setForeground(ToColor(Color));
-    });
+    SetSelectionColor(*this, false, Color);
 }
 
 quint32 TMyRichEdit::SelBackColor() const
@@ -551,12 +553,7 @@ quint32 TMyRichEdit::SelBackColor() const
 
 void TMyRichEdit::SetSelBackColor(quint32 Color)
 {
-    ChangeSelectionFormat([&](QTextCharFormat& f) {
-        if (Color == RichAutoBackColor)
-            f.clearBackground();
-        else
-            f.setBackground(ToColor(Color));
-    });
+    SetSelectionColor(*this, true, Color);
 }
 
 QString TMyRichEdit::SelFontName() const
@@ -935,7 +932,11 @@ int DrawRichEditText(QPainter* Canvas, const QString& Rtf, const QRect& Rect, in
     if (!Canvas || !Canvas->device() || Rect.width() <= 0)
         return 0;
     TMyRichEdit* edit = GetSharedRichEdit();
-    edit->SetRtfText(Rtf);
+    try {
+        edit->SetRtfText(Rtf);
+    } catch (const ERtfTooLarge&) {
+        return 0; // nothing to show of a text beyond the reader's limits
+    }
     std::unique_ptr<QTextDocument> doc(edit->document()->clone());
     edit->clear();
     // the document's pixels are 1/96 inch; Rect counts 1/Resolution inch

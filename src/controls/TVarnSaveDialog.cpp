@@ -76,6 +76,9 @@ TVarnSaveDialog::TVarnSaveDialog(QWidget* Parent) : QFileDialog(Parent)
     LblFactor->setObjectName(QStringLiteral("LblFactor"));
     LblFactor->setAlignment(Qt::AlignCenter);
     LblFactor->setText(QStringLiteral("100 x"));
+    // Room for the widest figure, so that none is shortened and the figure
+    // does not jump while the track bar moves.
+    LblFactor->setMinimumWidth(LblFactor->sizeHint().width());
     Box->addWidget(LblFactor, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
     Box->addWidget(MakeLabel(QStringLiteral("Niedrige\nQualität\n(Kleine\nDatei)"), GbJpeg), 2, 2,
                    Qt::AlignRight | Qt::AlignTop);

@@ -448,7 +448,7 @@ void LoadKSV4Caches()
     LoadMediaList(*s.Medien, KassInfosKSV(), [](TMyTable& m, TDBKassInfo& info) {
         if (m.FieldByName(QStringLiteral("Art")).AsInteger() != 1)
             return false;
-        info.LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+        info.LengthSeconds = MinutesToSeconds(m.FieldByName(QStringLiteral("Laenge")).AsInteger());
         info.VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
         info.ClassTitle = m.FieldByName(QStringLiteral("KlassenTitel")).AsInteger() != 0;
         return true;
@@ -482,7 +482,7 @@ void LoadKSV5Caches()
         const int art = m.FieldByName(QStringLiteral("Art")).AsInteger();
         if (art != 1 && art != 5 && art != 7)
             return false;
-        info.LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+        info.LengthSeconds = MinutesToSeconds(m.FieldByName(QStringLiteral("Laenge")).AsInteger());
         info.VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
         info.ClassTitle = m.FieldByName(QStringLiteral("KlassenTitel")).AsInteger() != 0;
         if (art == 7)

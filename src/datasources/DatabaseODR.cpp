@@ -255,7 +255,7 @@ void LoadODR1Caches()
 
     // Every medium of the table, each with its length and video norm.
     LoadMediaList(*s.Medien, KassInfosODR(), [](TMyTable& m, TDBKassInfo& info) {
-        info.LengthSeconds = m.FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+        info.LengthSeconds = MinutesToSeconds(m.FieldByName(QStringLiteral("Laenge")).AsInteger());
         info.VideoNorm = m.FieldByName(QStringLiteral("Videonorm")).AsInteger();
         return true;
     });
@@ -301,7 +301,7 @@ void LoadODR2Caches()
             s.Kassetten->CancelRange();
             if (s.Kassetten->FindKey(QStringLiteral("MediumNr"), info.Key)) {
                 info.VideoNorm = s.Kassetten->FieldByName(QStringLiteral("Videonorm")).AsInteger();
-                info.LengthSeconds = s.Kassetten->FieldByName(QStringLiteral("Laenge")).AsInteger() * 60;
+                info.LengthSeconds = MinutesToSeconds(s.Kassetten->FieldByName(QStringLiteral("Laenge")).AsInteger());
             }
         }
         return true;

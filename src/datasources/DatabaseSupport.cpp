@@ -36,6 +36,11 @@ QString TimeText(int Seconds)
     return QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s % 3600 / 60, 2, 10, QLatin1Char('0'));
 }
 
+int MinutesToSeconds(int Minutes)
+{
+    return int(std::clamp<qint64>(qint64(Minutes) * 60, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 namespace {
 
 // A folder named in a sibling's file: Windows separators become "/", and
@@ -64,6 +69,11 @@ bool ReadDescriptorFile(const QString& File, TDatabaseLocation& Location)
             return false;
         Location.Name = lines.first().left(eq).trimmed();
         Location.Folder = FolderFromText(lines.first().mid(eq + 1));
+        // A relative folder is taken from the descriptor's own folder, not
+        // from wherever the program was started.
+        if (!Location.Folder.isEmpty() && QDir::isRelativePath(Location.Folder))
+            Location.Folder = QDir::cleanPath(QFileInfo(File).absoluteDir().filePath(Location.Folder))
+                + QLatin1Char('/');
         // A database is found only with its folder.
         if (Location.Name.isEmpty() || Location.Folder.isEmpty() || !QFileInfo(Location.Folder).isDir())
             return false;

@@ -80,6 +80,9 @@ struct TDatabaseLocation
 QString FormatDatabaseNumber(const TNumberOptions& Options, const QString& Prefix, int Number, int SubNumber);
 // "HH:MM" of a time of day in seconds (modulo one day); empty when negative.
 QString TimeText(int Seconds);
+// A length in minutes as stored by the siblings, in seconds; bounded to the
+// range of int instead of overflowing.
+int MinutesToSeconds(int Minutes);
 // Reads a descriptor file in place (the sibling's file is neither moved nor
 // changed): the first line of section "Datenbanken" gives the name and the
 // folder. False when the file or the folder is missing.

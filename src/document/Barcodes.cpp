@@ -115,17 +115,15 @@ float FillElements(TMyGraphics& G, const TGPBrush& Brush, const std::vector<int>
 }
 
 // EAN figures and the first digit: the font of the description in the bar
-// brush, aligned as asked.
+// brush, aligned as asked. A figure is never cut: at the nominal size a
+// digit is about as wide as its 7 modules and stands out of its box.
 void DrawFigure(TMyGraphics& G, const TGPBrush& Brush, const TFontInfo& Font, const QString& Text, const TGPRectF& Box,
                 TGPStringAlignment Align)
 {
     const auto font = Font.MakeGPFont(G);
     if (!font)
         return;
-    TGPStringFormat format = TGPStringFormat::GenericDefault();
-    format.SetAlignment(Align);
-    format.SetLineAlignment(TGPStringAlignment::Near);
-    format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+    const TGPStringFormat format = BarcodeTextFormat(Align, TGPStringAlignment::Near);
     G.DrawString(Text, *font, Box, &format, Brush);
 }
 
@@ -138,16 +136,17 @@ struct TEanScheme
 };
 
 void PaintEAN(TMyGraphics& G, const TGPBrush& Brush, TGPRectF& Out, const QString& Code, const TGPRectF& R,
-              const TFontInfo& Font, const TEanScheme& S, bool Thirteen)
+              const TFontInfo& Font, const TEanScheme& S, bool Thirteen, float Margins)
 {
     Out = R;
     const float minimum = std::round(S.Nominal * 0.8f * 10) / 10, maximum = std::round(S.Nominal * 2.0f * 10) / 10;
+    // The texts name the width the field must have, margins included.
     if (R.Width < minimum) {
-        DrawBarcodeError(G, Font, R, BarcodeSizeError(true, minimum));
+        DrawBarcodeError(G, Font, R, BarcodeSizeError(true, minimum + Margins));
         return;
     }
     if (R.Width > maximum) {
-        DrawBarcodeError(G, Font, R, BarcodeSizeError(false, maximum));
+        DrawBarcodeError(G, Font, R, BarcodeSizeError(false, maximum + Margins));
         return;
     }
     const TBarcodeSymbol symbol = Thirteen ? EncodeEAN13(Code) : EncodeEAN8(Code);
@@ -311,18 +310,18 @@ TBarcodeSymbol EncodeEAN8(const QString& Code)
 
 TBarcodeSymbol Encode2of5(const QString& Code, bool Interleaved)
 {
-    for (QChar c : Code) {
-        if (c == QLatin1Char(' '))
-            return Failed(BarcodeSpaceError(Code));
-        if (c.unicode() < '0' || c.unicode() > '9')
-            return Failed(BarcodeCharError(c, Code));
-    }
-    // Interleaved pairs need an even count of digits; a leading "0" would
-    // make the symbol scan as other data than the code.
-    if (Interleaved && Code.size() % 2)
+    if (Code.isEmpty())
         return Failed(BarcodeCodeError(Code));
+    for (qsizetype i = 0; i < Code.size(); ++i) {
+        if (Code[i] == QLatin1Char(' '))
+            return Failed(BarcodeSpaceError(Code));
+        if (Code[i].unicode() < '0' || Code[i].unicode() > '9')
+            return Failed(BarcodeCharError(Code, i));
+    }
     TBarcodeSymbol s;
-    s.Text = Code;
+    // Interleaved pairs need an even count of digits: an odd count gets a
+    // leading "0", as this symbology is commonly padded.
+    s.Text = Interleaved && Code.size() % 2 ? QLatin1Char('0') + Code : Code;
     auto wide = [](int w) { return w ? 3 : 1; };
     if (Interleaved) {
         Append(s.Elements, {1, -1, 1, -1});
@@ -349,12 +348,16 @@ TBarcodeSymbol Encode2of5(const QString& Code, bool Interleaved)
 
 TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended)
 {
+    // Without data (nothing, or only the check request) there is nothing to scan.
+    if (Code.isEmpty() || (!Extended && Code == QLatin1String("?")))
+        return Failed(BarcodeCodeError(Code));
     std::vector<int> values;
     QString text;
     if (Extended) {
         // full ASCII: pairs of a shift character and a character
         static const QString punctuation = QStringLiteral("ABCDEFGHIJKLMNO"); // 33 .. 47
-        for (QChar c : Code) {
+        for (qsizetype i = 0; i < Code.size(); ++i) {
+            const QChar c = Code[i];
             const char16_t u = c.unicode();
             QString pair;
             if (u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'))
@@ -376,7 +379,7 @@ TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended)
             else if (u >= 123 && u <= 126)
                 pair = QStringLiteral("%") + QChar(u'P' + (u - 123));
             else
-                return Failed(BarcodeCharError(c, Code));
+                return Failed(BarcodeCharError(Code, i));
             for (QChar p : pair)
                 values.push_back(int(kCode39Alphabet.indexOf(p)));
         }
@@ -389,12 +392,13 @@ TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended)
         // Only a to z become capitals: a full Unicode upper-casing would turn
         // "ß" into "SS" and other letters into characters of the alphabet,
         // so the symbol would hold other data than the user typed.
-        for (QChar c : data) {
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            const QChar c = data[i];
             const char16_t u = c.unicode();
             const QChar upper = u >= 'a' && u <= 'z' ? QChar(u - 32) : c;
             const qsizetype v = kCode39Alphabet.indexOf(upper);
             if (v < 0)
-                return Failed(BarcodeCharError(c, Code));
+                return Failed(BarcodeCharError(Code, i));
             values.push_back(int(v));
             text += upper;
         }
@@ -423,14 +427,16 @@ bool Code128UsesCharsetC(const QString& Code)
 
 TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC)
 {
+    if (Code.isEmpty())
+        return Failed(BarcodeCodeError(Code));
     std::vector<int> values;
     QString text = Code;
     if (CharsetC) {
-        for (QChar c : Code) {
-            if (c == QLatin1Char(' '))
+        for (qsizetype i = 0; i < Code.size(); ++i) {
+            if (Code[i] == QLatin1Char(' '))
                 return Failed(BarcodeSpaceError(Code));
-            if (c.unicode() < '0' || c.unicode() > '9')
-                return Failed(BarcodeCharError(c, Code));
+            if (Code[i].unicode() < '0' || Code[i].unicode() > '9')
+                return Failed(BarcodeCharError(Code, i));
         }
         // An odd count of digits starts in set B with its first digit and
         // switches to set C for the pairs, so the symbol holds exactly the
@@ -448,10 +454,10 @@ TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC)
             values.push_back((text[i].unicode() - '0') * 10 + (text[i + 1].unicode() - '0'));
     } else {
         values.push_back(104);
-        for (QChar c : Code) {
-            if (c.unicode() < 32 || c.unicode() > 126)
-                return Failed(BarcodeCharError(c, Code));
-            values.push_back(c.unicode() - 32);
+        for (qsizetype i = 0; i < Code.size(); ++i) {
+            if (Code[i].unicode() < 32 || Code[i].unicode() > 126)
+                return Failed(BarcodeCharError(Code, i));
+            values.push_back(Code[i].unicode() - 32);
         }
     }
     values.push_back(Code128CheckValue(values));
@@ -480,9 +486,23 @@ QString BarcodeSpaceError(const QString& Code)
     return QStringLiteral("Leerzeichen sind bei\n\rGS1-128 nicht erlaubt!\n\r") + Quoted(Code);
 }
 
-QString BarcodeCharError(QChar Character, const QString& Code)
+QString BarcodeCharError(const QString& Code, qsizetype Index)
 {
-    return QStringLiteral("Falsches Zeichen (") + Character + QStringLiteral(") in:\n\r") + Quoted(Code);
+    // The whole character: both halves of one outside the basic plane.
+    qsizetype length = 1;
+    if (Index + 1 < Code.size() && Code[Index].isHighSurrogate() && Code[Index + 1].isLowSurrogate())
+        length = 2;
+    return QStringLiteral("Falsches Zeichen (") + Code.mid(Index, length) + QStringLiteral(") in:\n\r") + Quoted(Code);
+}
+
+TGPStringFormat BarcodeTextFormat(TGPStringAlignment Align, TGPStringAlignment LineAlign)
+{
+    TGPStringFormat format = TGPStringFormat::GenericDefault();
+    format.SetAlignment(Align);
+    format.SetLineAlignment(LineAlign);
+    format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+    format.SetTrimming(TGPStringTrimming::None);
+    return format;
 }
 
 void DrawBarcodeError(TMyGraphics& Graphics, const TFontInfo& Font, const TGPRectF& Rect, const QString& Text)
@@ -504,15 +524,15 @@ void DrawBarcodeError(TMyGraphics& Graphics, const TFontInfo& Font, const TGPRec
 }
 
 void PaintEAN13(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, const QString& Code, const TGPRectF& R,
-                const TFontInfo& Font)
+                const TFontInfo& Font, float Margins)
 {
-    PaintEAN(Graphics, Brush, Out, Code, R, Font, TEanScheme{372.9f, 36.3f, 23.1f, 259.1f, 95}, true);
+    PaintEAN(Graphics, Brush, Out, Code, R, Font, TEanScheme{372.9f, 36.3f, 23.1f, 259.1f, 95}, true, Margins);
 }
 
 void PaintEAN8(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, const QString& Code, const TGPRectF& R,
-               const TFontInfo& Font)
+               const TFontInfo& Font, float Margins)
 {
-    PaintEAN(Graphics, Brush, Out, Code, R, Font, TEanScheme{267.3f, 23.1f, 23.1f, 213.1f, 67}, false);
+    PaintEAN(Graphics, Brush, Out, Code, R, Font, TEanScheme{267.3f, 23.1f, 23.1f, 213.1f, 67}, false, Margins);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // red error panel with the German text of what is wrong. They keep no state.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 
 #include <QString>
 #include <vector>
@@ -39,10 +40,11 @@ TBarcodeSymbol EncodeEAN13(const QString& Code);
 TBarcodeSymbol EncodeEAN8(const QString& Code);
 TBarcodeSymbol Encode2of5(const QString& Code, bool Interleaved);
 TBarcodeSymbol EncodeCode39(const QString& Code, bool Extended);
+// An empty code is a wrong code; interleaved 2 of 5 pads an odd count of
+// digits with a leading "0".
 // Without quiet zones; the stop pattern ends with its final 2-module bar.
 // Set C with an odd count of digits encodes the first digit in set B and
-// switches to set C for the rest; interleaved 2 of 5 refuses an odd count.
-// Every symbol scans to exactly its Text.
+// switches to set C for the rest. Every symbol scans to exactly its Text.
 TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC);
 // The automatic choice: set C for digits only (also an empty code), else B.
 bool Code128UsesCharsetC(const QString& Code);
@@ -51,14 +53,22 @@ bool Code128UsesCharsetC(const QString& Code);
 QString BarcodeSizeError(bool TooSmall, double Width);
 QString BarcodeCodeError(const QString& Code);
 QString BarcodeSpaceError(const QString& Code);
-QString BarcodeCharError(QChar Character, const QString& Code);
+// Names the character at Index of Code, both halves of one outside the
+// basic plane.
+QString BarcodeCharError(const QString& Code, qsizetype Index);
+
+// The format of the text under and beside bars: one line, never cut, free
+// to stand out of its box.
+TGPStringFormat BarcodeTextFormat(TGPStringAlignment Align, TGPStringAlignment LineAlign);
 
 // The painters: the bars in Brush inside R (model units of 0.1 mm); Out
-// receives the rectangle the bars occupy.
+// receives the rectangle the bars occupy. Margins is the width a field adds
+// to R (its left and right margins): the size errors of EAN name the width
+// the field itself must have.
 void PaintEAN13(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, const QString& Code, const TGPRectF& R,
-                const TFontInfo& Font);
+                const TFontInfo& Font, float Margins = 0);
 void PaintEAN8(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, const QString& Code, const TGPRectF& R,
-               const TFontInfo& Font);
+               const TFontInfo& Font, float Margins = 0);
 void Paint2of5(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, bool Interleaved, const QString& Code,
                const TGPRectF& R, const TFontInfo& Font);
 void PaintCode39(TMyGraphics& Graphics, const TGPBrush& Brush, TGPRectF& Out, bool Extended, const QString& Code,

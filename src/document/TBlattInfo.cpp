@@ -253,6 +253,9 @@ bool TBlattInfo::IsLandscape() const
         return true;
     if (Kind == skSleeve)
         return Sleeve.OpeningSide != 1;
+    // A cover card that would not fit upright lies on turned paper.
+    if (Kind == skCover)
+        return Cover.Width > PaperFormatSize(1, false).Width;
     return false;
 }
 

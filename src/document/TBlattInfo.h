@@ -169,7 +169,8 @@ public:
     void SetPositionX(int index, float x);
     void SetPositionY(int index, float y);
 
-    // Booklets always; sleeves unless they open at the top.
+    // Booklets always; sleeves unless they open at the top; cover cards
+    // wider than an upright A4 or A5 sheet (case covers).
     bool IsLandscape() const;
     // Whether a second side is printed on the back of the sheet.
     bool IsTwoSided() const;

@@ -278,6 +278,7 @@ void TFeldBasis::WriteWithProgress(TWriter& writer)
 int TFeldBasis::GetProgressSteps() const { return 1; }
 bool TFeldBasis::CanEditTextPath() const { return false; }
 bool TFeldBasis::CanEditTextRect() const { return false; }
+TTextInfo* TFeldBasis::EditableTextLayout() { return nullptr; }
 QString TFeldBasis::GetInspectorText() const { return {}; }
 
 void TFeldBasis::MoveBy(float dx, float dy)

@@ -29,6 +29,7 @@
 class TMyGraphics;
 class TGPFont;
 class TPreview;
+class TTextInfo;
 class TReader;
 class TWriter;
 class QIODevice;
@@ -114,6 +115,9 @@ public:
     virtual int GetProgressSteps() const;
     virtual bool CanEditTextPath() const;
     virtual bool CanEditTextRect() const;
+    // The text layout whose path the text-path tool edits: the layout the
+    // field's text (or graphic text) is set with; none for kinds without text.
+    virtual TTextInfo* EditableTextLayout();
     virtual QString GetInspectorText() const;
     virtual void MoveBy(float dx, float dy);
     // Handle codes are bit sets of the moving edges: 1 left, 2 top, 4 right,

@@ -250,6 +250,11 @@ bool TFeldGrafikText::CanEditTextPath() const
     return TextInfo->HasControlPoints();
 }
 
+TTextInfo* TFeldGrafikText::EditableTextLayout()
+{
+    return TextInfo.get();
+}
+
 void TFeldGrafikText::DrawTextPathHandles(TMyGraphics& graphics, bool drawText, float zoom)
 {
     FHandleZoom = zoom > 0 ? zoom : 1;

@@ -39,6 +39,8 @@ public:
     void ReadMemberFrom(TReader& reader) override;
     void WriteTo(TWriter& writer) override;
     bool CanEditTextPath() const override;
+    // The layout of the graphic text.
+    TTextInfo* EditableTextLayout() override;
     QString GetInspectorText() const override;
     void DrawTextPathHandles(TMyGraphics& graphics, bool drawText, float zoom) override;
     bool TextPathClick(QPointF point, int flags) override;

@@ -279,11 +279,21 @@ void DrawLineBandGdi(const TFeldLinie& feld, QPainter& canvas, const TRect& fiel
     if (!feld.PatternOn || feld.ShowBackground)
         GdiBlendFillRect(canvas, clip, band, feld.LineBlend.Color1, feld.LineBlend.Color2, feld.LineBlend.Mode, Steps,
                          Factor);
-    if (!feld.PatternOn || kind == mtKeins)
+    if (!feld.PatternOn)
         return;
     const int bandHeight = band.Bottom - band.Top;
     const int d = Round(double(bandHeight) * feld.PatternHeight / 100);
     const int top = band.Top + (bandHeight - d) / 2;
+    if (kind == mtKeins) {
+        // Without elements the pattern is an inner band in the pattern's
+        // colours, as the page draws it.
+        const TRect inner{band.Left, top, band.Right, top + d};
+        const TRect innerClip{clip.Left, std::max(inner.Top, clip.Top), clip.Right, std::min(inner.Bottom, clip.Bottom)};
+        if (innerClip.Right > innerClip.Left && innerClip.Bottom > innerClip.Top)
+            GdiBlendFillRect(canvas, innerClip, inner, feld.PatternBlend.Color1, feld.PatternBlend.Color2,
+                             feld.PatternBlend.Mode, Steps, Factor);
+        return;
+    }
     const int e = Round(double(d) * feld.ElementLength / 100);
     const int s = Round(double(d) * feld.ElementGap / 100) + e;
     if (s <= 0)

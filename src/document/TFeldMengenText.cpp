@@ -35,10 +35,12 @@ std::unique_ptr<TFeldBasis> ConvertOldText(std::unique_ptr<TFeldBasis> feld)
 } // namespace
 
 TFeldMengenText::TFeldMengenText(TFeldBereich* bereich, TPreview* view, float x, float y)
-    : TFeldFlaeche(bereich, view, x, y, false), RtfText(DefaultRtfText())
+    : TFeldFlaeche(bereich, view, x, y, false), RtfText(DefaultRtfText()), FTextCache(std::make_unique<TRtfTextCache>())
 {
     Typ = ftMengenText;
 }
+
+TFeldMengenText::~TFeldMengenText() = default;
 
 TFeldMengenText::TFeldMengenText(const TFeldText& old, int vertAlign, const QString& rtfText)
     : TFeldMengenText(nullptr, old.View, old.PosX, old.PosY)
@@ -101,8 +103,15 @@ void TFeldMengenText::Draw(TMyGraphics& graphics)
         return;
     }
     const QRectF r = AdjustContentRect(DrawRect);
-    DrawRtfText(graphics, RtfText, TGPRectF(float(r.x()), float(r.y()), float(r.width()), float(r.height())), VertAlign,
-                -AngleDeg);
+    const TGPRectF rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+    const QString error = DrawRtfText(graphics, RtfText, rect, VertAlign, -AngleDeg, nullptr, FTextCache.get());
+    if (!error.isEmpty()) {
+        // a text beyond the reader's limits stays as it is stored; the field
+        // says why it shows nothing
+        if (AngleDeg != 0)
+            graphics.RotateTransform(-AngleDeg);
+        graphics.DrawCenteredNote(error, rect, aclBlack);
+    }
 }
 
 void TFeldMengenText::Assign(const TFeldBasis& other)

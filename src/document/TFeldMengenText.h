@@ -4,7 +4,10 @@
 #pragma once
 #include "document/TFeldFlaeche.h"
 
+#include <memory>
+
 class TFeldText;
+class TRtfTextCache;
 
 class TFeldMengenText : public TFeldFlaeche
 {
@@ -14,6 +17,7 @@ public:
     // its area, offsets, view and area data, with the given RTF text and
     // vertical alignment.
     TFeldMengenText(const TFeldText& old, int vertAlign, const QString& rtfText);
+    ~TFeldMengenText() override;
 
     QString GetTypName() const override;
     // Shrunk by the inner margin on every side, then by the outline.
@@ -30,6 +34,13 @@ public:
     QString RtfText;
     float Inset = 0;   // inner margin
     int VertAlign = 0; // 0 top, 1 centred, 2 bottom
+
+    // The parsed text and its lines, kept from one paint to the next until
+    // the text, the size or the zoom changes.
+    const TRtfTextCache& TextCache() const { return *FTextCache; }
+
+private:
+    std::unique_ptr<TRtfTextCache> FTextCache;
 };
 
 // Makes the field kind known to the field factory, and the reading of older

@@ -194,17 +194,16 @@ void TFeldStrichcode::DrawBarcode(TMyGraphics& graphics, const QRectF& D)
         case scCode39Extended: PaintCode39(graphics, bars, out, true, code, b, font); break;
         case scCode128B: PaintCode128(graphics, bars, out, false, code, b, font); break;
         case scCode128C: PaintCode128(graphics, bars, out, true, code, b, font); break;
-        default: PaintCode128(graphics, bars, out, IsAllDigits(code) || code.isEmpty(), code, b, font); break;
+        default: PaintCode128(graphics, bars, out, Code128UsesCharsetC(code), code, b, font); break;
         }
         graphics.Restore(saved);
         if (text && gpFont) {
             t.X = out.X;
             t.Width = out.Width;
-            TGPStringFormat format = TGPStringFormat::GenericDefault();
-            format.SetAlignment(TextAlign == 0 ? TGPStringAlignment::Near
-                                               : (TextAlign == 1 ? TGPStringAlignment::Far : TGPStringAlignment::Center));
-            format.SetLineAlignment(TGPStringAlignment::Center);
-            format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+            const TGPStringFormat format = BarcodeTextFormat(
+                TextAlign == 0 ? TGPStringAlignment::Near
+                               : (TextAlign == 1 ? TGPStringAlignment::Far : TGPStringAlignment::Center),
+                TGPStringAlignment::Center);
             graphics.DrawString(display, *gpFont, t, &format, TGPSolidBrush(font.GetColor()));
         }
         return;
@@ -221,7 +220,7 @@ void TFeldStrichcode::DrawBarcode(TMyGraphics& graphics, const QRectF& D)
         b.Height = height;
     }
     if (Symbology == scEAN8)
-        PaintEAN8(graphics, bars, out, code, b, font);
+        PaintEAN8(graphics, bars, out, code, b, font, 2 * MarginH);
     else
-        PaintEAN13(graphics, bars, out, code, b, font);
+        PaintEAN13(graphics, bars, out, code, b, font, 2 * MarginH);
 }

@@ -113,6 +113,11 @@ bool TFeldTextBasis::CanEditTextPath() const
     return TextInfo->HasControlPoints();
 }
 
+TTextInfo* TFeldTextBasis::EditableTextLayout()
+{
+    return TextInfo.get();
+}
+
 QString TFeldTextBasis::GetInspectorText() const
 {
     return Text;

@@ -51,6 +51,7 @@ public:
     void ReadFrom(TReader& reader) override;
     void WriteTo(TWriter& writer) override;
     bool CanEditTextPath() const override;
+    TTextInfo* EditableTextLayout() override;
     QString GetInspectorText() const override;
     void DrawTextPathHandles(TMyGraphics& graphics, bool drawText, float zoom) override;
     bool TextPathClick(QPointF point, int flags) override;

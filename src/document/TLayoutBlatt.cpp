@@ -368,9 +368,9 @@ void ApplyBlattInfoAll(const TBlattInfo& info)
 
 bool IsCurrentBlattLandscape()
 {
-    if (CurrentBlattKind == skBooklet)
-        return true;
-    if (CurrentBlattKind == skSleeve)
-        return CurrentBlattInfo && CurrentBlattInfo->Sleeve.OpeningSide != 1;
-    return false;
+    // The sheet type's own rule; a page without its sheet type is landscape
+    // only as a booklet.
+    if (CurrentBlattInfo && CurrentBlattInfo->Kind == CurrentBlattKind)
+        return CurrentBlattInfo->IsLandscape();
+    return CurrentBlattKind == skBooklet;
 }

@@ -102,5 +102,5 @@ void ApplyBlattInfo(const TBlattInfo& info);
 void ApplyBlattInfoAll(const TBlattInfo& info);
 // The sheet kind shown in the main window.
 extern int CurrentBlattKind;
-// Booklets always; sleeves unless the current sheet type opens at the top.
+// Whether the current sheet type prints on turned paper (its own rule).
 bool IsCurrentBlattLandscape();

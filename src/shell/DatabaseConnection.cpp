@@ -106,14 +106,7 @@ TDatabaseMessages& DatabaseMessages()
 void ConnectSiblingDatabases(QWidget* Parent, TDataSourcePanel& Panel, const std::function<void()>& Terminate)
 {
     InstallPlatformCodecs();
-    struct THide
-    {
-        ~THide()
-        {
-            if (TFrmStatus* status = StatusWindow())
-                status->HideStatus(true);
-        }
-    } hide;
+    const TStatusHideGuard hide(StatusWindow(), true);
     bool quit = false;
     // The newer version first; the older one only when the newer is absent.
     const TVersion ksv5{"Varno's Kestrova 5", LocateKSV5Database, CheckKSV5, OpenKSV5Tables, LoadKSV5Caches};

@@ -185,7 +185,9 @@ protected:
         if ((Type != QEvent::KeyPress && Type != QEvent::KeyRelease) || !Watched->isWidgetType())
             return false;
         auto* W = static_cast<QWidget*>(Watched);
-        if (W->window() != FMain)
+        // While a tool edits the current field, keys neither move, size,
+        // delete nor change the fields.
+        if (W->window() != FMain || FMain->FLocked)
             return false;
         // A key event that nobody took travels up to the parents; only its
         // first receiver counts.
@@ -308,7 +310,8 @@ void TFrmMain::ConnectSurface()
     }
 
     // Five kinds share one tool button: it carries the one used last, its
-    // menu the other four.
+    // menu the other four. The button is as wide as the widest of the five,
+    // so that taking another kind never moves a button of the tool bar.
     if (auto* Bar = findChild<QToolBar*>(QStringLiteral("TBFelder"))) {
         QAction* First = Action(QString::fromLatin1(FurtherFields[0]));
         // The button starts with the first kind the program can make.
@@ -325,6 +328,12 @@ void TFrmMain::ConnectSurface()
         Bar->insertWidget(First, TBFeldWeitere);
         for (const char* Name : FurtherFields)
             Bar->removeAction(Action(QString::fromLatin1(Name)));
+        QSize Widest;
+        for (const char* Name : FurtherFields) {
+            TBFeldWeitere->setDefaultAction(Action(QString::fromLatin1(Name)));
+            Widest = Widest.expandedTo(TBFeldWeitere->sizeHint());
+        }
+        TBFeldWeitere->setMinimumSize(Widest);
         TBFeldWeitere->setDefaultAction(Default ? Default : First);
         connect(PMFelder, &QMenu::aboutToShow, this, [this] {
             PMFelder->clear();
@@ -346,7 +355,7 @@ void TFrmMain::ConnectSurface()
     FDlgNoGraphicFont->Title = QStringLiteral("Grafiktext");
     FDlgNoGraphicFont->DialogType = mtInformation;
     FDlgNoGraphicFont->Info = {QStringLiteral("Keine Grafik-Schriften gefunden!")};
-    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{QStringLiteral("Schließen")},
+    FDlgNoGraphicFont->DlgButtons = {TExtDlgButton{.Caption = QStringLiteral("Schließen"), .Cancel = true},
                                      TExtDlgButton{QStringLiteral("Neue Grafik-Schrift ...")}};
     FDlgNoGraphicFont->Position = poAppCenter;
 
@@ -647,6 +656,9 @@ void TFrmMain::LWPreviewLayoutMouseDown(Qt::MouseButton Button, Qt::KeyboardModi
     if (Button == Qt::LeftButton)
         FLeftButtonDown = true;
     FGestureEnded = false;
+    // A press starts a gesture of its own: the release of an earlier double
+    // click that went to the dialog it opened must not end this one.
+    FDoubleClickRelease = false;
     if (!FCurrentBereich)
         return;
     FBandActive = false;
@@ -1052,6 +1064,10 @@ void TFrmMain::LWPreviewLayoutMouseLeaving()
 
 void TFrmMain::LWPreviewLayoutDblClick()
 {
+    // The second press of a double click that draws a new field is a click
+    // like any other: its release completes the field and opens its dialog.
+    if (FNewFeld)
+        return;
     // The double click's second press: its release ends there.
     FDoubleClickRelease = true;
     // The second press began a gesture step; its release is skipped, so a
@@ -1070,6 +1086,10 @@ void TFrmMain::LWPreviewLayoutDblClick()
     }
     FCycledFrom = nullptr;
     UpdateActions();
+    // The double click drags nothing, and the dialog it opens takes the
+    // button's release.
+    FLeftButtonDown = false;
+    FGesture = false;
     EditFieldProperties(-1);
 }
 

@@ -36,6 +36,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -55,25 +56,63 @@ bool IsTextFile(const QString& Name)
     return QFileInfo(Name).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
 }
 
+// A dropped or pasted file whose content cannot become a field: the user
+// learns which file and why, and the other files still arrive.
+class EDroppedFileError : public Exception
+{
+public:
+    EDroppedFileError(const QString& Path, const QString& Reason)
+        : Exception(QStringLiteral("\"%1\": %2").arg(QFileInfo(Path).fileName(), Reason))
+    {
+    }
+};
+
+// Why the file at Path could not be read as what it was dropped for; Found
+// is the reader's own reason, when it gave one.
+[[noreturn]] void ThrowFileError(const QString& Path, const QString& Found)
+{
+    const QFileInfo Info(Path);
+    QString Reason = Found;
+    if (Info.isDir())
+        Reason = QStringLiteral("Das ist ein Verzeichnis, keine Datei.");
+    else if (!Info.exists())
+        Reason = QStringLiteral("Die Datei wurde nicht gefunden.");
+    else if (Reason.isEmpty())
+        Reason = QStringLiteral("Die Datei kann nicht gelesen werden.");
+    throw EDroppedFileError(Path, Reason);
+}
+
+// The ordinary error message that names the files that did not arrive.
+void ShowFileErrors(QWidget* Owner, const QStringList& Lines)
+{
+    if (Lines.isEmpty())
+        return;
+    TExtDialog Message(Owner);
+    Message.DialogType = mtError;
+    Message.Position = poAppCenter;
+    Message.Info = {Lines.size() == 1 ? QStringLiteral("Diese Datei konnte nicht eingefügt werden:")
+                                      : QStringLiteral("Diese Dateien konnten nicht eingefügt werden:"),
+                    QString()};
+    Message.Info += Lines;
+    Message.Execute();
+}
+
 // Hides the status window when the work ends, also by an exception.
 struct TStatusGuard
 {
-    bool Active = false;
-    ~TStatusGuard()
-    {
-        if (Active && StatusWindow())
-            StatusWindow()->HideStatus(true);
-    }
+    TStatusHideGuard Guard{nullptr, true};
+    // Hides the window at once, before a message is shown.
+    void Hide() { Guard.HideNow(); }
     void Show(const QString& Text, int Count)
     {
         if (!StatusWindow())
             return;
         StatusWindow()->ShowProgress(Text, Count);
-        Active = true;
+        Guard.Status = StatusWindow();
     }
     void Step() const
     {
-        if (Active)
+        if (Guard.Status)
             StatusWindow()->StepProgress();
     }
 };
@@ -114,11 +153,10 @@ QString ReadDroppedText(const QString& Path)
 {
     QFile File(Path);
     if (File.size() > MaxDroppedTextBytes)
-        throw Exception(QStringLiteral("Die Textdatei \"%1\" ist zu groß für ein Textfeld (höchstens %2 KB).")
-                            .arg(QFileInfo(Path).fileName())
-                            .arg(MaxDroppedTextBytes / 1024));
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName()));
+        throw EDroppedFileError(Path, QStringLiteral("Die Textdatei ist zu groß für ein Textfeld (höchstens %1 KB).")
+                                          .arg(MaxDroppedTextBytes / 1024));
+    if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly))
+        ThrowFileError(Path, QString());
     const QByteArray Bytes = File.read(MaxDroppedTextBytes + 1);
     QStringDecoder Utf8(QStringDecoder::Utf8);
     QString Text = Utf8.decode(Bytes);
@@ -140,12 +178,8 @@ std::unique_ptr<TFeldBild> PictureFeld(const QString& Path, TLayoutBereich* Bere
                                        float Y)
 {
     auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y);
-    if (!Feld->HasBild()) {
-        QString Reason = Feld->Bild->LoadError();
-        if (Reason.isEmpty())
-            Reason = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
-        throw Exception(Reason);
-    }
+    if (!Feld->HasBild())
+        ThrowFileError(Path, Feld->Bild->LoadError());
     return Feld;
 }
 
@@ -156,8 +190,8 @@ std::unique_ptr<TFeldGrafik> GrafikFeld(const QString& Path, TLayoutBereich* Ber
 {
     auto Feld = std::make_unique<TFeldGrafik>(Path, X, Y, View, Bereich);
     if (!Feld->HasGrafik())
-        throw Exception(QStringLiteral("Die Datei \"%1\" ist keine lesbare Metadatei (WMF/EMF).")
-                            .arg(QFileInfo(Path).fileName()));
+        ThrowFileError(Path, QFileInfo(Path).isFile() ? QStringLiteral("Die Datei ist keine lesbare Metadatei (WMF/EMF).")
+                                                      : QString());
     return Feld;
 }
 
@@ -178,7 +212,7 @@ void TFrmMain::ConnectDrops()
     FDlgDropBilder = Make(QStringLiteral("Bilder einfügen ..."), {QStringLiteral("Sollen %d Bildfelder erzeugt werden?")});
     FDlgDropBilder->SetBtnSystem(0);
     FDlgDropBilder->DlgButtons = {TExtDlgButton{QStringLiteral("Bildfelder erzeugen")},
-                                  TExtDlgButton{QStringLiteral("Abbrechen")}};
+                                  TExtDlgButton{.Caption = QStringLiteral("Abbrechen"), .Cancel = true}};
     FDlgDropBilder->SetBtnDefault(1);
     FDlgBildErsetzen = Make(QStringLiteral("Bild ersetzen?"),
                             {QStringLiteral("Soll das aktuelle Bild des ausgewählten Bildfeldes"),
@@ -197,7 +231,13 @@ void TFrmMain::ConnectDrops()
         Accept = LWPreviewAcceptFiles(Files);
     };
     LWPreview->OnDropFiles = [this](TLayoutWindow*, const QStringList& Files, QPoint DropPos) {
-        RunCommand([&] { LWPreviewDropFiles(Files, DropPos); });
+        RunCommand([&] {
+            try {
+                LWPreviewDropFiles(Files, DropPos);
+            } catch (const EDroppedFileError& E) {
+                ShowFileErrors(this, {E.Message()});
+            }
+        });
     };
 
     // The main menu and the tool bar paste at the area's margins; the item
@@ -299,10 +339,7 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
             PushUndo(QStringLiteral("Bild ersetzt"));
             if (!Bild->LoadFile(Picture)) {
                 DropLastUndo();
-                throw Exception(Bild->Bild->LoadError().isEmpty()
-                                    ? QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
-                                          .arg(QFileInfo(Picture).fileName())
-                                    : Bild->Bild->LoadError());
+                ThrowFileError(Picture, Bild->Bild->LoadError());
             }
         } else if (std::find(std::begin(FillKinds), std::end(FillKinds), Target->Typ) != std::end(FillKinds)) {
             SetCurrentFeld(Target);
@@ -348,7 +385,18 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
         Status.Show(StatusText, Count);
     TRowLayout Row(*Bereich, X, Y);
     bool Created = false;
-    auto Add = [&](std::unique_ptr<TFeldBasis> Feld, const QString& Caption) {
+    // A file that cannot become a field is named afterwards; the others
+    // still arrive.
+    QStringList Failed;
+    auto Add = [&](const std::function<std::unique_ptr<TFeldBasis>()>& Make, const QString& Caption) {
+        std::unique_ptr<TFeldBasis> Feld;
+        try {
+            Feld = Make();
+        } catch (const EDroppedFileError& E) {
+            Failed.append(E.Message());
+            Status.Step();
+            return;
+        }
         TFeldBasis* Added = AddDroppedFeld(std::move(Feld), Caption);
         Created = true;
         Row.Advance(*Added);
@@ -356,16 +404,21 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
     };
     try {
         for (const QString& Picture : Pictures)
-            Add(PictureFeld(Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()), QStringLiteral("Neues Bildfeld"));
+            Add([&] { return PictureFeld(Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
+                QStringLiteral("Neues Bildfeld"));
         for (const QString& Metafile : Metafiles)
-            Add(GrafikFeld(Metafile, Bereich, LWPreview->Preview(), Row.X(), Row.Y()), QStringLiteral("Neues Grafikfeld"));
-        for (const QString& Name : Texts) {
-            auto Text = std::make_unique<TFeldText>(Bereich, LWPreview->Preview(), Row.X(), Row.Y());
-            Text->TextQuelle = tqFest;
-            Text->SetText(ReadDroppedText(Name));
-            Text->IsNew = false;
-            Add(std::move(Text), QStringLiteral("Neues Textfeld"));
-        }
+            Add([&] { return GrafikFeld(Metafile, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
+                QStringLiteral("Neues Grafikfeld"));
+        for (const QString& Name : Texts)
+            Add(
+                [&] {
+                    auto Text = std::make_unique<TFeldText>(Bereich, LWPreview->Preview(), Row.X(), Row.Y());
+                    Text->TextQuelle = tqFest;
+                    Text->SetText(ReadDroppedText(Name));
+                    Text->IsNew = false;
+                    return std::unique_ptr<TFeldBasis>(std::move(Text));
+                },
+                QStringLiteral("Neues Textfeld"));
     } catch (...) {
         // Fields made before the failure stay, each with its own undo step.
         if (Created)
@@ -374,6 +427,8 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
     }
     if (Created)
         FinishNewFelder();
+    Status.Hide();
+    ShowFileErrors(this, Failed);
 }
 
 void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)

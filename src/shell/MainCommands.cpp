@@ -107,8 +107,9 @@ void TFrmMain::ConnectEditCommands()
         {"AcLayoutSeiteL", [this] { return FCurrentBereich && FCurrentBereich->Index == 4 ? 3 : 1; }},
         {"AcLayoutSeiteR", [this] { return FCurrentBereich && FCurrentBereich->Index == 4 ? 0 : 2; }},
     };
-    for (const auto& [Name, Index] : AreaLayouts) {
-        const QString Key = QString::fromLatin1(Name);
+    for (const auto& Layout : AreaLayouts) {
+        const QString Key = QString::fromLatin1(Layout.first);
+        const std::function<int()> Index = Layout.second;
         connect(Action(Key), &QAction::triggered, this,
                 [this, Index] { RunCommand([this, Index] { EditBereichLayout(Index()); }); });
         MarkBuilt(Key);

@@ -2,6 +2,7 @@
 
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintLoop.h"
+#include "shell/PrinterCheck.h"
 #include "shell/PrinterMenu.h"
 #include "shell/TDataSourcePanel.h"
 #include "shell/TFrmMain.h"
@@ -261,7 +262,7 @@ std::unique_ptr<TExtDialog> Question(QWidget* Owner, const QString& Title, const
 
 } // namespace
 
-void PrintLayout(TFrmMain& Main)
+void PrintLayout(TFrmMain& Main, bool KeepPrinter)
 {
     const int Kind = Main.CurrentBlattArt();
     TLayoutBlatt& Layout = Main.Document().Layout();
@@ -272,12 +273,12 @@ void PrintLayout(TFrmMain& Main)
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
 
-    // Printable discs go to the disc printer, which has to be chosen first,
-    // also when the remembered one is no longer installed (choosing it by
-    // name would print the discs on the default printer's paper).
-    if (Kind == skDisc
-        && (ProgramSettings.DiscPrinter.isEmpty() || !Printer.GetPrinters().contains(ProgramSettings.DiscPrinter))
-        && !TDlgVerwCDDruck::Execute(&Main))
+    // The printer the print goes to must be able to print: printable discs
+    // go to the disc printer, chosen first when it is not set up, gone or
+    // refusing (choosing a missing one by name would print the discs on the
+    // default printer's paper); other kinds move from a printer that cannot
+    // print to one that can.
+    if (!CheckPrintPrinter(Kind, &Main))
         return;
 
     TPrintDialogInput Input;
@@ -386,5 +387,13 @@ void PrintLayout(TFrmMain& Main)
         const int Count = S.PrintItemCount;
         Loop.ItemExists = [Count](int Index) { return Index < Count; };
         Loop.PrintSheets(EachSheet);
+    }
+    // The document keeps the printer its sheets were printed on.
+    if (KeepPrinter && Kind != skDisc) {
+        const QString Name = Printer.GetPrinterName();
+        if (Main.Document().Layout().PreferredPrinter != Name) {
+            Main.Document().Layout().PreferredPrinter = Name;
+            Main.SetDocumentModified(true);
+        }
     }
 }

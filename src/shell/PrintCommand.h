@@ -82,5 +82,8 @@ private:
     TPrintDialogInput FInput;
 };
 
-// The print command on the main window's current sheet kind.
-void PrintLayout(TFrmMain& Main);
+// The print command on the main window's current sheet kind. With
+// KeepPrinter the document keeps the printer it was printed on as its
+// preferred printer (not for a print on one of the print button's printer
+// items, after which the printer selected before comes back).
+void PrintLayout(TFrmMain& Main, bool KeepPrinter = true);

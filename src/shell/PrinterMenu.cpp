@@ -1,6 +1,7 @@
 #include "shell/PrinterMenu.h"
 
 #include "shell/PrintCommand.h"
+#include "shell/PrinterCheck.h"
 #include "shell/TFrmMain.h"
 
 #include "foundation/startup/ProductConstants.h"
@@ -29,7 +30,7 @@ void PrintOn(TFrmMain& Main, int Index)
     const int Remembered = Printer.GetPrinterIndex();
     try {
         Printer.SetPrinterIndex(Index);
-        PrintLayout(Main);
+        PrintLayout(Main, false);
     } catch (const std::exception& E) {
         try {
             Printer.SetPrinterIndex(Remembered);
@@ -39,17 +40,6 @@ void PrintOn(TFrmMain& Main, int Index)
         return;
     }
     Printer.SetPrinterIndex(Remembered);
-}
-
-std::unique_ptr<TExtDialog> PrinterErrorMessage(QWidget* Owner)
-{
-    auto D = std::make_unique<TExtDialog>(Owner);
-    D->Title = QStringLiteral("Hinweis!");
-    D->DialogType = mtWarning;
-    D->Info = {QStringLiteral("Der ausgewählte Drucker "), QStringLiteral("\"%s\""),
-               QStringLiteral("ist derzeit nicht verfügbar."), QString(), QStringLiteral("%s")};
-    D->Position = poAppCenter;
-    return D;
 }
 
 } // namespace
@@ -89,10 +79,9 @@ void RebuildPrinterMenu()
 
 void SetUpPrinter(QWidget* Parent)
 {
-    auto Message = PrinterErrorMessage(Parent);
-    ReportUnusablePrinter(*Message, true);
+    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterReadiness()), true);
     TVarnPrinterSetup(Parent).Execute();
-    ReportUnusablePrinter(*Message, false);
+    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterReadiness()), false);
     RebuildPrinterMenu();
 }
 

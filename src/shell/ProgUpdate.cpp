@@ -1,6 +1,7 @@
 #include "shell/ProgUpdate.h"
 
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "foundation/startup/ProductConstants.h"
@@ -9,24 +10,39 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 TUpdateSettings UpdateSettings;
+TUpdateDeadlines UpdateDeadlines;
 
 namespace {
 
 const QString Section = QStringLiteral("Update");
 
-// The user's download folder.
-QString DownloadFolder()
+THttpRequest RequestOf(const QString& Name, qint64 MaxBytes, int DeadlineMs)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QLatin1Char('/');
+    return {QUrl(UpdateBaseUrl() + Name), MaxBytes, DeadlineMs, {}};
 }
 
-QUrl UrlOf(const QString& Name)
+THttpRequest VersionRequest()
 {
-    return QUrl(UpdateBaseUrl() + Name);
+    return RequestOf(ProductAbbreviation + QStringLiteral(".txt"), MaxVersionBytes, UpdateDeadlines.Version);
+}
+
+// The server's version answer: true and Version when it is newer than Own.
+// The search counts as done today.
+bool TakeVersionAnswer(const QByteArray& Answer, int OwnMajor, int OwnMinor, QString& Version)
+{
+    int Major = 0, Minor = 0;
+    if (!ParseVersionText(QString::fromLatin1(Answer), Major, Minor))
+        throw EUpdateError(QStringLiteral("Der Update-Server liefert keine gültige Versionsangabe."));
+    UpdateSettings.LastSearch = QDate::currentDate();
+    SaveUpdateSettings();
+    if (Major > OwnMajor || (Major == OwnMajor && Minor > OwnMinor)) {
+        Version = MakeVersionText(Major, Minor);
+        return true;
+    }
+    return false;
 }
 
 // A failed transfer as a failure of the update check.
@@ -51,14 +67,14 @@ void LoadUpdateSettings()
 {
     TUpdateSettings S;
     if (TMyMemIniFile* Ini = SettingsStore()) {
-        S.DownloadPath = Ini->ReadString(Section, QStringLiteral("DownloadPath"), DownloadFolder());
+        S.DownloadPath = Ini->ReadString(Section, QStringLiteral("DownloadPath"), DefaultDownloadPath());
         S.Intervall = Ini->ReadInteger(Section, QStringLiteral("Intervall"), 0);
         const TDateTime Last = Ini->ReadDate(Section, QStringLiteral("LastSearch"), 0);
         if (Last > 0)
             S.LastSearch = DateTimeToQDateTime(Last).date();
         S.Server = Ini->ReadString(Section, QStringLiteral("Server"), DefaultUpdateServer());
     } else {
-        S.DownloadPath = DownloadFolder();
+        S.DownloadPath = DefaultDownloadPath();
         S.Server = DefaultUpdateServer();
     }
     if (!S.DownloadPath.endsWith(QLatin1Char('/')))
@@ -136,48 +152,72 @@ THttpClient& UpdateHttpClient()
     return Client;
 }
 
-bool CheckForUpdate(int OwnMajor, int OwnMinor, QString& Version)
+bool CheckForUpdate(int OwnMajor, int OwnMinor, QString& Version, TTransferStatus* Status)
 {
-    const QByteArray Answer =
-        Transfer([] { return UpdateHttpClient().Get(UrlOf(ProductAbbreviation + QStringLiteral(".txt")), MaxVersionBytes); });
-    int Major = 0, Minor = 0;
-    if (!ParseVersionText(QString::fromLatin1(Answer), Major, Minor))
-        throw EUpdateError(QStringLiteral("Der Update-Server liefert keine gültige Versionsangabe."));
-    UpdateSettings.LastSearch = QDate::currentDate();
-    SaveUpdateSettings();
-    if (Major > OwnMajor || (Major == OwnMajor && Minor > OwnMinor)) {
-        Version = MakeVersionText(Major, Minor);
-        return true;
-    }
-    return false;
+    const QByteArray Answer = Transfer([Status] {
+        const THttpRequest Request = VersionRequest();
+        return UpdateHttpClient().Get(Status ? Status->Watched(Request) : Request, CancelOf(Status));
+    });
+    return TakeVersionAnswer(Answer, OwnMajor, OwnMinor, Version);
+}
+
+void StartUpdateSearch(int OwnMajor, int OwnMinor, QObject* Owner, std::function<void(const QString&)> Newer)
+{
+    THttpTransfer* Search = UpdateHttpClient().Start(VersionRequest(), Owner);
+    QObject::connect(Search, &THttpTransfer::Finished, Search, [=] {
+        Search->deleteLater();
+        QString Version;
+        try {
+            if (!Search->Failure().isEmpty())
+                throw EUpdateError(Search->Failure());
+            if (!TakeVersionAnswer(Search->Data(), OwnMajor, OwnMinor, Version))
+                return;
+        } catch (const EUpdateError&) {
+            // Silent, but the day's search is done: the next start of the
+            // same interval does not try again.
+            UpdateSettings.LastSearch = QDate::currentDate();
+            SaveUpdateSettings();
+            return;
+        }
+        if (Newer)
+            Newer(Version);
+    });
 }
 
 QStringList ChangeNoteVersions(int OwnMajor, int OwnMinor, int Major, int Minor)
 {
     QStringList Versions;
+    auto Add = [&Versions](int Ma, int M) {
+        Versions.append(MakeVersionText(Ma, M));
+        return Versions.size() < MaxChangeNotes;
+    };
     if (Major == OwnMajor) {
         for (int M = Minor; M > OwnMinor; --M)
-            Versions.append(MakeVersionText(Major, M));
+            if (!Add(Major, M))
+                return Versions;
     } else {
         for (int Ma = Major; Ma > OwnMajor; --Ma)
             for (int M = Minor; M >= 0; --M)
-                Versions.append(MakeVersionText(Ma, M));
+                if (!Add(Ma, M))
+                    return Versions;
     }
     return Versions;
 }
 
-QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor)
+QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTransferStatus* Status)
 {
     QString Notes;
     for (const QString& Version : ChangeNoteVersions(OwnMajor, OwnMinor, Major, Minor)) {
+        const THttpRequest Request = RequestOf(ProductAbbreviation + QStringLiteral("-Updates_") + Version +
+                                                   QStringLiteral(".txt"),
+                                               MaxNotesBytes, UpdateDeadlines.Notes);
         QByteArray Bytes;
         try {
-            Bytes = UpdateHttpClient().Get(
-                UrlOf(ProductAbbreviation + QStringLiteral("-Updates_") + Version + QStringLiteral(".txt")), MaxNotesBytes);
+            Bytes = UpdateHttpClient().Get(Status ? Status->Watched(Request) : Request, CancelOf(Status));
         } catch (const EHttpError&) {
             break;
         }
-        if (Notes.size() + Bytes.size() > MaxAllNotesBytes)
+        if (Bytes.trimmed().isEmpty() || Notes.size() + Bytes.size() > MaxAllNotesBytes)
             break;
         QStringDecoder Latin1(QStringDecoder::Latin1);
         Notes += QString(Latin1.decode(Bytes));
@@ -185,7 +225,7 @@ QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor)
     return Notes;
 }
 
-QString DownloadUpdate(const QString& Version, const std::function<void(qint64, qint64)>& Progress)
+QString DownloadUpdate(const QString& Version, TTransferStatus* Status)
 {
     int Major = 0, Minor = 0;
     if (!ParseVersionText(Version, Major, Minor))
@@ -199,7 +239,8 @@ QString DownloadUpdate(const QString& Version, const std::function<void(qint64, 
     if (!File.open(QIODevice::WriteOnly))
         throw EUpdateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(Path));
     Transfer([&] {
-        UpdateHttpClient().Get(UrlOf(Name), File, MaxSetupBytes, Progress);
+        const THttpRequest Request = RequestOf(Name, MaxSetupBytes, UpdateDeadlines.Installer);
+        UpdateHttpClient().Get(Status ? Status->Watched(Request) : Request, File, CancelOf(Status));
         return 0;
     });
     if (!File.commit())

@@ -2,11 +2,10 @@
 
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
-#include "foundation/runtime/TWaitCursor.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/startup/ProductConstants.h"
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
-#include "shell/TFrmStatus.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -161,29 +160,18 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
 
 void TDlgProgUpdate::BtnUpdateClick()
 {
-    TFrmStatus* Status = StatusWindow();
-    TStatusHideGuard Hide{Status, true};
     int Major = 0, Minor = 0;
     ParseVersionText(FVersion, Major, Minor);
-    if (Status)
-        Status->ShowStatus(QStringLiteral("Download der Datei \"%1\" ...").arg(SetupFileName(Major, Minor)), true);
-    // A known size shows the percentage, an unknown one the running bar.
-    bool Percent = false;
-    auto Progress = [&](qint64 Received, qint64 Total) {
-        if (!Status || Total <= 0)
-            return;
-        if (!Percent) {
-            Status->ResetProgress(100);
-            Percent = true;
-        }
-        Status->SetProgress(int(Received * 100 / Total));
-    };
+    TTransferStatus Status(QStringLiteral("Download der Datei \"%1\" ...").arg(SetupFileName(Major, Minor)));
     TExtDialog Message(this);
     Message.Position = poAppCenter;
     try {
-        Downloaded = DownloadUpdate(FVersion, Progress);
+        Downloaded = DownloadUpdate(FVersion, &Status);
     } catch (const EUpdateError& E) {
-        Hide.HideNow();
+        Status.Hide();
+        // "Abbrechen" leaves the dialog as it was.
+        if (Status.Cancel.Cancelled())
+            return;
         Message.Title = QStringLiteral("Fehler beim Download!");
         Message.DialogType = mtError;
         Message.Info = {QStringLiteral("Der Download wurde vorzeitig mit folgender Meldung beendet:"), QString(),
@@ -191,7 +179,7 @@ void TDlgProgUpdate::BtnUpdateClick()
         Message.ExecuteFmtArgs(E.Message());
         return;
     }
-    Hide.HideNow();
+    Status.Hide();
     const QFileInfo File(Downloaded);
     Message.Title = QStringLiteral("Download beendet ...");
     Message.DialogType = mtInformation;
@@ -226,9 +214,13 @@ bool ShowUpdateDialog(const QString& Version)
     Dialog.show();
     {
         // The notes load while the dialog shows; the download waits for them.
-        TWaitCursor Wait;
+        // "Abbrechen" of the status window shows what arrived until then.
         Dialog.BtnUpdate->setEnabled(false);
-        const QString Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor);
+        QString Notes;
+        {
+            TTransferStatus Status(QStringLiteral("Die Änderungen der neuen Version werden geladen ..."));
+            Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status);
+        }
         Dialog.WBNotes->setHtml(Notes);
         Dialog.BtnUpdate->setEnabled(true);
     }

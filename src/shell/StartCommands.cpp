@@ -4,10 +4,12 @@
 #include "datasources/MediumFiles.h"
 
 #include "backup/BackupFrm.h"
+#include "backup/RestoreStage.h"
 #include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
 #include "pictures/PictureSupport.h"
@@ -20,10 +22,15 @@
 #include "shell/TFrmStatus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+// Where the build writes the sample layouts (made by CMake).
+QString BuildSampleFolder();
 
 namespace {
 
@@ -48,16 +55,45 @@ void SetDataFolders(const QString& Root)
     LayoutsFolder = Root + QStringLiteral("Layouts/");
 }
 
+// The folders the samples are copied from: the shared folder, where an
+// installed program has them; a program run from its build tree reads the
+// shared files from the sources and the samples from where the build made
+// them.
+QStringList SampleFolders()
+{
+    QStringList Folders;
+    if (SharedFilesFolder.isEmpty())
+        return Folders;
+    Folders << SharedFilesFolder;
+    if (QDir(SharedFilesFolder) == QDir(QStringLiteral(MV_BUILD_DATA_DIR)))
+        Folders << BuildSampleFolder();
+    return Folders;
+}
+
 // Copies the shipped files of the masks into Folder; files already there
 // stay as they are.
 void CopySamples(const QStringList& Masks, const QString& Folder)
 {
-    const QDir Shared(SharedFilesFolder);
-    if (SharedFilesFolder.isEmpty())
+    for (const QString& From : SampleFolders()) {
+        const QDir Shared(From);
+        for (const QString& Name : Shared.entryList(Masks, QDir::Files))
+            if (!QFileInfo::exists(Folder + Name))
+                QFile::copy(Shared.filePath(Name), Folder + Name);
+    }
+}
+
+// The time between the window's showing and the search of the start.
+constexpr int StartupSearchDelayMs = 500;
+
+// The update dialog of the search at start; it waits while the user is in
+// another dialog or a tool of the main window.
+void OfferUpdate(TFrmMain* Main, const QString& Version)
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Main->MainWindowLocked()) {
+        QTimer::singleShot(500, Main, [Main, Version] { OfferUpdate(Main, Version); });
         return;
-    for (const QString& Name : Shared.entryList(Masks, QDir::Files))
-        if (!QFileInfo::exists(Folder + Name))
-            QFile::copy(Shared.filePath(Name), Folder + Name);
+    }
+    ShowUpdateDialog(Version);
 }
 
 } // namespace
@@ -74,6 +110,7 @@ void TFrmMain::ConnectStartCommands()
             TDlgDatensicherung::RestoreDataRoot = RootWithSlash(ProgramSettings.RootPath);
             TDlgDatensicherung::RestoreFolderLevels = 1;
             TDlgDatensicherung::Execute(0, SettingsStore(), this);
+            WriteSettingsFile();
         });
     });
     MarkBuilt(QStringLiteral("MIDatensicherung"));
@@ -84,7 +121,10 @@ void TFrmMain::ConnectStartCommands()
         });
     });
     MarkBuilt(QStringLiteral("MIUpdSearch"));
-    connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [] { ShowUpdateSettings(); });
+    connect(Action(QStringLiteral("MIUpdEinstellungen")), &QAction::triggered, this, [this] {
+        ShowUpdateSettings();
+        WriteSettingsFile();
+    });
     MarkBuilt(QStringLiteral("MIUpdEinstellungen"));
     connect(Action(QStringLiteral("AcVerwGraphicFonts")), &QAction::triggered, this, [this] {
         RunCommand([this] {
@@ -100,18 +140,37 @@ void TFrmMain::ConnectStartCommands()
 void TFrmMain::StartupUpdateCheck()
 {
     LoadUpdateSettings();
-    if (UpdateSettings.Intervall == 0)
+    if (UpdateSettings.Intervall == 0) {
         AskUpdateInterval();
-    if (IsUpdateSearchDue())
-        SearchUpdate();
+        WriteSettingsFile();
+    }
+}
+
+void TFrmMain::StartupUpdateSearch()
+{
+    if (!IsUpdateSearchDue())
+        return;
+    // Work of the background: it starts once the window's first frames are
+    // drawn, so that loading the TLS library (some 20 ms) never delays them.
+    QTimer::singleShot(StartupSearchDelayMs, this, [this] {
+        StartUpdateSearch(VersionMajor, VersionMinor, this,
+                          [this](const QString& Version) { OfferUpdate(this, Version); });
+    });
 }
 
 void TFrmMain::SearchUpdate()
 {
     QString Version;
     try {
-        if (!CheckForUpdate(VersionMajor, VersionMinor, Version))
-            return;
+        TTransferStatus Status(QStringLiteral("Suche nach einem Programm-Update ..."));
+        try {
+            if (!CheckForUpdate(VersionMajor, VersionMinor, Version, &Status))
+                return;
+        } catch (const EUpdateError&) {
+            if (Status.Cancel.Cancelled())
+                return;
+            throw;
+        }
     } catch (const EUpdateError& E) {
         // A failed search is no "no update": the user learns why.
         TExtDialog Message(this);
@@ -129,6 +188,12 @@ void TFrmMain::SearchUpdate()
 void TFrmMain::CheckDataFolders()
 {
     QString Root = RootWithSlash(ProgramSettings.RootPath);
+    // A restore that was stopped is completed or undone before the folders
+    // are looked at; a failure leaves its stage for the next start.
+    try {
+        FinishInterruptedRestore(Root);
+    } catch (const Exception&) {
+    }
     bool NewRoot = false;
     if (!QFileInfo::exists(Root) || !QFileInfo::exists(Root + QStringLiteral("Daten")) ||
         !QFileInfo::exists(Root + QStringLiteral("Layouts"))) {
@@ -198,6 +263,7 @@ void TFrmMain::MIStdVerzVerschiebenClick()
             if (Name.startsWith(OldLayouts))
                 Name = NewLayouts + Name.mid(OldLayouts.size());
         UpdateHistoryMenu();
+        WriteSettingsFile();
     };
     MoveDataRoot(
         OldRoot, NewRoot, Switch,

@@ -1,4 +1,5 @@
 #include "shell/TDlgBlattTypen.h"
+#include "shell/PrinterCheck.h"
 
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
@@ -706,6 +707,9 @@ void TDlgBlattTypen::MeasureEdited(int Tag, double Value)
     // The tray is the preview's page.
     if (Tag == 36 || Tag == 37)
         Preview->SetUserPage(Round(FCopy->Height / 10.0), Round(FCopy->Width / 10.0), 0, 0);
+    // A cover card too wide for the upright sheet turns the paper.
+    if (Tag == 17 && FCopy->Kind == skCover && (FCopy->Landscape != 0) != FCopy->IsLandscape())
+        SyncPreviewPaper();
     Preview->InvalidatePage();
 }
 
@@ -861,8 +865,9 @@ void TDlgBlattTypen::DrawMeasure(TGPGraphics& G, int Tag) const
 void TDlgBlattTypen::TestPrint()
 {
     const bool Disc = FCopy->Kind == skDisc;
-    // Printable discs go to the disc printer, which has to be chosen first.
-    if (Disc && ProgramSettings.DiscPrinter.isEmpty() && !TDlgVerwCDDruck::Execute(this))
+    // The same check of the printer as before every print: the disc printer
+    // is chosen first when it is not set up or gone.
+    if (!CheckPrintPrinter(FCopy->Kind, this))
         return;
     TPrinter& Printer = SharedPrinter();
     const int Remembered = Printer.GetPrinterIndex();

@@ -5,6 +5,7 @@
 #include "controls/DlgColors.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
+#include "dialogs/frames/TDlgSchriften.h"
 #include "dialogs/layout/TDlgKlonen.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -37,8 +38,6 @@
 
 #include <algorithm>
 
-std::function<bool(TGPFontInfo&, const QString&, QWidget*)> TDlgLayoutBlatt::FontChooser;
-
 // The font sample: the text in the font copy (size 7) on a background that
 // contrasts with the font colour, in a grey frame.
 class TSampleBox : public QWidget
@@ -58,6 +57,27 @@ private:
 };
 
 namespace {
+
+// The name of a copy: the original's with "(Kopie)", numbered where the
+// pool holds that name already ("Kopie" alone for an unnamed original).
+QString CopyName(const TBlaetterPool& Pool, const QString& Original)
+{
+    auto Taken = [&Pool](const QString& Name) {
+        for (int I = 0; I < Pool.Count(); ++I)
+            if (Pool.Items(I)->Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const QString Base = Original.trimmed();
+    auto Numbered = [&Base](int N) {
+        const QString Copy = N == 1 ? QStringLiteral("Kopie") : QStringLiteral("Kopie %1").arg(N);
+        return Base.isEmpty() ? Copy : Base + QStringLiteral(" (") + Copy + QLatin1Char(')');
+    };
+    QString Name = Numbered(1);
+    for (int N = 2; Taken(Name); ++N)
+        Name = Numbered(N);
+    return Name;
+}
 
 // Which line kinds each sheet kind can switch: cut lines, cut marks, fold
 // lines.
@@ -192,7 +212,6 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     CBFontColor->setParent(GBSchrift);
     BtnSchrift = new QPushButton(QStringLiteral("Schrift ..."), GBSchrift);
     BtnSchrift->setObjectName(QStringLiteral("BtnSchrift"));
-    BtnSchrift->setEnabled(bool(FontChooser));
     PBSchrift = new TSampleBox(this, GBSchrift);
     {
         auto* Grid = new QGridLayout(GBSchrift);
@@ -343,9 +362,12 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
         PBSchrift->update();
     };
     connect(BtnSchrift, &QPushButton::clicked, this, [this] {
-        if (!FontChooser)
-            return;
-        if (FontChooser(FFont, QStringLiteral("Standardschrift für alle Blatttypen auswählen:"), this)) {
+        // The chooser shows the size set in the dialog, not the sample's.
+        TGPFontInfo Chosen = FFont;
+        Chosen.SetSize(float(FIFontSize->Value()));
+        if (TDlgSchriften::Execute(QStringLiteral("Standardschrift für alle Blatttypen auswählen:"), Chosen,
+                                   QString())) {
+            FFont = Chosen;
             const float Size = FFont.GetSize();
             FLoading = true;
             CBFontName->setCurrentIndex(CBFontName->findText(FFont.GetName(), Qt::MatchFixedString));
@@ -609,8 +631,10 @@ void TDlgLayoutBlatt::NewSheet()
     const bool FromSelected = Item && Item->isSelected() && FSelected && FSelected->Kind == FKind;
     std::unique_ptr<TBlattInfo> Sheet =
         FromSelected ? TBlattInfo::CreateCopy(FSelected) : TBlattInfo::CreateForKind(FKind);
-    // Not in the pool yet.
+    // Not in the pool yet; a copy is told apart by its name.
     Sheet->Id = -1;
+    if (FromSelected)
+        Sheet->Name = CopyName(FLayout->Pool(), Sheet->Name);
     if (!TDlgBlattTypen::Execute(*Sheet, this))
         return;
     FSelected = FLayout->Pool().Add(std::move(Sheet));

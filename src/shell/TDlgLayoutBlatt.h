@@ -48,10 +48,6 @@ public:
     // The same on this form.
     bool Run(TLayoutBlatt& Layout, TBlattInfo* Sheet, bool AddNew);
 
-    // The font chooser that "BtnSchrift" opens with its title on the font
-    // copy; the button is disabled while none is set.
-    static std::function<bool(TGPFontInfo& Font, const QString& Title, QWidget* Parent)> FontChooser;
-
     // The kind whose page the dialog shows.
     int CurrentKind() const { return FKind; }
     // The sheet type selected in the list, or none.

@@ -9,6 +9,7 @@
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterInfo.h"
+#include "shell/PrinterCheck.h"
 #include "shell/PrinterMenu.h"
 
 #include "dialogs/fields/FeldDialogList.h"
@@ -370,8 +371,19 @@ QAction* TFrmMain::Action(const QString& Name) const
 
 void TFrmMain::SetEnabled(const QString& Name, bool Value)
 {
-    if (QAction* A = Action(Name))
-        A->setEnabled(Value && FBuilt.value(A, false));
+    QAction* A = Action(Name);
+    if (!A)
+        return;
+    const bool On = Value && FBuilt.value(A, false);
+    // A locked window keeps its commands off until the unlock.
+    if (FLocked) {
+        if (On)
+            FLockedActions.insert(A);
+        else
+            FLockedActions.remove(A);
+        return;
+    }
+    A->setEnabled(On);
 }
 
 void TFrmMain::MarkBuilt(const QString& Name)
@@ -568,10 +580,12 @@ void TFrmMain::CreateActions()
     connect(Vorschau, &QAction::triggered, this, [this] {
         ProgramSettings.Entwurf = false;
         ApplyViewOptions();
+        WriteSettingsFile();
     });
     connect(Entwurf, &QAction::triggered, this, [this] {
         ProgramSettings.Entwurf = true;
         ApplyViewOptions();
+        WriteSettingsFile();
     });
     const struct
     {
@@ -593,6 +607,9 @@ void TFrmMain::CreateActions()
             ProgramSettings.*Setting = On;
             ApplyViewOptions();
         });
+        // Only the user's choice is written at once, not the marks the
+        // start-up sets.
+        connect(A, &QAction::triggered, this, [this] { WriteSettingsFile(); });
     }
     AddAction(QStringLiteral("AcAnzeigeAktualisieren"), QStringLiteral("&Aktualisieren"), true,
               QStringLiteral("refresh"))
@@ -604,6 +621,7 @@ void TFrmMain::CreateActions()
     QAction* AutoUpdate = AddAction(QStringLiteral("MIDlgAutoUpdate"), QStringLiteral("Automatisch aktualisieren"), true);
     AutoUpdate->setCheckable(true);
     connect(AutoUpdate, &QAction::toggled, this, [](bool On) { ProgramSettings.DlgAutoUpdate = On; });
+    connect(AutoUpdate, &QAction::triggered, this, [this] { WriteSettingsFile(); });
     const struct
     {
         const char* Name;
@@ -630,7 +648,10 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIDatensicherung"), QStringLiteral("&Datensicherung"), false);
     AddAction(QStringLiteral("MIStdVerzVerschieben"), QStringLiteral("&Standard-Verzeichnis verschieben ..."), false);
     AddAction(QStringLiteral("MIDruckCD"), QStringLiteral("&CD/DVD-Drucker ..."), true);
-    Guarded(QStringLiteral("MIDruckCD"), [this] { TDlgVerwCDDruck::Execute(this); });
+    Guarded(QStringLiteral("MIDruckCD"), [this] {
+        TDlgVerwCDDruck::Execute(this);
+        WriteSettingsFile();
+    });
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
@@ -843,6 +864,8 @@ void TFrmMain::StartupIdle1()
 
     CheckDataFolders();
     UpdateHistoryMenu();
+    // The answers so far are kept even when this run ends abnormally.
+    WriteSettingsFile();
 
     // An empty, unnamed document.
     FDocument->DocumentName.clear();
@@ -878,6 +901,8 @@ void TFrmMain::StartupIdle2()
         Message.Execute();
     }
 
+    // Whether the new document's sheet step has asked already.
+    bool SheetAsked = false;
     if (Params.isEmpty()) {
         QString Proposal = RecentFiles.isEmpty() ? QString() : RecentFiles.first();
         FStartChoice = ProgramSettings.ProgrammStart;
@@ -899,6 +924,7 @@ void TFrmMain::StartupIdle2()
         default:
             if (QAction* A = Action(QStringLiteral("AcDateiNeu")))
                 A->trigger();
+            SheetAsked = true;
             break;
         }
     } else {
@@ -909,8 +935,9 @@ void TFrmMain::StartupIdle2()
         LoadLayout(Param.isRelative() && Param.isFile() ? Param.absoluteFilePath() : Params.first());
     }
 
-    // A document without any sheet kind gets one.
-    if (CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
+    // A document without any sheet kind gets one, unless the user left the
+    // new document's sheet step already: the page then shows its invitation.
+    if (!SheetAsked && CurrentBlattInfo == FDocument->Layout().Pool().EmptyDefault())
         if (QAction* A = Action(QStringLiteral("AcBlattNeu")); A && A->isEnabled())
             A->trigger();
 
@@ -926,8 +953,10 @@ void TFrmMain::StartupIdle2()
             WriteNewFunc(0);
     }
 
+    WriteSettingsFile();
     FShown = true;
     show();
+    StartupUpdateSearch();
 }
 
 void TFrmMain::ConnectDataSources()
@@ -1056,6 +1085,7 @@ void TFrmMain::AddToHistory(const QString& Name)
     }
     RecentFiles.prepend(Entry);
     UpdateHistoryMenu();
+    WriteSettingsFile();
 }
 
 void TFrmMain::UpdateHistoryMenu()
@@ -1166,6 +1196,13 @@ bool TFrmMain::LoadLayout(const QString& Name)
     if (FDataSourcesConnected) {
         const TLayoutBlatt& Layout = FDocument->Layout();
         FDataSources->RestoreSource(Layout.DataSourceKind, Layout.DataFileName, Layout.MediumKey);
+    }
+    // The document's preferred printer where it can print.
+    try {
+        SelectPreferredPrinter(FDocument->Layout().PreferredPrinter);
+        RebuildPrinterMenu();
+    } catch (const Exception&) {
+        // Without a usable printer the next print asks for one.
     }
     // The undo steps belonged to the previous document.
     FUndo->ClearUndo();
@@ -1415,6 +1452,20 @@ void TFrmMain::UpdateActions()
     SetEnabled(QStringLiteral("AcAnzeigeZoomOpt"), Area);
     UpdateEditCommandStates();
     UpdateSelectionInfo();
+}
+
+void TFrmMain::WriteSettingsFile()
+{
+    TMyMemIniFile* Store = SettingsStore();
+    if (!Store)
+        return;
+    SaveSettings();
+    try {
+        // Written whole in place of the old file, never half.
+        Store->UpdateFile();
+    } catch (const Exception&) {
+        // The end of the run writes the file again and reports a failure.
+    }
 }
 
 void TFrmMain::ApplyViewOptions()
@@ -2066,9 +2117,7 @@ void TFrmMain::EditSheetLayout()
     // The printer follows the layout's preferred printer and orientation.
     try {
         TPrinter& Printer = SharedPrinter();
-        const QString Name = FDocument->Layout().PreferredPrinter;
-        if (!Name.isEmpty() && Printer.GetPrinters().contains(Name))
-            Printer.SetPrinterName(Name);
+        SelectPreferredPrinter(FDocument->Layout().PreferredPrinter);
         if (!Printer.GetPrinters().isEmpty())
             Printer.SetOrientation(CurrentBlattInfo->IsLandscape() ? TPrinterOrientation::Landscape
                                                                    : TPrinterOrientation::Portrait);

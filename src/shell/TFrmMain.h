@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -322,10 +323,13 @@ public:
     // "&Standard-Verzeichnis verschieben ...": moves the data root with its
     // four folders to a folder the user chooses.
     void MIStdVerzVerschiebenClick();
-    // The update search of the start-up when it is due (asking first how
-    // often to look when the user never chose), and of the menu item: a
-    // newer version shows the update dialog, a failure is reported.
+    // The update settings of the start-up (asking how often to look when
+    // the user never chose); the search of the start when it is due, in the
+    // background once the window shows, silent when it fails; and the search
+    // of the menu item: a newer version shows the update dialog, a failure
+    // is reported.
     void StartupUpdateCheck();
+    void StartupUpdateSearch();
     void SearchUpdate();
 
     // The messages of dropped files.
@@ -383,9 +387,15 @@ private:
     class TFrmEditTextPath* FFrmEditTextPath = nullptr;
     class TFrmEditTextRect* FFrmEditTextRect = nullptr;
     bool FLocked = false;
+    // The commands that were on when the window was locked.
+    QSet<QAction*> FLockedActions;
 
     void SetChecked(const QString& Name, bool Value);
     void ApplyViewOptions();
+    // Writes the settings file now: after the answers of the start-up and
+    // after the user changed an option, so that a run stopped by a signal
+    // or a crash loses no more than the window's placement.
+    void WriteSettingsFile();
     void CheckDataFolders();
     void ConnectDataSources();
     void ClipboardChanged();

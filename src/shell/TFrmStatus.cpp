@@ -7,13 +7,19 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int AnimationMs = 200;
+constexpr int Width = 441;
+constexpr int Height = 92;
+// The height with the row of "Abbrechen".
+constexpr int TransferHeight = 128;
 }
 
 TFrmStatus* StatusWindow()
@@ -27,7 +33,7 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
     setObjectName(QStringLiteral("FrmStatus"));
     setWindowTitle(QStringLiteral("Status ..."));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(441, 92);
+    setFixedSize(Width, Height);
 
     // The thin border of the popup window.
     auto* Border = new QFrame(this);
@@ -57,6 +63,15 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
     Inner->setSpacing(8);
     Inner->addWidget(TxtMsg);
     Inner->addWidget(MyProgressBar);
+    BtnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), PnStatus);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    BtnAbbrechen->hide();
+    Inner->addWidget(BtnAbbrechen, 0, Qt::AlignRight);
+    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
+        // The callback may end the wait that shows this window.
+        if (const std::function<void()> Cancel = FOnCancel)
+            Cancel();
+    });
 
     if (!FrmStatus)
         FrmStatus = this;
@@ -135,6 +150,38 @@ void TFrmStatus::ShowProgress(const QString& Text, int Total)
     TxtMsg->repaint();
 }
 
+void TFrmStatus::ShowTransfer(const QString& Text, std::function<void()> OnCancel)
+{
+    FOnCancel = std::move(OnCancel);
+    if (!isModal()) {
+        // Modality changes only while the window is hidden.
+        StopAnimation();
+        hide();
+        setWindowModality(Qt::ApplicationModal);
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        setFixedSize(Width, TransferHeight);
+        BtnAbbrechen->show();
+    }
+    // Shown before any event runs: the window is modal from then on.
+    TxtMsg->setText(Text);
+    ShowWindow();
+    ProgressBarTarget = MyProgressBar;
+    ResetProgress(0);
+    MyProgressBar->SetMarquee(true);
+    MyProgressBar->SetAnimateMarquee(true);
+    activateWindow();
+    BtnAbbrechen->setFocus();
+}
+
+void TFrmStatus::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape && BtnAbbrechen->isVisible()) {
+        BtnAbbrechen->click();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
 void TFrmStatus::ResetProgress(int Count)
 {
     FTotal = Count;
@@ -176,7 +223,9 @@ void TFrmStatus::RefreshBar()
 
 void TFrmStatus::HideStatus(bool NoAnimation)
 {
-    if (NoAnimation)
+    FOnCancel = nullptr;
+    const bool Transfer = isModal();
+    if (NoAnimation || Transfer)
         FAnimate = false;
     FShown = false;
     MyProgressBar->SetAnimateMarquee(false);
@@ -185,6 +234,14 @@ void TFrmStatus::HideStatus(bool NoAnimation)
     if (ProgressBarTarget == MyProgressBar)
         ProgressBarTarget = nullptr;
     StopAnimation();
+    if (Transfer) {
+        hide();
+        setWindowModality(Qt::NonModal);
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        BtnAbbrechen->hide();
+        setFixedSize(Width, Height);
+        return;
+    }
     if (!isVisible())
         return;
     if (FAnimate) {

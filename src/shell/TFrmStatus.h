@@ -7,14 +7,17 @@
 // block (or a scope guard), so that it also goes when the work fails.
 #pragma once
 
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/StatusHideGuard.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QPropertyAnimation;
+class QPushButton;
 class TExtProgressBar;
 
 class TFrmStatus : public QWidget, public TFrmStatusInterface
@@ -37,7 +40,12 @@ public:
     void StepProgress();
     // Negative positions count as 0.
     void SetProgress(int Position) override;
+    // The text with a marquee and "Abbrechen" (also the Escape key), which
+    // calls OnCancel. The window is application-modal until HideStatus, so
+    // that the rest of the program waits while the event loop runs.
+    void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override;
     // Hides the window; NoAnimation switches the closing animation off first.
+    // A transfer's window hides at once and is no longer modal.
     void HideStatus(bool NoAnimation = false) override;
 
     // Whether the window is shown (logically: a closing animation may still run).
@@ -46,6 +54,10 @@ public:
     int ShownPercent() const { return FShownPercent; }
     QString Text() const;
     TExtProgressBar* ProgressBar() const { return MyProgressBar; }
+    QPushButton* CancelButton() const { return BtnAbbrechen; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void RefreshBar();
@@ -55,6 +67,8 @@ private:
     QFrame* PnStatus;
     QLabel* TxtMsg;
     TExtProgressBar* MyProgressBar;
+    QPushButton* BtnAbbrechen;
+    std::function<void()> FOnCancel;
     QPointer<QPropertyAnimation> FAnimation;
     double FTotal = 0;
     double FPosition = 0;
@@ -67,22 +81,3 @@ private:
 // the main block created it.
 TFrmStatus* StatusWindow();
 
-// Hides the status window Status when the scope ends (NoAnimation as in
-// HideStatus); a path that shows a message first hides it at once with
-// HideNow, after which the scope's end leaves it alone.
-struct TStatusHideGuard
-{
-    TFrmStatus* Status;
-    bool NoAnimation = false;
-    void HideNow()
-    {
-        if (Status)
-            Status->HideStatus(true);
-        Status = nullptr;
-    }
-    ~TStatusHideGuard()
-    {
-        if (Status)
-            Status->HideStatus(NoAnimation);
-    }
-};

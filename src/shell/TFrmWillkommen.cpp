@@ -1,5 +1,6 @@
 #include "shell/TFrmWillkommen.h"
 
+#include "controls/Labels.h"
 #include "foundation/startup/ProductConstants.h"
 #include "shell/TLabel3D.h"
 
@@ -25,6 +26,9 @@ namespace {
 // The window opens and closes over this time when the system animates.
 constexpr int AnimationMs = 200;
 
+// The night blue at the foot of the program's picture.
+const QColor ProgramPictureGround(0x05, 0x0c, 0x24);
+
 bool Animated()
 {
     return QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) && QApplication::isEffectEnabled(Qt::UI_FadeMenu);
@@ -41,7 +45,7 @@ QPixmap ProgramPicture()
     P.setRenderHint(QPainter::Antialiasing);
     QLinearGradient Ground(0, 0, 0, Size.height());
     Ground.setColorAt(0, QColor(0x16, 0x2a, 0x5c));
-    Ground.setColorAt(1, QColor(0x05, 0x0c, 0x24));
+    Ground.setColorAt(1, ProgramPictureGround);
     P.fillRect(Picture.rect(), Ground);
     // The inlay card.
     const QRectF Card(24, 22, 118, 106);
@@ -111,15 +115,32 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     auto* Picture = new QLabel(Border);
     Picture->setObjectName(QStringLiteral("ImgProgram"));
     Picture->setPixmap(ProgramPicture());
-    Layout->addWidget(Picture);
-    LbVersion = new TLabel3D(QStringLiteral("Version ") + VersionText, Border);
+    // Version and notice stand in light letters with their black shadow on
+    // a band of the picture's night blue right below it.
+    auto* Band = new QFrame(Border);
+    Band->setObjectName(QStringLiteral("PnVersion"));
+    Band->setAutoFillBackground(true);
+    QPalette Night = Band->palette();
+    Night.setColor(QPalette::Window, ProgramPictureGround);
+    Night.setColor(QPalette::WindowText, Qt::white);
+    Band->setPalette(Night);
+    Band->setFixedWidth(Picture->pixmap().width());
+    LbVersion = new TLabel3D(QStringLiteral("Version ") + VersionText, Band);
     LbVersion->setObjectName(QStringLiteral("LbVersion"));
-    LbNotice = new TLabel3D(NoticeLine, Border);
+    LbNotice = new TLabel3D(NoticeLine, Band);
     LbNotice->setObjectName(QStringLiteral("LbNotice"));
-    for (TLabel3D* L : {LbVersion, LbNotice})
+    auto* BandLayout = new QVBoxLayout(Band);
+    BandLayout->setContentsMargins(12, 4, 12, 8);
+    BandLayout->setSpacing(2);
+    for (TLabel3D* L : {LbVersion, LbNotice}) {
         L->SetShadowColor(Qt::black);
-    Layout->addWidget(LbVersion);
-    Layout->addWidget(LbNotice);
+        BandLayout->addWidget(L);
+    }
+    auto* Head = new QVBoxLayout;
+    Head->setSpacing(0);
+    Head->addWidget(Picture);
+    Head->addWidget(Band);
+    Layout->addLayout(Head);
     auto* Question = new QLabel(QStringLiteral("Möchten Sie ..."), Border);
     Layout->addSpacing(6);
     Layout->addWidget(Question);
@@ -133,7 +154,7 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     RBNewLayout->setObjectName(QStringLiteral("RBNewLayout"));
 
     // The last document: its caption names the file; a long name goes on a
-    // line of its own, shortened in the middle.
+    // line of its own, shortened to 400 pixels.
     const QString Path = Proposal.isEmpty() ? QString() : MakeLayoutPath(Proposal);
     if (Proposal.isEmpty() || !QFileInfo::exists(Path)) {
         RBLastLayout->setText(QStringLiteral("... das Programm mit der zuletzt gespeicherten Layout-Datei starten?"));
@@ -143,7 +164,8 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     } else if (Proposal.size() < 15) {
         RBLastLayout->setText(QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei \"%1\" starten?").arg(Proposal));
     } else {
-        const QString Short = QFontMetrics(font()).elidedText(Proposal, Qt::ElideMiddle, 400);
+        // The folders in the middle give way, the file name stays whole.
+        const QString Short = ShortenInfoText(Proposal, QFontMetrics(font()), 400);
         RBLastLayout->setText(
             QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei\n\"%1\" starten?").arg(Short));
     }

@@ -6,7 +6,6 @@
 
 #include "document/TFeldBasis.h"
 #include "document/TFeldShape.h"
-#include "document/TFeldTextBasis.h"
 #include "document/TUndoList.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shell/FeldInspektorFrm.h"
@@ -21,6 +20,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 void TFrmMain::ConnectTextTools()
 {
@@ -47,9 +47,11 @@ void TFrmMain::StartTextTool(bool TextPath)
         A->setChecked(FEditingTextPath || FEditingTextRect);
         return;
     }
-    auto* TextFeld = dynamic_cast<TFeldTextBasis*>(FCurrentFeld);
+    // The field hands over the layout its text is set with: a text field's
+    // own, a graphic-text field's that of its graphic text.
+    TTextInfo* Layout = TextPath && FCurrentFeld ? FCurrentFeld->EditableTextLayout() : nullptr;
     auto* ShapeFeld = dynamic_cast<TFeldShape*>(FCurrentFeld);
-    if ((TextPath && (!TextFeld || !TextFeld->TextInfo)) || (!TextPath && (!ShapeFeld || !ShapeFeld->OuterShape))) {
+    if ((TextPath && !Layout) || (!TextPath && (!ShapeFeld || !ShapeFeld->OuterShape))) {
         A->setChecked(false);
         return;
     }
@@ -59,7 +61,7 @@ void TFrmMain::StartTextTool(bool TextPath)
     SetToolMode(TextPath, !TextPath);
     const auto Repaint = [this] { LWPreview->InvalidatePage(); };
     if (TextPath)
-        FFrmEditTextPath->Execute(TextFeld->TextInfo.get(), Repaint);
+        FFrmEditTextPath->Execute(Layout, Repaint);
     else
         FFrmEditTextRect->Execute(ShapeFeld->OuterShape.get(), Repaint);
     LockMainWindow(true);
@@ -86,7 +88,23 @@ void TFrmMain::TextToolHidden(bool TextPath, bool Accepted)
 
 void TFrmMain::LockMainWindow(bool Lock)
 {
+    if (Lock == FLocked)
+        return;
     FLocked = Lock;
+    // Every command goes off, so that neither a menu, a tool button nor a
+    // shortcut reaches the document while a tool edits one of its fields;
+    // the commands that were on come back with the unlock.
+    if (Lock) {
+        FLockedActions.clear();
+        for (QAction* A : std::as_const(FActions))
+            if (A->isEnabled()) {
+                FLockedActions.insert(A);
+                A->setEnabled(false);
+            }
+    } else {
+        for (QAction* A : std::exchange(FLockedActions, {}))
+            A->setEnabled(true);
+    }
     menuBar()->setEnabled(!Lock);
     for (QToolBar* Bar : findChildren<QToolBar*>())
         Bar->setEnabled(!Lock);

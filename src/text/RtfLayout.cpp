@@ -8,6 +8,7 @@
 #include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPPen.h"
 #include "platform/gdiplus/TGPStringFormat.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/richedit/RtfReader.h"
 
 #include <QHash>
@@ -15,14 +16,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
 constexpr float kDefaultTab = 720;
 
 // The renderer's font: the GDI+ font of a run with its metrics in twips.
+// Every font a paint sets is made once and kept for the rest of the paint,
+// with the advances of the characters measured in it.
 class TRtfFont
 {
 public:
@@ -33,30 +38,20 @@ public:
 
     void SetFont(int Index, int Style, int Script, float Size)
     {
-        if (Font && Index == FontIndex && Style == FStyleAsked && Script == FScript && Size == FSizeAsked)
+        const TKey key{Index, Style, Script, Size};
+        if (FCurrent && key == FKey)
             return;
-        FontIndex = Index;
-        ++Generation;
-        FStyleAsked = Style;
-        FScript = Script;
-        FSizeAsked = Size;
-        Family = std::make_unique<TGPFontFamily>(D.FontNameAt(Index));
-        if (!Family->IsAvailable())
-            Family = std::make_unique<TGPFontFamily>(TGPFontFamily::GenericSansSerif());
-        // the face of the bold and italic bits; strike-out is drawn as a line
-        const int style = GetAvailableFontStyle(*Family, Style & (FontStyleBold | FontStyleItalic));
-        const float size = Script != 0 ? Size * 0.6f : Size;
-        Font = std::make_unique<TGPFont>(*Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
-        const float em = float(std::max(1, Family->GetEmHeight(style)));
-        CellAscent = Family->GetCellAscent(style) * size / em * 20;
-        CellDescent = Family->GetCellDescent(style) * size / em * 20;
-        LineHeight = Font->GetHeight(G);
-        LineThickness = LineHeight / 14;
-        if (Script != 0)
-            LineHeight /= 0.6f;
-        TGPStringFormat spaces = F;
-        spaces.SetFormatFlags(spaces.GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces);
-        SpaceWidth = G.MeasureString(QStringLiteral(" "), *Font, TGPPointF(0, 0), &spaces).Width;
+        FKey = key;
+        std::unique_ptr<TState>& state = FStates[key];
+        if (!state)
+            state = Make(Index, Style, Script, Size);
+        FCurrent = state.get();
+        Font = FCurrent->Font.get();
+        CellAscent = FCurrent->CellAscent;
+        CellDescent = FCurrent->CellDescent;
+        LineHeight = FCurrent->LineHeight;
+        LineThickness = FCurrent->LineThickness;
+        SpaceWidth = FCurrent->SpaceWidth;
     }
 
     bool IsSet() const { return Font != nullptr; }
@@ -66,19 +61,61 @@ public:
         return Text.isEmpty() ? 0 : G.MeasureString(Text, *Font, TGPPointF(0, 0), &F).Width;
     }
 
-    std::unique_ptr<TGPFontFamily> Family;
-    std::unique_ptr<TGPFont> Font;
-    int FontIndex = -1;
-    int Generation = 0; // counts the fonts set
+    // The advance of one character in the current font, measured once.
+    float Advance(QChar C)
+    {
+        QHash<char16_t, float>& advances = FCurrent->Advances;
+        const auto it = advances.constFind(C.unicode());
+        if (it != advances.constEnd())
+            return *it;
+        const float a = C == QLatin1Char(' ') ? SpaceWidth : Measure(QString(C));
+        advances.insert(C.unicode(), a);
+        return a;
+    }
+
+    const TGPFont* Font = nullptr;
     float CellAscent = 0, CellDescent = 0, LineHeight = 0, LineThickness = 0, SpaceWidth = 0;
 
 private:
+    using TKey = std::tuple<int, int, int, float>;
+    struct TState
+    {
+        std::unique_ptr<TGPFontFamily> Family;
+        std::unique_ptr<TGPFont> Font;
+        float CellAscent = 0, CellDescent = 0, LineHeight = 0, LineThickness = 0, SpaceWidth = 0;
+        QHash<char16_t, float> Advances;
+    };
+
+    std::unique_ptr<TState> Make(int Index, int Style, int Script, float Size) const
+    {
+        auto s = std::make_unique<TState>();
+        s->Family = std::make_unique<TGPFontFamily>(D.FontNameAt(Index));
+        if (!s->Family->IsAvailable())
+            s->Family = std::make_unique<TGPFontFamily>(TGPFontFamily::GenericSansSerif());
+        // the face of the bold and italic bits; strike-out is drawn as a line
+        const int style = GetAvailableFontStyle(*s->Family, Style & (FontStyleBold | FontStyleItalic));
+        const float size = Script != 0 ? Size * 0.6f : Size;
+        s->Font = std::make_unique<TGPFont>(*s->Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
+        const float em = float(std::max(1, s->Family->GetEmHeight(style)));
+        s->CellAscent = s->Family->GetCellAscent(style) * size / em * 20;
+        s->CellDescent = s->Family->GetCellDescent(style) * size / em * 20;
+        s->LineHeight = s->Font->GetHeight(G);
+        s->LineThickness = s->LineHeight / 14;
+        if (Script != 0)
+            s->LineHeight /= 0.6f;
+        TGPStringFormat spaces = F;
+        spaces.SetFormatFlags(spaces.GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces);
+        s->SpaceWidth = G.MeasureString(QStringLiteral(" "), *s->Font, TGPPointF(0, 0), &spaces).Width;
+        return s;
+    }
+
     TGPGraphics& G;
     const TRtfDocument& D;
     const TGPStringFormat& F;
     float FZoom;
-    int FStyleAsked = 0, FScript = 0;
-    float FSizeAsked = 0;
+    std::map<TKey, std::unique_ptr<TState>> FStates;
+    TState* FCurrent = nullptr;
+    TKey FKey;
 };
 
 struct TPiece
@@ -96,14 +133,43 @@ struct TPiece
     bool RightAligned = false; // a tab leader, drawn right-aligned in its width
 };
 
+// One laid-out line, ready to be drawn: its pieces, where it stands and the
+// offset of its alignment.
 struct TLine
 {
+    float Top = 0;
     float Width = 0; // the right end of the line's text
     float Height = 0;
     float Baseline = 0;
+    float Offset = 0;
     std::vector<TPiece> Pieces;
+    const TRtfParagraph* Para = nullptr;
     bool HasTab = false, HasHighlight = false, First = false;
 };
+
+// The words of a run's text as the layout takes them: each ends after a
+// space, so that a word keeps its trailing space and a run of spaces gives
+// one piece per space.
+template <typename TOnWord>
+void ForEachWord(const QString& Text, TOnWord&& OnWord)
+{
+    qsizetype from = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (Text[i] == QLatin1Char(' ')) {
+            OnWord(Text.mid(from, i + 1 - from));
+            from = i + 1;
+        }
+    if (from < n)
+        OnWord(from == 0 ? Text : Text.mid(from));
+}
+
+// The first word of a text (see ForEachWord).
+QString FirstWord(const QString& Text)
+{
+    const qsizetype space = Text.indexOf(QLatin1Char(' '));
+    return space < 0 ? Text : Text.left(space + 1);
+}
 
 class TRtfRenderer
 {
@@ -116,23 +182,29 @@ public:
         Format.SetTrimming(TGPStringTrimming::Character);
     }
 
-    // Where the text was moved down by the vertical alignment (reported with
-    // the lines).
-    float Shift = 0;
-
-    // One pass over the document; returns the height laid out.
-    float LayoutDocument(bool Draw, std::vector<TRtfLaidLine>* Lines)
+    // Lays the document out into Lines as far as the lines start above
+    // Height; returns whether every paragraph was laid out (the height then
+    // is the text's whole height).
+    bool LayoutDocument(float Height, std::vector<TLine>& Lines, float& TotalHeight)
     {
-        FDraw = Draw;
-        FLines = Lines;
+        FOut = &Lines;
+        FHeight = Height;
+        FStop = !(Height > 0);
         Y = 0;
         size_t count = D.Paragraphs.size();
         // the paragraph opened by a closing \par holds nothing to draw
         if (count > 1 && IsEmpty(D.Paragraphs.back()))
             --count;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count && !FStop; ++i)
             LayoutParagraph(D.Paragraphs[i]);
-        return Y;
+        TotalHeight = Y;
+        return !FStop;
+    }
+
+    void DrawLines(const std::vector<TLine>& Lines)
+    {
+        for (const TLine& line : Lines)
+            DrawLine(line);
     }
 
 private:
@@ -141,13 +213,12 @@ private:
     float FW;
     TGPStringFormat Format = TGPStringFormat::GenericTypographic();
     TRtfFont Font;
-    bool FDraw = false;
-    std::vector<TRtfLaidLine>* FLines = nullptr;
+    std::vector<TLine>* FOut = nullptr;
+    float FHeight = 0;
+    bool FStop = false;
     float X = 0, Y = 0, Width = 0;
     const TRtfParagraph* P = nullptr;
     TLine L;
-    QHash<char16_t, float> FAdvances;
-    int FAdvancesFont = -1;
 
     static bool IsEmpty(const TRtfParagraph& Para)
     {
@@ -158,21 +229,7 @@ private:
 
     void SetRunFont(const TRtfRun& R) { Font.SetFont(R.FontIndex, RtfFontStyle(R.Flags), RtfScript(R.Flags), R.Size); }
 
-    // The advance of one character in the current font, measured once per
-    // font.
-    float Advance(QChar C)
-    {
-        if (FAdvancesFont != Font.Generation) {
-            FAdvances.clear();
-            FAdvancesFont = Font.Generation;
-        }
-        const auto it = FAdvances.constFind(C.unicode());
-        if (it != FAdvances.constEnd())
-            return *it;
-        const float a = C == QLatin1Char(' ') ? Font.SpaceWidth : Font.Measure(QString(C));
-        FAdvances.insert(C.unicode(), a);
-        return a;
-    }
+    float Advance(QChar C) { return Font.Advance(C); }
 
     // The largest count of leading characters of Text within Avail. The sum
     // of single advances finds the count near the end of the line, so that a
@@ -219,12 +276,18 @@ private:
         return Lo;
     }
 
+    void StartLine()
+    {
+        L = TLine();
+        L.Para = P;
+    }
+
     void LayoutParagraph(const TRtfParagraph& Para)
     {
         P = &Para;
         Width = FW - Para.RightIndent;
         X = float(Para.LeftIndent + Para.FirstIndent);
-        L = TLine();
+        StartLine();
         L.First = true;
         if (!Para.BulletText.isEmpty()) {
             Font.SetFont(Para.BulletFont, 0, 0, 8);
@@ -235,13 +298,11 @@ private:
                 X += bw + Font.SpaceWidth;
         }
         float thickness = 0;
-        for (size_t i = 0; i < Para.Runs.size(); ++i) {
+        for (size_t i = 0; i < Para.Runs.size() && !FStop; ++i) {
             const TRtfRun& run = Para.Runs[i];
             if (run.Text.isEmpty())
                 continue;
             SetRunFont(run);
-            if (run.HighlightIndex > 0)
-                L.HasHighlight = true;
             TPiece base;
             base.FontIndex = run.FontIndex;
             base.Size = run.Size;
@@ -249,71 +310,40 @@ private:
             base.Highlight = run.HighlightIndex;
             base.Flags = run.Flags;
             base.Underline = (run.Flags & rfUnderline) ? 1 : ((run.Flags & rfDottedUnderline) ? 2 : 0);
-            thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
-            base.UnderlineThickness = thickness;
             base.Script = RtfScript(run.Flags);
             if (run.Text == QLatin1String("\t")) {
+                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
+                base.UnderlineThickness = thickness;
                 TPiece piece = base;
                 piece.X = X;
                 QString next;
                 if (i + 1 < Para.Runs.size() && Para.Runs[i + 1].Text != QLatin1String("\t")
                     && Para.Runs[i + 1].Text != QLatin1String("\n"))
-                    next = Para.Runs[i + 1].Text;
+                    next = FirstWord(Para.Runs[i + 1].Text);
                 ApplyTab(piece, next, i + 1 < Para.Runs.size() ? &Para.Runs[i + 1] : nullptr, run);
                 L.Width = std::max(L.Width, piece.X + piece.Width);
-                L.Pieces.push_back(piece);
+                AddPiece(piece);
                 L.HasTab = true;
                 continue;
             }
             if (run.Text == QLatin1String("\n")) {
+                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
                 GrowLine();
                 FlushLine(false);
                 continue;
             }
-            QString rest = run.Text;
-            while (!rest.isEmpty()) {
-                TPiece piece = base;
-                piece.X = X;
-                GrowLine();
-                const int fit = FitCount(rest, Width - X);
-                if (fit == rest.size()) {
-                    piece.Text = rest;
-                    piece.Width = Font.Measure(rest);
-                    L.Width = X + piece.Width;
-                    int trailing = 0;
-                    while (trailing < rest.size() && rest[rest.size() - 1 - trailing] == QLatin1Char(' '))
-                        ++trailing;
-                    X += piece.Width + trailing * Font.SpaceWidth;
-                    L.Pieces.push_back(piece);
-                    rest.clear();
-                    if (X >= Width)
-                        FlushLine(false);
-                    break;
-                }
-                QString part = rest.left(fit);
-                while (part.endsWith(QLatin1Char(' ')))
-                    part.chop(1);
-                const int at = FindLastBreakPos(part);
-                int take = 0;
-                if (at > 0) {
-                    take = at;
-                } else if (FitCount(rest, Width - float(P->LeftIndent)) < rest.size() || X <= float(P->LeftIndent)) {
-                    // too long for a whole line: cut at the last character that fits
-                    take = std::max(fit, L.Pieces.empty() ? 1 : 0);
-                }
-                piece.Text = rest.left(take);
-                piece.Width = Font.Measure(piece.Text);
-                rest = rest.mid(take);
-                if (take > 0)
-                    while (rest.startsWith(QLatin1Char(' ')))
-                        rest.remove(0, 1);
-                if (!piece.Text.isEmpty()) {
-                    L.Width = X + piece.Width;
-                    L.Pieces.push_back(piece);
-                }
-                FlushLine(false);
-            }
+            ForEachWord(run.Text, [&](const QString& Word) {
+                if (FStop)
+                    return;
+                // a run that moved on to a new line keeps its font
+                SetRunFont(run);
+                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
+                base.UnderlineThickness = thickness;
+                LayoutWord(Word, base);
+            });
         }
+        if (FStop)
+            return;
         if (L.Height <= 0) {
             if (!Font.IsSet() && !Para.Runs.empty())
                 SetRunFont(Para.Runs.front());
@@ -321,6 +351,63 @@ private:
             L.Baseline = std::max(L.Baseline, Y + Font.CellAscent);
         }
         FlushLine(true);
+    }
+
+    // One word with its trailing space in the run's font: on the line when
+    // it fits, else broken at a break character or, when it is too long for
+    // a whole line, at the last character that fits.
+    void LayoutWord(const QString& Word, const TPiece& Base)
+    {
+        QString rest = Word;
+        while (!rest.isEmpty() && !FStop) {
+            TPiece piece = Base;
+            piece.X = X;
+            GrowLine();
+            const int fit = FitCount(rest, Width - X);
+            if (fit == rest.size()) {
+                piece.Text = rest;
+                piece.Width = Font.Measure(rest);
+                L.Width = X + piece.Width;
+                int trailing = 0;
+                while (trailing < rest.size() && rest[rest.size() - 1 - trailing] == QLatin1Char(' '))
+                    ++trailing;
+                X += piece.Width + trailing * Font.SpaceWidth;
+                AddPiece(piece);
+                if (X >= Width)
+                    FlushLine(false);
+                return;
+            }
+            QString part = rest.left(fit);
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            const int at = FindLastBreakPos(part);
+            int take = 0;
+            if (at > 0) {
+                take = at;
+            } else if (FitCount(rest, Width - float(P->LeftIndent)) < rest.size() || X <= float(P->LeftIndent)) {
+                // too long for a whole line: cut at the last character that fits
+                take = std::max(fit, L.Pieces.empty() ? 1 : 0);
+            }
+            piece.Text = rest.left(take);
+            piece.Width = Font.Measure(piece.Text);
+            rest = rest.mid(take);
+            if (take > 0)
+                while (rest.startsWith(QLatin1Char(' ')))
+                    rest.remove(0, 1);
+            if (!piece.Text.isEmpty()) {
+                L.Width = X + piece.Width;
+                AddPiece(piece);
+            }
+            FlushLine(false);
+        }
+    }
+
+    // A piece joins the current line; a highlighted one marks it.
+    void AddPiece(const TPiece& Piece)
+    {
+        if (Piece.Highlight > 0)
+            L.HasHighlight = true;
+        L.Pieces.push_back(Piece);
     }
 
     void GrowLine()
@@ -392,16 +479,13 @@ private:
 
     void SetPieceFont(const TPiece& Piece) { Font.SetFont(Piece.FontIndex, RtfFontStyle(Piece.Flags), Piece.Script, Piece.Size); }
 
+    // Ends the current line: its justification and alignment offset are
+    // settled and it joins the laid-out lines. Layout stops once the next
+    // line would start below the rectangle.
     void FlushLine(bool Last)
     {
         if (!L.Pieces.empty()) {
-            const float top = Y;
-            if (L.First && FDraw && !P->BulletText.isEmpty()) {
-                Font.SetFont(P->BulletFont, 0, 0, 8);
-                G.DrawString(P->BulletText, *Font.Font,
-                             TGPPointF(float(P->LeftIndent + P->FirstIndent), L.Baseline - Font.CellAscent), &Format,
-                             TGPSolidBrush(aclBlack));
-            }
+            L.Top = Y;
             // justification: the room left is shared out between the pieces
             if (P->Alignment == 3 && !Last && !L.HasTab) {
                 const float extra = Width - L.Width;
@@ -418,125 +502,142 @@ private:
                     L.Width = Width;
                 }
             }
-            float offset = 0;
             if (P->Alignment == 1)
-                offset = Width - L.Width;
+                L.Offset = Width - L.Width;
             else if (P->Alignment == 2)
-                offset = (Width + L.Pieces.front().X - L.Width) / 2;
-            if (FDraw) {
-                if (L.HasHighlight)
-                    DrawHighlights(top, offset);
-                DrawTexts(top, offset);
-                DrawUnderlines(offset);
-                DrawStrikeouts(top, offset);
-            }
-            if (FLines) {
-                TRtfLaidLine laid{top + Shift, L.Height, L.Baseline + Shift, {}};
-                for (const TPiece& p : L.Pieces)
-                    laid.Pieces.push_back({p.Text, p.X + offset, p.Width});
-                FLines->push_back(std::move(laid));
-            }
+                L.Offset = (Width + L.Pieces.front().X - L.Width) / 2;
+            FOut->push_back(std::move(L));
         }
         Y += std::round(L.Height);
         X = float(P->LeftIndent);
-        L = TLine();
+        StartLine();
+        if (Y >= FHeight)
+            FStop = true;
     }
 
-    void DrawHighlights(float Top, float Offset)
+    void DrawLine(const TLine& Line)
     {
+        if (Line.First && !Line.Para->BulletText.isEmpty()) {
+            Font.SetFont(Line.Para->BulletFont, 0, 0, 8);
+            G.DrawString(Line.Para->BulletText, *Font.Font,
+                         TGPPointF(float(Line.Para->LeftIndent + Line.Para->FirstIndent),
+                                   Line.Baseline - Font.CellAscent),
+                         &Format, TGPSolidBrush(aclBlack));
+        }
+        if (Line.HasHighlight)
+            DrawHighlights(Line);
+        DrawTexts(Line);
+        DrawUnderlines(Line);
+        DrawStrikeouts(Line);
+    }
+
+    void DrawHighlights(const TLine& Line)
+    {
+        const std::vector<TPiece>& pieces = Line.Pieces;
         size_t i = 0;
-        while (i < L.Pieces.size()) {
+        while (i < pieces.size()) {
             size_t j = i;
-            while (j + 1 < L.Pieces.size() && L.Pieces[j + 1].Highlight == L.Pieces[i].Highlight)
+            while (j + 1 < pieces.size() && pieces[j + 1].Highlight == pieces[i].Highlight)
                 ++j;
-            if (L.Pieces[i].Highlight > 0) {
-                const float x0 = L.Pieces[i].X, x1 = L.Pieces[j].X + L.Pieces[j].Width;
-                G.FillRectangle(TGPSolidBrush(D.HighlightColorAt(L.Pieces[i].Highlight)),
-                                TGPRectF(x0 + Offset, Top, x1 - x0, L.Height));
+            if (pieces[i].Highlight > 0) {
+                const float x0 = pieces[i].X, x1 = pieces[j].X + pieces[j].Width;
+                G.FillRectangle(TGPSolidBrush(D.HighlightColorAt(pieces[i].Highlight)),
+                                TGPRectF(x0 + Line.Offset, Line.Top, x1 - x0, Line.Height));
             }
             i = j + 1;
         }
     }
 
     // The top of a piece's text (its font set).
-    float TextTop(const TPiece& Piece, float Top) const
+    float TextTop(const TLine& Line, const TPiece& Piece) const
     {
         if (Piece.Script == 1)
-            return Top;
+            return Line.Top;
         if (Piece.Script == 2)
-            return L.Baseline - Font.CellAscent + Font.CellDescent;
-        return L.Baseline - Font.CellAscent;
+            return Line.Baseline - Font.CellAscent + Font.CellDescent;
+        return Line.Baseline - Font.CellAscent;
     }
 
-    void DrawTexts(float Top, float Offset)
+    void DrawTexts(const TLine& Line)
     {
-        for (const TPiece& p : L.Pieces) {
+        for (const TPiece& p : Line.Pieces) {
             if (p.Text.isEmpty())
                 continue;
             SetPieceFont(p);
             const TGPSolidBrush brush(D.TextColorAt(p.Color));
-            const float y = TextTop(p, Top);
+            const float y = TextTop(Line, p);
             if (p.RightAligned) {
                 TGPStringFormat right = Format;
                 right.SetAlignment(TGPStringAlignment::Far);
-                G.DrawString(p.Text, *Font.Font, TGPRectF(p.X + Offset, y, p.Width, 1440), &right, brush);
+                G.DrawString(p.Text, *Font.Font, TGPRectF(p.X + Line.Offset, y, p.Width, 1440), &right, brush);
             } else {
-                G.DrawString(p.Text, *Font.Font, TGPPointF(p.X + Offset, y), &Format, brush);
+                G.DrawString(p.Text, *Font.Font, TGPPointF(p.X + Line.Offset, y), &Format, brush);
             }
         }
     }
 
     // A line through each stretch of struck-out pieces of one colour and
     // script, at a third of the letters' ascent above their baseline.
-    void DrawStrikeouts(float Top, float Offset)
+    void DrawStrikeouts(const TLine& Line)
     {
+        const std::vector<TPiece>& pieces = Line.Pieces;
         size_t i = 0;
-        while (i < L.Pieces.size()) {
-            const TPiece& a = L.Pieces[i];
+        while (i < pieces.size()) {
+            const TPiece& a = pieces[i];
             const bool struck = (a.Flags & rfStrikeout) != 0 && !a.RightAligned;
             size_t j = i;
-            while (j + 1 < L.Pieces.size() && ((L.Pieces[j + 1].Flags & rfStrikeout) != 0) == struck
-                   && !L.Pieces[j + 1].RightAligned && L.Pieces[j + 1].Color == a.Color
-                   && L.Pieces[j + 1].Script == a.Script)
+            while (j + 1 < pieces.size() && ((pieces[j + 1].Flags & rfStrikeout) != 0) == struck
+                   && !pieces[j + 1].RightAligned && pieces[j + 1].Color == a.Color
+                   && pieces[j + 1].Script == a.Script)
                 ++j;
             if (struck) {
-                const TPiece& b = L.Pieces[j];
+                const TPiece& b = pieces[j];
                 SetPieceFont(a);
-                const float y = TextTop(a, Top) + Font.CellAscent * (2.0f / 3.0f);
+                const float y = TextTop(Line, a) + Font.CellAscent * (2.0f / 3.0f);
                 TGPPen pen(D.TextColorAt(a.Color), std::max(Font.LineThickness, 1.0f));
-                G.DrawLine(pen, a.X + Offset, y, b.X + b.Width + Offset, y);
+                G.DrawLine(pen, a.X + Line.Offset, y, b.X + b.Width + Line.Offset, y);
             }
             i = j + 1;
         }
     }
 
-    void DrawUnderlines(float Offset)
+    void DrawUnderlines(const TLine& Line)
     {
+        const std::vector<TPiece>& pieces = Line.Pieces;
         size_t i = 0;
-        while (i < L.Pieces.size()) {
-            const TPiece& a = L.Pieces[i];
+        while (i < pieces.size()) {
+            const TPiece& a = pieces[i];
             size_t j = i;
-            while (j + 1 < L.Pieces.size() && L.Pieces[j + 1].Underline == a.Underline
-                   && L.Pieces[j + 1].Color == a.Color && (L.Pieces[j + 1].Script == 2) == (a.Script == 2))
+            while (j + 1 < pieces.size() && pieces[j + 1].Underline == a.Underline
+                   && pieces[j + 1].Color == a.Color && (pieces[j + 1].Script == 2) == (a.Script == 2))
                 ++j;
             if (a.Underline != 0) {
-                const TPiece& b = L.Pieces[j];
+                const TPiece& b = pieces[j];
                 float y;
                 float width = b.UnderlineThickness;
                 if (b.Script == 2) {
                     SetPieceFont(b);
-                    y = L.Baseline + Font.CellDescent + 1.5f * Font.LineThickness;
+                    y = Line.Baseline + Font.CellDescent + 1.5f * Font.LineThickness;
                 } else {
-                    y = L.Baseline + 1.5f * width;
+                    y = Line.Baseline + 1.5f * width;
                 }
                 TGPPen pen(D.TextColorAt(a.Color), std::max(width, 1.0f));
                 if (a.Underline == 2)
                     pen.SetDashStyle(TGPDashStyle::Dot);
-                G.DrawLine(pen, a.X + Offset, y, b.X + b.Width + Offset, y);
+                G.DrawLine(pen, a.X + Line.Offset, y, b.X + b.Width + Line.Offset, y);
             }
             i = j + 1;
         }
     }
+};
+
+// What the lines of a cache were laid out for.
+struct TLayoutKey
+{
+    float W = 0, H = 0, Zoom = 0, DpiX = 0, DpiY = 0;
+    int VerticalAlignment = 0;
+    int FontGeneration = 0;
+    bool operator==(const TLayoutKey&) const = default;
 };
 
 } // namespace
@@ -561,12 +662,71 @@ int RtfNumberPrefixLength(const QString& Text)
     return n;
 }
 
-void DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment, float Angle,
-                 std::vector<TRtfLaidLine>* Lines)
+struct TRtfTextCache::TData
+{
+    QString Rtf;                        // the text parsed
+    bool Parsed = false;
+    std::unique_ptr<TRtfDocument> Doc;  // none when the text is beyond the limits
+    QString Error;
+    TLayoutKey Key;
+    bool Laid = false;
+    std::vector<TLine> Lines;
+    float Shift = 0;
+    int Parses = 0, Layouts = 0;
+};
+
+TRtfTextCache::TRtfTextCache() : F(std::make_unique<TData>()) {}
+TRtfTextCache::~TRtfTextCache() = default;
+
+int TRtfTextCache::Parses() const
+{
+    return F->Parses;
+}
+
+int TRtfTextCache::Layouts() const
+{
+    return F->Layouts;
+}
+
+namespace {
+
+bool SameText(const QString& A, const QString& B)
+{
+    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+}
+
+// Parses the text into the cache unless it holds this text already.
+void ParseInto(TRtfTextCache::TData& C, const QString& Rtf, qsizetype Open)
+{
+    if (C.Parsed && SameText(C.Rtf, Rtf))
+        return;
+    C.Rtf = Rtf;
+    C.Parsed = true;
+    C.Laid = false;
+    C.Lines.clear();
+    C.Doc.reset();
+    C.Error.clear();
+    ++C.Parses;
+    try {
+        C.Doc = std::make_unique<TRtfDocument>(ParseRtf(Open == 0 ? Rtf : Rtf.mid(Open)));
+    } catch (const ERtfTooLarge& e) {
+        C.Error = e.Message();
+    }
+}
+
+} // namespace
+
+QString DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
+                    float Angle, std::vector<TRtfLaidLine>* Lines, TRtfTextCache* Cache)
 {
     const qsizetype open = Rtf.indexOf(QLatin1Char('{'));
     if (open < 0)
-        return;
+        return {};
+    TRtfTextCache local;
+    TRtfTextCache::TData& c = Cache ? *Cache->F : *local.F;
+    ParseInto(c, Rtf, open);
+    if (!c.Doc)
+        return c.Error;
     const TGPGraphicsState state = Graphics.Save();
     const float zoom = Graphics.GetPageScale() * 10;
     const std::array<float, 6> m = Graphics.GetTransform().GetElements();
@@ -585,15 +745,32 @@ void DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect
         Graphics.RotateTransform(Angle);
         Graphics.TranslateTransform(-w / 2, -h / 2);
     }
-    const TRtfDocument doc = ParseRtf(Rtf.mid(open));
-    TRtfRenderer renderer(Graphics, doc, zoom, w);
-    if (VerticalAlignment == 1 || VerticalAlignment == 2) {
-        const float total = renderer.LayoutDocument(false, nullptr);
-        if (total < h) {
-            renderer.Shift = VerticalAlignment == 1 ? (h - total) / 2 : h - total;
-            Graphics.TranslateTransform(0, renderer.Shift);
-        }
+    TRtfRenderer renderer(Graphics, *c.Doc, zoom, w);
+    const TLayoutKey key{w, h, zoom, Graphics.GetDpiX(), Graphics.GetDpiY(), VerticalAlignment,
+                         gdi::TFontCatalog::Generation()};
+    if (!c.Laid || !(c.Key == key)) {
+        c.Lines.clear();
+        float total = 0;
+        const bool whole = renderer.LayoutDocument(h, c.Lines, total);
+        // a text lower than the rectangle moves down by the vertical
+        // alignment; one that fills it (its layout stopped) stays at the top
+        c.Shift = 0;
+        if (whole && total < h && (VerticalAlignment == 1 || VerticalAlignment == 2))
+            c.Shift = VerticalAlignment == 1 ? (h - total) / 2 : h - total;
+        c.Key = key;
+        c.Laid = true;
+        ++c.Layouts;
     }
-    renderer.LayoutDocument(true, Lines);
+    if (c.Shift != 0)
+        Graphics.TranslateTransform(0, c.Shift);
+    renderer.DrawLines(c.Lines);
+    if (Lines)
+        for (const TLine& line : c.Lines) {
+            TRtfLaidLine laid{line.Top + c.Shift, line.Height, line.Baseline + c.Shift, {}};
+            for (const TPiece& p : line.Pieces)
+                laid.Pieces.push_back({p.Text, p.X + line.Offset, p.Width});
+            Lines->push_back(std::move(laid));
+        }
     Graphics.Restore(state);
+    return {};
 }

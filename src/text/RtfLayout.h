@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class TGPGraphics;
@@ -29,12 +30,38 @@ struct TRtfLaidLine
     std::vector<TRtfLaidPiece> Pieces;
 };
 
+// The parsed text and the lines laid out for one place that draws it (a
+// field), kept between paints: the text is parsed again only when it
+// changes, and laid out again only when the text, the rectangle's size, the
+// zoom, the surface's resolution, the vertical alignment or the installed
+// fonts change. It holds what the reader's limits allow and the lines of
+// one rectangle.
+class TRtfTextCache
+{
+public:
+    TRtfTextCache();
+    ~TRtfTextCache();
+    TRtfTextCache(const TRtfTextCache&) = delete;
+    TRtfTextCache& operator=(const TRtfTextCache&) = delete;
+
+    // How often the text was parsed and laid out (for tests).
+    int Parses() const;
+    int Layouts() const;
+
+    struct TData;
+    std::unique_ptr<TData> F;
+};
+
 // Draws the RTF text into Rect (in the surface's world units): vertical
 // alignment 0 top, 1 middle, 2 bottom; Angle in degrees turns the text about
-// the rectangle's centre. The surface's state is restored afterwards. When
-// Lines is given it receives the lines as they were drawn.
-void DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment, float Angle,
-                 std::vector<TRtfLaidLine>* Lines = nullptr);
+// the rectangle's centre. Lines are laid out only as far as they start
+// inside the rectangle. The surface's state is restored afterwards. When
+// Lines is given it receives the lines as they were drawn. With a Cache the
+// parsed text and its lines are kept there for the next paint. Returns the
+// reader's German message when the text is beyond its limits (nothing is
+// drawn then), else an empty text.
+QString DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
+                    float Angle, std::vector<TRtfLaidLine>* Lines = nullptr, TRtfTextCache* Cache = nullptr);
 
 // A length in the surface's page unit in twips (millimetre pages count in
 // tenths of a millimetre, as the program's drawing does).

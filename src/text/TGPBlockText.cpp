@@ -71,7 +71,7 @@ int TGPBlockText::SkipEmptyParagraph(const QString& Text, int Start)
 }
 
 TGPBlockText::TBTLine TGPBlockText::BuildLine(const QString& T, int Start, float Width, float Indent, bool RepeatText,
-                                              bool HasSeparator, bool StripMode)
+                                              bool HasSeparator, bool StripMode, float WidestAhead)
 {
     enum class TEnd { EndOfText, Overflow, Paragraph, Repeat };
     const int n = int(T.size());
@@ -211,8 +211,15 @@ TGPBlockText::TBTLine TGPBlockText::BuildLine(const QString& T, int Start, float
         choice = nextClass != 0 && (!justify || shrink >= MinScale) ? 2 : 0;
         if (choice == 0 && justify && how == TEnd::Overflow) {
             if (StripMode && Alignment == 3) {
-                // A word too long for the strip waits for a wider one.
-                L.Pos = Start;
+                // A word too long for the strip waits for a wider one; when
+                // no strip to come is wide enough it is broken here.
+                if (nextWidth - Indent <= WidestAhead) {
+                    L.Pos = Start;
+                    return L;
+                }
+                L.Text = line;
+                L.LineClass = 3;
+                L.Pos = pos;
                 return L;
             }
             if (line.isEmpty() && pos < n) {
@@ -245,36 +252,59 @@ TGPBlockText::TBTLine TGPBlockText::BuildLine(const QString& T, int Start, float
     return L;
 }
 
-bool TGPBlockText::PlaceLine(TGPGraphicsPath& Path, const TBTLine& Line, float Width, float Indent, float Left, float Y)
+bool TGPBlockText::PlaceLine(TGPGraphicsPath& Path, const TBTLine& Line, float Width, float Indent, float Left, float Y,
+                             bool InStrip)
 {
     const bool hyphen = (Line.LineClass & 8) != 0;
     const bool justified = (Alignment == 3 || Alignment == 4) && (Line.LineClass & 2) != 0;
     const int count = int(Line.Text.size());
     TGPGraphicsPath linePath;
-    auto place = [&](float gap) {
+    // gap after every character, SpaceGap once more after a space
+    auto place = [&](float gap, float spaceGap) {
         TGPPointF pen(0, Y);
         for (int i = 0; i < count; ++i) {
             AddGlyph(Line.Text[i], i + 1 < count ? Line.Text[i + 1] : QChar(), linePath, pen);
-            if (i + 1 < count || hyphen)
+            if (i + 1 < count || hyphen) {
                 pen.X += gap;
+                if (Line.Text[i] == Space)
+                    pen.X += spaceGap;
+            }
         }
         if (hyphen)
             AddGlyph(HyphenChar, QChar(), linePath, pen);
     };
-    place(0);
+    place(0, 0);
     TGPRectF bounds = linePath.GetBounds();
     // Letter spacing of a justified line: the room left is shared out
-    // between the characters, so that the last one ends at the margin.
+    // between the characters, so that the last one ends at the margin. In a
+    // strip the letters of a word move apart by at most MaxScale of the
+    // line's width; what is left goes into the spaces between the words (a
+    // line of one word stays short of the margin).
     const int glyphs = count + (hyphen ? 1 : 0);
     if (justified && !FScaleJustify && glyphs > 1) {
-        const float gap = (Width - Indent - bounds.Width) / float(glyphs - 1);
+        const float room = Width - Indent - bounds.Width;
+        float gap = room / float(glyphs - 1);
+        float spaceGap = 0;
+        const float most = (MaxScale - 1) * bounds.Width / float(glyphs - 1);
+        if (InStrip && gap > most) {
+            gap = std::max(0.0f, most);
+            int spaces = 0;
+            for (int i = 0; i < count; ++i)
+                if (Line.Text[i] == Space && (i + 1 < count || hyphen))
+                    ++spaces;
+            if (spaces > 0)
+                spaceGap = (room - gap * float(glyphs - 1)) / float(spaces);
+        }
         linePath.Reset();
-        place(gap);
+        place(gap, spaceGap);
         bounds = linePath.GetBounds();
     }
     const bool descends = bounds.GetBottom() > 1.02f * Y;
     const float scale = justified && bounds.Width > 0 ? (Width - Indent) / bounds.Width : 1.0f;
-    const float s = FScaleJustify ? scale : 1.0f;
+    float s = FScaleJustify ? scale : 1.0f;
+    // a line wider than its strip is squeezed into it
+    if (InStrip && bounds.Width * s > Width - Indent && bounds.Width > 0)
+        s = std::max(0.0f, Width - Indent) / bounds.Width;
     TGPMatrix m;
     if (Alignment == 1) {
         m.Translate(-(bounds.X + bounds.Width / 2), 0, TGPMatrixOrder::Append);
@@ -410,10 +440,16 @@ int TGPBlockText::LayoutStrips(TGPGraphicsPath& Path, const QString& Text, const
     float indent = 0;
     int start = SkipLeadingSpaces(T, 0, indent);
     int pos = start;
-    for (const TBTStrip& strip : Strips) {
+    // the widest strip from each strip on
+    std::vector<float> widest(Strips.size() + 1, 0.0f);
+    for (size_t i = Strips.size(); i-- > 0;)
+        widest[i] = std::max(widest[i + 1], Strips[i].Width);
+    for (size_t k = 0; k < Strips.size(); ++k) {
+        const TBTStrip& strip = Strips[k];
         if (start >= n)
             break;
-        const TBTLine line = BuildLine(T, start, strip.Width, indent, RepeatText, !Separator.isEmpty(), true);
+        const TBTLine line =
+            BuildLine(T, start, strip.Width, indent, RepeatText, !Separator.isEmpty(), true, widest[k]);
         if (line.EmptyParagraph) {
             pos = line.Pos;
             start = SkipEmptyParagraph(T, start);
@@ -425,7 +461,7 @@ int TGPBlockText::LayoutStrips(TGPGraphicsPath& Path, const QString& Text, const
         if (line.Text.isEmpty())
             continue;
         pos = line.Pos;
-        LastLineDescends = PlaceLine(Path, line, strip.Width, indent, strip.X, strip.Y);
+        LastLineDescends = PlaceLine(Path, line, strip.Width, indent, strip.X, strip.Y, true);
         start = pos = NextLineStart(T, pos, indent);
         if (start >= n) {
             if (!RepeatText)

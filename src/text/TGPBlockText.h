@@ -56,7 +56,10 @@ public:
                        bool DescentCompensation, bool ScaleJustify, bool RepeatText, const QString& Separator,
                        TGPRectF& Bounds, float& LineHeight);
     // The line layout over strips, one line per strip, until the strips or
-    // the text are used up.
+    // the text are used up. A word wider than every strip still to come is
+    // broken where the strip ends; letter spacing stretches a line by at most
+    // MaxScale, the room left goes into its spaces; a line whose ink would
+    // be wider than its strip is squeezed into it.
     int LayoutStrips(TGPGraphicsPath& Path, const QString& Text, const TBTStrips& Strips, bool ScaleJustify,
                      bool RepeatText, const QString& Separator, bool& LastLineDescends);
 
@@ -76,12 +79,15 @@ private:
 
     QString PrepareText(const QString& Text, bool RepeatText, const QString& Separator) const;
     int SkipLeadingSpaces(const QString& Text, int Start, float& Indent) const;
-    // One line from Start in Width, the first Indent of it already used.
+    // One line from Start in Width, the first Indent of it already used. In
+    // strips, WidestAhead is the widest strip still to come.
     TBTLine BuildLine(const QString& Text, int Start, float Width, float Indent, bool RepeatText, bool HasSeparator,
-                      bool StripMode);
+                      bool StripMode, float WidestAhead = 0);
     // Builds the line's outline at baseline Y and appends it to Path placed
-    // in [Left, Left + Width]; returns whether its ink descends.
-    bool PlaceLine(TGPGraphicsPath& Path, const TBTLine& Line, float Width, float Indent, float Left, float Y);
+    // in [Left, Left + Width]; returns whether its ink descends. In a strip
+    // the letter spacing is bounded and the ink kept inside the strip.
+    bool PlaceLine(TGPGraphicsPath& Path, const TBTLine& Line, float Width, float Indent, float Left, float Y,
+                   bool InStrip = false);
     // Consumes the break after a line and the spaces and line feeds after
     // it; Indent gets the skipped spaces.
     int NextLineStart(const QString& Text, int Pos, float& Indent) const;

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -40,6 +43,36 @@ inline QByteArray Noise(int Size, quint32 Seed)
     for (char& C : B)
         C = char(R.bounded(256));
     return B;
+}
+
+// Path -> contents of every file below Folder (hidden ones included).
+inline QMap<QString, QByteArray> Snapshot(const QString& Folder)
+{
+    QMap<QString, QByteArray> Files;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString P = It.next();
+        Files.insert(QDir(Folder).relativeFilePath(P), ReadFile(P));
+    }
+    return Files;
+}
+
+// Runs the tests Filter of this test program in a child process with the
+// variables Env added, and waits until the child prints Mark (where the
+// work that is to be killed begins).
+inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QString>& Env, const QByteArray& Mark)
+{
+    auto* P = new QProcess;
+    QProcessEnvironment All = QProcessEnvironment::systemEnvironment();
+    for (auto It = Env.cbegin(); It != Env.cend(); ++It)
+        All.insert(It.key(), It.value());
+    P->setProcessEnvironment(All);
+    P->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Filter});
+    P->waitForStarted();
+    QByteArray Out;
+    while (!Out.contains(Mark) && P->waitForReadyRead(20000))
+        Out += P->readAllStandardOutput();
+    return P;
 }
 
 // Points the program's folders at Root: the data folders, "MVL.opt", the

@@ -33,18 +33,6 @@
 
 namespace {
 
-// Path -> contents of every file below Folder.
-QMap<QString, QByteArray> Snapshot(const QString& Folder)
-{
-    QMap<QString, QByteArray> Files;
-    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QString P = It.next();
-        Files.insert(QDir(Folder).relativeFilePath(P), ReadFile(P));
-    }
-    return Files;
-}
-
 QByteArray Info(int Program, int Major, int Minor)
 {
     return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n").arg(Program).arg(Major).arg(Minor).toLatin1();
@@ -279,7 +267,9 @@ TEST_F(GenerationTest, AutomaticBackupBecomesGenerationOne)
     EXPECT_TRUE(QFileInfo::exists(Gen(2)));
     EXPECT_FALSE(QFileInfo::exists(Gen(0)));
     EXPECT_FALSE(QFileInfo::exists(Gen(3)));
-    EXPECT_EQ(QDir(AutoBackupSettings.Folder).entryList(QDir::Files).size(), 2);
+    // The two generations and the log of the automatic backups.
+    EXPECT_EQ(QDir(AutoBackupSettings.Folder).entryList(QDir::Files),
+              QStringList({"Backup_1.MVL", "Backup_2.MVL", AutoBackupLogName}));
     EXPECT_GT(AutoBackupSettings.LastDate, Now() - 0.01);
     EXPECT_EQ(Log.Messages.size(), 3);
     EXPECT_TRUE(Log.Messages[0].contains("Automatische Sicherung")) << qPrintable(Log.Messages[0]);
@@ -291,16 +281,8 @@ const QByteArray StartMark = QByteArrayLiteral("BACKUP-START");
 // waits until the child begins the backup.
 QProcess* StartChild(const QString& Root)
 {
-    auto* P = new QProcess;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root);
-    P->setProcessEnvironment(Env);
-    P->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledBackupChild.*")});
-    P->waitForStarted();
-    QByteArray Out;
-    while (!Out.contains(StartMark) && P->waitForReadyRead(20000))
-        Out += P->readAllStandardOutput();
-    return P;
+    return StartChildTest(QStringLiteral("KilledBackupChild.*"), {{QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root}},
+                          StartMark);
 }
 
 bool IsWholeArchive(const QString& Path)

@@ -12,20 +12,26 @@
 #pragma once
 
 #include "common/ModalWindow.h"
+#include "common/RealFields.h"
 #include "common/Screenshot.h"
 #include "common/StreamTestSupport.h"
+#include "common/TestSupport.h"
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
 #include "controls/TImgButton.h"
 #include "controls/UpDowns.h"
+#include "dialogs/fields/FeldDialogList.h"
+#include "dialogs/framework/FeldDialogs.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "dialogs/pictures/TDlgBilder.h"
+#include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/settings/SettingsStore.h"
@@ -174,6 +180,55 @@ struct TAreaFieldScene
         Main.show();
     }
 };
+
+// The field kinds that have a property dialog, each with its name.
+struct TFeldKindCase
+{
+    int Kind;
+    const char* Name;
+};
+
+inline const std::vector<TFeldKindCase>& FeldKindsWithDialog()
+{
+    static const std::vector<TFeldKindCase> Kinds = {
+        {ftText, "Text"},         {ftSammel, "Sammel"},         {ftBild, "Bild"},
+        {ftFlaeche, "Flaeche"},   {ftForm, "Form"},             {ftLinie, "Linie"},
+        {ftGrafik, "Grafik"},     {ftObjekt, "Objekt"},         {ftRahmen, "Rahmen"},
+        {ftTabelle, "Tabelle"},   {ftStrichcode, "Strichcode"}, {ftMengenText, "MengenText"},
+        {ftShape, "Shape"},       {ftGrafikText, "GrafikText"},
+    };
+    return Kinds;
+}
+
+// Registers the field kinds and their dialogs, and checks that every kind
+// with a dialog is in FeldKindsWithDialog.
+inline void RegisterFeldKindsAndDialogs()
+{
+    RegisterStandardFeldKinds();
+    RegisterFeldDialogs();
+    for (int Kind = 0; Kind <= 30; ++Kind) {
+        if (!FindFeldDialog(Kind))
+            continue;
+        bool Listed = false;
+        for (const TFeldKindCase& Case : FeldKindsWithDialog())
+            Listed = Listed || Case.Kind == Kind;
+        EXPECT_TRUE(Listed) << "kind " << Kind << " has a dialog that FeldKindsWithDialog misses";
+    }
+}
+
+// A new field of Kind in the scene's area, placed 60 x 30 mm, as an existing
+// field; text-bearing kinds hold long German words, a graphic field a
+// metafile.
+inline TFeldBasis* AddRealFeld(TAreaFieldScene& Scene, int Kind)
+{
+    TFeldBasis* Feld = Scene.Doc.Felder(2).AddFeld(CreateNewFeld(Kind, Scene.Area, nullptr, 100, 150));
+    if (!Feld)
+        return nullptr;
+    PlaceField(*Feld, 600, 300);
+    GiveRealContent(*Feld, testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    Feld->IsNew = false;
+    return Feld;
+}
 
 // One opening of a dialog without a modal loop: prepared and shown at
 // construction; End presses a button of the bar and, when the dialog closed,

@@ -53,6 +53,7 @@ public:
     {
         GallerySettings() = Saved;
         GalleryClient().Http.ExtraCaCertificates.clear();
+        GalleryClient().Deadlines = TGalleryDeadlines();
     }
 
     // The reply key's value that the server sends back; empty: the command.

@@ -2,7 +2,9 @@
 // made when the test runs (openssl) and trusted only by the test's client:
 // each request target (path and query) answers with a status, extra header
 // lines and a body, or with what Handler makes of it; the targets asked for
-// are kept in order.
+// are kept in order. A body may trickle in one byte at a time, and answers
+// may be held back until the test releases them. TSilentServer accepts
+// connections and never answers.
 #pragma once
 
 #include <QFile>
@@ -14,7 +16,12 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPointer>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -29,6 +36,8 @@ public:
         QByteArray Headers; // extra lines, each ending in CR LF
         QByteArray Body;
         bool AnnounceLength = true;
+        // > 0: the head at once, then one byte of the body every TrickleMs.
+        int TrickleMs = 0;
     };
 
     explicit TLocalHttpsServer(const QTemporaryDir& Dir)
@@ -53,8 +62,11 @@ public:
         Config.setPeerVerifyMode(QSslSocket::VerifyNone);
         Server.setSslConfiguration(Config);
         QObject::connect(&Server, &QSslServer::pendingConnectionAvailable, [this] {
-            while (QTcpSocket* Socket = Server.nextPendingConnection())
+            while (QTcpSocket* Socket = Server.nextPendingConnection()) {
+                MaxOpen = std::max(MaxOpen, ++Open);
+                QObject::connect(Socket, &QTcpSocket::disconnected, Socket, [this] { --Open; });
                 Serve(Socket);
+            }
         });
         Server.listen(QHostAddress::LocalHost);
     }
@@ -67,6 +79,28 @@ public:
     // Asked first for every target; no answer: Answers, else 404.
     std::function<std::optional<TAnswer>(const QString& Target)> Handler;
     QStringList Asked;
+    // Whether the answer to a target waits for ReleaseHeld.
+    std::function<bool(const QString& Target)> Hold;
+    // Connections open now and at most at once.
+    int Open = 0;
+    int MaxOpen = 0;
+    // Body bytes written so far by trickling answers.
+    qint64 Trickled = 0;
+
+    int HeldCount() const { return int(Held.size()); }
+    // Answers up to Count held requests (all with -1) in the order they
+    // came; returns how many.
+    int ReleaseHeld(int Count = -1)
+    {
+        int Released = 0;
+        while (!Held.isEmpty() && (Count < 0 || Released < Count)) {
+            const auto [Socket, Path] = Held.takeFirst();
+            if (Socket)
+                Answer(Socket, Path);
+            ++Released;
+        }
+        return Released;
+    }
 
 private:
     void Serve(QTcpSocket* Socket)
@@ -80,16 +114,79 @@ private:
             const QString Path = QString::fromLatin1(Request->split(' ').value(1));
             Request->clear();
             Asked.append(Path);
-            std::optional<TAnswer> Found = Handler ? Handler(Path) : std::nullopt;
-            const TAnswer A = Found ? *Found : Answers.value(Path, TAnswer{404, {}, "nicht da", true});
-            QByteArray Head = "HTTP/1.1 " + QByteArray::number(A.Status) + " X\r\n" + A.Headers;
-            if (A.AnnounceLength)
-                Head += "Content-Length: " + QByteArray::number(A.Body.size()) + "\r\n";
-            Head += "Connection: close\r\n\r\n";
-            Socket->write(Head + A.Body);
-            Socket->disconnectFromHost();
+            if (Hold && Hold(Path))
+                Held.append({Socket, Path});
+            else
+                Answer(Socket, Path);
         });
     }
 
+    void Answer(QTcpSocket* Socket, const QString& Path)
+    {
+        std::optional<TAnswer> Found = Handler ? Handler(Path) : std::nullopt;
+        const TAnswer A = Found ? *Found : Answers.value(Path, TAnswer{404, {}, "nicht da", true});
+        QByteArray Head = "HTTP/1.1 " + QByteArray::number(A.Status) + " X\r\n" + A.Headers;
+        if (A.AnnounceLength)
+            Head += "Content-Length: " + QByteArray::number(A.Body.size()) + "\r\n";
+        Head += "Connection: close\r\n\r\n";
+        if (A.TrickleMs <= 0) {
+            Socket->write(Head + A.Body);
+            Socket->disconnectFromHost();
+            return;
+        }
+        Socket->write(Head);
+        auto* Tick = new QTimer(Socket);
+        auto Left = std::make_shared<QByteArray>(A.Body);
+        QObject::connect(Tick, &QTimer::timeout, Socket, [this, Socket, Tick, Left] {
+            if (Socket->state() != QAbstractSocket::ConnectedState) {
+                Tick->stop();
+                return;
+            }
+            if (Left->isEmpty()) {
+                Tick->stop();
+                Socket->disconnectFromHost();
+                return;
+            }
+            Socket->write(Left->left(1));
+            Left->remove(0, 1);
+            ++Trickled;
+        });
+        Tick->start(A.TrickleMs);
+    }
+
     QSslServer Server;
+    QList<std::pair<QPointer<QTcpSocket>, QString>> Held;
 };
+
+// Accepts connections on 127.0.0.1 and never answers.
+class TSilentServer
+{
+public:
+    TSilentServer()
+    {
+        QObject::connect(&Server, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* Socket = Server.nextPendingConnection()) {
+                ++Accepted;
+                Sockets.append(Socket);
+            }
+        });
+        Server.listen(QHostAddress::LocalHost);
+    }
+    QString Base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(Server.serverPort()); }
+    int Accepted = 0;
+
+private:
+    QTcpServer Server;
+    QList<QPointer<QTcpSocket>> Sockets;
+};
+
+// An address on 127.0.0.1 where nothing listens: every connection is
+// refused, as without a network.
+inline QString UnreachableBase()
+{
+    QTcpServer Probe;
+    Probe.listen(QHostAddress::LocalHost);
+    const quint16 Port = Probe.serverPort();
+    Probe.close();
+    return QStringLiteral("https://127.0.0.1:%1/").arg(Port);
+}

@@ -55,3 +55,10 @@ struct TMessageWatch
         Poll.start(5);
     }
 };
+
+// The lines of a message window (TExtDialog) as the user reads them.
+inline QString MessageText(QDialog* W)
+{
+    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+    return Text ? Text->property("text").toString() : QString();
+}

@@ -73,7 +73,7 @@ inline QByteArray CompoundFile(bool WithPresentation, const QByteArray& ProgId =
     g_object_unref(Ole);
     const QByteArray Bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Memory))),
                            qsizetype(gsf_output_size(Memory)));
-    gsf_output_close(Memory);
+    // closing the compound file closed the memory it wrote to
     g_object_unref(Memory);
     return Bytes;
 }

@@ -1,5 +1,5 @@
-// Pixel checks shared by the rendering tests: straight ARGB of a pixel and
-// the largest channel difference of two colours.
+// Pixel checks shared by the rendering tests: straight ARGB of a pixel, the
+// largest channel difference of two colours and the darkness of a picture.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 
@@ -21,4 +21,15 @@ inline int ColorDistance(ARGB A, ARGB B)
     for (int Shift = 0; Shift < 32; Shift += 8)
         D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
     return D;
+}
+
+// The darkness of a picture: the sum over its pixels, 0 (white) to 1
+// (black) each.
+inline double Ink(const QImage& Image)
+{
+    double ink = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            ink += (255 - qGray(Image.pixel(X, Y))) / 255.0;
+    return ink;
 }

@@ -1,5 +1,6 @@
 #include "controls/ButtonPictures.h"
 #include "controls/CheckPageControl.h"
+#include "controls/RepeatTimer.h"
 #include "controls/TMyImageList.h"
 #include "controls/Panels.h"
 #include "foundation/runtime/TList.h"
@@ -126,13 +127,28 @@ TEST(CheckPageControl, ScrollsTabsThatDoNotFit)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(control.RightButtonRect().center()),
                       control.mapToGlobal(QPointF(control.RightButtonRect().center())), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
+    // The program's one repeat timer runs the series, on simulated time.
+    TRepeatTimer& timer = TRepeatTimer::Instance();
+    timer.SetSimulated(true);
     QApplication::sendEvent(&control, &press);
     EXPECT_EQ(control.LeftTab(), 2);
-    EXPECT_EQ(control.RepeatTimer().interval(), 600);
-    for (int i = 0; i < 10; ++i) {
-        control.RepeatTick();
-        EXPECT_EQ(control.RepeatTimer().interval(), 100);
-    }
+    EXPECT_TRUE(timer.Active());
+    EXPECT_EQ(timer.Owner(), &control);
+    timer.Advance(599);
+    EXPECT_EQ(control.LeftTab(), 2);
+    timer.Advance(1);
+    EXPECT_EQ(control.LeftTab(), 3);
+    timer.Advance(99);
+    EXPECT_EQ(control.LeftTab(), 3);
+    timer.Advance(1);
+    EXPECT_EQ(control.LeftTab(), 4);
+    timer.Advance(1000);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(control.RightButtonRect().center()),
+                        control.mapToGlobal(QPointF(control.RightButtonRect().center())), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &release);
+    EXPECT_FALSE(timer.Active());
+    timer.SetSimulated(false);
     const int lastRight = control.GetTabRect(5).left() + control.GetTabRect(5).width();
     EXPECT_LE(lastRight, 400 - 36);
     control.ScrollTabs(-1);

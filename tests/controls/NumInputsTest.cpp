@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& S, std::ostream* Out)
@@ -243,6 +244,64 @@ TEST_F(NumInput, CommitModel)
     QLineEdit Plain(&D.Window);
     EXPECT_TRUE(CommitActiveInput(&Plain));
     EXPECT_TRUE(CommitActiveInput(nullptr));
+}
+
+// A width input from 0.1 to 2 that was given 0.01: it shows its lowest
+// value, which its owner does not hold. Only what the user does with the
+// value is reported, leaving alone reports nothing.
+TEST_F(NumInput, LeavingReportsOnlyWhatTheUserChanged)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TCustomNumEdit* Edit)> Do;
+        const char* Reported;
+    };
+    const auto Type = [](TCustomNumEdit* Edit, const char* Text) {
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+    };
+    const std::vector<TCase> Cases = {
+        {"passed through", [](TCustomNumEdit*) {}, ""},
+        {"Enter on the shown value", [](TCustomNumEdit* Edit) { QTest::keyClick(Edit, Qt::Key_Return); }, ""},
+        {"typed what it shows", [&](TCustomNumEdit* Edit) { Type(Edit, "0,1"); }, "value 0.1"},
+        {"typed below the range", [&](TCustomNumEdit* Edit) { Type(Edit, "0,05"); }, "value 0.1"},
+        {"typed, then Esc", [&](TCustomNumEdit* Edit) {
+             Type(Edit, "1,5");
+             QTest::keyClick(Edit, Qt::Key_Escape);
+         }, ""},
+        {"stepped up, then Esc", [](TCustomNumEdit* Edit) {
+             QTest::keyClick(Edit, Qt::Key_Up);
+             QTest::keyClick(Edit, Qt::Key_Escape);
+         }, "value 0.2, value 0.1"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QWidget Window;
+        auto* Input = new TFloatInput(&Window);
+        auto* Next = new TFloatInput(&Window);
+        Next->move(0, 40);
+        for (TFloatInput* I : {Input, Next}) {
+            I->SetPrecision(1);
+            I->SetMin(0.1);
+            I->SetMax(2);
+            I->SetIncrement(0.1);
+            I->SetAutoRange(true);
+        }
+        QWidget::setTabOrder(Input->Edit(), Next->Edit());
+        Input->SetValue(0.01);
+        ASSERT_EQ(Input->Text(), "0,1");
+        QStringList Reported;
+        Input->OnChangeValue = [&](QObject*) { Reported << "value " + QString::number(Input->Value()); };
+        Window.show();
+        QApplication::setActiveWindow(&Window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+        Input->setFocus();
+        Case.Do(Input->Edit());
+        QTest::keyClick(Input->Edit(), Qt::Key_Tab);
+        EXPECT_TRUE(Next->Edit()->hasFocus());
+        EXPECT_EQ(Reported.join(", ").toStdString(), Case.Reported);
+    }
 }
 
 TEST_F(NumInput, DiscardButtonSkipsTheCheck)

@@ -6,6 +6,7 @@
 #include "controls/Panels.h"
 #include "controls/TVarnSaveDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -73,6 +74,7 @@ TEST(VarnSaveDialog, JpegPanelFollowsTheFileTypeAndQualityReachesTheFile)
         EXPECT_FALSE(D.TrackBar->isEnabled());
         ChooseType(D, 3);
         EXPECT_EQ(D.LblFactor->text(), QStringLiteral("100 x"));
+        EXPECT_EQ(D.LblFactor->ShownText(), QStringLiteral("100 x"));
         // The track bar moved by keys to position 26: factor 75.
         D.TrackBar->setFocus();
         QTest::keyClick(D.TrackBar, Qt::Key_Home);
@@ -80,6 +82,11 @@ TEST(VarnSaveDialog, JpegPanelFollowsTheFileTypeAndQualityReachesTheFile)
             QTest::keyClick(D.TrackBar, Qt::Key_Right);
         EXPECT_EQ(D.Position(), 26);
         EXPECT_EQ(D.LblFactor->text(), QStringLiteral("75 x"));
+        EXPECT_EQ(D.LblFactor->ShownText(), QStringLiteral("75 x"));
+        // The figure keeps the room of the widest, so it does not jump.
+        QApplication::processEvents();
+        EXPECT_GE(D.LblFactor->width(),
+                  D.LblFactor->fontMetrics().horizontalAdvance(QStringLiteral("100 x")) + 2 * D.LblFactor->Indent() + 4);
         SaveScreenshot(&D, QStringLiteral("picture-save-dialog"));
         auto* Name = D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(Name, nullptr);

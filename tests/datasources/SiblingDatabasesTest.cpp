@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <array>
 #include <fcntl.h>
@@ -278,6 +279,10 @@ TEST_F(SiblingDatabases, KestrovaMediaAndRecordings)
     EXPECT_EQ(FindKategorieKSV(99).Name, "<unbekannt>");
     EXPECT_EQ(TimeText(86400 + 2 * 3600 + 3 * 60 + 4), "02:03");
     EXPECT_EQ(TimeText(-1), "");
+    // Stored lengths in minutes at their extremes stay in range.
+    EXPECT_EQ(MinutesToSeconds(95), 5700);
+    EXPECT_EQ(MinutesToSeconds(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+    EXPECT_EQ(MinutesToSeconds(std::numeric_limits<int>::min()), std::numeric_limits<int>::min());
 }
 
 TEST_F(SiblingDatabases, OndrilaMediaAndRecordings)
@@ -567,4 +572,18 @@ TEST_F(SiblingDatabases, LocatingNeedsTheFolder)
     }
     SiblingDb::WriteText(install, good);
     EXPECT_TRUE(LocateKSV5Database());
+
+    // A relative folder is found beside the descriptor, wherever the
+    // program was started.
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QDir().mkpath(elsewhere.path() + "/Start");
+    QDir::setCurrent(elsewhere.path() + "/Start");
+    for (const QByteArray& folder : {QByteArray("../Daten"), QByteArray("..\\Daten\\"), QByteArray("./../Daten/")}) {
+        SiblingDb::WriteText(install, "[Datenbanken]\r\nFilme=" + folder + "\r\n");
+        EXPECT_TRUE(LocateKSV5Database()) << folder.constData();
+        EXPECT_EQ(KSVLocation.Folder, QDir::cleanPath(Root->filePath("ksv/Daten")) + "/") << folder.constData();
+    }
+    QDir::setCurrent(before);
+    SiblingDb::WriteText(install, good);
 }

@@ -6,6 +6,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
 #include "controls/Labels.h"
+#include "controls/LineStyleBox.h"
 #include "controls/TDrawGrid.h"
 #include "controls/Panels.h"
 #include "dialogs/fields/TDlgFeldFlaeche.h"
@@ -1106,4 +1107,93 @@ TEST_F(TFillDialogFixture, ThePickerOpensOnlyOnceAndSitsInsideTheScreen)
             ClickElsewhere(D, Box);
         }
     });
+}
+
+// One outline box of an element page and the line style it edits.
+struct TOutlineCase
+{
+    const char* Box;
+    std::function<std::unique_ptr<TPatternBasic>()> Make;
+    std::function<TLineStyle&(TPatternBasic&)> Line;
+};
+
+TEST_F(TFillDialogFixture, EveryOutlineBoxEditsItsElementsLine)
+{
+    Feld->Fuellung->Filled = true;
+    const auto Ring = [](auto Member) {
+        return [Member](TPatternBasic& P) -> TLineStyle& { return static_cast<TPatternRing&>(P).*Member; };
+    };
+    const auto Flower = [] { return std::make_unique<TPatternFlower>(); };
+    const auto Circles = [] { return std::make_unique<TPatternCircles>(); };
+    const auto Rays = [] {
+        // The rays' centre is drawn only with a size.
+        auto P = std::make_unique<TPatternRays>();
+        P->CentreSize = 0.3f;
+        return P;
+    };
+    const std::vector<TOutlineCase> Cases = {
+        {"LSBFlowerCenter", Flower, Ring(&TPatternRing::CentreLine)},
+        {"LSBFlowerPental", Flower, Ring(&TPatternRing::RingLine)},
+        {"LSBStarLine", [] { return std::make_unique<TPatternStar>(); },
+         [](TPatternBasic& P) -> TLineStyle& { return static_cast<TPatternStar&>(P).Line; }},
+        {"LSBCirclesInner", Circles, Ring(&TPatternRing::CentreLine)},
+        {"LSBCirclesOuter", Circles, Ring(&TPatternRing::RingLine)},
+        {"LSBRaysInnerLine", Rays,
+         [](TPatternBasic& P) -> TLineStyle& { return static_cast<TPatternRays&>(P).CentreLine; }},
+        {"LSBRaysRayLine", Rays,
+         [](TPatternBasic& P) -> TLineStyle& { return static_cast<TPatternRays&>(P).RayLine; }},
+    };
+    for (const TOutlineCase& Case : Cases) {
+        SCOPED_TRACE(Case.Box);
+        // The field's pattern has this outline: dashed, 1.5 mm, green.
+        std::unique_ptr<TPatternBasic> Stored = Case.Make();
+        Case.Line(*Stored) = TLineStyle(0xFF00A000u, 15.0f, 2, true);
+        Feld->Fuellung->SetPattern(Stored.get());
+        const int Kind = Stored->Type;
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
+        InFillDialog([&](TDlgFuellung* D) {
+            ASSERT_EQ(D->PCMuster->currentWidget(), D->PatternPages[Kind]);
+            auto* Box = D->PatternPages[Kind]->findChild<TLineStyleBox*>(QString::fromLatin1(Case.Box));
+            ASSERT_NE(Box, nullptr);
+            ASSERT_TRUE(Box->isVisible());
+            EXPECT_EQ(Named<QLabel>(Box->parentWidget(), QStringLiteral("Lb") + QString::fromLatin1(Case.Box).mid(3))
+                          ->text(),
+                      QStringLiteral("Umrahmung:"));
+            TLineStyle& Line = Case.Line(*D->WorkingPattern(Kind));
+            EXPECT_EQ(Box->List()->GetSelectedObject(), 2);
+            EXPECT_DOUBLE_EQ(Box->UpDown()->Position(), 1.5);
+
+            // Another style from the list, a wider line, a red colour: each
+            // reaches the pattern and the preview at once.
+            QImage Shown = D->Preview->grab().toImage();
+            ChooseItem(Box->List(), Box->List()->currentIndex() + 2);
+            EXPECT_EQ(Line.LineStyle, 4);
+            EXPECT_NE(D->Preview->grab().toImage(), Shown);
+            Shown = D->Preview->grab().toImage();
+            QTest::mousePress(Box->UpDown()->UpButton(), Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseRelease(Box->UpDown()->UpButton(), Qt::LeftButton, {}, QPoint(3, 3));
+            EXPECT_FLOAT_EQ(Line.Width, 16.0f);
+            EXPECT_NE(D->Preview->grab().toImage(), Shown);
+            Shown = D->Preview->grab().toImage();
+            ChooseRedNext(D);
+            Click(Box->Button());
+            RunEventsUntil([&] { return QApplication::activeModalWidget() == D; });
+            EXPECT_EQ(Line.Color, 0xFFFF0000u);
+            EXPECT_NE(D->Preview->grab().toImage(), Shown);
+            // "(Keine)" hides the line; a style shows it again as it was.
+            ChooseItem(Box->List(), 0);
+            EXPECT_FALSE(Line.Visible);
+            EXPECT_FALSE(Box->Button()->isEnabled());
+            ChooseItem(Box->List(), 5);
+            EXPECT_TRUE(Line.Visible);
+            Click(D->BtnOK);
+        });
+        // "OK" takes the outline into the field.
+        ASSERT_EQ(Feld->Fuellung->Pattern()->Type, Kind);
+        const TLineStyle& Kept = Case.Line(*Feld->Fuellung->Pattern());
+        EXPECT_TRUE(Kept.Visible);
+        EXPECT_EQ(Kept.Color, 0xFFFF0000u);
+        EXPECT_FLOAT_EQ(Kept.Width, 16.0f);
+        EXPECT_EQ(Kept.LineStyle, 4);
+    }
 }

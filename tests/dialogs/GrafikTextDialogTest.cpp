@@ -18,12 +18,14 @@
 #include "dialogs/frames/TFraTextInfos.h"
 #include "dialogs/frames/TTextMemo.h"
 #include "dialogs/graphicfonts/TDlgGraphicFonts.h"
+#include "document/FeldFactory.h"
 #include "document/TFeldGrafikText.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
 #include "text/TTextInfo.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -74,11 +76,14 @@ using TGrafikTextCase = TPageCase<TDlgFeldGrafikText, TFeldGrafikText>;
 
 } // namespace
 
-TEST_F(TGrafikTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBackByteForByte)
+namespace {
+
+// Every control of the dialog: the user's change and what the field holds.
+std::vector<TGrafikTextCase> ControlCases()
 {
     using D = TDlgFeldGrafikText;
     using F = TFeldGrafikText;
-    const std::vector<TGrafikTextCase> Cases = {
+    return {
         {"text", D::pgTextInfos,
          [](D& Dlg) {
              Dlg.MmText->setFocus();
@@ -148,7 +153,13 @@ TEST_F(TGrafikTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
         {"width", D::pgLageGroesse, [](D& Dlg) { TypeInto(Dlg.FraLageGroesse->FIWidth, QStringLiteral("45")); },
          [](const F& G) { return G.Width == 450.0f; }},
     };
-    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, Cases);
+}
+
+} // namespace
+
+TEST_F(TGrafikTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBackByteForByte)
+{
+    ExpectEachChangeThenDiscard(*Dialog, *Feld, View, ControlCases());
 }
 
 TEST_F(TGrafikTextDialogFixture, TheFieldShowsTheTypedTextInTheChosenFontOnceTheTimerFired)
@@ -197,15 +208,37 @@ TEST_F(TGrafikTextDialogFixture, TwoLinesMakeStackedAndCurvedTextUnavailableAfte
     EXPECT_TRUE(Mode(tlmPath)->isEnabled());
 }
 
-TEST_F(TGrafikTextDialogFixture, TheInnerMarginShrinksTheTextAndVerwerfenTakesItBack)
+// What every control sets is still there when the field is saved and read
+// again; the inner margin, which the field's record cannot hold, is not
+// offered.
+TEST_F(TGrafikTextDialogFixture, EveryControlsValueSurvivesSavingAndReading)
 {
-    {
-        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldGrafikText::pgLageGroesse);
-        TypeInto(Dialog->FraLageGroesse->FIAbstand, QStringLiteral("2"));
-        EXPECT_EQ(Feld->Abstand, 20.0f);
-        EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+    RegisterGrafikTextFeld();
+    for (const TGrafikTextCase& Case : ControlCases()) {
+        SCOPED_TRACE(Case.Name);
+        TFeldGrafikText Fresh(Area, nullptr, 0, 0);
+        PlaceField(Fresh, 400, 200);
+        Fresh.Text = QStringLiteral("Abc");
+        Fresh.MitDrehen = false;
+        Fresh.IsNew = false;
+        {
+            TOpenFeldDialog Open(*Dialog, &Fresh, &View, Case.Page);
+            Case.Do(*Dialog);
+            EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+        }
+        ASSERT_TRUE(Case.Reached(Fresh));
+        QByteArray Bytes = FeldRecord(Fresh);
+        QBuffer B(&Bytes);
+        B.open(QIODevice::ReadOnly);
+        TReader R(B);
+        std::unique_ptr<TFeldBasis> Read = ReadFeldRecord(R, nullptr);
+        auto* G = dynamic_cast<TFeldGrafikText*>(Read.get());
+        ASSERT_NE(G, nullptr);
+        EXPECT_TRUE(Case.Reached(*G));
     }
-    EXPECT_EQ(Feld->Abstand, 0.0f);
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldGrafikText::pgLageGroesse);
+    EXPECT_TRUE(Dialog->FraLageGroesse->isVisible());
+    EXPECT_FALSE(Dialog->FraLageGroesse->PnAbstand->isVisible());
 }
 
 TEST_F(TGrafikTextDialogFixture, ValueCountFollowsTheLettersOfTheText)

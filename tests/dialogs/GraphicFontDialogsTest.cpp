@@ -182,6 +182,33 @@ TEST_F(TGraphicFontDialogs, ANewFontIsSavedInTheFolderAndListedSelected)
     SaveScreenshot(&List, QStringLiteral("graphic-font-list"));
 }
 
+TEST_F(TGraphicFontDialogs, EditingWaitsUntilAFontIsChosen)
+{
+    GraphicFontPool().Add(SolidFont(QStringLiteral("Blatt"), QStringLiteral("A")));
+    GraphicFontPool().Add(SolidFont(QStringLiteral("Kreide"), QStringLiteral("B")));
+    TDlgGraphicsFontVerw List;
+    List.FillList();
+    List.show();
+    QApplication::setActiveWindow(&List);
+    // The list takes the focus and shows its first row as current, but no
+    // font is chosen yet: nothing to edit, no preview.
+    List.LBSchriften->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(List.LBSchriften->selectedItems().isEmpty());
+    EXPECT_FALSE(List.BtnAendern->isEnabled());
+    EXPECT_EQ(List.Shown, nullptr);
+    const QImage Empty = List.PBSchrift->grab().toImage();
+    EXPECT_EQ(Empty.pixelColor(Empty.width() / 2, Empty.height() / 2), QColor(0xC0, 0xC0, 0xC0));
+
+    // A click on the second font chooses it.
+    QListWidgetItem* Second = List.LBSchriften->item(1);
+    QTest::mouseClick(List.LBSchriften->viewport(), Qt::LeftButton, {},
+                      List.LBSchriften->visualItemRect(Second).center());
+    EXPECT_TRUE(List.BtnAendern->isEnabled());
+    ASSERT_NE(List.Shown, nullptr);
+    EXPECT_EQ(List.Shown->Name, QStringLiteral("Kreide"));
+}
+
 TEST_F(TGraphicFontDialogs, AnExistingNameIsReplacedOnlyAfterAsking)
 {
     GraphicFontPool().Add(SolidFont(QStringLiteral("Kreide"), QStringLiteral("A")));

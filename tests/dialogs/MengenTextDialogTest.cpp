@@ -13,7 +13,11 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
+#include "dialogs/frames/FontFamilyList.h"
 #include "dialogs/frames/TDlgRichEditFont.h"
+#include "dialogs/frames/TDlgSonderzeichen.h"
+#include "controls/TCharListBox.h"
+#include "controls/TImgButton.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraRahmen3.h"
 #include "dialogs/frames/TFraSchatten.h"
@@ -23,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -203,6 +208,48 @@ TEST_F(TMengenTextDialogFixture, ANewFieldOpensWithTheKeysInTheEditorAndShowsThe
         << Feld->RtfText.toStdString();
 }
 
+TEST_F(TMengenTextDialogFixture, ThePickerOpensOnTheEditorsFontForTypedText)
+{
+    // A new field, some text typed, then "Sonderzeichen einfügen ...": the
+    // picker starts on the font the typed text is shown in, with its list,
+    // its grid and its font class; the picked character goes in after the
+    // text.
+    Feld->IsNew = true;
+    Feld->RtfText = TFeldMengenText::DefaultRtfText();
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    Dialog->REText->setFocus();
+    TypeText(Dialog->REText, QStringLiteral("Grüße"));
+    QString Family;
+    int Listed = 0;
+    int Ticked = 0;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgSonderzeichen*>(W);
+        ASSERT_NE(D, nullptr);
+        Family = D->CurrentFamily();
+        Listed = D->CBFontname->Count();
+        for (QCheckBox* Box : D->GBFontFamilies->Boxes)
+            Ticked += Box->isChecked() ? 1 : 0;
+        EXPECT_EQ(D->CBFontname->Family(), Family);
+        EXPECT_EQ(D->CharListBox1->FontName(), Family);
+        SaveScreenshot(D, QStringLiteral("special-characters-quantity-text"));
+        // All font classes, the list opened: every family by its name.
+        D->GBFontFamilies->BtnAllFamilies->click();
+        D->CBFontname->showPopup();
+        SaveScreenshot(D->CBFontname->view()->window(), QStringLiteral("special-characters-family-list"));
+        D->CBFontname->hidePopup();
+        EXPECT_EQ(D->CurrentFamily(), Family);
+        const QPoint At = D->CharListBox1->CellRect(0xA9).center();
+        QTest::mouseDClick(D->CharListBox1, Qt::LeftButton, Qt::NoModifier, At);
+    });
+    Click(Dialog->TBSonderzeichen);
+    EXPECT_FALSE(Family.isEmpty());
+    EXPECT_GT(Listed, 1);
+    EXPECT_GE(Ticked, 1);
+    EXPECT_EQ(Dialog->REText->toPlainText(), QString::fromUtf8("Grüße©"));
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("\\'a9"))) << Feld->RtfText.toStdString();
+}
+
 TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)
 {
     TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgLageGroesse);
@@ -212,6 +259,36 @@ TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)
     // 60 mm of content became 30 mm: the lines break at half the width.
     EXPECT_NEAR(Dialog->REText->viewport()->width(), Before / 2, 8);
     EXPECT_EQ(Dialog->RPFText->TextWidth(), Dialog->REText->viewport()->width());
+}
+
+// A field whose text is beyond what the reader takes: the editor shows why
+// and takes no keys, the tool bar is off, and the field keeps its text
+// through changes of other properties and "OK".
+TEST_F(TMengenTextDialogFixture, ATextBeyondTheLimitsIsShownAsTheReasonAndKept)
+{
+    QString Huge = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ");
+    for (size_t I = 0; I < RtfMaxParagraphs; ++I)
+        Huge += QStringLiteral("Zeile\\par ");
+    Huge += QLatin1Char('}');
+    Feld->RtfText = Huge;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    EXPECT_EQ(Dialog->REText->toPlainText(),
+              QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens 100.000)."));
+    EXPECT_TRUE(Dialog->REText->isReadOnly());
+    EXPECT_FALSE(Dialog->TBFett->isEnabled());
+    Dialog->REText->setFocus();
+    QTest::keyClicks(Dialog->REText, QStringLiteral("x"));
+    ChooseComboItem(Dialog->CBVertAusrichtung, 2);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_EQ(Feld->VertAlign, 2);
+    EXPECT_EQ(Feld->RtfText, Huge);
+
+    // the next field with a text within the limits is edited as ever
+    Feld->RtfText = QString::fromLatin1(TwoFaces);
+    TOpenFeldDialog Again(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    EXPECT_FALSE(Dialog->REText->isReadOnly());
+    EXPECT_TRUE(Dialog->TBFett->isEnabled());
+    EXPECT_TRUE(Dialog->REText->toPlainText().startsWith(QStringLiteral("Alpha")));
 }
 
 // ---------------------------------------------------------------------------

@@ -103,3 +103,29 @@ TEST(SonderzeichenTest, SymbolModeAndCancelling)
     });
     EXPECT_EQ(TDlgSonderzeichen::Execute(Font, Character, false, false), 2);
 }
+
+TEST(SonderzeichenTest, TheClosedFamilyBoxShowsTheChosenName)
+{
+    QString Font = QStringLiteral("Liberation Sans");
+    QString Character;
+    int Ink = -1;
+    WhenShown([&](QDialog* W) {
+        auto* D = static_cast<TDlgSonderzeichen*>(W);
+        D->GBFontFamilies->BtnAllFamilies->click();
+        ChooseFamily(D, QStringLiteral("Liberation Serif"));
+        // The box keeps the focus after the choice.
+        QApplication::setActiveWindow(D);
+        D->CBFontname->setFocus();
+        QCoreApplication::processEvents();
+        const QImage Box = D->CBFontname->grab().toImage();
+        SaveScreenshot(D->CBFontname, QStringLiteral("special-characters-closed-box"));
+        // The name right of the kind icon, up to the arrow.
+        Ink = 0;
+        for (int Y = 2; Y < Box.height() - 2; ++Y)
+            for (int X = 26; X < Box.width() - 30; ++X)
+                Ink += qGray(Box.pixel(X, Y)) < 110 ? 1 : 0;
+        D->BtnClose->click();
+    });
+    EXPECT_EQ(TDlgSonderzeichen::Execute(Font, Character, false, true), 2);
+    EXPECT_GT(Ink, 30);
+}

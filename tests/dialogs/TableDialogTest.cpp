@@ -4,7 +4,8 @@
 // fields show the recordings of the current medium; a column is deleted
 // only after its question; columns and rows move by dragging their fixed
 // cells; the colour lists keep one extra colour; a field
-// outside any area opens on its first page without the position page.
+// outside any area opens on its first page without the position page;
+// tabbing through every page of a new table changes nothing.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/ComboBoxes.h"
@@ -18,6 +19,7 @@
 #include "foundation/services/TDataID.h"
 #include "text/TFontInfo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <set>
 
 namespace {
 
@@ -383,6 +387,82 @@ TEST_F(TTableDialogFixture, AFieldOutsideAnyAreaOpensOnItsFirstPageWithoutThePos
     }
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgLageGroesse);
     EXPECT_EQ(Dialog->PageControl1->currentIndex(), int(TDlgFeldTabelle::pgLageGroesse));
+}
+
+namespace {
+
+// The edits of the inputs that the user can reach on the page shown.
+std::vector<QWidget*> ReachableInputEdits(QWidget* Page)
+{
+    std::vector<QWidget*> Result;
+    for (TCustomInput* Input : Page->findChildren<TCustomInput*>())
+        if (Input->Edit()->isVisible() && Input->Edit()->isEnabled())
+            Result.push_back(Input->Edit());
+    return Result;
+}
+
+// A grid whose cells take Tab: the user leaves it for the next control.
+bool KeepsTab(const QWidget* W)
+{
+    const auto* View = qobject_cast<const QAbstractItemView*>(W);
+    return View && View->tabKeyNavigation();
+}
+
+// Gives the focus to the next control after W that Tab would reach.
+void FocusNextAfter(QWidget* W)
+{
+    for (QWidget* Next = W->nextInFocusChain(); Next != W; Next = Next->nextInFocusChain())
+        if (!W->isAncestorOf(Next) && Next->isVisible() && Next->isEnabled() && (Next->focusPolicy() & Qt::TabFocus) &&
+            Next->window() == W->window()) {
+            Next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+} // namespace
+
+TEST_F(TTableDialogFixture, TabbingThroughEveryPageOfANewTableLeavesItByteForByte)
+{
+    // A new table's grid lines are thinner than their width inputs go, so
+    // these inputs show their lowest value, which the table does not hold.
+    ASSERT_LT(Feld->HorzOuterLines.Width / 10, Dialog->Linien[0].Dicke->Min());
+    Feld->IsNew = true;
+    const QByteArray Before = FeldRecord(*Feld);
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+    std::set<QWidget*> Visited;
+    for (int Page = 0; Page < Dialog->PageControl1->count(); ++Page) {
+        ShowPage(*Dialog, Page);
+        QWidget* Sheet = Dialog->PageControl1->widget(Page);
+        const QString PageName = Dialog->PageControl1->tabText(Page);
+        const std::vector<QWidget*> Inputs = ReachableInputEdits(Sheet);
+        // Tab until the focus has been inside the page and left it again.
+        bool Entered = false;
+        for (int Press = 0; Press < 200; ++Press) {
+            QWidget* Left = QApplication::focusWidget();
+            ASSERT_NE(Left, nullptr) << PageName.toStdString();
+            const bool Inside = Sheet->isAncestorOf(Left);
+            if (Entered && !Inside)
+                break;
+            Entered = Entered || Inside;
+            Visited.insert(Left);
+            if (KeepsTab(Left))
+                FocusNextAfter(Left);
+            else
+                QTest::keyClick(Left, Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_EQ(FeldRecord(*Feld), Before)
+                << PageName.toStdString() << ": leaving " << Left->metaObject()->className() << " "
+                << (Left->parentWidget() ? Left->parentWidget()->objectName() : QString()).toStdString();
+        }
+        ASSERT_TRUE(Entered) << PageName.toStdString();
+        for (QWidget* Edit : Inputs)
+            EXPECT_TRUE(Visited.count(Edit)) << PageName.toStdString() << ": Tab never reached "
+                                             << Edit->parentWidget()->objectName().toStdString();
+    }
+    for (const TTabLineControls& Line : Dialog->Linien)
+        EXPECT_TRUE(Visited.count(Line.Dicke->Edit())) << Line.Dicke->objectName().toStdString();
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_EQ(FeldRecord(*Feld), Before);
 }
 
 TEST_F(TTableDialogFixture, ScreenshotsOfEveryPage)

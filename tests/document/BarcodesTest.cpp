@@ -121,10 +121,14 @@ TEST(Barcodes, CheckDigitsAndTheCodesTheyComplete)
     EXPECT_EQ(odd.Text, QStringLiteral("12345"));
     EXPECT_EQ(odd.Modules(), 6 * 11 + 13);
     EXPECT_EQ(Code128CheckValue({105, 1, 23, 45}), (105 + 1 + 46 + 135) % 103);
-    // interleaved 2 of 5 takes an even count of digits: 0123 in two pairs,
-    // 45 modules; 123 is refused rather than scanned as 0123
-    EXPECT_EQ(Encode2of5(QStringLiteral("0123"), true).Modules(), 45);
-    EXPECT_EQ(Encode2of5(QStringLiteral("123"), true).Error, QStringLiteral("Falscher Code:\n\r\"123\""));
+    // interleaved 2 of 5 takes pairs of digits: 123 gets a leading "0" and
+    // is 0123 in two pairs, 45 modules
+    for (const char* code : {"0123", "123"}) {
+        const TBarcodeSymbol s = Encode2of5(QString::fromLatin1(code), true);
+        EXPECT_TRUE(s.Error.isEmpty()) << code;
+        EXPECT_EQ(s.Text, QStringLiteral("0123")) << code;
+        EXPECT_EQ(s.Modules(), 45) << code;
+    }
     EXPECT_TRUE(Code128UsesCharsetC(QString()));
     EXPECT_FALSE(Code128UsesCharsetC(QStringLiteral("12a")));
 }
@@ -189,6 +193,20 @@ TEST(Barcodes, BadCodesGiveTheirTextsAndNoBars)
         {EncodeCode39(QStringLiteral("straße"), false), QStringLiteral("Falsches Zeichen (ß) in:\n\r\"straße\"")},
         {EncodeCode39(QStringLiteral("Grün"), false), QStringLiteral("Falsches Zeichen (ü) in:\n\r\"Grün\"")},
         {EncodeCode39(QStringLiteral("ﬀ"), false), QStringLiteral("Falsches Zeichen (ﬀ) in:\n\r\"ﬀ\"")},
+        // an empty code is a wrong code in every symbology, as in EAN
+        {Encode2of5(QString(), false), QStringLiteral("Falscher Code:\n\r\"\"")},
+        {Encode2of5(QString(), true), QStringLiteral("Falscher Code:\n\r\"\"")},
+        {EncodeCode39(QString(), false), QStringLiteral("Falscher Code:\n\r\"\"")},
+        {EncodeCode39(QStringLiteral("?"), false), QStringLiteral("Falscher Code:\n\r\"?\"")},
+        {EncodeCode39(QString(), true), QStringLiteral("Falscher Code:\n\r\"\"")},
+        {EncodeCode128(QString(), false), QStringLiteral("Falscher Code:\n\r\"\"")},
+        {EncodeCode128(QString(), true), QStringLiteral("Falscher Code:\n\r\"\"")},
+        // a character outside the basic plane is named whole
+        {EncodeCode128(QStringLiteral("A😀B"), false), QStringLiteral("Falsches Zeichen (😀) in:\n\r\"A😀B\"")},
+        {EncodeCode39(QStringLiteral("𝄞"), true), QStringLiteral("Falsches Zeichen (𝄞) in:\n\r\"𝄞\"")},
+        {EncodeCode39(QStringLiteral("AB𝄞?"), false), QStringLiteral("Falsches Zeichen (𝄞) in:\n\r\"AB𝄞?\"")},
+        {Encode2of5(QStringLiteral("12😀"), true), QStringLiteral("Falsches Zeichen (😀) in:\n\r\"12😀\"")},
+        {EncodeCode128(QStringLiteral("1😀"), true), QStringLiteral("Falsches Zeichen (😀) in:\n\r\"1😀\"")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.Symbol.Error, c.Error);
@@ -283,7 +301,7 @@ QString ExpectedData(TSym Sym, const QString& Code)
         return out;
     }
     case sInd25: return digits() ? Code : QString();
-    case sInt25: return digits() && Code.size() % 2 == 0 ? Code : QString();
+    case sInt25: return digits() ? (Code.size() % 2 ? QLatin1Char('0') + Code : Code) : QString();
     case sC39: {
         QString out;
         for (QChar c : Code) {

@@ -22,6 +22,7 @@
 #include "text/TTextInfo.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ namespace {
 
 class FeldFormTest : public TFeldKindsTest
 {
-protected:
+public:
 
     // A field of W x H at (100, 100) of a 600 x 600 area.
     std::unique_ptr<TFeldForm> Make(int kind, float w = 400, float h = 300)
@@ -220,10 +221,17 @@ TEST_F(FeldFormTest, TheDragFrameIsTheOutlineOfTheFormWhereTheFieldLies)
     EXPECT_NEAR(box.height(), f->GetRotatedBounds().height(), 1.5);
 }
 
-TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
+namespace {
+
+// A field of each kind at each angle: green fill, red outline line 0.8 mm
+// wide, drawn by Render on a white picture of 600 x 600 units at Zoom
+// pixels a unit; inside the form the fill, outside its outline nothing.
+template <class TMake, class TRender>
+void ExpectEveryKindFillsInsideItsOutline(TMake&& Make, TRender&& Render, std::initializer_list<float> Angles,
+                                          double Zoom)
 {
     for (int kind = 0; kind < FormKindCount; ++kind)
-        for (float angle : {0.0f, 30.0f}) {
+        for (float angle : Angles) {
             SCOPED_TRACE(testing::Message() << FormKindName(kind).toStdString() << " at " << angle);
             auto f = Make(kind);
             f->Fuellung = TFillInfo::CreateBlend(0, 0xFF00FF00u, 0xFF00FF00u, true, 1);
@@ -234,21 +242,21 @@ TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
             f->SetAngle(angle);
             const QImage image = Render(*f);
             if (qEnvironmentVariableIsSet("MV_FORM_PNG"))
-                image.save(qEnvironmentVariable("MV_FORM_PNG") + QStringLiteral("%1-%2.png").arg(kind).arg(angle));
+                image.save(qEnvironmentVariable("MV_FORM_PNG") + QStringLiteral("%1-%2-%3.png").arg(kind).arg(angle).arg(Zoom));
             const bool panel = kind == fkTafelErhoeht || kind == fkTafelVertieft;
             // the form as drawn, and what bounds its line
-            QPainterPath form = OnPage(*f, *f->FormPath);
+            QPainterPath form = FeldFormTest::OnPage(*f, *f->FormPath);
             if (panel) {
                 form = QPainterPath();
                 form.addRect(QRectF(-200, -150, 400, 300).adjusted(65, 65, -65, -65));
-                form = OnPage(*f, TGPGraphicsPath::FromQPainterPath(form));
+                form = FeldFormTest::OnPage(*f, TGPGraphicsPath::FromQPainterPath(form));
             }
-            const QPainterPath outline = OnPage(*f, *f->OutlinePath);
+            const QPainterPath outline = FeldFormTest::OnPage(*f, *f->OutlinePath);
             int inside = 0, outside = 0;
             for (int y = 2; y < 598; y += 6)
                 for (int x = 2; x < 598; x += 6) {
                     const QRectF near(x - 6, y - 6, 12, 12);
-                    const ARGB c = PixelAt(image, x, y);
+                    const ARGB c = PixelAt(image, int(x * Zoom), int(y * Zoom));
                     if (form.contains(near)) {
                         ++inside;
                         ASSERT_LT(ColorDistance(c, 0xFF00FF00u), 40) << x << "," << y;
@@ -260,6 +268,33 @@ TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
             EXPECT_GT(inside, 20);
             EXPECT_GT(outside, 100);
         }
+}
+
+} // namespace
+
+TEST_F(FeldFormTest, EveryKindFillsInsideItsOutlineAndNothingOutsideIt)
+{
+    ExpectEveryKindFillsInsideItsOutline([this](int kind) { return Make(kind); }, &FeldFormTest::Render, {0.0f, 30.0f},
+                                         1);
+}
+
+// The same in the page units of the page view and the printer: page unit
+// millimetre on a painter that maps 0.1 mm to 300 dpi, the form turned by
+// small and large angles either way.
+TEST_F(FeldFormTest, TurnedFormsFillInsideTheirOutlineInMillimetrePageUnits)
+{
+    const double zoom = 300 / 254.0;
+    auto render = [zoom](TFeldBasis& feld) {
+        QImage image(int(600 * zoom), int(600 * zoom), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        TMyGraphics g(&painter, false, false);
+        feld.Draw(g);
+        return image;
+    };
+    ExpectEveryKindFillsInsideItsOutline([this](int kind) { return Make(kind); }, render,
+                                         {0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, -20.0f}, zoom);
 }
 
 TEST_F(FeldFormTest, TheTextOfEveryKindLiesInsideItsTextArea)

@@ -325,3 +325,35 @@ TEST_F(FeldLinieTest, TheDialogSampleDrawsTheBandAndItsElements)
     EXPECT_LT(ColorDistance(PixelAt(image, 25, 10), 0xFF0000FFu), 40);
     EXPECT_LT(ColorDistance(PixelAt(image, 5, 1), 0xFF00FF00u), 40);
 }
+
+TEST_F(FeldLinieTest, TheSampleOfAPatternWithoutElementsShowsThePatternBandAsThePageDoes)
+{
+    // "Muster" on with no pattern kind: an inner band of half the line's
+    // thickness in the pattern's colours, on the line's band or alone.
+    for (bool Background : {true, false}) {
+        SCOPED_TRACE(Background ? "with background" : "without background");
+        auto f = Make(lkHorizontal);
+        f->PatternOn = true;
+        f->PatternKind = mtKeins;
+        f->ShowBackground = Background;
+        f->PatternHeight = 50;
+        const QImage page = Render(*f);
+        QImage sample(200, 20, QImage::Format_ARGB32);
+        sample.fill(Qt::white);
+        {
+            QPainter p(&sample);
+            DrawLineBandGdi(*f, p, TRect{0, 0, 200, 20}, false, mtKeins, TRect{0, 0, 200, 20});
+        }
+        const ARGB Outer = Background ? 0xFF00FF00u : 0xFFFFFFFFu;
+        // The page: band 50 high around the field's middle, pattern 25.
+        const QPointF Middle = OnPage(*f, {0, 0});
+        EXPECT_LT(ColorDistance(PixelAt(page, int(Middle.x()), int(Middle.y())), 0xFF0000FFu), 40);
+        EXPECT_LT(ColorDistance(PixelAt(page, int(Middle.x()), int(Middle.y()) - 20), Outer), 40);
+        // The sample: band 20 high, pattern 10 in its middle.
+        for (int x : {3, 100, 196}) {
+            EXPECT_LT(ColorDistance(PixelAt(sample, x, 10), 0xFF0000FFu), 40) << x;
+            EXPECT_LT(ColorDistance(PixelAt(sample, x, 1), Outer), 40) << x;
+            EXPECT_LT(ColorDistance(PixelAt(sample, x, 18), Outer), 40) << x;
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "fills/TLineInfo.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "platform/richedit/RtfReader.h"
 #include "text/RtfLayout.h"
 
 #include <QBuffer>
@@ -175,4 +176,27 @@ TEST(FeldMengenText, AnOlderQuantityTextBecomesAQuantityTextField)
     EXPECT_TRUE(converted.HasFuellung());
     EXPECT_EQ(converted.VertAlign, 1);
     EXPECT_EQ(converted.RtfText, kThreeParagraphs);
+}
+
+// A text beyond what the reader takes: the field says so in its rectangle
+// and keeps the text as stored, through drawing and its record.
+TEST(FeldMengenText, ATextBeyondTheLimitsShowsWhyAndIsKept)
+{
+    RegisterStandardFeldKinds();
+    RegisterMengenTextFeld();
+    TMengenFixture m;
+    auto f = m.Make();
+    QString huge = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ");
+    for (size_t i = 0; i < RtfMaxParagraphs; ++i)
+        huge += QStringLiteral("Zeile\\par ");
+    huge += QLatin1Char('}');
+    f->RtfText = huge;
+    // at a zoom where the note's 10 points are 35 pixels high
+    const QImage image = DrawnAtTenthMm(*f, 800, 600, 1.0f);
+    // the message stands in the middle of the field, nothing at its top
+    EXPECT_GT(Dark(image, QRect(100, 200, 500, 100)), 30);
+    EXPECT_EQ(Dark(image, QRect(100, 100, 500, 60)), 0);
+    EXPECT_EQ(f->RtfText, huge);
+    const std::unique_ptr<TFeldBasis> read = ReadRecord(RecordOf(*f));
+    EXPECT_EQ(dynamic_cast<const TFeldMengenText&>(*read).RtfText, huge);
 }

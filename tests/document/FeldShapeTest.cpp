@@ -4,6 +4,7 @@
 // shape; a document with both kinds saved again after reloading.
 #include "DocumentTestSupport.h"
 
+#include "common/InkOutside.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
@@ -11,6 +12,7 @@
 #include "document/TLayoutDocument.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
+#include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -22,7 +24,9 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTransform>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -362,4 +366,105 @@ TEST_F(FeldShapeTest, EditingTheTextRectangleShowsItsFrameAndTheTextInBlue)
     // the frame the hit tests use is the text rectangle within the line
     const TGPRectF line = f->Linie->GetRectInsetByWidth(TGPRectF(-200, -100, 400, 200));
     EXPECT_EQ(f->OuterShape->TextRectFrame(), f->OuterShape->GetTextRectInField(line));
+}
+
+namespace {
+
+// Long German words and a few short ones, for text flowed into shapes.
+const QString kEnvelopeText = QStringLiteral(
+    "Die Donaudampfschifffahrtsgesellschaftskapitänsmütze liegt neben der "
+    "Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetzgebung auf dem Tisch. "
+    "Grundstücksverkehrsgenehmigungszuständigkeitsübertragungsverordnung und "
+    "Kraftfahrzeughaftpflichtversicherung gehören zur Straßenverkehrsordnung; Äpfel, Öl und "
+    "Übermaß gibt es im Überfluss, jeden Tag gegen Quittung.");
+
+// Catalogue shapes with lobes, spikes, valleys and gaps, and plainer ones.
+const int kEnvelopeShapes[] = {121, 220, 321, 113, 116, 200, 221, 226, 229, 323,
+                               236, 256, 260, 289, 317, 318, 319, 320, 322, 335};
+
+// A shape field of 360 x 360 whose text (Arial, 10 points) fills its shape.
+std::unique_ptr<TFeldShape> EnvelopeField(TFeldBereich* Area, int Type, bool Justify4, bool Scale)
+{
+    auto f = std::make_unique<TFeldShape>(Area, nullptr, 20, 20);
+    f->Width = 360;
+    f->Height = 360;
+    f->UpdateGeometry();
+    f->SetOuterShape(Type);
+    // no outline and no inner margin: the text fills the outline itself,
+    // gaps between its lobes included
+    f->LinieAn = false;
+    f->Abstand = 0;
+    f->Fuellung->Filled = false;
+    f->BereichsSchrift = false;
+    *f->Font = TFontInfo(QStringLiteral("Arial"), 10, 0xFF000000u);
+    f->SetText(kEnvelopeText);
+    f->TextInfo->LayoutMode = tlmFillShape;
+    f->TextInfo->Alignment = Justify4 ? 4 : 3;
+    f->TextInfo->ScaleJustify = Scale;
+    return f;
+}
+
+} // namespace
+
+// Text that fills a catalogue shape, with a real font and long words:
+// no letter reaches outside the shape's text outline (in the valleys of a
+// star, across the gaps between the lobes of a clover or a flower), a word
+// wider than every line is broken instead of lost, and the letters of a
+// word stay together (justification spreads the words).
+TEST_F(FeldShapeTest, EnvelopeTextWithARealFontStaysInsideEveryShape)
+{
+    for (const int type : kEnvelopeShapes) {
+        // the four layouts of the clover, the flower and the star side by
+        // side, to be looked at
+        const bool shown = type == 121 || type == 220 || type == 321;
+        QImage sheet(4 * 400, 400, QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        int column = 0;
+        for (const bool justify4 : {false, true})
+            for (const bool scale : {false, true}) {
+                const std::string what = std::to_string(type) + (justify4 ? " breaks in words" : " justified")
+                                         + (scale ? " scaled" : " spaced");
+                auto f = EnvelopeField(&Area, type, justify4, scale);
+                const QImage image = Render(*f);
+                ASSERT_TRUE(f->GlyphPaths) << what;
+                EXPECT_GT(f->TextPath->GetPointCount(), 0) << what;
+                EXPECT_EQ(InkOutside(*f->TextClipPath, *f->TextPath, 3), 0) << what;
+                if (shown || std::getenv("MV_ENVELOPE_ALL")) {
+                    // the shape's outline over the text, about the field's centre
+                    QPainter p(&sheet);
+                    p.drawImage(QPoint(400 * column, 0), image, QRect(0, 0, 400, 400));
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.translate(400 * column++ + 200, 200);
+                    p.setPen(QPen(QColor(0xE0, 0x60, 0x20), 1));
+                    p.drawPath(f->TextClipPath->ToQPainterPath());
+                }
+            }
+        if (shown || std::getenv("MV_ENVELOPE_ALL"))
+            sheet.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath()))
+                           .filePath(QStringLiteral("envelope-text-%1.png").arg(type)));
+    }
+}
+
+// A long word in the narrow star is broken over its lines, so that the text
+// after it is still laid out; the letters of a short word on a wide line
+// are not spread over the line.
+TEST_F(FeldShapeTest, EnvelopeTextBreaksWordsWiderThanEveryLineAndKeepsWordsTogether)
+{
+    auto star = EnvelopeField(&Area, 121, false, false);
+    star->SetText(QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitänsmütze Ende"));
+    Render(*star);
+    ASSERT_TRUE(star->GlyphPaths);
+    // every letter of both words is there: 48 + 4 glyphs
+    EXPECT_EQ(SplitAtMarkers(*star->TextPath).size(), 52u);
+
+    // "Die" alone on a line of the clover: its letters keep their spacing
+    auto clover = EnvelopeField(&Area, 220, false, false);
+    clover->SetText(QStringLiteral("Die Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetz"));
+    Render(*clover);
+    ASSERT_TRUE(clover->GlyphPaths);
+    const std::vector<TGPGraphicsPath> glyphs = SplitAtMarkers(*clover->TextPath);
+    ASSERT_GE(glyphs.size(), 3u);
+    const TGPRectF d = glyphs[0].GetBounds(), i = glyphs[1].GetBounds(), e = glyphs[2].GetBounds();
+    EXPECT_NEAR(i.GetBottom(), d.GetBottom(), 1) << "D, i and e stand on one line";
+    EXPECT_LT(e.GetRight() - d.X, 3 * d.Width) << "the word is not spread over the line";
 }

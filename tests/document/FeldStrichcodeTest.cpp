@@ -5,6 +5,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldStrichcode.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/RtlFunctions.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPImage.h"
@@ -12,11 +13,59 @@
 #include "common/BarcodeScan.h"
 #include "common/StreamTestSupport.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using FeldStrichcodeTest = TFeldKindsTest;
+
+// The field drawn as the page view draws it (page unit millimetre on a
+// painter that maps 0.1 mm to the device) at 300 dpi, D at (50, 50), on a
+// picture and on a PDF page.
+constexpr double kPxPerUnit = 300 / 254.0;
+
+void DrawAsPageView(TFeldStrichcode& Feld, QPaintDevice& Device, const QRectF& D)
+{
+    QPainter painter(&Device);
+    painter.scale(kPxPerUnit, kPxPerUnit);
+    TMyGraphics g(&painter, false, false);
+    Feld.DrawBarcode(g, D);
+}
+
+QImage PageViewPicture(TFeldStrichcode& Feld, const QRectF& D)
+{
+    QImage image(int((D.right() + 50) * kPxPerUnit), int((D.bottom() + 50) * kPxPerUnit), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    DrawAsPageView(Feld, image, D);
+    return image;
+}
+
+// The text pdftotext reads from the field drawn on a PDF page (where text
+// goes as text, as on a printer), every run of blanks one blank; empty
+// without pdftotext.
+QString PdfTextOf(TFeldStrichcode& Feld, const QRectF& D)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("feld.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        DrawAsPageView(Feld, writer, D);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
 
 // The field drawn at one pixel a unit on white, without rotation.
 QImage Drawn(TFeldStrichcode& Feld, int W, int H)
@@ -206,5 +255,95 @@ TEST_F(FeldStrichcodeTest, StandardHeightBarsStayInsideALowField)
         EXPECT_GE(top, 100 + 10 - 1);
         EXPECT_LE(bottom, 100 + H - 10);
         EXPECT_EQ(ScannedCodes(image), QStringLiteral("4006381333931"));
+    }
+}
+
+// At the nominal module of 0.33 mm every figure of an EAN symbol and the
+// text line of the other symbologies show whole: on the PDF page as text,
+// and for EAN-13 as ink under each of its twelve digit groups on screen.
+TEST_F(FeldStrichcodeTest, AtTheNominalWidthEveryFigureAndTheTextLineShow)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing (poppler-utils)";
+    struct Case
+    {
+        int Symbology;
+        const char* Code;
+        double Modules; // the symbol's width in modules of 3.3 units
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {scEAN13, "400638133393?", 113, "4006381333931"},
+        {scEAN8, "9638507?", 81, "96385074"},
+        {scCode128C, "12345678", 99, "12345678"},
+        {scCode128Auto, "Mervalo 26", 11 * 12 + 33, "Mervalo 26"},
+        {sc2of5Interleaved, "12345678", 81, "12345678"},
+        {sc2of5Industrial, "1234", 75, "1234"},
+        {scCode39, "ABC", 79, "ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TFeldStrichcode f(nullptr, nullptr, 0, 0);
+        f.Symbology = c.Symbology;
+        f.CodeText = QString::fromLatin1(c.Code);
+        f.UseAreaFont = false;
+        f.BarcodeFont = TFontInfo(QStringLiteral("Arial"), 10, 0xFF000000u);
+        const QRectF d(50, 50, c.Modules * 3.3 + 2 * f.MarginH, 350);
+        QString text = PdfTextOf(f, d);
+        if (c.Symbology <= scEAN8)
+            text.remove(QLatin1Char(' '));
+        EXPECT_EQ(text, QString::fromLatin1(c.Shown));
+    }
+
+    // EAN-13 on screen: ink in the band under each digit group
+    TFeldStrichcode f(nullptr, nullptr, 0, 0);
+    f.CodeText = QStringLiteral("400638133393?");
+    f.UseAreaFont = false;
+    f.BarcodeFont = TFontInfo(QStringLiteral("Arial"), 10, 0xFF000000u);
+    const QRectF d(50, 50, 372.9 + 2 * f.MarginH, 350);
+    const QImage image = PageViewPicture(f, d);
+    // the symbol: 259.1 high, centred in the margin rectangle; the figures
+    // stand in the lowest 10 modules
+    const double x = 3.3, symbolLeft = d.x() + f.MarginH + 36.3;
+    const double symbolTop = d.y() + f.MarginV + (d.height() - 2 * f.MarginV - 259.1) / 2;
+    const double figureTop = symbolTop + 259.1 - 10 * x;
+    for (int digit = 0; digit < 12; ++digit) {
+        const double left = symbolLeft + (3 + 7 * digit + (digit >= 6 ? 5 : 0)) * x;
+        int ink = 0;
+        for (int py = int((figureTop + 2) * kPxPerUnit); py < int((figureTop + 10 * x) * kPxPerUnit); ++py)
+            for (int px = int((left + 1) * kPxPerUnit); px < int((left + 7 * x - 1) * kPxPerUnit); ++px)
+                ink += qGray(image.pixel(px, py)) < 128;
+        EXPECT_GT(ink, 20) << "digit group " << digit + 2;
+    }
+}
+
+// The size panel of EAN names the width the field itself must have: the
+// symbol's limit and the two margins.
+TEST_F(FeldStrichcodeTest, TheSizePanelNamesTheWidthTheFieldMustHave)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing (poppler-utils)";
+    struct Case
+    {
+        int Symbology;
+        float Margin, Width;
+        const char* Panel;
+        double Needed; // mm
+    };
+    const Case cases[] = {
+        {scEAN13, 25, 300, "Feld zu klein Mind. Breite: %.1f mm", 29.83 + 5},
+        {scEAN13, 100, 450, "Feld zu klein Mind. Breite: %.1f mm", 29.83 + 20},
+        {scEAN13, 25, 850, "Feld zu groß Max. Breite: %.1f mm", 74.58 + 5},
+        {scEAN8, 40, 280, "Feld zu klein Mind. Breite: %.1f mm", 21.38 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TFeldStrichcode f(nullptr, nullptr, 0, 0);
+        f.Symbology = c.Symbology;
+        f.CodeText = QStringLiteral("4006381333931");
+        f.MarginH = c.Margin;
+        f.UseAreaFont = false;
+        f.BarcodeFont = TFontInfo(QStringLiteral("Arial"), 8, 0xFF000000u);
+        EXPECT_EQ(PdfTextOf(f, QRectF(50, 50, c.Width, 400)), Format(c.Panel, c.Needed));
     }
 }

@@ -13,6 +13,7 @@
 #include "foundation/services/TDataID.h"
 #include "text/TFontInfo.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -653,4 +654,48 @@ TEST_F(TTabelleFixture, RowsBelowWhatShowsAreNotMeasured)
     EXPECT_FLOAT_EQ(shown.RowH[0], all.RowH[0]);
     EXPECT_GT(all.RowH[1999], all.RowH[0]);
     EXPECT_FLOAT_EQ(shown.RowH[1999], f->RowHeightMin + 2 * f->TextDistV);
+}
+
+// Turned tables in the page units of the page view and the printer (page
+// unit millimetre on a painter that maps 0.1 mm to 300 dpi), wherever they
+// lie: every head and body cell shows its fill, none is lost under the fill
+// of the gaps or left white.
+TEST_F(TTabelleFixture, TurnedTablesShowEveryCellInMillimetrePageUnits)
+{
+    const double zoom = 300 / 254.0;
+    for (const float angle : {0.0f, 10.0f, 30.0f, -20.0f})
+        for (int step = 0; step < 5; ++step) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees, step " << step);
+            auto f = Make(360, 240);
+            PlaceFeld(*f, 150 + step * 137.3f, 120 + step * 71.9f, 360, 240);
+            f->SetAngle(angle);
+            f->UseAreaFont = false;
+            SetFixed(*f, {{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")},
+                          {QStringLiteral("3:10"), QStringLiteral("4:20"), QStringLiteral("5:30")}});
+            f->GetSpalte(0).Caption = QStringLiteral("Titel");
+            f->GetSpalte(1).Caption = QStringLiteral("Länge");
+            QImage image(int(1500 * zoom), int(1000 * zoom), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.scale(zoom, zoom);
+                TMyGraphics g(&painter, false, false);
+                f->Draw(g);
+            }
+            const TTabLayout layout = LayoutOf(*f);
+            QTransform onPage;
+            onPage.translate(f->FeldRect.center().x(), f->FeldRect.center().y());
+            onPage.rotate(-f->AngleDeg);
+            // the cell's middle, on its fill or its text
+            auto filled = [&](const QRectF& cell) {
+                const QPointF p = onPage.map(cell.center());
+                return qGray(image.pixel(int(p.x() * zoom), int(p.y() * zoom))) < 0xD8;
+            };
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_TRUE(filled(layout.HeadRect(i, f->ColSpacing))) << "head " << i;
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_TRUE(filled(layout.CellRect(i, j, f->ColSpacing, f->RowSpacing, true)))
+                        << "cell " << i << "," << j;
+            }
+        }
 }

@@ -560,7 +560,7 @@ TEST_F(LayoutSheetDocumentTest, SavingMarksTheStructuresOfAreaFills)
     }
 }
 
-TEST(LayoutSheetTest, CurrentSheetIsLandscapeForBookletsAndSideOpeningSleeves)
+TEST(LayoutSheetTest, CurrentSheetIsLandscapeForBookletsSideOpeningSleevesAndCaseCovers)
 {
     const int oldKind = CurrentBlattKind;
     TBlattInfo* const oldInfo = CurrentBlattInfo;
@@ -576,6 +576,16 @@ TEST(LayoutSheetTest, CurrentSheetIsLandscapeForBookletsAndSideOpeningSleeves)
         CurrentBlattKind = c.Kind;
         sleeve->Sleeve.OpeningSide = quint8(c.Opening);
         EXPECT_EQ(IsCurrentBlattLandscape(), c.Landscape) << c.Kind << "/" << c.Opening;
+    }
+    // A cover card wider than the upright sheet (a case cover) prints on
+    // turned paper.
+    auto cover = TBlattInfo::CreateForKind(skCover);
+    CurrentBlattInfo = cover.get();
+    CurrentBlattKind = skCover;
+    for (const auto& [width, landscape] : {std::pair{2730.f, true}, std::pair{2100.f, false}, std::pair{1200.f, false}}) {
+        cover->Cover.Width = width;
+        EXPECT_EQ(IsCurrentBlattLandscape(), landscape) << width;
+        EXPECT_EQ(cover->IsLandscape(), landscape) << width;
     }
     CurrentBlattKind = oldKind;
     CurrentBlattInfo = oldInfo;

@@ -457,9 +457,9 @@ TEST(ShippedSheetSchemaTest, DefaultFileHoldsRealPaperStockAndTheTraysOnce)
     EXPECT_TRUE(find([](const TBlattInfo& t) {
         return t.Kind == skCover && t.Cover.Width == 1200 && t.Cover.Height == 1200;
     }));
+    // The DVD case cover is a cover card on a landscape sheet.
     EXPECT_TRUE(find([](const TBlattInfo& t) {
-        return t.Kind == skBooklet && 2 * t.Booklet.PageWidth == 2730 && t.Booklet.PageHeight == 1830
-               && t.Landscape == 1;
+        return t.Kind == skCover && t.Cover.Width == 2730 && t.Cover.Height == 1830 && t.Landscape == 1;
     }));
 
     // Writing the pool back gives the shipped bytes.

@@ -48,8 +48,11 @@ TEST(ShippedSheetStock, HoldsTheStockPeopleBuy)
         int kind;
         bool letter;
         int count;
-        float width, height; // item size (booklets: both pages)
+        float width, height; // item size (booklets: both pages; the inlay and cover sheet: the inlay)
     };
+    // Every kind of the A4 stock also on US Letter, but for the case covers,
+    // whose cut marks find no room on Letter's 279 mm. Case covers are
+    // cover cards, where a user looks for them.
     const Wanted wanted[] = {
         {"labels A4, 2", skLabel, false, 2, 1170, 1170},
         {"labels A4, 3", skLabel, false, 3, 1170, 1170},
@@ -57,11 +60,17 @@ TEST(ShippedSheetStock, HoldsTheStockPeopleBuy)
         {"labels Letter, 3", skLabel, true, 3, 1170, 1170},
         {"jewel inlay A4", skInlay, false, 2, 1500, 1175},
         {"jewel inlay Letter", skInlay, true, 2, 1500, 1175},
+        {"jewel cover A4", skCover, false, 2, 1200, 1200},
+        {"jewel cover Letter", skCover, true, 2, 1200, 1200},
+        {"inlay and cover A4", skKombi, false, 1, 1500, 1175},
+        {"inlay and cover Letter", skKombi, true, 1, 1500, 1175},
         {"booklet A4", skBooklet, false, 1, 2400, 1200},
         {"booklet Letter", skBooklet, true, 1, 2400, 1200},
-        {"DVD case cover", skBooklet, false, 1, 2730, 1830},
-        {"slim DVD case cover", skBooklet, false, 1, 2660, 1830},
-        {"Blu-ray case cover", skBooklet, false, 1, 2730, 1500},
+        {"sleeve A4", skSleeve, false, 1, 1250, 1250},
+        {"sleeve Letter", skSleeve, true, 1, 1250, 1250},
+        {"DVD case cover", skCover, false, 1, 2730, 1830},
+        {"slim DVD case cover", skCover, false, 1, 2660, 1830},
+        {"Blu-ray case cover", skCover, false, 1, 2730, 1500},
     };
     for (const Wanted& w : wanted) {
         int found = 0;
@@ -69,21 +78,26 @@ TEST(ShippedSheetStock, HoldsTheStockPeopleBuy)
             float width = 0, height = 0;
             if (t->Kind == skLabel)
                 width = height = t->Label.OuterDiameter;
-            else if (t->Kind == skInlay)
+            else if (t->Kind == skInlay || t->Kind == skKombi)
                 width = t->Inlay.Width, height = t->Inlay.Height;
+            else if (t->Kind == skCover)
+                width = t->Cover.Width, height = t->Cover.Height;
             else if (t->Kind == skBooklet)
                 width = 2 * t->Booklet.PageWidth, height = t->Booklet.PageHeight;
+            else if (t->Kind == skSleeve)
+                width = t->Sleeve.Width, height = t->Sleeve.Height;
             if (t->Kind == w.kind && (t->PaperFormat == 0) == w.letter && t->ItemCount() == w.count
                 && width == w.width && height == w.height)
                 ++found;
         }
         EXPECT_GT(found, 0) << w.what;
     }
-    // Case covers print as two halves folded in the middle of the spine;
-    // their names say that the spine's edges are not marked.
+    // No case cover is offered as a booklet; the names of case covers say
+    // that the spine's edges are not marked.
     for (const TBlattInfo* t : PaperStock(pool)) {
         if (t->Name.contains(QStringLiteral("Rücken"))) {
             EXPECT_TRUE(t->Name.contains(QStringLiteral("nicht markiert"))) << t->Name.toStdString();
+            EXPECT_EQ(t->Kind, skCover) << t->Name.toStdString();
         }
     }
 }

@@ -167,7 +167,7 @@ TGPGraphicsPath PenWidenedContour(const TGPGraphicsPath& Path, bool First, float
     for (int i = 1; It.NextSubpath(Figure, Closed); ++i)
         if (i == (First ? 1 : 2))
             return Figure;
-    return {};
+    return TGPGraphicsPath();
 }
 
 QImage Painted(const TGPGraphicsPath& Path)

@@ -170,3 +170,29 @@ TEST(PathEffects, PetalFigureAndInnerSubpaths)
     EXPECT_EQ(Merged.GetFigureCount(), 2);
     EXPECT_TRUE(Merged.IsVisible(20, 20));
 }
+
+TEST(PathEffects, HalosAndSoftEdgesOfDamagedWidthsEnd)
+{
+    // Widths as a damaged document can hold them, far beyond any whole
+    // number of pixels: the rings cover the whole picture or nothing, and
+    // none of the sizes is turned into a whole number before it is bounded
+    // (the sanitizer build reports a conversion out of range).
+    struct Case
+    {
+        float Halo, Outline, SolidRatio, Edge;
+    };
+    const Case Cases[] = {{3, 3e38f, 0.5f, 1}, {3, -3e38f, 0.5f, 1}, {2e9f, 1, 0, 1},
+                          {3, 1, 1, 3e38f},   {3, 1, -1e38f, 4},    {3, 1, 3e38f, 3e38f}};
+    for (const Case& C : Cases) {
+        const QImage Image = Paint(40, 40, [&](TGPGraphics& G) {
+            DrawPathHaloOutline(G, Square(10, 10, 20), 0xFF0000FF, true, C.Halo, C.Outline, 0xFFFF0000);
+            DrawPathSoftEdge(G, Square(10, 10, 20), 0xFF00FF00, false, C.SolidRatio, C.Edge);
+        });
+        EXPECT_FALSE(Image.isNull()) << C.Halo << " " << C.Outline << " " << C.SolidRatio << " " << C.Edge;
+    }
+    // A halo with a huge outline reaches the corners of the picture.
+    const QImage Wide = Paint(40, 40, [](TGPGraphics& G) {
+        DrawPathHaloOutline(G, Square(10, 10, 20), 0x00000000, true, 3, 3e38f, 0xFFFF0000);
+    });
+    EXPECT_NE(PixelAt(Wide, 1, 1), White);
+}

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
@@ -29,8 +30,10 @@ public:
     std::map<QString, TDeviceCaps> Caps; // printers missing here cannot be queried
     QTemporaryDir Spool;
     QStringList Jobs; // spooled files in job order
+    QStringList JobPrinters; // the printer of each job
     QList<TJobSettings> JobSettingsList;
     bool RefuseJobs = false;
+    QStringList Refusing; // printers set to refuse jobs
 
     QStringList PrinterNames() override { return Names; }
     QString DefaultPrinterName() override { return Default; }
@@ -42,14 +45,16 @@ public:
         Out = It->second;
         return true;
     }
-    int SubmitJob(const QString&, const QString& PdfFile, const QString&, const TDeviceCaps&,
+    bool AcceptsJobs(const QString& Printer) override { return Names.contains(Printer) && !Refusing.contains(Printer); }
+    int SubmitJob(const QString& Printer, const QString& PdfFile, const QString&, const TDeviceCaps&,
                   const TJobSettings& Settings) override
     {
-        if (RefuseJobs)
+        if (RefuseJobs || Refusing.contains(Printer))
             throw EPrintDevice(QStringLiteral("refused"));
         const QString Target = Spool.filePath(QStringLiteral("job-%1.pdf").arg(Jobs.size() + 1));
         QFile::copy(PdfFile, Target);
         Jobs.append(Target);
+        JobPrinters.append(Printer);
         JobSettingsList.append(Settings);
         return Jobs.size();
     }
@@ -119,18 +124,20 @@ inline QString PdfText(const QString& File)
     return QString::fromUtf8(P.readAllStandardOutput());
 }
 
-// Page Page of a PDF file rendered in grey at Dpi pixels per inch.
-inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300)
+// Page Page of a PDF file rendered in grey (or in colour) at Dpi pixels per inch.
+inline QImage PdfPageImage(const QString& File, int Page, int Dpi = 300, bool Colour = false)
 {
     QTemporaryDir Dir;
     QProcess P;
-    P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
-                                         QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                                         QString::number(Page), QStringLiteral("-singlefile"), File,
-                                         Dir.filePath(QStringLiteral("page"))});
+    QStringList Args{QStringLiteral("-r"), QString::number(Dpi)};
+    if (!Colour)
+        Args << QStringLiteral("-gray");
+    Args << QStringLiteral("-f") << QString::number(Page) << QStringLiteral("-l") << QString::number(Page)
+         << QStringLiteral("-singlefile") << File << Dir.filePath(QStringLiteral("page"));
+    P.start(QStringLiteral("pdftoppm"), Args);
     if (!P.waitForFinished(30000) || P.exitCode() != 0)
         return QImage();
-    return QImage(Dir.filePath(QStringLiteral("page.pgm")));
+    return QImage(Dir.filePath(Colour ? QStringLiteral("page.ppm") : QStringLiteral("page.pgm")));
 }
 
 // Bounding box of the dark pixels (grey below 128), in pixels; empty when none.
@@ -149,6 +156,33 @@ inline QRect DarkBox(const QImage& Image)
             }
     }
     return R < 0 ? QRect() : QRect(QPoint(L, T), QPoint(R, B));
+}
+
+// Grows the set pixels of a mask by R pixels in every direction (a square).
+inline QImage Grown(const QImage& Mask, int R)
+{
+    QImage Across(Mask.size(), QImage::Format_Grayscale8);
+    for (int Y = 0; Y < Mask.height(); ++Y) {
+        const uchar* In = Mask.constScanLine(Y);
+        uchar* Out = Across.scanLine(Y);
+        for (int X = 0; X < Mask.width(); ++X) {
+            uchar V = 0;
+            for (int D = std::max(0, X - R); D <= std::min(Mask.width() - 1, X + R) && !V; ++D)
+                V = In[D];
+            Out[X] = V;
+        }
+    }
+    QImage Result(Mask.size(), QImage::Format_Grayscale8);
+    Result.fill(0);
+    for (int Y = 0; Y < Mask.height(); ++Y) {
+        uchar* Out = Result.scanLine(Y);
+        for (int D = std::max(0, Y - R); D <= std::min(Mask.height() - 1, Y + R); ++D) {
+            const uchar* In = Across.constScanLine(D);
+            for (int X = 0; X < Mask.width(); ++X)
+                Out[X] |= In[X];
+        }
+    }
+    return Result;
 }
 
 // Millimetres of a pixel distance at 300 pixels per inch.
@@ -196,6 +230,30 @@ inline QString WaitForPdf(const QString& Token)
             while (It.hasNext()) {
                 const QString File = It.next();
                 if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
+                    return File;
+            }
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+// The PDF file cups-pdf made of the print job JobId (the scheduler's id,
+// TPrinter::LastJobId), once it is complete: cups-pdf names it
+// "job_<id>-<title>.pdf". Empty when none came within a minute.
+inline QString WaitForJobPdf(int JobId)
+{
+    if (JobId <= 0)
+        return QString();
+    const QString Prefix = QStringLiteral("job_%1-").arg(JobId);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 60000) {
+        for (const QString& Folder : CupsPdfFolders()) {
+            QDirIterator It(Folder, {Prefix + QStringLiteral("*.pdf")}, QDir::Files);
+            while (It.hasNext()) {
+                const QString File = It.next();
+                if (PdfPages(File) > 0)
                     return File;
             }
         }

@@ -71,7 +71,10 @@ TEST(ProductConstants, FileNameHelpers)
     LayoutsFolder = QStringLiteral("/home/u/MVL-Daten/Layouts/");
     LayoutExtension = QStringLiteral(".mvk");
     EXPECT_EQ(MakeLayoutPath("Urlaub"), "/home/u/MVL-Daten/Layouts/Urlaub.mvk");
-    EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.txt"), "/alt/Urlaub.mvk");
+    // The extension is added, never put in place of a dot in the name.
+    EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.txt"), "/alt/Urlaub.txt.mvk");
+    EXPECT_EQ(MakeLayoutPath("/alt/Fest.2026"), "/alt/Fest.2026.mvk");
+    EXPECT_EQ(MakeLayoutPath("Fest.2026"), "/home/u/MVL-Daten/Layouts/Fest.2026.mvk");
     // History entries written with their extension open the same file.
     EXPECT_EQ(MakeLayoutPath("Urlaub.mvk"), "/home/u/MVL-Daten/Layouts/Urlaub.mvk");
     EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.pvl"), "/alt/Urlaub.pvl");

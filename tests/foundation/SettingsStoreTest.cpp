@@ -126,6 +126,57 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndDefaultsApply)
     EXPECT_TRUE(ReadText(File).contains("[Status]"));
 }
 
+// Each damaged file that arrives is kept: the newest as ".defekt", the
+// ones before it as ".defekt.2" to ".defekt.5"; older ones go.
+TEST_F(SettingsStoreTest, DamagedFilesAreKeptAsNumberedCopies)
+{
+    for (int I = 1; I <= 7; ++I) {
+        WriteBytes(File, "kaputt " + QByteArray::number(I) + QByteArray(1, '\0'));
+        EXPECT_FALSE(OpenSettings(File));
+        CloseSettings();
+        QFile::remove(File);
+    }
+    const struct
+    {
+        const char* Suffix;
+        const char* Bytes; // "" = none
+    } Cases[] = {
+        {".defekt", "kaputt 7"}, {".defekt.2", "kaputt 6"}, {".defekt.3", "kaputt 5"},
+        {".defekt.4", "kaputt 4"}, {".defekt.5", "kaputt 3"}, {".defekt.6", ""},
+    };
+    for (const auto& C : Cases) {
+        QFile F(File + QLatin1String(C.Suffix));
+        if (*C.Bytes == 0) {
+            EXPECT_FALSE(F.exists()) << C.Suffix;
+            continue;
+        }
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << C.Suffix;
+        EXPECT_EQ(F.readAll(), QByteArray(C.Bytes) + QByteArray(1, '\0')) << C.Suffix;
+    }
+}
+
+// One value too long for a line (four recent files with very long paths)
+// is left out; every other setting of the session is written.
+TEST_F(SettingsStoreTest, AnOverlongValueIsLeftOutAndTheRestIsWritten)
+{
+    OpenSettings(File);
+    for (int I = 0; I < 4; ++I)
+        RecentFiles << QStringLiteral("/home/ü/") + QString(2100, QChar(u'a' + I)) + QStringLiteral(".mvk");
+    ProgramSettings.Lineal = false;
+    ProgramSettings.GSPath = QStringLiteral("/opt/gs/");
+    SaveSettings();
+    ASSERT_NO_THROW(CloseSettings());
+    const QString Text = ReadText(File);
+    EXPECT_TRUE(Text.contains("Lineal=0"));
+    EXPECT_TRUE(Text.contains("GSPath=/opt/gs/"));
+    EXPECT_FALSE(Text.contains("History="));
+    EXPECT_NO_THROW(TMyMemIniFile Again(File));
+    // The next start reads the file and has no recent files.
+    EXPECT_TRUE(OpenSettings(File));
+    EXPECT_FALSE(ProgramSettings.Lineal);
+    EXPECT_TRUE(RecentFiles.isEmpty());
+}
+
 // A readable but damaged file of each kind is kept aside whole, the
 // defaults apply, and the file written at the end reads back.
 TEST_F(SettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsApply)

@@ -84,31 +84,60 @@ TEST(TExtDialog, CustomButtonsReturnPositionOrKindResult)
     }
 }
 
-TEST(TExtDialog, EscapePressesTheCancellingButton)
+TEST(TExtDialog, EscapeAndTheCloseButtonPressTheCancellingButton)
 {
+    TExtDlgButton Weiter;
+    Weiter.Caption = QStringLiteral("Weiter");
+    TExtDlgButton Abbrechen;
+    Abbrechen.Caption = QStringLiteral("Abbrechen");
+    Abbrechen.Cancel = true;
+    TExtDlgButton Unmarked;
+    Unmarked.Caption = QStringLiteral("Abbrechen");
     const struct
     {
         TMsgDlgButtons System;
-        int Expected; // what Escape gives; 0 means Escape does nothing (first button then closes)
+        QList<TExtDlgButton> Custom;
+        int Expected;  // what Escape and closing give
+        bool Cancels;  // false: both do nothing, the first button then closes
     } Cases[] = {
-        {mbYes | mbNo | mbCancel, 2}, // No is not the cancelling button beside Cancel
-        {mbYes | mbNo, 7},
-        {mbOK | mbCancel, 2},
-        {mbOK, 1}, // no cancelling button: Escape is ignored, the test closes with OK
+        {mbYes | mbNo | mbCancel, {}, 2, true}, // No is not the cancelling button beside Cancel
+        {mbYes | mbNo, {}, 7, true},
+        {mbOK | mbCancel, {}, 2, true},
+        {mbOK, {}, 1, false},
+        // Only custom buttons: the one marked as cancelling, by its position.
+        {0, {Weiter, Abbrechen}, 2, true},
+        {0, {Weiter, Unmarked}, 1, false},
+        // Beside No the marked custom button is not the cancelling one.
+        {mbYes | mbNo, {Abbrechen}, 7, true},
     };
-    for (const auto& C : Cases) {
-        TExtDialog Dialog;
-        Dialog.ModulSound = false;
-        Dialog.Sound = false;
-        Dialog.Info = {QStringLiteral("Weiter?")};
-        Dialog.SetBtnSystem(C.System);
-        Dialog.SetBtnDefault(1);
-        WhenShown([&](QDialog* W) {
-            EXPECT_TRUE(ButtonAt(W, 1)->isDefault());
-            PressEscape(W);
-        });
-        EXPECT_EQ(Dialog.Execute(), C.Expected);
-    }
+    for (bool Close : {false, true})
+        for (const auto& C : Cases) {
+            TExtDialog Dialog;
+            Dialog.ModulSound = false;
+            Dialog.Sound = false;
+            Dialog.Info = {QStringLiteral("Weiter?")};
+            Dialog.SetBtnSystem(C.System);
+            Dialog.DlgButtons = C.Custom;
+            Dialog.SetBtnDefault(1);
+            bool CloseOffered = false;
+            WhenShown([&](QDialog* W) {
+                EXPECT_TRUE(ButtonAt(W, 1)->isDefault());
+                CloseOffered = W->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+                if (Close) {
+                    // What the window manager sends for the title bar's
+                    // close button.
+                    W->close();
+                    QTimer::singleShot(50, W, [W] {
+                        if (W->isVisible())
+                            ButtonAt(W, 1)->click();
+                    });
+                } else {
+                    PressEscape(W);
+                }
+            });
+            EXPECT_EQ(Dialog.Execute(), C.Expected) << C.System << " close " << Close;
+            EXPECT_EQ(CloseOffered, C.Cancels) << C.System;
+        }
 }
 
 TEST(TExtDialog, EmptyButtonSetShowsOneOk)

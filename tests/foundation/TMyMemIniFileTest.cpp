@@ -141,7 +141,6 @@ TEST(TMyMemIniFile, NeverWritesAFileTheReaderRefuses)
         std::function<void(TMyMemIniFile&)> Change;
     } Cases[] = {
         {"control character", [](TMyMemIniFile& Ini) { Ini.WriteString("Main", "B", QString("x") + QChar(0) + "y"); }},
-        {"long line", [](TMyMemIniFile& Ini) { Ini.WriteString("Main", "B", QString(TMyMemIniFile::MaxLineLength, 'x')); }},
         {"too many sections",
          [](TMyMemIniFile& Ini) {
              for (int i = 0; i < TMyMemIniFile::MaxSections; ++i)
@@ -158,6 +157,18 @@ TEST(TMyMemIniFile, NeverWritesAFileTheReaderRefuses)
         C.Change(ini);
         EXPECT_THROW(ini.UpdateFile(), EFCreateError) << C.Kind;
         EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=1\r\n")) << C.Kind;
+    }
+
+    // A line too long for the reader is left out; the rest is written.
+    {
+        TMyMemIniFile ini(file);
+        ini.WriteString("Main", "B", QString(TMyMemIniFile::MaxLineLength, 'x'));
+        ini.WriteString("Main", "C", "2");
+        ini.WriteString(QString(TMyMemIniFile::MaxLineLength, 'S'), "D", "3");
+        ini.WriteString("Neu", "E", "4");
+        EXPECT_NO_THROW(ini.UpdateFile());
+        EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=1\r\nC=2\r\n\r\n[Neu]\r\nE=4\r\n\r\n"));
+        WriteAll(file, "[Main]\r\nA=1\r\n");
     }
 
     TMyMemIniFile many(file);

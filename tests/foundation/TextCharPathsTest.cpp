@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -325,6 +326,38 @@ TEST_F(TextCharPaths, SoftBackgroundOfACharacterFarAwayEndsAtOnce)
     const TGPRectF clip(0, 0, 100, 100);
     const TGlyphScan clipped = GlyphScanRegion(far, 2, &clip);
     EXPECT_TRUE(clipped.Empty);
+}
+
+TEST_F(TextCharPaths, SoftBackgroundOfDamagedSizesDrawsNothing)
+{
+    // Rectangles and margins as a damaged document can hold them: not a
+    // number, infinite, or beyond any whole number of pixels. Each is
+    // refused as it is, before any of it becomes a whole number (the
+    // sanitizer build reports a conversion out of range).
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        TGPRectF Rect;
+        float Margin;
+    };
+    const Case cases[] = {
+        {TGPRectF(0, 0, NaN, 100), 4},     {TGPRectF(0, 0, 100, -NaN), 4}, {TGPRectF(0, 0, 100, 100), NaN},
+        {TGPRectF(0, 0, Inf, 100), 4},     {TGPRectF(0, 0, 100, 100), -Inf}, {TGPRectF(0, 0, 3e38f, 100), 4},
+        {TGPRectF(0, 0, 100, -3e38f), 4}, {TGPRectF(0, 0, 100, 100), 1e37f}, {TGPRectF(NaN, 0, 100, 100), 4},
+    };
+    TGPGraphicsPath output;
+    auto chars = TGPTextCharPaths::CreateFromTextPath(Outline(u"AB"_qs), output, {}, {}, false, false);
+    for (const Case& c : cases) {
+        TGPBitmap bitmap(60, 40);
+        bitmap.GetQImageRef().fill(Qt::white);
+        {
+            TGPGraphics g(&bitmap);
+            chars->DrawSoftBackground(g, c.Rect, 0, c.Margin, 0xFF808080u);
+        }
+        const QImage& image = bitmap.GetQImage();
+        EXPECT_EQ(image.pixel(30, 20), 0xFFFFFFFFu) << c.Rect.Width << " x " << c.Rect.Height << ", " << c.Margin;
+    }
 }
 
 TEST_F(TextCharPaths, SoftBackgroundIsBlurred)

@@ -1,5 +1,6 @@
 // Ini text and registry export text from outside (settings files, restored
-// backups): parsing never crashes, and what is read is written back whole.
+// backups): parsing never crashes, a damaged text is refused with the
+// reader's exception, and what is read is written back whole.
 #include "foundation/settings/TMyMemIniFile.h"
 #include "platform/registry/TRegistryStore.h"
 
@@ -10,11 +11,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TMyMemIniFile ini{QString()};
-    ini.SetText(text);
-    for (const QString& section : ini.ReadSections())
-        for (const QString& key : ini.ReadSection(section))
-            ini.ReadInteger(section, key, 0);
-    ini.SetStrings(ini.GetStrings());
+    bool read = true;
+    try {
+        ini.SetText(text);
+    } catch (const Exception&) {
+        // a damaged text (duplicate sections, limits broken) is refused, as
+        // the settings' callers expect; the store stays as it was
+        read = false;
+    }
+    if (read) {
+        for (const QString& section : ini.ReadSections())
+            for (const QString& key : ini.ReadSection(section))
+                ini.ReadInteger(section, key, 0);
+        // what was read must be taken back whole
+        ini.SetStrings(ini.GetStrings());
+    }
 
     TRegistryStore store;
     if (store.ImportText(text)) {

@@ -4,6 +4,7 @@
 // items with their bleed, cut marks and fold lines lie where the sheet
 // type's drawers put them, within 0.2 mm.
 #include "MainWindowFixture.h"
+#include "PrintCommandSupport.h"
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
 #include "document/ShippedStockSupport.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
-#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -24,31 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QSet<QString> PdfFiles()
-{
-    QSet<QString> Files;
-    for (const QString& Folder : CupsPdfFolders())
-        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            Files.insert(QDir(Folder).filePath(File));
-    return Files;
-}
-
-// The first complete PDF file that is not in Before and not another test
-// binary's job (those carry test titles; the print command's job is named
-// after the sheet kind).
-QString NewPdf(const QSet<QString>& Before)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Clock.elapsed() < 60000) {
-        for (const QString& File : PdfFiles())
-            if (!Before.contains(File) && !File.contains(QStringLiteral("MervaloTest")) && PdfPages(File) > 0)
-                return File;
-        QThread::msleep(200);
-    }
-    return QString();
-}
 
 // Width and height of the first page in points.
 QSizeF PdfPageSize(const QString& File)
@@ -60,33 +35,6 @@ QSizeF PdfPageSize(const QString& File)
     const auto M = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
                        .match(QString::fromUtf8(P.readAllStandardOutput()));
     return M.hasMatch() ? QSizeF(M.captured(1).toDouble(), M.captured(2).toDouble()) : QSizeF();
-}
-
-// Grows the set pixels of a mask by R pixels in every direction (a square).
-QImage Grown(const QImage& Mask, int R)
-{
-    QImage Across(Mask.size(), QImage::Format_Grayscale8);
-    for (int Y = 0; Y < Mask.height(); ++Y) {
-        const uchar* In = Mask.constScanLine(Y);
-        uchar* Out = Across.scanLine(Y);
-        for (int X = 0; X < Mask.width(); ++X) {
-            uchar V = 0;
-            for (int D = std::max(0, X - R); D <= std::min(Mask.width() - 1, X + R) && !V; ++D)
-                V = In[D];
-            Out[X] = V;
-        }
-    }
-    QImage Result(Mask.size(), QImage::Format_Grayscale8);
-    Result.fill(0);
-    for (int Y = 0; Y < Mask.height(); ++Y) {
-        uchar* Out = Result.scanLine(Y);
-        for (int D = std::max(0, Y - R); D <= std::min(Mask.height() - 1, Y + R); ++D) {
-            const uchar* In = Across.constScanLine(D);
-            for (int X = 0; X < Mask.width(); ++X)
-                Out[X] |= In[X];
-        }
-    }
-    return Result;
 }
 
 struct CupsShippedStock : TMainWindowFixture
@@ -156,22 +104,8 @@ TEST_F(CupsShippedStock, EveryPaperSheetTypePrintsOnItsPaperWithItemsAndMarksInP
         Printer.SetPaperSize(Other);
 
         // One full sheet; a two-sided type stops after its front.
-        const QSet<QString> Before = PdfFiles();
         const int Positions = Kind == skLabel || Kind == skInlay || Kind == skCover ? Type.ItemCount() : 1;
-        const bool TwoSided = Type.IsTwoSided();
-        WhenShown([Positions, TwoSided](QDialog* W) {
-            auto* D = qobject_cast<TDlgDrucken*>(W);
-            ASSERT_NE(D, nullptr);
-            D->IIKopien->setFocus();
-            D->IIKopien->selectAll();
-            QTest::keyClicks(D->IIKopien, QString::number(Positions));
-            EXPECT_EQ(D->IIKopien->value(), Positions);
-            if (TwoSided)
-                WhenShown([](QDialog* Q) { Q->reject(); }, 30000, D);
-            QTest::mouseClick(D->BtnOK, Qt::LeftButton);
-        });
-        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const QString Pdf = NewPdf(Before);
+        const QString Pdf = PrintThroughCommand(*Main, Positions);
         ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
 
         // The sheet type's paper, upright.

@@ -3,6 +3,7 @@
 #include "FieldPageFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
+#include "common/Screenshot.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/EditCommands.h"
 #include "document/FeldFactory.h"
@@ -37,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -551,11 +554,15 @@ TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
     EXPECT_TRUE(Button->defaultAction()->isEnabled());
     QTest::mouseClick(Button, Qt::LeftButton, Qt::NoModifier, QPoint(4, Button->height() / 2));
     EXPECT_NE(Main->NewFieldKind(), 0);
-    Main->Action(QStringLiteral("AcFelderFlaeche"))->trigger();
-    EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderFlaeche")));
-    EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
     QMenu* Menu = Button->menu();
     ASSERT_NE(Menu, nullptr);
+    emit Menu->aboutToShow();
+    Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+    RunUntil([Menu] { return Menu->isVisible(); });
+    QTest::mouseClick(Menu, Qt::LeftButton, {},
+                      Menu->actionGeometry(Main->Action(QStringLiteral("AcFelderFlaeche"))).center());
+    EXPECT_EQ(Button->defaultAction(), Main->Action(QStringLiteral("AcFelderFlaeche")));
+    EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
     emit Menu->aboutToShow();
     EXPECT_EQ(Menu->actions().size(), 4);
     EXPECT_FALSE(Menu->actions().contains(Main->Action(QStringLiteral("AcFelderFlaeche"))));
@@ -571,6 +578,67 @@ TEST_F(TSurfaceFixture, FurtherFieldsShareOneButtonAndTheGraphicTextNeedsAFont)
     EXPECT_EQ(Main->NewFieldKind(), int(ftFlaeche));
     EXPECT_TRUE(Main->Action(QStringLiteral("AcFelderFlaeche"))->isChecked());
     EXPECT_FALSE(Main->Action(QStringLiteral("AcFelderGrafikText"))->isChecked());
+}
+
+// Choosing a field kind from the menu "Felder" enters its mode and may give
+// the shared button of further fields that kind, but never moves a button of
+// the tool bar, so that the user's next click lands where it was aimed.
+TEST_F(TSurfaceFixture, ChoosingAFieldKindKeepsTheToolBarsButtonsInPlace)
+{
+    auto* Bar = Main->findChild<QToolBar*>(QStringLiteral("TBFelder"));
+    ASSERT_NE(Bar, nullptr);
+    RunUntil([Bar] { return Bar->isVisible(); });
+    // Each visible button's place.
+    auto Tools = [Main = Main.get(), Bar] {
+        QCoreApplication::processEvents();
+        QList<QRect> Result;
+        for (QAction* A : Bar->actions())
+            if (QWidget* W = Bar->widgetForAction(A); W && W->isVisible())
+                Result.append(QRect(W->mapTo(Main, QPoint(0, 0)), W->size()));
+        return Result;
+    };
+    auto* Shared = Main->findChild<QToolButton*>(QStringLiteral("TBFeldWeitere"));
+    ASSERT_NE(Shared, nullptr);
+    const auto Before = Tools();
+    ASSERT_GE(Before.size(), 10);
+    SaveScreenshot(Bar, QStringLiteral("field-tool-bar-before"));
+    QMenu* Felder = nullptr;
+    for (QAction* A : Main->menuBar()->actions())
+        if (A->text() == QStringLiteral("&Felder"))
+            Felder = A->menu();
+    ASSERT_NE(Felder, nullptr);
+    const struct
+    {
+        const char* Action;
+        int Kind;
+    } Kinds[] = {{"AcFelderLinie", ftLinie}, {"AcFelderStrichcode", ftStrichcode}, {"AcFelderFlaeche", ftFlaeche},
+                 {"AcFelderText", ftText}};
+    for (const auto& K : Kinds) {
+        QAction* Chosen = Main->Action(QString::fromLatin1(K.Action));
+        ASSERT_TRUE(Felder->actions().contains(Chosen)) << K.Action;
+        // The user picks the item from the opened menu.
+        Felder->popup(Main->mapToGlobal(QPoint(0, 0)));
+        RunUntil([Felder] { return Felder->isVisible(); });
+        QTest::mouseClick(Felder, Qt::LeftButton, {}, Felder->actionGeometry(Chosen).center());
+        EXPECT_EQ(Main->NewFieldKind(), K.Kind) << K.Action;
+        EXPECT_EQ(Tools(), Before) << K.Action;
+        // One of the five further kinds becomes the shared button's tool.
+        if (K.Kind != ftText) {
+            EXPECT_EQ(Shared->defaultAction(), Chosen) << K.Action;
+        }
+    }
+    SaveScreenshot(Bar, QStringLiteral("field-tool-bar-after"));
+
+    // The shared button's own menu gives it the kind chosen there.
+    QMenu* Own = Shared->menu();
+    emit Own->aboutToShow();
+    QAction* Linie = Main->Action(QStringLiteral("AcFelderLinie"));
+    ASSERT_TRUE(Own->actions().contains(Linie));
+    Own->popup(Shared->mapToGlobal(QPoint(0, Shared->height())));
+    RunUntil([Own] { return Own->isVisible(); });
+    QTest::mouseClick(Own, Qt::LeftButton, {}, Own->actionGeometry(Linie).center());
+    EXPECT_EQ(Shared->defaultAction(), Linie);
+    EXPECT_EQ(Main->NewFieldKind(), int(ftLinie));
 }
 
 TEST_F(TSurfaceFixture, ADocumentMadeByGesturesSavesReopensAndLooksTheSame)

@@ -3,6 +3,7 @@
 #include "FieldPageFixture.h"
 #include "common/ModalWindow.h"
 #include "common/FeldDialogKit.h"
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "document/TFeldBild.h"
 #include "document/TFeldGrafik.h"
@@ -160,10 +161,25 @@ TEST_F(TDropFixture, FiveJpegsAreLaidOutInRowsAFieldHeightPlusOneMillimetreApart
     EXPECT_FALSE(StatusWindow()->Shown());
 }
 
+// "Abbrechen", Escape and the window's close button decline alike.
 TEST_F(TDropFixture, DeclinedQuestionCreatesNothing)
 {
     Answer(QStringLiteral("Abbrechen"));
     ASSERT_TRUE(Drop({Picture("a.jpg"), Picture("b.jpg")}, 100, 100));
+    for (bool Close : {false, true}) {
+        bool Open = true;
+        WhenShown([&](QDialog* W) {
+            if (Close)
+                W->close();
+            else
+                QTest::keyClick(W, Qt::Key_Escape);
+            Open = W->isVisible();
+            if (Open)
+                W->done(1);
+        });
+        ASSERT_TRUE(Drop({Picture("a.jpg"), Picture("b.jpg")}, 100, 100));
+        EXPECT_FALSE(Open) << Close;
+    }
     EXPECT_EQ(List().Count(), 0);
     EXPECT_EQ(Main->Undo()->Count(), 0);
     EXPECT_FALSE(Main->DocumentModified());
@@ -260,17 +276,70 @@ TEST_F(TDropFixture, MetafilesBecomeGraphicFieldsAndOtherFilesAreLeftOut)
     EXPECT_TRUE(Message.contains(QStringLiteral("falsch.emf")));
 }
 
-TEST_F(TDropFixture, DamagedPictureIsReportedAndMakesNoField)
+// A file that is no picture is an ordinary error that names the file, not
+// a program fault; the other dropped files still become fields.
+TEST_F(TDropFixture, DamagedPicturesAreNamedAndTheOthersStillArrive)
 {
     const QString Bad = File("kaputt.jpg", "\xFF\xD8\xFF\xE0 not a picture");
-    QString Message;
-    // An error message has no cancelling button: Escape leaves it open, OK closes it.
-    Answer(QStringLiteral("OK"), &Message);
+    const QString Folder = Dir.filePath(QStringLiteral("ordner.jpg"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    struct TShown
+    {
+        QString Title, Text;
+    };
+    QList<TShown> Shown;
+    // Every message is recorded and closed with its first button (the
+    // question's "Bildfelder erzeugen", the error's OK).
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&Shown] {
+        auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!W || !W->isVisible())
+            return;
+        QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+        Shown.append({W->windowTitle(), Text ? Text->property("text").toString() : QString()});
+        static int Shots = 0;
+        SaveScreenshot(W, QStringLiteral("drop-message-%1").arg(++Shots));
+        if (auto* First = W->findChild<QPushButton*>(QStringLiteral("Button1")))
+            First->click();
+    });
+    Watch.start(5);
+
+    // One damaged picture alone: no field, no undo step, nothing changed.
     ASSERT_TRUE(Drop({Bad}, 100, 100));
+    RunUntil([&Shown] { return !Shown.isEmpty(); });
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_EQ(Shown[0].Title, QStringLiteral("Fehler!"));
+    EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("\"kaputt.jpg\"")));
     EXPECT_EQ(List().Count(), 0);
-    EXPECT_FALSE(Message.isEmpty());
     EXPECT_EQ(Main->Undo()->Count(), 0);
     EXPECT_FALSE(Main->DocumentModified());
+
+    // Among good pictures: the question, then one error naming both bad
+    // ones; the good pictures become fields.
+    Shown.clear();
+    ASSERT_TRUE(Drop({Picture("gut.jpg"), Bad, Folder, Picture("auch gut.png", Qt::blue)}, 100, 100));
+    RunUntil([&Shown] { return Shown.size() >= 2; });
+    ASSERT_EQ(Shown.size(), 2);
+    EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("Sollen 4 Bildfelder erzeugt werden?")));
+    EXPECT_EQ(Shown[1].Title, QStringLiteral("Fehler!"));
+    for (const char* Name : {"\"kaputt.jpg\"", "\"ordner.jpg\""})
+        EXPECT_TRUE(Shown[1].Text.contains(QString::fromUtf8(Name))) << Shown[1].Text.toStdString();
+    EXPECT_FALSE(Shown[1].Text.contains(QStringLiteral("beenden")));
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(static_cast<TFeldBild*>(List().Items(0))->Bild->DateiName, QStringLiteral("auch gut.png"));
+    EXPECT_EQ(static_cast<TFeldBild*>(List().Items(1))->Bild->DateiName, QStringLiteral("gut.jpg"));
+    EXPECT_EQ(Main->Undo()->Count(), 2);
+    EXPECT_FALSE(StatusWindow()->Shown());
+
+    // A damaged picture dropped on a picture field leaves its picture.
+    Shown.clear();
+    ASSERT_TRUE(Drop({Bad}, 150, 150));
+    RunUntil([&Shown] { return Shown.size() >= 2; });
+    ASSERT_EQ(Shown.size(), 2); // "Bild ersetzen?" answered "Ja", then the error
+    EXPECT_EQ(Shown[1].Title, QStringLiteral("Fehler!"));
+    EXPECT_EQ(List().Count(), 2);
+    EXPECT_TRUE(static_cast<TFeldBild*>(List().Items(0))->HasBild());
+    EXPECT_EQ(Main->Undo()->Count(), 2);
 }
 
 TEST_F(TDropFixture, PictureDroppedOnAPictureFieldReplacesItOnlyWhenConfirmed)

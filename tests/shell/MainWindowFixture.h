@@ -69,21 +69,25 @@ inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
 }
 
 // Runs the start-up of Main until its window shows or the program ended.
-// A start with a new document asks for its sheet kind (the new document's
-// sheet-layout dialog, then the added kind's); the user leaves each with
-// "&Verwerfen", so the window shows an empty document.
-inline void RunStartup(TFrmMain* Main)
+// A start with a new document asks for its sheet kind in the sheet-layout
+// dialog; the user leaves every such step with "&Verwerfen", so the window
+// shows an empty document. The result is the number of steps left so.
+inline int RunStartup(TFrmMain* Main)
 {
+    int Declined = 0;
     QTimer Decline;
-    QObject::connect(&Decline, &QTimer::timeout, [] {
+    QObject::connect(&Decline, &QTimer::timeout, [&Declined] {
         auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!Dialog || !Dialog->isVisible() || Dialog->objectName() != QLatin1String("DlgLayoutBlatt"))
             return;
-        if (auto* Button = Dialog->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen")))
+        if (auto* Button = Dialog->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen"))) {
+            ++Declined;
             QTest::mouseClick(Button, Qt::LeftButton);
+        }
     });
     Decline.start(5);
     RunUntil([Main] { return Main->WasShown() || Main->Terminated(); });
+    return Declined;
 }
 
 // When a new document asks for its sheet, the user steps the kind list to
@@ -161,6 +165,15 @@ inline void ResetShellSettings(const QString& Folder)
     SettingsStore()->UpdateFile();
 }
 
+// Settings of a first start: as ResetShellSettings, but without the data
+// root, so that the start asks for one.
+inline void ResetToFirstStart(const QString& Folder)
+{
+    ResetShellSettings(Folder);
+    QDir(ProgramSettings.RootPath).removeRecursively();
+    SaveRootPath();
+}
+
 struct TMainWindowFixture : ::testing::Test
 {
     QTemporaryDir Dir;
@@ -170,6 +183,11 @@ struct TMainWindowFixture : ::testing::Test
     void SetUp() override
     {
         ResetShellSettings(Dir.path());
+        StartMain();
+    }
+    // Starts the main window as the program does, with a new document.
+    void StartMain()
+    {
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
         Main->StartWindow = [](const QString&, int& Choice) {

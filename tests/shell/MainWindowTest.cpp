@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -84,13 +85,6 @@ struct TMainFixture : ::testing::Test
     }
 };
 
-// The text lines a message window shows.
-QString MessageText(QDialog* W)
-{
-    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
-    return Text ? Text->property("text").toString() : QString();
-}
-
 QStringList MenuTitles(QMainWindow& Window)
 {
     QStringList Titles;
@@ -146,6 +140,36 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeVorschau"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeKnick"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeMarkI"))->isChecked());
+}
+
+// The new document's sheet step, left with "Verwerfen", is not asked a
+// second time: the window shows the empty page with its invitation, and a
+// click on the page asks again.
+TEST_F(TMainFixture, TheNewDocumentsSheetStepAsksOnceAndTheEmptyPageInvites)
+{
+    auto Main = Make();
+    EXPECT_EQ(RunStartup(Main.get()), 1);
+    ASSERT_TRUE(Main->isVisible());
+    EXPECT_EQ(CurrentBlattInfo, Main->Document().Layout().Pool().EmptyDefault());
+    Main->resize(1000, 760);
+    TPreview* View = Main->PageView()->Preview();
+    RunUntil([View] { return View->isVisible() && View->width() > 200; });
+    // The invitation's grey letters in the middle of the page.
+    const QImage Page = View->grab().toImage();
+    const QRect Box = View->PageRect();
+    int Grey = 0;
+    for (int X = Box.left(); X <= Box.right(); ++X)
+        if (Page.pixel(X, Box.center().y()) == qRgb(0x80, 0x80, 0x80))
+            ++Grey;
+    EXPECT_GT(Grey, 20);
+    bool Asked = false;
+    WhenShown([&Asked](QDialog* W) {
+        Asked = W->objectName() == QLatin1String("DlgLayoutBlatt");
+        W->reject();
+    });
+    QTest::mouseClick(View, Qt::LeftButton, {}, Box.center());
+    RunUntil([&Asked] { return Asked; });
+    EXPECT_TRUE(Asked);
 }
 
 TEST_F(TMainFixture, TheWindowStartsWideEnoughForItsControls)
@@ -428,6 +452,44 @@ TEST_F(TMainFixture, ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndThe
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Test1"));
 }
 
+// Documents whose names hold dots, blanks and umlauts, in the layouts
+// folder and outside it, reopen from the history and are offered by the
+// start window.
+TEST_F(TMainFixture, DocumentsWithDotsInTheirNamesReopenFromTheHistoryAndTheStartWindow)
+{
+    auto Main = Started();
+    const QString Outside = Dir.path() + QStringLiteral("/Außen Ordner.1/");
+    QDir().mkpath(Outside);
+    const struct
+    {
+        QString Folder;
+        QString Name;
+    } Cases[] = {
+        {LayoutsFolder, QStringLiteral("Fest.2026")},       {Outside, QStringLiteral("Fest.2026")},
+        {LayoutsFolder, QStringLiteral("Grüße v1.2 Ä")},    {Outside, QStringLiteral("Sommer Fest ä.v2")},
+        {Outside, QStringLiteral("Urlaub")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE((C.Folder + C.Name).toStdString());
+        {
+            TLayoutDocument Document;
+            Document.Save(C.Folder + C.Name, false);
+        }
+        ASSERT_TRUE(QFileInfo::exists(C.Folder + C.Name + LayoutExtension));
+        // Opened once, then a new document, then the history's first item.
+        ASSERT_TRUE(Main->LoadLayout(C.Folder + C.Name + LayoutExtension));
+        Main->Document().BasePath.clear();
+        Main->UpdateCaption();
+        TMessageWatch Messages;
+        Main->Action(QStringLiteral("MIHistory1"))->trigger();
+        EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: ") + C.Name);
+        EXPECT_TRUE(Messages.Titles.isEmpty()) << Messages.Titles.join(QStringLiteral(", ")).toStdString();
+        // The start window of the next start offers it.
+        TFrmWillkommen Window(Main->History().value(0), scLastLayout);
+        EXPECT_TRUE(Window.RBLastLayout->isEnabled()) << Main->History().value(0).toStdString();
+    }
+}
+
 TEST_F(TMainFixture, AMissingDocumentIsReportedAsMissing)
 {
     auto Main = Started();
@@ -454,4 +516,33 @@ TEST_F(TMainFixture, ADocumentNamedOnTheCommandLineIsTakenFromTheStartFolder)
     QDir::setCurrent(Before);
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Hier"));
     EXPECT_EQ(Main->History().value(0), Folder + QStringLiteral("/Hier"));
+}
+
+using TReadmeFixture = TMainWindowFixture;
+
+// The README's list of what the program does not do names the commands the
+// program shows disabled for want of their work; each named one is a command
+// of the menus and is disabled while a document with a sheet kind shows.
+TEST_F(TReadmeFixture, TheReadmeNamesTheCommandsShownDisabled)
+{
+    UseKinds({skCover});
+    Main->UpdateActions();
+    const QString Readme = ReadText(QStringLiteral(MV_SOURCE_DIR "/README.md"));
+    const qsizetype Section = Readme.indexOf(QStringLiteral("## What the program does not do"));
+    ASSERT_GE(Section, 0);
+    // The bullet that says which commands are shown disabled, up to that
+    // phrase: the captions in double quotes.
+    const QString Text = QString(Readme.mid(Section)).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    const qsizetype Said = Text.indexOf(QStringLiteral("are shown disabled"));
+    ASSERT_GE(Said, 0);
+    const QString Named = Text.left(Said).mid(Text.left(Said).lastIndexOf(QStringLiteral(" - ")));
+    int Found = 0;
+    for (const QRegularExpressionMatch& M : QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(Named))
+        for (QMenu* Menu : Main->findChildren<QMenu*>())
+            for (QAction* A : Menu->actions())
+                if (QString(A->text()).remove(QLatin1Char('&')) == M.captured(1)) {
+                    ++Found;
+                    EXPECT_FALSE(A->isEnabled()) << M.captured(1).toStdString();
+                }
+    EXPECT_GE(Found, 2) << Named.toStdString();
 }

@@ -5,6 +5,9 @@
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "controls/NumInputs.h"
+#include "controls/TImgButton.h"
+#include "dialogs/frames/FontFamilyList.h"
+#include "dialogs/frames/TDlgSchriften.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
@@ -15,6 +18,7 @@
 #include "shell/TFrmMain.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
+#include "text/TFontInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -297,4 +302,65 @@ TEST_F(TSheetLayout, TheWholeSheetCommandChangesThePageOfTheCurrentKind)
     EXPECT_FALSE(Layout.GetBlattLinien(skInlay)->CutLinesOn);
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderungen Blatt"));
     EXPECT_TRUE(Main->DocumentModified());
+}
+
+// "Schrift ..." opens the font chooser on the sheet's standard font at the
+// size the dialog shows; what the user chooses there shows in the dialog
+// and becomes the kind's font with "&Übernehmen".
+TEST_F(TSheetLayout, TheFontButtonChoosesTheStandardFontInTheFontChooser)
+{
+    UseKinds({skInlay});
+    QAction* Blatt = Main->Action(QStringLiteral("AcLayoutBlatt"));
+    ASSERT_TRUE(Blatt->isEnabled());
+    bool Enabled = false, Chooser = false;
+    QString Title, ShownFamily;
+    double ShownSize = 0, ChooserSize = 0;
+    WhenShown([&](QDialog* W) {
+        TDlgLayoutBlatt* D = SheetDialog(W);
+        Enabled = D->BtnSchrift->isEnabled();
+        TypeInto(D->FIFontSize, QStringLiteral("12"));
+        QTest::keyClick(D->FIFontSize->Edit(), Qt::Key_Tab);
+        WhenShown(
+            [&](QDialog* C) {
+                auto* Fonts = qobject_cast<TDlgSchriften*>(C);
+                if (!Fonts) {
+                    C->done(QDialog::Rejected);
+                    return;
+                }
+                Chooser = true;
+                Title = Fonts->windowTitle();
+                ChooserSize = Fonts->FIFontSize->Value();
+                Fonts->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(Fonts, 2000));
+                QTest::mouseClick(Fonts->GBFontFamilies->BtnAllFamilies, Qt::LeftButton);
+                QComboBox* Families = Fonts->CBFontname;
+                const int Serif = Families->findText(QStringLiteral("Liberation Serif"), Qt::MatchFixedString);
+                Families->setFocus();
+                while (Serif >= 0 && Families->currentIndex() != Serif)
+                    QTest::keyClick(Families, Families->currentIndex() < Serif ? Qt::Key_Down : Qt::Key_Up);
+                QTest::mouseClick(Fonts->RBFett, Qt::LeftButton, Qt::NoModifier, QPoint(8, Fonts->RBFett->height() / 2));
+                TypeInto(Fonts->FIFontSize, QStringLiteral("14"));
+                QTest::keyClick(Fonts->FIFontSize->Edit(), Qt::Key_Tab);
+                QTest::mouseClick(Fonts->BtnOK, Qt::LeftButton);
+            },
+            5000, D);
+        QTest::mouseClick(D->BtnSchrift, Qt::LeftButton);
+        RunUntil([&] { return QApplication::activeModalWidget() == D; });
+        ShownFamily = D->CBFontName->currentText();
+        ShownSize = D->FIFontSize->Value();
+        SaveShot(D, "sheet-layout-after-font-chooser.png");
+        QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
+    });
+    Blatt->trigger();
+    EXPECT_TRUE(Enabled);
+    ASSERT_TRUE(Chooser);
+    EXPECT_EQ(Title, QStringLiteral("Standardschrift für alle Blatttypen auswählen:"));
+    EXPECT_DOUBLE_EQ(ChooserSize, 12.0);
+    EXPECT_EQ(ShownFamily, QStringLiteral("Liberation Serif"));
+    EXPECT_DOUBLE_EQ(ShownSize, 14.0);
+    const TFontInfo* Font = Main->Document().Layout().GetSeitenFont(skInlay);
+    ASSERT_NE(Font, nullptr);
+    EXPECT_EQ(Font->GetName(), QStringLiteral("Liberation Serif"));
+    EXPECT_FLOAT_EQ(Font->GetSize(), 14.0f);
+    EXPECT_TRUE(Font->GetBold());
 }

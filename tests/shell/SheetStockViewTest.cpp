@@ -1,6 +1,7 @@
-// The shipped landscape stock in the sheet dialog: the DVD case cover lies
-// on a landscape A4 sheet in the preview and, once taken, as the booklet
-// page of the document, with the cover inside the sheet.
+// The shipped case covers in the sheet dialog: under "Covercards", where a
+// user looks for a cover, and not under "Booklets"; the DVD case cover lies
+// on a landscape A4 sheet in the preview and, once taken, as the cover page
+// of the document, with the cover and its bleed inside the sheet.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
@@ -9,6 +10,7 @@
 #include "shell/TPreview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
@@ -16,26 +18,44 @@
 
 using SheetStockView = TMainWindowFixture;
 
-TEST_F(SheetStockView, TheDvdCoverLiesOnALandscapeSheet)
-{
-    TBlaetterPool Shipped;
-    ASSERT_TRUE(ReadShippedStock(Shipped));
-    for (int I = 1; I < Shipped.Count(); ++I)
-        if (Shipped.Items(I)->Kind == skBooklet)
-            BlaetterPool().Add(TBlattInfo::CreateCopy(Shipped.Items(I)));
-    UseKinds({skBooklet});
-    ASSERT_EQ(Main->CurrentBlattArt(), skBooklet);
+namespace {
 
+// Steps the dialog's kind list to Kind with the arrow keys; the names the
+// sheet list then offers.
+QStringList OfferedFor(TDlgLayoutBlatt* D, int Kind)
+{
+    D->CBBlattTyp->setFocus();
+    QTest::keyClick(D->CBBlattTyp, Qt::Key_Home);
+    for (int I = 0; I < D->CBBlattTyp->count() && D->CBBlattTyp->currentData().toInt() != Kind; ++I)
+        QTest::keyClick(D->CBBlattTyp, Qt::Key_Down);
+    QStringList Names;
+    for (int I = 0; I < D->LBBlaetter->count(); ++I)
+        Names << D->LBBlaetter->item(I)->text();
+    return Names;
+}
+
+} // namespace
+
+TEST_F(SheetStockView, CaseCoversAreCoverCardsOnALandscapeSheet)
+{
+    QStringList Booklets, Covers;
     int PreviewW = 0, PreviewH = 0;
     QString Chosen;
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgLayoutBlatt*>(W);
         ASSERT_NE(D, nullptr);
+        Booklets = OfferedFor(D, skBooklet);
+        Covers = OfferedFor(D, skCover);
+        SaveScreenshot(D, QStringLiteral("sheet-dialog-covercards"));
         QListWidgetItem* Cover = nullptr;
         for (int I = 0; I < D->LBBlaetter->count() && !Cover; ++I)
             if (D->LBBlaetter->item(I)->text().startsWith(QStringLiteral("DVD-Cover 273 x 183 mm")))
                 Cover = D->LBBlaetter->item(I);
-        ASSERT_NE(Cover, nullptr);
+        if (!Cover) {
+            ADD_FAILURE() << "no DVD case cover under Covercards";
+            W->reject();
+            return;
+        }
         D->LBBlaetter->scrollToItem(Cover);
         QTest::mouseClick(D->LBBlaetter->viewport(), Qt::LeftButton, {}, D->LBBlaetter->visualItemRect(Cover).center());
         Chosen = Cover->text();
@@ -44,18 +64,27 @@ TEST_F(SheetStockView, TheDvdCoverLiesOnALandscapeSheet)
         SaveScreenshot(D, QStringLiteral("sheet-dialog-dvd-cover"));
         QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
     });
-    Main->Action(QStringLiteral("AcLayoutBlatt"))->trigger();
+    Main->Action(QStringLiteral("AcBlattNeu"))->trigger();
+    EXPECT_FALSE(Booklets.isEmpty());
+    for (const char* Case : {"DVD-Cover 273 x 183 mm", "Blu-ray-Cover 273 x 150 mm", "Slim-DVD-Cover 266 x 183 mm"}) {
+        EXPECT_TRUE(Booklets.filter(QString::fromUtf8(Case)).isEmpty()) << Case;
+        QStringList Offered = Covers.filter(QString::fromUtf8(Case));
+        Offered.removeDuplicates();
+        EXPECT_EQ(Offered.size(), 2) << Case; // without and with inner side
+    }
     EXPECT_EQ(PreviewW, 297);
     EXPECT_EQ(PreviewH, 210);
-    const TBlattInfo* Info = Main->Document().Layout().GetBlattInfo(skBooklet);
+    ASSERT_EQ(Main->CurrentBlattArt(), skCover);
+    const TBlattInfo* Info = Main->Document().Layout().GetBlattInfo(skCover);
     ASSERT_EQ(Info->Name, Chosen);
-    const TLayoutBlattTyp* Page = Main->Document().Layout().GetSeite(skBooklet);
+    const TLayoutBlattTyp* Page = Main->Document().Layout().GetSeite(skCover);
     EXPECT_FLOAT_EQ(Page->GetWidth(), 2970);
     EXPECT_FLOAT_EQ(Page->GetHeight(), 2100);
     // The cover with its bleed inside the sheet.
     EXPECT_GE(Info->Positions[0].X, StockBleed);
-    EXPECT_LE(Info->Positions[0].X + 2 * Info->Booklet.PageWidth + StockBleed, Page->GetWidth());
-    EXPECT_LE(Info->Positions[0].Y + Info->Booklet.PageHeight + StockBleed, Page->GetHeight());
+    EXPECT_GE(Info->Positions[0].Y, StockBleed);
+    EXPECT_LE(Info->Positions[0].X + Info->Cover.Width + StockBleed, Page->GetWidth());
+    EXPECT_LE(Info->Positions[0].Y + Info->Cover.Height + StockBleed, Page->GetHeight());
     Main->show();
     RunUntil([this] { return Main->isVisible(); });
     SaveScreenshot(Main.get(), QStringLiteral("main-window-dvd-cover"));

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
+#include "common/Screenshot.h"
 #include "controls/NumInputs.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -27,7 +28,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 
@@ -336,6 +336,27 @@ TEST(SheetTypesDialog, KindPagesFollowTheirRules)
     EXPECT_EQ(LeftW, 297);
     EXPECT_EQ(Sleeve->Sleeve.OpeningSide, 0);
 
+    // A cover card wider than the upright sheet (a case cover) turns the
+    // paper at once, and turns it back when it fits again.
+    auto Cover = TBlattInfo::CreateForKind(skCover);
+    Cover->Name = QStringLiteral("Hülle");
+    int WideW = 0, NarrowW = 0;
+    EXPECT_TRUE(EditSheet(*Cover, [&](TDlgBlattTypen* D) {
+        TypeInto(Measure(D, 17), QStringLiteral("273"));
+        TypeInto(Measure(D, 18), QStringLiteral("183"));
+        WideW = D->Preview->UserWidth();
+        TypeInto(Measure(D, 17), QStringLiteral("120"));
+        TypeInto(Measure(D, 18), QStringLiteral("120"));
+        NarrowW = D->Preview->UserWidth();
+        TypeInto(Measure(D, 17), QStringLiteral("273"));
+        TypeInto(Measure(D, 18), QStringLiteral("183"));
+    }));
+    EXPECT_EQ(WideW, 297);
+    EXPECT_EQ(NarrowW, 210);
+    EXPECT_EQ(Cover->Landscape, 1);
+    EXPECT_FLOAT_EQ(Cover->Width, 2970);
+    EXPECT_FLOAT_EQ(Cover->Height, 2100);
+
     // A mini disc limits the printable diameter to 79 mm.
     auto Tray = TBlattInfo::CreateForKind(skDisc);
     Tray->Name = QStringLiteral("Fach");
@@ -387,6 +408,60 @@ TEST(SheetTypesDialog, TheFocusedMeasureIsDrawnInRed)
     ASSERT_GE(RedLeft, 0) << "no red arrow";
     EXPECT_LE(RedLeft, SheetLeft + 3);
     EXPECT_NEAR(RedRight, LabelLeft, 3);
+}
+
+using SheetLayoutNew = TMainWindowFixture;
+
+// "Neu" copies the selected sheet type under a name of its own; a copy of
+// that name again gets a number.
+TEST_F(SheetLayoutNew, TheCopyOfASheetTypeGetsANameOfItsOwn)
+{
+    QStringList Offered;
+    QString Original;
+    WhenDialog(QStringLiteral("DlgLayoutBlatt"), [&](QDialog* W) {
+        auto* L = qobject_cast<TDlgLayoutBlatt*>(W);
+        L->CBBlattTyp->setFocus();
+        QTest::keyClick(L->CBBlattTyp, Qt::Key_Home);
+        while (L->CBBlattTyp->currentData().toInt() != skCover)
+            QTest::keyClick(L->CBBlattTyp, Qt::Key_Down);
+        ASSERT_GT(L->LBBlaetter->count(), 0);
+        for (int Round = 0; Round < 2; ++Round) {
+            // The original each time: the first of the shipped types.
+            QListWidgetItem* First = nullptr;
+            for (int I = 0; I < L->LBBlaetter->count() && !First; ++I)
+                if (L->LBBlaetter->item(I)->text().startsWith(QStringLiteral("Covercard Jewel-Case")))
+                    First = L->LBBlaetter->item(I);
+            ASSERT_NE(First, nullptr);
+            Original = First->text();
+            L->LBBlaetter->scrollToItem(First);
+            QTest::mouseClick(L->LBBlaetter->viewport(), Qt::LeftButton, {},
+                              L->LBBlaetter->visualItemRect(First).center());
+            WhenDialog(QStringLiteral("DlgBlattTypen"), [&](QDialog* W2) {
+                auto* D = qobject_cast<TDlgBlattTypen*>(W2);
+                D->activateWindow();
+                QApplication::setActiveWindow(D);
+                RunUntil([D] { return D->isActiveWindow(); });
+                Offered << D->EdtBezeichnung->text();
+                SaveScreenshot(D, QStringLiteral("sheet-type-copy-%1").arg(Offered.size()));
+                TypeInto(Measure(D, 18), QStringLiteral("119"));
+                QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
+            });
+            QTest::mouseClick(L->BtnNeu, Qt::LeftButton);
+        }
+        QTest::mouseClick(L->BtnVerwerfen, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("AcBlattNeu"))->trigger();
+    ASSERT_EQ(Offered.size(), 2);
+    EXPECT_EQ(Offered[0], Original + QStringLiteral(" (Kopie)"));
+    EXPECT_EQ(Offered[1], Original + QStringLiteral(" (Kopie 2)"));
+    // Both copies stay in the pool, each once.
+    for (const QString& Name : Offered) {
+        int Found = 0;
+        for (int I = 0; I < BlaetterPool().Count(); ++I)
+            if (BlaetterPool().Items(I)->Name == Name)
+                ++Found;
+        EXPECT_EQ(Found, 1) << Name.toStdString();
+    }
 }
 
 using CupsSheetTypes = TMainWindowFixture;
@@ -461,10 +536,6 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
     // A black label, three copies, printed on the queue.
     AddArea(-10, -10, 820, 820, 0xFF000000u);
     SharedPrinter().SetPrinterName(Queue);
-    QSet<QString> Before;
-    for (const QString& Folder : CupsPdfFolders())
-        for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            Before.insert(QDir(Folder).filePath(File));
     WhenShown([](QDialog* W) {
         auto* P = qobject_cast<TDlgDrucken*>(W);
         ASSERT_NE(P, nullptr);
@@ -474,19 +545,7 @@ TEST_F(CupsSheetTypes, AUserMadeThreeUpLabelSheetPrintsItsLabelsInPlace)
         QTest::mouseClick(P->BtnOK, Qt::LeftButton);
     });
     Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-    QString Pdf;
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Pdf.isEmpty() && Clock.elapsed() < 60000) {
-        for (const QString& Folder : CupsPdfFolders())
-            for (const QString& File : QDir(Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                // Printing tests of other binaries share the queue; their
-                // jobs carry test titles, this one the sheet kind's name.
-                if (!Before.contains(QDir(Folder).filePath(File)) && !File.contains(QStringLiteral("MervaloTest")) &&
-                    PdfPages(QDir(Folder).filePath(File)) > 0)
-                    Pdf = QDir(Folder).filePath(File);
-        QThread::msleep(200);
-    }
+    const QString Pdf = WaitForJobPdf(SharedPrinter().LastJobId());
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
     const QImage Page = PdfPageImage(Pdf, 1, 300);
     ASSERT_FALSE(Page.isNull());

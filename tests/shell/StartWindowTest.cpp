@@ -3,6 +3,7 @@
 // real main window and its menu items.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "controls/TDirTreeView.h"
 #include "foundation/services/ShellServices.h"
 #include "shell/DataFolders.h"
@@ -73,12 +74,54 @@ TEST(StartWindow, OffersTheLastDocumentByItsNameOnOneOrTwoLines)
         EXPECT_TRUE(W.RBNewLayout->isChecked());
     }
     {
+        // A long path loses folders from its middle; the file name stays
+        // whole.
+        const QString Name = QStringLiteral("Sommerferien an der Ostsee") + LayoutExtension;
+        const QString Path = Dir.filePath(QStringLiteral("Ein ziemlich langer Ordnername/noch ein langer Unterordner/"
+                                                         "und noch einer mit einem langen Namen/")
+                                          + Name);
+        WriteFile(Path, "x");
+        TFrmWillkommen W(Path, 0);
+        const QString Caption = W.RBLastLayout->text();
+        EXPECT_TRUE(Caption.contains(QStringLiteral(".../") + Name + QStringLiteral("\" starten?")))
+            << Caption.toStdString();
+        EXPECT_TRUE(Caption.startsWith(QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei\n\"/")));
+    }
+    {
         // A document that is gone: the last-document choice becomes "choose".
         TFrmWillkommen W(QStringLiteral("weg.mvk"), 0);
         EXPECT_FALSE(W.RBLastLayout->isEnabled());
         EXPECT_TRUE(W.RBOldLayout->isChecked());
     }
     LayoutsFolder = Saved;
+}
+
+// Version and notice are light letters with a black shadow on the dark
+// band below the picture: both colours show, apart and sharp.
+TEST(StartWindow, VersionAndNoticeStandOutFromTheirShadow)
+{
+    TFrmWillkommen W(QString(), 2);
+    W.adjustSize();
+    W.show();
+    QCoreApplication::processEvents();
+    const QImage Shot = W.grab().toImage();
+    SaveScreenshot(&W, QStringLiteral("start-window"));
+    for (TLabel3D* L : {W.LbVersion, W.LbNotice}) {
+        SCOPED_TRACE(L->text().toStdString());
+        const QRect Area(L->mapTo(&W, QPoint(0, 0)), L->size());
+        int Light = 0, Dark = 0;
+        for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+            for (int X = Area.left(); X <= Area.right(); ++X) {
+                const QColor C = Shot.pixelColor(X, Y);
+                if (C.lightness() > 200)
+                    ++Light;
+                else if (C.lightness() < 60)
+                    ++Dark;
+            }
+        EXPECT_GT(Light, 15);
+        EXPECT_GT(Dark, Area.width() * Area.height() / 2);
+        EXPECT_EQ(L->ShadowColor(), QColor(Qt::black));
+    }
 }
 
 TEST(StartWindow, AClickOnAChoiceStartsAndBeendenEnds)
@@ -126,9 +169,7 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
 {
     QTemporaryDir Dir;
     TFrmStatus Status;
-    ResetShellSettings(Dir.path());
-    QDir(ProgramSettings.RootPath).removeRecursively();
-    SaveRootPath();
+    ResetToFirstStart(Dir.path());
     const QString Busy = Dir.filePath(QStringLiteral("Voll"));
     WriteFile(Busy + QStringLiteral("/irgendwas.txt"), "x");
     const QString Chosen = Dir.filePath(QStringLiteral("Meine Daten"));

@@ -3,6 +3,8 @@
 #include "shell/TFrmStatus.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -105,4 +107,32 @@ TEST_F(TStatusFixture, HidingWithoutAnimationLastsUntilTheNextShow)
     Status.HideStatus(false);
     EXPECT_FALSE(Status.Shown());
     EXPECT_EQ(ProgressBarTarget.data(), nullptr);
+}
+
+// A transfer's window: "Abbrechen" (and the Escape key) call the caller's
+// cancel; while it shows, it is the modal window; afterwards the window is a
+// plain status window again, also when it was showing before.
+TEST_F(TStatusFixture, ATransferShowsAbbrechenAndIsModalWhileItRuns)
+{
+    Status.ShowStatus(QStringLiteral("Vorher ..."), true);
+    int Cancelled = 0;
+    Status.ShowTransfer(QStringLiteral("Download des Bildes ..."), [&] { ++Cancelled; });
+    EXPECT_TRUE(Status.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &Status);
+    ASSERT_TRUE(Status.CancelButton()->isVisible());
+    EXPECT_EQ(Status.CancelButton()->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(Status.Text(), QStringLiteral("Download des Bildes ..."));
+    QTest::mouseClick(Status.CancelButton(), Qt::LeftButton);
+    QTest::keyClick(&Status, Qt::Key_Escape);
+    EXPECT_EQ(Cancelled, 2);
+    Status.HideStatus();
+    EXPECT_FALSE(Status.isVisible());
+    EXPECT_FALSE(Status.isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A later status shows without the button; Escape cancels nothing.
+    Status.ShowStatus(QStringLiteral("Layout wird gespeichert ..."), true);
+    EXPECT_FALSE(Status.CancelButton()->isVisible());
+    EXPECT_FALSE(Status.isModal());
+    QTest::keyClick(&Status, Qt::Key_Escape);
+    EXPECT_EQ(Cancelled, 2);
 }

@@ -4,10 +4,12 @@
 #include "MainWindowFixture.h"
 #include "common/LocalHttpsServer.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "platform/http/THttpClient.h"
 #include "shell/ProgUpdate.h"
 #include "shell/ProgUpdateDlg.h"
+#include "shell/TFrmWillkommen.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -38,12 +40,39 @@ struct TUpdateFixture : TMainWindowFixture
     void TearDown() override
     {
         UpdateHttpClient().ExtraCaCertificates.clear();
+        UpdateDeadlines = TUpdateDeadlines();
         Http.reset();
         TMainWindowFixture::TearDown();
     }
     void Serve(const QString& Name, const QByteArray& Body, int Status = 200, const QByteArray& Headers = {})
     {
         Http->Answers.insert(QStringLiteral("/MVL/") + Name, {Status, Headers, Body, true});
+    }
+    // The reason the download of 2.03 failed with; no file stays behind.
+    QString DownloadFailure()
+    {
+        QString Reason;
+        try {
+            DownloadUpdate(QStringLiteral("2.03"));
+            ADD_FAILURE() << "the download succeeded";
+        } catch (const EUpdateError& E) {
+            Reason = E.Message();
+        }
+        EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return Reason;
+    }
+    // Runs Action on the update dialog once its notes have loaded (the
+    // update button waits for them).
+    static void WhenUpdateDialogReady(std::function<void(TDlgProgUpdate*)> Action)
+    {
+        WhenShown([Action](QDialog* W) {
+            auto* D = qobject_cast<TDlgProgUpdate*>(W);
+            ASSERT_NE(D, nullptr);
+            if (D->BtnUpdate->isEnabled())
+                Action(D);
+            else
+                WhenUpdateDialogReady(Action);
+        }, 60000);
     }
     // The failure message of a search through the menu item.
     QString SearchFailure()
@@ -83,6 +112,12 @@ TEST(UpdateVersion, OnlyDigitsAPointAndTwoDigitsAreAVersion)
     EXPECT_EQ(SetupFileName(3, 1), QStringLiteral("VarnMervalo_3.01_Setup.exe"));
     EXPECT_EQ(ChangeNoteVersions(2, 2, 3, 1), (QStringList{QStringLiteral("3.01"), QStringLiteral("3.00")}));
     EXPECT_EQ(ChangeNoteVersions(2, 2, 2, 5), (QStringList{QStringLiteral("2.05"), QStringLiteral("2.04"), QStringLiteral("2.03")}));
+    // The newest 20 at most, however far the server's version lies ahead.
+    const QStringList Far = ChangeNoteVersions(2, 2, 9999, 99);
+    ASSERT_EQ(Far.size(), MaxChangeNotes);
+    EXPECT_EQ(Far.first(), QStringLiteral("9999.99"));
+    EXPECT_EQ(Far.last(), QStringLiteral("9999.80"));
+    EXPECT_EQ(ChangeNoteVersions(2, 2, 3, 30).last(), QStringLiteral("3.11"));
 }
 
 TEST(UpdateDue, WeeklyComparesTheIsoYearAndWeek)
@@ -125,22 +160,15 @@ TEST_F(TUpdateFixture, NewerVersionShowsItsNotesAndDownloadsWithoutStartingAnyth
     Serve(QStringLiteral("VarnMervalo_2.03_Setup.exe"), Setup);
     QString Headline, Notes, Done;
     // The dialog shows while its notes load; the update button waits for them.
-    std::function<void(QDialog*)> OnDialog = [&](QDialog* W) {
-        auto* D = qobject_cast<TDlgProgUpdate*>(W);
-        ASSERT_NE(D, nullptr);
-        if (!D->BtnUpdate->isEnabled()) {
-            WhenShown(OnDialog, 60000);
-            return;
-        }
+    WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
         Headline = D->FLbText->text();
         Notes = D->WBNotes->toPlainText();
         WhenShown([&](QDialog* M) {
             Done = M->findChild<QWidget*>(QStringLiteral("Text"))->property("text").toString();
             M->accept();
-        }, 60000, W);
+        }, 60000, D);
         D->BtnUpdate->click();
-    };
-    WhenShown(OnDialog, 60000);
+    });
     Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
     EXPECT_EQ(Headline, QStringLiteral("Es ist eine neue Version (2.03) dieses Programms verfügbar!"));
     EXPECT_TRUE(Notes.contains(QStringLiteral("Neu: Drucken auf Rohlinge. Grüße")));
@@ -203,24 +231,132 @@ TEST_F(TUpdateFixture, HugeDownloadsAreRefusedAndLeaveNoFile)
     // Announced larger than allowed.
     Http->Answers.insert(QStringLiteral("/MVL/VarnMervalo_2.03_Setup.exe"),
                          {200, "Content-Length: 9000000000\r\n", "x", false});
-    try {
-        DownloadUpdate(QStringLiteral("2.03"));
-        ADD_FAILURE() << "the huge download was accepted";
-    } catch (const EUpdateError& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("zu groß"))) << E.Message().toStdString();
-    }
-    EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString Huge = DownloadFailure();
+    EXPECT_TRUE(Huge.contains(QStringLiteral("zu groß"))) << Huge.toStdString();
     // Without a size the stream is cut at the limit.
     Http->Answers.insert(QStringLiteral("/big"), {200, {}, QByteArray(5000, 'b'), false});
     QBuffer Target;
     Target.open(QIODevice::WriteOnly);
     std::vector<qint64> Totals;
-    EXPECT_THROW(UpdateHttpClient().Get(QUrl(Http->Base() + QStringLiteral("big")), Target, 1000,
-                                        [&](qint64, qint64 Total) { Totals.push_back(Total); }),
+    EXPECT_THROW(UpdateHttpClient().Get({QUrl(Http->Base() + QStringLiteral("big")), 1000, 10000,
+                                         [&](qint64, qint64 Total) { Totals.push_back(Total); }},
+                                        Target),
                  EHttpError);
     EXPECT_LE(Target.size(), 1000);
     for (qint64 Total : Totals)
         EXPECT_EQ(Total, -1);
+}
+
+TEST_F(TUpdateFixture, NotesAskForTheTwentyNewestAtMostAndStopAtAnEmptyOne)
+{
+    auto NotesAsked = [this] {
+        return int(std::count_if(Http->Asked.begin(), Http->Asked.end(),
+                                 [](const QString& T) { return T.contains(QStringLiteral("-Updates_")); }));
+    };
+    // Every version has its notes.
+    Http->Handler = [](const QString& Target) -> std::optional<TLocalHttpsServer::TAnswer> {
+        if (!Target.contains(QStringLiteral("-Updates_")))
+            return std::nullopt;
+        return TLocalHttpsServer::TAnswer{200, {}, "<p>" + Target.toLatin1() + "</p>", true};
+    };
+    const QString Notes = CollectChangeNotes(2, 2, 9999, 99);
+    EXPECT_EQ(NotesAsked(), MaxChangeNotes);
+    EXPECT_TRUE(Notes.startsWith(QStringLiteral("<p>/MVL/MVL-Updates_9999.99.txt</p>")));
+    // An empty notes file ends the collection.
+    Http->Handler = nullptr;
+    Http->Asked.clear();
+    Serve(QStringLiteral("MVL-Updates_2.05.txt"), "<p>Neu in 2.05</p>");
+    Serve(QStringLiteral("MVL-Updates_2.04.txt"), " \r\n");
+    Serve(QStringLiteral("MVL-Updates_2.03.txt"), "<p>Neu in 2.03</p>");
+    EXPECT_EQ(CollectChangeNotes(2, 2, 2, 5), QStringLiteral("<p>Neu in 2.05</p>"));
+    EXPECT_EQ(NotesAsked(), 2);
+}
+
+TEST_F(TUpdateFixture, SlowAndSilentServersEndTheSearchAndTheDownloadWithTheirReason)
+{
+    UpdateDeadlines.Version = 500;
+    UpdateDeadlines.Installer = 500;
+    Http->Answers.insert(QStringLiteral("/MVL/MVL.txt"), {200, {}, "2.03\r\n", true, 300});
+    EXPECT_TRUE(SearchFailure().contains(QStringLiteral("nach 1 Sekunde beendet")));
+    TSilentServer Silent;
+    UpdateSettings.Server = Silent.Base();
+    EXPECT_TRUE(SearchFailure().contains(QStringLiteral("nach 1 Sekunde beendet")));
+    EXPECT_FALSE(UpdateSettings.LastSearch.isValid());
+    // The installer at its deadline leaves no file.
+    UpdateSettings.Server = Http->Base();
+    Http->Answers.insert(QStringLiteral("/MVL/VarnMervalo_2.03_Setup.exe"), {200, {}, QByteArray(100, 'S'), true, 100});
+    const QString Slow = DownloadFailure();
+    EXPECT_TRUE(Slow.contains(QStringLiteral("nach 1 Sekunde beendet"))) << Slow.toStdString();
+    UpdateDeadlines = TUpdateDeadlines();
+}
+
+// "Abbrechen" in the status window ends the installer's download before the
+// server sends another byte; no file stays, no message shows and the
+// update dialog stays open.
+TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
+{
+    Serve(QStringLiteral("MVL.txt"), "2.03\r\n");
+    Serve(QStringLiteral("MVL-Updates_2.03.txt"), "<p>Neu</p>");
+    // One byte every 300 ms.
+    Http->Answers.insert(QStringLiteral("/MVL/VarnMervalo_2.03_Setup.exe"), {200, {}, QByteArray(100, 'S'), true, 300});
+    qint64 SentAtCancel = -1;
+    bool StillOpen = false;
+    QString StatusText;
+    bool ModalWhileRunning = false;
+    QStringList Messages;
+    WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
+        // Once three bytes arrived, the user clicks "Abbrechen".
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] {
+            QPushButton* Cancel = Status.CancelButton();
+            if (SentAtCancel >= 0 || !Cancel->isVisible() || Http->Trickled < 3)
+                return;
+            SentAtCancel = Http->Trickled;
+            StatusText = Status.Text();
+            // The status window is the modal one: the update dialog and the
+            // main window wait.
+            ModalWhileRunning = QApplication::activeModalWidget() == &Status;
+            SaveScreenshot(&Status, QStringLiteral("status-transfer-abbrechen"));
+            QTest::mouseClick(Cancel, Qt::LeftButton);
+        });
+        Watch.start(5);
+        TMessageWatch Unexpected;
+        D->BtnUpdate->click();
+        Messages = Unexpected.Titles;
+        StillOpen = D->isVisible();
+        D->reject();
+    });
+    Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
+    EXPECT_GE(SentAtCancel, 3);
+    EXPECT_EQ(Http->Trickled, SentAtCancel);
+    EXPECT_EQ(StatusText, QStringLiteral("Download der Datei \"VarnMervalo_2.03_Setup.exe\" ..."));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(StillOpen);
+    EXPECT_TRUE(ModalWhileRunning);
+    EXPECT_FALSE(Status.isVisible());
+    EXPECT_FALSE(Status.isModal());
+    EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The user's download folder is the one default of the download folder,
+// both for the update check and for the settings file.
+TEST_F(TUpdateFixture, TheDownloadFolderDefaultsToTheUsersDownloadFolder)
+{
+    const QString Home = QDir::homePath();
+    const QString UserDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    {
+        QFile File(UserDirs);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("XDG_DOWNLOAD_DIR=\"$HOME/Herunterladen\"\nXDG_DOCUMENTS_DIR=\"$HOME/Ablage/Dokumente\"\n");
+    }
+    SettingsStore()->DeleteKey(QStringLiteral("Update"), QStringLiteral("DownloadPath"));
+    LoadUpdateSettings();
+    const QString Expected = Home + QStringLiteral("/Herunterladen/");
+    EXPECT_EQ(UpdateSettings.DownloadPath.toStdString(), Expected.toStdString());
+    CompleteSettings();
+    EXPECT_EQ(SettingsStore()->ReadString(QStringLiteral("Update"), QStringLiteral("DownloadPath"), QString()).toStdString(),
+              Expected.toStdString());
+    QFile::remove(UserDirs);
 }
 
 TEST_F(TUpdateFixture, SettingsDialogKeepsIntervalAndFolder)
@@ -237,6 +373,149 @@ TEST_F(TUpdateFixture, SettingsDialogKeepsIntervalAndFolder)
     Main->Action(QStringLiteral("MIUpdEinstellungen"))->trigger();
     EXPECT_EQ(UpdateSettings.Intervall, 3);
     EXPECT_EQ(SettingsStore()->ReadInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 0), 3);
+}
+
+// The program's start with the update search due: the main window as main()
+// makes it, with the real start window, answered with "new layout" and the
+// sheet step left with "Verwerfen"; every other modal window is noted and
+// closed.
+struct TStartupUpdate : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TFrmStatus Status;
+    std::unique_ptr<TLocalHttpsServer> Http;
+    QStringList Messages;
+    QTimer Driver;
+
+    void SetUp() override
+    {
+        ResetShellSettings(Dir.path());
+        Http = std::make_unique<TLocalHttpsServer>(Dir);
+        ASSERT_TRUE(Http->Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+        UpdateHttpClient().ExtraCaCertificates = {Http->Certificate};
+        UpdateHttpClient().TimeoutMs = 10000;
+        QObject::connect(&Driver, &QTimer::timeout, [this] {
+            auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!D || !D->isVisible())
+                return;
+            if (auto* Start = qobject_cast<TFrmWillkommen*>(D))
+                Start->RBNewLayout->click();
+            else if (auto* Verwerfen = D->findChild<QPushButton*>(QStringLiteral("BtnVerwerfen"));
+                     Verwerfen && D->objectName() == QLatin1String("DlgLayoutBlatt"))
+                QTest::mouseClick(Verwerfen, Qt::LeftButton);
+            else if (D->objectName() != QLatin1String("DlgProgUpdateEinst") && D->objectName() != QLatin1String("DlgProgUpdate")) {
+                Messages << D->windowTitle();
+                D->done(QDialog::Rejected);
+            }
+        });
+        Driver.start(5);
+    }
+    void TearDown() override
+    {
+        Driver.stop();
+        UpdateHttpClient().ExtraCaCertificates.clear();
+    }
+    // The search due at every start (1) or at the first of the day (2).
+    void UpdateDue(int Intervall, const QString& Server)
+    {
+        SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), Intervall);
+        SettingsStore()->WriteString(QStringLiteral("Update"), QStringLiteral("Server"), Server);
+    }
+    std::unique_ptr<TFrmMain> Start()
+    {
+        auto Main = std::make_unique<TFrmMain>();
+        Main->Terminate = [] {};
+        Main->StartWindow = ShowStartWindow;
+        TFrmMain* M = Main.get();
+        RunUntil([M] { return M->WasShown(); });
+        return Main;
+    }
+};
+
+TEST_F(TStartupUpdate, WithoutANetworkTheStartShowsNoMessageAndSearchesOncePerInterval)
+{
+    // No network: nothing listens where the server should be.
+    UpdateDue(2, UnreachableBase());
+    auto Main = Start();
+    ASSERT_TRUE(Main->WasShown());
+    RunUntil([] { return UpdateSettings.LastSearch.isValid(); });
+    // The failed search counts as the day's.
+    EXPECT_EQ(UpdateSettings.LastSearch, QDate::currentDate());
+    Main.reset();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QStringLiteral(", ")).toStdString();
+
+    // The same day it is not due again; at every start it is, and a server
+    // that fails is not reported either.
+    Http->Answers.insert(QStringLiteral("/MVL/MVL.txt"), {500, {}, "kaputt", true});
+    UpdateDue(2, Http->Base());
+    Main = Start();
+    ASSERT_TRUE(Main->WasShown());
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(Http->Asked.isEmpty());
+    Main.reset();
+    UpdateDue(1, Http->Base());
+    Main = Start();
+    RunUntil([this] { return !Http->Asked.isEmpty(); });
+    Clock.restart();
+    while (Clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Http->Asked, QStringList{QStringLiteral("/MVL/MVL.txt")});
+    Main.reset();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(TStartupUpdate, AServerThatNeverAnswersDoesNotHoldTheWindowBack)
+{
+    TSilentServer Silent;
+    UpdateDue(1, Silent.Base());
+    auto Main = Start();
+    // Shown while the search still waits for its answer.
+    EXPECT_TRUE(Main->WasShown());
+    EXPECT_FALSE(UpdateSettings.LastSearch.isValid());
+    RunUntil([&Silent] { return Silent.Accepted > 0; });
+    EXPECT_EQ(Silent.Accepted, 1);
+    // Closing the window ends the search.
+    Main.reset();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QStringLiteral(", ")).toStdString();
+}
+
+// A newer version found at the start is offered once the main window shows,
+// and waits while the user is in another dialog.
+TEST_F(TStartupUpdate, ANewerVersionWaitsForTheDialogTheUserIsIn)
+{
+    Http->Answers.insert(QStringLiteral("/MVL/MVL.txt"), {200, {}, "9.99\r\n", true});
+    Http->Hold = [](const QString& Target) { return Target == QLatin1String("/MVL/MVL.txt"); };
+    UpdateDue(1, Http->Base());
+    auto Main = Start();
+    ASSERT_TRUE(Main->WasShown());
+    RunUntil([this] { return Http->HeldCount() == 1; });
+    bool OfferedWhileOpen = false;
+    bool Offered = false;
+    WhenShown([&](QDialog* Settings) {
+        EXPECT_EQ(Settings->objectName(), QStringLiteral("DlgProgUpdateEinst"));
+        // The answer arrives while the settings dialog is open.
+        Http->ReleaseHeld();
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Clock.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            OfferedWhileOpen = OfferedWhileOpen || QApplication::activeModalWidget() != Settings;
+        }
+        WhenShown([&](QDialog* Update) {
+            Offered = Update->objectName() == QLatin1String("DlgProgUpdate");
+            Update->reject();
+        }, 10000, Settings);
+        Settings->reject();
+    });
+    Main->Action(QStringLiteral("MIUpdEinstellungen"))->trigger();
+    RunUntil([&] { return Offered; });
+    EXPECT_FALSE(OfferedWhileOpen);
+    EXPECT_TRUE(Offered);
+    EXPECT_EQ(UpdateSettings.LastSearch, QDate::currentDate());
+    Main.reset();
 }
 
 } // namespace

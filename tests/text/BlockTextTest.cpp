@@ -4,6 +4,7 @@
 #include "text/TGPBlockText.h"
 #include "text/TGPEnvelopeText.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
+#include "common/InkOutside.h"
 #include "common/TestSupport.h"
 
 #include <QImage>
@@ -354,8 +355,9 @@ TEST_F(EnvelopeText, PointedTopLeavesTheNarrowCapEmptyAndOverflowStops)
     UseTestFont(env);
     float lh = 0;
     const TBTStrips strips = env.MakeStrips(lh);
-    ASSERT_EQ(strips.size(), 4u);
-    EXPECT_NEAR(strips[0].Width, 0, 0.5) << "the first line's top touches only the apex";
+    // The first line's top touches only the apex: that line holds nothing.
+    ASSERT_EQ(strips.size(), 3u);
+    EXPECT_NEAR(strips[0].Y - float(Tm.Ascent - Tm.InternalLeading), LineHeight, 0.5);
     for (const TBTStrip& s : strips) {
         const float top = s.Y - float(Tm.Ascent - Tm.InternalLeading);
         const float halfWidthAtTop = 3000 * top / h;
@@ -383,39 +385,6 @@ TGPGraphicsPath Star(float Cx, float Cy, float R)
     TGPGraphicsPath path;
     path.AddPolygon(points);
     return path;
-}
-
-// Pixels of the text's ink (drawn at Scale pixels per unit) outside the
-// shape, the shape grown by one pixel for the edge's smoothing.
-int InkOutside(const TGPGraphicsPath& Shape, const TGPGraphicsPath& Text, float Scale)
-{
-    const TGPRectF b = Shape.GetBounds();
-    const QSize size(int(b.GetRight() * Scale) + 20, int(b.GetBottom() * Scale) + 20);
-    QImage shape(size, QImage::Format_ARGB32_Premultiplied), ink(size, QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
-    ink.fill(Qt::transparent);
-    {
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(Scale, Scale);
-        p.setPen(QPen(Qt::black, 2 / Scale));
-        p.setBrush(Qt::black);
-        p.drawPath(Shape.ToQPainterPath());
-    }
-    {
-        QPainter p(&ink);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(Scale, Scale);
-        QPainterPath glyphs = Text.ToQPainterPath();
-        glyphs.setFillRule(Qt::WindingFill);
-        p.fillPath(glyphs, Qt::black);
-    }
-    int outside = 0;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if (qAlpha(ink.pixel(x, y)) > 128 && qAlpha(shape.pixel(x, y)) == 0)
-                ++outside;
-    return outside;
 }
 
 } // namespace

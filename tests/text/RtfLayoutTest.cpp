@@ -279,3 +279,90 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
         longestRow = std::max(longestRow, InkIn(s.Image, QRect(left, y, right - left, 1)).Count);
     EXPECT_GE(longestRow, (right - left) * 9 / 10);
 }
+
+// A long text is laid out only down to the rectangle's bottom; its parsed
+// text and lines are kept for the next paint until the text, the size or
+// the zoom changes; a text beyond the reader's limits draws nothing and
+// gives the reader's message.
+TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
+{
+    QString body = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\qj\\f0\\fs24 ");
+    for (int i = 0; i < 3000; ++i)
+        body += QStringLiteral("Absatz %1 mit Donaudampfschifffahrtsgesellschaftskapitänsmützen\\par ").arg(i);
+    body += QLatin1Char('}');
+    TRtfTextCache cache;
+    auto paint = [&](const QString& Rtf, float HeightPx, float Zoom, std::vector<TRtfLaidLine>* Lines) {
+        TSurface s;
+        s.G->SetPageScale(0.1f * Zoom);
+        return DrawRtfText(*s.G, Rtf, TGPRectF(50, 50, 400, HeightPx), 1, 0, Lines, &cache);
+    };
+    std::vector<TRtfLaidLine> lines;
+    EXPECT_TRUE(paint(body, 200, 1, &lines).isEmpty());
+    const float h = 200 * kTwipsPerPixel;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), 20u);
+    for (const TRtfLaidLine& l : lines)
+        EXPECT_LT(l.Top, h);
+    EXPECT_GE(lines.back().Top + lines.back().Height + 1, h) << "the rectangle is filled";
+    EXPECT_FLOAT_EQ(lines.front().Top, 0) << "a text that fills the rectangle is not moved down";
+    // the same paint again, and with another surface of the same zoom
+    std::vector<TRtfLaidLine> again;
+    paint(body, 200, 1, &again);
+    paint(body, 200, 1, nullptr);
+    EXPECT_EQ(cache.Parses(), 1);
+    EXPECT_EQ(cache.Layouts(), 1);
+    ASSERT_EQ(again.size(), lines.size());
+    EXPECT_EQ(again.back().Pieces.back().Text, lines.back().Pieces.back().Text);
+    // another size or zoom is laid out again, another text parsed again
+    paint(body, 300, 1, nullptr);
+    paint(body, 300, 2, nullptr);
+    EXPECT_EQ(cache.Parses(), 1);
+    EXPECT_EQ(cache.Layouts(), 3);
+    paint(body + QStringLiteral(" "), 300, 2, nullptr);
+    EXPECT_EQ(cache.Parses(), 2);
+    EXPECT_EQ(cache.Layouts(), 4);
+
+    // beyond the limits: the message, nothing drawn
+    QString huge = QStringLiteral("{\\rtf1 ");
+    for (size_t i = 0; i < RtfMaxParagraphs; ++i)
+        huge += QStringLiteral("\\par ");
+    TSurface s;
+    std::vector<TRtfLaidLine> none;
+    EXPECT_EQ(DrawRtfText(*s.G, huge + QStringLiteral("x}"), TGPRectF(50, 50, 400, 200), 0, 0, &none),
+              QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens 100.000)."));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(DarkPixels(s.Image, s.Image.rect()), 0);
+}
+
+// Text of one format is one run however many lines it fills: a highlighted
+// and underlined sentence is highlighted and underlined on every line, and
+// its words are justified one by one.
+TEST(RtfLayout, ARunOverSeveralLinesKeepsItsFormatOnEveryLine)
+{
+    TSurface s;
+    std::vector<TRtfLaidLine> lines;
+    const QString rtf = QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+        "\\pard\\qj\\f0\\fs24\\highlight1\\ul eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf "
+        "dreizehn vierzehn fünfzehn sechzehn siebzehn achtzehn\\par}");
+    DrawRtfText(*s.G, rtf, TGPRectF(50, 50, 300, 500), 0, 0, &lines);
+    ASSERT_GE(lines.size(), 3u);
+    auto px = [](float Twips) { return Twips / kTwipsPerPixel; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TRtfLaidLine& l = lines[i];
+        ASSERT_FALSE(l.Pieces.empty());
+        const TRtfLaidPiece& first = l.Pieces.front();
+        const QColor behind(s.Image.pixel(int(50 + px(first.X + first.Width / 2)), int(50 + px(l.Top + 2))));
+        EXPECT_EQ(behind.red(), 255);
+        EXPECT_LT(behind.green(), 100);
+        const int baseline = int(50 + px(l.Baseline));
+        EXPECT_GT(DarkPixels(s.Image, QRect(int(50 + px(first.X + first.Width / 2)), baseline, 1,
+                                            int(px(l.Height)) / 4)),
+                  0);
+    }
+    // a line of three words: a piece per word, the last one ending at the
+    // right edge
+    ASSERT_EQ(lines[0].Pieces.size(), 3u);
+    EXPECT_NEAR(lines[0].Pieces.back().X + lines[0].Pieces.back().Width, 300 * kTwipsPerPixel, 2);
+}

@@ -97,6 +97,10 @@ TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFramePagesDialog(Graf
     FAreaPages = MakeAreaTextPages(*this);
     AddFramePages(FAreaPages.Outline,
                   {FAreaPages.TSSchatten, FAreaPages.TSLageGroesse, FAreaPages.FraSchatten, FAreaPages.FraLageGroesse});
+    // The graphic-text record has no place for an inner margin, so the
+    // margin would be lost at the next save: it is not offered, as in the
+    // area and line dialogs.
+    FAreaPages.FraLageGroesse->PnAbstand->setVisible(false);
     BuildTabMenu();
     resize(900, 560);
 

@@ -225,7 +225,8 @@ std::unique_ptr<TFeldBasis> TDlgFeldMengenText::CreateBackup() const
 
 void TDlgFeldMengenText::StoreText()
 {
-    Mengen()->RtfText = REText->RtfText();
+    if (!FTextTooLarge)
+        Mengen()->RtfText = REText->RtfText();
 }
 
 void TDlgFeldMengenText::TakeDelayedEdit()
@@ -270,7 +271,17 @@ void TDlgFeldMengenText::FillControls()
 {
     TFeldMengenText* F = Mengen();
     FUpdating = true;
-    REText->SetRtfText(F->RtfText);
+    FTextTooLarge = false;
+    try {
+        REText->SetRtfText(F->RtfText);
+    } catch (const ERtfTooLarge& E) {
+        // the text cannot be edited here; it stays in the field as it is
+        FTextTooLarge = true;
+        REText->setPlainText(E.Message());
+    }
+    REText->setReadOnly(FTextTooLarge);
+    ToolBar1->setEnabled(!FTextTooLarge);
+    RPFText->setEnabled(!FTextTooLarge);
     REText->selectAll();
     REText->SetRightIndent(1);
     QTextCursor Start = REText->textCursor();

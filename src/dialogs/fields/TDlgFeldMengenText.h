@@ -81,6 +81,9 @@ private:
 
     // True while the buttons are set from the editor.
     bool FUpdating = false;
+    // The field's text is beyond what the reader takes: the editor shows why
+    // and the field keeps its text.
+    bool FTextTooLarge = false;
     // The size box's text was typed since the last size was set.
     bool FSizeTyped = false;
     QString FSizeText;

@@ -99,6 +99,13 @@ std::function<TPatternFill*(void*)> PaintOf(std::unique_ptr<TPatternFill> P::*Fi
     return [Field](void* Pattern) { return (As<P>(Pattern).*Field).get(); };
 }
 
+// The outline a member of pattern class P holds.
+template <class P>
+std::function<TLineStyle*(void*)> OutlineOf(TLineStyle P::*Field)
+{
+    return [Field](void* Pattern) { return &(As<P>(Pattern).*Field); };
+}
+
 // The popup's first extra check box shows and sets a flag of the ring
 // pattern: each petal or circle in a colour of its own.
 TPaintBoxOptions EachOwnColourOption(TPatternRowsPage* Page, const QString& Caption)
@@ -159,6 +166,7 @@ TPatternRowsPage* MakeFlowerPage(QWidget* Parent)
     TFloatInput* CentreSize = Page->AddFloat(Centre, "FIFlowerRadius", QStringLiteral("Durchmesser:"), MinSize, 200,
                                            Diameter(&F::CentreRadius), SetDiameter(&F::CentreRadius), Mm);
     Page->AddPaint(Centre, "EBFlowerCenter", QStringLiteral("Füllung:"), PaintOf(&F::CentrePaint));
+    Page->AddOutline(Centre, "LSBFlowerCenter", QStringLiteral("Umrahmung:"), OutlineOf(&F::CentreLine));
     QGroupBox* Petal = Page->AddGroup(QStringLiteral("Blütenblatt:"));
     TFloatInput* Distance = Page->AddFloat(Petal, "FIFlowerAbstand", QStringLiteral("Abstand:"), -50, 100,
                                            Length(&F::RingDistance), SetLength(&F::RingDistance), Mm);
@@ -172,6 +180,7 @@ TPatternRowsPage* MakeFlowerPage(QWidget* Parent)
                    SetPlain(&F::StartAngle), QStringLiteral("°"));
     Page->AddPaint(Petal, "EBFlowerPental", QStringLiteral("Füllung:"), PaintOf(&F::RingPaint),
                    EachOwnColourOption(Page, QStringLiteral("Jedes Blatt anders")));
+    Page->AddOutline(Petal, "LSBFlowerPental", QStringLiteral("Umrahmung:"), OutlineOf(&F::RingLine));
     AddRepeatGroup(Page, "Flower");
     FollowCentre(Page, CentreSize, Distance);
     return Page;
@@ -193,6 +202,7 @@ TPatternRowsPage* MakeStarPage(QWidget* Parent)
                    [](void* P, double V) { As<S>(P).SetRadius(float(V / 0.2)); }, Mm);
     QGroupBox* Colours = Page->AddGroup(QStringLiteral("Farben:"));
     Page->AddPaint(Colours, "EBStarFill", QStringLiteral("Füllung:"), PaintOf(&S::Paint), StarOptions(Page));
+    Page->AddOutline(Colours, "LSBStarLine", QStringLiteral("Umrahmung:"), OutlineOf(&S::Line));
     AddRepeatGroup(Page, "Star");
     return Page;
 }
@@ -206,6 +216,7 @@ TPatternRowsPage* MakeCirclesPage(QWidget* Parent)
     TFloatInput* CentreSize = Page->AddFloat(Centre, "FICirclesInnerRadius", QStringLiteral("Durchmesser:"), MinSize,
                                            200, Diameter(&C::CentreRadius), SetDiameter(&C::CentreRadius), Mm);
     Page->AddPaint(Centre, "EBCirclesInner", QStringLiteral("Füllung:"), PaintOf(&C::CentrePaint));
+    Page->AddOutline(Centre, "LSBCirclesInner", QStringLiteral("Umrahmung:"), OutlineOf(&C::CentreLine));
     QGroupBox* Outer = Page->AddGroup(QStringLiteral("Äußere Kreise:"));
     TFloatInput* Distance = Page->AddFloat(Outer, "FICirclesOuterDistance", QStringLiteral("Abstand:"), -50, 100,
                                            Length(&C::RingDistance), SetLength(&C::RingDistance), Mm);
@@ -217,6 +228,7 @@ TPatternRowsPage* MakeCirclesPage(QWidget* Parent)
                    SetPlain(&C::StartAngle), QStringLiteral("°"));
     Page->AddPaint(Outer, "EBCirclesOuter", QStringLiteral("Füllung:"), PaintOf(&C::RingPaint),
                    EachOwnColourOption(Page, QStringLiteral("Jeder Kreis anders")));
+    Page->AddOutline(Outer, "LSBCirclesOuter", QStringLiteral("Umrahmung:"), OutlineOf(&C::RingLine));
     AddRepeatGroup(Page, "Circles");
     FollowCentre(Page, CentreSize, Distance);
     return Page;
@@ -251,6 +263,7 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
     TPaintBoxOptions NoList;
     NoList.MultiColour = false;
     Page->AddPaint(Centre, "EBRaysInnerFill", QStringLiteral("Füllung:"), PaintOf(&R::CentrePaint), NoList);
+    Page->AddOutline(Centre, "LSBRaysInnerLine", QStringLiteral("Umrahmung:"), OutlineOf(&R::CentreLine));
 
     QGroupBox* Rays = Page->AddGroup(QStringLiteral("Strahlen:"));
     Page->AddInt(Rays, "IIRaysRays", QStringLiteral("Anzahl:"), 10, 200, Plain(&R::RayCount), SetPlain(&R::RayCount));
@@ -277,6 +290,7 @@ TPatternRowsPage* MakeRaysPage(QWidget* Parent)
                                       SetPlain(&R::AsLines));
     Page->AddCheck(Rays, "CBRaysPeaked", QStringLiteral("Spitzer Beginn"), Plain(&R::Peaked), SetPlain(&R::Peaked));
     Page->AddPaint(Rays, "EBRaysRayFill", QStringLiteral("Füllung:"), PaintOf(&R::RayPaint));
+    Page->AddOutline(Rays, "LSBRaysRayLine", QStringLiteral("Umrahmung:"), OutlineOf(&R::RayLine));
     auto* Starred = new QLabel(QStringLiteral("* relativ zur kürzesten Seite der Füllfläche "), Page);
     Page->layout()->addWidget(Starred);
     Page->OnUpdate = [Page, End, Auto, Width, WidthLabel, Lines] {

@@ -224,9 +224,15 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
 
     PCMuster = new QTabWidget(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    PCMuster->setMinimumSize(526, 340);
+    PCMuster->setMinimumHeight(340);
+    // Every pattern's tab shows: the pages are never narrower than their
+    // tabs, so none hides behind scroll arrows.
+    PCMuster->setUsesScrollButtons(false);
+    PCMuster->setElideMode(Qt::ElideNone);
     PCKacheln = new QTabWidget;
     PCKacheln->setObjectName(QStringLiteral("PCKacheln"));
+    PCKacheln->setUsesScrollButtons(false);
+    PCKacheln->setElideMode(Qt::ElideNone);
     for (int Kind = 0; Kind <= ptLastKind; ++Kind) {
         QWidget* Page = Kind == ptTiles ? PCKacheln : new QWidget;
         if (Kind == ptTiles) {
@@ -299,7 +305,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     auto* Column = new QVBoxLayout(this);
     Column->setContentsMargins(8, 8, 8, 8);
     Column->addLayout(Top);
-    Column->addWidget(Preview);
+    Column->addWidget(Preview, 0, Qt::AlignHCenter);
     Column->addLayout(Buttons);
     resize(958, 660);
 }

@@ -3,6 +3,7 @@
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
 #include "controls/Labels.h"
+#include "controls/LineStyleBox.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "fills/TPatternBasic.h"
@@ -246,6 +247,30 @@ TExpandBox* TPatternRowsPage::AddPaint(QGroupBox* Group, const char* Name, const
     return Box;
 }
 
+TLineStyleBox* TPatternRowsPage::AddOutline(QGroupBox* Group, const char* Name, const QString& Label,
+                                            std::function<TLineStyle*(void* Target)> Line)
+{
+    auto* Box = new TLineStyleBox(Group);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setMinimumWidth(140);
+    Box->OnBtnClick = [Box](QObject*, quint32& Color, bool& Chosen, quint8& Alpha) {
+        Chosen = TDlgColors::ExecuteWithAlpha(Color, Alpha, Box->window());
+    };
+    Box->OnChanged = [this, Line](TLineStyleBox* Sender) {
+        if (FLoading || !FTarget)
+            return;
+        Sender->StoreLineStyle(*Line(FTarget));
+        Report();
+    };
+    QGridLayout* Grid = GridOf(Group);
+    const int R = Grid->rowCount();
+    // The label's name follows the box's: "LbFlowerCenter" for "LSBFlowerCenter".
+    AddLabel(Group, Label, R)->setObjectName(QStringLiteral("Lb") + Box->objectName().mid(3));
+    Grid->addWidget(Box, R, 1, 1, 2);
+    FOutlines.emplace_back(Box, std::move(Line));
+    return Box;
+}
+
 void TPatternRowsPage::Bind(QWidget* Control, TGet Get, TSet Set)
 {
     FRows.push_back({Control, std::move(Get), std::move(Set)});
@@ -295,6 +320,8 @@ void TPatternRowsPage::LoadTarget(void* Target)
         ShowRow(Row);
     for (TExpandBox* Box : FPaintBoxes)
         Box->update();
+    for (const auto& [Box, Line] : FOutlines)
+        Box->LoadLineStyle(*Line(Target));
     if (OnUpdate)
         OnUpdate();
     FLoading = false;

@@ -23,7 +23,9 @@ class TExpandBox;
 class TExtDialog;
 class TFloatInput;
 class TIntInput;
+class TLineStyleBox;
 class TPatternFill;
+struct TLineStyle;
 
 class TPatternRowsPage : public TPatternPage
 {
@@ -68,6 +70,11 @@ public:
     // paint Paint gives for the target and opens the pattern-fill popup.
     TExpandBox* AddPaint(QGroupBox* Group, const char* Name, const QString& Label,
                          std::function<TPatternFill*(void* Target)> Paint, TPaintBoxOptions Options = {});
+    // An outline box with its label in the next row of Group: it shows the
+    // line style Line gives for the target, and every change of the box is
+    // stored back into it; its button opens the colour chooser with opacity.
+    TLineStyleBox* AddOutline(QGroupBox* Group, const char* Name, const QString& Label,
+                              std::function<TLineStyle*(void* Target)> Line);
 
     void LoadPattern(TPatternBasic& Pattern) override;
     void LoadTile(TPatternTileBasic& Tile) override;
@@ -103,5 +110,6 @@ private:
     void* FTarget = nullptr;
     std::vector<TRow> FRows;
     std::vector<TExpandBox*> FPaintBoxes;
+    std::vector<std::pair<TLineStyleBox*, std::function<TLineStyle*(void*)>>> FOutlines;
     bool FLoading = false;
 };

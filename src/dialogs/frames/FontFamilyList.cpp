@@ -123,8 +123,8 @@ void TPaintBox::paintEvent(QPaintEvent*)
         OnPaint(this, Painter);
 }
 
-TFontFamilyBox::TFontFamilyBox(QWidget* Parent, float ParenthesisTop, bool ForAllKinds, bool ClampTop)
-    : TDataComboBox(Parent), FParenthesisTop(ParenthesisTop), FForAllKinds(ForAllKinds), FClampTop(ClampTop)
+TFontFamilyBox::TFontFamilyBox(QWidget* Parent, float ParenthesisTop, bool ClampTop)
+    : TDataComboBox(Parent), FParenthesisTop(ParenthesisTop), FClampTop(ClampTop)
 {
     setObjectName(QStringLiteral("CBFontname"));
     SetStyle(csOwnerDrawFixed);
@@ -159,8 +159,10 @@ void TFontFamilyBox::DrawFamilyItem(QPainter& Painter, int Index, const QRect& R
     FillItemBackground(Painter, Rect, State);
     const QString Name = Item(Index);
     const int Kind = int(Object(Index));
-    const QColor Pen = (State & odSelected) ? palette().color(QPalette::HighlightedText)
-                                            : palette().color(QPalette::Text);
+    // The closed box draws on the plain background even while it has the
+    // focus: its text keeps the normal colour there.
+    const bool Highlighted = (State & odSelected) && !(State & odComboBoxEdit);
+    const QColor Pen = Highlighted ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
     const ARGB TextColor = Pen.rgba();
     TMyGraphics G(&Painter, false, true);
     const TGPRectF Icon(Rect.left() + 2, Rect.top() + (Rect.height() - 16) / 2.0f, 16, 16);
@@ -187,10 +189,10 @@ void TFontFamilyBox::DrawFamilyItem(QPainter& Painter, int Index, const QRect& R
     }
     const TGPRectF Bounds = DrawIn(Family, Style, 5, Name, Text);
     // A name whose own face is hard to read (script and decorative faces,
-    // or a face reaching far above its line) is repeated in the generic face.
+    // among them those that draw symbols in place of letters, or a face
+    // reaching far above its line) is repeated in the generic face.
     const float MeasuredTop = Bounds.Y - Text.Y;
-    const bool Repeat = MeasuredTop < FParenthesisTop
-        || (!FForAllKinds && (Kind == FontKindScript || Kind == FontKindDecorative));
+    const bool Repeat = MeasuredTop < FParenthesisTop || Kind == FontKindScript || Kind == FontKindDecorative;
     if (!Repeat)
         return;
     Text.X += Bounds.Width + 4;

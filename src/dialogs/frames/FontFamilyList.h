@@ -47,10 +47,11 @@ class TFontFamilyBox : public TDataComboBox
 
 public:
     // ParenthesisTop: a drawn name whose measured top lies below this value
-    // is repeated in parentheses in the generic face; ForAllKinds repeats it
-    // for every kind, not only script and decorative families; ClampTop
-    // keeps the text rectangle's top at 0 or more.
-    TFontFamilyBox(QWidget* Parent, float ParenthesisTop, bool ForAllKinds, bool ClampTop);
+    // is repeated in parentheses in the generic face, as is the name of every
+    // script and decorative family (their faces may draw pictures or symbols
+    // in place of the letters); ClampTop keeps the text rectangle's top at 0
+    // or more.
+    TFontFamilyBox(QWidget* Parent, float ParenthesisTop, bool ClampTop);
 
     // The installed families of the kinds in Kinds that draw, plus Current
     // whatever its kind; Current is selected by its name (nothing when it is
@@ -62,7 +63,6 @@ public:
 private:
     void DrawFamilyItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State);
     float FParenthesisTop;
-    bool FForAllKinds;
     bool FClampTop;
 };
 

@@ -47,7 +47,7 @@ TDlgSchriften::TDlgSchriften(QWidget* Parent) : QDialog(Parent)
     setModal(true);
     setProperty("HelpContext", 249);
 
-    CBFontname = new TFontFamilyBox(this, -50, false, true);
+    CBFontname = new TFontFamilyBox(this, -50, true);
     CBFontname->setProperty("HelpContext", 250);
     GBFontFamilies = new TFontKindFilter(this);
     GBFontFamilies->setProperty("HelpContext", 251);

@@ -9,6 +9,7 @@
 #include "text/TFontInfo.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgSonderzeichen"));
     setModal(true);
-    CBFontname = new TFontFamilyBox(this, -2, true, false);
+    CBFontname = new TFontFamilyBox(this, -2, false);
     GBFontFamilies = new TFontKindFilter(this);
     CharListBox1 = new TCharListBox(this);
     BtnInsert = new TImgButton(this);
@@ -152,7 +153,12 @@ int TDlgSonderzeichen::Execute(QString& FontName, QString& Character, bool Symbo
 int TDlgSonderzeichen::ExecuteRichEdit(TMyRichEdit& Edit, bool Symbols)
 {
     TDlgSonderzeichen& D = Instance();
-    const int Result = D.ShowPicker(Edit.SelAttributes().Name(), Symbols, true);
+    // Typed text carries no face of its own: it shows in the editor's
+    // current font, and the picker starts on the family drawn for it.
+    QString Face = Edit.SelAttributes().Name();
+    if (Face.isEmpty() || !FamilyDraws(Face))
+        Face = QFontInfo(Edit.currentCharFormat().font().resolve(Edit.document()->defaultFont())).family();
+    const int Result = D.ShowPicker(Face, Symbols, true);
     if (Result == 1 && D.CharListBox1->SelectedChar() < 32)
         return 2;
     if (Result == 1) {

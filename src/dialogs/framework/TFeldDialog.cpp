@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
@@ -65,6 +66,10 @@ TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(P
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(false);
+    // Every tab shows: the dialog is never narrower than its tabs, so none
+    // hides behind scroll arrows.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
     PageControl1->tabBar()->installEventFilter(this);
     FraDlgButtons = new TFraDlgButtons(this);
     FMsgRangeError = MakeRangeErrorMessage(this, FeldRangeFirstLine);
@@ -314,7 +319,30 @@ void TFeldDialog::keyPressEvent(QKeyEvent* Event)
         ShowHelpContext(FHelpContext);
         return;
     }
+    // Enter that no control took commits the input being typed in and
+    // nothing else: a field dialog has no default button that it presses.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        CommitActiveInput(focusWidget());
+        Event->accept();
+        return;
+    }
     QDialog::keyPressEvent(Event);
+}
+
+void TFeldDialog::showEvent(QShowEvent* Event)
+{
+    // The dialog's actions sit on the bar's speed buttons, so no push button
+    // of the pages is a default button, nor becomes one with the focus: Qt
+    // would otherwise make the first of them the default that Enter presses.
+    // Windows of their own (sub-dialogs made with this one as parent) keep
+    // theirs.
+    for (QPushButton* Button : findChildren<QPushButton*>()) {
+        if (Button->window() != this)
+            continue;
+        Button->setDefault(false);
+        Button->setAutoDefault(false);
+    }
+    QDialog::showEvent(Event);
 }
 
 bool TFeldDialog::eventFilter(QObject* Watched, QEvent* Event)

@@ -139,6 +139,7 @@ protected:
     virtual void TakeDelayedEdit() {}
 
     void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

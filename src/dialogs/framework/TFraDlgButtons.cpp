@@ -25,15 +25,11 @@ void SetCornerSign(TImgSpeedBtn* B, uint8_t Byte)
     Font.setPixelSize(10);
     QString Text = QChar(Byte);
     if (!QFontDatabase::families().contains(Wingdings, Qt::CaseInsensitive) || !QFontMetrics(Font).inFontUcs4(Byte)) {
-        const char32_t Sign = gdi::WindowsSymbolSign(Wingdings, Byte);
-        for (const QString& Family : gdi::SymbolSignFamilies()) {
-            QFont Stand(Family);
-            Stand.setPixelSize(10);
-            if (Sign != 0 && QFontDatabase::families().contains(Family) && QFontMetrics(Stand).inFontUcs4(Sign)) {
-                Font = Stand;
-                Text = QString::fromUcs4(&Sign, 1);
-                break;
-            }
+        const gdi::TSymbolStandIn StandIn = gdi::SymbolSignStandIn(Wingdings, Byte);
+        if (!StandIn.Family.isEmpty()) {
+            Font = QFont(StandIn.Family);
+            Font.setPixelSize(10);
+            Text = QString::fromUcs4(&StandIn.Code, 1);
         }
     }
     B->SetCaption(Text);

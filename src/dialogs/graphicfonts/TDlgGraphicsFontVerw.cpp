@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
@@ -51,7 +52,9 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
     Buttons->addWidget(BtnSchliessen);
     Buttons->addWidget(BtnHilfe);
     Layout->addLayout(Buttons, 1, 2);
-    connect(LBSchriften, &QListWidget::currentRowChanged, this, &TDlgGraphicsFontVerw::SelectionChanged);
+    // The shown font follows the selection, not the current row: the list
+    // makes its first row current when it takes the focus without selecting it.
+    connect(LBSchriften, &QListWidget::itemSelectionChanged, this, &TDlgGraphicsFontVerw::SelectionChanged);
     connect(BtnNeu, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::AddFont);
     connect(BtnAendern, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::EditFont);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
@@ -60,12 +63,15 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
 
 void TDlgGraphicsFontVerw::FillList(const TGraphicFont* Select)
 {
-    LBSchriften->clear();
-    for (TGraphicFont* Font : GraphicFontPool().Fonts()) {
-        auto* Item = new QListWidgetItem(Font->Name, LBSchriften);
-        Item->setData(Qt::UserRole, GraphicFontItemData(Font));
-        if (Font == Select)
-            LBSchriften->setCurrentItem(Item);
+    {
+        const QSignalBlocker Block(LBSchriften);
+        LBSchriften->clear();
+        for (TGraphicFont* Font : GraphicFontPool().Fonts()) {
+            auto* Item = new QListWidgetItem(Font->Name, LBSchriften);
+            Item->setData(Qt::UserRole, GraphicFontItemData(Font));
+            if (Font == Select)
+                LBSchriften->setCurrentItem(Item, QItemSelectionModel::ClearAndSelect);
+        }
     }
     SelectionChanged();
 }
@@ -78,7 +84,8 @@ void TDlgGraphicsFontVerw::Execute()
 
 void TDlgGraphicsFontVerw::SelectionChanged()
 {
-    QListWidgetItem* Item = LBSchriften->currentItem();
+    const QList<QListWidgetItem*> Selected = LBSchriften->selectedItems();
+    QListWidgetItem* Item = Selected.isEmpty() ? nullptr : Selected.front();
     Shown = Item ? GraphicFontOfItem(LBSchriften->model()->index(LBSchriften->row(Item), 0)) : nullptr;
     BtnAendern->setEnabled(Shown != nullptr);
     PBSchrift->update();

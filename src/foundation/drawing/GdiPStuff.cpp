@@ -1,59 +1,20 @@
 #include "foundation/drawing/GdiPStuff.h"
+#include "platform/base/SystemColors.h"
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 
 // ---------------------------------------------------------------- colours
 
 quint32 SystemColorRGB(int Index)
 {
-    QPalette palette;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        palette = QGuiApplication::palette();
-    QPalette::ColorRole role = QPalette::Window;
-    QPalette::ColorGroup group = QPalette::Active;
-    switch (Index) {
-    case 0: role = QPalette::Mid; break;               // scroll bar
-    case 1: role = QPalette::Window; break;            // desktop
-    case 2: role = QPalette::Highlight; break;         // active caption
-    case 3: role = QPalette::Mid; break;               // inactive caption
-    case 4: role = QPalette::Window; break;            // menu
-    case 5: role = QPalette::Base; break;              // window
-    case 6: role = QPalette::Shadow; break;            // window frame
-    case 7: role = QPalette::WindowText; break;        // menu text
-    case 8: role = QPalette::Text; break;              // window text
-    case 9: role = QPalette::HighlightedText; break;   // caption text
-    case 10: case 11: role = QPalette::Mid; break;     // borders
-    case 12: role = QPalette::Dark; break;             // application workspace
-    case 13: role = QPalette::Highlight; break;
-    case 14: role = QPalette::HighlightedText; break;
-    case 15: role = QPalette::Button; break;           // button face
-    case 16: role = QPalette::Dark; break;             // button shadow
-    case 17: role = QPalette::Text; group = QPalette::Disabled; break; // grey text
-    case 18: role = QPalette::ButtonText; break;
-    case 19: role = QPalette::WindowText; group = QPalette::Inactive; break;
-    case 20: role = QPalette::Light; break;            // button highlight
-    case 21: role = QPalette::Shadow; break;           // 3-D dark shadow
-    case 22: role = QPalette::Midlight; break;         // 3-D light
-    case 23: role = QPalette::ToolTipText; break;
-    case 24: role = QPalette::ToolTipBase; break;
-    case 26: role = QPalette::Link; break;             // hot light
-    case 27: case 28: role = QPalette::Highlight; break;
-    case 29: role = QPalette::Highlight; break;        // menu highlight
-    case 30: role = QPalette::Window; break;           // menu bar
-    default: role = QPalette::Window; break;
-    }
-    const QColor c = palette.color(group, role);
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return PlatformColorRGB(0x80000000u | quint32(Index & 0xFF));
 }
 
 ARGB ColorToARGB(quint32 Color)
 {
     if (Color == clNone || Color == clTransparentMarker)
         return 0;
-    quint32 rgb = Color;
-    if (Color & 0x80000000u)
-        rgb = SystemColorRGB(int(Color & 0xFFu));
+    const quint32 rgb = PlatformColorRGB(Color);
     return 0xFF000000u + (rgb & 0xFFu) * 65536u + ((rgb >> 8) & 0xFFu) * 256u + ((rgb >> 16) & 0xFFu);
 }
 
@@ -69,9 +30,7 @@ quint32 ARGBToColor(ARGB Color)
 
 ARGB MakeARGBFromColor(quint8 Alpha, quint32 Color)
 {
-    quint32 rgb = Color;
-    if (Color & 0x80000000u)
-        rgb = SystemColorRGB(int(Color & 0xFFu));
+    const quint32 rgb = PlatformColorRGB(Color);
     return MakeARGB(Alpha, quint8(rgb & 0xFF), quint8((rgb >> 8) & 0xFF), quint8((rgb >> 16) & 0xFF));
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "platform/base/SystemColors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,13 +159,6 @@ const TNamedColor Table[] = {
 
 constexpr int TableCount = int(sizeof(Table) / sizeof(Table[0]));
 
-quint32 ResolveColor(quint32 Color)
-{
-    if (Color & 0x80000000u)
-        return SystemColorRGB(int(Color & 0xFFu)) & 0xFFFFFFu;
-    return Color & 0xFFFFFFu;
-}
-
 } // namespace
 
 const TNamedColor* NamedColorTable() { return Table; }
@@ -176,7 +170,7 @@ QString ColorToName(quint32 Color, bool HexWhenUnnamed)
         return QStringLiteral("(keine)");
     if (Color == NamedAutoColor)
         return QStringLiteral("Automatisch");
-    const quint32 rgb = ResolveColor(Color);
+    const quint32 rgb = PlatformColorRGB(Color);
     for (const TNamedColor& row : Table)
         if (row.Color == rgb)
             return QString::fromUtf8(row.Name);
@@ -262,7 +256,7 @@ quint32 BlendColors(quint32 C1, quint32 C2, int Percent)
 
 void ColorToRGBBytes(quint32 Color, quint8& Red, quint8& Green, quint8& Blue)
 {
-    const quint32 rgb = ResolveColor(Color);
+    const quint32 rgb = PlatformColorRGB(Color);
     Red = quint8(rgb & 0xFF);
     Green = quint8((rgb >> 8) & 0xFF);
     Blue = quint8((rgb >> 16) & 0xFF);

@@ -188,8 +188,8 @@ struct TRings
 // pixel, as an anti-aliased stroke is.
 void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TRings& Rings)
 {
-    if (Rings.Count <= 0 || !(Rings.Alpha > 0) || !(Rings.Step > 0) || !std::isfinite(Rings.FirstHalf) ||
-        Path.GetPointCount() == 0)
+    if (Rings.Count <= 0 || !(Rings.Alpha > 0) || !(Rings.Step > 0) || !std::isfinite(Rings.Step) ||
+        !std::isfinite(Rings.FirstHalf) || Path.GetPointCount() == 0)
         return;
     const QTransform ToDevice = G.WorldToDevice();
     const double Scale = std::sqrt(std::fabs(ToDevice.determinant()));
@@ -209,8 +209,11 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
     // So is a wide effect: it fades over many pixels, so a mask with at most
     // MaxFadePixels across its fade looks the same once drawn smoothly, and
     // costs a fraction.
+    // A damaged width can make the fade wider than any int: beyond the
+    // mask's own size, coarser changes nothing.
     const int Coarse = std::max(Total > MaxEffectPixels ? int(std::ceil(std::sqrt(Total / MaxEffectPixels))) : 1,
-                                int(Outer * Scale / MaxFadePixels));
+                                int(std::min(Outer * Scale / MaxFadePixels,
+                                             double(std::max(Pixels.width(), Pixels.height())))));
     const int W = (Pixels.width() + Coarse - 1) / Coarse, H = (Pixels.height() + Coarse - 1) / Coarse;
     if (W < 1 || H < 1)
         return;
@@ -244,8 +247,9 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
     for (int E = 0; E <= Entries; ++E) {
         const double D = E * LutStep;
         // Rings i with Half + i StepPx >= D + 0.5 cover fully.
-        const int FirstFull = std::clamp(int(std::ceil((D + 0.5 - Half) / StepPx)), 0, Rings.Count);
-        const int FirstPart = std::clamp(int(std::ceil((D - 0.5 - Half) / StepPx)), 0, Rings.Count);
+        // clamped before they become whole numbers: Half may be far beyond an int
+        const int FirstFull = int(std::clamp(std::ceil((D + 0.5 - Half) / StepPx), 0.0, double(Rings.Count)));
+        const int FirstPart = int(std::clamp(std::ceil((D - 0.5 - Half) / StepPx), 0.0, double(Rings.Count)));
         double Through = std::pow(Keep, Rings.Count - FirstFull);
         for (int I = FirstPart; I < FirstFull; ++I) {
             const double Cover = std::clamp(Half + I * StepPx - D + 0.5, 0.0, 1.0);

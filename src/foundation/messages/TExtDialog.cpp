@@ -370,6 +370,7 @@ int TExtDialog::ShowText(const QString& RawText)
         TImgButtonKind Kind;
         int PictureWidth;
         int PictureHeight;
+        bool Cancel = false;
     };
     QList<TRowButton> Row;
     auto Add = [&](const TExtDlgButtonSpec& Spec, int Result) {
@@ -411,6 +412,7 @@ int TExtDialog::ShowText(const QString& RawText)
             Spec.DisabledIndex = B.DisabledIndex;
         }
         Add(Spec, B.Kind == bkCustom ? CustomPosition : ImgButtonKindModalResult(B.Kind));
+        Row.last().Cancel = B.Cancel;
     }
     if (Row.isEmpty()) {
         TExtDlgButtonSpec Spec;
@@ -428,7 +430,9 @@ int TExtDialog::ShowText(const QString& RawText)
         Add(Spec, mrNone);
     }
 
-    // The cancelling button: Cancel, else No, then the custom buttons alike.
+    // The cancelling button: Cancel, else No, then the custom buttons alike,
+    // else the custom button marked as cancelling. Only a window with one
+    // shows the close button in its title bar.
     for (const TRowButton& B : Row)
         if (B.Kind == bkCancel) {
             Window->CancelButton = B.Button;
@@ -440,6 +444,14 @@ int TExtDialog::ShowText(const QString& RawText)
                 Window->CancelButton = B.Button;
                 break;
             }
+    if (!Window->CancelButton)
+        for (int I = 0; I < Row.size() && I < ResultButtons; ++I)
+            if (Row.at(I).Cancel) {
+                Window->CancelButton = Row.at(I).Button;
+                break;
+            }
+    if (Window->CancelButton)
+        Window->setWindowFlag(Qt::WindowCloseButtonHint, true);
 
     // Sizes and the row.
     const QFontMetrics BFM(FBtnFont);

@@ -58,6 +58,9 @@ public:
     int DisabledIndex = -1;
     int EnabledIndex = -1;
     TImgButtonKind Kind = bkCustom;
+    // The cancelling button of a message without Cancel and No: Escape and
+    // the window's close button press it.
+    bool Cancel = false;
     // The caption, or the collection's default name when it is empty.
     QString DisplayName() const { return Caption.isEmpty() ? QStringLiteral("TExtDlgButton") : Caption; }
 };

@@ -817,13 +817,16 @@ bool PrinterHasDevMode()
     return P.HasDevMode();
 }
 
+// The first printer that can print: device settings, a name without "fax",
+// and it takes jobs (a queue set to refuse them would fail the print).
 bool HasNonFaxPrinter()
 {
     TPrinter& P = SharedPrinter();
     const int Count = P.GetPrinters().size();
     for (int i = 0; i < Count; ++i) {
         P.SetPrinterIndex(i);
-        if (P.HasDevMode() && !P.GetPrinters()[i].toLower().contains(QStringLiteral("fax")))
+        const QString Name = P.GetPrinters()[i];
+        if (P.HasDevMode() && !Name.toLower().contains(QStringLiteral("fax")) && P.Device().AcceptsJobs(Name))
             return true;
     }
     return false;

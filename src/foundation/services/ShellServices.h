@@ -20,6 +20,9 @@ public:
     // shows until HideStatus.
     virtual void ShowStatus(const QString& Text, bool Marquee) = 0;
     virtual void ShowProgress(const QString& Text, int Total) = 0;
+    // The text with a marquee and the button "Abbrechen", which calls
+    // OnCancel; the window is modal until HideStatus.
+    virtual void ShowTransfer(const QString& Text, std::function<void()> OnCancel) = 0;
     virtual void SetProgress(int Position) = 0;
     virtual void HideStatus(bool NoAnimation = false) = 0;
 };

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 TProgramSettings ProgramSettings;
@@ -94,13 +96,6 @@ const TKnownKey* FindKnownKey(const QString& Section, const QString& Key)
             && Key.compare(QLatin1String(K.Key), Qt::CaseInsensitive) == 0)
             return &K;
     return nullptr;
-}
-
-QString DefaultDownloadPath()
-{
-    QDir Documents(GetPersonalFolder());
-    Documents.cdUp();
-    return IncludeTrailingStr(Documents.absolutePath(), QStringLiteral("/")) + QStringLiteral("Downloads/");
 }
 
 QString DefaultBackupPath()
@@ -296,6 +291,32 @@ void ImportValue(TMyMemIniFile& Ini, const QString& Section, const QString& Name
 
 } // namespace
 
+namespace {
+
+// How many damaged settings files are kept aside.
+constexpr int MaxDamagedSettingsCopies = 5;
+
+QString DamagedSettingsCopy(const QString& FileName, int N)
+{
+    return FileName + QStringLiteral(".defekt") + (N > 1 ? QStringLiteral(".%1").arg(N) : QString());
+}
+
+void KeepDamagedFile(const QString& FileName)
+{
+    // The newest copy is ".defekt", the older ones ".defekt.2" and so on;
+    // the oldest beyond MaxDamagedSettingsCopies goes.
+    const QString Oldest = DamagedSettingsCopy(FileName, MaxDamagedSettingsCopies);
+    if (!QFile::remove(Oldest) && QFileInfo(Oldest).isDir())
+        QDir(Oldest).removeRecursively();
+    for (int N = MaxDamagedSettingsCopies - 1; N >= 1; --N)
+        if (QFileInfo::exists(DamagedSettingsCopy(FileName, N)))
+            std::rename(QFile::encodeName(DamagedSettingsCopy(FileName, N)).constData(),
+                        QFile::encodeName(DamagedSettingsCopy(FileName, N + 1)).constData());
+    std::rename(QFile::encodeName(FileName).constData(), QFile::encodeName(DamagedSettingsCopy(FileName, 1)).constData());
+}
+
+} // namespace
+
 TMyMemIniFile* SettingsStore()
 {
     return Store.get();
@@ -304,6 +325,14 @@ TMyMemIniFile* SettingsStore()
 QString DefaultRootPath()
 {
     return IncludeTrailingStr(QDir::homePath(), QStringLiteral("/")) + QStringLiteral("MVL-Daten/");
+}
+
+QString DefaultDownloadPath()
+{
+    QString Folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (Folder.isEmpty())
+        Folder = QDir::homePath() + QStringLiteral("/Downloads");
+    return IncludeTrailingStr(Folder, QStringLiteral("/"));
 }
 
 bool OpenSettings(const QString& FileName)
@@ -315,8 +344,7 @@ bool OpenSettings(const QString& FileName)
         } catch (const Exception&) {
             // An unreadable file is kept aside, so writing the store at the
             // end cannot destroy what may still be rescued from it.
-            QFile::remove(FileName + QStringLiteral(".defekt"));
-            QFile::rename(FileName, FileName + QStringLiteral(".defekt"));
+            KeepDamagedFile(FileName);
             Store = std::make_unique<TMyMemIniFile>(QString());
             Store->Rename(FileName, false);
             return false;

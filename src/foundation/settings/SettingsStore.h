@@ -56,6 +56,8 @@ TMyMemIniFile* SettingsStore();
 
 // The default data root: "MVL-Daten/" in the home folder.
 QString DefaultRootPath();
+// The default download folder of updates: the user's download folder.
+QString DefaultDownloadPath();
 
 // Creates the store on FileName unless it exists already (an existing file
 // is read at once) and loads the settings when the file existed. Returns

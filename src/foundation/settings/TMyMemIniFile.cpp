@@ -170,9 +170,20 @@ QStringList TMyMemIniFile::GetStrings() const
 
 QByteArray TMyMemIniFile::EncodedText() const
 {
+    // A value too long for one line is left out of the file (a section
+    // whose name is too long with its lines), so that one such value does
+    // not make the whole file unwritable.
     QString text;
-    for (const QString& line : GetStrings())
-        text += line + QStringLiteral("\r\n");
+    for (const TSection& section : FSections) {
+        const QString head = QLatin1Char('[') + section.Name + QLatin1Char(']');
+        if (head.size() > MaxLineLength)
+            continue;
+        text += head + QStringLiteral("\r\n");
+        for (const QString& line : section.Lines)
+            if (line.size() <= MaxLineLength)
+                text += line + QStringLiteral("\r\n");
+        text += QStringLiteral("\r\n");
+    }
     bool lossless = true;
     QByteArray bytes = EncodeCp1252(text, &lossless);
     if (!lossless)

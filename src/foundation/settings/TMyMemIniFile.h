@@ -12,8 +12,9 @@
 // holds control characters other than tab and line ends (NUL bytes, random
 // bytes), a line longer than MaxLineLength, more than MaxSections sections or
 // MaxSectionLines lines in one section, the same section twice, or invalid
-// UTF-8 after the mark. The writer checks its text with the same rules and
-// never writes a file the reader would refuse.
+// UTF-8 after the mark. The writer leaves out a line longer than
+// MaxLineLength (that one value is lost, the rest is written), checks its
+// text with the same rules and never writes a file the reader would refuse.
 #pragma once
 
 #include "foundation/runtime/RtlFunctions.h"

@@ -300,15 +300,16 @@ void ListBackupFiles(QStringList& List)
 QString MakeLayoutPath(const QString& Name)
 {
     // A name that already names a layout document or its backup keeps its
-    // extension, so that no name gets the extension twice.
+    // extension, so that no name gets the extension twice; any other name
+    // gets the extension added, never in place of what follows its last dot
+    // ("Fest.2026" is a document named "Fest.2026", not "Fest").
     const QStringList Kept = {LayoutExtension, QStringLiteral(".pvl"), QStringLiteral(".mvbak"),
                               QStringLiteral(".pvbak")};
     const bool HasKept = std::any_of(Kept.cbegin(), Kept.cend(), [&Name](const QString& Extension) {
         return Name.endsWith(Extension, Qt::CaseInsensitive);
     });
-    if (Name.contains(QLatin1Char('/')))
-        return HasKept ? Name : ReplaceFileExt(Name, LayoutExtension);
-    return LayoutsFolder + Name + (HasKept ? QString() : LayoutExtension);
+    const QString Named = HasKept ? Name : Name + LayoutExtension;
+    return Name.contains(QLatin1Char('/')) ? Named : LayoutsFolder + Named;
 }
 
 bool MoveFolderFiles(const QString& Source, const QString& Target)
@@ -419,7 +420,8 @@ void WriteSingleArray(TWriter& Writer, const QList<float>& Values)
 
 void ReportUnusablePrinter(TExtDialog& Dialog, bool SelectAnother)
 {
-    if (PrinterHasDevMode())
+    // A printer that can print has device settings and takes jobs.
+    if (PrinterHasDevMode() && SharedPrinter().Device().AcceptsJobs(SharedPrinter().GetPrinterName()))
         return;
     QString PrinterName;
     try {

@@ -103,9 +103,9 @@ void InstallCommonFiles();
 void EnumerateSymbolFonts(QStringList& Fonts);
 // The settings file and the user's data files that a backup archives.
 void ListBackupFiles(QStringList& List);
-// A name with a folder gets LayoutExtension in place of its extension; a bare
-// name becomes LayoutsFolder + Name + LayoutExtension. A name that ends in a
-// layout document's or backup's extension keeps it.
+// Name + LayoutExtension, in LayoutsFolder when Name has no folder. A name
+// that ends in a layout document's or backup's extension keeps it; any
+// other dot in the name stays part of it.
 QString MakeLayoutPath(const QString& Name);
 // Moves the files of Source into Target (created) with the status window's
 // progress; true when Source could then be removed.

@@ -503,10 +503,12 @@ void TGPTextCharPaths::DrawSoftBackground(TGPGraphics& Graphics, const TGPRectF&
 {
     const float grow = 5 * Margin;
     const TGPRectF grown(Rect.X - grow, Rect.Y - grow, Rect.Width + 2 * grow, Rect.Height + 2 * grow);
-    const int width = int(std::ceil(grown.Width)), height = int(std::ceil(grown.Height));
-    if (!std::isfinite(grown.X) || !std::isfinite(grown.Y) || width <= 0 || height <= 0 || width > 16384
-        || height > 16384)
+    // Sizes from a damaged document can be anything, NaN too: checked as
+    // floating values before they become whole pixels.
+    if (!std::isfinite(grown.X) || !std::isfinite(grown.Y) || !(grown.Width > 0) || !(grown.Height > 0)
+        || grown.Width > 16384 || grown.Height > 16384)
         return;
+    const int width = int(std::ceil(grown.Width)), height = int(std::ceil(grown.Height));
     // Only what lands on the bitmap is scanned: a character far outside (a
     // damaged document can put one anywhere) costs nothing.
     const std::vector<TSoftPolygon>& region = SoftRegion(Margin, &grown);

@@ -1,9 +1,9 @@
 #include "pictures/gallery/GalleryCatalogue.h"
 
+#include "foundation/runtime/Basics.h"
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
-#include "foundation/runtime/TWaitCursor.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryProtocol.h"
@@ -31,6 +31,34 @@ qint32 NonNegative(qint32 Value)
 
 } // namespace
 
+void TThumbnailStore::Add(TBildInfo* Picture)
+{
+    Picture->FStoreEntry = FOrder.insert(FOrder.end(), Picture);
+    FBytes += Picture->FThumbnail->sizeInBytes();
+}
+
+void TThumbnailStore::Remove(TBildInfo* Picture)
+{
+    FOrder.erase(*Picture->FStoreEntry);
+    Picture->FStoreEntry.reset();
+    FBytes -= Picture->FThumbnail->sizeInBytes();
+}
+
+void TThumbnailStore::Shown(TBildInfo* Picture)
+{
+    if (Picture->FStoreEntry)
+        FOrder.splice(FOrder.end(), FOrder, *Picture->FStoreEntry);
+}
+
+void TThumbnailStore::Trim(const std::function<bool(TBildInfo* Picture)>& Spare)
+{
+    for (auto It = FOrder.begin(); FBytes > MaxBytes && It != FOrder.end();) {
+        TBildInfo* Picture = *It++;
+        if (!Spare || !Spare(Picture))
+            Picture->DropThumbnail();
+    }
+}
+
 TBildInfo::TBildInfo(TBilderThema* Theme, TReader* Reader) : FTheme(Theme)
 {
     if (!Reader)
@@ -41,29 +69,52 @@ TBildInfo::TBildInfo(TBilderThema* Theme, TReader* Reader) : FTheme(Theme)
     FTitle = Reader->ReadString();
 }
 
-const QImage& TBildInfo::GetThumbnail()
+const QImage& TBildInfo::GetThumbnail() const
 {
-    if (!FThumbnail) {
-        TWaitCursor Wait;
-        QImage Thumbnail;
-        try {
-            QByteArray Bytes;
-            if (GalleryClient().GetToStream(
-                    GalleryDownloadPrefix() + FTheme->UrlPath() + GetPictureName() + ThumbnailSuffix, Bytes,
-                    MaxThumbnailBytes))
-                Thumbnail = DecodePicture(Bytes);
-        } catch (const Exception&) {
-            // A thumbnail that cannot be had shows as an empty picture.
-        }
-        FThumbnail = Thumbnail;
-    }
-    return *FThumbnail;
+    static const QImage None;
+    return FThumbnail ? *FThumbnail : None;
 }
 
-QRect TBildInfo::GetThumbnailRect()
+QString TBildInfo::ThumbnailUrl() const
 {
-    const QImage& Thumbnail = GetThumbnail();
-    return QRect(0, 0, Thumbnail.width(), Thumbnail.height());
+    return GalleryDownloadPrefix() + FTheme->UrlPath() + GetPictureName() + ThumbnailSuffix;
+}
+
+TBildInfo::~TBildInfo()
+{
+    DropThumbnail();
+}
+
+void TBildInfo::TakeThumbnail(const QByteArray& Bytes, const QSize& Shown)
+{
+    DropThumbnail();
+    // A thumbnail that cannot be had shows as an empty picture.
+    QImage Thumbnail = Bytes.size() >= MinDownloadBytes ? DecodePicture(Bytes) : QImage();
+    FThumbnailRect = QRect(0, 0, Thumbnail.width(), Thumbnail.height());
+    if (!Thumbnail.isNull() && Shown.isValid()) {
+        // Nearest pixels, as the cell draws a thumbnail: the reduced one
+        // shows the same pixels.
+        const TRect Cell{0, 0, Shown.width(), Shown.height()};
+        const QSize Fit = FitRectProportional(TRect::FromQRect(FThumbnailRect), Cell).ToQRect().size();
+        if (Fit.width() < Thumbnail.width() || Fit.height() < Thumbnail.height())
+            Thumbnail = Thumbnail.scaled(Fit, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    FThumbnail = std::move(Thumbnail);
+    if (TThumbnailStore* Store = FTheme ? FTheme->Thumbnails() : nullptr; Store && !FThumbnail->isNull())
+        Store->Add(this);
+}
+
+void TBildInfo::DropThumbnail()
+{
+    if (FStoreEntry)
+        FTheme->Thumbnails()->Remove(this);
+    FThumbnail.reset();
+    FThumbnailRect = QRect();
+}
+
+QRect TBildInfo::GetThumbnailRect() const
+{
+    return FThumbnailRect;
 }
 
 QString TBildInfo::GetDisplayText() const
@@ -93,7 +144,7 @@ TGalleryResult TBildInfo::GetDownload(const QByteArray*& Out)
     return grSuccess;
 }
 
-TBilderThema::TBilderThema(TReader* Reader)
+TBilderThema::TBilderThema(TReader* Reader, TThumbnailStore* Store) : FThumbnails(Store)
 {
     if (!Reader)
         return;
@@ -101,8 +152,11 @@ TBilderThema::TBilderThema(TReader* Reader)
     const QString Path = Reader->ReadString();
     FUrlPath = CheckedPathSegment(Path) + QLatin1Char('/');
     FPath = Path + QLatin1Char('/');
-    while (Reader->ReadBoolean())
+    while (Reader->ReadBoolean()) {
+        if (FPictures.size() >= size_t(MaxThemePictures))
+            throw EReadError();
         FPictures.push_back(std::make_unique<TBildInfo>(this, Reader));
+    }
 }
 
 TBildInfo* TBilderThema::FindPicture(const QString& PictureName) const
@@ -119,9 +173,9 @@ void TBilderThema::SortPictures()
                      [](const auto& A, const auto& B) { return A->Number() < B->Number(); });
 }
 
-TBilderInfos::TBilderInfos()
+TBilderInfos::TBilderInfos(TTransferStatus* Status)
 {
-    FLoadResult = LoadCatalogue();
+    FLoadResult = LoadCatalogue(Status);
 }
 
 TBilderInfos::TBilderInfos(const QByteArray& Inflated)
@@ -129,14 +183,19 @@ TBilderInfos::TBilderInfos(const QByteArray& Inflated)
     FLoadResult = ReadCatalogue(Inflated);
 }
 
-TCatalogueResult TBilderInfos::LoadCatalogue()
+TCatalogueResult TBilderInfos::LoadCatalogue(TTransferStatus* Status)
 {
     FThemes.clear();
     QByteArray Data;
+    THTTPClient& Client = GalleryClient();
     try {
-        if (!GalleryClient().GetInflated(GalleryDownloadPrefix() + CatalogueFileName, Data, MaxCatalogueBytes,
-                                         MaxCatalogueInflatedBytes))
+        if (!Client.GetInflated(GalleryDownloadPrefix() + CatalogueFileName, Data, MaxCatalogueBytes,
+                                MaxCatalogueInflatedBytes, Client.Deadlines.Catalogue, Status))
             return crSuccess;
+    } catch (const EHttpTooLarge&) {
+        return crReadFailed;
+    } catch (const EHttpError&) {
+        return crTransferFailed;
     } catch (const Exception&) {
         return crReadFailed;
     }
@@ -155,8 +214,13 @@ TCatalogueResult TBilderInfos::ReadCatalogue(const QByteArray& Data)
             return crWrongMagic;
         if (Reader.ReadInteger() != CatalogueVersion)
             return crWrongVersion;
-        while (Reader.ReadBoolean())
-            FThemes.push_back(std::make_unique<TBilderThema>(&Reader));
+        size_t Entries = 0;
+        while (Reader.ReadBoolean()) {
+            FThemes.push_back(std::make_unique<TBilderThema>(&Reader, &FThumbnails));
+            Entries += 1 + FThemes.back()->Pictures().size();
+            if (Entries > size_t(MaxCatalogueEntries))
+                throw EReadError();
+        }
     } catch (const Exception&) {
         FThemes.clear();
         return crReadFailed;
@@ -194,26 +258,19 @@ void TBilderInfos::ReleaseDownloads()
 
 TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target)
 {
-    struct TStatusGuard
-    {
-        TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->ShowProgress(QStringLiteral("Download des Bildes ..."), 100);
-        }
-        ~TStatusGuard()
-        {
-            if (FrmStatus)
-                FrmStatus->HideStatus();
-        }
-    } Status;
     QByteArray Enciphered;
-    try {
-        if (!GalleryClient().GetToStream(GalleryDownloadPrefix() + Picture.GetPictureName() + PictureSuffix,
-                                         Enciphered, MaxPictureDownloadBytes))
+    {
+        TTransferStatus Status(QStringLiteral("Download des Bildes ..."));
+        THTTPClient& Client = GalleryClient();
+        try {
+            if (!Client.GetToStream(GalleryDownloadPrefix() + Picture.GetPictureName() + PictureSuffix, Enciphered,
+                                    MaxPictureDownloadBytes, Client.Deadlines.Picture, &Status))
+                return grTransferFailed;
+        } catch (const EHttpCancelled&) {
+            return grCancelled;
+        } catch (const Exception&) {
             return grTransferFailed;
-    } catch (const Exception&) {
-        return grTransferFailed;
+        }
     }
     QByteArray Bytes;
     const TGalleryResult Result = UnpackGalleryPicture(Enciphered, Bytes);

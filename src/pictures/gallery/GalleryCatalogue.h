@@ -1,8 +1,9 @@
 // The catalogue of the online gallery as the client keeps it: themes with
-// their pictures, each picture with its thumbnail (kept for the run) and its
-// downloaded picture bytes (kept until the picture dialog closes). The
-// gallery's picture is a class of its own, apart from the picture
-// information of picture fields, hence the namespace.
+// their pictures, each picture with its thumbnail (held in the catalogue's
+// thumbnail store, within its bound in bytes) and its downloaded picture
+// bytes (kept until the picture dialog closes). The gallery's picture is a
+// class of its own, apart from the picture information of picture fields,
+// hence the namespace.
 #pragma once
 
 #include "pictures/gallery/GalleryClient.h"
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +25,42 @@ class TReader;
 namespace Gallery {
 
 class TBilderThema;
+class TBildInfo;
+
+// The decoded thumbnails of a catalogue, in the order they were last shown.
+// Beyond MaxBytes the thumbnails shown longest ago are dropped; a dropped
+// thumbnail is fetched again when its cell is painted again. Thumbnails
+// that could not be had (empty pictures) hold no bytes and stay.
+class TThumbnailStore
+{
+public:
+    // About 360 thumbnails at the size the gallery's cells show them: more
+    // than a dialog filling a 3840 x 2160 screen shows at once, with pages
+    // to scroll back to; a theme may hold 5000.
+    static constexpr qint64 DefaultMaxBytes = 32 * 1024 * 1024;
+
+    TThumbnailStore() = default;
+    TThumbnailStore(const TThumbnailStore&) = delete;
+    TThumbnailStore& operator=(const TThumbnailStore&) = delete;
+
+    qint64 MaxBytes = DefaultMaxBytes;
+    // The bytes of the thumbnails held now.
+    qint64 Bytes() const { return FBytes; }
+    // Picture's thumbnail counts as the one shown last.
+    void Shown(TBildInfo* Picture);
+    // Drops the thumbnails shown longest ago while more than MaxBytes are
+    // held, sparing those Spare names (the cells in view: dropping them
+    // would only fetch them again).
+    void Trim(const std::function<bool(TBildInfo* Picture)>& Spare = {});
+
+private:
+    friend class TBildInfo;
+    void Add(TBildInfo* Picture);
+    void Remove(TBildInfo* Picture);
+
+    std::list<TBildInfo*> FOrder; // shown longest ago first
+    qint64 FBytes = 0;
+};
 
 class TBildInfo
 {
@@ -29,6 +68,9 @@ public:
     // Reads number, text, size in KB and title from Reader (none: empty).
     // A negative number or size is a read failure.
     TBildInfo(TBilderThema* Theme, TReader* Reader);
+    ~TBildInfo();
+    TBildInfo(const TBildInfo&) = delete;
+    TBildInfo& operator=(const TBildInfo&) = delete;
 
     TBilderThema* Theme() const { return FTheme; }
     int Number() const { return FNumber; }
@@ -36,10 +78,21 @@ public:
     int SizeKB() const { return FSizeKB; }
     const QString& Title() const { return FTitle; }
 
-    // The thumbnail, downloaded on first use; an empty 0 x 0 picture when it
-    // cannot be had.
-    const QImage& GetThumbnail();
-    QRect GetThumbnailRect();
+    // The thumbnail once it arrived; an empty 0 x 0 picture before and when
+    // it cannot be had.
+    const QImage& GetThumbnail() const;
+    // The size the thumbnail was decoded at (it may be kept smaller).
+    QRect GetThumbnailRect() const;
+    // Whether the thumbnail arrived or is known to be missing.
+    bool HasThumbnail() const { return FThumbnail.has_value(); }
+    QString ThumbnailUrl() const;
+    // Keeps the thumbnail decoded from the downloaded bytes in the theme's
+    // store; bytes that are too few or no picture give the empty picture.
+    // A thumbnail larger than fitting proportionally into Shown is kept
+    // reduced to that size, with the pixels drawing it there would give.
+    void TakeThumbnail(const QByteArray& Bytes, const QSize& Shown = QSize());
+    // Frees the thumbnail; it is fetched again when next needed.
+    void DropThumbnail();
     // The title and "  (ca. %d KB)", or "  (ca. %01.02f MB)" above 896 KB.
     QString GetDisplayText() const;
     QString GetPictureName() const;
@@ -57,14 +110,21 @@ private:
     QString FTitle;
     std::unique_ptr<QByteArray> FDownloaded;
     std::optional<QImage> FThumbnail;
+    QRect FThumbnailRect;
+    // The place in the store while a thumbnail with bytes is held.
+    std::optional<std::list<TBildInfo*>::iterator> FStoreEntry;
+
+    friend class TThumbnailStore;
 };
 
 class TBilderThema
 {
 public:
     // Reads name, path and pictures from Reader (none: empty). A path that
-    // could leave the gallery's folders is a read failure.
-    explicit TBilderThema(TReader* Reader);
+    // could leave the gallery's folders and more than MaxThemePictures
+    // pictures are read failures. The thumbnails go into Store (none: kept
+    // without a bound).
+    explicit TBilderThema(TReader* Reader, TThumbnailStore* Store = nullptr);
 
     const QString& Name() const { return FName; }
     // The path as the server gave it, with "/" appended.
@@ -75,8 +135,10 @@ public:
     // The picture whose number is the name from its 4th character on.
     TBildInfo* FindPicture(const QString& PictureName) const;
     void SortPictures();
+    TThumbnailStore* Thumbnails() const { return FThumbnails; }
 
 private:
+    TThumbnailStore* FThumbnails;
     QString FName;
     QString FPath;
     QString FUrlPath;
@@ -89,22 +151,25 @@ enum TCatalogueResult
     crReadFailed = 1,
     crWrongMagic = 2,
     crWrongVersion = 3,
+    crTransferFailed = 4, // the download failed (its reason in the client's LastError) or was cancelled
 };
 
 class TBilderInfos
 {
 public:
     // Empty lists, then LoadCatalogue, whose result is kept.
-    TBilderInfos();
+    explicit TBilderInfos(TTransferStatus* Status = nullptr);
     // Reads an inflated catalogue that is at hand; nothing is downloaded.
     explicit TBilderInfos(const QByteArray& Inflated);
 
     // Downloads and reads the catalogue. A download of 10 bytes or fewer
-    // gives success with no themes; a failed or oversize transfer, damaged
-    // data or an invalid name the server gives are read failures.
-    TCatalogueResult LoadCatalogue();
+    // gives success with no themes; a failed or cancelled transfer is a
+    // transfer failure; an oversize download, damaged data or an invalid
+    // name the server gives are read failures.
+    TCatalogueResult LoadCatalogue(TTransferStatus* Status = nullptr);
     // Reads an inflated catalogue into the lists; on any failure the lists
-    // stay empty.
+    // stay empty. More than MaxCatalogueEntries themes and pictures are a
+    // read failure.
     TCatalogueResult ReadCatalogue(const QByteArray& Data);
     TCatalogueResult LoadResult() const { return FLoadResult; }
 
@@ -115,15 +180,18 @@ public:
     TBilderThema* FindTheme(const QString& Name) const;
     // Frees the downloaded pictures of all themes; thumbnails stay.
     void ReleaseDownloads();
+    TThumbnailStore& Thumbnails() { return FThumbnails; }
 
 private:
+    // Before the themes: their pictures leave the store as they go.
+    TThumbnailStore FThumbnails;
     std::vector<std::unique_ptr<TBilderThema>> FThemes;
     TCatalogueResult FLoadResult = crSuccess;
 };
 
-// Downloads a picture with the status window's progress and unpacks it into
-// Target. A picture that the program's decoder cannot decode within its
-// limits is a read failure.
+// Downloads a picture with the status window's progress and "Abbrechen" and
+// unpacks it into Target. A picture that the program's decoder cannot
+// decode within its limits is a read failure.
 TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target);
 
 // The program-wide catalogue: null until the gallery is first used.

@@ -1,7 +1,7 @@
 #include "pictures/gallery/GalleryClient.h"
 
 #include "foundation/runtime/Compression.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/GallerySettings.h"
@@ -11,29 +11,22 @@
 #include <QBuffer>
 #include <QUrl>
 
-#include <cmath>
 
 using namespace GalleryProtocol;
 
-namespace {
-
-// The smallest download that counts as a success.
-constexpr qsizetype MinDownloadBytes = 11;
-
-void ShowTransferProgress(qint64 Received, qint64 Total)
+QUrl GalleryUrl(const QString& Url)
 {
-    if (FrmStatus && Total > 0)
-        FrmStatus->SetProgress(int(std::lround(double(Received) / double(Total) * 100.0)));
+    return QUrl(EscapeSpaces(Url));
 }
 
-} // namespace
-
-bool THTTPClient::SendCommand(const QString& Command, const QString& Arguments)
+bool THTTPClient::SendCommand(const QString& Command, const QString& Arguments, TTransferStatus* Status)
 {
     FReplyLines.clear();
+    FLastError.clear();
     try {
         const QString Query = ScrambleQuery(BuildCommandQuery(Command, Arguments));
-        const QByteArray Body = Http.Get(QUrl(GalleryBaseUrl() + QLatin1Char('?') + Query), MaxReplyBytes);
+        THttpRequest Request{QUrl(GalleryBaseUrl() + QLatin1Char('?') + Query), MaxReplyBytes, Deadlines.Command, {}};
+        const QByteArray Body = Http.Get(Request, CancelOf(Status));
         const QString Reply = UnscrambleReply(DecodeCp1252(Body.trimmed()));
         for (const QString& Line : Reply.split(QLatin1Char('\n'))) {
             QString L = Line;
@@ -42,7 +35,8 @@ bool THTTPClient::SendCommand(const QString& Command, const QString& Arguments)
             if (!L.isEmpty())
                 FReplyLines.append(L);
         }
-    } catch (const Exception&) {
+    } catch (const Exception& E) {
+        FLastError = E.Message();
         return false;
     }
     const QString Key = GallerySettings().ReplyKey + QLatin1Char('=');
@@ -52,24 +46,33 @@ bool THTTPClient::SendCommand(const QString& Command, const QString& Arguments)
     return false;
 }
 
-bool THTTPClient::TestConnection()
+bool THTTPClient::TestConnection(TTransferStatus* Status)
 {
-    return SendCommand(TestCommand, QString());
+    return SendCommand(TestCommand, QString(), Status);
 }
 
-bool THTTPClient::GetToStream(const QString& Url, QByteArray& Stream, qint64 MaxBytes)
+bool THTTPClient::GetToStream(const QString& Url, QByteArray& Stream, qint64 MaxBytes, int DeadlineMs,
+                              TTransferStatus* Status)
 {
     Stream.clear();
+    FLastError.clear();
     QBuffer Buffer(&Stream);
     Buffer.open(QIODevice::WriteOnly);
-    Http.Get(QUrl(EscapeSpaces(Url)), Buffer, MaxBytes, ShowTransferProgress);
+    THttpRequest Request{GalleryUrl(Url), MaxBytes, DeadlineMs, {}};
+    try {
+        Http.Get(Status ? Status->Watched(Request) : Request, Buffer, CancelOf(Status));
+    } catch (const EHttpError& E) {
+        FLastError = E.Message();
+        throw;
+    }
     return Stream.size() >= MinDownloadBytes;
 }
 
-bool THTTPClient::GetInflated(const QString& Url, QByteArray& Stream, qint64 MaxBytes, qint64 MaxInflated)
+bool THTTPClient::GetInflated(const QString& Url, QByteArray& Stream, qint64 MaxBytes, qint64 MaxInflated,
+                              int DeadlineMs, TTransferStatus* Status)
 {
     QByteArray Packed;
-    const bool Ok = GetToStream(Url, Packed, MaxBytes);
+    const bool Ok = GetToStream(Url, Packed, MaxBytes, DeadlineMs, Status);
     Stream.clear();
     if (Ok)
         Stream = DecompressBuf(Packed, 0, MaxInflated);

@@ -1,8 +1,7 @@
 #include "pictures/gallery/GalleryEntry.h"
 
 #include "foundation/messages/TExtDialog.h"
-#include "foundation/runtime/TWaitCursor.h"
-#include "foundation/services/ShellServices.h"
+#include "foundation/services/TransferStatus.h"
 #include "foundation/settings/SettingsStore.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirex.h"
@@ -21,8 +20,17 @@ void ShowMessage(QWidget* Parent, TMsgDlgType Type, const QString& Title, const 
     Message.Execute();
 }
 
+// A failed transfer names its reason; a server that answers without the
+// expected echo gets the general advice.
 void ShowNoConnection(QWidget* Parent)
 {
+    const QString Reason = GalleryClient().LastError();
+    if (!Reason.isEmpty()) {
+        ShowMessage(Parent, mtWarning, QStringLiteral("Keine Verbindung!"),
+                    {QStringLiteral("Der Server von Varno's Lumirex kann zurzeit nicht erreicht werden:"), QString(),
+                     Reason});
+        return;
+    }
     ShowMessage(Parent, mtWarning, QStringLiteral("Keine Verbindung!"),
                 {QStringLiteral("Der Server von Varno's Lumirex kann zurzeit nicht erreicht werden."), QString(),
                  QStringLiteral("Bitte prüfen Sie Ihren Internetzugang oder versuchen Sie es später noch einmal.")});
@@ -45,6 +53,7 @@ bool ConfirmConnection(QWidget* Parent)
     Weiter.Caption = QStringLiteral("Weiter");
     TExtDlgButton Abbrechen;
     Abbrechen.Caption = QStringLiteral("Abbrechen");
+    Abbrechen.Cancel = true;
     Question.DlgButtons = {Weiter, Abbrechen};
     if (Question.Execute() != 1)
         return false;
@@ -53,29 +62,20 @@ bool ConfirmConnection(QWidget* Parent)
     return true;
 }
 
-// The status window with a marquee and the hourglass cursor while a step
-// runs; both go also when it fails.
-struct TStatusScope
+// Tests the connection with the status window and "Abbrechen"; a failure
+// is reported unless the user cancelled.
+bool Connected(QWidget* Parent)
 {
-    TWaitCursor Wait;
-    explicit TStatusScope(const QString& Text)
+    bool Cancelled = false;
     {
-        if (FrmStatus)
-            FrmStatus->ShowStatus(Text, true);
+        TTransferStatus Status(QStringLiteral("Internetverbindung wird hergestellt ... "));
+        if (GalleryClient().TestConnection(&Status))
+            return true;
+        Cancelled = Status.Cancel.Cancelled();
     }
-    ~TStatusScope()
-    {
-        if (FrmStatus)
-            FrmStatus->HideStatus();
-    }
-    TStatusScope(const TStatusScope&) = delete;
-    TStatusScope& operator=(const TStatusScope&) = delete;
-};
-
-bool TestConnectionShown()
-{
-    TStatusScope Status(QStringLiteral("Internetverbindung wird hergestellt ... "));
-    return GalleryClient().TestConnection();
+    if (!Cancelled)
+        ShowNoConnection(Parent);
+    return false;
 }
 
 } // namespace
@@ -83,27 +83,26 @@ bool TestConnectionShown()
 bool ChooseGalleryPicture(QByteArray& Stream, QString& ThemeName, QString& PictureName, QWidget* Parent)
 {
     auto& Catalogue = GalleryCatalogue();
-    if (Catalogue) {
-        if (!GalleryClient().TestConnection()) {
-            ShowNoConnection(Parent);
-            return false;
-        }
-        return TDlgLumirex::Execute(Stream, ThemeName, PictureName, Parent);
-    }
+    if (Catalogue)
+        return Connected(Parent) && TDlgLumirex::Execute(Stream, ThemeName, PictureName, Parent);
     if (ProgramSettings.GalerieConfirm && !ConfirmConnection(Parent))
         return false;
-    if (!TestConnectionShown()) {
-        ShowNoConnection(Parent);
+    if (!Connected(Parent))
         return false;
-    }
+    bool Cancelled = false;
     {
-        TStatusScope Status(QStringLiteral("Bilder werden gesucht ... "));
-        Catalogue = std::make_unique<TBilderInfos>();
+        TTransferStatus Status(QStringLiteral("Bilder werden gesucht ... "));
+        Catalogue = std::make_unique<TBilderInfos>(&Status);
+        Cancelled = Status.Cancel.Cancelled();
     }
     const TCatalogueResult Result = Catalogue->LoadResult();
     if (Result != crSuccess) {
         Catalogue.reset();
-        if (Result == crWrongVersion)
+        if (Cancelled)
+            return false;
+        if (Result == crTransferFailed)
+            ShowNoConnection(Parent);
+        else if (Result == crWrongVersion)
             ShowMessage(Parent, mtError, QStringLiteral("Fehler!"),
                         {QStringLiteral("Um Varno's Lumirex nutzen zu können"),
                          QStringLiteral("benötigen Sie eine aktuellere Version dieses Programms!")});

@@ -30,6 +30,9 @@ inline const QString PictureMagic = QStringLiteral("LMXPI");
 inline constexpr int CatalogueVersion = 1;
 inline constexpr int PictureVersion = 1;
 
+// The smallest download that counts as a success.
+inline constexpr qsizetype MinDownloadBytes = 11;
+
 // Largest sizes taken from the server: each download as it arrives and each
 // inflated catalogue or picture.
 inline constexpr qint64 MaxReplyBytes = 64 * 1024;
@@ -38,6 +41,10 @@ inline constexpr qint64 MaxCatalogueInflatedBytes = 32 * 1024 * 1024;
 inline constexpr qint64 MaxThumbnailBytes = 2 * 1024 * 1024;
 inline constexpr qint64 MaxPictureDownloadBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxPictureBytes = 96 * 1024 * 1024;
+// Largest counts in a catalogue: pictures of one theme, and themes and
+// pictures together.
+inline constexpr int MaxThemePictures = 5000;
+inline constexpr int MaxCatalogueEntries = 50000;
 
 // The 512 bytes of the scrambling table.
 const std::array<quint8, 512>& ScrambleTable();

@@ -5,6 +5,7 @@
 #include "pictures/TPictureView.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirexVorschau.h"
+#include "pictures/gallery/TThumbnailLoader.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -60,6 +61,14 @@ void ShowGalleryDownloadFailure(TGalleryResult Result, QWidget* Parent)
     Message.Info = {QStringLiteral("Beim Download des Bildes kam es zu einem Fehler."),
                     QStringLiteral("Error-Code: %d"), QString(), QStringLiteral("Es wurde kein Bild geladen."),
                     QStringLiteral("Versuchen Sie es ggf. später noch einmal.")};
+    // A failed transfer names its reason.
+    const QString Reason = GalleryClient().LastError();
+    if (Result == grTransferFailed && !Reason.isEmpty()) {
+        Message.Info.insert(2, QString());
+        Message.Info.insert(3, QStringLiteral("%s"));
+        Message.ExecuteFmtArgs(int(Result), Reason);
+        return;
+    }
     Message.ExecuteFmtArgs(int(Result));
 }
 
@@ -107,6 +116,17 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     Bottom->addWidget(BtnHilfe);
     Grid->addLayout(Bottom, 2, 0, 1, 2);
 
+    FThumbnails = new TThumbnailLoader(this);
+    FThumbnails->StillWanted = [this](TBildInfo* Picture) {
+        const int Index = int(PVBilder->Items().indexOf(Picture));
+        return Index >= 0 && PVBilder->CellRect(Index).intersects(PVBilder->ClientRect());
+    };
+    FThumbnails->OnArrived = [this](TBildInfo* Picture) {
+        const int Index = int(PVBilder->Items().indexOf(Picture));
+        if (Index >= 0)
+            PVBilder->update(PVBilder->CellRect(Index));
+    };
+
     // A theme counts when it is selected (by mouse or keys), not when the
     // list only moves its focus mark to the first row on getting the focus.
     connect(LBThemen, &QListWidget::itemSelectionChanged, this, [this] { LBThemenClick(); });
@@ -143,13 +163,11 @@ TBildInfo* TDlgLumirex::CurrentPicture() const
 
 void TDlgLumirex::ShowTheme(TBilderThema* Theme)
 {
-    // The thumbnails are fetched here, not while the view paints: a transfer
-    // runs the event loop, which must not happen inside a paint event.
+    // The cells show at once; their thumbnails follow as they arrive.
+    FThumbnails->ClearWaiting();
     QList<void*> Items;
-    for (const auto& Picture : Theme->Pictures()) {
-        Picture->GetThumbnail();
+    for (const auto& Picture : Theme->Pictures())
         Items.append(Picture.get());
-    }
     PVBilder->SetItems(Items);
     FCurrentTheme = Theme;
     TxtAktuell->clear();
@@ -176,6 +194,13 @@ void TDlgLumirex::PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* I
     const QRect Inner = Cell.adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
     const QRect Band(Inner.left(), Inner.bottom() + 1 - TextBand, Inner.width(), TextBand);
     const QRect Area(Inner.left(), Inner.top(), Inner.width(), Inner.height() - TextBand);
+    // Only cells in view are painted: their thumbnails are fetched, at most
+    // at the size shown here, and count as shown last.
+    FThumbnails->ShownSize = Area.size() * PVBilder->devicePixelRatio();
+    if (!Picture->HasThumbnail())
+        FThumbnails->Request(Picture);
+    else if (TThumbnailStore* Store = Picture->Theme()->Thumbnails())
+        Store->Shown(Picture);
     const QImage& Thumbnail = Picture->GetThumbnail();
     if (!Thumbnail.isNull()) {
         const TRect Fit = FitRectProportional(TRect::FromQRect(Picture->GetThumbnailRect()), TRect::FromQRect(Area));
@@ -212,6 +237,10 @@ void TDlgLumirex::BtnOKClick()
     } else {
         Result = DownloadGalleryPicture(*Picture, FDownloaded);
     }
+    if (Result == grCancelled) {
+        FDownloaded.clear();
+        return;
+    }
     if (Result != grSuccess) {
         FDownloaded.clear();
         ShowGalleryDownloadFailure(Result, this);
@@ -226,7 +255,7 @@ void TDlgLumirex::BtnVorschauClick()
     if (!Picture)
         return;
     const TGalleryResult Result = TDlgLumirexVorschau::ShowPicture(*Picture, this);
-    if (Result != grSuccess)
+    if (Result != grSuccess && Result != grCancelled)
         ShowGalleryDownloadFailure(Result, this);
 }
 

@@ -1,5 +1,6 @@
 // The gallery dialog: the themes of the catalogue, the thumbnails of the
-// chosen theme, a preview and the download of the chosen picture.
+// chosen theme (fetched for the cells in view as they come into view, each
+// shown as it arrives), a preview and the download of the chosen picture.
 #pragma once
 
 #include "pictures/gallery/GalleryClient.h"
@@ -12,6 +13,7 @@ class QListWidget;
 class QPainter;
 class QPushButton;
 class TPictureView;
+class TThumbnailLoader;
 namespace Gallery {
 class TBildInfo;
 class TBilderThema;
@@ -52,6 +54,7 @@ private:
     void ShowTheme(Gallery::TBilderThema* Theme);
 
     Gallery::TBilderThema* FCurrentTheme = nullptr;
+    TThumbnailLoader* FThumbnails = nullptr;
     QByteArray FDownloaded;
 };
 

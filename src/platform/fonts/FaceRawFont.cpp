@@ -49,25 +49,20 @@ QRawFont Build(const TFontFace& Face)
 using TStore = std::map<std::pair<QString, int>, QRawFont>;
 constexpr size_t kMaxFaces = 256;
 TStore* Store = nullptr;
+// The faces at the pixel sizes asked for: a raw font set to another size is
+// a new font engine with an empty glyph cache, so each size is kept once.
+using TSizedStore = std::map<std::tuple<QString, int, double>, QRawFont>;
+constexpr size_t kMaxSized = 256;
+TSizedStore* Sized = nullptr;
 
 // The kept fonts are let go while the application ends, before the font
 // machinery they hold on to is gone.
 void DropStore()
 {
-    delete Store;
-    Store = nullptr;
-}
-
-using TSizedKey = std::tuple<QString, int, double>;
-using TSizedStore = std::map<TSizedKey, QRawFont>;
-// Sizes of all faces together (each with its glyph cache): a page uses few.
-constexpr size_t kMaxSized = 48;
-TSizedStore* Sized = nullptr;
-
-void DropSized()
-{
     delete Sized;
     Sized = nullptr;
+    delete Store;
+    Store = nullptr;
 }
 
 } // namespace
@@ -87,8 +82,12 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
     } else {
         if (!Store) {
             Store = new TStore;
+            Sized = new TSizedStore;
             qAddPostRoutine(DropStore);
         }
+        const std::tuple<QString, int, double> sizedKey(Face.FilePath(), Face.FaceIndex(), PixelSize);
+        if (const auto it = Sized->find(sizedKey); it != Sized->end())
+            return it->second;
         const std::pair<QString, int> key(Face.FilePath(), Face.FaceIndex());
         if (const auto it = Store->find(key); it != Store->end()) {
             raw = it->second;
@@ -103,24 +102,12 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
     }
     if (!raw.isValid())
         return QRawFont();
-    if (!app || QThread::currentThread() != app->thread()) {
-        raw.setPixelSize(PixelSize);
-        return raw;
-    }
-    // Every size makes a font engine of its own, which starts with no glyph
-    // in its cache: the sizes asked for last are kept, so that drawing the
-    // same text again (the cells of a table) finds its glyphs laid out.
-    const TSizedKey key{Face.FilePath(), Face.FaceIndex(), PixelSize};
-    if (!Sized) {
-        Sized = new TSizedStore;
-        qAddPostRoutine(DropSized);
-    }
-    if (const auto it = Sized->find(key); it != Sized->end())
-        return it->second;
-    if (Sized->size() >= kMaxSized)
-        Sized->clear();
     raw.setPixelSize(PixelSize);
-    Sized->emplace(key, raw);
+    if (app && Sized && QThread::currentThread() == app->thread()) {
+        if (Sized->size() >= kMaxSized)
+            Sized->clear();
+        Sized->emplace(std::tuple<QString, int, double>(Face.FilePath(), Face.FaceIndex(), PixelSize), raw);
+    }
     return raw;
 }
 

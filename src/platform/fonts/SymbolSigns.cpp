@@ -1,5 +1,10 @@
 #include "platform/fonts/SymbolSigns.h"
 
+#include "platform/base/Cp1252.h"
+#include "platform/fonts/FaceRawFont.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
+
 #include <array>
 
 namespace gdi {
@@ -66,6 +71,35 @@ QStringList SymbolSignFamilies()
 {
     return {QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans"), QStringLiteral("OpenSymbol"),
             QStringLiteral("DejaVu Serif")};
+}
+
+TSymbolStandIn SymbolSignStandIn(const QString& Family, uint8_t Byte)
+{
+    char32_t code = WindowsSymbolSign(Family, Byte);
+    // A byte without a sign in a Windows symbol font (every one has a sign
+    // for 'J') has none to stand in: never the letter of the byte.
+    if (code == 0 && WindowsSymbolSign(Family, 'J') != 0)
+        return {};
+    if (code == 0) {
+        const QString text = DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(&Byte), 1));
+        code = text.isEmpty() ? 0 : text.at(0).unicode();
+    }
+    if (code <= 0x20)
+        return {};
+    for (const QString& name : SymbolSignFamilies()) {
+        // Only the family itself: a substitute or twin has other signs.
+        if (TFontCatalog::ResolveFamily(name).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        TFontMatch match;
+        if (!TFontCatalog::Match(name, false, false, match))
+            continue;
+        // The raw font reads every character table, also the signs beyond
+        // the 16-bit range.
+        const auto face = TFontFace::Open(match.FilePath, match.Index);
+        if (face && RawFontOfFace(*face, 12).supportsCharacter(code))
+            return {name, code};
+    }
+    return {};
 }
 
 } // namespace gdi

@@ -1,7 +1,9 @@
 #include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QPolygonF>
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
 #include <map>
@@ -17,9 +19,24 @@ std::mutex& CatalogMutex()
     return m;
 }
 
+// A family name as asked for (names that differ only in case are asked for
+// apart, which costs a second look-up but no new text for every question)
+// with the bold and italic bits.
+struct TMatchKey
+{
+    QString Family;
+    quint8 Style = 0;
+    bool operator==(const TMatchKey&) const = default;
+};
+
+size_t qHash(const TMatchKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Family, Key.Style);
+}
+
 struct TCatalogCache
 {
-    QHash<QString, TFontMatch> Matches;
+    QHash<TMatchKey, TFontMatch> Matches;
     std::optional<std::vector<TFontFamilyEntry>> Families;
 };
 
@@ -63,6 +80,99 @@ bool IsOutlineFormat(FcPattern* p)
         return false;
     const QString format = PatternString(p, FC_FONTFORMAT);
     return format == QLatin1String("TrueType") || format == QLatin1String("CFF");
+}
+
+// The outline of a glyph in font units (y up): TrueType contours with their
+// quadratic curves, or the CFF outline.
+QPainterPath GlyphOutline(const TFontFace& Face, uint16_t Glyph)
+{
+    if (Face.IsCff())
+        return Face.CffGlyphPath(Glyph);
+    QPainterPath path;
+    std::vector<TContour> contours;
+    if (!Face.GlyphContours(Glyph, contours))
+        return path;
+    for (const TContour& c : contours) {
+        const size_t n = c.size();
+        if (n < 2)
+            continue;
+        auto pt = [&](size_t i) { return QPointF(c[i % n].X, c[i % n].Y); };
+        auto on = [&](size_t i) { return c[i % n].OnCurve; };
+        // start on an on-curve point, or between two off-curve ones
+        size_t first = 0;
+        while (first < n && !on(first))
+            ++first;
+        const QPointF start = first < n ? pt(first) : (pt(0) + pt(1)) / 2;
+        const size_t from = first < n ? first : 0;
+        path.moveTo(start);
+        for (size_t k = 1; k <= n; ++k) {
+            const size_t i = from + k;
+            if (on(i)) {
+                path.lineTo(pt(i));
+                continue;
+            }
+            const QPointF end = on(i + 1) ? pt(i + 1) : (pt(i) + pt(i + 1)) / 2;
+            path.quadTo(pt(i), end);
+            if (on(i + 1))
+                ++k;
+        }
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// The width of a face's upright strokes in ems: the inked length across the
+// middle of "l" (or "I"); 0 when the face has neither.
+double StemWidth(const TFontFace& Face)
+{
+    for (const char16_t c : {u'l', u'I'}) {
+        const uint16_t glyph = Face.GlyphIndex(c);
+        if (glyph == 0)
+            continue;
+        const QPainterPath outline = GlyphOutline(Face, glyph);
+        const QRectF box = outline.boundingRect();
+        if (box.isEmpty())
+            continue;
+        const double y = box.center().y();
+        std::vector<std::pair<double, int>> crossings; // x, direction
+        for (const QPolygonF& poly : outline.toSubpathPolygons()) {
+            for (qsizetype i = 0; i + 1 < poly.size(); ++i) {
+                const QPointF a = poly[i], b = poly[i + 1];
+                if ((a.y() <= y && y < b.y()) || (b.y() <= y && y < a.y()))
+                    crossings.emplace_back(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()), a.y() < b.y() ? 1 : -1);
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        double inked = 0;
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            if (winding != 0)
+                inked += crossings[i + 1].first - crossings[i].first;
+        }
+        return inked / std::max<double>(1, Face.UnitsPerEm());
+    }
+    return 0;
+}
+
+// A face found for a bold request is taken as the family's bold only when it
+// is bold: its weight says so and, beside the family's regular face, its
+// strokes are clearly wider. A face that only calls itself bold (a partial
+// family whose bold file repeats the regular outlines) is not.
+bool IsRealBold(const TFontMatch& Bold, const TFontMatch& Regular)
+{
+    const std::shared_ptr<const TFontFace> face = TFontFace::Open(Bold.FilePath, Bold.Index);
+    if (!face || !face->IsBoldFace())
+        return false;
+    if (Bold.FilePath == Regular.FilePath && Bold.Index == Regular.Index)
+        return true;
+    const std::shared_ptr<const TFontFace> regular = TFontFace::Open(Regular.FilePath, Regular.Index);
+    if (!regular || regular->IsBoldFace())
+        return true;
+    const double stem = StemWidth(*face), regularStem = StemWidth(*regular);
+    // Bold faces have strokes a third to a half wider than their regular
+    // ones; without a stroke to measure the weight decides.
+    return stem <= 0 || regularStem <= 0 || stem >= 1.15 * regularStem;
 }
 
 // The Windows families documents name, each with its metric twin.
@@ -119,18 +229,18 @@ int TFontCatalog::Generation()
 bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMatch& Result)
 {
     std::lock_guard lock(CatalogMutex());
-    const QString key = Family.toLower() + QLatin1Char('|') + QChar(Bold ? '1' : '0') + QChar(Italic ? '1' : '0');
+    const TMatchKey key{Family, quint8((Bold ? 1 : 0) | (Italic ? 2 : 0))};
     if (auto it = Cache().Matches.constFind(key); it != Cache().Matches.constEnd()) {
         Result = *it;
         return true;
     }
     FcConfig* config = Config();
-    auto tryMatch = [&](const QString& name) -> bool {
+    auto tryMatch = [&](const QString& name, bool WantBold) -> bool {
         FcPattern* pattern = FcPatternCreate();
         const QByteArray utf8 = name.toUtf8();
         if (!name.isEmpty())
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_WEIGHT, WantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -153,9 +263,22 @@ bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMat
     // A family that is installed, or has an installed twin, is asked for by
     // that name; anything else goes through fontconfig's substitutes.
     const QString resolved = ResolveFamilyLocked(Family);
-    if (!tryMatch(resolved.isEmpty() ? Family : resolved) && !tryMatch(QStringLiteral("sans-serif"))
-        && !tryMatch(QString()))
+    auto matchFamily = [&](bool WantBold) {
+        return tryMatch(resolved.isEmpty() ? Family : resolved, WantBold)
+            || tryMatch(QStringLiteral("sans-serif"), WantBold) || tryMatch(QString(), WantBold);
+    };
+    if (!matchFamily(Bold))
         return false;
+    if (Bold) {
+        // A face that is not really bold gives way to the regular one, whose
+        // bold is then simulated as for a family without a bold face.
+        const TFontMatch bold = Result;
+        if (matchFamily(false) && !IsRealBold(bold, Result)) {
+            // Result holds the regular face
+        } else {
+            Result = bold;
+        }
+    }
     Cache().Matches.insert(key, Result);
     return true;
 }

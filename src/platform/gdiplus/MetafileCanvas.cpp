@@ -1,5 +1,7 @@
 #include "platform/gdiplus/MetafileCanvas.h"
 
+#include "platform/fonts/FaceRawFont.h"
+#include "platform/fonts/SimulatedStyle.h"
 #include "platform/fonts/TFontCatalog.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -23,37 +26,57 @@ bool Finite(double V)
     return std::isfinite(V) && std::fabs(V) < 1e12;
 }
 
-// The cache is emptied when the application ends and never destroyed with
-// the static objects: font engines must not outlive the application's font
-// database.
-QHash<QString, QRawFont>& RawFontCache()
+// The font of a metafile's text: the face the catalog answers for the
+// family, its raw font from the platform font layer (the one shared face
+// font, unhinted) at RawFontSize, and what of bold and italic the face lacks
+// and the glyphs get simulated.
+struct TMfFace
 {
-    static QHash<QString, QRawFont>* Cache = [] {
-        auto* C = new QHash<QString, QRawFont>;
-        qAddPostRoutine([] { RawFontCache().clear(); });
-        return C;
-    }();
-    return *Cache;
+    QRawFont Raw;
+    gdi::TSimulatedStyle Simulated;
+};
+
+// One face per family and style for the whole run of the program, kept on
+// the interface thread (raw fonts belong to the thread that made them);
+// emptied when the application ends, before the font machinery is gone.
+QHash<QString, TMfFace>* FaceCache = nullptr;
+
+TMfFace BuildFace(const TMfFont& F, bool Bold)
+{
+    TMfFace Result;
+    gdi::TFontMatch M;
+    if (!gdi::TFontCatalog::Match(F.Face.isEmpty() ? QStringLiteral("Arial") : F.Face, Bold, F.Italic, M))
+        return Result;
+    const std::shared_ptr<const gdi::TFontFace> Face = gdi::TFontFace::Open(M.FilePath, M.Index);
+    if (!Face)
+        return Result;
+    Result.Raw = gdi::RawFontOfFace(*Face, RawFontSize);
+    Result.Simulated = gdi::SimulatedStyleOf(*Face, Bold, F.Italic);
+    return Result;
 }
 
-QRawFont RawFontFor(const TMfFont& F)
+TMfFace FaceFor(const TMfFont& F)
 {
-    // One raw font per face and style for the whole run of the program; the
-    // catalog answers which file serves the family.
-    QHash<QString, QRawFont>& Cache = RawFontCache();
     const bool Bold = F.Weight >= 600;
+    const QCoreApplication* App = QCoreApplication::instance();
+    if (!App || QThread::currentThread() != App->thread())
+        return BuildFace(F, Bold);
+    if (!FaceCache) {
+        FaceCache = new QHash<QString, TMfFace>;
+        qAddPostRoutine([] {
+            delete FaceCache;
+            FaceCache = nullptr;
+        });
+    }
     const QString Key = F.Face + QLatin1Char('|') + QString::number(int(Bold)) + QString::number(int(F.Italic));
-    auto It = Cache.constFind(Key);
-    if (It != Cache.constEnd())
+    auto It = FaceCache->constFind(Key);
+    if (It != FaceCache->constEnd())
         return *It;
-    QRawFont Raw;
-    gdi::TFontMatch M;
-    if (gdi::TFontCatalog::Match(F.Face.isEmpty() ? QStringLiteral("Arial") : F.Face, Bold, F.Italic, M))
-        Raw = QRawFont(M.FilePath, RawFontSize);
-    if (Cache.size() > 64)
-        Cache.clear();
-    Cache.insert(Key, Raw);
-    return Raw;
+    const TMfFace Face = BuildFace(F, Bold);
+    if (FaceCache->size() > 64)
+        FaceCache->clear();
+    FaceCache->insert(Key, Face);
+    return Face;
 }
 
 } // namespace
@@ -717,7 +740,8 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
     }
     if (Text.isEmpty())
         return;
-    const QRawFont Raw = RawFontFor(S.Font);
+    const TMfFace Face = FaceFor(S.Font);
+    const QRawFont& Raw = Face.Raw;
     if (!Raw.isValid())
         return;
     const QPointF O = L2D.map(QPointF(0, 0));
@@ -744,6 +768,15 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
         X[size_t(I) + 1] = X[size_t(I)] + Adv;
     }
     const double Width = X.back();
+    // A character whose given advance is 0 belongs to the glyph cluster of
+    // the one before (a writer that drew a ligature such as "fi" gives the
+    // cluster's advance to its first character): the cluster keeps its
+    // place and width, its characters stand at their own advances in it.
+    std::vector<double> At(X.begin(), X.end() - 1);
+    for (qsizetype I = 1; I < Glyphs.size() && size_t(I) < Dx.size(); ++I)
+        if (Dx[size_t(I)] == 0 && Dx[size_t(I) - 1] != 0)
+            for (qsizetype J = I; J < Glyphs.size() && size_t(J) < Dx.size() && (J == I || Dx[size_t(J)] == 0); ++J)
+                At[size_t(J)] = At[size_t(J) - 1] + Advances.value(J - 1).x() * K;
     double Xoff = 0, Yoff = 0;
     switch (S.TextAlign & 6) {
     case 6: Xoff = -Width / 2; break;
@@ -768,8 +801,9 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
         QPainterPath G = Raw.pathForGlyph(Glyphs[I]);
         if (G.isEmpty())
             continue;
+        gdi::SimulateStyle(G, Face.Simulated, RawFontSize);
         G = QTransform::fromScale(K, K).map(G);
-        G.translate(X[size_t(I)] + Xoff, Yoff);
+        G.translate(At[size_t(I)] + Xoff, Yoff);
         Glyph.addPath(G);
     }
     const double Line = std::max(Raw.lineThickness() * K, 0.5);

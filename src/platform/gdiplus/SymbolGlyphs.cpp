@@ -44,16 +44,9 @@ QString AddSymbolCharacter(TGPGraphicsPath& Path, const QString& Family, uint8_t
             return own.GetFaceName();
         }
     }
-    uint32_t code = gdi::WindowsSymbolSign(Family, Byte);
-    if (code == 0 && !text.isEmpty())
-        code = text.at(0).unicode();
-    if (code <= 0x20)
+    const gdi::TSymbolStandIn standIn = gdi::SymbolSignStandIn(Family, Byte);
+    if (standIn.Family.isEmpty())
         return QString();
-    for (const QString& name : gdi::SymbolSignFamilies()) {
-        const TGPFontFamily stand(name);
-        if (stand.IsAvailable() && stand.GetFaceName().compare(name, Qt::CaseInsensitive) == 0
-            && AddRawGlyph(Path, stand, code, EmSize))
-            return stand.GetFaceName();
-    }
-    return QString();
+    const TGPFontFamily stand(standIn.Family);
+    return AddRawGlyph(Path, stand, standIn.Code, EmSize) ? stand.GetFaceName() : QString();
 }

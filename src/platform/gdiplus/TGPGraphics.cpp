@@ -61,6 +61,21 @@ QPainterPath StraightCurvesAsLines(const QPainterPath& Path)
     return changed ? out : Path;
 }
 
+// The path with every point on a grid of 1/64 device pixel. Edges that two
+// areas share lie a rounding error apart (the same side computed in float
+// and in double, or through two mappings); on the grid they coincide, which
+// the boolean combination handles, where nearly coinciding edges make it
+// misjudge crossings and drop or keep whole areas.
+QPainterPath OnDeviceGrid(const QPainterPath& Path)
+{
+    QPainterPath out = Path;
+    for (int i = 0; i < out.elementCount(); ++i) {
+        const QPainterPath::Element e = out.elementAt(i);
+        out.setElementPositionAt(i, std::round(e.x * 64) / 64, std::round(e.y * 64) / 64);
+    }
+    return out;
+}
+
 double TransformScale(const QTransform& t)
 {
     return std::sqrt(std::abs(t.determinant()));
@@ -336,8 +351,10 @@ TGPStatus TGPGraphics::Restore(TGPGraphicsState State)
 
 void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mode)
 {
-    const QPainterPath Device = StraightCurvesAsLines(DevicePath);
+    const QPainterPath Device = OnDeviceGrid(StraightCurvesAsLines(DevicePath));
     std::optional<QPainterPath>& clip = FState.Clip;
+    if (clip)
+        clip = OnDeviceGrid(*clip);
     // Two areas of rectangles along the axes (a clip rectangle and the cells
     // of a table) combine into rectangles again, band by band.
     if (clip && (Mode == TGPCombineMode::Intersect || Mode == TGPCombineMode::Union || Mode == TGPCombineMode::Exclude)
@@ -378,6 +395,19 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
 
 void TGPGraphics::SetClip(const TGPRectF& Rect, TGPCombineMode Mode)
 {
+    // A clip that already lies inside the rectangle (a form built in the
+    // rectangle its fill covers) stays as it is: no combination of two areas
+    // whose shared edges lie a rounding error apart in a turned world.
+    if (Mode == TGPCombineMode::Intersect && FState.Clip && !Rect.IsEmptyArea()) {
+        bool invertible = false;
+        const QTransform toWorld = WorldToDevice().inverted(&invertible);
+        if (invertible) {
+            const QRectF inWorld = toWorld.map(*FState.Clip).boundingRect();
+            const double slack = 1e-6 * std::max({1.0, double(std::abs(Rect.Width)), double(std::abs(Rect.Height))});
+            if (Rect.ToQRectF().adjusted(-slack, -slack, slack, slack).contains(inWorld))
+                return;
+        }
+    }
     QPainterPath p;
     if (!Rect.IsEmptyArea())
         p.addRect(Rect.ToQRectF());

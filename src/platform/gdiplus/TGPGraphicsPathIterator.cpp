@@ -2,6 +2,7 @@
 #include "platform/gdiplus/GPErrors.h"
 
 #include <algorithm>
+#include <cmath>
 
 int TGPGraphicsPathIterator::NextSubpath(int& StartIndex, int& EndIndex, bool& IsClosed)
 {
@@ -94,10 +95,30 @@ TGPGraphicsPath TGPGraphicsPathIterator::CopyRange(const TGPGraphicsPath& Path, 
     try {
         return TGPGraphicsPath(p, t, Path.GetFillMode());
     } catch (const Exception&) {
-        for (quint8& v : t)
-            if ((v & PathPointTypePathTypeMask) == PathPointTypeBezier)
-                v = quint8((v & ~PathPointTypePathTypeMask) | PathPointTypeLine);
-        t[0] = quint8((t[0] & ~PathPointTypePathTypeMask) | PathPointTypeStart);
-        return TGPGraphicsPath(p, t, Path.GetFillMode());
     }
+    // Points that are not finite numbers (from damaged sizes) are left out,
+    // as the painter leaves them out; a figure whose start is left out
+    // starts at its next point, one whose closing point is left out closes
+    // at the point before.
+    std::vector<TGPPointF> kept;
+    std::vector<quint8> keptTypes;
+    bool figureStart = true;
+    for (size_t i = 0; i < p.size(); ++i) {
+        quint8 v = t[i];
+        if ((v & PathPointTypePathTypeMask) == PathPointTypeStart)
+            figureStart = true;
+        if ((v & PathPointTypePathTypeMask) == PathPointTypeBezier)
+            v = quint8((v & ~PathPointTypePathTypeMask) | PathPointTypeLine);
+        if (!std::isfinite(p[i].X) || !std::isfinite(p[i].Y)) {
+            if ((v & PathPointTypeCloseSubpath) && !figureStart && !keptTypes.empty())
+                keptTypes.back() |= PathPointTypeCloseSubpath;
+            continue;
+        }
+        if (figureStart)
+            v = quint8((v & ~PathPointTypePathTypeMask) | PathPointTypeStart);
+        figureStart = (v & PathPointTypeCloseSubpath) != 0;
+        kept.push_back(p[i]);
+        keptTypes.push_back(v);
+    }
+    return TGPGraphicsPath(kept, keptTypes, Path.GetFillMode());
 }

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <new>
 
 extern "C" {
 #include <paradox.h>
@@ -274,6 +277,11 @@ namespace {
 constexpr qint64 MaxTableBytes = 256ll * 1024 * 1024;
 // Largest value of one memo or binary field (a text or a picture).
 constexpr quint32 MaxBlobBytes = 32u * 1024 * 1024;
+// Largest sum of the memo and binary values of one table, counted per
+// record even where records share a value: every reader takes its own copy
+// of what it reads, so a small table pointing many records at one large
+// value would cost as much as that many values.
+constexpr qint64 MaxTableBlobBytes = 256ll * 1024 * 1024;
 
 bool IsBlobType(char type)
 {
@@ -293,6 +301,18 @@ public:
     // and index, Length: the value's length); false when the file is
     // missing or the place does not hold such a value.
     bool Read(quint32 Pointer, quint32 Length, QByteArray& Value)
+    {
+        return ReadFromFile(Pointer, Length, Value);
+    }
+
+    // Values already taken from the file, by place, length and field type:
+    // records that point to one value share it instead of holding copies.
+    QHash<QByteArray, QByteArray> Taken;
+    // The bytes of the table's values so far, counted per record.
+    qint64 Total = 0;
+
+private:
+    bool ReadFromFile(quint32 Pointer, quint32 Length, QByteArray& Value)
     {
         if (!FTried) {
             FTried = true;
@@ -341,12 +361,37 @@ public:
         return Value.size() == qint64(Length);
     }
 
-private:
     QString FName;
     QFile FFile;
     qint64 FSize = 0;
     bool FTried = false;
 };
+
+// A table whose values do not fit in memory (damaged or built to exhaust it).
+ETabError TableTooLarge(const QString& Name)
+{
+    return ETabError(QStringLiteral("Die Tabelle %1 ist zu groß oder beschädigt: ihre Texte und Bilder passen "
+                                    "nicht in den Speicher.")
+                         .arg(Name),
+                     2, Name);
+}
+
+// Thrown when the values of one table together exceed MaxTableBlobBytes.
+struct ETableTooLarge
+{
+};
+
+// A picture field keeps 8 bytes of its own before the picture; texts end
+// at their first zero byte.
+void TrimBlobValue(char Type, QByteArray& Value)
+{
+    if (Type == pxfGraphic)
+        Value = Value.mid(8);
+    if (Type == pxfMemoBLOb || Type == pxfFmtMemoBLOb) {
+        if (const qsizetype z = Value.indexOf('\0'); z >= 0)
+            Value.truncate(z);
+    }
+}
 
 // The value of a memo or binary field from the record's bytes: the part
 // kept in the record (the field's length less 10 bytes) when the value fits
@@ -360,18 +405,29 @@ bool ReadBlobField(const char* Data, int FieldLength, char Type, TBlobFile& Blob
     IsNull = length == 0;
     if (IsNull)
         return true;
-    if (length <= quint32(leader))
+    if (length <= quint32(leader)) {
         Value = QByteArray(Data, int(length));
-    else if (!Blobs.Read(pointer, length, Value))
-        return false;
-    // A picture field keeps 8 bytes of its own before the picture.
-    if (Type == pxfGraphic)
-        Value = Value.mid(8);
-    if (Type == pxfMemoBLOb || Type == pxfFmtMemoBLOb) {
-        // Texts end at their first zero byte.
-        if (const qsizetype z = Value.indexOf('\0'); z >= 0)
-            Value.truncate(z);
+    } else {
+        Blobs.Total += length;
+        if (Blobs.Total > MaxTableBlobBytes)
+            throw ETableTooLarge();
+        QByteArray key(9, Qt::Uninitialized);
+        std::memcpy(key.data(), &pointer, 4);
+        std::memcpy(key.data() + 4, &length, 4);
+        key[8] = Type;
+        if (const auto it = Blobs.Taken.constFind(key); it != Blobs.Taken.cend()) {
+            Value = *it;
+            IsNull = Value.isEmpty();
+            return true;
+        }
+        if (!Blobs.Read(pointer, length, Value))
+            return false;
+        TrimBlobValue(Type, Value);
+        Blobs.Taken.insert(key, Value);
+        IsNull = Value.isEmpty();
+        return true;
     }
+    TrimBlobValue(Type, Value);
     IsNull = Value.isEmpty();
     return true;
 }
@@ -435,6 +491,59 @@ void TakeValue(pxdoc_t* px, char type, pxval_t* v, bool& isNull, qint64& i, doub
     }
 }
 
+
+// Whether a field's stored bytes are all zero: how a table keeps an empty
+// number, date, time or flag (a stored zero has its sign bit set).
+bool AllZero(const char* Data, int Length)
+{
+    return std::all_of(Data, Data + Length, [](char c) { return c == 0; });
+}
+
+// A decimal field as stored: the first byte holds the sign (bit 7 set for
+// a positive value) and the number of decimals, the other 16 bytes 32
+// digits of 4 bits, the last Decimals of them behind the point; a negative
+// value is stored with every bit inverted. False for a digit above 9.
+bool DecodeBcd(const char* Data, int Decimals, double& Value)
+{
+    const bool negative = (static_cast<uchar>(Data[0]) & 0x80) == 0;
+    const uchar flip = negative ? 0xFF : 0x00;
+    if (Decimals < 0 || Decimals > 32)
+        return false;
+    QByteArray digits;
+    for (int nibble = 2; nibble < 34; ++nibble) {
+        const uchar byte = static_cast<uchar>(Data[nibble / 2]) ^ flip;
+        const int digit = nibble % 2 == 0 ? byte >> 4 : byte & 0x0F;
+        if (digit > 9)
+            return false;
+        if (nibble == 34 - Decimals)
+            digits += '.';
+        digits += char('0' + digit);
+    }
+    bool ok = false;
+    Value = digits.toDouble(&ok);
+    if (negative)
+        Value = -Value;
+    return ok;
+}
+
+// Whether a field type is a number, date, time or flag kept in the record.
+bool IsNumericType(char type)
+{
+    switch (type) {
+    case pxfShort:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+    case pxfLogical:
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+    case pxfBCD: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void TMyTable::ReadAll(const QString& File)
@@ -470,8 +579,9 @@ void TMyTable::ReadAll(const QString& File)
     const int fieldCount = qMax(0, PX_get_num_fields(px));
     pxfield_t* fields = PX_get_fields(px);
     QList<char> types;
-    // Where each field starts in the record and how long it is.
-    QList<int> offsets, lengths;
+    // Where each field starts in the record and how long it is, and the
+    // decimals of a decimal field.
+    QList<int> offsets, lengths, decimals;
     bool withBlobs = false;
     int recordSize = 0;
     for (int i = 0; i < fieldCount && fields; ++i) {
@@ -480,11 +590,13 @@ void TMyTable::ReadAll(const QString& File)
         const int length = fields[i].px_ftype == pxfBCD ? int(BcdFieldBytes) : fields[i].px_flen;
         offsets << recordSize;
         lengths << length;
+        decimals << (fields[i].px_ftype == pxfBCD ? fields[i].px_fdc : 0);
         recordSize += length;
         withBlobs = withBlobs || IsBlobType(fields[i].px_ftype);
     }
-    // Memo and binary fields are read from the record's bytes here: pxlib
-    // would open the blob file for writing.
+    // Memo and binary fields are read from the record's bytes here (pxlib
+    // would open the blob file for writing), and so are decimals and the
+    // empty state of numbers and dates, which pxlib does not tell.
     QByteArray raw(qMax(recordSize, PX_get_recordsize(px)), '\0');
     const QString base = QFileInfo(File).completeBaseName();
     TBlobFile blobs(withBlobs ? FindTableFile(QFileInfo(File).path(), base + QStringLiteral(".MB")) : QString());
@@ -499,7 +611,7 @@ void TMyTable::ReadAll(const QString& File)
         pxval_t** values = PX_retrieve_record(px, r);
         if (!values)
             throw damaged(r);
-        if (withBlobs && !PX_get_record(px, r, raw.data())) {
+        if (!PX_get_record(px, r, raw.data())) {
             for (int i = 0; i < FNames.size(); ++i)
                 if (values[i])
                     FreeValue(px, types.value(i), values[i]);
@@ -517,13 +629,49 @@ void TMyTable::ReadAll(const QString& File)
                     FreeValue(px, types.value(i), v);
                 const bool text = types.value(i) == pxfMemoBLOb || types.value(i) == pxfFmtMemoBLOb;
                 f.FKind = text ? TMyField::TKind::Text : TMyField::TKind::Bytes;
-                if (lengths[i] < 10 || offsets[i] + lengths[i] > raw.size()
-                    || !ReadBlobField(raw.constData() + offsets[i], lengths[i], types.value(i), blobs, f.FNull, f.FText)) {
+                bool read = false;
+                bool tooLarge = false;
+                try {
+                    read = lengths[i] >= 10 && offsets[i] + lengths[i] <= raw.size()
+                        && ReadBlobField(raw.constData() + offsets[i], lengths[i], types.value(i), blobs, f.FNull,
+                                         f.FText);
+                } catch (const ETableTooLarge&) {
+                    tooLarge = true;
+                }
+                if (!read) {
+                    for (int k = i + 1; k < FNames.size(); ++k)
+                        if (values[k])
+                            FreeValue(px, types.value(k), values[k]);
+                    px->free(px, values);
+                    if (tooLarge)
+                        throw TableTooLarge(FTableName);
+                    throw damaged(r);
+                }
+            } else if (v && IsNumericType(types.value(i))) {
+                bool isNull = true;
+                qint64 iv = 0;
+                double dv = 0.0;
+                QByteArray text;
+                TakeValue(px, types.value(i), v, isNull, iv, dv, text);
+                px->free(px, v);
+                const char* at = raw.constData() + offsets[i];
+                const bool inside = offsets[i] + lengths[i] <= raw.size();
+                f.FNull = !inside || AllZero(at, lengths[i]);
+                f.FKind = types.value(i) == pxfLogical ? TMyField::TKind::Logical
+                    : types.value(i) == pxfNumber || types.value(i) == pxfCurrency || types.value(i) == pxfTimestamp
+                        || types.value(i) == pxfBCD
+                    ? TMyField::TKind::Float
+                    : TMyField::TKind::Integer;
+                if (!f.FNull && types.value(i) == pxfBCD && !DecodeBcd(at, decimals[i], dv)) {
                     for (int k = i + 1; k < FNames.size(); ++k)
                         if (values[k])
                             FreeValue(px, types.value(k), values[k]);
                     px->free(px, values);
                     throw damaged(r);
+                }
+                if (!f.FNull) {
+                    f.FInt = iv;
+                    f.FFloat = dv;
                 }
             } else if (v) {
                 bool isNull = true;
@@ -570,6 +718,9 @@ void TMyTable::Open()
         throw ETabError(QStringLiteral("Die Tabelle %1 ist beschädigt.").arg(FTableName), 2, FTableName);
     try {
         ReadAll(file);
+    } catch (const std::bad_alloc&) {
+        Close();
+        throw TableTooLarge(FTableName);
     } catch (...) {
         Close();
         throw;

@@ -307,6 +307,18 @@ bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
     return Ok;
 }
 
+bool TCupsPrintDevice::AcceptsJobs(const QString& Printer)
+{
+    QByteArray Name;
+    cups_dest_t* Dest = GetNamedDest(Printer, Name);
+    if (!Dest)
+        return false;
+    const char* Accepting = cupsGetOption("printer-is-accepting-jobs", Dest->num_options, Dest->options);
+    const bool Accepts = !Accepting || qstrcmp(Accepting, "false") != 0;
+    cupsFreeDests(1, Dest);
+    return Accepts;
+}
+
 bool TCupsPrintDevice::ReadIppCaps(const QString& Printer, TDeviceCaps& Caps)
 {
     Caps = TDeviceCaps();

@@ -101,6 +101,13 @@ public:
     virtual QString DefaultPrinterName() = 0;
     // The printer's capabilities; false when the printer cannot be queried.
     virtual bool ReadCaps(const QString& Printer, TDeviceCaps& Caps) = 0;
+    // Whether the printer takes jobs now (a queue set to refuse them does
+    // not); true where the system does not say.
+    virtual bool AcceptsJobs(const QString& Printer)
+    {
+        (void)Printer;
+        return true;
+    }
     // Spools PdfFile as one job; returns the job id or throws EPrintDevice.
     virtual int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title,
                           const TDeviceCaps& Caps, const TJobSettings& Settings) = 0;

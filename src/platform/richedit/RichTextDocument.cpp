@@ -1,5 +1,6 @@
 #include "platform/richedit/RichTextDocument.h"
 #include "platform/base/Cp1252.h"
+#include "platform/base/SystemColors.h"
 #include "platform/richedit/RtfWriter.h"
 
 #include <QColor>
@@ -253,16 +254,6 @@ void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf)
 
 namespace {
 
-quint32 ToPlatformColor(const QColor& Color)
-{
-    return quint32(Color.red()) | quint32(Color.green()) << 8 | quint32(Color.blue()) << 16;
-}
-
-QColor FromPlatformColor(quint32 Color)
-{
-    return QColor(int(Color & 0xFF), int(Color >> 8 & 0xFF), int(Color >> 16 & 0xFF));
-}
-
 quint8 UnderlineTypeOf(QTextCharFormat::UnderlineStyle Style)
 {
     switch (Style) {
@@ -345,11 +336,11 @@ TRichCharFormat RichCharFormatOf(const QTextCharFormat& Format, const QFont& Def
     if (Format.foreground().style() == Qt::NoBrush)
         r.Effects |= CFE_AUTOCOLOR;
     else
-        r.TextColor = ToPlatformColor(Format.foreground().color());
+        r.TextColor = QColorToPlatformColor(Format.foreground().color());
     if (Format.background().style() == Qt::NoBrush)
         r.Effects |= CFE_AUTOBACKCOLOR;
     else
-        r.BackColor = ToPlatformColor(Format.background().color());
+        r.BackColor = QColorToPlatformColor(Format.background().color());
     const QStringList families = Format.fontFamilies().toStringList();
     r.FaceName = (families.isEmpty() ? DefaultFont.family() : families.front()).left(31);
     const double points = Format.fontPointSize() > 0 ? Format.fontPointSize() : DefaultFont.pointSizeF();
@@ -420,13 +411,13 @@ void RichApplyCharFormat(const TRichCharFormat& F, QTextCharFormat& T)
         if (F.Effects & CFE_AUTOCOLOR)
             T.clearForeground();
         else
-            T.setForeground(FromPlatformColor(F.TextColor));
+            T.setForeground(PlatformColorToQColor(F.TextColor));
     }
     if (F.Mask & CFM_BACKCOLOR) {
         if (F.Effects & CFE_AUTOBACKCOLOR)
             T.clearBackground();
         else
-            T.setBackground(FromPlatformColor(F.BackColor));
+            T.setBackground(PlatformColorToQColor(F.BackColor));
     }
     if (F.Mask & CFM_FACE)
         T.setFontFamilies(QStringList{F.FaceName.left(31)});
@@ -541,7 +532,11 @@ bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf)
         const QString text = DecodeCp1252(bytes);
         if (!text.trimmed().startsWith(QLatin1String("{\\rtf")))
             return false;
-        RichModelToDocument(ParseRtf(text), Document);
+        try {
+            RichModelToDocument(ParseRtf(text), Document);
+        } catch (const ERtfTooLarge&) {
+            return false;
+        }
         return true;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

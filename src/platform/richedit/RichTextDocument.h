@@ -31,7 +31,8 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharF
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
-// not start with "{\rtf") is loaded as plain text.
+// not start with "{\rtf") is loaded as plain text. An RTF text beyond the
+// reader's limits throws ERtfTooLarge and leaves the document as it was.
 QString RichDocumentToRtf(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichDocumentFromRtf(QTextDocument& Document, const QString& Rtf);
 
@@ -79,8 +80,8 @@ struct TRichCharFormat
     quint32 Mask = 0;
     quint32 Effects = 0;
     qint32 Height = 0;       // twips
-    quint32 TextColor = 0;   // 0x00BBGGRR
-    quint32 BackColor = 0;   // 0x00BBGGRR
+    quint32 TextColor = 0;   // 0x00BBGGRR, or a system colour 0x800000nn
+    quint32 BackColor = 0;   // 0x00BBGGRR, or a system colour 0x800000nn
     quint8 Charset = 1;      // the default set unless one was given
     quint8 PitchAndFamily = 0; // low two bits: 1 fixed, 2 variable pitch
     quint8 UnderlineType = 0;  // 0 none, 1 single, 4 dotted, others as the underline kind
@@ -144,7 +145,7 @@ QString RichControlText(const QString& DocumentText);
 // between paragraphs; every CR, LF and CR LF read is a paragraph end).
 // Reading takes the rest of the stream and fails, leaving the document as it
 // was, when the stream cannot be read, holds more than MaxStreamBytes or,
-// read as RTF, does not start with "{\rtf". Writing fails when the stream
+// read as RTF, does not start with "{\rtf" or is beyond the reader's limits. Writing fails when the stream
 // does not take every byte.
 inline constexpr qint64 RichMaxStreamBytes = 256 * 1024 * 1024;
 bool RichStreamIn(QTextDocument& Document, QIODevice& Stream, bool Rtf);

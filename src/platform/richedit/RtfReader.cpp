@@ -18,6 +18,7 @@ enum TRtfWord : int
     kwUld, kwUlnone, kwSuper, kwSub, kwNosupersub, kwStrike, kwHighlight, kwQl, kwQr, kwQc, kwQj, kwPntext,
     kwPnlvlblt, kwPnlvlbody, kwFi, kwLi, kwRi, kwTab, kwTx, kwTqr, kwTqc, kwTqdec, kwTb, kwTldot, kwTlhyph, kwTlul,
     kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU, kwListtext, kwSkipDestination, kwBin,
+    kwPn, kwPnf, kwPntxtb,
 };
 
 struct TKeyword
@@ -39,7 +40,7 @@ constexpr TKeyword kKeywords[] = {
     {"tldot", kwTldot}, {"tlhyph", kwTlhyph}, {"tlul", kwTlul}, {"tlth", kwTlth}, {"tleq", kwTleq},
     {"bullet", kwBullet}, {"lquote", kwLquote}, {"rquote", kwRquote}, {"ldblquote", kwLdblquote},
     {"rdblquote", kwRdblquote}, {"emdash", kwEmdash}, {"endash", kwEndash}, {"u", kwU},
-    {"listtext", kwListtext}, {"bin", kwBin},
+    {"listtext", kwListtext}, {"bin", kwBin}, {"pn", kwPn}, {"pnf", kwPnf}, {"pntxtb", kwPntxtb},
     // destinations whose text is no part of the document, even where a
     // writer leaves out the "\*"
     {"stylesheet", kwSkipDestination}, {"info", kwSkipDestination}, {"header", kwSkipDestination},
@@ -73,6 +74,15 @@ int HexValue(QChar C)
     return -1;
 }
 
+// The bullet of the paragraph numbering ("\pn"): its text and font. It
+// stays with the paragraphs that follow until "\pard" (the end of its own
+// group does not end it).
+struct TPnBullet
+{
+    QString Text;
+    qint32 Font = 0;
+};
+
 // The formats a group restores when it closes: the character format, the
 // paragraph format and the count of fallback characters after "\u".
 struct TGroupState
@@ -83,14 +93,25 @@ struct TGroupState
     quint8 Flags;
     quint8 Alignment;
     qint32 FirstIndent, LeftIndent, RightIndent;
-    std::vector<TRtfTabStop> TabStops;
+    TRtfTabStops TabStops;
     int Uc;
 };
 
-// The character of "\uN": N is a signed 16-bit number.
-QChar UnicodeChar(qint32 N)
+// The character of "\uN": N is a signed 16-bit number (or its unsigned
+// form). A "\u" without a number, a number outside both ranges and the
+// two non-characters U+FFFE and U+FFFF stand for nothing.
+QChar UnicodeChar(qint32 N, bool HasNumber)
 {
-    return QChar(char16_t(quint32(N) & 0xFFFF));
+    if (!HasNumber || N < -32768 || N > 65535)
+        return QChar();
+    const char16_t c = char16_t(quint32(N) & 0xFFFF);
+    return c >= 0xFFFE ? QChar() : QChar(c);
+}
+
+// The German texts of the reader's limits.
+[[noreturn]] void TooLarge(const QString& Message)
+{
+    throw ERtfTooLarge(Message);
 }
 
 class TRtfParser
@@ -104,6 +125,9 @@ public:
 
     TRtfDocument Parse()
     {
+        if (S.size() > RtfMaxTextLength)
+            TooLarge(QStringLiteral("Der formatierte Text ist zu groß (höchstens %1 MB).")
+                         .arg(RtfMaxTextLength / (1024 * 1024)));
         const qsizetype open = S.indexOf(QLatin1Char('{'));
         if (open < 0)
             return std::move(Doc);
@@ -144,7 +168,7 @@ private:
     bool IsLetter() const { return !End && !Literal && Cur.unicode() >= 'a' && Cur.unicode() <= 'z'; }
     bool IsDigit() const { return !End && !Literal && Cur.unicode() >= '0' && Cur.unicode() <= '9'; }
     // Raw line breaks and tabs end a control word or its number and are
-    // skipped between tokens.
+    // skipped between tokens (in the text itself a raw tab is a tab).
     bool IsBreak() const { return Is('\r') || Is('\n') || Is('\t'); }
     // At a backslash: whether a control word follows (else a control symbol).
     bool WordFollows() const
@@ -195,6 +219,18 @@ private:
             Next();
         }
         return w;
+    }
+
+    // The control word at the read position, read with its number; kwNone
+    // (and nothing read) when no control word stands there.
+    TRtfWord WordHere()
+    {
+        if (!Is('\\') || !WordFollows())
+            return kwNone;
+        Next();
+        qint32 n;
+        bool has;
+        return ReadKeyword(n, has);
     }
 
     // After "\uN": the fallback characters of the current "\ucN" are skipped;
@@ -261,11 +297,23 @@ private:
     {
         if (Pending.isEmpty())
             return;
+        if (++RunCount > RtfMaxRuns)
+            TooLarge(QStringLiteral("Der formatierte Text hat zu viele Formatwechsel (höchstens %1).")
+                         .arg(Thousands(RtfMaxRuns)));
         Run().Text = Pending;
         Pending.clear();
         TRtfRun next = Run();
         next.Text.clear();
         Para().Runs.push_back(next);
+    }
+
+    // A count with dots between thousands, as German texts write it.
+    static QString Thousands(size_t N)
+    {
+        QString digits = QString::number(N);
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, QLatin1Char('.'));
+        return digits;
     }
 
     void SpecialRun(const QString& Text)
@@ -353,8 +401,9 @@ private:
                 bool has;
                 const TRtfWord w = ReadKeyword(n, has);
                 if (w == kwU) {
-                    add(UnicodeChar(n));
-                    SkipFallback();
+                    add(UnicodeChar(n, has));
+                    if (has)
+                        SkipFallback();
                 } else if (!SpecialChar(w).isNull()) {
                     add(SpecialChar(w));
                 } else {
@@ -388,6 +437,9 @@ private:
             true, Braced);
         if (Braced && Is('}'))
             Next();
+        if (Doc.FontTable.size() >= RtfMaxFonts)
+            TooLarge(QStringLiteral("Die Schrifttabelle des formatierten Textes ist zu groß (höchstens %1 Schriften).")
+                         .arg(Thousands(size_t(RtfMaxFonts))));
         if (id != kNoNumber && !FontIds.contains(id))
             FontIds.insert(id, int(Doc.FontTable.size()));
         Doc.FontTable << name;
@@ -403,6 +455,9 @@ private:
             if (Is('}'))
                 return; // the table's group ends with its own "}"
             if (Is(';')) {
+                if (Doc.ColorTable.size() >= RtfMaxColors)
+                    TooLarge(QStringLiteral("Die Farbtabelle des formatierten Textes ist zu groß (höchstens %1 Farben).")
+                                 .arg(Thousands(RtfMaxColors)));
                 Doc.ColorTable.push_back(0xFF000000u | ARGB(red) << 16 | ARGB(green) << 8 | ARGB(blue));
                 red = green = blue = 0;
                 Next();
@@ -429,12 +484,64 @@ private:
     // The text of a list item's number or bullet, with its font.
     void ParseBulletText()
     {
+        PnApplied = false;
         Para().BulletText = ReadText(
             [&](TRtfWord W, qint32 N, bool Has) {
                 if (W == kwF && Has)
                     Para().BulletFont = FontPosition(N);
             },
             false, false);
+    }
+
+    // The paragraph numbering "{\*\pn ...}" after its word: a bullet level
+    // ("\pnlvlblt") takes the text of "{\pntxtb ...}" in the font of
+    // "\pnf"; numbered levels are left to "\pntext", which holds their
+    // number. Reads to the end of the group, its brace included.
+    void ParsePn()
+    {
+        bool bullet = false;
+        qint32 font = 0;
+        QString before;
+        while (!End && !Is('}')) {
+            if (Is('{')) {
+                Next();
+                if (WordHere() == kwPntxtb) {
+                    before = ReadText([](TRtfWord, qint32, bool) {}, false, false);
+                    if (Is('}'))
+                        Next();
+                    continue;
+                }
+                SkipGroup();
+            } else if (Is('\\') && WordFollows()) {
+                Next();
+                qint32 n;
+                bool has;
+                const TRtfWord w = ReadKeyword(n, has);
+                if (w == kwPnlvlblt)
+                    bullet = true;
+                else if (w == kwPnf && has)
+                    font = FontPosition(n);
+            } else if (Is('\\')) {
+                TakeSymbol();
+            } else {
+                Next();
+            }
+        }
+        if (Is('}'))
+            Next();
+        Pn = bullet ? TPnBullet{before, font} : TPnBullet{};
+        ApplyPn(Para());
+    }
+
+    // A paragraph of a bullet numbering without its own list text takes
+    // the numbering's bullet (which "\pard" takes back).
+    void ApplyPn(TRtfParagraph& P)
+    {
+        if (P.BulletText.isEmpty() && !Pn.Text.isEmpty()) {
+            P.BulletText = Pn.Text;
+            P.BulletFont = Pn.Font;
+            PnApplied = true;
+        }
     }
 
     TGroupState SaveState()
@@ -470,6 +577,13 @@ private:
                 Next();
                 continue;
             }
+            if (Is('\t')) {
+                // a raw tab in the text stands for "\tab", so that columns
+                // written with raw tabs stay apart
+                Next();
+                SpecialRun(QStringLiteral("\t"));
+                continue;
+            }
             if (IsBreak()) {
                 Next();
                 continue;
@@ -501,8 +615,13 @@ private:
                 }
                 const QChar symbol = TakeSymbol();
                 if (symbol == QLatin1Char('*')) {
-                    // a destination this reader does not know
+                    // a destination this reader does not know, but for the
+                    // paragraph numbering, whose bullet it reads
                     FlushRun();
+                    if (WordHere() == kwPn) {
+                        ParsePn();
+                        return;
+                    }
                     SkipGroup();
                     return;
                 }
@@ -514,14 +633,15 @@ private:
             }
             Pending += c;
             Next();
-            if (c == QLatin1Char(' '))
-                FlushRun();
         }
     }
 
     void NewParagraph()
     {
         FlushRun();
+        if (Doc.Paragraphs.size() >= RtfMaxParagraphs)
+            TooLarge(QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens %1).")
+                         .arg(Thousands(RtfMaxParagraphs)));
         const TRtfParagraph& p = Para();
         TRtfParagraph next;
         next.Alignment = p.Alignment;
@@ -532,6 +652,8 @@ private:
         TRtfRun first = Run();
         first.Text.clear();
         next.Runs.push_back(first);
+        PnApplied = false;
+        ApplyPn(next);
         Doc.Paragraphs.push_back(std::move(next));
     }
 
@@ -543,8 +665,10 @@ private:
         bool has;
         const TRtfWord w = ReadKeyword(n, has);
         if (w == kwU) {
-            AddText(UnicodeChar(n));
-            SkipFallback();
+            // a "\u" without a number has no fallback characters either
+            AddText(UnicodeChar(n, has));
+            if (has)
+                SkipFallback();
             return false;
         }
         if (const QChar special = SpecialChar(w); !special.isNull()) {
@@ -554,6 +678,10 @@ private:
         FlushRun();
         if (w == kwSkipDestination) {
             SkipGroup();
+            return true;
+        }
+        if (w == kwPn) {
+            ParsePn(); // written without "\*" by older programs
             return true;
         }
         TRtfRun& r = Run();
@@ -572,6 +700,12 @@ private:
             p.Alignment = 0;
             p.FirstIndent = p.LeftIndent = p.RightIndent = 0;
             p.TabStops.clear();
+            Pn = {};
+            if (PnApplied) {
+                p.BulletText.clear();
+                p.BulletFont = 0;
+                PnApplied = false;
+            }
             break;
         case kwFs: r.Size = has ? std::clamp(n, 1, 3276) / 2.0f : 12.0f; break;
         case kwPlain: r.Flags = 0; break;
@@ -596,8 +730,10 @@ private:
         case kwLi: p.LeftIndent = has ? n : 0; break;
         case kwRi: p.RightIndent = has ? n : 0; break;
         case kwTx:
-            if (p.TabStops.size() < 256)
-                p.TabStops.push_back({has ? n : 0, FTabKind, FTabLeader});
+            if (p.TabStops.size() >= RtfMaxTabStops)
+                TooLarge(QStringLiteral("Ein Absatz des formatierten Textes hat zu viele Tabstopps (höchstens %1).")
+                             .arg(RtfMaxTabStops));
+            p.TabStops.push_back({has ? n : 0, FTabKind, FTabLeader});
             FTabKind = FTabLeader = 0;
             break;
         case kwTqr: FTabKind = 2; break;
@@ -622,6 +758,9 @@ private:
     int Uc = 1;
     QString Pending;
     quint8 FTabKind = 0, FTabLeader = 0;
+    size_t RunCount = 0;
+    TPnBullet Pn;
+    bool PnApplied = false; // the current paragraph's bullet is the numbering's
     QHash<qint32, int> FontIds; // font number -> position in the table
     TRtfDocument Doc;
 };

@@ -4,11 +4,15 @@
 // draws. It understands the control words the program's rich text uses and
 // ignores every other one. Lengths are twips, font sizes points.
 #pragma once
+#include "platform/base/Exception.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 struct TRtfTabStop
@@ -17,6 +21,48 @@ struct TRtfTabStop
     quint8 Kind = 0;   // 0 left, 1 centre, 2 right, 3 decimal
     quint8 Leader = 0; // 0 none, 1 dots, 2 hyphens, 3 underscores, 4 tildes, 5 equals signs
     bool operator==(const TRtfTabStop&) const = default;
+};
+
+// The tab stops of a paragraph. Paragraphs share one list until one of them
+// changes it, so that a long text whose paragraphs carry many stops keeps
+// one copy of them.
+class TRtfTabStops
+{
+public:
+    TRtfTabStops() = default;
+    TRtfTabStops(std::initializer_list<TRtfTabStop> Stops) : TRtfTabStops(std::vector<TRtfTabStop>(Stops)) {}
+    TRtfTabStops(std::vector<TRtfTabStop> Stops)
+    {
+        if (!Stops.empty())
+            F = std::make_shared<const std::vector<TRtfTabStop>>(std::move(Stops));
+    }
+
+    size_t size() const { return F ? F->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const TRtfTabStop& operator[](size_t Index) const { return (*F)[Index]; }
+    const TRtfTabStop* begin() const { return F ? F->data() : nullptr; }
+    const TRtfTabStop* end() const { return F ? F->data() + F->size() : nullptr; }
+    void push_back(const TRtfTabStop& Stop)
+    {
+        std::vector<TRtfTabStop> stops = F ? *F : std::vector<TRtfTabStop>();
+        stops.push_back(Stop);
+        F = std::make_shared<const std::vector<TRtfTabStop>>(std::move(stops));
+    }
+    void clear() { F.reset(); }
+    // Whether two paragraphs share the very same list.
+    bool SharesWith(const TRtfTabStops& Other) const { return F == Other.F; }
+
+    bool operator==(const TRtfTabStops& Other) const
+    {
+        return F == Other.F || std::equal(begin(), end(), Other.begin(), Other.end());
+    }
+    bool operator==(const std::vector<TRtfTabStop>& Other) const
+    {
+        return std::equal(begin(), end(), Other.begin(), Other.end());
+    }
+
+private:
+    std::shared_ptr<const std::vector<TRtfTabStop>> F;
 };
 
 // Run flags.
@@ -32,7 +78,8 @@ enum : quint8
 };
 
 // One stretch of text with one format; a single line feed is a line break,
-// a single tab a tab.
+// a single tab a tab. Text of one format that runs on is one run, however
+// many words it holds.
 struct TRtfRun
 {
     qint32 FontIndex = 0;
@@ -48,7 +95,7 @@ struct TRtfParagraph
     quint8 Alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
     qint32 FirstIndent = 0, LeftIndent = 0, RightIndent = 0;
     float Width = 0; // set by the layout
-    std::vector<TRtfTabStop> TabStops;
+    TRtfTabStops TabStops;
     qint32 BulletFont = 0;
     QString BulletText;
     std::vector<TRtfRun> Runs;
@@ -70,10 +117,24 @@ struct TRtfDocument
     QString PlainText() const;
 };
 
+// A rich text beyond what the reader takes; Message() says which limit.
+MV_DECLARE_EXCEPTION(ERtfTooLarge, Exception)
+
+// What the reader takes at most: the whole text in characters, paragraphs,
+// runs, tab stops of one paragraph, entries of the font and colour tables.
+inline constexpr qsizetype RtfMaxTextLength = 4 * 1024 * 1024;
+inline constexpr size_t RtfMaxParagraphs = 100000;
+inline constexpr size_t RtfMaxRuns = 500000;
+inline constexpr size_t RtfMaxTabStops = 256;
+inline constexpr qsizetype RtfMaxFonts = 5000;
+inline constexpr size_t RtfMaxColors = 5000;
+
 // Reads RTF text from its first "{". A text without "{" gives a document of
 // one empty paragraph. Groups restore the character format of their opening
 // brace when they close; nesting beyond 1024 groups is skipped; numbers are
-// limited to the 32-bit range.
+// limited to the 32-bit range. A raw tab in the text is a tab; a bullet
+// given only by the paragraph numbering ("\pn" with "\pnlvlblt") takes its
+// text from "\pntxtb". Throws ERtfTooLarge for a text beyond the limits.
 TRtfDocument ParseRtf(const QString& Text);
 
 // Run flags to a GDI+ font style (bold, italic, strikeout; underlines are

@@ -5,8 +5,11 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/TThumbnailLoader.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +44,20 @@ QStringList FilesOfTheUser()
     }
     Files.sort();
     return Files;
+}
+
+// Fetches the thumbnail of Picture through Loader and waits for it.
+void Fetch(TThumbnailLoader& Loader, TBildInfo* Picture)
+{
+    bool Arrived = false;
+    Loader.OnArrived = [&](TBildInfo* P) { Arrived = Arrived || P == Picture; };
+    Loader.Request(Picture);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Arrived && Clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Loader.OnArrived = nullptr;
+    EXPECT_TRUE(Arrived);
 }
 
 struct GalleryCatalogue_ : ::testing::Test
@@ -81,11 +98,16 @@ TEST_F(GalleryCatalogue_, LoadsSortedThemesWithThumbnailsAndPictures)
 
     // A thumbnail is asked for once, below the theme's encoded path.
     TBildInfo* Rose = Catalogue.FindTheme(QStringLiteral("Blumen & gräser"))->Pictures()[0].get();
+    EXPECT_FALSE(Rose->HasThumbnail());
+    TThumbnailLoader Loader;
+    Fetch(Loader, Rose);
     EXPECT_EQ(Rose->GetThumbnailRect(), QRect(0, 0, 20, 15));
     EXPECT_EQ(Rose->GetThumbnail().pixelColor(15, 10), QColor(Qt::blue));
     EXPECT_TRUE(Server->Asked.contains(QStringLiteral("/daten/Blumen%20%26%20Gr%C3%A4ser/LMX000003.jpg")));
     const qsizetype Asked = Server->Asked.size();
-    Rose->GetThumbnail();
+    Loader.Request(Rose);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Loader.Running(), 0);
     EXPECT_EQ(Server->Asked.size(), Asked);
 
     // The picture is downloaded once, deciphered, unpacked and kept until
@@ -103,8 +125,50 @@ TEST_F(GalleryCatalogue_, LoadsSortedThemesWithThumbnailsAndPictures)
 
     // A thumbnail the server does not have shows as an empty picture.
     Server->Serve(QStringLiteral("tiere/LMX000007.jpg"), "nicht da", 404);
+    Fetch(Loader, Tiere->Pictures()[0].get());
+    EXPECT_TRUE(Tiere->Pictures()[0]->HasThumbnail());
     EXPECT_EQ(Tiere->Pictures()[0]->GetThumbnailRect(), QRect());
     EXPECT_TRUE(Tiere->Pictures()[0]->GetThumbnail().isNull());
+}
+
+// Beyond its bound the store drops the thumbnails shown longest ago, never
+// those still wanted; a thumbnail larger than the cells show it is kept at
+// that size and keeps its decoded size for the fitting.
+TEST_F(GalleryCatalogue_, TheThumbnailStoreDropsTheThumbnailsShownLongestAgo)
+{
+    TBilderInfos Catalogue;
+    ASSERT_EQ(Catalogue.LoadResult(), crSuccess);
+    TBilderThema* Tiere = Catalogue.FindTheme(QStringLiteral("Tiere"));
+    TBildInfo* Hund = Tiere->Pictures()[0].get();
+    TBildInfo* Katze = Tiere->Pictures()[1].get();
+    TBildInfo* Rose = Catalogue.FindTheme(QStringLiteral("blumen & Gräser"))->Pictures()[0].get();
+    TThumbnailStore& Store = Catalogue.Thumbnails();
+    const qint64 One = 20 * 15 * 4;
+    Store.MaxBytes = 2 * One;
+    TThumbnailLoader Loader;
+    Fetch(Loader, Hund);
+    Fetch(Loader, Katze);
+    Store.Shown(Hund);
+    Fetch(Loader, Rose);
+    EXPECT_TRUE(Hund->HasThumbnail());
+    EXPECT_FALSE(Katze->HasThumbnail());
+    EXPECT_TRUE(Rose->HasThumbnail());
+    EXPECT_EQ(Store.Bytes(), 2 * One);
+
+    Loader.StillWanted = [](TBildInfo*) { return true; };
+    Fetch(Loader, Katze);
+    EXPECT_TRUE(Hund->HasThumbnail() && Katze->HasThumbnail() && Rose->HasThumbnail());
+    EXPECT_EQ(Store.Bytes(), 3 * One);
+
+    Store.MaxBytes = 3 * One;
+    Loader.ShownSize = QSize(12, 12);
+    Rose->DropThumbnail();
+    EXPECT_EQ(Store.Bytes(), 2 * One);
+    Fetch(Loader, Rose);
+    EXPECT_EQ(Rose->GetThumbnail().size(), QSize(12, 9));
+    EXPECT_EQ(Rose->GetThumbnailRect(), QRect(0, 0, 20, 15));
+    EXPECT_EQ(Rose->GetThumbnail().pixelColor(10, 7), QColor(Qt::blue));
+    EXPECT_EQ(Store.Bytes(), 2 * One + 12 * 9 * 4);
 }
 
 TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideTheGallery)
@@ -114,6 +178,16 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         return TGalleryServer::Catalogue({{QStringLiteral("Böse"), QString::fromUtf8(Path), {{1, "x", 1, Qt::red}}}});
     };
     const QByteArray Sound = TGalleryServer::Catalogue(Themes);
+    // Themes of Count pictures each.
+    auto Crowded = [](int ThemeCount, int Count) {
+        std::vector<TGalleryServer::TTheme> Many;
+        for (int T = 0; T < ThemeCount; ++T) {
+            Many.push_back({QStringLiteral("Thema %1").arg(T), QStringLiteral("t%1").arg(T), {}});
+            for (int N = 0; N < Count; ++N)
+                Many.back().Pictures.push_back({N, QStringLiteral("B"), 1, Qt::red});
+        }
+        return TGalleryServer::Catalogue(Many);
+    };
     const struct
     {
         const char* Case;
@@ -134,6 +208,8 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
          TGalleryServer::Catalogue({{QStringLiteral("T"), QStringLiteral("t"), {{-3, "x", 1, Qt::red}}}}),
          crReadFailed},
         {"ten bytes: no catalogue, no themes", QByteArray(10, 'x'), crSuccess},
+        {"a theme beyond its pictures", Crowded(1, MaxThemePictures + 1), crReadFailed},
+        {"a catalogue beyond its entries", Crowded(10, MaxThemePictures), crReadFailed},
     };
     for (const auto& C : Cases) {
         Server->Serve(CatalogueFileName, C.Body);
@@ -141,6 +217,9 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         EXPECT_EQ(Catalogue.LoadResult(), C.Result) << C.Case;
         EXPECT_TRUE(Catalogue.Themes().empty()) << C.Case;
     }
+    // Up to the limits the catalogue loads.
+    Server->Serve(CatalogueFileName, Crowded(10, MaxThemePictures - 1));
+    EXPECT_EQ(TBilderInfos().LoadResult(), crSuccess);
     // Oversize downloads end at the limit, whether announced or not.
     Server->Answers.insert(QStringLiteral("/daten/") + CatalogueFileName,
                            {200, "Content-Length: 999999999\r\n", QByteArray(100, 'x'), false});

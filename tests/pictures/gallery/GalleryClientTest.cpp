@@ -126,18 +126,18 @@ TEST_F(GalleryClient_, DownloadsNeedMoreThanTenBytesAndStayWithinTheirLimit)
     Server->Serve(QStringLiteral("gross"), QByteArray(2000, 'z'));
     const QString Prefix = GalleryDownloadPrefix();
     QByteArray Stream;
-    EXPECT_FALSE(GalleryClient().GetToStream(Prefix + QStringLiteral("zehn"), Stream, 1000));
-    EXPECT_TRUE(GalleryClient().GetToStream(Prefix + QStringLiteral("elf"), Stream, 1000));
+    EXPECT_FALSE(GalleryClient().GetToStream(Prefix + QStringLiteral("zehn"), Stream, 1000, 10000));
+    EXPECT_TRUE(GalleryClient().GetToStream(Prefix + QStringLiteral("elf"), Stream, 1000, 10000));
     EXPECT_EQ(Stream, QByteArray(11, 'x'));
-    EXPECT_TRUE(GalleryClient().GetToStream(Prefix + QStringLiteral("mit Leerzeichen"), Stream, 1000));
+    EXPECT_TRUE(GalleryClient().GetToStream(Prefix + QStringLiteral("mit Leerzeichen"), Stream, 1000, 10000));
     EXPECT_EQ(Server->Asked.last(), QStringLiteral("/daten/mit%20Leerzeichen"));
-    EXPECT_THROW(GalleryClient().GetToStream(Prefix + QStringLiteral("gross"), Stream, 1000), EHttpError);
-    EXPECT_THROW(GalleryClient().GetToStream(Prefix + QStringLiteral("fehlt"), Stream, 1000), EHttpError);
+    EXPECT_THROW(GalleryClient().GetToStream(Prefix + QStringLiteral("gross"), Stream, 1000, 10000), EHttpError);
+    EXPECT_THROW(GalleryClient().GetToStream(Prefix + QStringLiteral("fehlt"), Stream, 1000, 10000), EHttpError);
     // Inflating stops at its own limit.
     Server->Serve(QStringLiteral("gepackt"), CompressBuf(QByteArray(5000, 'p')));
-    EXPECT_TRUE(GalleryClient().GetInflated(Prefix + QStringLiteral("gepackt"), Stream, 1000, 5000));
+    EXPECT_TRUE(GalleryClient().GetInflated(Prefix + QStringLiteral("gepackt"), Stream, 1000, 5000, 10000));
     EXPECT_EQ(Stream, QByteArray(5000, 'p'));
-    EXPECT_THROW(GalleryClient().GetInflated(Prefix + QStringLiteral("gepackt"), Stream, 1000, 4999),
+    EXPECT_THROW(GalleryClient().GetInflated(Prefix + QStringLiteral("gepackt"), Stream, 1000, 4999, 10000),
                  EDecompressionError);
 }
 

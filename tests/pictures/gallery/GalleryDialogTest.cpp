@@ -5,23 +5,31 @@
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TPictureView.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryEntry.h"
+#include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/TDlgLumirex.h"
 #include "pictures/gallery/TDlgLumirexVorschau.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Gallery;
@@ -34,12 +42,6 @@ const std::vector<TGalleryServer::TTheme> Themes = {
       {7, QStringLiteral("Hund"), 300, QColor(40, 160, 40), {200, 300}}}},
     {QStringLiteral("Blumen"), QStringLiteral("blumen"), {{3, QStringLiteral("Rose"), 40, QColor(40, 40, 200)}}},
 };
-
-QString MessageText(QDialog* W)
-{
-    QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
-    return Text ? Text->property("text").toString() : QString();
-}
 
 QPushButton* ButtonOf(QWidget* W, const QString& Caption)
 {
@@ -116,7 +118,11 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
         EXPECT_TRUE(D->BtnOK->isEnabled());
         EXPECT_TRUE(D->BtnVorschau->isEnabled());
         // The selected cell is drawn on its rose background, the thumbnail
-        // inside it.
+        // inside it once it arrived.
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!D->CurrentPicture()->HasThumbnail() && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const QImage Shot = SaveScreenshot(D, QStringLiteral("gallery-dialog"));
         const QRect Cell = D->PVBilder->CellRect(1).translated(D->PVBilder->mapTo(D, QPoint()));
         EXPECT_EQ(Shot.pixelColor(Cell.topLeft() + QPoint(1, 1)), QColor(0xFFE4E1));
@@ -161,17 +167,35 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
     EXPECT_EQ(PictureName, QStringLiteral("LMX000003"));
 }
 
+// The question is left by "Abbrechen", by Escape or by the window's close
+// button alike.
 TEST_F(GalleryDialog_, CancellingTheQuestionConnectsToNothing)
 {
-    WhenShown([](QDialog* Q) { ButtonOf(Q, QStringLiteral("Abbrechen"))->click(); });
-    EXPECT_FALSE(Choose());
-    EXPECT_TRUE(Server->Asked.isEmpty());
-    EXPECT_TRUE(ProgramSettings.GalerieConfirm);
+    const std::function<void(QDialog*)> Ways[] = {
+        [](QDialog* Q) { ButtonOf(Q, QStringLiteral("Abbrechen"))->click(); },
+        [](QDialog* Q) { QTest::keyClick(Q, Qt::Key_Escape); },
+        [](QDialog* Q) { Q->close(); },
+    };
+    for (const auto& Way : Ways) {
+        bool Open = true;
+        WhenShown([&](QDialog* Q) {
+            Way(Q);
+            Open = Q->isVisible();
+            // A question that stayed open goes on, so that the test ends.
+            if (Open)
+                ButtonOf(Q, QStringLiteral("Abbrechen"))->click();
+        });
+        EXPECT_FALSE(Choose());
+        EXPECT_FALSE(Open);
+        EXPECT_TRUE(Server->Asked.isEmpty());
+        EXPECT_TRUE(ProgramSettings.GalerieConfirm);
+    }
 }
 
 TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOverNextTime)
 {
     ProgramSettings.GalerieConfirm = false;
+    TSilentServer Silent;
     const struct
     {
         const char* Case;
@@ -181,8 +205,22 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
     } Cases[] = {
         {"no echo", [this] { Server->Echo = QStringLiteral("NEIN"); }, QStringLiteral("Keine Verbindung!"),
          QStringLiteral("nicht erreicht")},
+        // A failed transfer names its own reason.
         {"untrusted server", [] { GalleryClient().Http.ExtraCaCertificates.clear(); },
-         QStringLiteral("Keine Verbindung!"), QStringLiteral("nicht erreicht")},
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("das Zertifikat des Servers wurde nicht anerkannt")},
+        {"silent server",
+         [&Silent] {
+             GallerySettings().Server = Silent.Base();
+             GalleryClient().Deadlines.Command = 500;
+         },
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
+        {"trickled catalogue",
+         [this] {
+             Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
+                                    {200, {}, TGalleryServer::Catalogue(Themes), true, 100});
+             GalleryClient().Deadlines.Catalogue = 500;
+         },
+         QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
         {"newer catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), TGalleryServer::Catalogue(Themes, 2)); },
          QStringLiteral("Fehler!"), QStringLiteral("aktuellere Version")},
         {"oversize catalogue",
@@ -202,6 +240,8 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
         Server->Publish(Themes);
         Server->Echo.clear();
         GalleryClient().Http.ExtraCaCertificates = {Server->Certificate};
+        GallerySettings().Server = Server->Base();
+        GalleryClient().Deadlines = TGalleryDeadlines();
         C.Break();
         QString Title, Text;
         WhenShown([&](QDialog* W) {
@@ -218,6 +258,8 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
     Server->Publish(Themes);
     Server->Echo.clear();
     GalleryClient().Http.ExtraCaCertificates = {Server->Certificate};
+    GallerySettings().Server = Server->Base();
+    GalleryClient().Deadlines = TGalleryDeadlines();
     WhenShown([](QDialog* W) { W->done(2); }, 10000, nullptr, QStringLiteral("DlgLumirex"));
     EXPECT_FALSE(Choose());
     EXPECT_TRUE(GalleryCatalogue());
@@ -234,7 +276,11 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
         QByteArray File;
         QString Title;
         QString Text;
+        int Status = 200;
     } Cases[] = {
+        // A failed transfer names its reason.
+        {"missing", "nicht da", QStringLiteral("Fehler beim Download!"),
+         QStringLiteral("Der Server meldet den Fehler 404"), 404},
         {"wrongly keyed", TGalleryServer::PictureFile(Png, QStringLiteral("falsch")),
          QStringLiteral("Fehler beim Download!"), QStringLiteral("Error-Code: 3")},
         {"truncated", TGalleryServer::PictureFile(Png).chopped(6), QStringLiteral("Fehler beim Download!"),
@@ -244,7 +290,7 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
          QStringLiteral("aktuellere Version")},
     };
     for (const auto& C : Cases) {
-        Server->Serve(QStringLiteral("LMX000003.lmp"), C.File);
+        Server->Serve(QStringLiteral("LMX000003.lmp"), C.File, C.Status);
         QString Title, Text;
         bool StillOpen = false;
         WhenShown([&](QDialog* W) {
@@ -267,6 +313,97 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
         });
         EXPECT_FALSE(Choose()) << C.Case;
         EXPECT_TRUE(StillOpen) << C.Case;
+    }
+}
+
+namespace {
+
+// A status window of the test's own, whose user clicks "Abbrechen" shortly
+// after the transfer of one text shows.
+class TCancellingStatus : public TFrmStatusInterface
+{
+public:
+    QStringList Shown;
+    explicit TCancellingStatus(const QString& CancelOn) : FCancelOn(CancelOn) { FrmStatus = this; }
+    ~TCancellingStatus() override { FrmStatus = nullptr; }
+    void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override
+    {
+        Shown << Text;
+        if (Text != FCancelOn)
+            return;
+        FCancel = std::move(OnCancel);
+        QTimer::singleShot(50, [this] {
+            if (FCancel)
+                FCancel();
+        });
+    }
+    void HideStatus(bool) override { FCancel = nullptr; }
+    void ResetProgress(int) override {}
+    void ShowStatus(const QString&, bool) override {}
+    void ShowProgress(const QString&, int) override {}
+    void SetProgress(int) override {}
+
+private:
+    QString FCancelOn;
+    std::function<void()> FCancel;
+};
+
+} // namespace
+
+// "Abbrechen" while the gallery waits for the server: no message, nothing
+// loaded, and the gallery dialog stays open when the picture was asked for.
+TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
+{
+    ProgramSettings.GalerieConfirm = false;
+    const struct
+    {
+        const char* Case;
+        QString Held;
+        QString Status;
+    } Cases[] = {
+        {"connection test", QStringLiteral("/galerie.php"), QStringLiteral("Internetverbindung wird hergestellt ... ")},
+        {"catalogue", QStringLiteral("/daten/katalog.lmx"), QStringLiteral("Bilder werden gesucht ... ")},
+        {"picture", QStringLiteral("/daten/LMX000003.lmp"), QStringLiteral("Download des Bildes ...")},
+    };
+    for (const auto& C : Cases) {
+        GalleryCatalogue().reset();
+        const QString Held = C.Held;
+        Server->Hold = [Held](const QString& Target) { return Target.startsWith(Held); };
+        TCancellingStatus Status(C.Status);
+        const bool Picture = C.Held.endsWith(QStringLiteral(".lmp"));
+        QStringList Messages;
+        bool StillOpen = false;
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!W || !W->isVisible())
+                return;
+            if (W->objectName() == QLatin1String("DlgLumirex")) {
+                if (!Picture)
+                    W->done(2); // only after the catalogue
+                return;
+            }
+            Messages << W->windowTitle();
+            W->done(1);
+        });
+        Watch.start(5);
+        if (Picture)
+            WhenShown([&](QDialog* W) {
+                auto* D = qobject_cast<TDlgLumirex*>(W);
+                ClickTheme(D, 0);
+                ClickPicture(D, 0);
+                QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+                StillOpen = D->isVisible();
+                D->done(2);
+            }, 10000, nullptr, QStringLiteral("DlgLumirex"));
+        EXPECT_FALSE(Choose()) << C.Case;
+        EXPECT_TRUE(Status.Shown.contains(C.Status)) << C.Case;
+        EXPECT_TRUE(Messages.isEmpty()) << C.Case << ": " << Messages.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(StillOpen, Picture) << C.Case;
+        EXPECT_EQ(bool(GalleryCatalogue()), Picture) << C.Case;
+        EXPECT_EQ(Server->HeldCount(), 1) << C.Case;
+        Server->Hold = nullptr;
+        Server->ReleaseHeld();
     }
 }
 
@@ -307,4 +444,250 @@ TEST_F(GalleryDialog_, ThePreviewShowsThePictureFittedAndCentred)
     ASSERT_TRUE(Client.isValid());
     EXPECT_NEAR(double(Client.width()) / Client.height(), 200.0 / 300.0, 0.02);
     EXPECT_EQ(Centre, QColor(40, 160, 40));
+}
+
+// A theme of 500 pictures: its cells show at once, the thumbnails of the
+// cells in view follow, a few at a time, each shown as it arrives; cells
+// scrolled past are never fetched.
+TEST_F(GalleryDialog_, AThemeShowsItsCellsAtOnceAndEachThumbnailAsItArrives)
+{
+    ProgramSettings.GalerieConfirm = false;
+    std::vector<TGalleryServer::TPicture> Many;
+    for (int N = 1; N <= 500; ++N)
+        Many.push_back({N, QStringLiteral("Bild %1").arg(N), 50, QColor::fromHsv(N * 37 % 360, 220, 210), {120, 90}});
+    Server->Publish({{QStringLiteral("Viele Bilder"), QStringLiteral("viele"), Many}});
+    auto ThumbnailsAsked = [this] {
+        return int(std::count_if(Server->Asked.begin(), Server->Asked.end(),
+                                 [](const QString& T) { return T.endsWith(QStringLiteral(".jpg")); }));
+    };
+    auto ThumbnailUrl = [](int N) { return QStringLiteral("/daten/viele/") + GalleryProtocol::PictureName(N) + ".jpg"; };
+    int ArrivedAtFirstCell = -1;
+    QImage Arriving;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        TPictureView* View = D->PVBilder;
+        auto Arrived = [View] {
+            return int(std::count_if(View->Items().begin(), View->Items().end(), [](void* Item) {
+                return static_cast<TBildInfo*>(Item)->HasThumbnail();
+            }));
+        };
+        // The first cell painted: how many thumbnails were there by then.
+        const auto Paint = View->OnPaintItem;
+        View->OnPaintItem = [&, Paint, View, Arrived](TPictureView* V, QPainter& P, const QRect& Cell, void* Item,
+                                                      bool Selected) {
+            if (ArrivedAtFirstCell < 0 && !View->Items().isEmpty() && Item == View->Items().first())
+                ArrivedAtFirstCell = Arrived();
+            Paint(V, P, Cell, Item, Selected);
+        };
+        ClickTheme(D, 0);
+        ASSERT_EQ(View->Items().size(), 500);
+        auto InView = [View] {
+            QList<TBildInfo*> Seen;
+            for (int I = 0; I < View->Items().size(); ++I)
+                if (View->CellRect(I).intersects(View->ClientRect()))
+                    Seen.append(static_cast<TBildInfo*>(View->Items()[I]));
+            return Seen;
+        };
+        auto AllArrived = [](const QList<TBildInfo*>& Pictures) {
+            return std::all_of(Pictures.begin(), Pictures.end(), [](TBildInfo* P) { return P->HasThumbnail(); });
+        };
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!AllArrived(InView()) && Clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QList<TBildInfo*> First = InView();
+        ASSERT_FALSE(First.isEmpty());
+        EXPECT_TRUE(AllArrived(First));
+        // Only the cells in view were fetched, never more than four at once.
+        EXPECT_EQ(ThumbnailsAsked(), First.size());
+        EXPECT_LE(Server->MaxOpen, 4);
+        // The first cell shows its thumbnail.
+        const QImage Shot = View->grab().toImage();
+        const QRect Cell = View->CellRect(0);
+        EXPECT_EQ(Shot.pixel(Cell.center() + QPoint(25, 0)), QColor::fromHsv(37, 220, 210).rgb());
+
+        // Scrolled to the end: the cells there are fetched as they come into
+        // view; here the server lets them go one after the other.
+        Server->Hold = [](const QString& Target) { return Target.endsWith(QStringLiteral(".jpg")); };
+        View->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        Clock.restart();
+        while (Server->HeldCount() < 4 && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(Server->HeldCount(), 4);
+        const QList<TBildInfo*> Last = InView();
+        auto CountArrived = [](const QList<TBildInfo*>& Pictures) {
+            return std::count_if(Pictures.begin(), Pictures.end(), [](TBildInfo* P) { return P->HasThumbnail(); });
+        };
+        // Five let go, one by one: five cells show their thumbnail, the
+        // others still wait.
+        int Released = 0;
+        Clock.restart();
+        while (CountArrived(Last) < 5 && Clock.elapsed() < 10000) {
+            if (Released < 5)
+                Released += Server->ReleaseHeld(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(CountArrived(Last), 5);
+        EXPECT_LT(CountArrived(Last), Last.size());
+        Arriving = SaveScreenshot(D, QStringLiteral("gallery-thumbnails-arriving"));
+        Server->Hold = nullptr;
+        Clock.restart();
+        while (!AllArrived(Last) && Clock.elapsed() < 20000) {
+            Server->ReleaseHeld();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(AllArrived(Last));
+        EXPECT_TRUE(Server->Asked.contains(ThumbnailUrl(500)));
+        EXPECT_FALSE(Server->Asked.contains(ThumbnailUrl(250)));
+        EXPECT_EQ(ThumbnailsAsked(), First.size() + Last.size());
+        D->done(2);
+    });
+    EXPECT_FALSE(Choose());
+    EXPECT_GE(ArrivedAtFirstCell, 0);
+    EXPECT_LT(ArrivedAtFirstCell, 5) << "the first cell showed only after " << ArrivedAtFirstCell << " thumbnails";
+    EXPECT_FALSE(Arriving.isNull());
+}
+
+// A theme whose thumbnails, photos larger than the cells, together exceed
+// the thumbnail store's bound: wheeled through row by row to the end and
+// back, the thumbnails held stay within the bound, each kept at the size
+// its cell shows it, and every cell in view shows its own thumbnail, the
+// ones dropped on the way fetched again, as drawing the full thumbnail
+// would show it.
+TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
+{
+    ProgramSettings.GalerieConfirm = false;
+    constexpr int Count = 500;
+    // More photos than cells in view, each one every 37th picture's.
+    constexpr int Photos = 37;
+    auto Hue = [](int N) { return QColor::fromHsv(N * 67 % 360, 200, 200); };
+    // A photo: soft light from the top left over the picture's colour, with
+    // grain.
+    const QSize PhotoSize(450, 300);
+    std::vector<int> Light;
+    quint32 Grain = 2654435761u;
+    for (int Y = 0; Y < PhotoSize.height(); ++Y)
+        for (int X = 0; X < PhotoSize.width(); ++X) {
+            Grain = Grain * 1664525u + 1013904223u;
+            Light.push_back(24 - (X + Y) / 20 + int(Grain >> 29));
+        }
+    auto Photo = [&](int N) {
+        QImage Image(PhotoSize, QImage::Format_RGB32);
+        const QColor C = Hue(N);
+        const int* L = Light.data();
+        for (int Y = 0; Y < Image.height(); ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+            for (int X = 0; X < Image.width(); ++X, ++L)
+                Line[X] = qRgb(std::clamp(C.red() + *L, 0, 255), std::clamp(C.green() + *L, 0, 255),
+                               std::clamp(C.blue() + *L, 0, 255));
+        }
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        Image.save(&Buffer, "JPEG", 85);
+        return Bytes;
+    };
+    std::vector<TGalleryServer::TPicture> Many;
+    for (int N = 1; N <= Count; ++N)
+        Many.push_back({N, QStringLiteral("Urlaubsfoto %1").arg(N), 900, Hue(N % Photos)});
+    Server->Publish({{QStringLiteral("Urlaubsfotos"), QStringLiteral("urlaub"), Many}});
+    std::vector<QByteArray> Thumbnails;
+    for (int N = 0; N < Photos; ++N)
+        Thumbnails.push_back(Photo(N));
+    auto ThumbnailUrl = [](int N) { return QStringLiteral("/daten/urlaub/") + GalleryProtocol::PictureName(N) + ".jpg"; };
+    for (int N = 1; N <= Count; ++N)
+        Server->Answers.insert(ThumbnailUrl(N), {200, {}, Thumbnails[size_t(N % Photos)], true});
+
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        D->resize(1280, 900);
+        TPictureView* View = D->PVBilder;
+        ClickTheme(D, 0);
+        ASSERT_EQ(View->Items().size(), Count);
+        auto Picture = [View](int Index) { return static_cast<TBildInfo*>(View->Items()[Index]); };
+        const qint64 Bound = GalleryCatalogue()->Thumbnails().MaxBytes;
+        // The picture area of a cell, and a thumbnail's bytes at its size.
+        auto AreaOf = [](const QRect& Cell) { return Cell.adjusted(3, 3, -3, -23); };
+        const QRect Area = AreaOf(View->CellRect(0));
+        const QSize Shown =
+            FitRectProportional(TRect::FromQRect(QRect(QPoint(), PhotoSize)), TRect::FromQRect(Area)).ToQRect().size();
+        ASSERT_GT(Count * qint64(Shown.width()) * Shown.height() * 4, Bound);
+        auto InView = [View] {
+            QList<int> Seen;
+            for (int I = 0; I < View->Items().size(); ++I)
+                if (View->CellRect(I).intersects(View->ClientRect()))
+                    Seen.append(I);
+            return Seen;
+        };
+        // What the theme's pictures hold, and whether every one is within
+        // the size its cell shows.
+        bool WithinCells = true;
+        qint64 MostHeld = 0;
+        auto Held = [&] {
+            qint64 Bytes = 0;
+            for (int I = 0; I < Count; ++I) {
+                const QImage& T = Picture(I)->GetThumbnail();
+                Bytes += T.sizeInBytes();
+                WithinCells = WithinCells && T.width() <= Area.width() && T.height() <= Area.height();
+            }
+            MostHeld = std::max(MostHeld, Bytes);
+        };
+        auto ArriveInView = [&] {
+            QElapsedTimer Clock;
+            Clock.start();
+            const QList<int> Seen = InView();
+            auto All = [&] {
+                return std::all_of(Seen.begin(), Seen.end(), [&](int I) { return Picture(I)->HasThumbnail(); });
+            };
+            while (!All() && Clock.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(All()) << "cells from " << Seen.first() << " wait for their thumbnails";
+            Held();
+        };
+        // One notch of the mouse wheel over the pictures.
+        auto Wheel = [View](int Notches) {
+            const QPoint At = View->ClientRect().center();
+            QWheelEvent Event(At, View->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(View, &Event);
+        };
+        QScrollBar* Bar = View->ScrollBar();
+        ArriveInView();
+        while (Bar->value() < Bar->maximum()) {
+            Wheel(-1);
+            ArriveInView();
+        }
+        for (int N = 1; N <= Count; ++N)
+            EXPECT_EQ(Server->Asked.count(ThumbnailUrl(N)), 1) << N;
+        EXPECT_FALSE(Picture(0)->HasThumbnail());
+        while (Bar->value() > 0) {
+            Wheel(1);
+            ArriveInView();
+        }
+        EXPECT_LE(MostHeld, Bound);
+        EXPECT_TRUE(WithinCells);
+        // Back at the top: the first cells were fetched again, and each
+        // shows its own thumbnail as the full one drawn into it would.
+        EXPECT_EQ(Server->Asked.count(ThumbnailUrl(1)), 2);
+        const QImage Shot = SaveScreenshot(View, QStringLiteral("gallery-thumbnails-back"));
+        bool Compared = false;
+        for (const int I : InView()) {
+            const QRect Cell = View->CellRect(I);
+            if (!View->ClientRect().contains(Cell))
+                continue;
+            Compared = true;
+            const QImage Full = DecodePicture(Thumbnails[size_t((I + 1) % Photos)]);
+            const QRect Fit =
+                FitRectProportional(TRect::FromQRect(Full.rect()), TRect::FromQRect(AreaOf(Cell))).ToQRect();
+            QImage Expected(Shot.size(), Shot.format());
+            Expected.fill(Qt::black);
+            QPainter(&Expected).drawImage(Fit, Full);
+            EXPECT_TRUE(Shot.copy(Fit) == Expected.copy(Fit)) << "cell " << I << " differs from its full thumbnail";
+        }
+        EXPECT_TRUE(Compared);
+        D->done(2);
+    });
+    EXPECT_FALSE(Choose());
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <limits>
 #include <climits>
 #include <cmath>
 
@@ -301,6 +302,34 @@ TEST(TGPGraphics, WidenOutlineWarpAndMarkers)
     ASSERT_EQ(sections, 2);
     EXPECT_LT(lefts[0], lefts[1]);
     EXPECT_TRUE(text.IsOutlineVisible(text.GetPathPoints()[0], TGPPen(kBlack, 1)));
+}
+
+TEST(TGPGraphics, SectionsLeaveOutPointsThatAreNoNumbers)
+{
+    // Damaged sizes of a text can put points at no number: the sections
+    // between its markers are taken without those points, never refused.
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    TGPGraphicsPath path;
+    const TGPPointF first[] = {TGPPointF(0, 0), TGPPointF(NaN, 5), TGPPointF(10, 10), TGPPointF(0, 10)};
+    path.AddPolygon(first);
+    path.SetMarker();
+    path.StartFigure();
+    const TGPPointF second[] = {TGPPointF(NaN, NaN), TGPPointF(20, 0), TGPPointF(30, 10), TGPPointF(20, NaN)};
+    path.AddLines(second);
+    path.CloseFigure();
+    TGPGraphicsPathIterator markers(path);
+    TGPGraphicsPath section;
+    ASSERT_TRUE(markers.NextMarker(section));
+    ASSERT_EQ(section.GetPointCount(), 3);
+    EXPECT_EQ(section.GetPathPoints()[1], TGPPointF(10, 10));
+    EXPECT_EQ(section.GetPathTypes()[0] & PathPointTypePathTypeMask, PathPointTypeStart);
+    EXPECT_TRUE(section.GetPathTypes()[2] & PathPointTypeCloseSubpath);
+    ASSERT_TRUE(markers.NextMarker(section));
+    ASSERT_EQ(section.GetPointCount(), 2);
+    EXPECT_EQ(section.GetPathPoints()[0], TGPPointF(20, 0));
+    EXPECT_EQ(section.GetPathTypes()[0] & PathPointTypePathTypeMask, PathPointTypeStart);
+    EXPECT_TRUE(section.GetPathTypes()[1] & PathPointTypeCloseSubpath);
+    EXPECT_FALSE(markers.NextMarker(section));
 }
 
 TEST(TGPGraphics, TextMeasuringAndDrawing)
@@ -760,6 +789,51 @@ TEST(TGPGraphics, CurvedClipMeetsTheRectangleOfItsStraightSidesInATurnedWorld)
     }
 }
 
+// Figures built on the edges of a rectangle (a rounded rectangle, an
+// ellipse touching all four sides, a trapezoid on two of them) as clip,
+// then the rectangle itself cut from it, as a fill over the rectangle does:
+// in page unit millimetre, turned by small and large angles, the clip is
+// the figure, neither empty nor spilling out of it.
+TEST(TGPGraphics, AFigureClipKeepsItsAreaWhenItsTurnedRectangleCutsIt)
+{
+    const TGPRectF rect(-30, -20, 60, 40); // millimetres
+    TGPGraphicsPath rounded, ellipse, trapezoid;
+    rounded.AddArc(-30, -20, 20, 20, 180, 90);
+    rounded.AddArc(10, -20, 20, 20, 270, 90);
+    rounded.AddArc(10, 0, 20, 20, 0, 90);
+    rounded.AddArc(-30, 0, 20, 20, 90, 90);
+    rounded.CloseFigure();
+    ellipse.AddEllipse(rect);
+    const TGPPointF corners[] = {{-30, 20}, {-15, -20}, {15, -20}, {30, 20}};
+    trapezoid.AddPolygon(corners);
+    struct Figure { const char* Name; const TGPGraphicsPath* Path; TGPPointF Inside, Outside; };
+    const Figure figures[] = {
+        {"rounded", &rounded, {0, 18}, {29, 19}},
+        {"ellipse", &ellipse, {25, 0}, {28, 17}},
+        {"trapezoid", &trapezoid, {0, -18}, {-26, -18}},
+    };
+    for (const Figure& f : figures)
+        for (const float angle : {0.0f, 10.0f, 30.0f, 45.0f, -20.0f, 135.0f}) {
+            SCOPED_TRACE(testing::Message() << f.Name << " at " << angle);
+            TCanvas cv(400, 400);
+            cv.G->SetPageUnit(TGPUnit::Millimeter);
+            cv.G->SetPageScale(0.5f); // a world unit is half a millimetre
+            cv.G->TranslateTransform(100, 100);
+            cv.G->RotateTransform(angle);
+            cv.G->SetClip(*f.Path, TGPCombineMode::Intersect);
+            cv.G->SetClip(rect, TGPCombineMode::Intersect);
+            ASSERT_FALSE(cv.G->IsClipEmpty());
+            cv.G->FillRectangle(TGPSolidBrush(kBlack), TGPRectF(-100, -100, 200, 200));
+            // the centre, a point of the figure near the rectangle's edge, a
+            // point of the rectangle outside the figure, one outside both
+            TGPPointF probes[] = {{0, 0}, f.Inside, f.Outside, {0, 30}};
+            cv.G->TransformPointsWorldToDevice(probes);
+            const ARGB expected[] = {kBlack, kBlack, kWhite, kWhite};
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(cv.At(int(std::lround(probes[i].X)), int(std::lround(probes[i].Y))), expected[i]) << i;
+        }
+}
+
 namespace {
 
 // Bounding box of the dark pixels of Image inside Area.
@@ -792,7 +866,8 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftoppm or pdftotext missing (poppler-utils)";
-    // Upright, turned, underlined and clipped text in bands of their own.
+    // Upright, turned, underlined and clipped text, and a line that stands
+    // out of its narrow box, in bands of their own.
     const TGPFont font(QStringLiteral("DejaVu Sans"), 60, FontStyleRegular, TGPUnit::Pixel);
     const TGPFont underlined(QStringLiteral("DejaVu Sans"), 60, FontStyleUnderline, TGPUnit::Pixel);
     const TGPSolidBrush black(kBlack);
@@ -806,9 +881,16 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
         g.DrawString(QStringLiteral("Unterstrichen"), underlined, TGPPointF(50, 880), nullptr, black);
         g.SetClip(TGPRectF(0, 0, 300, 2000));
         g.DrawString(QStringLiteral("Abgeschnitten"), font, TGPPointF(50, 1080), nullptr, black);
+        // one line, free to stand out of its narrow box on either side
+        g.ResetClip();
+        TGPStringFormat free = TGPStringFormat::GenericDefault();
+        free.SetAlignment(TGPStringAlignment::Center);
+        free.SetFormatFlags(free.GetFormatFlags() | StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+        free.SetTrimming(TGPStringTrimming::None);
+        g.DrawString(QStringLiteral("Überstand"), font, TGPRectF(600, 1280, 40, 100), &free, black);
     };
     const QList<QRect> bands{QRect(0, 0, 1240, 250), QRect(0, 300, 1240, 520), QRect(0, 850, 1240, 150),
-        QRect(0, 1050, 1240, 150)};
+        QRect(0, 1050, 1240, 150), QRect(0, 1250, 1240, 150)};
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
@@ -825,8 +907,8 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
     // turned lines into pieces), without blanks
     QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     text.remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen"})
-        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in: " << text.toStdString();
+    for (const char* word : {"Aufrecht", "Gedreht", "Unterstrichen", "Überstand"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in: " << text.toStdString();
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
     const QImage page(dir.filePath(QStringLiteral("page.png")));
@@ -847,6 +929,11 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
         EXPECT_NEAR(a.top(), b.top(), 2);
         EXPECT_NEAR(a.bottom(), b.bottom(), 2);
     }
+    // the free line stands out of its box on both sides, centred on it
+    const QRect free = DarkBoxIn(page, bands[4]);
+    EXPECT_LT(free.left(), 560);
+    EXPECT_GT(free.right(), 680);
+    EXPECT_NEAR((free.left() + free.right()) / 2.0, 620, 4);
     // the clip cuts the last word at x = 300
     EXPECT_LE(DarkBoxIn(page, bands[3]).right(), 300);
     EXPECT_GE(DarkBoxIn(page, bands[3]).right(), 295);

@@ -1,10 +1,12 @@
 // Metafile pictures: EMF and WMF files written by Inkscape and LibreOffice
 // Draw drawn through the GDI+ layer and compared with a reference raster of
 // each file from Inkscape's own importer; their measures; their drawing as
-// vectors; damaged files.
+// vectors; damaged files; their text (ligatures of LibreOffice, bold faces,
+// with EMFs written by libuemf).
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
+#include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -12,8 +14,15 @@
 #include <QFile>
 #include <QImage>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <uemf.h>
+#include <uemf_utf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -191,4 +200,108 @@ TEST(GPMetafile, ThumbnailsAreMadeAtTheirOwnSize)
         EXPECT_NEAR(Thumb->GetHeight(), C.Expected.height(), 1);
     }
     EXPECT_EQ(GPThumbnailFromData(QByteArray("kein Bild"), 160, 160)->GetWidth(), 0);
+}
+
+namespace {
+
+// Runs of columns of a picture that hold no dark pixel, between the first
+// and the last dark column, as (start, length).
+std::vector<std::pair<int, int>> BlankColumns(const QImage& Image)
+{
+    std::vector<bool> dark(size_t(Image.width()), false);
+    for (int X = 0; X < Image.width(); ++X)
+        for (int Y = 0; Y < Image.height() && !dark[size_t(X)]; ++Y)
+            dark[size_t(X)] = qGray(Image.pixel(X, Y)) < 128;
+    std::vector<std::pair<int, int>> runs;
+    const auto first = std::find(dark.begin(), dark.end(), true);
+    const auto last = std::find(dark.rbegin(), dark.rend(), true);
+    if (first == dark.end())
+        return runs;
+    const int from = int(first - dark.begin()), to = int(dark.rend() - last) - 1;
+    for (int X = from; X <= to; ++X)
+        if (!dark[size_t(X)]) {
+            const int start = X;
+            while (X <= to && !dark[size_t(X)])
+                ++X;
+            runs.emplace_back(start, X - start);
+        }
+    return runs;
+}
+
+// An EMF written by libuemf: Text in Face at Weight, 60 pixels high, black
+// on a transparent background, at (20, 90) of an 800 x 120 pixel picture at
+// 96 dpi; each character advances by 48 pixels.
+QByteArray TextEmf(const QString& Face, int Weight, const QString& Text)
+{
+    QTemporaryDir Dir;
+    const QByteArray File = QFile::encodeName(Dir.filePath(QStringLiteral("text.emf")));
+    EMFTRACK* Et = nullptr;
+    EMFHANDLES* Eht = nullptr;
+    if (emf_start(File.constData(), 65536, 16384, &Et) || emf_htable_create(128, 128, &Eht))
+        return {};
+    const U_RECTL Bounds = rectl_set(pointl_set(0, 0), pointl_set(799, 119));
+    const U_RECTL Frame = rectl_set(pointl_set(0, 0), pointl_set(21164, 3175)); // 0.01 mm
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRHEADER_set(Bounds, Frame, nullptr, 0, nullptr,
+                   sizel_set(3780, 3780), sizel_set(1000, 1000), 0)), Et, U_REC_FREE);
+    const QByteArray FaceUtf8 = Face.toUtf8();
+    uint16_t* Face16 = U_Utf8ToUtf16le(FaceUtf8.constData(), 0, nullptr);
+    const U_LOGFONT Lf = logfont_set(-60, 0, 0, 0, Weight, 0, 0, 0, U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS,
+                                     U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, Face16);
+    free(Face16);
+    uint32_t Font = 0;
+    emf_htable_insert(&Font, Eht);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(
+                   U_EMREXTCREATEFONTINDIRECTW_set(Font, reinterpret_cast<const char*>(&Lf), nullptr)),
+               Et, U_REC_FREE);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSELECTOBJECT_set(Font)), Et, U_REC_FREE);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSETBKMODE_set(U_TRANSPARENT)), Et, U_REC_FREE);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSETTEXTCOLOR_set(colorref3_set(0, 0, 0))), Et, U_REC_FREE);
+    std::vector<uint16_t> Chars(Text.utf16(), Text.utf16() + Text.size());
+    std::vector<uint32_t> Dx(Chars.size(), 48);
+    char* Emrtext = emrtext_set(pointl_set(20, 90), uint32_t(Chars.size()), 2, Chars.data(), U_ETO_NONE, Bounds,
+                                Dx.data());
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMREXTTEXTOUTW_set(Bounds, U_GM_COMPATIBLE, 1, 1,
+                   reinterpret_cast<PU_EMRTEXT>(Emrtext))), Et, U_REC_FREE);
+    free(Emrtext);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMREOF_set(0, nullptr, Et)), Et, U_REC_FREE);
+    emf_finish(Et, Eht);
+    emf_free(&Et);
+    emf_htable_free(&Eht);
+    QFile Out(QString::fromLocal8Bit(File));
+    return Out.open(QIODevice::ReadOnly) ? Out.readAll() : QByteArray();
+}
+
+} // namespace
+
+// LibreOffice's EMF beside its EMF+ records: its text in DejaVu Sans draws
+// "fi" as one glyph and gives the "i" no advance of its own; the word is
+// drawn whole, with no gap where the "i" belongs.
+TEST(GPMetafile, TextWithALigatureOfLibreOfficeKeepsItsLetters)
+{
+    const TGPMetafile Meta(Fixture(QStringLiteral("libreoffice-text.emf")));
+    ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+    const QImage Image = DrawnAt(Meta, QSize(600, 200));
+    const auto Gaps = BlankColumns(Image);
+    // "Grafik" 100 pixels high: its letters stand up to a fifth of that
+    // apart, a lost "i" leaves the width of a letter
+    ASSERT_GE(Gaps.size(), 4u);
+    for (const auto& [Start, Length] : Gaps)
+        EXPECT_LT(Length, 25) << "gap at " << Start;
+}
+
+// Text of a metafile in bold is bold: a face with a bold file of its own
+// that repeats the regular outlines (Tahoma's partial bold) and a family
+// without a bold face (Symbol) are drawn with a simulated bold.
+TEST(GPMetafile, BoldTextIsBoldWhetherItsFaceIsRealOrSimulated)
+{
+    for (const char* Face : {"Arial", "Tahoma", "Symbol"}) {
+        SCOPED_TRACE(Face);
+        const QString Text = QStringLiteral("Hamburg 0123");
+        const TGPMetafile Regular(TextEmf(QString::fromLatin1(Face), 400, Text));
+        const TGPMetafile Bold(TextEmf(QString::fromLatin1(Face), 700, Text));
+        ASSERT_EQ(Regular.GetLastStatus(), TGPStatus::Ok);
+        const double R = Ink(DrawnAt(Regular, QSize(800, 120))), B = Ink(DrawnAt(Bold, QSize(800, 120)));
+        ASSERT_GT(R, 500);
+        EXPECT_GT(B / R, 1.15);
+    }
 }

@@ -102,3 +102,33 @@ TEST(SymbolGlyphs, TextInAWindowsSymbolFontDrawsItsSigns)
     EXPECT_TRUE(TGPFontFamily::IsWindowsSymbolFamily(QStringLiteral("Wingdings")));
     EXPECT_FALSE(TGPFontFamily::IsWindowsSymbolFamily(QStringLiteral("Arial")));
 }
+
+// The one search for a stand-in sign, used by the outlines and by the
+// dialogs' corner buttons: the first listed family under its own name that
+// has the sign's character.
+TEST(SymbolGlyphs, TheStandInOfASignIsTheFirstListedFamilyThatHasIt)
+{
+    struct Case
+    {
+        const char* family;
+        uint8_t byte;
+        const char* standIn; // empty: none
+        char32_t code;
+    };
+    const Case cases[] = {
+        {"Wingdings", '!', "Symbola", 0x1F589},        // the pencil
+        {"Wingdings", 0xEB, "Symbola", 0x1F87C},       // a corner arrow of the dialogs' buttons
+        {"Nicht Installiert", 'W', "Symbola", U'W'},   // any other font: the character itself
+        {"Nicht Installiert", 0xE4, "Symbola", U'ä'},  // read as Windows-1252
+        {"Wingdings", 0xFF, "", 0},                    // the maker's logo has no character
+        {"Wingdings", ' ', "", 0},                     // nothing visible
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        SCOPED_TRACE(int(c.byte));
+        const gdi::TSymbolStandIn standIn = gdi::SymbolSignStandIn(QString::fromLatin1(c.family), c.byte);
+        EXPECT_EQ(standIn.Family, QString::fromLatin1(c.standIn));
+        if (*c.standIn)
+            EXPECT_EQ(standIn.Code, c.code);
+    }
+}

@@ -1,10 +1,11 @@
 // The help collection that the build makes, read through the help engine:
-// every help context of the topic list has its page, topics and keywords
-// find their pages, and whatever the collection lacks opens the contents
-// page.
+// every help context the program's code uses has its own German page, every
+// page of the topic list is in the collection, topics and keywords find their
+// pages, and whatever the collection lacks opens the contents page.
 #include "common/Screenshot.h"
 #include "platform/help/THelpViewer.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpContentModel>
@@ -14,6 +15,9 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -37,17 +41,223 @@ QString PageText(THelpViewer& Viewer, const QUrl& Url)
     return QString::fromUtf8(Viewer.Engine()->fileData(Url));
 }
 
+// ---------------------------------------------------------------------------
+// The help contexts of the program's sources
+
+// The source without its comments; string and character literals stay.
+QString WithoutComments(const QString& Text)
+{
+    QString Out;
+    Out.reserve(Text.size());
+    for (qsizetype I = 0; I < Text.size();) {
+        const QChar C = Text[I];
+        if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+            qsizetype J = I + 1;
+            while (J < Text.size() && Text[J] != C)
+                J += Text[J] == QLatin1Char('\\') ? 2 : 1;
+            Out += Text.mid(I, J + 1 - I);
+            I = J + 1;
+        } else if (Text.mid(I, 2) == QLatin1String("//")) {
+            I = Text.indexOf(QLatin1Char('\n'), I);
+            if (I < 0)
+                break;
+        } else if (Text.mid(I, 2) == QLatin1String("/*")) {
+            I = Text.indexOf(QLatin1String("*/"), I + 2);
+            if (I < 0)
+                break;
+            I += 2;
+        } else {
+            Out += C;
+            ++I;
+        }
+    }
+    return Out;
+}
+
+// The arguments of the call whose "(" is at Open, split at the commas that
+// stand outside brackets and literals.
+QStringList Arguments(const QString& Text, qsizetype Open)
+{
+    QStringList Args;
+    QString Current;
+    int Depth = 0;
+    for (qsizetype I = Open + 1; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+            qsizetype J = I + 1;
+            while (J < Text.size() && Text[J] != C)
+                J += Text[J] == QLatin1Char('\\') ? 2 : 1;
+            Current += Text.mid(I, J + 1 - I);
+            I = J;
+            continue;
+        }
+        if (QStringLiteral("([{").contains(C))
+            ++Depth;
+        if (QStringLiteral(")]}").contains(C)) {
+            if (Depth == 0) {
+                Args << Current.trimmed();
+                return Args;
+            }
+            --Depth;
+        }
+        if (C == QLatin1Char(',') && Depth == 0) {
+            Args << Current.trimmed();
+            Current.clear();
+        } else {
+            Current += C;
+        }
+    }
+    return Args;
+}
+
+// The values an expression can take where a help context is set: numbers,
+// both branches of a choice, named constants and the entries of constant
+// tables of the same file. A context handed on from elsewhere (a parameter,
+// a property read back) gives nothing here: its origin is a site of its own.
+QList<int> ContextValues(QString Expr, const QString& File)
+{
+    Expr = Expr.trimmed();
+    // A choice at the outermost level: both branches.
+    int Depth = 0;
+    qsizetype Question = -1, Colon = -1;
+    for (qsizetype I = 0; I < Expr.size(); ++I) {
+        const QChar C = Expr[I];
+        if (QStringLiteral("([{").contains(C))
+            ++Depth;
+        else if (QStringLiteral(")]}").contains(C))
+            --Depth;
+        else if (Depth == 0 && C == QLatin1Char('?') && Question < 0)
+            Question = I;
+        else if (Depth == 0 && C == QLatin1Char(':') && Question >= 0 && Expr.mid(I - 1, 3).count(QLatin1Char(':')) == 1)
+            Colon = I;
+    }
+    if (Question >= 0 && Colon > Question)
+        return ContextValues(Expr.mid(Question + 1, Colon - Question - 1), File)
+               + ContextValues(Expr.mid(Colon + 1), File);
+    bool Number = false;
+    const int Value = Expr.toInt(&Number);
+    if (Number)
+        return {Value};
+    // A named constant or a constant table (also of records) of the file.
+    const QRegularExpressionMatch Name = QRegularExpression(QStringLiteral("^([A-Za-z_]\\w*)")).match(Expr);
+    if (!Name.hasMatch())
+        return {};
+    const QRegularExpression Definition(
+        QStringLiteral("\\b(?:constexpr|const)\\b[^;={}()]*\\b%1\\s*(\\[[^\\]]*\\])?\\s*=\\s*").arg(Name.captured(1)));
+    const QRegularExpressionMatch Def = Definition.match(File);
+    if (!Def.hasMatch())
+        return {};
+    QList<int> Values;
+    if (Def.captured(1).isEmpty()) {
+        const QString Init = File.mid(Def.capturedEnd()).section(QLatin1Char(';'), 0, 0);
+        bool Ok = false;
+        const int V = Init.trimmed().toInt(&Ok);
+        if (Ok)
+            Values << V;
+        return Values;
+    }
+    // Every number of the table's braces, outside its texts.
+    QString Init = Arguments(File, Def.capturedEnd() - 1 + File.mid(Def.capturedEnd() - 1).indexOf(QLatin1Char('{')))
+                       .join(QLatin1Char(','));
+    Init.remove(QRegularExpression(QStringLiteral("\"(?:[^\"\\\\]|\\\\.)*\"")));
+    for (const QRegularExpressionMatch& M : QRegularExpression(QStringLiteral("\\b\\d+\\b")).globalMatch(Init))
+        Values << M.captured().toInt();
+    return Values;
+}
+
+// Every help context of the sources below src/, with a place that uses it:
+// the help-context properties, the pages' help contexts of field dialogs,
+// the help buttons of record dialogs and messages, the help requests, and
+// the help contexts given as default arguments.
+std::map<int, QString> CodeContexts()
+{
+    std::map<int, QString> Found;
+    // The call, and which argument of how many holds the context.
+    const struct
+    {
+        const char* Call;
+        int Count, Index;
+    } Sites[] = {
+        {"setProperty", 2, 1},       {"ShowHelpContext", 1, 0},        {"AddPage", 3, 2},
+        {"SetPageHelpContext", 2, 1}, {"MakeRecordDialogButtons", 2, 1}, {"AddFramePages", 4, 3},
+    };
+    QDirIterator It(QStringLiteral(MV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        QFile F(Path);
+        EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+        const QString Text = WithoutComments(QString::fromUtf8(F.readAll()));
+        const QString Where = Path.mid(QStringLiteral(MV_SOURCE_DIR "/").size());
+        auto Take = [&](const QString& Expr) {
+            for (int Context : ContextValues(Expr, Text))
+                if (Context != 0)
+                    Found.emplace(Context, Where);
+        };
+        for (const auto& Site : Sites) {
+            const QRegularExpression Call(QStringLiteral("\\b%1\\s*\\(").arg(QLatin1String(Site.Call)));
+            for (const QRegularExpressionMatch& M : Call.globalMatch(Text)) {
+                const QStringList Args = Arguments(Text, M.capturedEnd() - 1);
+                if (Args.size() != Site.Count)
+                    continue;
+                if (QLatin1String(Site.Call) == QLatin1String("setProperty")
+                    && Args[0] != QLatin1String("\"HelpContext\"") && Args[0] != QLatin1String("HelpContextProperty"))
+                    continue;
+                Take(Args[Site.Index]);
+            }
+        }
+        // A message's help button, and contexts given as default values.
+        for (const QRegularExpressionMatch& M :
+             QRegularExpression(QStringLiteral("(?:\\.|->)HelpContext\\s*=\\s*([^;]+);")).globalMatch(Text))
+            Take(M.captured(1));
+        for (const QRegularExpressionMatch& M :
+             QRegularExpression(QStringLiteral("\\bint\\s+\\w*Help\\w*\\s*=\\s*(\\d+)")).globalMatch(Text))
+            Take(M.captured(1));
+    }
+    return Found;
+}
+
 } // namespace
 
-TEST(HelpViewer, EveryContextHasItsPageInTheBuiltCollection)
+// Every help context that the code sets or asks for opens a page of its own,
+// written in German; the pages of the topic list are all in the collection.
+TEST(HelpViewer, EveryContextOfTheCodeHasItsOwnGermanPage)
 {
     // The collection is the one the build made; nothing from the settings
     // (there are none in this test's fresh home) names it.
     EXPECT_EQ(HelpCollectionFile(), QStringLiteral(MV_BUILD_HELP_COLLECTION));
     THelpViewer Viewer(HelpCollectionFile());
     ASSERT_TRUE(Viewer.IsLoaded());
+
+    const std::map<int, QString> Used = CodeContexts();
+    // The reading of the sources finds the kinds of places contexts come
+    // from: a number in a help request (the update dialog), a property (the
+    // picture dialog), a field dialog's page, a table of pages (the form
+    // kinds, the fill patterns), a choice of two (the backup dialog's
+    // modes), a named constant (the picture gallery) and a default value
+    // (the shadow page).
+    for (int Known : {245, 136, 86, 14, 1013, 414, 5002, 255})
+        EXPECT_TRUE(Used.count(Known)) << Known;
+    std::set<QString> Titles;
+    for (const auto& [Context, Where] : Used) {
+        SCOPED_TRACE(Where.toStdString() + ": " + std::to_string(Context));
+        const QUrl Url = Viewer.ContextUrl(Context);
+        ASSERT_FALSE(Url.isEmpty());
+        EXPECT_NE(Url, Viewer.ContentsUrl());
+        EXPECT_TRUE(Url.path().endsWith(QStringLiteral("/kontext-%1.html").arg(Context)));
+        const QString Page = PageText(Viewer, Url);
+        EXPECT_TRUE(Page.contains(QStringLiteral("<html lang=\"de\">")));
+        const qsizetype From = Page.indexOf(QStringLiteral("<h1>")), To = Page.indexOf(QStringLiteral("</h1>"));
+        ASSERT_TRUE(From >= 0 && To > From);
+        // A page of its own: its title is no other context's.
+        EXPECT_TRUE(Titles.insert(Page.mid(From + 4, To - From - 4)).second) << Page.mid(From + 4, To - From - 4).toStdString();
+        // German text: a sentence with German words, not a stub.
+        const QString Body = Page.mid(To).section(QStringLiteral("<p class=\"zurueck\">"), 0, 0);
+        EXPECT_GT(Body.size(), 60);
+        EXPECT_TRUE(Body.contains(QRegularExpression(QStringLiteral("\\b(Sie|der|die|das|und)\\b"))));
+    }
+
     const auto List = Topics();
-    ASSERT_GE(List.size(), 40);
     for (const auto& [Context, Title] : List) {
         const QUrl Url = Viewer.ContextUrl(Context);
         ASSERT_FALSE(Url.isEmpty()) << Context;

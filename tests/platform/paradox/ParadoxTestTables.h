@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -20,10 +21,15 @@ struct TTestField
     int Decimals = 0; // pxfBCD only
 };
 
+// A memo or binary value that points to the same blob as the field of the
+// record before (as no sound table does).
+inline const QByteArray SameBlobAsBefore = QByteArrayLiteral("\x01same blob as before\x01");
+
 // One value per field: QByteArray for texts and bytes, int for whole
 // numbers, dates (days) and times (milliseconds), double for pxfNumber,
-// pxfCurrency, pxfTimestamp and pxfBCD, bool for pxfLogical, an invalid
-// QVariant for null. A memo text or binary value (QByteArray) that fits in
+// pxfCurrency and pxfTimestamp, bool for pxfLogical, the 17 stored bytes
+// (QByteArray) for pxfBCD, an invalid QVariant for null (its stored bytes
+// all zero). A memo text or binary value (QByteArray) that fits in
 // the record (the field's length - 10 bytes) is kept there; a longer one
 // goes to the table's blob file (the table's name with ".MB"), which is
 // written only when some value needs it. A picture field's value gets the
@@ -69,6 +75,7 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
         }
     }
     QByteArray data(recordSize, '\0');
+    QByteArray before(recordSize, '\0');
     for (const QList<QVariant>& record : records) {
         data.fill('\0');
         int offset = 0;
@@ -97,8 +104,9 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                 case pxfCurrency:
                 case pxfTimestamp: PX_put_data_double(doc, at, len, v.toDouble()); break;
                 case pxfBCD: {
-                    QByteArray digits = QByteArray::number(v.toDouble(), 'f', fields[i].Decimals);
-                    PX_put_data_bcd(doc, at, fields[i].Decimals, digits.data());
+                    // Byte for byte as given, not through pxlib's encoder.
+                    const QByteArray stored = v.toByteArray();
+                    std::memcpy(at, stored.constData(), size_t(std::min<qsizetype>(stored.size(), len)));
                     break;
                 }
                 case pxfLogical: PX_put_data_byte(doc, at, len, v.toBool() ? 1 : 0); break;
@@ -106,6 +114,10 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
                 case pxfBLOb:
                 case pxfGraphic: {
                     QByteArray value = v.toByteArray();
+                    if (value == SameBlobAsBefore) {
+                        std::memcpy(at, before.constData() + offset, size_t(len));
+                        break;
+                    }
                     if (fields[i].Type == pxfGraphic)
                         value.prepend(QByteArray(8, '\0'));
                     if (value.size() <= len - 10) {
@@ -127,6 +139,7 @@ inline bool WriteParadoxTable(const QString& fileName, const QList<TTestField>& 
             offset += len;
         }
         PX_put_record(doc, data.data());
+        before = data;
     }
     PX_close(doc);
     PX_delete(doc);

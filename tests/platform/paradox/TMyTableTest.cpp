@@ -173,9 +173,9 @@ TEST(TMyTable, ReadsATableWithEveryFieldType)
         {"Nr", pxfAutoInc, 4},        {"Bytes", pxfBytes, 6},
     };
     const QList<QList<QVariant>> records = {
-        {QByteArray("Eins"), 1234.56, 730000, 7, 70000, 12.5, 2.25, true, QByteArray("kurz"), QVariant(), QVariant(),
+        {QByteArray("Eins"), QByteArray::fromHex("82" "00000000000000000000000000" "123456"), 730000, 7, 70000, 12.5, 2.25, true, QByteArray("kurz"), QVariant(), QVariant(),
          QVariant(), QVariant(), 3600000, 6.3e10, 1, QByteArray("\x01\x02", 2)},
-        {QByteArray("Zwei"), -0.5, QVariant(), -3, -1, -0.75, 1e6, false, QVariant(), QVariant(), QVariant(),
+        {QByteArray("Zwei"), QByteArray::fromHex("7d" "ffffffffffffffffffffffffffffff" "af"), QVariant(), -3, -1, -0.75, 1e6, false, QVariant(), QVariant(), QVariant(),
          QVariant(), QVariant(), 0, QVariant(), 2, QVariant()},
     };
     ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Alle.DB", fields, records));
@@ -212,6 +212,121 @@ TEST(TMyTable, ReadsATableWithEveryFieldType)
     EXPECT_DOUBLE_EQ(table.FieldByName("Betrag").AsFloat(), -0.75);
     EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 2);
     EXPECT_DOUBLE_EQ(table.FieldByName("Dezimal").AsFloat(), -0.5);
+    // Empty numbers and dates are empty, not the smallest number.
+    for (const char* empty : {"Datum", "Stempel"}) {
+        EXPECT_TRUE(table.FieldByName(empty).IsNull()) << empty;
+        EXPECT_EQ(table.FieldByName(empty).AsString(), "") << empty;
+        EXPECT_EQ(table.FieldByName(empty).AsInteger(), 0) << empty;
+    }
+}
+
+// A number, date, time, flag or decimal whose stored bytes are all zero is
+// empty, whatever pxlib says; a stored zero (sign bit set) is the value 0.
+TEST(TMyTable, EmptyNumbersAndDatesReadAsEmpty)
+{
+    QTemporaryDir tmp;
+    const QList<TTestField> fields = {
+        {"Kurz", pxfShort, 2},   {"Lang", pxfLong, 4},      {"Nr", pxfAutoInc, 4},       {"Datum", pxfDate, 4},
+        {"Zeit", pxfTime, 4},    {"Zahl", pxfNumber, 8},    {"Betrag", pxfCurrency, 8},  {"Stempel", pxfTimestamp, 8},
+        {"Ja", pxfLogical, 1},   {"Dezimal", pxfBCD, 17, 2},
+    };
+    const QByteArray bcdZero = QByteArray::fromHex("82") + QByteArray(16, '\0');
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Leer.DB", fields,
+                                  {QList<QVariant>(fields.size()),
+                                   {0, 0, 0, 0, 0, 0.0, 0.0, 0.0, false, bcdZero}}));
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Leer");
+    ASSERT_NO_THROW(table.Open());
+    for (const TTestField& f : fields) {
+        EXPECT_TRUE(table.FieldByName(f.Name).IsNull()) << f.Name;
+        EXPECT_EQ(table.FieldByName(f.Name).AsString(), "") << f.Name;
+        EXPECT_EQ(table.FieldByName(f.Name).AsInteger(), 0) << f.Name;
+        EXPECT_EQ(table.FieldByName(f.Name).AsFloat(), 0.0) << f.Name;
+    }
+    table.Next();
+    for (const TTestField& f : fields) {
+        EXPECT_FALSE(table.FieldByName(f.Name).IsNull()) << f.Name;
+        EXPECT_EQ(table.FieldByName(f.Name).AsString(), "0") << f.Name;
+    }
+}
+
+// Decimal fields from their stored bytes, built by hand from the format:
+// with and without decimals, negative (every bit inverted), zero, large
+// and empty; a digit above 9 makes the table damaged.
+TEST(TMyTable, DecimalFieldsFromTheirStoredBytes)
+{
+    QTemporaryDir tmp;
+    const struct
+    {
+        const char* Hex; // 17 bytes
+        int Decimals;
+        double Value;
+        bool Null;
+    } cases[] = {
+        {"82" "00000000000000000000000000" "123456", 2, 1234.56, false},
+        {"7d" "ffffffffffffffffffffffffffffff" "af", 2, -0.5, false},
+        {"80" "000000000000000000000000000000" "42", 0, 42, false},
+        {"7f" "ffffffffffffffffffffffffffffff" "f8", 0, -7, false},
+        {"80" "000000000000000000" "12345678901234", 0, 12345678901234.0, false},
+        {"84" "0000000000000000000000000000" "0315", 4, 0.0315, false},
+        {"80" "0000000000000000000000000000000000", 0, 0, false},
+        {"00" "0000000000000000000000000000000000", 2, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Hex);
+        ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Dez.DB", {{"Nr", pxfLong, 4}, {"D", pxfBCD, 17, c.Decimals}},
+                                      {{1, QByteArray::fromHex(c.Hex)}}));
+        TMyTable table;
+        table.SetDatabaseName(tmp.path());
+        table.SetTableName("Dez");
+        ASSERT_NO_THROW(table.Open());
+        EXPECT_EQ(table.FieldByName("D").IsNull(), c.Null);
+        EXPECT_DOUBLE_EQ(table.FieldByName("D").AsFloat(), c.Value);
+        EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 1);
+    }
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Dez.DB", {{"D", pxfBCD, 17, 0}},
+                                  {{QByteArray::fromHex("80" "000000000000000000000000000000" "4a")}}));
+    TMyTable bad;
+    bad.SetDatabaseName(tmp.path());
+    bad.SetTableName("Dez");
+    try {
+        bad.Open();
+        ADD_FAILURE() << "digit above 9 read";
+    } catch (const ETabError& e) {
+        EXPECT_EQ(e.Kind, 2);
+    }
+}
+
+// Records that all point to one large memo: the value is read once, and the
+// table is refused (kind 2, German message) before the copies its readers
+// would take exhaust the memory.
+TEST(TMyTable, ManyRecordsSharingOneLargeMemoAreRefused)
+{
+    QTemporaryDir tmp;
+    QList<QList<QVariant>> records = {{1, QByteArray(8 * 1024 * 1024, 'x')}};
+    for (int r = 2; r <= 200; ++r)
+        records.append({r, SameBlobAsBefore});
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Geteilt.DB", {{"Nr", pxfLong, 4}, {"Memo", pxfMemoBLOb, 20}},
+                                  records));
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Geteilt");
+    try {
+        table.Open();
+        ADD_FAILURE() << "shared memo read";
+    } catch (const ETabError& e) {
+        EXPECT_EQ(e.Kind, 2);
+        EXPECT_TRUE(e.Message().contains("zu groß")) << qPrintable(e.Message());
+    }
+    EXPECT_FALSE(table.Active());
+    // A few records sharing a value read it (the same bytes for each).
+    records.resize(3);
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Geteilt.DB", {{"Nr", pxfLong, 4}, {"Memo", pxfMemoBLOb, 20}},
+                                  records));
+    ASSERT_NO_THROW(table.Open());
+    for (int r = 0; r < 3; ++r, table.Next())
+        EXPECT_EQ(table.FieldByName("Memo").AsBytes().size(), 8 * 1024 * 1024) << r;
 }
 
 // Memo texts and binary values longer than a record holds come from the

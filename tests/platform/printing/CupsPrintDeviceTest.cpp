@@ -162,3 +162,19 @@ TEST(CupsPrintDevice, TheRawDefaultQueueHasNoCapabilities)
     EXPECT_FALSE(Cups.ReadCaps(Raw, Caps));
     EXPECT_TRUE(Caps.Papers.isEmpty());
 }
+
+// Whether a queue takes jobs: the PDF and the raw queue do, the queue set to
+// refuse them does not, nor does a queue CUPS does not know.
+TEST(CupsPrintDevice, TellsWhichQueuesAcceptJobs)
+{
+    const QString Pdf = qEnvironmentVariable("MV_CUPS_QUEUE"), Raw = qEnvironmentVariable("MV_CUPS_RAW_QUEUE"),
+                  Refusing = qEnvironmentVariable("MV_CUPS_REFUSING_QUEUE");
+    TCupsPrintDevice Cups;
+    const QStringList Names = Cups.PrinterNames();
+    if (Pdf.isEmpty() || !Names.contains(Pdf) || !Names.contains(Raw) || !Names.contains(Refusing))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queues (scripts/test runs a private scheduler with them)");
+    EXPECT_TRUE(Cups.AcceptsJobs(Pdf));
+    EXPECT_TRUE(Cups.AcceptsJobs(Raw));
+    EXPECT_FALSE(Cups.AcceptsJobs(Refusing));
+    EXPECT_FALSE(Cups.AcceptsJobs(Pdf + QStringLiteral("-Fort")));
+}

@@ -3,6 +3,8 @@
 #include "platform/richedit/RichTextDocument.h"
 #include "common/RtfModelSupport.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,4 +55,36 @@ TEST(RichTextDocument, PlainTextLoadsAsPlainText)
     RichDocumentFromRtf(document, QStringLiteral("kein {RTF}\nzweite Zeile"));
     EXPECT_EQ(document.toPlainText(), QStringLiteral("kein {RTF}\nzweite Zeile"));
     EXPECT_EQ(document.blockCount(), 2);
+}
+
+// A colour given as a system colour takes the colour's current value, as
+// every other conversion of platform colours does; plain colours keep their
+// channels and read back the same.
+TEST(RichTextDocument, SystemColoursOfAFormatTakeThePalettesColour)
+{
+    const QPalette Palette = QGuiApplication::palette();
+    struct Case
+    {
+        quint32 Color;
+        QColor Expected;
+    };
+    const Case Cases[] = {
+        {0x80000008u, Palette.color(QPalette::Active, QPalette::Text)},   // window text
+        {0x8000000Fu, Palette.color(QPalette::Active, QPalette::Button)}, // button face
+        {0x80000005u, Palette.color(QPalette::Active, QPalette::Base)},   // window
+        {0x00336699u, QColor(0x99, 0x66, 0x33)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Color);
+        TRichCharFormat Format;
+        Format.Mask = CFM_COLOR | CFM_BACKCOLOR;
+        Format.TextColor = C.Color;
+        Format.BackColor = C.Color;
+        QTextCharFormat Applied;
+        RichApplyCharFormat(Format, Applied);
+        EXPECT_EQ(Applied.foreground().color().rgb(), C.Expected.rgb());
+        EXPECT_EQ(Applied.background().color().rgb(), C.Expected.rgb());
+        const TRichCharFormat Back = RichCharFormatOf(Applied, QFont());
+        EXPECT_EQ(Back.TextColor, quint32(C.Expected.red() | C.Expected.green() << 8 | C.Expected.blue() << 16));
+    }
 }

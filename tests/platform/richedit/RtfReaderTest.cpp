@@ -61,8 +61,9 @@ TEST(RtfReader, ParagraphsRunsAndFormats)
                                          QStringLiteral("\n"), QStringLiteral("neu")}));
     EXPECT_EQ(RunWith(d, QStringLiteral("kursiv"))->Size, 16.0f);
     EXPECT_EQ(RunWith(d, QStringLiteral("kursiv"))->FontIndex, 1);
-    // the last paragraph without \par is kept, with the formats in effect
-    EXPECT_EQ(d.Paragraphs[2].Runs.front().Text, QStringLiteral("letzter "));
+    // the last paragraph without \par is kept, with the formats in effect;
+    // text of one format is one run
+    EXPECT_EQ(d.Paragraphs[2].Runs.front().Text, QStringLiteral("letzter Absatz ohne par"));
     EXPECT_EQ(d.PlainText().section(QLatin1Char('\n'), -1), QStringLiteral("letzter Absatz ohne par"));
     EXPECT_EQ(d.FontNameAt(7), QStringLiteral("Arial"));
     EXPECT_EQ(d.TextColorAt(9), 0xFF000000u);
@@ -248,8 +249,109 @@ TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
     EXPECT_EQ(pandoc.Paragraphs[2].FirstIndent, -360);
     EXPECT_EQ(pandoc.Paragraphs[2].TabStops, (std::vector<TRtfTabStop>{{360, 0, 0}}));
     const TRtfDocument perl = ParseRtf(ReadRtfFixture(QStringLiteral("perl-rtf-writer.rtf")));
-    EXPECT_TRUE(RunWith(perl, QStringLiteral("Grüße "))->Flags & rfBold);
+    EXPECT_TRUE(RunWith(perl, QStringLiteral("Grüße aus Köln"))->Flags & rfBold);
     const TRtfDocument highlight = ParseRtf(ReadRtfFixture(QStringLiteral("highlight.rtf")));
     EXPECT_EQ(highlight.FontNameAt(highlight.Paragraphs[0].Runs.front().FontIndex), QStringLiteral("Courier New"));
     EXPECT_EQ(highlight.Paragraphs[0].Runs.front().Size, 10.0f);
+}
+
+// Text that was lost: columns written with raw tabs, bullets given only by
+// the paragraph numbering, "\u" without a character.
+TEST(RtfReader, RawTabsNumberingBulletsAndStrayUnicodeKeepTheText)
+{
+    struct Case { const char* Rtf; const char16_t* Text; };
+    const Case cases[] = {
+        // a raw tab is a tab, as "\tab" is
+        {"{\\rtf1 1\t\\'c4pfel\t12\t3,50 \\'80\\par}", u"1\t\u00C4pfel\t12\t3,50 \u20AC\n"},
+        {"{\\rtf1\\b\tx}", u"\tx"},
+        // a "\u" without a number, out of range or a non-character is no text
+        {"{\\rtf1 a\\u b}", u"ab"},
+        {"{\\rtf1 a\\u99999?b}", u"ab"},
+        {"{\\rtf1 a\\u-1?b\\u65535?c}", u"abc"},
+        {"{\\rtf1 a\\u-32769?b}", u"ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRtf(QString::fromLatin1(c.Rtf)).PlainText(), QString::fromUtf16(c.Text)) << c.Rtf;
+    // the tab stands between the columns as a run of its own
+    const TRtfDocument t = ParseRtf(QStringLiteral("{\\rtf1 1\t\\'c4pfel\t12\\par}"));
+    EXPECT_EQ(RunTexts(t.Paragraphs[0]), (QStringList{QStringLiteral("1"), QStringLiteral("\t"),
+                                                      QStringLiteral("Äpfel"), QStringLiteral("\t"),
+                                                      QStringLiteral("12")}));
+
+    // bullets of the numbering: "\pntxtb" of a bullet level, in "\pnf"'s
+    // font, for the paragraphs up to "\pard"; numbered levels and a
+    // paragraph's own "\pntext" keep theirs
+    const TRtfDocument b = ParseRtf(QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+        "\\fi-360\\li720 \\'c4pfel\\par \\'d6l\\par\\pard Ende\\par"
+        "{\\pn\\pnlvlblt\\pnf0{\\pntxtb -}}Strich\\par\\pard"
+        "{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}Nummer\\par"
+        "{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}Eigener\\par}"));
+    ASSERT_GE(b.Paragraphs.size(), 6u);
+    EXPECT_EQ(b.Paragraphs[0].BulletText, QStringLiteral("·"));
+    EXPECT_EQ(b.Paragraphs[0].BulletFont, 1);
+    EXPECT_EQ(b.Paragraphs[1].BulletText, QStringLiteral("·"));
+    EXPECT_TRUE(b.Paragraphs[2].BulletText.isEmpty());
+    EXPECT_EQ(b.Paragraphs[3].BulletText, QStringLiteral("-"));
+    EXPECT_EQ(b.Paragraphs[3].BulletFont, 0);
+    EXPECT_TRUE(b.Paragraphs[4].BulletText.isEmpty());
+    EXPECT_EQ(b.Paragraphs[5].BulletText, QStringLiteral("1."));
+    EXPECT_EQ(b.PlainText(), QStringLiteral("Äpfel\nÖl\nEnde\nStrich\nNummer\nEigener\n"));
+}
+
+// What the reader takes at most, each limit with its German message; a text
+// at the limits reads, and paragraphs share their tab stops.
+TEST(RtfReader, LimitsOfTheTextGiveTheirMessage)
+{
+    auto repeated = [](const QString& Head, const QString& Part, qsizetype Count) {
+        QString text = Head;
+        text.reserve(Head.size() + Part.size() * Count + 1);
+        for (qsizetype i = 0; i < Count; ++i)
+            text += Part;
+        return text + QLatin1Char('}');
+    };
+    const QString rtf = QStringLiteral("{\\rtf1 ");
+    struct Case
+    {
+        const char* What;
+        QString Within, Beyond;
+        QString Message;
+    } cases[] = {
+        {"length", rtf + QString(RtfMaxTextLength - 8, QLatin1Char('x')) + QLatin1Char('}'),
+         rtf + QString(RtfMaxTextLength, QLatin1Char('x')) + QLatin1Char('}'),
+         QStringLiteral("Der formatierte Text ist zu groß (höchstens 4 MB).")},
+        {"paragraphs", repeated(rtf, QStringLiteral("\\par "), qsizetype(RtfMaxParagraphs) - 1),
+         repeated(rtf, QStringLiteral("\\par "), qsizetype(RtfMaxParagraphs)),
+         QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens 100.000).")},
+        {"runs", repeated(rtf, QStringLiteral("a\\b "), qsizetype(RtfMaxRuns)),
+         repeated(rtf, QStringLiteral("a\\b "), qsizetype(RtfMaxRuns) + 1),
+         QStringLiteral("Der formatierte Text hat zu viele Formatwechsel (höchstens 500.000).")},
+        {"tab stops", repeated(rtf, QStringLiteral("\\tx100"), qsizetype(RtfMaxTabStops)),
+         repeated(rtf, QStringLiteral("\\tx100"), qsizetype(RtfMaxTabStops) + 1),
+         QStringLiteral("Ein Absatz des formatierten Textes hat zu viele Tabstopps (höchstens 256).")},
+        {"fonts", repeated(QStringLiteral("{\\rtf1{\\fonttbl"), QStringLiteral("{\\f0 Arial;}"), RtfMaxFonts),
+         repeated(QStringLiteral("{\\rtf1{\\fonttbl"), QStringLiteral("{\\f0 Arial;}"), RtfMaxFonts + 1),
+         QStringLiteral("Die Schrifttabelle des formatierten Textes ist zu groß (höchstens 5.000 Schriften).")},
+        {"colours", repeated(QStringLiteral("{\\rtf1{\\colortbl"), QStringLiteral("\\red1;"), qsizetype(RtfMaxColors)),
+         repeated(QStringLiteral("{\\rtf1{\\colortbl"), QStringLiteral("\\red1;"), qsizetype(RtfMaxColors) + 1),
+         QStringLiteral("Die Farbtabelle des formatierten Textes ist zu groß (höchstens 5.000 Farben).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_NO_THROW(ParseRtf(c.Within));
+        try {
+            ParseRtf(c.Beyond);
+            ADD_FAILURE() << "no message";
+        } catch (const ERtfTooLarge& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+
+    // every paragraph after a list of 256 stops shares that one list
+    const TRtfDocument d = ParseRtf(repeated(repeated(rtf, QStringLiteral("\\tx100"), 256).chopped(1),
+                                             QStringLiteral("\\par "), 50000));
+    ASSERT_EQ(d.Paragraphs.size(), 50001u);
+    EXPECT_EQ(d.Paragraphs.back().TabStops.size(), 256u);
+    for (const TRtfParagraph& p : d.Paragraphs)
+        ASSERT_TRUE(p.TabStops.SharesWith(d.Paragraphs.front().TabStops));
 }

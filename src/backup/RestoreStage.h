@@ -1,0 +1,63 @@
+// A restore that replaces the data folders and files all at once.
+//
+// The new contents are first put together in a stage: each data folder that
+// the restore changes is built anew in the folder ".Wiederherstellung" of the
+// data root (its present files hard-linked, the restored ones written over
+// them), and each single file outside the data folders (the settings file,
+// the sheet-schema file) is written beside its target under a name of its
+// own. Nothing the user has is touched until the stage is complete and on
+// the disk. Then the list of the stage's moves is committed with one
+// rename, and the moves follow: every data folder and file is swapped by
+// renames on its own file system.
+//
+// A restore that is stopped (killed, a full disk) before the commit leaves
+// the old data whole, and the stage is removed; one that is stopped after
+// it is completed from the committed list. FinishInterruptedRestore does
+// either for what a stopped restore left, at the next start or before the
+// next restore.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TRestoreStage
+{
+public:
+    // Root: the data root; a stage left by an earlier restore is finished
+    // or removed first.
+    explicit TRestoreStage(const QString& Root);
+    // Removes the stage unless it was committed.
+    ~TRestoreStage();
+    TRestoreStage(const TRestoreStage&) = delete;
+    TRestoreStage& operator=(const TRestoreStage&) = delete;
+
+    // Throws EBackupError (German) when the data root's file system has
+    // less than Bytes free beside room for the stage's own bookkeeping.
+    void CheckFreeSpace(qint64 Bytes, int Files) const;
+    // The staged copy of Target, a data folder right below the root: made
+    // on first use, holding hard links of Target's present entries. Throws
+    // EBackupError when Target is a link, lies elsewhere than right below
+    // the root in fact, or on another file system.
+    QString StageFolder(const QString& Target);
+    // Writes Bytes as the staged file that replaces Target (a single file,
+    // anywhere), in Target's folder, and returns its path.
+    QString StageFile(const QString& Target, const QByteArray& Bytes);
+    // Puts the stage in place: commits the list of moves, makes them and
+    // removes the stage. Throws EBackupError when a move fails after the
+    // commit (the next start completes it).
+    void Commit();
+
+private:
+    void WriteList(const QString& Name) const;
+
+    QString FRoot;
+    QString FStage;
+    QStringList FList;
+    bool FCommitted = false;
+};
+
+// The stage of a restore into Root, finished when it was committed, else
+// removed; nothing when there is none. Throws EBackupError when a committed
+// move fails.
+void FinishInterruptedRestore(const QString& Root);

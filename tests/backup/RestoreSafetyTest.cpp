@@ -1,0 +1,365 @@
+// What a restore may write and when: never through a link out of the data
+// folder, all folders and files at once or not at all (also when it is
+// killed or the disk is full), and a backup that leaves out the files whose
+// names an archive cannot hold instead of failing.
+#include "BackupSupport.h"
+#include "HostileArchives.h"
+
+#include "backup/AutoBackup.h"
+#include "backup/BackupFrm.h"
+#include "backup/RestoreStage.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/settings/TMyMemIniFile.h"
+#include "foundation/startup/ProductConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+
+#include <iostream>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Description()
+{
+    return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n")
+        .arg(ProductCode)
+        .arg(VersionMajor)
+        .arg(VersionMinor)
+        .toLatin1();
+}
+
+QString Probe()
+{
+    try {
+        return TMyMemIniFile(SettingsFileName).ReadString(QStringLiteral("Status"), QStringLiteral("Probe"), QString());
+    } catch (const Exception&) {
+        return QStringLiteral("<beschädigt>");
+    }
+}
+
+struct RestoreSafety : ::testing::Test
+{
+    QTemporaryDir Dir;
+    QString Root;
+    void SetUp() override
+    {
+        Root = Dir.path();
+        UseBackupFolders(Root);
+        SettingsStore()->UpdateFile();
+    }
+    void TearDown() override
+    {
+        if (SettingsStore())
+            ReleaseBackupFolders();
+    }
+    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
+    QString Archive(const std::vector<TRawEntry>& Entries) const
+    {
+        const QString Path = Root + QStringLiteral("/quelle.MVL");
+        WriteFile(Path, BuildArchive(Entries));
+        return Path;
+    }
+};
+
+} // namespace
+
+// A data file replaced by a link to a file elsewhere: the restore replaces
+// the link by the archive's file and leaves the file it pointed to alone.
+TEST_F(RestoreSafety, ALinkedDataFileIsReplacedNotWrittenThrough)
+{
+    const QString Secret = Root + QStringLiteral("/draußen/geheim.txt");
+    WriteFile(Secret, "geheim");
+    WriteFile(Data("Daten/b.pvd"), "alt");
+    ASSERT_TRUE(QFile::link(Secret, Data("Daten/k.pvd")));
+    const QString Path = Archive({GoodEntry("Backup.txt", Description()), GoodEntry("MVL.opt", "[Status]\r\n"),
+                                  GoodEntry("Daten\\k.pvd", "neu"), GoodEntry("Daten\\b.pvd", "auch neu")});
+    TDlgDatensicherung D;
+    TMessageLog Log;
+    D.RestoreFromArchive(Path, true, false);
+    EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join("; "));
+    EXPECT_EQ(ReadFile(Secret), "geheim");
+    EXPECT_FALSE(QFileInfo(Data("Daten/k.pvd")).isSymLink());
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "neu");
+    EXPECT_EQ(ReadFile(Data("Daten/b.pvd")), "auch neu");
+}
+
+// A data folder that is a link to a folder elsewhere is refused with a
+// message; nothing is written there nor anywhere else.
+TEST_F(RestoreSafety, ALinkedDataFolderIsRefused)
+{
+    const QString Outside = Root + QStringLiteral("/draußen/Fotos");
+    WriteFile(Outside + QStringLiteral("/x.png"), "alt");
+    QDir(Data("Bilder")).removeRecursively();
+    ASSERT_TRUE(QFile::link(Outside, Data("Bilder")));
+    WriteFile(Data("Daten/k.pvd"), "alt");
+    const auto Before = Snapshot(Root + QStringLiteral("/root"));
+    const auto OutsideBefore = Snapshot(Root + QStringLiteral("/draußen"));
+    const QString Path = Archive({GoodEntry("Backup.txt", Description()), GoodEntry("MVL.opt", "[Status]\r\n"),
+                                  GoodEntry("Daten\\k.pvd", "neu"), GoodEntry("Bilder\\x.png", "neu"),
+                                  GoodEntry("Bilder\\y.png", "neu")});
+    TDlgDatensicherung D;
+    TMessageLog Log;
+    D.RestoreFromArchive(Path, true, false);
+    EXPECT_TRUE(D.ErrorFlag());
+    ASSERT_EQ(Log.Messages.size(), 1);
+    EXPECT_TRUE(Log.Messages[0].contains("Verknüpfung")) << qPrintable(Log.Messages[0]);
+    EXPECT_EQ(Snapshot(Root + QStringLiteral("/draußen")), OutsideBefore);
+    EXPECT_EQ(Snapshot(Root + QStringLiteral("/root")), Before);
+}
+
+// The description's stored size is checked before it is unpacked.
+TEST_F(RestoreSafety, AnOversizedDescriptionIsRefusedBeforeItIsUnpacked)
+{
+    WriteFile(Data("Daten/k.pvd"), "alt");
+    QByteArray Huge = Description();
+    Huge += QByteArray(20 * 1024 * 1024, ' ');
+    const QString Path = Archive({GoodEntry("Backup.txt", Huge), GoodEntry("MVL.opt", "[Status]\r\n"),
+                                  GoodEntry("Daten\\k.pvd", "neu")});
+    TDlgDatensicherung D;
+    TMessageLog Log;
+    D.RestoreFromArchive(Path, true, true);
+    EXPECT_TRUE(D.ErrorFlag());
+    ASSERT_EQ(Log.Messages.size(), 1);
+    EXPECT_TRUE(Log.Messages[0].contains("zu groß")) << qPrintable(Log.Messages[0]);
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
+}
+
+// Files whose names an archive cannot hold (outside Windows-1252, too long)
+// are left out of a manual and an automatic backup, which still succeed and
+// name them in a warning and in the automatic backup's log.
+TEST_F(RestoreSafety, OddFileNamesAreSkippedAndNamed)
+{
+    const QStringList Odd = {Data(QStringLiteral("Bilder/Łódź.jpg")), Data(QStringLiteral("Bilder/Urlaub 😀.png")),
+                             Data(QStringLiteral("Layouts/") + QString(110, QChar(u'L')) + QStringLiteral(".mvk"))};
+    for (const QString& F : Odd)
+        WriteFile(F, "seltsam");
+    WriteFile(Data("Bilder/Köln.jpg"), "gut");
+    WriteFile(Data("Daten/k.pvd"), "gut");
+
+    TDlgDatensicherung D;
+    TMessageLog Log;
+    const QString Target = Root + QStringLiteral("/s.MVL");
+    ASSERT_TRUE(D.CreateBackup(Target, Target, TCompressionLevel::colDefault));
+    ASSERT_EQ(Log.Messages.size(), 1);
+    EXPECT_TRUE(Log.Messages[0].startsWith("Warnung!")) << qPrintable(Log.Messages[0]);
+    for (const QString& F : Odd)
+        EXPECT_TRUE(Log.Messages[0].contains(F)) << qPrintable(F);
+    EXPECT_EQ(QSet<QString>(D.SkippedFiles().cbegin(), D.SkippedFiles().cend()), QSet<QString>(Odd.cbegin(), Odd.cend()));
+    TKvepCompress C;
+    C.SetCompressedFile(Target);
+    QStringList Stored;
+    for (int I = 0; I < C.FileCount(); ++I) {
+        TlzhFileStats S;
+        C.GetFileStats(I, S);
+        Stored << S.FileName;
+    }
+    EXPECT_TRUE(Stored.contains(QStringLiteral("Bilder\\Köln.jpg"))) << qPrintable(Stored.join(", "));
+    EXPECT_TRUE(Stored.contains(QStringLiteral("Daten\\k.pvd")));
+    EXPECT_EQ(Stored.size(), 4); // description, settings and the two good files
+
+    Log.Messages.clear();
+    D.RunAutoBackup();
+    EXPECT_TRUE(QFileInfo::exists(AutoBackupFileName(AutoBackupSettings.Folder, 1)));
+    const QString Written = QString::fromUtf8(ReadFile(AutoBackupSettings.Folder + AutoBackupLogName));
+    for (const QString& F : Odd)
+        EXPECT_TRUE(Written.contains(F)) << qPrintable(Written);
+    EXPECT_TRUE(Log.Messages.last().contains("Automatische Sicherung")) << qPrintable(Log.Messages.join("; "));
+}
+
+// ---------------------------------------------------------------------------
+// All or nothing
+
+namespace {
+
+const QByteArray StartMark = QByteArrayLiteral("RESTORE-START");
+
+// The data folder before (Old) and after (New) a restore of the archive
+// Archive made from it, with the settings' probe value "alt" and "neu".
+struct TTwoStates
+{
+    QMap<QString, QByteArray> Old, New;
+    QString Archive;
+};
+
+void WriteOldState(const QString& Root, int Pictures)
+{
+    QDir(Root + QStringLiteral("/root")).removeRecursively();
+    for (const char* F : {"Daten", "Layouts", "Bilder", "Grafik"})
+        QDir().mkpath(Root + QStringLiteral("/root/") + QLatin1String(F));
+    for (int I = 0; I < Pictures; ++I)
+        WriteFile(Root + QStringLiteral("/root/Bilder/b%1.png").arg(I), Noise(1000000, quint32(I)));
+    WriteFile(Root + QStringLiteral("/root/Daten/k.pvd"), "alt");
+    WriteFile(Root + QStringLiteral("/root/Daten/nur-alt.pvd"), "bleibt");
+    WriteFile(Root + QStringLiteral("/root/Layouts/a.mvk"), "altes Layout");
+    WriteFile(SettingsFileName, "[Status]\r\nProbe=alt\r\n");
+}
+
+// Makes the archive (new contents of every data folder) and the old state.
+TTwoStates MakeStates(const QString& Root, const QString& Archive, int OldPictures, int Pictures)
+{
+    TTwoStates S;
+    S.Archive = Archive;
+    std::vector<TRawEntry> Entries = {GoodEntry("Backup.txt", Description()),
+                                      GoodEntry("MVL.opt", "[Status]\r\nProbe=neu\r\n"),
+                                      GoodEntry("Daten\\k.pvd", "neu"), GoodEntry("Layouts\\a.mvk", "neues Layout"),
+                                      GoodEntry("Layouts\\b.mvk", "noch ein Layout"),
+                                      GoodEntry("Grafik\\g.emf", "Grafik")};
+    for (int I = 0; I < Pictures; ++I)
+        Entries.push_back(GoodEntry(QStringLiteral("Bilder\\b%1.png").arg(I).toLatin1(), Noise(1000000, quint32(100 + I))));
+    WriteFile(S.Archive, BuildArchive(Entries));
+    WriteOldState(Root, OldPictures);
+    S.Old = Snapshot(Root + QStringLiteral("/root"));
+    S.New = S.Old;
+    for (const TRawEntry& E : Entries)
+        if (E.Name.contains('\\'))
+            S.New[QString::fromLatin1(E.Name).replace(QLatin1Char('\\'), QLatin1Char('/'))] = E.Plain;
+    return S;
+}
+
+QProcess* StartChild(const QString& Root, const QString& Archive)
+{
+    return StartChildTest(QStringLiteral("KilledRestoreChild.*"),
+                          {{QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root},
+                           {QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive}},
+                          StartMark);
+}
+
+} // namespace
+
+// A restore killed at any moment leaves, once the next start has finished
+// or removed what it left, the data folders and the settings file wholly
+// old or wholly new.
+TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew)
+{
+    ReleaseBackupFolders();
+    const TTwoStates S = MakeStates(Root, Root + QStringLiteral("/quelle.MVL"), 6, 6);
+    const QString DataRoot = Root + QStringLiteral("/root/");
+    std::unique_ptr<QProcess> First(StartChild(Root, S.Archive));
+    QElapsedTimer Clock;
+    Clock.start();
+    ASSERT_TRUE(First->waitForFinished(60000));
+    ASSERT_EQ(First->exitCode(), 0) << First->readAllStandardOutput().toStdString();
+    const qint64 RunMs = Clock.elapsed();
+    ASSERT_EQ(Snapshot(DataRoot), S.New);
+    ASSERT_EQ(Probe(), "neu");
+
+    QMap<QString, int> Outcomes;
+    QRandomGenerator Random(83);
+    for (int Kill = 0; Kill < 50; ++Kill) {
+        SCOPED_TRACE(Kill);
+        WriteOldState(Root, 6);
+        std::unique_ptr<QProcess> Child(StartChild(Root, S.Archive));
+        std::this_thread::sleep_for(std::chrono::milliseconds(Random.bounded(int(RunMs * 11 / 10) + 1)));
+        Child->kill();
+        Child->waitForFinished(10000);
+        const bool Staged = QFileInfo::exists(DataRoot + QStringLiteral(".Wiederherstellung"));
+        const bool Committed = QFileInfo::exists(DataRoot + QStringLiteral(".Wiederherstellung/Fertig"));
+        // What the next start does.
+        FinishInterruptedRestore(DataRoot);
+        const auto After = Snapshot(DataRoot);
+        const QString Settings = Probe();
+        const bool WhollyOld = After == S.Old && Settings == "alt";
+        const bool WhollyNew = After == S.New && Settings == "neu";
+        EXPECT_TRUE(WhollyOld || WhollyNew) << Settings.toStdString() << " " << After.size();
+        EXPECT_FALSE(QFileInfo::exists(SettingsFileName + QStringLiteral(".~wh")));
+        Outcomes[WhollyNew ? (Committed ? "new, completed at start" : "new") : (Staged ? "old, stage removed" : "old")]++;
+    }
+    std::cout << "kill moments:";
+    for (auto It = Outcomes.cbegin(); It != Outcomes.cend(); ++It)
+        std::cout << " " << It.key().toStdString() << " " << It.value() << ";";
+    std::cout << std::endl;
+    OpenSettings(SettingsFileName);
+}
+
+// The child of the test above: one restore of MV_RESTORE_CHILD_ARCHIVE into
+// the folders of MV_RESTORE_CHILD_ROOT. Without them it has nothing to do.
+TEST(KilledRestoreChild, RestoresOneArchive)
+{
+    const QString Root = qEnvironmentVariable("MV_RESTORE_CHILD_ROOT");
+    if (Root.isEmpty())
+        return;
+    UseBackupFolders(Root);
+    TMessageLog Log;
+    TDlgDatensicherung D;
+    std::cout << StartMark.constData() << std::endl;
+    D.RestoreFromArchive(qEnvironmentVariable("MV_RESTORE_CHILD_ARCHIVE"), true, true);
+    EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join("; "));
+    ReleaseBackupFolders();
+}
+
+// A small file system of its own: too little space is found before
+// anything is written, and a disk that fills up (here: no inodes left)
+// while the stage is made leaves the old data whole. Mounting needs root,
+// as the test runs in CI; elsewhere it is skipped.
+TEST_F(RestoreSafety, AFullDiskLeavesTheOldDataWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ReleaseBackupFolders();
+    const QString Disk = Root + QStringLiteral("/klein");
+    QDir().mkpath(Disk);
+    const struct
+    {
+        const char* Name;
+        const char* Options;
+        int FreeInodes; // -1: as mounted
+        const char* Message;
+    } Cases[] = {
+        {"too little space", "size=4m", -1, "zu wenig Platz"},
+        {"no inodes left", "size=32m,nr_inodes=400", 6, "kann nicht"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Disk).constData(), "tmpfs", 0, C.Options), 0)
+            << "mount: " << std::strerror(errno);
+        struct TUnmount
+        {
+            QString Disk;
+            ~TUnmount() { ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH); }
+        } Unmount{Disk};
+        UseBackupFolders(Disk);
+        // The archive lies outside the small disk.
+        const QString Archive = Root + QStringLiteral("/quelle.MVL");
+        const TTwoStates S = MakeStates(Disk, Archive, 1, C.FreeInodes < 0 ? 5 : 1);
+        if (C.FreeInodes >= 0) {
+            // Every inode but a few taken by empty files in a folder of their own.
+            QDir().mkpath(Disk + QStringLiteral("/voll"));
+            QList<QString> Fillers;
+            for (int I = 0;; ++I) {
+                QFile F(Disk + QStringLiteral("/voll/%1").arg(I));
+                if (!F.open(QIODevice::WriteOnly))
+                    break;
+                Fillers << F.fileName();
+            }
+            for (int I = 0; I < C.FreeInodes && !Fillers.isEmpty(); ++I)
+                QFile::remove(Fillers.takeLast());
+        }
+        SettingsStore()->WriteString(QStringLiteral("Status"), QStringLiteral("Probe"), QStringLiteral("alt"));
+        TDlgDatensicherung D;
+        TMessageLog Log;
+        D.RestoreFromArchive(Archive, true, true);
+        EXPECT_TRUE(D.ErrorFlag());
+        ASSERT_EQ(Log.Messages.size(), 1);
+        EXPECT_TRUE(Log.Messages[0].contains(QLatin1String(C.Message))) << qPrintable(Log.Messages[0]);
+        EXPECT_EQ(Snapshot(Disk + QStringLiteral("/root")), S.Old);
+        EXPECT_EQ(Probe(), "alt");
+        EXPECT_FALSE(QFileInfo::exists(SettingsFileName + QStringLiteral(".~wh")));
+        // The store cannot be written back to a disk without inodes.
+        try {
+            ReleaseBackupFolders();
+        } catch (const Exception&) {
+        }
+        QFile::remove(Archive);
+    }
+}

@@ -1,0 +1,44 @@
+// Areas of every sheet kind (three of each) that field records of the fuzz
+// targets and of their seed files look their area up in. Include from the
+// one source file of a fuzz target or of the seed writer.
+#pragma once
+
+#include "document/TFeldBereich.h"
+
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+class TFuzzBereich : public TFeldBereich
+{
+public:
+    TFuzzBereich(int kind, int index) : Kind(kind), Index(index) {}
+    QRectF GetRect() const override { return QRectF(100, 100, 1200, 1200); }
+    QRectF GetDrawRect() const override { return GetRect(); }
+    QRectF GetContentRect() const override { return QRectF(150, 150, 1100, 1100); }
+    bool Contains(const TFeldBereich* other) const override { return other == this; }
+    int GetSheetKind() const override { return Kind; }
+    int GetIndex() const override { return Index; }
+    int GetImageIndex() const override { return 0; }
+    int Kind, Index;
+};
+
+class TFuzzLayout : public TFeldLayout
+{
+public:
+    TFuzzLayout()
+    {
+        for (int k = 0; k < 7; ++k)
+            for (int i = 0; i < 3; ++i)
+                Areas.push_back(std::make_unique<TFuzzBereich>(k, i));
+    }
+    TFeldBereich* GetBereich(int kind, int index) override
+    {
+        if (kind < 0 || kind >= 7 || index < 0 || index >= 3)
+            return nullptr;
+        return Areas[size_t(kind * 3 + index)].get();
+    }
+    TFeldBereich* GetCurrentBereich(int number) override { return GetBereich(ReadingListIndex, number - 1); }
+    std::vector<std::unique_ptr<TFuzzBereich>> Areas;
+};

@@ -1,0 +1,622 @@
+// Writes the seed files of the fuzz targets, one folder per target, made by
+// the program's own writers (and by pxlib and libgsf where the program only
+// reads a format), so that each target starts from real files of its format
+// and the seeds follow the formats when they change. Fixtures of the tests
+// (tests/data) are added by the build beside these.
+//   mv_fuzz_seeds <output folder>
+#include "FuzzLayout.h"
+#include "common/OleTestSupport.h"
+#include "common/StreamTestSupport.h"
+#include "platform/paradox/ParadoxTestTables.h"
+
+#include "backup/ZipCompress.h"
+#include "datasources/MediumData.h"
+#include "document/FeldFactory.h"
+#include "document/FieldClipboard.h"
+#include "document/TFeldBasis.h"
+#include "document/TFeldObjekt.h"
+#include "document/TLayoutDocument.h"
+#include "document/TPreviewImage.h"
+#include "fills/FillsStartup.h"
+#include "fills/PatternKinds.h"
+#include "fills/TFeldSchatten.h"
+#include "fills/TFillBasic.h"
+#include "fills/TFillInfo.h"
+#include "fills/TGPTextures.h"
+#include "fills/TLineInfo.h"
+#include "fills/TPatternBasic.h"
+#include "fills/TPatternFill.h"
+#include "fills/TStrukturen.h"
+#include "foundation/drawing/PictureRecords.h"
+#include "foundation/drawing/TLineStyle.h"
+#include "foundation/runtime/Compression.h"
+#include "foundation/runtime/ContentVersion.h"
+#include "foundation/services/TDataID.h"
+#include "foundation/settings/RegistryHelpers.h"
+#include "foundation/settings/TMyMemIniFile.h"
+#include "foundation/stream/TypedStream.h"
+#include "pictures/TBild.h"
+#include "pictures/TMemBilder.h"
+#include "pictures/VgfStuff.h"
+#include "pictures/gallery/GalleryProtocol.h"
+#include "pictures/gallery/GallerySettings.h"
+#include "platform/crypto/TCryptClass.h"
+#include "platform/gdiplus/TGPImage.h"
+#include "platform/registry/TRegistryStore.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/richedit/RtfWriter.h"
+#include "shapes/TGPExtPolygons.h"
+#include "shapes/catalogue/ShapeCatalogue.h"
+#include "text/TFontInfo.h"
+#include "text/TSchriftInfo.h"
+#include "text/TTextInfo.h"
+#include "text/graphicfonts/TGFCharInfo.h"
+#include "text/graphicfonts/TGraphicFont.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+QString OutFolder;
+
+void Put(const char* Target, const QString& Name, const QByteArray& Bytes)
+{
+    const QString Folder = OutFolder + QLatin1Char('/') + QLatin1String(Target);
+    QDir().mkpath(Folder);
+    QFile F(Folder + QLatin1Char('/') + Name);
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Bytes) != Bytes.size())
+        throw Exception(QStringLiteral("cannot write ") + F.fileName());
+}
+
+QByteArray Head(std::initializer_list<int> Values)
+{
+    QByteArray Bytes;
+    for (int V : Values)
+        Bytes.append(char(V));
+    return Bytes;
+}
+
+// A small photo-like picture: a gradient with a few shapes.
+QImage Picture(int W, int H, bool Alpha)
+{
+    QImage Image(W, H, Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            Image.setPixel(X, Y, qRgba(X * 255 / W, Y * 255 / H, (X ^ Y) & 0xFF, Alpha ? 128 + X * 127 / W : 255));
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setBrush(QColor(200, 30, 40));
+    P.drawEllipse(QRectF(W * 0.2, H * 0.2, W * 0.4, H * 0.5));
+    return Image;
+}
+
+QByteArray Encoded(const QImage& Image, const char* Format, int Quality = -1)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Image.save(&Buffer, Format, Quality))
+        throw Exception(QStringLiteral("cannot encode ") + QLatin1String(Format));
+    return Bytes;
+}
+
+void PutU16(QByteArray& B, quint16 V)
+{
+    B.append(char(V & 0xFF));
+    B.append(char(V >> 8));
+}
+
+// A JPEG whose Exif block (little-endian TIFF) carries a smaller JPEG as
+// the preview of its second IFD, as cameras write them.
+QByteArray JpegWithPreview()
+{
+    const QByteArray Main = Encoded(Picture(64, 48, false), "JPEG", 80);
+    const QByteArray Preview = Encoded(Picture(16, 12, false), "JPEG", 60);
+    QByteArray Tiff("II");
+    PutU16(Tiff, 42);
+    OleTest::PutU32(Tiff, 8);
+    // IFD 0: no entries, then the offset of IFD 1
+    PutU16(Tiff, 0);
+    OleTest::PutU32(Tiff, 14);
+    // IFD 1: compression JPEG (6), preview offset and length
+    PutU16(Tiff, 3);
+    const quint32 PreviewAt = 14 + 2 + 3 * 12 + 4;
+    const quint16 Tags[3][2] = {{0x0103, 3}, {0x0201, 4}, {0x0202, 4}};
+    const quint32 Values[3] = {6, PreviewAt, quint32(Preview.size())};
+    for (int I = 0; I < 3; ++I) {
+        PutU16(Tiff, Tags[I][0]);
+        PutU16(Tiff, Tags[I][1]);
+        OleTest::PutU32(Tiff, 1);
+        OleTest::PutU32(Tiff, Values[I]);
+    }
+    OleTest::PutU32(Tiff, 0);
+    Tiff += Preview;
+    const QByteArray Body = QByteArray("Exif\0\0", 6) + Tiff;
+    QByteArray App1("\xFF\xE1", 2);
+    App1.append(char((Body.size() + 2) >> 8));
+    App1.append(char((Body.size() + 2) & 0xFF));
+    App1 += Body;
+    return Main.left(2) + App1 + Main.mid(2);
+}
+
+QByteArray FileBytes(const QString& Path)
+{
+    QFile F(Path);
+    if (!F.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("cannot read ") + Path);
+    return F.readAll();
+}
+
+// ---------------------------------------------------------------- fields
+
+constexpr int AllKinds[] = {ftGruppe, ftText,  ftSammel,     ftBild,       ftFlaeche, ftForm,      ftLinie, ftGrafik,
+                            ftObjekt, ftRahmen, ftTabelle, ftStrichcode, ftMengenText, ftShape, ftGrafikText};
+
+// A field of the kind in an area of the sheet kind, of a size that shows.
+std::unique_ptr<TFeldBasis> NewFeld(TFuzzLayout& Layout, int Kind, int SheetKind, int I)
+{
+    auto Feld = CreateNewFeld(Kind, Layout.GetBereich(SheetKind, I % 3), nullptr, 20.0f + 15 * (I % 5),
+                              20.0f + 10 * (I % 7));
+    if (!Feld)
+        throw Exception(QStringLiteral("no field of kind %1").arg(Kind));
+    Feld->Width = 300;
+    Feld->Height = 150;
+    return Feld;
+}
+
+void FieldSeeds(TFuzzLayout& Layout)
+{
+    // The record of each kind the field target reads, after the kind's
+    // index in its list, the format and the content version being read.
+    static constexpr int TargetKinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm,
+                                          ftLinie,   ftSammel, ftTabelle, ftRahmen};
+    for (size_t I = 0; I < std::size(TargetKinds); ++I) {
+        auto Feld = NewFeld(Layout, TargetKinds[I], 0, int(I));
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(TargetKinds[I])); });
+        const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
+        if (!Record.startsWith(Tag))
+            throw Exception(QStringLiteral("field record without its tag"));
+        Put("fuzz_fields", QStringLiteral("kind%1").arg(TargetKinds[I]),
+            Head({int(I), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
+    }
+
+    // The clipboard: every kind alone and all of them together.
+    std::vector<std::unique_ptr<TFeldBasis>> Felder;
+    std::vector<TFeldBasis*> All;
+    for (int Kind : AllKinds) {
+        Felder.push_back(NewFeld(Layout, Kind, 0, int(Felder.size())));
+        All.push_back(Felder.back().get());
+        if (Kind != ftGruppe)
+            Put("fuzz_fieldclipboard", QStringLiteral("kind%1").arg(Kind), WriteFieldClipboardData({All.back()}));
+    }
+    Put("fuzz_fieldclipboard", QStringLiteral("all"), WriteFieldClipboardData(All));
+}
+
+void DocumentSeeds(TFuzzLayout& Layout)
+{
+    auto Write = [&](const char* Name, bool EveryKind, bool Preview) {
+        TLayoutDocument Doc;
+        int I = 0;
+        for (int SheetKind = 0; SheetKind < SheetKindCount; ++SheetKind)
+            for (int Kind : AllKinds) {
+                if (Kind == ftGruppe || (!EveryKind && Kind != ftFlaeche && Kind != ftText))
+                    continue;
+                if (EveryKind && SheetKind > 1)
+                    break;
+                auto Feld = NewFeld(Layout, Kind, SheetKind, I++);
+                // the object field with its compound file in the appendix
+                if (auto* Objekt = dynamic_cast<TFeldObjekt*>(Feld.get()))
+                    Objekt->Storage.Data = OleTest::CompoundFile(true);
+                Doc.Felder(SheetKind).AddFeld(std::move(Feld));
+            }
+        if (auto* Section = dynamic_cast<TPreviewSection*>(Doc.Sections.Preview))
+            Section->SheetKind = [] { return 0; };
+        if (!Preview)
+            Doc.Sections.Preview = nullptr;
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        Doc.WriteDocument(Buffer);
+        Put("fuzz_document", QLatin1String(Name), Bytes);
+        Put("fuzz_preview", QLatin1String(Name), Bytes);
+    };
+    Write("every-kind", true, true);
+    Write("areas-and-texts", false, true);
+    Write("without-preview", true, false);
+}
+
+// ---------------------------------------------------------------- fills
+
+void FillSeeds()
+{
+    const int V = ContentVersion - 1;
+    std::vector<TFillPtr> Fills;
+    Fills.push_back(TFillPtr(TFillBlending::CreateSolid(0xFF3366CCu).release()));
+    for (quint8 Mode : {0, 1, 3, 5, 8, 12})
+        Fills.push_back(TFillPtr(TFillBlending::CreateBlend(Mode, 0xFFFF0000u, 0x800000FFu).release()));
+    THatchRec Hatch;
+    Hatch.HatchStyle = 7;
+    Hatch.Color1 = 0xFF000000u;
+    Hatch.Color2 = 0xFFFFFF00u;
+    Fills.push_back(TFillPtr(TFillHatch::CreateFromRec(Hatch).release()));
+    Fills.push_back(TFillPtr(TFillTexture::CreateNamed(QStringLiteral("Holz")).release()));
+    int N = 0;
+    for (const TFillPtr& Fill : Fills)
+        Put("fuzz_fills", QStringLiteral("fill%1").arg(N++),
+            Head({0, V}) + WriteTyped([&](TWriter& W) { Fill->WriteTo(W); }));
+    TFillBlending Blend;
+    Blend.Blend = TBlendInfo(4, 0xFF00FF00u, 0xFF0000FFu);
+    Put("fuzz_fills", QStringLiteral("blend"), Head({4, V}) + WriteTyped([&](TWriter& W) { Blend.Blend.WriteTo(W); }));
+    auto Hatched = TFillHatch::CreateFromRec(Hatch);
+    Put("fuzz_fills", QStringLiteral("hatch"),
+        Head({5, V}) + WriteTyped([&](TWriter& W) { Hatched->Hatch.WriteTo(W); }));
+    Put("fuzz_fills", QStringLiteral("textures"),
+        Head({8, V}) + WriteTyped([](TWriter& W) { WriteTextureSection(W); }));
+    Put("fuzz_fills", QStringLiteral("structures"),
+        Head({9, V}) + WriteTyped([](TWriter& W) { WriteStructureSection(W); }));
+
+    // Every pattern kind with its defaults, alone and in a fill record.
+    for (quint8 Code = 0; Code <= ptLastKind; ++Code) {
+        TPatternPtr Pattern = NoPatternPtr();
+        TPatternReader Reader;
+        TPatternCopier Copier;
+        if (Code != ptNone && StandardPatternKind(Code, Reader, Copier))
+            Pattern = Copier(*NoPattern());
+        Put("fuzz_fills", QStringLiteral("pattern%1").arg(Code),
+            Head({10, V}) + WriteTyped([&](TWriter& W) { Pattern->WriteTo(W); }));
+        TLineStyle Style(0xFF102030u, 1.5f, quint8(Code % 5), true);
+        Put("fuzz_fillinfo", QStringLiteral("style-pattern%1").arg(Code),
+            Head({9, V}) + WriteTyped([&](TWriter& W) {
+                Style.WriteTo(W);
+                Pattern->WriteTo(W);
+            }));
+        // A composite fill: a gradient under the pattern, in each layout.
+        for (quint8 Layout = 0; Layout < 3; ++Layout) {
+            auto Info = TFillInfo::CreateBlend(quint8(Code % 6), 0xFFFFCC00u, 0xFF0033FFu, true, Layout);
+            Info->SetPattern(Pattern.get());
+            if (Code % 2)
+                Info->SetSecondLayer(TFillPtr(TFillBlending::CreateSolid(0x80FF00FFu).release()));
+            if (Code < 3 || Layout == 0)
+                Put("fuzz_fillinfo", QStringLiteral("fillinfo%1-%2").arg(Code).arg(Layout),
+                    Head({Layout * 10, V}) + WriteTyped([&](TWriter& W) { Info->WriteTo(W); }));
+        }
+    }
+    auto Paint = TPatternFill::CreateColor(0xFF884422u);
+    Put("fuzz_fillinfo", QStringLiteral("paint"), Head({4, V}) + WriteTyped([&](TWriter& W) { Paint->WriteTo(W); }));
+    TLineInfo Line(2, 0xFF00FFFFu, 0xFF0000FFu, 5);
+    Put("fuzz_fillinfo", QStringLiteral("line"), Head({5, V}) + WriteTyped([&](TWriter& W) { Line.WriteTo(W); }));
+    for (quint8 Kind = 1; Kind <= 6; ++Kind) {
+        TFeldSchatten Shadow;
+        Shadow.Kind = Kind;
+        Shadow.Direction = quint8(Kind % 4);
+        Shadow.Size = 4.0f * Kind;
+        Put("fuzz_fillinfo", QStringLiteral("shadow%1").arg(Kind),
+            Head({8, V}) + WriteTyped([&](TWriter& W) { Shadow.WriteTo(W); }));
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+void TextSeeds()
+{
+    const int V = ContentVersion - 1;
+    for (quint8 Mode = tlmNormal; Mode <= tlmWarpShape; ++Mode) {
+        TTextInfo Info;
+        Info.LayoutMode = Mode;
+        Info.MultiLine = Mode == tlmNormal;
+        Info.WordWrap = Mode == tlmNormal;
+        Put("fuzz_textsettings", QStringLiteral("layout%1").arg(Mode),
+            Head({0, V}) + WriteTyped([&](TWriter& W) { Info.WriteTo(W); }));
+    }
+    for (quint8 Effect = 0; Effect <= 8; ++Effect) {
+        TSchriftInfo Schrift;
+        Schrift.EffectKind = Effect;
+        Schrift.OutlineKind = quint8(Effect % 6);
+        Schrift.BackgroundKind = quint8(Effect % 5);
+        Schrift.FillKind = quint8(Effect % 6);
+        Schrift.RotateChars = Effect % 2;
+        Schrift.OffsetChars = Effect % 3 == 0;
+        Schrift.SoftEdge = Effect == 5;
+        Put("fuzz_textsettings", QStringLiteral("effect%1").arg(Effect),
+            Head({1, V}) + WriteTyped([&](TWriter& W) { Schrift.WriteTo(W); }));
+    }
+
+    // Font records: sizes and styles of the program's fonts.
+    int N = 0;
+    for (const auto& [Name, Size] : {std::pair{"Liberation Sans", 12.0f}, std::pair{"Liberation Serif", 48.0f},
+                                     std::pair{"Arial", 7.5f}}) {
+        TFontInfo Font(QString::fromLatin1(Name), Size, 0xFF204080u);
+        Put("fuzz_fonts", QStringLiteral("record%1").arg(N++), WriteTyped([&](TWriter& W) { Font.WriteTo(W); }));
+    }
+
+    // Rich text as the program writes it, and plain text.
+    const QString Rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\qc\\f0\\fs24 Gr\\'fc\\'dfe {\\b fett} {\\i kursiv} {\\ul unter}\\par"
+        "\\pard\\qr\\f1\\fs36\\cf1 Donaudampfschifffahrt\\cf2\\tab Ende\\line n\\u228?chste\\par}");
+    const QByteArray Written = WriteRtf(ParseRtf(Rtf)).toLatin1();
+    for (const char* Target : {"fuzz_rtf", "fuzz_richedit_stream"}) {
+        Put(Target, QStringLiteral("written.rtf"), Written);
+        Put(Target, QStringLiteral("plain.txt"), QByteArray("Zeile eins\r\nZeile zwei mit \xe4 und \xdf\r\n"));
+    }
+}
+
+// ---------------------------------------------------------------- pictures
+
+void PictureSeeds()
+{
+    const QImage Photo = Picture(40, 30, false);
+    const QImage Clear = Picture(24, 24, true);
+    const QByteArray Png = Encoded(Clear, "PNG");
+    const QByteArray Jpeg = Encoded(Photo, "JPEG", 75);
+    const QByteArray Bmp = Encoded(Photo, "BMP");
+    for (const char* Target : {"fuzz_imagedecoder", "fuzz_pictureformats"})
+        Put(Target, QStringLiteral("alpha.png"), Png);
+    Put("fuzz_imagedecoder", QStringLiteral("photo.jpg"), Jpeg);
+    Put("fuzz_imagedecoder", QStringLiteral("progressive-preview.jpg"), JpegWithPreview());
+    Put("fuzz_imagedecoder", QStringLiteral("photo.bmp"), Bmp);
+    // a packed bitmap, as metafiles and objects hold them
+    Put("fuzz_metafile", QStringLiteral("packed.dib"), Bmp.mid(14));
+
+    TVGFImage Vgf;
+    Vgf.SetBitmap(Photo);
+    Vgf.Text = QStringLiteral("Mervalo");
+    Put("fuzz_pictureformats", QStringLiteral("photo.vgf"), Vgf.SaveToData());
+    Put("fuzz_imagedecoder", QStringLiteral("photo.vgf"), Vgf.SaveToData());
+
+    // Picture records with their pool: an embedded picture, a linked name,
+    // an empty one.
+    TBildInfo Embedded;
+    if (!Embedded.LoadStream(Png))
+        throw Exception(QStringLiteral("the pool does not take the picture"));
+    TBildInfo Effects;
+    Effects.LoadStream(Jpeg);
+    Effects.Vignette = true;
+    Effects.MitRahmen = true;
+    TBildInfo Empty;
+    Put("fuzz_picturepool", QStringLiteral("pool"), Head({ContentVersion - 1, 3}) + WriteTyped([&](TWriter& W) {
+        WriteBilderPool(W);
+        Embedded.WriteTo(W);
+        Effects.WriteTo(W);
+        Empty.WriteTo(W);
+        Embedded.WriteTo(W);
+    }));
+
+    TGPBitmap Bitmap(8, 6);
+    Bitmap.GetQImageRef() = Picture(8, 6, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Put("fuzz_picturerecords", QStringLiteral("records"), Head({0}) + WriteTyped([&](TWriter& W) {
+        WriteGPImage(W, Bitmap);
+        WritePointFArray(W, {TGPPointF(0, 0), TGPPointF(10.5f, 3), TGPPointF(-4, 7)});
+        WriteGPColorArray(W, {0xFF000000u, 0x80FF8000u});
+    }));
+}
+
+// A compound file holding an object, with and without its cached picture.
+void ObjectSeeds()
+{
+    Put("fuzz_olecompound", QStringLiteral("object-with-picture"), OleTest::CompoundFile(true));
+    Put("fuzz_olecompound", QStringLiteral("object-with-progid"),
+        OleTest::CompoundFile(true, QByteArray("Word.Document.8"), QByteArray("Microsoft Word-Dokument")));
+    Put("fuzz_olecompound", QStringLiteral("object-without-picture"), OleTest::CompoundFile(false));
+}
+
+// ---------------------------------------------------------------- files of other kinds
+
+void ArchiveSeeds()
+{
+    QTemporaryDir Dir;
+    const QString Source = Dir.filePath(QStringLiteral("MVL-Daten"));
+    QDir().mkpath(Source + QStringLiteral("/Layouts"));
+    auto Write = [](const QString& Path, const QByteArray& Bytes) {
+        QFile F(Path);
+        if (!F.open(QIODevice::WriteOnly) || F.write(Bytes) != Bytes.size())
+            throw Exception(QStringLiteral("cannot write ") + Path);
+    };
+    Write(Source + QStringLiteral("/MVL.opt"), QByteArray("[Main]\r\nRootPath=C:\\MVL-Daten\\\r\n"));
+    Write(Source + QStringLiteral("/Layouts/H\xc3\xbclle.mvk"), QByteArray(600, 'x') + QByteArray("Ende"));
+    for (const auto& [Name, Level] : {std::pair{"packed.MVL", TCompressionLevel::colMax},
+                                      std::pair{"stored.MVL", TCompressionLevel::colNone}}) {
+        TKvepCompress C;
+        C.SetCompressedFile(Dir.filePath(QLatin1String(Name)));
+        C.CompressionLevel = Level;
+        C.AddFileToProcess(Source + QStringLiteral("/MVL.opt"), QStringLiteral("MVL.opt"));
+        C.AddFileToProcess(Source + QStringLiteral("/Layouts/H\xc3\xbclle.mvk"),
+                           QStringLiteral("Layouts\\H\u00fclle.mvk"));
+        C.Compress(false);
+        Put("fuzz_archive", QLatin1String(Name), FileBytes(Dir.filePath(QLatin1String(Name))));
+    }
+
+    const QByteArray Text("Mervalo Mervalo Mervalo: H\xc3\xbclle, Booklet, Etikett. 0123456789");
+    Put("fuzz_compression", QStringLiteral("text"), CompressBuf(Text));
+    Put("fuzz_compression", QStringLiteral("picture"), CompressBuf(Encoded(Picture(16, 16, false), "BMP")));
+}
+
+void ParadoxSeeds()
+{
+    QTemporaryDir Dir;
+    const QList<TTestField> Fields = {
+        {"Titel", pxfAlpha, 40},      {"Nummer", pxfLong, 4},     {"Spuren", pxfShort, 2},
+        {"Laenge", pxfNumber, 8},     {"Preis", pxfCurrency, 8},  {"Datum", pxfDate, 4},
+        {"Zeit", pxfTime, 4},         {"Stempel", pxfTimestamp, 8}, {"Neu", pxfLogical, 1},
+        {"Betrag", pxfBCD, 17, 2},    {"Notiz", pxfMemoBLOb, 20}, {"Roh", pxfBytes, 6},
+        {"Zaehler", pxfAutoInc, 4},
+    };
+    const QList<QList<QVariant>> Records = {
+        {QByteArray("Best of"), 1, 12, 3725.5, 19.99, 730000, 3600000, 6.3e13, true, QVariant(), QByteArray("kurz"),
+         QByteArray("\x01\x02"), 1},
+        {QByteArray("Gr\xfc\xdf" "e"), -7, 0, 0.0, 0.0, 1, 0, 0.0, false, QVariant(),
+         QByteArray(300, 'm') + QByteArray("Ende"), QByteArray(), 2},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant(), 3},
+    };
+    // The decimal field stays empty (null) in every record.
+    // The table followed by its blob file, as the target takes them.
+    const QString Table = Dir.filePath(QStringLiteral("Medien.DB"));
+    if (!WriteParadoxTable(Table, Fields, Records))
+        throw Exception(QStringLiteral("pxlib cannot write the table"));
+    QByteArray Bytes = FileBytes(Table);
+    if (QFile::exists(Dir.filePath(QStringLiteral("Medien.MB"))))
+        Bytes += FileBytes(Dir.filePath(QStringLiteral("Medien.MB")));
+    Put("fuzz_paradox", QStringLiteral("with-blobs"), Bytes);
+    const QString Small = Dir.filePath(QStringLiteral("Titel.DB"));
+    if (!WriteParadoxTable(Small, Fields.mid(0, 3), {{QByteArray("Eins"), 1, 2}, {QByteArray("Zwei"), 2, 3}}))
+        throw Exception(QStringLiteral("pxlib cannot write the table"));
+    Put("fuzz_paradox", QStringLiteral("small"), FileBytes(Small));
+}
+
+void FontSeeds()
+{
+    // A graphic font of a few small pictures.
+    TGraphicFont Font;
+    Font.Name = QStringLiteral("Kl\u00f6tzchen");
+    Font.SpaceWidthPercent = 60;
+    Font.CharSpacingPercent = 5;
+    for (int Slot = 0; Slot < 6; ++Slot) {
+        auto Glyph = TGFCharInfo::CreateFromBytes(Encoded(Picture(6 + Slot, 9, true), "PNG"));
+        Glyph->LeftPercent = 2;
+        Glyph->RightPercent = 8;
+        Font.SetGlyph(Slot * 7, std::move(Glyph));
+    }
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Font.WriteTo(Buffer);
+    Put("fuzz_graphicfont", QStringLiteral("small.vif"), Bytes);
+}
+
+void ShapeSeeds()
+{
+    int N = 0;
+    for (int Type = 0; Type < 400 && N < 16; ++Type) {
+        if (!FindCatalogueType(Type) && !FindCompoundType(Type))
+            continue;
+        auto Shape = TGPExtPolygons::CreateWithType(Type);
+        if (!Shape)
+            continue;
+        Put("fuzz_shapes", QStringLiteral("type%1").arg(Type), WriteTyped([&](TWriter& W) { Shape->WriteTo(W); }));
+        ++N;
+    }
+    if (N == 0)
+        throw Exception(QStringLiteral("no catalogue shapes"));
+
+    // Paths: width, dash and cap bytes, then points of a type byte and two
+    // 16-bit coordinates (1/64 units): a closed figure of lines and a curve.
+    QByteArray Path = Head({8, 1, 2});
+    const int Points[][3] = {{0, 0, 0},      {1, 2000, 0},   {1, 2000, 1500}, {0x81, 0, 1500},
+                             {0, 300, 300}, {3, 900, 100}, {3, 1200, 900}, {0x83, 600, 1200}};
+    for (const auto& P : Points) {
+        Path.append(char(P[0]));
+        PutU16(Path, quint16(qint16(P[1])));
+        PutU16(Path, quint16(qint16(P[2])));
+    }
+    Put("fuzz_gdiplus_path", QStringLiteral("figures"), Path);
+}
+
+void SettingsSeeds()
+{
+    TMyMemIniFile Ini{QString()};
+    Ini.WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), QStringLiteral("/home/nutzer/MVL-Daten/"));
+    Ini.WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+    Ini.WriteString(QStringLiteral("Drucker"), QStringLiteral("Name"), QStringLiteral("PDF \u00e4\u00f6\u00fc"));
+    Ini.WriteInteger(QStringLiteral("FrmMain"), QStringLiteral("WinLeft"), -20);
+    const QString IniText = Ini.GetStrings().join(QStringLiteral("\r\n"));
+    Put("fuzz_settings_text", QStringLiteral("settings.ini"), IniText.toUtf8());
+
+    // A registry export of the program's own key: the product key and a
+    // section below it, texts, numbers and a value over two lines.
+    const QString Key = QStringLiteral("HKEY_CURRENT_USER") + GetProductRegistryKey(29);
+    const QString Export = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[") + Key
+        + QStringLiteral("]\r\n\"RootPath\"=\"C:\\\\MVL-Daten\\\\\"\r\n\"NewFunc\"=dword:00000001\r\n\r\n[") + Key
+        + QStringLiteral(".xx\\Drucker]\r\n\"Name\"=\"PDF\"\r\n\"Kopien\"=dword:00000002\r\n"
+                         "\"Daten\"=hex:01,02,03,\\\r\n  04,05\r\n\r\n");
+    TRegistryStore Store;
+    if (!Store.ImportText(Export))
+        throw Exception(QStringLiteral("the registry store refuses its export"));
+    Put("fuzz_settings_text", QStringLiteral("export.reg"), Store.ExportText().toUtf8());
+    QByteArray Utf16;
+    for (QChar C : Export)
+        PutU16(Utf16, C.unicode());
+    Put("fuzz_settings_import", QStringLiteral("export.reg"), Utf16);
+}
+
+void GallerySeeds()
+{
+    const QByteArray Catalogue = WriteTyped([](TWriter& W) {
+        W.WriteString(GalleryProtocol::CatalogueMagic);
+        W.WriteInteger(GalleryProtocol::CatalogueVersion);
+        for (int Theme = 0; Theme < 2; ++Theme) {
+            W.WriteBoolean(true);
+            W.WriteString(Theme ? QStringLiteral("Weihnachten") : QStringLiteral("Natur"));
+            W.WriteString(Theme ? QStringLiteral("weihnachten") : QStringLiteral("natur/b\u00e4ume"));
+            for (int Picture = 0; Picture < 3; ++Picture) {
+                W.WriteBoolean(true);
+                W.WriteInteger(100 + Picture);
+                W.WriteString(QStringLiteral("Bild %1").arg(Picture));
+                W.WriteInteger(120 * (Picture + 1) * (Picture + 1));
+                W.WriteString(QStringLiteral("Titel %1").arg(Picture));
+            }
+            W.WriteBoolean(false);
+        }
+        W.WriteBoolean(false);
+    });
+    Put("fuzz_gallery", QStringLiteral("catalogue"), Catalogue);
+    const QByteArray Jpeg = Encoded(Picture(20, 16, false), "JPEG", 70);
+    QByteArray Packed = CompressBuf(WriteTyped([&](TWriter& W) {
+        W.WriteString(GalleryProtocol::PictureMagic);
+        W.WriteInteger(GalleryProtocol::PictureVersion);
+        W.WriteInt64(Jpeg.size());
+        W.Write(Jpeg);
+    }));
+    TCryptClass(GallerySettings().PassPhrase).EncryptStream(Packed);
+    Put("fuzz_gallery", QStringLiteral("picture"), Packed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication App(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mv_fuzz_seeds <output folder>\n");
+        return 2;
+    }
+    OutFolder = QString::fromLocal8Bit(argv[1]);
+    InitFills();
+    BuildDataFieldCatalogue();
+    RegisterShapeCatalogue();
+    RegisterStandardFeldKinds();
+    CurrentMedium.AufnAnzahl = 3;
+    TFuzzLayout Layout;
+    FeldLayout = &Layout;
+    try {
+        FieldSeeds(Layout);
+        DocumentSeeds(Layout);
+        FillSeeds();
+        TextSeeds();
+        PictureSeeds();
+        ObjectSeeds();
+        ArchiveSeeds();
+        ParadoxSeeds();
+        FontSeeds();
+        ShapeSeeds();
+        SettingsSeeds();
+        GallerySeeds();
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "mv_fuzz_seeds: %s\n", qPrintable(E.Message()));
+        return 1;
+    }
+    return 0;
+}
