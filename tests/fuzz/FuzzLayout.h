@@ -1,14 +1,21 @@
 // Areas of every sheet kind (three of each) that field records of the fuzz
-// targets and of their seed files look their area up in. Include from the
-// one source file of a fuzz target or of the seed writer.
+// targets and of their seed files look their area up in, and the field
+// kinds. Include from the one source file of a fuzz target or of the seed
+// writer.
 #pragma once
 
+#include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 
 #include <QRectF>
 
 #include <memory>
 #include <vector>
+
+// Every field kind, in the order the field target picks them by its first
+// byte (the seeds of that target start with the kind's index here).
+constexpr int FuzzFieldKinds[] = {ftGruppe, ftText,   ftSammel,  ftBild,       ftFlaeche,    ftForm,  ftLinie,     ftGrafik,
+                                  ftObjekt, ftRahmen, ftTabelle, ftStrichcode, ftMengenText, ftShape, ftGrafikText};
 
 class TFuzzBereich : public TFeldBereich
 {
