@@ -10,6 +10,9 @@
 // at 300 dpi, with its own paints and over a layer. Goal: every one under
 // 200 ms. BM_WorstRecordPage: the same records filling an A4 page at
 // 300 dpi. Goal: every one under 1 s.
+//
+// MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
+// <prefix><label>.png.
 #include "fills/FillsStartup.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
@@ -30,6 +33,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -39,6 +43,12 @@ QImage& Page()
 {
     static QImage Image(PageW, PageH, QImage::Format_ARGB32_Premultiplied);
     return Image;
+}
+
+void SavePage(const std::string& Label)
+{
+    if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE"))
+        Page().save(qEnvironmentVariable("MV_BENCH_PICTURE") + QString::fromStdString(Label) + QStringLiteral(".png"));
 }
 
 void FillPage(benchmark::State& State, TPatternBasic& Pattern)
@@ -84,6 +94,7 @@ void BM_Pattern(benchmark::State& State)
     State.SetLabel(Kind.first);
     TPatternPtr Pattern = Kind.second();
     FillPage(State, *Pattern);
+    SavePage(Kind.first);
 }
 BENCHMARK(BM_Pattern)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
@@ -233,6 +244,7 @@ void BM_WorstRecordPage(benchmark::State& State)
             Pattern->Draw(G, Rect);
         benchmark::DoNotOptimize(Page().constBits());
     }
+    SavePage(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
 }
 BENCHMARK(BM_WorstRecordPage)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
