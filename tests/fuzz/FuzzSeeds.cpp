@@ -14,6 +14,7 @@
 #include "document/FeldFactory.h"
 #include "document/FieldClipboard.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFeldObjekt.h"
 #include "document/TLayoutDocument.h"
 #include "document/TPreviewImage.h"
@@ -61,6 +62,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -192,6 +194,22 @@ void FieldSeeds(TFuzzLayout& Layout)
             Put("fuzz_fields", QStringLiteral("kind%1%2").arg(FuzzFieldKinds[I]).arg(Page ? "-page" : ""),
                 Head({int(I), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
         }
+    }
+
+    // Graphic fields of the size of a page with real metafiles in them.
+    const size_t GrafikIndex = size_t(std::find(std::begin(FuzzFieldKinds), std::end(FuzzFieldKinds), ftGrafik) -
+                                      std::begin(FuzzFieldKinds));
+    const QString Metafiles = QString::fromLocal8Bit(qgetenv("MV_TEST_DATA_DIR")) + QStringLiteral("/metafiles/");
+    for (const char* Name : {"libreoffice-gradclip.emf", "inkscape-shapes.wmf"}) {
+        auto Feld = NewFeld(Layout, ftGrafik, 0, 0);
+        Feld->PosX = Feld->PosY = 100;
+        Feld->Width = 1900;
+        Feld->Height = 2700;
+        static_cast<TFeldGrafik&>(*Feld).Data = FileBytes(Metafiles + QLatin1String(Name));
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(ftGrafik)); });
+        const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
+        Put("fuzz_fields", QStringLiteral("grafik-") + QLatin1String(Name),
+            Head({int(GrafikIndex), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
     }
 
     // The clipboard: every kind alone and all of them together.
