@@ -9,7 +9,7 @@
 // ranges and the pattern dialog's rule that the parts A to H sum to more
 // than 5 and at most 100 percent), with all their lines or bands, at screen
 // zoom (goal: under 100 ms) and at 300 dpi.
-#include "document/TFeldBereich.h"
+#include "BenchPage.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TFillInfo.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -25,19 +25,7 @@
 
 namespace {
 
-class TBenchBereich : public TFeldBereich
-{
-public:
-    QRectF GetRect() const override { return QRectF(0, 0, 2200, 3070); }
-    QRectF GetDrawRect() const override { return GetRect(); }
-    QRectF GetContentRect() const override { return GetRect(); }
-    bool Contains(const TFeldBereich* other) const override { return other == this; }
-    int GetSheetKind() const override { return 0; }
-    int GetIndex() const override { return 0; }
-    int GetImageIndex() const override { return 0; }
-};
-
-TBenchBereich Area;
+TBenchPage Area(2200, 3070);
 
 std::unique_ptr<TFeldRahmen> A4Frame()
 {

@@ -5,7 +5,7 @@
 // (median of five) on one core. Reference, in the same run: the first
 // paint of a new field, which parses and plays the records.
 // MV_BENCH_EMF names another metafile to paint instead.
-#include "document/TFeldBereich.h"
+#include "BenchPage.h"
 #include "document/TFeldGrafik.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/textpaths/ProgramFonts.h"
@@ -18,19 +18,7 @@
 
 namespace {
 
-class TBenchBereich : public TFeldBereich
-{
-public:
-    QRectF GetRect() const override { return QRectF(0, 0, 2100, 2970); }
-    QRectF GetDrawRect() const override { return GetRect(); }
-    QRectF GetContentRect() const override { return GetRect(); }
-    bool Contains(const TFeldBereich* other) const override { return other == this; }
-    int GetSheetKind() const override { return 0; }
-    int GetIndex() const override { return 0; }
-    int GetImageIndex() const override { return 0; }
-};
-
-TBenchBereich Area;
+TBenchPage Area;
 
 QByteArray Drawing()
 {

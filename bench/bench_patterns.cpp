@@ -197,19 +197,18 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
     return List;
 }
 
-void BM_WorstRecord(benchmark::State& State)
+// Draws the record of the state's first argument into Image, over a layer
+// when its second argument is not 0, Rect filling the image at 300 dpi.
+void DrawWorstRecord(benchmark::State& State, QImage& Image, const TGPRectF& Rect)
 {
     const auto& Record = WorstRecords()[size_t(State.range(0))];
     const bool OverLayer = State.range(1) != 0;
     State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
     const TPatternPtr Pattern = Record.second();
     auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
-    // An 80 x 50 mm field at 300 dpi.
-    static QImage Field(945, 591, QImage::Format_ARGB32_Premultiplied);
-    const TGPRectF Rect(0, 0, 800, 500);
     for (auto _ : State) {
-        Field.fill(Qt::white);
-        TGPGraphics G(&Field);
+        Image.fill(Qt::white);
+        TGPGraphics G(&Image);
         G.SetDeviceResolution(300, 300);
         G.SetPageUnit(TGPUnit::Millimeter);
         G.SetPageScale(0.1f);
@@ -217,8 +216,15 @@ void BM_WorstRecord(benchmark::State& State)
             Pattern->DrawWithFill(G, Rect, *Layer);
         else
             Pattern->Draw(G, Rect);
-        benchmark::DoNotOptimize(Field.constBits());
+        benchmark::DoNotOptimize(Image.constBits());
     }
+}
+
+void BM_WorstRecord(benchmark::State& State)
+{
+    // An 80 x 50 mm field at 300 dpi.
+    static QImage Field(945, 591, QImage::Format_ARGB32_Premultiplied);
+    DrawWorstRecord(State, Field, TGPRectF(0, 0, 800, 500));
 }
 BENCHMARK(BM_WorstRecord)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
@@ -226,25 +232,9 @@ BENCHMARK(BM_WorstRecord)
 
 void BM_WorstRecordPage(benchmark::State& State)
 {
-    const auto& Record = WorstRecords()[size_t(State.range(0))];
-    const bool OverLayer = State.range(1) != 0;
-    State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
-    const TPatternPtr Pattern = Record.second();
-    auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
-    const TGPRectF Rect(0, 0, 2100, 2970);
-    for (auto _ : State) {
-        Page().fill(Qt::white);
-        TGPGraphics G(&Page());
-        G.SetDeviceResolution(300, 300);
-        G.SetPageUnit(TGPUnit::Millimeter);
-        G.SetPageScale(0.1f);
-        if (OverLayer)
-            Pattern->DrawWithFill(G, Rect, *Layer);
-        else
-            Pattern->Draw(G, Rect);
-        benchmark::DoNotOptimize(Page().constBits());
-    }
-    SavePage(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
+    DrawWorstRecord(State, Page(), TGPRectF(0, 0, 2100, 2970));
+    SavePage(State.range(1) != 0 ? std::string(WorstRecords()[size_t(State.range(0))].first) + " (2. Ebene)"
+                                 : std::string(WorstRecords()[size_t(State.range(0))].first));
 }
 BENCHMARK(BM_WorstRecordPage)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})

@@ -10,7 +10,7 @@
 // each cell: cell shadow, a raised cell frame, column fills over the whole
 // column with their heads, the head fill over the whole row; also turned
 // by 30 degrees.
-#include "document/TFeldBereich.h"
+#include "BenchPage.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "document/TTabSpalte.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -23,19 +23,7 @@
 
 namespace {
 
-class TBenchBereich : public TFeldBereich
-{
-public:
-    QRectF GetRect() const override { return QRectF(0, 0, 2100, 2970); }
-    QRectF GetDrawRect() const override { return GetRect(); }
-    QRectF GetContentRect() const override { return GetRect(); }
-    bool Contains(const TFeldBereich* other) const override { return other == this; }
-    int GetSheetKind() const override { return 0; }
-    int GetIndex() const override { return 0; }
-    int GetImageIndex() const override { return 0; }
-};
-
-TBenchBereich Area;
+TBenchPage Area;
 
 std::unique_ptr<TMVL_FeldTabelle> Table(int n)
 {
@@ -65,20 +53,28 @@ std::unique_ptr<TMVL_FeldTabelle> Table(int n)
     return f;
 }
 
-void BM_TableRedraw100(benchmark::State& state)
+// Draws the table on an A4 page at 100 % (96 dpi) as often as the state
+// asks; the last picture drawn.
+QImage Redraw(benchmark::State& state, TMVL_FeldTabelle& f)
 {
-    const int n = int(state.range(0));
-    auto f = Table(n);
-    state.SetLabel(n == 0 ? "leere Tabelle" : std::to_string(n) + " x " + std::to_string(n));
     QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         TMyGraphics g(&image, false, false);
         g.Scale = 0.1f;
         g.ScaleTransform(96.0f / 254, 96.0f / 254);
-        f->Draw(g);
+        f.Draw(g);
         benchmark::DoNotOptimize(image.constBits());
     }
+    return image;
+}
+
+void BM_TableRedraw100(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto f = Table(n);
+    state.SetLabel(n == 0 ? "leere Tabelle" : std::to_string(n) + " x " + std::to_string(n));
+    const QImage image = Redraw(state, *f);
     if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE") && n == 50)
         image.save(qEnvironmentVariable("MV_BENCH_PICTURE"));
 }
@@ -106,15 +102,7 @@ void BM_TableEffects100(benchmark::State& state)
     }
     if (turned)
         f->SetAngle(30);
-    QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        TMyGraphics g(&image, false, false);
-        g.Scale = 0.1f;
-        g.ScaleTransform(96.0f / 254, 96.0f / 254);
-        f->Draw(g);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    const QImage image = Redraw(state, *f);
 }
 BENCHMARK(BM_TableEffects100)
     ->Arg(0)

@@ -122,6 +122,17 @@ void Key(QWidget* W, Qt::Key K)
     QTest::keyClick(W, K);
 }
 
+// A photo of 3000 x 2000, larger than any preview, with detail in every
+// pixel.
+QImage DetailedPhoto()
+{
+    QImage Photo(3000, 2000, QImage::Format_RGB32);
+    for (int Y = 0; Y < Photo.height(); ++Y)
+        for (int X = 0; X < Photo.width(); ++X)
+            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    return Photo;
+}
+
 struct TPictureDialogFixture : ::testing::Test
 {
     QTemporaryDir Dir;
@@ -405,10 +416,7 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
     // as a file and pasted from the clipboard, made brighter and cut: the
     // previews work on a small picture, the picture object gets exactly
     // what the settings make of the whole photo.
-    QImage Photo(3000, 2000, QImage::Format_RGB32);
-    for (int Y = 0; Y < Photo.height(); ++Y)
-        for (int X = 0; X < Photo.width(); ++X)
-            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    const QImage Photo = DetailedPhoto();
     const QString Path = Dir.filePath(QStringLiteral("foto.png"));
     ASSERT_TRUE(Photo.save(Path));
     struct TRow
@@ -549,10 +557,7 @@ TEST_F(TPictureDialogFixture, ALargeJpegIsShownFromAPreviewDecodedForItsBoxes)
     // from a preview decoded at a fraction of its size; cutting and colours
     // work on that, in the photo's own pixels; it is decoded whole only for
     // the page that shows its pixels and for "Übernehmen".
-    QImage Photo(3000, 2000, QImage::Format_RGB32);
-    for (int Y = 0; Y < Photo.height(); ++Y)
-        for (int X = 0; X < Photo.width(); ++X)
-            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    const QImage Photo = DetailedPhoto();
     const QString Path = Dir.filePath(QStringLiteral("foto.jpg"));
     ASSERT_TRUE(Photo.save(Path, "JPEG", 90));
     {

@@ -40,19 +40,7 @@ namespace {
 constexpr int PerInputSeconds = 10;
 
 // An A4 page of 210 x 297 mm in tenths of a millimetre.
-class TPage : public TFeldBereich
-{
-public:
-    QRectF GetRect() const override { return QRectF(0, 0, 2100, 2970); }
-    QRectF GetDrawRect() const override { return GetRect(); }
-    QRectF GetContentRect() const override { return GetRect(); }
-    bool Contains(const TFeldBereich* other) const override { return other == this; }
-    int GetSheetKind() const override { return 0; }
-    int GetIndex() const override { return 0; }
-    int GetImageIndex() const override { return 0; }
-};
-
-TPage Page;
+TFuzzBereich Page(0, 0, QRectF(0, 0, 2100, 2970));
 
 float Within(float value, float most)
 {
