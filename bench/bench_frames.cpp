@@ -1,10 +1,15 @@
 // Drawing frame fields of A4 size at screen zoom (a quarter pixel per
 // 0.1 mm), each frame kind with every stored value at its worst: the most
-// lines, bands and symbols a record can announce, lengths and distances
-// that do not advance, tiny symbols and periods, the longest colour
-// sequences. Goal: every frame under 100 ms. Reference: a new frame's three
-// lines on the same field.
-#include "document/TFeldBereich.h"
+// lines and bands a frame holds (MaxFrameLines, MaxFrameBands), lengths and distances that
+// do not advance, tiny symbols and periods, the longest colour sequences.
+// Goal: every frame under 100 ms. Reference: a new frame's three lines on
+// the same field.
+//
+// The densest frames the dialogs allow (every value within the dialogs'
+// ranges and the pattern dialog's rule that the parts A to H sum to more
+// than 5 and at most 100 percent), with all their lines or bands, at screen
+// zoom (goal: under 100 ms) and at 300 dpi.
+#include "BenchPage.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TFillInfo.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -20,19 +25,7 @@
 
 namespace {
 
-class TBenchBereich : public TFeldBereich
-{
-public:
-    QRectF GetRect() const override { return QRectF(0, 0, 2200, 3070); }
-    QRectF GetDrawRect() const override { return GetRect(); }
-    QRectF GetContentRect() const override { return GetRect(); }
-    bool Contains(const TFeldBereich* other) const override { return other == this; }
-    int GetSheetKind() const override { return 0; }
-    int GetIndex() const override { return 0; }
-    int GetImageIndex() const override { return 0; }
-};
-
-TBenchBereich Area;
+TBenchPage Area(2200, 3070);
 
 std::unique_ptr<TFeldRahmen> A4Frame()
 {
@@ -45,17 +38,23 @@ std::unique_ptr<TFeldRahmen> A4Frame()
     return f;
 }
 
-void DrawFrame(benchmark::State& state, TFeldRahmen& frame)
+// At a quarter pixel per 0.1 mm, or at 300 dpi.
+// MV_BENCH_PICTURE=<folder/prefix> saves the picture as <prefix><Name>.png.
+void DrawFrame(benchmark::State& state, TFeldRahmen& frame, bool dpi300 = false, const char* Name = nullptr)
 {
-    QImage image(550, 768, QImage::Format_ARGB32_Premultiplied);
+    const float scale = dpi300 ? 300.0f / 254 : 0.25f;
+    QImage image(int(2200 * scale), int(3070 * scale), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         TMyGraphics g(&image, false, true);
         g.Scale = 0.1f;
-        g.ScaleTransform(0.25f, 0.25f);
+        g.ScaleTransform(scale, scale);
         frame.Draw(g);
         benchmark::DoNotOptimize(image.constBits());
     }
+    if (Name && qEnvironmentVariableIsSet("MV_BENCH_PICTURE"))
+        image.save(qEnvironmentVariable("MV_BENCH_PICTURE") + QString::fromLatin1(Name) + (dpi300 ? "300" : "") +
+                   QStringLiteral(".png"));
 }
 
 void BM_FrameNew(benchmark::State& state)
@@ -65,12 +64,13 @@ void BM_FrameNew(benchmark::State& state)
 }
 BENCHMARK(BM_FrameNew)->Unit(benchmark::kMillisecond);
 
-// 100,000 lines that do not advance (thickness and distance 0, and
-// negative ones), each with the loop corners and the largest corner size.
+// The most lines a frame holds, none advancing (thickness and distance 0,
+// and negative ones), each with the loop corners and the largest corner
+// size.
 void BM_FrameLinesWorst(benchmark::State& state)
 {
     auto f = A4Frame();
-    f->Lines.assign(100000, TRLinienInfo{0x0000FF, 255, 0, 0, 13, 1000});
+    f->Lines.assign(MaxFrameLines, TRLinienInfo{0x0000FF, 255, 0, 0, 13, 1000});
     for (size_t i = 0; i < f->Lines.size(); i += 2)
         f->Lines[i] = {0x00FF00, 128, 30, -30, 12, std::numeric_limits<qint32>::max()};
     f->Fill->Filled = true;
@@ -121,8 +121,9 @@ void BM_FrameMetafileWorst(benchmark::State& state)
 }
 BENCHMARK(BM_FrameMetafileWorst)->Unit(benchmark::kMillisecond);
 
-// 100,000 pattern bands that do not advance, periods of one unit with
-// every rise a curve, and colour sequences of eight colours one unit apart.
+// The most pattern bands a frame holds, none advancing, periods of one unit
+// with every rise a curve, and colour sequences of eight colours one unit
+// apart.
 void BM_FramePatternWorst(benchmark::State& state)
 {
     auto f = A4Frame();
@@ -137,33 +138,58 @@ void BM_FramePatternWorst(benchmark::State& state)
     band.UseColourSequence = true;
     band.Colours = {1, 2, 3, 4, 5, 6, 7, 8};
     band.ColourSpacing = 1;
-    f->Patterns.assign(100000, band);
+    f->Patterns.assign(MaxFrameBands, band);
     for (size_t i = 0; i < f->Patterns.size(); i += 2)
         f->Patterns[i].UseColourSequence = false;
     DrawFrame(state, *f);
 }
 BENCHMARK(BM_FramePatternWorst)->Unit(benchmark::kMillisecond);
 
-// The densest pattern band the dialogs allow: a period of 1 mm, heights of
-// 10 mm, every rise a curve, a colour step of 1 mm.
-void BM_FramePatternDialogWorst(benchmark::State& state)
+// The densest pattern bands the dialogs allow, as many as a frame holds,
+// in one colour and with colour sequences in turn: a period of 1 mm, the
+// widest line (2 mm) and heights (10 mm), the parts as far apart as the
+// sum rule lets them (A 50, B and D 150, C, E and G -50, F and H -90: 20
+// percent, 680 percent of line), every rise an overshooting curve, no
+// distance between the bands, eight colours 1 mm apart.
+std::unique_ptr<TFeldRahmen> DensestPatternFrame()
 {
     auto f = A4Frame();
     f->FrameKind = rkMuster;
-    TRMusterInfo& band = f->Patterns.front();
+    TRMusterInfo band = f->Patterns.front();
     band.Thickness = 20;
+    band.Distance = 0;
     band.Length = 10;
     band.HeightOut = band.HeightIn = 100;
-    band.Parts = {0, 150, -50, 150, 0, 150, -50, 150};
+    band.Parts = {50, 150, -50, 150, -50, -90, -50, -90};
     band.Rises = {10, 9, 10, 9};
-    band.Colours = {1, 2, 3, 4, 5, 6, 7, 8};
+    band.Colours = {0x0000FF, 0x00FFFF, 0x008000, 0xFF0000, 0x00FF00, 0xFF00FF, 0x808080, 0x000080};
     band.ColourSpacing = 10;
-    TRMusterInfo coloured = band;
-    coloured.UseColourSequence = true;
-    f->Patterns = {band, coloured};
-    DrawFrame(state, *f);
+    f->Patterns.assign(MaxFrameBands, band);
+    for (size_t i = 1; i < f->Patterns.size(); i += 2)
+        f->Patterns[i].UseColourSequence = true;
+    return f;
 }
-BENCHMARK(BM_FramePatternDialogWorst)->Unit(benchmark::kMillisecond);
+
+void BM_FramePatternDialogWorst(benchmark::State& state)
+{
+    auto f = DensestPatternFrame();
+    DrawFrame(state, *f, state.range(0) != 0, "Muster");
+}
+BENCHMARK(BM_FramePatternDialogWorst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The densest line frame the dialogs allow: as many lines as a frame holds,
+// each 0.1 mm wide and 0.0 mm apart (the most lines before the middle
+// closes), every corner kind in turn at the largest corner size (50 mm).
+void BM_FrameLinesDialogWorst(benchmark::State& state)
+{
+    auto f = A4Frame();
+    f->Lines.clear();
+    for (int i = 0; i < MaxFrameLines; ++i)
+        f->Lines.push_back(TRLinienInfo{0x0000FF, 200, 1, 0, quint8(i % 17), 500});
+    f->Fill->Filled = true;
+    DrawFrame(state, *f, state.range(0) != 0, "Linien");
+}
+BENCHMARK(BM_FrameLinesDialogWorst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -6,8 +6,13 @@
 //
 // Worst records: every kind with each extreme value its record can hold
 // (lengths and radii of 1e30, counts of INT_MAX, sizes of a hair's breadth,
-// negative spacings) drawn into an 80 x 50 mm field at 300 dpi, with its
-// own paints and over a layer. Goal: every one under 200 ms.
+// of 0, -1 and no number, negative spacings) drawn into an 80 x 50 mm field
+// at 300 dpi, with its own paints and over a layer. Goal: every one under
+// 200 ms. BM_WorstRecordPage: the same records filling an A4 page at
+// 300 dpi. Goal: every one under 1 s.
+//
+// MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
+// <prefix><label>.png.
 #include "fills/FillsStartup.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
@@ -26,7 +31,9 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -36,6 +43,12 @@ QImage& Page()
 {
     static QImage Image(PageW, PageH, QImage::Format_ARGB32_Premultiplied);
     return Image;
+}
+
+void SavePage(const std::string& Label)
+{
+    if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE"))
+        Page().save(qEnvironmentVariable("MV_BENCH_PICTURE") + QString::fromStdString(Label) + QStringLiteral(".png"));
 }
 
 void FillPage(benchmark::State& State, TPatternBasic& Pattern)
@@ -81,6 +94,7 @@ void BM_Pattern(benchmark::State& State)
     State.SetLabel(Kind.first);
     TPatternPtr Pattern = Kind.second();
     FillPage(State, *Pattern);
+    SavePage(Kind.first);
 }
 BENCHMARK(BM_Pattern)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
@@ -165,8 +179,17 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Rauten: Haarbreite", WithTile<TPatternTileRaute>([](auto& T) { T.RhombusWidth = T.RhombusHeight = Hair; T.JointWidth = 0; })},
         {"Sechsecke: 1e30", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Huge; })},
         {"Sechsecke: Haarbreite", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = Hair; T.JointWidth = 0; })},
+        {"Sechsecke: 0", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = 0; })},
+        {"Sechsecke: keine Zahl", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = std::nanf(""); })},
+        {"Sechsecke: -1", WithTile<TPatternTileSechseck>([](auto& T) { T.Size = -1; })},
         {"Achtecke: 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = Huge; })},
         {"Achtecke: Fuge 1e30", WithTile<TPatternTileAchteck>([](auto& T) { T.JointWidth = Huge; })},
+        {"Achtecke: 0", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = 0; })},
+        {"Achtecke: keine Zahl", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = std::nanf(""); })},
+        {"Achtecke: -1", WithTile<TPatternTileAchteck>([](auto& T) { T.Size = -1; })},
+        {"Rechtecke: 0", WithTile<TPatternTileRechteck>([](auto& T) { T.TileWidth = T.TileHeight = 0; })},
+        {"Ellenbogen: 0", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = 0; })},
+        {"Parkett: 0", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = 0; })},
         {"Ellenbogen: 1e30", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: 1e30", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: Fuge fast Stein", WithTile<TPatternTileParkett>([](auto& T) { T.JointWidth = T.StoneLength * 0.9999f; })},
@@ -174,19 +197,18 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
     return List;
 }
 
-void BM_WorstRecord(benchmark::State& State)
+// Draws the record of the state's first argument into Image, over a layer
+// when its second argument is not 0, Rect filling the image at 300 dpi.
+void DrawWorstRecord(benchmark::State& State, QImage& Image, const TGPRectF& Rect)
 {
     const auto& Record = WorstRecords()[size_t(State.range(0))];
     const bool OverLayer = State.range(1) != 0;
     State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
     const TPatternPtr Pattern = Record.second();
     auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
-    // An 80 x 50 mm field at 300 dpi.
-    static QImage Field(945, 591, QImage::Format_ARGB32_Premultiplied);
-    const TGPRectF Rect(0, 0, 800, 500);
     for (auto _ : State) {
-        Field.fill(Qt::white);
-        TGPGraphics G(&Field);
+        Image.fill(Qt::white);
+        TGPGraphics G(&Image);
         G.SetDeviceResolution(300, 300);
         G.SetPageUnit(TGPUnit::Millimeter);
         G.SetPageScale(0.1f);
@@ -194,12 +216,30 @@ void BM_WorstRecord(benchmark::State& State)
             Pattern->DrawWithFill(G, Rect, *Layer);
         else
             Pattern->Draw(G, Rect);
-        benchmark::DoNotOptimize(Field.constBits());
+        benchmark::DoNotOptimize(Image.constBits());
     }
 }
+
+void BM_WorstRecord(benchmark::State& State)
+{
+    // An 80 x 50 mm field at 300 dpi.
+    static QImage Field(945, 591, QImage::Format_ARGB32_Premultiplied);
+    DrawWorstRecord(State, Field, TGPRectF(0, 0, 800, 500));
+}
 BENCHMARK(BM_WorstRecord)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 35, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_WorstRecordPage(benchmark::State& State)
+{
+    DrawWorstRecord(State, Page(), TGPRectF(0, 0, 2100, 2970));
+    SavePage(State.range(1) != 0 ? std::string(WorstRecords()[size_t(State.range(0))].first) + " (2. Ebene)"
+                                 : std::string(WorstRecords()[size_t(State.range(0))].first));
+}
+BENCHMARK(BM_WorstRecordPage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Building the thread tile, which happens when the pattern is made or read.
 void BM_ThreadTile(benchmark::State& State)

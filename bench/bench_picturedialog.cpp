@@ -1,9 +1,15 @@
 // A photo chosen in the picture field's dialog: a 24-megapixel JPEG
-// (6000 x 4000, made at start in a temporary folder that holds only it, and
-// written anew before each repetition with bytes nothing has decoded yet),
-// taken into a picture field of 50 x 40 mm on an inlay card's outer side and
+// (6000 x 4000 of photo-like content, a fractal plasma with fine grain, 6 to
+// 8 MB, made at start in a temporary folder that holds only it, and written
+// anew before each repetition with bytes nothing has decoded yet), taken
+// into a picture field of 50 x 40 mm on an inlay card's outer side and
 // drawn for the first time in a 1000 x 700 page view at 100 % zoom.
 //
+// BM_DialogShowsPhoto: in the open picture dialog "Bild-Datei ...", the
+// photo chosen in the open dialog as soon as it shows, the dialog painted
+// with its previews. Goal: within half the time of BM_ReferenceDecode, with
+// a peak memory of at most 250 MB (the counter Spitze_MB, read with the
+// benchmark run alone).
 // BM_ChoosePhotoInDialog: "Bild-Infos" clicked in the open dialog, in the
 // picture dialog "Bild-Datei ...", the photo chosen in the open dialog as
 // soon as it shows, its previews drawn, "Übernehmen", the field's picture
@@ -19,6 +25,7 @@
 #include "dialogs/frames/TFraBild.h"
 #include "controls/TImgButton.h"
 #include "dialogs/pictures/TDlgBilder.h"
+#include "pictures/TBild.h"
 #include "document/BlattDrawing.h"
 #include "document/FeldFactory.h"
 #include "document/TBlattInfo.h"
@@ -34,18 +41,73 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
+
+// Photo-like content: value noise of several octaves per channel (the
+// smooth fields and edges of a scene) and a fine grain, 6000 x 4000, as a
+// JPEG of quality 90 (some 7 MB).
+void MakePhoto(const QString& Path)
+{
+    constexpr int W = 6000, H = 4000;
+    std::mt19937 Random(11);
+    std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
+    // One octave: a grid of random values every Cell pixels, blended.
+    const auto Octave = [&](int Cell) {
+        const int GW = W / Cell + 2, GH = H / Cell + 2;
+        std::vector<float> Grid(size_t(GW) * size_t(GH) * 3);
+        for (float& V : Grid)
+            V = Unit(Random);
+        return std::make_pair(Cell, Grid);
+    };
+    std::vector<std::pair<int, std::vector<float>>> Octaves;
+    for (int Cell : {700, 260, 90, 30, 9})
+        Octaves.push_back(Octave(Cell));
+    const float Weights[] = {0.45f, 0.28f, 0.15f, 0.08f, 0.04f};
+    std::normal_distribution<float> Grain(0.0f, 7.0f);
+    QImage Photo(W, H, QImage::Format_RGB32);
+    for (int Y = 0; Y < H; ++Y) {
+        auto* Row = reinterpret_cast<QRgb*>(Photo.scanLine(Y));
+        for (int X = 0; X < W; ++X) {
+            float C[3] = {0, 0, 0};
+            for (size_t O = 0; O < Octaves.size(); ++O) {
+                const int Cell = Octaves[O].first, GW = W / Cell + 2;
+                const float FX = float(X) / float(Cell), FY = float(Y) / float(Cell);
+                const int IX = int(FX), IY = int(FY);
+                const float TX = FX - float(IX), TY = FY - float(IY);
+                const float SX = TX * TX * (3 - 2 * TX), SY = TY * TY * (3 - 2 * TY);
+                for (int K = 0; K < 3; ++K) {
+                    const auto At = [&](int GX, int GY) {
+                        return Octaves[O].second[(size_t(GY) * size_t(GW) + size_t(GX)) * 3 + size_t(K)];
+                    };
+                    const float Top = At(IX, IY) + (At(IX + 1, IY) - At(IX, IY)) * SX;
+                    const float Bottom = At(IX, IY + 1) + (At(IX + 1, IY + 1) - At(IX, IY + 1)) * SX;
+                    C[K] += Weights[O] * (Top + (Bottom - Top) * SY);
+                }
+            }
+            const float G = Grain(Random);
+            const auto Channel = [&](int K) { return std::clamp(int(C[K] * 255 + G), 0, 255); };
+            Row[X] = qRgb(Channel(0), Channel(1), Channel(2));
+        }
+    }
+    Photo.save(Path, "JPEG", 90);
+}
 
 // The folder with the one photo, made once. Fresh() writes it anew with a
 // comment of its own, so that every repetition chooses a photo whose bytes
@@ -70,20 +132,17 @@ struct TPhotoFolder
         return Path;
     }
 
+    // The photo is made by a process of its own (the program started with
+    // --make-photo), so that the 96 MB of its pixels count in no peak here.
     TPhotoFolder()
     {
-        QImage Photo(6000, 4000, QImage::Format_RGB32);
-        for (int Y = 0; Y < Photo.height(); ++Y) {
-            auto* Row = reinterpret_cast<QRgb*>(Photo.scanLine(Y));
-            for (int X = 0; X < Photo.width(); ++X) {
-                const int Detail = int(40 * std::sin((X * 7 + Y * 3) * 0.05));
-                Row[X] = qRgb((X / 24 + Detail) & 255, (Y / 16 + Detail) & 255, (X + Y) / 40 & 255);
-            }
-        }
         Path = Dir.filePath(QStringLiteral("urlaub.jpg"));
-        QBuffer Buffer(&Jpeg);
-        Buffer.open(QIODevice::WriteOnly);
-        Photo.save(&Buffer, "JPEG", 90);
+        QProcess Maker;
+        Maker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-photo"), Path});
+        Maker.waitForFinished(-1);
+        QFile File(Path);
+        if (File.open(QIODevice::ReadOnly))
+            Jpeg = File.readAll();
         Fresh();
     }
 };
@@ -187,6 +246,46 @@ void BM_ChoosePhotoInDialog(benchmark::State& State)
 }
 BENCHMARK(BM_ChoosePhotoInDialog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// The process's peak memory so far, in MB.
+double PeakMB()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_maxrss) / 1024.0;
+}
+
+void BM_DialogShowsPhoto(benchmark::State& State)
+{
+    TBild Picture;
+    TDlgBilder& Pictures = TDlgBilder::Instance();
+    for (auto _ : State) {
+        State.PauseTiming();
+        const QString Path = Folder().Fresh();
+        Pictures.Open(&Picture, true);
+        Pictures.show();
+        QApplication::processEvents();
+        State.ResumeTiming();
+        // "Bild-Datei ...": the open dialog takes the photo as soon as its
+        // loop runs; the picture dialog shows it.
+        QTimer::singleShot(0, &Pictures, [Path] {
+            if (auto* Files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                Files->selectFile(Path);
+                static_cast<QDialog*>(Files)->accept();
+            }
+        });
+        Pictures.BtnBQDatei->click();
+        Pictures.repaint();
+        State.PauseTiming();
+        if (Pictures.SourceSize() != QSize(6000, 4000))
+            State.SkipWithError("the photo was not shown");
+        Pictures.done(7);
+        Pictures.Finish(7);
+        State.ResumeTiming();
+    }
+    State.counters["Spitze_MB"] = PeakMB();
+}
+BENCHMARK(BM_DialogShowsPhoto)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
 void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
 {
     TPage Page;
@@ -205,6 +304,7 @@ BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1
 void BM_ReferenceDecode(benchmark::State& State)
 {
     const QString Path = Folder().Path;
+    State.SetLabel(QStringLiteral("%1 MB").arg(double(QFileInfo(Path).size()) / (1 << 20), 0, 'f', 1).toStdString());
     for (auto _ : State) {
         QImageReader Reader(Path);
         Reader.setAllocationLimit(0);
@@ -237,6 +337,11 @@ BENCHMARK(BM_ReferencePngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && QByteArray(argv[1]) == "--make-photo") {
+        QGuiApplication Maker(argc, argv);
+        MakePhoto(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     QApplication App(argc, argv);
     RegisterStandardFeldKinds();
     ProgramSettings.DlgAutoUpdate = true;

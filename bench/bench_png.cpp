@@ -1,10 +1,17 @@
 // The program's own PNG codec next to Qt's PNG reader and writer on a
 // photo-like 4000 x 3000 picture (smooth colour fields with noise), in the
 // same run. Goal: within 2x of Qt's figures.
+//
+// BM_RefuseDamaged: a file of 44 bytes whose second chunk claims two
+// gigabytes, loaded as a picture file named .png and as a document's
+// picture bytes. Goal: refused within 50 ms.
+#include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -87,6 +94,28 @@ void BM_EncodeQt(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EncodeQt)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseDamaged(benchmark::State& state)
+{
+    const bool asFile = state.range(0) != 0;
+    state.SetLabel(asFile ? "Datei .png" : "Bild eines Dokuments");
+    // signature, a 1 x 1 header, then a chunk claiming 0x7FFFFFF0 bytes
+    QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xDE", 33);
+    bytes.append("\x7F\xFF\xFF\xF0IDATabc", 11);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kaputt.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        state.SkipWithError("no file");
+    file.close();
+    for (auto _ : state) {
+        QString error;
+        const QImage image = asFile ? LoadPictureFile(path, &error) : DecodePicture(bytes, &error);
+        if (!image.isNull() || error.isEmpty())
+            state.SkipWithError("the damaged file was taken");
+    }
+}
+BENCHMARK(BM_RefuseDamaged)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -99,7 +99,7 @@ void AddRise(TGPGraphicsPath& path, const TEdgeFrame& e, float x, float y0, floa
     }
 }
 
-void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec, int& budget)
+void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec)
 {
     const TEdgeFrame e = EdgeOf(band, side, rec);
     const TGPPointF last = path.GetLastPoint();
@@ -121,8 +121,7 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
         period = L + rem / n;
         rem = W - period * n;
     }
-    n = std::clamp<qint64>(std::min<qint64>(n, MaxPatternPeriods), 0, budget);
-    budget -= int(n);
+    n = std::clamp<qint64>(n, 0, std::min<qint64>(W / MinPatternLength + 1, MaxPatternPeriods));
     lineTo(e.SpanStart + e.Dir * float(rem >> 1), e.Base);
     if (n > 0) {
         const float Lp = float(period);
@@ -167,6 +166,16 @@ TGPPen BandPen(ARGB colour, float width)
     return pen;
 }
 
+// How finely a band's curves are flattened (device pixels): within a
+// quarter pixel where a period is shorter than a few pixels (its curves
+// show no detail finer than that), else as every path (0).
+double BandFlatPixels(const TGPGraphics& graphics, const TRMusterInfo& rec)
+{
+    const QTransform t = graphics.WorldToDevice();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    return double(rec.Length) * scale < 4 ? 0.25 : 0;
+}
+
 // The first point of a band's course: the top-left end of the base lines.
 TGPPointF BandStart(const TGPRectF& Q, const TRMusterInfo& rec)
 {
@@ -191,7 +200,7 @@ QList<quint32> SequenceColours(const TRMusterInfo& rec)
 // the next: one brush with a colour stop at every step. Index continues
 // from run to run.
 void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& course, const TGPPen& pen, const TGPRectF& run,
-                   int side, const QList<quint32>& colours, int count, int& index)
+                   int side, const QList<quint32>& colours, int count, int& index, double flatPixels)
 {
     const int n = int(colours.size());
     if (count <= 0 || n == 0 || run.IsEmptyArea())
@@ -210,12 +219,12 @@ void FillColourRun(TGPGraphics& graphics, const TGPGraphicsPath& course, const T
     const TGPPointF to = side == 0 ? TGPPointF(r, my) : side == 1 ? TGPPointF(mx, b) : side == 2 ? TGPPointF(l, my) : TGPPointF(mx, t);
     TGPLinearGradientBrush brush(from, to, stops.front(), stops.back());
     brush.SetInterpolationColors(stops.data(), positions.data(), count + 1);
-    DrawCourse(graphics, pen, brush, course, false);
+    DrawCourse(graphics, pen, brush, course, false, flatPixels);
 }
 
 // A band coloured by its colour sequence: every edge's stroke is filled
 // with the colour run of that edge.
-bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& budget)
+bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
 {
     const QList<quint32> colours = SequenceColours(rec);
     const qint64 count = colours.size();
@@ -251,13 +260,14 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
     auto edge = [&](int side, const TGPRectF& box, const TGPRectF& run, qint64 steps, TGPPointF start) {
         TGPGraphicsPath path;
         path.AddLine(start, start);
-        AddEdge(path, box, side, rec, budget);
+        AddEdge(path, box, side, rec);
         TGPRectF area = run;
         if (!area.Intersect(box))
             return;
         TGraphicsStateSaver state(graphics);
         graphics.IntersectClip(area);
-        FillColourRun(graphics, path, pen, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index);
+        FillColourRun(graphics, path, pen, run, side, colours, int(std::clamp<qint64>(steps, 0, MaxColourSteps)), index,
+                      BandFlatPixels(graphics, rec));
     };
     const float l = Q.GetLeft(), tp = Q.GetTop(), r = Q.GetRight(), b = Q.GetBottom();
     const TGPRectF topBox(l, tp, W, h), rightBox(r - h, tp, h, H), bottomBox(l, b - h, W, h), leftBox(l, tp, h, H);
@@ -272,30 +282,29 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
 
 void AddPatternEdgeH(TGPGraphicsPath& path, const TGPRectF& band, bool bottom, const TRMusterInfo& rec)
 {
-    int budget = MaxPatternPeriods;
-    AddEdge(path, band, bottom ? 2 : 0, rec, budget);
+    AddEdge(path, band, bottom ? 2 : 0, rec);
 }
 
 void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, const TRMusterInfo& rec)
 {
-    int budget = MaxPatternPeriods;
-    AddEdge(path, band, left ? 3 : 1, rec, budget);
+    AddEdge(path, band, left ? 3 : 1, rec);
 }
 
-bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& periods)
+bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
 {
     if (rec.UseColourSequence)
-        return DrawColourSequence(graphics, Q, rec, periods);
+        return DrawColourSequence(graphics, Q, rec);
     TGPGraphicsPath path;
     const TGPPointF start = BandStart(Q, rec);
     path.AddLine(start, start);
     for (int side = 0; side < 4; ++side)
-        AddEdge(path, Q, side, rec, periods);
+        AddEdge(path, Q, side, rec);
     path.CloseFigure();
     // A course that runs back and forth a thousand times is stroked and
     // filled by the course drawing, far quicker than by the painter.
     const ARGB colour = ColorToARGB(rec.Colour);
-    DrawCourse(graphics, BandPen(colour, float(rec.Thickness)), TGPSolidBrush(colour), path, true);
+    DrawCourse(graphics, BandPen(colour, float(rec.Thickness)), TGPSolidBrush(colour), path, true,
+               BandFlatPixels(graphics, rec));
     return true;
 }
 
@@ -311,8 +320,7 @@ void DrawMusterRahmen(QPainter& canvas, const QRect& rect, const TRMusterInfo& r
     TGPGraphicsPath path;
     const TGPPointF start(inner.GetLeft() + float(rec.HeightOut), inner.GetTop() + float(rec.HeightOut) + t);
     path.AddLine(start, start);
-    int budget = MaxPatternPeriods;
-    AddEdge(path, inner, 0, rec, budget);
+    AddEdge(path, inner, 0, rec);
     QPainterPath outline = path.ToQPainterPath();
     outline.closeSubpath();
     canvas.save();

@@ -12,14 +12,16 @@ class QPainter;
 class TGPGraphics;
 class TGPGraphicsPath;
 
-// Most pattern periods and colour steps on one edge (an A4 edge of the
-// shortest period and colour spacing the dialogs allow holds 297); the rest
-// of a longer edge runs flat or in the last colour.
-inline constexpr int MaxPatternPeriods = 300;
-// Most pattern periods of all bands of one frame together: the bands after
-// them run flat.
-inline constexpr int MaxFramePeriods = 1500;
-inline constexpr int MaxColourSteps = 1000;
+// The shortest pattern period the pattern dialog allows (1 mm): an edge
+// shows as many periods as periods of that length fit on it, so every band
+// the dialogs make is drawn whole; of a damaged record's shorter periods
+// the rest of the edge runs flat.
+inline constexpr int MinPatternLength = 10;
+// Most periods and colour steps on one edge whatever its length (the
+// shortest period or colour spacing on an edge of 10 m); the rest runs flat
+// or in the last colour.
+inline constexpr int MaxPatternPeriods = 10000;
+inline constexpr int MaxColourSteps = 10000;
 
 // Appends the course of the top edge (or the bottom one, running right to
 // left) of a band on the band rectangle to a path that has a current point.
@@ -28,10 +30,9 @@ void AddPatternEdgeH(TGPGraphicsPath& path, const TGPRectF& band, bool bottom, c
 // top).
 void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, const TRMusterInfo& rec);
 
-// One band on the band rectangle Q with at most `periods` pattern periods
-// (lessened by those drawn); false when a colour sequence does not fit
-// around it once (nothing drawn).
-bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec, int& periods);
+// One band on the band rectangle Q; false when a colour sequence does not
+// fit around it once (nothing drawn).
+bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec);
 
 // The preview of one band's top edge in a rectangle of device pixels, at
 // pixelsPerUnit device pixels per model unit.

@@ -188,7 +188,9 @@ TGPRectF Grown(TGPRectF r, float dx, float dy)
 
 void DrawFrameBand(TGPGraphics& graphics, const TGPRectF& R, const TFeldRahmen& frame)
 {
-    const float w = float(frame.BandWidth);
+    // A band wider than the frame looks no different at the frame's size.
+    const float limit = std::max(std::abs(R.Width), std::abs(R.Height));
+    const float w = std::clamp(float(frame.BandWidth), -limit, limit);
     const float l = R.GetLeft(), t = R.GetTop(), r = R.GetRight(), b = R.GetBottom();
     const TQuad left{{{l, t}, {l + w, t + w}, {l + w, b - w}, {l, b}}};
     const TQuad top{{{l, t}, {r, t}, {r - w, t + w}, {l + w, t + w}}};

@@ -1,6 +1,7 @@
 #include "document/TFeldGrafik.h"
 
 #include "document/FeldFactory.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/PictureRecords.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QtEndian>
 
 namespace {
@@ -248,24 +250,35 @@ void TFeldGrafik::WriteTo(TWriter& writer)
 
 // ----------------------------------------------------------------- drawing
 
+namespace {
+
+// The metafile into Rect on Graphics: stretched or fitted.
+void PlayInto(TGPGraphics& graphics, const TGPMetafile& meta, const TGPRectF& rect, bool stretch)
+{
+    graphics.DrawImage(meta, stretch ? rect : FitPictureProportional(meta.GetBounds(), rect));
+}
+
+} // namespace
+
 void TFeldGrafik::Draw(TMyGraphics& graphics)
 {
     TFeldFlaeche::Draw(graphics);
     const TGPGraphicsState state = BeginDraw(graphics);
     if (!FeldDraftMode && !Data.isEmpty()) {
-        QBuffer buffer(&Data);
-        buffer.open(QIODevice::ReadOnly);
-        const std::unique_ptr<TGPMetafile> meta = GPMetafileFromStream(buffer);
-        if (meta->GetLastStatus() == TGPStatus::Ok) {
-            const QRectF r = AdjustContentRect(DrawRect);
-            const TGPRectF rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
-            if (AngleDeg != 0)
-                graphics.RotateTransform(-AngleDeg);
-            if (Stretch)
-                graphics.DrawImage(*meta, rect);
-            else
-                graphics.DrawImageFit(*meta, rect);
-        }
+        const QRectF r = AdjustContentRect(DrawRect);
+        const TGPRectF rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+        if (AngleDeg != 0)
+            graphics.RotateTransform(-AngleDeg);
+        const auto play = [this, &rect](TGPGraphics& on) {
+            QBuffer buffer(&Data);
+            buffer.open(QIODevice::ReadOnly);
+            const std::unique_ptr<TGPMetafile> meta = GPMetafileFromStream(buffer);
+            if (meta->GetLastStatus() == TGPStatus::Ok)
+                PlayInto(on, *meta, rect, Stretch);
+            return !meta->PlayedOnBackground();
+        };
+        if (!FPlayed.Draw(graphics, rect, Data, Stretch ? 1 : 0, play))
+            play(graphics);
     }
     graphics.Restore(state);
 }

@@ -6,6 +6,7 @@
 // file: such a named file is read only from the graphics folder or the
 // document's own folder and only when it is a metafile.
 #pragma once
+#include "document/PlayedPicture.h"
 #include "document/TFeldFlaeche.h"
 
 #include <QByteArray>
@@ -53,8 +54,13 @@ public:
     QString Folder;
     QString FileName;
 
+    // Whether the last drawing showed the metafile played before instead
+    // of playing it again.
+    bool DrewPlayedMetafile() const { return FPlayed.Reused(); }
+
 private:
     void ReadMetafileValue(TReader& reader);
+    TPlayedPicture FPlayed;
 };
 
 // While a document file is read: its folder, from which metafiles that the

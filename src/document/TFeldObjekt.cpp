@@ -5,6 +5,7 @@
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/stream/TypedStream.h"
+#include "platform/gdiplus/TGPMetafile.h"
 #include "platform/ole/TOleObject.h"
 
 TFeldObjekt::TFeldObjekt(TFeldBereich* bereich, TPreview* view, float x, float y)
@@ -92,7 +93,16 @@ void TFeldObjekt::Draw(TMyGraphics& graphics)
             const TGPRectF source = extent.width() > 0 && extent.height() > 0
                 ? TGPRectF(0, 0, float(extent.width()), float(extent.height()))
                 : picture->GetBounds();
-            graphics.DrawImage(*picture, Stretch ? r : FitRectFProportional(source, r));
+            const TGPRectF into = Stretch ? r : FitRectFProportional(source, r);
+            const auto play = [picture, &into](TGPGraphics& on) {
+                on.DrawImage(*picture, into);
+                const auto* meta = dynamic_cast<const TGPMetafile*>(picture);
+                return !meta || !meta->PlayedOnBackground();
+            };
+            // Played once per zoom on screen, its stored bytes being what it
+            // shows.
+            if (!FPlayed.Draw(graphics, r, Storage.Data, Stretch ? 1 : 0, play))
+                play(graphics);
         }
     }
     graphics.Restore(state);

@@ -5,6 +5,7 @@
 // unchanged; the picture its server cached is drawn at its stored extent,
 // "Kein Objekt verfügbar!" when there is none.
 #pragma once
+#include "document/PlayedPicture.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TLayoutDocument.h"
 
@@ -39,8 +40,13 @@ public:
     bool HasStorage = false;
     TOleStorage Storage;
 
+    // Whether the last drawing showed the object's picture played before
+    // instead of playing it again.
+    bool DrewPlayedPicture() const { return FPlayed.Reused(); }
+
 private:
     mutable std::unique_ptr<TOleObject> FObject;
+    TPlayedPicture FPlayed;
 };
 
 // The note drawn for an object without a picture.

@@ -42,6 +42,36 @@ float Limited(qint32 value, const TGPRectF& r)
     return std::clamp(float(value), -limit, limit);
 }
 
+// A line or a band as the frame dialog lets a user make it: values beyond
+// its ranges (only a damaged record has them) draw as the nearest it allows,
+// so every line advances and every band stays within the time the densest
+// band the dialogs make takes. The record keeps its values.
+TRLinienInfo Drawable(const TRLinienInfo& l)
+{
+    TRLinienInfo d = l;
+    d.Thickness = std::clamp(l.Thickness, 1, 50);    // 0.1 to 5 mm
+    d.Distance = std::clamp(l.Distance, 0, 100);     // 0 to 10 mm
+    d.CornerSize = std::clamp(l.CornerSize, 10, 500); // 1 to 50 mm
+    return d;
+}
+
+TRMusterInfo Drawable(const TRMusterInfo& b)
+{
+    // The parts' inputs of the pattern dialog, in percent of the period.
+    static constexpr std::array<std::pair<qint32, qint32>, 8> PartRanges = {
+        {{0, 50}, {-90, 150}, {-50, 70}, {-90, 150}, {-50, 70}, {-90, 150}, {-50, 70}, {-90, 150}}};
+    TRMusterInfo d = b;
+    d.Thickness = std::clamp(b.Thickness, 1, 20); // 0.1 to 2 mm
+    d.Distance = std::clamp(b.Distance, 0, 100);  // 0 to 10 mm
+    d.HeightOut = std::clamp(b.HeightOut, 0, 100);
+    d.HeightIn = std::clamp(b.HeightIn, 0, 100);
+    d.Length = std::clamp(b.Length, MinPatternLength, 500); // 1 to 50 mm
+    for (size_t i = 0; i < d.Parts.size(); ++i)
+        d.Parts[i] = std::clamp(b.Parts[i], PartRanges[i].first, PartRanges[i].second);
+    d.ColourSpacing = std::clamp(b.ColourSpacing, 10, 500); // 1 to 50 mm
+    return d;
+}
+
 // Strokes the closed figures of the path with the stroke inside them: a
 // pen of twice the width, clipped to the figures.
 void DrawInset(TGPGraphics& graphics, ARGB colour, float width, const TGPGraphicsPath& path)
@@ -416,6 +446,8 @@ void TFeldRahmen::ReadLines(TReader& reader, bool corners, bool alpha)
     // read error, not a huge array.
     const int perLine = 3 + (corners ? 2 : 0) + (alpha ? 1 : 0);
     const qint32 count = reader.ReadListCount(MinIntegerBytes * perLine);
+    if (count > MaxFrameLines)
+        throw EReadError();
     TRLinienInfos lines(static_cast<size_t>(count));
     for (TRLinienInfo& l : lines) {
         l.Colour = quint32(reader.ReadInteger());
@@ -458,6 +490,8 @@ void TFeldRahmen::ReadSymbolBlock(TReader& reader)
 void TFeldRahmen::ReadPatternBlock(TReader& reader)
 {
     const qint32 count = reader.ReadListCount(MinPatternBytes);
+    if (count > MaxFrameBands)
+        throw EReadError();
     TRMusterInfos patterns(static_cast<size_t>(count));
     for (TRMusterInfo& p : patterns) {
         p.PatternType = quint8(reader.ReadInteger());
@@ -553,7 +587,7 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
     const bool fills = !Lines.empty() && (PictureShown || Fill->Filled);
     TGPGraphicsPath path;
     if (fills && !FillInnerOnly) {
-        const TRLinienInfo& first = Lines.front();
+        const TRLinienInfo first = Drawable(Lines.front());
         TGraphicsStateSaver state(graphics);
         const float t = Limited(first.Thickness, R);
         AddFrameClipPath(path, Shrunk(R, t / 2), first.CornerKind, Limited(first.CornerSize, R), t);
@@ -562,9 +596,11 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
     }
     if (fills && FillInnerOnly) {
         TGPRectF Q = R;
-        for (const TRLinienInfo& l : Lines)
+        for (const TRLinienInfo& line : Lines) {
+            const TRLinienInfo l = Drawable(line);
             Q = Shrunk(Q, float(l.Thickness) + float(l.Distance));
-        const TRLinienInfo& last = Lines.back();
+        }
+        const TRLinienInfo last = Drawable(Lines.back());
         const float t = Limited(last.Thickness, R);
         Q = Shrunk(Q, -t / 2);
         TGraphicsStateSaver state(graphics);
@@ -573,13 +609,11 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
         DrawFill(graphics, Q);
     }
     TGPRectF r = R;
-    int drawn = 0;
-    for (const TRLinienInfo& l : Lines) {
+    for (const TRLinienInfo& line : Lines) {
+        const TRLinienInfo l = Drawable(line);
         // A line whose rectangle has closed up lies inside the ones drawn
-        // before it and would only draw them over again, mirrored; lines
-        // beyond the most a frame shows (lines that do not advance) add
-        // nothing either.
-        if (!r.IsEmptyArea() && drawn++ < MaxDrawnLines) {
+        // before it and would only draw them over again, mirrored.
+        if (!r.IsEmptyArea()) {
             const ARGB colour = LineArgb(l);
             const float s = Limited(l.CornerSize, r);
             const float width = Limited(l.Thickness, r);
@@ -615,7 +649,9 @@ void TFeldRahmen::DrawLinien(TGPGraphics& graphics, const TGPRectF& R)
 
 void TFeldRahmen::DrawBilderRahmen(TGPGraphics& graphics, const TGPRectF& R)
 {
-    InnerRect = Shrunk(R, float(BandWidth));
+    // A band wider than the frame looks no different at the frame's size.
+    const float limit = std::max(std::abs(R.Width), std::abs(R.Height));
+    InnerRect = Shrunk(R, std::clamp(float(BandWidth), -limit, limit));
     DrawFrameBand(graphics, R, *this);
     DrawFill(graphics, InnerRect);
 }
@@ -633,16 +669,15 @@ void TFeldRahmen::DrawMuster(TGPGraphics& graphics, const TGPRectF& R)
 {
     if (!FillInnerOnly)
         DrawFill(graphics, R);
-    TGPRectF Q = Patterns.empty() ? R : Shrunk(R, float(Patterns.front().Thickness));
-    int drawn = 0, periods = MaxFramePeriods;
-    for (const TRMusterInfo& band : Patterns) {
-        // Bands past the closed-up middle or beyond the most a frame shows
-        // add nothing.
-        if (Q.IsEmptyArea() || drawn++ >= MaxDrawnLines)
+    TGPRectF Q = Patterns.empty() ? R : Shrunk(R, float(Drawable(Patterns.front()).Thickness));
+    for (const TRMusterInfo& record : Patterns) {
+        const TRMusterInfo band = Drawable(record);
+        // Bands past the closed-up middle add nothing.
+        if (Q.IsEmptyArea())
             break;
         // A colour sequence that does not go round once is left out and
         // leaves its rectangle to the next band.
-        if (!DrawPatternBand(graphics, Q, band, periods))
+        if (!DrawPatternBand(graphics, Q, band))
             continue;
         const float t = float(band.Thickness);
         Q = Shrunk(Q, float(band.Distance) + t);

@@ -23,9 +23,12 @@ enum : quint8 {
     rkSchmuck = 4,
 };
 
-// Most lines or pattern bands of one frame that are drawn; the rest of a
-// longer list (only a damaged record has one) lies on the ones drawn.
-inline constexpr int MaxDrawnLines = 12;
+// Most lines and most pattern bands a frame holds: the frame dialog adds no
+// more (and says so), a record with more is damaged. Every one of them is
+// drawn; the densest bands the dialogs allow, each around the whole frame,
+// cost far more than lines.
+inline constexpr int MaxFrameLines = 20;
+inline constexpr int MaxFrameBands = 12;
 
 // One line of a line frame.
 struct TRLinienInfo

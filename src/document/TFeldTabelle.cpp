@@ -16,6 +16,7 @@
 #include "text/TFontInfo.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -38,7 +39,9 @@ void WriteLine(TWriter& writer, const TTabLinie& line)
 void ReadLine(TReader& reader, TTabLinie& line, bool older)
 {
     line.On = reader.ReadBoolean();
-    line.Width = float(reader.ReadFloat());
+    // up to 2 mm; thinner than the dialog's 0.1 mm is kept (the new
+    // table's own lines are thinner)
+    line.Width = TableLength(reader.ReadFloat(), 0, 20, 0.1f);
     line.Colour = older ? ColorToARGB(quint32(reader.ReadInteger())) : reader.ReadColor();
     line.DashStyle = quint8(reader.ReadInteger());
 }
@@ -311,14 +314,18 @@ void TFeldTabelle::ReadFrom(TReader& reader)
 {
     TFeldFlaeche::ReadFrom(reader);
     const bool older = LoadedContentVersion <= 25;
-    const auto length = [&] { return older ? float(reader.ReadInteger()) : float(reader.ReadFloat()); };
+    const auto length = [&] { return older ? double(reader.ReadInteger()) : reader.ReadFloat(); };
     if (older)
         TableFont->ReadFromOld(reader);
     else
         TableFont->ReadFrom(reader);
     UseAreaFont = reader.ReadBoolean();
-    ColSpacing = length();
-    RowSpacing = length();
+    // Lengths are kept within the dialog's ranges (model units): spacings,
+    // text distances and the shadow offset 0 to 10 mm, the head height 0 to
+    // 10 mm, row heights 0 to 50 mm (least), 1 to 100 mm (most, fixed), the
+    // cell frame 0 to 5 mm, the margins 0 to 50 mm.
+    ColSpacing = TableLength(length(), 0, 100, 10);
+    RowSpacing = TableLength(length(), 0, 100, 10);
     for (TTabLinie* line : {&HorzOuterLines, &HorzSepLines, &VertOuterLines, &VertSepLines})
         ReadLine(reader, *line, older);
     SepLinesWithHeads = reader.ReadBoolean();
@@ -334,23 +341,26 @@ void TFeldTabelle::ReadFrom(TReader& reader)
     readFill(*HeadFill);
     HeadFillWholeRow = reader.ReadBoolean();
     HeadHeightAuto = reader.ReadBoolean();
-    HeadHeight = float(reader.ReadFloat());
+    HeadHeight = TableLength(reader.ReadFloat(), 0, 100, 50);
     RowHeightAuto = reader.ReadBoolean();
-    for (float* value : {&RowHeightMin, &RowHeightMax, &RowHeightFixed, &TextDistH, &TextDistV})
-        *value = float(reader.ReadFloat());
+    RowHeightMin = TableLength(reader.ReadFloat(), 0, 500, 30);
+    RowHeightMax = TableLength(reader.ReadFloat(), 10, 1000, 200);
+    RowHeightFixed = TableLength(reader.ReadFloat(), 10, 1000, 30);
+    TextDistH = TableLength(reader.ReadFloat(), 0, 100, 1);
+    TextDistV = TableLength(reader.ReadFloat(), 0, 100, 1);
     CellShadow = reader.ReadBoolean();
-    ShadowStrength = float(reader.ReadFloat());
-    ShadowOffset = float(reader.ReadFloat());
+    ShadowStrength = TableLength(reader.ReadFloat(), 0, 1, 0.5f);
+    ShadowOffset = TableLength(reader.ReadFloat(), 0, 100, 30);
     CellFrame = quint8(reader.ReadInteger());
-    CellFrameWidth = float(reader.ReadFloat());
+    CellFrameWidth = TableLength(reader.ReadFloat(), 0, 50, 10);
     CellFrameColour = older ? ColorToARGB(quint32(reader.ReadInteger())) : reader.ReadColor();
     CellFrameDash = quint8(reader.ReadInteger());
     CellFrameWithHeads = reader.ReadBoolean();
     Reserve = reader.ReadInteger();
     FitFrameWidth = reader.ReadBoolean();
     FitFrameHeight = reader.ReadBoolean();
-    MinMarginH = float(reader.ReadFloat());
-    MinMarginV = float(reader.ReadFloat());
+    MinMarginH = TableLength(reader.ReadFloat(), 0, 500, 5);
+    MinMarginV = TableLength(reader.ReadFloat(), 0, 500, 5);
     TableAlignH = quint8(reader.ReadInteger());
     TableAlignV = quint8(reader.ReadInteger());
     const qint32 columns = reader.ReadListCount(MinColumnBytes);
@@ -379,7 +389,7 @@ QRectF TFeldTabelle::TableArea() const
     return AdjustContentRect(DrawRect).adjusted(MinMarginH, MinMarginV, -MinMarginH, -MinMarginV);
 }
 
-TTabLayout TFeldTabelle::Layout(TMyGraphics& graphics, const QRectF& area) const
+TTabLayout TFeldTabelle::Layout(TMyGraphics& graphics, const QRectF& area, float reach) const
 {
     TTabLayout l;
     const int a = GetSpaltenCount();
@@ -441,7 +451,15 @@ TTabLayout TFeldTabelle::Layout(TMyGraphics& graphics, const QRectF& area) const
         }
     }
     if (RowHeightAuto) {
-        l.RowH.assign(size_t(n), RowHeightMin);
+        // Rows that start below Reach (and below the area, so nothing above
+        // moves with them) cannot show: they keep their least height, their
+        // texts are not measured.
+        size_t measured = size_t(n);
+        const float least = std::min(RowHeightMin + padV, RowHeightMax) + RowSpacing;
+        const double room = std::max(double(reach), area.height());
+        if (least > 0 && std::isfinite(room) && room / least + 2 < double(n))
+            measured = size_t(room / least) + 2;
+        l.RowH.assign(measured, RowHeightMin);
         for (int i = 0; i < a; ++i) {
             const TTabSpalte& column = *Columns[size_t(i)];
             column.MakeSymbolFont(graphics, symbolFont, font);
@@ -454,6 +472,7 @@ TTabLayout TFeldTabelle::Layout(TMyGraphics& graphics, const QRectF& area) const
         }
         for (float& h : l.RowH)
             h = std::min(h + padV, RowHeightMax);
+        l.RowH.resize(size_t(n), least - RowSpacing);
     } else {
         l.RowH.assign(size_t(n), RowHeightFixed);
     }
@@ -483,6 +502,10 @@ struct TFeldTabelle::TPaint
     std::unique_ptr<TGPFont> CellFont, SymbolFont, HeadFont;
     TGPSolidBrush TextBrush{0xFF000000u};
     float BodyTop = 0;
+    // The part of the world that can show: cells, lines and shadows beyond
+    // it (of a table far wider or longer than its field) are not drawn.
+    QRectF Visible;
+    bool Shows(const TGPRectF& r) const { return Visible.isNull() || r.ToQRectF().intersects(Visible); }
 };
 
 void TFeldTabelle::Draw(TMyGraphics& graphics)
@@ -500,7 +523,23 @@ void TFeldTabelle::DrawTable(TMyGraphics& graphics, const QRectF& area)
     TGraphicsStateSaver state(graphics);
     if (AngleDeg != 0)
         graphics.RotateTransform(-AngleDeg);
-    TPaint p(graphics, Layout(graphics, area), GetFont());
+    // What can show (in the turned world): cells, lines and shadows beyond
+    // it are not drawn, rows below it are not measured.
+    QRectF visible;
+    {
+        // What can reach into it: a cell's shadow, its frame, the widest
+        // grid line, a device pixel.
+        const QTransform t = graphics.WorldToDevice();
+        const double pixel = 1 / std::max(std::sqrt(std::abs(t.determinant())), 1e-9);
+        const double reach = ShadowOffset / 10 + CellFrameWidth / 10 + 2 * pixel +
+                             std::max({HorzOuterLines.Width, HorzSepLines.Width, VertOuterLines.Width, VertSepLines.Width});
+        const TGPRectF v = graphics.GetVisibleClipBounds();
+        if (!v.IsEmptyArea() && std::isfinite(reach))
+            visible = v.ToQRectF().adjusted(-reach, -reach, reach, reach);
+    }
+    const float below = visible.isNull() ? std::numeric_limits<float>::infinity() : float(visible.bottom() - area.top());
+    TPaint p(graphics, Layout(graphics, area, below), GetFont());
+    p.Visible = visible;
     p.A = GetSpaltenCount();
     p.N = int(p.L.RowH.size());
     p.DrawnCells.MakeEmpty();
@@ -567,11 +606,13 @@ void TFeldTabelle::DrawCells(TPaint& p)
             TGPRegion region;
             region.MakeEmpty();
             const bool head = ShowHeads && column.FillHead;
-            if (head)
+            if (head && p.Shows(TGPRectF(x, float(l.T.y()), w, l.HeadH)))
                 region.Union(TGPRectF(x, float(l.T.y()), w, l.HeadH));
             float y = p.BodyTop;
             for (int j = 0; j < p.N; ++j) {
-                region.Union(TGPRectF(x, y, w, l.RowH[size_t(j)]));
+                const TGPRectF c(x, y, w, l.RowH[size_t(j)]);
+                if (p.Shows(c))
+                    region.Union(c);
                 y += l.RowH[size_t(j)] + RowSpacing;
             }
             p.G.IntersectClip(region);
@@ -581,6 +622,10 @@ void TFeldTabelle::DrawCells(TPaint& p)
         float y = p.BodyTop;
         for (int j = 0; j < p.N; ++j) {
             const TGPRectF c(x, y, w, l.RowH[size_t(j)]);
+            if (!p.Shows(c)) {
+                y += l.RowH[size_t(j)] + RowSpacing;
+                continue;
+            }
             if (!column.FillWholeColumn)
                 column.ColumnFill->Draw(p.G, c, 0);
             const TGPRectF text(c.X + TextDistH, c.Y + TextDistV, c.Width - 2 * TextDistH, c.Height - 2 * TextDistV);
@@ -607,7 +652,7 @@ void TFeldTabelle::DrawHeads(TPaint& p)
         heads.MakeEmpty();
         float x = float(l.T.x());
         for (int i = 0; i < p.A; ++i) {
-            if (!Columns[size_t(i)]->FillHead)
+            if (!Columns[size_t(i)]->FillHead && p.Shows(TGPRectF(x, top, l.ColW[size_t(i)], l.HeadH)))
                 heads.Union(TGPRectF(x, top, l.ColW[size_t(i)], l.HeadH));
             x += l.ColW[size_t(i)] + ColSpacing;
         }
@@ -621,6 +666,10 @@ void TFeldTabelle::DrawHeads(TPaint& p)
     for (int i = 0; i < p.A; ++i) {
         TTabSpalte& column = *Columns[size_t(i)];
         const TGPRectF h(x, top, l.ColW[size_t(i)], l.HeadH);
+        if (!p.Shows(h)) {
+            x += l.ColW[size_t(i)] + ColSpacing;
+            continue;
+        }
         if (!HeadFillWholeRow || (column.FillHead && !column.FillWholeColumn)) {
             p.DrawnCells.Union(h);
             if (!column.FillHead)
@@ -695,16 +744,28 @@ void TFeldTabelle::DrawGridLines(TPaint& p)
         top += l.HeadH + RowSpacing;
     const float body = p.BodyTop;
     float bottom = body + std::accumulate(l.RowH.begin(), l.RowH.end(), 0.0f) + float(p.N - 1) * RowSpacing;
+    // Lines run left to right or top to bottom from the table's corner in
+    // the field: a line that cannot show is left out, one that runs beyond
+    // what can show ends there (its dashes keep their places).
+    const auto line = [&](const TGPPen& pen, float x1, float y1, float x2, float y2) {
+        if (!p.Visible.isNull()) {
+            if (!QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-1, -1, 1, 1).intersects(p.Visible))
+                return;
+            x2 = std::min(x2, float(p.Visible.right()));
+            y2 = std::min(y2, float(p.Visible.bottom()));
+        }
+        p.G.DrawLine(pen, x1, y1, x2, y2);
+    };
     if (HorzSepLines.On && (headsInside || p.N > 1)) {
         const TGPPen pen = LinePen(HorzSepLines);
         if (headsInside) {
             const float y = float(l.T.y()) + l.HeadH + RowSpacing / 2;
-            p.G.DrawLine(pen, left, y, right, y);
+            line(pen, left, y, right, y);
         }
         float y = body;
         for (int j = 0; j + 1 < p.N; ++j) {
             y += l.RowH[size_t(j)];
-            p.G.DrawLine(pen, left, y + RowSpacing / 2, right, y + RowSpacing / 2);
+            line(pen, left, y + RowSpacing / 2, right, y + RowSpacing / 2);
             y += RowSpacing;
         }
     }
@@ -713,7 +774,7 @@ void TFeldTabelle::DrawGridLines(TPaint& p)
         float x = left;
         for (int i = 0; i + 1 < p.A; ++i) {
             x += l.ColW[size_t(i)];
-            p.G.DrawLine(pen, x + ColSpacing / 2, top, x + ColSpacing / 2, bottom);
+            line(pen, x + ColSpacing / 2, top, x + ColSpacing / 2, bottom);
             x += ColSpacing;
         }
     }
@@ -723,19 +784,24 @@ void TFeldTabelle::DrawGridLines(TPaint& p)
     bottom += hw;
     left -= vw;
     right += vw;
-    if (HorzOuterLines.On && VertOuterLines.On && HorzOuterLines == VertOuterLines) {
-        p.G.DrawRectangle(LinePen(HorzOuterLines), TGPRectF(left, top, right - left, bottom - top));
+    // The frame is one rectangle unless it reaches far beyond what can show
+    // (then its sides are lines that end there).
+    const QRectF frame(QPointF(left, top), QPointF(right, bottom));
+    const QRectF& v = p.Visible;
+    if (HorzOuterLines.On && VertOuterLines.On && HorzOuterLines == VertOuterLines &&
+        (v.isNull() || v.adjusted(-2 * v.width(), -2 * v.height(), 2 * v.width(), 2 * v.height()).contains(frame))) {
+        p.G.DrawRectangle(LinePen(HorzOuterLines), TGPRectF(frame));
         return;
     }
     if (HorzOuterLines.On) {
         const TGPPen pen = LinePen(HorzOuterLines);
-        p.G.DrawLine(pen, left - vw, top, right + vw, top);
-        p.G.DrawLine(pen, left - vw, bottom, right + vw, bottom);
+        line(pen, left - vw, top, right + vw, top);
+        line(pen, left - vw, bottom, right + vw, bottom);
     }
     if (VertOuterLines.On) {
         const TGPPen pen = LinePen(VertOuterLines);
-        p.G.DrawLine(pen, left, top - hw, left, bottom + hw);
-        p.G.DrawLine(pen, right, top - hw, right, bottom + hw);
+        line(pen, left, top - hw, left, bottom + hw);
+        line(pen, right, top - hw, right, bottom + hw);
     }
 }
 
@@ -745,8 +811,10 @@ void TFeldTabelle::DrawCellShadow(TPaint& p)
     TGPRegion cells = p.DrawnCells;
     if (!CellFrameWithHeads && ShowHeads)
         cells.Exclude(TGPRectF(float(p.L.T.x()), float(p.L.T.y()), float(p.L.T.width()), p.L.HeadH + RowSpacing));
-    TGraphicsStateSaver state(p.G);
-    p.G.ExcludeClip(cells);
-    cells.Translate(ShadowOffset / 10, ShadowOffset / 10);
-    p.G.FillRegion(brush, cells);
+    // The shadow shows only outside the cells: the moved cells less the
+    // cells, filled as one area.
+    TGPRegion shadow = cells;
+    shadow.Translate(ShadowOffset / 10, ShadowOffset / 10);
+    shadow.Exclude(cells);
+    p.G.FillRegion(brush, shadow);
 }

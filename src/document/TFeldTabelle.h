@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -98,8 +99,11 @@ public:
     // The area the table is laid out in: DrawRect inside the outline and
     // the minimum margins.
     QRectF TableArea() const;
-    // The layout in Area (centred drawing frame).
-    TTabLayout Layout(TMyGraphics& graphics, const QRectF& area) const;
+    // The layout in Area (centred drawing frame). Rows that start more than
+    // Reach below the area's top (and below the area) cannot show: their
+    // texts are not measured, they keep the least height a row has.
+    TTabLayout Layout(TMyGraphics& graphics, const QRectF& area,
+                      float reach = std::numeric_limits<float>::infinity()) const;
 
     std::unique_ptr<TFontInfo> TableFont;
     bool UseAreaFont = true;

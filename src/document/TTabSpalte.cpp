@@ -98,7 +98,7 @@ void TTabSpalte::ReadFrom(TReader& reader)
 {
     const bool older = LoadedContentVersion <= 25;
     // Widths are Integers in the older record.
-    const auto length = [&] { return older ? float(reader.ReadInteger()) : float(reader.ReadFloat()); };
+    const auto length = [&] { return older ? double(reader.ReadInteger()) : reader.ReadFloat(); };
     Caption = reader.ReadString();
     HeadFont->ReadFrom(reader);
     HeadAlignH = quint8(reader.ReadInteger());
@@ -108,9 +108,10 @@ void TTabSpalte::ReadFrom(TReader& reader)
     CellAlignV = quint8(reader.ReadInteger());
     WordWrap = reader.ReadBoolean();
     WidthMode = quint8(reader.ReadInteger());
-    FixedWidth = length();
-    RelativeWidth = length();
-    MaxWidth = length();
+    // 1 to 100 mm fixed, 0 to 100 percent, 1 to 200 mm at most
+    FixedWidth = TableLength(length(), 10, 1000, 200);
+    RelativeWidth = TableLength(length(), 0, 100, 50);
+    MaxWidth = TableLength(length(), 10, 2000, 1000);
     if (older)
         ColumnFill->ReadOldValues(reader);
     else

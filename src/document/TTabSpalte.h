@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,14 @@ class TMyGraphics;
 class TReader;
 class TWriter;
 struct TDataID;
+
+// A length read from a table record within what the table dialog lets a
+// user set (model units): a damaged record draws a sane table in the time
+// an ordinary one takes. A value that is no number is the default.
+inline float TableLength(double value, float low, float high, float fallback)
+{
+    return std::isfinite(value) ? float(std::clamp(value, double(low), double(high))) : fallback;
+}
 
 // Width modes of a column.
 enum : quint8 {

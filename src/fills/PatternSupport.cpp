@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -23,6 +24,14 @@ double DevicePixelsPerUnit(const TGPGraphics& Graphics)
 {
     const double Scale = std::sqrt(std::fabs(Graphics.WorldToDevice().determinant()));
     return std::isfinite(Scale) ? Scale : 0;
+}
+
+int RingMembersShown(const TGPGraphics& Graphics, double Size)
+{
+    const double Around = std::numbers::pi * std::fabs(Size) * DevicePixelsPerUnit(Graphics) / 8;
+    if (!std::isfinite(Around) || Around >= MaxRingMembers)
+        return MaxRingMembers;
+    return std::max(DialogRingMembers, int(Around));
 }
 
 bool RepeatResolves(const TGPGraphics& Graphics, double DX, double DY)

@@ -19,8 +19,14 @@ inline constexpr long long MaxPatternTilePixels = 16LL * 1024 * 1024;
 // of the largest side shows at one per half unit.
 inline constexpr long long MaxTileStripes = 2LL * MaxPatternTileSide;
 
+// Tiles on a small area may always be walked one by one up to this many.
+inline constexpr long long MinTileCells = 20000;
+
 // The most members a ring, star or ray fan is drawn with.
 inline constexpr int MaxRingMembers = 360;
+// The most members of a ring or corners of a star the pattern dialog lets a
+// user set.
+inline constexpr int DialogRingMembers = 40;
 
 class TGPGraphics;
 
@@ -34,6 +40,11 @@ class TGPGraphics;
 
 // Device pixels per world unit of the graphics (the mean of both axes).
 double DevicePixelsPerUnit(const TGPGraphics& Graphics);
+// The most members a ring (or corners a star) of an element Size world
+// units across shows apart on the device: one per eight device pixels of its
+// circumference, and never fewer than the dialog lets a user set; a damaged
+// record's count beyond it is drawn with that many.
+int RingMembersShown(const TGPGraphics& Graphics, double Size);
 // Whether a repeat DX by DY world units is at least about a device pixel
 // in both directions.
 bool RepeatResolves(const TGPGraphics& Graphics, double DX, double DY);

@@ -86,6 +86,16 @@ void TFillBasic::WriteTo(TWriter& Writer) const
 
 void TFillBasic::FillPath(TGPGraphics& G, const TGPRectF& Rect, const TGPGraphicsPath& Path)
 {
+    // A plain colour fills the path itself within the rectangle: a path of
+    // many figures (the elements of a pattern over this layer) is filled far
+    // quicker than the painter clips to it.
+    if (const auto* Blending = dynamic_cast<const TFillBlending*>(this); Blending && Blending->IsSingleColor()) {
+        const TBlendInfo& B = Blending->Blend;
+        TGraphicsStateSaver State(G);
+        G.IntersectClip(Rect);
+        G.FillPath(TGPSolidBrush(B.Mode == bfColor2 ? B.Color2 : B.Color1), Path);
+        return;
+    }
     TGraphicsStateSaver State(G);
     G.SetClip(Path, TGPCombineMode::Intersect);
     Draw(G, Rect, 0);

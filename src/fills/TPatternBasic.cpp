@@ -62,6 +62,19 @@ void AddFiguresClockwise(const TGPGraphicsPath& Source, TGPGraphicsPath& Dest)
     }
 }
 
+// Sets the most members an element shows for the scope of one draw.
+class TMostMembers
+{
+public:
+    TMostMembers(int& Most, int Value) : FMost(Most) { FMost = Value; }
+    ~TMostMembers() { FMost = 0; }
+    TMostMembers(const TMostMembers&) = delete;
+    TMostMembers& operator=(const TMostMembers&) = delete;
+
+private:
+    int& FMost;
+};
+
 } // namespace
 
 void TPatternDeleter::operator()(TPatternBasic* Pattern) const
@@ -242,6 +255,7 @@ void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     std::vector<float*> Lengths;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
     TGPGraphicsPath Scratch;
     WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
 }
@@ -256,14 +270,20 @@ void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, T
     std::vector<float*> Lengths;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
     TGPGraphicsPath Outlines(TGPFillMode::Winding);
     TGPGraphicsPath Element;
+    // Outlines only of elements that can reach into the rectangle: the
+    // walk may start far off it (offsets beyond the rectangle's reach).
+    const TGPRectF Size = GetElementSize();
+    const QRectF Into = Rect.ToQRectF().adjusted(-std::fabs(Size.Width), -std::fabs(Size.Height), std::fabs(Size.Width),
+                                                 std::fabs(Size.Height));
     WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) {
+        if (!Into.contains(P.ToQPointF()))
+            return;
         Element.Reset();
         AddElement(P, Element);
         AddFiguresClockwise(Element, Outlines);
     });
-    TGraphicsStateSaver State(Graphics);
-    Graphics.SetClip(Outlines, TGPCombineMode::Intersect);
-    Fill.Draw(Graphics, Rect, 0);
+    Fill.FillPath(Graphics, Rect, Outlines);
 }

@@ -135,6 +135,9 @@ protected:
     // The lengths of the record that a draw clamps to the reach of its
     // rectangle: here the offsets and spacings; kinds add their own.
     virtual void ReachLengths(std::vector<float*>& Lengths);
+    // While a draw runs: the most members (ring members, corners) one
+    // element shows apart on the device (RingMembersShown), else 0.
+    int FMostMembers = 0;
 
 private:
     // Walks the grid over Rect for a draw on Graphics: nothing when the

@@ -73,7 +73,8 @@ int TPatternRing::DrawnMembers() const
     // An angle that is no number turns nothing anywhere.
     if (!std::isfinite(StartAngle))
         return 0;
-    return std::clamp(RingCount, 0, MaxRingMembers);
+    const int Members = std::clamp(RingCount, 0, MaxRingMembers);
+    return FMostMembers > 0 ? std::min(Members, FMostMembers) : Members;
 }
 
 void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)

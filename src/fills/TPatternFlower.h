@@ -32,7 +32,8 @@ public:
     // The angle in degrees of ring member K of the DrawnMembers() members.
     float MemberAngle(int K) const;
     // Ring members that are drawn: RingCount, none below 1, at most
-    // MaxRingMembers.
+    // MaxRingMembers, and while a draw runs at most as many as the device
+    // shows apart.
     int DrawnMembers() const;
 
     float CentreRadius = 20;

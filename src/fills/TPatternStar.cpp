@@ -126,11 +126,12 @@ void TPatternStar::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
     if (Corners < 1 || Corners > MaxRingMembers || !std::isfinite(Radius) || !std::isfinite(Concavity) ||
         !std::isfinite(Rotation))
         return;
-    const double A = 360.0 / Corners;
+    const int Drawn = DrawnCorners();
+    const double A = 360.0 / Drawn;
     double T = -(double(Rotation) + 90);
     const TGPPointF Right(C.X + Radius, C.Y);
     Path.StartFigure();
-    for (int K = 0; K < Corners; ++K) {
+    for (int K = 0; K < Drawn; ++K) {
         const TGPPointF P1 = RotatePointF(C, Right, float(T * RadPerDegree));
         const TGPPointF P2 = RotatePointF(C, Right, float((T - A) * RadPerDegree));
         TGPPointF M((P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2);
@@ -142,6 +143,11 @@ void TPatternStar::AddElement(const TGPPointF& C, TGPGraphicsPath& Path)
         T -= A;
     }
     Path.CloseFigure();
+}
+
+int TPatternStar::DrawnCorners() const
+{
+    return FMostMembers > 0 ? std::min(Corners, FMostMembers) : Corners;
 }
 
 void TPatternStar::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
@@ -169,20 +175,21 @@ void TPatternStar::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
             }
             G.FillPath(Brush, Path);
         } else {
-            const double A = 360.0 / Corners;
+            const int Drawn = DrawnCorners();
+            const double A = 360.0 / Drawn;
             double T = -(double(Rotation) + 90);
             if (Radius < 0)
                 T -= A / 2;
             const TGPPointF Right(C.X + Size / 2, C.Y);
-            std::vector<TGPPointF> Points(static_cast<size_t>(Corners));
-            std::vector<ARGB> Colors(static_cast<size_t>(Corners));
-            for (int K = 0; K < Corners; ++K) {
+            std::vector<TGPPointF> Points(static_cast<size_t>(Drawn));
+            std::vector<ARGB> Colors(static_cast<size_t>(Drawn));
+            for (int K = 0; K < Drawn; ++K) {
                 Points[size_t(K)] = RotatePointF(C, Right, float((T - K * A) * RadPerDegree));
                 Colors[size_t(K)] = Paint->NextColor();
             }
-            TGPPathGradientBrush Brush(Points.data(), Corners, TGPWrapMode::Clamp);
+            TGPPathGradientBrush Brush(Points.data(), Drawn, TGPWrapMode::Clamp);
             Brush.SetCenterColor(InnerColour);
-            Brush.SetSurroundColors(Colors.data(), Corners);
+            Brush.SetSurroundColors(Colors.data(), Drawn);
             G.FillPath(Brush, Path);
         }
     } else {

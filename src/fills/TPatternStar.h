@@ -36,6 +36,9 @@ public:
     void AddElement(const TGPPointF& Point, TGPGraphicsPath& Path) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
     TGPRectF GetElementSize() const override { return TGPRectF(0, 0, Size, Size); }
+    // The corners drawn: Corners, and while a draw runs at most as many as
+    // the device shows apart.
+    int DrawnCorners() const;
 
     int Corners = 6;
     float Concavity = 40;

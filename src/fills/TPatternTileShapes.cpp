@@ -48,7 +48,9 @@ void TPatternTileSechseck::Walk(const TGPRectF& A, TTileVisitor& V)
     if (!IsPositive(DX) || !IsPositive(DY))
         return;
     if (!V.Resolves(DX, DY)) {
-        V.Even(A, *Paint);
+        // Hexagons of size S in cells of S + J.
+        const double Share = Size > 0 ? std::pow(double(Size) / (double(Size) + JointWidth), 2) : 0;
+        V.Even(A, *Paint, Share);
         return;
     }
     const double Start = OnPoint ? 90 : 0;
@@ -124,7 +126,8 @@ void TPatternTileAchteck::Walk(const TGPRectF& A, TTileVisitor& V)
     if (!IsPositive(Geo.DX) || !IsPositive(Geo.DY))
         return;
     if (!V.Resolves(Geo.DX, Geo.DY)) {
-        V.Even(A, *OctagonPaint);
+        const double Share = Size > 0 ? std::pow(double(Size) / (double(Size) + JointWidth), 2) : 0;
+        V.Even(A, *OctagonPaint, Share);
         return;
     }
     const TGPGraphicsPath Octagon = PolygonPath(Geo.Inner);

@@ -20,13 +20,20 @@
 #include <cmath>
 
 TTileVisitor::TTileVisitor(TGPGraphics& Graphics, const TGPRectF& Area)
-    : FG(Graphics), FMaxCells(DeviceCellBound(Graphics, Area))
+    : FG(Graphics), FMaxCells(DeviceCellBound(Graphics, Area)), FArea(Area)
 {
 }
 
 bool TTileVisitor::Resolves(double DX, double DY) const
 {
-    return RepeatResolves(FG, DX, DY);
+    if (!RepeatResolves(FG, DX, DY))
+        return false;
+    // Each cell costs a fill or two: a damaged record's tiny cells (of size
+    // 0 or less, where only the joints are left) fill the area evenly.
+    const double Scale = DevicePixelsPerUnit(FG);
+    const double Pixels = (std::fabs(double(FArea.Width)) * Scale + 4) * (std::fabs(double(FArea.Height)) * Scale + 4);
+    const double Cells = (std::fabs(double(FArea.Width)) / DX + 2) * (std::fabs(double(FArea.Height)) / DY + 2);
+    return Cells <= std::max(Pixels / 256, double(MinTileCells));
 }
 
 namespace {
@@ -50,7 +57,13 @@ public:
         Paint.FillPathAt(FG, Stone, nullptr, true, At);
     }
     void StoneRect(const TGPRectF& Rect, TPatternFill& Paint) override { Paint.FillRect(FG, Rect, nullptr, true); }
-    void Even(const TGPRectF& Area, TPatternFill& Paint) override { FillEvenly(FG, Area, Paint); }
+    void Even(const TGPRectF& Area, TPatternFill& Paint, double Share) override
+    {
+        if (FJoint && Share < 1)
+            FG.FillRectangle(*FJoint, Area);
+        if (Share > 0)
+            FillEvenly(FG, Area, Paint, Share);
+    }
 
 private:
     const TGPBrush* FJoint;
@@ -75,7 +88,11 @@ public:
         FStones.AddPathTranslated(Stone, At.X, At.Y);
     }
     void StoneRect(const TGPRectF& Rect, TPatternFill&) override { FStones.AddRectangle(Rect); }
-    void Even(const TGPRectF& Area, TPatternFill&) override { FStones.AddRectangle(Area); }
+    void Even(const TGPRectF& Area, TPatternFill&, double Share) override
+    {
+        if (Share > 0)
+            FStones.AddRectangle(Area);
+    }
 
 private:
     const TGPBrush* FJoint;
@@ -263,7 +280,7 @@ void TPatternTileRechteck::Walk(const TGPRectF& A, TTileVisitor& V)
     if (!IsPositive(double(W) + J) || !IsPositive(double(H) + J) || !std::isfinite(W) || !std::isfinite(H))
         return;
     if (!V.Resolves(double(W) + J, double(H) + J)) {
-        V.Even(A, *Paint);
+        V.Even(A, *Paint, W > 0 && H > 0 ? double(W) * H / ((double(W) + J) * (double(H) + J)) : 0);
         return;
     }
     const float F = OffsetMode == 1 ? 0.25f : OffsetMode == 2 ? 0.5f : OffsetMode == 3 ? 0.75f : 0;

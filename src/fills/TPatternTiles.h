@@ -48,10 +48,14 @@ public:
     virtual void Joint(const TGPGraphicsPath& Ring, const TGPPointF& At) = 0;
     virtual void Stone(const TGPGraphicsPath& Stone, const TGPPointF& At, TPatternFill& Paint) = 0;
     virtual void StoneRect(const TGPRectF& Rect, TPatternFill& Paint) = 0;
-    // The area Area covered evenly by Paint (its colours mixed), in place of
-    // cells too small to show.
-    virtual void Even(const TGPRectF& Area, TPatternFill& Paint) = 0;
-    // Whether cells repeating every DX by DY show on the device.
+    // The area Area covered evenly in place of cells too small to show or
+    // too many to draw: the joints' colour, over it Paint (its colours
+    // mixed) where the stones cover the share Share of a cell.
+    virtual void Even(const TGPRectF& Area, TPatternFill& Paint, double Share = 1) = 0;
+    // Whether cells repeating every DX by DY show on the device and are few
+    // enough to draw one by one: at most one per 16 x 16 device pixels of
+    // the area (and a few thousand on a small one). A dialog's smallest
+    // tiles on a page at 300 dpi are some fifty times fewer.
     bool Resolves(double DX, double DY) const;
     // Counts a cell; false once the walk has visited one cell per device
     // pixel of the area and a margin, which a walk of cells that show never
@@ -75,6 +79,7 @@ protected:
 private:
     long long FCells = 0;
     long long FMaxCells;
+    TGPRectF FArea;
 };
 
 class TPatternTileBasic;

@@ -88,14 +88,20 @@ QImage Finished(QImage image, QString* error)
 }
 
 // Decodes with a registered codec; a codec refuses a picture beyond the
-// limits before it allocates anything for it.
-QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error)
+// limits before it allocates anything for it. Refusal gets the codec's own
+// text why it refused the bytes (empty when it gives none); Error the
+// general text unless the picture is too large.
+QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr)
 {
     QImage image;
     try {
         image = codec.Decode(data);
     } catch (const TGPImageDecoder::EPictureTooLarge& E) {
         return Failed(error, E.Message());
+    } catch (const Exception& E) {
+        if (refusal)
+            *refusal = E.Message();
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
     }
     if (image.isNull())
         return Failed(error, TGPImageDecoder::MsgNoPicture());
@@ -192,8 +198,15 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
-            QString codecError;
-            QImage image = DecodeWith(f, bytes, &codecError);
+            QString codecError, refusal;
+            QImage image = DecodeWith(f, bytes, &codecError, &refusal);
+            // Bytes of the codec's own format that it refuses (a damaged
+            // PNG) are refused with its text; no other decoder takes them.
+            if (image.isNull() && f.Recognises && f.Recognises(bytes)) {
+                if (error)
+                    *error = refusal.isEmpty() ? codecError : refusal;
+                return image;
+            }
             if (!image.isNull() || codecError != TGPImageDecoder::MsgNoPicture()) {
                 if (error)
                     *error = codecError;
@@ -212,24 +225,95 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
     return DecodePicture(bytes, error);
 }
 
+namespace {
+
+// The file's bytes, within the size a picture file may have; false with
+// the German text why otherwise.
+bool ReadBytes(TPictureFile& read, QString* error)
+{
+    QFile file(read.FileName);
+    if (file.size() > MaxPictureFileBytes) {
+        Failed(error, TGPImageDecoder::MsgNoPicture());
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        Failed(error,
+               QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(read.FileName).fileName()));
+        return false;
+    }
+    read.Bytes = file.readAll();
+    return true;
+}
+
+// Whether the bytes of a file of that name are a JPEG that no registered
+// codec takes: the platform's reader decodes it, at a fraction of its size
+// where asked.
+bool PlainJpeg(const QByteArray& bytes, const QString& fileName)
+{
+    if (!bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3)) || ContentFormat(bytes))
+        return false;
+    const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
+    for (const auto& f : Formats())
+        if (f.Decode && f.Extensions.contains(extension))
+            return false;
+    return true;
+}
+
+} // namespace
+
 TPictureFile ReadPictureFile(const QString& fileName, QString* error)
 {
     TPictureFile read;
     read.FileName = fileName;
-    QFile file(fileName);
-    if (file.size() > MaxPictureFileBytes) {
-        Failed(error, TGPImageDecoder::MsgNoPicture());
+    if (!ReadBytes(read, error))
         return read;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Failed(error, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
-        return read;
-    }
-    read.Bytes = file.readAll();
     read.Picture = DecodePictureFile(read.Bytes, fileName, error, &read.StoreBytes, &read.DecodedAsStored);
     if (read.Picture.isNull())
         read.Bytes.clear();
     return read;
+}
+
+TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error)
+{
+    TPictureFilePreview read;
+    read.File.FileName = fileName;
+    if (!ReadBytes(read.File, error))
+        return read;
+    read.Preview = DecodeFilePreview(read.File, bound, error);
+    if (!read.Preview.isNull()) {
+        read.Size = TGPImageDecoder::PeekSize(read.File.Bytes);
+        return read;
+    }
+    // Decoded whole.
+    if (!DecodeReadFile(read.File, error)) {
+        read.File.Bytes.clear();
+        return read;
+    }
+    read.Preview = read.File.Picture;
+    read.Size = read.Preview.size();
+    return read;
+}
+
+QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error)
+{
+    const QSize size = TGPImageDecoder::PeekSize(file.Bytes);
+    if (!bound.isValid() || !size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()) ||
+        !TGPImageDecoder::SizeAllowed(size.width(), size.height()) || !PlainJpeg(file.Bytes, file.FileName))
+        return QImage();
+    TGPDecodeResult preview = TGPImageDecoder::DecodeThumbnail(file.Bytes, bound);
+    return preview.Ok() ? Finished(std::move(preview.Image), error) : QImage();
+}
+
+bool DecodeReadFile(TPictureFile& file, QString* error)
+{
+    if (!file.Picture.isNull())
+        return true;
+    if (file.Bytes.isEmpty()) {
+        Failed(error, TGPImageDecoder::MsgNoPicture());
+        return false;
+    }
+    file.Picture = DecodePictureFile(file.Bytes, file.FileName, error, &file.StoreBytes, &file.DecodedAsStored);
+    return !file.Picture.isNull();
 }
 
 QImage LoadPictureFile(const QString& fileName, QString* error)

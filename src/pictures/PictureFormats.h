@@ -6,6 +6,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,12 @@ struct TPictureFormat
     // with a test decode picture bytes of documents; the others serve file
     // loads by extension.
     std::function<bool(const QByteArray&)> Accepts;
-    // Decodes the bytes; a null image when they cannot be decoded.
+    // True when the bytes begin with the format's signature, for a format
+    // that serves file loads only: bytes it recognises and refuses are
+    // refused with its own text, never handed to another decoder.
+    std::function<bool(const QByteArray&)> Recognises;
+    // Decodes the bytes; a null image when they cannot be decoded, or an
+    // Exception with the German text why.
     std::function<QImage(const QByteArray&)> Decode;
     // Encodes a bitmap; may be empty when the format is read only.
     std::function<QByteArray(const QImage&)> Encode;
@@ -77,6 +83,27 @@ struct TPictureFile
 QImage LoadPictureFile(const QString& fileName, QString* error = nullptr);
 // The same, keeping the file's bytes with the picture.
 TPictureFile ReadPictureFile(const QString& fileName, QString* error = nullptr);
+// A picture file read to be shown: its bytes and, where the decoder can
+// make the picture smaller than it is (a JPEG larger than the bound, which
+// decodes at a fraction of its size), only a preview fitted into the bound;
+// other files are decoded whole, as ReadPictureFile does.
+struct TPictureFilePreview
+{
+    // The file; its Picture is null while only the preview is decoded.
+    TPictureFile File;
+    // The picture to show, fitted into the bound or whole; null when the
+    // file cannot be read or decoded.
+    QImage Preview;
+    // The picture's own size.
+    QSize Size;
+};
+TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error = nullptr);
+// Decodes the whole picture of a file read for a preview, once; false (the
+// German text in Error) when it cannot.
+bool DecodeReadFile(TPictureFile& file, QString* error = nullptr);
+// The preview of a file read for a preview fitted into another bound, where
+// the decoder makes it at a fraction of the picture's size; null otherwise.
+QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error = nullptr);
 // The same for the bytes of a file already read. StoreBytes and AsStored
 // are set as in TPictureFile.
 QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error = nullptr,

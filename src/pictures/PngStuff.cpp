@@ -932,15 +932,12 @@ void RegisterPngFormat()
     format.Description = QStringLiteral("Portable Network Graphics");
     format.Extensions = {QStringLiteral(".png")};
     format.Decode = [](const QByteArray& bytes) {
-        try {
-            TPNGImage png;
-            png.LoadFromData(bytes);
-            return png.ToImage();
-        } catch (const TGPImageDecoder::EPictureTooLarge&) {
-            throw;
-        } catch (const Exception&) {
-            return QImage();
-        }
+        TPNGImage png;
+        png.LoadFromData(bytes);
+        return png.ToImage();
+    };
+    format.Recognises = [](const QByteArray& bytes) {
+        return bytes.size() >= 8 && std::memcmp(bytes.constData(), kSignature, 8) == 0;
     };
     // No signature test and no encoder here: pictures of documents keep their
     // alpha channel and go through the platform's reader and writer; this

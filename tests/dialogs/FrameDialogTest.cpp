@@ -544,3 +544,48 @@ TEST_F(TFrameDialogFixture, AValueOutOfRangeIsRefusedWithTheMessageAndTheFieldKe
         Scene.Main.activateWindow();
     }
 }
+
+// "Linie hinzufügen" and "Linie einfügen" add lines and bands up to the
+// most a frame holds; then the user is told so and nothing is added.
+TEST_F(TFrameDialogFixture, LinesAndBandsStopAtTheMostAFrameHoldsWithAMessage)
+{
+    struct TRow
+    {
+        const char* Name;
+        quint8 Kind;
+        int Most;
+        std::function<QPushButton*(TDlgFeldRahmen&)> Add, Insert;
+        std::function<size_t(const TFeldRahmen&)> Count;
+    };
+    const TRow Rows[] = {
+        {"lines", rkLinien, MaxFrameLines, [](TDlgFeldRahmen& D) { return D.TSRaLinien->BtnLRHinzufuegen; },
+         [](TDlgFeldRahmen& D) { return D.TSRaLinien->BtnLREinfuegen; },
+         [](const TFeldRahmen& F) { return F.Lines.size(); }},
+        {"bands", rkMuster, MaxFrameBands, [](TDlgFeldRahmen& D) { return D.TSRaMuster->BtnMRHinzufuegen; },
+         [](TDlgFeldRahmen& D) { return D.TSRaMuster->BtnMREinfuegen; },
+         [](const TFeldRahmen& F) { return F.Patterns.size(); }},
+    };
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        Feld->FrameKind = Row.Kind;
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+        while (Row.Count(*Feld) + 1 < size_t(Row.Most))
+            Click(Row.Add(*Dialog));
+        Click(Row.Insert(*Dialog));
+        ASSERT_EQ(Row.Count(*Feld), size_t(Row.Most));
+        for (QPushButton* Button : {Row.Add(*Dialog), Row.Insert(*Dialog)}) {
+            QString Message;
+            WhenShownOver(Dialog.get(), [&](QDialog* M) {
+                Message = MessageWindowText(M);
+                M->done(1);
+            });
+            Click(Button);
+            RunEventsUntil([&] { return !Message.isEmpty(); });
+            EXPECT_TRUE(Message.contains(QStringLiteral("Ein Rahmen kann höchstens %1 Linien haben.").arg(Row.Most)))
+                << Message.toStdString();
+            EXPECT_EQ(Row.Count(*Feld), size_t(Row.Most));
+        }
+        EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+        Scene.Main.activateWindow();
+    }
+}

@@ -122,6 +122,17 @@ void Key(QWidget* W, Qt::Key K)
     QTest::keyClick(W, K);
 }
 
+// A photo of 3000 x 2000, larger than any preview, with detail in every
+// pixel.
+QImage DetailedPhoto()
+{
+    QImage Photo(3000, 2000, QImage::Format_RGB32);
+    for (int Y = 0; Y < Photo.height(); ++Y)
+        for (int X = 0; X < Photo.width(); ++X)
+            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    return Photo;
+}
+
 struct TPictureDialogFixture : ::testing::Test
 {
     QTemporaryDir Dir;
@@ -406,10 +417,7 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
     // as a file and pasted from the clipboard, made brighter and cut: the
     // previews work on a small picture, the picture object gets exactly
     // what the settings make of the whole photo.
-    QImage Photo(3000, 2000, QImage::Format_RGB32);
-    for (int Y = 0; Y < Photo.height(); ++Y)
-        for (int X = 0; X < Photo.width(); ++X)
-            Photo.setPixel(X, Y, qRgb((X * 7) & 255, (Y * 5) & 255, (X + Y) & 255));
+    const QImage Photo = DetailedPhoto();
     const QString Path = Dir.filePath(QStringLiteral("foto.png"));
     ASSERT_TRUE(Photo.save(Path));
     struct TRow
@@ -542,4 +550,51 @@ TEST_F(TPictureDialogFixture, AClipboardOrScannedPictureBeyondTheLimitsIsReporte
     }
     QApplication::clipboard()->clear();
     FreeSharedTwain();
+}
+
+TEST_F(TPictureDialogFixture, ALargeJpegIsShownFromAPreviewDecodedForItsBoxes)
+{
+    // A photo chosen as a JPEG file larger than the dialog's boxes is shown
+    // from a preview decoded at a fraction of its size; cutting and colours
+    // work on that, in the photo's own pixels; it is decoded whole only for
+    // the page that shows its pixels and for "Übernehmen".
+    const QImage Photo = DetailedPhoto();
+    const QString Path = Dir.filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(Photo.save(Path, "JPEG", 90));
+    {
+        TOpenBilder Open(Picture);
+        bool Shown = false;
+        WhenShownOver(&Open.D, [&](QDialog* D) {
+            Shown = true;
+            TypeFileName(D, Path);
+        });
+        Click(Open.D.BtnBQDatei);
+        RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &Open.D; });
+        EXPECT_EQ(Open.D.SourceSize(), Photo.size());
+        EXPECT_FALSE(Open.D.SourceDecoded());
+        EXPECT_LE(Open.D.PreviewSource().width(), 1500);
+        Open.ShowPreview(Open.D.TSFarbe);
+        Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
+        Open.ShowPreview(Open.D.TSOriginal);
+        Click(Open.D.RBBildAusschnitt);
+        Open.D.PBOriginalBild->repaint();
+        const QRect R = Open.D.OriginalDrawRect();
+        Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
+                  R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
+        Open.ShowPreview(Open.D.TSVorschau);
+        EXPECT_FALSE(Open.D.SourceDecoded());
+        EXPECT_NEAR(Open.D.CropRect().left(), 600, 20);
+        EXPECT_NEAR(Open.D.CropRect().right(), 2400, 20);
+        EXPECT_FALSE(Open.D.ProcessedPicture().isNull());
+        // The page of the transparent colour shows the picture's pixels.
+        Open.ShowPreview(Open.D.TSTransparent);
+        EXPECT_TRUE(Open.D.SourceDecoded());
+        EXPECT_EQ(Open.D.SourcePicture().size(), Photo.size());
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    EXPECT_EQ(Picture.Helligkeit, 25);
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    EXPECT_NEAR(Picture.Bitmap->width(), 1800, 20);
+    EXPECT_NEAR(Picture.Bitmap->height(), 1000, 20);
 }

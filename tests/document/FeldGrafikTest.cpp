@@ -1,19 +1,24 @@
 // The graphic field: its record in the current form and the forms of older
 // documents (appendix, group member), the files that older documents name,
-// and its metafile drawn fitted or stretched where the layout puts it.
+// its metafile drawn fitted or stretched where the layout puts it, and the
+// picture of it played once that repaints show again.
 #include "DocumentTestSupport.h"
 
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldGrafik.h"
 #include "document/TFelder.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/services/ShellServices.h"
+#include "platform/gdiplus/TGPMetafile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSvgGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +96,88 @@ void WriteOldGrafik(TWriter& W, bool Embedded, const QString& FileName, const QS
     W.WriteString(FileName);
     W.WriteString(Folder);
     W.WriteFloat(5);
+}
+
+// The field drawn at 1 pixel per 0.1 mm times Zoom on a page of Paper's
+// colour, the world moved by (Dx, Dy) pixels first.
+QImage DrawnOn(TFeldBasis& Feld, QColor Paper, float Zoom = 1, float Dx = 0, float Dy = 0)
+{
+    QImage Image(800, 600, QImage::Format_ARGB32);
+    Image.fill(Paper);
+    {
+        TMyGraphics G(&Image, false, false);
+        G.SetDeviceResolution(254, 254);
+        G.Scale = 0.1f * Zoom;
+        G.SetPageScale(0.1f * Zoom);
+        G.TranslateTransform(Dx / Zoom, Dy / Zoom);
+        Feld.Draw(G);
+    }
+    return Image;
+}
+
+// The largest channel difference of two pictures and how many pixels
+// differ by more than Slack.
+struct TDiff
+{
+    int Most = 0;
+    int Count = 0;
+};
+
+TDiff Differ(const QImage& A, const QImage& B, int Slack)
+{
+    TDiff D;
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X) {
+            const QRgb P = A.pixel(X, Y), Q = B.pixel(X, Y);
+            const int E = std::max({std::abs(qRed(P) - qRed(Q)), std::abs(qGreen(P) - qGreen(Q)),
+                                    std::abs(qBlue(P) - qBlue(Q))});
+            D.Most = std::max(D.Most, E);
+            D.Count += E > Slack;
+        }
+    return D;
+}
+
+// An EMF of 100 x 100 device pixels whose one record combines a red
+// bitmap of 2 x 2 pixels with what lies under it by Rop, stretched over
+// (10, 10, 80, 80).
+QByteArray BitmapEmf(quint32 Rop)
+{
+    QByteArray B;
+    auto U32 = [&B](quint32 V) {
+        char C[4];
+        qToLittleEndian(V, C);
+        B.append(C, 4);
+    };
+    auto U16 = [&B](quint16 V) {
+        char C[2];
+        qToLittleEndian(V, C);
+        B.append(C, 2);
+    };
+    // Header: bounds, frame in 0.01 mm, signature, version, bytes, records,
+    // handles, reserved, description, palette, device in pixels and mm.
+    U32(1), U32(88);
+    for (quint32 V : {0u, 0u, 99u, 99u, 0u, 0u, 3125u, 3125u})
+        U32(V);
+    U32(0x464D4520), U32(0x10000), U32(88 + 136 + 20), U32(3), U16(1), U16(0);
+    for (quint32 V : {0u, 0u, 0u, 1024u, 768u, 320u, 240u})
+        U32(V);
+    // STRETCHDIBITS: bounds, destination, source, bitmap info and bits,
+    // usage, raster operation, destination size.
+    U32(81), U32(136);
+    for (quint32 V : {10u, 10u, 89u, 89u, 10u, 10u, 0u, 0u, 2u, 2u, 80u, 40u, 120u, 16u, 0u})
+        U32(V);
+    U32(Rop), U32(80), U32(80);
+    for (quint32 V : {40u, 2u, 2u})
+        U32(V);
+    U16(1), U16(24);
+    for (quint32 V : {0u, 16u, 0u, 0u, 0u, 0u})
+        U32(V);
+    for (int Row = 0; Row < 2; ++Row)
+        B.append(QByteArray::fromHex("0000ff0000ff0000"));
+    // End of file.
+    for (quint32 V : {14u, 20u, 0u, 16u, 20u})
+        U32(V);
+    return B;
 }
 
 } // namespace
@@ -269,4 +356,140 @@ TEST_F(TGrafikFixture, FileFromTheGraphicsFolderKeepsAnEmptyFolder)
     // A file that is no metafile leaves the graphic as it was.
     Feld.SetGrafikDatei(Put(QStringLiteral("Privat/c.emf"), "text"));
     EXPECT_EQ(Feld.Data, Emf);
+}
+
+// A repaint at the same zoom shows the picture the first paint played
+// instead of playing the records again, pixel for pixel the same; the
+// played picture looks as the metafile played on the page itself (edges
+// may round a level apart). Documents get the vectors.
+TEST_F(TGrafikFixture, ARepaintShowsThePictureThePaintPlayed)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Data;
+        bool Stretch;
+        float Angle;
+    } Cases[] = {
+        {"EMF eingepasst", Emf, false, 0},
+        {"EMF gestreckt", Emf, true, 0},
+        {"WMF eingepasst", Wmf, false, 0},
+        {"EMF mit Verlauf", Fixture("libreoffice-gradclip.emf"), true, 0},
+        {"EMF gedreht", Emf, false, 30},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_FALSE(C.Data.isEmpty());
+        auto Feld = Make(C.Data, C.Stretch);
+        Feld->AngleDeg = C.Angle;
+        const QImage First = DrawnOn(*Feld, Qt::white);
+        EXPECT_FALSE(Feld->DrewPlayedMetafile());
+        const QImage Again = DrawnOn(*Feld, Qt::white);
+        EXPECT_TRUE(Feld->DrewPlayedMetafile());
+        EXPECT_EQ(Differ(First, Again, 0).Count, 0);
+
+        QByteArray Svg;
+        QBuffer Buffer(&Svg);
+        Buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator Generator;
+        Generator.setOutputDevice(&Buffer);
+        Generator.setSize(QSize(800, 600));
+        {
+            TMyGraphics G(&Generator, false, false);
+            Feld->Draw(G);
+        }
+        EXPECT_FALSE(Feld->DrewPlayedMetafile());
+        EXPECT_TRUE(Svg.contains("<path"));
+        EXPECT_FALSE(Svg.contains("<image"));
+
+        if (C.Angle != 0)
+            continue;
+        // The same metafile played straight onto the page into the field.
+        const TGPMetafile Meta(C.Data);
+        const TGPRectF Into(100, 100, 600, 300);
+        QImage Straight(800, 600, QImage::Format_ARGB32);
+        Straight.fill(Qt::white);
+        {
+            TGPGraphics G(&Straight);
+            G.SetPageUnit(TGPUnit::Pixel);
+            G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            G.DrawImage(Meta, C.Stretch ? Into : FitPictureProportional(Meta.GetBounds(), Into));
+        }
+        const TDiff D = Differ(First, Straight, 2);
+        EXPECT_LE(D.Count, 50) << "largest difference " << D.Most;
+    }
+}
+
+// Another zoom, other bytes or the other way of fitting play the metafile
+// anew; a view scrolled by whole pixels shows the played picture moved.
+TEST_F(TGrafikFixture, ThePlayedPictureFollowsZoomBytesAndScrolling)
+{
+    auto Feld = Make(Emf, false);
+    const QImage First = DrawnOn(*Feld, Qt::white);
+    EXPECT_FALSE(Feld->DrewPlayedMetafile());
+
+    const QImage Scrolled = DrawnOn(*Feld, Qt::white, 1, -40, 25);
+    EXPECT_TRUE(Feld->DrewPlayedMetafile());
+    EXPECT_EQ(Differ(First.copy(100, 100, 600, 300), Scrolled.copy(60, 125, 600, 300), 0).Count, 0);
+
+    const QImage Zoomed = DrawnOn(*Feld, Qt::white, 0.5f);
+    EXPECT_FALSE(Feld->DrewPlayedMetafile());
+    EXPECT_GT(Differ(First, Zoomed, 24).Count, 1000);
+    DrawnOn(*Feld, Qt::white, 0.5f);
+    EXPECT_TRUE(Feld->DrewPlayedMetafile());
+
+    // Half a pixel is no whole pixel: played for that place anew.
+    DrawnOn(*Feld, Qt::white, 0.5f, 0.5f, 0);
+    EXPECT_FALSE(Feld->DrewPlayedMetafile());
+
+    Feld->Stretch = true;
+    const QImage Stretched = DrawnOn(*Feld, Qt::white);
+    EXPECT_FALSE(Feld->DrewPlayedMetafile());
+    EXPECT_GT(Differ(First, Stretched, 24).Count, 1000);
+
+    Feld->Data = Wmf;
+    const QImage Other = DrawnOn(*Feld, Qt::white);
+    EXPECT_FALSE(Feld->DrewPlayedMetafile());
+    EXPECT_GT(Differ(Stretched, Other, 24).Count, 1000);
+    EXPECT_EQ(Differ(Other, DrawnOn(*Feld, Qt::white), 0).Count, 0);
+    EXPECT_TRUE(Feld->DrewPlayedMetafile());
+}
+
+// A metafile that combines a bitmap with what lies under it (here a red
+// one by AND over a blue page, which leaves black) is played on the page
+// on every paint: a picture of it on its own would show the bitmap red.
+TEST_F(TGrafikFixture, AMetafileCombinedWithThePageIsPlayedOnIt)
+{
+    const struct
+    {
+        const char* Name;
+        quint32 Rop;
+        bool OnBackground;
+        QRgb Shows;
+    } Cases[] = {
+        {"SRCCOPY", 0x00CC0020, false, qRgb(255, 0, 0)},
+        {"SRCAND", 0x008800C6, true, qRgb(0, 0, 0)},
+        {"SRCPAINT", 0x00EE0086, true, qRgb(255, 0, 255)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Data = BitmapEmf(C.Rop);
+        const TGPMetafile Meta(Data);
+        ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+        QImage Image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::blue);
+        {
+            QPainter P(&Image);
+            Meta.Play(P, QRectF(0, 0, 100, 100));
+        }
+        EXPECT_EQ(Meta.PlayedOnBackground(), C.OnBackground);
+        EXPECT_EQ(Image.pixel(50, 50), C.Shows);
+
+        auto Feld = Make(Data, true);
+        for (int Paint = 0; Paint < 2; ++Paint) {
+            const QImage Page = DrawnOn(*Feld, Qt::blue);
+            EXPECT_EQ(Feld->DrewPlayedMetafile(), Paint == 1 && !C.OnBackground);
+            EXPECT_EQ(Page.pixel(400, 250), C.Shows);
+        }
+    }
 }

@@ -140,3 +140,29 @@ TEST_F(TObjektFixture, DocumentKeepsTheObjectByteForByte)
     ASSERT_TRUE(A.open(QIODevice::ReadOnly) && B.open(QIODevice::ReadOnly));
     EXPECT_EQ(A.readAll(), B.readAll());
 }
+
+// A repaint at the same zoom shows the object's picture played by the
+// first paint, pixel for pixel; another zoom or other bytes play it anew.
+TEST_F(TObjektFixture, ARepaintShowsThePictureThePaintPlayed)
+{
+    auto Feld = Make(CompoundFile(true));
+    const QImage First = Render(*Feld);
+    EXPECT_FALSE(Feld->DrewPlayedPicture());
+    EXPECT_EQ(Render(*Feld), First);
+    EXPECT_TRUE(Feld->DrewPlayedPicture());
+    QImage Half(500, 400, QImage::Format_ARGB32);
+    {
+        TMyGraphics G(&Half, true, false);
+        G.SetDeviceResolution(254, 254);
+        G.Scale = 1.0f;
+        G.SetPageScale(0.1f);
+        G.ScaleTransform(0.5f, 0.5f);
+        Feld->Draw(G);
+    }
+    EXPECT_FALSE(Feld->DrewPlayedPicture());
+    EXPECT_GT(Half.pixelColor(100, 100).blue(), 150);
+    Feld->Storage.Data = CompoundFile(true, "Word.Document.8");
+    Feld->ClearPicture();
+    EXPECT_EQ(Render(*Feld), First);
+    EXPECT_FALSE(Feld->DrewPlayedPicture());
+}

@@ -381,6 +381,29 @@ TEST_F(FeldRahmenTest, DamagedCountsAndCharactersAreReadErrors)
                            w.WriteInteger(v);
                    }),
         recordWith(rkMuster, [](TWriter& w) { w.WriteInteger(1000000); }),
+        // more lines or bands than a frame holds
+        recordWith(rkLinien,
+                   [](TWriter& w) {
+                       w.WriteInteger(MaxFrameLines + 1);
+                       for (int i = 0; i <= MaxFrameLines; ++i)
+                           for (int v : {0, 2, 5, 0, 20, 255})
+                               w.WriteInteger(v);
+                   }),
+        recordWith(rkMuster,
+                   [](TWriter& w) {
+                       w.WriteInteger(MaxFrameBands + 1);
+                       for (int i = 0; i <= MaxFrameBands; ++i) {
+                           for (int k = 0; k < 4; ++k)
+                               w.WriteInteger(10);
+                           w.WriteBoolean(false);
+                           for (int k = 0; k < 3 + 8 + 1 + 4; ++k)
+                               w.WriteInteger(10);
+                           w.WriteBoolean(false);
+                           w.WriteBoolean(false);
+                           w.WriteInteger(0);
+                           w.WriteInteger(100);
+                       }
+                   }),
         recordWith(rkMuster,
                    [](TWriter& w) {
                        w.WriteInteger(1);
@@ -1448,4 +1471,102 @@ TEST_F(FeldRahmenTest, ClosedCourseKeepsTheCornerWhereItStarts)
     // pixels 82.5 and 272.5; a pixel and a half inside each is black.
     for (const QPoint corner : {QPoint(84, 84), QPoint(270, 84), QPoint(270, 270), QPoint(84, 270)})
         EXPECT_EQ(PixelAt(image, corner.x(), corner.y()), 0xFF000000u) << corner.x() << "," << corner.y();
+}
+
+// Every line and every band the dialog lets a user make is drawn: twenty
+// lines each show as a line of their own, and twelve dense bands each keep
+// their pattern along the whole edge.
+TEST_F(FeldRahmenTest, EveryLineAndEveryDenseBandIsDrawn)
+{
+    auto f = Make(2100, 2970);
+    f->Lines.clear();
+    for (int i = 0; i < MaxFrameLines; ++i)
+        f->Lines.push_back(TRLinienInfo{0x000000, 255, 4, 6, 0, 20});
+    QImage image = Render(*f, 2);
+    // from the left edge inward at half height, one run of ink per line
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < 200; ++x) {
+        const bool ink = ColorDistance(PixelAt(image, x, image.height() / 2), White) > 60;
+        runs += ink && !inside;
+        inside = ink;
+    }
+    EXPECT_EQ(runs, MaxFrameLines);
+
+    f->FrameKind = rkMuster;
+    TRMusterInfo band = f->Patterns.front();
+    band.Colour = 0x000000;
+    band.Thickness = 4;
+    band.Distance = 80;
+    band.HeightOut = band.HeightIn = 20;
+    band.Length = 20;
+    band.UseColourSequence = false;
+    f->Patterns.assign(size_t(MaxFrameBands), band);
+    image = Render(*f);
+    for (int k = 0; k < MaxFrameBands; ++k) {
+        SCOPED_TRACE(k);
+        // The band's rectangle: its top and left move in by the distance and
+        // twice the thickness per band, its right by the distance; the
+        // outward bumps of its top edge lie between the outer level and the
+        // base line.
+        const int top = Margin + 4 + k * (80 + 8), left = top, right = Margin + 2100 - 4 - k * 80;
+        const int y = top + 4 + 10;
+        int bumps = 0;
+        inside = false;
+        for (int x = left + 60; x < right - 60; ++x) {
+            const bool ink = ColorDistance(PixelAt(image, x, y), White) > 60;
+            bumps += ink && !inside;
+            inside = ink;
+        }
+        // a bump every 2 mm, none on a flat line
+        EXPECT_GT(bumps, (right - left - 120) / 20 - 2);
+    }
+}
+
+// Lengths of a damaged record beyond what the dialogs allow draw as the
+// nearest the dialogs allow, in the time the densest bands the dialogs make
+// take; the record keeps its values. A picture frame's band wider than the
+// frame draws as the frame's size.
+TEST_F(FeldRahmenTest, DamagedLengthsDrawAsTheNearestTheDialogsAllow)
+{
+    auto f = Make(600, 400);
+    f->FrameKind = rkMuster;
+    TRMusterInfo& band = f->Patterns.front();
+    band.UseColourSequence = false;
+    band.Length = 10;
+    band.HeightOut = band.HeightIn = 100;
+    band.Thickness = 20;
+    const QImage dialogs = Render(*f);
+    struct TCase
+    {
+        const char* Name;
+        void (*Damage)(TRMusterInfo&);
+    };
+    const TCase cases[] = {
+        {"period of one unit", [](TRMusterInfo& b) { b.Length = 1; }},
+        {"heights of a million", [](TRMusterInfo& b) { b.HeightOut = b.HeightIn = 1000000; }},
+        {"line of a million", [](TRMusterInfo& b) { b.Thickness = 1000000; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRMusterInfo kept = band;
+        c.Damage(band);
+        const TRMusterInfo damaged = band;
+        auto read = ReadWholeFeldRecord(FeldRecordBytes(*f));
+        auto& g = dynamic_cast<TFeldRahmen&>(*read);
+        EXPECT_EQ(g.Patterns.front(), damaged);
+        g.Bereich = &Area;
+        PlaceFeld(g, Margin, Margin, 600, 400);
+        EXPECT_EQ(Render(g), dialogs);
+        band = kept;
+    }
+
+    f->FrameKind = rkBilder;
+    f->BandWidth = 1000000;
+    f->Fill->SetSolidColor(0xFF00C000u);
+    f->Fill->Filled = true;
+    const QImage wide = Render(*f);
+    EXPECT_LE(std::abs(f->InnerRect.Width), 600);
+    EXPECT_LT(ColorDistance(PixelAt(wide, Margin + 300, Margin + 5), 0xFFC0C0C0u), 60);
+    EXPECT_EQ(PixelAt(wide, Margin - 3, Margin + 200), White);
 }

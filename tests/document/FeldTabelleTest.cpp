@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr int Titel = 0xF201, Laenge = 0xF206, Breitbild = 0xF216;
@@ -498,6 +500,160 @@ TEST_F(TTabelleFixture, ABoundTableDrawsItsCellsGapsAndSymbols)
                 drawn = drawn || pixels.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_EQ(drawn, j % 2 == 0);
     }
+}
+
+// Lengths of a damaged record are kept within what the table dialog lets a
+// user set, so the table draws in the time an ordinary one takes; a value
+// that is no number is the default.
+TEST_F(TTabelleFixture, DamagedLengthsReadWithinTheDialogsRanges)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct TCase
+    {
+        const char* Name;
+        float Stored;
+        float (*Read)(const TMVL_FeldTabelle&);
+        void (*Set)(TMVL_FeldTabelle&, float);
+        float Expected;
+    };
+    const auto colSpacing = [](const TMVL_FeldTabelle& t) { return t.ColSpacing; };
+    const auto setColSpacing = [](TMVL_FeldTabelle& t, float v) { t.ColSpacing = v; };
+    const auto textDist = [](const TMVL_FeldTabelle& t) { return t.TextDistH; };
+    const auto setTextDist = [](TMVL_FeldTabelle& t, float v) { t.TextDistH = v; };
+    const auto fixedWidth = [](const TMVL_FeldTabelle& t) { return t.GetSpalte(0).FixedWidth; };
+    const auto setFixedWidth = [](TMVL_FeldTabelle& t, float v) { t.GetSpalte(0).FixedWidth = v; };
+    const auto maxWidth = [](const TMVL_FeldTabelle& t) { return t.GetSpalte(0).MaxWidth; };
+    const auto setMaxWidth = [](TMVL_FeldTabelle& t, float v) { t.GetSpalte(0).MaxWidth = v; };
+    const auto lineWidth = [](const TMVL_FeldTabelle& t) { return t.HorzSepLines.Width; };
+    const auto setLineWidth = [](TMVL_FeldTabelle& t, float v) { t.HorzSepLines.Width = v; };
+    const auto offset = [](const TMVL_FeldTabelle& t) { return t.ShadowOffset; };
+    const auto setOffset = [](TMVL_FeldTabelle& t, float v) { t.ShadowOffset = v; };
+    const auto rowMax = [](const TMVL_FeldTabelle& t) { return t.RowHeightMax; };
+    const auto setRowMax = [](TMVL_FeldTabelle& t, float v) { t.RowHeightMax = v; };
+    const auto margin = [](const TMVL_FeldTabelle& t) { return t.MinMarginV; };
+    const auto setMargin = [](TMVL_FeldTabelle& t, float v) { t.MinMarginV = v; };
+    const TCase cases[] = {
+        {"column spacing 1e9: 10 mm", 1e9f, colSpacing, setColSpacing, 100},
+        {"column spacing 1e30: 10 mm", 1e30f, colSpacing, setColSpacing, 100},
+        {"column spacing infinite: the default", inf, colSpacing, setColSpacing, 10},
+        {"column spacing negative: none", -40, colSpacing, setColSpacing, 0},
+        {"text distance 1e9: 10 mm", 1e9f, textDist, setTextDist, 100},
+        {"text distance not a number: the default", nan, textDist, setTextDist, 1},
+        {"fixed width 1e30: 100 mm", 1e30f, fixedWidth, setFixedWidth, 1000},
+        {"fixed width infinite: the default", inf, fixedWidth, setFixedWidth, 200},
+        {"fixed width 0: 1 mm", 0, fixedWidth, setFixedWidth, 10},
+        {"largest width -inf: the default", -inf, maxWidth, setMaxWidth, 1000},
+        {"line width 1e9: 2 mm", 1e9f, lineWidth, setLineWidth, 20},
+        {"line width 0.1 units: kept", 0.1f, lineWidth, setLineWidth, 0.1f},
+        {"shadow offset 1e30: 10 mm", 1e30f, offset, setOffset, 100},
+        {"row height at most 1e9: 100 mm", 1e9f, rowMax, setRowMax, 1000},
+        {"margin 1e9: 50 mm", 1e9f, margin, setMargin, 500},
+        {"column spacing 4.5: kept", 4.5f, colSpacing, setColSpacing, 4.5f},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto f = Make(1200, 800, false);
+        c.Set(*f, c.Stored);
+        auto back = Read(FeldRecordBytes(*f));
+        ASSERT_NE(back, nullptr);
+        EXPECT_FLOAT_EQ(c.Read(*back), c.Expected);
+    }
+}
+
+// The cell shadow lies down and to the right of the cells and only outside
+// them; the gaps between the cells show the gap fill.
+TEST_F(TTabelleFixture, TheCellShadowShowsOnlyOutsideTheCells)
+{
+    auto f = Make(1200, 800);
+    SetFixed(*f, {{"", "", ""}, {"", "", ""}});
+    for (int i = 0; i < 2; ++i) {
+        f->GetSpalte(i).ColumnFill->SetSolidColor(0xFFFFFFFFu);
+        f->GetSpalte(i).WidthMode = twmFixed;
+        f->GetSpalte(i).FixedWidth = 300;
+    }
+    f->ShowHeads = false;
+    f->RowHeightAuto = false;
+    f->RowHeightFixed = 100;
+    f->ColSpacing = f->RowSpacing = 60;
+    f->GapFill->Filled = false;
+    f->HorzSepLines.On = f->VertSepLines.On = f->HorzOuterLines.On = f->VertOuterLines.On = false;
+    f->CellShadow = true;
+    f->ShadowOffset = 200; // 20 units
+    f->ShadowStrength = 1;
+    const QImage image = Render(*f);
+    const TTabLayout l = LayoutOf(*f);
+    const QPointF centre(100 + 600, 100 + 400);
+    const auto at = [&](QPointF p) { return image.pixel((p + centre).toPoint()); };
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SCOPED_TRACE(::testing::Message() << i << " " << j);
+            const QRectF cell = l.CellRect(i, j, f->ColSpacing, f->RowSpacing, false);
+            EXPECT_EQ(at(cell.center()), qRgb(255, 255, 255));                              // the cell
+            EXPECT_EQ(at(QPointF(cell.right() + 10, cell.center().y())), qRgb(0, 0, 0));   // its shadow
+            EXPECT_EQ(at(QPointF(cell.center().x(), cell.bottom() + 10)), qRgb(0, 0, 0));
+            EXPECT_EQ(at(QPointF(cell.right() + 30, cell.center().y())), qRgb(255, 255, 255)); // beyond it
+            EXPECT_EQ(at(QPointF(cell.left() + 5, cell.bottom() + 10)), qRgb(255, 255, 255)); // not left of it
+        }
+}
+
+// A table far longer and wider than its field (a damaged record's 400
+// columns of 100 mm and 2000 rows) draws what shows: its cells in the
+// field, its grid lines beyond the field up to the picture's edge.
+TEST_F(TTabelleFixture, ATableFarBeyondItsFieldDrawsWhatShows)
+{
+    auto f = Make(1200, 800);
+    std::vector<QStringList> columns(400, QStringList());
+    for (QStringList& c : columns)
+        for (int j = 0; j < 2000; ++j)
+            c.append(QStringLiteral("x"));
+    SetFixed(*f, columns);
+    for (int i = 0; i < f->GetSpaltenCount(); ++i) {
+        f->GetSpalte(i).WidthMode = twmFixed;
+        f->GetSpalte(i).FixedWidth = 1000;
+        f->GetSpalte(i).ColumnFill->SetSolidColor(0xFF00FF00u);
+    }
+    f->ShowHeads = false;
+    f->RowHeightAuto = false;
+    f->RowHeightFixed = 100;
+    f->HorzSepLines = f->VertSepLines = TTabLinie{true, 6, 0xFFFF0000u, 1};
+    const QImage image = Render(*f);
+    const TTabLayout l = LayoutOf(*f);
+    const QPointF centre(100 + 600, 100 + 400);
+    const QRectF cell = l.CellRect(0, 0, f->ColSpacing, f->RowSpacing, false).translated(centre);
+    EXPECT_EQ(image.pixel(cell.center().toPoint()), qRgb(0, 255, 0));
+    // the first row separator runs on to the right edge of the picture, the
+    // first column separator down to its bottom, dashed
+    const int y = qRound(cell.bottom() + f->RowSpacing / 2), x = qRound(cell.right() + f->ColSpacing / 2);
+    int red = 0;
+    for (int px = image.width() - 60; px < image.width(); ++px)
+        red += image.pixel(px, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+    red = 0;
+    for (int py = image.height() - 60; py < image.height(); ++py)
+        red += image.pixel(x, py) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+}
+
+// Rows that start below what can show are not measured: they keep the
+// least height a row has; the rows above are measured as ever.
+TEST_F(TTabelleFixture, RowsBelowWhatShowsAreNotMeasured)
+{
+    auto f = Make(1200, 800);
+    QStringList cells;
+    for (int j = 0; j < 2000; ++j)
+        cells.append(j == 1 || j == 1999 ? QStringLiteral("eins\nzwei\ndrei") : QStringLiteral("x"));
+    SetFixed(*f, {cells});
+    f->GetSpalte(0).WordWrap = true;
+    TTenthMmSurface surface(10, 10);
+    f->DrawRect = QRectF(-f->Width / 2, -f->Height / 2, f->Width, f->Height);
+    const TTabLayout all = f->Layout(*surface.G, f->TableArea());
+    const TTabLayout shown = f->Layout(*surface.G, f->TableArea(), 1000);
+    ASSERT_EQ(shown.RowH.size(), 2000u);
+    EXPECT_GT(all.RowH[1], all.RowH[0]);
+    EXPECT_FLOAT_EQ(shown.RowH[1], all.RowH[1]);
+    EXPECT_FLOAT_EQ(shown.RowH[0], all.RowH[0]);
+    EXPECT_GT(all.RowH[1999], all.RowH[0]);
+    EXPECT_FLOAT_EQ(shown.RowH[1999], f->RowHeightMin + 2 * f->TextDistV);
 }
 
 // Turned tables in the page units of the page view and the printer (page

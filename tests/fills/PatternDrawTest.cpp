@@ -4,6 +4,7 @@
 // puts them, and colour cycles run in their order.
 #include "PatternKindTestSupport.h"
 #include "fills/FillsStartup.h"
+#include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
 #include "fills/TPatternFlower.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 
 namespace {
@@ -721,3 +723,119 @@ TEST_F(PatternDraw, InsideTheCompositeFill)
 }
 
 } // namespace
+
+namespace {
+
+// A page at 300 dpi that the pattern sees in tenths of a millimetre.
+QImage DrawOnPage(TPatternBasic& P, const TGPRectF& Area, TFillBasic* Layer = nullptr)
+{
+    QImage Page(int(Area.Width * 300 / 254) + 1, int(Area.Height * 300 / 254) + 1, QImage::Format_ARGB32_Premultiplied);
+    Page.fill(Qt::white);
+    TGPGraphics G(&Page);
+    G.SetDeviceResolution(300, 300);
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    if (Layer)
+        P.DrawWithFill(G, Area, *Layer);
+    else
+        P.Draw(G, Area);
+    return Page;
+}
+
+// A tile walk that only asks whether cells are drawn one by one.
+class TAskingVisitor : public TTileVisitor
+{
+public:
+    using TTileVisitor::TTileVisitor;
+    void Joint(const TGPGraphicsPath&, const TGPPointF&) override {}
+    void Stone(const TGPGraphicsPath&, const TGPPointF&, TPatternFill&) override {}
+    void StoneRect(const TGPRectF&, TPatternFill&) override {}
+    void Even(const TGPRectF&, TPatternFill&, double) override {}
+};
+
+} // namespace
+
+// Tiles are drawn one by one where they are few enough for the device: a
+// dialog's smallest tiles on an A4 page at 300 dpi and on the screen; a
+// damaged record's tiles of joints only, a few pixels across, fill the page
+// evenly instead: a hexagon tiling of size 0 (or less, or no number) is its
+// joints' colour all over.
+TEST_F(PatternDraw, TilesTooManyForTheDeviceFillEvenly)
+{
+    QImage Page(2480, 3508, QImage::Format_ARGB32_Premultiplied);
+    const TGPRectF A4(0, 0, 2100, 2970);
+    struct TCase
+    {
+        const char* Name;
+        double PixelsPerUnit;
+        double DX, DY;
+        bool OneByOne;
+    };
+    const TCase Cases[] = {
+        {"5 mm hexagons at 300 dpi", 300.0 / 254, 50 * 0.866, 50 * 1.5 / 2, true},
+        {"5 mm hexagons at 100 %", 96.0 / 254, 50 * 0.866, 50 * 1.5 / 2, true},
+        {"joints of 0.5 mm at 300 dpi", 300.0 / 254, 5, 4.3, false},
+        {"joints of 0.5 mm at 25 %", 24.0 / 254, 5, 4.3, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TGPGraphics G(&Page);
+        G.SetPageUnit(TGPUnit::Pixel);
+        G.ScaleTransform(float(C.PixelsPerUnit), float(C.PixelsPerUnit));
+        TAskingVisitor V(G, A4);
+        EXPECT_EQ(V.Resolves(C.DX, C.DY), C.OneByOne);
+    }
+
+    for (float Size : {0.0f, std::nanf(""), -1.0f}) {
+        SCOPED_TRACE(Size);
+        auto Hexagons = Tiles<TPatternTileSechseck>([Size](TPatternTileSechseck& T) {
+            T.Size = Size;
+            T.JointWidth = 5;
+            T.JointColour = Blue;
+        });
+        const QImage Drawn = DrawOnPage(*Hexagons, A4);
+        for (const QPoint P : {QPoint(10, 10), QPoint(1200, 1700), QPoint(2401, 3299), QPoint(93, 3411)})
+            EXPECT_LE(ColorDistance(PixelAt(Drawn, P.x(), P.y()), Blue), 8) << P.x() << "," << P.y();
+    }
+}
+
+// A star or ring of more members than the dialog lets a user set is drawn
+// with as many as the device shows apart, one per eight pixels around it,
+// never fewer than the dialog's most.
+TEST_F(PatternDraw, MembersBeyondTheDialogsAreDrawnAsTheDeviceShowsThem)
+{
+    QImage Page(100, 100, QImage::Format_ARGB32_Premultiplied);
+    struct TCase
+    {
+        float PixelsPerUnit, Size;
+        int Shown;
+    };
+    // around: 628 pixels, 157 pixels, 1257 pixels, 31416 pixels
+    for (const TCase& C : {TCase{1, 200, 78}, TCase{0.25f, 200, DialogRingMembers}, TCase{2, 200, 157},
+                           TCase{50, 200, MaxRingMembers}}) {
+        TGPGraphics G(&Page);
+        G.SetPageUnit(TGPUnit::Pixel);
+        G.ScaleTransform(C.PixelsPerUnit, C.PixelsPerUnit);
+        EXPECT_EQ(RingMembersShown(G, C.Size), C.Shown) << C.PixelsPerUnit;
+    }
+
+    // A star of 360 corners on a page at 300 dpi: a star with teeth all
+    // around, drawn, as the same star of the corners shown.
+    auto Many = std::make_unique<TPatternStar>();
+    Many->SetRadius(100);
+    Many->SetCorners(360);
+    Many->SpacingX = Many->SpacingY = 100;
+    auto Shown = std::make_unique<TPatternStar>();
+    Shown->SetRadius(100);
+    Shown->SpacingX = Shown->SpacingY = 100;
+    {
+        QImage One(10, 10, QImage::Format_ARGB32_Premultiplied);
+        TGPGraphics Device(&One);
+        Device.SetDeviceResolution(300, 300);
+        Device.SetPageUnit(TGPUnit::Millimeter);
+        Device.SetPageScale(0.1f);
+        Shown->SetCorners(RingMembersShown(Device, Shown->Size));
+    }
+    EXPECT_LT(Shown->Corners, 360);
+    EXPECT_EQ(DrawOnPage(*Many, TGPRectF(0, 0, 600, 400)), DrawOnPage(*Shown, TGPRectF(0, 0, 600, 400)));
+}

@@ -14,6 +14,7 @@
 #include "document/FeldFactory.h"
 #include "document/FieldClipboard.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGrafik.h"
 #include "document/TFeldObjekt.h"
 #include "document/TLayoutDocument.h"
 #include "document/TPreviewImage.h"
@@ -61,6 +62,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -160,9 +162,6 @@ QByteArray FileBytes(const QString& Path)
 
 // ---------------------------------------------------------------- fields
 
-constexpr int AllKinds[] = {ftGruppe, ftText,  ftSammel,     ftBild,       ftFlaeche, ftForm,      ftLinie, ftGrafik,
-                            ftObjekt, ftRahmen, ftTabelle, ftStrichcode, ftMengenText, ftShape, ftGrafikText};
-
 // A field of the kind in an area of the sheet kind, of a size that shows.
 std::unique_ptr<TFeldBasis> NewFeld(TFuzzLayout& Layout, int Kind, int SheetKind, int I)
 {
@@ -178,23 +177,45 @@ std::unique_ptr<TFeldBasis> NewFeld(TFuzzLayout& Layout, int Kind, int SheetKind
 void FieldSeeds(TFuzzLayout& Layout)
 {
     // The record of each kind the field target reads, after the kind's
-    // index in its list, the format and the content version being read.
-    static constexpr int TargetKinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm,
-                                          ftLinie,   ftSammel, ftTabelle, ftRahmen};
-    for (size_t I = 0; I < std::size(TargetKinds); ++I) {
-        auto Feld = NewFeld(Layout, TargetKinds[I], 0, int(I));
-        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(TargetKinds[I])); });
+    // index in its list, the format and the content version being read: a
+    // field of a size that shows and one that fills most of an A4 page.
+    for (size_t I = 0; I < std::size(FuzzFieldKinds); ++I) {
+        auto Feld = NewFeld(Layout, FuzzFieldKinds[I], 0, int(I));
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(FuzzFieldKinds[I])); });
+        for (const bool Page : {false, true}) {
+            if (Page) {
+                Feld->PosX = Feld->PosY = 100;
+                Feld->Width = 1900;
+                Feld->Height = 2700;
+            }
+            const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
+            if (!Record.startsWith(Tag))
+                throw Exception(QStringLiteral("field record without its tag"));
+            Put("fuzz_fields", QStringLiteral("kind%1%2").arg(FuzzFieldKinds[I]).arg(Page ? "-page" : ""),
+                Head({int(I), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
+        }
+    }
+
+    // Graphic fields of the size of a page with real metafiles in them.
+    const size_t GrafikIndex = size_t(std::find(std::begin(FuzzFieldKinds), std::end(FuzzFieldKinds), ftGrafik) -
+                                      std::begin(FuzzFieldKinds));
+    const QString Metafiles = QString::fromLocal8Bit(qgetenv("MV_TEST_DATA_DIR")) + QStringLiteral("/metafiles/");
+    for (const char* Name : {"libreoffice-gradclip.emf", "inkscape-shapes.wmf"}) {
+        auto Feld = NewFeld(Layout, ftGrafik, 0, 0);
+        Feld->PosX = Feld->PosY = 100;
+        Feld->Width = 1900;
+        Feld->Height = 2700;
+        static_cast<TFeldGrafik&>(*Feld).Data = FileBytes(Metafiles + QLatin1String(Name));
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(ftGrafik)); });
         const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
-        if (!Record.startsWith(Tag))
-            throw Exception(QStringLiteral("field record without its tag"));
-        Put("fuzz_fields", QStringLiteral("kind%1").arg(TargetKinds[I]),
-            Head({int(I), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
+        Put("fuzz_fields", QStringLiteral("grafik-") + QLatin1String(Name),
+            Head({int(GrafikIndex), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
     }
 
     // The clipboard: every kind alone and all of them together.
     std::vector<std::unique_ptr<TFeldBasis>> Felder;
     std::vector<TFeldBasis*> All;
-    for (int Kind : AllKinds) {
+    for (int Kind : FuzzFieldKinds) {
         Felder.push_back(NewFeld(Layout, Kind, 0, int(Felder.size())));
         All.push_back(Felder.back().get());
         if (Kind != ftGruppe)
@@ -209,7 +230,7 @@ void DocumentSeeds(TFuzzLayout& Layout)
         TLayoutDocument Doc;
         int I = 0;
         for (int SheetKind = 0; SheetKind < SheetKindCount; ++SheetKind)
-            for (int Kind : AllKinds) {
+            for (int Kind : FuzzFieldKinds) {
                 if (Kind == ftGruppe || (!EveryKind && Kind != ftFlaeche && Kind != ftText))
                     continue;
                 if (EveryKind && SheetKind > 1)

@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes to the records of area, text, picture, shape, form,
-// line, collection, table and frame fields through the field factory, at every
-// read format and content version, as a damaged document would; then draws
-// and writes what was read. Any input gives a field or one of the reader's
-// exceptions, never a crash or a hang.
+// Feeds arbitrary bytes to the records of every field kind through the field
+// factory, at every read format and content version, as a damaged document
+// would; then draws what was read at its stored size and place (within an
+// A4 page) as the page view draws the page at 100 %, and writes it. Any
+// input gives a field or one of the reader's exceptions, never a crash, and
+// takes at most PerInputSeconds.
 #include "FuzzGuiApp.h"
+#include "FuzzLayout.h"
 
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldGruppe.h"
 #include "fills/FillsStartup.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/services/TDataID.h"
@@ -18,11 +21,48 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 MV_FUZZ_DEFINE_LEAK_SUPPRESSIONS()
+
+namespace {
+
+// Seconds one input may take (read, draw, write) under the sanitizers,
+// whose checks make drawing some times slower than the second a record may
+// take in the program; a hang is ended by libFuzzer's -timeout.
+constexpr int PerInputSeconds = 10;
+
+// An A4 page of 210 x 297 mm in tenths of a millimetre.
+TFuzzBereich Page(0, 0, QRectF(0, 0, 2100, 2970));
+
+float Within(float value, float most)
+{
+    return std::isfinite(value) ? std::clamp(value, -most, most) : 0.0f;
+}
+
+// The field and its members on the page, their stored sizes and places
+// kept as far as they lie within it.
+void PutOnPage(TFeldBasis& feld)
+{
+    if (auto* group = dynamic_cast<TFeldGruppe*>(&feld))
+        for (int i = 0; i < group->MemberCount(); ++i)
+            PutOnPage(*group->Member(i));
+    feld.Bereich = &Page;
+    feld.PosX = Within(feld.PosX, 2100);
+    feld.PosY = Within(feld.PosY, 2970);
+    feld.Width = Within(feld.Width, 2100);
+    feld.Height = Within(feld.Height, 2970);
+    feld.UpdateGeometry();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // version being read.
     if (size < 3)
         return 0;
-    static constexpr int kinds[] = {ftFlaeche, ftText, ftBild, ftShape, ftForm, ftLinie, ftSammel, ftTabelle, ftRahmen};
-    const int kind = kinds[data[0] % std::size(kinds)];
+    const auto start = std::chrono::steady_clock::now();
+    const int kind = FuzzFieldKinds[data[0] % std::size(FuzzFieldKinds)];
     SetLoadedVersions(1 + data[1] % LayoutFormatVersion, 1 + data[2] % ContentVersion);
     QByteArray bytes;
     {
@@ -60,17 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    // Sizes of damaged records can be anything: draw a field of a sane size.
-    feld->Width = 200;
-    feld->Height = 100;
-    feld->PosX = feld->PosY = 0;
-    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    // The field where its record puts it, at its size, on an A4 page at
+    // 100 % (96 dpi) in the page unit of the page view.
+    PutOnPage(*feld);
+    QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
-        TMyGraphics g(&image, false, true);
-        g.Scale = 0.5f;
-        g.SetPageUnit(TGPUnit::Millimeter);
-        g.SetPageScale(0.5f);
+        TMyGraphics g(&image, false, false);
+        g.SetDeviceResolution(96, 96);
+        g.Scale = 0.1f;
+        g.SetPageScale(0.1f);
         feld->Draw(g);
     }
     QByteArray out;
@@ -78,5 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     outBuffer.open(QIODevice::WriteOnly);
     TWriter writer(outBuffer);
     feld->WriteTo(writer);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > PerInputSeconds) {
+        std::fprintf(stderr, "fuzz_fields: a field of kind %d took %.1f s\n", kind, seconds);
+        std::abort();
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // read to the pixels Qt's reader gives, after the codec's conversions;
 // pictures the codec writes read back in Qt and in PIL; damaged files give
 // the codec's German texts.
+#include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
@@ -386,4 +387,51 @@ TEST(PngCodec, APictureBeyondTheAllocationLimitIsRefusedAtOnce)
     EXPECT_FALSE(picture.LoadBildFile(file));
     EXPECT_EQ(picture.LoadError(), tooLarge);
     EXPECT_TRUE(picture.GetSourceBitmap().isNull());
+}
+
+// A file of 44 bytes whose second chunk claims two gigabytes: as a file
+// named .png it is refused with the codec's text; by its content (a
+// document's picture, a file named otherwise) the one decoder refuses it
+// from the chunk's length before any reader allocates for it. A good PNG
+// and a JPEG named .png still load.
+TEST(PngCodec, AChunkLongerThanTheFileIsRefusedWithTheCodecsText)
+{
+    const QByteArray good = Fixture(QStringLiteral("t2d8i0.png"));
+    QByteArray damaged = kSignature + good.mid(8, 25);
+    damaged.append("\x7F\xFF\xFF\xF0IDAT", 8);
+    damaged.append("abc", 3);
+    ASSERT_EQ(damaged.size(), 44);
+    const QString codecText = LoadError(damaged);
+    ASSERT_TRUE(codecText.contains(QStringLiteral("fehlerhafte Daten"))) << codecText.toStdString();
+
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QString error;
+    EXPECT_TRUE(LoadPictureFile(write(QStringLiteral("kaputt.png"), damaged), &error).isNull());
+    EXPECT_EQ(error, codecText);
+    TBild picture;
+    EXPECT_FALSE(picture.LoadBildFile(dir.filePath(QStringLiteral("kaputt.png"))));
+    EXPECT_EQ(picture.LoadError(), codecText);
+
+    EXPECT_TRUE(LoadPictureFile(write(QStringLiteral("kaputt.jpg"), damaged), &error).isNull());
+    EXPECT_EQ(error, TGPImageDecoder::MsgNoPicture());
+    EXPECT_TRUE(DecodePicture(damaged, &error).isNull());
+    EXPECT_EQ(error, TGPImageDecoder::MsgNoPicture());
+    EXPECT_FALSE(TGPImageDecoder::Decode(damaged).Ok());
+
+    EXPECT_FALSE(TGPImageDecoder::Decode(good).Image.isNull());
+    EXPECT_FALSE(LoadPictureFile(write(QStringLiteral("gut.png"), good), &error).isNull());
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(40, 30, QImage::Format_RGB32).save(&buffer, "JPEG");
+    }
+    EXPECT_FALSE(LoadPictureFile(write(QStringLiteral("eigentlich-jpeg.png"), jpeg), &error).isNull());
 }

@@ -12,6 +12,7 @@
 #include "document/FramePatterns.h"
 #include "foundation/drawing/NamedColors.h"
 #include "foundation/drawing/PlatformColors.h"
+#include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <QGridLayout>
@@ -143,6 +144,21 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
     auto* Button = new QPushButton(Caption, Parent);
     Button->setObjectName(QString::fromLatin1(Name));
     return Button;
+}
+
+// Whether a frame of Count lines or bands takes one more (Most at most); at
+// the most a frame holds the user is told so and nothing is added.
+bool RoomForRow(size_t Count, int Most, QWidget* Owner)
+{
+    if (Count < size_t(Most))
+        return true;
+    TExtDialog Message(Owner);
+    Message.Title = QStringLiteral("Keine weitere Linie!");
+    Message.DialogType = mtInformation;
+    Message.Position = poActiveCenter;
+    Message.Info = {QStringLiteral("Ein Rahmen kann höchstens %1 Linien haben.").arg(Most)};
+    Message.Execute();
+    return false;
 }
 
 // The list operations of both pages. Insert puts the new element at the
@@ -292,7 +308,7 @@ TFrameLinesPage::TFrameLinesPage(TExtDialog* RangeMessage, QWidget* Parent) : QW
         Done();
     };
     connect(BtnLRHinzufuegen, &QPushButton::clicked, this, [this] {
-        if (!FFeld)
+        if (!FFeld || !RoomForRow(FFeld->Lines.size(), MaxFrameLines, window()))
             return;
         FFeld->AddLinienInfos(1);
         FFeld->Lines.back() = DefaultLinie();
@@ -300,7 +316,7 @@ TFrameLinesPage::TFrameLinesPage(TExtDialog* RangeMessage, QWidget* Parent) : QW
         SelectLinie(int(FFeld->Lines.size()) - 1);
     });
     connect(BtnLREinfuegen, &QPushButton::clicked, this, [this] {
-        if (!FFeld)
+        if (!FFeld || !RoomForRow(FFeld->Lines.size(), MaxFrameLines, window()))
             return;
         InsertRow(FFeld->Lines, FSelected, DefaultLinie());
         ListChanged();
@@ -472,7 +488,7 @@ TFramePatternsPage::TFramePatternsPage(TExtDialog* RangeMessage, QWidget* Parent
             Done();
     });
     connect(BtnMRHinzufuegen, &QPushButton::clicked, this, [this] {
-        if (!FFeld)
+        if (!FFeld || !RoomForRow(FFeld->Patterns.size(), MaxFrameBands, window()))
             return;
         FFeld->AddMusterInfos(1);
         FFeld->Patterns.back() = DefaultMuster();
@@ -480,7 +496,7 @@ TFramePatternsPage::TFramePatternsPage(TExtDialog* RangeMessage, QWidget* Parent
         SelectMuster(int(FFeld->Patterns.size()) - 1);
     });
     connect(BtnMREinfuegen, &QPushButton::clicked, this, [this] {
-        if (!FFeld)
+        if (!FFeld || !RoomForRow(FFeld->Patterns.size(), MaxFrameBands, window()))
             return;
         InsertRow(FFeld->Patterns, FSelected, DefaultMuster());
         ListChanged();

@@ -147,6 +147,9 @@ void OnScrollEnd(QSlider* Bar, F Handler)
 // The previews are built from the source scaled to fit a square of the
 // screen's longer side, at least this many pixels.
 constexpr int MinPreviewSide = 1024;
+// A photo from a file is first decoded to fit the boxes it is shown in,
+// squares of at least this many pixels.
+constexpr int MinShownSide = 256;
 
 // A picture from outside the program (clipboard, scanner) within the
 // decoder's allocation limit.
@@ -738,7 +741,7 @@ void TDlgBilder::Open(TBildBasis* Picture, bool FrameEditable)
     (FWork->Komplett ? RBBildKomplett : RBBildAusschnitt)->setChecked(true);
     const TAusschnitt& A = FWork->Ausschnitt;
     if (A.Right <= A.Left || A.Bottom <= A.Top)
-        FWork->Ausschnitt = {0, 0, FSource.width(), FSource.height()};
+        FWork->Ausschnitt = {0, 0, FSourceSize.width(), FSourceSize.height()};
     CBTransparent->setChecked(FWork->Transparent);
     PnTransparent->setEnabled(FWork->Transparent);
     (FWork->TransAuto ? RBTransAuto : RBTransFarbe)->setChecked(true);
@@ -812,19 +815,19 @@ bool TDlgBilder::Finish(int Result)
         if (P.QuellArt == qaGalerie) {
             P.SetStream(&FGalleryStream);
         } else if (FPictureReplaced) {
-            const QImage Taken = FSource.convertToFormat(QImage::Format_ARGB32);
+            const QImage Taken = SourcePicture().convertToFormat(QImage::Format_ARGB32);
             P.SetBitmap(&Taken);
         } else if (FPictureChanged || P.QuellArt != FOpenQuellArt) {
-            // The file shown is taken as it was read: it is neither read
-            // nor decoded again.
-            if (P.QuellArt == qaDatei && !FSourceFile.Picture.isNull())
+            // The file shown is taken as it was read: it is not read again
+            // (and decoded whole only now, where a preview was shown).
+            if (P.QuellArt == qaDatei && !FSourceFile.Bytes.isEmpty() && DecodeReadFile(FSourceFile))
                 P.RefreshFromFile(&FSourceFile);
             else
                 P.Refresh(false);
         } else if (P.ReacquireImage()) {
             // The picture shown here is the object's own, decoded when the
             // dialog opened: the new processed picture is made from it.
-            if (P.MemBild && P.Image && !P.Image->HasBitmap())
+            if (P.MemBild && P.Image && !P.Image->HasBitmap() && !FSource.isNull())
                 MemBilder().HandOver(*P.MemBild, FSource);
             P.ApplyEffects();
         }
@@ -890,7 +893,7 @@ void TDlgBilder::LoadFromSource()
         GBKeinBild->setEnabled(false);
         if (!FDateiName.isEmpty()) {
             const QString Folder = FVerzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : FVerzeichnis;
-            TakeReadFile(ReadPictureFile(Folder + FDateiName));
+            TakeReadFile(ReadPictureFilePreview(Folder + FDateiName, ShownBound()));
             return;
         }
     }
@@ -898,11 +901,21 @@ void TDlgBilder::LoadFromSource()
         TakeLoaded(Loaded);
 }
 
-void TDlgBilder::TakeReadFile(TPictureFile File)
+void TDlgBilder::TakeReadFile(TPictureFilePreview File)
 {
-    TakeLoaded(File.Picture);
-    if (!FSource.isNull() && FSource.cacheKey() == File.Picture.cacheKey())
-        FSourceFile = std::move(File);
+    if (File.Preview.isNull() || !File.File.Picture.isNull()) {
+        // Decoded whole.
+        TakeLoaded(File.Preview);
+        if (!FSource.isNull() && FSource.cacheKey() == File.File.Picture.cacheKey())
+            FSourceFile = std::move(File.File);
+        return;
+    }
+    // Only the preview is decoded: the picture follows when needed.
+    FSourceFile = std::move(File.File);
+    FSource = QImage();
+    FSourceSize = File.Size;
+    FPreviewSource = File.Preview;
+    SourceTaken();
 }
 
 void TDlgBilder::TakeLoaded(QImage Loaded)
@@ -911,7 +924,12 @@ void TDlgBilder::TakeLoaded(QImage Loaded)
     if (!WithinLimits(Loaded))
         Loaded = QImage();
     SetSource(Loaded);
-    if (!FSource.isNull()) {
+    SourceTaken();
+}
+
+void TDlgBilder::SourceTaken()
+{
+    if (HasSource()) {
         ResetCrop();
         FPictureChanged = true;
     } else {
@@ -925,7 +943,7 @@ void TDlgBilder::TakeLoaded(QImage Loaded)
 
 void TDlgBilder::ResetCrop()
 {
-    FWork->Ausschnitt = {0, 0, FSource.width(), FSource.height()};
+    FWork->Ausschnitt = {0, 0, FSourceSize.width(), FSourceSize.height()};
     PBOriginalBild->update();
 }
 
@@ -934,8 +952,8 @@ void TDlgBilder::TakeFile(const QString& Path)
     // A file that is no picture the decoder takes is reported; the dialog
     // keeps the picture it had.
     QString Error;
-    TPictureFile Read = ReadPictureFile(Path, &Error);
-    if (Read.Picture.isNull()) {
+    TPictureFilePreview Read = ReadPictureFilePreview(Path, ShownBound(), &Error);
+    if (Read.Preview.isNull()) {
         if (Error.isEmpty())
             Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
         FMsgLoadError->Info = QStringList{Error};
@@ -1195,7 +1213,41 @@ void TDlgBilder::SetSource(const QImage& Picture)
 {
     FSourceFile = TPictureFile();
     FSource = Picture;
+    FSourceSize = Picture.isNull() ? QSize() : Picture.size();
     FPreviewSource = PreviewSizedPicture(Picture, PreviewBound());
+}
+
+const QImage& TDlgBilder::SourcePicture() const
+{
+    if (FSource.isNull() && HasSource() && DecodeReadFile(FSourceFile))
+        FSource = FSourceFile.Picture;
+    return FSource;
+}
+
+QSize TDlgBilder::ShownBound() const
+{
+    // The boxes the pictures are shown in, at their present size.
+    QSize Box(MinShownSide, MinShownSide);
+    for (const QWidget* W : {static_cast<const QWidget*>(SBOriginal->viewport()), static_cast<const QWidget*>(PBVorschauBild),
+                             static_cast<const QWidget*>(PBEffektBild), static_cast<const QWidget*>(PBFarbeBild)})
+        Box = Box.expandedTo(W->size() * W->devicePixelRatio());
+    return Box;
+}
+
+bool TDlgBilder::PreviewShowsSource()
+{
+    if (FPreviewSource.isNull() || !FSource.isNull() || FSourceFile.Bytes.isEmpty())
+        return true;
+    // A preview decoded for smaller boxes than now: a larger one is decoded
+    // from the file's bytes, fitted into the screen.
+    const QSize Need = FSourceSize.scaled(ShownBound(), Qt::KeepAspectRatio).boundedTo(FSourceSize);
+    if (FPreviewSource.width() >= Need.width() && FPreviewSource.height() >= Need.height())
+        return true;
+    QImage Larger = DecodeFilePreview(FSourceFile, PreviewBound());
+    if (Larger.isNull())
+        return false;
+    FPreviewSource = std::move(Larger);
+    return true;
 }
 
 QSize TDlgBilder::PreviewBound() const
@@ -1220,7 +1272,7 @@ bool TDlgBilder::NeedsFullSize() const
 
 QRect TDlgBilder::UsedPart() const
 {
-    const QRect Whole(QPoint(0, 0), FSource.size());
+    const QRect Whole(QPoint(0, 0), FSourceSize);
     if (FWork->Komplett)
         return Whole;
     const TAusschnitt& A = FWork->Ausschnitt;
@@ -1229,19 +1281,19 @@ QRect TDlgBilder::UsedPart() const
 
 void TDlgBilder::RebuildPreview()
 {
-    if (FSource.isNull()) {
+    if (!HasSource()) {
         FProcessed = QImage();
         return;
     }
-    if (NeedsFullSize() || FPreviewSource.size() == FSource.size()) {
-        FProcessed = ProcessImage(FSource, *FWork, EffectShown());
+    if (NeedsFullSize() || FPreviewSource.size() == FSourceSize || !PreviewShowsSource()) {
+        FProcessed = ProcessImage(SourcePicture(), *FWork, EffectShown());
         return;
     }
     // The settings on the preview-sized picture: the crop in its pixels.
     TImageInfo Scaled;
     Scaled.AssignSettings(*FWork);
-    const double FX = double(FPreviewSource.width()) / FSource.width();
-    const double FY = double(FPreviewSource.height()) / FSource.height();
+    const double FX = double(FPreviewSource.width()) / FSourceSize.width();
+    const double FY = double(FPreviewSource.height()) / FSourceSize.height();
     const TAusschnitt& A = FWork->Ausschnitt;
     Scaled.Ausschnitt = {int(std::floor(A.Left * FX)), int(std::floor(A.Top * FY)), int(std::ceil(A.Right * FX)),
                          int(std::ceil(A.Bottom * FY))};
@@ -1301,16 +1353,16 @@ void TDlgBilder::resizeEvent(QResizeEvent* Event)
 void TDlgBilder::PaintOriginal()
 {
     // The preview-sized picture while it is large enough for the box.
-    const QSize Fitted = FitPreviewRect(FSource.size(), PBOriginalBild->size()).size();
+    const QSize Fitted = FitPreviewRect(FSourceSize, PBOriginalBild->size()).size();
     const bool Small = Fitted.width() <= FPreviewSource.width() && Fitted.height() <= FPreviewSource.height();
-    const QImage* Shown = FSource.isNull() ? nullptr : Small ? &FPreviewSource : &FSource;
+    const QImage* Shown = !HasSource() ? nullptr : Small ? &FPreviewSource : &SourcePicture();
     const bool Drawn = PaintPreviewRect(*PBOriginalBild, Shown, FOrgRect, nullptr);
     if (!Drawn || FOrgRect.width() <= 0 || FOrgRect.height() <= 0) {
         FScaleX = FScaleY = 1.0;
         return;
     }
-    FScaleX = double(FSource.width()) / FOrgRect.width();
-    FScaleY = double(FSource.height()) / FOrgRect.height();
+    FScaleX = double(FSourceSize.width()) / FOrgRect.width();
+    FScaleY = double(FSourceSize.height()) / FOrgRect.height();
     if (!RBBildAusschnitt->isChecked() || CropRect().isEmpty())
         return;
     QPainter P(PBOriginalBild);
@@ -1342,13 +1394,13 @@ QPoint TDlgBilder::ToSource(const QPoint& P) const
 
 void TDlgBilder::OriginalMouseDown(QMouseEvent* E)
 {
-    if (!RBBildAusschnitt->isChecked() || FSource.isNull())
+    if (!RBBildAusschnitt->isChecked() || !HasSource())
         return;
     const QPoint P = E->position().toPoint();
     if (E->button() == Qt::RightButton) {
         const QPoint S = ToSource(P);
-        const int X = std::clamp(S.x(), 0, FSource.width());
-        const int Y = std::clamp(S.y(), 0, FSource.height());
+        const int X = std::clamp(S.x(), 0, FSourceSize.width());
+        const int Y = std::clamp(S.y(), 0, FSourceSize.height());
         FWork->Ausschnitt = {X, Y, X, Y};
         FBandDrawing = true;
         PBOriginalBild->update();
@@ -1361,7 +1413,7 @@ void TDlgBilder::OriginalMouseDown(QMouseEvent* E)
 void TDlgBilder::OriginalMouseMove(QMouseEvent* E)
 {
     const QPoint P = E->position().toPoint();
-    if (!RBBildAusschnitt->isChecked() || FSource.isNull()) {
+    if (!RBBildAusschnitt->isChecked() || !HasSource()) {
         PBOriginalBild->unsetCursor();
         return;
     }
@@ -1371,8 +1423,8 @@ void TDlgBilder::OriginalMouseMove(QMouseEvent* E)
         EndCapture(PBOriginalBild);
         return;
     }
-    const int W = FSource.width();
-    const int H = FSource.height();
+    const int W = FSourceSize.width();
+    const int H = FSourceSize.height();
     TAusschnitt& A = FWork->Ausschnitt;
     if (FBandDrawing && (E->buttons() & Qt::RightButton)) {
         const QPoint S = ToSource(P);

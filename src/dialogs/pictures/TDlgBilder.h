@@ -70,7 +70,14 @@ public:
     void ScanDone();
 
     // ---- the working state, as tests and painters read it
-    const QImage& SourcePicture() const { return FSource; }
+    // The source picture at its own size, decoded when first asked for (a
+    // photo chosen from a file shows as its preview until then).
+    const QImage& SourcePicture() const;
+    QSize SourceSize() const { return FSourceSize; }
+    // Whether the source is decoded at its own size yet.
+    bool SourceDecoded() const { return !FSource.isNull(); }
+    // The picture the previews are made from: fitted into the screen.
+    const QImage& PreviewSource() const { return FPreviewSource; }
     const QImage& ProcessedPicture() const { return FProcessed; }
     const TImageInfo& Settings() const { return *FWork; }
     QRect CropRect() const;
@@ -202,13 +209,24 @@ private:
     // null one, or one beyond the decoder's limits, leaves none).
     void TakeLoaded(QImage Loaded);
     // A picture file read for the file page becomes the source; the file
-    // is kept with it for "Übernehmen".
-    void TakeReadFile(TPictureFile File);
+    // is kept with it for "Übernehmen". A photo whose preview was decoded at
+    // a fraction of its size is decoded whole only where that is needed.
+    void TakeReadFile(TPictureFilePreview File);
+    // What follows a new source: the crop reset, the previews made again.
+    void SourceTaken();
     // The source picture and, made once from it, the picture the previews
     // are built from: scaled down to PreviewBound, the source itself when
     // it is not larger. The file read before is let go.
     void SetSource(const QImage& Picture);
+    // Whether there is a source picture (decoded, or its preview).
+    bool HasSource() const { return !FSourceSize.isEmpty(); }
     QSize PreviewBound() const;
+    // The size the pictures are shown at in the dialog's boxes now.
+    QSize ShownBound() const;
+    // Makes the preview of a photo decoded for smaller boxes large enough
+    // for the boxes as they are now; false when it cannot (the source is
+    // then to be used).
+    bool PreviewShowsSource();
     // True while what is shown needs the processed picture at full size.
     bool NeedsFullSize() const;
     // The part of the source the settings use, in source pixels.
@@ -234,10 +252,12 @@ private:
 
     TBildBasis* FPicture = nullptr;
     std::unique_ptr<TImageInfo> FWork;
-    QImage FSource;
-    // The picture file the source was decoded from, while it is the source:
+    // The source at its own size; null while only its preview is decoded.
+    mutable QImage FSource;
+    QSize FSourceSize;
+    // The picture file the source was read from, while it is the source:
     // "Übernehmen" hands it to the picture object as it is.
-    TPictureFile FSourceFile;
+    mutable TPictureFile FSourceFile;
     QImage FPreviewSource;
     // The source run through the settings, from the preview-sized picture
     // unless NeedsFullSize.

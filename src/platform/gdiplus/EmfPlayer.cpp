@@ -463,10 +463,10 @@ bool ReadHeader(const QByteArray& Data, TMetafileHeader& Header)
     return Header.Valid();
 }
 
-void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target)
+bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target)
 {
     if (!Header.Valid() || Header.Kind != TMetafileHeader::Emf)
-        return;
+        return false;
     TMetafileCanvas Canvas(Painter, Header.Frame, Target);
     Canvas.SetDeviceResolution(Header.PxPerMMX, Header.PxPerMMY);
     Canvas.SetObjectCount(Header.Objects);
@@ -484,6 +484,7 @@ void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Paint
             break;
         Off += Size;
     }
+    return Canvas.BlendedWithBackground();
 }
 
 } // namespace EmfPlayer

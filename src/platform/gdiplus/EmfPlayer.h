@@ -15,6 +15,8 @@ namespace EmfPlayer {
 // True when Data starts with an EMF header; Header receives its facts.
 bool ReadHeader(const QByteArray& Data, TMetafileHeader& Header);
 // Draws the metafile's frame into Target (painter coordinates).
-void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target);
+// True when a bitmap was combined with what lay under it (the drawing
+// depends on the device's pixels).
+bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target);
 
 } // namespace EmfPlayer

@@ -210,7 +210,10 @@ private:
             Line(Last, V);
             return;
         }
-        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12) {
+        // A mitre whose tip lies within a fiftieth of the flatness of the
+        // bevel (a flattened curve's corners) is the bevel.
+        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12
+            && H * (1 - Cos) > Flatness / 50) {
             // The tip where the two side lines meet, within the miter limit;
             // beyond it the corner is bevelled.
             const QPointF M = (A + B) * (H / (1 + Cos));
@@ -502,7 +505,7 @@ bool Smooth(TGPSmoothingMode Mode)
 } // namespace
 
 void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush, const TGPGraphicsPath& Path,
-                bool AtLeastOnePixel)
+                bool AtLeastOnePixel, double FlatPixels)
 {
     const QPainter* Painter = Graphics.GetPainter();
     if (!Painter || Path.GetPointCount() < 2)
@@ -510,7 +513,7 @@ void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush,
     const QTransform T = Graphics.WorldToDevice();
     const double Scale = std::sqrt(std::abs(T.determinant()));
     const double MinWidth = AtLeastOnePixel && Scale > 0 ? 1.0 / Scale : 0;
-    const double Flatness = Graphics.WorldFlatness();
+    const double Flatness = FlatPixels > 0 && Scale > 0 ? FlatPixels / Scale : Graphics.WorldFlatness();
     if (Graphics.GetCompositingMode() == TGPCompositingMode::SourceCopy) {
         // A copying composition replaces the pixels under the outline only.
         TGPGraphicsPath Area = Path;

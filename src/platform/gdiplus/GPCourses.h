@@ -17,6 +17,8 @@ class TGPPen;
 // mitres) are stroked here from the flattened course, with flat ends; other
 // pens give their own stroke outline, which is filled the same way. With AtLeastOnePixel the pen is at
 // least one device pixel wide, as TGPGraphics::DrawPath draws pens. Under
-// the copying composition the stroke is filled as one outline.
+// the copying composition the stroke is filled as one outline. Curves are
+// flattened within a tenth of a device pixel, or within FlatPixels device
+// pixels when that is given (a course whose detail is finer than a pixel).
 void DrawCourse(TGPGraphics& Graphics, const TGPPen& Pen, const TGPBrush& Brush, const TGPGraphicsPath& Path,
-                bool AtLeastOnePixel);
+                bool AtLeastOnePixel, double FlatPixels = 0);

@@ -850,6 +850,7 @@ void TMetafileCanvas::StretchBitmap(const QRectF& Dest, const QImage& Image, con
         FPainter.setCompositionMode(QPainter::CompositionMode_Multiply);
     else if (Raster && Rop == 0x00EE0086) // SRCPAINT
         FPainter.setCompositionMode(QPainter::CompositionMode_Screen);
+    FBlended = FBlended || (Raster && (Rop == 0x008800C6 || Rop == 0x00EE0086));
     // A mirrored destination draws the picture mirrored.
     const QRectF D = Dest.normalized();
     QTransform Mirror;

@@ -143,6 +143,9 @@ public:
     // A bitmap stretched into the logical rectangle; Rop a ternary raster
     // operation (PATCOPY and the like draw the brush without a bitmap).
     void StretchBitmap(const QRectF& Dest, const QImage& Image, const QRectF& Source, quint32 Rop);
+    // Whether a bitmap was combined with what lay under it (SRCAND,
+    // SRCPAINT), so the drawing depends on the device's pixels.
+    bool BlendedWithBackground() const { return FBlended; }
     void AlphaBlend(const QRectF& Dest, const QImage& Image, const QRectF& Source, int ConstantAlpha);
     // Rectangles or triangles of a gradient; vertices in logical units.
     void GradientRect(const QRectF& R, QColor From, QColor To, bool Vertical);
@@ -196,6 +199,7 @@ private:
     };
 
     QPainter& FPainter;
+    bool FBlended = false;
     QTransform FDeviceToPainter; // reference device -> painter device
     QPainterPath FBaseClip;      // painter device units
     bool FHasBaseClip = false;

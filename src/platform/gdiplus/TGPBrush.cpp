@@ -1,5 +1,7 @@
 #include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/CoverageFill.h"
 #include "platform/gdiplus/FigureGroups.h"
+#include "platform/gdiplus/RectFigures.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,11 +68,48 @@ void FillLargePath(QPainter& Painter, const QPainterPath& Area, const QBrush& Br
     }
 }
 
+// Paths of many rectangles along the axes (the dashes of a straight line,
+// the cells of a table) lie side by side in the same rows: on an image of
+// its own they are filled from their exact coverage instead.
+constexpr int ManyRectangles = 8;
+
+bool FillRectangles(QPainter& Painter, const QPainterPath& Area, const QColor& Color)
+{
+    if (Area.elementCount() < 4 * ManyRectangles)
+        return false;
+    QRect bounds;
+    bool cut = false;
+    QImage* image = TCoverageFill::Target(Painter, bounds, cut);
+    RectFigures::TArea area;
+    if (!image || !RectFigures::FromPath(Area, area) || area.Rects.size() < size_t(ManyRectangles))
+        return false;
+    const std::vector<QRectF>& rects = area.Rects;
+    const std::vector<int>& turns = area.Turns;
+    std::vector<QPolygonF> polygons;
+    polygons.reserve(rects.size());
+    std::vector<const QPolygonF*> pointers;
+    pointers.reserve(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRectF& r = rects[i];
+        QPolygonF& p = polygons.emplace_back();
+        // each corner as the path has it, so the fill rule counts the turn
+        if (turns[i] > 0)
+            p << r.topLeft() << r.topRight() << r.bottomRight() << r.bottomLeft();
+        else
+            p << r.topLeft() << r.bottomLeft() << r.bottomRight() << r.topRight();
+        pointers.push_back(&p);
+    }
+    TCoverageFill coverage;
+    return coverage.Fill(*image, bounds, cut, pointers, Area.fillRule(), Color);
+}
+
 } // namespace
 
 void TGPSolidBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea, const QTransform&) const
 {
     if (GetAlpha(FColor) == 0 && Painter.compositionMode() == QPainter::CompositionMode_SourceOver)
+        return;
+    if (FillRectangles(Painter, DeviceArea, ARGBToQColor(FColor)))
         return;
     const QBrush brush(ARGBToQColor(FColor));
     // A copying composition replaces the whole path's pixels in one go.

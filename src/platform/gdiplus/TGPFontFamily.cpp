@@ -4,6 +4,7 @@
 #include "platform/fonts/TFontCatalog.h"
 
 #include <algorithm>
+#include <array>
 
 TGPFontFamily::TGPFontFamily(const QString& Name) : FName(Name)
 {
@@ -78,6 +79,31 @@ std::shared_ptr<const gdi::TFontFace> TGPFontFamily::Face(int Style) const
 {
     if (!IsAvailable())
         return nullptr;
+    // One text asks for its face many times (metrics, character map, glyph
+    // outlines): the last faces found on this thread are kept, as long as
+    // the catalogue stays as it was.
+    struct TKept
+    {
+        QString Family;
+        int Style = 0;
+        int Generation = -1;
+        std::shared_ptr<const gdi::TFontFace> Face;
+    };
+    thread_local std::array<TKept, 8> Kept;
+    thread_local size_t Next = 0;
+    const int generation = gdi::TFontCatalog::Generation();
+    const int style = Style & (FontStyleBold | FontStyleItalic);
+    for (const TKept& k : Kept)
+        if (k.Generation == generation && k.Style == style && k.Face && k.Family == FFace)
+            return k.Face;
+    auto face = FindFace(style);
+    if (face)
+        Kept[Next++ % Kept.size()] = TKept{FFace, style, generation, face};
+    return face;
+}
+
+std::shared_ptr<const gdi::TFontFace> TGPFontFamily::FindFace(int Style) const
+{
     gdi::TFontMatch match;
     if (!gdi::TFontCatalog::Match(FFace, (Style & FontStyleBold) != 0, (Style & FontStyleItalic) != 0, match))
         return nullptr;

@@ -76,4 +76,6 @@ private:
     static QString StandInFace();
 
     TMetrics Metrics(int Style) const;
+    // The face the catalogue matches for Style.
+    std::shared_ptr<const gdi::TFontFace> FindFace(int Style) const;
 };

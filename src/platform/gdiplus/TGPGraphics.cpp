@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/ClosedStroke.h"
+#include "platform/gdiplus/RectFigures.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
@@ -354,6 +355,19 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
     std::optional<QPainterPath>& clip = FState.Clip;
     if (clip)
         clip = OnDeviceGrid(*clip);
+    // Two areas of rectangles along the axes (a clip rectangle and the cells
+    // of a table) combine into rectangles again, band by band.
+    if (clip && (Mode == TGPCombineMode::Intersect || Mode == TGPCombineMode::Union || Mode == TGPCombineMode::Exclude)
+        && (clip->elementCount() > 5 || Device.elementCount() > 5)) {
+        RectFigures::TArea a, b;
+        if (RectFigures::FromPath(*clip, a) && RectFigures::FromPath(Device, b)) {
+            const RectFigures::TOp op = Mode == TGPCombineMode::Intersect ? RectFigures::TOp::Intersect
+                : Mode == TGPCombineMode::Union                          ? RectFigures::TOp::Union
+                                                                         : RectFigures::TOp::Exclude;
+            clip = RectFigures::ToPath(RectFigures::Combine(a, b, op));
+            return;
+        }
+    }
     switch (Mode) {
     case TGPCombineMode::Replace:
         clip = Device;
@@ -502,18 +516,51 @@ bool TGPGraphics::IsVisible(const TGPRectF& R) const
 
 // ---------------------------------------------------------------- painting
 
-void TGPGraphics::PreparePainter(bool ForText) const
+void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
 {
     if (!FPainter)
         return;
     FPainter->setTransform(QTransform());
     std::optional<QPainterPath> clip = FState.Clip;
-    if (FBaseClip)
+    // A drawing that lies well inside the clip (by a pixel, so its smoothed
+    // edge too) is not cut by it: no clip is set up for it. Setting up a
+    // large clip that is no rectangle of whole pixels (in a turned table)
+    // costs more than drawing a cell.
+    if (DeviceBounds && (clip || FBaseClip)) {
+        const QRectF reach = DeviceBounds->adjusted(-1, -1, 1, 1);
+        const bool finite = std::isfinite(reach.left()) && std::isfinite(reach.top()) && std::isfinite(reach.right())
+            && std::isfinite(reach.bottom());
+        if (finite && (!clip || clip->contains(reach)) && (!FBaseClip || FBaseClip->contains(reach))) {
+            clip.reset();
+        } else {
+            if (!clip)
+                clip = FBaseClip;
+            else if (FBaseClip)
+                clip = clip->intersected(*FBaseClip);
+            // Only the part of the clip around the drawing is set up: the
+            // painter's work on a smoothed clip grows with its size.
+            RectFigures::TArea rects;
+            if (finite && clip->elementCount() > 5 && !RectFigures::FromPath(*clip, rects)
+                && !reach.contains(clip->controlPointRect())) {
+                QPainterPath around;
+                around.addRect(reach);
+                clip = clip->intersected(around);
+            }
+        }
+    } else if (FBaseClip) {
         clip = clip ? clip->intersected(*FBaseClip) : *FBaseClip;
-    if (clip)
-        FPainter->setClipPath(*clip);
-    else
+    }
+    // A clip of many rectangles along the axes (the cells of a table or
+    // the gaps between them) clips to whole pixels, as one rectangle does
+    // on the painter: the painter's smoothed clip of such a path costs
+    // time with every cell.
+    RectFigures::TArea rects;
+    if (!clip)
         FPainter->setClipping(false);
+    else if (clip->elementCount() > 5 && RectFigures::FromPath(*clip, rects))
+        FPainter->setClipRegion(RectFigures::PixelRegion(rects));
+    else
+        FPainter->setClipPath(*clip);
     bool aa;
     if (ForText) {
         const TGPTextRenderingHint h = FState.TextHint;
@@ -536,7 +583,30 @@ void TGPGraphics::FillDevice(const TGPBrush& Brush, const QPainterPath& Device, 
     BeginDrawing();
     if (!FPainter)
         return;
-    PreparePainter(ForText);
+    QRectF bounds = Device.controlPointRect();
+    // A path that reaches far beyond what can show (a band, a line or a fill
+    // of damaged sizes) is cut to the visible part first: the painter's work
+    // grows with the rows the path covers, also those it cannot show.
+    // (On a raster device, whose size is the part that shows.)
+    const QPaintDevice* target = FPainter->device();
+    QRectF visible(-2, -2, target->width() + 4, target->height() + 4);
+    if (FState.Clip)
+        visible &= FState.Clip->controlPointRect().adjusted(-2, -2, 2, 2);
+    if (FBaseClip)
+        visible &= FBaseClip->controlPointRect().adjusted(-2, -2, 2, 2);
+    const QPaintEngine* engine = FPainter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && !visible.contains(bounds)
+        && (bounds.width() > 2 * visible.width() + 256 || bounds.height() > 2 * visible.height() + 256)) {
+        QPainterPath cut;
+        cut.addRect(visible);
+        QPainterPath inside = Device.intersected(cut);
+        inside.setFillRule(Device.fillRule());
+        bounds = inside.controlPointRect();
+        PreparePainter(ForText, &bounds);
+        Brush.FillDevicePath(*FPainter, inside, WorldToDevice());
+        return;
+    }
+    PreparePainter(ForText, &bounds);
     Brush.FillDevicePath(*FPainter, Device, WorldToDevice());
 }
 

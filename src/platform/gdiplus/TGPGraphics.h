@@ -214,8 +214,10 @@ public:
 
     // ---- internals shared with brushes and tests
     // Applies clip, render hints and compositing to the painter, identity
-    // transform; used before handing the painter to a brush.
-    void PreparePainter(bool ForText = false) const;
+    // transform; used before handing the painter to a brush. A drawing that
+    // gives its device bounds is not clipped where it lies well inside the
+    // clip.
+    void PreparePainter(bool ForText = false, const QRectF* DeviceBounds = nullptr) const;
     // Fills an area given in world units.
     void FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText = false);
     // Draws a text path's glyphs on a printer or PDF; false when the path or

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace TGPImageDecoder {
@@ -29,6 +30,39 @@ TGPDecodeResult Failure(TGPStatus Status, const QString& Message)
     return r;
 }
 
+// Whether every chunk of a PNG fits in the bytes the device holds after
+// it: a damaged file whose chunk claims more (two gigabytes in a file of 44
+// bytes) makes the platform's reader take that much memory and time before
+// it fails. The chunks are walked from the signature at the device's
+// position up to the end chunk, by their headers; the position is kept. A
+// device that cannot be searched is taken as it is.
+bool PngChunksFit(QIODevice& Device)
+{
+    if (Device.isSequential())
+        return true;
+    const qint64 Start = Device.pos(), Size = Device.size();
+    qint64 At = Start + 8;
+    bool Fits = true;
+    while (At + 8 <= Size) {
+        if (!Device.seek(At))
+            break;
+        uchar Head[8];
+        if (Device.read(reinterpret_cast<char*>(Head), 8) != 8)
+            break;
+        const quint32 Length = quint32(Head[0]) << 24 | quint32(Head[1]) << 16 | quint32(Head[2]) << 8 | Head[3];
+        // length, type, data and check sum
+        if (Length > 0x7FFFFFFFu || At + 12 + qint64(Length) > Size) {
+            Fits = false;
+            break;
+        }
+        if (std::memcmp(Head + 4, "IEND", 4) == 0)
+            break;
+        At += 12 + qint64(Length);
+    }
+    Device.seek(Start);
+    return Fits;
+}
+
 TGPDecodeResult Read(QImageReader& Reader, QSize Bound = QSize())
 {
     SetLimitOnce();
@@ -36,6 +70,8 @@ TGPDecodeResult Read(QImageReader& Reader, QSize Bound = QSize())
     Reader.setAutoTransform(false);
     const QByteArray format = Reader.format();
     if (format.isEmpty())
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    if (format == "png" && Reader.device() && !PngChunksFit(*Reader.device()))
         return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
     // The header's size decides before any pixel memory is taken.
     const QSize size = Reader.size();

@@ -39,10 +39,11 @@ std::unique_ptr<TGPImage> TGPMetafile::Clone() const
 
 void TGPMetafile::Play(QPainter& Painter, const QRectF& Target) const
 {
+    FPlayedOnBackground = false;
     if (FHeader.Kind == TMetafileHeader::Emf)
-        EmfPlayer::Play(FData, FHeader, Painter, Target);
+        FPlayedOnBackground = EmfPlayer::Play(FData, FHeader, Painter, Target);
     else if (FHeader.Kind == TMetafileHeader::Wmf)
-        WmfPlayer::Play(FData, FHeader, Painter, Target);
+        FPlayedOnBackground = WmfPlayer::Play(FData, FHeader, Painter, Target);
 }
 
 QImage TGPMetafile::Render(int Width, int Height) const

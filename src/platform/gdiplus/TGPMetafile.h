@@ -32,12 +32,16 @@ public:
 
     // Plays the records into Target (painter coordinates).
     void Play(QPainter& Painter, const QRectF& Target) const;
+    // Whether the last playing combined a bitmap with what lay under it,
+    // so that what it drew depends on the pixels it was drawn over.
+    bool PlayedOnBackground() const { return FPlayedOnBackground; }
     // The picture drawn on a transparent bitmap of Width x Height; a null image when the size is beyond the decoder's limits.
     QImage Render(int Width, int Height) const;
 
 private:
     QByteArray FData;
     TMetafileHeader FHeader;
+    mutable bool FPlayedOnBackground = false;
 };
 
 // A thumbnail of encoded picture bytes or a metafile, fitted into Width x

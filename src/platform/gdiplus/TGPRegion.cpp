@@ -1,5 +1,10 @@
 #include "platform/gdiplus/TGPRegion.h"
+#include "platform/gdiplus/RectFigures.h"
 #include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -11,14 +16,66 @@ QPainterPath HugeArea()
     return p;
 }
 
+// A rectangle that covers something: finite, of positive width and height.
+bool Covers(const TGPRectF& R)
+{
+    return std::isfinite(R.X) && std::isfinite(R.Y) && std::isfinite(R.Width) && std::isfinite(R.Height) &&
+           R.Width > 0 && R.Height > 0;
+}
+
+std::vector<QRectF> ToQRects(const std::vector<TGPRectF>& Rects)
+{
+    std::vector<QRectF> Out;
+    Out.reserve(Rects.size());
+    for (const TGPRectF& R : Rects)
+        Out.push_back(R.ToQRectF());
+    return Out;
+}
+
+std::vector<TGPRectF> ToGPRects(const std::vector<QRectF>& Rects)
+{
+    std::vector<TGPRectF> Out;
+    Out.reserve(Rects.size());
+    for (const QRectF& R : Rects)
+        Out.emplace_back(R);
+    return Out;
+}
+
+// The rectangles of A op B (see RectFigures::Combine).
+std::vector<TGPRectF> Combined(const std::vector<TGPRectF>& A, const std::vector<TGPRectF>& B, RectFigures::TOp Op)
+{
+    return ToGPRects(RectFigures::Combine(RectFigures::Union(ToQRects(A)), RectFigures::Union(ToQRects(B)), Op));
+}
+
 } // namespace
 
 TGPRegion::TGPRegion() = default;
 
-TGPRegion::TGPRegion(const TGPRectF& Rect) : FInfinite(false)
+TGPRegion::TGPRegion(const TGPRectF& Rect) : FInfinite(false), FRectangles(true), FAreaMade(false)
 {
-    if (!Rect.IsEmptyArea())
-        FArea.addRect(Rect.ToQRectF());
+    if (Covers(Rect))
+        FRects.push_back(Rect);
+}
+
+const QPainterPath& TGPRegion::GetArea() const
+{
+    if (!FAreaMade) {
+        FArea = FRects.empty() ? QPainterPath()
+                : FRects.size() == 1 ? RectFigures::ToPath({FRects.front().ToQRectF()})
+                                     : RectFigures::ToPath(ToQRects(Combined(FRects, {}, RectFigures::TOp::Union)));
+        FAreaMade = true;
+    }
+    return FArea;
+}
+
+void TGPRegion::MakePath()
+{
+    if (!FRectangles)
+        return;
+    GetArea();
+    FRectangles = false;
+    FRects.clear();
+    FRects.shrink_to_fit();
 }
 
 TGPRegion::TGPRegion(const TGPGraphicsPath& Path) : FInfinite(false), FArea(Path.ToQPainterPath()) {}
@@ -33,14 +90,12 @@ TGPRegion TGPRegion::FromQPainterPath(const QPainterPath& Area)
 
 void TGPRegion::MakeInfinite()
 {
-    FInfinite = true;
-    FArea = QPainterPath();
+    *this = TGPRegion();
 }
 
 void TGPRegion::MakeEmpty()
 {
-    FInfinite = false;
-    FArea = QPainterPath();
+    *this = TGPRegion(TGPRectF());
 }
 
 void TGPRegion::Intersect(const TGPRegion& R)
@@ -51,7 +106,13 @@ void TGPRegion::Intersect(const TGPRegion& R)
         *this = R;
         return;
     }
-    FArea = FArea.intersected(R.FArea);
+    if (FRectangles && R.FRectangles) {
+        FRects = Combined(FRects, R.FRects, RectFigures::TOp::Intersect);
+        FAreaMade = false;
+        return;
+    }
+    MakePath();
+    FArea = FArea.intersected(R.GetArea());
 }
 
 void TGPRegion::Union(const TGPRegion& R)
@@ -62,15 +123,20 @@ void TGPRegion::Union(const TGPRegion& R)
         MakeInfinite();
         return;
     }
-    FArea = FArea.united(R.FArea);
+    if (FRectangles && R.FRectangles) {
+        FRects.insert(FRects.end(), R.FRects.begin(), R.FRects.end());
+        FAreaMade = FAreaMade && R.FRects.empty();
+        return;
+    }
+    MakePath();
+    FArea = FArea.united(R.GetArea());
 }
 
 void TGPRegion::Xor(const TGPRegion& R)
 {
-    const QPainterPath a = FInfinite ? HugeArea() : FArea;
-    const QPainterPath b = R.FInfinite ? HugeArea() : R.FArea;
-    FInfinite = false;
-    FArea = a.subtracted(b).united(b.subtracted(a));
+    const QPainterPath a = FInfinite ? HugeArea() : GetArea();
+    const QPainterPath b = R.FInfinite ? HugeArea() : R.GetArea();
+    *this = FromQPainterPath(a.subtracted(b).united(b.subtracted(a)));
 }
 
 void TGPRegion::Exclude(const TGPRegion& R)
@@ -79,9 +145,15 @@ void TGPRegion::Exclude(const TGPRegion& R)
         MakeEmpty();
         return;
     }
-    const QPainterPath a = FInfinite ? HugeArea() : FArea;
-    FInfinite = false;
-    FArea = a.subtracted(R.FArea);
+    if (!FInfinite && FRectangles && R.FRectangles) {
+        if (R.FRects.empty())
+            return;
+        FRects = Combined(FRects, R.FRects, RectFigures::TOp::Exclude);
+        FAreaMade = false;
+        return;
+    }
+    const QPainterPath a = FInfinite ? HugeArea() : GetArea();
+    *this = FromQPainterPath(a.subtracted(R.GetArea()));
 }
 
 void TGPRegion::Complement(const TGPRegion& R)
@@ -90,8 +162,8 @@ void TGPRegion::Complement(const TGPRegion& R)
         MakeEmpty();
         return;
     }
-    const QPainterPath b = R.FInfinite ? HugeArea() : R.FArea;
-    FArea = b.subtracted(FArea);
+    const QPainterPath b = R.FInfinite ? HugeArea() : R.GetArea();
+    *this = FromQPainterPath(b.subtracted(GetArea()));
 }
 
 void TGPRegion::Combine(const TGPRegion& R, TGPCombineMode Mode)
@@ -108,20 +180,47 @@ void TGPRegion::Combine(const TGPRegion& R, TGPCombineMode Mode)
 
 void TGPRegion::Transform(const TGPMatrix& Matrix)
 {
-    if (!FInfinite)
-        FArea = Matrix.ToQTransform().map(FArea);
+    if (FInfinite)
+        return;
+    const QTransform T = Matrix.ToQTransform();
+    // Scaling and moving keep rectangles rectangles.
+    if (FRectangles && T.type() <= QTransform::TxScale) {
+        std::vector<TGPRectF> Mapped;
+        for (const TGPRectF& Part : FRects) {
+            const TGPRectF M(T.mapRect(Part.ToQRectF()).normalized());
+            if (Covers(M))
+                Mapped.push_back(M);
+        }
+        FRects = std::move(Mapped);
+        FAreaMade = false;
+        return;
+    }
+    MakePath();
+    FArea = T.map(FArea);
 }
 
 void TGPRegion::Translate(float DX, float DY)
 {
-    if (!FInfinite)
-        FArea.translate(DX, DY);
+    if (FInfinite)
+        return;
+    if (FRectangles) {
+        for (TGPRectF& Part : FRects) {
+            Part.X += DX;
+            Part.Y += DY;
+        }
+        if (FAreaMade)
+            FArea.translate(DX, DY);
+        return;
+    }
+    FArea.translate(DX, DY);
 }
 
 bool TGPRegion::IsEmpty() const
 {
     if (FInfinite)
         return false;
+    if (FRectangles)
+        return FRects.empty();
     const QRectF b = FArea.boundingRect();
     if (FArea.isEmpty() || b.width() <= 0 || b.height() <= 0)
         return true;
@@ -130,27 +229,33 @@ bool TGPRegion::IsEmpty() const
 
 bool TGPRegion::IsVisible(const TGPPointF& P) const
 {
-    return FInfinite || FArea.contains(P.ToQPointF());
+    return FInfinite || GetArea().contains(P.ToQPointF());
 }
 
 bool TGPRegion::IsVisible(const TGPRectF& R) const
 {
     if (FInfinite)
         return true;
-    return FArea.intersects(R.ToQRectF());
+    return GetArea().intersects(R.ToQRectF());
 }
 
 TGPRectF TGPRegion::GetBounds() const
 {
     if (FInfinite)
         return TGPRectF(-4194304.0f, -4194304.0f, 8388608.0f, 8388608.0f);
+    if (FRectangles) {
+        QRectF B;
+        for (const TGPRectF& Part : FRects)
+            B = B.isNull() ? Part.ToQRectF() : B.united(Part.ToQRectF());
+        return TGPRectF(B);
+    }
     return TGPRectF(FArea.boundingRect());
 }
 
 std::vector<TGPRect> TGPRegion::GetRegionScans(const TGPMatrix& Matrix) const
 {
     std::vector<TGPRect> result;
-    const QPainterPath area = FInfinite ? HugeArea() : Matrix.ToQTransform().map(FArea);
+    const QPainterPath area = FInfinite ? HugeArea() : Matrix.ToQTransform().map(GetArea());
     QRegion region;
     const QList<QPolygonF> polys = area.toFillPolygons();
     for (const QPolygonF& poly : polys) {
@@ -169,6 +274,8 @@ bool TGPRegion::Equals(const TGPRegion& Other) const
 {
     if (FInfinite || Other.FInfinite)
         return FInfinite == Other.FInfinite;
-    const QPainterPath x = FArea.subtracted(Other.FArea).united(Other.FArea.subtracted(FArea));
+    const QPainterPath& A = GetArea();
+    const QPainterPath& B = Other.GetArea();
+    const QPainterPath x = A.subtracted(B).united(B.subtracted(A));
     return x.simplified().isEmpty();
 }

@@ -1,5 +1,9 @@
 // An area of the plane in world units: infinite, empty, or the inside of a
-// path. Combinations are set operations on the areas.
+// path. Combinations are set operations on the areas. A region made only of
+// rectangles along the axes (built from rectangles, joined, cut or reduced
+// by other such regions, moved, scaled) keeps them as a list and makes its
+// outline once, when it is asked for: joining thousands of cells one at a
+// time costs no path merges.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -59,9 +63,20 @@ public:
     bool Equals(const TGPRegion& Other) const;
 
     // The area (meaningless for an infinite region).
-    const QPainterPath& GetArea() const { return FArea; }
+    const QPainterPath& GetArea() const;
+    // Whether the region is a list of rectangles, and their number: a
+    // region of rectangles stays one until a combination needs its outline.
+    bool IsRectangles() const { return !FInfinite && FRectangles; }
+    int RectangleCount() const { return FRectangles ? int(FRects.size()) : 0; }
 
 private:
+    // Makes FArea the outline of the rectangles and leaves the list.
+    void MakePath();
     bool FInfinite = true;
-    QPainterPath FArea;
+    // True: the area is the union of FRects (finite, not empty each), and
+    // FArea is its outline only once FAreaMade.
+    bool FRectangles = false;
+    mutable bool FAreaMade = true;
+    std::vector<TGPRectF> FRects;
+    mutable QPainterPath FArea;
 };

@@ -292,10 +292,10 @@ bool ReadHeader(const QByteArray& Data, TMetafileHeader& Header)
     return Header.Valid();
 }
 
-void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target)
+bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target)
 {
     if (!Header.Valid() || Header.Kind != TMetafileHeader::Wmf)
-        return;
+        return false;
     TMetafileCanvas Canvas(Painter, Header.Frame, Target);
     Canvas.SetObjectCount(Header.Objects);
     // The frame maps onto itself until the records set their window.
@@ -315,6 +315,7 @@ void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Paint
             break;
         Off += Size;
     }
+    return Canvas.BlendedWithBackground();
 }
 
 } // namespace WmfPlayer

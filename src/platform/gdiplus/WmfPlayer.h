@@ -14,6 +14,8 @@
 namespace WmfPlayer {
 
 bool ReadHeader(const QByteArray& Data, TMetafileHeader& Header);
-void Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target);
+// True when a bitmap was combined with what lay under it (the drawing
+// depends on the device's pixels).
+bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Painter, const QRectF& Target);
 
 } // namespace WmfPlayer

@@ -1,0 +1,98 @@
+// Painting a graphic field whose metafile is a LibreOffice drawing of
+// gradients (some hundred polygons), 150 x 110 mm on an A4 page, at 100 %
+// zoom on screen (96 dpi) and at 300 dpi. Goal: a repaint of the field at
+// the same zoom, which shows the picture played before, within 5 ms
+// (median of five) on one core. Reference, in the same run: the first
+// paint of a new field, which parses and plays the records.
+// MV_BENCH_EMF names another metafile to paint instead.
+#include "BenchPage.h"
+#include "document/TFeldGrafik.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/textpaths/ProgramFonts.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TBenchPage Area;
+
+QByteArray Drawing()
+{
+    QFile file(qEnvironmentVariableIsSet("MV_BENCH_EMF")
+                   ? qEnvironmentVariable("MV_BENCH_EMF")
+                   : QStringLiteral(MV_TEST_DATA "/metafiles/libreoffice-gradclip.emf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::unique_ptr<TFeldGrafik> Field(const QByteArray& data)
+{
+    auto f = std::make_unique<TFeldGrafik>(&Area, nullptr, 300, 400);
+    f->PosX = 300;
+    f->PosY = 400;
+    f->Width = 1500;
+    f->Height = 1100;
+    f->Stretch = true;
+    f->Data = data;
+    f->UpdateGeometry();
+    return f;
+}
+
+void Paint(TFeldGrafik& f, QImage& page, float dpi)
+{
+    TMyGraphics g(&page, false, false);
+    g.Scale = 0.1f;
+    g.ScaleTransform(dpi / 254, dpi / 254);
+    f.Draw(g);
+}
+
+// range(0): dots per inch; range(1): 0 the first paint of a new field,
+// 1 a repaint.
+void BM_GraphicFieldPaint(benchmark::State& state)
+{
+    const QByteArray data = Drawing();
+    if (data.isEmpty()) {
+        state.SkipWithError("metafile fixture missing");
+        return;
+    }
+    const float dpi = float(state.range(0));
+    const bool repaint = state.range(1) != 0;
+    state.SetLabel(std::to_string(int(dpi)) + " dpi, " + (repaint ? "erneut" : "erstes Mal"));
+    QImage page(int(2100 * dpi / 254), int(2970 * dpi / 254), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    auto f = Field(data);
+    if (repaint)
+        Paint(*f, page, dpi);
+    for (auto _ : state) {
+        if (!repaint)
+            f = Field(data);
+        Paint(*f, page, dpi);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    if (repaint && !f->DrewPlayedMetafile())
+        state.SkipWithError("the repaint played the metafile again");
+}
+BENCHMARK(BM_GraphicFieldPaint)
+    ->Args({96, 0})
+    ->Args({96, 1})
+    ->Args({300, 0})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    RegisterProgramFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

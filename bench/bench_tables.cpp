@@ -1,0 +1,125 @@
+// Redrawing table fields at 100 % zoom (96 dpi, as the page view draws an
+// A4 page), the way the live preview of the table dialog redraws the field
+// on every change: a table of fixed contents with N x N cells (10, 20, 30,
+// 50), the new table's fills, lines and head row, a two-digit text in every
+// cell, filling a field of 190 x 270 mm. Goal: the 50 x 50 table within
+// 50 ms (median of five) on one core. Reference: the same field as an
+// empty table of one column.
+//
+// BM_TableEffects100: the 50 x 50 table with everything the dialog adds to
+// each cell: cell shadow, a raised cell frame, column fills over the whole
+// column with their heads, the head fill over the whole row; also turned
+// by 30 degrees.
+#include "BenchPage.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "document/TTabSpalte.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "foundation/textpaths/ProgramFonts.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TBenchPage Area;
+
+std::unique_ptr<TMVL_FeldTabelle> Table(int n)
+{
+    auto f = std::make_unique<TMVL_FeldTabelle>(&Area, nullptr, 100, 100);
+    f->PosX = 100;
+    f->PosY = 100;
+    f->Width = 1900;
+    f->Height = 2700;
+    f->UpdateGeometry();
+    if (n == 0)
+        return f;
+    while (f->GetSpaltenCount() < n)
+        f->AddSpalte();
+    for (int i = 0; i < n; ++i) {
+        f->GetSpalte(i).WidthMode = twmRelative;
+        f->GetSpalte(i).RelativeWidth = 0;
+        f->GetSpalte(i).Caption = QString::number(i + 1);
+    }
+    f->FixedContent = true;
+    f->RowCount = n;
+    f->RowHeightAuto = false;
+    f->RowHeightFixed = 2600.0f / float(n) - 10;
+    f->Cells.assign(size_t(n), QStringList());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            f->Cells[size_t(i)].append(QString::number((i * 7 + j * 3) % 100));
+    return f;
+}
+
+// Draws the table on an A4 page at 100 % (96 dpi) as often as the state
+// asks; the last picture drawn.
+QImage Redraw(benchmark::State& state, TMVL_FeldTabelle& f)
+{
+    QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        TMyGraphics g(&image, false, false);
+        g.Scale = 0.1f;
+        g.ScaleTransform(96.0f / 254, 96.0f / 254);
+        f.Draw(g);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    return image;
+}
+
+void BM_TableRedraw100(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto f = Table(n);
+    state.SetLabel(n == 0 ? "leere Tabelle" : std::to_string(n) + " x " + std::to_string(n));
+    const QImage image = Redraw(state, *f);
+    if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE") && n == 50)
+        image.save(qEnvironmentVariable("MV_BENCH_PICTURE"));
+}
+BENCHMARK(BM_TableRedraw100)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TableEffects100(benchmark::State& state)
+{
+    auto f = Table(50);
+    const bool turned = state.range(0) != 0;
+    state.SetLabel(turned ? "50 x 50, alle Effekte, gedreht" : "50 x 50, alle Effekte");
+    f->CellShadow = true;
+    f->CellFrame = tcfRaised;
+    f->HeadFillWholeRow = true;
+    for (int i = 0; i < f->GetSpaltenCount(); ++i) {
+        f->GetSpalte(i).FillWholeColumn = true;
+        f->GetSpalte(i).FillHead = i % 2 == 0;
+    }
+    if (turned)
+        f->SetAngle(30);
+    const QImage image = Redraw(state, *f);
+}
+BENCHMARK(BM_TableEffects100)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    RegisterProgramFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

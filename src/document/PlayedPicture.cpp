@@ -1,0 +1,165 @@
+#include "document/PlayedPicture.h"
+
+#include "platform/gdiplus/TGPGraphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+struct TPlayedPicture::TState
+{
+    QByteArray Content;
+    int Way = 0;
+    TGPRectF Rect;
+    QTransform ToDevice;
+    QRect Device;     // the picture's place on the device
+    bool Cut = false; // only the part on the device was played
+    bool OnBackground = false; // Content draws on the pixels under it
+    QImage Picture;
+    quint64 Used = 0;
+};
+
+namespace {
+
+// The pictures of all fields together stay within a budget; a picture of a
+// field larger than a share of it is played for the part on the device
+// only, and not kept when even that is larger.
+constexpr qint64 BudgetBytes = qint64(96) << 20;
+constexpr qint64 MostBytes = qint64(32) << 20;
+
+struct TPlayedList
+{
+    std::vector<TPlayedPicture::TState*> States;
+    quint64 Clock = 0;
+};
+
+TPlayedList& PlayedList()
+{
+    static TPlayedList List;
+    return List;
+}
+
+qint64 BytesOf(const QRect& device)
+{
+    return qint64(device.width()) * device.height() * 4;
+}
+
+// Whether Now differs from Then by a move of whole device pixels only;
+// Shift receives the move.
+bool MovedByWholePixels(const QTransform& then, const QTransform& now, QPoint& shift)
+{
+    if (then.type() > QTransform::TxRotate || now.type() > QTransform::TxRotate || then.m11() != now.m11() ||
+        then.m12() != now.m12() || then.m21() != now.m21() || then.m22() != now.m22())
+        return false;
+    const double dx = now.dx() - then.dx(), dy = now.dy() - then.dy();
+    if (std::abs(dx) > 1e9 || std::abs(dy) > 1e9)
+        return false;
+    shift = QPoint(int(std::lround(dx)), int(std::lround(dy)));
+    return std::abs(dx - shift.x()) < 1e-6 && std::abs(dy - shift.y()) < 1e-6;
+}
+
+// Gives up the pictures shown longest ago (never Keep) until all fit the
+// budget.
+void KeepWithinBudget(const TPlayedPicture::TState* keep)
+{
+    TPlayedList& list = PlayedList();
+    qint64 held = 0;
+    for (const TPlayedPicture::TState* s : list.States)
+        held += s->Picture.sizeInBytes();
+    while (held > BudgetBytes) {
+        TPlayedPicture::TState* oldest = nullptr;
+        for (TPlayedPicture::TState* s : list.States)
+            if (s != keep && !s->Picture.isNull() && (!oldest || s->Used < oldest->Used))
+                oldest = s;
+        if (!oldest)
+            break;
+        held -= oldest->Picture.sizeInBytes();
+        oldest->Picture = QImage();
+    }
+}
+
+} // namespace
+
+TPlayedPicture::TPlayedPicture() : FState(std::make_unique<TState>())
+{
+    PlayedList().States.push_back(FState.get());
+}
+
+TPlayedPicture::~TPlayedPicture()
+{
+    std::vector<TState*>& states = PlayedList().States;
+    states.erase(std::remove(states.begin(), states.end(), FState.get()), states.end());
+}
+
+bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
+                          const std::function<bool(TGPGraphics&)>& play)
+{
+    FReused = false;
+    QPainter* painter = graphics.GetPainter();
+    if (!painter || !painter->device() || painter->device()->devType() != QInternal::Image || graphics.IsPrinter())
+        return false;
+    const QTransform toDevice = graphics.WorldToDevice();
+    const QRect canvas(0, 0, painter->device()->width(), painter->device()->height());
+    const QRectF reach = toDevice.mapRect(rect.ToQRectF());
+    if (!std::isfinite(reach.width()) || !std::isfinite(reach.height()) || reach.width() > 1e7 ||
+        reach.height() > 1e7 || std::abs(reach.x()) > 1e7 || std::abs(reach.y()) > 1e7)
+        return false;
+    QRect device = reach.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const bool cut = BytesOf(device) > MostBytes;
+    if (cut)
+        device &= canvas;
+    if (device.isEmpty() || !device.intersects(canvas) || BytesOf(device) > MostBytes)
+        return false;
+
+    TState& s = *FState;
+    if (s.OnBackground && (s.Content.constData() == content.constData() || s.Content == content))
+        return false;
+    s.OnBackground = false;
+    QPoint shift;
+    const bool same = !s.Picture.isNull() && s.Way == way && s.Rect.X == rect.X && s.Rect.Y == rect.Y &&
+                      s.Rect.Width == rect.Width && s.Rect.Height == rect.Height &&
+                      MovedByWholePixels(s.ToDevice, toDevice, shift) &&
+                      (!s.Cut || (shift.isNull() && s.Device == device)) &&
+                      (s.Content.constData() == content.constData() || s.Content == content);
+    if (!same) {
+        s.Picture = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        if (s.Picture.isNull())
+            return false;
+        s.Picture.fill(Qt::transparent);
+        bool alone = true;
+        {
+            // The same world on a picture whose pixel (0, 0) is the
+            // device's pixel at the picture's place.
+            TGPGraphics on(&s.Picture);
+            on.SetPageUnit(TGPUnit::Pixel);
+            on.SetPageScale(1);
+            on.SetTransform(TGPMatrix::FromQTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y())));
+            on.SetSmoothingMode(graphics.GetSmoothingMode());
+            on.SetTextRenderingHint(graphics.GetTextRenderingHint());
+            on.SetInterpolationMode(graphics.GetInterpolationMode());
+            alone = play(on);
+        }
+        if (!alone) {
+            s.Picture = QImage();
+            s.Content = content;
+            s.OnBackground = true;
+            return false;
+        }
+        s.Content = content;
+        s.Way = way;
+        s.Rect = rect;
+        s.ToDevice = toDevice;
+        s.Device = device;
+        s.Cut = cut;
+        shift = QPoint();
+        KeepWithinBudget(&s);
+    }
+    s.Used = ++PlayedList().Clock;
+    graphics.DrawDeviceImage(s.Picture, QRectF(s.Device.translated(shift)));
+    FReused = same;
+    return true;
+}
