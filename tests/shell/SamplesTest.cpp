@@ -56,7 +56,10 @@ QStringList ListedNames(QFileDialog* D)
 }
 
 // Runs Action on the file dialog once one shows; the dialog is told by its
-// class, as it takes the place of the start window that opened it.
+// class, as it takes the place of the start window that opened it. A file
+// dialog that has not shown within a minute (a machine under heavy load)
+// fails the test, and every dialog still open is closed, so that one that
+// shows later cannot hold the test for ever.
 void WhenFileDialogShown(std::function<void(QFileDialog*)> Action)
 {
     auto* Poll = new QTimer(QCoreApplication::instance());
@@ -68,10 +71,13 @@ void WhenFileDialogShown(std::function<void(QFileDialog*)> Action)
             Poll->stop();
             Poll->deleteLater();
             Action(Files);
-        } else if (Clock.elapsed() > 15000) {
+        } else if (Clock.elapsed() > 60000) {
             Poll->stop();
             Poll->deleteLater();
             ADD_FAILURE() << "no file dialog showed";
+            for (QWidget* Top : QApplication::topLevelWidgets())
+                if (auto* D = qobject_cast<QDialog*>(Top); D && D->isVisible())
+                    D->done(QDialog::Rejected);
         }
     });
     Poll->start(5);

@@ -103,8 +103,9 @@ TEST(GPRegion, RectangleOperationsGiveThePathsArea)
         c.Op(r);
         EXPECT_EQ(r.IsRectangles(), c.Rectangles);
         ExpectSameArea(r, c.Expected, QRectF(-20, -20, 120, 100));
-        if (c.Rectangles)
+        if (c.Rectangles) {
             EXPECT_TRUE(r.Equals(TGPRegion::FromQPainterPath(c.Expected)));
+        }
     }
 }
 
