@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int AnimationMs = 200;
+constexpr int StatusAnimationMs = 200;
 }
 
 TFrmStatus* StatusWindow()
@@ -102,7 +102,7 @@ void TFrmStatus::ShowWindow()
         setWindowOpacity(0.0);
         show();
         FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
-        FAnimation->setDuration(AnimationMs);
+        FAnimation->setDuration(StatusAnimationMs);
         FAnimation->setStartValue(0.0);
         FAnimation->setEndValue(1.0);
         FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -189,7 +189,7 @@ void TFrmStatus::HideStatus(bool NoAnimation)
         return;
     if (FAnimate) {
         FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
-        FAnimation->setDuration(AnimationMs);
+        FAnimation->setDuration(StatusAnimationMs);
         FAnimation->setStartValue(1.0);
         FAnimation->setEndValue(0.0);
         connect(FAnimation, &QPropertyAnimation::finished, this, [this] {
