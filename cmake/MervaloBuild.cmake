@@ -9,6 +9,16 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# mold (installed by scripts/setup) links a test binary in about a seventh
+# of the time GNU ld takes; lld, nearly as quick, when mold is missing.
+find_program(MV_MOLD mold)
+find_program(MV_LLD ld.lld)
+if(MV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(MV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Ninja reruns a target's moc step only when a file it saw before changes, so
 # a header that a changed glob adds (a new Q_OBJECT class) would stay without
 # its moc code. Every configure run therefore lets each moc step run once more.
