@@ -65,8 +65,9 @@ endfunction()
 # and the inline and template code the sources share are compiled once per
 # batch instead of once per source. Names at file scope (in an anonymous
 # namespace or static) must therefore differ between the sources of one
-# target; a source that must stay alone (one that changes warnings for the
-# rest of its file, say) gets SKIP_UNITY_BUILD_INCLUSION.
+# target (scripts/check-unity finds those that collide); a source that
+# must stay alone (one that changes warnings for the rest of its file, say)
+# gets SKIP_UNITY_BUILD_INCLUSION.
 # GCC warns about a class that uses a type of an anonymous namespace unless
 # the class stands in the main file of the translation unit; in a batch no
 # source is the main file, so every test fixture in an anonymous namespace
