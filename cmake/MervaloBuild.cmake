@@ -9,6 +9,16 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# mold (installed by scripts/setup) links a test binary in about a seventh
+# of the time GNU ld takes; lld, nearly as quick, when mold is missing.
+find_program(MV_MOLD mold)
+find_program(MV_LLD ld.lld)
+if(MV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(MV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Ninja reruns a target's moc step only when a file it saw before changes, so
 # a header that a changed glob adds (a new Q_OBJECT class) would stay without
 # its moc code. Every configure run therefore lets each moc step run once more.
@@ -50,6 +60,27 @@ function(mv_use_pch target)
   endif()
 endfunction()
 
+# Unity build: the target's sources are compiled in batches of
+# MV_UNITY_BATCH_SIZE, each batch one translation unit, so that the headers
+# and the inline and template code the sources share are compiled once per
+# batch instead of once per source. Names at file scope (in an anonymous
+# namespace or static) must therefore differ between the sources of one
+# target (scripts/check-unity finds those that collide); a source that
+# must stay alone (one that changes warnings for the rest of its file, say)
+# gets SKIP_UNITY_BUILD_INCLUSION.
+# GCC warns about a class that uses a type of an anonymous namespace unless
+# the class stands in the main file of the translation unit; in a batch no
+# source is the main file, so every test fixture in an anonymous namespace
+# would be reported. The build without batches keeps that warning.
+function(mv_use_unity target)
+  if(MV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt.
 function(mv_add_subdirectories dir)
   file(GLOB children LIST_DIRECTORIES true ${dir}/*)
@@ -78,6 +109,7 @@ function(mv_add_library target)
     add_library(${target} STATIC ${srcs} ${hdrs})
     target_link_libraries(${target} PUBLIC mv_qt ${A_DEPS})
     mv_use_pch(${target})
+    mv_use_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE mv_qt ${A_DEPS})
@@ -100,6 +132,7 @@ function(mv_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
   mv_use_pch(${name})
+  mv_use_unity(${name})
   set(entries ${name})
   # Tests left out of the main run: the SEPARATE group runs on its own, the
   # XSERVER group under a real X server (xvfb-run) instead of offscreen.

@@ -193,7 +193,7 @@ struct TlzhFileStats
 
 class TKvepCompress;
 using TlzhFileStatsEvent = std::function<void(TKvepCompress&, const TlzhFileStats&)>;
-using TNotifyEvent = std::function<void(TKvepCompress&)>;
+using TKvepNotifyEvent = std::function<void(TKvepCompress&)>;
 using TlzhNewDiskEvent = std::function<void(TKvepCompress&, int DiskNumber, QString& Path, bool Again)>;
 
 // Splits a stored name into its steps at "/" and "\". Throws EYCInvalidName
@@ -221,13 +221,13 @@ public:
     TOverwriteType Overwrite = TOverwriteType::owAlways;
     int FolderLevels = 0;
 
-    TNotifyEvent OnAborted;
+    TKvepNotifyEvent OnAborted;
     TlzhFileStatsEvent OnBeforeAdding;
     TlzhFileStatsEvent OnAfterAdding;
     TlzhFileStatsEvent OnBeforeExtracting;
     TlzhFileStatsEvent OnReplace;
     TlzhFileStatsEvent OnStatus;
-    TNotifyEvent OnFullDisk;
+    TKvepNotifyEvent OnFullDisk;
     TlzhNewDiskEvent OnNewDisk;
 
     const QString& CompressedFile() const { return FCompressedFile; }

@@ -39,7 +39,7 @@ const quint32 Presets[11][13] = {
 // wide, odd ones gaps of 5.
 int CellStart(int Index) { return (Index / 2) * 20 + (Index % 2) * 15; }
 int CellSize(int Index) { return Index % 2 ? 5 : 15; }
-int CellAt(int Position)
+int SwatchCellAt(int Position)
 {
     for (int i = 0; i < 27; ++i)
         if (Position >= CellStart(i) && Position < CellStart(i) + CellSize(i))
@@ -84,8 +84,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent* Event) override
     {
-        LastColumn = CellAt(int(Event->position().x()));
-        LastRow = CellAt(int(Event->position().y()));
+        LastColumn = SwatchCellAt(int(Event->position().x()));
+        LastRow = SwatchCellAt(int(Event->position().y()));
         FDialog->GridCellPressed(LastColumn, LastRow);
     }
     void mouseDoubleClickEvent(QMouseEvent* Event) override
@@ -222,7 +222,7 @@ TNumUpDown* MakeInput(QWidget* Parent, int X, int Y)
     return input;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const QString& Text, int X, int Y)
+QLabel* MakeColorLabel(QWidget* Parent, const QString& Text, int X, int Y)
 {
     auto* label = new QLabel(Text, Parent);
     label->move(X, Y);
@@ -285,7 +285,7 @@ TDlgColors::TDlgColors(QWidget* Parent) : QDialog(Parent)
     auto* grid = new TColorGrid(this, FStandard);
     grid->setGeometry(8, 8, 297, 249);
     FGrid = grid;
-    MakeLabel(FStandard, QStringLiteral("Ausgewählt:"), 8, 264);
+    MakeColorLabel(FStandard, QStringLiteral("Ausgewählt:"), 8, 264);
     FTxtFarbe = new QLabel(FStandard);
     FTxtFarbe->setGeometry(80, 264, 225, 18);
     FTxtFarbe->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -298,7 +298,7 @@ TDlgColors::TDlgColors(QWidget* Parent) : QDialog(Parent)
     connect(FCBTransparent, &QCheckBox::clicked, this, [this] { UpdateTransparent(); });
     FNBZusatz->addWidget(transparentPage);
     auto* opacityPage = new QWidget;
-    MakeLabel(opacityPage, QStringLiteral("Deckungsgrad\nder Farbe in %:"), 4, 4);
+    MakeColorLabel(opacityPage, QStringLiteral("Deckungsgrad\nder Farbe in %:"), 4, 4);
     FTBDeckung = new TZoomTrackBar(opacityPage);
     FTBDeckung->setGeometry(110, 0, 190, 45);
     FTBDeckung->SetMin(0);
@@ -315,22 +315,22 @@ TDlgColors::TDlgColors(QWidget* Parent) : QDialog(Parent)
     FSpace->move(2, 2);
     FSlider = new TColorSlider(this, FExtended);
     FSlider->setGeometry(280, 8, 25, 260);
-    MakeLabel(FExtended, QStringLiteral("Farbton:"), 8, 278);
-    MakeLabel(FExtended, QStringLiteral("Sättigung:"), 8, 302);
-    MakeLabel(FExtended, QStringLiteral("Intensität:"), 8, 326);
+    MakeColorLabel(FExtended, QStringLiteral("Farbton:"), 8, 278);
+    MakeColorLabel(FExtended, QStringLiteral("Sättigung:"), 8, 302);
+    MakeColorLabel(FExtended, QStringLiteral("Intensität:"), 8, 326);
     FNUDH = MakeInput(FExtended, 66, 276);
     FNUDS = MakeInput(FExtended, 66, 300);
     FNUDV = MakeInput(FExtended, 66, 324);
-    MakeLabel(FExtended, QStringLiteral("Rot:"), 126, 278);
-    MakeLabel(FExtended, QStringLiteral("Grün"), 126, 302);
-    MakeLabel(FExtended, QStringLiteral("Blau:"), 126, 326);
+    MakeColorLabel(FExtended, QStringLiteral("Rot:"), 126, 278);
+    MakeColorLabel(FExtended, QStringLiteral("Grün"), 126, 302);
+    MakeColorLabel(FExtended, QStringLiteral("Blau:"), 126, 326);
     FNUDR = MakeInput(FExtended, 160, 276);
     FNUDG = MakeInput(FExtended, 160, 300);
     FNUDB = MakeInput(FExtended, 160, 324);
-    MakeLabel(FExtended, QStringLiteral("Neu:"), 218, 282);
+    MakeColorLabel(FExtended, QStringLiteral("Neu:"), 218, 282);
     FShNeu = new QLabel(FExtended);
     FShNeu->setGeometry(266, 272, 40, 33);
-    MakeLabel(FExtended, QStringLiteral("Aktuell:"), 218, 318);
+    MakeColorLabel(FExtended, QStringLiteral("Aktuell:"), 218, 318);
     FShAkt = new QLabel(FExtended);
     FShAkt->setGeometry(266, 308, 40, 33);
     const std::pair<TNumUpDown*, void (TDlgColors::*)()> inputs[] = {

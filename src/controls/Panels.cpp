@@ -57,7 +57,7 @@ void Frame3D(QPainter& P, QRect& R, const QColor& TopLeft, const QColor& BottomR
     }
 }
 
-int Count(TPanelBevel Bevel)
+int BevelCount(TPanelBevel Bevel)
 {
     return Bevel != bvNone ? 1 : 0;
 }
@@ -233,10 +233,10 @@ QRect TCustomVarnPanel::GetCaptionRect() const
         if (FFlat)
             W = FBevelWidth;
         else
-            W = Count(FBevelOuter) * FBevelWidth + FBorderWidth + Count(FBevelInner) * FBevelWidth;
+            W = BevelCount(FBevelOuter) * FBevelWidth + FBorderWidth + BevelCount(FBevelInner) * FBevelWidth;
         return R.adjusted(W, W, -W, -W);
     }
-    const int W = FFlat ? FBevelWidth : (Count(FBevelInner) + Count(FBevelOuter)) * FBevelWidth;
+    const int W = FFlat ? FBevelWidth : (BevelCount(FBevelInner) + BevelCount(FBevelOuter)) * FBevelWidth;
     if (FBevelEdges & beLeft)
         R.setLeft(R.left() + W);
     if (FBevelEdges & beTop)

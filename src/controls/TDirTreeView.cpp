@@ -33,7 +33,7 @@ struct TFolderLoad
 
 namespace {
 
-constexpr int DataRole = Qt::UserRole;
+constexpr int NodeDataRole = Qt::UserRole;
 constexpr int StateRole = Qt::UserRole + 1;
 // How long one step of putting folders into the tree may take.
 constexpr qint64 StepBudgetNs = 8'000'000;
@@ -125,7 +125,7 @@ int TDirTreeView::Compare(const QString& A, const QString& B) const
 
 QString TDirTreeView::FileName(const QTreeWidgetItem* Node) const
 {
-    const int Data = Node->data(0, DataRole).toInt();
+    const int Data = Node->data(0, NodeDataRole).toInt();
     return Data > 0 && Data <= FFileNames.size() ? FFileNames.at(Data - 1) : Node->text(0);
 }
 
@@ -180,7 +180,7 @@ void TDirTreeView::LoadDrives()
             continue;
         FFileNames.append(Drive.Path);
         auto* Node = new QTreeWidgetItem(FComputer, {Drive.DisplayName});
-        Node->setData(0, DataRole, int(FFileNames.size()));
+        Node->setData(0, NodeDataRole, int(FFileNames.size()));
         Node->setIcon(0, DriveIcon(Drive.Type));
         Node->setChildIndicatorPolicy(FDrivesOnly ? QTreeWidgetItem::DontShowIndicator
                                                   : QTreeWidgetItem::ShowIndicator);
@@ -299,7 +299,7 @@ QTreeWidgetItem* TDirTreeView::MakeFolderItem(const QString& Name)
     auto* Item = new QTreeWidgetItem(QStringList{Shown});
     if (Shown.compare(Name, Qt::CaseInsensitive) != 0) {
         FFileNames.append(Name);
-        Item->setData(0, DataRole, int(FFileNames.size()));
+        Item->setData(0, NodeDataRole, int(FFileNames.size()));
     }
     Item->setIcon(0, FolderIcon());
     Item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

@@ -10,7 +10,7 @@
 namespace {
 
 // One pixel of grid line follows every cell.
-int Line(bool GridLines)
+int GridLineWidth(bool GridLines)
 {
     return GridLines ? 1 : 0;
 }
@@ -114,7 +114,7 @@ int TDrawGrid::ColLeft(int Col) const
 {
     int X = 0;
     for (int C = 0; C < Col && C < FColWidths.size(); ++C)
-        X += FColWidths[C] + Line(GridLines);
+        X += FColWidths[C] + GridLineWidth(GridLines);
     return X;
 }
 
@@ -122,7 +122,7 @@ int TDrawGrid::RowTop(int Row) const
 {
     int Y = 0;
     for (int R = 0; R < Row && R < FRowHeights.size(); ++R)
-        Y += FRowHeights[R] + Line(GridLines);
+        Y += FRowHeights[R] + GridLineWidth(GridLines);
     return Y;
 }
 
@@ -166,8 +166,8 @@ bool TDrawGrid::CellAt(const QPoint& Point, int& Col, int& Row) const
         }
         return -1;
     };
-    Col = Find(Point.x(), FFixedCols, FixedWidth(), horizontalScrollBar()->value(), FColWidths, Line(GridLines));
-    Row = Find(Point.y(), FFixedRows, FixedHeight(), verticalScrollBar()->value(), FRowHeights, Line(GridLines));
+    Col = Find(Point.x(), FFixedCols, FixedWidth(), horizontalScrollBar()->value(), FColWidths, GridLineWidth(GridLines));
+    Row = Find(Point.y(), FFixedRows, FixedHeight(), verticalScrollBar()->value(), FRowHeights, GridLineWidth(GridLines));
     return Col >= 0 && Row >= 0;
 }
 

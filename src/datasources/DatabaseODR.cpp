@@ -16,20 +16,20 @@ namespace {
 enum TOdrLookup
 {
     lkVideonormen,
-    lkKlassen,
+    lkOdrKlassen,
     lkBildInfos,
     lkTonInfos,
     lkQualitaetTon,
     lkQualitaetBild,
-    lkPersFkts,
-    lkCount
+    lkOdrPersFkts,
+    lkOdrCount
 };
 
 struct TOdrState
 {
     int Version = 0; // 1 or 2 while tables are open
     TDbCaches Caches;
-    std::array<std::unique_ptr<TLookupClass>, lkCount> Lookups;
+    std::array<std::unique_ptr<TLookupClass>, lkOdrCount> Lookups;
     // Aufnahmen: the recordings ("ODR2-Aufnahmen", version 1 "ODR_Aufnahme");
     // Medien: "ODR2-Medien" or "ODR_Kassetten"; Kassetten: version 2 only.
     TMyTable *Aufnahmen = nullptr, *Medien = nullptr, *Kassetten = nullptr;
@@ -40,21 +40,21 @@ struct TOdrState
     bool IndexBuilt = false;
 };
 
-TOdrState& State()
+TOdrState& OdrState()
 {
     static TOdrState state;
     return state;
 }
 
-QString LookupName(int Which, int Number)
+QString OdrLookupName(int Which, int Number)
 {
-    TLookupClass* l = State().Lookups[size_t(Which)].get();
+    TLookupClass* l = OdrState().Lookups[size_t(Which)].get();
     return l ? l->GetName(Number) : QString();
 }
 
 void BuildIndex()
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     if (s.IndexBuilt || !s.Aufnahmen)
         return;
     s.IndexBuilt = true;
@@ -65,9 +65,9 @@ void BuildIndex()
 // The recordings table on the record of Key, or nullptr when it is not taken.
 TMyTable* MapOdrRecording(int Key, TAufnInfo& Info, int& EndSeconds)
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     const TKategorie* category = nullptr;
-    if (!MapCommonRecording(*s.Aufnahmen, Key, s.Caches, s.Lookups[lkKlassen].get(), ODROptions, Info, EndSeconds,
+    if (!MapCommonRecording(*s.Aufnahmen, Key, s.Caches, s.Lookups[lkOdrKlassen].get(), ODROptions, Info, EndSeconds,
                             category))
         return nullptr;
     TMyTable& t = *s.Aufnahmen;
@@ -85,9 +85,9 @@ bool MapAufnahmeODR1(int Key, TAufnInfo& Info, int& EndSeconds)
         return false;
     auto field = [t](const char* Name) -> TMyField& { return t->FieldByName(QString::fromLatin1(Name)); };
     Info.LongPlay = field("LongPlay").AsInteger() != 0;
-    Info.BildInfos = LookupName(lkQualitaetBild, field("BildQualitaet").AsInteger());
-    QStringList ton{LookupName(lkTonInfos, field("TonInfo").AsInteger()),
-                    LookupName(lkQualitaetTon, field("TonQualitaet").AsInteger())};
+    Info.BildInfos = OdrLookupName(lkQualitaetBild, field("BildQualitaet").AsInteger());
+    QStringList ton{OdrLookupName(lkTonInfos, field("TonInfo").AsInteger()),
+                    OdrLookupName(lkQualitaetTon, field("TonQualitaet").AsInteger())};
     ton.removeAll(QString());
     Info.TonInfos = ton.join(QStringLiteral(" / "));
     return true;
@@ -95,7 +95,7 @@ bool MapAufnahmeODR1(int Key, TAufnInfo& Info, int& EndSeconds)
 
 bool MapAufnahmeODR2(int Key, TAufnInfo& Info, int& EndSeconds)
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     TMyTable* t = MapOdrRecording(Key, Info, EndSeconds);
     if (!t)
         return false;
@@ -113,8 +113,8 @@ bool MapAufnahmeODR2(int Key, TAufnInfo& Info, int& EndSeconds)
     for (int i = 0; i < 4; ++i)
         Info.TonOpt[size_t(i)] = bit(12 + i);
     // Picture text: info and quality, or "S/W"; then the further flags.
-    QString bild = LookupName(lkBildInfos, field("BildInfo").AsInteger());
-    const QString quality = LookupName(lkQualitaetBild, field("BildQualitaet").AsInteger());
+    QString bild = OdrLookupName(lkBildInfos, field("BildInfo").AsInteger());
+    const QString quality = OdrLookupName(lkQualitaetBild, field("BildQualitaet").AsInteger());
     if (!quality.isEmpty())
         bild = bild.isEmpty() ? quality : bild + QStringLiteral(" / ") + quality;
     if (Info.SW)
@@ -197,7 +197,7 @@ bool OpenODRTables(int Version, int& ErrorKind, QString& ErrorText)
 {
     CloseODR();
     SetDefaultDatabaseFolder(ODRLocation.TableFolder);
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     try {
         if (Version == 1) {
             s.Aufnahmen = OpenTableIn(QStringLiteral("ODR_Aufnahme"), QStringLiteral("IdxKassNr"), true, false, false);
@@ -238,19 +238,19 @@ bool OpenODR2Tables(int& ErrorKind, QString& ErrorText)
 
 void LoadODR1Caches()
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     SetDefaultDatabaseFolder(ODRLocation.TableFolder);
     RequireFields(*s.Aufnahmen, {"LfdNr", "KassNr", "Position", "Loeschen", "TimeCode", "VonDatum", "BisDatum",
                                  "Laenge", "LongPlay", "TonInfo", "AufnGeraet", "Titel", "Kategorie", "Klasse",
                                  "BildQualitaet", "TonQualitaet", "Generation", "Inhalt", "Kommentar"});
     RequireFields(*s.Medien, {"LfdNr", "Praefix", "Nummer", "Titel", "Laenge", "Videonorm", "Standort"});
     const std::pair<TOdrLookup, const char*> lookups[] = {
-        {lkVideonormen, "ODR_Videonorm"},       {lkKlassen, "ODR_Klassifizierung"},
+        {lkVideonormen, "ODR_Videonorm"},       {lkOdrKlassen, "ODR_Klassifizierung"},
         {lkTonInfos, "ODR_TonInfo"},            {lkQualitaetTon, "ODR_QualitaetTon"},
-        {lkQualitaetBild, "ODR_QualitaetBild"}, {lkPersFkts, "ODR_Pers_Fkts"}};
+        {lkQualitaetBild, "ODR_QualitaetBild"}, {lkOdrPersFkts, "ODR_Pers_Fkts"}};
     for (const auto& [which, name] : lookups)
         s.Lookups[size_t(which)] = std::make_unique<TLookupClass>(QString::fromLatin1(name), 0, QString());
-    s.Caches.ReadKategorien(QStringLiteral("ODR_Kategorien"), false, s.Lookups[lkPersFkts].get());
+    s.Caches.ReadKategorien(QStringLiteral("ODR_Kategorien"), false, s.Lookups[lkOdrPersFkts].get());
     s.Caches.ReadStandorte(QStringLiteral("ODR_Standorte"));
 
     // Every medium of the table, each with its length and video norm.
@@ -265,7 +265,7 @@ void LoadODR1Caches()
 
 void LoadODR2Caches()
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     SetDefaultDatabaseFolder(ODRLocation.TableFolder);
     RequireFields(*s.Aufnahmen, {"LfdNr", "MediumNr", "Index", "TimeCode", "Laenge", "VonDatum", "BisDatum", "Titel",
                                  "Kategorie", "Klasse", "AufnGeraet", "AufnOpts", "BildInfo", "TonInfo", "BildQualitaet",
@@ -275,10 +275,10 @@ void LoadODR2Caches()
                               "KlassenTitel", "ErsterTitel", "Infos"});
     RequireFields(*s.Kassetten, {"MediumNr", "Laenge", "Videonorm"});
 
-    const char* const lookups[lkCount] = {"ODR2-Videonormen", "ODR2-Klassen", "ODR2-BildInfos", "ODR2-TonInfos",
+    const char* const lookups[lkOdrCount] = {"ODR2-Videonormen", "ODR2-Klassen", "ODR2-BildInfos", "ODR2-TonInfos",
                                           "ODR2-QualitaetTon", "ODR2-QualitaetBild", "ODR2-Pers_Fkts"};
-    for (int i = 0; i < lkCount; ++i)
-        s.Lookups[size_t(i)] = std::make_unique<TLookupClass>(QString::fromLatin1(lookups[i]), i == lkPersFkts ? -1 : 0,
+    for (int i = 0; i < lkOdrCount; ++i)
+        s.Lookups[size_t(i)] = std::make_unique<TLookupClass>(QString::fromLatin1(lookups[i]), i == lkOdrPersFkts ? -1 : 0,
                                                               QString());
 
     s.Options = ReadOptionRows(QStringLiteral("ODR2-AufnOpts"), int(ODROptionTargets().size()));
@@ -288,7 +288,7 @@ void LoadODR2Caches()
     for (int i = 0; i < 6; ++i)
         s.TonOpt[size_t(i)] = row(13 + i);
 
-    s.Caches.ReadKategorien(QStringLiteral("ODR2-Kategorien"), true, s.Lookups[lkPersFkts].get());
+    s.Caches.ReadKategorien(QStringLiteral("ODR2-Kategorien"), true, s.Lookups[lkOdrPersFkts].get());
     s.Caches.ReadStandorte(QStringLiteral("ODR2-Standorte"));
 
     // Media of kind 2 (cassettes, with length and video norm), 3 and 4.
@@ -312,7 +312,7 @@ void LoadODR2Caches()
 
 void CloseODR()
 {
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     for (auto& l : s.Lookups)
         l.reset();
     FreeTable(s.Aufnahmen);
@@ -342,12 +342,12 @@ QString KassNrTextODR(const TKassInfo* Info)
 
 const TKategorie& FindKategorieODR(int Number)
 {
-    return State().Caches.Find(Number);
+    return OdrState().Caches.Find(Number);
 }
 
 QString StandortNameODR(int Key)
 {
-    return State().Caches.Standort(Key);
+    return OdrState().Caches.Standort(Key);
 }
 
 namespace {
@@ -355,7 +355,7 @@ namespace {
 void LoadMediumFromODR(int Version, const TKassInfo* Info)
 {
     const auto* medium = dynamic_cast<const TDBKassInfo*>(Info);
-    TOdrState& s = State();
+    TOdrState& s = OdrState();
     if (!medium || !s.Aufnahmen || s.Version != Version)
         return;
     EnsureCatalogues(Version == 1 ? QStringLiteral("ODR_") : QStringLiteral("ODR2-"), ODRLocation.TableFolder);
@@ -364,7 +364,7 @@ void LoadMediumFromODR(int Version, const TKassInfo* Info)
     // current (version 1 has no options).
     ApplyOptionRows(s.Options, ODROptionTargets());
     // Version 1 takes at most 14 recordings of a medium.
-    FillCurrentMedium(*medium, ODROptions, LookupName(lkVideonormen, medium->VideoNorm), StandortNameODR(medium->Location),
+    FillCurrentMedium(*medium, ODROptions, OdrLookupName(lkVideonormen, medium->VideoNorm), StandortNameODR(medium->Location),
                       Version == 1 ? MapAufnahmeODR1 : MapAufnahmeODR2, Version == 1 ? 14 : MaxAufnahmen);
 }
 

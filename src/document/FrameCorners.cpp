@@ -1,5 +1,6 @@
 #include "document/FrameCorners.h"
 
+#include "document/FieldPainting.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
@@ -187,11 +188,6 @@ void AddRoundedRect(TGPGraphicsPath& path, const TGPRectF& r, float s)
     path.AddArc(rt - d, b - d, d, d, 0, 90);
     path.AddArc(l, b - d, d, d, 90, 90);
     path.CloseFigure();
-}
-
-TGPRectF Shrunk(const TGPRectF& r, float by)
-{
-    return TGPRectF(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
 }
 
 } // namespace

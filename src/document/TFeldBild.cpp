@@ -1,28 +1,12 @@
 #include "document/TFeldBild.h"
 
+#include "document/FieldPainting.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/TBild.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
-
-namespace {
-
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
-
-} // namespace
 
 TFeldBild::TFeldBild(TFeldBereich* bereich, TPreview* view, float x, float y)
     : TFeldBasis(bereich, view, x, y), Bild(std::make_unique<TBildInfo>())

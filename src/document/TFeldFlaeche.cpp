@@ -1,5 +1,6 @@
 #include "document/TFeldFlaeche.h"
 
+#include "document/FieldPainting.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
@@ -12,25 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-
-namespace {
-
-// Restores a saved graphics state when leaving the scope, also by an
-// exception.
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
-
-} // namespace
 
 TFeldFlaeche::TFeldFlaeche(TFeldBereich* bereich, TPreview* view, float x, float y)
     : TFeldFlaeche(bereich, view, x, y, true)

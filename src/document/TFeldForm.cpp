@@ -1,6 +1,7 @@
 #include "document/TFeldForm.h"
 
 #include "document/FeldRoutines.h"
+#include "document/FieldPainting.h"
 #include "fills/FillSupport.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
@@ -28,11 +29,6 @@
 #include <span>
 
 namespace {
-
-TGPRectF Shrunk(const TGPRectF& r, float d)
-{
-    return TGPRectF(r.X + d, r.Y + d, r.Width - 2 * d, r.Height - 2 * d);
-}
 
 qint32 Clamped(qint32 value, qint32 low, qint32 high)
 {

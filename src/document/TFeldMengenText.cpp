@@ -1,6 +1,7 @@
 #include "document/TFeldMengenText.h"
 
 #include "document/FeldFactory.h"
+#include "document/FieldPainting.h"
 #include "document/TFeldText.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -10,19 +11,6 @@
 #include "text/TTextInfo.h"
 
 namespace {
-
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
 
 std::unique_ptr<TFeldBasis> ConvertOldText(std::unique_ptr<TFeldBasis> feld)
 {

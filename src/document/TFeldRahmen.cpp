@@ -1,5 +1,6 @@
 #include "document/TFeldRahmen.h"
 
+#include "document/FieldPainting.h"
 #include "document/FrameCorners.h"
 #include "document/FramePatterns.h"
 #include "document/FrameSymbols.h"
@@ -28,11 +29,6 @@ namespace {
 // Integer takes at least two bytes, every Boolean one.
 constexpr qint64 MinIntegerBytes = 2;
 constexpr qint64 MinPatternBytes = 22 * MinIntegerBytes + 3;
-
-TGPRectF Shrunk(const TGPRectF& r, float by)
-{
-    return TGPRectF(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
-}
 
 // A corner size or thickness for drawing on r: beyond the rectangle's size
 // they look no different at that size, and would only cost time.

@@ -1,5 +1,6 @@
 #include "document/TFeldShape.h"
 
+#include "document/FieldPainting.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillInfo.h"
 #include "fills/TLineInfo.h"
@@ -16,19 +17,6 @@
 
 namespace {
 
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
-
 // The path as straight pieces for clipping: the clip combination of the
 // drawing surface loses curved outlines with repeated points (the shapes'
 // one-control sides) in a turned world.
@@ -37,11 +25,6 @@ TGPGraphicsPath Flat(const TGPGraphicsPath& path)
     TGPGraphicsPath flat(path);
     flat.Flatten();
     return flat;
-}
-
-TGPRectF Shrunk(const TGPRectF& r, float d)
-{
-    return TGPRectF(r.X + d, r.Y + d, r.Width - 2 * d, r.Height - 2 * d);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "document/TFeldText.h"
 
 #include "datasources/MediumData.h"
+#include "document/FieldPainting.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/PictureRecords.h"
@@ -22,20 +23,7 @@
 namespace {
 
 constexpr int ConstantTextCode = 0xFF00;
-constexpr int RatingCode = 0xF232;
-
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
+constexpr int TextRatingCode = 0xF232;
 
 TGPDashStyle DashStyleOf(int style)
 {
@@ -292,7 +280,7 @@ void TFeldText::DrawRecordLines(TMyGraphics& graphics, const QRectF& rect)
     if (n <= 0)
         return;
     const TFontInfo& fontInfo = GetFont();
-    const std::unique_ptr<TGPFont> font = !FeldDraftMode && DatenCode() == RatingCode
+    const std::unique_ptr<TGPFont> font = !FeldDraftMode && DatenCode() == TextRatingCode
                                               ? fontInfo.MakeGPFontNamed(graphics, QStringLiteral("Wingdings"))
                                               : fontInfo.MakeGPFont(graphics);
     if (!font)

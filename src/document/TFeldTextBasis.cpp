@@ -1,4 +1,5 @@
 #include "document/TFeldTextBasis.h"
+#include "document/FieldPainting.h"
 #include "platform/base/LineBreaks.h"
 
 #include "document/TLayoutBasis.h"
@@ -16,19 +17,6 @@
 #include <cmath>
 
 namespace {
-
-class TRestore
-{
-public:
-    TRestore(TGPGraphics& graphics, TGPGraphicsState state) : FGraphics(graphics), FState(state) {}
-    ~TRestore() { FGraphics.Restore(FState); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    TGPGraphics& FGraphics;
-    TGPGraphicsState FState;
-};
 
 TGPPointF ToPoint(QPointF p)
 {

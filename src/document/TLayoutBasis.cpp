@@ -45,7 +45,7 @@ void ResetFill(TFillInfo& fill, quint8 mode)
     fill.Filled = false;
 }
 
-float ReadSingle(TReader& reader)
+float ReadLayoutSingle(TReader& reader)
 {
     return float(reader.ReadFloat());
 }
@@ -301,16 +301,16 @@ void TLayoutBereich::ReadFrom(TReader& reader)
         ReadOld(reader);
         return;
     }
-    Width = ReadSingle(reader);
-    Height = ReadSingle(reader);
+    Width = ReadLayoutSingle(reader);
+    Height = ReadLayoutSingle(reader);
     reader.ReadFloat();
     reader.ReadFloat();
     Flag1 = reader.ReadBoolean();
     Flag2 = reader.ReadBoolean();
-    MarginLeft = ReadSingle(reader);
-    MarginRight = ReadSingle(reader);
-    MarginTop = ReadSingle(reader);
-    MarginBottom = ReadSingle(reader);
+    MarginLeft = ReadLayoutSingle(reader);
+    MarginRight = ReadLayoutSingle(reader);
+    MarginTop = ReadLayoutSingle(reader);
+    MarginBottom = ReadLayoutSingle(reader);
     FollowsParentFont = reader.ReadBoolean();
     Fill->ReadFrom(reader);
     Font.ReadFrom(reader);
@@ -587,13 +587,13 @@ void TLayoutBasis::ReadLayout(TReader& reader)
 {
     const int cv = LoadedContentVersion;
     if (cv >= 13) {
-        Value1 = ReadSingle(reader);
-        Value2 = ReadSingle(reader);
+        Value1 = ReadLayoutSingle(reader);
+        Value2 = ReadLayoutSingle(reader);
         StandardFont.ReadFrom(reader);
         if (cv >= 20) {
             PrintMarginFlag = reader.ReadBoolean();
             for (float& m : PrintMargins)
-                m = ReadSingle(reader);
+                m = ReadLayoutSingle(reader);
         }
         if (cv >= 21)
             OptionA = reader.ReadBoolean();

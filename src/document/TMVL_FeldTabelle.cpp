@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int RatingCode = 0xF232;
+constexpr int TableRatingCode = 0xF232;
 
 } // namespace
 
@@ -45,7 +45,7 @@ QString TMVL_TabSpalte::DataText(int row) const
 {
     if (!DataField)
         return FUnknownCode >= 0 ? QStringLiteral("<? Datenfeld fehlt ?>") : QString();
-    return GetAufnInfoStr(DataField->Code, row, DataField->Code == RatingCode ? false : WordWrap);
+    return GetAufnInfoStr(DataField->Code, row, DataField->Code == TableRatingCode ? false : WordWrap);
 }
 
 void TMVL_TabSpalte::DrawDataCell(TMyGraphics& graphics, const TGPStringFormat& format, int row, const TGPRectF& rect,
@@ -62,7 +62,7 @@ void TMVL_TabSpalte::DrawDataCell(TMyGraphics& graphics, const TGPStringFormat& 
         DrawBitmapInRect(graphics, picture, TGPRectF(x, y, s, s));
         return;
     }
-    const bool rating = DataField && DataField->Code == RatingCode;
+    const bool rating = DataField && DataField->Code == TableRatingCode;
     DrawTextCell(graphics, format, DataText(row), rect, brush, symbolFont, rating ? symbolFont : cellFont);
 }
 
@@ -79,7 +79,7 @@ float TMVL_TabSpalte::MeasureDataWidth(TMyGraphics& graphics, int rowCount, cons
     float w = 0;
     if (DataField && DataField->IsSymbol) {
         w = graphics.MeasureTextSize(QStringLiteral("Xy"), cellFont).Height;
-    } else if (DataField && DataField->Code == RatingCode) {
+    } else if (DataField && DataField->Code == TableRatingCode) {
         w = graphics.MeasureTextSize(QStringLiteral("J"), symbolFont).Width;
     } else if (DataField || FUnknownCode >= 0) {
         for (int i = 0; i < rowCount; ++i)
@@ -98,7 +98,7 @@ void TMVL_TabSpalte::MeasureDataHeights(TMyGraphics& graphics, std::vector<float
     const size_t n = std::min(heights.size(), size_t(std::max(rowCount, 0)));
     for (size_t i = 0; i < n; ++i) {
         float h = xy;
-        if (DataField && DataField->Code == RatingCode)
+        if (DataField && DataField->Code == TableRatingCode)
             h = graphics.MeasureTextSize(QStringLiteral("J"), symbolFont).Height;
         else if ((DataField && !DataField->IsSymbol) || (!DataField && FUnknownCode >= 0))
             h = MeasureTextForWidth(graphics, DataText(int(i)), cellFont, &format, width).Height;

@@ -19,7 +19,7 @@
 namespace {
 
 template <typename T>
-TFillPtr Owned(std::unique_ptr<T> Fill)
+TFillPtr OwnedFill(std::unique_ptr<T> Fill)
 {
     return TFillPtr(Fill.release());
 }
@@ -32,7 +32,7 @@ void SetLayerKind(TFillPtr& Layer, quint8 K, const TFillBasic& Source)
     if (Layer->Kind == K && dynamic_cast<TKind*>(Layer.get()) != nullptr)
         Layer->AssignFill(Source);
     else
-        Layer = Owned(TKind::CreateFromFill(Source));
+        Layer = OwnedFill(TKind::CreateFromFill(Source));
 }
 
 } // namespace
@@ -47,7 +47,7 @@ std::unique_ptr<TFillInfo> TFillInfo::CreateBlend(quint8 Mode, ARGB Color1, ARGB
                                                   quint8 StreamLayout)
 {
     auto F = std::make_unique<TFillInfo>(Filled, StreamLayout);
-    F->FFirstLayer = Owned(TFillBlending::CreateBlend(Mode, Color1, Color2));
+    F->FFirstLayer = OwnedFill(TFillBlending::CreateBlend(Mode, Color1, Color2));
     return F;
 }
 
@@ -141,7 +141,7 @@ void TFillInfo::SetImageFile(const QString& FileName)
     if (auto* Image = dynamic_cast<TFillImage*>(FFirstLayer.get()))
         Image->SetImageFile(FileName);
     else
-        FFirstLayer = Owned(TFillImage::CreateFromFile(FileName));
+        FFirstLayer = OwnedFill(TFillImage::CreateFromFile(FileName));
 }
 
 void TFillInfo::SetSolidColor(ARGB Color)
@@ -149,7 +149,7 @@ void TFillInfo::SetSolidColor(ARGB Color)
     if (auto* Blend = dynamic_cast<TFillBlending*>(FFirstLayer.get()))
         Blend->SetSolid(Color);
     else
-        FFirstLayer = Owned(TFillBlending::CreateSolid(Color));
+        FFirstLayer = OwnedFill(TFillBlending::CreateSolid(Color));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -275,12 +275,12 @@ void TFillInfo::ReadOldWithPicture(TReader& Reader)
     if (StreamLayout == 2)
         Filled = Reader.ReadBoolean();
     switch (Kind) {
-    case fkImage: FFirstLayer = Owned(TFillImage::CreateFromBild(Picture)); break;
-    case fkBlending: FFirstLayer = Owned(TFillBlending::CreateFromRec(Blend)); break;
-    case fkTexture: FFirstLayer = Owned(TFillTexture::CreateNamed(TextureName)); break;
+    case fkImage: FFirstLayer = OwnedFill(TFillImage::CreateFromBild(Picture)); break;
+    case fkBlending: FFirstLayer = OwnedFill(TFillBlending::CreateFromRec(Blend)); break;
+    case fkTexture: FFirstLayer = OwnedFill(TFillTexture::CreateNamed(TextureName)); break;
     case fkHatch:
         // Records before content version 10 carry no hatch: the default one.
-        FFirstLayer = HasHatch ? Owned(TFillHatch::CreateFromRec(Hatch)) : Owned(std::make_unique<TFillHatch>());
+        FFirstLayer = HasHatch ? OwnedFill(TFillHatch::CreateFromRec(Hatch)) : OwnedFill(std::make_unique<TFillHatch>());
         break;
     default: FFirstLayer = NoFillPtr(); break;
     }
@@ -314,9 +314,9 @@ void TFillInfo::ReadOldValues(TReader& Reader)
     ReadHatchRec(Reader, Hatch);
     const QString TextureName = Reader.ReadString();
     switch (Kind) {
-    case fkBlending: FFirstLayer = Owned(TFillBlending::CreateFromRec(Blend)); break;
-    case fkTexture: FFirstLayer = Owned(TFillTexture::CreateNamed(TextureName)); break;
-    case fkHatch: FFirstLayer = Owned(TFillHatch::CreateFromRec(Hatch)); break;
+    case fkBlending: FFirstLayer = OwnedFill(TFillBlending::CreateFromRec(Blend)); break;
+    case fkTexture: FFirstLayer = OwnedFill(TFillTexture::CreateNamed(TextureName)); break;
+    case fkHatch: FFirstLayer = OwnedFill(TFillHatch::CreateFromRec(Hatch)); break;
     default: FFirstLayer = NoFillPtr(); break; // this record holds no picture
     }
     Filled = (OldKind & 0x7F) != 0;
@@ -324,7 +324,7 @@ void TFillInfo::ReadOldValues(TReader& Reader)
 
 void TFillInfo::ReadOldBlend(TReader& Reader)
 {
-    FFirstLayer = Owned(TFillBlending::CreateFromRec(ReadOldBlendRec(Reader)));
+    FFirstLayer = OwnedFill(TFillBlending::CreateFromRec(ReadOldBlendRec(Reader)));
 }
 
 // ---------------------------------------------------------------- housekeeping

@@ -32,8 +32,8 @@
 
 namespace {
 
-const QColor Ink(0x30, 0x30, 0x30);
-const QColor Paper(0xFF, 0xFF, 0xFF);
+const QColor InspectorInk(0x30, 0x30, 0x30);
+const QColor InspectorPaper(0xFF, 0xFF, 0xFF);
 const QColor Marked(0x2A, 0x6F, 0xC9);
 const QColor Dimmed(0xC8, 0xD8, 0xEE);
 
@@ -41,8 +41,8 @@ const QColor Dimmed(0xC8, 0xD8, 0xEE);
 // filled, and an optional number on it.
 void DrawSide(QPainter& P, const QRectF& Part, const QString& Number = QString(), const QColor& Fill = Marked)
 {
-    P.setPen(QPen(Ink, 1));
-    P.setBrush(Paper);
+    P.setPen(QPen(InspectorInk, 1));
+    P.setBrush(InspectorPaper);
     P.drawRect(QRectF(2.5, 3.5, 15, 13));
     P.setPen(Qt::NoPen);
     P.setBrush(Fill);
@@ -52,7 +52,7 @@ void DrawSide(QPainter& P, const QRectF& Part, const QString& Number = QString()
         F.setPixelSize(10);
         F.setBold(true);
         P.setFont(F);
-        P.setPen(Paper);
+        P.setPen(InspectorPaper);
         P.drawText(QRectF(2.5, 3.5, 15, 13), Qt::AlignCenter, Number);
     }
 }
@@ -64,7 +64,7 @@ void DrawSelected(QPainter& P)
     P.setBrush(Dimmed);
     P.drawRect(QRectF(4.5, 4.5, 11, 11));
     P.setPen(Qt::NoPen);
-    P.setBrush(Ink);
+    P.setBrush(InspectorInk);
     for (double X : {3.0, 8.5, 14.0})
         for (double Y : {3.0, 8.5, 14.0})
             if (X != 8.5 || Y != 8.5)

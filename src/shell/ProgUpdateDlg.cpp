@@ -19,7 +19,7 @@
 
 namespace {
 
-QString WithoutSlash(const QString& Folder)
+QString UpdateFolderWithoutSlash(const QString& Folder)
 {
     return ExcludeTrailingStr(Folder, QStringLiteral("/"));
 }
@@ -41,7 +41,7 @@ QHBoxLayout* DownloadPathRow(QWidget* Parent, QLabel*& Path, QPushButton*& Chang
 {
     auto* Row = new QHBoxLayout;
     Row->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), Parent));
-    Path = new QLabel(WithoutSlash(UpdateSettings.DownloadPath), Parent);
+    Path = new QLabel(UpdateFolderWithoutSlash(UpdateSettings.DownloadPath), Parent);
     Path->setObjectName(QStringLiteral("TxtDownloadPath"));
     Row->addWidget(Path, 1);
     Change = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", Parent);
@@ -187,7 +187,7 @@ void TDlgProgUpdate::BtnUpdateClick()
                     QStringLiteral("geladen."), QString(),
                     QStringLiteral("Beenden Sie das Programm und starten Sie dann \"%s\","),
                     QStringLiteral("um das Update zu installieren.")};
-    Message.ExecuteFmtArgs(File.fileName(), WithoutSlash(File.absolutePath()), File.fileName());
+    Message.ExecuteFmtArgs(File.fileName(), UpdateFolderWithoutSlash(File.absolutePath()), File.fileName());
     reject();
 }
 

@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int AnimationMs = 200;
-constexpr int Width = 441;
-constexpr int Height = 92;
+constexpr int StatusAnimationMs = 200;
+constexpr int StatusWidth = 441;
+constexpr int StatusHeight = 92;
 // The height with the row of "Abbrechen".
-constexpr int TransferHeight = 128;
+constexpr int StatusTransferHeight = 128;
 }
 
 TFrmStatus* StatusWindow()
@@ -33,7 +33,7 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
     setObjectName(QStringLiteral("FrmStatus"));
     setWindowTitle(QStringLiteral("Status ..."));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(Width, Height);
+    setFixedSize(StatusWidth, StatusHeight);
 
     // The thin border of the popup window.
     auto* Border = new QFrame(this);
@@ -117,7 +117,7 @@ void TFrmStatus::ShowWindow()
         setWindowOpacity(0.0);
         show();
         FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
-        FAnimation->setDuration(AnimationMs);
+        FAnimation->setDuration(StatusAnimationMs);
         FAnimation->setStartValue(0.0);
         FAnimation->setEndValue(1.0);
         FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -159,7 +159,7 @@ void TFrmStatus::ShowTransfer(const QString& Text, std::function<void()> OnCance
         hide();
         setWindowModality(Qt::ApplicationModal);
         setAttribute(Qt::WA_ShowWithoutActivating, false);
-        setFixedSize(Width, TransferHeight);
+        setFixedSize(StatusWidth, StatusTransferHeight);
         BtnAbbrechen->show();
     }
     // Shown before any event runs: the window is modal from then on.
@@ -239,14 +239,14 @@ void TFrmStatus::HideStatus(bool NoAnimation)
         setWindowModality(Qt::NonModal);
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         BtnAbbrechen->hide();
-        setFixedSize(Width, Height);
+        setFixedSize(StatusWidth, StatusHeight);
         return;
     }
     if (!isVisible())
         return;
     if (FAnimate) {
         FAnimation = new QPropertyAnimation(this, "windowOpacity", this);
-        FAnimation->setDuration(AnimationMs);
+        FAnimation->setDuration(StatusAnimationMs);
         FAnimation->setStartValue(1.0);
         FAnimation->setEndValue(0.0);
         connect(FAnimation, &QPropertyAnimation::finished, this, [this] {

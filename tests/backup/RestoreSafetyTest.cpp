@@ -182,7 +182,7 @@ TEST_F(RestoreSafety, OddFileNamesAreSkippedAndNamed)
 
 namespace {
 
-const QByteArray StartMark = QByteArrayLiteral("RESTORE-START");
+const QByteArray RestoreStartMark = QByteArrayLiteral("RESTORE-START");
 
 // The data folder before (Old) and after (New) a restore of the archive
 // Archive made from it, with the settings' probe value "alt" and "neu".
@@ -227,12 +227,12 @@ TTwoStates MakeStates(const QString& Root, const QString& Archive, int OldPictur
     return S;
 }
 
-QProcess* StartChild(const QString& Root, const QString& Archive)
+QProcess* StartRestoreChild(const QString& Root, const QString& Archive)
 {
     return StartChildTest(QStringLiteral("KilledRestoreChild.*"),
                           {{QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root},
                            {QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive}},
-                          StartMark);
+                          RestoreStartMark);
 }
 
 } // namespace
@@ -245,7 +245,7 @@ TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew)
     ReleaseBackupFolders();
     const TTwoStates S = MakeStates(Root, Root + QStringLiteral("/quelle.MVL"), 6, 6);
     const QString DataRoot = Root + QStringLiteral("/root/");
-    std::unique_ptr<QProcess> First(StartChild(Root, S.Archive));
+    std::unique_ptr<QProcess> First(StartRestoreChild(Root, S.Archive));
     QElapsedTimer Clock;
     Clock.start();
     ASSERT_TRUE(First->waitForFinished(60000));
@@ -259,7 +259,7 @@ TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew)
     for (int Kill = 0; Kill < 50; ++Kill) {
         SCOPED_TRACE(Kill);
         WriteOldState(Root, 6);
-        std::unique_ptr<QProcess> Child(StartChild(Root, S.Archive));
+        std::unique_ptr<QProcess> Child(StartRestoreChild(Root, S.Archive));
         std::this_thread::sleep_for(std::chrono::milliseconds(Random.bounded(int(RunMs * 11 / 10) + 1)));
         Child->kill();
         Child->waitForFinished(10000);
@@ -292,7 +292,7 @@ TEST(KilledRestoreChild, RestoresOneArchive)
     UseBackupFolders(Root);
     TMessageLog Log;
     TDlgDatensicherung D;
-    std::cout << StartMark.constData() << std::endl;
+    std::cout << RestoreStartMark.constData() << std::endl;
     D.RestoreFromArchive(qEnvironmentVariable("MV_RESTORE_CHILD_ARCHIVE"), true, true);
     EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join("; "));
     ReleaseBackupFolders();

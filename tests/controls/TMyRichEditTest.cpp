@@ -16,7 +16,7 @@
 
 namespace {
 
-void SelectAll(TMyRichEdit& Edit)
+void SelectAllText(TMyRichEdit& Edit)
 {
     QTextCursor c = Edit.textCursor();
     c.select(QTextCursor::Document);
@@ -68,7 +68,7 @@ TEST(MyRichEdit, FormatsSetInTheEditReadBackFromItsRtf)
     for (const TCase& c : cases) {
         TMyRichEdit edit;
         edit.setPlainText(QStringLiteral("Wort"));
-        SelectAll(edit);
+        SelectAllText(edit);
         c.Set(edit);
         const QString rtf = edit.RtfText();
         const TRtfDocument d = ParseRtf(rtf);
@@ -88,7 +88,7 @@ TEST(MyRichEdit, AutomaticColoursNumberingIndentAndPlainText)
 {
     TMyRichEdit edit;
     edit.setPlainText(QStringLiteral("Text"));
-    SelectAll(edit);
+    SelectAllText(edit);
     edit.SetSelBackColor(RichAutoBackColor);
     EXPECT_EQ(edit.SelBackColor(), RichAutoBackColor);
     edit.SetSelColor(RichAutoTextColor);
@@ -110,7 +110,7 @@ TEST(MyRichEdit, ConsistentAttributesAndLineCount)
 {
     TMyRichEdit edit;
     edit.SetRtfText(QStringLiteral("{\\rtf1\\pard\\b fett \\ul und unterstrichen\\par}"));
-    SelectAll(edit);
+    SelectAllText(edit);
     const int consistent = edit.SelConsistentAttributes();
     EXPECT_TRUE(consistent & rcaBold);
     EXPECT_TRUE(consistent & rcaItalic);
@@ -158,7 +158,7 @@ TEST(MyRichEdit, GermanPopupMenuFollowsTheState)
     EXPECT_FALSE(enabled(2));
     EXPECT_FALSE(enabled(7));
     edit.textCursor().insertText(QStringLiteral("abc"));
-    SelectAll(edit);
+    SelectAllText(edit);
     edit.UpdateDefaultPopup();
     EXPECT_TRUE(enabled(0));
     EXPECT_TRUE(enabled(2));

@@ -66,7 +66,7 @@ struct TGrafikTextDialogFixture : ::testing::Test, TAreaFieldScene
 };
 
 // A click on a radio button's circle, where a user clicks.
-void ClickRadio(QRadioButton* B)
+void ClickRadioButton(QRadioButton* B)
 {
     ASSERT_TRUE(B->isVisible()) << B->objectName().toStdString();
     QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
@@ -98,22 +98,22 @@ std::vector<TGrafikTextCase> ControlCases()
          [](const F& G) { return G.TextHeight == 125.0f; }},
         {"line spacing", D::pgTextInfos, [](D& Dlg) { TypeInto(Dlg.FILineSpace, QStringLiteral("30")); },
          [](const F& G) { return G.LineGap == 30.0f; }},
-        {"downwards", D::pgText, [](D& Dlg) { ClickRadio(Dlg.FraTextInfos->RBRichtung[tlmTopToBottom]); },
+        {"downwards", D::pgText, [](D& Dlg) { ClickRadioButton(Dlg.FraTextInfos->RBRichtung[tlmTopToBottom]); },
          [](const F& G) { return G.TextInfo->LayoutMode == tlmTopToBottom; }},
         {"turned by -30", D::pgText,
          [](D& Dlg) {
-             ClickRadio(Dlg.FraTextInfos->RBRichtung[tlmRotated]);
+             ClickRadioButton(Dlg.FraTextInfos->RBRichtung[tlmRotated]);
              TypeInto(Dlg.FraTextInfos->FIGedreht, QStringLiteral("-30"), false);
              // The user clicks into the next list: the value is taken.
              Click(Dlg.FraTextInfos->CBAHorzAusrichtung);
              QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
          },
          [](const F& G) { return G.TextInfo->LayoutMode == tlmRotated && G.TextInfo->Rotation == 330.0f; }},
-        {"stacked", D::pgText, [](D& Dlg) { ClickRadio(Dlg.FraTextInfos->RBRichtung[tlmStacked]); },
+        {"stacked", D::pgText, [](D& Dlg) { ClickRadioButton(Dlg.FraTextInfos->RBRichtung[tlmStacked]); },
          [](const F& G) { return G.TextInfo->LayoutMode == tlmStacked; }},
         {"along a curve", D::pgText,
          [](D& Dlg) {
-             ClickRadio(Dlg.FraTextInfos->RBRichtung[tlmPath]);
+             ClickRadioButton(Dlg.FraTextInfos->RBRichtung[tlmPath]);
              ChooseComboItem(Dlg.FraTextInfos->CBTextPfadTyp, 3);
              Click(Dlg.FraTextInfos->CBRotateChars);
          },

@@ -57,7 +57,7 @@ struct TLineCase
 };
 
 // The colour chooser answers Colour with opacity Alpha.
-void AnswerColour(TColorBlend* Blend, quint32 Colour, quint8 Alpha)
+void AnswerBlendColour(TColorBlend* Blend, quint32 Colour, quint8 Alpha)
 {
     Blend->OnColorBox1Click = [Colour, Alpha](QObject*, quint32& C, quint8& A, bool& Chosen) {
         C = Colour;
@@ -79,14 +79,14 @@ TEST_F(TLineDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGivesItBack
          [](const TFeldLinie& F) { return F.LineKind == lkVertikal; }},
         {"thickness rounded to tenths", [](D& Dlg) { TypeInto(Dlg.FIDicke, QStringLiteral("2,36")); },
          [](const TFeldLinie& F) { return F.Thickness == 24; }},
-        {"line colour", [](D& Dlg) { AnswerColour(Dlg.CBFarbe, 0x123456, 0x80); },
+        {"line colour", [](D& Dlg) { AnswerBlendColour(Dlg.CBFarbe, 0x123456, 0x80); },
          [](const TFeldLinie& F) { return F.LineBlend.Color1 == 0x123456 && F.LineBlend.Alpha1 == 0x80; }},
         {"no background", [](D& Dlg) { Click(Dlg.CBOhneHintergrund); },
          [](const TFeldLinie& F) { return !F.ShowBackground; }},
         {"pattern on", PatternOn, [](const TFeldLinie& F) { return F.PatternOn; }},
         {"pattern kind", [PatternOn](D& Dlg) { PatternOn(Dlg); ChooseComboItem(Dlg.CBMusterType, 3); },
          [](const TFeldLinie& F) { return F.PatternKind == mtRaute; }},
-        {"pattern colour", [PatternOn](D& Dlg) { PatternOn(Dlg); AnswerColour(Dlg.CBMusterFarbe, 0x00AA00, 0xFF); },
+        {"pattern colour", [PatternOn](D& Dlg) { PatternOn(Dlg); AnswerBlendColour(Dlg.CBMusterFarbe, 0x00AA00, 0xFF); },
          [](const TFeldLinie& F) { return F.PatternBlend.Color1 == 0x00AA00; }},
         {"pattern thickness", [PatternOn](D& Dlg) { PatternOn(Dlg); TypeInto(Dlg.IIMusterDicke, QStringLiteral("50")); },
          [](const TFeldLinie& F) { return F.PatternHeight == 50; }},
@@ -141,8 +141,8 @@ TEST_F(TLineDialogFixture, PatternSamplesFollowTheColoursAndNoneKeepsLengthAndDi
     TOpenFeldDialog Open(*Dialog, Feld.get(), &View, 0);
     EXPECT_TRUE(Dialog->PnMuster2->isEnabled());
     const QImage Before = Dialog->CBMusterType->itemIcon(mtOval).pixmap(Dialog->CBMusterType->iconSize()).toImage();
-    AnswerColour(Dialog->CBFarbe, 0xFF0000, 0xFF);
-    AnswerColour(Dialog->CBMusterFarbe, 0x00FF00, 0xFF);
+    AnswerBlendColour(Dialog->CBFarbe, 0xFF0000, 0xFF);
+    AnswerBlendColour(Dialog->CBMusterFarbe, 0x00FF00, 0xFF);
     const QImage After = Dialog->CBMusterType->itemIcon(mtOval).pixmap(Dialog->CBMusterType->iconSize()).toImage();
     EXPECT_NE(Before, After);
 

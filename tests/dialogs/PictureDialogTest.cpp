@@ -41,7 +41,7 @@ namespace {
 [[maybe_unused]] const bool SanePrivate = TSaneConfig::UsePrivateFolder();
 
 // A picture file of one colour with a white bottom-left pixel.
-QString MakePicture(const QString& Folder, const QString& Name, QColor Colour, int W, int H)
+QString MakePictureFile(const QString& Folder, const QString& Name, QColor Colour, int W, int H)
 {
     QImage Picture(W, H, QImage::Format_RGB32);
     Picture.fill(Colour);
@@ -142,8 +142,8 @@ struct TPictureDialogFixture : ::testing::Test
     void SetUp() override
     {
         PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
-        ASSERT_TRUE(Picture.LoadBildFile(MakePicture(Dir.path(), QStringLiteral("rot.png"), Qt::red, 160, 100)));
-        Green = MakePicture(Dir.path(), QStringLiteral("gruen.png"), Qt::green, 50, 40);
+        ASSERT_TRUE(Picture.LoadBildFile(MakePictureFile(Dir.path(), QStringLiteral("rot.png"), Qt::red, 160, 100)));
+        Green = MakePictureFile(Dir.path(), QStringLiteral("gruen.png"), Qt::green, 50, 40);
     }
     void TearDown() override { PictureSupport::SetStandardPictureFolder(QString()); }
 };

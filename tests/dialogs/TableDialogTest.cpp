@@ -55,7 +55,7 @@ struct TTableDialogFixture : ::testing::Test
 
 using TTableCase = TPageCase<TDlgFeldTabelle, TMVL_FeldTabelle>;
 
-void TypeText(QLineEdit* Edit, const QString& Text)
+void TypeCellText(QLineEdit* Edit, const QString& Text)
 {
     Edit->setFocus();
     Edit->selectAll();
@@ -132,7 +132,7 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
          },
          [](F t) { return t.MinMarginH == 30.0f && t.MinMarginV == 70.0f; }},
         // "Spalten"
-        {"heading", D::pgSpalten, [](D& Dlg) { TypeText(Dlg.EdtTitel, QStringLiteral("Preis")); },
+        {"heading", D::pgSpalten, [](D& Dlg) { TypeCellText(Dlg.EdtTitel, QStringLiteral("Preis")); },
          [](F t) { return Col(t).Caption == QStringLiteral("Preis"); }},
         {"data field", D::pgSpalten, [](D& Dlg) { ChooseComboItem(Dlg.CBQuelle, 1); },
          [](F t) { return Col(t).DataField != nullptr; }},
@@ -173,7 +173,7 @@ TEST_F(TTableDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBackBy
         {"added column", D::pgSpalten, [](D& Dlg) { Click(Dlg.BtnSpHinzufuegen); },
          [](F t) { return t.GetSpaltenCount() == 2; }},
         {"dragged column", D::pgSpalten, [](D& Dlg) {
-             TypeText(Dlg.EdtTitel, QStringLiteral("Erste"));
+             TypeCellText(Dlg.EdtTitel, QStringLiteral("Erste"));
              Click(Dlg.BtnSpHinzufuegen);
              Click(Dlg.BtnSpHinzufuegen);
              DragCell(Dlg.SGSpalten, 0, 0, 0, 2);

@@ -34,7 +34,7 @@
 
 namespace {
 
-void ChooseEntry(QComboBox* Box, int Index)
+void ChooseComboEntry(QComboBox* Box, int Index)
 {
     Box->setFocus();
     const int Steps = Index - Box->currentIndex();
@@ -49,7 +49,7 @@ void ClickOn(QAbstractButton* B)
     QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
 }
 
-void ClickTab(QTabWidget* Tabs, int Index)
+void ClickFrameTab(QTabWidget* Tabs, int Index)
 {
     QTest::mouseClick(Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, Tabs->tabBar()->tabRect(Index).center());
 }
@@ -129,8 +129,8 @@ TEST_F(TTextFramesFixture, EveryLayoutControlWritesBackIntoTheField)
          }},
         {"old scheme right, wrapped",
          [](TTextFramesFixture& T) {
-             ClickTab(T.Layout->PCAusrichtung, 1);
-             ChooseEntry(T.Layout->CBAHorzAusrichtung, 2);
+             ClickFrameTab(T.Layout->PCAusrichtung, 1);
+             ChooseComboEntry(T.Layout->CBAHorzAusrichtung, 2);
              ClickOn(T.Layout->RBUmbrechen);
          },
          [](TFeldText& F) {
@@ -140,9 +140,9 @@ TEST_F(TTextFramesFixture, EveryLayoutControlWritesBackIntoTheField)
          }},
         {"new scheme justified at the bottom, repeated",
          [](TTextFramesFixture& T) {
-             ClickTab(T.Layout->PCAusrichtung, 0);
-             ChooseEntry(T.Layout->CBNHorzAusrichtung, 3);
-             ChooseEntry(T.Layout->CBNVertAusrichtung, 2);
+             ClickFrameTab(T.Layout->PCAusrichtung, 0);
+             ChooseComboEntry(T.Layout->CBNHorzAusrichtung, 3);
+             ChooseComboEntry(T.Layout->CBNVertAusrichtung, 2);
              EXPECT_EQ(T.Layout->CBAVertAusrichtung->GetValue(), 2);
              ClickOn(T.Layout->CBTextFill);
              ClickOn(T.Layout->CBVarCharWidth);
@@ -159,7 +159,7 @@ TEST_F(TTextFramesFixture, EveryLayoutControlWritesBackIntoTheField)
         {"path of kind 5",
          [](TTextFramesFixture& T) {
              ClickOn(T.Layout->RBRichtung[tlmPath]);
-             ChooseEntry(T.Layout->CBTextPfadTyp, 5);
+             ChooseComboEntry(T.Layout->CBTextPfadTyp, 5);
              ClickOn(T.Layout->CBRotateChars);
          },
          [](TFeldText& F) {
@@ -281,7 +281,7 @@ TEST_F(TTextFramesFixture, EveryEffectControlWritesBackIntoTheField)
          [](TTextFramesFixture& T) {
              T.Effects->PCSchriftEffekte->setCurrentIndex(2);
              ClickOn(T.Effects->RBFuellungArt[4]);
-             ChooseEntry(T.Effects->CBRotFuellung, 1);
+             ChooseComboEntry(T.Effects->CBRotFuellung, 1);
          },
          [](TFeldText& F) {
              F.SchriftInfo->FillKind = 4;
@@ -291,7 +291,7 @@ TEST_F(TTextFramesFixture, EveryEffectControlWritesBackIntoTheField)
          [](TTextFramesFixture& T) {
              T.Effects->PCSchriftEffekte->setCurrentIndex(3);
              ClickOn(T.Effects->RBHintergrund[3]);
-             ChooseEntry(T.Effects->CBHGPolygonForm, 5);
+             ChooseComboEntry(T.Effects->CBHGPolygonForm, 5);
              TypeInto(T.Effects->FIHGBulgeSize, QStringLiteral("30"));
              TypeInto(T.Effects->FIHGPolySizeX, QStringLiteral("15"));
              ClickOn(T.Effects->CBHGPolyKomplett);
@@ -364,9 +364,9 @@ TEST_F(TTextFramesFixture, EffectPanelsFollowTheKinds)
     SaveScreenshot(Effects, QStringLiteral("text-effects-outline"));
     Effects->PCSchriftEffekte->setCurrentIndex(3);
     ClickOn(Effects->RBHintergrund[3]);
-    ChooseEntry(Effects->CBHGPolygonForm, 4);
+    ChooseComboEntry(Effects->CBHGPolygonForm, 4);
     EXPECT_EQ(Effects->PCFormSize->currentIndex(), 0);
-    ChooseEntry(Effects->CBHGPolygonForm, 5);
+    ChooseComboEntry(Effects->CBHGPolygonForm, 5);
     EXPECT_EQ(Effects->FIHGBulgeSize->Min(), 5.0);
     EXPECT_TRUE(Effects->FIHGBulgeSize->isVisible());
     SaveScreenshot(Effects, QStringLiteral("text-effects-background"));

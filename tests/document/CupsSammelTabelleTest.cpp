@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Titel = 0xF201, Laenge = 0xF206;
+constexpr int TitelId = 0xF201, LaengeId = 0xF206;
 
 // An expected word: its text and where its text starts, in millimetres on
 // the page.
@@ -77,8 +77,8 @@ TEST(CupsSammelTabelle, ItemsAndCellsPrintInOrderWhereTheLayoutPutsThem)
     sammel.BereichsSchrift = false;
     sammel.Font->Assign(font);
     sammel.AufnAbst = 20;
-    sammel.AddItem(FindDataField(Titel), 0, 0, QStringLiteral("-"), 0, QString());
-    sammel.AddItem(FindDataField(Laenge), 0, 0, QStringLiteral("-"), 0, QString());
+    sammel.AddItem(FindDataField(TitelId), 0, 0, QStringLiteral("-"), 0, QString());
+    sammel.AddItem(FindDataField(LaengeId), 0, 0, QStringLiteral("-"), 0, QString());
 
     // the table: 150 x 110 mm at (20 mm, 150 mm), two bound columns
     TMVL_FeldTabelle table(&area, nullptr, 200, 1500);
@@ -87,10 +87,10 @@ TEST(CupsSammelTabelle, ItemsAndCellsPrintInOrderWhereTheLayoutPutsThem)
     table.TableFont->Assign(font);
     table.AddSpalte();
     table.GetSpalte(0).Caption = QStringLiteral("Titel");
-    table.GetSpalte(0).SetDataCode(Titel);
+    table.GetSpalte(0).SetDataCode(TitelId);
     table.GetSpalte(0).WidthMode = twmAuto;
     table.GetSpalte(1).Caption = QString::fromUtf8("Länge");
-    table.GetSpalte(1).SetDataCode(Laenge);
+    table.GetSpalte(1).SetDataCode(LaengeId);
     table.GetSpalte(1).WidthMode = twmRelative;
     table.GetSpalte(1).RelativeWidth = 0;
     for (int i = 0; i < 2; ++i) {

@@ -190,7 +190,9 @@ TEST_F(FeldBasisTest, OldFormRecordsNameTheirAreaThroughTheListBeingRead)
 TEST_F(FeldBasisTest, UnknownTagsCannotBeRead)
 {
     // 0xFF0A is kind 11, which no field has; 0xFF01 (text) has no
-    // constructor in this test program.
+    // constructor during this test, also when a test that ran before
+    // registered the standard kinds.
+    const TFeldCreator TextCreator = RegisterFeldKind(ftText, nullptr);
     for (qint32 tag : {0xFF0A, 0xFF0B, 0xFF10, 0xFF14, 0xFEFF, 0xFF01, 0, -1, std::numeric_limits<qint32>::min()}) {
         SCOPED_TRACE(tag);
         QByteArray bytes = WriteTyped([&](TWriter& w) { w.WriteInteger(tag); });
@@ -204,6 +206,7 @@ TEST_F(FeldBasisTest, UnknownTagsCannotBeRead)
             EXPECT_EQ(e.Message(), QStringLiteral("Unbekannter Feldtyp!"));
         }
     }
+    RegisterFeldKind(ftText, TextCreator);
 }
 
 TEST_F(FeldBasisTest, AnchorsPlaceTheFieldInTheArea)

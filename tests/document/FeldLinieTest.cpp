@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr TBlendRec Green{0x00FF00, 255, 0x00FF00, 255, 0, true};
-constexpr TBlendRec Blue{0xFF0000, 255, 0xFF0000, 255, 0, true};
+constexpr TBlendRec GreenBlend{0x00FF00, 255, 0x00FF00, 255, 0, true};
+constexpr TBlendRec BlueBlend{0xFF0000, 255, 0xFF0000, 255, 0, true};
 
 class FeldLinieTest : public TFeldKindsTest
 {
@@ -30,8 +30,8 @@ protected:
         f->Width = 400;
         f->Height = 200;
         f->LineKind = quint8(kind);
-        f->LineBlend = Green;
-        f->PatternBlend = Blue;
+        f->LineBlend = GreenBlend;
+        f->PatternBlend = BlueBlend;
         f->UpdateGeometry();
         return f;
     }

@@ -52,7 +52,7 @@ QByteArray RecordOf(TFeldBasis& Feld)
     return WriteTyped([&](TWriter& w) { Feld.WriteTo(w); });
 }
 
-std::unique_ptr<TFeldBasis> ReadRecord(const QByteArray& Bytes)
+std::unique_ptr<TFeldBasis> ReadFieldRecord(const QByteArray& Bytes)
 {
     QBuffer buffer;
     buffer.setData(Bytes);
@@ -105,7 +105,7 @@ TEST(FeldMengenText, RecordsRoundTripAndOlderAlignmentsAreRead)
         f->VertAlign = c.Written;
         const QByteArray record = RecordOf(*f);
         LoadedContentVersion = c.Version;
-        auto copy = ReadRecord(record);
+        auto copy = ReadFieldRecord(record);
         LoadedContentVersion = saved;
         ASSERT_EQ(copy->Typ, ftMengenText);
         auto* q = static_cast<TFeldMengenText*>(copy.get());
@@ -115,8 +115,8 @@ TEST(FeldMengenText, RecordsRoundTripAndOlderAlignmentsAreRead)
     }
     // written again, a read field gives the same record (its place in the
     // area is not part of it)
-    const QByteArray once = RecordOf(*ReadRecord(bytes));
-    EXPECT_EQ(RecordOf(*ReadRecord(once)), once);
+    const QByteArray once = RecordOf(*ReadFieldRecord(bytes));
+    EXPECT_EQ(RecordOf(*ReadFieldRecord(once)), once);
 }
 
 TEST(FeldMengenText, ThreeParagraphsDrawWhereTheLayoutPutsThem)
@@ -197,6 +197,6 @@ TEST(FeldMengenText, ATextBeyondTheLimitsShowsWhyAndIsKept)
     EXPECT_GT(Dark(image, QRect(100, 200, 500, 100)), 30);
     EXPECT_EQ(Dark(image, QRect(100, 100, 500, 60)), 0);
     EXPECT_EQ(f->RtfText, huge);
-    const std::unique_ptr<TFeldBasis> read = ReadRecord(RecordOf(*f));
+    const std::unique_ptr<TFeldBasis> read = ReadFieldRecord(RecordOf(*f));
     EXPECT_EQ(dynamic_cast<const TFeldMengenText&>(*read).RtfText, huge);
 }

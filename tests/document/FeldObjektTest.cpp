@@ -55,7 +55,7 @@ struct TObjektFixture : ::testing::Test
     }
 };
 
-int Dark(const QImage& Image, const QRect& R)
+int DarkPixels(const QImage& Image, const QRect& R)
 {
     int N = 0;
     for (int Y = R.top(); Y <= R.bottom(); ++Y)
@@ -105,8 +105,8 @@ TEST_F(TObjektFixture, WithoutAPictureTheNoteIsDrawn)
     for (const QByteArray& Compound : {CompoundFile(false), Damaged, QByteArray("kein Verbunddokument"), QByteArray()}) {
         auto Feld = Make(Compound);
         const QImage Image = Render(*Feld);
-        EXPECT_GT(Dark(Image, QRect(350, 370, 300, 60)), 50);
-        EXPECT_EQ(Dark(Image, QRect(120, 120, 100, 100)), 0);
+        EXPECT_GT(DarkPixels(Image, QRect(350, 370, 300, 60)), 50);
+        EXPECT_EQ(DarkPixels(Image, QRect(120, 120, 100, 100)), 0);
     }
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int Titel = 0xF201, Laenge = 0xF206, Breitbild = 0xF216;
+constexpr int TitelCode = 0xF201, LaengeCode = 0xF206, Breitbild = 0xF216;
 
 struct TTabelleFixture : ::testing::Test
 {
@@ -157,7 +157,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
         auto f = Make(1200, 800, false);
         SetFixed(*f, {{"eins", "zwei"}, {"drei", QString::fromUtf8("vier €")}, {"", "fünf"}});
         f->FixedContent = fixed;
-        f->GetSpalte(0).SetDataCode(Titel);
+        f->GetSpalte(0).SetDataCode(TitelCode);
         f->GetSpalte(1).SetDataCode(0xF3F2);
         f->GetSpalte(2).CellFont->SetName(QStringLiteral("Nirgends Installiert Sans"));
         f->GetSpalte(2).CellFont->OverrideName = true;
@@ -176,7 +176,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
         const QByteArray bytes = FeldRecordBytes(*f);
         auto back = Read(bytes);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->GetSpalte(0).DataField, FindDataField(Titel));
+        EXPECT_EQ(back->GetSpalte(0).DataField, FindDataField(TitelCode));
         EXPECT_EQ(back->GetSpalte(1).DataField, nullptr);
         EXPECT_EQ(back->GetSpalte(1).DataCode(), 0xF3F2);
         EXPECT_EQ(back->GetSpalte(2).CellFont->GetName(), QStringLiteral("Nirgends Installiert Sans"));
@@ -199,7 +199,7 @@ TEST_F(TTabelleFixture, FixedAndBoundTablesRoundTripByteForByte)
 namespace {
 
 // The oldest fill record: a colour gradient of two platform colours.
-void WriteOldFill(TWriter& w, quint32 colour1, quint32 colour2)
+void WriteOldTableFill(TWriter& w, quint32 colour1, quint32 colour2)
 {
     w.WriteInteger(1);
     w.WriteInteger(qint32(colour1));
@@ -243,12 +243,12 @@ void WriteOldColumn(TWriter& w, bool withCode, bool older = false)
     w.WriteInteger(0);
     for (int v : {150, 50, 1000})
         w.WriteInteger(v);
-    WriteOldFill(w, 0x00C0C0C0, 0x00808080);
+    WriteOldTableFill(w, 0x00C0C0C0, 0x00808080);
     w.WriteBoolean(false);
     w.WriteBoolean(false);
     w.WriteInteger(64);
     if (withCode)
-        w.WriteInteger(Titel);
+        w.WriteInteger(TitelCode);
 }
 
 template <class F>
@@ -291,10 +291,10 @@ QByteArray Version25Record(quint32 lineColour, qint32 rows = 1, qint32 cells = 1
             w.WriteInteger(0);
         }
         w.WriteBoolean(true);
-        WriteOldFill(w, 0x00FF0000, 0x0000FF00);
+        WriteOldTableFill(w, 0x00FF0000, 0x0000FF00);
         w.WriteBoolean(true);
         w.WriteBoolean(true);
-        WriteOldFill(w, 0x00FF0000, 0x0000FF00);
+        WriteOldTableFill(w, 0x00FF0000, 0x0000FF00);
         w.WriteBoolean(false);
         w.WriteBoolean(true);
         w.WriteFloat(50);
@@ -341,7 +341,7 @@ TEST_F(TTabelleFixture, OlderRecordsReadToTheTablesValues)
     ASSERT_EQ(t->GetSpaltenCount(), 1);
     EXPECT_FLOAT_EQ(t->GetSpalte(0).FixedWidth, 150);
     EXPECT_FLOAT_EQ(t->GetSpalte(0).RelativeWidth, 50);
-    EXPECT_EQ(t->GetSpalte(0).DataField, FindDataField(Titel));
+    EXPECT_EQ(t->GetSpalte(0).DataField, FindDataField(TitelCode));
     EXPECT_EQ(t->Cells[0], QStringList({"Zelle"}));
     // clNone as a line colour is a transparent line
     t = Read(Version25Record(clNone));
@@ -471,8 +471,8 @@ TEST_F(TTabelleFixture, ABoundTableDrawsItsCellsGapsAndSymbols)
     auto f = Make(1200, 800);
     f->AddSpalte();
     f->AddSpalte();
-    f->GetSpalte(0).SetDataCode(Titel);
-    f->GetSpalte(1).SetDataCode(Laenge);
+    f->GetSpalte(0).SetDataCode(TitelCode);
+    f->GetSpalte(1).SetDataCode(LaengeCode);
     f->GetSpalte(2).SetDataCode(Breitbild);
     f->GetSpalte(2).WidthMode = twmAuto;
     f->GetSpalte(0).ColumnFill->SetSolidColor(0xFF00FF00u);

@@ -54,7 +54,7 @@ bool Reddish(ARGB p)
 
 // Horizontal bands of rows holding pixels near Colour (reddish pixels for
 // red), in the columns X0 to X1.
-std::vector<std::pair<int, int>> Bands(const QImage& image, ARGB colour, int x0, int x1, int tolerance = 120)
+std::vector<std::pair<int, int>> TextBands(const QImage& image, ARGB colour, int x0, int x1, int tolerance = 120)
 {
     std::vector<std::pair<int, int>> bands;
     bool inside = false;
@@ -254,13 +254,13 @@ TEST(FeldText, AFixedTextIsDrawnInsideTheField)
     auto f = t.Make(600, 200);
     f->SetText(QStringLiteral("Mervalo"));
     const QImage image = t.Render(*f);
-    const auto bands = Bands(image, 0xFF000000u, 0, 800);
+    const auto bands = TextBands(image, 0xFF000000u, 0, 800);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_GE(bands[0].first, 50);
     EXPECT_LE(bands[0].second, 250);
     // an empty fixed text shows its stand-in
     f->SetText(QString());
-    EXPECT_EQ(Bands(t.Render(*f), 0xFF000000u, 0, 800).size(), 1u);
+    EXPECT_EQ(TextBands(t.Render(*f), 0xFF000000u, 0, 800).size(), 1u);
 }
 
 TEST(FeldText, RecordingsOfTheMediumAreDrawnOneLineEachWithSeparators)
@@ -286,8 +286,8 @@ TEST(FeldText, RecordingsOfTheMediumAreDrawnOneLineEachWithSeparators)
     for (const Case& c : {Case{0, 3, 2}, Case{5, 3, 2}, Case{2, 2, 1}, Case{1, 1, 0}}) {
         f->AufnAnz = c.count;
         const QImage image = t.Render(*f);
-        EXPECT_EQ(Bands(image, 0xFF000000u, 0, 800, 100).size(), c.lines) << c.count;
-        const auto separators = Bands(image, 0xFFFF0000u, 0, 800, 60);
+        EXPECT_EQ(TextBands(image, 0xFF000000u, 0, 800, 100).size(), c.lines) << c.count;
+        const auto separators = TextBands(image, 0xFFFF0000u, 0, 800, 60);
         EXPECT_EQ(separators.size(), c.separators) << c.count;
         if (!separators.empty()) {
             // a separator of full length spans the whole content width
@@ -301,7 +301,7 @@ TEST(FeldText, RecordingsOfTheMediumAreDrawnOneLineEachWithSeparators)
     small->TextQuelle = tqAufnahme;
     small->DatenQuelle = f->DatenQuelle;
     small->AufnAbst = 40;
-    EXPECT_LT(Bands(t.Render(*small), 0xFF000000u, 0, 800, 100).size(), 3u);
+    EXPECT_LT(TextBands(t.Render(*small), 0xFF000000u, 0, 800, 100).size(), 3u);
 }
 
 namespace {

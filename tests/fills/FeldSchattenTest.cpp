@@ -1,12 +1,11 @@
 #include "FillTestSupport.h"
+#include "common/ArgbColors.h"
 #include "fills/TFeldSchatten.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr ARGB White = 0xFFFFFFFF;
 
 // A 40 x 40 square centred in a 120 x 120 bitmap (world origin at its
 // centre), with the shadow drawn for it.

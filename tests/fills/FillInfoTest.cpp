@@ -78,7 +78,7 @@ QByteArray BytesOf(const TFillInfo& F)
     });
 }
 
-std::unique_ptr<TFillInfo> ReadBack(const QByteArray& Bytes, quint8 Layout,
+std::unique_ptr<TFillInfo> ReadFillBack(const QByteArray& Bytes, quint8 Layout,
                                     void (TFillInfo::*Read)(TReader&) = &TFillInfo::ReadFrom)
 {
     auto F = std::make_unique<TFillInfo>(false, Layout);
@@ -129,7 +129,7 @@ TEST_F(FillInfo, CurrentRecordRoundTripsByteForByteInBothLayouts)
         SCOPED_TRACE(Layout);
         const auto F = FullFill(Layout);
         const QByteArray Bytes = BytesOf(*F);
-        const auto Read = ReadBack(Bytes, Layout);
+        const auto Read = ReadFillBack(Bytes, Layout);
         EXPECT_TRUE(Read->Filled);
         EXPECT_TRUE(Read->StructureOn);
         EXPECT_EQ(Read->Structure, StripeStructure());
@@ -202,7 +202,7 @@ TEST_F(FillInfo, OlderRecordsReadToTheirValues)
             W.WriteString(QStringLiteral("Grün"));
             W.WriteInteger(4711);
         });
-        const auto F = ReadBack(Bytes, 1, &TFillInfo::ReadOldValues);
+        const auto F = ReadFillBack(Bytes, 1, &TFillInfo::ReadOldValues);
         EXPECT_EQ(F->FirstLayer()->Kind, C.ExpectKind);
         EXPECT_EQ(F->Filled, C.OldKind != 0);
         if (C.ExpectKind == fkBlending) {
@@ -248,7 +248,7 @@ TEST_F(FillInfo, IntermediateRecordWithPictureReadsEachKindInBothLayouts)
                         W.WriteBoolean(true);
                     W.WriteInteger(4711);
                 });
-                const auto F = ReadBack(Bytes, Layout, &TFillInfo::ReadOldWithPicture);
+                const auto F = ReadFillBack(Bytes, Layout, &TFillInfo::ReadOldWithPicture);
                 EXPECT_TRUE(F->Filled);
                 switch (OldKind) {
                 case 1:

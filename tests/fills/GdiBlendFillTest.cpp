@@ -10,7 +10,7 @@
 namespace {
 
 // Platform colours (0x00BBGGRR).
-constexpr quint32 Black = 0x000000, Red = 0x0000FF, Blue = 0xFF0000, Marker = 0x10FFFFFF;
+constexpr quint32 BgrBlack = 0x000000, BgrRed = 0x0000FF, BgrBlue = 0xFF0000, Marker = 0x10FFFFFF;
 
 QImage Canvas(int W, int H, const std::function<void(QPainter&)>& Paint, QRgb Background = qRgb(0, 255, 0))
 {
@@ -30,8 +30,8 @@ QRgb Rgb(quint32 Color)
 
 TEST(GdiBlendFill, ColourTableAndStepCounts)
 {
-    EXPECT_EQ(MakeGdiColorTable(Black, Red, 4), (std::vector<quint32>{0, 64, 128, 191, 255}));
-    EXPECT_EQ(MakeGdiColorTable(Blue, Black, 2), (std::vector<quint32>{Blue, 0x7F0000, 0})); // 255 - 127.5 rounds to even
+    EXPECT_EQ(MakeGdiColorTable(BgrBlack, BgrRed, 4), (std::vector<quint32>{0, 64, 128, 191, 255}));
+    EXPECT_EQ(MakeGdiColorTable(BgrBlue, BgrBlack, 2), (std::vector<quint32>{BgrBlue, 0x7F0000, 0})); // 255 - 127.5 rounds to even
     EXPECT_EQ(ClampBandSteps(1), 3);
     EXPECT_EQ(GdiSegmentSteps(50), 50);
     EXPECT_EQ(GdiSegmentSteps(200), 128);
@@ -42,8 +42,8 @@ TEST(GdiBlendFill, ColourTableAndStepCounts)
         int Mode;
         quint32 C1, C2;
         bool Visible;
-    } Cases[] = {{0, Marker, Red, false}, {0, Red, Marker, true}, {1, Red, Marker, false},
-                 {2, Marker, Red, true},  {2, Marker, Marker, false}};
+    } Cases[] = {{0, Marker, BgrRed, false}, {0, BgrRed, Marker, true}, {1, BgrRed, Marker, false},
+                 {2, Marker, BgrRed, true},  {2, Marker, Marker, false}};
     for (const auto& C : Cases)
         EXPECT_EQ(GdiBlendVisible(C.Mode, C.C1, C.C2), C.Visible) << C.Mode;
 }
@@ -51,19 +51,19 @@ TEST(GdiBlendFill, ColourTableAndStepCounts)
 TEST(GdiBlendFill, LinearAndNestedBands)
 {
     // Mode 0 from transparent paints nothing.
-    QImage Image = Canvas(40, 40, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 40, 40}, {0, 0, 40, 40}, Marker, Red, 0, 128, 2); });
+    QImage Image = Canvas(40, 40, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 40, 40}, {0, 0, 40, 40}, Marker, BgrRed, 0, 128, 2); });
     EXPECT_EQ(Image.pixel(20, 20), qRgb(0, 255, 0));
 
     // Mode 2 with one step paints four bands (at least three steps).
-    Image = Canvas(40, 41, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 40, 41}, {0, 0, 30, 30}, Black, Red, 2, 1, 2); });
+    Image = Canvas(40, 41, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 40, 41}, {0, 0, 30, 30}, BgrBlack, BgrRed, 2, 1, 2); });
     const int Reds[] = {0, 85, 170, 255};
     for (int I = 0; I < 4; ++I)
         EXPECT_EQ(Image.pixel(5, 5 + 10 * I), qRgb(Reds[I], 0, 0)) << I;
 
     // Mode 16 on 100 x 60: a circle of diameter 80 centred, the strips
     // beside it in the start colour.
-    Image = Canvas(100, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 100, 60}, {0, 0, 100, 60}, Black, Red, 16, 8, 2); });
-    const std::vector<quint32> Table = MakeGdiColorTable(Black, Red, 8);
+    Image = Canvas(100, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 100, 60}, {0, 0, 100, 60}, BgrBlack, BgrRed, 16, 8, 2); });
+    const std::vector<quint32> Table = MakeGdiColorTable(BgrBlack, BgrRed, 8);
     EXPECT_EQ(Image.pixel(5, 30), Rgb(Table[0]));
     EXPECT_EQ(Image.pixel(95, 30), Rgb(Table[0]));
     EXPECT_EQ(Image.pixel(17, 30), Rgb(Table[1])); // 33 from the centre: the second band
@@ -74,27 +74,27 @@ TEST(GdiBlendFill, LinearAndNestedBands)
     const auto Mode = [](int M, quint32 A, quint32 B) {
         return Canvas(80, 50, [&](QPainter& P) { GdiBlendFillRect(P, {0, 0, 80, 50}, {0, 0, 80, 50}, A, B, M, 16, 2); });
     };
-    EXPECT_EQ(Mode(27, Black, Red), Mode(6, Red, Black));
-    EXPECT_EQ(Mode(28, Black, Red), Mode(6, Black, Red));
-    EXPECT_NE(Mode(6, Black, Red), Mode(6, Red, Black));
+    EXPECT_EQ(Mode(27, BgrBlack, BgrRed), Mode(6, BgrRed, BgrBlack));
+    EXPECT_EQ(Mode(28, BgrBlack, BgrRed), Mode(6, BgrBlack, BgrRed));
+    EXPECT_NE(Mode(6, BgrBlack, BgrRed), Mode(6, BgrRed, BgrBlack));
 
     // Corner-anchored squares (mode 7): a square of 50 shrinking by 3 on
     // every side per band, anchored top-left: it vanishes after 9 bands, so
     // the top-left corner keeps entry 8; the far corner has the start colour.
-    Image = Mode(7, Black, Red);
-    EXPECT_EQ(Image.pixel(1, 1), Rgb(MakeGdiColorTable(Black, Red, 16)[8]));
+    Image = Mode(7, BgrBlack, BgrRed);
+    EXPECT_EQ(Image.pixel(1, 1), Rgb(MakeGdiColorTable(BgrBlack, BgrRed, 16)[8]));
     EXPECT_EQ(Image.pixel(48, 48), qRgb(0, 0, 0));
 }
 
 TEST(GdiBlendFill, ConicalAngledAndTransparent)
 {
     // Conical: the end colour at the right of the centre, the start at its left.
-    QImage Image = Canvas(60, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 60, 60}, {0, 0, 60, 60}, Black, Red, 20, 32, 2); });
+    QImage Image = Canvas(60, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 60, 60}, {0, 0, 60, 60}, BgrBlack, BgrRed, 20, 32, 2); });
     EXPECT_GT(qRed(Image.pixel(55, 29)), 230);
     EXPECT_LT(qRed(Image.pixel(5, 31)), 25);
 
     // 45 degrees (mode 23): bands run from the lower-left corner.
-    Image = Canvas(60, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 60, 60}, {0, 0, 60, 60}, Black, Red, 23, 32, 2); });
+    Image = Canvas(60, 60, [](QPainter& P) { GdiBlendFillRect(P, {0, 0, 60, 60}, {0, 0, 60, 60}, BgrBlack, BgrRed, 23, 32, 2); });
     EXPECT_LT(qRed(Image.pixel(2, 57)), 30);
     EXPECT_GT(qRed(Image.pixel(57, 2)), 225);
     EXPECT_NE(Image.pixel(30, 30), qRgb(0, 255, 0));
@@ -104,7 +104,7 @@ TEST(GdiBlendFill, ConicalAngledAndTransparent)
     Image = Canvas(40, 40, [](QPainter& P) {
         for (int Y = 0; Y < 40; ++Y)
             P.fillRect(0, Y, 40, 1, QColor(0, Y * 6, 255));
-        GdiBlendFillRect(P, {0, 0, 40, 40}, {0, 0, 40, 40}, Marker, Red, 2, 16, 2);
+        GdiBlendFillRect(P, {0, 0, 40, 40}, {0, 0, 40, 40}, Marker, BgrRed, 2, 16, 2);
     });
     EXPECT_EQ(Image.pixel(20, 0), qRgb(0, 0, 255));
     EXPECT_GT(qRed(Image.pixel(20, 39)), 230);
@@ -116,7 +116,7 @@ TEST(GdiBlendFill, ConicalAngledAndTransparent)
 
 TEST(GdiBlendFill, ColourRunsContinueTheirIndex)
 {
-    const QList<quint32> Colors{Red, Blue, Black};
+    const QList<quint32> Colors{BgrRed, BgrBlue, BgrBlack};
     int Index = 0;
     QImage Image = Canvas(100, 10, [&](QPainter& P) { GdiBlendRunLeftToRight(P, {0, 0, 100, 10}, Colors, 40, 2, Index); });
     EXPECT_EQ(Index, 2);
@@ -127,7 +127,7 @@ TEST(GdiBlendFill, ColourRunsContinueTheirIndex)
     EXPECT_EQ(Index, 1);
 
     // A segment ends at its right edge.
-    Image = Canvas(60, 4, [](QPainter& P) { GdiSegmentLeftToRight(P, {0, 0, 50, 4}, Black, Red); });
+    Image = Canvas(60, 4, [](QPainter& P) { GdiSegmentLeftToRight(P, {0, 0, 50, 4}, BgrBlack, BgrRed); });
     EXPECT_EQ(Image.pixel(0, 1), qRgb(0, 0, 0));
     EXPECT_EQ(Image.pixel(49, 1), qRgb(250, 0, 0)); // entry 49 of 50
     EXPECT_EQ(Image.pixel(50, 1), qRgb(0, 255, 0));

@@ -1,4 +1,5 @@
 #include "FillTestSupport.h"
+#include "common/ArgbColors.h"
 #include "fills/FillsStartup.h"
 #include "fills/TLineInfo.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr ARGB Red = 0xFFFF0000, Green = 0xFF00FF00, White = 0xFFFFFFFF;
 
 class LineInfo : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 // ends, stripe edges, woven crossings and tile joints where the geometry
 // puts them, and colour cycles run in their order.
 #include "PatternKindTestSupport.h"
+#include "common/ArgbColors.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
@@ -30,8 +31,7 @@
 
 namespace {
 
-constexpr ARGB Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, Black = 0xFF000000, White = 0xFFFFFFFF,
-               Yellow = 0xFFFFFF00;
+constexpr ARGB Yellow = 0xFFFFFF00;
 
 class PatternDraw : public ::testing::Test
 {

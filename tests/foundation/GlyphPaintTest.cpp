@@ -28,7 +28,7 @@ protected:
 // "A" of the test font at em 100 with its top-left cell corner at (x, 0) and
 // the default format's leading sixth of an em: the triangle's inside lies
 // about 20 units above the baseline, in the middle of the cell.
-TGPGraphicsPath Text(const QString& text)
+TGPGraphicsPath TextPath(const QString& text)
 {
     TGPGraphicsPath path;
     TGPStringFormat format = TGPStringFormat::GenericTypographic();
@@ -49,20 +49,20 @@ TEST_F(GlyphPaint, ColourCycleFillsCharactersInTurn)
     for (const Case& k : cases) {
         Image.fill(Qt::white);
         TMyGraphics g(&Image, false, true);
-        FillPathColorCycle(g, Text(QStringLiteral("AAAAAAA")), k.backAndForth, {a, b, c});
+        FillPathColorCycle(g, TextPath(QStringLiteral("AAAAAAA")), k.backAndForth, {a, b, c});
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(At(60 * i + 30, 90 - 20) | 0xFF000000u, k.expected[size_t(i)]) << i << " " << k.backAndForth;
     }
     Image.fill(Qt::white);
     TMyGraphics g(&Image, false, true);
-    FillPathColorCycle(g, Text(QStringLiteral("AA")), true, {});
+    FillPathColorCycle(g, TextPath(QStringLiteral("AA")), true, {});
     EXPECT_EQ(At(30, 70), qRgb(255, 255, 255));
 }
 
 TEST_F(GlyphPaint, SoftBackgroundCoversAndBridgesTheCharacters)
 {
     TGPGraphicsPath output;
-    TGPGraphicsPath text = Text(QStringLiteral("A A"));
+    TGPGraphicsPath text = TextPath(QStringLiteral("A A"));
     text.Transform(TGPMatrix(1, 0, 0, 1, 100, 100));
     auto chars = TGPTextCharPaths::CreateFromTextPath(text, output, {}, {}, false, false);
     ASSERT_EQ(chars->Count(), 2);
@@ -87,7 +87,7 @@ TEST_F(GlyphPaint, SoftBackgroundOfALargeRectangleLooksTheSame)
 {
     for (const float margin : {2.0f, 12.0f}) {
         SCOPED_TRACE(margin);
-        TGPGraphicsPath text = Text(QStringLiteral("A A"));
+        TGPGraphicsPath text = TextPath(QStringLiteral("A A"));
         text.Transform(TGPMatrix(1, 0, 0, 1, 100, 100));
         auto draw = [&](const TGPRectF& rect) {
             TGPGraphicsPath output;

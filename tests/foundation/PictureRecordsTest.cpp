@@ -9,7 +9,7 @@
 
 namespace {
 
-QImage Sample(int W, int H)
+QImage SampleImage(int W, int H)
 {
     QImage Image(W, H, QImage::Format_ARGB32);
     for (int Y = 0; Y < H; ++Y)
@@ -42,7 +42,7 @@ QByteArray Bytes(std::initializer_list<int> Values)
 
 TEST(PictureRecords, RecordLayoutIsMarkerSizeAndPictureFile)
 {
-    const TGPBitmap Picture(Sample(23, 17));
+    const TGPBitmap Picture(SampleImage(23, 17));
     const QByteArray Record = Written([&](TWriter& W) { WriteGPBitmap(W, &Picture, pecPng); });
     const QByteArray Png = TGPEncoders::Encode(Picture.GetQImage(), TGPImageFormat::Png);
     ASSERT_EQ(Record.size(), Png.size() + 5);
@@ -72,7 +72,7 @@ TEST(PictureRecords, RecordLayoutIsMarkerSizeAndPictureFile)
 
 TEST(PictureRecords, EveryCodeReadsBack)
 {
-    const TGPBitmap Picture(Sample(31, 12));
+    const TGPBitmap Picture(SampleImage(31, 12));
     struct Case
     {
         int Code;
@@ -167,7 +167,7 @@ TEST(PictureRecords, ColourAndPointListsByteExact)
 
 TEST(PictureRecords, SaveKeepsTheFormatThePictureCameFrom)
 {
-    const QImage Source = Sample(20, 10);
+    const QImage Source = SampleImage(20, 10);
     struct Case
     {
         TGPImageFormat Loaded;
@@ -199,7 +199,7 @@ TEST(PictureRecords, SaveKeepsTheFormatThePictureCameFrom)
 
 TEST(PictureRecords, ConversionsAndPictureHolder)
 {
-    const TGPBitmap Wide(Sample(40, 20));
+    const TGPBitmap Wide(SampleImage(40, 20));
     const std::unique_ptr<TGPBitmap> Fitted = CreateFittedBitmap(Wide, 30, 30);
     ASSERT_EQ(Fitted->GetWidth(), 30);
     // Fitted 30 x 15, centred: rows above and below stay transparent.

@@ -8,7 +8,7 @@
 
 namespace {
 
-QImage Solid(int w, int h, QRgb colour)
+QImage SolidPicture(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
@@ -48,7 +48,7 @@ protected:
 TEST(BildDraw, FrameLineLiesInsideThePicturesRectangle)
 {
     TBildInfo bild;
-    bild.LoadGPBitmap(Solid(10, 10, qRgb(255, 0, 0)));
+    bild.LoadGPBitmap(SolidPicture(10, 10, qRgb(255, 0, 0)));
     bild.BildFormat = 4;
     bild.MitRahmen = true;
     bild.RahmenDicke = 10;
@@ -91,7 +91,7 @@ TEST(BildDraw, MissingPictures)
 TEST(BildDraw, VignetteFadesIntoItsBackground)
 {
     TBildInfo bild;
-    bild.LoadGPBitmap(Solid(10, 10, qRgb(255, 0, 0)));
+    bild.LoadGPBitmap(SolidPicture(10, 10, qRgb(255, 0, 0)));
     bild.BildFormat = 4;
     bild.Vignette = true;
     bild.AusblendenNach = 1; // black
@@ -106,7 +106,7 @@ TEST(BildDraw, VignetteFadesIntoItsBackground)
 TEST(BildDraw, AngleTurnsThePicture)
 {
     TBildInfo bild;
-    QImage wide = Solid(20, 10, qRgb(0, 0, 255));
+    QImage wide = SolidPicture(20, 10, qRgb(0, 0, 255));
     bild.LoadGPBitmap(wide);
     bild.BildFormat = 4;
     TGPBitmap canvas(200, 200);
@@ -125,7 +125,7 @@ TEST(BildDraw, PreviewPainterFitsThePicture)
 {
     TPreviewBox box;
     box.resize(100, 100);
-    const QImage picture = Solid(20, 10, qRgb(255, 0, 0));
+    const QImage picture = SolidPicture(20, 10, qRgb(255, 0, 0));
     box.Picture = &picture;
     QImage shot(100, 100, QImage::Format_ARGB32);
     box.render(&shot);

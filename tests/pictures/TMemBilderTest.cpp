@@ -15,14 +15,14 @@
 
 namespace {
 
-QImage Solid(int w, int h, QRgb colour)
+QImage SolidImage(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
 }
 
-QByteArray Encode(const QImage& image, const char* format)
+QByteArray EncodeImage(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -31,7 +31,7 @@ QByteArray Encode(const QImage& image, const char* format)
     return bytes;
 }
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+QString WriteTempFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -82,7 +82,7 @@ struct TDocReader
     TReader reader;
 };
 
-QByteArray WritePool()
+QByteArray WritePicturePool()
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -120,8 +120,8 @@ bool Contains(const std::vector<QByteArray>& list, const QByteArray& bytes)
 TEST(MemBilder, FileLoadedTwiceIsOneEntryUsedTwice)
 {
     QTemporaryDir dir;
-    const QByteArray jpeg = Encode(Solid(40, 30, qRgb(200, 10, 10)), "jpg");
-    const QString path = WriteFile(dir, "a.jpg", jpeg);
+    const QByteArray jpeg = EncodeImage(SolidImage(40, 30, qRgb(200, 10, 10)), "jpg");
+    const QString path = WriteTempFile(dir, "a.jpg", jpeg);
     TUses uses;
     TMemBildPtr first = uses(MemBilder().AddFile(path));
     TMemBildPtr second = uses(MemBilder().AddFile(path));
@@ -134,10 +134,10 @@ TEST(MemBilder, FileLoadedTwiceIsOneEntryUsedTwice)
 TEST(MemBilder, BitmapFilesAreStoredAsPng)
 {
     QTemporaryDir dir;
-    const QImage picture = Solid(17, 9, qRgb(1, 2, 3));
+    const QImage picture = SolidImage(17, 9, qRgb(1, 2, 3));
     for (const QString name : {"lower.bmp", "UPPER.BMP"}) {
         TUses uses;
-        TMemBildPtr bild = uses(MemBilder().AddFile(WriteFile(dir, name, Encode(picture, "bmp"))));
+        TMemBildPtr bild = uses(MemBilder().AddFile(WriteTempFile(dir, name, EncodeImage(picture, "bmp"))));
         ASSERT_TRUE(bild) << name.toStdString();
         EXPECT_TRUE(bild->GetData().startsWith("\x89PNG")) << name.toStdString();
         EXPECT_EQ(bild->GetBitmap().pixel(5, 5), qRgb(1, 2, 3));
@@ -205,18 +205,18 @@ TEST(MemBilder, ReferencesOfCollidingPicturesSurviveSaveAndLoad)
 TEST(MemBilder, UnusedEntriesAreLeftOutOfThePool)
 {
     TUses uses;
-    const QByteArray kept = Encode(Solid(5, 5, qRgb(9, 9, 9)), "png");
-    const QByteArray dropped = Encode(Solid(6, 6, qRgb(8, 8, 8)), "png");
+    const QByteArray kept = EncodeImage(SolidImage(5, 5, qRgb(9, 9, 9)), "png");
+    const QByteArray dropped = EncodeImage(SolidImage(6, 6, qRgb(8, 8, 8)), "png");
     uses(MemBilder().AddStream(kept));
     MemBilder().AddStream(dropped)->Release();
-    const auto entries = PoolEntries(WritePool());
+    const auto entries = PoolEntries(WritePicturePool());
     EXPECT_TRUE(Contains(entries, kept));
     EXPECT_FALSE(Contains(entries, dropped));
 }
 
 TEST(MemBilder, UnusedPicturesSwapToDiskAndBackUnchanged)
 {
-    QByteArray bytes = Encode(Solid(64, 64, qRgb(30, 60, 90)), "png");
+    QByteArray bytes = EncodeImage(SolidImage(64, 64, qRgb(30, 60, 90)), "png");
     bytes.append(QByteArray(5000, '\x7f')); // stays a unique picture
     TMemBildPtr bild = MemBilder().AddStream(bytes);
     EXPECT_FALSE(bild->IsSwappedOut());
@@ -273,7 +273,7 @@ TEST(MemBilder, ReadingADocumentKeepsPicturesThatAreStillUsed)
     EXPECT_EQ(held->GetData(), inUse);    // the held one is alive and unchanged
     CommitBilderPool();
     EXPECT_EQ(MemBilder().FindStream(inUse), held);
-    EXPECT_TRUE(Contains(PoolEntries(WritePool()), inUse));
+    EXPECT_TRUE(Contains(PoolEntries(WritePicturePool()), inUse));
     fromDoc->Release();
     linked->Release();
     held->Release();
@@ -386,7 +386,7 @@ TEST(MemBilder, BitmapsAreEncodedOnlyWhenTheirBytesAreNeeded)
     EXPECT_EQ(bild->Size(), png.size());
     EXPECT_EQ(bild->GetData(), png);
     EXPECT_EQ(MemBilder().FindRef(bild->Size(), bild->Key()), bild);
-    EXPECT_TRUE(Contains(PoolEntries(WritePool()), png));
+    EXPECT_TRUE(Contains(PoolEntries(WritePicturePool()), png));
     EXPECT_EQ(MemBilder().GetCount(), before + 1);
 }
 
@@ -424,11 +424,11 @@ TEST(MemBilder, APendingPictureGivenUpIsNeverEncoded)
     ASSERT_TRUE(bild);
     EXPECT_EQ(bild->Release(), 0);
     EXPECT_EQ(MemBilder().GetCount(), before);
-    EXPECT_FALSE(Contains(PoolEntries(WritePool()), EncodePicturePNG(picture)));
+    EXPECT_FALSE(Contains(PoolEntries(WritePicturePool()), EncodePicturePNG(picture)));
     EXPECT_TRUE(bild->IsPending());
     // A holder that takes it up again brings it back into the store.
     EXPECT_EQ(bild->AddRef(), 1);
-    EXPECT_TRUE(Contains(PoolEntries(WritePool()), EncodePicturePNG(picture)));
+    EXPECT_TRUE(Contains(PoolEntries(WritePicturePool()), EncodePicturePNG(picture)));
     bild->Release();
 }
 
@@ -458,7 +458,7 @@ TEST(MemBilder, AReadFileIsShownFirstFromThePictureItsReaderDecoded)
 {
     CountingFormat::Register();
     QTemporaryDir dir;
-    const QString path = WriteFile(dir, "foto.jpg", CountingFormat::Bytes(30, 20, qRgb(10, 200, 30), 1));
+    const QString path = WriteTempFile(dir, "foto.jpg", CountingFormat::Bytes(30, 20, qRgb(10, 200, 30), 1));
     const int start = CountingFormat::Decodes();
     const TPictureFile read = ReadPictureFile(path);
     ASSERT_FALSE(read.Picture.isNull());
@@ -482,7 +482,7 @@ TEST(MemBilder, APictureHandedOverIsNotKeptWhereItWouldNotBeShownNext)
     quint32 tag = 100;
     const auto readNew = [&] {
         ++tag;
-        return ReadPictureFile(WriteFile(dir, QStringLiteral("f%1.jpg").arg(tag),
+        return ReadPictureFile(WriteTempFile(dir, QStringLiteral("f%1.jpg").arg(tag),
                                          CountingFormat::Bytes(8, 6, qRgb(1, 2, 3), tag)));
     };
     struct TCase
@@ -535,7 +535,7 @@ TEST(MemBilder, AReadFileIsSavedAndLoadedAsItsPathWouldBe)
     };
     int seed = 40;
     for (const TCase& c : {TCase{"foto.jpg", "jpg", false}, TCase{"bild.bmp", "bmp", true}}) {
-        const QString path = WriteFile(dir, c.name, Encode(Detailed(64, 48, ++seed), c.format));
+        const QString path = WriteTempFile(dir, c.name, EncodeImage(Detailed(64, 48, ++seed), c.format));
         const TPictureFile read = ReadPictureFile(path);
         ASSERT_FALSE(read.Picture.isNull()) << c.name;
         QByteArray doc;

@@ -41,8 +41,8 @@ using TPointMap = TGPPointF (*)(TGPPointF);
 TGPPointF Turn1(TGPPointF P) { return {1 - P.Y, P.X}; }
 TGPPointF Turn2(TGPPointF P) { return {1 - P.X, 1 - P.Y}; }
 TGPPointF Turn3(TGPPointF P) { return {P.Y, 1 - P.X}; }
-TGPPointF MirrorX(TGPPointF P) { return {1 - P.X, P.Y}; }
-TGPPointF MirrorY(TGPPointF P) { return {P.X, 1 - P.Y}; }
+TGPPointF MirrorPointX(TGPPointF P) { return {1 - P.X, P.Y}; }
+TGPPointF MirrorPointY(TGPPointF P) { return {P.X, 1 - P.Y}; }
 TGPPointF Diagonal(TGPPointF P) { return {P.Y, P.X}; }
 TGPPointF AntiDiagonal(TGPPointF P) { return {1 - P.Y, 1 - P.X}; }
 
@@ -473,14 +473,14 @@ TEST(CatalogueTypes, MirroredAndTurnedMembersAreImagesOfTheirModels)
         {177, 179, Turn2, 1e-5f}, {177, 180, Turn3, 1e-5f}, {181, 182, Turn1, 1e-5f}, {181, 183, Turn2, 1e-5f},
         {181, 184, Turn3, 1e-5f}, {198, 199, Turn1, 1e-5f}, {204, 205, Turn1, 1e-5f}, {204, 206, Turn2, 1e-5f},
         {204, 207, Turn3, 1e-5f}, {208, 209, Turn1, 1e-5f}, {208, 210, Turn2, 1e-5f}, {208, 211, Turn3, 1e-5f},
-        {212, 213, Turn1, 1e-5f}, {212, 214, Turn2, 1e-5f}, {212, 215, Turn3, 1e-5f}, {216, 217, MirrorX, 1e-5f},
-        {167, 168, MirrorX, 1e-5f, true, 12}, {185, 186, MirrorX, 0.0011f, true, 7},
-        {189, 190, MirrorX, 0.0011f, true, 13},
-        {226, 227, MirrorX}, {231, 232, MirrorX}, {234, 235, Turn1}, {304, 305, MirrorX},
-        {309, 310, AntiDiagonal}, {309, 311, MirrorY}, {309, 312, Diagonal}, {313, 314, AntiDiagonal},
-        {313, 315, MirrorY}, {313, 316, Diagonal},
-        {323, 324, MirrorX}, {333, 334, MirrorX}, {382, 383, MirrorX}, {384, 385, MirrorX}, {386, 387, MirrorX},
-        {388, 389, MirrorX}, {400, 401, MirrorX}, {400, 402, Diagonal}, {402, 403, MirrorY},
+        {212, 213, Turn1, 1e-5f}, {212, 214, Turn2, 1e-5f}, {212, 215, Turn3, 1e-5f}, {216, 217, MirrorPointX, 1e-5f},
+        {167, 168, MirrorPointX, 1e-5f, true, 12}, {185, 186, MirrorPointX, 0.0011f, true, 7},
+        {189, 190, MirrorPointX, 0.0011f, true, 13},
+        {226, 227, MirrorPointX}, {231, 232, MirrorPointX}, {234, 235, Turn1}, {304, 305, MirrorPointX},
+        {309, 310, AntiDiagonal}, {309, 311, MirrorPointY}, {309, 312, Diagonal}, {313, 314, AntiDiagonal},
+        {313, 315, MirrorPointY}, {313, 316, Diagonal},
+        {323, 324, MirrorPointX}, {333, 334, MirrorPointX}, {382, 383, MirrorPointX}, {384, 385, MirrorPointX}, {386, 387, MirrorPointX},
+        {388, 389, MirrorPointX}, {400, 401, MirrorPointX}, {400, 402, Diagonal}, {402, 403, MirrorPointY},
     };
     for (const TCase& C : Cases)
         ExpectImageOf(C.Model, C.Type, C.Map, C.Tol, C.Backwards, C.Pivot);

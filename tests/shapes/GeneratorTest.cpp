@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<TGPExtPolygon> Outline(int Type, std::array<float, 4> A)
+std::unique_ptr<TGPExtPolygon> GeneratedOutline(int Type, std::array<float, 4> A)
 {
     EnsureCatalogue();
     return TGPExtPolygon::CreateByType(nullptr, Type, A[0], A[1], A[2], A[3]);
@@ -48,7 +48,7 @@ TEST(Generators, StatedOutlines)
                 "C 0.223858,1 0,0.776142 0,0.5; C 0,0.223858 0.223858,0 0.5,0"},
     };
     for (const TCase& C : Cases) {
-        auto O = Outline(C.Type, C.A);
+        auto O = GeneratedOutline(C.Type, C.A);
         if (C.Type == 15) {
             // Only the corners are stated; the sides are straight one-control parts.
             const TOutlineSpec S = ParseOutline(C.Outline);
@@ -80,10 +80,10 @@ TEST(Generators, TextRectanglesAndExtents)
         {6, 0.2f, 0.075f, 0, 0.925f, 1},                          {8, 0.4f, 0.15f, 0.15f, 0.85f, 0.85f},
     };
     for (const TCase& C : Cases)
-        ExpectRect(Outline(C.Type, {C.A, C.A, C.A, C.A})->TextRect, C.X0, C.Y0, C.X1, C.Y1, 2e-3f,
+        ExpectRect(GeneratedOutline(C.Type, {C.A, C.A, C.A, C.A})->TextRect, C.X0, C.Y0, C.X1, C.Y1, 2e-3f,
                    "type " + std::to_string(C.Type));
     // Type 9: straight top from 0.1 to 0.9, sides reaching 0.025 and 0.975 at mid-height.
-    auto Barrel = Outline(9, {0.2f, 0.2f, 0.2f, 0.2f});
+    auto Barrel = GeneratedOutline(9, {0.2f, 0.2f, 0.2f, 0.2f});
     EXPECT_POINT_NEAR(Barrel->Parts.Items(0)->StartPoint, 0.1f, 0, 1e-7f);
     EXPECT_POINT_NEAR(Barrel->Parts.Items(0)->EndPoint, 0.9f, 0, 1e-7f);
     EXPECT_NEAR(Barrel->Bounds().X, 0.025f, 1e-5f);
@@ -93,11 +93,11 @@ TEST(Generators, TextRectanglesAndExtents)
 TEST(Generators, CornerBuilderEdgeCases)
 {
     // All values 0: four zero-length arcs, the unit square.
-    auto Zero = Outline(2, {0, 0, 0, 0});
+    auto Zero = GeneratedOutline(2, {0, 0, 0, 0});
     EXPECT_EQ(Zero->Parts.Count(), 8);
     EXPECT_EQ(Zero->Bounds(), TGPRectF(0, 0, 1, 1));
     // Adjust1 = 100 percent: the top edge starts at (0.5, 0), the left edge ends at (0, 0.5).
-    auto Big = Outline(2, {1, 0, 0, 0});
+    auto Big = GeneratedOutline(2, {1, 0, 0, 0});
     EXPECT_EQ(Big->Parts.Items(0)->StartPoint, TGPPointF(0.5f, 0));
     EXPECT_EQ(Big->Parts.Items(6)->EndPoint, TGPPointF(0, 0.5f));
 }
@@ -113,7 +113,7 @@ TEST(Generators, CornerTextRectanglesStayInside)
     };
     for (int Type = 2; Type <= 5; ++Type)
         for (const std::array<float, 4>& A : Unequal) {
-            auto O = Outline(Type, A);
+            auto O = GeneratedOutline(Type, A);
             const TGPRectF& R = O->TextRect;
             const std::string Name = "type " + std::to_string(Type) + " at " + std::to_string(A[0]) + " "
                                      + std::to_string(A[1]) + " " + std::to_string(A[2]) + " " + std::to_string(A[3]);
@@ -137,7 +137,7 @@ TEST(Generators, CornerTextRectanglesStayInside)
         const TGPPointF ConvexTL = Turned(Rr, Rr, Rr, 0, -45), ConvexBR = Turned(1 - Rr, 1 - Rr, 1 - Rr, 1, -45);
         const TGPPointF ConcaveTL = Turned(0, 0, Rr, 0, 45), ConcaveBR = Turned(1, 1, 1 - Rr, 1, 45);
         for (int Type = 2; Type <= 5; ++Type) {
-            const TGPRectF R = Outline(Type, {A, A, A, A})->TextRect;
+            const TGPRectF R = GeneratedOutline(Type, {A, A, A, A})->TextRect;
             const TGPPointF TL = Type == 5 ? ConcaveTL : ConvexTL, BR = Type == 5 ? ConcaveBR : ConvexBR;
             EXPECT_EQ(R, TGPRectF(TL.X, TL.Y, BR.X - TL.X, BR.Y - TL.Y)) << Type << " " << A;
         }
@@ -291,7 +291,7 @@ TEST(Generators, TextRectangleFollowsTheSidesOfTypes6To11)
             S->SetAdjustValue4(V[3]);
             const TGPExtPolygon& O = First(*S);
             // The same outline built afresh at these values has this text rectangle.
-            auto Fresh = Outline(Type, {V[0] / 100, V[1] / 100, V[2] / 100, V[3] / 100});
+            auto Fresh = GeneratedOutline(Type, {V[0] / 100, V[1] / 100, V[2] / 100, V[3] / 100});
             EXPECT_EQ(O.TextRect, Fresh->TextRect) << Name;
             EXPECT_EQ(S->TextRect, O.TextRect) << Name;
             const TGPRectF& R = O.TextRect;

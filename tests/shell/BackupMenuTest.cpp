@@ -33,7 +33,7 @@ QPushButton* ButtonCaptioned(QWidget* W, const QString& Caption)
     return nullptr;
 }
 
-void WriteFile(const QString& Path, const QByteArray& Bytes)
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
 {
     QDir().mkpath(QFileInfo(Path).absolutePath());
     QFile F(Path);
@@ -52,7 +52,7 @@ using BackupMenu = TMainWindowFixture;
 TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
 {
     const QString Layout = ProgramSettings.RootPath + QStringLiteral("Layouts/Hülle vorn.mvk");
-    WriteFile(Layout, "Layout-Inhalt");
+    WriteBytes(Layout, "Layout-Inhalt");
     const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Meine Sicherung.MVL");
     QDir().mkpath(QFileInfo(Target).absolutePath());
     QStringList Messages;
@@ -96,7 +96,7 @@ TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
     EXPECT_EQ(SettingsStore()->ReadString(ManualBackupSection(1), QStringLiteral("Datei"), QString()), Target);
 
     // Restore: the backup is offered in the list; the user confirms.
-    WriteFile(Layout, "verändert");
+    WriteBytes(Layout, "verändert");
     Messages.clear();
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgDatensicherung*>(W);
@@ -128,7 +128,7 @@ TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
 TEST_F(BackupMenu, ReplacingAnExistingBackupAsksFirst)
 {
     const QString Target = Dir.path() + QStringLiteral("/vorhanden.MVL");
-    WriteFile(Target, "alte Sicherung");
+    WriteBytes(Target, "alte Sicherung");
     QStringList Messages;
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgDatensicherung*>(W);

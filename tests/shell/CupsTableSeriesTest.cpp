@@ -27,7 +27,7 @@ namespace {
 constexpr int Media = 10;
 
 // Medium N has N % 4 + 1 recordings named after the medium.
-void SetMedium(int N)
+void SetSeriesMedium(int N)
 {
     CurrentMedium = TMediumData();
     CurrentMedium.KassPraefix = QStringLiteral("T");
@@ -70,13 +70,13 @@ struct CupsTableSeries : ::testing::Test
             T->GetSpalte(1).SetDataCode(0xF206);
             T->GetSpalte(1).Caption = QStringLiteral("Dauer");
             Doc.Felder(skLabel).AddFeld(std::move(T));
-            SetMedium(1);
+            SetSeriesMedium(1);
             Doc.Save(Base, false);
         }
         std::vector<int> Numbers;
         for (int N = 1; N <= Media; ++N)
             Numbers.push_back(N);
-        WriteMediumFiles(Dir.path(), Numbers, SetMedium, QStringLiteral("K_T1.pvd"));
+        WriteMediumFiles(Dir.path(), Numbers, SetSeriesMedium, QStringLiteral("K_T1.pvd"));
         Main = StartMainWithDocument(Base + LayoutExtension);
     }
     void TearDown() override

@@ -15,7 +15,7 @@
 
 namespace {
 
-void UseTestFont(TGPGraphicsText& text)
+void UseBlockTestFont(TGPGraphicsText& text)
 {
     gdi::TLogFont lf;
     lf.Height = -1000;
@@ -81,7 +81,7 @@ class BlockText : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseTestFont(Text);
+        UseBlockTestFont(Text);
         Tm = Text.Font()->GetTextMetrics();
         LineHeight = float(Tm.Ascent + Tm.Descent + Tm.InternalLeading + Tm.ExternalLeading);
     }
@@ -274,7 +274,7 @@ protected:
     void SetUp() override
     {
         TGPBlockText probe;
-        UseTestFont(probe);
+        UseBlockTestFont(probe);
         Tm = probe.Font()->GetTextMetrics();
         Extra = float(Tm.Descent + Tm.InternalLeading + Tm.ExternalLeading);
         LineHeight = float(Tm.Ascent) + Extra;
@@ -291,7 +291,7 @@ TEST_F(EnvelopeText, RectangleGivesWholeLinesFromItsTop)
     TGPGraphicsPath shape;
     shape.AddRectangle(TGPRectF(0, 100, 6000, 3 * LineHeight - Extra));
     TGPEnvelopeText env(shape, 2.5f);
-    UseTestFont(env);
+    UseBlockTestFont(env);
     float lh = 0;
     const TBTStrips strips = env.MakeStrips(lh);
     EXPECT_EQ(lh, LineHeight);
@@ -307,7 +307,7 @@ TEST_F(EnvelopeText, ShapeLowerThanTheAscentHoldsNothing)
     TGPGraphicsPath shape;
     shape.AddRectangle(TGPRectF(0, 0, 6000, float(Tm.Ascent) - 1));
     TGPEnvelopeText env(shape, 2.5f);
-    UseTestFont(env);
+    UseBlockTestFont(env);
     TGPGraphicsPath path;
     float lh = 0;
     EXPECT_EQ(env.Layout(path, QStringLiteral("O O"), false, false, false, QString(), lh), 0);
@@ -322,7 +322,7 @@ TEST_F(EnvelopeText, RingGivesTwoStripsPerLineAndTheTextRunsOnAcrossTheHole)
     shape.AddRectangle(TGPRectF(2000, 10, 1000, h - 20)); // a hole that every line passes
     shape.SetFillMode(TGPFillMode::Alternate);
     TGPEnvelopeText env(shape, 2.5f);
-    UseTestFont(env);
+    UseBlockTestFont(env);
     float lh = 0;
     const TBTStrips strips = env.MakeStrips(lh);
     ASSERT_EQ(strips.size(), 6u);
@@ -352,7 +352,7 @@ TEST_F(EnvelopeText, PointedTopLeavesTheNarrowCapEmptyAndOverflowStops)
     const TGPPointF tri[3] = {{3000, 0}, {6000, h}, {0, h}};
     shape.AddPolygon(tri);
     TGPEnvelopeText env(shape, 2.5f);
-    UseTestFont(env);
+    UseBlockTestFont(env);
     float lh = 0;
     const TBTStrips strips = env.MakeStrips(lh);
     // The first line's top touches only the apex: that line holds nothing.
@@ -406,7 +406,7 @@ TEST_F(EnvelopeText, TextKeepsItsLettersAndStaysInsideTriangleAndStar)
         for (bool justify4 : {false, true})
             for (bool scale : {false, true}) {
                 TGPEnvelopeText env(s.Shape, 2.5f);
-                UseTestFont(env);
+                UseBlockTestFont(env);
                 TGPGraphicsPath path;
                 float lh = 0;
                 env.Layout(path, text, justify4, scale, false, QString(), lh);

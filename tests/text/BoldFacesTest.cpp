@@ -53,7 +53,7 @@ QImage DrawnString(const QString& Family, bool Bold)
     return bitmap.GetQImage();
 }
 
-QImage OutlineText(const QString& Family, bool Bold)
+QImage OutlineGlyph(const QString& Family, bool Bold)
 {
     TGPGraphicsText text;
     gdi::TLogFont lf;
@@ -85,7 +85,7 @@ TEST(BoldFaces, BoldOfEveryWindowsFamilyHasClearlyMoreInkThanRegular)
     {
         const char* Path;
         QImage (*Draw)(const QString&, bool);
-    } paths[] = {{"GDI+ text", &DrawnString}, {"outline text", &OutlineText}};
+    } paths[] = {{"GDI+ text", &DrawnString}, {"outline text", &OutlineGlyph}};
     for (const QString& family : families)
         for (const auto& path : paths) {
             SCOPED_TRACE(family.toStdString() + ", " + path.Path);

@@ -25,7 +25,7 @@ std::unique_ptr<TGraphicFont> GuideFont()
     return Font;
 }
 
-TGPGraphicsPath Line(float X1, float Y1, float X2, float Y2)
+TGPGraphicsPath LinePath(float X1, float Y1, float X2, float Y2)
 {
     TGPGraphicsPath P;
     P.AddLine(X1, Y1, X2, Y2);
@@ -99,7 +99,7 @@ TEST(GraphicFontLayout, TextAlongAPath)
 {
     // Guide lines at the edges: pictures 20 wide, 22 apart, never touching.
     auto Font = SolidFont(QStringLiteral("Probe"), QStringLiteral("ABC"), 20, 40);
-    const TGPGraphicsPath Straight = Line(0, 50, 1000, 50);
+    const TGPGraphicsPath Straight = LinePath(0, 50, 1000, 50);
     // Start: the first glyph's centre lies at its own x on the path.
     TGraphicTextChars S = Font->LayoutOnPath(Straight, 0, 0, 1000, 100, QStringLiteral("ABC"), 40, true, 0);
     ASSERT_EQ(S.size(), 3u);
@@ -126,14 +126,14 @@ TEST(GraphicFontLayout, TextAlongAPath)
     EXPECT_NEAR(E[2]->RightEdge(), 1000, 0.01);
 
     // Too long for a short path: what lies beyond it is dropped.
-    const TGPGraphicsPath Short = Line(0, 50, 45, 50);
+    const TGPGraphicsPath Short = LinePath(0, 50, 45, 50);
     EXPECT_LT(Font->LayoutOnPath(Short, 0, 0, 100, 100, QStringLiteral("ABCABC"), 40, true, 0).size(), 6u);
     EXPECT_LT(Font->LayoutOnPath(Short, 0, 0, 100, 100, QStringLiteral("ABCABC"), 40, true, 2).size(), 6u);
     // A path without length carries nothing.
-    EXPECT_TRUE(Font->LayoutOnPath(Line(5, 5, 5, 5), 0, 0, 100, 100, QStringLiteral("AB"), 40, true, 0).empty());
+    EXPECT_TRUE(Font->LayoutOnPath(LinePath(5, 5, 5, 5), 0, 0, 100, 100, QStringLiteral("AB"), 40, true, 0).empty());
 
     // Turned with a diagonal path, or upright.
-    const TGPGraphicsPath Diagonal = Line(0, 0, 1000, 1000);
+    const TGPGraphicsPath Diagonal = LinePath(0, 0, 1000, 1000);
     for (bool Rotate : {true, false}) {
         TGraphicTextChars D = Font->LayoutOnPath(Diagonal, 0, 0, 1000, 1000, QStringLiteral("ABC"), 40, Rotate, 0);
         ASSERT_FALSE(D.empty());

@@ -215,15 +215,15 @@ TEST(RtfLayout, TurnedText)
 namespace {
 
 // The dark pixels of Area: their bounding box and count.
-struct TInk
+struct TRtfInk
 {
     QRect Box;
     int Count = 0;
 };
 
-TInk InkIn(const QImage& Image, const QRect& Area)
+TRtfInk InkIn(const QImage& Image, const QRect& Area)
 {
-    TInk ink;
+    TRtfInk ink;
     for (int y = std::max(0, Area.top()); y <= std::min(Image.height() - 1, Area.bottom()); ++y)
         for (int x = std::max(0, Area.left()); x <= std::min(Image.width() - 1, Area.right()); ++x)
             if (qGray(Image.pixel(x, y)) < 128) {
@@ -261,7 +261,7 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
 
     // the bullet is a round dot left of the item's text
     const TRtfLaidLine& item = lines[0];
-    const TInk dot = InkIn(s.Image, QRect(50, int(50 + px(item.Top)), int(px(item.Pieces[0].X)) - 2,
+    const TRtfInk dot = InkIn(s.Image, QRect(50, int(50 + px(item.Top)), int(px(item.Pieces[0].X)) - 2,
                                           int(px(item.Height))));
     ASSERT_GT(dot.Count, 4) << qPrintable(rtf);
     const double aspect = double(dot.Box.width()) / dot.Box.height();

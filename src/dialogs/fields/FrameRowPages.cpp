@@ -139,7 +139,7 @@ TDrawGrid* MakeRowsGrid(QWidget* Parent, const char* Name, const QList<int>& Wid
     return Grid;
 }
 
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption)
+QPushButton* MakeRowButton(QWidget* Parent, const char* Name, const QString& Caption)
 {
     auto* Button = new QPushButton(Caption, Parent);
     Button->setObjectName(QString::fromLatin1(Name));
@@ -242,9 +242,9 @@ TFrameLinesPage::TFrameLinesPage(TExtDialog* RangeMessage, QWidget* Parent) : QW
         DrawCornerSample(P, R, Index < 0 ? -1 : int(Box->Object(Index)),
                          Box->palette().color(Selected ? QPalette::HighlightedText : QPalette::Text));
     };
-    BtnLRHinzufuegen = MakeButton(this, "BtnLRHinzufuegen", QStringLiteral("Linie hinzufügen"));
-    BtnLREinfuegen = MakeButton(this, "BtnLREinfuegen", QStringLiteral("Linie einfügen"));
-    BtnLREntfernen = MakeButton(this, "BtnLREntfernen", QStringLiteral("Linie entfernen"));
+    BtnLRHinzufuegen = MakeRowButton(this, "BtnLRHinzufuegen", QStringLiteral("Linie hinzufügen"));
+    BtnLREinfuegen = MakeRowButton(this, "BtnLREinfuegen", QStringLiteral("Linie einfügen"));
+    BtnLREntfernen = MakeRowButton(this, "BtnLREntfernen", QStringLiteral("Linie entfernen"));
 
     auto* Inputs = new QGridLayout;
     Inputs->addWidget(new QLabel(QStringLiteral("Dicke:"), this), 0, 0);
@@ -417,11 +417,11 @@ TFramePatternsPage::TFramePatternsPage(TExtDialog* RangeMessage, QWidget* Parent
     };
     FIMuDicke = MakeFloatInput(this, "FIMuDicke", 0.1, 2.0, 0.1, 1);
     FIMuAbstand = MakeFloatInput(this, "FIMuAbstand", 0.0, 10.0, 0.1, 1);
-    BtnMRHinzufuegen = MakeButton(this, "BtnMRHinzufuegen", QStringLiteral("Linie hinzufügen"));
-    BtnMREinfuegen = MakeButton(this, "BtnMREinfuegen", QStringLiteral("Linie einfügen"));
-    BtnMREntfernen = MakeButton(this, "BtnMREntfernen", QStringLiteral("Linie entfernen"));
-    BtnMRMuster = MakeButton(this, "BtnMRMuster", QStringLiteral("Muster ändern"));
-    BtnMRFarbe = MakeButton(this, "BtnMRFarbe", QStringLiteral("Farbverlauf"));
+    BtnMRHinzufuegen = MakeRowButton(this, "BtnMRHinzufuegen", QStringLiteral("Linie hinzufügen"));
+    BtnMREinfuegen = MakeRowButton(this, "BtnMREinfuegen", QStringLiteral("Linie einfügen"));
+    BtnMREntfernen = MakeRowButton(this, "BtnMREntfernen", QStringLiteral("Linie entfernen"));
+    BtnMRMuster = MakeRowButton(this, "BtnMRMuster", QStringLiteral("Muster ändern"));
+    BtnMRFarbe = MakeRowButton(this, "BtnMRFarbe", QStringLiteral("Farbverlauf"));
 
     auto* Inputs = new QGridLayout;
     Inputs->addWidget(new QLabel(QStringLiteral("Dicke:"), this), 0, 0);

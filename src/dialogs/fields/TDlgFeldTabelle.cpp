@@ -71,7 +71,7 @@ void AddLengthRows(QGridLayout* Grid, QWidget* Parent, std::initializer_list<std
     Grid->setColumnStretch(3, 1);
 }
 
-QComboBox* MakeList(QWidget* Parent, const char* Name, const QStringList& Items)
+QComboBox* MakeTableList(QWidget* Parent, const char* Name, const QStringList& Items)
 {
     auto* Box = Named(new QComboBox(Parent), Name);
     Box->addItems(Items);
@@ -152,9 +152,9 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
 
     // --- "Eigenschaften der Tabelle"
     auto* TSTabelleInfos = Panel(nullptr, "TSTabelleInfos");
-    CBHorzAusr = MakeList(TSTabelleInfos, "CBHorzAusr",
+    CBHorzAusr = MakeTableList(TSTabelleInfos, "CBHorzAusr",
                           {QStringLiteral("links"), QStringLiteral("zentriert"), QStringLiteral("rechts")});
-    CBVertAusr = MakeList(TSTabelleInfos, "CBVertAusr",
+    CBVertAusr = MakeTableList(TSTabelleInfos, "CBVertAusr",
                           {QStringLiteral("oben"), QStringLiteral("mittig"), QStringLiteral("unten")});
     auto* GBZeilenHoehe = new QGroupBox(QStringLiteral("Zeilenhöhe:"), TSTabelleInfos);
     RBInhHoeheAuto = Named(new QRadioButton(QStringLiteral("Automatisch:"), GBZeilenHoehe), "RBInhHoeheAuto");

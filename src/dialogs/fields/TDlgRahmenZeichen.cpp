@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int GridColumns = 10;
-constexpr int CellSize = 34;
+constexpr int CharCellSize = 34;
 constexpr quint8 FirstCode = 33;
 
 } // namespace
@@ -94,13 +94,13 @@ TDlgRahmenZeichen::TDlgRahmenZeichen(QWidget* Parent) : QDialog(Parent)
     SGZeichen->setObjectName(QStringLiteral("SGZeichen"));
     SGZeichen->SetFixedRows(0);
     SGZeichen->SetFixedCols(0);
-    SGZeichen->SetDefaultColWidth(CellSize);
-    SGZeichen->SetDefaultRowHeight(CellSize);
+    SGZeichen->SetDefaultColWidth(CharCellSize);
+    SGZeichen->SetDefaultRowHeight(CharCellSize);
     SGZeichen->SetColCount(GridColumns);
     SGZeichen->SetRowCount(1);
     SGZeichen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGZeichen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SGZeichen->setFixedSize(GridColumns * (CellSize + 1) + 2 * SGZeichen->frameWidth() + 20, 6 * (CellSize + 1) + 4);
+    SGZeichen->setFixedSize(GridColumns * (CharCellSize + 1) + 2 * SGZeichen->frameWidth() + 20, 6 * (CharCellSize + 1) + 4);
 
     const TRecordDialogButtons Buttons = MakeRecordDialogButtons(this, 176);
     BtnUebernehmen = Buttons.BtnUebernehmen;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TPatternStripe& AsStripe(const void* Item)
+TPatternStripe& AsPatternStripe(const void* Item)
 {
     return *static_cast<TPatternStripe*>(const_cast<void*>(Item));
 }
@@ -18,11 +18,11 @@ TFraStripeRow::TSpec StripeSpec()
 {
     TFraStripeRow::TSpec Spec;
     Spec.First = {"FILineSize", QStringLiteral("Breite:"), 1, 100, 1, 1,
-                  [](const void* S) { return AsStripe(S).Width / 10.0; },
-                  [](void* S, double V) { AsStripe(S).Width = float(V * 10); }};
+                  [](const void* S) { return AsPatternStripe(S).Width / 10.0; },
+                  [](void* S, double V) { AsPatternStripe(S).Width = float(V * 10); }};
     Spec.Second = {"FILineGap", QStringLiteral("Abstand:"), 0, 100, 1, 1,
-                   [](const void* S) { return AsStripe(S).Gap / 10.0; },
-                   [](void* S, double V) { AsStripe(S).Gap = float(V * 10); }};
+                   [](const void* S) { return AsPatternStripe(S).Gap / 10.0; },
+                   [](void* S, double V) { AsPatternStripe(S).Gap = float(V * 10); }};
     Spec.HideMoveButtons = true;
     return Spec;
 }
@@ -32,7 +32,7 @@ TFraStripeRow::TSpec StripeSpec()
 TFraFuellungStreifen::TFraFuellungStreifen(QWidget* Parent) : TFraStripeRow(StripeSpec(), Parent)
 {
     EBLineFill = MakePaintBox(
-        this, "EBLineFill", [this] { return Item() ? AsStripe(Item()).Paint.get() : nullptr; }, {},
+        this, "EBLineFill", [this] { return Item() ? AsPatternStripe(Item()).Paint.get() : nullptr; }, {},
         [this] {
             if (OnChange)
                 OnChange();

@@ -4,7 +4,7 @@
 
 namespace {
 
-TPatternTartanStripe& AsStripe(const void* Item)
+TPatternTartanStripe& AsTartanStripe(const void* Item)
 {
     return *static_cast<TPatternTartanStripe*>(const_cast<void*>(Item));
 }
@@ -13,13 +13,13 @@ TFraStripeRow::TSpec TartanStripeSpec()
 {
     TFraStripeRow::TSpec Spec;
     Spec.ColourLabel = QStringLiteral("Streifenfarbe:");
-    Spec.Colour = [](void* S) -> ARGB& { return AsStripe(S).Colour; };
+    Spec.Colour = [](void* S) -> ARGB& { return AsTartanStripe(S).Colour; };
     Spec.First = {"FIBreite", QStringLiteral("-breite (mm):"), 0.1, 50, 0.1, 1,
-                  [](const void* S) { return AsStripe(S).Width / 10.0; },
-                  [](void* S, double V) { AsStripe(S).Width = float(V * 10); }};
+                  [](const void* S) { return AsTartanStripe(S).Width / 10.0; },
+                  [](void* S, double V) { AsTartanStripe(S).Width = float(V * 10); }};
     Spec.Second = {"FIRelPos", QStringLiteral("Rel. Pos.:"), 0, 100, 1, 0,
-                   [](const void* S) { return double(qRound(AsStripe(S).Position * 100.0)); },
-                   [](void* S, double V) { AsStripe(S).Position = float(V / 100); }};
+                   [](const void* S) { return double(qRound(AsTartanStripe(S).Position * 100.0)); },
+                   [](void* S, double V) { AsTartanStripe(S).Position = float(V / 100); }};
     Spec.KeepLast = false;
     return Spec;
 }

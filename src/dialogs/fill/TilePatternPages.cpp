@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString Mm = QStringLiteral("mm");
+const QString TileMm = QStringLiteral("mm");
 
 template <class T>
 T& Tile(void* Target)
@@ -33,7 +33,7 @@ void AddSize(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Name, c
 {
     Page->AddFloat(
         Group, Name.constData(), Label, 5, 100, [Field](void* P) { return Tile<T>(P).*Field / 10.0; },
-        [Field](void* P, double V) { Tile<T>(P).*Field = float(V * 10); }, Mm);
+        [Field](void* P, double V) { Tile<T>(P).*Field = float(V * 10); }, TileMm);
 }
 
 template <class T, class V>
@@ -52,7 +52,7 @@ void AddCommon(TPatternRowsPage* Page, QGroupBox* Group, const QByteArray& Code,
     Page->AddFloat(
         Group, JointName, QStringLiteral("Fugenbreite:"), 0, 100,
         [](void* P) { return Tile<TPatternTileBasic>(P).JointWidth / 10.0; },
-        [](void* P, double V) { Tile<TPatternTileBasic>(P).JointWidth = float(V * 10); }, Mm);
+        [](void* P, double V) { Tile<TPatternTileBasic>(P).JointWidth = float(V * 10); }, TileMm);
     Page->AddColour(
         Group, ("CB" + Code + "FugenFarbe").constData(), QStringLiteral("Fugenfarbe:"),
         [](void* P) { return double(Tile<TPatternTileBasic>(P).JointColour); },

@@ -62,7 +62,7 @@ private:
     }
 };
 
-QListWidget* MakeList(QWidget* Parent, const char* Name)
+QListWidget* MakeFontList(QWidget* Parent, const char* Name)
 {
     auto* L = new QListWidget(Parent);
     L->setObjectName(QString::fromLatin1(Name));
@@ -90,16 +90,16 @@ TDlgRichEditFont::TDlgRichEditFont(QWidget* Parent) : QDialog(Parent)
 
     EdtArt = new QLineEdit(this);
     EdtArt->setObjectName(QStringLiteral("EdtArt"));
-    LBArt = MakeList(this, "LBArt");
+    LBArt = MakeFontList(this, "LBArt");
     LBArt->setItemDelegate(new TFaceDelegate(LBArt));
     EdtSchnitt = new QLineEdit(this);
     EdtSchnitt->setObjectName(QStringLiteral("EdtSchnitt"));
     EdtSchnitt->setReadOnly(true);
-    LBSchnitt = MakeList(this, "LBSchnitt");
+    LBSchnitt = MakeFontList(this, "LBSchnitt");
     IIGrad = MakeIntInput(this, "IIGrad", 4, 72, 1);
     IIGrad->SetAutoRange(false);
     IIGrad->SetBlankAllowed(true);
-    LBGrad = MakeList(this, "LBGrad");
+    LBGrad = MakeFontList(this, "LBGrad");
     for (int Size : SizeEntries)
         LBGrad->addItem(QString::number(Size));
 

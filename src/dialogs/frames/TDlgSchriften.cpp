@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const StyleNames[4] = {"Normal", "Fett", "Kursiv", "Fett kursiv"};
+const char* const FontStyleNames[4] = {"Normal", "Fett", "Kursiv", "Fett kursiv"};
 constexpr int SampleSize = 6;
 
 // Button face, a white field 2 pixels in, and the surface to draw into.
@@ -279,7 +279,7 @@ void TDlgSchriften::UpdatePreviewText()
     FStyleMissing = !FHasStyle[size_t(Style)];
     BtnOK->setEnabled(!FStyleMissing);
     if (FStyleMissing) {
-        FPreviewText = QStringLiteral("Der Schriftschnitt \"") + QString::fromLatin1(StyleNames[Style])
+        FPreviewText = QStringLiteral("Der Schriftschnitt \"") + QString::fromLatin1(FontStyleNames[Style])
             + QStringLiteral("\" ist bei dieser Schrift nicht verfügbar!\r\nWählen Sie einen anderen Schriftschnitt aus.");
         FPreviewSize = 10;
         FPreviewStyle = 0;

@@ -15,10 +15,10 @@ namespace {
 
 // The preview box: the fill at 0.4 pixels per model unit over a
 // checkerboard; a double click opens the fill dialog.
-class TFillPreview : public QWidget
+class TFill3Preview : public QWidget
 {
 public:
-    TFillPreview(QWidget* Parent, TFraFuellung3* Frame) : QWidget(Parent), FFrame(Frame) {}
+    TFill3Preview(QWidget* Parent, TFraFuellung3* Frame) : QWidget(Parent), FFrame(Frame) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -53,7 +53,7 @@ TFraFuellung3::TFraFuellung3(QWidget* Parent) : QWidget(Parent)
     Outer->addWidget(CPFuellung);
     auto* Inner = new QVBoxLayout(CPFuellung);
     Inner->setContentsMargins(4, 19, 7, 6);
-    PBPreview = new TFillPreview(CPFuellung, this);
+    PBPreview = new TFill3Preview(CPFuellung, this);
     PBPreview->setObjectName(QStringLiteral("PBPreview"));
     PBPreview->setMinimumSize(120, 60);
     Inner->addWidget(PBPreview, 1);

@@ -45,7 +45,7 @@ float Tenths(const TFloatInput* Input)
     return float(Input->Value() * 10);
 }
 
-QLabel* Caption(const char* Text, QWidget* Parent)
+QLabel* LageCaption(const char* Text, QWidget* Parent)
 {
     return new QLabel(QString::fromUtf8(Text), Parent);
 }
@@ -67,10 +67,10 @@ QWidget* SizeRow(QWidget* Parent, const char* Name, const char* Text, const std:
     auto* InputRow = new QHBoxLayout(InputPanel);
     InputRow->setContentsMargins(0, 0, 0, 0);
     InputRow->addWidget(Input);
-    InputRow->addWidget(Caption("mm", InputPanel));
+    InputRow->addWidget(LageCaption("mm", InputPanel));
     auto* Layout = new QHBoxLayout(Row);
     Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(Caption(Text, Row));
+    Layout->addWidget(LageCaption(Text, Row));
     Layout->addWidget(Auto);
     Layout->addWidget(Fixed);
     Layout->addWidget(InputPanel);
@@ -103,7 +103,7 @@ TFraLageGroesse::TFraLageGroesse(QWidget* Parent) : QWidget(Parent)
     FIDrehung = MakeFloatInput(PnDrehung, "FIDrehung", -180, 180, 1, 1);
     auto* AngleRow = new QHBoxLayout(PnDrehung);
     AngleRow->setContentsMargins(0, 0, 0, 0);
-    AngleRow->addWidget(Caption("Drehung: ", PnDrehung));
+    AngleRow->addWidget(LageCaption("Drehung: ", PnDrehung));
     AngleRow->addWidget(FIDrehung);
     for (int I = 0; I < 6; ++I) {
         BtnGrad[I] = new QPushButton(QString::fromUtf8(AngleButtonCaptions[I]), PnDrehung);
@@ -113,15 +113,15 @@ TFraLageGroesse::TFraLageGroesse(QWidget* Parent) : QWidget(Parent)
     }
     AngleRow->addStretch(1);
     auto* Grid = new QGridLayout(GBPosition);
-    Grid->addWidget(Caption("Horiz. Position: ", GBPosition), 0, 0);
+    Grid->addWidget(LageCaption("Horiz. Position: ", GBPosition), 0, 0);
     Grid->addWidget(FIPosX, 0, 1);
-    Grid->addWidget(Caption("mm", GBPosition), 0, 2);
+    Grid->addWidget(LageCaption("mm", GBPosition), 0, 2);
     Grid->addWidget(CBRelHPos, 0, 3);
-    Grid->addWidget(Caption("Vert. Position: ", GBPosition), 1, 0);
+    Grid->addWidget(LageCaption("Vert. Position: ", GBPosition), 1, 0);
     Grid->addWidget(FIPosY, 1, 1);
-    Grid->addWidget(Caption("mm", GBPosition), 1, 2);
+    Grid->addWidget(LageCaption("mm", GBPosition), 1, 2);
     Grid->addWidget(CBRelVPos, 1, 3);
-    Grid->addWidget(Caption("Übergeordneter Bereich:", GBPosition), 2, 0, 1, 2);
+    Grid->addWidget(LageCaption("Übergeordneter Bereich:", GBPosition), 2, 0, 1, 2);
     Grid->addWidget(CBBereich, 2, 3);
     Grid->addWidget(PnDrehung, 3, 0, 1, 4);
     Grid->setColumnStretch(3, 1);
@@ -137,9 +137,9 @@ TFraLageGroesse::TFraLageGroesse(QWidget* Parent) : QWidget(Parent)
     FIAbstand = MakeFloatInput(PnAbstand, "FIAbstand", 0, 20, 1, 1);
     auto* AbstandRow = new QHBoxLayout(PnAbstand);
     AbstandRow->setContentsMargins(0, 0, 0, 0);
-    AbstandRow->addWidget(Caption("Abstand des Textes zum Rand: ", PnAbstand));
+    AbstandRow->addWidget(LageCaption("Abstand des Textes zum Rand: ", PnAbstand));
     AbstandRow->addWidget(FIAbstand);
-    AbstandRow->addWidget(Caption("mm", PnAbstand));
+    AbstandRow->addWidget(LageCaption("mm", PnAbstand));
     AbstandRow->addStretch(1);
     auto* SizeColumn = new QVBoxLayout(GBGroesse);
     SizeColumn->addWidget(PnBreite);

@@ -30,14 +30,14 @@ std::function<bool(TFillInfo& Fill, QWidget* Parent)> TFraSchriftEffekte::EditFi
 
 namespace {
 
-QRadioButton* Radio(QWidget* Parent, const char* Name, const char* Caption)
+QRadioButton* EffectRadio(QWidget* Parent, const char* Name, const char* Caption)
 {
     auto* B = new QRadioButton(QString::fromUtf8(Caption), Parent);
     B->setObjectName(QString::fromLatin1(Name));
     return B;
 }
 
-QWidget* Panel(QWidget* Parent, const char* Name)
+QWidget* EffectPanel(QWidget* Parent, const char* Name)
 {
     auto* P = new QWidget(Parent);
     P->setObjectName(QString::fromLatin1(Name));
@@ -109,12 +109,12 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
         const char* Names[6] = {"RBOhneEffekt", "RBSchatten", "RBRelief", "RBGravur", "RBExtruiert", "RBGluehen"};
         const char* Captions[6] = {"Ohne", "Schattiert:", "Relief:", "Gravur:", "Extruiert:", "Glühen:"};
         for (int I = 0; I < 6; ++I)
-            RBEffekt[size_t(I)] = Radio(Effects, Names[I], Captions[I]);
-        PnSchatten = Panel(Effects, "PnSchatten");
+            RBEffekt[size_t(I)] = EffectRadio(Effects, Names[I], Captions[I]);
+        PnSchatten = EffectPanel(Effects, "PnSchatten");
         FISchatten = MillimetreInput(PnSchatten, "FISchatten", &TSchriftInfo::ShadowStrength);
         CBSchatten = ColourInput(PnSchatten, "CBSchatten", &TSchriftInfo::ShadowColor);
         AddStrengthRow(new QGridLayout(PnSchatten), 0, PnSchatten, "Stärke:", FISchatten, "mm", CBSchatten);
-        PnRelief = Panel(Effects, "PnRelief");
+        PnRelief = EffectPanel(Effects, "PnRelief");
         FIRelief = MillimetreInput(PnRelief, "FIRelief", &TSchriftInfo::ReliefStrength);
         CBReliefHell = ColourInput(PnRelief, "CBReliefHell", &TSchriftInfo::ReliefLightColor);
         CBReliefDunkel = ColourInput(PnRelief, "CBReliefDunkel", &TSchriftInfo::ReliefDarkColor);
@@ -124,11 +124,11 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
             R->addWidget(Label(PnRelief, "\"Dunkle\" Farbe:"), 1, 3);
             R->addWidget(CBReliefDunkel, 1, 4);
         }
-        PnExtruiert = Panel(Effects, "PnExtruiert");
+        PnExtruiert = EffectPanel(Effects, "PnExtruiert");
         FIExtruiert = MillimetreInput(PnExtruiert, "FIExtruiert", &TSchriftInfo::ExtrusionDepth);
         CBExtruiert = ColourInput(PnExtruiert, "CBExtruiert", &TSchriftInfo::ExtrusionColor);
         AddStrengthRow(new QGridLayout(PnExtruiert), 0, PnExtruiert, "Stärke:", FIExtruiert, "mm", CBExtruiert);
-        PnGluehen = Panel(Effects, "PnGluehen");
+        PnGluehen = EffectPanel(Effects, "PnGluehen");
         FIGluehen = MillimetreInput(PnGluehen, "FIGluehen", &TSchriftInfo::GlowWidth);
         CBGluehen = ColourInput(PnGluehen, "CBGluehen", &TSchriftInfo::GlowColor);
         AddStrengthRow(new QGridLayout(PnGluehen), 0, PnGluehen, "Stärke:", FIGluehen, "mm", CBGluehen);
@@ -194,10 +194,10 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
         const char* Captions[5] = {"Ohne", "Einfarbige Linie", "Doppelte Linie", "Glühende Linie",
                                    "Einfache Linie,  unterschiedliche Farben:"};
         for (int I = 0; I < 5; ++I)
-            RBUmriss[size_t(I)] = Radio(Outline, Names[I], Captions[I]);
+            RBUmriss[size_t(I)] = EffectRadio(Outline, Names[I], Captions[I]);
         CBAbgerundet = new QCheckBox(QStringLiteral("Linien werden abgerundet"), Outline);
         CBAbgerundet->setObjectName(QStringLiteral("CBAbgerundet"));
-        PnLinie1 = Panel(Outline, "PnLinie1");
+        PnLinie1 = EffectPanel(Outline, "PnLinie1");
         FIBreiteUL1 = MillimetreInput(PnLinie1, "FIBreiteUL1", &TSchriftInfo::OutlineWidth);
         CBFarbeUl1 = ColourInput(PnLinie1, "CBFarbeUl1", &TSchriftInfo::OutlineColor);
         {
@@ -205,7 +205,7 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
             L->addWidget(Label(PnLinie1, "Äußere Linie:"), 0, 0, 1, 5);
             AddStrengthRow(L, 1, PnLinie1, "Stärke:", FIBreiteUL1, "mm", CBFarbeUl1);
         }
-        PnLinie2 = Panel(Outline, "PnLinie2");
+        PnLinie2 = EffectPanel(Outline, "PnLinie2");
         FIBreiteUL2 = MillimetreInput(PnLinie2, "FIBreiteUL2", &TSchriftInfo::InnerLineWidth);
         CBFarbeUL2 = ColourInput(PnLinie2, "CBFarbeUL2", &TSchriftInfo::InnerLineColor);
         {
@@ -213,7 +213,7 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
             L->addWidget(Label(PnLinie2, "Innere Linie:"), 0, 0, 1, 5);
             AddStrengthRow(L, 1, PnLinie2, "Stärke:", FIBreiteUL2, "mm", CBFarbeUL2);
         }
-        PnGluehLinie = Panel(Outline, "PnGluehLinie");
+        PnGluehLinie = EffectPanel(Outline, "PnGluehLinie");
         FIBreiteGL1 = MillimetreInput(PnGluehLinie, "FIBreiteGL1", &TSchriftInfo::GlowLineWidth);
         CBFarbeGL1 = ColourInput(PnGluehLinie, "CBFarbeGL1", &TSchriftInfo::GlowLineColor);
         FIBreiteGL2 = MillimetreInput(PnGluehLinie, "FIBreiteGL2", &TSchriftInfo::GlowLineHaloWidth);
@@ -264,8 +264,8 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
         const char* Captions[6] = {"Feldhintergrund", "Feldfüllung", "Ohne", "Schriftfarbe", "Füllung:",
                                    "Mehrfarbig:"};
         for (int I = 0; I < 6; ++I)
-            RBFuellungArt[size_t(I)] = Radio(Fill, Names[I], Captions[I]);
-        PnFuellung = Panel(Fill, "PnFuellung");
+            RBFuellungArt[size_t(I)] = EffectRadio(Fill, Names[I], Captions[I]);
+        PnFuellung = EffectPanel(Fill, "PnFuellung");
         PBPreview = new TPaintBox(PnFuellung, "PBPreview");
         PBPreview->setFixedSize(120, 40);
         PBPreview->OnPaint = [this](TPaintBox* Box, QPainter& P) {
@@ -331,17 +331,17 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
         const char* Names[4] = {"RBHGOhne", "RBHGGluehen", "RBHGOversized", "RBHGPolygon"};
         const char* Captions[4] = {"Ohne", "Glühen:", "Übergröße:", "Fläche:"};
         for (int I = 0; I < 4; ++I)
-            RBHintergrund[size_t(I)] = Radio(Back, Names[I], Captions[I]);
-        PnHGGluehen = Panel(Back, "PnHGGluehen");
+            RBHintergrund[size_t(I)] = EffectRadio(Back, Names[I], Captions[I]);
+        PnHGGluehen = EffectPanel(Back, "PnHGGluehen");
         FIHGGluehen = PercentInput(PnHGGluehen, "FIHGGluehen", 1, &TSchriftInfo::BackgroundGlowStrength);
         CBHGGluehen = ColourInput(PnHGGluehen, "CBHGGluehen", &TSchriftInfo::BackgroundGlowColor);
         AddStrengthRow(new QGridLayout(PnHGGluehen), 0, PnHGGluehen, "Rel. Stärke:", FIHGGluehen, "%", CBHGGluehen);
-        PnHGOversized = Panel(Back, "PnHGOversized");
+        PnHGOversized = EffectPanel(Back, "PnHGOversized");
         FIHGOversized = PercentInput(PnHGOversized, "FIHGOversized", 1, &TSchriftInfo::OversizeStrength);
         CBHGOversized = ColourInput(PnHGOversized, "CBHGOversized", &TSchriftInfo::OversizeColor);
         AddStrengthRow(new QGridLayout(PnHGOversized), 0, PnHGOversized, "Rel. Stärke:", FIHGOversized, "%",
                        CBHGOversized);
-        PnHGPolygon = Panel(Back, "PnHGPolygon");
+        PnHGPolygon = EffectPanel(Back, "PnHGPolygon");
         CBHGPolygon = ColourInput(PnHGPolygon, "CBHGPolygon", &TSchriftInfo::BackgroundColor);
         CBHGPolygonForm = new TDataComboBox(PnHGPolygon);
         CBHGPolygonForm->setObjectName(QStringLiteral("CBHGPolygonForm"));

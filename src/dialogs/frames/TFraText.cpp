@@ -23,7 +23,7 @@
 namespace {
 
 // A button of the tool row showing a letter or sign in its own style.
-TImgSpeedBtn* ToolButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
+TImgSpeedBtn* TextToolButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
                          int Group = 0, std::function<void(QFont&)> Style = {})
 {
     auto* Button = new TImgSpeedBtn(Parent);
@@ -58,23 +58,23 @@ TFraText::TFraText(QWidget* Parent) : QGroupBox(Parent)
     BtnFSSchrift->SetEnabledIndex(bkFont - 1);
     BtnFSSchrift->setFixedSize(26, 24);
     BtnFSSchrift->setToolTip(QStringLiteral("Andere Schrift"));
-    BtnFSNormal = ToolButton(PnSchrift, "BtnFSNormal", QStringLiteral("N"), QStringLiteral("Normal"));
-    BtnFSFett = ToolButton(PnSchrift, "BtnFSFett", QStringLiteral("F"), QStringLiteral("Fett"), 1,
+    BtnFSNormal = TextToolButton(PnSchrift, "BtnFSNormal", QStringLiteral("N"), QStringLiteral("Normal"));
+    BtnFSFett = TextToolButton(PnSchrift, "BtnFSFett", QStringLiteral("F"), QStringLiteral("Fett"), 1,
                            [](QFont& F) { F.setBold(true); });
-    BtnFSKursiv = ToolButton(PnSchrift, "BtnFSKursiv", QStringLiteral("K"), QStringLiteral("Kursiv"), 2,
+    BtnFSKursiv = TextToolButton(PnSchrift, "BtnFSKursiv", QStringLiteral("K"), QStringLiteral("Kursiv"), 2,
                              [](QFont& F) { F.setItalic(true); });
-    BtnFSUnterstrichen = ToolButton(PnSchrift, "BtnFSUnterstrichen", QStringLiteral("U"),
+    BtnFSUnterstrichen = TextToolButton(PnSchrift, "BtnFSUnterstrichen", QStringLiteral("U"),
                                     QStringLiteral("Unterstrichen"), 3, [](QFont& F) { F.setUnderline(true); });
-    BtnFSDurchgestrichen = ToolButton(PnSchrift, "BtnFSDurchgestrichen", QStringLiteral("D"),
+    BtnFSDurchgestrichen = TextToolButton(PnSchrift, "BtnFSDurchgestrichen", QStringLiteral("D"),
                                       QStringLiteral("Durchgestrichen"), 4, [](QFont& F) { F.setStrikeOut(true); });
     BtnFSUnterstrichen->setVisible(false);
     BtnFSDurchgestrichen->setVisible(false);
-    BtnFSSonderzeichen = ToolButton(PnSchrift, "BtnFSSonderzeichen", QStringLiteral("Ω"),
+    BtnFSSonderzeichen = TextToolButton(PnSchrift, "BtnFSSonderzeichen", QStringLiteral("Ω"),
                                     QStringLiteral("Sonderzeichen auswählen ..."));
-    BtnFSSymbole = ToolButton(PnSchrift, "BtnFSSymbole", QStringLiteral("☺"), QStringLiteral("Symbol auswählen ..."));
-    BtnFSBereichSchrift = ToolButton(PnSchrift, "BtnFSBereichSchrift", QStringLiteral("B"),
+    BtnFSSymbole = TextToolButton(PnSchrift, "BtnFSSymbole", QStringLiteral("☺"), QStringLiteral("Symbol auswählen ..."));
+    BtnFSBereichSchrift = TextToolButton(PnSchrift, "BtnFSBereichSchrift", QStringLiteral("B"),
                                      QStringLiteral("Auf Bereichsschrift zurücksetzten"));
-    BtnTrennstelle = ToolButton(PnSchrift, "BtnTrennstelle", QStringLiteral("-¦"),
+    BtnTrennstelle = TextToolButton(PnSchrift, "BtnTrennstelle", QStringLiteral("-¦"),
                                 QStringLiteral("Fügt einen bedingten Trennstrich ein\n(Strg-Bindestrich)"));
 
     auto* Tools = new QHBoxLayout(PnSchrift);

@@ -61,7 +61,7 @@ TDataComboBox* MakeValueBox(QWidget* Parent, const char* Name, std::initializer_
     return Box;
 }
 
-QRadioButton* MakeRadio(QWidget* Parent, const char* Name, const char* Caption)
+QRadioButton* MakeInfoRadio(QWidget* Parent, const char* Name, const char* Caption)
 {
     auto* B = new QRadioButton(QString::fromUtf8(Caption), Parent);
     B->setObjectName(QString::fromLatin1(Name));
@@ -97,7 +97,7 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
     // One group: the rotation's button sits in a panel of its own.
     auto* Exclusive = new QButtonGroup(this);
     for (int Mode = 0; Mode < 9; ++Mode) {
-        QRadioButton* B = MakeRadio(GBRichtung, Modes[Mode].Name, Modes[Mode].Caption);
+        QRadioButton* B = MakeInfoRadio(GBRichtung, Modes[Mode].Name, Modes[Mode].Caption);
         B->setToolTip(QString::fromUtf8(Modes[Mode].Hint));
         RBRichtung[size_t(Mode)] = B;
         Exclusive->addButton(B, Mode);
@@ -163,8 +163,8 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
         G->addWidget(CBAVertAusrichtung, 1, 1);
         auto* Wrap = new QGroupBox(QStringLiteral(" Zu langen Text ... "), OldPage);
         FWrapGroup = Wrap;
-        RBAbschneiden = MakeRadio(Wrap, "RBAbschneiden", "... abschneiden");
-        RBUmbrechen = MakeRadio(Wrap, "RBUmbrechen", "... auf mehrere Zeilen\numbrechen");
+        RBAbschneiden = MakeInfoRadio(Wrap, "RBAbschneiden", "... abschneiden");
+        RBUmbrechen = MakeInfoRadio(Wrap, "RBUmbrechen", "... auf mehrere Zeilen\numbrechen");
         auto* W = new QVBoxLayout(Wrap);
         W->addWidget(RBAbschneiden);
         W->addWidget(RBUmbrechen);
@@ -182,16 +182,16 @@ TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
     GBKreis = new QGroupBox(QStringLiteral("Kreisförmiger Text:"), PCTextRichtung);
     GBKreis->setObjectName(QStringLiteral("GBKreis"));
     {
-        RBHalbOben = MakeRadio(GBKreis, "RBHalbOben", "im Halbkreis oben");
-        RBHalbUnten = MakeRadio(GBKreis, "RBHalbUnten", "im Halbkreis unten");
-        RBVollkreis = MakeRadio(GBKreis, "RBVollkreis", "ganzer Kreis");
+        RBHalbOben = MakeInfoRadio(GBKreis, "RBHalbOben", "im Halbkreis oben");
+        RBHalbUnten = MakeInfoRadio(GBKreis, "RBHalbUnten", "im Halbkreis unten");
+        RBVollkreis = MakeInfoRadio(GBKreis, "RBVollkreis", "ganzer Kreis");
         PnVollkreis = new QWidget(GBKreis);
         PnVollkreis->setObjectName(QStringLiteral("PnVollkreis"));
         FIVonWinkel = MakeFloatInput(PnVollkreis, "FIVonWinkel", 0, 359, 1, 0);
         FIBisWinkel = MakeFloatInput(PnVollkreis, "FIBisWinkel", 0, 359, 1, 0);
         auto* Course = new QGroupBox(QStringLiteral("Text-Verlauf:"), PnVollkreis);
-        RBNormal = MakeRadio(Course, "RBNormal", "im Uhrzeigersinn");
-        RBUmgekehrt = MakeRadio(Course, "RBUmgekehrt", "gegen den Uhrzeigersinn");
+        RBNormal = MakeInfoRadio(Course, "RBNormal", "im Uhrzeigersinn");
+        RBUmgekehrt = MakeInfoRadio(Course, "RBUmgekehrt", "gegen den Uhrzeigersinn");
         auto* C = new QVBoxLayout(Course);
         C->addWidget(RBNormal);
         C->addWidget(RBUmgekehrt);

@@ -14,7 +14,7 @@ namespace {
 // wide in device pixels (Qt's rasteriser walks a pixel row's cells for each
 // new cell, so a batch as wide as a text line costs with its square).
 constexpr int BatchPoints = 2000;
-constexpr double BatchWidth = 64;
+constexpr double StrokeBatchWidth = 64;
 // Arcs of round joins stay within this distance of the circle (device pixels).
 constexpr double ArcTolerance = 0.05;
 
@@ -259,7 +259,7 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
     QImage* image = Brush.style() == Qt::SolidPattern ? TCoverageFill::Target(Painter, area, cut) : nullptr;
     TCoverageFill coverage;
     std::vector<const QPolygonF*> polygons;
-    for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, BatchWidth)) {
+    for (const std::vector<int>& figures : FigureBatches(bounds, points, BatchPoints, StrokeBatchWidth)) {
         if (image) {
             polygons.clear();
             bool allFinite = true;

@@ -21,7 +21,7 @@ struct TVertex
     double Ix, Iy;
     ARGB Color;
 };
-using TFigure = std::vector<TVertex>;
+using TVertexFigure = std::vector<TVertex>;
 
 // How far the fan triangles reach beyond the boundary, in pixels, so that the pixels the anti-aliased
 // boundary only partly covers get their colour too.
@@ -498,10 +498,10 @@ bool MakeTriangle(const QPointF& C, const QPointF& Vi, const QPointF& Vj, ARGB C
 
 // The fan triangles of the boundary around the centre C, one per edge. With focus, each triangle
 // takes the focus line of its own scaled edge: exact for equal focus scales.
-std::vector<TFanTriangle> BuildFan(const std::vector<TFigure>& Figures, const QPointF& C, bool UseFocus)
+std::vector<TFanTriangle> BuildFan(const std::vector<TVertexFigure>& Figures, const QPointF& C, bool UseFocus)
 {
     std::vector<TFanTriangle> Fan;
-    for (const TFigure& Figure : Figures) {
+    for (const TVertexFigure& Figure : Figures) {
         const size_t N = Figure.size();
         if (N < 2)
             continue;
@@ -526,7 +526,7 @@ double TurnAngle(double Ux, double Uy, double Wx, double Wy, int Sign)
 // The fan of a single figure around C (which must neither overlap nor fold) cut into sectors that
 // each see one outer edge and one edge of the focus boundary, so that the focus boundary is exact
 // also for unequal focus scales. Empty when the figure does not allow it.
-std::vector<TFanTriangle> BuildFocusFan(const TFigure& Figure, const QPointF& C)
+std::vector<TFanTriangle> BuildFocusFan(const TVertexFigure& Figure, const QPointF& C)
 {
     const size_t N = Figure.size();
     if (N < 3)
@@ -615,11 +615,11 @@ std::vector<TFanTriangle> BuildFocusFan(const TFigure& Figure, const QPointF& C)
 
 // Whether the fan triangles of a single figure neither overlap nor fold: all turn the same way and
 // together sweep at most one full turn. The fan then covers exactly the figure.
-bool FanIsSimple(const std::vector<TFigure>& Figures, const QPointF& C)
+bool FanIsSimple(const std::vector<TVertexFigure>& Figures, const QPointF& C)
 {
     if (Figures.size() != 1)
         return false;
-    const TFigure& F = Figures.front();
+    const TVertexFigure& F = Figures.front();
     int Sign = 0;
     double Sweep = 0.0;
     for (size_t I = 0; I < F.size(); ++I) {
@@ -640,7 +640,7 @@ bool FanIsSimple(const std::vector<TFigure>& Figures, const QPointF& C)
 }
 
 // The turning sense of a convex figure (+1 or -1), 0 when it is not convex.
-int ConvexSign(const TFigure& F)
+int ConvexSign(const TVertexFigure& F)
 {
     const size_t N = F.size();
     if (N < 3)
@@ -662,7 +662,7 @@ int ConvexSign(const TFigure& F)
 }
 
 // Whether a convex figure holds the centres of all pixels of Rect.
-bool ConvexContains(const TFigure& F, const QRect& Rect)
+bool ConvexContains(const TVertexFigure& F, const QRect& Rect)
 {
     const size_t N = F.size();
     if (N < 3)
@@ -742,12 +742,12 @@ void TGPPathGradientBrush::SetFocusScales(float XScale, float YScale)
 namespace {
 
 // The boundary as closed polygons under a transform, each vertex with its surround colour.
-std::vector<TFigure> FlattenBoundary(const std::vector<QPointF>& Points, const std::vector<quint8>& Kinds,
+std::vector<TVertexFigure> FlattenBoundary(const std::vector<QPointF>& Points, const std::vector<quint8>& Kinds,
                                      const std::vector<ARGB>& Surround, const QTransform& ToDevice,
                                      double Tolerance)
 {
     const auto ColorAt = [&](size_t I) { return Surround[std::min(I, Surround.size() - 1)]; };
-    std::vector<TFigure> Figures;
+    std::vector<TVertexFigure> Figures;
     const auto Add = [&](const QPointF& P, ARGB Color) {
         const QPointF D = ToDevice.map(P);
         Figures.back().push_back({D.x(), D.y(), 0.0, 0.0, Color});
@@ -779,7 +779,7 @@ std::vector<TFigure> FlattenBoundary(const std::vector<QPointF>& Points, const s
         ++I;
     }
     // A figure that returns to its first point closes by itself.
-    for (TFigure& F : Figures)
+    for (TVertexFigure& F : Figures)
         while (F.size() > 1 && std::abs(F.back().X - F.front().X) < 1e-9 && std::abs(F.back().Y - F.front().Y) < 1e-9)
             F.pop_back();
     return Figures;
@@ -794,9 +794,9 @@ void TGPPathGradientBrush::ComputeCentroid()
         return;
     const QRectF Bounds = this->Bounds();
     const double Tolerance = std::max(Bounds.width(), Bounds.height()) / 4000.0 + 1e-12;
-    const std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, QTransform(), Tolerance);
+    const std::vector<TVertexFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, QTransform(), Tolerance);
     double Area2 = 0.0, Cx = 0.0, Cy = 0.0;
-    for (const TFigure& F : Figures)
+    for (const TVertexFigure& F : Figures)
         for (size_t I = 0; I < F.size(); ++I) {
             const TVertex& P = F[I];
             const TVertex& Q = F[(I + 1) % F.size()];
@@ -845,12 +845,12 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     const QTransform ToDevice = FTransform.ToQTransform() * WorldToDevice;
     if (!ToDevice.isInvertible())
         return;
-    std::vector<TFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, ToDevice, DeviceTolerance);
+    std::vector<TVertexFigure> Figures = FlattenBoundary(FPoints, FKinds, FSurround, ToDevice, DeviceTolerance);
 
     // The boundary in device pixels, for the bounds and the clip.
     QPainterPath Boundary;
     Boundary.setFillRule(FOddEven ? Qt::OddEvenFill : Qt::WindingFill);
-    for (const TFigure& F : Figures) {
+    for (const TVertexFigure& F : Figures) {
         if (F.empty())
             continue;
         Boundary.moveTo(F[0].X, F[0].Y);
@@ -879,7 +879,7 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     const bool UseFocus = FFocusX != 0.0f || FFocusY != 0.0f;
     if (UseFocus) {
         const QPointF C = FCenter;
-        for (TFigure& F : Figures)
+        for (TVertexFigure& F : Figures)
             for (TVertex& V : F) {
                 const QPointF P = FromImage.map(QPointF(V.X, V.Y));
                 const QPointF I = ToImage.map(QPointF(C.x() + (P.x() - C.x()) * FFocusX, C.y() + (P.y() - C.y()) * FFocusY));
@@ -891,7 +891,7 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     bool Uniform = !FPresets.IsEmpty();
     if (!Uniform) {
         Uniform = true;
-        for (const TFigure& F : Figures)
+        for (const TVertexFigure& F : Figures)
             for (const TVertex& V : F)
                 if (V.Color != Figures.front().front().Color)
                     Uniform = false;
@@ -1015,7 +1015,7 @@ void TGPPathGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath&
     else if (!UseFocus && FBlend.IsEmpty())
     {
         bool AllOpaque = qAlpha(FCenterColor) == 255;
-        for (const TFigure& F : Figures)
+        for (const TVertexFigure& F : Figures)
             for (const TVertex& V : F)
                 AllOpaque = AllOpaque && qAlpha(V.Color) == 255;
         Scan(TLinearRows{FCenterColor, OwnEdge, AllOpaque});

@@ -24,7 +24,7 @@ QPointF PointS(const TMfRecord& R, qint64 Off)
     return QPointF(R.I16(Off + 2), R.I16(Off));
 }
 
-std::vector<QPointF> Points(const TMfRecord& R, qint64 Off, quint32 Count)
+std::vector<QPointF> WmfPoints(const TMfRecord& R, qint64 Off, quint32 Count)
 {
     std::vector<QPointF> Pts;
     if (!R.Has(Off, qint64(Count) * 4))
@@ -167,8 +167,8 @@ bool TWmfPlay::Record(quint16 Function, const TMfRecord& R)
     case 0x0817: Canvas.Arc(RectS(R, 14), PointS(R, 10), PointS(R, 6), 0); break;
     case 0x0830: Canvas.Arc(RectS(R, 14), PointS(R, 10), PointS(R, 6), 2); break;
     case 0x081A: Canvas.Arc(RectS(R, 14), PointS(R, 10), PointS(R, 6), 3); break;
-    case 0x0324: Canvas.Polygon(Points(R, 8, R.U16(6))); break;
-    case 0x0325: Canvas.Polyline(Points(R, 8, R.U16(6))); break;
+    case 0x0324: Canvas.Polygon(WmfPoints(R, 8, R.U16(6))); break;
+    case 0x0325: Canvas.Polyline(WmfPoints(R, 8, R.U16(6))); break;
     case 0x0538: {
         const quint32 N = R.U16(6);
         if (!R.Has(8, qint64(N) * 2))
@@ -177,7 +177,7 @@ bool TWmfPlay::Record(quint16 Function, const TMfRecord& R)
         qint64 At = 8 + qint64(N) * 2;
         for (quint32 I = 0; I < N; ++I) {
             const quint32 C = R.U16(8 + 2 * qint64(I));
-            std::vector<QPointF> Pts = Points(R, At, C);
+            std::vector<QPointF> Pts = WmfPoints(R, At, C);
             if (Pts.size() != C)
                 return true;
             Polys.push_back(std::move(Pts));

@@ -5,7 +5,7 @@ namespace {
 // Type, outline, top, right, bottom, left, warp, text rectangle, stated text
 // rectangle (default adjust values), check words, stated part kinds
 // (ShapeCatalogue.h describes the fields).
-const TCatalogueEntry Rows[] = {
+const TCatalogueEntry Types001To020[] = {
     {1, "start 0,0; L 1,0; L 1,1; L 0,1; L 0,0", "0", "1", "2", "3", 0, "unit", "0,0 1,1", "lists-without-warp"},
     // Corners follow the adjust values: A1 top-left, A2 top-right, A3
     // bottom-right, A4 bottom-left, each at radius A/2.
@@ -53,5 +53,5 @@ const TCatalogueEntry Rows[] = {
 
 std::span<const TCatalogueEntry> RowsOfTypes001To020()
 {
-    return Rows;
+    return Types001To020;
 }

@@ -7,7 +7,7 @@ namespace {
 // Type, outline, top, right, bottom, left, warp, text rectangle, stated text
 // rectangle (default adjust values), check words, stated part kinds
 // (ShapeCatalogue.h describes the fields).
-const std::vector<TCatalogueEntry> Rows = {
+const std::vector<TCatalogueEntry> Types021To142 = {
     // The standing capsule: the lying capsule turned upright.
     {21,
      "start 0,0.25; C 0,0.111929 0.223858,0 0.5,0; C 0.776142,0 1,0.111929 1,0.25; Q 1,0.5 1,0.75; "
@@ -344,5 +344,5 @@ const std::vector<TCatalogueEntry> Rows = {
 
 std::span<const TCatalogueEntry> RowsOfTypes021To142()
 {
-    return Rows;
+    return Types021To142;
 }

@@ -11,7 +11,7 @@ const char* const Kinds171 = "46: C 0, L 1, C 2-3, L 4, C 5-8, L 9, C 10-14, L 1
 // Type, outline, top, right, bottom, left, warp, text rectangle, stated text
 // rectangle (default adjust values), check words, stated part kinds
 // (ShapeCatalogue.h describes the fields).
-const std::vector<TCatalogueEntry> Rows = {
+const std::vector<TCatalogueEntry> Types143To219 = {
     // Equilateral triangles from the polygon generator: parts 0 and 2 are
     // the legs, part 1 the base. The text rectangle spans the base and the
     // midpoints of the legs.
@@ -512,5 +512,5 @@ const std::vector<TCatalogueEntry> Rows = {
 
 std::span<const TCatalogueEntry> RowsOfTypes143To219()
 {
-    return Rows;
+    return Types143To219;
 }

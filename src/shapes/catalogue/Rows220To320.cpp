@@ -9,7 +9,7 @@ namespace {
 // (ShapeCatalogue.h describes the fields). Figures drawn from fixed points:
 // where only end points are fixed, the controls are drawn through them
 // (tangents along the neighbouring anchors, corners where stated).
-const std::vector<TCatalogueEntry> Rows = {
+const std::vector<TCatalogueEntry> Types220To320 = {
     // Four-leaf clover: the first quarter and its three turns about the centre.
     {220,
      "start 0.832,0.832; C 0.835,0.847 0.836,0.859 0.836,0.867; C 0.836,0.905 0.823,0.936 0.797,0.962; "
@@ -916,5 +916,5 @@ const std::vector<TCatalogueEntry> Rows = {
 
 std::span<const TCatalogueEntry> RowsOfTypes220To320()
 {
-    return Rows;
+    return Types220To320;
 }

@@ -7,7 +7,7 @@ namespace {
 // Type, outline, top, right, bottom, left, warp, text rectangle, stated text
 // rectangle (default adjust values), check words, stated part kinds
 // (ShapeCatalogue.h describes the fields).
-const std::vector<TCatalogueEntry> Rows = {
+const std::vector<TCatalogueEntry> Types321To411 = {
     // Five-bladed pinwheel; its curves are quadratic curves in cubic form.
     {323,
      "quadratic; start 0.793,0.581; L 0.979,0.829; C 0.92,0.839 0.853,0.841 0.78,0.835; "
@@ -305,5 +305,5 @@ const std::vector<TCatalogueEntry> Rows = {
 
 std::span<const TCatalogueEntry> RowsOfTypes321To411()
 {
-    return Rows;
+    return Types321To411;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TGPRectF ToGP(const QRectF& R)
+TGPRectF RectToGP(const QRectF& R)
 {
     return TGPRectF(float(R.x()), float(R.y()), float(R.width()), float(R.height()));
 }
@@ -24,18 +24,18 @@ void TGraphicTextChar::Draw(TGPGraphics& Graphics, float RectLeft, float RectTop
     Graphics.TranslateTransform(RectLeft + X, RectTop + Y);
     if (Angle != 0)
         Graphics.RotateTransform(-Angle);
-    Graphics.DrawImage(*Image, ToGP(Rect));
+    Graphics.DrawImage(*Image, RectToGP(Rect));
     Graphics.Restore(State);
 }
 
 void TGraphicTextChar::AddOutline(TGPGraphicsPath& Path, float RectLeft, float RectTop) const
 {
     if (Angle == 0) {
-        Path.AddRectangle(ToGP(Rect.translated(RectLeft + X, RectTop + Y)));
+        Path.AddRectangle(RectToGP(Rect.translated(RectLeft + X, RectTop + Y)));
         return;
     }
     TGPGraphicsPath Box;
-    Box.AddRectangle(ToGP(Rect));
+    Box.AddRectangle(RectToGP(Rect));
     TGPMatrix M;
     M.Rotate(-Angle);
     M.Translate(RectLeft + X, RectTop + Y, TGPMatrixOrder::Append);

@@ -23,7 +23,7 @@ using namespace GalleryProtocol;
 
 namespace {
 
-const std::vector<TGalleryServer::TTheme> Themes = {
+const std::vector<TGalleryServer::TTheme> CatalogueThemes = {
     {QStringLiteral("Tiere"), QStringLiteral("tiere"),
      {{12, QStringLiteral("Katze"), 897, Qt::red}, {7, QStringLiteral("Hund"), 896, Qt::green}}},
     {QStringLiteral("blumen & Gräser"), QStringLiteral("Blumen & Gräser"), {{3, QStringLiteral("Rose"), 40, Qt::blue}}},
@@ -69,7 +69,7 @@ struct GalleryCatalogue_ : ::testing::Test
     {
         Server = std::make_unique<TGalleryServer>(Dir);
         ASSERT_TRUE(Server->Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
-        Server->Publish(Themes);
+        Server->Publish(CatalogueThemes);
     }
 };
 
@@ -177,7 +177,7 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
     auto Escaping = [](const char* Path) {
         return TGalleryServer::Catalogue({{QStringLiteral("Böse"), QString::fromUtf8(Path), {{1, "x", 1, Qt::red}}}});
     };
-    const QByteArray Sound = TGalleryServer::Catalogue(Themes);
+    const QByteArray Sound = TGalleryServer::Catalogue(CatalogueThemes);
     // Themes of Count pictures each.
     auto Crowded = [](int ThemeCount, int Count) {
         std::vector<TGalleryServer::TTheme> Many;
@@ -194,8 +194,8 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         QByteArray Body;
         TCatalogueResult Result;
     } Cases[] = {
-        {"wrong magic", TGalleryServer::Catalogue(Themes, 1, QStringLiteral("LMX-KATLX")), crWrongMagic},
-        {"newer version", TGalleryServer::Catalogue(Themes, 2), crWrongVersion},
+        {"wrong magic", TGalleryServer::Catalogue(CatalogueThemes, 1, QStringLiteral("LMX-KATLX")), crWrongMagic},
+        {"newer version", TGalleryServer::Catalogue(CatalogueThemes, 2), crWrongVersion},
         {"cut short after inflating", CompressBuf(DecompressBuf(Sound).chopped(3)), crReadFailed},
         {"cut short", Sound.left(Sound.size() / 2), crReadFailed},
         {"not compressed", QByteArray(500, 'k'), crReadFailed},

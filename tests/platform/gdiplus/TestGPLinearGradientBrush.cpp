@@ -1,11 +1,8 @@
 #include "BrushTestSupport.h"
+#include "common/ArgbColors.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-constexpr ARGB Red = 0xFFFF0000, Blue = 0xFF0000FF;
-}
 
 TEST(TGPLinearGradientBrush, AngleDoesNotScaleWithTheRectangle)
 {

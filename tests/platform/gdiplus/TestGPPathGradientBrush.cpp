@@ -1,4 +1,5 @@
 #include "BrushTestSupport.h"
+#include "common/ArgbColors.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
 #include "platform/gdiplus/TGPRasterTarget.h"
 
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr ARGB Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00, White = 0xFFFFFFFF;
 
 TGPPathGradientBrush RectBrush(const TGPRectF& R, ARGB Centre, ARGB Surround)
 {

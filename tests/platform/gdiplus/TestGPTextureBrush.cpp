@@ -6,7 +6,7 @@
 namespace {
 
 // 4 x 3 picture whose pixels all differ.
-QImage Picture()
+QImage TexturePicture()
 {
     QImage Image(4, 3, QImage::Format_ARGB32);
     for (int Y = 0; Y < 3; ++Y)
@@ -37,7 +37,7 @@ TEST(TGPTextureBrush, TilesFromTheWorldOrigin)
         {TGPWrapMode::TileFlipY, [](int X, int Y) { return QPoint(M(X, 4, false), M(Y, 3, true)); }},
         {TGPWrapMode::TileFlipXY, [](int X, int Y) { return QPoint(M(X, 4, true), M(Y, 3, true)); }},
     };
-    const QImage Source = Picture();
+    const QImage Source = TexturePicture();
     // The world origin lies at device (5, 7); the area starts right there.
     const QTransform WorldToDevice = QTransform::fromTranslate(5, 7);
     for (const Case& C : Cases) {
@@ -56,17 +56,17 @@ TEST(TGPTextureBrush, TilesFromTheWorldOrigin)
 
 TEST(TGPTextureBrush, ClampDrawsThePictureOnceAndTransformMovesIt)
 {
-    TGPTextureBrush Brush(Picture(), TGPWrapMode::Clamp);
+    TGPTextureBrush Brush(TexturePicture(), TGPWrapMode::Clamp);
     Brush.TranslateTransform(2, 1);
     const QImage Image = FillRectWithBrush(Brush, 12, 8);
-    EXPECT_EQ(PixelAt(Image, 2, 1), Picture().pixel(0, 0));
-    EXPECT_EQ(PixelAt(Image, 5, 3), Picture().pixel(3, 2));
+    EXPECT_EQ(PixelAt(Image, 2, 1), TexturePicture().pixel(0, 0));
+    EXPECT_EQ(PixelAt(Image, 5, 3), TexturePicture().pixel(3, 2));
     EXPECT_EQ(qAlpha(Image.pixel(6, 1)), 0);
     EXPECT_EQ(qAlpha(Image.pixel(1, 1)), 0);
 
     // A part of the picture.
-    const TGPTextureBrush Part(Picture(), TGPWrapMode::Tile, TGPRectF(1, 1, 2, 2));
+    const TGPTextureBrush Part(TexturePicture(), TGPWrapMode::Tile, TGPRectF(1, 1, 2, 2));
     const QImage Tiled = FillRectWithBrush(Part, 4, 4);
-    EXPECT_EQ(PixelAt(Tiled, 0, 0), Picture().pixel(1, 1));
-    EXPECT_EQ(PixelAt(Tiled, 3, 3), Picture().pixel(2, 2));
+    EXPECT_EQ(PixelAt(Tiled, 0, 0), TexturePicture().pixel(1, 1));
+    EXPECT_EQ(PixelAt(Tiled, 3, 3), TexturePicture().pixel(2, 2));
 }
