@@ -136,24 +136,30 @@ public:
         if (Count < 2 || !(Half > 0))
             return;
         const size_t Segments = Closed ? Count : Count - 1;
-        const auto Normal = [&](size_t I) {
+        // The left normal of segment I and the segment's length.
+        const auto Normal = [&](size_t I, double& L) {
             const QPointF D = P[(I + 1) % Count] - P[I];
-            double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
+            L = std::sqrt(D.x() * D.x() + D.y() * D.y());
             if (!(L > 0 && std::isfinite(L)))
                 L = std::hypot(D.x(), D.y()); // squares out of range
             return QPointF(-D.y() / L, D.x() / L);
         };
         const double MinCos = MiterLimit > 1 ? 2 / (MiterLimit * MiterLimit) - 1 : 1;
-        QPointF First = Normal(0), N = First;
+        double FirstLength = 0;
+        const QPointF First = Normal(0, FirstLength);
+        QPointF N = First;
+        double Length = FirstLength;
         for (size_t I = 0; I < Segments; ++I) {
             const QPointF& A = P[I];
             const QPointF& B = P[(I + 1) % Count];
             Line(A + N * Half, B + N * Half);
             Line(B - N * Half, A - N * Half);
             if (I + 1 < Segments || Closed) {
-                const QPointF Next = I + 1 < Segments ? Normal(I + 1) : First;
-                Corner(B, N, Next, Half, Join, MinCos, Flatness);
+                double NextLength = FirstLength;
+                const QPointF Next = I + 1 < Segments ? Normal(I + 1, NextLength) : First;
+                Corner(B, N, Next, Half, Join, MinCos, Flatness, std::min(Length, NextLength));
                 N = Next;
+                Length = NextLength;
             }
         }
         if (!Closed) {
@@ -170,9 +176,9 @@ private:
 
     // The corner at C from a segment of left normal A to one of left normal
     // B: the left side runs from C + A h to C + B h, the right side from
-    // C - B h to C - A h.
+    // C - B h to C - A h. Shorter is the shorter of the two segments.
     void Corner(const QPointF& C, const QPointF& A, const QPointF& B, double H, TGPLineJoin Join, double MinCos,
-                double Flatness)
+                double Flatness, double Shorter)
     {
         const double Cross = A.x() * B.y() - A.y() * B.x();
         const double Cos = A.x() * B.x() + A.y() * B.y();
@@ -183,7 +189,17 @@ private:
         // inner side runs through C.
         const bool LeftOuter = Cross <= 0;
         const QPointF U = LeftOuter ? C + A * H : C - B * H, V = LeftOuter ? C + B * H : C - A * H;
-        if (LeftOuter) {
+        if (Cos > 0 && std::abs(Cross) * H <= Shorter) {
+            // A gentle turn between segments long enough that the inner
+            // ends of both sides lie within both segments' strokes (a
+            // flattened curve): the inner side runs straight from one end
+            // to the other. The little triangle this leaves out of the
+            // outline lies within both strokes, which cover it still.
+            if (LeftOuter)
+                Line(C - B * H, C - A * H);
+            else
+                Line(C + A * H, C + B * H);
+        } else if (LeftOuter) {
             Line(C - B * H, C);
             Line(C, C - A * H);
         } else {
