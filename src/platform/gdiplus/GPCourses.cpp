@@ -208,22 +208,27 @@ private:
         Begins = {C + B * H, C - B * H};
         if (Cross == 0 && Cos > 0)
             return; // straight on
-        // A gentle mitred turn between segments long enough that the inner
-        // ends of both sides lie within both segments' strokes (a flattened
-        // curve): each side runs straight on to where it meets the next
-        // one, the mitre's tip on the outer side. The little triangle the
-        // inner side leaves out lies within both strokes, which cover it
-        // still.
-        if (Join == TGPLineJoin::MiterClipped && Cos > 0 && Cos >= MinCos && std::abs(Cross) * H <= Shorter) {
-            const QPointF M = (A + B) * (H / (1 + Cos));
-            Ends = Begins = {C + M, C - M};
-            return;
-        }
         // The outer side turns from U to V around C: the left side when the
-        // course turns away from its left normal, else the right side. The
-        // inner side runs through C.
+        // course turns away from its left normal, else the right side.
         const bool LeftOuter = Cross <= 0;
         const QPointF U = LeftOuter ? C + A * H : C - B * H, V = LeftOuter ? C + B * H : C - A * H;
+        // A mitre within the miter limit: the outer side runs straight on to
+        // the tip where it meets the next one. So does the inner side at a
+        // gentle turn between segments long enough that the inner ends of
+        // both sides lie within both segments' strokes (a flattened curve):
+        // the little triangle it leaves out lies within both strokes, which
+        // cover it still. Else the inner side runs through C.
+        const bool Mitred = Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12;
+        if (Mitred) {
+            const QPointF M = (A + B) * (H / (1 + Cos));
+            const bool InnerMeets = Cos > 0 && std::abs(Cross) * H <= Shorter;
+            if (LeftOuter || InnerMeets)
+                Ends.Left = Begins.Left = C + M;
+            if (!LeftOuter || InnerMeets)
+                Ends.Right = Begins.Right = C - M;
+            if (InnerMeets)
+                return;
+        }
         if (LeftOuter) {
             Line(C - B * H, C);
             Line(C, C - A * H);
@@ -251,19 +256,9 @@ private:
             Line(Last, V);
             return;
         }
-        // A mitre whose tip lies within a fiftieth of the flatness of the
-        // bevel (a flattened curve's corners) is the bevel.
-        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12
-            && H * (1 - Cos) > Flatness / 50) {
-            // The tip where the two side lines meet, within the miter limit;
-            // beyond it the corner is bevelled.
-            const QPointF M = (A + B) * (H / (1 + Cos));
-            const QPointF Tip = LeftOuter ? C + M : C - M;
-            Line(U, Tip);
-            Line(Tip, V);
-            return;
-        }
-        Line(U, V);
+        if (!Mitred)
+            Line(U, V); // the bevel; a mitre's tip joins the sides
+
     }
 
     QTransform FT;
