@@ -128,8 +128,9 @@ public:
     // inner point (and at every point of a closed figure), flat ends: the
     // left side runs forward, the right one back, each segment's side lines
     // joined around the outer side of every corner and through the corner's
-    // point on the inner side, so that every outline runs the same way round
-    // and overlapping parts add up.
+    // point on the inner side (or, at gentle mitred turns, run on to where
+    // they meet), so that every outline runs the same way round and
+    // overlapping parts add up.
     void Stroke(const QPointF* P, size_t Count, bool Closed, double Half, TGPLineJoin Join, double MiterLimit,
                 double Flatness)
     {
