@@ -1420,6 +1420,7 @@ TEST_F(FeldRahmenTest, CoursesOfEveryPenLookAsTheirOutline)
     const TCase cases[] = {
         {"mitred corners", pen(TGPLineJoin::MiterClipped, 24), plain, true},
         {"mitre limit turns to bevels", pen(TGPLineJoin::MiterClipped, 24, 1.5f), turned, true},
+        {"mitred pen wider than the curves are round", pen(TGPLineJoin::MiterClipped, 240), plain, true},
         {"round corners", pen(TGPLineJoin::Round, 40), turned, true},
         {"bevelled corners", pen(TGPLineJoin::Bevel, 40), plain, true},
         {"pointed mitres of the pen", pen(TGPLineJoin::Miter, 24), plain, true},

@@ -128,37 +128,58 @@ public:
     // inner point (and at every point of a closed figure), flat ends: the
     // left side runs forward, the right one back, each segment's side lines
     // joined around the outer side of every corner and through the corner's
-    // point on the inner side, so that every outline runs the same way round
-    // and overlapping parts add up.
+    // point on the inner side (or, at gentle mitred turns, run on to where
+    // they meet), so that every outline runs the same way round and
+    // overlapping parts add up.
     void Stroke(const QPointF* P, size_t Count, bool Closed, double Half, TGPLineJoin Join, double MiterLimit,
                 double Flatness)
     {
         if (Count < 2 || !(Half > 0))
             return;
         const size_t Segments = Closed ? Count : Count - 1;
-        const auto Normal = [&](size_t I) {
+        // The left normal of segment I and the segment's length.
+        const auto Normal = [&](size_t I, double& L) {
             const QPointF D = P[(I + 1) % Count] - P[I];
-            double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
+            L = std::sqrt(D.x() * D.x() + D.y() * D.y());
             if (!(L > 0 && std::isfinite(L)))
                 L = std::hypot(D.x(), D.y()); // squares out of range
             return QPointF(-D.y() / L, D.x() / L);
         };
         const double MinCos = MiterLimit > 1 ? 2 / (MiterLimit * MiterLimit) - 1 : 1;
-        QPointF First = Normal(0), N = First;
-        for (size_t I = 0; I < Segments; ++I) {
-            const QPointF& A = P[I];
-            const QPointF& B = P[(I + 1) % Count];
-            Line(A + N * Half, B + N * Half);
-            Line(B - N * Half, A - N * Half);
-            if (I + 1 < Segments || Closed) {
-                const QPointF Next = I + 1 < Segments ? Normal(I + 1) : First;
-                Corner(B, N, Next, Half, Join, MinCos, Flatness);
-                N = Next;
-            }
+        double FirstLength = 0;
+        const QPointF First = Normal(0, FirstLength);
+        // Where the sides of the first segment begin: at the corner of a
+        // closed figure's first point, else at the flat end.
+        TSides Begin{P[0] + First * Half, P[0] - First * Half};
+        TSides Closing = Begin;
+        if (Closed) {
+            double LastLength = 0;
+            const QPointF Last = Normal(Count - 1, LastLength);
+            TSides Ends;
+            Corner(P[0], Last, First, Half, Join, MinCos, Flatness, std::min(LastLength, FirstLength), Ends, Begin);
+            Closing = Ends;
+        } else {
+            Line(Begin.Right, Begin.Left);
         }
-        if (!Closed) {
-            Line(P[0] - First * Half, P[0] + First * Half);
-            Line(P[Count - 1] + N * Half, P[Count - 1] - N * Half);
+        QPointF N = First;
+        double Length = FirstLength;
+        for (size_t I = 0; I < Segments; ++I) {
+            const QPointF& B = P[(I + 1) % Count];
+            TSides End{B + N * Half, B - N * Half}, Next = End;
+            if (I + 1 < Segments) {
+                double NextLength = 0;
+                const QPointF NextNormal = Normal(I + 1, NextLength);
+                Corner(B, N, NextNormal, Half, Join, MinCos, Flatness, std::min(Length, NextLength), End, Next);
+                N = NextNormal;
+                Length = NextLength;
+            } else if (Closed) {
+                End = Closing;
+            } else {
+                Line(End.Left, End.Right);
+            }
+            Line(Begin.Left, End.Left);
+            Line(End.Right, Begin.Right);
+            Begin = Next;
         }
     }
 
@@ -168,21 +189,47 @@ private:
         return {FT.m11() * P.x() + FT.m21() * P.y() + FT.dx(), FT.m12() * P.x() + FT.m22() * P.y() + FT.dy()};
     }
 
+    // Where the left and the right side of a stroke end or begin.
+    struct TSides
+    {
+        QPointF Left, Right;
+    };
+
     // The corner at C from a segment of left normal A to one of left normal
     // B: the left side runs from C + A h to C + B h, the right side from
-    // C - B h to C - A h.
+    // C - B h to C - A h. Shorter is the shorter of the two segments. Ends
+    // and Begins are where the sides of the two segments end and begin, the
+    // lines between them drawn here.
     void Corner(const QPointF& C, const QPointF& A, const QPointF& B, double H, TGPLineJoin Join, double MinCos,
-                double Flatness)
+                double Flatness, double Shorter, TSides& Ends, TSides& Begins)
     {
         const double Cross = A.x() * B.y() - A.y() * B.x();
         const double Cos = A.x() * B.x() + A.y() * B.y();
+        Ends = {C + A * H, C - A * H};
+        Begins = {C + B * H, C - B * H};
         if (Cross == 0 && Cos > 0)
             return; // straight on
         // The outer side turns from U to V around C: the left side when the
-        // course turns away from its left normal, else the right side. The
-        // inner side runs through C.
+        // course turns away from its left normal, else the right side.
         const bool LeftOuter = Cross <= 0;
         const QPointF U = LeftOuter ? C + A * H : C - B * H, V = LeftOuter ? C + B * H : C - A * H;
+        // A mitre within the miter limit: the outer side runs straight on to
+        // the tip where it meets the next one. So does the inner side at a
+        // gentle turn between segments long enough that the inner ends of
+        // both sides lie within both segments' strokes (a flattened curve):
+        // the little triangle it leaves out lies within both strokes, which
+        // cover it still. Else the inner side runs through C.
+        const bool Mitred = Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12;
+        if (Mitred) {
+            const QPointF M = (A + B) * (H / (1 + Cos));
+            const bool InnerMeets = Cos > 0 && std::abs(Cross) * H <= Shorter;
+            if (LeftOuter || InnerMeets)
+                Ends.Left = Begins.Left = C + M;
+            if (!LeftOuter || InnerMeets)
+                Ends.Right = Begins.Right = C - M;
+            if (InnerMeets)
+                return;
+        }
         if (LeftOuter) {
             Line(C - B * H, C);
             Line(C, C - A * H);
@@ -210,19 +257,9 @@ private:
             Line(Last, V);
             return;
         }
-        // A mitre whose tip lies within a fiftieth of the flatness of the
-        // bevel (a flattened curve's corners) is the bevel.
-        if (Join == TGPLineJoin::MiterClipped && Cross != 0 && Cos >= MinCos && 1 + Cos > 1e-12
-            && H * (1 - Cos) > Flatness / 50) {
-            // The tip where the two side lines meet, within the miter limit;
-            // beyond it the corner is bevelled.
-            const QPointF M = (A + B) * (H / (1 + Cos));
-            const QPointF Tip = LeftOuter ? C + M : C - M;
-            Line(U, Tip);
-            Line(Tip, V);
-            return;
-        }
-        Line(U, V);
+        if (!Mitred)
+            Line(U, V); // the bevel; a mitre's tip joins the sides
+
     }
 
     QTransform FT;
@@ -292,25 +329,15 @@ public:
         // cleared as the sums pass it.
         if (Cells.size() < FStride * size_t(BandRows))
             Cells.resize(FStride * size_t(BandRows), 0.0f);
-        // The tiles of a band whose cells lines touch; a line touches the
-        // cells from its left column to two past its right one.
+        // The tiles of a band whose cells lines touch, marked as the lines
+        // are added.
         const int Columns = int((FStride + Rows - 1) / Rows);
         thread_local std::vector<uchar> Touched;
         uchar Cover[Rows];
         for (int Band = 0; Band < Bands; ++Band) {
             const int Top = Band * BandRows, Bottom = std::min(FHeight, Top + BandRows);
             Touched.assign(size_t(Columns) * size_t(BandTiles), 0);
-            const auto Take = [&](const TEdge& E) {
-                const float W = float(FWidth);
-                const float Y0 = std::clamp(std::min(E.Y0, E.Y1), float(Top), float(Bottom - 1));
-                const float Y1 = std::clamp(std::max(E.Y0, E.Y1), float(Top), float(Bottom - 1));
-                const int L = int(std::clamp(std::min(E.X0, E.X1), 0.0f, W)) / Rows;
-                const int R = std::min(Columns - 1, (int(std::clamp(std::max(E.X0, E.X1), 0.0f, W)) + 2) / Rows);
-                for (int T = (int(Y0) - Top) / Rows; T <= (int(Y1) - Top) / Rows; ++T)
-                    std::fill_n(Touched.begin() + std::ptrdiff_t(size_t(T) * size_t(Columns) + size_t(L)), R - L + 1,
-                                uchar(1));
-                Add(E, Top, Bottom);
-            };
+            const auto Take = [&](const TEdge& E) { Add(E, Top, Bottom, Touched.data(), size_t(Columns)); };
             if (Bands > 1) {
                 for (uint32_t K = Start[size_t(Band)]; K < Start[size_t(Band) + 1]; ++K)
                     Take(Edges[Order[K]]);
@@ -371,8 +398,9 @@ private:
         return uchar(Smooth ? int(A * 255 + 0.5f) : A >= 0.5f ? 255 : 0);
     }
 
-    // Adds the signed shares of the line within rows Top..Bottom - 1.
-    void Add(const TEdge& E, int Top, int Bottom)
+    // Adds the signed shares of the line within rows Top..Bottom - 1 and
+    // marks the tiles of the cells it adds to (Columns tiles a tile row).
+    void Add(const TEdge& E, int Top, int Bottom, uchar* Touched, size_t Columns)
     {
         float X0 = E.X0, Y0 = E.Y0, X1 = E.X1, Y1 = E.Y1;
         float Dir = 1;
@@ -390,21 +418,26 @@ private:
         if (!std::isfinite(DxDy))
             return;
         const float W = float(FWidth);
-        float X = X0 + (From - Y0) * DxDy;
-        for (int Y = int(From); float(Y) < To; ++Y) {
-            const float Dy = std::min(float(Y + 1), To) - std::max(float(Y), From);
+        int Y = int(From);
+        float Upper = From, X = X0 + (From - Y0) * DxDy;
+        float* C = Cells.data() + size_t(Y - Top) * FStride;
+        for (;;) {
+            const float Lower = std::min(float(Y + 1), To);
+            const float Dy = Lower - Upper;
             const float XNext = X + DxDy * Dy;
             const float D = Dy * Dir;
-            float A = std::clamp(X, 0.0f, W), B = std::clamp(XNext, 0.0f, W);
-            if (A > B)
-                std::swap(A, B);
-            float* C = Cells.data() + size_t(Y - Top) * FStride;
+            const float A = std::clamp(std::min(X, XNext), 0.0f, W), B = std::clamp(std::max(X, XNext), 0.0f, W);
+            uchar* Marks = Touched + size_t(unsigned(Y - Top) / Rows) * Columns;
             const int I0 = int(A);
             const float F0 = A - float(I0);
             if (B <= float(I0 + 1)) {
+                // Within one column (a steep line): the share left of the
+                // line's middle goes to the column, the rest to the next.
                 const float Mid = 0.5f * (A + B) - float(I0);
-                C[I0] += D * (1 - Mid);
+                C[I0] += D - D * Mid;
                 C[I0 + 1] += D * Mid;
+                Marks[unsigned(I0) / Rows] = 1;
+                Marks[unsigned(I0 + 1) / Rows] = 1;
             } else {
                 const float Slope = 1 / (B - A);
                 const int I1 = int(std::ceil(B));
@@ -421,8 +454,15 @@ private:
                     C[I1 - 1] += D * (1 - Second - float(I1 - I0 - 3) * Slope - Tail);
                 }
                 C[I1] += D * Tail;
+                for (unsigned T = unsigned(I0) / Rows; T <= unsigned(I1) / Rows; ++T)
+                    Marks[T] = 1;
             }
+            if (!(Lower < To))
+                return;
+            Upper = Lower;
             X = XNext;
+            ++Y;
+            C += FStride;
         }
     }
 
