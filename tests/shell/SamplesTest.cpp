@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QSet>
@@ -139,8 +140,17 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
                         Files->reject();
                         return;
                     }
-                    Files->selectFile(Picked);
-                    static_cast<QDialog*>(Files)->accept();
+                    // The name is typed into the file name box, as a user
+                    // does: a selection made while that box has the focus
+                    // would leave it empty, and the dialog would stay open.
+                    auto* Name = Files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(Name, nullptr);
+                    Name->setText(Picked);
+                    static_cast<QDialog*>(Files)->accept(); // protected in the file dialog
+                    if (Files->isVisible()) {
+                        ADD_FAILURE() << "the file choice did not take " << Picked.toStdString();
+                        Files->reject();
+                    }
                 });
                 QTest::mouseClick(Start->RBOldLayout, Qt::LeftButton);
             },
