@@ -37,10 +37,12 @@ struct TPlayedList
     quint64 Clock = 0;
 };
 
+// The list is never destroyed: a field destroyed while the program ends
+// (one of a document that a static object holds) still takes itself off it.
 TPlayedList& PlayedList()
 {
-    static TPlayedList List;
-    return List;
+    static TPlayedList* const List = new TPlayedList;
+    return *List;
 }
 
 qint64 BytesOf(const QRect& device)
