@@ -36,20 +36,25 @@ struct TCanvas
         return c;
     }
     // Runs of "dark" pixels along row y as (start, length).
-    std::vector<std::pair<int, int>> DarkRuns(int y)
+    std::vector<std::pair<int, int>> DarkRuns(int y) { return DarkRunsAlong(true, y); }
+    // The same down column x.
+    std::vector<std::pair<int, int>> DarkRunsDown(int x) { return DarkRunsAlong(false, x); }
+
+    std::vector<std::pair<int, int>> DarkRunsAlong(bool Row, int At)
     {
         G.reset();
         std::vector<std::pair<int, int>> runs;
         int start = -1;
-        for (int x = 0; x <= Bitmap.GetWidth(); ++x) {
+        const int n = Row ? Bitmap.GetWidth() : Bitmap.GetHeight();
+        for (int i = 0; i <= n; ++i) {
             ARGB c = kWhite;
-            if (x < Bitmap.GetWidth())
-                Bitmap.GetPixel(x, y, c);
+            if (i < n)
+                Bitmap.GetPixel(Row ? i : At, Row ? At : i, c);
             const bool dark = GetRed(c) < 128;
             if (dark && start < 0)
-                start = x;
+                start = i;
             if (!dark && start >= 0) {
-                runs.emplace_back(start, x - start);
+                runs.emplace_back(start, i - start);
                 start = -1;
             }
         }
@@ -205,21 +210,7 @@ TEST(TGPGraphics, DashedLinesKeepTheirEndsAndRunDown)
     TGPPen plain(kBlack, 4);
     plain.SetDashStyle(TGPDashStyle::DashDot);
     down.G->DrawLine(plain, 20, 10, 20, 190);
-    down.G.reset();
-    std::vector<std::pair<int, int>> runs;
-    int start = -1;
-    for (int y = 0; y <= 200; ++y) {
-        ARGB c = kWhite;
-        if (y < 200)
-            down.Bitmap.GetPixel(20, y, c);
-        const bool dark = GetRed(c) < 128;
-        if (dark && start < 0)
-            start = y;
-        if (!dark && start >= 0) {
-            runs.emplace_back(start, y - start);
-            start = -1;
-        }
-    }
+    const auto runs = down.DarkRunsDown(20);
     const std::vector<std::pair<int, int>> expected = {{10, 12}, {26, 4}, {34, 12}, {50, 4}};
     ASSERT_GE(runs.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
