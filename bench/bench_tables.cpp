@@ -103,6 +103,12 @@ void BM_TableEffects100(benchmark::State& state)
     if (turned)
         f->SetAngle(30);
     const QImage image = Redraw(state, *f);
+    if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE")) {
+        QString path = qEnvironmentVariable("MV_BENCH_PICTURE");
+        path.insert(path.lastIndexOf(u'.') < 0 ? path.size() : path.lastIndexOf(u'.'),
+                    turned ? QStringLiteral("-effekte-gedreht") : QStringLiteral("-effekte"));
+        image.save(path);
+    }
 }
 BENCHMARK(BM_TableEffects100)
     ->Arg(0)

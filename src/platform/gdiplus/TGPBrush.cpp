@@ -91,12 +91,10 @@ bool FillRectangles(QPainter& Painter, const QPainterPath& Area, const QColor& C
     pointers.reserve(rects.size());
     for (size_t i = 0; i < rects.size(); ++i) {
         const QRectF& r = rects[i];
-        QPolygonF& p = polygons.emplace_back();
         // each corner as the path has it, so the fill rule counts the turn
-        if (turns[i] > 0)
-            p << r.topLeft() << r.topRight() << r.bottomRight() << r.bottomLeft();
-        else
-            p << r.topLeft() << r.bottomLeft() << r.bottomRight() << r.topRight();
+        const QPolygonF& p = turns[i] > 0
+            ? polygons.emplace_back(QPolygonF {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+            : polygons.emplace_back(QPolygonF {r.topLeft(), r.bottomLeft(), r.bottomRight(), r.topRight()});
         pointers.push_back(&p);
     }
     TCoverageFill coverage;

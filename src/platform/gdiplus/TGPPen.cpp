@@ -231,6 +231,10 @@ struct TPiece
 QPolygonF SubPolyline(const QPolygonF& p, const std::vector<double>& cum, double from, double to)
 {
     QPolygonF out;
+    // The corners strictly between the two positions.
+    const auto first = std::upper_bound(cum.begin(), cum.end(), from);
+    const auto last = std::max(first, std::lower_bound(cum.begin(), cum.end(), to));
+    out.reserve(qsizetype(last - first) + 2);
     auto pointAt = [&](double s) {
         size_t i = size_t(std::upper_bound(cum.begin(), cum.end(), s) - cum.begin());
         if (i == 0)
@@ -242,11 +246,34 @@ QPolygonF SubPolyline(const QPolygonF& p, const std::vector<double>& cum, double
         return p[qsizetype(i - 1)] + (p[qsizetype(i)] - p[qsizetype(i - 1)]) * t;
     };
     out.append(pointAt(from));
-    for (size_t i = 0; i < cum.size(); ++i)
-        if (cum[i] > from && cum[i] < to)
-            out.append(p[qsizetype(i)]);
+    for (auto i = first; i < last; ++i)
+        out.append(p[qsizetype(i - cum.begin())]);
     out.append(pointAt(to));
     return out;
+}
+
+// The point at arc length s along the straight line from p0 to p1 of
+// length total, as SubPolyline places the ends of a piece.
+QPointF PointOnLine(const QPointF& p0, const QPointF& p1, double total, double s)
+{
+    if (s < 0)
+        return p0;
+    if (s >= total)
+        return p1;
+    const double t = total > 0 ? s / total : 0;
+    return p0 + (p1 - p0) * t;
+}
+
+// A straight piece's body: its rectangle, positively turning.
+void AddStraightBody(QPainterPath& out, const QPointF& a, const QPointF& b, double half)
+{
+    const QPointF d = Unit(b - a);
+    const QPointF n(-d.y() * half, d.x() * half);
+    QPolygonF quad {a - n, b - n, b + n, a + n};
+    if (SignedPolygonArea(quad) < 0)
+        std::reverse(quad.begin(), quad.end());
+    out.addPolygon(quad);
+    out.closeSubpath();
 }
 
 void AddCapShape(QPainterPath& out, int cap, const QPointF& end, const QPointF& outward, double half)
@@ -501,6 +528,14 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                 period += v * w;
             if (period <= 0 || total <= 0)
                 continue;
+            // A straight line with flat dash ends: each dash is its
+            // rectangle, added here without a piece of its own.
+            const bool straight = !fig.Closed && line.size() == 2 && FCompound.size() < 2 && FDashCap == TGPDashCap::Flat;
+            if (!straight) {
+                // One piece per dash of each period, and one more at each end.
+                const double dashes = (total / period + 2) * double((FDashPattern.size() + 1) / 2);
+                pieces.reserve(size_t(std::min(dashes, 65536.0)));
+            }
             // Phase: where in the pattern the figure starts.
             double phase = std::fmod(double(FDashOffset) * w, period);
             if (phase < 0)
@@ -517,7 +552,16 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                 const double len = FDashPattern[k] * w;
                 if (k % 2 == 0) {
                     const double a = std::max(pos, 0.0), b = std::min(pos + len, total);
-                    if (b > a || (b == a && FDashCap != TGPDashCap::Flat)) {
+                    if (straight && b > a) {
+                        const QPointF from = PointOnLine(line[0], line[1], total, a);
+                        const QPointF to = PointOnLine(line[0], line[1], total, b);
+                        if (from != to && SegLength(from, to) > 0)
+                            AddStraightBody(out, from, to, half);
+                        if (a <= 0)
+                            AddCap(out, int(FStartCap), from, Unit(from - to), half);
+                        if (b >= total)
+                            AddCap(out, int(FEndCap), to, Unit(to - from), half);
+                    } else if (b > a || (b == a && FDashCap != TGPDashCap::Flat)) {
                         TPiece piece;
                         piece.Points = SubPolyline(line, cum, a, b);
                         const bool atStart = !fig.Closed && a <= 0;
@@ -526,7 +570,7 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                         piece.EndCap = atEnd ? int(FEndCap) : -1;
                         piece.DashCapStart = !atStart;
                         piece.DashCapEnd = !atEnd;
-                        pieces.push_back(piece);
+                        pieces.push_back(std::move(piece));
                     }
                 }
                 pos += len;
@@ -569,9 +613,8 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                 piece.Points = body;
             }
 
-            // The body.
+            // The body (a straight dash goes to the area directly).
             QPainterPath body;
-            body.setFillRule(Qt::WindingFill);
             const bool hasBody = piece.Points.size() >= 2 && SegLength(piece.Points.front(), piece.Points.back()) + bodyLen > 0
                 && !(piece.Points.size() == 2 && piece.Points[0] == piece.Points[1]);
             if (hasBody) {
@@ -608,16 +651,8 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                         }
                     }
                 } else if (!inset && !piece.Closed && piece.Points.size() == 2) {
-                    // A straight dash or line: its rectangle, positively turning.
-                    const QPointF a = piece.Points[0], b = piece.Points[1];
-                    const QPointF d = Unit(b - a);
-                    const QPointF n(-d.y() * half, d.x() * half);
-                    QPolygonF quad;
-                    quad << a - n << b - n << b + n << a + n;
-                    if (SignedPolygonArea(quad) < 0)
-                        std::reverse(quad.begin(), quad.end());
-                    body.addPolygon(quad);
-                    body.closeSubpath();
+                    // A straight dash or line.
+                    AddStraightBody(out, piece.Points[0], piece.Points[1], half);
                 } else {
                     QPainterPathStroker stroker;
                     stroker.setWidth(inset ? 2 * w : w);

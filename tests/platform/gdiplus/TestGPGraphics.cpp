@@ -36,20 +36,25 @@ struct TCanvas
         return c;
     }
     // Runs of "dark" pixels along row y as (start, length).
-    std::vector<std::pair<int, int>> DarkRuns(int y)
+    std::vector<std::pair<int, int>> DarkRuns(int y) { return DarkRunsAlong(true, y); }
+    // The same down column x.
+    std::vector<std::pair<int, int>> DarkRunsDown(int x) { return DarkRunsAlong(false, x); }
+
+    std::vector<std::pair<int, int>> DarkRunsAlong(bool Row, int At)
     {
         G.reset();
         std::vector<std::pair<int, int>> runs;
         int start = -1;
-        for (int x = 0; x <= Bitmap.GetWidth(); ++x) {
+        const int n = Row ? Bitmap.GetWidth() : Bitmap.GetHeight();
+        for (int i = 0; i <= n; ++i) {
             ARGB c = kWhite;
-            if (x < Bitmap.GetWidth())
-                Bitmap.GetPixel(x, y, c);
+            if (i < n)
+                Bitmap.GetPixel(Row ? i : At, Row ? At : i, c);
             const bool dark = GetRed(c) < 128;
             if (dark && start < 0)
-                start = x;
+                start = i;
             if (!dark && start >= 0) {
-                runs.emplace_back(start, x - start);
+                runs.emplace_back(start, i - start);
                 start = -1;
             }
         }
@@ -182,6 +187,35 @@ TEST(TGPGraphics, DashArraysInPenWidths)
     EXPECT_EQ(runs[0], std::make_pair(10, 8));
     EXPECT_EQ(runs[1], std::make_pair(22, 10));
     EXPECT_EQ(TGPPen().SetDashPattern({1, 0}), TGPStatus::InvalidParameter);
+}
+
+TEST(TGPGraphics, DashedLinesKeepTheirEndsAndRunDown)
+{
+    // The line's own caps sit on the first and the last dash.
+    TCanvas cv(200, 40);
+    TGPPen pen(kBlack, 4);
+    pen.SetDashStyle(TGPDashStyle::Dash);
+    pen.SetLineCap(TGPLineCap::RoundAnchor, TGPLineCap::ArrowAnchor, TGPDashCap::Flat);
+    cv.G->DrawLine(pen, 10, 20, 190, 20);
+    // Three pixels off the middle, beyond the stroke: only the caps.
+    const auto above = cv.DarkRuns(17);
+    ASSERT_EQ(above.size(), 2u);
+    EXPECT_LE(above[0].first, 8);
+    EXPECT_GE(above[0].first + above[0].second, 12);
+    EXPECT_GE(above[1].first, 182);
+    EXPECT_LE(above[1].first + above[1].second, 190);
+
+    // A line down the page is dashed as one across it.
+    TCanvas down(40, 200);
+    TGPPen plain(kBlack, 4);
+    plain.SetDashStyle(TGPDashStyle::DashDot);
+    down.G->DrawLine(plain, 20, 10, 20, 190);
+    const auto runs = down.DarkRunsDown(20);
+    const std::vector<std::pair<int, int>> expected = {{10, 12}, {26, 4}, {34, 12}, {50, 4}};
+    ASSERT_GE(runs.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(runs[i], expected[i]) << i;
+    EXPECT_EQ(runs.back().first + runs.back().second, 190);
 }
 
 TEST(TGPGraphics, DashCapsStayInsideTheDash)
