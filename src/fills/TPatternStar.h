@@ -12,7 +12,10 @@
 #include "fills/TPatternFill.h"
 #include "foundation/drawing/TLineStyle.h"
 
+#include <QPainterPath>
+
 #include <memory>
+#include <optional>
 
 class TGPExtPen;
 
@@ -56,5 +59,12 @@ protected:
     void ReachLengths(std::vector<float*>& Lengths) override;
 
 private:
+    // Draws the outline of the element around C with the pen.
+    void DrawOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, const TGPPointF& C);
+
     std::unique_ptr<TGPExtPen> FPen;
+    // While a draw runs: the pen's band around the element at the origin,
+    // in world units, built by the first element that needs it; every
+    // element is the same shape, so the others move it into place.
+    std::optional<QPainterPath> FOutline;
 };
