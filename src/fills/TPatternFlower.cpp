@@ -107,8 +107,26 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         Brush = RingPaint->NextBrush();
     const int N = DrawnMembers();
     const bool Overlap = N >= 2 && RingPaint->IsOpaque();
-    const float Side = GetElementSize().Width;
-    const TGPRectF ElementArea(C.X - Side, C.Y - Side, 2 * Side, 2 * Side);
+    // The surroundings of the last member: a square around its turned
+    // middle that holds its unturned bounds in any turn, widened by the
+    // pen and two device pixels. A small clip here is quickly built.
+    TGPRectF ElementArea;
+    if (Overlap) {
+        const TGPRectF B = Path.GetBounds();
+        const TGPPointF Mid = RotatePointF(C, TGPPointF(B.X + B.Width / 2, B.Y + B.Height / 2),
+                                           float(MemberAngle(N - 1) * RadPerDegree));
+        const QTransform T = G.WorldToDevice();
+        const double Scale = std::sqrt(std::fabs(T.determinant()));
+        const double Pixel = Scale > 0 ? 1.0 / Scale : 0;
+        const double Half = std::hypot(double(B.Width), double(B.Height)) / 2 +
+                            (FRingPen ? double(FRingPen->GetWidth()) : 0) + 2 * Pixel;
+        if (std::isfinite(Half) && std::isfinite(Mid.X) && std::isfinite(Mid.Y))
+            ElementArea = TGPRectF(float(Mid.X - Half), float(Mid.Y - Half), float(2 * Half), float(2 * Half));
+        else {
+            const float Side = GetElementSize().Width;
+            ElementArea = TGPRectF(C.X - Side, C.Y - Side, 2 * Side, 2 * Side);
+        }
+    }
     for (int K = 0; K < N; ++K) {
         TGraphicsStateSaver State(G);
         if (K == N - 1 && Overlap) {
