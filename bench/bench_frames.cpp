@@ -9,14 +9,13 @@
 // ranges and the pattern dialog's rule that the parts A to H sum to more
 // than 5 and at most 100 percent), with all their lines or bands, at screen
 // zoom (goal: under 100 ms) and at 300 dpi.
+#include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TFeldRahmen.h"
 #include "fills/TFillInfo.h"
 #include "foundation/drawing/TMyGraphics.h"
-#include "foundation/textpaths/ProgramFonts.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -195,11 +194,5 @@ BENCHMARK(BM_FrameLinesDialogWorst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RegisterProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithProgramFonts(argc, argv);
 }

@@ -5,13 +5,12 @@
 // (median of five) on one core. Reference, in the same run: the first
 // paint of a new field, which parses and plays the records.
 // MV_BENCH_EMF names another metafile to paint instead.
+#include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TFeldGrafik.h"
 #include "foundation/drawing/TMyGraphics.h"
-#include "foundation/textpaths/ProgramFonts.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -88,11 +87,5 @@ BENCHMARK(BM_GraphicFieldPaint)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RegisterProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithProgramFonts(argc, argv);
 }

@@ -10,13 +10,12 @@
 // each cell: cell shadow, a raised cell frame, column fills over the whole
 // column with their heads, the head fill over the whole row; also turned
 // by 30 degrees.
+#include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "document/TTabSpalte.h"
 #include "foundation/drawing/TMyGraphics.h"
-#include "foundation/textpaths/ProgramFonts.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -121,11 +120,5 @@ BENCHMARK(BM_TableEffects100)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RegisterProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithProgramFonts(argc, argv);
 }

@@ -25,7 +25,6 @@
 #include "text/TTextInfo.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -227,11 +226,8 @@ TEST_F(TGrafikTextDialogFixture, EveryControlsValueSurvivesSavingAndReading)
             EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
         }
         ASSERT_TRUE(Case.Reached(Fresh));
-        QByteArray Bytes = FeldRecord(Fresh);
-        QBuffer B(&Bytes);
-        B.open(QIODevice::ReadOnly);
-        TReader R(B);
-        std::unique_ptr<TFeldBasis> Read = ReadFeldRecord(R, nullptr);
+        std::unique_ptr<TFeldBasis> Read;
+        ReadTyped(FeldRecord(Fresh), [&](TReader& R) { Read = ReadFeldRecord(R, nullptr); });
         auto* G = dynamic_cast<TFeldGrafikText*>(Read.get());
         ASSERT_NE(G, nullptr);
         EXPECT_TRUE(Case.Reached(*G));

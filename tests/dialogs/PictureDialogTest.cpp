@@ -122,6 +122,21 @@ void Key(QWidget* W, Qt::Key K)
     QTest::keyClick(W, K);
 }
 
+// On the colour page one step brighter, then on the original the middle
+// of the picture dragged as its section, and the preview shown.
+void BrightenAndCropTheMiddle(TOpenBilder& Open)
+{
+    Open.ShowPreview(Open.D.TSFarbe);
+    Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
+    Open.ShowPreview(Open.D.TSOriginal);
+    Click(Open.D.RBBildAusschnitt);
+    Open.D.PBOriginalBild->repaint();
+    const QRect R = Open.D.OriginalDrawRect();
+    Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
+              R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
+    Open.ShowPreview(Open.D.TSVorschau);
+}
+
 // A photo of 3000 x 2000, larger than any preview, with detail in every
 // pixel.
 QImage DetailedPhoto()
@@ -446,15 +461,7 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
                 Click(Open.D.BtnBQZwAblage);
             }
             ASSERT_EQ(Open.D.SourcePicture().size(), Photo.size());
-            Open.ShowPreview(Open.D.TSFarbe);
-            Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
-            Open.ShowPreview(Open.D.TSOriginal);
-            Click(Open.D.RBBildAusschnitt);
-            Open.D.PBOriginalBild->repaint();
-            const QRect R = Open.D.OriginalDrawRect();
-            Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
-                      R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
-            Open.ShowPreview(Open.D.TSVorschau);
+            BrightenAndCropTheMiddle(Open);
             if (Row.FromFile)
                 SaveScreenshot(&Open.D, QStringLiteral("bilder-grosses-foto"));
             const QImage Preview = Open.D.ProcessedPicture();
@@ -573,15 +580,7 @@ TEST_F(TPictureDialogFixture, ALargeJpegIsShownFromAPreviewDecodedForItsBoxes)
         EXPECT_EQ(Open.D.SourceSize(), Photo.size());
         EXPECT_FALSE(Open.D.SourceDecoded());
         EXPECT_LE(Open.D.PreviewSource().width(), 1500);
-        Open.ShowPreview(Open.D.TSFarbe);
-        Key(Open.D.TBHelligkeit, Qt::Key_PageUp);
-        Open.ShowPreview(Open.D.TSOriginal);
-        Click(Open.D.RBBildAusschnitt);
-        Open.D.PBOriginalBild->repaint();
-        const QRect R = Open.D.OriginalDrawRect();
-        Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
-                  R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
-        Open.ShowPreview(Open.D.TSVorschau);
+        BrightenAndCropTheMiddle(Open);
         EXPECT_FALSE(Open.D.SourceDecoded());
         EXPECT_NEAR(Open.D.CropRect().left(), 600, 20);
         EXPECT_NEAR(Open.D.CropRect().right(), 2400, 20);
