@@ -1,6 +1,8 @@
 // Each pattern kind, and each tile shape, filling an A4 page at 300 dpi
 // (2480 x 3508 pixels; the pattern sees the page in tenths of a millimetre)
 // with its default settings. Goal: every kind under 50 ms for the page.
+// BM_ReferenceGradientPage, in the same run, shows the machine's speed at
+// that moment: the page cleared and filled with one gradient by Qt.
 // Kinds that draw from a prepared tile (threads, gingham, tartan, rhombus)
 // are measured drawing; their tile is built once when they are made.
 //
@@ -27,6 +29,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +102,27 @@ void BM_Pattern(benchmark::State& State)
 }
 BENCHMARK(BM_Pattern)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
+// The reference beside the kinds, run with them: the page cleared and
+// filled with one diagonal gradient of two colours by Qt's own painter, the
+// least a pattern that paints the whole page pays.
+void BM_ReferenceGradientPage(benchmark::State& State)
+{
+    QLinearGradient Gradient(0, 0, 60, 60);
+    Gradient.setColorAt(0, QColor(0, 0, 255));
+    Gradient.setColorAt(1, QColor(0, 255, 255));
+    Gradient.setSpread(QGradient::RepeatSpread);
+    for (auto _ : State) {
+        Page().fill(Qt::white);
+        QPainter Painter(&Page());
+        Painter.setRenderHint(QPainter::Antialiasing);
+        Painter.fillRect(Page().rect(), Gradient);
+        Painter.end();
+        benchmark::DoNotOptimize(Page().constBits());
+    }
+    State.SetItemsProcessed(State.iterations() * PageW * PageH);
+}
+BENCHMARK(BM_ReferenceGradientPage)->Unit(benchmark::kMillisecond);
+
 // Stripes at 0, 45 and 90 degrees, with the default gradient paint and
 // with a plain colour.
 void BM_StripesAngle(benchmark::State& State)
@@ -146,6 +171,18 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Blumen: Haarbreite",
          With<TPatternFlower>([](auto& P) { P.CentreRadius = P.RingDistance = P.PetalLength = P.PetalWidth = Hair; })},
         {"Blumen: Rasterabstand -Element", With<TPatternFlower>([](auto& P) { P.SpacingX = P.SpacingY = -123.99f; })},
+        {"Blumen: Rasterabstand -Element + 4",
+         With<TPatternFlower>([](auto& P) { P.SpacingX = P.SpacingY = -(2 * (P.CentreRadius + P.RingDistance + P.PetalLength) - 4); })},
+        {"Blumen: Zwerge", With<TPatternFlower>([](auto& P) { P.CentreRadius = P.RingDistance = P.PetalLength = P.PetalWidth = 1; })},
+        {"Kreise: Zwerge", With<TPatternCircles>([](auto& P) { P.CentreRadius = 2; P.RingDistance = P.SatelliteRadius = 1; })},
+        {"Kreise: Zwerge bunt", With<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 2;
+             P.RingDistance = P.SatelliteRadius = 1;
+             P.EachOwnColour = true;
+             P.RingPaint = TPatternFill::CreateColor(0xFF0000FF);
+             P.RingPaint->AddColor(0xFFFF0000);
+             P.RingPaint->AddColor(0xFF00FF00);
+         })},
         {"Kreise: Satelliten 1e30", With<TPatternCircles>([](auto& P) { P.SatelliteRadius = Huge; })},
         {"Kreise: Anzahl INT_MAX", With<TPatternCircles>([](auto& P) { P.RingCount = INT_MAX; })},
         {"Kreise: Versatz 1e30", With<TPatternCircles>([](auto& P) { P.OffsetX = P.OffsetY = -Huge; })},
@@ -153,6 +190,7 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Sterne: Wölbung -1e30", With<TPatternStar>([](auto& P) { P.SetConcavity(-Huge); })},
         {"Sterne: Ecken 360", With<TPatternStar>([](auto& P) { P.SetCorners(360); })},
         {"Sterne: Haarbreite", With<TPatternStar>([](auto& P) { P.SetRadius(Hair); })},
+        {"Sterne: Zwerge", With<TPatternStar>([](auto& P) { P.SetRadius(2); })},
         {"Strahlen: Länge 1e30", With<TPatternRays>([](auto& P) { P.RayEnd = Huge; P.RayLine.Visible = true; })},
         {"Strahlen: Zentrum 1e6", With<TPatternRays>([](auto& P) { P.CentreSize = 1e6f; })},
         {"Strahlen: Mitte 1e30", With<TPatternRays>([](auto& P) { P.CentreX = P.CentreY = Huge; })},
@@ -227,7 +265,7 @@ void BM_WorstRecord(benchmark::State& State)
     DrawWorstRecord(State, Field, TGPRectF(0, 0, 800, 500));
 }
 BENCHMARK(BM_WorstRecord)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 49, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_WorstRecordPage(benchmark::State& State)
@@ -237,7 +275,7 @@ void BM_WorstRecordPage(benchmark::State& State)
                                  : std::string(WorstRecords()[size_t(State.range(0))].first));
 }
 BENCHMARK(BM_WorstRecordPage)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 44, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 49, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -50,6 +50,11 @@ long long DeviceCellBound(const TGPGraphics& Graphics, const TGPRectF& Rect)
     return std::max(MinCellBound, (long long)(Cells));
 }
 
+int ColourCycle(const TPatternFill& Paint)
+{
+    return Paint.IsRandom() ? 8 : std::max(1, Paint.ElementColorCount());
+}
+
 void FillEvenly(TGPGraphics& Graphics, const TGPRectF& Area, TPatternFill& Paint, double Share)
 {
     if (Paint.Kind == pfColors && !Paint.Colors.empty()) {

@@ -58,6 +58,9 @@ class TPatternFill;
 // is the part of the area the repeats cover, which scales the mixed
 // colour's alpha.
 void FillEvenly(TGPGraphics& Graphics, const TGPRectF& Area, TPatternFill& Paint, double Share = 1);
+// The colours Paint steps through from one element to the next: those of a
+// colour list, a few for one in random order, else 1.
+int ColourCycle(const TPatternFill& Paint);
 
 // ---- lengths within reach of the rectangle
 //

@@ -7,7 +7,14 @@
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
+#include "platform/gdiplus/TGPBrush.h"
+#include "platform/gdiplus/TGPTextureBrush.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -256,8 +263,226 @@ void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
+    if (DrawThroughTile(Graphics, Rect))
+        return;
     TGPGraphicsPath Scratch;
     WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
+}
+
+namespace {
+
+// How many periods of Period device pixels (at most MaxSide pixels in all,
+// a multiple of Step) come closest to a whole number of pixels: a tile of
+// that many periods repeats with the least drift.
+int PeriodsNearWholePixels(double Period, int Step, double MaxSide)
+{
+    int Best = Step;
+    double BestMiss = 1;
+    for (int K = Step; K * Period <= MaxSide || K == Step; K += Step) {
+        const double Span = K * Period;
+        const double Miss = std::fabs(Span - std::round(Span)) / Span;
+        if (std::round(Span) >= 1 && Miss < BestMiss) {
+            Best = K;
+            BestMiss = Miss;
+        }
+    }
+    return Best;
+}
+
+} // namespace
+
+struct TPatternRepeat::TTileFrame
+{
+    // The element's size and the grid's steps, in world units.
+    double EW = 0, EH = 0, SX = 0, SY = 0;
+    // The walk's first point and the tile's corner.
+    double X0 = 0, Y0 = 0, OX = 0, OY = 0;
+    // World to tile pixels: X * A + TX, Y * D + TY.
+    double A = 1, D = 1, TX = 0, TY = 0;
+    // The tile's size in pixels and the world span it repeats by.
+    double TW = 0, TH = 0, SpanX = 0, SpanY = 0;
+    // The part of the rectangle the walk covers, in world units.
+    QRectF Area;
+
+    // The tile's pixels to world units.
+    QTransform TileToWorld() const { return QTransform(1 / A, 0, 0, 1 / D, -TX / A, -TY / D); }
+};
+
+bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& F) const
+{
+    const TGPRectF Size = GetElementSize();
+    F.EW = Size.Width;
+    F.EH = Size.Height;
+    F.SX = double(SpacingX) + F.EW;
+    F.SY = double(SpacingY) + F.EH;
+    if (!(F.EW > 0) || !(F.EH > 0) || !(F.SX > 0) || !(F.SY > 0) || !std::isfinite(F.SX) || !std::isfinite(F.SY) ||
+        !RepeatResolves(Graphics, F.SX, F.SY))
+        return false;
+    // The elements the walk would visit over the rectangle, about.
+    const double Walked = (double(Rect.Width) / F.SX + 2) * (double(Rect.Height) / F.SY + 2);
+    if (!(Walked > MaxWalkedElements))
+        return false;
+    // One period of the grid: a step each way, two for staggered rows (the
+    // odd rows start a step to the left); with a colour list as many
+    // periods each way as it has colours, so that the colours change from
+    // element to element within the tile as along a walk.
+    const int Colours = std::clamp(ElementColourCycle(), 1, 16);
+    const double PW = Staggered ? 2 * F.SX : F.SX, PH = Staggered ? 2 * F.SY : F.SY;
+    // On an upright device the tile is drawn at the device's own scale
+    // from a whole device pixel, over as many periods as come closest to
+    // whole pixels, so that it is laid out without resampling; on a turned
+    // device at about the device's resolution.
+    const QTransform ToDevice = Graphics.WorldToDevice();
+    const bool Upright = ToDevice.m12() == 0 && ToDevice.m21() == 0 && ToDevice.m11() > 0 && ToDevice.m22() > 0;
+    if (Upright) {
+        F.A = ToDevice.m11();
+        F.D = ToDevice.m22();
+        F.TW = std::round(PeriodsNearWholePixels(PW * F.A, Colours, 256) * PW * F.A);
+        F.TH = std::round(PeriodsNearWholePixels(PH * F.D, Colours, 256) * PH * F.D);
+        F.SpanX = F.TW / F.A;
+        F.SpanY = F.TH / F.D;
+    } else {
+        const double Scale = DevicePixelsPerUnit(Graphics);
+        F.SpanX = PW * Colours;
+        F.SpanY = PH * Colours;
+        F.TW = std::ceil(F.SpanX * Scale);
+        F.TH = std::ceil(F.SpanY * Scale);
+        F.A = F.TW / F.SpanX;
+        F.D = F.TH / F.SpanY;
+    }
+    if (!(F.TW >= 1 && F.TH >= 1) || F.TW > MaxPatternTileSide || F.TH > MaxPatternTileSide ||
+        F.TW * F.TH > double(MaxPatternTilePixels))
+        return false;
+    // The tile's corner half a step before the walk's first point (an
+    // element that keeps within its step lies within its cell), moved onto
+    // a whole device pixel on an upright device.
+    F.X0 = double(Rect.X) + F.EW / 2 + OffsetX;
+    F.Y0 = double(Rect.Y) + F.EH / 2 + OffsetY;
+    F.OX = F.X0 - F.SX / 2;
+    F.OY = F.Y0 - F.SY / 2;
+    if (Upright) {
+        F.OX = (std::floor(F.A * F.OX + ToDevice.dx()) - ToDevice.dx()) / F.A;
+        F.OY = (std::floor(F.D * F.OY + ToDevice.dy()) - ToDevice.dy()) / F.D;
+    }
+    F.TX = -F.A * F.OX;
+    F.TY = -F.D * F.OY;
+    // The walk starts at its first point: the cells before the first row
+    // and column stay empty.
+    const double FirstX = (Staggered ? F.X0 - F.SX : F.X0) - std::max(F.SX, F.EW) / 2;
+    const double FirstY = F.Y0 - std::max(F.SY, F.EH) / 2;
+    const double Left = std::max(double(Rect.X), FirstX), Top = std::max(double(Rect.Y), FirstY);
+    const double Right = double(Rect.X) + Rect.Width, Bottom = double(Rect.Y) + Rect.Height;
+    F.Area = QRectF(QPointF(Left, Top), QPointF(Right, Bottom));
+    return Right > Left && Bottom > Top;
+}
+
+void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<void(const TGPPointF&)>& Visit) const
+{
+    // Every element that reaches into the tile, with an element's size and
+    // a step to spare each way, row by row as the walk goes. Of more than a
+    // tile's worth of elements that overlap (elements far larger than
+    // their step), the last ones are drawn: they lie on top.
+    const double MX = std::max(F.EW, F.SX) + F.SX, MY = std::max(F.EH, F.SY) + F.SY;
+    const double ColumnStep = Staggered ? 2 * F.SX : F.SX;
+    const long long FirstRow = (long long)std::floor((F.OY - MY - F.Y0) / F.SY);
+    const long long LastRow = (long long)std::ceil((F.OY + F.SpanY + MY - F.Y0) / F.SY);
+    const long long Columns = (long long)std::ceil((F.SpanX + 2 * MX) / ColumnStep) + 2;
+    constexpr long long MaxTileElements = 20000;
+    const long long Skipped = std::max(0LL, (LastRow - FirstRow + 1) * Columns - MaxTileElements);
+    for (long long Row = FirstRow + Skipped / Columns; Row <= LastRow; ++Row) {
+        const double Y = F.Y0 + double(Row) * F.SY;
+        const double RowStart = (Staggered && (Row & 1) != 0) ? F.X0 - F.SX : F.X0;
+        const double First = RowStart + std::floor((F.OX - MX - RowStart) / ColumnStep) * ColumnStep;
+        for (long long Col = Row == FirstRow + Skipped / Columns ? Skipped % Columns : 0; Col < Columns; ++Col)
+            Visit(TGPPointF(float(First + double(Col) * ColumnStep), float(Y)));
+    }
+}
+
+bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect)
+{
+    TTileFrame F;
+    if (!MakeTileFrame(Graphics, Rect, F))
+        return false;
+    QImage Tile(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
+    if (Tile.isNull())
+        return false;
+    Tile.fill(Qt::transparent);
+    {
+        TGPGraphics TG(&Tile);
+        TG.SetPageUnit(TGPUnit::Pixel);
+        TG.SetSmoothingMode(Graphics.GetSmoothingMode());
+        TG.SetInterpolationMode(Graphics.GetInterpolationMode());
+        TG.TranslateTransform(float(F.TX), float(F.TY));
+        TG.ScaleTransform(float(F.A), float(F.D));
+        TGPGraphicsPath Scratch;
+        WalkTile(F, [&](const TGPPointF& P) { DrawElement(TG, Scratch, P); });
+    }
+    TGPTextureBrush Brush(Tile, TGPWrapMode::Tile);
+    Brush.SetTransform(TGPMatrix::FromQTransform(F.TileToWorld()));
+    Graphics.FillRectangle(Brush, TGPRectF(F.Area.x(), F.Area.y(), F.Area.width(), F.Area.height()));
+    return true;
+}
+
+bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+{
+    TTileFrame F;
+    QPainter* Painter = Graphics.GetPainter();
+    if (!Painter || !MakeTileFrame(Graphics, Rect, F))
+        return false;
+    const QTransform ToDevice = Graphics.WorldToDevice();
+    QPainterPath Area;
+    Area.addRect(F.Area);
+    const QRect DevRect = TGPRasterTarget::DeviceRect(*Painter, ToDevice.map(Area));
+    if (DevRect.isEmpty())
+        return true;
+    // The outlines of one tile, joined: opaque where an element covers.
+    QImage Mask(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
+    if (Mask.isNull())
+        return false;
+    Mask.fill(Qt::transparent);
+    {
+        TGPGraphics TG(&Mask);
+        TG.SetPageUnit(TGPUnit::Pixel);
+        TG.SetSmoothingMode(Graphics.GetSmoothingMode());
+        TG.TranslateTransform(float(F.TX), float(F.TY));
+        TG.ScaleTransform(float(F.A), float(F.D));
+        const TGPSolidBrush Cover(0xFF000000);
+        TGPGraphicsPath Element, Outline(TGPFillMode::Winding);
+        WalkTile(F, [&](const TGPPointF& P) {
+            Element.Reset();
+            Outline.Reset();
+            AddElement(P, Element);
+            AddFiguresClockwise(Element, Outline);
+            TG.FillPath(Cover, Outline);
+        });
+    }
+    // The other fill over the device pixels of the area (coarser on a
+    // printer page at a high resolution), kept where the outlines cover.
+    const double Scale = TGPRasterTarget::RenderScale(DevRect);
+    const QRect ImageRect = TGPRasterTarget::ScaledRect(DevRect, Scale);
+    const QTransform DeviceToImage = TGPRasterTarget::DeviceToImage(DevRect, Scale);
+    QImage Layer(ImageRect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (Layer.isNull())
+        return false;
+    Layer.fill(Qt::transparent);
+    {
+        TGPGraphics LG(&Layer);
+        LG.SetPageUnit(TGPUnit::Pixel);
+        LG.SetSmoothingMode(Graphics.GetSmoothingMode());
+        LG.SetInterpolationMode(Graphics.GetInterpolationMode());
+        LG.MultiplyTransform(TGPMatrix::FromQTransform(ToDevice * DeviceToImage));
+        Fill.Draw(LG, Rect, 0);
+    }
+    {
+        QPainter Keep(&Layer);
+        Keep.setRenderHint(QPainter::SmoothPixmapTransform);
+        Keep.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QBrush Covered(Mask);
+        Covered.setTransform(F.TileToWorld() * ToDevice * DeviceToImage);
+        Keep.fillRect(Layer.rect(), Covered);
+    }
+    Graphics.DrawDeviceImage(Layer, QRectF(DevRect));
+    return true;
 }
 
 void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
@@ -271,6 +496,8 @@ void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, T
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
+    if (FillThroughTile(Graphics, Rect, Fill))
+        return;
     TGPGraphicsPath Outlines(TGPFillMode::Winding);
     TGPGraphicsPath Element;
     // Outlines only of elements that can reach into the rectangle: the

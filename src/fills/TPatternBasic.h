@@ -138,8 +138,26 @@ protected:
     // While a draw runs: the most members (ring members, corners) one
     // element shows apart on the device (RingMembersShown), else 0.
     int FMostMembers = 0;
+    // How many colours a paint of the elements steps through from one
+    // element to the next (a colour list), 1 when every element draws
+    // alike wherever it stands.
+    virtual int ElementColourCycle() const { return 1; }
 
 private:
+    // More elements than a draw walks one by one: the grid is drawn from
+    // one period of it rendered once at the device's resolution and laid
+    // out as a texture. False (nothing drawn) where no such period can be
+    // built.
+    bool DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect);
+    // The same for the outlines over another fill: that fill is rendered
+    // over the rectangle's device pixels and kept where the tile of
+    // outlines covers them.
+    bool FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
+    struct TTileFrame;
+    bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame) const;
+    // The centres of the elements that reach into the tile, row by row.
+    void WalkTile(const TTileFrame& Frame, const std::function<void(const TGPPointF&)>& Visit) const;
+    static constexpr double MaxWalkedElements = 4000;
     // Walks the grid over Rect for a draw on Graphics: nothing when the
     // elements repeat closer than a device pixel, at most one element per
     // device pixel otherwise.

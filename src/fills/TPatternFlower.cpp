@@ -93,6 +93,11 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     TPatternRepeat::Draw(Graphics, Rect);
 }
 
+int TPatternRing::ElementColourCycle() const
+{
+    return std::max(ColourCycle(*CentrePaint), ColourCycle(*RingPaint));
+}
+
 void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
 {
     const float R = CentreRadius;
@@ -107,22 +112,28 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         Brush = RingPaint->NextBrush();
     const int N = DrawnMembers();
     const bool Overlap = N >= 2 && RingPaint->IsOpaque();
-    // The surroundings of the last member: a square around its turned
-    // middle that holds its unturned bounds in any turn, widened by the
-    // pen and two device pixels. A small clip here is quickly built.
+    // The surroundings of the last member and of the first, which it goes
+    // under: squares around their turned middles that hold their unturned
+    // bounds in any turn, widened by the pen and two device pixels. A small
+    // clip here is quickly built, and as it holds the first member, taking
+    // that member out of it needs no path arithmetic.
     TGPRectF ElementArea;
     if (Overlap) {
         const TGPRectF B = Path.GetBounds();
-        const TGPPointF Mid = RotatePointF(C, TGPPointF(B.X + B.Width / 2, B.Y + B.Height / 2),
-                                           float(MemberAngle(N - 1) * RadPerDegree));
+        const TGPPointF Middle(B.X + B.Width / 2, B.Y + B.Height / 2);
+        const TGPPointF Last = RotatePointF(C, Middle, float(MemberAngle(N - 1) * RadPerDegree));
+        const TGPPointF First = RotatePointF(C, Middle, float(MemberAngle(0) * RadPerDegree));
         const QTransform T = G.WorldToDevice();
         const double Scale = std::sqrt(std::fabs(T.determinant()));
         const double Pixel = Scale > 0 ? 1.0 / Scale : 0;
         const double Half = std::hypot(double(B.Width), double(B.Height)) / 2 +
                             (FRingPen ? double(FRingPen->GetWidth()) : 0) + 2 * Pixel;
-        if (std::isfinite(Half) && std::isfinite(Mid.X) && std::isfinite(Mid.Y))
-            ElementArea = TGPRectF(float(Mid.X - Half), float(Mid.Y - Half), float(2 * Half), float(2 * Half));
-        else {
+        if (std::isfinite(Half) && std::isfinite(Last.X) && std::isfinite(Last.Y) && std::isfinite(First.X) &&
+            std::isfinite(First.Y)) {
+            const double L = std::min(Last.X, First.X) - Half, R = std::max(Last.X, First.X) + Half;
+            const double Tp = std::min(Last.Y, First.Y) - Half, Bt = std::max(Last.Y, First.Y) + Half;
+            ElementArea = TGPRectF(float(L), float(Tp), float(R - L), float(Bt - Tp));
+        } else {
             const float Side = GetElementSize().Width;
             ElementArea = TGPRectF(C.X - Side, C.Y - Side, 2 * Side, 2 * Side);
         }

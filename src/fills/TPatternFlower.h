@@ -57,6 +57,7 @@ protected:
     virtual TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const = 0;
 
     void ReachLengths(std::vector<float*>& Lengths) override;
+    int ElementColourCycle() const override;
 
 private:
     std::unique_ptr<TGPExtPen> FCentrePen;

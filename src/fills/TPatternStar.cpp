@@ -150,6 +150,11 @@ int TPatternStar::DrawnCorners() const
     return FMostMembers > 0 ? std::min(Corners, FMostMembers) : Corners;
 }
 
+int TPatternStar::ElementColourCycle() const
+{
+    return ColourCycle(*Paint);
+}
+
 void TPatternStar::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& C)
 {
     Path.Reset();

@@ -57,6 +57,7 @@ public:
 
 protected:
     void ReachLengths(std::vector<float*>& Lengths) override;
+    int ElementColourCycle() const override;
 
 private:
     // Draws the outline of the element around C with the pen.

@@ -839,3 +839,114 @@ TEST_F(PatternDraw, MembersBeyondTheDialogsAreDrawnAsTheDeviceShowsThem)
     EXPECT_LT(Shown->Corners, 360);
     EXPECT_EQ(DrawOnPage(*Many, TGPRectF(0, 0, 600, 400)), DrawOnPage(*Shown, TGPRectF(0, 0, 600, 400)));
 }
+
+namespace {
+
+// An 80 x 50 mm field at 300 dpi, the pattern seeing it in tenths of a
+// millimetre.
+struct TFieldAt300
+{
+    QImage Image{945, 591, QImage::Format_ARGB32_Premultiplied};
+    const TGPRectF Rect{0, 0, 800, 500};
+
+    TFieldAt300() { Image.fill(Qt::white); }
+    template <class Draw>
+    void Paint(Draw&& D)
+    {
+        TGPGraphics G(&Image);
+        G.SetDeviceResolution(300, 300);
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(0.1f);
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        D(G);
+    }
+    // The share of pixels further than Tolerance from Other's.
+    double Differing(const QImage& Other, int Tolerance) const
+    {
+        qint64 Count = 0;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                Count += ColorDistance(PixelAt(Image, X, Y), PixelAt(Other, X, Y)) > Tolerance;
+        return double(Count) / (qint64(Image.width()) * Image.height());
+    }
+};
+
+} // namespace
+
+TEST_F(PatternDraw, GridsOfManySmallElementsDrawAsTheirWalkDoes)
+{
+    // Thousands of elements under a millimetre: drawn through one period
+    // of the grid, they land where the walk puts them, element by element.
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr()> Make;
+    };
+    const std::vector<TCase> Cases = {
+        {"circles of 0.8 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 2;
+             P.RingDistance = 1;
+             P.SatelliteRadius = 1;
+             P.CentrePaint = Solid(Red);
+             P.RingPaint = Solid(Blue);
+         })},
+        {"staggered flowers of 0.8 mm, offset", MakerOf<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 1;
+             P.RingDistance = 0.5f;
+             P.PetalLength = 2.5f;
+             P.PetalWidth = 1.5f;
+             P.Staggered = true;
+             P.OffsetX = 37;
+             P.OffsetY = 11;
+             P.CentrePaint = Solid(Red);
+             P.RingPaint = Solid(Blue);
+         })},
+        {"stars of 1 mm", MakerOf<TPatternStar>([](auto& P) {
+             P.SetRadius(5);
+             P.Paint = Solid(Blue);
+             // The walk below has no outline pen: that is made by a draw.
+             P.Line.Visible = false;
+         })},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr P = C.Make();
+        auto* Grid = dynamic_cast<TPatternRepeat*>(P.get());
+        ASSERT_NE(Grid, nullptr);
+        TFieldAt300 Drawn, Walked;
+        Drawn.Paint([&](TGPGraphics& G) { P->Draw(G, Drawn.Rect); });
+        Walked.Paint([&](TGPGraphics& G) {
+            TGPGraphicsPath Scratch;
+            Grid->WalkGrid(Walked.Rect, [&](const TGPPointF& At) { Grid->DrawElement(G, Scratch, At); });
+        });
+        // Colours agree but for the rounding of edges a fraction of a
+        // pixel apart; the cells before an offset grid stay empty.
+        EXPECT_LT(Drawn.Differing(Walked.Image, 40), 0.01);
+        if (Grid->OffsetX > 0) {
+            EXPECT_EQ(PixelAt(Drawn.Image, 20, 20), White);
+        }
+    }
+}
+
+TEST_F(PatternDraw, ElementsFarLargerThanTheirStepDrawInBoundedTime)
+{
+    // Flowers 12.4 mm across, one every 0.4 mm: some 25000 of them on the
+    // field, each overlapping a thousand others. Walked one by one over a
+    // layer this took minutes; the last of them lie on top everywhere.
+    TPatternFlower F;
+    F.SpacingX = F.SpacingY = -(2 * (F.CentreRadius + F.RingDistance + F.PetalLength) - 4);
+    F.CentrePaint = Solid(Red);
+    F.RingPaint = Solid(Blue);
+    auto Layer = TFillBlending::CreateSolid(Green);
+    TFieldAt300 Own, OverLayer;
+    Own.Paint([&](TGPGraphics& G) { F.Draw(G, Own.Rect); });
+    OverLayer.Paint([&](TGPGraphics& G) { F.DrawWithFill(G, OverLayer.Rect, *Layer); });
+    int Green_ = 0, Painted = 0, Samples = 0;
+    for (int Y = 100; Y < 591; Y += 7)
+        for (int X = 100; X < 945; X += 7, ++Samples) {
+            Green_ += ColorDistance(PixelAt(OverLayer.Image, X, Y), Green) <= 8;
+            Painted += PixelAt(Own.Image, X, Y) != White;
+        }
+    EXPECT_GT(Green_, Samples * 9 / 10);
+    EXPECT_GT(Painted, Samples * 9 / 10);
+}

@@ -368,6 +368,20 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
             return;
         }
     }
+    // A figure taken out of a clip rectangle that holds it (one member of a
+    // ring put under its neighbour) is the rectangle with the figure as a
+    // hole: with the even-odd rule that needs no path arithmetic.
+    if (clip && Mode == TGPCombineMode::Exclude && Device.fillRule() == Qt::OddEvenFill && !Device.isEmpty()) {
+        RectFigures::TArea a;
+        if (RectFigures::FromPath(*clip, a) && a.Rects.size() == 1 && a.Rects.front().contains(Device.controlPointRect())) {
+            QPainterPath holed;
+            holed.setFillRule(Qt::OddEvenFill);
+            holed.addRect(a.Rects.front());
+            holed.addPath(Device);
+            clip = holed;
+            return;
+        }
+    }
     switch (Mode) {
     case TGPCombineMode::Replace:
         clip = Device;

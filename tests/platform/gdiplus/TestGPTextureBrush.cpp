@@ -70,3 +70,49 @@ TEST(TGPTextureBrush, ClampDrawsThePictureOnceAndTransformMovesIt)
     EXPECT_EQ(PixelAt(Tiled, 0, 0), TexturePicture().pixel(1, 1));
     EXPECT_EQ(PixelAt(Tiled, 3, 3), TexturePicture().pixel(2, 2));
 }
+
+TEST(TGPTextureBrush, ATurnedPictureOfOneColouredRowsPaintsAsItsSampledPixels)
+{
+    // A run of stripes: a band of ten rows from blue to cyan, then fourteen
+    // transparent rows, turned by 37 degrees and stretched, repeated some
+    // thirty times across a smoothly sampled area. The brush paints it as a
+    // gradient along the rows; the colours stay those of sampling the
+    // picture, also after many periods.
+    QImage Rows(7, 24, QImage::Format_ARGB32_Premultiplied);
+    Rows.fill(Qt::transparent);
+    for (int Y = 0; Y < 10; ++Y)
+        for (int X = 0; X < 7; ++X)
+            Rows.setPixel(X, Y, qRgb(0, Y * 25, 255));
+    TGPTextureBrush Brush(Rows, TGPWrapMode::Tile);
+    Brush.ScaleTransform(1.1f, 0.9f, TGPMatrixOrder::Append);
+    Brush.RotateTransform(37, TGPMatrixOrder::Append);
+    Brush.TranslateTransform(13.3f, -4.6f, TGPMatrixOrder::Append);
+    const auto Paint = [&](bool Sampled) {
+        QImage Image(600, 600, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::white);
+        QPainter Painter(&Image);
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        QPainterPath Area;
+        Area.addRect(0, 0, 600, 600);
+        if (Sampled) {
+            QBrush Picture(Rows);
+            Picture.setTransform(Brush.GetTransform().ToQTransform());
+            Painter.fillPath(Area, Picture);
+        } else {
+            Brush.FillDevicePath(Painter, Area, QTransform());
+        }
+        return Image;
+    };
+    const QImage Painted = Paint(false), Sampled = Paint(true);
+    // The gradient's table has 1024 steps per period: an edge from
+    // transparent to blue within one row of 24 is a few levels per step.
+    int Worst = 0, Over = 0;
+    for (int Y = 0; Y < 600; ++Y)
+        for (int X = 0; X < 600; ++X) {
+            const int D = ColorDistance(PixelAt(Painted, X, Y), PixelAt(Sampled, X, Y));
+            Worst = std::max(Worst, D);
+            Over += D > 8;
+        }
+    EXPECT_LE(Worst, 16);
+    EXPECT_LT(Over, 600 * 600 / 100);
+}
