@@ -398,25 +398,33 @@ void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<void(cons
     }
 }
 
+QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphics,
+                                  const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw) const
+{
+    QImage Tile(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
+    if (Tile.isNull())
+        return Tile;
+    Tile.fill(Qt::transparent);
+    TGPGraphics TG(&Tile);
+    TG.SetPageUnit(TGPUnit::Pixel);
+    TG.SetSmoothingMode(Graphics.GetSmoothingMode());
+    TG.SetInterpolationMode(Graphics.GetInterpolationMode());
+    TG.TranslateTransform(float(F.TX), float(F.TY));
+    TG.ScaleTransform(float(F.A), float(F.D));
+    WalkTile(F, [&](const TGPPointF& P) { Draw(TG, P); });
+    return Tile;
+}
+
 bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect)
 {
     TTileFrame F;
     if (!MakeTileFrame(Graphics, Rect, F))
         return false;
-    QImage Tile(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
+    TGPGraphicsPath Scratch;
+    const QImage Tile =
+        RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) { DrawElement(TG, Scratch, P); });
     if (Tile.isNull())
         return false;
-    Tile.fill(Qt::transparent);
-    {
-        TGPGraphics TG(&Tile);
-        TG.SetPageUnit(TGPUnit::Pixel);
-        TG.SetSmoothingMode(Graphics.GetSmoothingMode());
-        TG.SetInterpolationMode(Graphics.GetInterpolationMode());
-        TG.TranslateTransform(float(F.TX), float(F.TY));
-        TG.ScaleTransform(float(F.A), float(F.D));
-        TGPGraphicsPath Scratch;
-        WalkTile(F, [&](const TGPPointF& P) { DrawElement(TG, Scratch, P); });
-    }
     TGPTextureBrush Brush(Tile, TGPWrapMode::Tile);
     Brush.SetTransform(TGPMatrix::FromQTransform(F.TileToWorld()));
     Graphics.FillRectangle(Brush, TGPRectF(F.Area.x(), F.Area.y(), F.Area.width(), F.Area.height()));
@@ -436,26 +444,17 @@ bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     if (DevRect.isEmpty())
         return true;
     // The outlines of one tile, joined: opaque where an element covers.
-    QImage Mask(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
+    const TGPSolidBrush Cover(0xFF000000);
+    TGPGraphicsPath Element, Outline(TGPFillMode::Winding);
+    const QImage Mask = RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) {
+        Element.Reset();
+        Outline.Reset();
+        AddElement(P, Element);
+        AddFiguresClockwise(Element, Outline);
+        TG.FillPath(Cover, Outline);
+    });
     if (Mask.isNull())
         return false;
-    Mask.fill(Qt::transparent);
-    {
-        TGPGraphics TG(&Mask);
-        TG.SetPageUnit(TGPUnit::Pixel);
-        TG.SetSmoothingMode(Graphics.GetSmoothingMode());
-        TG.TranslateTransform(float(F.TX), float(F.TY));
-        TG.ScaleTransform(float(F.A), float(F.D));
-        const TGPSolidBrush Cover(0xFF000000);
-        TGPGraphicsPath Element, Outline(TGPFillMode::Winding);
-        WalkTile(F, [&](const TGPPointF& P) {
-            Element.Reset();
-            Outline.Reset();
-            AddElement(P, Element);
-            AddFiguresClockwise(Element, Outline);
-            TG.FillPath(Cover, Outline);
-        });
-    }
     // The other fill over the device pixels of the area (coarser on a
     // printer page at a high resolution), kept where the outlines cover.
     const double Scale = TGPRasterTarget::RenderScale(DevRect);

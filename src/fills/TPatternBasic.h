@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QImage;
+
 class TReader;
 class TWriter;
 class TGPGraphics;
@@ -157,6 +159,10 @@ private:
     bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame) const;
     // The centres of the elements that reach into the tile, row by row.
     void WalkTile(const TTileFrame& Frame, const std::function<void(const TGPPointF&)>& Visit) const;
+    // The tile with Draw called for every element that reaches into it, on
+    // a surface set up like Graphics; null when it cannot be made.
+    QImage RenderTile(const TTileFrame& Frame, const TGPGraphics& Graphics,
+                      const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw) const;
     static constexpr double MaxWalkedElements = 4000;
     // Walks the grid over Rect for a draw on Graphics: nothing when the
     // elements repeat closer than a device pixel, at most one element per
