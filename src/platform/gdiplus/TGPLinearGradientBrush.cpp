@@ -1,5 +1,7 @@
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 
+#include <QPaintEngine>
+
 #include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <QLinearGradient>
@@ -181,9 +183,24 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
     const QPointF Start(-T0 * Tx / L2, -T0 * Ty / L2);
     QLinearGradient Gradient(Start, Start + QPointF(Tx / L2, Ty / L2));
     Gradient.setStops(Stops);
-    Gradient.setSpread(FWrap == TGPWrapMode::Clamp                                           ? QGradient::PadSpread
-                       : FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY ? QGradient::ReflectSpread
-                                                                                             : QGradient::RepeatSpread);
+    QGradient::Spread Spread = FWrap == TGPWrapMode::Clamp ? QGradient::PadSpread
+        : FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY ? QGradient::ReflectSpread
+                                                                             : QGradient::RepeatSpread;
+    // A PDF or printer writes a repeating gradient as one piece per period
+    // across the whole page: for a small shape (a petal of a pattern) that
+    // is thousands of pieces for every fill. An area that lies within one
+    // period shows the same colours without repeating.
+    const QPaintEngine* Engine = Painter.paintEngine();
+    if (Spread != QGradient::PadSpread && Engine && Engine->type() != QPaintEngine::Raster) {
+        // The area in the gradient's own frame, the parameter along x: its
+        // bounds are those of its curves, not of their control points.
+        const QRectF Span = QTransform(Tx, -Ty, Ty, Tx, T0, 0).map(DeviceArea).boundingRect();
+        // (A rectangle the gradient spans has its ends on its edges, a
+        // rounding error either way.)
+        if (Span.left() >= -1e-3 && Span.right() <= 1 + 1e-3)
+            Spread = QGradient::PadSpread;
+    }
+    Gradient.setSpread(Spread);
     Painter.fillPath(DeviceArea, Gradient);
 }
 

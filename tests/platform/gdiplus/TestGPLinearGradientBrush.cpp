@@ -2,6 +2,10 @@
 #include "common/ArgbColors.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(TGPLinearGradientBrush, AngleDoesNotScaleWithTheRectangle)
@@ -149,4 +153,31 @@ TEST(TGPLinearGradientBrush, HardStepsKeepBothColours)
     Image = FillRectWithBrush(Brush, 200, 10);
     EXPECT_LE(ColorDistance(PixelAt(Image, 97, 5), Red), 3);
     EXPECT_LE(ColorDistance(PixelAt(Image, 103, 5), Blue), 3);
+}
+
+TEST(TGPLinearGradientBrush, SmallShapesWithinOnePeriodStaySmallOnAPdfPage)
+{
+    // Three hundred turned petals, each filled with a repeating gradient
+    // across its own rectangle, on an A4 PDF page at 300 dpi. A repeating
+    // gradient goes to the PDF as one piece per period across the page;
+    // a shape within one period needs none of them.
+    QTemporaryDir Dir;
+    const QString Pdf = Dir.filePath(QStringLiteral("blueten.pdf"));
+    {
+        QPdfWriter Writer(Pdf);
+        Writer.setResolution(300);
+        Writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter Painter(&Writer);
+        for (int I = 0; I < 300; ++I) {
+            const QTransform ToDevice = QTransform().translate(100 + (I % 20) * 110, 100 + (I / 20) * 110).rotate(I * 7.0);
+            const TGPRectF Rect(0, -5, 80, 40);
+            const TGPLinearGradientBrush Brush(Rect, Red, Blue, TGPLinearGradientMode::Vertical);
+            QPainterPath Petal;
+            Petal.moveTo(0, 15);
+            Petal.cubicTo(20, -10, 60, -10, 80, 15);
+            Petal.cubicTo(60, 40, 20, 40, 0, 15);
+            Brush.FillDevicePath(Painter, ToDevice.map(Petal), ToDevice);
+        }
+    }
+    EXPECT_LT(QFileInfo(Pdf).size(), 1024 * 1024);
 }
