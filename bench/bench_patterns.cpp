@@ -16,6 +16,7 @@
 // MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
 // <prefix><label>.png.
 #include "fills/FillsStartup.h"
+#include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
 #include "fills/TPatternRays.h"
@@ -183,6 +184,7 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
              P.RingPaint->AddColor(0xFFFF0000);
              P.RingPaint->AddColor(0xFF00FF00);
          })},
+        {"Blumen: kegelförmig", With<TPatternFlower>([](auto& P) { P.RingPaint->Blend.Mode = P.CentrePaint->Blend.Mode = bfConic; })},
         {"Kreise: Satelliten 1e30", With<TPatternCircles>([](auto& P) { P.SatelliteRadius = Huge; })},
         {"Kreise: Anzahl INT_MAX", With<TPatternCircles>([](auto& P) { P.RingCount = INT_MAX; })},
         {"Kreise: Versatz 1e30", With<TPatternCircles>([](auto& P) { P.OffsetX = P.OffsetY = -Huge; })},
@@ -265,7 +267,7 @@ void BM_WorstRecord(benchmark::State& State)
     DrawWorstRecord(State, Field, TGPRectF(0, 0, 800, 500));
 }
 BENCHMARK(BM_WorstRecord)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 49, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 50, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_WorstRecordPage(benchmark::State& State)
@@ -275,7 +277,7 @@ void BM_WorstRecordPage(benchmark::State& State)
                                  : std::string(WorstRecords()[size_t(State.range(0))].first));
 }
 BENCHMARK(BM_WorstRecordPage)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 49, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 50, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -228,15 +228,16 @@ quint8 InterpolateChannel(ARGB From, ARGB To, int Shift, int I)
     return quint8(Round(A + I * (B - A) / 128.0));
 }
 
-// The fan of the conical painter computed pixel by pixel on a raster surface (the platform's fan
-// brush): translucent triangles filled one by one cost a blending pass each. False when the surface
-// is no raster surface or the world is turned, where the triangles are drawn.
+// The fan of the conical painter computed pixel by pixel (the platform's fan brush) on a raster
+// surface, and through the device's pixels on a printer or a PDF: triangles filled one by one cost a
+// pass (and, translucent, a blending pass) each, with the clip laid anew for every one; a petal of a
+// pattern would take 258 of them. False on other surfaces (a recorded picture), where the triangles
+// are drawn.
 bool ConicAsPicture(TGPGraphics& G, const ARGB (&Table)[129], const TGPPointF& C, double R)
 {
-    QPainter* Painter = G.GetPainter();
-    if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    if (G.WorldToDevice().type() > QTransform::TxScale)
+    const QPainter* Painter = G.GetPainter();
+    const QPaintEngine* Engine = Painter ? Painter->paintEngine() : nullptr;
+    if (!Engine || (Engine->type() != QPaintEngine::Raster && Engine->type() != QPaintEngine::Pdf))
         return false;
     const TGPRectF Visible = G.GetVisibleClipBounds();
     if (Visible.IsEmptyArea())
@@ -404,7 +405,7 @@ void DrawConic(TGPGraphics& G, const TGPRectF& Rect, ARGB Color1, ARGB Color2, c
     const int M = Round(std::max(Rect.Width, Rect.Height));
     const double R = Round(std::sqrt(2.0 * double(M) * double(M)));
     const TGPPointF C(Rect.X + Rect.Width / 2, Rect.Y + Rect.Height / 2);
-    if ((GetAlpha(Color1) != 255 || GetAlpha(Color2) != 255) && ConicAsPicture(G, Table, C, R))
+    if (ConicAsPicture(G, Table, C, R))
         return;
     TGPPointF P(float(C.X + R / 2), C.Y);
     TGPPointF Q = P;

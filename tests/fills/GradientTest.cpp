@@ -301,16 +301,24 @@ TEST(Gradients, TranslucentConicMatchesTheTriangles)
     {
         float Scale, Shift;
         int W, H;
+        // A turned world (a turned field, a member of a pattern's ring).
+        float Angle = 0;
     };
     // The tall page is made in several bands.
-    const Case Cases[] = {{1.0f, 0.0f, 220, 120}, {0.37f, 3.5f, 220, 120}, {2.5f, -20.0f, 220, 120},
-                          {-1.0f, 230.0f, 220, 120}, {1.0f, 0.0f, 300, 5000}};
+    const Case Cases[] = {{1.0f, 0.0f, 220, 120},     {0.37f, 3.5f, 220, 120},    {2.5f, -20.0f, 220, 120},
+                          {-1.0f, 230.0f, 220, 120},  {1.0f, 0.0f, 300, 5000},    {1.0f, 40.0f, 220, 120, 30.0f},
+                          {0.6f, 60.0f, 220, 120, -100.0f}};
     for (const Case& C : Cases) {
         const float Scale = C.Scale, Shift = C.Shift;
         const int W = C.W, H = C.H;
         const auto Paint = [&](TGPGraphics& G) {
             G.SetPageUnit(TGPUnit::Pixel);
             G.TranslateTransform(Shift, Shift / 2);
+            if (C.Angle != 0) {
+                G.TranslateTransform(W / 2.0f, H / 2.0f);
+                G.RotateTransform(C.Angle);
+                G.TranslateTransform(-W / 2.0f, -H / 2.0f);
+            }
             G.ScaleTransform(Scale, std::abs(Scale));
             DrawBlend(G, TGPRectF(10 / Scale, 10 / std::abs(Scale), (W - 20) / std::abs(Scale), (H - 20) / std::abs(Scale)),
                       A1, A2, bfConic);
@@ -333,7 +341,7 @@ TEST(Gradients, TranslucentConicMatchesTheTriangles)
                 Off += ColorDistance(PixelAt(Raster, X, Y), PixelAt(Triangles, X, Y)) > 1;
         // Only pixel centres right on a triangle edge may take the neighbouring colour.
         EXPECT_LT(Off, W * H / 50) << "scale " << Scale << " size " << W << "x" << H;
-        if (Shift == 0 && W == 220) {
+        if (Shift == 0 && W == 220 && C.Angle == 0) {
             EXPECT_EQ(PixelAt(Raster, 5, 5), 0xFFFFFFFFu);
             EXPECT_EQ(Classify(PixelAt(Raster, 205, 62)), '2');
             EXPECT_EQ(Classify(PixelAt(Raster, 15, 62)), '1');
