@@ -88,8 +88,12 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
         {
             P.FCentrePen.reset();
             P.FRingPen.reset();
+            P.FDrawing = false;
+            P.FMemberAtOrigin.reset();
+            P.FCentreAtOrigin.reset();
         }
     } Release{*this};
+    FDrawing = true;
     TPatternRepeat::Draw(Graphics, Rect);
 }
 
@@ -103,8 +107,21 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
     const float R = CentreRadius;
     const TGPRectF CentreRect(C.X - R, C.Y - R, 2 * R, 2 * R);
     TGPRectF GradientRect;
-    Path.Reset();
-    AddRingShape(C, Path, GradientRect);
+    // Within a draw the member is built once at the origin and moved here.
+    const TGPMatrix ToElement(1, 0, 0, 1, C.X, C.Y);
+    if (FDrawing) {
+        if (!FMemberAtOrigin) {
+            FMemberAtOrigin = std::make_unique<TGPGraphicsPath>();
+            AddRingShape(TGPPointF(0, 0), *FMemberAtOrigin, FMemberGradientAtOrigin);
+        }
+        Path = *FMemberAtOrigin;
+        Path.Transform(ToElement);
+        GradientRect = TGPRectF(FMemberGradientAtOrigin.X + C.X, FMemberGradientAtOrigin.Y + C.Y,
+                                FMemberGradientAtOrigin.Width, FMemberGradientAtOrigin.Height);
+    } else {
+        Path.Reset();
+        AddRingShape(C, Path, GradientRect);
+    }
 
     // One colour for the whole ring, or (with no brush) one per member.
     const TGPBrush* Brush = nullptr;
@@ -155,8 +172,17 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
             G.DrawPath(*FRingPen, Path);
     }
 
-    Path.Reset();
-    Path.AddEllipse(CentreRect);
+    if (FDrawing) {
+        if (!FCentreAtOrigin) {
+            FCentreAtOrigin = std::make_unique<TGPGraphicsPath>();
+            FCentreAtOrigin->AddEllipse(TGPRectF(-R, -R, 2 * R, 2 * R));
+        }
+        Path = *FCentreAtOrigin;
+        Path.Transform(ToElement);
+    } else {
+        Path.Reset();
+        Path.AddEllipse(CentreRect);
+    }
     CentrePaint->FillRectInPath(G, CentreGradientRect(CentreRect), Path, false, nullptr);
     if (FCentrePen)
         G.DrawEllipse(*FCentrePen, CentreRect);

@@ -62,6 +62,12 @@ protected:
 private:
     std::unique_ptr<TGPExtPen> FCentrePen;
     std::unique_ptr<TGPExtPen> FRingPen;
+    // While a draw runs: the ring member and the centre of an element at
+    // the origin, built at the first element and moved to every other.
+    bool FDrawing = false;
+    std::unique_ptr<TGPGraphicsPath> FMemberAtOrigin;
+    std::unique_ptr<TGPGraphicsPath> FCentreAtOrigin;
+    TGPRectF FMemberGradientAtOrigin;
 };
 
 class TPatternFlower : public TPatternRing

@@ -207,10 +207,6 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
 void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
                                             const QTransform& WorldToDevice) const
 {
-    const QRect DevRect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
-    if (DevRect.isEmpty())
-        return;
-    const double Scale = TGPRasterTarget::RenderScale(DevRect);
     bool Invertible = false;
     const QTransform ToBrush = (FTransform.ToQTransform() * WorldToDevice).inverted(&Invertible);
     if (!Invertible)
@@ -239,6 +235,10 @@ void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPat
         return;
     }
     // Rendered into an image of the device pixels of DevRect (coarser ones for very large areas).
+    const QRect DevRect = TGPRasterTarget::DeviceRect(Painter, DeviceArea);
+    if (DevRect.isEmpty())
+        return;
+    const double Scale = TGPRasterTarget::RenderScale(DevRect);
     const QRect Rect = TGPRasterTarget::ScaledRect(DevRect, Scale);
     const QTransform FromImage = TGPRasterTarget::DeviceToImage(DevRect, Scale).inverted();
     const double Ix = Tx * FromImage.m11() + Ty * FromImage.m12();
