@@ -12,6 +12,7 @@
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -433,9 +434,13 @@ bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
 
 bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
 {
+    // Only on surfaces of known pixels (a raster, a printer or a PDF page):
+    // a recorded picture has no pixels to render the layer through.
     TTileFrame F;
     QPainter* Painter = Graphics.GetPainter();
-    if (!Painter || !MakeTileFrame(Graphics, Rect, F))
+    const QPaintEngine* Engine = Painter ? Painter->paintEngine() : nullptr;
+    if (!Engine || (Engine->type() != QPaintEngine::Raster && Engine->type() != QPaintEngine::Pdf) ||
+        !MakeTileFrame(Graphics, Rect, F))
         return false;
     const QTransform ToDevice = Graphics.WorldToDevice();
     QPainterPath Area;
