@@ -12,8 +12,8 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPathGradientBrush.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 
-#include <QPaintEngine>
 
 #include <algorithm>
 #include <array>
@@ -235,9 +235,7 @@ quint8 InterpolateChannel(ARGB From, ARGB To, int Shift, int I)
 // are drawn.
 bool ConicAsPicture(TGPGraphics& G, const ARGB (&Table)[129], const TGPPointF& C, double R)
 {
-    const QPainter* Painter = G.GetPainter();
-    const QPaintEngine* Engine = Painter ? Painter->paintEngine() : nullptr;
-    if (!Engine || (Engine->type() != QPaintEngine::Raster && Engine->type() != QPaintEngine::Pdf))
+    if (!TGPRasterTarget::HasDevicePixels(G.GetPainter()))
         return false;
     const TGPRectF Visible = G.GetVisibleClipBounds();
     if (Visible.IsEmptyArea())

@@ -12,7 +12,6 @@
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -399,6 +398,19 @@ void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<void(cons
     }
 }
 
+namespace {
+
+// Sets a surface on an image up to draw in the image's pixels with the
+// smoothing and interpolation of Like.
+void DrawLike(TGPGraphics& Surface, const TGPGraphics& Like)
+{
+    Surface.SetPageUnit(TGPUnit::Pixel);
+    Surface.SetSmoothingMode(Like.GetSmoothingMode());
+    Surface.SetInterpolationMode(Like.GetInterpolationMode());
+}
+
+} // namespace
+
 QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphics,
                                   const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw) const
 {
@@ -407,9 +419,7 @@ QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphi
         return Tile;
     Tile.fill(Qt::transparent);
     TGPGraphics TG(&Tile);
-    TG.SetPageUnit(TGPUnit::Pixel);
-    TG.SetSmoothingMode(Graphics.GetSmoothingMode());
-    TG.SetInterpolationMode(Graphics.GetInterpolationMode());
+    DrawLike(TG, Graphics);
     TG.TranslateTransform(float(F.TX), float(F.TY));
     TG.ScaleTransform(float(F.A), float(F.D));
     WalkTile(F, [&](const TGPPointF& P) { Draw(TG, P); });
@@ -438,9 +448,7 @@ bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     // a recorded picture has no pixels to render the layer through.
     TTileFrame F;
     QPainter* Painter = Graphics.GetPainter();
-    const QPaintEngine* Engine = Painter ? Painter->paintEngine() : nullptr;
-    if (!Engine || (Engine->type() != QPaintEngine::Raster && Engine->type() != QPaintEngine::Pdf) ||
-        !MakeTileFrame(Graphics, Rect, F))
+    if (!TGPRasterTarget::HasDevicePixels(Painter) || !MakeTileFrame(Graphics, Rect, F))
         return false;
     const QTransform ToDevice = Graphics.WorldToDevice();
     QPainterPath Area;
@@ -471,9 +479,7 @@ bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     Layer.fill(Qt::transparent);
     {
         TGPGraphics LG(&Layer);
-        LG.SetPageUnit(TGPUnit::Pixel);
-        LG.SetSmoothingMode(Graphics.GetSmoothingMode());
-        LG.SetInterpolationMode(Graphics.GetInterpolationMode());
+        DrawLike(LG, Graphics);
         LG.MultiplyTransform(TGPMatrix::FromQTransform(ToDevice * DeviceToImage));
         Fill.Draw(LG, Rect, 0);
     }

@@ -96,6 +96,18 @@ public:
                           Bar->tabRect(D.PCBildQuelle->indexOf(Page)).center());
         ASSERT_EQ(D.PCBildQuelle->currentWidget(), Page);
     }
+    // "Bild-Datei ...": Path typed into the open dialog, back in the
+    // picture dialog once that has closed.
+    void ChooseFile(const QString& Path)
+    {
+        bool Shown = false;
+        WhenShownOver(&D, [&](QDialog* Files) {
+            Shown = true;
+            TypeFileName(Files, Path);
+        });
+        Click(D.BtnBQDatei);
+        RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &D; });
+    }
     // Drags on the original picture with Button from one point of the box
     // to another, as the mouse does.
     void Drag(Qt::MouseButton Button, QPoint From, QPoint To)
@@ -448,13 +460,7 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
         {
             TOpenBilder Open(Picture);
             if (Row.FromFile) {
-                bool Shown = false;
-                WhenShownOver(&Open.D, [&](QDialog* D) {
-                    Shown = true;
-                    TypeFileName(D, Path);
-                });
-                Click(Open.D.BtnBQDatei);
-                RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &Open.D; });
+                Open.ChooseFile(Path);
             } else {
                 QApplication::clipboard()->setImage(Photo);
                 RunEventsUntil([&] { return Open.D.BtnBQZwAblage->isEnabled(); });
@@ -570,13 +576,7 @@ TEST_F(TPictureDialogFixture, ALargeJpegIsShownFromAPreviewDecodedForItsBoxes)
     ASSERT_TRUE(Photo.save(Path, "JPEG", 90));
     {
         TOpenBilder Open(Picture);
-        bool Shown = false;
-        WhenShownOver(&Open.D, [&](QDialog* D) {
-            Shown = true;
-            TypeFileName(D, Path);
-        });
-        Click(Open.D.BtnBQDatei);
-        RunEventsUntil([&] { return Shown && QApplication::activeModalWidget() == &Open.D; });
+        Open.ChooseFile(Path);
         EXPECT_EQ(Open.D.SourceSize(), Photo.size());
         EXPECT_FALSE(Open.D.SourceDecoded());
         EXPECT_LE(Open.D.PreviewSource().width(), 1500);

@@ -504,6 +504,13 @@ std::function<TPatternPtr()> MakerOf(const std::function<void(T&)>& Change)
     };
 }
 
+// A named pattern of a table of cases.
+struct TNamedPattern
+{
+    const char* Name;
+    std::function<TPatternPtr()> Make;
+};
+
 // Makes a tile pattern of one shape T set up by Change, joints as the shape
 // has them.
 template <class T>
@@ -635,12 +642,7 @@ TEST_F(PatternDraw, FinestCellsCoverAnA4PageToTheBottomEdge)
     // An A4 page at 300 dpi, the pattern seeing it in model units; every
     // kind with its smallest cells, drawn with its own paints and over a
     // layer. The band along the bottom edge is as covered as the top band.
-    struct TCase
-    {
-        const char* Name;
-        std::function<TPatternPtr()> Make;
-    };
-    const std::vector<TCase> Cases = {
+    const std::vector<TNamedPattern> Cases = {
         {"flowers of 1.8 mm", MakerOf<TPatternFlower>([](auto& P) {
              P.CentreRadius = 3;
              P.RingDistance = 1;
@@ -682,7 +684,7 @@ TEST_F(PatternDraw, FinestCellsCoverAnA4PageToTheBottomEdge)
                 Painted += PixelAt(Page, X, Y) != White;
         return double(Painted) / Samples;
     };
-    for (const TCase& C : Cases) {
+    for (const TNamedPattern& C : Cases) {
         SCOPED_TRACE(C.Name);
         const TPatternPtr P = C.Make();
         for (bool WithLayer : {false, true}) {
@@ -877,12 +879,7 @@ TEST_F(PatternDraw, GridsOfManySmallElementsDrawAsTheirWalkDoes)
 {
     // Thousands of elements under a millimetre: drawn through one period
     // of the grid, they land where the walk puts them, element by element.
-    struct TCase
-    {
-        const char* Name;
-        std::function<TPatternPtr()> Make;
-    };
-    const std::vector<TCase> Cases = {
+    const std::vector<TNamedPattern> Cases = {
         {"circles of 0.8 mm", MakerOf<TPatternCircles>([](auto& P) {
              P.CentreRadius = 2;
              P.RingDistance = 1;
@@ -908,7 +905,7 @@ TEST_F(PatternDraw, GridsOfManySmallElementsDrawAsTheirWalkDoes)
              P.Line.Visible = false;
          })},
     };
-    for (const TCase& C : Cases) {
+    for (const TNamedPattern& C : Cases) {
         SCOPED_TRACE(C.Name);
         const TPatternPtr P = C.Make();
         auto* Grid = dynamic_cast<TPatternRepeat*>(P.get());

@@ -30,6 +30,12 @@ int UsableCores()
 
 } // namespace
 
+bool TGPRasterTarget::HasDevicePixels(const QPainter* Painter)
+{
+    const QPaintEngine* Engine = Painter ? Painter->paintEngine() : nullptr;
+    return Engine && (Engine->type() == QPaintEngine::Raster || Engine->type() == QPaintEngine::Pdf);
+}
+
 QRect TGPRasterTarget::DeviceRect(const QPainter& Painter, const QPainterPath& Area)
 {
     // Cut in floating point first, so that huge or broken coordinates never reach an integer.

@@ -15,6 +15,9 @@ public:
     // The pixel rectangle that covers Area on Painter (identity transform), cut to the clip and the
     // device; empty when nothing is visible.
     static QRect DeviceRect(const QPainter& Painter, const QPainterPath& Area);
+    // Whether Painter draws onto pixels that can be rendered into: a raster surface, a printer or a
+    // PDF page (not a recorded picture).
+    static bool HasDevicePixels(const QPainter* Painter);
 
     // A premultiplied (or, when Opaque, RGB32) image of Rect's size for the brush to render into; its
     // pixels are undefined. Images up to CacheLimit bytes reuse one buffer per thread, so that large
