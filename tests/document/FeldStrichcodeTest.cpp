@@ -402,6 +402,11 @@ TEST_F(FeldStrichcodeTest, AFieldOfTheWidthThePanelNamesDrawsItsBars)
                 // The width as the user types it into the size page.
                 const double width = m.captured(2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10;
                 const QImage drawn = PageViewPicture(f, QRectF(50, 50, width, 500));
+                if (const QString folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+                    !folder.isEmpty() && kind.Symbology == scEAN13 && margin == 25 && tooSmall) {
+                    drawn.save(folder + QStringLiteral("/ean13-at-stated-minimum.png"));
+                    PageViewPicture(f, QRectF(50, 50, width - 1, 500)).save(folder + QStringLiteral("/ean13-below-minimum.png"));
+                }
                 int red = 0, dark = 0;
                 for (int y = 0; y < drawn.height(); ++y) {
                     const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
