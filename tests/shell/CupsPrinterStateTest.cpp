@@ -42,6 +42,27 @@ void RunSteps(const std::shared_ptr<std::vector<TStep>>& Steps, size_t I = 0, QW
         15000, Except);
 }
 
+// The message that shows: its title and text kept, answered with OK.
+TStep ReadMessage(QString& Title, QString& Text)
+{
+    return [&Title, &Text](QDialog* D) {
+        Title = D->windowTitle();
+        Text = MessageText(D);
+        D->done(QDialog::Accepted);
+    };
+}
+
+// The print dialog: the printer it shows kept in Shown, answered with OK.
+TStep PrintWithOk(QString& Shown)
+{
+    return [&Shown](QDialog* D) {
+        auto* Print = qobject_cast<TDlgDrucken*>(D);
+        ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+        Shown = Print->TxtDrucker->text();
+        QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+    };
+}
+
 // The jobs a queue holds or held.
 int JobsOf(const QString& Queue)
 {
@@ -112,19 +133,8 @@ TEST_F(CupsPrinterState, AStoppedOrRefusingQueueIsNamedWithItsMessageBeforeAnyth
         const int Before = JobsOf(C.Queue);
         const int LastJob = SharedPrinter().LastJobId();
         QString Title, Text, Shown;
-        auto Steps = std::make_shared<std::vector<TStep>>(std::vector<TStep>{
-            [&](QDialog* D) {
-                Title = D->windowTitle();
-                Text = MessageText(D);
-                D->done(QDialog::Accepted);
-            },
-            [&](QDialog* D) {
-                auto* Print = qobject_cast<TDlgDrucken*>(D);
-                ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
-                Shown = Print->TxtDrucker->text();
-                QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
-            },
-        });
+        auto Steps = std::make_shared<std::vector<TStep>>(
+            std::vector<TStep>{ReadMessage(Title, Text), PrintWithOk(Shown)});
         // Should the check let the print through, its dialog comes first.
         RunSteps(Steps);
         Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
@@ -160,12 +170,8 @@ TEST_F(CupsPrinterState, ADiscPrinterThatCannotPrintIsNamedAndNotTakenOver)
     {
         QString Title, Text;
     };
-    std::vector<TSaid> Said;
+    TSaid Said[3];
     QString InDialog, Shown;
-    const auto Message = [&Said](QDialog* D) {
-        Said.push_back({D->windowTitle(), MessageText(D)});
-        D->done(QDialog::Accepted);
-    };
     const auto TakeOver = [&InDialog](const QString& Queue) {
         return [&InDialog, Queue](QDialog* D) {
             auto* Disc = qobject_cast<TDlgVerwCDDruck*>(D);
@@ -177,24 +183,18 @@ TEST_F(CupsPrinterState, ADiscPrinterThatCannotPrintIsNamedAndNotTakenOver)
         };
     };
     auto Steps = std::make_shared<std::vector<TStep>>(std::vector<TStep>{
-        Message,
+        ReadMessage(Said[0].Title, Said[0].Text),
         TakeOver(Refusing),
-        Message,
+        ReadMessage(Said[1].Title, Said[1].Text),
         TakeOver(Stopped),
-        Message,
+        ReadMessage(Said[2].Title, Said[2].Text),
         TakeOver(Pdf),
-        [&](QDialog* D) {
-            auto* Print = qobject_cast<TDlgDrucken*>(D);
-            ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
-            Shown = Print->TxtDrucker->text();
-            QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
-        },
+        PrintWithOk(Shown),
     });
     RunSteps(Steps);
     Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
     RunUntil([&] { return SharedPrinter().LastJobId() != LastJob; });
 
-    ASSERT_EQ(Said.size(), 3u);
     ExpectNamed(Said[0].Title, Said[0].Text, Refusing,
                 "Die Warteschlange nimmt keine Aufträge an: Testwarteschlange nimmt keine Aufträge an",
                 QStringLiteral("Wählen Sie bitte einen Drucker für den CD-Druck, der jetzt drucken kann."));

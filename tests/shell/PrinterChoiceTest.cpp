@@ -233,17 +233,20 @@ TEST_F(PrinterChoice, AFailedPrintNamesThePrinterItFailedOn)
                 Tabs->setCurrentIndex(I);
         ASSERT_EQ(Main->CurrentBlattArt(), Kind);
     };
-    // Answers the print dialog with OK and keeps the text of the message
-    // that follows.
-    const auto PrintAndReadError = [](QString& Title, QString& Text) {
-        WhenShown([&Title, &Text](QDialog* D) {
+    // Keeps the title and text of the message that shows over Over.
+    const auto ReadMessage = [](QString& Title, QString& Text, QWidget* Over) {
+        WhenShown([&Title, &Text](QDialog* M) {
+            Title = M->windowTitle();
+            Text = MessageText(M);
+            M->done(QDialog::Accepted);
+        }, 5000, Over);
+    };
+    // Answers the print dialog with OK and reads the message that follows.
+    const auto PrintAndReadError = [ReadMessage](QString& Title, QString& Text) {
+        WhenShown([&Title, &Text, ReadMessage](QDialog* D) {
             auto* Print = qobject_cast<TDlgDrucken*>(D);
             ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
-            WhenShown([&Title, &Text](QDialog* M) {
-                Title = M->windowTitle();
-                Text = MessageText(M);
-                M->done(QDialog::Accepted);
-            }, 5000, D);
+            ReadMessage(Title, Text, D);
             QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
         });
     };
@@ -279,11 +282,7 @@ TEST_F(PrinterChoice, AFailedPrintNamesThePrinterItFailedOn)
              WhenShown([&](QDialog* D) {
                  auto* Types = qobject_cast<TDlgBlattTypen*>(D);
                  ASSERT_NE(Types, nullptr);
-                 WhenShown([&Title, &Text](QDialog* M) {
-                     Title = M->windowTitle();
-                     Text = MessageText(M);
-                     M->done(QDialog::Accepted);
-                 }, 5000, Types);
+                 ReadMessage(Title, Text, Types);
                  QTest::mouseClick(Types->BtnTestdruck, Qt::LeftButton);
                  Types->reject();
              });
