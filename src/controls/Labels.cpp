@@ -1,5 +1,7 @@
 #include "controls/Labels.h"
 
+#include "platform/base/Graphemes.h"
+
 #include "controls/ImageButtons.h"
 
 #include <algorithm>
@@ -89,7 +91,7 @@ QString ShortenInfoText(const QString& Text, const QFontMetrics& Metrics, int Wi
         const QString candidate = head + middle + dots + tail;
         if (Metrics.horizontalAdvance(candidate) <= Width)
             return candidate;
-        middle.chop(1);
+        ChopLastGrapheme(middle);
     }
     const QString shortest = head + dots + tail;
     if (Metrics.horizontalAdvance(shortest) <= Width)

@@ -1,5 +1,7 @@
 #include "controls/NumEdits.h"
 
+#include "platform/base/Graphemes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -325,7 +327,7 @@ void TCustomNumEdit::InsertOutsideText(QString Text, bool KeyFilter)
                 Kept += C;
         Text = Kept;
     }
-    insert(Text.left(Room(PasteMaxLength())));
+    insert(LeftWhole(Text, Room(PasteMaxLength())));
     AfterPaste();
     if (FAutoSelect)
         selectAll();

@@ -5,6 +5,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "platform/base/Graphemes.h"
 #include "platform/richedit/RichTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -854,9 +855,10 @@ void TMyRichEdit::insertFromMimeData(const QMimeData* Source)
         return;
     const int room = RoomFor(c.selectionEnd() - c.selectionStart());
     if (room < std::numeric_limits<int>::max() && Source->text().size() > room) {
-        // what does not fit under the limit is left out, as plain text
+        // what does not fit under the limit is left out, as plain text,
+        // never half a character
         QTextCursor t = c;
-        t.insertText(Source->text().left(room));
+        t.insertText(LeftWhole(Source->text(), room));
         setTextCursor(t);
         return;
     }

@@ -1,5 +1,6 @@
 #include "datasources/DatenEingabe.h"
 #include "datasources/MediumFiles.h"
+#include "foundation/messages/LineEditLimit.h"
 #include "foundation/messages/TExtDialog.h"
 
 #include <QCheckBox>
@@ -26,8 +27,7 @@ constexpr int MaxRecordingsEntered = 15;
 QLineEdit* Edit(int MaxLength = 0)
 {
     auto* e = new QLineEdit;
-    if (MaxLength > 0)
-        e->setMaxLength(MaxLength);
+    LimitLineEdit(e, MaxLength);
     return e;
 }
 

@@ -1,6 +1,7 @@
 #include "document/Barcodes.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "platform/base/Graphemes.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPPen.h"
@@ -127,6 +128,10 @@ void DrawFigure(TMyGraphics& G, const TGPBrush& Brush, const TFontInfo& Font, co
     G.DrawString(Text, *font, Box, &format, Brush);
 }
 
+// How far (model units) a width may lie beyond a limit of EAN and still
+// keep to it: float arithmetic on the field's width and margins.
+constexpr float kLimitTolerance = 0.01f;
+
 // The EAN painters share their scheme: nominal width with both quiet zones,
 // the quiet zones, the symbol height and the number of modules.
 struct TEanScheme
@@ -140,12 +145,15 @@ void PaintEAN(TMyGraphics& G, const TGPBrush& Brush, TGPRectF& Out, const QStrin
 {
     Out = R;
     const float minimum = std::round(S.Nominal * 0.8f * 10) / 10, maximum = std::round(S.Nominal * 2.0f * 10) / 10;
-    // The texts name the width the field must have, margins included.
-    if (R.Width < minimum) {
+    // The texts name the width the field must have, margins included. A
+    // width within a thousandth of a millimetre of a limit keeps to it, so
+    // that a field of exactly the width a text names draws its bars whatever
+    // the margins add in float arithmetic.
+    if (R.Width < minimum - kLimitTolerance) {
         DrawBarcodeError(G, Font, R, BarcodeSizeError(true, minimum + Margins));
         return;
     }
-    if (R.Width > maximum) {
+    if (R.Width > maximum + kLimitTolerance) {
         DrawBarcodeError(G, Font, R, BarcodeSizeError(false, maximum + Margins));
         return;
     }
@@ -472,8 +480,12 @@ TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC)
 
 QString BarcodeSizeError(bool TooSmall, double Width)
 {
-    return TooSmall ? QStringLiteral("Feld zu klein\n\r") + Format("Mind. Breite: %.1f mm", Width / 10)
-                    : QStringLiteral("Feld zu groß\n\r") + Format("Max. Breite: %.1f mm", Width / 10);
+    // Shown in tenths of a millimetre (one model unit): a minimum rounded
+    // up and a maximum rounded down, so that a field of the width shown
+    // draws its bars.
+    const double shown = TooSmall ? std::ceil(Width - kLimitTolerance) : std::floor(Width + kLimitTolerance);
+    return TooSmall ? QStringLiteral("Feld zu klein\n\r") + Format("Mind. Breite: %.1f mm", shown / 10)
+                    : QStringLiteral("Feld zu groß\n\r") + Format("Max. Breite: %.1f mm", shown / 10);
 }
 
 QString BarcodeCodeError(const QString& Code)
@@ -488,11 +500,10 @@ QString BarcodeSpaceError(const QString& Code)
 
 QString BarcodeCharError(const QString& Code, qsizetype Index)
 {
-    // The whole character: both halves of one outside the basic plane.
-    qsizetype length = 1;
-    if (Index + 1 < Code.size() && Code[Index].isHighSurrogate() && Code[Index + 1].isLowSurrogate())
-        length = 2;
-    return QStringLiteral("Falsches Zeichen (") + Code.mid(Index, length) + QStringLiteral(") in:\n\r") + Quoted(Code);
+    // The whole character the user sees: both halves of one outside the
+    // basic plane, a letter with its marks, an emoji sequence.
+    return QStringLiteral("Falsches Zeichen (") + GraphemeAt(Code, Index).toString() + QStringLiteral(") in:\n\r")
+        + Quoted(Code);
 }
 
 TGPStringFormat BarcodeTextFormat(TGPStringAlignment Align, TGPStringAlignment LineAlign)

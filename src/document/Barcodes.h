@@ -49,12 +49,13 @@ TBarcodeSymbol EncodeCode128(const QString& Code, bool CharsetC);
 // The automatic choice: set C for digits only (also an empty code), else B.
 bool Code128UsesCharsetC(const QString& Code);
 
-// The error texts.
+// The error texts. The size error names Width (model units) in tenths of a
+// millimetre: a minimum rounded up, a maximum rounded down.
 QString BarcodeSizeError(bool TooSmall, double Width);
 QString BarcodeCodeError(const QString& Code);
 QString BarcodeSpaceError(const QString& Code);
-// Names the character at Index of Code, both halves of one outside the
-// basic plane.
+// Names the character the user sees at Index of Code: both halves of one
+// outside the basic plane, a letter with its combining marks.
 QString BarcodeCharError(const QString& Code, qsizetype Index);
 
 // The format of the text under and beside bars: one line, never cut, free

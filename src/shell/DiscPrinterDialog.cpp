@@ -1,5 +1,8 @@
 #include "shell/DiscPrinterDialog.h"
 
+#include "shell/PrinterCheck.h"
+
+#include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/printer/TPrinter.h"
 
@@ -66,7 +69,7 @@ TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
     auto* Buttons = new QDialogButtonBox(this);
     BtnUebernehmen = Buttons->addButton(QStringLiteral("Übernehmen"), QDialogButtonBox::AcceptRole);
     BtnVerwerfen = Buttons->addButton(QStringLiteral("Verwerfen"), QDialogButtonBox::RejectRole);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &TDlgVerwCDDruck::TakeOver);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Main->addWidget(Buttons);
 
@@ -157,6 +160,20 @@ void TDlgVerwCDDruck::Refresh()
     FillBox(CBFormate, Formats, true, Format);
     FFilling = false;
     FillSources();
+}
+
+void TDlgVerwCDDruck::TakeOver()
+{
+    // A printer that cannot print now would only fail the disc print: the
+    // user learns why and chooses again (or leaves with "Verwerfen").
+    const QString Name = CBDrucker->currentText();
+    const TPrinterState State = PrinterState(Name);
+    if (State.Why != TPrinterReadiness::Ready) {
+        PrinterErrorMessage(this, State)
+            ->ExecuteFmtArgs(Name, QStringLiteral("Wählen Sie bitte einen anderen Drucker für den CD-Druck aus."));
+        return;
+    }
+    accept();
 }
 
 void TDlgVerwCDDruck::Finish(bool Accepted)

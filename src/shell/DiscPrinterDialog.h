@@ -18,6 +18,9 @@ public:
     // Shows the dialog modally; "Übernehmen" stores and writes the settings.
     // The selected printer is the same afterwards. True on "Übernehmen".
     static bool Execute(QWidget* Parent = nullptr);
+    // "Übernehmen": the chosen printer must be able to print now, otherwise
+    // "Hinweis!" says why and the dialog stays open.
+    void TakeOver();
     // Ends a run: Accepted stores the working copy; in every case the
     // printer selected before comes back.
     void Finish(bool Accepted);

@@ -11,50 +11,111 @@
 
 #include <algorithm>
 
-TPrinterReadiness PrinterReadiness(const QString& Name)
+namespace {
+
+TPrinterState StateOfQueue(TPrinter& P, const QString& Name)
+{
+    TPrinterState State;
+    State.Queue = P.Device().QueueState(Name);
+    State.Why = !State.Queue.Known       ? TPrinterReadiness::Missing
+              : !State.Queue.Accepting   ? TPrinterReadiness::Refusing
+              : State.Queue.Stopped      ? TPrinterReadiness::Stopped
+                                         : TPrinterReadiness::Ready;
+    return State;
+}
+
+} // namespace
+
+TPrinterState PrinterState(const QString& Name)
 {
     TPrinter& P = SharedPrinter();
-    if (Name.isEmpty() || !P.GetPrinters().contains(Name))
-        return TPrinterReadiness::Missing;
+    TPrinterState State;
+    if (Name.isEmpty() || !P.GetPrinters().contains(Name)) {
+        State.Why = TPrinterReadiness::Missing;
+        return State;
+    }
     TDeviceCaps Caps;
-    if (!P.Device().ReadCaps(Name, Caps))
-        return TPrinterReadiness::NoSettings;
-    return P.Device().AcceptsJobs(Name) ? TPrinterReadiness::Ready : TPrinterReadiness::Refusing;
+    if (!P.Device().ReadCaps(Name, Caps)) {
+        State.Why = TPrinterReadiness::NoSettings;
+        return State;
+    }
+    return StateOfQueue(P, Name);
+}
+
+TPrinterReadiness PrinterReadiness(const QString& Name)
+{
+    return PrinterState(Name).Why;
+}
+
+TPrinterState SelectedPrinterState()
+{
+    TPrinter& P = SharedPrinter();
+    TPrinterState State;
+    if (P.GetPrinters().isEmpty()) {
+        State.Why = TPrinterReadiness::Missing;
+        return State;
+    }
+    const QString Name = P.GetPrinterName();
+    if (!P.HasDevMode()) {
+        State.Why = TPrinterReadiness::NoSettings;
+        return State;
+    }
+    return StateOfQueue(P, Name);
 }
 
 TPrinterReadiness SelectedPrinterReadiness()
 {
-    TPrinter& P = SharedPrinter();
-    if (P.GetPrinters().isEmpty())
-        return TPrinterReadiness::Missing;
-    const QString Name = P.GetPrinterName();
-    if (!P.HasDevMode())
-        return TPrinterReadiness::NoSettings;
-    return P.Device().AcceptsJobs(Name) ? TPrinterReadiness::Ready : TPrinterReadiness::Refusing;
+    return SelectedPrinterState().Why;
 }
 
-std::unique_ptr<TExtDialog> PrinterErrorMessage(QWidget* Owner, TPrinterReadiness Why)
+std::unique_ptr<TExtDialog> PrinterErrorMessage(QWidget* Owner, const TPrinterState& State)
 {
     auto D = std::make_unique<TExtDialog>(Owner);
     D->Title = QStringLiteral("Hinweis!");
     D->DialogType = mtWarning;
     D->Info = {QStringLiteral("Der ausgewählte Drucker "), QStringLiteral("\"%s\""),
-               Why == TPrinterReadiness::NoSettings ? QStringLiteral("meldet keine Papierformate und Einstellungen.")
-                                                    : QStringLiteral("ist derzeit nicht verfügbar."),
-               QString(), QStringLiteral("%s")};
+               State.Why == TPrinterReadiness::NoSettings ? QStringLiteral("meldet keine Papierformate und Einstellungen.")
+                                                          : QStringLiteral("ist derzeit nicht verfügbar.")};
+    // Why the queue takes no print, in its administrator's or driver's words.
+    if (State.Why == TPrinterReadiness::Refusing || State.Why == TPrinterReadiness::Stopped) {
+        QString Line = State.Why == TPrinterReadiness::Refusing
+                           ? (State.Queue.Stopped ? QStringLiteral("Die Warteschlange nimmt keine Aufträge an und ist angehalten")
+                                                  : QStringLiteral("Die Warteschlange nimmt keine Aufträge an"))
+                           : QStringLiteral("Die Warteschlange ist angehalten");
+        if (!State.Queue.Message.isEmpty()) {
+            QString Said = State.Queue.Message;
+            Said.replace(QLatin1Char('%'), QStringLiteral("%%"));
+            Line += QStringLiteral(": ") + Said;
+        } else {
+            Line += QLatin1Char('.');
+        }
+        D->Info.append(Line);
+    }
+    D->Info.append(QString());
+    D->Info.append(QStringLiteral("%s"));
     D->Position = poAppCenter;
     return D;
 }
 
 bool CheckPrintPrinter(int Kind, QWidget* Parent)
 {
-    if (Kind == skDisc)
-        return PrinterReadiness(ProgramSettings.DiscPrinter) == TPrinterReadiness::Ready ||
-               TDlgVerwCDDruck::Execute(Parent);
-    const TPrinterReadiness Why = SelectedPrinterReadiness();
-    if (Why == TPrinterReadiness::Ready)
+    if (Kind == skDisc) {
+        const TPrinterState Disc = PrinterState(ProgramSettings.DiscPrinter);
+        if (Disc.Why == TPrinterReadiness::Ready)
+            return true;
+        // A disc printer that is there but cannot print is named with the
+        // reason before its settings open; one that is gone or not chosen
+        // is simply chosen anew.
+        if (Disc.Why != TPrinterReadiness::Missing)
+            PrinterErrorMessage(Parent, Disc)
+                ->ExecuteFmtArgs(ProgramSettings.DiscPrinter,
+                                 QStringLiteral("Wählen Sie bitte einen Drucker für den CD-Druck, der jetzt drucken kann."));
+        return TDlgVerwCDDruck::Execute(Parent) && PrinterReadiness(ProgramSettings.DiscPrinter) == TPrinterReadiness::Ready;
+    }
+    const TPrinterState State = SelectedPrinterState();
+    if (State.Why == TPrinterReadiness::Ready)
         return true;
-    auto Message = PrinterErrorMessage(Parent, Why);
+    auto Message = PrinterErrorMessage(Parent, State);
     TPrinter& Printer = SharedPrinter();
     const QStringList Names = Printer.GetPrinters();
     // Another printer that can print, as the automatic choice finds one

@@ -79,9 +79,9 @@ void RebuildPrinterMenu()
 
 void SetUpPrinter(QWidget* Parent)
 {
-    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterReadiness()), true);
+    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterState()), true);
     TVarnPrinterSetup(Parent).Execute();
-    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterReadiness()), false);
+    ReportUnusablePrinter(*PrinterErrorMessage(Parent, SelectedPrinterState()), false);
     RebuildPrinterMenu();
 }
 

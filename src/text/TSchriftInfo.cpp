@@ -581,7 +581,12 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::MakeArcPath(TMyGraphics& Graphic
         const float glyphRadius = radius - lineHeight / 2;
         for (qsizetype i = 0; i < line.Text.size(); ++i) {
             const float w = i < qsizetype(line.CharWidths.size()) ? line.CharWidths[size_t(i)] : 0;
-            if (line.Text[i] == QLatin1Char(' ')) {
+            // A character outside the basic plane is drawn whole from its two halves.
+            const qsizetype units =
+                i + 1 < line.Text.size() && line.Text[i].isHighSurrogate() && line.Text[i + 1].isLowSurrogate() ? 2 : 1;
+            const QString character = line.Text.mid(i, units);
+            i += units - 1;
+            if (character == QLatin1String(" ")) {
                 u += dir * w / perDegree;
                 continue;
             }
@@ -591,7 +596,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::MakeArcPath(TMyGraphics& Graphic
             // Upright at the top (clockwise) or the bottom (counter-clockwise):
             // the glyph turns clockwise by u - 270 or u - 90 degrees.
             const float turn = ccw ? u - 90 : u - 270;
-            glyphs->AddChar(outline(QString(line.Text[i])), p, reference, -turn);
+            glyphs->AddChar(outline(character), p, reference, -turn);
             u += dir * w / (2 * perDegree);
         }
         radius -= lineHeight;

@@ -48,6 +48,10 @@ TEST(Labels, InfoLabelShortensLinuxPathsKeepingFirstFolderAndFileName)
     } Cases[] = {
         {"/home/anna/MVL-Daten/Layouts/Vorlagen/Hüllen/Einleger.mvl", "/home/"},
         {"~/MVL-Daten/Layouts/Vorlagen/Hüllen/Sammlung/Einleger.mvl", "~/MVL-Daten/"},
+        // folders named with characters outside the basic plane lose whole ones
+        {"/home/anna/\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606\U0001F607"
+         "\U0001F608\U0001F609\U0001F60A\U0001F60B/\U0001F60C\U0001F60D\U0001F60E\U0001F60F/Einleger.mvl",
+         "/home/"},
     };
     TInfoLabel label;
     label.resize(220, 20);
@@ -58,6 +62,9 @@ TEST(Labels, InfoLabelShortensLinuxPathsKeepingFirstFolderAndFileName)
         EXPECT_TRUE(shown.endsWith("/Einleger.mvl")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("...")) << shown.toStdString();
         EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 220 - 2 * label.Indent() - 4);
+        for (qsizetype I = 0; I < shown.size(); ++I)
+            EXPECT_EQ(shown[I].isHighSurrogate(), I + 1 < shown.size() && shown[I + 1].isLowSurrogate())
+                << "half a character at " << I << " of " << shown.toStdString();
     }
 }
 

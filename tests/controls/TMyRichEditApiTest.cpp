@@ -256,9 +256,17 @@ TEST(MyRichEditSelection, MaxLengthLimitsTypingAndPasting)
     Select(edit, 0, 2);
     edit.paste();
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("XYcde"));
+    // What does not fit is left out in whole characters: room for two
+    // units takes "1" of "1😀2", not "1" and half the smile.
+    Select(edit, 3, 5);
+    data = new QMimeData;
+    data->setText(QString::fromUtf8("1\U0001F6002"));
+    QApplication::clipboard()->setMimeData(data);
+    edit.paste();
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("XYc1"));
     edit.SetMaxLength(0);
     QTest::keyClicks(&edit, QStringLiteral("123"));
-    EXPECT_EQ(edit.TextLength(), 8);
+    EXPECT_EQ(edit.TextLength(), 7);
 }
 
 TEST(MyRichEditLines, CountReadWriteInsertDelete)

@@ -207,6 +207,10 @@ TEST(Barcodes, BadCodesGiveTheirTextsAndNoBars)
         {EncodeCode39(QStringLiteral("AB𝄞?"), false), QStringLiteral("Falsches Zeichen (𝄞) in:\n\r\"AB𝄞?\"")},
         {Encode2of5(QStringLiteral("12😀"), true), QStringLiteral("Falsches Zeichen (😀) in:\n\r\"12😀\"")},
         {EncodeCode128(QStringLiteral("1😀"), true), QStringLiteral("Falsches Zeichen (😀) in:\n\r\"1😀\"")},
+        // so is a letter with its combining mark and an emoji with its skin tone
+        {EncodeCode128(QStringLiteral("Cafe\u0301"), false),
+         QStringLiteral("Falsches Zeichen (e\u0301) in:\n\r\"Cafe\u0301\"")},
+        {EncodeCode39(QStringLiteral("A👍🏽"), true), QStringLiteral("Falsches Zeichen (👍🏽) in:\n\r\"A👍🏽\"")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.Symbol.Error, c.Error);
@@ -260,8 +264,11 @@ TEST(Barcodes, PaintersScaleTheModulesToTheirRectangle)
                    font);
     }
     EXPECT_EQ(small.GetQImage().pixel(40 + 149, 40 - 10) & 0xFFFFFFu, 0xFF0000u); // the red frame
-    // the width in millimetres with the decimal separator of the user's settings
-    EXPECT_EQ(BarcodeSizeError(true, 298.3), QStringLiteral("Feld zu klein\n\r") + Format("Mind. Breite: %.1f mm", 29.83));
+    // the width in millimetres with the decimal separator of the user's
+    // settings, a minimum rounded up and a maximum rounded down to what shows
+    EXPECT_EQ(BarcodeSizeError(true, 298.3), QStringLiteral("Feld zu klein\n\r") + Format("Mind. Breite: %.1f mm", 29.9));
+    EXPECT_EQ(BarcodeSizeError(true, 300.0f), QStringLiteral("Feld zu klein\n\r") + Format("Mind. Breite: %.1f mm", 30.0));
+    EXPECT_EQ(BarcodeSizeError(false, 745.8), QStringLiteral("Feld zu groß\n\r") + Format("Max. Breite: %.1f mm", 74.5));
 
     // Code 128 keeps quiet zones of 10 modules on both sides
     TGPBitmap code(500, 100);

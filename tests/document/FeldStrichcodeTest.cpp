@@ -166,6 +166,26 @@ TEST_F(FeldStrichcodeTest, TheCodeLosesBlanksAndStrippedCharacters)
     f.CodeText = QStringLiteral("12-34/56");
     f.StripChars = QStringLiteral("-/");
     EXPECT_EQ(f.EncodedCode(), QStringLiteral("123456"));
+    // Whole characters go: removing one outside the basic plane leaves its
+    // neighbour that shares its first half.
+    struct Case
+    {
+        const char* Code;
+        const char* Strip;
+        const char* Encoded;
+    };
+    const Case cases[] = {
+        {"12\U0001F600\U0001F601", "\U0001F600", "12\U0001F601"},
+        {"12\U0001F600\U0001F601", "\U0001F601", "12\U0001F600"},
+        {"1\U0001F600-2\U0001F600", "-\U0001F600", "12"},
+        {"12\U0001F600\U0001F601", "2", "1\U0001F600\U0001F601"},
+        {"A\U0001D11EB", "\U0001D11E", "AB"},
+    };
+    for (const Case& c : cases) {
+        f.CodeText = QString::fromUtf8(c.Code);
+        f.StripChars = QString::fromUtf8(c.Strip);
+        EXPECT_EQ(f.EncodedCode(), QString::fromUtf8(c.Encoded)) << c.Code << " without " << c.Strip;
+    }
     f.CodeText = QStringLiteral("400 6381 33393 1");
     f.StripChars.clear();
     f.RemoveSpaces = true;
@@ -331,10 +351,11 @@ TEST_F(FeldStrichcodeTest, TheSizePanelNamesTheWidthTheFieldMustHave)
         double Needed; // mm
     };
     const Case cases[] = {
-        {scEAN13, 25, 300, "Feld zu klein Mind. Breite: %.1f mm", 29.83 + 5},
-        {scEAN13, 100, 450, "Feld zu klein Mind. Breite: %.1f mm", 29.83 + 20},
-        {scEAN13, 25, 850, "Feld zu groß Max. Breite: %.1f mm", 74.58 + 5},
-        {scEAN8, 40, 280, "Feld zu klein Mind. Breite: %.1f mm", 21.38 + 8},
+        // 29.83 mm + 2 x 2.5 mm, rounded up; 74.58 mm + 5 mm, rounded down
+        {scEAN13, 25, 300, "Feld zu klein Mind. Breite: %.1f mm", 34.9},
+        {scEAN13, 100, 450, "Feld zu klein Mind. Breite: %.1f mm", 49.9},
+        {scEAN13, 25, 850, "Feld zu groß Max. Breite: %.1f mm", 79.5},
+        {scEAN8, 40, 280, "Feld zu klein Mind. Breite: %.1f mm", 29.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Width);
@@ -346,4 +367,56 @@ TEST_F(FeldStrichcodeTest, TheSizePanelNamesTheWidthTheFieldMustHave)
         f.BarcodeFont = TFontInfo(QStringLiteral("Arial"), 8, 0xFF000000u);
         EXPECT_EQ(PdfTextOf(f, QRectF(50, 50, c.Width, 400)), Format(c.Panel, c.Needed));
     }
+}
+
+// A field of exactly the width a size panel names draws its bars: every
+// stated minimum is rounded up and every maximum down to the tenth of a
+// millimetre it shows, whatever the margins (the other symbologies name no
+// width).
+TEST_F(FeldStrichcodeTest, AFieldOfTheWidthThePanelNamesDrawsItsBars)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing (poppler-utils)";
+    static const QRegularExpression Stated(QStringLiteral("(Mind|Max)\\. Breite: ([0-9]+[.,][0-9])"));
+    const struct
+    {
+        int Symbology;
+        const char* Code;
+    } kinds[] = {{scEAN13, "4006381333931"}, {scEAN8, "9638507?"}};
+    // Margins in tenths of a millimetre: none, 1 mm, 2.5 mm and odd ones.
+    const float margins[] = {0, 10, 25, 3, 17, 13.5f, 100};
+    for (const auto& kind : kinds)
+        for (const float margin : margins)
+            for (const bool tooSmall : {true, false}) {
+                SCOPED_TRACE(testing::Message() << kind.Code << " margin " << margin << (tooSmall ? " min" : " max"));
+                TFeldStrichcode f(nullptr, nullptr, 0, 0);
+                f.Symbology = kind.Symbology;
+                f.CodeText = QString::fromLatin1(kind.Code);
+                f.MarginH = margin;
+                f.UseAreaFont = false;
+                f.BarcodeFont = TFontInfo(QStringLiteral("Arial"), 8, 0xFF000000u);
+                // Bars 20 mm or 90 mm wide: too narrow or too wide for both.
+                const QString panel = PdfTextOf(f, QRectF(50, 50, 2 * margin + (tooSmall ? 200 : 900), 500));
+                const QRegularExpressionMatch m = Stated.match(panel);
+                ASSERT_TRUE(m.hasMatch()) << panel.toStdString();
+                // The width as the user types it into the size page.
+                const double width = m.captured(2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10;
+                const QImage drawn = PageViewPicture(f, QRectF(50, 50, width, 500));
+                if (const QString folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+                    !folder.isEmpty() && kind.Symbology == scEAN13 && margin == 25 && tooSmall) {
+                    drawn.save(folder + QStringLiteral("/ean13-at-stated-minimum.png"));
+                    PageViewPicture(f, QRectF(50, 50, width - 1, 500)).save(folder + QStringLiteral("/ean13-below-minimum.png"));
+                }
+                int red = 0, dark = 0;
+                for (int y = 0; y < drawn.height(); ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const QRgb c = line[x];
+                        red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+                        dark += qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80;
+                    }
+                }
+                EXPECT_EQ(red, 0) << "a size panel at " << width / 10 << " mm";
+                EXPECT_GT(dark, 1000) << "no bars at " << width / 10 << " mm";
+            }
 }

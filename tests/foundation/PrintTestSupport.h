@@ -34,6 +34,8 @@ public:
     QList<TJobSettings> JobSettingsList;
     bool RefuseJobs = false;
     QStringList Refusing; // printers set to refuse jobs
+    QStringList Stopped;  // printers whose queue is stopped
+    std::map<QString, QString> StateMessages; // the queues' own words on their state
 
     QStringList PrinterNames() override { return Names; }
     QString DefaultPrinterName() override { return Default; }
@@ -45,7 +47,16 @@ public:
         Out = It->second;
         return true;
     }
-    bool AcceptsJobs(const QString& Printer) override { return Names.contains(Printer) && !Refusing.contains(Printer); }
+    TQueueState QueueState(const QString& Printer) override
+    {
+        TQueueState State;
+        State.Known = Names.contains(Printer);
+        State.Accepting = !Refusing.contains(Printer);
+        State.Stopped = Stopped.contains(Printer);
+        if (const auto It = StateMessages.find(Printer); It != StateMessages.end())
+            State.Message = It->second;
+        return State;
+    }
     int SubmitJob(const QString& Printer, const QString& PdfFile, const QString&, const TDeviceCaps&,
                   const TJobSettings& Settings) override
     {

@@ -312,6 +312,37 @@ TEST(TExtDialog, InputQueryEnablesOkOnlyForText)
     EXPECT_EQ(Value, "Neuer Name");
 }
 
+// The input's length limit keeps whole characters: a character outside
+// the basic plane or a letter with its mark that would end beyond the limit
+// is left out whole, whether typed, pasted or given as the value.
+TEST(TExtDialog, InputQueryLimitKeepsWholeCharacters)
+{
+    const QString smile = QString::fromUtf8("\U0001F600"), accent = QString::fromUtf8("e\u0301");
+    struct Case
+    {
+        QString Start, Inserted, Expected;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("123") + smile, QStringLiteral("123")},
+        {QStringLiteral("12"), smile + smile, QStringLiteral("12") + smile},
+        {QStringLiteral("1"), QStringLiteral("2") + accent + QStringLiteral("x"), QStringLiteral("12") + accent},
+        {QStringLiteral("12345") + smile, QString(), QStringLiteral("1234")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Start + QLatin1Char('|') + c.Inserted).toStdString());
+        QString Value = c.Start;
+        WhenShown([&c](QDialog* W) {
+            auto* Edit = W->findChild<QLineEdit*>(QStringLiteral("Edit"));
+            Edit->end(false);
+            if (!c.Inserted.isEmpty())
+                Edit->insert(c.Inserted);
+            ButtonAt(W, 1)->click();
+        });
+        EXPECT_TRUE(ExtInputQuery(QStringLiteral("Umbenennen"), QStringLiteral("Name:"), Value, 4));
+        EXPECT_EQ(Value, c.Expected);
+    }
+}
+
 TEST(TExtDialog, NewStyleSymbolsAndBevel)
 {
     ASSERT_GE(SymbolImages().size(), 40);

@@ -7,12 +7,15 @@
 
 namespace {
 
-// Every character 10 wide, "W" 25, the ellipsis 7.
-float Width(QChar c)
+// Every character 10 wide (also one outside the basic plane), "W" 25, the
+// ellipsis 7; half a character outside the basic plane 99.
+float Width(QStringView c)
 {
-    if (c == QLatin1Char('W'))
+    if (c.size() == 1 && c[0].isSurrogate())
+        return 99;
+    if (c == QLatin1String("W"))
         return 25;
-    if (c == QChar(EllipsisChar))
+    if (c == QStringView(u"\u2026"))
         return 7;
     return 10;
 }
@@ -74,6 +77,11 @@ TEST(TextLine, BreakTextLine)
         {false, 20, u"Wx", 1, u"…", 7, 3},
         {true, 100, u"", 1, u"", 0, 1},
         {true, 35, u"ab cd ef", 4, u"cd", 20, 7},
+        // characters outside the basic plane stay whole
+        {true, 30, u"ab\U0001F600cd", 1, u"ab\U0001F600", 30, 5},
+        {false, 30, u"ab\U0001F600cd", 1, u"ab\u2026", 27, 7},
+        {false, 30, u"a\U0001F600\U0001F601c", 1, u"a\U0001F600\u2026", 27, 7},
+        {true, 5, u"\U0001F600x", 1, u"\U0001F600", 10, 3},
     };
     for (const Case& c : cases) {
         std::vector<TTextLine> lines;
@@ -89,7 +97,9 @@ TEST(TextLine, BreakTextLine)
         ASSERT_EQ(l.CharWidths.size(), size_t(l.Text.size())) << name;
         float sum = 0;
         for (size_t i = 0; i < l.CharWidths.size(); ++i) {
-            EXPECT_FLOAT_EQ(l.CharWidths[i], Width(l.Text[qsizetype(i)])) << name;
+            const QChar u = l.Text[qsizetype(i)];
+            const float expected = u.isLowSurrogate() ? 0 : u.isHighSurrogate() ? 10 : Width(QStringView(&u, 1));
+            EXPECT_FLOAT_EQ(l.CharWidths[i], expected) << name;
             sum += l.CharWidths[i];
         }
         EXPECT_FLOAT_EQ(sum, l.Width) << name;

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -207,4 +208,103 @@ TEST_F(PrinterChoice, TheSheetTypeTestPrintChecksItsPrinterAsThePrintCommandDoes
     EXPECT_EQ(Title, QStringLiteral("Hinweis!"));
     ASSERT_EQ(Device.JobPrinters.size(), 1);
     EXPECT_EQ(Device.JobPrinters[0], QStringLiteral("Laser"));
+}
+
+// A print that fails at the printer names the printer it failed on in
+// "Fehler bei Zugriff auf Drucker!", also where the print went to another
+// printer than the selected one, which is selected again before the
+// message shows: the disc printer of the print command and of the
+// sheet-type test print, and a printer item of the print button.
+TEST_F(PrinterChoice, AFailedPrintNamesThePrinterItFailedOn)
+{
+    ProgramSettings.DiscPrinter = QStringLiteral("Tinte");
+    ProgramSettings.DiscSource = 7;
+    ProgramSettings.DiscMedium = 1;
+    ProgramSettings.DiscFormat = 9;
+    SharedPrinter().SetPrinterName(QStringLiteral("Laser"));
+    // The spooler turns the job down after the check found the printer ready.
+    Device.RefuseJobs = true;
+    UseKinds({skDisc});
+    // The sheet kind chosen on its tab, as the user does.
+    const auto ShowKind = [this](int Kind) {
+        QTabBar* Tabs = Main->SheetTabs();
+        for (int I = 0; I < Tabs->count(); ++I)
+            if (Tabs->tabData(I).isValid() && Tabs->tabData(I).toInt() == Kind)
+                Tabs->setCurrentIndex(I);
+        ASSERT_EQ(Main->CurrentBlattArt(), Kind);
+    };
+    // Keeps the title and text of the message that shows over Over.
+    const auto ReadMessage = [](QString& Title, QString& Text, QWidget* Over) {
+        WhenShown([&Title, &Text](QDialog* M) {
+            Title = M->windowTitle();
+            Text = MessageText(M);
+            M->done(QDialog::Accepted);
+        }, 5000, Over);
+    };
+    // Answers the print dialog with OK and reads the message that follows.
+    const auto PrintAndReadError = [ReadMessage](QString& Title, QString& Text) {
+        WhenShown([&Title, &Text, ReadMessage](QDialog* D) {
+            auto* Print = qobject_cast<TDlgDrucken*>(D);
+            ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+            ReadMessage(Title, Text, D);
+            QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+        });
+    };
+    struct Case
+    {
+        const char* Path;
+        std::function<void(QString&, QString&)> Print;
+        const char* Failed;
+    };
+    const Case cases[] = {
+        {"disc print",
+         [&](QString& Title, QString& Text) {
+             ShowKind(skDisc);
+             PrintAndReadError(Title, Text);
+             Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+         },
+         "Tinte"},
+        {"printer item",
+         [&](QString& Title, QString& Text) {
+             ShowKind(skLabel);
+             QAction* Item = nullptr;
+             for (QAction* A : PrinterMenu()->actions())
+                 if (A->text() == QStringLiteral("Drucken auf Tinte"))
+                     Item = A;
+             ASSERT_NE(Item, nullptr);
+             PrintAndReadError(Title, Text);
+             Item->trigger();
+         },
+         "Tinte"},
+        {"disc test print",
+         [&](QString& Title, QString& Text) {
+             auto Disc = TBlattInfo::CreateForKind(skDisc);
+             WhenShown([&](QDialog* D) {
+                 auto* Types = qobject_cast<TDlgBlattTypen*>(D);
+                 ASSERT_NE(Types, nullptr);
+                 ReadMessage(Title, Text, Types);
+                 QTest::mouseClick(Types->BtnTestdruck, Qt::LeftButton);
+                 Types->reject();
+             });
+             TDlgBlattTypen::Execute(*Disc, Main.get());
+         },
+         "Tinte"},
+        {"label print",
+         [&](QString& Title, QString& Text) {
+             ShowKind(skLabel);
+             PrintAndReadError(Title, Text);
+             Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+         },
+         "Laser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        QString Title, Text;
+        c.Print(Title, Text);
+        EXPECT_EQ(Title, QStringLiteral("Fehler bei Zugriff auf Drucker!"));
+        EXPECT_TRUE(Text.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.Failed)))) << Text.toStdString();
+        EXPECT_TRUE(Text.contains(QStringLiteral("refused"))) << Text.toStdString();
+        EXPECT_EQ(SharedPrinter().GetPrinterName(), QStringLiteral("Laser"));
+    }
+    EXPECT_TRUE(Device.Jobs.isEmpty());
 }

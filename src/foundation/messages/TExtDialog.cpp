@@ -1,5 +1,6 @@
 #include "foundation/messages/TExtDialog.h"
 
+#include "foundation/messages/LineEditLimit.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/drawing/TMyGraphics.h"
 
@@ -580,8 +581,7 @@ bool ExtInputQuery(const QString& Caption, const QString& Prompt, QString& Value
     auto* Edit = new QLineEdit(&Form);
     Edit->setObjectName(QStringLiteral("Edit"));
     Edit->setFont(QFont(QStringLiteral("Arial"), 10));
-    if (MaxLength > 0)
-        Edit->setMaxLength(MaxLength);
+    LimitLineEdit(Edit, MaxLength);
     Edit->setText(Value);
     Edit->selectAll();
     const int EditTop = 8 + LabelHeight + 8;

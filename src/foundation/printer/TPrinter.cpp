@@ -21,12 +21,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* Text)
-{
-    throw EPrinter(QString::fromUtf8(Text));
-}
-
-
 struct TPaperKind
 {
     int Width, Height;
@@ -159,6 +153,12 @@ TPrinter::~TPrinter()
         }
     }
     DropJob();
+}
+
+void TPrinter::Fail(const char* Text) const
+{
+    const QString Name = FPrinterIndex >= 0 && FPrinterIndex < FPrinterNames.size() ? FPrinterNames[FPrinterIndex] : QString();
+    throw EPrinter(QString::fromUtf8(Text), Name);
 }
 
 void TPrinter::EnsurePrinters()
@@ -530,7 +530,7 @@ void ChangeDevMode(TPrinter& P, bool HasDevMode, F&& Change)
     P.CheckPrinting(false);
     P.GetPrinterIndex();
     if (!HasDevMode)
-        throw EPrinter(QString::fromUtf8(PrinterText::NoDevMode));
+        throw EPrinter(QString::fromUtf8(PrinterText::NoDevMode), P.GetPrinterName());
     Change();
     P.UpdateDevMode();
 }
@@ -753,7 +753,7 @@ void TPrinter::EndDoc()
         QString Text = QString::fromUtf8(PrinterText::Invalid);
         if (!E.Message().trimmed().isEmpty())
             Text += QLatin1Char('\n') + E.Message().trimmed();
-        throw EPrinter(Text);
+        throw EPrinter(Text, Name);
     }
     DropJob();
 }
@@ -818,7 +818,8 @@ bool PrinterHasDevMode()
 }
 
 // The first printer that can print: device settings, a name without "fax",
-// and it takes jobs (a queue set to refuse them would fail the print).
+// and it takes and prints jobs (a queue set to refuse them would fail the
+// print, a stopped one would keep it).
 bool HasNonFaxPrinter()
 {
     TPrinter& P = SharedPrinter();
@@ -826,7 +827,7 @@ bool HasNonFaxPrinter()
     for (int i = 0; i < Count; ++i) {
         P.SetPrinterIndex(i);
         const QString Name = P.GetPrinters()[i];
-        if (P.HasDevMode() && !Name.toLower().contains(QStringLiteral("fax")) && P.Device().AcceptsJobs(Name))
+        if (P.HasDevMode() && !Name.toLower().contains(QStringLiteral("fax")) && P.Device().PrintsNow(Name))
             return true;
     }
     return false;

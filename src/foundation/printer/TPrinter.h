@@ -34,7 +34,21 @@ class QPrinter;
 class QTemporaryFile;
 class QWidget;
 
-MV_DECLARE_EXCEPTION(EPrinter, Exception)
+// A failure of the printer object. PrinterName is the printer it happened
+// on (empty where none was selected): a message shown after the print put
+// the previous printer back names the one that failed.
+class EPrinter : public Exception
+{
+public:
+    explicit EPrinter(const QString& Message, const QString& PrinterName = QString())
+        : Exception(Message), FPrinterName(PrinterName)
+    {
+    }
+    const QString& PrinterName() const noexcept { return FPrinterName; }
+
+private:
+    QString FPrinterName;
+};
 
 // The texts of EPrinter.
 namespace PrinterText {
@@ -271,6 +285,8 @@ public:
 
 private:
     friend class TPrinterCanvas;
+    // Fails with Text, naming the selected printer.
+    [[noreturn]] void Fail(const char* Text) const;
     void EnsurePrinters();
     void ResolveSelection();
     void SelectionChanged();

@@ -611,11 +611,24 @@ int GetTrailingNumber(const QString& S)
 
 QString RemoveChars(const QString& S, const QString& Chars)
 {
+    // Whole code points: a character outside the basic plane is two UTF-16
+    // units, and removing one such character must not take the first half
+    // of another that shares it.
+    // A lone half counts as a character of its own.
+    const auto lengthAt = [](const QString& T, qsizetype I) -> qsizetype {
+        return I + 1 < T.size() && T[I].isHighSurrogate() && T[I + 1].isLowSurrogate() ? 2 : 1;
+    };
+    QList<QStringView> remove;
+    for (qsizetype i = 0; i < Chars.size(); i += lengthAt(Chars, i))
+        remove.append(QStringView(Chars).mid(i, lengthAt(Chars, i)));
     QString out;
     out.reserve(S.size());
-    for (QChar c : S)
-        if (!Chars.contains(c))
+    for (qsizetype i = 0; i < S.size();) {
+        const QStringView c = QStringView(S).mid(i, lengthAt(S, i));
+        if (!remove.contains(c))
             out += c;
+        i += c.size();
+    }
     return out;
 }
 

@@ -175,6 +175,7 @@ bool IsAllDigits(const QString& S);
 // The number formed by the digits at the end of S (0 when there are none;
 // limited to the integer range).
 int GetTrailingNumber(const QString& S);
+// S without every character (code point) that occurs in Chars.
 QString RemoveChars(const QString& S, const QString& Chars);
 // The N-th part (1-based) of S split at Sep. Only the first character of a
 // longer Sep is cut before the next part, as the old routine did.

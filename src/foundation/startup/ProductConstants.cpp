@@ -420,8 +420,8 @@ void WriteSingleArray(TWriter& Writer, const QList<float>& Values)
 
 void ReportUnusablePrinter(TExtDialog& Dialog, bool SelectAnother)
 {
-    // A printer that can print has device settings and takes jobs.
-    if (PrinterHasDevMode() && SharedPrinter().Device().AcceptsJobs(SharedPrinter().GetPrinterName()))
+    // A printer that can print has device settings and takes and prints jobs.
+    if (PrinterHasDevMode() && SharedPrinter().Device().PrintsNow(SharedPrinter().GetPrinterName()))
         return;
     QString PrinterName;
     try {
@@ -466,10 +466,13 @@ bool ShowExceptionMessage(TExtDialog& Dialog, const std::exception& E)
     } else if (dynamic_cast<const ETabError*>(&E)) {
         Dialog.ExecuteFmtArgs(QStringLiteral("Der Zugriff auf die Datenbank erzeugte folgenden Fehler:") + CR + Message,
                               QStringLiteral("Die gewünschten Daten werden vermutlich nicht\roder nicht vollständig zur Verfügung stehen!"));
-    } else if (dynamic_cast<const EPrinter*>(&E)) {
-        QString PrinterName;
+    } else if (const auto* Failed = dynamic_cast<const EPrinter*>(&E)) {
+        // The printer the failure happened on: a print puts the printer
+        // selected before it back before this message shows.
+        QString PrinterName = Failed->PrinterName();
         try {
-            PrinterName = SharedPrinter().GetPrinterName();
+            if (PrinterName.isEmpty())
+                PrinterName = SharedPrinter().GetPrinterName();
         } catch (const Exception&) {
         }
         QString Hint;

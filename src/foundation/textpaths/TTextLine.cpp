@@ -24,19 +24,22 @@ void BreakTextLine(const TCharMeasure& Measure, bool WordWrap, float MaxWidth, i
     int p = std::max(Position, 1);
     const int length = int(Text.size());
     while (p <= length) {
-        const QChar c = Text[p - 1];
         if (const int n = LineBreakLength(Text, p - 1)) {
             p += n;
             break;
         }
+        const int units = p < length && Text[p - 1].isHighSurrogate() && Text[p].isLowSurrogate() ? 2 : 1;
+        const QStringView c = Text.mid(p - 1, units);
         const float w = Measure(c);
         // An empty line takes its first character even when it is too wide,
         // so that every line makes progress.
         if (line.Width + w <= MaxWidth || line.Text.isEmpty()) {
             line.Text.append(c);
             line.CharWidths.push_back(w);
+            if (units == 2)
+                line.CharWidths.push_back(0);
             line.Width += w;
-            ++p;
+            p += units;
             continue;
         }
         if (WordWrap) {
@@ -53,14 +56,20 @@ void BreakTextLine(const TCharMeasure& Measure, bool WordWrap, float MaxWidth, i
                     ++p;
             }
         } else {
-            line.Width -= line.CharWidths.back();
-            line.CharWidths.pop_back();
-            line.Text.chop(1);
+            // The last character goes, both halves of one outside the basic plane.
+            const qsizetype n = line.Text.size();
+            const int drop = n >= 2 && line.Text[n - 1].isLowSurrogate() && line.Text[n - 2].isHighSurrogate() ? 2 : 1;
+            for (int k = 0; k < drop; ++k) {
+                line.Width -= line.CharWidths.back();
+                line.CharWidths.pop_back();
+            }
+            line.Text.chop(drop);
             // The rest of the paragraph is dropped, its line break with it.
             while (p <= length && LineBreakLength(Text, p - 1) == 0)
                 ++p;
             p += LineBreakLength(Text, p - 1);
-            const float e = Measure(QChar(EllipsisChar));
+            const QChar ellipsis(EllipsisChar);
+            const float e = Measure(QStringView(&ellipsis, 1));
             line.Text.append(QChar(EllipsisChar));
             line.CharWidths.push_back(e);
             line.Width += e;

@@ -9,7 +9,8 @@
 #include <vector>
 
 // One laid-out line: its text, its width (the sum of the character widths)
-// and the width of each character.
+// and the width of each UTF-16 unit (a character outside the basic plane
+// has its width on its first half and 0 on its second).
 struct TTextLine
 {
     QString Text;
@@ -17,8 +18,9 @@ struct TTextLine
     std::vector<float> CharWidths;
 };
 
-// Gives the width of one character.
-using TCharMeasure = std::function<float(QChar)>;
+// Gives the width of one character: one UTF-16 unit, or both halves of a
+// character outside the basic plane, which a line never splits.
+using TCharMeasure = std::function<float(QStringView)>;
 
 // The ellipsis that ends a cut line ("…", byte 0x85 of Windows-1252).
 constexpr char16_t EllipsisChar = u'\u2026';

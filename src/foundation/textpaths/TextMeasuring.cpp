@@ -79,7 +79,7 @@ TGPSizeF MeasureTextForWidth(const TGPGraphics& Graphics, const QString& Text, c
 void BreakTextLine(const TGPGraphics& Graphics, const TGPFont& Font, bool WordWrap, float MaxWidth, int& Position,
                    const QString& Text, std::vector<TTextLine>& Lines)
 {
-    BreakTextLine([&](QChar c) { return MeasureTextRight(Graphics, Font, QString(c)); }, WordWrap, MaxWidth, Position,
+    BreakTextLine([&](QStringView c) { return MeasureTextRight(Graphics, Font, c.toString()); }, WordWrap, MaxWidth, Position,
                   Text, Lines);
 }
 
@@ -87,7 +87,7 @@ void LayoutArcTextLines(const TGPGraphics& Graphics, const TGPFont& Font, bool W
                         float Radius, const QString& Text, std::vector<TTextLine>& Lines)
 {
     const float h = MeasureTextAtOrigin(Graphics, QStringLiteral("Xy"), Font, true).Height;
-    LayoutArcTextLines([&](QChar c) { return MeasureTextRight(Graphics, Font, QString(c)); }, h, WordWrap, StartAngle,
+    LayoutArcTextLines([&](QStringView c) { return MeasureTextRight(Graphics, Font, c.toString()); }, h, WordWrap, StartAngle,
                        EndAngle, Radius, Text, Lines);
 }
 

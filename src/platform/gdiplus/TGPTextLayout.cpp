@@ -183,7 +183,8 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
         const double w = shaped.X[size_t(measured(Length))] * FScale;
         return w + tailWidth <= Width;
     };
-    // Cuts by word go back to the blanks, and within the first word by character.
+    // Cuts by word go back to the blanks, and within the first word by
+    // character: between the characters the user sees, never inside one.
     std::vector<qsizetype> cuts;
     qsizetype charsFrom = Text.size();
     if (byWord) {
@@ -193,8 +194,13 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
         if (!cuts.empty())
             charsFrom = cuts.back();
     }
-    for (qsizetype p = charsFrom - 1; p >= 0; --p)
-        cuts.push_back(p);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Text);
+    letters.setPosition(charsFrom);
+    for (qsizetype p = letters.isAtBoundary() ? charsFrom : letters.toPreviousBoundary(); p > 0;
+         p = letters.toPreviousBoundary())
+        if (p < charsFrom)
+            cuts.push_back(p);
+    cuts.push_back(0);
     // fits() grows along the list: find the first cut that fits.
     size_t lo = 0, hi = cuts.size();
     while (lo < hi) {

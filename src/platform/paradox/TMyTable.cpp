@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -182,8 +182,24 @@ QString TMyTable::DecodeAnsi(const QByteArray& Bytes)
 // ---------------------------------------------------------------------------
 // Fields
 
+bool TMyField::IsNull() const
+{
+    // A picture's or binary value's emptiness shows in its length; a text
+    // ends at its first zero byte, which may be its first.
+    if (FBlobs && (FBlobType == pxfMemoBLOb || FBlobType == pxfFmtMemoBLOb))
+        ReadPending();
+    return FNull;
+}
+
+QByteArray TMyField::AsBytes() const
+{
+    ReadPending();
+    return FNull ? QByteArray() : FText;
+}
+
 int TMyField::AsInteger() const
 {
+    ReadPending();
     if (FNull)
         return 0;
     switch (FKind) {
@@ -211,6 +227,7 @@ int TMyField::AsInteger() const
 
 double TMyField::AsFloat() const
 {
+    ReadPending();
     if (FNull)
         return 0.0;
     switch (FKind) {
@@ -226,6 +243,7 @@ double TMyField::AsFloat() const
 
 QString TMyField::AsString() const
 {
+    ReadPending();
     if (FNull)
         return QString();
     switch (FKind) {
@@ -277,42 +295,39 @@ namespace {
 constexpr qint64 MaxTableBytes = 256ll * 1024 * 1024;
 // Largest value of one memo or binary field (a text or a picture).
 constexpr quint32 MaxBlobBytes = 32u * 1024 * 1024;
-// Largest sum of the memo and binary values of one table, counted per
-// record even where records share a value: every reader takes its own copy
-// of what it reads, so a small table pointing many records at one large
-// value would cost as much as that many values.
-constexpr qint64 MaxTableBlobBytes = 256ll * 1024 * 1024;
+// Largest sum of the memo and binary values that records point to when an
+// earlier record points to the same value. A sound table gives every record
+// values of its own, which the blob file's size bounds; records pointing at
+// one large value again and again would make the readers that take each
+// record's value read far more than the file holds.
+constexpr qint64 MaxSharedBlobBytes = 256ll * 1024 * 1024;
 
 bool IsBlobType(char type)
 {
     return type == pxfMemoBLOb || type == pxfFmtMemoBLOb || type == pxfBLOb || type == pxfGraphic || type == pxfOLE;
 }
 
+bool IsMemoType(char type)
+{
+    return type == pxfMemoBLOb || type == pxfFmtMemoBLOb;
+}
+
+// Bytes a picture field keeps before the picture.
+constexpr quint32 GraphicLeader = 8;
+
 // The table's blob file (".MB"): memo texts and binary values longer than
-// the part of a field kept in the record. The file is opened read-only
-// when the first such value is read, and every place read is checked
-// against the file's blocks before anything is taken from it.
+// the part of a field kept in the record, opened read-only. Every place is
+// checked against the file's blocks before anything is taken from it.
 class TBlobFile
 {
 public:
     explicit TBlobFile(const QString& File) : FName(File) {}
 
-    // The value that a field's last 10 bytes point to (Pointer: block offset
-    // and index, Length: the value's length); false when the file is
-    // missing or the place does not hold such a value.
-    bool Read(quint32 Pointer, quint32 Length, QByteArray& Value)
-    {
-        return ReadFromFile(Pointer, Length, Value);
-    }
-
-    // Values already taken from the file, by place, length and field type:
-    // records that point to one value share it instead of holding copies.
-    QHash<QByteArray, QByteArray> Taken;
-    // The bytes of the table's values so far, counted per record.
-    qint64 Total = 0;
-
-private:
-    bool ReadFromFile(quint32 Pointer, quint32 Length, QByteArray& Value)
+    // Where the value that a field's last 10 bytes point to (Pointer: block
+    // offset and index, Length: the value's length) begins in the file;
+    // false when the file is missing or the place does not hold such a
+    // value. Nothing of the value itself is read.
+    bool Locate(quint32 Pointer, quint32 Length, qint64& At)
     {
         if (!FTried) {
             FTried = true;
@@ -337,8 +352,10 @@ private:
             const qint64 blocks = LE(head, 1, 2);
             if (LE(head, 3, 4) != Length || 9 + qint64(Length) > blocks * Block || offset + 9 + qint64(Length) > FSize)
                 return false;
-            FFile.seek(offset + 9);
-        } else if (byte(0) == 3) {
+            At = offset + 9;
+            return true;
+        }
+        if (byte(0) == 3) {
             // A block shared by up to 64 small values, each with a 5-byte
             // entry: offset / 16, length / 16 rounded up, modification (2),
             // length mod 16 (16 for a multiple).
@@ -353,14 +370,23 @@ private:
             if (units < 1 || (units - 1) * 16 + rest != qint64(Length) || start < 12 + 64 * 5
                 || start + qint64(Length) > Block || offset + start + qint64(Length) > FSize)
                 return false;
-            FFile.seek(offset + start);
-        } else {
-            return false;
+            At = offset + start;
+            return true;
         }
+        return false;
+    }
+
+    // The value at Pointer of Length bytes; false as for Locate.
+    bool Read(quint32 Pointer, quint32 Length, QByteArray& Value)
+    {
+        qint64 at = 0;
+        if (!Locate(Pointer, Length, at) || !FFile.seek(at))
+            return false;
         Value = FFile.read(qint64(Length));
         return Value.size() == qint64(Length);
     }
 
+private:
     QString FName;
     QFile FFile;
     qint64 FSize = 0;
@@ -376,7 +402,7 @@ ETabError TableTooLarge(const QString& Name)
                      2, Name);
 }
 
-// Thrown when the values of one table together exceed MaxTableBlobBytes.
+// Thrown when the values that records share exceed MaxSharedBlobBytes.
 struct ETableTooLarge
 {
 };
@@ -386,51 +412,104 @@ struct ETableTooLarge
 void TrimBlobValue(char Type, QByteArray& Value)
 {
     if (Type == pxfGraphic)
-        Value = Value.mid(8);
-    if (Type == pxfMemoBLOb || Type == pxfFmtMemoBLOb) {
+        Value = Value.mid(GraphicLeader);
+    if (IsMemoType(Type)) {
         if (const qsizetype z = Value.indexOf('\0'); z >= 0)
             Value.truncate(z);
     }
 }
 
-// The value of a memo or binary field from the record's bytes: the part
-// kept in the record (the field's length less 10 bytes) when the value fits
-// there, else the blob file's. False when the value cannot be read.
-bool ReadBlobField(const char* Data, int FieldLength, char Type, TBlobFile& Blobs, bool& IsNull, QByteArray& Value)
+// The places in the blob file the records of a table point to while it
+// opens: each is checked, and the bytes of places pointed to again are
+// summed up.
+struct TBlobPlaces
+{
+    explicit TBlobPlaces(const QString& File) : File(File) {}
+    TBlobFile File;
+    QSet<QByteArray> Seen;
+    qint64 Shared = 0;
+};
+
+// A memo or binary field from the record's bytes: the part kept in the
+// record (the field's length less 10 bytes) when the value fits there;
+// otherwise only its place in the blob file, checked, is noted (Pointer,
+// Length), and Pending is set. False when the value cannot be read.
+bool ReadBlobField(const char* Data, int FieldLength, char Type, TBlobPlaces& Places, bool& IsNull, QByteArray& Value,
+                   bool& Pending, quint32& Pointer, quint32& Length)
 {
     const QByteArray tail(Data + FieldLength - 10, 10);
-    const quint32 pointer = LE(tail, 0, 4);
-    const quint32 length = LE(tail, 4, 4);
+    Pointer = LE(tail, 0, 4);
+    Length = LE(tail, 4, 4);
     const int leader = FieldLength - 10;
-    IsNull = length == 0;
+    Pending = false;
+    IsNull = Length == 0;
     if (IsNull)
         return true;
-    if (length <= quint32(leader)) {
-        Value = QByteArray(Data, int(length));
-    } else {
-        Blobs.Total += length;
-        if (Blobs.Total > MaxTableBlobBytes)
-            throw ETableTooLarge();
-        QByteArray key(9, Qt::Uninitialized);
-        std::memcpy(key.data(), &pointer, 4);
-        std::memcpy(key.data() + 4, &length, 4);
-        key[8] = Type;
-        if (const auto it = Blobs.Taken.constFind(key); it != Blobs.Taken.cend()) {
-            Value = *it;
-            IsNull = Value.isEmpty();
-            return true;
-        }
-        if (!Blobs.Read(pointer, length, Value))
-            return false;
+    if (Length <= quint32(leader)) {
+        Value = QByteArray(Data, int(Length));
         TrimBlobValue(Type, Value);
-        Blobs.Taken.insert(key, Value);
         IsNull = Value.isEmpty();
         return true;
     }
-    TrimBlobValue(Type, Value);
-    IsNull = Value.isEmpty();
+    qint64 at = 0;
+    if (!Places.File.Locate(Pointer, Length, at))
+        return false;
+    QByteArray key(9, Qt::Uninitialized);
+    std::memcpy(key.data(), &Pointer, 4);
+    std::memcpy(key.data() + 4, &Length, 4);
+    key[8] = Type;
+    if (Places.Seen.contains(key)) {
+        Places.Shared += Length;
+        if (Places.Shared > MaxSharedBlobBytes)
+            throw ETableTooLarge();
+    } else {
+        Places.Seen.insert(key);
+    }
+    Pending = true;
+    // Whether a text is empty shows when it is read; a picture is empty
+    // when it holds no more than its leader.
+    IsNull = Type == pxfGraphic && Length <= GraphicLeader;
     return true;
 }
+
+} // namespace
+
+// The blob file of an open table, shared by the fields whose values wait in
+// it: each value is read when its field is read, from the file opened for
+// that read alone (read-only, shared) and checked again, so an open table
+// holds no more than its records.
+class TBlobSource
+{
+public:
+    TBlobSource(const QString& File, const QString& TableName) : FFile(File), FTableName(TableName) {}
+    void Read(quint32 Pointer, quint32 Length, char Type, QByteArray& Value) const
+    {
+        TBlobFile file(FFile);
+        QByteArray bytes;
+        if (!file.Read(Pointer, Length, bytes))
+            throw ETabError(QStringLiteral("Ein Text oder Bild der Tabelle %1 kann nicht gelesen werden.").arg(FTableName),
+                            2, FTableName);
+        TrimBlobValue(Type, bytes);
+        Value = bytes;
+    }
+
+private:
+    QString FFile;
+    QString FTableName;
+};
+
+void TMyField::ReadPending() const
+{
+    if (!FBlobs)
+        return;
+    QByteArray value;
+    FBlobs->Read(FBlobPointer, FBlobLength, FBlobType, value);
+    FBlobs.reset();
+    FText = value;
+    FNull = value.isEmpty();
+}
+
+namespace {
 
 // Frees a value of pxlib's record and the text or bytes it holds.
 void FreeValue(pxdoc_t* px, char type, pxval_t* v)
@@ -599,7 +678,10 @@ void TMyTable::ReadAll(const QString& File)
     // empty state of numbers and dates, which pxlib does not tell.
     QByteArray raw(qMax(recordSize, PX_get_recordsize(px)), '\0');
     const QString base = QFileInfo(File).completeBaseName();
-    TBlobFile blobs(withBlobs ? FindTableFile(QFileInfo(File).path(), base + QStringLiteral(".MB")) : QString());
+    const QString blobFile = withBlobs ? FindTableFile(QFileInfo(File).path(), base + QStringLiteral(".MB")) : QString();
+    TBlobPlaces places(blobFile);
+    if (withBlobs)
+        FBlobs = std::make_shared<const TBlobSource>(blobFile, FTableName);
     const auto damaged = [this](int Record) {
         return ETabError(QStringLiteral("Der Datensatz %1 der Tabelle %2 kann nicht gelesen werden.")
                              .arg(Record + 1)
@@ -631,12 +713,17 @@ void TMyTable::ReadAll(const QString& File)
                 f.FKind = text ? TMyField::TKind::Text : TMyField::TKind::Bytes;
                 bool read = false;
                 bool tooLarge = false;
+                bool pending = false;
                 try {
                     read = lengths[i] >= 10 && offsets[i] + lengths[i] <= raw.size()
-                        && ReadBlobField(raw.constData() + offsets[i], lengths[i], types.value(i), blobs, f.FNull,
-                                         f.FText);
+                        && ReadBlobField(raw.constData() + offsets[i], lengths[i], types.value(i), places, f.FNull,
+                                         f.FText, pending, f.FBlobPointer, f.FBlobLength);
                 } catch (const ETableTooLarge&) {
                     tooLarge = true;
+                }
+                if (read && pending) {
+                    f.FBlobs = FBlobs;
+                    f.FBlobType = types.value(i);
                 }
                 if (!read) {
                     for (int k = i + 1; k < FNames.size(); ++k)
@@ -733,6 +820,7 @@ void TMyTable::Close()
 {
     FActive = false;
     FNames.clear();
+    FBlobs.reset();
     FRows.clear();
     FView.clear();
     FFields.clear();

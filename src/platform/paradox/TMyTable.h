@@ -4,11 +4,14 @@
 // fields by name or position as integers or texts, restrict the walk to a
 // range of key values or go to a key, close it.
 //
-// A table is read whole when it opens and its files are closed again at
-// once: the table and its blob file (".MB", memo texts and binary values
-// longer than a record holds) are opened read-only and shared, nothing is ever written to it or
-// beside it (no lock or control files), so the sibling program and other
-// readers use the same tables at the same time.
+// A table's records are read when it opens and its file is closed again at
+// once. Memo texts and binary values longer than a record holds lie in the
+// table's blob file (".MB"): their places are checked when the table opens,
+// and each value is read when its field is read, so an open table of many
+// pictures holds little more than its records. Both files are opened
+// read-only and shared, nothing is ever written to them or beside them (no
+// lock or control files), so the sibling program and other readers use the
+// same tables at the same time.
 #pragma once
 
 #include "platform/base/Exception.h"
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // A table that cannot be used. Kind: 0 table not found or another error,
 // 1 table locked by another user, 2 index or format problem (a damaged
@@ -36,13 +40,15 @@ public:
 };
 
 class TMyTable;
+class TBlobSource;
 
 // One field of the current record.
 class TMyField
 {
 public:
     const QString& FieldName() const { return FName; }
-    bool IsNull() const { return FNull; }
+    // A memo text that waits in the blob file is read to tell.
+    bool IsNull() const;
     // Numbers as they are (floats truncated), Booleans 0 or 1, texts as
     // decimal numbers (ETabError when the text is no number), null 0.
     int AsInteger() const;
@@ -50,19 +56,27 @@ public:
     // Texts decoded from Windows-1252; numbers in decimal; null empty.
     QString AsString() const;
     // The bytes of a text, memo or binary field as stored (memo and binary
-    // values beyond the record come from the table's blob file); empty for
-    // others.
-    QByteArray AsBytes() const { return FNull ? QByteArray() : FText; }
+    // values beyond the record are read from the table's blob file now,
+    // ETabError kind 2 when it no longer holds them); empty for others.
+    QByteArray AsBytes() const;
 
 private:
     friend class TMyTable;
     enum class TKind { Text, Integer, Float, Logical, Bytes, Other };
+    // Reads a value that waits in the blob file and keeps it with the field.
+    void ReadPending() const;
     QString FName;
     TKind FKind = TKind::Other;
-    bool FNull = true;
+    mutable bool FNull = true;
     qint64 FInt = 0;
     double FFloat = 0.0;
-    QByteArray FText;
+    mutable QByteArray FText;
+    // Set while the value waits in the blob file, at BlobPointer with
+    // BlobLength bytes, of field type BlobType.
+    mutable std::shared_ptr<const TBlobSource> FBlobs;
+    quint32 FBlobPointer = 0;
+    quint32 FBlobLength = 0;
+    char FBlobType = 0;
 };
 
 class TMyTable
@@ -133,6 +147,8 @@ private:
     QString FDatabaseName;
     bool FActive = false;
     QStringList FNames;
+    // The blob file the fields' values wait in.
+    std::shared_ptr<const TBlobSource> FBlobs;
     // Every record of the table, and the records of the current range.
     QList<QList<TMyField>> FRows;
     QList<int> FView;

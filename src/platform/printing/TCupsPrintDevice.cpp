@@ -307,16 +307,45 @@ bool TCupsPrintDevice::ReadCaps(const QString& Printer, TDeviceCaps& Caps)
     return Ok;
 }
 
-bool TCupsPrintDevice::AcceptsJobs(const QString& Printer)
+TQueueState TCupsPrintDevice::QueueState(const QString& Printer)
 {
+    TQueueState State;
     QByteArray Name;
     cups_dest_t* Dest = GetNamedDest(Printer, Name);
-    if (!Dest)
-        return false;
+    if (!Dest) {
+        State.Known = false;
+        return State;
+    }
+    // What the destination list tells, then the queue's own attributes,
+    // which also hold its message (the list leaves it out).
     const char* Accepting = cupsGetOption("printer-is-accepting-jobs", Dest->num_options, Dest->options);
-    const bool Accepts = !Accepting || qstrcmp(Accepting, "false") != 0;
+    State.Accepting = !Accepting || qstrcmp(Accepting, "false") != 0;
+    const char* Printing = cupsGetOption("printer-state", Dest->num_options, Dest->options);
+    State.Stopped = Printing && qstrcmp(Printing, "5") == 0;
+    const char* Uri = cupsGetOption("printer-uri-supported", Dest->num_options, Dest->options);
+    char Assembled[HTTP_MAX_URI];
+    if (!Uri) {
+        httpAssembleURIf(HTTP_URI_CODING_ALL, Assembled, sizeof Assembled, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", Name.constData());
+        Uri = Assembled;
+    }
+    ipp_t* Request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri);
+    static const char* const Wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
+    ippAddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, Wanted);
+    if (ipp_t* Response = cupsDoRequest(CUPS_HTTP_DEFAULT, Request, "/")) {
+        if (ippGetStatusCode(Response) <= IPP_STATUS_OK_CONFLICTING) {
+            if (ipp_attribute_t* A = ippFindAttribute(Response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+                State.Accepting = ippGetBoolean(A, 0) != 0;
+            if (ipp_attribute_t* A = ippFindAttribute(Response, "printer-state", IPP_TAG_ENUM))
+                State.Stopped = ippGetInteger(A, 0) == IPP_PSTATE_STOPPED;
+            if (ipp_attribute_t* A = ippFindAttribute(Response, "printer-state-message", IPP_TAG_TEXT))
+                State.Message = Local(ippGetString(A, 0, nullptr)).trimmed();
+        }
+        ippDelete(Response);
+    }
     cupsFreeDests(1, Dest);
-    return Accepts;
+    return State;
 }
 
 bool TCupsPrintDevice::ReadIppCaps(const QString& Printer, TDeviceCaps& Caps)

@@ -15,8 +15,9 @@ public:
     // default printer.
     QString DefaultPrinterName() override;
     bool ReadCaps(const QString& Printer, TDeviceCaps& Caps) override;
-    // The queue's "printer-is-accepting-jobs"; false for a queue CUPS does not know.
-    bool AcceptsJobs(const QString& Printer) override;
+    // The queue's "printer-is-accepting-jobs", "printer-state" (5: stopped)
+    // and "printer-state-message"; not known for a queue CUPS does not know.
+    TQueueState QueueState(const QString& Printer) override;
     // The IPP side alone (what ReadCaps falls back on for queues without a PPD).
     bool ReadIppCaps(const QString& Printer, TDeviceCaps& Caps);
     int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title, const TDeviceCaps& Caps,

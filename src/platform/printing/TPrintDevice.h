@@ -78,6 +78,19 @@ struct TDeviceMetrics
 };
 TDeviceMetrics DeviceMetrics(const TDevicePaper& Paper, bool Landscape, int LandscapeAngle, int DpiX, int DpiY);
 
+// Whether a queue prints now: it is known, takes jobs (a queue set to
+// refuse them does not) and is not stopped (a stopped queue keeps what it
+// gets). Message is the queue's own word on its state, as its
+// administrator or driver gave it (empty when there is none).
+struct TQueueState
+{
+    bool Known = true;
+    bool Accepting = true;
+    bool Stopped = false;
+    QString Message;
+    bool PrintsNow() const { return Known && Accepting && !Stopped; }
+};
+
 // The settings of one job, in the numbers of the caps.
 struct TJobSettings
 {
@@ -101,13 +114,15 @@ public:
     virtual QString DefaultPrinterName() = 0;
     // The printer's capabilities; false when the printer cannot be queried.
     virtual bool ReadCaps(const QString& Printer, TDeviceCaps& Caps) = 0;
-    // Whether the printer takes jobs now (a queue set to refuse them does
-    // not); true where the system does not say.
-    virtual bool AcceptsJobs(const QString& Printer)
+    // The state of the printer's queue; a queue that prints where the
+    // system does not say.
+    virtual TQueueState QueueState(const QString& Printer)
     {
         (void)Printer;
-        return true;
+        return TQueueState();
     }
+    // Whether the printer takes and prints jobs now (QueueState).
+    bool PrintsNow(const QString& Printer) { return QueueState(Printer).PrintsNow(); }
     // Spools PdfFile as one job; returns the job id or throws EPrintDevice.
     virtual int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title,
                           const TDeviceCaps& Caps, const TJobSettings& Settings) = 0;

@@ -714,6 +714,39 @@ TEST(TGPGraphics, TrimmingCutsAtTheLongestBeginningThatFits)
     EXPECT_GT(b.Width, 150);
 }
 
+// Trimming by character cuts between the characters the user sees: a line
+// of characters outside the basic plane keeps whole ones, with or without
+// the ellipsis.
+TEST(TGPGraphics, TrimmingKeepsWholeCharacters)
+{
+    TCanvas cv(300, 100);
+    const TGPFont font(QStringLiteral("Symbola"), 20, FontStyleRegular, TGPUnit::Pixel);
+    ASSERT_TRUE(font.IsAvailable());
+    const TGPStringFormat typo = TGPStringFormat::GenericTypographic();
+    QString text;
+    for (char32_t c = 0x1F600; c < 0x1F60C; ++c)
+        text += QString::fromUcs4(&c, 1);
+    const QString ellipsis(QChar(0x2026));
+    auto width = [&](const QString& s) { return cv.G->MeasureString(s, font, TGPPointF(0, 0), &typo).Width; };
+    const float whole = width(text);
+    for (const bool withEllipsis : {false, true})
+        for (float box = 30; box < whole; box += 11) {
+            float expected = 0;
+            for (qsizetype k = text.size() - 2; k >= 0; k -= 2) {
+                const float w = width(text.left(k) + (withEllipsis ? ellipsis : QString()));
+                if (w <= box) {
+                    expected = w;
+                    break;
+                }
+            }
+            TGPStringFormat format = typo;
+            format.SetFormatFlags(typo.GetFormatFlags() | StringFormatFlagsNoWrap);
+            format.SetTrimming(withEllipsis ? TGPStringTrimming::EllipsisCharacter : TGPStringTrimming::Character);
+            const TGPRectF b = cv.G->MeasureString(text, font, TGPRectF(0, 0, box, 100), &format);
+            EXPECT_NEAR(b.Width, expected, 0.5) << "box " << box << (withEllipsis ? " with ellipsis" : "");
+        }
+}
+
 // A part cloned into another pixel format holds the pixels as that format
 // does: no alpha without an alpha channel, channels cut to 5 and 6 bits,
 // black and white only in one bit.

@@ -298,9 +298,9 @@ TEST(TMyTable, DecimalFieldsFromTheirStoredBytes)
     }
 }
 
-// Records that all point to one large memo: the value is read once, and the
-// table is refused (kind 2, German message) before the copies its readers
-// would take exhaust the memory.
+// Records that all point to one large memo: the table is refused (kind 2,
+// German message) before readers that take every record's value read far
+// more than the blob file holds.
 TEST(TMyTable, ManyRecordsSharingOneLargeMemoAreRefused)
 {
     QTemporaryDir tmp;
@@ -411,5 +411,46 @@ TEST(TMyTable, ReadsLongMemosAndBinaryValuesFromTheBlobFile)
             EXPECT_EQ(e.Kind, 2) << c.What;
         }
         EXPECT_FALSE(damaged.Active()) << c.What;
+    }
+}
+
+// A value in the blob file is read when its field is read, not when the
+// table opens: the bytes there at that moment are the value; a blob file
+// that no longer holds it makes that read fail (kind 2) and leaves the
+// other fields readable.
+TEST(TMyTable, BlobValuesAreReadWhenTheirFieldIsRead)
+{
+    QTemporaryDir tmp;
+    const QByteArray first(5000, 'a'), second(6000, 'b');
+    ASSERT_TRUE(WriteParadoxTable(tmp.path() + "/Bilder.DB", {{"Nr", pxfLong, 4}, {"Bild", pxfGraphic, 10}},
+                                  {{1, first}, {2, second}}));
+    const QString mb = tmp.path() + "/Bilder.MB";
+    TMyTable table;
+    table.SetDatabaseName(tmp.path());
+    table.SetTableName("Bilder");
+    ASSERT_NO_THROW(table.Open());
+
+    // The first picture's bytes change in place after the table opened.
+    QFile file(mb);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(first);
+    ASSERT_GE(at, 0);
+    bytes.replace(at, first.size(), QByteArray(first.size(), 'c'));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_FALSE(table.FieldByName("Bild").IsNull());
+    EXPECT_EQ(table.FieldByName("Bild").AsBytes(), QByteArray(first.size(), 'c'));
+
+    table.Next();
+    ASSERT_TRUE(QFile::remove(mb));
+    EXPECT_EQ(table.FieldByName("Nr").AsInteger(), 2);
+    try {
+        table.FieldByName("Bild").AsBytes();
+        ADD_FAILURE() << "picture read from a missing blob file";
+    } catch (const ETabError& e) {
+        EXPECT_EQ(e.Kind, 2);
+        EXPECT_TRUE(e.Message().contains("Bilder")) << qPrintable(e.Message());
     }
 }

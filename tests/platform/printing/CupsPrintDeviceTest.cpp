@@ -163,18 +163,40 @@ TEST(CupsPrintDevice, TheRawDefaultQueueHasNoCapabilities)
     EXPECT_TRUE(Caps.Papers.isEmpty());
 }
 
-// Whether a queue takes jobs: the PDF and the raw queue do, the queue set to
-// refuse them does not, nor does a queue CUPS does not know.
-TEST(CupsPrintDevice, TellsWhichQueuesAcceptJobs)
+// Whether a queue prints now: the PDF and the raw queue do; the queue set to
+// refuse jobs and the stopped queue (which would keep a job without a word)
+// do not, and each gives its administrator's message; nor does a queue
+// CUPS does not know.
+TEST(CupsPrintDevice, TellsWhichQueuesPrintNowAndWhy)
 {
     const QString Pdf = qEnvironmentVariable("MV_CUPS_QUEUE"), Raw = qEnvironmentVariable("MV_CUPS_RAW_QUEUE"),
-                  Refusing = qEnvironmentVariable("MV_CUPS_REFUSING_QUEUE");
+                  Refusing = qEnvironmentVariable("MV_CUPS_REFUSING_QUEUE"),
+                  Stopped = qEnvironmentVariable("MV_CUPS_STOPPED_QUEUE");
     TCupsPrintDevice Cups;
     const QStringList Names = Cups.PrinterNames();
-    if (Pdf.isEmpty() || !Names.contains(Pdf) || !Names.contains(Raw) || !Names.contains(Refusing))
+    if (Pdf.isEmpty() || !Names.contains(Pdf) || !Names.contains(Raw) || !Names.contains(Refusing)
+        || !Names.contains(Stopped))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queues (scripts/test runs a private scheduler with them)");
-    EXPECT_TRUE(Cups.AcceptsJobs(Pdf));
-    EXPECT_TRUE(Cups.AcceptsJobs(Raw));
-    EXPECT_FALSE(Cups.AcceptsJobs(Refusing));
-    EXPECT_FALSE(Cups.AcceptsJobs(Pdf + QStringLiteral("-Fort")));
+    struct Case
+    {
+        QString Queue;
+        bool Known, Accepting, Stopped;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {Pdf, true, true, false, ""},
+        {Raw, true, true, false, ""},
+        {Refusing, true, false, false, "Testwarteschlange nimmt keine Aufträge an"},
+        {Stopped, true, true, true, "Testwarteschlange ist angehalten"},
+        {Pdf + QStringLiteral("-Fort"), false, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Queue.toStdString());
+        const TQueueState State = Cups.QueueState(c.Queue);
+        EXPECT_EQ(State.Known, c.Known);
+        EXPECT_EQ(State.Accepting, c.Accepting);
+        EXPECT_EQ(State.Stopped, c.Stopped);
+        EXPECT_EQ(State.Message, QString::fromUtf8(c.Message));
+        EXPECT_EQ(Cups.PrintsNow(c.Queue), c.Known && c.Accepting && !c.Stopped);
+    }
 }
