@@ -233,6 +233,54 @@ TEST_F(TGraphicFontDialogs, AnExistingNameIsReplacedOnlyAfterAsking)
     }
 }
 
+// The name given is the font's whole name ("Fest.2026" is the file
+// "Fest.2026.vif", beside the font "Fest"); choosing an existing font's file
+// asks once, with the program's own question naming the font.
+TEST_F(TGraphicFontDialogs, ANameWithADotIsKeptWholeAndAnExistingFontIsAskedForOnce)
+{
+    const QString Fest = GraphicFontFolder() + QStringLiteral("Fest.vif");
+    SolidFont(QStringLiteral("Fest"), QStringLiteral("A"))->SaveToFile(Fest);
+    QFile Before(Fest);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    const QByteArray FestBytes = Before.readAll();
+    {
+        TGraphicFont Font;
+        TDlgGraphicFonts Editor;
+        Editor.Font = &Font;
+        Editor.show();
+        Editor.Cells[1]->LoadFile(Files[1]);
+        SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("Fest.2026"));
+        QTest::mouseClick(Editor.BtnUebernehmen, Qt::LeftButton);
+        EXPECT_TRUE(Editor.Saved);
+        EXPECT_EQ(Font.Name, QStringLiteral("Fest.2026"));
+        EXPECT_TRUE(QFileInfo::exists(GraphicFontFolder() + QStringLiteral("Fest.2026.vif")));
+        Editor.Cells[1]->Changed = false;
+    }
+    QFile After(Fest);
+    ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+    EXPECT_EQ(After.readAll(), FestBytes);
+
+    TGraphicFont Font;
+    TDlgGraphicFonts Editor;
+    Editor.Font = &Font;
+    Editor.show();
+    Editor.Cells[1]->LoadFile(Files[1]);
+    QStringList Asked;
+    SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("Fest.vif"), [&Asked](QDialog* D) {
+        Asked << D->windowTitle() + QLatin1Char('|') + MessageText(D);
+        for (QPushButton* B : D->findChildren<QPushButton*>())
+            if (B->text().remove(QLatin1Char('&')) == QStringLiteral("Nein"))
+                return B->click();
+        D->reject();
+    });
+    QTest::mouseClick(Editor.BtnUebernehmen, Qt::LeftButton);
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].startsWith(QStringLiteral("Ersetzen?|"))) << Asked[0].toStdString();
+    EXPECT_TRUE(Asked[0].contains(QStringLiteral("\"Fest\""))) << Asked[0].toStdString();
+    EXPECT_FALSE(Editor.Saved);
+    Editor.Cells[1]->Changed = false;
+}
+
 TEST_F(TGraphicFontDialogs, TheChooserOffersThePoolsFonts)
 {
     GraphicFontPool().Add(SolidFont(QStringLiteral("Blatt"), QStringLiteral("A")));
