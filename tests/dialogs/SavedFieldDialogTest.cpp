@@ -25,25 +25,6 @@
 
 namespace {
 
-// Closes every modal window other than Over that shows while it lives (a
-// sub-dialog a check box opens) and keeps the titles.
-struct TOtherWindowCloser
-{
-    QStringList Titles;
-    QTimer Poll;
-    explicit TOtherWindowCloser(QWidget* Over)
-    {
-        QObject::connect(&Poll, &QTimer::timeout, [this, Over] {
-            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (W && W != Over && W->isVisible()) {
-                Titles << W->windowTitle();
-                W->done(QDialog::Rejected);
-            }
-        });
-        Poll.start(5);
-    }
-};
-
 template <class T>
 T* Up(QWidget* W, QWidget* Root)
 {
@@ -338,7 +319,7 @@ void WithDialog(const TFeldDialogEntry& Entry, TFeldBasis* Feld, TFeldDialogView
         Ran = true;
         // A sub-dialog a check box opens (the picture of a frame) is left
         // with its cancel.
-        TOtherWindowCloser Others(Dialog);
+        TOtherWindowWatch Others(Dialog);
         Action(*Dialog);
         Dialog->SelectPage(0);
         if (Dialog->isVisible())
