@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -298,9 +299,11 @@ void TFeldRahmen::WriteTo(TWriter& writer)
     writer.WriteInteger(PictureAlignV);
     writer.WriteBoolean(FillInnerOnly);
     switch (FrameKind) {
-    case rkLinien:
-        writer.WriteInteger(qint32(Lines.size()));
-        for (const TRLinienInfo& l : Lines) {
+    case rkLinien: {
+        // No more lines than the reader takes.
+        const size_t count = std::min(Lines.size(), size_t(MaxFrameLines));
+        writer.WriteInteger(qint32(count));
+        for (const TRLinienInfo& l : std::span(Lines).first(count)) {
             writer.WriteInteger(qint32(l.Colour));
             writer.WriteInteger(l.Thickness);
             writer.WriteInteger(l.Distance);
@@ -309,6 +312,7 @@ void TFeldRahmen::WriteTo(TWriter& writer)
             writer.WriteInteger(l.Alpha);
         }
         break;
+    }
     case rkBilder:
         writer.WriteInteger(BevelKind);
         writer.WriteInteger(BandWidth);
@@ -334,9 +338,10 @@ void TFeldRahmen::WriteTo(TWriter& writer)
         writer.WriteInteger(SymbolVariation);
         writer.WriteInteger(SymbolMinPercent);
         break;
-    case rkMuster:
-        writer.WriteInteger(qint32(Patterns.size()));
-        for (const TRMusterInfo& p : Patterns) {
+    case rkMuster: {
+        const size_t count = std::min(Patterns.size(), size_t(MaxFrameBands));
+        writer.WriteInteger(qint32(count));
+        for (const TRMusterInfo& p : std::span(Patterns).first(count)) {
             writer.WriteInteger(p.PatternType);
             writer.WriteInteger(qint32(p.Colour));
             writer.WriteInteger(p.Thickness);
@@ -358,6 +363,7 @@ void TFeldRahmen::WriteTo(TWriter& writer)
             writer.WriteInteger(p.ColourSpacing);
         }
         break;
+    }
     default: break;
     }
 }

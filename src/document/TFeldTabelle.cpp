@@ -304,10 +304,14 @@ void TFeldTabelle::WriteTo(TWriter& writer)
     for (const auto& column : Columns)
         column->WriteTo(writer);
     writer.WriteBoolean(FixedContent);
-    writer.WriteInteger(RowCount);
-    for (const QStringList& cells : Cells)
-        for (const QString& s : cells)
-            writer.WriteString(s);
+    // Exactly RowCount strings for each column, as the reader takes them:
+    // a cell list shorter than the rows gives empty cells, one longer is
+    // cut, and a list without a column is not written.
+    const qint32 rows = std::max(RowCount, 0);
+    writer.WriteInteger(rows);
+    for (size_t c = 0; c < Columns.size(); ++c)
+        for (qint32 j = 0; j < rows; ++j)
+            writer.WriteString(c < Cells.size() ? Cells[c].value(j) : QString());
 }
 
 void TFeldTabelle::ReadFrom(TReader& reader)
@@ -375,11 +379,23 @@ void TFeldTabelle::ReadFrom(TReader& reader)
     // every stored cell string takes at least two bytes; a negative count
     // is damage
     RowCount = reader.ReadListCount(columns > 0 ? 2 * qint64(columns) : 1);
+    // Older documents may hold fewer or more strings than RowCount per
+    // column (one per cell their table had): the strings there are taken in
+    // order, missing cells stay empty and strings beyond the table's cells
+    // are passed over, so the values after them are read in their place.
+    const auto stringNext = [&] {
+        if (reader.Remaining() <= 0)
+            return false;
+        const TValueType type = reader.NextValue();
+        return type == vaString || type == vaLString || type == vaWString || type == vaUTF8String;
+    };
     for (QStringList& cells : Cells) {
         cells.clear();
         for (qint32 j = 0; j < RowCount; ++j)
-            cells.append(reader.ReadString());
+            cells.append(stringNext() ? reader.ReadString() : QString());
     }
+    while (stringNext())
+        reader.SkipValue();
 }
 
 // --- layout ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "document/TLayoutSection.h"
 #include "document/TPreviewImage.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "foundation/startup/ProductConstants.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "pictures/TMemBilder.h"
@@ -238,7 +239,8 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     SyncFolder(docName);
 
     BasePath = basePath;
-    DocumentName = QFileInfo(docName).completeBaseName();
+    DocumentName = QFileInfo(basePath).fileName();
+    FileName = QFileInfo(docName).absoluteFilePath();
     Modified = false;
     ++SaveCount;
 }
@@ -342,9 +344,12 @@ void TLayoutDocument::Load(const QString& fileName)
         throw ELayoutReadError();
     const TGrafikReadScope grafikScope(fileName);
     ReadDocument(file);
-    const QFileInfo info(fileName);
-    DocumentName = info.completeBaseName();
-    BasePath = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    // Only a layout document's own extension leaves the name: the document
+    // read from "Fest.2026" is saved as "Fest.2026.mvk", never as the other
+    // document "Fest.mvk".
+    FileName = QFileInfo(fileName).absoluteFilePath();
+    BasePath = LayoutBasePath(FileName, true);
+    DocumentName = QFileInfo(BasePath).fileName();
     Modified = false;
 }
 

@@ -104,6 +104,9 @@ public:
     // (folder and name without extension) and the modified flag.
     QString DocumentName;
     QString BasePath;
+    // The file the document was last read from or written to; empty for a
+    // new document.
+    QString FileName;
     bool Modified = false;
     // How often the document was saved: an undo step taken before the last
     // save does not bring back the saved state.
@@ -118,7 +121,8 @@ public:
 
     // Opens a document (".mvk", ".pvl", ".mvbak", ".pvbak"). On success the
     // lists and sections hold the file's content, the name and base path are
-    // the file's and the document is unmodified. On failure the open
+    // the file's (without one of those extensions; any other name is kept
+    // whole) and the document is unmodified. On failure the open
     // document stays exactly as it was and ELayoutError,
     // ELayoutVersionError or ELayoutReadError is raised for the message.
     void Load(const QString& fileName);

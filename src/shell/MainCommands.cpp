@@ -81,6 +81,15 @@ void TFrmMain::ConnectEditCommands()
                                QStringLiteral("\"%s\""), QStringLiteral("ist."), QString(),
                                QStringLiteral("Soll das Layout trotzdem dort gespeichert werden?")};
     FDlgNotLayoutPath->SetBtnSystem(mbYes | mbNo);
+    FDlgLayoutErsetzen = std::make_unique<TExtDialog>(this);
+    FDlgLayoutErsetzen->Title = QStringLiteral("Ersetzen?");
+    FDlgLayoutErsetzen->DialogType = mtConfirmation;
+    FDlgLayoutErsetzen->Position = poAppCenter;
+    FDlgLayoutErsetzen->Info = {QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+                                QStringLiteral("gibt es bereits."), QString(),
+                                QStringLiteral("Soll sie ersetzt werden?")};
+    FDlgLayoutErsetzen->SetBtnSystem(mbYes | mbNo);
+    FDlgLayoutErsetzen->SetBtnDefault(2);
 
     auto Wire = [this](const char* Name, void (TFrmMain::*Handler)()) {
         const QString Key = QString::fromLatin1(Name);

@@ -257,8 +257,9 @@ void TFrmMain::MIStdVerzVerschiebenClick()
         SetDataFolders(NewRoot);
         if (FDataSources)
             FDataSources->DataFolder = MediumDataFolder;
-        if (FDocument->BasePath.startsWith(OldLayouts))
-            FDocument->BasePath = NewLayouts + FDocument->BasePath.mid(OldLayouts.size());
+        for (QString* Path : {&FDocument->BasePath, &FDocument->FileName})
+            if (Path->startsWith(OldLayouts))
+                *Path = NewLayouts + Path->mid(OldLayouts.size());
         for (QString& Name : RecentFiles)
             if (Name.startsWith(OldLayouts))
                 Name = NewLayouts + Name.mid(OldLayouts.size());

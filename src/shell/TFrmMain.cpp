@@ -912,11 +912,15 @@ void TFrmMain::StartupIdle2()
             TerminateProgram();
             return;
         }
+        // The answer is kept at once: a start-up that ends early (a
+        // document that takes long to load, a closed program) still
+        // remembers it.
         ProgramSettings.ProgrammStart = FStartChoice;
+        WriteSettingsFile();
         ConnectDataSources();
         switch (FStartChoice) {
         case scLastLayout:
-            LoadLayout(Proposal);
+            LoadLayout(HistoryEntryPath(Proposal));
             break;
         case scChooseLayout:
             LoadLayout();
@@ -1062,8 +1066,9 @@ const QStringList& TFrmMain::History() const
 QString TFrmMain::HistoryEntry(const QString& Path)
 {
     // A layout document is listed without its extension, as the document's
-    // base path; any other file keeps its full name.
-    if (Path.endsWith(LayoutExtension, Qt::CaseInsensitive))
+    // base path; any other file keeps its full name. HistoryEntryPath looks
+    // for the layout document first, so "Fest.2026" finds "Fest.2026.mvk".
+    if (Path.endsWith(LayoutExtension) && QFileInfo(Path).fileName().size() > LayoutExtension.size())
         return Path.left(Path.size() - LayoutExtension.size());
     return Path;
 }
@@ -1072,9 +1077,10 @@ void TFrmMain::AddToHistory(const QString& Name)
 {
     QString Entry = Name;
     // Only a document right in the layouts folder is found by its name
-    // alone; one in a folder below keeps its path.
-    if (!LayoutsFolder.isEmpty() && Entry.startsWith(LayoutsFolder, Qt::CaseInsensitive) &&
-        !Entry.mid(LayoutsFolder.size()).contains(QLatin1Char('/')))
+    // alone; one in another folder keeps its path, also in a folder whose
+    // name differs from the layouts folder's in case only.
+    if (!LayoutsFolder.isEmpty() && QFileInfo(Entry).isAbsolute() &&
+        QDir::cleanPath(QFileInfo(Entry).absolutePath()) == QDir::cleanPath(QDir(LayoutsFolder).absolutePath()))
         Entry = QFileInfo(Entry).fileName();
     const qsizetype Index = RecentFiles.indexOf(Entry);
     if (Index >= 0) {
@@ -1115,7 +1121,7 @@ void TFrmMain::HistoryClick(int Tag)
     }
     const QString Entry = RecentFiles.at(Tag - 1);
     if (QuerySave())
-        LoadLayout(Entry);
+        LoadLayout(HistoryEntryPath(Entry));
 }
 
 void TFrmMain::UpdateCaption()
@@ -1215,29 +1221,63 @@ bool TFrmMain::LoadLayout(const QString& Name)
     return true;
 }
 
+QString TFrmMain::AskSavePath()
+{
+    QString Start = FDocument->DocumentName.isEmpty()
+                        ? LayoutsFolder
+                        : QDir(LayoutsFolder).filePath(FDocument->DocumentName + LayoutExtension);
+    for (;;) {
+        // The dialog's own overwrite question would name the file typed, not
+        // the one written: the question below asks about that one.
+        const QString Path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Speichern unter ..."), Start,
+            QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        if (Path.isEmpty())
+            return QString();
+        // A folder other than the layouts folder is confirmed; "No" offers
+        // the same name in the layouts folder.
+        const QFileInfo Info(Path);
+        const QString Folder = Info.absolutePath() + QLatin1Char('/');
+        const QString Layouts = QDir(LayoutsFolder).absolutePath() + QLatin1Char('/');
+        if (Folder != Layouts && DlgNotLayoutPath().ExecuteFmtArgs(Folder, Layouts) != 6) {
+            Start = QDir(Layouts).filePath(Info.fileName());
+            continue;
+        }
+        // The name stays whole ("Fest.2026" is saved as "Fest.2026.mvk");
+        // only a layout extension typed with it is not doubled.
+        const QString Base = LayoutBasePath(Info.absoluteFilePath());
+        const QString Target = Base + LayoutExtension;
+        if (QFileInfo(Target).exists() || QFileInfo(Target).isSymLink()) {
+            if (DlgLayoutErsetzen().ExecuteFmtArgs(Target) != 6) {
+                Start = Target;
+                continue;
+            }
+        }
+        return Base;
+    }
+}
+
 bool TFrmMain::SaveLayout(int Mode)
 {
     QString Base = FDocument->BasePath;
+    if (Mode == 0 && !Base.isEmpty()) {
+        // A document read from a file of another name ("Fest.pvl", a
+        // backup, "Fest.MVK") would replace the document of its base name:
+        // only with the user's consent, else a name is asked for.
+        const QFileInfo Target(Base + LayoutExtension);
+        const QFileInfo Own(FDocument->FileName);
+        const bool Same = !FDocument->FileName.isEmpty() &&
+                          (Target.absoluteFilePath() == Own.absoluteFilePath() ||
+                           (!Own.canonicalFilePath().isEmpty() && Own.canonicalFilePath() == Target.canonicalFilePath()));
+        if ((Target.exists() || Target.isSymLink()) && !Same &&
+            DlgLayoutErsetzen().ExecuteFmtArgs(Target.absoluteFilePath()) != 6)
+            Base.clear();
+    }
     if (Mode == 1 || Base.isEmpty()) {
-        QString Start = FDocument->DocumentName.isEmpty()
-                            ? LayoutsFolder
-                            : QDir(LayoutsFolder).filePath(FDocument->DocumentName + LayoutExtension);
-        QString Path;
-        for (;;) {
-            Path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter ..."), Start,
-                                                QStringLiteral("Layout-Dateien (*%1 *.pvl)").arg(LayoutExtension));
-            if (Path.isEmpty())
-                return false;
-            // A folder other than the layouts folder is confirmed; "No" offers
-            // the same name in the layouts folder.
-            const QString Folder = QFileInfo(Path).absolutePath() + QLatin1Char('/');
-            const QString Layouts = QDir(LayoutsFolder).absolutePath() + QLatin1Char('/');
-            if (Folder == Layouts || DlgNotLayoutPath().ExecuteFmtArgs(Folder, Layouts) == 6)
-                break;
-            Start = QDir(Layouts).filePath(QFileInfo(Path).fileName());
-        }
-        const QFileInfo Info(Path);
-        Base = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName();
+        Base = AskSavePath();
+        if (Base.isEmpty())
+            return false;
     }
     const QString Name = QFileInfo(Base).fileName();
     TFrmStatus* Status = StatusWindow();

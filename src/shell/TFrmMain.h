@@ -73,7 +73,7 @@ public:
     bool QuerySave();
     // The history lists a document by its base path (inside the layouts
     // folder by its name alone); a file other than a layout document keeps
-    // its extension. LoadLayout opens an entry as it is listed.
+    // its extension. An entry opens the file HistoryEntryPath finds for it.
     static QString HistoryEntry(const QString& Path);
     void AddToHistory(const QString& Name);
     void UpdateHistoryMenu();
@@ -309,6 +309,12 @@ public:
     TExtDialog& MsgKlone() const { return *FMsgKlone; }
     // The question when a document is saved outside the layouts folder.
     TExtDialog& DlgNotLayoutPath() const { return *FDlgNotLayoutPath; }
+    // The question before a save replaces a file other than the document's
+    // own.
+    TExtDialog& DlgLayoutErsetzen() const { return *FDlgLayoutErsetzen; }
+    // Asks for the name to save under (the save dialog, the folder question,
+    // the replace question); the base path chosen, or empty when cancelled.
+    QString AskSavePath();
 
     // --- dropped files and pasted pictures (DroppedFiles.cpp)
     // Files may be dropped unless a text-path or text-rectangle tool is open.
@@ -538,7 +544,7 @@ private:
     class TDlgEinfuegen* FDlgEinfuegen = nullptr;
     class TDlgObjektLayout* FDlgObjektLayout = nullptr;
     class TDlgBereichLayout* FDlgBereichLayout = nullptr;
-    std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath;
+    std::unique_ptr<TExtDialog> FMsgKlone, FDlgNotLayoutPath, FDlgLayoutErsetzen;
     std::unique_ptr<TExtDialog> FDlgDropBilder, FDlgBildErsetzen, FDlgNeueFuellung, FDlgGrafikErsetzen;
     // Runs a command; an exception goes to the window's handler.
     void RunCommand(const std::function<void()>& Command);

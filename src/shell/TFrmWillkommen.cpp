@@ -155,7 +155,7 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
 
     // The last document: its caption names the file; a long name goes on a
     // line of its own, shortened to 400 pixels.
-    const QString Path = Proposal.isEmpty() ? QString() : MakeLayoutPath(Proposal);
+    const QString Path = Proposal.isEmpty() ? QString() : HistoryEntryPath(Proposal);
     if (Proposal.isEmpty() || !QFileInfo::exists(Path)) {
         RBLastLayout->setText(QStringLiteral("... das Programm mit der zuletzt gespeicherten Layout-Datei starten?"));
         RBLastLayout->setEnabled(false);

@@ -49,6 +49,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -136,6 +137,25 @@ inline void WhenShownOver(QWidget* Dialog, std::function<void(QDialog*)> Action)
 {
     WhenShown(std::move(Action), 5000, Dialog);
 }
+
+// Closes every modal window other than Over that shows while it lives (a
+// message, a sub-dialog a control opened) and keeps the titles.
+struct TOtherWindowWatch
+{
+    QStringList Titles;
+    QTimer Poll;
+    explicit TOtherWindowWatch(QWidget* Over)
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this, Over] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (W && W != Over && W->isVisible()) {
+                Titles << W->windowTitle();
+                W->done(QDialog::Rejected);
+            }
+        });
+        Poll.start(5);
+    }
+};
 
 // The text of a message window of the message component.
 inline QString MessageWindowText(QDialog* M)

@@ -83,9 +83,9 @@ TEST_F(TBereichLayoutFixture, ChangesReachTheAreaOnlyWhenAcceptedAndVerwerfenLea
          [](const TLayoutBereich& A) { return A.GetFill().Filled; }},
         {"own font", [](TDlgBereichLayout& D) {
              Click(D.FraSchrift->RBFontDefined);
-             Click(D.FraSchrift->CBUnderline);
+             TypeInto(D.FraSchrift->FIFontSize, QStringLiteral("23"));
          },
-         [](const TLayoutBereich& A) { return !A.FollowsParentFont && A.Font.GetUnderline(); }},
+         [](const TLayoutBereich& A) { return !A.FollowsParentFont && A.Font.GetSize() == 23.0f; }},
     };
     for (const TAreaCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);

@@ -38,25 +38,6 @@ bool TakesEnterAsText(const QWidget* W)
     return (Plain && !Plain->isReadOnly()) || (Rich && !Rich->isReadOnly());
 }
 
-// Closes every modal window other than Over that shows while it lives and
-// keeps the titles.
-struct TOtherWindowWatch
-{
-    QStringList Titles;
-    QTimer Poll;
-    explicit TOtherWindowWatch(QWidget* Over)
-    {
-        QObject::connect(&Poll, &QTimer::timeout, [this, Over] {
-            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (W && W != Over && W->isVisible()) {
-                Titles << W->windowTitle();
-                W->done(QDialog::Rejected);
-            }
-        });
-        Poll.start(5);
-    }
-};
-
 // Where Enter has a meaning of its own: the size box of the rich-text tool
 // bar applies the size it shows to the selection.
 bool EnterIsTheControlsOwn(const QWidget* W)

@@ -129,12 +129,6 @@ TEST_F(TFontFrameFixture, EveryControlWritesBackIntoTheField)
         {"size", [](TFontFrameFixture& T) { TypeInto(T.Frame->FIFontSize, QStringLiteral("23,5")); },
          [](TFeldText& T) {
              TFontInfo& F = *T.Font; F.SetSize(23.5f); }},
-        {"underline", [](TFontFrameFixture& T) { Click(T.Frame->CBUnderline); },
-         [](TFeldText& T) {
-             TFontInfo& F = *T.Font; F.SetUnderline(!F.GetUnderline()); }},
-        {"strike-out", [](TFontFrameFixture& T) { Click(T.Frame->CBStrikeOut); },
-         [](TFeldText& T) {
-             TFontInfo& F = *T.Font; F.SetStrikeout(!F.GetStrikeout()); }},
         {"take over area font", [](TFontFrameFixture& T) { Click(T.Frame->BtnBereich); },
          [](TFeldText& T) { T.Font->Assign(T.GetBereichFont()); }},
     };
@@ -148,8 +142,12 @@ TEST_F(TFontFrameFixture, EveryControlWritesBackIntoTheField)
             EXPECT_EQ(FeldRecord(*Edited), FeldRecord(*Expected));
             EXPECT_EQ(Frame->FIFontSize->Value(), double(FC.Size));
             EXPECT_EQ(Frame->CBFontColor->GetARGB(), FC.Colour);
+            // Underline and strike-out, which a font's record cannot hold,
+            // are carried through, not offered.
             EXPECT_EQ(Frame->CBUnderline->isChecked(), bool(FC.Style & FontBitUnderline));
             EXPECT_EQ(Frame->CBStrikeOut->isChecked(), bool(FC.Style & FontBitStrikeout));
+            EXPECT_FALSE(Frame->CBUnderline->isVisibleTo(Frame));
+            EXPECT_FALSE(Frame->CBStrikeOut->isVisibleTo(Frame));
             EXPECT_EQ(Frame->GetSelectedStyle(), FC.Style & 3);
             Changes = 0;
             CC.Act(*this);

@@ -71,6 +71,15 @@ struct TGraphicFontDialogs : ::testing::Test
         QApplication::sendEvent(Cell, &Drop);
     }
 
+    // Answers a question with "Ja" or "Nein".
+    static void Answer(QDialog* D, bool Yes)
+    {
+        for (QPushButton* B : D->findChildren<QPushButton*>())
+            if (B->text().remove(QLatin1Char('&')) == (Yes ? QStringLiteral("Ja") : QStringLiteral("Nein")))
+                return B->click();
+        D->reject();
+    }
+
     // Answers the save dialog with Name in the folder Folder; Then handles
     // the window that follows it.
     static void SaveAsWhenAsked(const QString& Folder, const QString& Name,
@@ -88,6 +97,21 @@ struct TGraphicFontDialogs : ::testing::Test
             QTest::keyClick(Edit, Qt::Key_Return);
         }, 5000, nullptr, QStringLiteral("SaveDialog1"));
     }
+};
+
+// The editor of a new, unnamed font with a picture in its second cell, as
+// the user has it before "Übernehmen" asks for the name.
+struct TNewFontEditor
+{
+    TGraphicFont Font;
+    TDlgGraphicFonts Editor;
+    explicit TNewFontEditor(const QString& Picture)
+    {
+        Editor.Font = &Font;
+        Editor.show();
+        Editor.Cells[1]->LoadFile(Picture);
+    }
+    ~TNewFontEditor() { Editor.Cells[1]->Changed = false; }
 };
 
 } // namespace
@@ -213,24 +237,52 @@ TEST_F(TGraphicFontDialogs, AnExistingNameIsReplacedOnlyAfterAsking)
 {
     GraphicFontPool().Add(SolidFont(QStringLiteral("Kreide"), QStringLiteral("A")));
     for (int Answer : {0, 1}) {
-        TGraphicFont Font;
-        TDlgGraphicFonts Editor;
-        Editor.Font = &Font;
-        Editor.show();
-        Editor.Cells[1]->LoadFile(Files[1]);
+        TNewFontEditor New(Files[1]);
+        TDlgGraphicFonts& Editor = New.Editor;
         QString Asked;
         SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("kreide"), [&Asked, Answer](QDialog* D) {
             Asked = D->windowTitle();
-            for (QPushButton* B : D->findChildren<QPushButton*>())
-                if (B->text().remove(QLatin1Char('&')) == (Answer ? QStringLiteral("Ja") : QStringLiteral("Nein")))
-                    return B->click();
-            D->reject();
+            TGraphicFontDialogs::Answer(D, Answer == 1);
         });
         QTest::mouseClick(Editor.BtnUebernehmen, Qt::LeftButton);
         EXPECT_EQ(Asked, QStringLiteral("Ersetzen?"));
         EXPECT_EQ(Editor.Saved, Answer == 1);
-        Editor.Cells[1]->Changed = false;
     }
+}
+
+// The name given is the font's whole name ("Fest.2026" is the file
+// "Fest.2026.vif", beside the font "Fest"); choosing an existing font's file
+// asks once, with the program's own question naming the font.
+TEST_F(TGraphicFontDialogs, ANameWithADotIsKeptWholeAndAnExistingFontIsAskedForOnce)
+{
+    const QString Fest = GraphicFontFolder() + QStringLiteral("Fest.vif");
+    SolidFont(QStringLiteral("Fest"), QStringLiteral("A"))->SaveToFile(Fest);
+    QFile Before(Fest);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    const QByteArray FestBytes = Before.readAll();
+    {
+        TNewFontEditor New(Files[1]);
+        SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("Fest.2026"));
+        QTest::mouseClick(New.Editor.BtnUebernehmen, Qt::LeftButton);
+        EXPECT_TRUE(New.Editor.Saved);
+        EXPECT_EQ(New.Font.Name, QStringLiteral("Fest.2026"));
+        EXPECT_TRUE(QFileInfo::exists(GraphicFontFolder() + QStringLiteral("Fest.2026.vif")));
+    }
+    QFile After(Fest);
+    ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+    EXPECT_EQ(After.readAll(), FestBytes);
+
+    TNewFontEditor New(Files[1]);
+    QStringList Asked;
+    SaveAsWhenAsked(GraphicFontFolder(), QStringLiteral("Fest.vif"), [&Asked](QDialog* D) {
+        Asked << D->windowTitle() + QLatin1Char('|') + MessageText(D);
+        Answer(D, false);
+    });
+    QTest::mouseClick(New.Editor.BtnUebernehmen, Qt::LeftButton);
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].startsWith(QStringLiteral("Ersetzen?|"))) << Asked[0].toStdString();
+    EXPECT_TRUE(Asked[0].contains(QStringLiteral("\"Fest\""))) << Asked[0].toStdString();
+    EXPECT_FALSE(New.Editor.Saved);
 }
 
 TEST_F(TGraphicFontDialogs, TheChooserOffersThePoolsFonts)

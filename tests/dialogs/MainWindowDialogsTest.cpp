@@ -195,13 +195,13 @@ TEST(ObjectLayoutDialog, DiscardLeavesTheAreaAndAcceptStoresFillAndFontMode)
         D.FraFuellung->CPFuellung->CheckBox()->click();
         D.FraSchrift->RBFontDefined->click();
         EXPECT_TRUE(D.FraSchrift->PnFontInfos->isEnabled());
-        D.FraSchrift->CBStrikeOut->click();
+        TypeInto(D.FraSchrift->FIFontSize, QStringLiteral("23"));
         D.BtnUebernehmen->click();
     });
     EXPECT_TRUE(D.Execute(*Area, true));
     EXPECT_TRUE(Area->GetFill().Filled);
     EXPECT_FALSE(Area->FollowsParentFont);
-    EXPECT_TRUE(Area->Font.GetStrikeout());
+    EXPECT_EQ(Area->Font.GetSize(), 23.0f);
 }
 
 TEST(ObjectLayoutDialog, TheFillFrameKeepsLayersWhenSwitchedOffAndOn)

@@ -465,6 +465,24 @@ void WriteOldPicture(TWriter& w, int version)
 
 } // namespace
 
+// A frame holding more lines or bands than a frame's record takes is written
+// with the most the reader takes, so its document stays readable.
+TEST_F(FeldRahmenTest, MoreLinesOrBandsThanARecordTakesAreWrittenReadably)
+{
+    auto f = Make(300, 200);
+    f->Bereich = nullptr;
+    f->FrameKind = rkLinien;
+    f->Lines.assign(size_t(MaxFrameLines) + 5, f->Lines.front());
+    auto lines = ReadWholeFeldRecord(FeldRecordBytes(*f));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*lines).Lines.size(), size_t(MaxFrameLines));
+    f->FrameKind = rkMuster;
+    f->Patterns.assign(size_t(MaxFrameBands) + 3, f->Patterns.front());
+    auto bands = ReadWholeFeldRecord(FeldRecordBytes(*f));
+    ASSERT_NE(bands, nullptr);
+    EXPECT_EQ(dynamic_cast<TFeldRahmen&>(*bands).Patterns.size(), size_t(MaxFrameBands));
+}
+
 TEST_F(FeldRahmenTest, OlderRecordsReadToTheirValues)
 {
     struct Case

@@ -362,6 +362,58 @@ TEST_F(TTabelleFixture, OlderRecordsReadToTheTablesValues)
     EXPECT_EQ(reader.Remaining(), 0);
 }
 
+// A cell list shorter or longer than the rows (or a list without a column)
+// is written as RowCount strings per column, so the record reads back, and
+// the field after it too; older records holding one string per cell their
+// table had read with the missing cells empty and the extra strings passed
+// over.
+TEST_F(TTabelleFixture, CellListsOfAnotherLengthThanTheRowsStillReadBack)
+{
+    auto f = Make(1200, 800, false);
+    SetFixed(*f, {{"eins", "zwei", "drei"}, {"vier", "fünf", "sechs"}});
+    f->Cells[0] = QStringList{QStringLiteral("nur eins")};
+    f->Cells[1] << QStringLiteral("zu viel");
+    f->Cells.push_back(QStringList{QStringLiteral("ohne Spalte")});
+    TFeldFlaeche after(nullptr, nullptr, 10, 20);
+    after.SetWidth(333);
+    const QByteArray bytes = FeldRecordBytes(*f) + FeldRecordBytes(after);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    std::unique_ptr<TFeldBasis> read = ReadFeldRecord(reader, nullptr);
+    auto* back = dynamic_cast<TMVL_FeldTabelle*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->RowCount, 3);
+    ASSERT_EQ(back->Cells.size(), 2u);
+    EXPECT_EQ(back->Cells[0], QStringList({QStringLiteral("nur eins"), QString(), QString()}));
+    EXPECT_EQ(back->Cells[1], QStringList({QStringLiteral("vier"), QStringLiteral("fünf"), QStringLiteral("sechs")}));
+    std::unique_ptr<TFeldBasis> next = ReadFeldRecord(reader, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Typ, ftFlaeche);
+    EXPECT_FLOAT_EQ(next->Width, 333);
+    EXPECT_EQ(reader.Remaining(), 0);
+
+    SetLoadedVersions(13, 25);
+    const struct
+    {
+        qint32 Rows, Strings;
+        QStringList Cells;
+    } Older[] = {
+        {3, 1, {"Zelle", "", ""}},
+        {1, 3, {"Zelle"}},
+        {1, 0, {""}},
+    };
+    for (const auto& O : Older) {
+        SCOPED_TRACE(O.Rows * 10 + O.Strings);
+        auto t = Read(Version25Record(0, O.Rows, O.Strings));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->RowCount, O.Rows);
+        EXPECT_EQ(t->Cells[0], O.Cells);
+        EXPECT_EQ(t->MaxRecordings, 0);
+    }
+}
+
 TEST_F(TTabelleFixture, DamagedCountsAreReadErrors)
 {
     SetLoadedVersions(13, 25);

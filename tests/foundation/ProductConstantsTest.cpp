@@ -79,12 +79,65 @@ TEST(ProductConstants, FileNameHelpers)
     EXPECT_EQ(MakeLayoutPath("Urlaub.mvk"), "/home/u/MVL-Daten/Layouts/Urlaub.mvk");
     EXPECT_EQ(MakeLayoutPath("/alt/Urlaub.pvl"), "/alt/Urlaub.pvl");
 
+    // The base path of a document keeps every dot of its name; only a
+    // layout document's extension leaves it, a backup's only when asked.
+    const struct
+    {
+        const char* Name;
+        bool Backups;
+        const char* Base;
+    } Bases[] = {
+        {"/d/Fest.2026", false, "/d/Fest.2026"},  {"/d/Urlaub.txt", false, "/d/Urlaub.txt"},
+        {"/d/a.b.c", false, "/d/a.b.c"},          {"/d/a.b.mvk", false, "/d/a.b"},
+        {"/d/Fest.MVK", false, "/d/Fest"},        {"/d/Alt.pvl", false, "/d/Alt"},
+        {"/d/Fest.mvbak", false, "/d/Fest.mvbak"}, {"/d/Fest.mvbak", true, "/d/Fest"},
+        {"/d/Alt.PVBAK", true, "/d/Alt"},         {"/d/.mvk", false, "/d/.mvk"},
+        {"/d/Fest.mvk.mvk", false, "/d/Fest.mvk"}, {"Grüße v1.2 Ä", false, "Grüße v1.2 Ä"},
+    };
+    for (const auto& B : Bases)
+        EXPECT_EQ(LayoutBasePath(QString::fromUtf8(B.Name), B.Backups), QString::fromUtf8(B.Base)) << B.Name;
+
     QStringList Pictures, Metafiles;
     EXPECT_TRUE(SplitPictureFiles({"/d/a.JPG", "/d/b.emf", "/d/c.pdf", "/d/e.tiff", "/d/f.vgf"}, Pictures, Metafiles));
     EXPECT_EQ(Pictures, QStringList({"/d/f.vgf", "/d/e.tiff", "/d/a.JPG"}));
     EXPECT_EQ(Metafiles, QStringList({"/d/b.emf"}));
     EXPECT_FALSE(SplitPictureFiles({"/d/c.pdf", "/d/ohne"}, Pictures, Metafiles));
     EXPECT_TRUE(Pictures.isEmpty());
+}
+
+// A history entry opens the layout document of its name first, then a file
+// of exactly that name; neither there: the document's name for the message.
+TEST(ProductConstants, AHistoryEntryOpensTheLayoutDocumentFirst)
+{
+    QTemporaryDir Dir;
+    const QString Saved = LayoutsFolder;
+    LayoutsFolder = Dir.path() + QStringLiteral("/Layouts/");
+    LayoutExtension = QStringLiteral(".mvk");
+    QDir().mkpath(LayoutsFolder);
+    const QString Other = Dir.path() + QStringLiteral("/x/");
+    QDir().mkpath(Other);
+    for (const QString& File : {Other + "Fest.2026", Other + "Fest.2026.mvk", Other + "Nur.2026", Other + "Alt.pvl",
+                                LayoutsFolder + "Fest.mvk", LayoutsFolder + "Fest.mvk.mvk", LayoutsFolder + "Alt.pvl"}) {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        QString Entry;
+        QString Opens;
+    } Cases[] = {
+        {Other + "Fest.2026", Other + "Fest.2026.mvk"},
+        {Other + "Nur.2026", Other + "Nur.2026"},
+        {Other + "Alt.pvl", Other + "Alt.pvl"},
+        {"Fest", LayoutsFolder + "Fest.mvk"},
+        {"Fest.mvk", LayoutsFolder + "Fest.mvk.mvk"},
+        {"Alt.pvl", LayoutsFolder + "Alt.pvl"},
+        {"Fort", LayoutsFolder + "Fort.mvk"},
+        {Other + "Fort.pvl", Other + "Fort.pvl"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(HistoryEntryPath(C.Entry), C.Opens) << C.Entry.toStdString();
+    LayoutsFolder = Saved;
 }
 
 TEST(ProductConstants, ColoursAndContrast)

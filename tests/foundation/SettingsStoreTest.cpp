@@ -93,6 +93,42 @@ TEST_F(SettingsStoreTest, AFreshStartWritesEveryDefault)
     EXPECT_EQ(ProgramSettings.RootPath, QDir::homePath() + "/MVL-Daten/");
 }
 
+// Every character a file name may hold survives the history through the
+// settings file: "|", "%", a line break, a tab, other control characters and
+// characters outside Windows-1252; the stored form of older versions is read
+// as it stands.
+TEST_F(SettingsStoreTest, EveryFileNameCharacterSurvivesTheHistory)
+{
+    const QStringList Entries = {
+        QStringLiteral("Fest|Neu"), QStringLiteral("/x/Zeile 1\nZeile 2"), QStringLiteral("/x/50% %7C\t\x01\x7f"),
+        QStringLiteral(" Grüße Ω ✓ "),
+    };
+    OpenSettings(File);
+    RecentFiles = Entries;
+    SaveSettings();
+    ASSERT_NO_THROW(CloseSettings());
+    const QString Text = ReadText(File);
+    EXPECT_EQ(Text.count(QStringLiteral("History=")), 1);
+    RecentFiles.clear();
+    EXPECT_TRUE(OpenSettings(File));
+    EXPECT_EQ(RecentFiles, Entries);
+
+    // What older versions wrote, "%" and all.
+    const struct
+    {
+        const char* Stored;
+        QStringList Read;
+    } Older[] = {
+        {"/d/a|b|", {"/d/a", "b"}},
+        {"50%|a%7Cb|", {"50%", "a%7Cb"}},
+        {"", {}},
+    };
+    for (const auto& O : Older)
+        EXPECT_EQ(DecodeHistory(QString::fromUtf8(O.Stored)), O.Read) << O.Stored;
+    // Plain names keep the older form.
+    EXPECT_EQ(EncodeHistory({QStringLiteral("/d/a.mvk"), QStringLiteral("b")}), QStringLiteral("/d/a.mvk|b|"));
+}
+
 TEST_F(SettingsStoreTest, ValuesAndUnknownKeysSurviveARoundTrip)
 {
     WriteBytes(File, "[Fremd]\r\nEigen=1\r\n[Status]\r\nLineal=0\r\nSpaeter=x\r\nProgramm-Start=2\r\n"

@@ -131,9 +131,9 @@ TDlgFeldRahmen::TDlgFeldRahmen(QWidget* Parent) : TFeldDialog(RahmenMemory, Pare
 
     FraLageGroesse = new TFraLageGroesse;
     TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
-    for (QLabel* Label : FraLageGroesse->PnAbstand->findChildren<QLabel*>())
-        if (Label->text().startsWith(QStringLiteral("Abstand")))
-            Label->setText(QStringLiteral("Abstand des Rahmens zum Rand:"));
+    // The frame's record has no place for an inner margin, so a margin
+    // would be lost at the next save: it is not offered.
+    FraLageGroesse->PnAbstand->setVisible(false);
     AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
     BuildTabMenu();
     resize(760, 560);
@@ -696,12 +696,6 @@ void TDlgFeldRahmen::PnBildChange()
 void TDlgFeldRahmen::ConnectFrames()
 {
     ConnectPositionFrame(*this, *FraLageGroesse);
-    FraLageGroesse->OnAbstandChange = [this](QObject*, float Abstand) {
-        if (!Feld())
-            return;
-        Feld()->Abstand = Abstand;
-        Edited();
-    };
 }
 
 void TDlgFeldRahmen::FillControls()

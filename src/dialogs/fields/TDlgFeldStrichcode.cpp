@@ -169,6 +169,10 @@ TDlgFeldStrichcode::TDlgFeldStrichcode(QWidget* Parent) : TFeldDialog(Strichcode
     AddPage(TSSchrift, QStringLiteral("Schrift"), 8);
     FraLageGroesse = new TFraLageGroesse;
     TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);
+    // The barcode keeps its distance to the edge in its own margins; the
+    // field's record has no place for an inner margin, which would be lost
+    // at the next save.
+    FraLageGroesse->PnAbstand->setVisible(false);
     AddPage(TSLageGroesse, QStringLiteral("Lage + Größe des Feldes"), 2);
     // The pages offer no popup of their own: the tab popup stays empty.
     resize(720, 520);

@@ -68,6 +68,11 @@ TFraSchrift::TFraSchrift(QWidget* Parent) : QGroupBox(QStringLiteral(" Schrift: 
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));
     CBStrikeOut = new QCheckBox(QStringLiteral("Durchgestrichen"), PnFontInfos);
     CBStrikeOut->setObjectName(QStringLiteral("CBStrikeOut"));
+    // A font's record holds no underline and no strike-out, so either would
+    // be lost at the next save: the two boxes only carry the font's bits
+    // through the frame, as in the font chooser.
+    CBUnderline->setVisible(false);
+    CBStrikeOut->setVisible(false);
     Grid->addWidget(new QLabel(QStringLiteral("Art:"), PnFontInfos), 0, 0);
     Grid->addWidget(CBFontName, 0, 1, 1, 3);
     Grid->addWidget(BtnSchrift, 0, 4);

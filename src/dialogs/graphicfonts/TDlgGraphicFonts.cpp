@@ -142,6 +142,8 @@ QString TDlgGraphicFonts::AskFileName()
         Save.setOption(QFileDialog::DontUseNativeDialog);
         Save.setAcceptMode(QFileDialog::AcceptSave);
         Save.setDefaultSuffix(QStringLiteral("vif"));
+        // The question below names the font that would be replaced.
+        Save.setOption(QFileDialog::DontConfirmOverwrite);
         if (Save.exec() != QDialog::Accepted || Save.selectedFiles().isEmpty())
             return QString();
         const QString Chosen = Save.selectedFiles().first();
@@ -165,7 +167,11 @@ void TDlgGraphicFonts::SaveClicked()
         const QString File = AskFileName();
         if (File.isEmpty())
             return;
-        Name = QFileInfo(File).completeBaseName();
+        // The name typed stays whole ("Fest.2026" is the font
+        // "Fest.2026.vif"); only the font file's extension leaves it.
+        Name = QFileInfo(File).fileName();
+        if (Name.endsWith(QStringLiteral(".vif"), Qt::CaseInsensitive) && Name.size() > 4)
+            Name.chop(4);
         // A font of that name is replaced only when the user agrees.
         if (GraphicFontPool().Find(Name) || QFileInfo::exists(GraphicFontFolder() + Name + QStringLiteral(".vif"))) {
             TExtDialog Ask(this);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -335,6 +336,63 @@ QString DefaultDownloadPath()
     return IncludeTrailingStr(Folder, QStringLiteral("/"));
 }
 
+QString EncodeHistory(const QStringList& Entries)
+{
+    // A character that would end an entry or the line, the escape itself and
+    // what the settings file cannot hold.
+    const auto Escaped = [](QChar C) {
+        const char16_t U = C.unicode();
+        return U == u'|' || U == u'%' || U < 0x20 || (U >= 0x7F && U <= 0x9F);
+    };
+    // The settings file trims a value: a blank that would begin it needs the
+    // written form too.
+    bool Plain = true;
+    for (const QString& Entry : Entries)
+        Plain = Plain && !Entry.isEmpty() && !Entry.front().isSpace() &&
+                std::none_of(Entry.cbegin(), Entry.cend(), Escaped);
+    QString Value;
+    if (!Plain)
+        Value += QLatin1Char('|');
+    for (const QString& Entry : Entries) {
+        if (Entry.isEmpty())
+            continue;
+        for (const QChar C : Entry) {
+            if (!Plain && Escaped(C))
+                Value += QStringLiteral("%%1").arg(int(C.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+            else
+                Value += C;
+        }
+        Value += QLatin1Char('|');
+    }
+    return Value;
+}
+
+QStringList DecodeHistory(const QString& Value)
+{
+    QStringList Entries = Value.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (!Value.startsWith(QLatin1Char('|')))
+        return Entries;
+    for (QString& Entry : Entries) {
+        QString Decoded;
+        for (qsizetype I = 0; I < Entry.size(); ++I) {
+            const QString Hex = Entry.at(I) == QLatin1Char('%') ? Entry.mid(I + 1, 4) : QString();
+            bool Ok = Hex.size() == 4 && std::all_of(Hex.cbegin(), Hex.cend(), [](QChar C) {
+                          return C.isDigit() || (C >= QLatin1Char('A') && C <= QLatin1Char('F'));
+                      });
+            const ushort Code = Ok ? Hex.toUShort(&Ok, 16) : 0;
+            if (Ok) {
+                Decoded += QChar(Code);
+                I += 4;
+            } else {
+                Decoded += Entry.at(I);
+            }
+        }
+        Entry = Decoded;
+    }
+    Entries.removeAll(QString());
+    return Entries;
+}
+
 bool OpenSettings(const QString& FileName)
 {
     const bool Existed = QFileInfo::exists(FileName);
@@ -362,8 +420,7 @@ void LoadSettings()
     TMyMemIniFile& Ini = *Store;
     TProgramSettings& S = ProgramSettings;
 
-    QString History = Ini.ReadString(Status, QStringLiteral("History"), QString());
-    RecentFiles = History.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    RecentFiles = DecodeHistory(Ini.ReadString(Status, QStringLiteral("History"), QString()));
 
     S.WarnKeinDrucker = Ini.ReadBool(Status, QStringLiteral("WarnKeinDrucker"), true);
     S.BackupFile = Ini.ReadBool(Status, QStringLiteral("BackupFile"), true);
@@ -414,10 +471,7 @@ void SaveSettings()
         return;
     TMyMemIniFile& Ini = *Store;
     const TProgramSettings& S = ProgramSettings;
-    QString History;
-    for (const QString& F : RecentFiles)
-        History += F + QLatin1Char('|');
-    Ini.WriteString(Status, QStringLiteral("History"), History);
+    Ini.WriteString(Status, QStringLiteral("History"), EncodeHistory(RecentFiles));
     Ini.WriteBool(Status, QStringLiteral("WarnKeinDrucker"), S.WarnKeinDrucker);
     Ini.WriteBool(Status, QStringLiteral("BackupFile"), S.BackupFile);
     Ini.WriteBool(Status, QStringLiteral("InternetConfirm"), S.InternetConfirm);

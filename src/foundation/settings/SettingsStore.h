@@ -68,6 +68,12 @@ bool OpenSettings(const QString& FileName);
 // Reads "Main"/"RootPath", "Status" and the automatic-backup settings into
 // the setting values.
 void LoadSettings();
+// The setting "History": each entry followed by "|". When an entry holds
+// "|", "%" or a control character (a line break), the value begins with "|"
+// and those characters are written as "%" and four hex digits; a value that
+// does not begin with "|" is read as it stands.
+QString EncodeHistory(const QStringList& Entries);
+QStringList DecodeHistory(const QString& Value);
 // Writes "Status" from the setting values into the store (not to disk).
 void SaveSettings();
 void SaveRootPath();

@@ -312,6 +312,33 @@ QString MakeLayoutPath(const QString& Name)
     return Name.contains(QLatin1Char('/')) ? Named : LayoutsFolder + Named;
 }
 
+QString LayoutBasePath(const QString& FileName, bool Backups)
+{
+    // The extensions the document's own save appends and its reader takes,
+    // also before the product constants are set.
+    QStringList Extensions = {QStringLiteral(".mvk"), QStringLiteral(".pvl")};
+    if (Backups)
+        Extensions << QStringLiteral(".mvbak") << QStringLiteral(".pvbak");
+    // A file named only ".mvk" keeps its name: no base path is empty.
+    const qsizetype NameLength = FileName.size() - (FileName.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString& Extension : Extensions)
+        if (FileName.endsWith(Extension, Qt::CaseInsensitive) && NameLength > Extension.size())
+            return FileName.left(FileName.size() - Extension.size());
+    return FileName;
+}
+
+QString HistoryEntryPath(const QString& Entry)
+{
+    const QString Path = Entry.contains(QLatin1Char('/')) ? Entry : LayoutsFolder + Entry;
+    // "Fest.2026" is first the document "Fest.2026.mvk", and only then a
+    // file of that very name.
+    if (QFileInfo(Path + LayoutExtension).isFile())
+        return Path + LayoutExtension;
+    if (QFileInfo(Path).isFile())
+        return Path;
+    return MakeLayoutPath(Entry);
+}
+
 bool MoveFolderFiles(const QString& Source, const QString& Target)
 {
     QDir().mkpath(Target);

@@ -107,6 +107,16 @@ void ListBackupFiles(QStringList& List);
 // that ends in a layout document's or backup's extension keeps it; any
 // other dot in the name stays part of it.
 QString MakeLayoutPath(const QString& Name);
+// The base path of a layout document's file, to which ".mvk", ".~mvk" and
+// ".mvbak" are appended: the name whole, only a trailing ".mvk" or ".pvl"
+// (any case) taken off, with Backups also ".mvbak" and ".pvbak"
+// ("Fest.2026" stays "Fest.2026", "a.b.mvk" becomes "a.b").
+QString LayoutBasePath(const QString& FileName, bool Backups = false);
+// The file a history entry (a document's base path, or its name alone in
+// LayoutsFolder; another file by its full name) opens: the layout document
+// of that name first, then a file named exactly so; when neither exists,
+// MakeLayoutPath of the entry.
+QString HistoryEntryPath(const QString& Entry);
 // Moves the files of Source into Target (created) with the status window's
 // progress; true when Source could then be removed.
 bool MoveFolderFiles(const QString& Source, const QString& Target);
