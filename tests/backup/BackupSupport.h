@@ -20,6 +20,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ostream>
+
+// Strings and lists of strings as test failures show them.
+inline void PrintTo(const QString& S, std::ostream* Out)
+{
+    *Out << '"' << S.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& L, std::ostream* Out)
+{
+    *Out << '[' << L.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
 // Writes Bytes to Path, making its folder.
 inline bool WriteFile(const QString& Path, const QByteArray& Bytes)
 {
@@ -74,6 +86,16 @@ inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QStri
         Out += P->readAllStandardOutput();
     return P;
 }
+
+class TDlgDatensicherung;
+
+// A manual backup through the form, as the user makes it: the target
+// chosen in the file dialog, then "Sicherung starten".
+void BackupThroughForm(TDlgDatensicherung& D, const QString& Target);
+// A restore through the form: Archive chosen with "Andere Sicherungs-Datei
+// auswählen", "Komplett" or the one part, then "Einlesen der gesicherten
+// Daten" (the question that follows must be answered).
+void RestoreThroughForm(TDlgDatensicherung& D, const QString& Archive, bool WithData = true, bool WithOptions = true);
 
 // Points the program's folders at Root: the data folders, "MVL.opt", the
 // common files folder and the automatic backups; opens the settings store.

@@ -68,6 +68,9 @@ bool OpenSettings(const QString& FileName);
 // Reads "Main"/"RootPath", "Status" and the automatic-backup settings into
 // the setting values.
 void LoadSettings();
+// The data root that Ini names: "Main"/"RootPath", else the value of older
+// versions in the registry, else the default.
+QString StoredRootPath(const TMyMemIniFile& Ini);
 // Writes "Status" from the setting values into the store (not to disk).
 void SaveSettings();
 void SaveRootPath();
