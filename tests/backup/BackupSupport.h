@@ -71,11 +71,16 @@ inline QMap<QString, QByteArray> Snapshot(const QString& Folder)
 
 // Runs the tests Filter of this test program in a child process with the
 // variables Env added, and waits until the child prints Mark (where the
-// work that is to be killed begins).
-inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QString>& Env, const QByteArray& Mark)
+// work that is to be killed begins). The child's temporary folders (its
+// private home among them, which a killed child cannot remove) go into
+// TempFolder.
+inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QString>& Env, const QByteArray& Mark,
+                                const QString& TempFolder)
 {
     auto* P = new QProcess;
     QProcessEnvironment All = QProcessEnvironment::systemEnvironment();
+    QDir().mkpath(TempFolder);
+    All.insert(QStringLiteral("TMPDIR"), TempFolder);
     for (auto It = Env.cbegin(); It != Env.cend(); ++It)
         All.insert(It.key(), It.value());
     P->setProcessEnvironment(All);

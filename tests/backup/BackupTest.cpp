@@ -300,7 +300,7 @@ const QByteArray StartMark = QByteArrayLiteral("BACKUP-START");
 QProcess* StartChild(const QString& Root)
 {
     return StartChildTest(QStringLiteral("KilledBackupChild.*"), {{QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root}},
-                          StartMark);
+                          StartMark, Root + QStringLiteral("/tmp"));
 }
 
 bool IsWholeArchive(const QString& Path)

@@ -338,7 +338,7 @@ QProcess* StartRestoreChild(const QString& Root, const QString& Archive)
     return StartChildTest(QStringLiteral("KilledRestoreChild.*"),
                           {{QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root},
                            {QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive}},
-                          RestoreStartMark);
+                          RestoreStartMark, Root + QStringLiteral("/tmp"));
 }
 
 } // namespace
