@@ -122,9 +122,10 @@ bool IsRemovableDrive(const QString& Path)
 
 QString BackupStoredName(const QString& Path)
 {
+    // A data file named like the description ("Daten/Backup.txt") is a
+    // data file all the same: only the settings file goes by its name.
     const QString Name = ExtractFileName(Path);
-    if (QFileInfo(Path).absoluteFilePath() == QFileInfo(SettingsFileName).absoluteFilePath()
-        || Name == BackupInfoName)
+    if (QFileInfo(Path).absoluteFilePath() == QFileInfo(SettingsFileName).absoluteFilePath())
         return Name;
     return QDir(QFileInfo(Path).absolutePath()).dirName() + QLatin1Char('\\') + Name;
 }

@@ -168,7 +168,7 @@ private:
 // and offers to make it at once.
 void RemindAutoBackup(QWidget* MainWindow, unsigned When);
 
-// The name a file is stored under in a backup: the settings file and the
-// backup's own description by their names, every data file behind the name
-// of its folder.
+// The name a file is stored under in a backup: the settings file by its
+// name, every data file behind the name of its folder (the backup's own
+// description is stored as "Backup.txt" by the backup itself).
 QString BackupStoredName(const QString& Path);

@@ -373,7 +373,7 @@ void TKvepCompress::ReadHeaders()
 {
     QFile File(FCompressedFile);
     if (!File.exists() || !File.open(QIODevice::ReadOnly))
-        throw EYCCouldNotOpenCompressedFile(FCompressedFile);
+        throw EYCCouldNotOpenCompressedFile(FCompressedFile, errno);
     try {
         ReadHeadersFrom(File);
     } catch (const EYCFHCannotReadHeaders&) {
@@ -621,7 +621,7 @@ void TKvepCompress::Compress(bool Append)
             const QIODevice::OpenMode Mode = Appending ? QIODevice::ReadWrite
                                                        : (QIODevice::ReadWrite | QIODevice::Truncate);
             if (!Archive.open(Mode | QIODevice::Unbuffered))
-                throw EYCCouldNotCreateFile(FCompressedFile);
+                throw EYCCouldNotCreateFile(FCompressedFile, errno);
             std::vector<TFileHeader> List;
             if (Appending) {
                 ReadHeadersFrom(Archive);
@@ -629,7 +629,7 @@ void TKvepCompress::Compress(bool Append)
                 // Data behind the last entry is no part of the archive.
                 const qint64 End = List.empty() ? HeaderBlockSize : qint64(List.back().NextHeader);
                 if (!Archive.resize(End))
-                    throw EYCCouldNotCreateFile(FCompressedFile);
+                    throw EYCCouldNotCreateFile(FCompressedFile, errno);
             }
             const qint32 OldCount = qint32(List.size());
             AddFileHeaders(List);
@@ -680,7 +680,7 @@ std::unique_ptr<QFile> TKvepCompress::OpenDisk(int N, bool ReadWrite)
         throw EYCMissingDisk(Number);
     auto File = std::make_unique<QFile>(Path);
     if (!File->open(ReadWrite ? (QIODevice::ReadWrite | QIODevice::Unbuffered) : QIODevice::ReadOnly))
-        throw EYCCouldNotOpenCompressedFile(Path);
+        throw EYCCouldNotOpenCompressedFile(Path, errno);
     return File;
 }
 
@@ -706,7 +706,7 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     if (Write) {
         const QString Folder = QFileInfo(Target).absolutePath();
         if (!QDir().mkpath(Folder))
-            throw EYCCouldNotCreateFile(Target);
+            throw EYCCouldNotCreateFile(Target, errno);
         // The folder must lie below the extract directory in fact, not only
         // by its name: a link among its folders could lead anywhere.
         const QString RealRoot = QFileInfo(ExtractDirectory).canonicalFilePath();
@@ -786,7 +786,7 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     if (!Out.File.setFileTime(DateTimeToQDateTime(H.FileDate), QFileDevice::FileModificationTime))
         throw EYCFileDate();
     if (!Out.Replace(Target))
-        throw EYCCouldNotCreateFile(Target);
+        throw EYCCouldNotCreateFile(Target, errno);
 }
 
 void TKvepCompress::ExtractRange(int First, int Count, bool Write)
@@ -867,7 +867,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
             ReadHeaders();
         QFile Source(FCompressedFile);
         if (!Source.open(QIODevice::ReadOnly))
-            throw EYCCouldNotOpenCompressedFile(FCompressedFile);
+            throw EYCCouldNotOpenCompressedFile(FCompressedFile, errno);
         FCurrentDisk = 1;
         FHeaders.Spanned = true;
         InitTotals();
@@ -879,7 +879,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
         const QString Disk1 = IncludeTrailingStr(Folder, QStringLiteral("/")) + FileName;
         auto Disk = std::make_unique<QFile>(Disk1);
         if (!Disk->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw EYCCouldNotCreateFile(Disk1);
+            throw EYCCouldNotCreateFile(Disk1, errno);
         WriteHeaderBlock(*Disk, qint32(FHeaders.Items.size()));
         QByteArray Chunk(DiskChunkSize, Qt::Uninitialized);
         for (TFileHeader& H : FHeaders.Items) {
@@ -909,7 +909,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
                         + ReplaceFileExt(FileName, QStringLiteral(".%1").arg(FCurrentDisk));
                     Disk = std::make_unique<QFile>(Path);
                     if (!Disk->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                        throw EYCCouldNotCreateFile(Path);
+                        throw EYCCouldNotCreateFile(Path, errno);
                     if (Written == 0)
                         H.DataOffset = 0, H.FirstDisk = quint32(FCurrentDisk);
                     const qint64 Rest = N - Written;

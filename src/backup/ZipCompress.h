@@ -52,14 +52,16 @@ public:
         : EYCWithPath(QStringLiteral("Could not open the following file: ") + Path, Path, SystemError) {}
 
 protected:
-    EYCCouldNotOpenFile(const QString& Message, const QString& Path) : EYCWithPath(Message, Path) {}
+    EYCCouldNotOpenFile(const QString& Message, const QString& Path, int SystemError)
+        : EYCWithPath(Message, Path, SystemError) {}
 };
 class EYCCouldNotOpenCompressedFile : public EYCCouldNotOpenFile
 {
 public:
-    explicit EYCCouldNotOpenCompressedFile(const QString& Path)
+    explicit EYCCouldNotOpenCompressedFile(const QString& Path, int SystemError = 0)
         : EYCCouldNotOpenFile(QStringLiteral("Could not open the compressed file. The following value is the "
-                                             "current value of the CompressedFile property: ") + Path, Path) {}
+                                             "current value of the CompressedFile property: ") + Path, Path,
+                              SystemError) {}
 };
 class EYCCouldNotCreateFile : public EYCWithPath
 {

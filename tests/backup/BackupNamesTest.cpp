@@ -112,6 +112,9 @@ TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
         else
             Kept << QStringLiteral("Bilder\\") + QFile::decodeName(Cases[I].Name);
     }
+    // A data file named like the backup's description is a data file too.
+    WriteFile(Data("Daten/Backup.txt"), "Medienliste");
+    Kept << QStringLiteral("Daten\\Backup.txt");
     // A file in a sub-folder is no file of the backup and stays as it is.
     WriteFile(Data("Bilder/Unterordner/tief.jpg"), "tief");
     const auto Before = Snapshot(Root + QStringLiteral("/root"));
@@ -143,8 +146,7 @@ TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
     // Restored, every file that was backed up comes back byte for byte; the
     // others and the sub-folder are as they were.
     for (const QString& Name : Kept)
-        if (Name.startsWith(QLatin1String("Bilder\\")))
-            QFile::remove(Pictures + QLatin1Char('/') + Name.mid(7));
+        QFile::remove(Data(QString(Name).replace(QLatin1Char('\\'), QLatin1Char('/'))));
     Log.Messages.clear();
     TDlgDatensicherung R;
     RestoreThroughForm(R, Target(), true, false);
