@@ -372,11 +372,12 @@ void TDlgDatensicherung::BuildMessages()
                             QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(), QStringLiteral("%s"),
                             QString()});
     MsgZuGross = Make(QStringLiteral("Datensicherung nicht möglich!"), mtWarning, mbOK,
-                      {QStringLiteral("Die zu sichernden Daten sind %s groß."),
-                       QStringLiteral("Eine Sicherungs-Datei kann höchstens 2 GB aufnehmen,"),
+                      {QStringLiteral("Die zu sichernden Daten sind zusammen"), QStringLiteral("%s groß."),
+                       QStringLiteral("Eine Sicherungs-Datei fasst höchstens 2 GB,"),
                        QStringLiteral("die Sicherung wurde daher nicht erstellt."), QString(),
-                       QStringLiteral("Bitte verschieben Sie nicht mehr benötigte Dateien (etwa große Bilder)"),
-                       QStringLiteral("aus den Datenordnern und starten Sie die Sicherung erneut.")});
+                       QStringLiteral("Bitte verschieben Sie nicht mehr benötigte Dateien"),
+                       QStringLiteral("(etwa große Bilder) aus den Datenordnern und"),
+                       QStringLiteral("starten Sie die Sicherung dann erneut.")});
     MsgProgIdentError = Make(Problem, mtInformation, mbOK,
                              {QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einem anderen"),
                               QStringLiteral("Programm erstellt und kann nicht verwendet werden."), QString(),
@@ -801,12 +802,13 @@ void TDlgDatensicherung::SkipFile(const QString& Path, const QString& Reason)
 void TDlgDatensicherung::ShowSkippedFiles(const QString& Heading, const QString& Advice)
 {
     constexpr int Shown = 10;
-    QStringList Lines = {Heading, QString()};
+    QStringList Lines = Heading.split(QLatin1Char('\n'));
+    Lines << QString();
     for (int I = 0; I < FSkipped.size() && I < Shown; ++I)
         Lines << ShownFileName(FSkipped[I]) << QStringLiteral("    ") + FSkipReasons[I];
     if (FSkipped.size() > Shown)
         Lines << QStringLiteral("... und %1 weitere").arg(FSkipped.size() - Shown);
-    Lines << QString() << Advice;
+    Lines << QString() << Advice.split(QLatin1Char('\n'));
     FrmBackupCopy->hide();
     MsgUebersprungen->Info = Lines;
     MsgUebersprungen->Execute();
@@ -1101,9 +1103,9 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
     if (!FError)
         FError = C.Abort;
     if (!FError && !FSkipped.isEmpty())
-        ShowSkippedFiles(QStringLiteral("Die Wiederherstellung wurde ausgeführt, folgende Dateien der Sicherung "
+        ShowSkippedFiles(QStringLiteral("Die Wiederherstellung wurde ausgeführt, folgende Dateien\nder Sicherung "
                                         "wurden aber ausgelassen:"),
-                         QStringLiteral("Ihre Namen lassen sich keinem Ordner der Datensicherung zuordnen."));
+                         QStringLiteral("Ihre Namen lassen sich keinem Ordner\nder Datensicherung zuordnen."));
 }
 
 void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage,
