@@ -29,22 +29,8 @@
 
 namespace {
 
-struct BackupNames : ::testing::Test
+struct BackupNames : TBackupFolders
 {
-    QTemporaryDir Dir;
-    QString Root;
-    void SetUp() override
-    {
-        Root = Dir.path();
-        UseBackupFolders(Root);
-        SettingsStore()->UpdateFile();
-    }
-    void TearDown() override
-    {
-        if (SettingsStore())
-            ReleaseBackupFolders();
-    }
-    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
     QString Target() const { return Root + QStringLiteral("/Sicherung.MVL"); }
 };
 
@@ -58,20 +44,6 @@ bool WriteRaw(const QString& Folder, const QByteArray& Name, const QByteArray& B
     const bool Ok = ::write(Fd, Bytes.constData(), size_t(Bytes.size())) == Bytes.size();
     ::close(Fd);
     return Ok;
-}
-
-// The stored names of an archive.
-QStringList StoredNames(const QString& Archive)
-{
-    TKvepCompress C;
-    C.SetCompressedFile(Archive);
-    QStringList Names;
-    for (int I = 0; I < C.FileCount(); ++I) {
-        TlzhFileStats S;
-        C.GetFileStats(I, S);
-        Names << S.FileName;
-    }
-    return Names;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupFrm.h"
+#include "backup/ZipCompress.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
@@ -55,4 +56,17 @@ void RestoreThroughForm(TDlgDatensicherung& D, const QString& Archive, bool With
         D.RG_Teilweise->findChildren<QRadioButton*>().at(WithData ? 0 : 1)->setChecked(true);
     }
     D.BtnRestoreStart->click();
+}
+
+QStringList StoredNames(const QString& Archive)
+{
+    TKvepCompress C;
+    C.SetCompressedFile(Archive);
+    QStringList Names;
+    for (int I = 0; I < C.FileCount(); ++I) {
+        TlzhFileStats S;
+        C.GetFileStats(I, S);
+        Names << S.FileName;
+    }
+    return Names;
 }

@@ -3,6 +3,8 @@
 // messages of a backup or restore and keeps what they said.
 #pragma once
 
+#include "foundation/settings/SettingsStore.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <gtest/gtest.h>
 #include <ostream>
 
 // Strings and lists of strings as test failures show them.
@@ -94,6 +97,9 @@ inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QStri
 
 class TDlgDatensicherung;
 
+// The stored names of the archive's entries, in order.
+QStringList StoredNames(const QString& Archive);
+
 // A manual backup through the form, as the user makes it: the target
 // chosen in the file dialog, then "Sicherung starten".
 void BackupThroughForm(TDlgDatensicherung& D, const QString& Target);
@@ -107,6 +113,27 @@ void RestoreThroughForm(TDlgDatensicherung& D, const QString& Archive, bool With
 void UseBackupFolders(const QString& Root);
 // Closes the settings store again.
 void ReleaseBackupFolders();
+
+// A test with the program's folders in a temporary folder Root (see
+// UseBackupFolders), its settings file written.
+struct TBackupFolders : ::testing::Test
+{
+    QTemporaryDir Dir;
+    QString Root;
+    void SetUp() override
+    {
+        Root = Dir.path();
+        UseBackupFolders(Root);
+        SettingsStore()->UpdateFile();
+    }
+    void TearDown() override
+    {
+        if (SettingsStore())
+            ReleaseBackupFolders();
+    }
+    // A path below the data root.
+    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
+};
 
 // Answers every modal window with the button captioned Answer (or closes it)
 // and keeps "title: text" of each.

@@ -38,19 +38,14 @@ QByteArray Info(int Program, int Major, int Minor)
     return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n").arg(Program).arg(Major).arg(Minor).toLatin1();
 }
 
-struct BackupTest : ::testing::Test
+struct BackupTest : TBackupFolders
 {
-    QTemporaryDir Dir;
-    QString Root;
     void SetUp() override
     {
-        Root = Dir.path();
-        UseBackupFolders(Root);
+        TBackupFolders::SetUp();
         SettingsStore()->WriteString(QStringLiteral("Status"), QStringLiteral("Probe"), QStringLiteral("gesichert"));
         SettingsStore()->UpdateFile();
     }
-    void TearDown() override { ReleaseBackupFolders(); }
-    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
 };
 
 TEST_F(BackupTest, TwoHundredFilesComeBackIdentical)

@@ -49,22 +49,8 @@ QString Probe()
     }
 }
 
-struct RestoreSafety : ::testing::Test
+struct RestoreSafety : TBackupFolders
 {
-    QTemporaryDir Dir;
-    QString Root;
-    void SetUp() override
-    {
-        Root = Dir.path();
-        UseBackupFolders(Root);
-        SettingsStore()->UpdateFile();
-    }
-    void TearDown() override
-    {
-        if (SettingsStore())
-            ReleaseBackupFolders();
-    }
-    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
     QString Archive(const std::vector<TRawEntry>& Entries) const
     {
         const QString Path = Root + QStringLiteral("/quelle.MVL");
@@ -262,14 +248,7 @@ TEST_F(RestoreSafety, OddFileNamesAreSkippedAndNamed)
     for (const QString& F : Odd)
         EXPECT_TRUE(Log.Messages[0].contains(F)) << qPrintable(F);
     EXPECT_EQ(QSet<QString>(D.SkippedFiles().cbegin(), D.SkippedFiles().cend()), QSet<QString>(Odd.cbegin(), Odd.cend()));
-    TKvepCompress C;
-    C.SetCompressedFile(Target);
-    QStringList Stored;
-    for (int I = 0; I < C.FileCount(); ++I) {
-        TlzhFileStats S;
-        C.GetFileStats(I, S);
-        Stored << S.FileName;
-    }
+    const QStringList Stored = StoredNames(Target);
     EXPECT_TRUE(Stored.contains(QStringLiteral("Bilder\\Köln.jpg"))) << qPrintable(Stored.join(", "));
     EXPECT_TRUE(Stored.contains(QStringLiteral("Daten\\k.pvd")));
     EXPECT_EQ(Stored.size(), 4); // description, settings and the two good files

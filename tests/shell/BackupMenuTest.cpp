@@ -49,6 +49,33 @@ QByteArray ReadFile(const QString& Path)
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
+// The target of a manual backup chosen as the user does: "Festlegen der
+// Zieldatei" and the file in the file dialog.
+void ChooseTargetFile(TDlgDatensicherung* D, const QString& Target)
+{
+    WhenShown([Target](QDialog* F) {
+        qobject_cast<QFileDialog*>(F)->selectFile(Target);
+        F->accept();
+    }, 5000, D);
+    QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+}
+
+// "Einlesen der gesicherten Daten" of the backup selected in D, its question
+// answered with "Ja"; the question and the one message after the restore
+// go into Messages.
+void StartRestore(TDlgDatensicherung* D, QStringList& Messages)
+{
+    WhenShown([D, &Messages](QDialog* Q) {
+        Messages << Texts(Q);
+        WhenShown([&Messages](QDialog* M) {
+            Messages << Texts(M);
+            M->accept();
+        }, 10000, D);
+        QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Ja")), Qt::LeftButton);
+    }, 5000, D);
+    QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
+}
+
 using BackupMenu = TMainWindowFixture;
 
 TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
@@ -109,15 +136,7 @@ TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
         EXPECT_TRUE(D->CB_Backups->itemText(0).endsWith(Target));
         EXPECT_TRUE(D->BtnRestoreStart->isEnabled());
         SaveScreenshot(D, QStringLiteral("backup_dialog_wiederherstellen"));
-        WhenShown([&](QDialog* Q) {
-            Messages << Texts(Q);
-            WhenShown([&](QDialog* M) {
-                Messages << Texts(M);
-                M->accept();
-            }, 10000, D);
-            QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Ja")), Qt::LeftButton);
-        }, 5000, D);
-        QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
+        StartRestore(D, Messages);
     });
     Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
     ASSERT_EQ(Messages.size(), 2);
@@ -159,11 +178,7 @@ TEST_F(BackupMenu, FilesABackupCannotHoldAreNamedAndTheRestRestoresByteForByte)
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgDatensicherung*>(W);
         ASSERT_NE(D, nullptr);
-        WhenShown([&](QDialog* F) {
-            qobject_cast<QFileDialog*>(F)->selectFile(Target);
-            F->accept();
-        }, 5000, D);
-        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        ChooseTargetFile(D, Target);
         // The vanishing file goes while the big one before it is packed.
         QTimer Watch;
         QObject::connect(&Watch, &QTimer::timeout, [&] {
@@ -203,18 +218,11 @@ TEST_F(BackupMenu, FilesABackupCannotHoldAreNamedAndTheRestRestoresByteForByte)
         auto* D = qobject_cast<TDlgDatensicherung*>(W);
         ASSERT_NE(D, nullptr);
         D->PCAktion->setCurrentWidget(D->TSWiederherstellen);
-        WhenShown([&](QDialog* Q) {
-            WhenShown([&](QDialog* M) {
-                Messages << Texts(M);
-                M->accept();
-            }, 10000, D);
-            QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Ja")), Qt::LeftButton);
-        }, 5000, D);
-        QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
+        StartRestore(D, Messages);
     });
     Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
-    ASSERT_EQ(Messages.size(), 1) << qPrintable(Messages.join(" | "));
-    EXPECT_TRUE(Messages[0].contains("Die Wiederherstellung der Datenbank")) << qPrintable(Messages[0]);
+    ASSERT_EQ(Messages.size(), 2) << qPrintable(Messages.join(" | "));
+    EXPECT_TRUE(Messages[1].contains("Die Wiederherstellung der Datenbank")) << qPrintable(Messages[1]);
     for (auto It = Kept.cbegin(); It != Kept.cend(); ++It)
         EXPECT_EQ(ReadFile(It.key()), It.value()) << qPrintable(It.key());
     for (const QString& F : Odd)
@@ -230,11 +238,7 @@ TEST_F(BackupMenu, ReplacingAnExistingBackupAsksFirst)
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgDatensicherung*>(W);
         ASSERT_NE(D, nullptr);
-        WhenShown([&](QDialog* F) {
-            qobject_cast<QFileDialog*>(F)->selectFile(Target);
-            F->accept();
-        }, 5000, D);
-        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        ChooseTargetFile(D, Target);
         WhenShown([&](QDialog* Q) {
             Messages << Texts(Q);
             QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Nein")), Qt::LeftButton);
@@ -282,13 +286,7 @@ TEST(BackupReminder, ADueBackupIsOfferedAtStartAndMadeOnRequest)
     });
     Poll.start(5);
     TFrmStatus Status;
-    auto Main = std::make_unique<TFrmMain>();
-    Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
-        Choice = scNewLayout;
-        return true;
-    };
-    RunStartup(Main.get());
+    auto Main = StartMainWithNewDocument();
     Poll.stop();
     ASSERT_GE(Messages.size(), 2);
     EXPECT_TRUE(Messages[0].startsWith("Automatische Datensicherung")) << qPrintable(Messages[0]);

@@ -93,13 +93,7 @@ TSeen StartProgram(const QString& Root)
     {
         TMessageWatch Watch;
         TFrmStatus Status;
-        auto Main = std::make_unique<TFrmMain>();
-        Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
-            Choice = scNewLayout;
-            return true;
-        };
-        RunStartup(Main.get());
+        auto Main = StartMainWithNewDocument();
         Seen.Lineal = ProgramSettings.Lineal;
         Seen.RootPath = ProgramSettings.RootPath;
         Seen.Stand = SettingsStore()->ReadString(QStringLiteral("Probe"), QStringLiteral("Stand"), QString());
