@@ -176,6 +176,33 @@ TEST_F(RestoreSafety, ARestoreKeepsModesSpecialFilesAndSubFolders)
     ::chmod(QFile::encodeName(Data("Daten")).constData(), 0755);
 }
 
+// The data root's own path may hold any character a folder name may: a
+// tab, a line break, "%", a backslash. The restore's list of moves keeps
+// each path whole, and the restore puts the data in place.
+TEST_F(RestoreSafety, ADataRootWithAnyCharactersIsRestored)
+{
+    ReleaseBackupFolders();
+    const QString Odd = Root + QStringLiteral("/Ordner\tmit\nZeichen %20 \\ und ä");
+    UseBackupFolders(Odd);
+    SettingsStore()->UpdateFile();
+    const auto Path = [&](const char* Rel) { return Odd + QStringLiteral("/root/") + QString::fromUtf8(Rel); };
+    WriteFile(Path("Daten/k.pvd"), "neu");
+    WriteFile(Path("Layouts/a.mvk"), "Layout");
+    TDlgDatensicherung D;
+    TMessageLog Log(QStringLiteral("Ja"));
+    const QString Target = Root + QStringLiteral("/s.MVL");
+    BackupThroughForm(D, Target);
+    WriteFile(Path("Daten/k.pvd"), "alt");
+    QFile::remove(Path("Layouts/a.mvk"));
+    Log.Messages.clear();
+    TDlgDatensicherung R;
+    RestoreThroughForm(R, Target);
+    EXPECT_FALSE(R.ErrorFlag()) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_EQ(ReadFile(Path("Daten/k.pvd")), "neu");
+    EXPECT_EQ(ReadFile(Path("Layouts/a.mvk")), "Layout");
+    EXPECT_FALSE(QFileInfo::exists(Path(".Wiederherstellung")));
+}
+
 // A restore of the settings keeps the data root in use: the archive's root
 // may name a folder of another time or machine, and the data were just
 // restored into the present one.

@@ -15,7 +15,8 @@
 #include <csignal>
 #include <iostream>
 
-namespace {
+// A namespace of its own: the shell's tests are also compiled as one unit.
+namespace StoppedRestore {
 
 const QByteArray ChildDone = QByteArrayLiteral("RESTORE-DONE");
 
@@ -110,7 +111,6 @@ TSeen StartProgram(const QString& Root)
     return Seen;
 }
 
-} // namespace
 
 TEST(RestoreAtStart, ARestoreStoppedAtEveryStepThenStartedGivesOldOrNewDataAndSettings)
 {
@@ -232,3 +232,5 @@ TEST(KilledRestoreAtStepChild, RestoresUntilItsStep)
     CloseSettings();
     std::cout << ChildDone.constData() << " " << Steps << std::endl;
 }
+
+} // namespace StoppedRestore
