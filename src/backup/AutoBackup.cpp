@@ -1,5 +1,7 @@
 #include "backup/AutoBackup.h"
 
+#include "backup/BackupErrors.h"
+
 #include "foundation/runtime/Basics.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "foundation/startup/ProductConstants.h"
@@ -10,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 TAutoBackupSettings AutoBackupSettings;
 
@@ -78,7 +79,7 @@ void RenameOver(const QString& From, const QString& To)
 {
     if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
         throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht in \"%2\" umbenannt werden (%3).")
-                               .arg(From, To, QString::fromLocal8Bit(std::strerror(errno))));
+                               .arg(From, To, SystemErrorText(errno)));
 }
 
 int DaysSinceAutoBackup(TDateTime Now)
@@ -104,7 +105,7 @@ QString AutoBackupReminderText(TDateTime Now)
         .arg(Days);
 }
 
-void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QStringList& Skipped)
+void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QString& Outcome, const QStringList& Details)
 {
     constexpr int KeptLines = 500;
     const QString Path = IncludeTrailingStr(Folder, QStringLiteral("/")) + AutoBackupLogName;
@@ -113,13 +114,9 @@ void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QStringList
     if (In.open(QIODevice::ReadOnly))
         Lines = QString::fromUtf8(In.read(1024 * 1024)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     In.close();
-    const QString Stamp = FormatDateTime(QStringLiteral("DD.MM.YYYY HH:NN:SS"), When);
-    Lines << Stamp + QStringLiteral(" Automatische Sicherung erstellt")
-            + (Skipped.isEmpty() ? QStringLiteral(".")
-                                 : QStringLiteral(", %1 Dateien nicht gesichert (Name kann nicht gespeichert werden):")
-                                       .arg(Skipped.size()));
-    for (const QString& F : Skipped)
-        Lines << QStringLiteral("    ") + F;
+    Lines << FormatDateTime(QStringLiteral("DD.MM.YYYY HH:NN:SS"), When) + QLatin1Char(' ') + Outcome;
+    for (const QString& Line : Details)
+        Lines << QStringLiteral("    ") + Line;
     if (Lines.size() > KeptLines)
         Lines = Lines.mid(Lines.size() - KeptLines);
     // The log is a convenience: a failure to write it leaves the backup as it is.

@@ -61,9 +61,10 @@ bool AutoBackupDue(unsigned When, TDateTime Now);
 // The reminder text with "\n" line breaks.
 QString AutoBackupReminderText(TDateTime Now);
 
-// The log of the automatic backups in their folder: one line a backup, and
-// the files it left out because the archive cannot hold their names.
+// The log of the automatic backups in their folder: one line a backup (made,
+// or why not), and the files it left out, each with the reason.
 inline const QString AutoBackupLogName = QStringLiteral("Sicherungsprotokoll.txt");
-// Adds a backup made at When, with the files it left out, to the log in
-// Folder (the last 500 lines are kept); failures to write it are ignored.
-void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QStringList& Skipped);
+// Adds the outcome of an automatic backup at When (a sentence) and its
+// detail lines to the log in Folder (the last 500 lines are kept); failures
+// to write it are ignored.
+void WriteAutoBackupLog(const QString& Folder, TDateTime When, const QString& Outcome, const QStringList& Details);

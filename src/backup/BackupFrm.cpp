@@ -2,6 +2,8 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupCopyFrm.h"
+#include "backup/BackupErrors.h"
+#include "backup/BackupNames.h"
 #include "backup/RestoreStage.h"
 #include "controls/TDirTreeView.h"
 #include "foundation/messages/TExtDialog.h"
@@ -33,6 +35,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 
 QString TDlgDatensicherung::RestoreDataRoot;
 int TDlgDatensicherung::RestoreFolderLevels = 1;
@@ -55,11 +59,10 @@ QString RestoreRoot()
 // file.
 QString RestoreFolderOf(const QString& StoredFolder)
 {
-    static const char* const DataFolders[] = {"Daten", "Layouts", "Bilder", "Grafik"};
     const QString Root = RestoreRoot();
-    for (const char* Name : DataFolders)
-        if (!Root.isEmpty() && StoredFolder.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
-            return IncludeTrailingStr(Root, QStringLiteral("/")) + QLatin1String(Name) + QLatin1Char('/');
+    for (const QString& Name : BackupDataFolders())
+        if (!Root.isEmpty() && StoredFolder.compare(Name, Qt::CaseInsensitive) == 0)
+            return IncludeTrailingStr(Root, QStringLiteral("/")) + Name + QLatin1Char('/');
     const QString Common = QDir(CommonFilesFolder).dirName();
     if (!CommonFilesFolder.isEmpty() && StoredFolder.compare(Common, Qt::CaseInsensitive) == 0)
         return CommonFilesFolder;
@@ -91,6 +94,20 @@ QGroupBox* RadioGroup(const QString& Caption, const QStringList& Items, QWidget*
     return Group;
 }
 
+// A size as the messages give it: gigabytes with two decimals, rounded up
+// so that a size above a limit never reads as the limit, and the bytes.
+QString SizeText(qint64 Bytes)
+{
+    const qint64 Hundredths = (Bytes * 100 + (qint64(1) << 30) - 1) >> 30;
+    QString Digits = QString::number(Bytes);
+    for (qsizetype I = Digits.size() - 3; I > 0; I -= 3)
+        Digits.insert(I, QLatin1Char('.'));
+    return QStringLiteral("%1,%2 GB (%3 Bytes)")
+        .arg(Hundredths / 100)
+        .arg(Hundredths % 100, 2, 10, QLatin1Char('0'))
+        .arg(Digits);
+}
+
 bool IsRemovableDrive(const QString& Path)
 {
     const QString Full = QFileInfo(Path).absoluteFilePath();
@@ -105,9 +122,10 @@ bool IsRemovableDrive(const QString& Path)
 
 QString BackupStoredName(const QString& Path)
 {
+    // A data file named like the description ("Daten/Backup.txt") is a
+    // data file all the same: only the settings file goes by its name.
     const QString Name = ExtractFileName(Path);
-    if (QFileInfo(Path).absoluteFilePath() == QFileInfo(SettingsFileName).absoluteFilePath()
-        || Name == BackupInfoName)
+    if (QFileInfo(Path).absoluteFilePath() == QFileInfo(SettingsFileName).absoluteFilePath())
         return Name;
     return QDir(QFileInfo(Path).absolutePath()).dirName() + QLatin1Char('\\') + Name;
 }
@@ -347,10 +365,19 @@ void TDlgDatensicherung::BuildMessages()
                        QStringLiteral("der Sicherung erfolgten, werden damit verworfen!"), QString(),
                        QStringLiteral("Mit dem Wiederherstellen fortfahren?")},
                       2);
+    // The last line tells what the failure left: nothing changed, or a
+    // restore that the next start completes.
     MsgRestoreError = Make(QStringLiteral("Fehler"), mtWarning, mbOK,
                            {QStringLiteral("Bei der Wiederherstellung der Datenbank gab es einen Fehler!"),
-                            QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(),
-                            QStringLiteral("Die Wiederherstellung ist vermutlich nicht vollständig. "), QString()});
+                            QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(), QStringLiteral("%s"),
+                            QString()});
+    MsgZuGross = Make(QStringLiteral("Datensicherung nicht möglich!"), mtWarning, mbOK,
+                      {QStringLiteral("Die zu sichernden Daten sind zusammen"), QStringLiteral("%s groß."),
+                       QStringLiteral("Eine Sicherungs-Datei fasst höchstens 2 GB,"),
+                       QStringLiteral("die Sicherung wurde daher nicht erstellt."), QString(),
+                       QStringLiteral("Bitte verschieben Sie nicht mehr benötigte Dateien"),
+                       QStringLiteral("(etwa große Bilder) aus den Datenordnern und"),
+                       QStringLiteral("starten Sie die Sicherung dann erneut.")});
     MsgProgIdentError = Make(Problem, mtInformation, mbOK,
                              {QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einem anderen"),
                               QStringLiteral("Programm erstellt und kann nicht verwendet werden."), QString(),
@@ -555,10 +582,23 @@ void TDlgDatensicherung::RunAutoBackup()
     if (!QDir().mkpath(Folder))
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" für die automatische Sicherung kann nicht angelegt "
                                           "werden.").arg(Folder));
-    if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault))
+    if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault)) {
+        if (FTooLargeBytes > 0)
+            WriteAutoBackupLog(Folder, Now(),
+                               QStringLiteral("Automatische Sicherung nicht erstellt: die Daten sind mit %1 größer "
+                                              "als 2 GB.").arg(SizeText(FTooLargeBytes)),
+                               {});
         return;
+    }
     RotateAutoBackups(Folder, AutoBackupSettings.Generations);
-    WriteAutoBackupLog(Folder, Now(), FSkipped);
+    QStringList Details;
+    for (int I = 0; I < FSkipped.size(); ++I)
+        Details << ShownFileName(FSkipped[I]) + QStringLiteral(" (") + FSkipReasons[I] + QLatin1Char(')');
+    WriteAutoBackupLog(Folder, Now(),
+                       FSkipped.isEmpty() ? QStringLiteral("Automatische Sicherung erstellt.")
+                                          : QStringLiteral("Automatische Sicherung erstellt, %1 Dateien nicht "
+                                                           "gesichert:").arg(FSkipped.size()),
+                       Details);
     FillBackupList();
     MsgErfolg->ExecuteFmtArgs(QStringLiteral("Automatische Sicherung"));
     AutoBackupSettings.LastDate = Now();
@@ -616,8 +656,10 @@ void TDlgDatensicherung::BtnBackupStartClick()
 
 bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level)
 {
-    FrmBackupCopy->ShowForBackup(ShownTarget);
     FError = false;
+    FTooLargeBytes = 0;
+    FSkipped.clear();
+    FSkipReasons.clear();
     struct THide
     {
         TDlgDatensicherung* D;
@@ -632,10 +674,10 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     // The backup's description, in a folder of its own.
     QTemporaryDir InfoDir;
     const QString Info = InfoDir.filePath(BackupInfoName);
+    const QByteArray Text = QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n")
+                                .arg(ProductCode).arg(VersionMajor).arg(VersionMinor).toLatin1();
     {
         QSaveFile F(Info);
-        const QByteArray Text = QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n")
-                                    .arg(ProductCode).arg(VersionMajor).arg(VersionMinor).toLatin1();
         if (!InfoDir.isValid() || !F.open(QIODevice::WriteOnly) || F.write(Text) != Text.size() || !F.commit())
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht geschrieben werden."));
     }
@@ -643,6 +685,41 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     if (BackupFileListProvider)
         BackupFileListProvider(Files);
 
+    // Every data file is checked with the rule its restore applies: a file
+    // that the restore could not put back is left out and named, so that
+    // one odd name never makes a whole backup unrestorable.
+    const QString Settings = QFileInfo(SettingsFileName).absoluteFilePath();
+    struct TTaken
+    {
+        QString Path;
+        QString Stored;
+    };
+    QList<TTaken> Taken;
+    qint64 Total = HeaderBlockSize + FileHeaderSize + Text.size();
+    for (const QString& F : Files) {
+        const bool IsSettings = QFileInfo(F).absoluteFilePath() == Settings;
+        const QString Stored = BackupStoredName(F);
+        const QString Problem = IsSettings ? StoredNameProblem(Stored) : BackupNameProblem(Stored);
+        if (!Problem.isEmpty()) {
+            SkipFile(F, Problem);
+            continue;
+        }
+        struct stat St;
+        if (::stat(QFile::encodeName(F).constData(), &St) == 0 && S_ISREG(St.st_mode)
+            && St.st_size <= TKvepCompress::MaxArchiveBytes)
+            Total += FileHeaderSize + St.st_size;
+        Taken << TTaken{F, Stored};
+    }
+    // Data that cannot fit is said before anything is packed. Deflate may
+    // add a little to data that does not shrink.
+    if (Total + Total / 1000 + qint64(Taken.size()) * 64 > TKvepCompress::MaxArchiveBytes) {
+        FError = true;
+        FTooLargeBytes = Total;
+        MsgZuGross->ExecuteFmtArgs(SizeText(Total));
+        return false;
+    }
+
+    FrmBackupCopy->ShowForBackup(ShownTarget);
     const bool Removable = IsRemovableDrive(Target);
     QTemporaryDir RemovableDir;
     QString Temp;
@@ -655,7 +732,7 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         QTemporaryFile Reserve(ReplaceFileExt(Target, QString()) + QStringLiteral(".XXXXXX.~ks"));
         Reserve.setAutoRemove(false);
         if (!Reserve.open())
-            throw EYCCouldNotCreateFile(Target);
+            throw EBackupError(BackupErrorText(EYCCouldNotCreateFile(Target, errno)));
         Temp = Reserve.fileName();
     }
     struct TRemove
@@ -673,16 +750,17 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     C.FileSuffix = BackupExtension;
     C.SetCompressedFile(Temp);
     C.AddFileToProcess(Info, BackupInfoName);
-    // A file whose name the archive cannot hold is left out and named
-    // afterwards, so that one odd name does not stop every backup.
-    FSkipped.clear();
-    for (const QString& F : Files) {
-        const QString Stored = BackupStoredName(F);
-        if (StoredNameProblem(Stored).isEmpty())
-            C.AddFileToProcess(F, Stored);
-        else
-            FSkipped << F;
-    }
+    for (const TTaken& T : Taken)
+        C.AddFileToProcess(T.Path, T.Stored);
+    // A data file that is gone or cannot be read when it is packed is left
+    // out and named too; the settings file never is, as a restore takes the
+    // entry in its place for the settings.
+    C.OnSkip = [this, &Settings](TKvepCompress&, const QString& Path, const QString& Reason) {
+        if (QFileInfo(Path).absoluteFilePath() == Settings)
+            throw EBackupError(QStringLiteral("Die Einstellungen \"%1\" können nicht gesichert werden: %2")
+                                   .arg(Path, Reason));
+        SkipFile(Path, Reason);
+    };
     C.OnStatus = [this](TKvepCompress&, const TlzhFileStats& S) { ShowBackupStatus(S); };
     C.OnNewDisk = [this](TKvepCompress& Sender, int N, QString& Path, bool Again) { AskForDisk(Sender, N, Path, Again); };
     C.CompressionLevel = Level;
@@ -690,6 +768,9 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         C.Compress(false);
         if (Removable && !C.Abort)
             C.CopyToDisks(QFileInfo(Target).absolutePath(), Target);
+    } catch (const Exception& E) {
+        FError = true;
+        throw EBackupError(BackupErrorText(E));
     } catch (...) {
         FError = true;
         throw;
@@ -707,21 +788,27 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         RemoveTemp.Path.clear();
     }
     if (!FSkipped.isEmpty())
-        ShowSkippedFiles();
+        ShowSkippedFiles(QStringLiteral("Die Sicherung wurde erstellt, folgende Dateien fehlen darin aber:"),
+                         QStringLiteral("Bitte benennen Sie diese Dateien um oder machen Sie sie lesbar."));
     return !FError;
 }
 
-void TDlgDatensicherung::ShowSkippedFiles()
+void TDlgDatensicherung::SkipFile(const QString& Path, const QString& Reason)
+{
+    FSkipped << Path;
+    FSkipReasons << Reason;
+}
+
+void TDlgDatensicherung::ShowSkippedFiles(const QString& Heading, const QString& Advice)
 {
     constexpr int Shown = 10;
-    QStringList Lines = {QStringLiteral("Die Sicherung wurde erstellt, folgende Dateien fehlen darin aber,"),
-                         QStringLiteral("weil die Sicherungs-Datei ihre Namen nicht speichern kann"),
-                         QStringLiteral("(Zeichen außerhalb von Windows-1252 oder zu lang):"), QString()};
+    QStringList Lines = Heading.split(QLatin1Char('\n'));
+    Lines << QString();
     for (int I = 0; I < FSkipped.size() && I < Shown; ++I)
-        Lines << FSkipped[I];
+        Lines << ShownFileName(FSkipped[I]) << QStringLiteral("    ") + FSkipReasons[I];
     if (FSkipped.size() > Shown)
         Lines << QStringLiteral("... und %1 weitere").arg(FSkipped.size() - Shown);
-    Lines << QString() << QStringLiteral("Bitte benennen Sie diese Dateien um.");
+    Lines << QString() << Advice.split(QLatin1Char('\n'));
     FrmBackupCopy->hide();
     MsgUebersprungen->Info = Lines;
     MsgUebersprungen->Execute();
@@ -862,11 +949,14 @@ void TDlgDatensicherung::BtnRestoreStartClick()
     }
 }
 
-void TDlgDatensicherung::ShowRestoreError(const QString& Path, const QString& Reason)
+void TDlgDatensicherung::ShowRestoreError(const QString& Path, const QString& Reason, bool Changed)
 {
     FError = true;
     FrmBackupCopy->hide();
-    MsgRestoreError->ExecuteFmtArgs(Path, Reason);
+    MsgRestoreError->ExecuteFmtArgs(
+        Path, Reason,
+        Changed ? QStringLiteral("Die Wiederherstellung wird beim nächsten Start des Programms abgeschlossen.")
+                : QStringLiteral("Es wurde nichts verändert: Ihre bisherigen Daten und Einstellungen sind erhalten."));
 }
 
 bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& Path)
@@ -887,7 +977,7 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht gelesen werden."));
         Lines = QString::fromLatin1(F.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
     } catch (const Exception& E) {
-        ShowRestoreError(Path, E.Message());
+        ShowRestoreError(Path, BackupErrorText(E));
         return false;
     }
     const auto Value = [&Lines](const char* Key) {
@@ -931,6 +1021,8 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
 void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, bool WithOptions)
 {
     FError = false;
+    FSkipped.clear();
+    FSkipReasons.clear();
     TKvepCompress C;
     FRunning = &C;
     struct TDone
@@ -943,6 +1035,7 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
     C.OnNewDisk = [this](TKvepCompress& Sender, int N, QString& P, bool Again) { AskForDisk(Sender, N, P, Again); };
     C.Overwrite = TOverwriteType::owAlways;
     C.SetCompressedFile(Path);
+    std::optional<TRestoreStage> Stage;
     try {
         const int Count = C.FileCount();
         int Settings = 0;
@@ -957,60 +1050,78 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         }
         if (Settings >= Count)
             throw EYCDamagedArchive(QStringLiteral("Die Einstellungen fehlen."));
-        // Every entry's name must lead into a folder of the backup before
-        // anything is unpacked; its stream must then unpack whole to its
-        // stored size.
+        qint64 Bytes = 0;
+        // The settings entry's stored size is checked before it is unpacked.
+        if (WithOptions) {
+            TlzhFileStats S;
+            C.GetFileStats(Settings, S);
+            if (S.UncompressedSize > TMyMemIniFile::MaxFileBytes)
+                throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: sie sind größer "
+                                                  "als 1 MB."));
+            Bytes += S.UncompressedSize;
+        }
+        // Every entry's name is checked before anything is unpacked: a name
+        // that would leave its folder refuses the archive; a data file whose
+        // name belongs to no folder of the backup (an older backup took such
+        // names) is left out and named. Each stream must then unpack whole
+        // to its stored size.
+        QList<int> Entries;
         for (int I = Settings + 1; I < Count && WithData; ++I) {
             TlzhFileStats S;
             C.GetFileStats(I, S);
-            const QStringList Steps = SplitStoredName(S.FileName);
-            if (Steps.size() < 2 || RestoreFolderOf(Steps.at(Steps.size() - 2)).isEmpty())
-                throw EYCInvalidName(QStringLiteral("Die Datei gehört zu keinem Ordner der Datensicherung"),
-                                     S.FileName);
+            SplitStoredName(S.FileName);
+            if (const QString Problem = BackupNameProblem(S.FileName); !Problem.isEmpty()) {
+                SkipFile(S.FileName, Problem);
+                continue;
+            }
+            Entries << I;
+            Bytes += S.UncompressedSize;
         }
         // Everything goes into a stage first and is put in place at once
         // when it is complete: a stop or a full disk leaves the old data.
-        TRestoreStage Stage(RestoreRoot());
-        qint64 Bytes = 0;
-        for (int I = WithOptions ? Settings : Settings + 1; I < (WithData ? Count : Settings + 1); ++I) {
-            TlzhFileStats S;
-            C.GetFileStats(I, S);
-            Bytes += S.UncompressedSize;
-        }
-        Stage.CheckFreeSpace(Bytes, Count);
+        Stage.emplace(RestoreRoot());
+        Stage->CheckFreeSpace(Bytes, int(Entries.size()) + 1);
         QTemporaryDir Scratch;
         QByteArray Options;
         if (WithOptions)
             Options = ExtractOptions(C, Settings, Scratch.path());
         if (!C.Abort && WithData)
-            StageData(C, Settings + 1, Stage, Scratch.path());
+            StageData(C, Entries, *Stage, Scratch.path());
         if (C.Abort) {
             FError = true;
             return;
         }
         if (WithOptions)
-            Stage.StageFile(SettingsFileName, Options);
-        Stage.Commit();
+            Stage->StageFile(SettingsFileName, Options);
+        Stage->Commit();
         if (WithOptions)
             TakeRestoredOptions();
     } catch (const Exception& E) {
-        ShowRestoreError(Path, E.Message());
+        ShowRestoreError(Path, BackupErrorText(E), Stage && Stage->Committed());
         return;
     }
     if (!FError)
         FError = C.Abort;
+    if (!FError && !FSkipped.isEmpty())
+        ShowSkippedFiles(QStringLiteral("Die Wiederherstellung wurde ausgeführt, folgende Dateien\nder Sicherung "
+                                        "wurden aber ausgelassen:"),
+                         QStringLiteral("Ihre Namen lassen sich keinem Ordner\nder Datensicherung zuordnen."));
 }
 
-void TDlgDatensicherung::StageData(TKvepCompress& Archive, int First, TRestoreStage& Stage, const QString& Scratch)
+void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage,
+                                   const QString& Scratch)
 {
-    const int Count = Archive.FileCount();
     Archive.FolderLevels = 0;
-    for (int I = First; I < Count && !Archive.Abort; ++I) {
+    const QString Root = IncludeTrailingStr(QDir::cleanPath(RestoreRoot()), QStringLiteral("/"));
+    for (const int I : Entries) {
+        if (Archive.Abort)
+            return;
         TlzhFileStats S;
         Archive.GetFileStats(I, S);
         const QStringList Steps = SplitStoredName(S.FileName);
         const QString Folder = RestoreFolderOf(Steps.at(Steps.size() - 2));
-        const QString Root = IncludeTrailingStr(QDir::cleanPath(RestoreRoot()), QStringLiteral("/"));
+        if (Folder.isEmpty())
+            throw EYCInvalidName(QStringLiteral("Die Datei gehört zu keinem Ordner der Datensicherung"), S.FileName);
         if (QDir::cleanPath(Folder).startsWith(Root)) {
             Archive.ExtractDirectory = Stage.StageFolder(Folder);
             Archive.Extract(I, 1);
@@ -1026,7 +1137,7 @@ void TDlgDatensicherung::StageData(TKvepCompress& Archive, int First, TRestoreSt
             return;
         QFile In(Aside + QLatin1Char('/') + Steps.last());
         if (!In.open(QIODevice::ReadOnly))
-            throw EYCCouldNotCreateFile(In.fileName());
+            throw EYCCouldNotOpenFile(In.fileName(), errno);
         Stage.StageFile(Folder + Steps.last(), In.readAll());
     }
 }
@@ -1035,6 +1146,10 @@ QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry,
 {
     // The entry goes to the settings file whatever its stored name, and
     // only when it reads as a settings file.
+    TlzhFileStats S;
+    Archive.GetFileStats(Entry, S);
+    if (S.UncompressedSize > TMyMemIniFile::MaxFileBytes)
+        throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: sie sind größer als 1 MB."));
     const QString Dir = Scratch + QStringLiteral("/Einstellungen");
     QDir().mkpath(Dir);
     Archive.ExtractDirectory = Dir;
@@ -1042,17 +1157,44 @@ QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry,
     Archive.Extract(Entry, 1);
     if (Archive.Abort)
         return QByteArray();
-    TlzhFileStats S;
-    Archive.GetFileStats(Entry, S);
     const QString Extracted = Dir + QLatin1Char('/') + SplitStoredName(S.FileName).last();
+    std::unique_ptr<TMyMemIniFile> Restored;
     try {
-        TMyMemIniFile Check(Extracted);
+        Restored = std::make_unique<TMyMemIniFile>(Extracted);
     } catch (const Exception& E) {
         throw EBackupError(QStringLiteral("Die gesicherten Einstellungen sind beschädigt: ") + E.Message());
     }
-    QFile In(Extracted);
+    // What the restored file must not take back is written into it before
+    // it is staged, so that the file put in place is whole also when the
+    // program stops right after: the list of manual backups, where and when
+    // the automatic backup ran, and the data root in use (the restore wrote
+    // the data there; an archive's root may be a folder of another time).
+    if (const TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore()) {
+        for (int N = 1; N <= 4; ++N) {
+            Restored->WriteString(ManualBackupSection(N), QStringLiteral("Datei"),
+                                  Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QStringLiteral("-")));
+            Restored->WriteDateTime(ManualBackupSection(N), QStringLiteral("Datum"),
+                                    Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0));
+        }
+        const QString Main = QStringLiteral("Main");
+        const QString Root = QStringLiteral("RootPath");
+        if (Store->ValueExists(Main, Root))
+            Restored->WriteString(Main, Root, Store->ReadString(Main, Root, QString()));
+        else
+            Restored->DeleteKey(Main, Root);
+        const QString Folder = QStringLiteral("Pfad");
+        if (!AutoBackupSettings.FolderFromCommandLine)
+            Restored->WriteString(AutoBackupSection, Folder, AutoBackupSettings.Folder);
+        else if (Store->ValueExists(AutoBackupSection, Folder))
+            Restored->WriteString(AutoBackupSection, Folder, Store->ReadString(AutoBackupSection, Folder, QString()));
+    }
+    Restored->WriteDateTime(AutoBackupSection, QStringLiteral("Datum"), AutoBackupSettings.LastDate);
+    const QString Merged = Dir + QStringLiteral("/Zusammengeführt.opt");
+    Restored->Rename(Merged, false);
+    Restored->UpdateFile();
+    QFile In(Merged);
     if (!In.open(QIODevice::ReadOnly))
-        throw EYCCouldNotCreateFile(SettingsFileName);
+        throw EYCCouldNotOpenFile(Merged, errno);
     return In.readAll();
 }
 
@@ -1061,29 +1203,12 @@ void TDlgDatensicherung::TakeRestoredOptions()
     TMyMemIniFile* Store = FSettings ? FSettings : SettingsStore();
     if (!Store)
         return;
-    // What the restored file must not take back: the list of manual backups
-    // and where and when the automatic backup ran.
-    struct TManual
-    {
-        QString File;
-        double Date;
-    };
-    QList<TManual> Manual;
-    for (int N = 1; N <= 4; ++N)
-        Manual.append({Store->ReadString(ManualBackupSection(N), QStringLiteral("Datei"), QStringLiteral("-")),
-                       Store->ReadDateTime(ManualBackupSection(N), QStringLiteral("Datum"), 0)});
+    // The running program takes the restored settings, so that they are what
+    // it writes back at exit; the automatic backup's folder and date stay
+    // what they were (the file holds them too).
     const TDateTime AutoDate = AutoBackupSettings.LastDate;
     const QString AutoFolder = AutoBackupSettings.Folder;
-    // The running program takes the restored settings, so that they are what
-    // it writes back at exit.
     Store->Rename(SettingsFileName, true);
-    for (int N = 1; N <= 4; ++N) {
-        Store->WriteString(ManualBackupSection(N), QStringLiteral("Datei"), Manual[N - 1].File);
-        Store->WriteDateTime(ManualBackupSection(N), QStringLiteral("Datum"), Manual[N - 1].Date);
-    }
-    Store->WriteDateTime(AutoBackupSection, QStringLiteral("Datum"), AutoDate);
-    if (!AutoBackupSettings.FolderFromCommandLine)
-        Store->WriteString(AutoBackupSection, QStringLiteral("Pfad"), AutoFolder);
     if (Store == SettingsStore())
         LoadSettings();
     else

@@ -57,9 +57,12 @@ public:
     void RunAutoBackup();
     void FillBackupList();
     bool ErrorFlag() const { return FError; }
-    // The files the last backup left out because the archive cannot hold
-    // their names.
+    // The files the last backup left out (a name its restore could not put
+    // back, a file that is gone or cannot be read), or the entries the last
+    // restore left out (a name that belongs to no folder of the backup), and
+    // why (German).
     const QStringList& SkippedFiles() const { return FSkipped; }
+    const QStringList& SkipReasons() const { return FSkipReasons; }
 
     QTabWidget* PCAktion;
     QWidget* TSAutosicherung;
@@ -93,7 +96,7 @@ public:
 
     std::unique_ptr<TExtDialog> MsgErfolg, DlgErsetzen, DlgNoBackup, DlgNoRestore, DlgRestore, MsgRestoreError,
         MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave,
-        MsgUebersprungen;
+        MsgUebersprungen, MsgZuGross;
 
     // The paths the two file dialogs return; tests and the program's own
     // callers can set them in place of the dialogs.
@@ -128,16 +131,18 @@ private:
     // Asks about a chosen but unused target or archive; true when the
     // dialog may go on (the question may start the pending action).
     bool AskPending();
-    // The settings entry, unpacked into Scratch and checked, as bytes.
+    // The settings entry, unpacked into Scratch and checked, with what the
+    // restore keeps of the present settings written into it, as bytes.
     QByteArray ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch);
-    // The data entries from First on into the stage.
-    void StageData(TKvepCompress& Archive, int First, TRestoreStage& Stage, const QString& Scratch);
-    // After a restore of the settings file: the store reloads it and keeps
-    // the manual-backup list and the automatic backup's folder and date.
+    // The data entries Entries into the stage.
+    void StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage, const QString& Scratch);
+    // After a restore of the settings file: the store reloads it.
     void TakeRestoredOptions();
     bool CheckBackupInfo(TKvepCompress& Archive, const QString& Path);
-    void ShowRestoreError(const QString& Path, const QString& Reason);
-    void ShowSkippedFiles();
+    // Changed: whether the failure came after the restore was committed.
+    void ShowRestoreError(const QString& Path, const QString& Reason, bool Changed = false);
+    void SkipFile(const QString& Path, const QString& Reason);
+    void ShowSkippedFiles(const QString& Heading, const QString& Advice);
 
     int FMode = 0;
     TMyMemIniFile* FSettings = nullptr;
@@ -145,6 +150,9 @@ private:
     bool FArchiveChosen = false;
     bool FError = false;
     QStringList FSkipped;
+    QStringList FSkipReasons;
+    // The size of the data when the last backup was refused as too large.
+    qint64 FTooLargeBytes = 0;
     int FPage = 1;
     QString FShownTreeFolder;
     TKvepCompress* FRunning = nullptr;
@@ -160,7 +168,7 @@ private:
 // and offers to make it at once.
 void RemindAutoBackup(QWidget* MainWindow, unsigned When);
 
-// The name a file is stored under in a backup: the settings file and the
-// backup's own description by their names, every data file behind the name
-// of its folder.
+// The name a file is stored under in a backup: the settings file by its
+// name, every data file behind the name of its folder (the backup's own
+// description is stored as "Backup.txt" by the backup itself).
 QString BackupStoredName(const QString& Path);

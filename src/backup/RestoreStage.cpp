@@ -1,7 +1,9 @@
 #include "backup/RestoreStage.h"
 
 #include "backup/AutoBackup.h"
+#include "backup/BackupErrors.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+std::function<void()> RestoreStepHook;
 
 namespace {
 
@@ -26,6 +31,12 @@ QByteArray Native(const QString& Path)
     return QFile::encodeName(Path);
 }
 
+void Stepped()
+{
+    if (RestoreStepHook)
+        RestoreStepHook();
+}
+
 // Whether Path names anything, a link (even a broken one) included.
 bool Present(const QString& Path)
 {
@@ -35,7 +46,7 @@ bool Present(const QString& Path)
 
 QString SystemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemErrorText(errno);
 }
 
 QString StageOf(const QString& Root)
@@ -52,17 +63,47 @@ void SyncFileSystemOf(const QString& Path)
     }
 }
 
-void WriteBytes(const QString& Path, const QByteArray& Bytes)
+// Removes the file or folder Path, never following a link; folders whose
+// mode keeps their owner out are opened for the owner first.
+void RemoveTree(const QByteArray& Path)
+{
+    struct stat St;
+    if (::lstat(Path.constData(), &St) != 0)
+        return;
+    if (!S_ISDIR(St.st_mode)) {
+        ::unlink(Path.constData());
+        return;
+    }
+    if ((St.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(Path.constData(), (St.st_mode & 07777) | S_IRWXU);
+    if (DIR* D = ::opendir(Path.constData())) {
+        QList<QByteArray> Names;
+        while (const dirent* E = ::readdir(D))
+            if (std::strcmp(E->d_name, ".") != 0 && std::strcmp(E->d_name, "..") != 0)
+                Names << QByteArray(E->d_name);
+        ::closedir(D);
+        for (const QByteArray& Name : Names)
+            RemoveTree(Path + '/' + Name);
+    }
+    ::rmdir(Path.constData());
+}
+
+// Writes Bytes as the new file Path. It takes the mode of Like when that
+// exists (the file it will replace), else the usual mode of a new file.
+void WriteBytes(const QString& Path, const QByteArray& Bytes, const QString& Like)
 {
     ::unlink(Native(Path).constData());
-    const int Fd = ::open(Native(Path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int Fd = ::open(Native(Path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0)
         throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden (%2).").arg(Path, SystemError()));
+    struct stat LikeSt;
+    if (::stat(Native(Like).constData(), &LikeSt) == 0 && S_ISREG(LikeSt.st_mode))
+        ::fchmod(Fd, LikeSt.st_mode & 07777);
     qint64 Done = 0;
     while (Done < Bytes.size()) {
         const ssize_t N = ::write(Fd, Bytes.constData() + Done, size_t(Bytes.size() - Done));
         if (N <= 0) {
-            const QString Error = SystemError();
+            const QString Error = N < 0 ? SystemError() : SystemErrorText(ENOSPC);
             ::close(Fd);
             throw EBackupError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden (%2).").arg(Path, Error));
         }
@@ -76,40 +117,91 @@ void WriteBytes(const QString& Path, const QByteArray& Bytes)
 }
 
 // Builds To as a copy of the folder From made of hard links: folders are
-// made anew, links are copied as links (never followed), files are linked
-// (copied where the file system cannot link them).
-void LinkTree(const QString& From, const QString& To)
+// made anew with the mode of theirs, links are copied as links (never
+// followed), every other entry (files, pipes, sockets, devices) is linked,
+// or made anew where the file system cannot link it. The names are taken as
+// the file system's bytes, whatever their encoding. To itself is left open
+// to its owner (the restore writes into it); its mode is set when the stage
+// is put in place.
+void LinkTree(const QByteArray& From, const QByteArray& To, bool Top)
 {
-    if (::mkdir(Native(To).constData(), 0755) != 0)
-        throw EBackupError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden (%2).").arg(To, SystemError()));
-    const QStringList Names =
-        QDir(From).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& Name : Names) {
-        const QString Source = From + QLatin1Char('/') + Name;
-        const QString Target = To + QLatin1Char('/') + Name;
+    const auto Fail = [](const char* What, const QByteArray& Path) {
+        return EBackupError(QString::fromUtf8(What).arg(QFile::decodeName(Path), SystemError()));
+    };
+    struct stat FromSt;
+    if (::lstat(From.constData(), &FromSt) != 0)
+        throw Fail("Der Ordner \"%1\" kann nicht gelesen werden (%2).", From);
+    if (::mkdir(To.constData(), 0700) != 0)
+        throw Fail("Der Ordner \"%1\" kann nicht angelegt werden (%2).", To);
+    DIR* D = ::opendir(From.constData());
+    if (!D)
+        throw Fail("Der Ordner \"%1\" kann nicht gelesen werden (%2).", From);
+    QList<QByteArray> Names;
+    errno = 0;
+    while (const dirent* E = ::readdir(D)) {
+        if (std::strcmp(E->d_name, ".") != 0 && std::strcmp(E->d_name, "..") != 0)
+            Names << QByteArray(E->d_name);
+        errno = 0;
+    }
+    const int ReadError = errno;
+    ::closedir(D);
+    if (ReadError != 0) {
+        errno = ReadError;
+        throw Fail("Der Ordner \"%1\" kann nicht gelesen werden (%2).", From);
+    }
+    for (const QByteArray& Name : Names) {
+        const QByteArray Source = From + '/' + Name;
+        const QByteArray Target = To + '/' + Name;
         struct stat St;
-        if (::lstat(Native(Source).constData(), &St) != 0)
-            continue;
+        if (::lstat(Source.constData(), &St) != 0) {
+            // Gone since the folder was read: nothing to take over.
+            if (errno == ENOENT)
+                continue;
+            throw Fail("Die Datei \"%1\" kann nicht übernommen werden (%2).", Source);
+        }
         bool Done = true;
         if (S_ISLNK(St.st_mode)) {
             QByteArray Link(St.st_size > 0 ? St.st_size + 1 : 4096, '\0');
-            const ssize_t N = ::readlink(Native(Source).constData(), Link.data(), size_t(Link.size()));
-            Done = N >= 0 && ::symlink(Link.left(N).constData(), Native(Target).constData()) == 0;
+            const ssize_t N = ::readlink(Source.constData(), Link.data(), size_t(Link.size()));
+            Done = N >= 0 && ::symlink(Link.left(N).constData(), Target.constData()) == 0;
         } else if (S_ISDIR(St.st_mode)) {
-            LinkTree(Source, Target);
-        } else if (S_ISREG(St.st_mode)) {
-            Done = ::link(Native(Source).constData(), Native(Target).constData()) == 0;
-            // Where the file system cannot link, the file is copied; a full
-            // disk is reported as it is.
-            const int LinkError = errno;
-            if (!Done && LinkError != ENOSPC && LinkError != EDQUOT)
-                Done = QFile::copy(Source, Target);
-            errno = LinkError;
+            LinkTree(Source, Target, false);
+        } else {
+            Done = ::link(Source.constData(), Target.constData()) == 0;
+            // Where the file system cannot link, the entry is made anew; a
+            // full disk is reported as it is.
+            if (!Done) {
+                const int LinkError = errno;
+                int Error = LinkError;
+                if (LinkError != ENOSPC && LinkError != EDQUOT) {
+                    if (S_ISREG(St.st_mode)) {
+                        Done = QFile::copy(QFile::decodeName(Source), QFile::decodeName(Target))
+                            && ::chmod(Target.constData(), St.st_mode & 07777) == 0;
+                    } else {
+                        Done = ::mknod(Target.constData(), St.st_mode, St.st_rdev) == 0;
+                        Error = errno;
+                    }
+                }
+                errno = Error;
+            }
         }
         if (!Done)
-            throw EBackupError(
-                QStringLiteral("Die Datei \"%1\" kann nicht übernommen werden (%2).").arg(Source, SystemError()));
+            throw Fail("Die Datei \"%1\" kann nicht übernommen werden (%2).", Source);
     }
+    if (!Top && ::chmod(To.constData(), FromSt.st_mode & 07777) != 0)
+        throw Fail("Der Ordner \"%1\" kann nicht angelegt werden (%2).", To);
+}
+
+// The stage's list: one move a line, its fields separated by tabs, each
+// path percent-encoded (a path may hold any byte but "/" and NUL).
+QString EncodePath(const QString& Path)
+{
+    return QString::fromLatin1(Native(Path).toPercentEncoding("/"));
+}
+
+QString DecodePath(const QString& Field)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(Field.toLatin1()));
 }
 
 QStringList ReadList(const QString& Path)
@@ -117,15 +209,15 @@ QStringList ReadList(const QString& Path)
     QFile F(Path);
     if (!F.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(F.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromLatin1(F.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void Move(const QString& From, const QString& To)
 {
     if (::rename(Native(From).constData(), Native(To).constData()) != 0)
-        throw EBackupError(QStringLiteral("\"%1\" kann nicht nach \"%2\" verschoben werden (%3). Die "
-                                          "Wiederherstellung wird beim nächsten Start abgeschlossen.")
+        throw EBackupError(QStringLiteral("\"%1\" kann nicht nach \"%2\" verschoben werden (%3).")
                                .arg(From, To, SystemError()));
+    Stepped();
 }
 
 // Makes the moves of a committed stage; each is skipped when it was made
@@ -134,21 +226,42 @@ void Apply(const QString& Stage, const QStringList& Lines)
 {
     for (const QString& Line : Lines) {
         const QStringList Parts = Line.split(QLatin1Char('\t'));
-        if (Parts.value(0) == QLatin1String("D") && Parts.size() == 2) {
-            const QString Target = Parts[1];
+        if (Parts.value(0) == QLatin1String("D") && (Parts.size() == 2 || Parts.size() == 3)) {
+            const QString Target = DecodePath(Parts[1]);
             const QString Name = QFileInfo(Target).fileName();
             const QString New = Stage + QStringLiteral("/neu/") + Name;
             const QString Old = Stage + QStringLiteral("/alt/") + Name;
-            if (!Present(New))
-                continue;
-            if (Present(Target) && !Present(Old))
-                Move(Target, Old);
-            Move(New, Target);
+            if (Present(New)) {
+                if (Present(Target) && !Present(Old)) {
+                    // Moving a folder to another parent needs its owner's
+                    // right to write it; the old folder is going anyway.
+                    struct stat St;
+                    if (::lstat(Native(Target).constData(), &St) == 0 && S_ISDIR(St.st_mode)
+                        && !(St.st_mode & S_IWUSR))
+                        ::chmod(Native(Target).constData(), (St.st_mode & 07777) | S_IWUSR);
+                    Move(Target, Old);
+                }
+                Move(New, Target);
+            }
+            // The folder gets the mode of the one it replaces (again, when
+            // a stop came between the move and this).
+            bool Ok = false;
+            const uint Mode = Parts.value(2).toUInt(&Ok, 8);
+            if (Ok && ::chmod(Native(Target).constData(), mode_t(Mode & 07777)) != 0)
+                throw EBackupError(QStringLiteral("Die Rechte des Ordners \"%1\" können nicht gesetzt werden (%2).")
+                                       .arg(Target, SystemError()));
         } else if (Parts.value(0) == QLatin1String("F") && Parts.size() == 3) {
-            if (Present(Parts[1]))
-                Move(Parts[1], Parts[2]);
+            const QString Staged = DecodePath(Parts[1]);
+            if (Present(Staged))
+                Move(Staged, DecodePath(Parts[2]));
         }
     }
+}
+
+void RemoveStage(const QString& Stage)
+{
+    RemoveTree(Native(Stage));
+    Stepped();
 }
 
 } // namespace
@@ -167,11 +280,25 @@ void FinishInterruptedRestore(const QString& Root)
         // Not committed: the old data is whole; the staged files go.
         for (const QString& Line : ReadList(Stage + QLatin1Char('/') + ListName)) {
             const QStringList Parts = Line.split(QLatin1Char('\t'));
-            if (Parts.value(0) == QLatin1String("F") && Parts.size() == 3 && Parts[1].endsWith(StagedSuffix))
-                ::unlink(Native(Parts[1]).constData());
+            if (Parts.value(0) != QLatin1String("F") || Parts.size() != 3)
+                continue;
+            const QString Staged = DecodePath(Parts[1]);
+            if (Staged.endsWith(StagedSuffix))
+                ::unlink(Native(Staged).constData());
         }
     }
-    QDir(Stage).removeRecursively();
+    RemoveStage(Stage);
+}
+
+void FinishInterruptedRestoreOf(const QString& SettingsFile)
+{
+    QString Root;
+    try {
+        Root = StoredRootPath(TMyMemIniFile(SettingsFile));
+    } catch (const Exception&) {
+        return;
+    }
+    FinishInterruptedRestore(Root);
 }
 
 TRestoreStage::TRestoreStage(const QString& Root)
@@ -191,15 +318,15 @@ TRestoreStage::~TRestoreStage()
     for (const QString& Line : FList) {
         const QStringList Parts = Line.split(QLatin1Char('\t'));
         if (Parts.value(0) == QLatin1String("F"))
-            ::unlink(Native(Parts.value(1)).constData());
+            ::unlink(Native(DecodePath(Parts.value(1))).constData());
     }
-    QDir(FStage).removeRecursively();
+    RemoveTree(Native(FStage));
 }
 
 void TRestoreStage::WriteList(const QString& Name) const
 {
     const QString Temp = FStage + QStringLiteral("/Liste.neu");
-    WriteBytes(Temp, FList.join(QLatin1Char('\n')).toUtf8() + '\n');
+    WriteBytes(Temp, FList.join(QLatin1Char('\n')).toLatin1() + '\n', QString());
     Move(Temp, FStage + QLatin1Char('/') + Name);
 }
 
@@ -223,8 +350,10 @@ QString TRestoreStage::StageFolder(const QString& Target)
     const QString Folder = QDir::cleanPath(Target);
     const QString Name = QFileInfo(Folder).fileName();
     const QString Staged = FStage + QStringLiteral("/neu/") + Name;
-    if (FList.contains(QStringLiteral("D\t") + Folder))
-        return Staged;
+    const QString Line = QStringLiteral("D\t") + EncodePath(Folder);
+    for (const QString& L : FList)
+        if (L == Line || L.startsWith(Line + QLatin1Char('\t')))
+            return Staged;
     // Only a real folder right below the root is replaced: never a link,
     // nor what a link among its folders leads to.
     const QString RealRoot = QFileInfo(FRoot).canonicalFilePath();
@@ -239,22 +368,26 @@ QString TRestoreStage::StageFolder(const QString& Target)
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" liegt auf einem anderen Datenträger als der "
                                           "Datenordner \"%2\"; die Wiederherstellung schreibt nicht dorthin.")
                                .arg(Folder, FRoot));
-    FList << QStringLiteral("D\t") + Folder;
+    // A replaced folder keeps its mode; a new one gets the usual mode of a
+    // new folder.
+    FList << (Exists ? Line + QLatin1Char('\t') + QString::number(St.st_mode & 07777, 8) : Line);
     WriteList(ListName);
     if (Exists)
-        LinkTree(Folder, Staged);
+        LinkTree(Native(Folder), Native(Staged), true);
     else if (!QDir().mkpath(Staged))
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(Staged));
+    Stepped();
     return Staged;
 }
 
 QString TRestoreStage::StageFile(const QString& Target, const QByteArray& Bytes)
 {
     const QString Staged = Target + StagedSuffix;
-    FList << QStringLiteral("F\t") + Staged + QLatin1Char('\t') + Target;
+    FList << QStringLiteral("F\t") + EncodePath(Staged) + QLatin1Char('\t') + EncodePath(Target);
     WriteList(ListName);
     QDir().mkpath(QFileInfo(Target).absolutePath());
-    WriteBytes(Staged, Bytes);
+    WriteBytes(Staged, Bytes, Target);
+    Stepped();
     return Staged;
 }
 
@@ -266,5 +399,5 @@ void TRestoreStage::Commit()
     FCommitted = true;
     Apply(FStage, FList);
     SyncFileSystemOf(FRoot);
-    QDir(FStage).removeRecursively();
+    RemoveStage(FStage);
 }

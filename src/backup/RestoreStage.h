@@ -13,13 +13,20 @@
 // A restore that is stopped (killed, a full disk) before the commit leaves
 // the old data whole, and the stage is removed; one that is stopped after
 // it is completed from the committed list. FinishInterruptedRestore does
-// either for what a stopped restore left, at the next start or before the
-// next restore.
+// either for what a stopped restore left, at the next start before the
+// settings are read, or before the next restore.
+//
+// What the folders hold stays as it is: every entry of a replaced folder is
+// taken over by a hard link (pipes, sockets and device files too), links as
+// links, and every folder keeps the mode of the folder it replaces; a file
+// written by the restore takes the mode of the file it replaces.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TRestoreStage
 {
@@ -47,6 +54,8 @@ public:
     // removes the stage. Throws EBackupError when a move fails after the
     // commit (the next start completes it).
     void Commit();
+    // Whether the restore counts as made (the committed list is written).
+    bool Committed() const { return FCommitted; }
 
 private:
     void WriteList(const QString& Name) const;
@@ -61,3 +70,15 @@ private:
 // removed; nothing when there is none. Throws EBackupError when a committed
 // move fails.
 void FinishInterruptedRestore(const QString& Root);
+
+// What a restore stopped before it was complete left in the data root that
+// the settings file SettingsFile names, finished or removed as above. The
+// start calls it before it reads the settings, so that a restore that was
+// committed runs with the settings it restored. A settings file that cannot
+// be read names no root: nothing is done then.
+void FinishInterruptedRestoreOf(const QString& SettingsFile);
+
+// Called after each step of a restore that is on the disk (the stage's list
+// written, each move after the commit, the stage removed); a test stops a
+// restore there.
+extern std::function<void()> RestoreStepHook;

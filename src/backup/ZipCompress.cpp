@@ -1,5 +1,7 @@
 #include "backup/ZipCompress.h"
 
+#include "backup/BackupErrors.h"
+
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -83,9 +86,14 @@ struct TNewFile
         for (int Attempt = 0; Attempt < 100; ++Attempt) {
             Path = QFile::encodeName(
                 Folder + QStringLiteral("/.~neu%1").arg(QRandomGenerator::global()->generate() % 1000000));
-            const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (Fd >= 0)
+            const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (Fd >= 0) {
+                // The file takes the mode of the plain file it replaces.
+                struct stat St;
+                if (::lstat(QFile::encodeName(Target).constData(), &St) == 0 && S_ISREG(St.st_mode))
+                    ::fchmod(Fd, St.st_mode & 07777);
                 return File.open(Fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+            }
             if (errno != EEXIST)
                 break;
         }
@@ -105,6 +113,74 @@ struct TNewFile
         File.close();
         if (!Path.isEmpty())
             ::unlink(Path.constData());
+    }
+};
+
+// A source file opened for packing: a plain file only (a pipe or a device
+// could block or never end), opened without waiting for one. On failure
+// Reason tells the user why (German) and Error holds errno.
+struct TSourceFile
+{
+    int Fd = -1;
+    qint64 Size = 0;
+    double Date = 0;
+    QString Reason;
+    int Error = 0;
+
+    bool Open(const QString& Path)
+    {
+        Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (Fd < 0) {
+            Error = errno;
+            Reason = Error == ENOENT ? QStringLiteral("Die Datei ist nicht mehr vorhanden.")
+                                     : QStringLiteral("Die Datei kann nicht gelesen werden (%1).")
+                                           .arg(SystemErrorText(Error));
+            return false;
+        }
+        struct stat St;
+        if (::fstat(Fd, &St) != 0) {
+            Error = errno;
+            Reason = QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(SystemErrorText(Error));
+            return false;
+        }
+        if (!S_ISREG(St.st_mode)) {
+            Error = EINVAL;
+            Reason = QStringLiteral("Die Datei ist keine gewöhnliche Datei.");
+            return false;
+        }
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+        Size = St.st_size;
+        Date = QDateTimeToDateTime(
+            QDateTime::fromMSecsSinceEpoch(qint64(St.st_mtim.tv_sec) * 1000 + St.st_mtim.tv_nsec / 1000000));
+        if (Size > TKvepCompress::MaxArchiveBytes) {
+            SetTooLarge();
+            return false;
+        }
+        return true;
+    }
+    void SetTooLarge()
+    {
+        Error = EFBIG;
+        Reason = QStringLiteral("Die Datei ist größer als 2 GB und passt nicht in eine Sicherungs-Datei.");
+    }
+    // Up to Count bytes; 0 at the end, -1 on a read error (Reason set).
+    qint64 Read(char* Data, qint64 Count)
+    {
+        for (;;) {
+            const ssize_t N = ::read(Fd, Data, size_t(Count));
+            if (N >= 0)
+                return N;
+            if (errno == EINTR)
+                continue;
+            Error = errno;
+            Reason = QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(SystemErrorText(Error));
+            return -1;
+        }
+    }
+    ~TSourceFile()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
     }
 };
 
@@ -297,7 +373,7 @@ void TKvepCompress::ReadHeaders()
 {
     QFile File(FCompressedFile);
     if (!File.exists() || !File.open(QIODevice::ReadOnly))
-        throw EYCCouldNotOpenCompressedFile(FCompressedFile);
+        throw EYCCouldNotOpenCompressedFile(FCompressedFile, errno);
     try {
         ReadHeadersFrom(File);
     } catch (const EYCFHCannotReadHeaders&) {
@@ -411,26 +487,35 @@ void TKvepCompress::AddFileHeaders(std::vector<TFileHeader>& Into)
             throw EYCFHInvalidNewFileHeader();
         SplitStoredName(H.FileName);
         H.Encode(); // refuses a name that does not fit before anything is packed
-        QFile Source(S.Path);
-        if (!Source.open(QIODevice::ReadOnly))
-            throw EYCCouldNotOpenFile(S.Path);
-        const QFileInfo Info(S.Path);
-        H.FileDate = QDateTimeToDateTime(Info.lastModified());
-        if (Info.size() > MaxArchiveBytes)
-            throw EYCInvalidName(QStringLiteral("Die Datei ist für die Sicherungs-Datei zu groß"), S.Path);
-        H.UncompressedSize = qint32(Info.size());
+        TSourceFile Source;
+        if (!Source.Open(S.Path)) {
+            Skip(S.Path, Source.Reason, Source.Error);
+            continue;
+        }
+        H.FileDate = Source.Date;
+        H.UncompressedSize = qint32(Source.Size);
         Into.push_back(std::move(H));
     }
 }
 
-void TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
+void TKvepCompress::Skip(const QString& Path, const QString& Reason, int Error)
+{
+    if (!OnSkip)
+        throw EYCCouldNotOpenFile(Path, Error);
+    OnSkip(*this, Path, Reason);
+}
+
+bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
 {
     QTemporaryFile Temp(QDir::tempPath() + QStringLiteral("/lzhXXXXXX"));
     if (!Temp.open())
         throw EYCCannotCreateTemp();
-    QFile Source(H.SourcePath);
-    if (!Source.open(QIODevice::ReadOnly))
-        throw EYCCouldNotOpenFile(H.SourcePath);
+    // The file may have gone or changed since it was listed.
+    TSourceFile Source;
+    if (!Source.Open(H.SourcePath)) {
+        Skip(H.SourcePath, Source.Reason, Source.Error);
+        return false;
+    }
 
     FStats.Header = H;
     FStats.FileName = H.FileName;
@@ -456,22 +541,26 @@ void TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
         Z.OnProgress = Report;
         QByteArray Buffer(InputBufferSize, Qt::Uninitialized);
         for (;;) {
-            const qint64 N = Source.read(Buffer.data(), Buffer.size());
-            if (N < 0)
-                throw EYCCouldNotOpenFile(H.SourcePath);
+            const qint64 N = Source.Read(Buffer.data(), Buffer.size());
             if (N == 0)
                 break;
+            if (N < 0 || Consumed + N > MaxArchiveBytes) {
+                // Nothing of the file is in the archive yet: it is left out
+                // as a whole.
+                if (N > 0)
+                    Source.SetTooLarge();
+                FStats.TotalDone = Clamp32(FStats.TotalDone - Reported);
+                Skip(H.SourcePath, Source.Reason, Source.Error);
+                return false;
+            }
             Consumed += N;
-            if (Consumed > MaxArchiveBytes)
-                throw EYCInvalidName(QStringLiteral("Die Datei ist für die Sicherungs-Datei zu groß"), H.SourcePath);
             Z.Write(Buffer.constData(), N);
         }
         Z.Finish();
     }
     if (!Temp.flush())
         throw EYCDiskFull();
-    // The file may have changed since it was listed: the header carries what
-    // was packed.
+    // The header carries what was packed.
     H.UncompressedSize = qint32(Consumed);
     FStats.UncompressedSize = H.UncompressedSize;
     FStats.Finished = 1;
@@ -508,6 +597,7 @@ void TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
     FStats.Header = H;
     if (OnAfterAdding)
         OnAfterAdding(*this, FStats);
+    return true;
 }
 
 void TKvepCompress::Compress(bool Append)
@@ -531,7 +621,7 @@ void TKvepCompress::Compress(bool Append)
             const QIODevice::OpenMode Mode = Appending ? QIODevice::ReadWrite
                                                        : (QIODevice::ReadWrite | QIODevice::Truncate);
             if (!Archive.open(Mode | QIODevice::Unbuffered))
-                throw EYCCouldNotCreateFile(FCompressedFile);
+                throw EYCCouldNotCreateFile(FCompressedFile, errno);
             std::vector<TFileHeader> List;
             if (Appending) {
                 ReadHeadersFrom(Archive);
@@ -539,7 +629,7 @@ void TKvepCompress::Compress(bool Append)
                 // Data behind the last entry is no part of the archive.
                 const qint64 End = List.empty() ? HeaderBlockSize : qint64(List.back().NextHeader);
                 if (!Archive.resize(End))
-                    throw EYCCouldNotCreateFile(FCompressedFile);
+                    throw EYCCouldNotCreateFile(FCompressedFile, errno);
             }
             const qint32 OldCount = qint32(List.size());
             AddFileHeaders(List);
@@ -550,9 +640,12 @@ void TKvepCompress::Compress(bool Append)
             WriteHeaderBlock(Archive, OldCount);
             InitTotals();
             FStats.TotalCompressed = 0;
-            for (TFileHeader& H : FHeaders.Items)
-                if (!H.FromArchive)
-                    CompressEntry(Archive, H);
+            for (auto It = FHeaders.Items.begin(); It != FHeaders.Items.end();) {
+                if (It->FromArchive || CompressEntry(Archive, *It))
+                    ++It;
+                else
+                    It = FHeaders.Items.erase(It);
+            }
             WriteHeaderBlock(Archive, qint32(FHeaders.Items.size()));
             if (::fsync(Archive.handle()) != 0)
                 DiskFull();
@@ -584,10 +677,10 @@ std::unique_ptr<QFile> TKvepCompress::OpenDisk(int N, bool ReadWrite)
         Path = IncludeTrailingStr(Folder, QStringLiteral("/")) + QFileInfo(Path).fileName();
     }
     if (!QFileInfo::exists(Path))
-        throw Exception(QStringLiteral("Could not open the correct disk file %1").arg(Number));
+        throw EYCMissingDisk(Number);
     auto File = std::make_unique<QFile>(Path);
     if (!File->open(ReadWrite ? (QIODevice::ReadWrite | QIODevice::Unbuffered) : QIODevice::ReadOnly))
-        throw EYCCouldNotOpenCompressedFile(Path);
+        throw EYCCouldNotOpenCompressedFile(Path, errno);
     return File;
 }
 
@@ -613,7 +706,7 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     if (Write) {
         const QString Folder = QFileInfo(Target).absolutePath();
         if (!QDir().mkpath(Folder))
-            throw EYCCouldNotCreateFile(Target);
+            throw EYCCouldNotCreateFile(Target, errno);
         // The folder must lie below the extract directory in fact, not only
         // by its name: a link among its folders could lead anywhere.
         const QString RealRoot = QFileInfo(ExtractDirectory).canonicalFilePath();
@@ -622,7 +715,7 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
             throw EYCInvalidName(QStringLiteral("Der Zielordner liegt außerhalb des Ordners der Wiederherstellung"),
                                  H.FileName);
         if (!Out.Create(Target))
-            throw EYCCouldNotCreateFile(Target);
+            throw EYCCouldNotCreateFile(Target, errno);
     }
     if (!Disk->seek(Offset + H.DataOffset))
         throw EYCDamagedArchive(QStringLiteral("Die Daten von \"%1\" fehlen.").arg(H.FileName));
@@ -691,9 +784,9 @@ void TKvepCompress::ExtractEntry(const TFileHeader& H, const QString& Target, bo
     if (!Out.File.flush() || ::fsync(Out.File.handle()) != 0)
         DiskFull();
     if (!Out.File.setFileTime(DateTimeToQDateTime(H.FileDate), QFileDevice::FileModificationTime))
-        throw Exception(QStringLiteral("Cannot set the date of the file just extracted."));
+        throw EYCFileDate();
     if (!Out.Replace(Target))
-        throw EYCCouldNotCreateFile(Target);
+        throw EYCCouldNotCreateFile(Target, errno);
 }
 
 void TKvepCompress::ExtractRange(int First, int Count, bool Write)
@@ -774,7 +867,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
             ReadHeaders();
         QFile Source(FCompressedFile);
         if (!Source.open(QIODevice::ReadOnly))
-            throw EYCCouldNotOpenCompressedFile(FCompressedFile);
+            throw EYCCouldNotOpenCompressedFile(FCompressedFile, errno);
         FCurrentDisk = 1;
         FHeaders.Spanned = true;
         InitTotals();
@@ -786,7 +879,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
         const QString Disk1 = IncludeTrailingStr(Folder, QStringLiteral("/")) + FileName;
         auto Disk = std::make_unique<QFile>(Disk1);
         if (!Disk->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw EYCCouldNotCreateFile(Disk1);
+            throw EYCCouldNotCreateFile(Disk1, errno);
         WriteHeaderBlock(*Disk, qint32(FHeaders.Items.size()));
         QByteArray Chunk(DiskChunkSize, Qt::Uninitialized);
         for (TFileHeader& H : FHeaders.Items) {
@@ -816,7 +909,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
                         + ReplaceFileExt(FileName, QStringLiteral(".%1").arg(FCurrentDisk));
                     Disk = std::make_unique<QFile>(Path);
                     if (!Disk->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                        throw EYCCouldNotCreateFile(Path);
+                        throw EYCCouldNotCreateFile(Path, errno);
                     if (Written == 0)
                         H.DataOffset = 0, H.FirstDisk = quint32(FCurrentDisk);
                     const qint64 Rest = N - Written;
@@ -846,7 +939,7 @@ void TKvepCompress::CopyToDisks(const QString& DestFolder, const QString& DestFi
         }
         QFile First(Path);
         if (!First.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            throw Exception(QStringLiteral("Could not open the correct disk file 1"));
+            throw EYCMissingDisk(1);
         WriteHeaderBlock(First, qint32(FHeaders.Items.size()));
     });
     FHeadersLoaded = false;

@@ -29,12 +29,15 @@ class QFile;
 MV_DECLARE_EXCEPTION(EYC, Exception)
 MV_DECLARE_EXCEPTION(EYCFH, EYC)
 
-// Failures that name a file keep its path.
+// Failures that name a file keep its path and, when a system call failed,
+// its error number (errno; 0 when unknown).
 class EYCWithPath : public EYC
 {
 public:
-    EYCWithPath(const QString& Message, const QString& Path) : EYC(Message), Path(Path) {}
+    EYCWithPath(const QString& Message, const QString& Path, int SystemError = 0)
+        : EYC(Message), Path(Path), SystemError(SystemError) {}
     QString Path;
+    int SystemError;
 };
 
 class EYCCannotCreateTemp : public EYC
@@ -45,24 +48,26 @@ public:
 class EYCCouldNotOpenFile : public EYCWithPath
 {
 public:
-    explicit EYCCouldNotOpenFile(const QString& Path)
-        : EYCWithPath(QStringLiteral("Could not open the following file: ") + Path, Path) {}
+    explicit EYCCouldNotOpenFile(const QString& Path, int SystemError = 0)
+        : EYCWithPath(QStringLiteral("Could not open the following file: ") + Path, Path, SystemError) {}
 
 protected:
-    EYCCouldNotOpenFile(const QString& Message, const QString& Path) : EYCWithPath(Message, Path) {}
+    EYCCouldNotOpenFile(const QString& Message, const QString& Path, int SystemError)
+        : EYCWithPath(Message, Path, SystemError) {}
 };
 class EYCCouldNotOpenCompressedFile : public EYCCouldNotOpenFile
 {
 public:
-    explicit EYCCouldNotOpenCompressedFile(const QString& Path)
+    explicit EYCCouldNotOpenCompressedFile(const QString& Path, int SystemError = 0)
         : EYCCouldNotOpenFile(QStringLiteral("Could not open the compressed file. The following value is the "
-                                             "current value of the CompressedFile property: ") + Path, Path) {}
+                                             "current value of the CompressedFile property: ") + Path, Path,
+                              SystemError) {}
 };
 class EYCCouldNotCreateFile : public EYCWithPath
 {
 public:
-    explicit EYCCouldNotCreateFile(const QString& Path)
-        : EYCWithPath(QStringLiteral("Could not create the file ") + Path, Path) {}
+    explicit EYCCouldNotCreateFile(const QString& Path, int SystemError = 0)
+        : EYCWithPath(QStringLiteral("Could not create the file ") + Path, Path, SystemError) {}
 };
 class EYCDiskFull : public EYC
 {
@@ -118,6 +123,20 @@ class EYCFHCannotReadHeaderCount : public EYCFH
 public:
     EYCFHCannotReadHeaderCount()
         : EYCFH(QStringLiteral("Could not read the file header count for the compressed file")) {}
+};
+// A disk file of a spanned set that cannot be found.
+class EYCMissingDisk : public Exception
+{
+public:
+    explicit EYCMissingDisk(int DiskNumber)
+        : Exception(QStringLiteral("Could not open the correct disk file %1").arg(DiskNumber)), DiskNumber(DiskNumber) {}
+    int DiskNumber;
+};
+// The date of an extracted file cannot be set.
+class EYCFileDate : public Exception
+{
+public:
+    EYCFileDate() : Exception(QStringLiteral("Cannot set the date of the file just extracted.")) {}
 };
 // A damaged archive: a count, offset, size or stream that does not fit the
 // file (German text for the user).
@@ -229,6 +248,11 @@ public:
     TlzhFileStatsEvent OnStatus;
     TKvepNotifyEvent OnFullDisk;
     TlzhNewDiskEvent OnNewDisk;
+    // A source file that cannot be packed (it is gone, cannot be read, is
+    // no plain file or larger than an archive holds) is left out and named
+    // here with the reason (German) when this is set; otherwise Compress
+    // fails with EYCCouldNotOpenFile.
+    std::function<void(TKvepCompress&, const QString& Path, const QString& Reason)> OnSkip;
 
     const QString& CompressedFile() const { return FCompressedFile; }
     // A different name (compared without case) forgets the loaded headers;
@@ -275,7 +299,11 @@ private:
     void WriteHeaderBlock(QFile& File, qint32 Count);
     void InitTotals();
     void AddFileHeaders(std::vector<TFileHeader>& Into);
-    void CompressEntry(QFile& Archive, TFileHeader& Header);
+    // Packs one source behind the archive's end; false when the source was
+    // left out (see OnSkip).
+    bool CompressEntry(QFile& Archive, TFileHeader& Header);
+    // Reports a source that cannot be packed, or fails when OnSkip is unset.
+    void Skip(const QString& Path, const QString& Reason, int Error);
     void ExtractRange(int First, int Count, bool Write);
     void ExtractEntry(const TFileHeader& Header, const QString& Target, bool Write);
     QString TargetPath(const TFileHeader& Header) const;

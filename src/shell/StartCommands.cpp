@@ -189,10 +189,20 @@ void TFrmMain::CheckDataFolders()
 {
     QString Root = RootWithSlash(ProgramSettings.RootPath);
     // A restore that was stopped is completed or undone before the folders
-    // are looked at; a failure leaves its stage for the next start.
+    // are looked at (the settings' part of it before they were read); a
+    // failure leaves its stage for the next start and is told.
     try {
         FinishInterruptedRestore(Root);
-    } catch (const Exception&) {
+    } catch (const Exception& E) {
+        TExtDialog Message(this);
+        Message.Title = QStringLiteral("Wiederherstellung");
+        Message.DialogType = mtWarning;
+        Message.Position = poAppCenter;
+        Message.Info = {QStringLiteral("Eine unterbrochene Wiederherstellung der Daten kann nicht abgeschlossen "
+                                       "werden:"),
+                        QString(), QStringLiteral("%s"), QString(),
+                        QStringLiteral("Sie wird beim nächsten Start des Programms erneut versucht.")};
+        Message.ExecuteFmtArgs(E.Message());
     }
     bool NewRoot = false;
     if (!QFileInfo::exists(Root) || !QFileInfo::exists(Root + QStringLiteral("Daten")) ||

@@ -5,6 +5,7 @@
 #include "pictures/TBild.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupFrm.h"
+#include "backup/RestoreStage.h"
 #include "shell/HelpRequests.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintCommand.h"
@@ -163,6 +164,13 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // Exceptions that no command catches reach this window.
     SetApplicationExceptionHandler([this](QObject* Sender, const std::exception& E) { HandleException(Sender, E); });
 
+    // A restore stopped after its commit is completed before the settings
+    // are read, so that the program runs with the settings it restored; a
+    // failure leaves it for the start check, which reports it.
+    try {
+        FinishInterruptedRestoreOf(SettingsFileName);
+    } catch (const Exception&) {
+    }
     // The settings: from "MVL.opt", or once from the registry values of an
     // older version, written at once so that the file exists.
     ReadBackupSettingsHook = LoadAutoBackupSettings;

@@ -3,6 +3,8 @@
 // messages of a backup or restore and keeps what they said.
 #pragma once
 
+#include "foundation/settings/SettingsStore.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +21,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Strings and lists of strings as test failures show them.
+inline void PrintTo(const QString& S, std::ostream* Out)
+{
+    *Out << '"' << S.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& L, std::ostream* Out)
+{
+    *Out << '[' << L.join(QStringLiteral(" | ")).toStdString() << ']';
+}
 
 // Writes Bytes to Path, making its folder.
 inline bool WriteFile(const QString& Path, const QByteArray& Bytes)
@@ -59,11 +74,16 @@ inline QMap<QString, QByteArray> Snapshot(const QString& Folder)
 
 // Runs the tests Filter of this test program in a child process with the
 // variables Env added, and waits until the child prints Mark (where the
-// work that is to be killed begins).
-inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QString>& Env, const QByteArray& Mark)
+// work that is to be killed begins). The child's temporary folders (its
+// private home among them, which a killed child cannot remove) go into
+// TempFolder.
+inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QString>& Env, const QByteArray& Mark,
+                                const QString& TempFolder)
 {
     auto* P = new QProcess;
     QProcessEnvironment All = QProcessEnvironment::systemEnvironment();
+    QDir().mkpath(TempFolder);
+    All.insert(QStringLiteral("TMPDIR"), TempFolder);
     for (auto It = Env.cbegin(); It != Env.cend(); ++It)
         All.insert(It.key(), It.value());
     P->setProcessEnvironment(All);
@@ -75,11 +95,45 @@ inline QProcess* StartChildTest(const QString& Filter, const QMap<QString, QStri
     return P;
 }
 
+class TDlgDatensicherung;
+
+// The stored names of the archive's entries, in order.
+QStringList StoredNames(const QString& Archive);
+
+// A manual backup through the form, as the user makes it: the target
+// chosen in the file dialog, then "Sicherung starten".
+void BackupThroughForm(TDlgDatensicherung& D, const QString& Target);
+// A restore through the form: Archive chosen with "Andere Sicherungs-Datei
+// auswählen", "Komplett" or the one part, then "Einlesen der gesicherten
+// Daten" (the question that follows must be answered).
+void RestoreThroughForm(TDlgDatensicherung& D, const QString& Archive, bool WithData = true, bool WithOptions = true);
+
 // Points the program's folders at Root: the data folders, "MVL.opt", the
 // common files folder and the automatic backups; opens the settings store.
 void UseBackupFolders(const QString& Root);
 // Closes the settings store again.
 void ReleaseBackupFolders();
+
+// A test with the program's folders in a temporary folder Root (see
+// UseBackupFolders), its settings file written.
+struct TBackupFolders : ::testing::Test
+{
+    QTemporaryDir Dir;
+    QString Root;
+    void SetUp() override
+    {
+        Root = Dir.path();
+        UseBackupFolders(Root);
+        SettingsStore()->UpdateFile();
+    }
+    void TearDown() override
+    {
+        if (SettingsStore())
+            ReleaseBackupFolders();
+    }
+    // A path below the data root.
+    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
+};
 
 // Answers every modal window with the button captioned Answer (or closes it)
 // and keeps "title: text" of each.

@@ -38,19 +38,14 @@ QByteArray Info(int Program, int Major, int Minor)
     return QStringLiteral("Programm=%1\r\nMajor=%2\r\nMinor=%3\r\n").arg(Program).arg(Major).arg(Minor).toLatin1();
 }
 
-struct BackupTest : ::testing::Test
+struct BackupTest : TBackupFolders
 {
-    QTemporaryDir Dir;
-    QString Root;
     void SetUp() override
     {
-        Root = Dir.path();
-        UseBackupFolders(Root);
+        TBackupFolders::SetUp();
         SettingsStore()->WriteString(QStringLiteral("Status"), QStringLiteral("Probe"), QStringLiteral("gesichert"));
         SettingsStore()->UpdateFile();
     }
-    void TearDown() override { ReleaseBackupFolders(); }
-    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
 };
 
 TEST_F(BackupTest, TwoHundredFilesComeBackIdentical)
@@ -185,6 +180,8 @@ TEST_F(BackupTest, SettingsGoToTheSettingsFileAndTakeEffect)
     EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
 }
 
+// Archives that try to leave the data folder or do not fit their own sizes
+// are refused whole and change nothing.
 TEST_F(BackupTest, HostileArchivesAreRefusedAndChangeNothing)
 {
     const std::vector<TRawEntry> Prefix = {GoodEntry("Backup.txt", Info(29, 2, 2)),
@@ -200,14 +197,30 @@ TEST_F(BackupTest, HostileArchivesAreRefusedAndChangeNothing)
         TDlgDatensicherung D;
         TMessageLog Log;
         D.RestoreFromArchive(Archive, true, true);
+        EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/evil.txt")));
+        if (!H.RefusedByReader) {
+            // A name that leads nowhere outside but into no folder of the
+            // backup, as older backups wrote them: that entry is left out
+            // and named, the rest is restored.
+            EXPECT_FALSE(D.ErrorFlag());
+            ASSERT_EQ(Log.Messages.size(), 1);
+            EXPECT_TRUE(Log.Messages[0].startsWith("Warnung!")) << qPrintable(Log.Messages[0]);
+            EXPECT_TRUE(Log.Messages[0].contains("gehört zu keinem Ordner der Datensicherung"))
+                << qPrintable(Log.Messages[0]);
+            EXPECT_EQ(ReadFile(Data("Daten/keep.txt")), GoodContent);
+            for (const QByteArray& Bytes : Snapshot(Root))
+                EXPECT_FALSE(Bytes.contains("b\xC3\xB6ser"));
+            QFile::remove(Archive);
+            continue;
+        }
         EXPECT_TRUE(D.ErrorFlag());
         ASSERT_EQ(Log.Messages.size(), 1);
         EXPECT_TRUE(Log.Messages[0].startsWith("Fehler: Bei der Wiederherstellung der Datenbank gab es einen Fehler!"))
             << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[0]);
         // Nothing written anywhere, nothing changed, no file left over.
         EXPECT_EQ(Snapshot(Root), WithArchive);
         EXPECT_EQ(ReadFile(SettingsFileName), Settings);
-        EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/evil.txt")));
         QFile::remove(Archive);
         EXPECT_EQ(Snapshot(Root), Before);
     }
@@ -282,7 +295,7 @@ const QByteArray StartMark = QByteArrayLiteral("BACKUP-START");
 QProcess* StartChild(const QString& Root)
 {
     return StartChildTest(QStringLiteral("KilledBackupChild.*"), {{QStringLiteral("MV_BACKUP_CHILD_ROOT"), Root}},
-                          StartMark);
+                          StartMark, Root + QStringLiteral("/tmp"));
 }
 
 bool IsWholeArchive(const QString& Path)

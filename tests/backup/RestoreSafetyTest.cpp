@@ -26,6 +26,7 @@
 #include <thread>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,22 +49,8 @@ QString Probe()
     }
 }
 
-struct RestoreSafety : ::testing::Test
+struct RestoreSafety : TBackupFolders
 {
-    QTemporaryDir Dir;
-    QString Root;
-    void SetUp() override
-    {
-        Root = Dir.path();
-        UseBackupFolders(Root);
-        SettingsStore()->UpdateFile();
-    }
-    void TearDown() override
-    {
-        if (SettingsStore())
-            ReleaseBackupFolders();
-    }
-    QString Data(const QString& Rel) const { return Root + QStringLiteral("/root/") + Rel; }
     QString Archive(const std::vector<TRawEntry>& Entries) const
     {
         const QString Path = Root + QStringLiteral("/quelle.MVL");
@@ -135,6 +122,138 @@ TEST_F(RestoreSafety, AnOversizedDescriptionIsRefusedBeforeItIsUnpacked)
     EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
 }
 
+// A restore replaces each data folder as a whole, yet what the folders
+// hold and who may read them stays: every folder keeps the mode of the
+// folder it replaces (a new folder gets the usual mode), a file written by
+// the restore keeps the mode of the file it replaces, and pipes, links and
+// sub-folders, which no backup holds, are still there.
+TEST_F(RestoreSafety, ARestoreKeepsModesSpecialFilesAndSubFolders)
+{
+    const auto ModeOf = [](const QString& Path) {
+        struct stat St;
+        return ::lstat(QFile::encodeName(Path).constData(), &St) == 0 ? St.st_mode : mode_t(0);
+    };
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    WriteFile(Data("Bilder/geheim.jpg"), "geheim");
+    WriteFile(Data("Bilder/privat/tief.jpg"), "tief");
+    WriteFile(Data("Layouts/a.mvk"), "Layout");
+    WriteFile(Data("Grafik/g.emf"), "Grafik");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Data("Bilder/Rohr")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("geheim.jpg"), Data("Bilder/Verweis")));
+    TDlgDatensicherung D;
+    TMessageLog Log(QStringLiteral("Ja"));
+    const QString Archive = Root + QStringLiteral("/s.MVL");
+    BackupThroughForm(D, Archive);
+    ASSERT_TRUE(QFileInfo::exists(Archive)) << qPrintable(Log.Messages.join(" | "));
+
+    ::chmod(QFile::encodeName(Data("Bilder/geheim.jpg")).constData(), 0600);
+    ::chmod(QFile::encodeName(Data("Bilder/privat")).constData(), 0750);
+    ::chmod(QFile::encodeName(Data("Bilder")).constData(), 0700);
+    ::chmod(QFile::encodeName(Data("Layouts")).constData(), 0751);
+    // A read-only folder is replaced too, and stays read-only.
+    ::chmod(QFile::encodeName(Data("Daten")).constData(), 0500);
+    QDir(Data("Grafik")).removeRecursively();
+    Log.Messages.clear();
+    TDlgDatensicherung R;
+    RestoreThroughForm(R, Archive, true, false);
+    EXPECT_FALSE(R.ErrorFlag()) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_EQ(ModeOf(Data("Bilder")) & 07777, 0700u);
+    EXPECT_EQ(ModeOf(Data("Bilder/privat")) & 07777, 0750u);
+    EXPECT_EQ(ModeOf(Data("Layouts")) & 07777, 0751u);
+    EXPECT_EQ(ModeOf(Data("Daten")) & 07777, 0500u);
+    EXPECT_EQ(ModeOf(Data("Grafik")) & 07777, 0777u & ~Mask);
+    EXPECT_EQ(ModeOf(Data("Bilder/geheim.jpg")) & 07777, 0600u);
+    EXPECT_EQ(ModeOf(Data("Layouts/a.mvk")) & 07777, 0666u & ~Mask);
+    EXPECT_EQ(ModeOf(Data("Grafik/g.emf")) & 07777, 0666u & ~Mask);
+    EXPECT_TRUE(S_ISFIFO(ModeOf(Data("Bilder/Rohr"))));
+    EXPECT_EQ(ModeOf(Data("Bilder/Rohr")) & 07777, 0640u);
+    EXPECT_TRUE(S_ISLNK(ModeOf(Data("Bilder/Verweis"))));
+    EXPECT_EQ(QFile::symLinkTarget(Data("Bilder/Verweis")), Data("Bilder/geheim.jpg"));
+    EXPECT_EQ(ReadFile(Data("Bilder/privat/tief.jpg")), "tief");
+    EXPECT_EQ(ReadFile(Data("Grafik/g.emf")), "Grafik");
+    EXPECT_FALSE(QFileInfo::exists(Data(".Wiederherstellung")));
+    ::chmod(QFile::encodeName(Data("Daten")).constData(), 0755);
+}
+
+// The data root's own path may hold any character a folder name may: a
+// tab, a line break, "%", a backslash. The restore's list of moves keeps
+// each path whole, and the restore puts the data in place.
+TEST_F(RestoreSafety, ADataRootWithAnyCharactersIsRestored)
+{
+    ReleaseBackupFolders();
+    const QString Odd = Root + QStringLiteral("/Ordner\tmit\nZeichen %20 \\ und ä");
+    UseBackupFolders(Odd);
+    SettingsStore()->UpdateFile();
+    const auto Path = [&](const char* Rel) { return Odd + QStringLiteral("/root/") + QString::fromUtf8(Rel); };
+    WriteFile(Path("Daten/k.pvd"), "neu");
+    WriteFile(Path("Layouts/a.mvk"), "Layout");
+    TDlgDatensicherung D;
+    TMessageLog Log(QStringLiteral("Ja"));
+    const QString Target = Root + QStringLiteral("/s.MVL");
+    BackupThroughForm(D, Target);
+    WriteFile(Path("Daten/k.pvd"), "alt");
+    QFile::remove(Path("Layouts/a.mvk"));
+    Log.Messages.clear();
+    TDlgDatensicherung R;
+    RestoreThroughForm(R, Target);
+    EXPECT_FALSE(R.ErrorFlag()) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_EQ(ReadFile(Path("Daten/k.pvd")), "neu");
+    EXPECT_EQ(ReadFile(Path("Layouts/a.mvk")), "Layout");
+    EXPECT_FALSE(QFileInfo::exists(Path(".Wiederherstellung")));
+}
+
+// A restore of the settings keeps the data root in use: the archive's root
+// may name a folder of another time or machine, and the data were just
+// restored into the present one.
+TEST_F(RestoreSafety, ASettingsRestoreKeepsTheDataRootInUse)
+{
+    const QString InUse = Root + QStringLiteral("/root/");
+    ProgramSettings.RootPath = InUse;
+    SaveRootPath();
+    SettingsStore()->UpdateFile();
+    const QString Path = Archive({GoodEntry("Backup.txt", Description()),
+                                  GoodEntry("MVL.opt", "[Main]\r\nRootPath=/home/frueher/MVL-Daten/\r\n"
+                                                       "[Status]\r\nProbe=neu\r\n"),
+                                  GoodEntry("Daten\\k.pvd", "neu")});
+    TDlgDatensicherung D;
+    TMessageLog Log(QStringLiteral("Ja"));
+    RestoreThroughForm(D, Path);
+    EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_EQ(ProgramSettings.RootPath, InUse);
+    EXPECT_EQ(SettingsStore()->ReadString(QStringLiteral("Main"), QStringLiteral("RootPath"), QString()), InUse);
+    EXPECT_EQ(Probe(), "neu");
+    // The file on the disk holds it too: a program stopped now starts with it.
+    EXPECT_EQ(TMyMemIniFile(SettingsFileName).ReadString(QStringLiteral("Main"), QStringLiteral("RootPath"), QString()),
+              InUse);
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "neu");
+}
+
+// The settings entry's stored size is checked before it is unpacked: a
+// refused restore says what it refused, and that nothing was changed.
+TEST_F(RestoreSafety, AnOversizedSettingsEntryIsRefusedBeforeItIsUnpacked)
+{
+    WriteFile(Data("Daten/k.pvd"), "alt");
+    QByteArray Lines;
+    for (int I = 0; Lines.size() < 2 * 1024 * 1024; ++I)
+        Lines += QStringLiteral("Wert%1=eine Zeile der Einstellungen\r\n").arg(I).toLatin1();
+    // Its stream breaks off in the middle: unpacked, it would fail there.
+    TRawEntry Options = GoodEntry("MVL.opt", "[Status]\r\n" + Lines);
+    Options.Data.chop(Options.Data.size() / 2);
+    const QString Path = Archive({GoodEntry("Backup.txt", Description()), Options, GoodEntry("Daten\\k.pvd", "neu")});
+    const QByteArray Settings = ReadFile(SettingsFileName);
+    TDlgDatensicherung D;
+    TMessageLog Log(QStringLiteral("Ja"));
+    RestoreThroughForm(D, Path);
+    EXPECT_TRUE(D.ErrorFlag());
+    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_TRUE(Log.Messages[1].contains("größer als 1 MB")) << qPrintable(Log.Messages[1]);
+    EXPECT_TRUE(Log.Messages[1].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[1]);
+    EXPECT_FALSE(Log.Messages[1].contains("vermutlich nicht vollständig")) << qPrintable(Log.Messages[1]);
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
+    EXPECT_EQ(ReadFile(SettingsFileName), Settings);
+}
+
 // Files whose names an archive cannot hold (outside Windows-1252, too long)
 // are left out of a manual and an automatic backup, which still succeed and
 // name them in a warning and in the automatic backup's log.
@@ -156,14 +275,7 @@ TEST_F(RestoreSafety, OddFileNamesAreSkippedAndNamed)
     for (const QString& F : Odd)
         EXPECT_TRUE(Log.Messages[0].contains(F)) << qPrintable(F);
     EXPECT_EQ(QSet<QString>(D.SkippedFiles().cbegin(), D.SkippedFiles().cend()), QSet<QString>(Odd.cbegin(), Odd.cend()));
-    TKvepCompress C;
-    C.SetCompressedFile(Target);
-    QStringList Stored;
-    for (int I = 0; I < C.FileCount(); ++I) {
-        TlzhFileStats S;
-        C.GetFileStats(I, S);
-        Stored << S.FileName;
-    }
+    const QStringList Stored = StoredNames(Target);
     EXPECT_TRUE(Stored.contains(QStringLiteral("Bilder\\Köln.jpg"))) << qPrintable(Stored.join(", "));
     EXPECT_TRUE(Stored.contains(QStringLiteral("Daten\\k.pvd")));
     EXPECT_EQ(Stored.size(), 4); // description, settings and the two good files
@@ -232,7 +344,7 @@ QProcess* StartRestoreChild(const QString& Root, const QString& Archive)
     return StartChildTest(QStringLiteral("KilledRestoreChild.*"),
                           {{QStringLiteral("MV_RESTORE_CHILD_ROOT"), Root},
                            {QStringLiteral("MV_RESTORE_CHILD_ARCHIVE"), Archive}},
-                          RestoreStartMark);
+                          RestoreStartMark, Root + QStringLiteral("/tmp"));
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "backup/AutoBackup.h"
 #include "backup/BackupCopyFrm.h"
 #include "backup/BackupFrm.h"
+#include "controls/Labels.h"
 #include "common/Screenshot.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMap>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -45,6 +47,33 @@ QByteArray ReadFile(const QString& Path)
 {
     QFile F(Path);
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// The target of a manual backup chosen as the user does: "Festlegen der
+// Zieldatei" and the file in the file dialog.
+void ChooseTargetFile(TDlgDatensicherung* D, const QString& Target)
+{
+    WhenShown([Target](QDialog* F) {
+        qobject_cast<QFileDialog*>(F)->selectFile(Target);
+        F->accept();
+    }, 5000, D);
+    QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+}
+
+// "Einlesen der gesicherten Daten" of the backup selected in D, its question
+// answered with "Ja"; the question and the one message after the restore
+// go into Messages.
+void StartRestore(TDlgDatensicherung* D, QStringList& Messages)
+{
+    WhenShown([D, &Messages](QDialog* Q) {
+        Messages << Texts(Q);
+        WhenShown([&Messages](QDialog* M) {
+            Messages << Texts(M);
+            M->accept();
+        }, 10000, D);
+        QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Ja")), Qt::LeftButton);
+    }, 5000, D);
+    QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
 }
 
 using BackupMenu = TMainWindowFixture;
@@ -107,15 +136,7 @@ TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
         EXPECT_TRUE(D->CB_Backups->itemText(0).endsWith(Target));
         EXPECT_TRUE(D->BtnRestoreStart->isEnabled());
         SaveScreenshot(D, QStringLiteral("backup_dialog_wiederherstellen"));
-        WhenShown([&](QDialog* Q) {
-            Messages << Texts(Q);
-            WhenShown([&](QDialog* M) {
-                Messages << Texts(M);
-                M->accept();
-            }, 10000, D);
-            QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Ja")), Qt::LeftButton);
-        }, 5000, D);
-        QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
+        StartRestore(D, Messages);
     });
     Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
     ASSERT_EQ(Messages.size(), 2);
@@ -123,6 +144,90 @@ TEST_F(BackupMenu, BackupAndRestoreThroughTheDialog)
     EXPECT_TRUE(Messages[0].contains("Daten, Programm-Einstellungen")) << qPrintable(Messages[0]);
     EXPECT_TRUE(Messages[1].contains("Die Wiederherstellung der Datenbank")) << qPrintable(Messages[1]);
     EXPECT_EQ(ReadFile(Layout), "Layout-Inhalt");
+}
+
+// A data folder with names that no backup can hold, a file that cannot be
+// read and one that vanishes while the backup runs: the backup made from
+// the menu leaves each out and names it, and its restore gives every other
+// file back byte for byte.
+TEST_F(BackupMenu, FilesABackupCannotHoldAreNamedAndTheRestRestoresByteForByte)
+{
+    const QString Pictures = ProgramSettings.RootPath + QStringLiteral("Bilder/");
+    const QString Big = Pictures + QStringLiteral("Hülle groß.bmp");
+    QByteArray BigBytes(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype I = 0; I < BigBytes.size(); ++I)
+        BigBytes[I] = char((I * 7919 + (I >> 9) * 104729) % 251);
+    WriteBytes(Big, BigBytes);
+    const QMap<QString, QByteArray> Kept = {{Big, BigBytes},
+                                            {Pictures + QStringLiteral("gut.png"), "Bild"},
+                                            {ProgramSettings.RootPath + QStringLiteral("Layouts/Hülle.mvk"), "Layout"},
+                                            {ProgramSettings.RootPath + QStringLiteral("Daten/k.pvd"), "Medien"}};
+    for (auto It = Kept.cbegin(); It != Kept.cend(); ++It)
+        WriteBytes(It.key(), It.value());
+    const QStringList Odd = {Pictures + QStringLiteral("AC\\DC.jpg"), Pictures + QStringLiteral("Foto 12:30.jpg"),
+                             Pictures + QStringLiteral("Zeile\nUmbruch.jpg")};
+    for (const QString& F : Odd)
+        WriteBytes(F, "seltsam");
+    const QString Unreadable = Pictures + QStringLiteral("Lesefehler.jpg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Unreadable));
+    const QString Vanishing = Pictures + QStringLiteral("verschwindet.jpg");
+    WriteBytes(Vanishing, "gleich weg");
+    const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Sicherung.MVL");
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    QStringList Messages;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        ChooseTargetFile(D, Target);
+        // The vanishing file goes while the big one before it is packed.
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] {
+            if (D->FrmBackupCopy->LbQuelle->text() == QStringLiteral("Bilder\\Hülle groß.bmp"))
+                QFile::remove(Vanishing);
+        });
+        Watch.start(0);
+        WhenShown([&](QDialog* M) {
+            Messages << Texts(M);
+            SaveScreenshot(M, QStringLiteral("backup_skipped_files"));
+            WhenShown([&](QDialog* N) {
+                Messages << Texts(N);
+                N->accept();
+            }, 10000, D);
+            M->accept();
+        }, 10000, D);
+        QTest::mouseClick(D->BtnBackupStart, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    ASSERT_EQ(Messages.size(), 2) << qPrintable(Messages.join(" | "));
+    EXPECT_TRUE(Messages[0].startsWith("Warnung!")) << qPrintable(Messages[0]);
+    for (const QString& F : Odd + QStringList{Unreadable, Vanishing})
+        EXPECT_TRUE(Messages[0].contains(QString(F).replace(QLatin1Char('\n'), QLatin1Char('?')))) << qPrintable(F);
+    for (const char* Reason : {"umgekehrten Schrägstrich", "Doppelpunkt", "Steuerzeichen", "kann nicht gelesen werden",
+                               "nicht mehr vorhanden"})
+        EXPECT_TRUE(Messages[0].contains(QString::fromUtf8(Reason))) << Reason;
+    EXPECT_TRUE(Messages[1].contains("Die Sicherung der Datenbank")) << qPrintable(Messages[1]);
+    ASSERT_TRUE(QFileInfo::exists(Target));
+
+    // Every file of the backup changed or gone; the restore from the menu
+    // gives each back as it was, and leaves the others alone.
+    for (auto It = Kept.cbegin(); It != Kept.cend(); ++It)
+        WriteBytes(It.key(), "verändert");
+    QFile::remove(Pictures + QStringLiteral("gut.png"));
+    Messages.clear();
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        D->PCAktion->setCurrentWidget(D->TSWiederherstellen);
+        StartRestore(D, Messages);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    ASSERT_EQ(Messages.size(), 2) << qPrintable(Messages.join(" | "));
+    EXPECT_TRUE(Messages[1].contains("Die Wiederherstellung der Datenbank")) << qPrintable(Messages[1]);
+    for (auto It = Kept.cbegin(); It != Kept.cend(); ++It)
+        EXPECT_EQ(ReadFile(It.key()), It.value()) << qPrintable(It.key());
+    for (const QString& F : Odd)
+        EXPECT_EQ(ReadFile(F), "seltsam") << qPrintable(F);
+    EXPECT_EQ(ProgramSettings.RootPath, Dir.path() + QStringLiteral("/Daten-Root/"));
 }
 
 TEST_F(BackupMenu, ReplacingAnExistingBackupAsksFirst)
@@ -133,11 +238,7 @@ TEST_F(BackupMenu, ReplacingAnExistingBackupAsksFirst)
     WhenShown([&](QDialog* W) {
         auto* D = qobject_cast<TDlgDatensicherung*>(W);
         ASSERT_NE(D, nullptr);
-        WhenShown([&](QDialog* F) {
-            qobject_cast<QFileDialog*>(F)->selectFile(Target);
-            F->accept();
-        }, 5000, D);
-        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        ChooseTargetFile(D, Target);
         WhenShown([&](QDialog* Q) {
             Messages << Texts(Q);
             QTest::mouseClick(ButtonCaptioned(Q, QStringLiteral("Nein")), Qt::LeftButton);
@@ -185,13 +286,7 @@ TEST(BackupReminder, ADueBackupIsOfferedAtStartAndMadeOnRequest)
     });
     Poll.start(5);
     TFrmStatus Status;
-    auto Main = std::make_unique<TFrmMain>();
-    Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
-        Choice = scNewLayout;
-        return true;
-    };
-    RunStartup(Main.get());
+    auto Main = StartMainWithNewDocument();
     Poll.stop();
     ASSERT_GE(Messages.size(), 2);
     EXPECT_TRUE(Messages[0].startsWith("Automatische Datensicherung")) << qPrintable(Messages[0]);

@@ -249,6 +249,20 @@ inline void WriteMediumFiles(const QString& Folder, const std::vector<int>& Numb
     SaveSettings();
 }
 
+// The main window as the program starts when the user answers the start
+// window with a new document (run up to its showing, see RunStartup).
+inline std::unique_ptr<TFrmMain> StartMainWithNewDocument()
+{
+    auto Main = std::make_unique<TFrmMain>();
+    Main->Terminate = [] {};
+    Main->StartWindow = [](const QString&, int& Choice) {
+        Choice = scNewLayout;
+        return true;
+    };
+    RunStartup(Main.get());
+    return Main;
+}
+
 // The main window as the program starts with File on its command line.
 inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
 {

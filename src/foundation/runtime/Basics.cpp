@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QtEndian>
 #include <cmath>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <limits>
 #include <pwd.h>
 #include <unistd.h>
@@ -562,6 +564,31 @@ void AddMatchingFiles(QStringList& List, const QString& Folder, const QString& M
     const QString folder = WithSlash(Folder);
     for (const QString& name : MatchingFiles(folder, Mask))
         List << folder + name;
+}
+
+void AddUndecodableFiles(QStringList& List, const QString& Folder, const QString& Mask)
+{
+    if (Folder.isEmpty())
+        return;
+    const QRegularExpression re = MaskPattern(Mask);
+    const QByteArray folder = QFile::encodeName(WithSlash(Folder));
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    QStringList found;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray bytes(e->d_name);
+        const QString name = QFile::decodeName(bytes);
+        struct stat st;
+        if (QFile::encodeName(name) == bytes || !re.match(name).hasMatch()
+            || ::stat((folder + bytes).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        found << name;
+    }
+    ::closedir(d);
+    found.sort(Qt::CaseInsensitive);
+    for (const QString& name : found)
+        List << QFile::decodeName(folder) + name;
 }
 
 // ---------------------------------------------------------------------------

@@ -159,6 +159,11 @@ qint64 GetFileSizeByName(const QString& FileName);
 QString ReadUnicodeTextFile(const QString& FileName, qint64 MaxBytes = 64 * 1024 * 1024);
 // Full path of every matching file of Folder.
 void AddMatchingFiles(QStringList& List, const QString& Folder, const QString& Mask);
+// Full path of every plain file of Folder matching Mask whose name the file
+// system holds in bytes that are no UTF-8 text: AddMatchingFiles cannot see
+// them, as no path of the program names them. Each path carries the
+// replacement character (U+FFFD) for those bytes.
+void AddUndecodableFiles(QStringList& List, const QString& Folder, const QString& Mask);
 
 // The progress line steps through this hook, which the progress unit sets.
 extern std::function<void()> ProgressLineStepHook;

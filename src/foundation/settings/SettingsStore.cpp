@@ -432,13 +432,7 @@ void LoadSettings()
     S.ProgrammStart = Ini.ReadInteger(Status, QStringLiteral("Programm-Start"), 0);
     S.GSPath = Ini.ReadString(Status, QStringLiteral("GSPath"), QString());
 
-    S.RootPath = Ini.ReadString(Main, QStringLiteral("RootPath"), QString());
-    if (S.RootPath.isEmpty()) {
-        TRegistry& Reg = SharedRegistry();
-        Reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        S.RootPath = RegReadString(QString(), QStringLiteral("RootPath"), DefaultRootPath(), true);
-        Reg.SetRootKey(HKEY_CURRENT_USER);
-    }
+    S.RootPath = StoredRootPath(Ini);
 
     S.DlgAutoUpdate = Ini.ReadBool(Status, QStringLiteral("DlgAutoUpdate"), true);
     CurrentDataSource = Ini.ReadInteger(Status, QStringLiteral("Daten-Quelle"), 0);
@@ -463,6 +457,18 @@ void LoadSettings()
     S.DQVariabel = Ini.ReadBool(Status, QStringLiteral("DQVariabel"), false);
 
     ReadBackupSettings(Ini);
+}
+
+QString StoredRootPath(const TMyMemIniFile& Ini)
+{
+    QString Root = Ini.ReadString(Main, QStringLiteral("RootPath"), QString());
+    if (Root.isEmpty()) {
+        TRegistry& Reg = SharedRegistry();
+        Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        Root = RegReadString(QString(), QStringLiteral("RootPath"), DefaultRootPath(), true);
+        Reg.SetRootKey(HKEY_CURRENT_USER);
+    }
+    return Root;
 }
 
 void SaveSettings()

@@ -74,6 +74,10 @@ void LoadSettings();
 // does not begin with "|" is read as it stands.
 QString EncodeHistory(const QStringList& Entries);
 QStringList DecodeHistory(const QString& Value);
+
+// The data root that Ini names: "Main"/"RootPath", else the value of older
+// versions in the registry, else the default.
+QString StoredRootPath(const TMyMemIniFile& Ini);
 // Writes "Status" from the setting values into the store (not to disk).
 void SaveSettings();
 void SaveRootPath();

@@ -292,8 +292,12 @@ void ListBackupFiles(QStringList& List)
     for (const auto& S : Sources) {
         if (S.Folder->isEmpty())
             continue;
-        for (const QString& Mask : QString::fromLatin1(S.Masks).split(QLatin1Char(' ')))
+        // Files whose names are no UTF-8 text are listed too: the backup
+        // cannot take them and names them.
+        for (const QString& Mask : QString::fromLatin1(S.Masks).split(QLatin1Char(' '))) {
             AddMatchingFiles(List, *S.Folder, Mask);
+            AddUndecodableFiles(List, *S.Folder, Mask);
+        }
     }
 }
 
