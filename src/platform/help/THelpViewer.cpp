@@ -7,9 +7,11 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -63,7 +65,70 @@ THelpViewer::THelpViewer(const QString& CollectionFile, QWidget* Parent) : QWidg
     resize(820, 560);
 }
 
-THelpViewer::~THelpViewer() = default;
+THelpViewer::~THelpViewer()
+{
+    if (FWatching)
+        qApp->removeEventFilter(this);
+}
+
+void THelpViewer::StayBeside(QWidget* Modal)
+{
+    // A modal dialog blocks every window but its own and those that belong
+    // to it: the help window becomes the dialog's (its transient window), so
+    // it takes the user's input beside the dialog; as it is not modal itself,
+    // the dialog takes input beside it too.
+    QWidget* Owner = Modal && Modal != this && Modal->isVisible() ? Modal->window() : nullptr;
+    winId();
+    QWindow* Own = windowHandle();
+    QWindow* Wanted = nullptr;
+    if (Owner) {
+        Owner->winId();
+        Wanted = Owner->windowHandle();
+    }
+    if (Own && Own->transientParent() != Wanted)
+        Own->setTransientParent(Wanted);
+}
+
+void THelpViewer::keyPressEvent(QKeyEvent* Event)
+{
+    // Escape, which neither the page nor the contents use, closes the help
+    // as it closes a dialog.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void THelpViewer::showEvent(QShowEvent* Event)
+{
+    // While the help shows, every modal dialog that opens or closes takes
+    // it along.
+    if (!FWatching) {
+        qApp->installEventFilter(this);
+        FWatching = true;
+    }
+    QWidget::showEvent(Event);
+}
+
+void THelpViewer::hideEvent(QHideEvent* Event)
+{
+    if (FWatching) {
+        qApp->removeEventFilter(this);
+        FWatching = false;
+    }
+    QWidget::hideEvent(Event);
+}
+
+bool THelpViewer::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if ((Event->type() == QEvent::Show || Event->type() == QEvent::Hide) && Watched != this && Watched->isWidgetType()
+        && static_cast<QWidget*>(Watched)->isWindow() && static_cast<QWidget*>(Watched)->isModal())
+        // Once Qt has taken the dialog into account or out of it.
+        QMetaObject::invokeMethod(
+            this, [this] { StayBeside(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(Watched, Event);
+}
 
 QUrl THelpViewer::ContentsUrl() const
 {
@@ -113,15 +178,7 @@ bool THelpViewer::Show(const QUrl& Url)
     if (Page.isEmpty())
         return false;
     FBrowser->setSource(Page);
-    // While a modal dialog is open the help window must stay usable, so it
-    // is modal itself until it is closed.
-    const Qt::WindowModality Wanted = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this
-                                          ? Qt::ApplicationModal
-                                          : Qt::NonModal;
-    if (windowModality() != Wanted) {
-        hide();
-        setWindowModality(Wanted);
-    }
+    StayBeside(QApplication::activeModalWidget());
     show();
     raise();
     activateWindow();
