@@ -2,6 +2,7 @@
 
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -42,6 +43,7 @@ template <typename F> void TrySet(F Set)
 TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Druckeinstellungen für bedruckbare CD/DVD/BluRay:"));
+    SetHelpContext(this, 112);
     auto* Main = new QVBoxLayout(this);
     Main->addWidget(new QLabel(QStringLiteral("Wählen Sie bitte den Drucker aus, der immer für das Bedrucken von\n"
                                               "bedruckbaren CDs, DVDs bzw. BluRays verwendet werden soll,\n"
@@ -69,6 +71,9 @@ TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Main->addWidget(Buttons);
+    QPushButton* Help = Buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+    Help->setObjectName(QStringLiteral("BtnHilfe"));
+    connect(Buttons, &QDialogButtonBox::helpRequested, this, [Help] { ShowHelpOf(Help); });
 
     const TProgramSettings& S = ProgramSettings;
     Drucker = S.DiscPrinter;
