@@ -343,6 +343,26 @@ void ClickLink(THelpViewer& Viewer, const QString& Text)
     QTest::mouseClick(Browser->viewport(), Qt::LeftButton, Qt::NoModifier, At);
 }
 
+// Whether Qt blocks a window's input for a modal window, as the
+// window-blocked events Qt sends it say (a blocked window takes no click of
+// the window system).
+class TBlockedState : public QObject
+{
+public:
+    explicit TBlockedState(QWidget* Window) { Window->installEventFilter(this); }
+    bool Blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::WindowBlocked)
+            Blocked = true;
+        else if (Event->type() == QEvent::WindowUnblocked)
+            Blocked = false;
+        return false;
+    }
+};
+
 // A modal dialog with one button that counts its clicks.
 struct TModalDialog
 {
@@ -374,11 +394,16 @@ TEST(HelpViewer, AModalDialogAndTheHelpTakeClicksSideBySide)
 {
     THelpViewer Viewer(HelpCollectionFile());
     ASSERT_TRUE(Viewer.IsLoaded());
+    const TBlockedState HelpState(&Viewer);
     TModalDialog Modal;
+    const TBlockedState DialogState(&Modal.Dialog);
     Modal.Open();
     ASSERT_TRUE(Viewer.ShowContext(62));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(Viewer.isModal());
+    EXPECT_FALSE(DialogState.Blocked);
+    EXPECT_FALSE(HelpState.Blocked);
 
     QTest::mouseClick(Modal.Button, Qt::LeftButton);
     EXPECT_EQ(Modal.Clicks, 1);
@@ -393,20 +418,27 @@ TEST(HelpViewer, AModalDialogAndTheHelpTakeClicksSideBySide)
 TEST(HelpViewer, HelpOpenBeforeAModalDialogStaysUsable)
 {
     THelpViewer Viewer(HelpCollectionFile());
+    const TBlockedState HelpState(&Viewer);
     ASSERT_TRUE(Viewer.ShowContext(62));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
     TModalDialog Modal;
     Modal.Open();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
     ClickLink(Viewer, QStringLiteral("Inhalt der Hilfe"));
     EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl());
     QTest::mouseClick(Modal.Button, Qt::LeftButton);
     EXPECT_EQ(Modal.Clicks, 1);
     // A second dialog over the first takes the help along.
     TModalDialog Second;
+    const TBlockedState SecondState(&Second.Dialog);
     Second.Open();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
     ASSERT_TRUE(Viewer.ShowContext(8));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
+    EXPECT_FALSE(SecondState.Blocked);
     ClickLink(Viewer, QStringLiteral("Inhalt der Hilfe"));
     EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl());
     QTest::mouseClick(Second.Button, Qt::LeftButton);
