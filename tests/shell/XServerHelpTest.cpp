@@ -1,8 +1,9 @@
 // The help window beside a modal dialog on a real X server (run under
 // xvfb-run with the xcb platform), driven by the server's own key presses
-// and mouse clicks: F1 in the dialog opens the dialog's page, a click in the
-// dialog reaches the dialog while the help stays open, a click on a link of
-// the help reaches the help, and Escape closes the help but not the dialog.
+// and mouse clicks: F1 in the dialog opens the dialog's page beside the
+// dialog, a click in the dialog reaches the dialog while the help stays
+// open, a click on a link of the help reaches the help, and Escape closes the
+// help but not the dialog.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
 #include "platform/help/THelpViewer.h"
@@ -84,8 +85,11 @@ TEST_F(XServerHelp, TheHelpAndTheModalDialogBelowItBothTakeTheUsersInput)
         RunUntil([&Viewer] { return Viewer.isVisible(); });
         ASSERT_TRUE(Viewer.isVisible());
         EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContextUrl(158));
-        Viewer.move(Sheet->frameGeometry().right() + 20, 10);
-        RunUntil([&Viewer] { return Viewer.pos().x() > 100; });
+        // It opens beside the dialog, where the screen has room.
+        RunUntil([&] { return !Viewer.frameGeometry().intersects(Sheet->frameGeometry()); });
+        EXPECT_FALSE(Viewer.frameGeometry().intersects(Sheet->frameGeometry()))
+            << "help " << Viewer.frameGeometry().x() << "," << Viewer.frameGeometry().width() << " dialog "
+            << Sheet->frameGeometry().right();
 
         // A click in the dialog reaches it while the help stays open.
         QCheckBox* Lines = Sheet->CBSLPaint;
@@ -94,11 +98,17 @@ TEST_F(XServerHelp, TheHelpAndTheModalDialogBelowItBothTakeTheUsersInput)
         RunUntil([&] { return Lines->isChecked() != Before; });
         EXPECT_NE(Lines->isChecked(), Before) << "the dialog took no click beside the help";
         EXPECT_TRUE(Viewer.isVisible());
-
         // A click on a link of the help reaches the help beside the dialog.
+        // The help is a window of its own: a window manager may have put
+        // the program's windows over it, so the user brings it up first.
+        ASSERT_TRUE(XDoTool({QStringLiteral("windowraise"), QString::number(Viewer.winId())}));
         ASSERT_TRUE(ClickAt(LinkPoint(Viewer, QStringLiteral("Inhalt der Hilfe"))));
         RunUntil([&Viewer] { return Viewer.CurrentUrl() == Viewer.ContentsUrl(); });
         EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl()) << "the help took no click beside the dialog";
+        // With MV_SCREENSHOT_DIR set, the screen as the user sees it now.
+        if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty())
+            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                         Folder + QStringLiteral("/help-beside-dialog.png")});
 
         // Escape in the help closes the help, not the dialog.
         RunUntil([&Viewer] { return QApplication::activeWindow() == &Viewer; });

@@ -8,10 +8,13 @@
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,10 +76,12 @@ THelpViewer::~THelpViewer()
 
 void THelpViewer::StayBeside(QWidget* Modal)
 {
-    // A modal dialog blocks every window but its own and those that belong
-    // to it: the help window becomes the dialog's (its transient window), so
-    // it takes the user's input beside the dialog; as it is not modal itself,
-    // the dialog takes input beside it too.
+    // Qt blocks the input of every window but a modal dialog's own: the help
+    // window is made one of the dialog's (its transient parent), so it takes
+    // the user's input beside the dialog, and as it is not modal itself the
+    // dialog takes input beside it too. For the window system it stays a
+    // window of its own (a plain window is no transient there), which the
+    // user stacks and moves freely.
     QWidget* Owner = Modal && Modal != this && Modal->isVisible() ? Modal->window() : nullptr;
     winId();
     QWindow* Own = windowHandle();
@@ -87,6 +92,29 @@ void THelpViewer::StayBeside(QWidget* Modal)
     }
     if (Own && Own->transientParent() != Wanted)
         Own->setTransientParent(Wanted);
+}
+
+void THelpViewer::PlaceBeside(QWidget* Asking)
+{
+    if (!Asking || Asking == this)
+        return;
+    const QRect Beside = Asking->window()->frameGeometry();
+    const QScreen* Screen = Asking->screen();
+    if (!Screen)
+        return;
+    const QRect Free = Screen->availableGeometry();
+    // The frame the window manager adds is about that of the window asking.
+    const QSize Frame = Asking->window()->frameGeometry().size() - Asking->window()->size();
+    const QSize Outer = size() + Frame;
+    int Left;
+    if (Beside.right() + 8 + Outer.width() <= Free.right())
+        Left = Beside.right() + 8;
+    else if (Beside.left() - 8 - Outer.width() >= Free.left())
+        Left = Beside.left() - 8 - Outer.width();
+    else
+        return;
+    const int Top = std::max(Free.top(), std::min(Beside.top(), Free.bottom() - Outer.height()));
+    move(Left, Top);
 }
 
 void THelpViewer::keyPressEvent(QKeyEvent* Event)
@@ -179,6 +207,12 @@ bool THelpViewer::Show(const QUrl& Url)
         return false;
     FBrowser->setSource(Page);
     StayBeside(QApplication::activeModalWidget());
+    if (!FPlaced) {
+        // The first time beside the window asking, where it covers nothing
+        // of it; afterwards where the user left it.
+        PlaceBeside(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
+        FPlaced = true;
+    }
     show();
     raise();
     activateWindow();
