@@ -4,6 +4,7 @@
 // contents page, never another dialog's page); the "Hilfe" button shows
 // what F1 shows; a page without a topic of its own shows its dialog's.
 #include "FieldPageFixture.h"
+#include "TabPageWalk.h"
 #include "common/FeldDialogKit.h"
 #include "common/GalleryServer.h"
 #include "common/LocalHttpsServer.h"
@@ -174,20 +175,20 @@ public:
     // Checks every page of Window against Expected.
     void Check(const QString& Name, QWidget* Window, const TExpected& Expected)
     {
-        // A page that asks at once (the tartan's new band asks for its
-        // colour) is answered with "Abbrechen".
-        QTimer Decline;
-        QObject::connect(&Decline, &QTimer::timeout, [Window] {
-            auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (Other && Other != Window && Other->isVisible())
-                Other->done(QDialog::Rejected);
-        });
-        Decline.start(5);
+        const TDeclineOthers Decline(Window);
         FWindows.insert(Name);
         Window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
         FOutsideChecked = false;
-        Walk(Name, Window, Window, QString(), nullptr, Expected);
+        WalkTabPages(
+            Window,
+            [&](QWidget* Page, const QStringList& Tabs, QTabBar* Bar) {
+                QStringList Captions;
+                for (const QString& Tab : Tabs)
+                    Captions << Plain(Tab);
+                CheckPage(Name, Window, Page, Captions.join(QStringLiteral(" / ")), Bar, Expected);
+            },
+            Window);
         for (const auto& [Path, Context] : Expected.Pages)
             if (!FReached[Name].count(Path))
                 Fault(Name, Path, QStringLiteral("page not reached"));
@@ -238,47 +239,10 @@ private:
         return Best;
     }
 
-    // The tab widgets directly in Scope (not inside another one below it)
-    // that show.
-    static std::vector<QTabWidget*> DirectTabWidgets(QWidget* Window, QWidget* Scope)
-    {
-        std::vector<QTabWidget*> Result;
-        for (QTabWidget* Tabs : Scope->findChildren<QTabWidget*>()) {
-            if (Tabs->window() != Window || !Tabs->isVisibleTo(Window))
-                continue;
-            QWidget* Up = Tabs->parentWidget();
-            while (Up && Up != Scope && !qobject_cast<QTabWidget*>(Up))
-                Up = Up->parentWidget();
-            if (Up == Scope)
-                Result.push_back(Tabs);
-        }
-        return Result;
-    }
-
     static bool Focusable(const QWidget* W, const QWidget* Window)
     {
         return W->window() == Window && W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) &&
                !W->focusProxy() && !W->size().isEmpty();
-    }
-
-    void Walk(const QString& Name, QWidget* Window, QWidget* Scope, const QString& Path, QTabBar* Bar,
-              const TExpected& Expected)
-    {
-        const std::vector<QTabWidget*> Tabs = DirectTabWidgets(Window, Scope);
-        if (Tabs.empty()) {
-            CheckPage(Name, Window, Scope, Path, Bar, Expected);
-            return;
-        }
-        for (QTabWidget* Widget : Tabs)
-            for (int I = 0; I < Widget->count(); ++I) {
-                if (!Widget->isTabVisible(I) || !Widget->isTabEnabled(I))
-                    continue;
-                Widget->setCurrentIndex(I);
-                QApplication::processEvents();
-                const QString Caption = Plain(Widget->tabText(I));
-                Walk(Name, Window, Widget->widget(I), Path.isEmpty() ? Caption : Path + QStringLiteral(" / ") + Caption,
-                     Widget->tabBar()->isVisible() ? Widget->tabBar() : Bar, Expected);
-            }
     }
 
     void CheckPage(const QString& Name, QWidget* Window, QWidget* Scope, const QString& Path, QTabBar* Bar,
