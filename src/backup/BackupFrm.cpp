@@ -212,7 +212,7 @@ void TDlgDatensicherung::BuildAutoPage()
     auto* Cancel = new QPushButton(QStringLiteral("Abbruch"), TSAutosicherung);
     connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSAutosicherung);
-    connect(Help, &QPushButton::clicked, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnOK_A);
     Buttons->addWidget(Cancel);
     Buttons->addWidget(Help);
@@ -256,7 +256,7 @@ void TDlgDatensicherung::BuildBackupPage()
     BtnClose_S->setObjectName(QStringLiteral("BtnClose_S"));
     connect(BtnClose_S, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSSicherung);
-    connect(Help, &QPushButton::clicked, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnBackupStart);
     Buttons->addWidget(BtnClose_S);
     Buttons->addWidget(Help);
@@ -303,7 +303,7 @@ void TDlgDatensicherung::BuildRestorePage()
     BtnClose_W->setObjectName(QStringLiteral("BtnClose_W"));
     connect(BtnClose_W, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSWiederherstellen);
-    connect(Help, &QPushButton::clicked, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnRestoreStart);
     Buttons->addWidget(BtnClose_W);
     Buttons->addWidget(Help);

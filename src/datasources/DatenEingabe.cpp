@@ -254,7 +254,7 @@ TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
             done(ResultAccept);
     });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(ResultDiscard); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BtnAufnNeu, BtnAufnEntfernen, BtnAufnReihenfolge})

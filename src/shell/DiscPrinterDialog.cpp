@@ -73,7 +73,7 @@ TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
     Main->addWidget(Buttons);
     QPushButton* Help = Buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
     Help->setObjectName(QStringLiteral("BtnHilfe"));
-    connect(Buttons, &QDialogButtonBox::helpRequested, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
 
     const TProgramSettings& S = ProgramSettings;
     Drucker = S.DiscPrinter;

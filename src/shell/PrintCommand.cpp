@@ -132,7 +132,7 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
     Main->addWidget(Buttons);
     QPushButton* Help = Buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
     Help->setObjectName(QStringLiteral("BtnHilfe"));
-    connect(Buttons, &QDialogButtonBox::helpRequested, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
     // Printable discs: more than one disc is confirmed first; anything but
     // OK keeps the dialog open.
     connect(Buttons, &QDialogButtonBox::accepted, this, [this] {

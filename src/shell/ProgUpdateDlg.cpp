@@ -156,7 +156,7 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
     resize(560, 420);
     connect(BtnUpdate, &QPushButton::clicked, this, &TDlgProgUpdate::BtnUpdateClick);
     connect(BtnDownloadPath, &QPushButton::clicked, this, &TDlgProgUpdate::BtnDownloadPathClick);
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHelp); });
+    ConnectHelpButton(BtnHelp);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -261,7 +261,7 @@ TDlgProgUpdateEinst::TDlgProgUpdateEinst(QWidget* Parent)
     Row->addWidget(BtnUebernehmen);
     Row->addWidget(BtnVerwerfen);
     Layout->addLayout(Row);
-    connect(Help, &QPushButton::clicked, this, [Help] { ShowHelpOf(Help); });
+    ConnectHelpButton(Help);
     connect(BtnDownloadPath, &QPushButton::clicked, this, [this] {
         QString Folder;
         if (SelectFolder(this, QStringLiteral("Download-Verzeichnis für Updates ändern:"), TxtDownloadPath->text(),

@@ -296,7 +296,7 @@ TDlgBlattTypen::TDlgBlattTypen(QWidget* Parent) : QDialog(Parent), FCopy(std::ma
     connect(BtnTestdruck, &QPushButton::clicked, this, &TDlgBlattTypen::TestPrint);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgBlattTypen::Accept);
     connect(BtnVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgBlattTypen::~TDlgBlattTypen() = default;

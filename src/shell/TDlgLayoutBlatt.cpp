@@ -394,7 +394,7 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     connect(CBKLPaint, &QCheckBox::clicked, this, [this] { UpdateLinePanels(); });
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgLayoutBlatt::Accept);
     connect(BtnVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgLayoutBlatt::~TDlgLayoutBlatt() = default;

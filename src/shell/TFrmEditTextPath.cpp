@@ -97,7 +97,7 @@ TFrmEditTextPath::TFrmEditTextPath(QWidget* Parent) : QWidget(Parent, Qt::Tool |
     });
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { Finish(true); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
     // The keys reach the window whichever of its controls has the focus.
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);

@@ -82,7 +82,7 @@ TFrmEditTextRect::TFrmEditTextRect(QWidget* Parent) : QWidget(Parent, Qt::Tool |
 
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { Finish(true); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 void TFrmEditTextRect::Execute(TGPExtPolygons* Polygons, std::function<void()> Repaint)

@@ -404,7 +404,7 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
         if (FView)
             FView->RepaintPage();
     });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { done(6); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(7); });
     resize(720, 420);

@@ -298,7 +298,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     BtnHelp = Button(QStringLiteral("Hilfe"), "BtnHelp");
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHelp); });
+    ConnectHelpButton(BtnHelp);
 
     auto* Left = new QVBoxLayout;
     Left->addWidget(PCFuellung);

@@ -82,7 +82,7 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* Parent) : QDialog(Parent)
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgGraphicFonts::SaveClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &TDlgGraphicFonts::reject);
     connect(BtnZuordnen, &QPushButton::clicked, this, &TDlgGraphicFonts::AssignClicked);
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
     connect(FISpaceSize->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
     connect(FICharSpace->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
 }

@@ -104,7 +104,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars(QWidget* Parent)
         accept();
     });
     connect(BtnCancel, &QPushButton::clicked, this, &TDlgGraphicsFontChars::reject);
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHelp); });
+    ConnectHelpButton(BtnHelp);
 }
 
 TDlgGraphicsFontChars::~TDlgGraphicsFontChars()

@@ -59,7 +59,7 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
     connect(BtnNeu, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::AddFont);
     connect(BtnAendern, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::EditFont);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 void TDlgGraphicsFontVerw::FillList(const TGraphicFont* Select)

@@ -44,7 +44,7 @@ TDlgObjektLayout::TDlgObjektLayout(QWidget* Parent) : QDialog(Parent)
 
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { done(6); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(7); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgObjektLayout::~TDlgObjektLayout() = default;

@@ -505,8 +505,7 @@ int TExtDialog::ShowText(const QString& RawText)
             B.Button->setFocus();
         }
         if (I >= ResultButtons) {
-            QPushButton* Help = B.Button;
-            QObject::connect(Help, &QPushButton::clicked, Window, [Help] { ShowHelpOf(Help); });
+            ConnectHelpButton(B.Button);
         } else {
             const int Result = B.Result;
             QObject::connect(B.Button, &QPushButton::clicked, Window, [Window, Result] { Window->done(Result); });

@@ -1,5 +1,6 @@
 #include "foundation/runtime/HelpContexts.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -155,4 +156,9 @@ void ShowHelpContext(int Context)
 void ShowHelpOf(const QWidget* Control)
 {
     ShowHelpContext(HelpContextOf(Control));
+}
+
+void ConnectHelpButton(QAbstractButton* Button)
+{
+    QObject::connect(Button, &QAbstractButton::clicked, Button, [Button] { ShowHelpOf(Button); });
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 // The control's own help context (0: none, its parents' counts).
@@ -30,3 +31,5 @@ void ShowHelpContext(int Context);
 // Shows the help topic of Control (a "Hilfe" button: the topic F1 shows
 // for it).
 void ShowHelpOf(const QWidget* Control);
+// Makes Button a "Hilfe" button: a click shows its help topic.
+void ConnectHelpButton(QAbstractButton* Button);

@@ -140,7 +140,7 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnVorschau, &QPushButton::clicked, this, [this] { BtnVorschauClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpOf(BtnHilfe); });
+    ConnectHelpButton(BtnHilfe);
     FormCreate();
 }
 
