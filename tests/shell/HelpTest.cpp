@@ -2,7 +2,9 @@
 // of any dialog, window or message a user can open, on its tabs and on each
 // of its controls, opens a German page of that dialog's own (never the
 // contents page, never another dialog's page); the "Hilfe" button shows
-// what F1 shows; a page without a topic of its own shows its dialog's.
+// what F1 shows; a page without a topic of its own shows its dialog's. The
+// page describes the dialog as it stands: it names the groups of its page,
+// and every caption it quotes is one a window showing it has.
 #include "FieldPageFixture.h"
 #include "TabPageWalk.h"
 #include "common/FeldDialogKit.h"
@@ -10,6 +12,7 @@
 #include "common/LocalHttpsServer.h"
 #include "common/ModalWindow.h"
 #include "common/SiblingDatabases.h"
+#include "controls/CheckPageControl.h"
 #include "controls/ColorStuff.h"
 #include "datasources/DatenEingabe.h"
 #include "datasources/KassOpenDlg.h"
@@ -49,12 +52,20 @@
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
 #include <QAbstractButton>
-#include <QToolButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHelpEngine>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -133,6 +144,99 @@ bool IsHelpButton(const QWidget* W)
     return Button && Plain(Button->text()) == QLatin1String("Hilfe");
 }
 
+// A caption as the help quotes it: without accelerator marks, spaces, a
+// closing colon or dots.
+QString Quoted(QString Text)
+{
+    Text.remove(QLatin1Char('&'));
+    Text.replace(QStringLiteral("…"), QStringLiteral("..."));
+    Text.remove(QRegularExpression(QStringLiteral("\\s")));
+    while (Text.endsWith(QLatin1Char(':')) || Text.endsWith(QLatin1Char('.')))
+        Text.chop(1);
+    return Text;
+}
+
+// Every text Window shows or can show a user: captions, titles, tabs, list
+// entries, column heads and tips, on every page and in every popup menu.
+QStringList WindowTexts(const QWidget* Window)
+{
+    QStringList Texts{Window->windowTitle(), Window->toolTip()};
+    const auto AddHtml = [&](const QString& Text) {
+        Texts << (Qt::mightBeRichText(Text) ? QTextDocumentFragment::fromHtml(Text).toPlainText() : Text);
+    };
+    for (const QWidget* W : Window->findChildren<QWidget*>()) {
+        Texts << W->toolTip() << W->windowTitle();
+        if (const auto* Label = qobject_cast<const QLabel*>(W))
+            AddHtml(Label->text());
+        if (const auto* Button = qobject_cast<const QAbstractButton*>(W))
+            Texts << Button->text();
+        if (const auto* Group = qobject_cast<const QGroupBox*>(W))
+            Texts << Group->title();
+        if (const auto* Edit = qobject_cast<const QLineEdit*>(W))
+            Texts << Edit->placeholderText();
+        if (const auto* Tabs = qobject_cast<const QTabWidget*>(W))
+            for (int I = 0; I < Tabs->count(); ++I)
+                Texts << Tabs->tabText(I);
+        if (const auto* Tabs = qobject_cast<const TVarnCustomTabControl*>(W))
+            Texts += Tabs->Tabs();
+        if (const auto* Sheet = qobject_cast<const TCheckTabSheet*>(W))
+            Texts << Sheet->Caption();
+        if (const auto* Combo = qobject_cast<const QComboBox*>(W))
+            for (int I = 0; I < Combo->count(); ++I)
+                Texts << Combo->itemText(I);
+        if (const auto* View = qobject_cast<const QAbstractItemView*>(W); View && View->model()) {
+            const QAbstractItemModel* Model = View->model();
+            for (int C = 0; C < Model->columnCount(); ++C)
+                Texts << Model->headerData(C, Qt::Horizontal).toString();
+            for (int R = 0; R < std::min(Model->rowCount(), 200); ++R)
+                Texts << Model->index(R, 0).data().toString();
+        }
+    }
+    for (const QAction* A : Window->findChildren<QAction*>())
+        Texts << A->text() << A->toolTip();
+    QStringList Result;
+    for (const QString& Text : std::as_const(Texts))
+        if (const QString Q = Quoted(Text); !Q.isEmpty())
+            Result << Q;
+    return Result;
+}
+
+// The plain text of the help page of Context.
+QString TopicText(int Context)
+{
+    THelpViewer& Viewer = HelpViewer();
+    return QTextDocumentFragment::fromHtml(QString::fromUtf8(Viewer.Engine()->fileData(Viewer.ContextUrl(Context))))
+        .toPlainText();
+}
+
+// What a page quotes: the texts in „ “.
+QStringList QuotesOf(const QString& Page)
+{
+    QStringList Quotes;
+    QRegularExpressionMatchIterator It = QRegularExpression(QStringLiteral("„([^“]*)“")).globalMatch(Page);
+    while (It.hasNext())
+        Quotes << It.next().captured(1);
+    return Quotes;
+}
+
+// What topics quote from windows that another test opens: the font page
+// names the captions of its field and its area dialogs, the sheet dialog's
+// title when it asks for a sheet kind, the picture field's page and the
+// quantity text's the titles of the dialogs their buttons open.
+bool ElsewhereQuoted(int Context, const QString& Caption)
+{
+    static const std::multimap<int, QString> Elsewhere = {
+        {8, QStringLiteral("wie Blatt")},
+        {8, QStringLiteral("Übernehme Blattschrift")},
+        {8, QStringLiteral("wie Bereich")},
+        {8, QStringLiteral("Übernehme Bereichsschrift")},
+        {158, QStringLiteral("Wählen Sie die gewünschte Blattart aus:")},
+        {101, QStringLiteral("Informationen zum Bild:")},
+    };
+    const auto [From, To] = Elsewhere.equal_range(Context);
+    return std::any_of(From, To, [&](const auto& Entry) { return Quoted(Entry.second) == Caption; });
+}
+
 // Walks windows page by page and presses F1 everywhere; what does not show
 // the expected topic is kept as a finding.
 class THelpWalk
@@ -177,6 +281,20 @@ public:
     {
         const TDeclineOthers Decline(Window);
         FWindows.insert(Name);
+        // The texts the topics of this window may quote: its own and the
+        // main window's commands.
+        const QStringList Texts = WindowTexts(Window);
+        for (QWidget* Top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(Top) && !FMainChecked.count(Top)) {
+                FMainChecked.insert(Top);
+                FProgramTexts += WindowTexts(Top);
+            }
+        // A topic may name the title of a window its dialog opens.
+        FProgramTexts << Quoted(Window->windowTitle());
+        for (const auto& Entry : Expected.Pages)
+            FTexts[Entry.second] += Texts;
+        for (const int Context : Expected.Controls)
+            FTexts[Context] += Texts;
         Window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
         FOutsideChecked = false;
@@ -215,6 +333,40 @@ public:
             EXPECT_TRUE(Page.contains(QStringLiteral("<html lang=\"de\">"))) << Context;
             EXPECT_TRUE(Page.contains(QRegularExpression(QStringLiteral("\\b(Sie|der|die|das|und)\\b")))) << Context;
         }
+        // A topic names every group of controls on its page and describes
+        // the page's controls by their captions.
+        for (const auto& [Context, Groups] : FGroups) {
+            const QString Text = Quoted(TopicText(Context));
+            for (const QString& Group : Groups)
+                if (!Text.contains(Quoted(Group), Qt::CaseInsensitive))
+                    ADD_FAILURE() << "topic " << Context << " does not name the group \"" << Group.toStdString()
+                                  << "\" of its page";
+        }
+        for (const auto& [Context, Captions] : FCaptions) {
+            const QStringList Quotes = QuotesOf(TopicText(Context));
+            const bool Named = std::any_of(Quotes.begin(), Quotes.end(), [&](const QString& Quote) {
+                const QString Q = Quoted(Quote);
+                return !Q.isEmpty() && std::any_of(Captions.begin(), Captions.end(),
+                                                   [&](const QString& Caption) { return Caption.contains(Q); });
+            });
+            EXPECT_TRUE(Named) << "topic " << Context << " names none of the controls of its page";
+        }
+        // What a topic quotes is a caption of a window that shows it (or a
+        // command of the main window): the page describes controls its
+        // dialogs have.
+        for (const auto& [Context, Texts] : FTexts)
+            for (const QString& Quote : QuotesOf(TopicText(Context))) {
+                // "nur die ersten … Aufnahmen": the captions around an input.
+                for (const QString& Part : Quote.split(QRegularExpression(QStringLiteral("…|\\.\\.\\.")))) {
+                    const QString Caption = Quoted(Part);
+                    const auto Shows = [&](const QString& Text) { return Text.contains(Caption); };
+                    if (!Caption.isEmpty() && std::none_of(Texts.begin(), Texts.end(), Shows) &&
+                        std::none_of(FProgramTexts.begin(), FProgramTexts.end(), Shows) &&
+                        !ElsewhereQuoted(Context, Caption))
+                        ADD_FAILURE() << "topic " << Context << " quotes \"" << Quote.toStdString()
+                                      << "\", which no window showing it has";
+                }
+            }
     }
 
     const std::set<QString>& Windows() const { return FWindows; }
@@ -255,6 +407,23 @@ private:
         }
         FReached[Name].insert(Page->first);
         const int Context = Page->second;
+        // What the topic must name: the groups of the page that show it, and
+        // the captions of the page's controls.
+        for (const QGroupBox* Group : Scope->findChildren<QGroupBox*>())
+            if (Group->window() == Window && Group->isVisible() && !Quoted(Group->title()).isEmpty() &&
+                HelpContextOf(Group) == Context)
+                FGroups[Context].insert(Group->title());
+        for (const QWidget* W : Scope->findChildren<QWidget*>()) {
+            QString Caption;
+            if (const auto* Label = qobject_cast<const QLabel*>(W))
+                Caption = Label->text();
+            else if (const auto* Button = qobject_cast<const QAbstractButton*>(W))
+                Caption = Button->text();
+            else if (const auto* Group = qobject_cast<const QGroupBox*>(W))
+                Caption = Group->title();
+            if (W->window() == Window && W->isVisible() && !Qt::mightBeRichText(Caption) && Quoted(Caption).size() > 1)
+                FCaptions[Context].insert(Quoted(Caption));
+        }
         std::set<int> All = Expected.Controls;
         for (const auto& Entry : Expected.Pages)
             All.insert(Entry.second);
@@ -309,6 +478,11 @@ private:
     std::set<int> FSeen;
     std::set<QString> FWindows;
     std::map<QString, std::set<QString>> FReached;
+    std::map<int, QStringList> FTexts;
+    std::map<int, std::set<QString>> FGroups;
+    std::map<int, std::set<QString>> FCaptions;
+    QStringList FProgramTexts;
+    std::set<const QWidget*> FMainChecked;
 };
 
 // Runs the main window's action Name (as its menu item does) and Then
