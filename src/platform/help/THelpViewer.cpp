@@ -98,22 +98,28 @@ void THelpViewer::PlaceBeside(QWidget* Asking)
 {
     if (!Asking || Asking == this)
         return;
-    const QRect Beside = Asking->window()->frameGeometry();
     const QScreen* Screen = Asking->screen();
     if (!Screen)
         return;
+    const QRect Beside = Asking->window()->frameGeometry();
     const QRect Free = Screen->availableGeometry();
     // The frame the window manager adds is about that of the window asking.
     const QSize Frame = Asking->window()->frameGeometry().size() - Asking->window()->size();
-    const QSize Outer = size() + Frame;
-    int Left;
-    if (Beside.right() + 8 + Outer.width() <= Free.right())
-        Left = Beside.right() + 8;
-    else if (Beside.left() - 8 - Outer.width() >= Free.left())
-        Left = Beside.left() - 8 - Outer.width();
-    else
-        return;
-    const int Top = std::max(Free.top(), std::min(Beside.top(), Free.bottom() - Outer.height()));
+    // The side with more room; narrower down to a readable width where the
+    // whole window does not fit there, else over the window asking.
+    const int RoomRight = Free.right() - Beside.right() - 8;
+    const int RoomLeft = Beside.left() - 8 - Free.left();
+    const bool Right = RoomRight >= RoomLeft;
+    const int Room = std::max(RoomRight, RoomLeft) - Frame.width();
+    const int Readable = std::min(width(), 480);
+    QSize Inner(Room >= Readable ? std::min(width(), Room) : width(), height());
+    Inner = Inner.boundedTo(Free.size() - Frame);
+    resize(Inner);
+    const QSize Outer = Inner + Frame;
+    int Left = Right ? Beside.right() + 8 : Beside.left() - 8 - Outer.width();
+    // Always whole on the screen.
+    Left = std::clamp(Left, Free.left(), std::max(Free.left(), Free.right() + 1 - Outer.width()));
+    const int Top = std::clamp(Beside.top(), Free.top(), std::max(Free.top(), Free.bottom() + 1 - Outer.height()));
     move(Left, Top);
 }
 

@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpEngine>
-#include <QRegularExpression>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -469,4 +471,36 @@ TEST(HelpViewer, EscapeClosesTheHelp)
         EXPECT_EQ(Modal.Dialog.isVisible(), OverADialog);
     }
     Modal.Dialog.hide();
+}
+
+// The help opens whole on the screen beside the dialog asking for it, on the
+// side with more room, narrower where its width does not fit there; over
+// the dialog only where neither side has room for a readable page.
+TEST(HelpViewer, HelpOpensWholeOnTheScreenBesideTheDialog)
+{
+    const QRect Free = QGuiApplication::primaryScreen()->availableGeometry();
+    struct TCase
+    {
+        const char* Where;
+        QRect Dialog;
+        bool Beside;
+    };
+    const int W = Free.width();
+    const int H = Free.height();
+    for (const TCase& Case : {TCase{"left, room on the right", QRect(0, 0, W / 4, 300), true},
+                              TCase{"right, room on the left", QRect(W - W / 4, H - 200, W / 4 - 20, 180), true},
+                              TCase{"middle, no room for a readable page", QRect(300, 100, W - 600, 300), false}}) {
+        SCOPED_TRACE(Case.Where);
+        THelpViewer Viewer(HelpCollectionFile());
+        TModalDialog Modal;
+        Modal.Dialog.setGeometry(Case.Dialog.translated(Free.topLeft()));
+        Modal.Open();
+        ASSERT_TRUE(Viewer.ShowContext(62));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
+        const QRect Help = Viewer.frameGeometry();
+        EXPECT_TRUE(Free.contains(Help)) << Help.x() << "," << Help.y() << " " << Help.width() << "x" << Help.height();
+        EXPECT_EQ(Help.intersects(Modal.Dialog.frameGeometry()), !Case.Beside);
+        EXPECT_GE(Viewer.width(), 480);
+        Modal.Dialog.hide();
+    }
 }
