@@ -71,6 +71,7 @@ TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFramePagesDialog(Meng
 {
     setObjectName(QStringLiteral("DlgFeldMengenText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Mengentextes:"));
+    SetHelpContext(this, 259);
 
     TSTextInfos = new QWidget;
     TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));

@@ -184,7 +184,7 @@ TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_uniqu
     setObjectName(QStringLiteral("DlgBilder"));
     setWindowTitle(QStringLiteral("Informationen zum Bild:"));
     setModal(true);
-    setProperty("HelpContext", 136);
+    SetHelpContext(this, 136);
     FMsgRangeError = MakeRangeErrorMessage(this);
     FMsgLoadError = MakeLoadErrorMessage(this);
 

@@ -20,7 +20,6 @@ using namespace Gallery;
 
 namespace {
 
-constexpr int HelpContextLumirex = 5002;
 constexpr int CellMargin = 3;
 constexpr int TextBand = 20;
 constexpr QRgb SelectedBack = 0xFFFFE4E1;
@@ -76,7 +75,7 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLumirex"));
     setWindowTitle(QStringLiteral("Varno's Lumirex:"));
-    setProperty("HelpContext", HelpContextLumirex);
+    SetHelpContext(this, 5002);
     LBThemen = new QListWidget;
     LBThemen->setObjectName(QStringLiteral("LBThemen"));
     LBThemen->setMinimumWidth(200);
@@ -141,7 +140,7 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnVorschau, &QPushButton::clicked, this, [this] { BtnVorschauClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContextLumirex); });
+    ConnectHelpButton(BtnHilfe);
     FormCreate();
 }
 

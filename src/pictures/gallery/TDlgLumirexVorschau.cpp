@@ -3,6 +3,7 @@
 #include "foundation/runtime/Basics.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -35,6 +36,7 @@ TDlgLumirexVorschau::TDlgLumirexVorschau(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLumirexVorschau"));
     setWindowTitle(QStringLiteral("Varno's Lumirex - Bildvorschau:"));
+    SetHelpContext(this, 613);
     auto* Box = new TPaintBox;
     Box->OnPaint = [this](QPainter& Canvas) { PBVorschauPaint(Canvas); };
     PBVorschau = Box;
