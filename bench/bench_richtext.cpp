@@ -18,13 +18,16 @@
 //   limits): the rise of the process's peak resident memory while the text
 //   is read and laid out, under 10 times the text's size (counter
 //   PeakRatio; the fonts are loaded before, as in the running program).
-// - BM_TypeKey/<KB>/<sentences per paragraph>: one key typed at the start of
-//   the text in the quantity-text dialog (the real dialog, its editor holding
-//   the field's text, the key sent as a key event and the events it leaves
-//   handled), 16 KB, 1 MB and 3 MB of RTF in paragraphs of six sentences:
-//   each under 20 ms, and the three within 2 times of each other; 1 MB in
-//   one paragraph for comparison. BM_TypeKeyReference: the same key in a
-//   bare text edit that holds the same text (what Qt's editor costs).
+// - BM_TypeKey/<KB>/<sentences per paragraph>/<at the end>: one key typed at
+//   the start of the text in the quantity-text dialog (the real dialog, its
+//   editor holding the field's text, the key sent as a key event and the
+//   events it leaves handled), 16 KB, 1 MB and 3 MB of RTF in paragraphs of
+//   six sentences: each under 20 ms, and the three within 2 times of each
+//   other; 1 MB in one paragraph for comparison; the same keys at the end of
+//   the text, where no line follows the change. BM_TypeKeyReference with the
+//   same arguments: the same key in a bare text edit that holds the same text
+//   (what Qt's editor costs; after a change its layout moves every line that
+//   follows, so a key at the start costs time that grows with the text).
 //   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
 //   the text and the page view shows it.
 #include "controls/ControlsStartup.h"
@@ -46,6 +49,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -335,6 +339,7 @@ void BM_TypeKey(benchmark::State& state)
     dialog.show();
     QApplication::processEvents();
     dialog.REText->setFocus();
+    dialog.REText->moveCursor(state.range(2) != 0 ? QTextCursor::End : QTextCursor::Start);
     QApplication::processEvents();
     int i = 0;
     for (auto _ : state)
@@ -374,7 +379,11 @@ void BM_TypingPause(benchmark::State& state)
 }
 BENCHMARK(BM_TypingPause)->Arg(16)->Arg(1024)->Arg(3072)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-BENCHMARK(BM_TypeKey)->Args({16, 6})->Args({1024, 6})->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TypeKey)
+    ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
+    ->Args({1024, 1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 void BM_TypeKeyReference(benchmark::State& state)
 {
@@ -383,12 +392,17 @@ void BM_TypeKeyReference(benchmark::State& state)
     edit.resize(760, 400);
     edit.show();
     edit.setFocus();
+    edit.moveCursor(state.range(2) != 0 ? QTextCursor::End : QTextCursor::Start);
     QApplication::processEvents();
     int i = 0;
     for (auto _ : state)
         TypeInto(&edit, i++);
 }
-BENCHMARK(BM_TypeKeyReference)->Args({16, 6})->Args({1024, 6})->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TypeKeyReference)
+    ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
+    ->Args({1024, 1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 } // namespace
 
