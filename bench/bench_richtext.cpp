@@ -56,6 +56,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -145,9 +146,10 @@ struct TScene
 {
     TBenchBereich Area;
     std::unique_ptr<TFeldMengenText> Feld;
-    QImage Image{794, 1123, QImage::Format_RGB32};
+    QImage Image;
 
-    explicit TScene(const QString& Rtf)
+    // The page's picture is Size pixels: 96 dpi for an A4 page.
+    explicit TScene(const QString& Rtf, QSize Size = QSize(794, 1123)) : Image(Size, QImage::Format_RGB32)
     {
         Feld = std::make_unique<TFeldMengenText>(&Area, nullptr, 100, 100);
         Feld->PosX = 100;
@@ -200,28 +202,37 @@ void Warm(int HalfPoints)
     warm.Paint();
 }
 
-void BM_FirstPaint(benchmark::State& state)
+// Draws a fresh scene of Text once per iteration (only Draw is timed); the
+// counter PeakRatio is the largest rise of the process's peak resident
+// memory during Draw, in bytes per character of the text.
+void TimedPeakRatio(benchmark::State& state, const QString& Text, QSize Size,
+                      const std::function<void(TScene&)>& Draw)
 {
-    const QString& text = Text(int(state.range(0)), int(state.range(1)));
-    Warm(int(state.range(1)));
     double ratio = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<TScene>(text);
+        auto scene = std::make_unique<TScene>(Text, Size);
         // memory freed by the repetition before goes back to the system, so
         // that this one's rise is seen
         malloc_trim(0);
         const double before = Resident("VmRSS:");
         ResetPeak();
         state.ResumeTiming();
-        scene->Paint();
+        Draw(*scene);
         state.PauseTiming();
-        ratio = std::max(ratio, (Resident("VmHWM:") - before) / double(text.size()));
+        ratio = std::max(ratio, (Resident("VmHWM:") - before) / double(Text.size()));
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["TextKB"] = double(text.size()) / 1024;
+    state.counters["TextKB"] = double(Text.size()) / 1024;
     state.counters["PeakRatio"] = ratio;
+}
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), int(state.range(1)));
+    Warm(int(state.range(1)));
+    TimedPeakRatio(state, text, QSize(794, 1123), [](TScene& Scene) { Scene.Paint(); });
 }
 BENCHMARK(BM_FirstPaint)->Args({1024, 20})->Args({3072, 2})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -270,31 +281,15 @@ void BM_Memory(benchmark::State& state)
 {
     const QString text = HostileText(THostile(state.range(0)));
     Warm(2);
-    double ratio = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<TScene>(text);
-        // drawn small: the field's lines are laid out as on the page, its
-        // picture costs little
-        scene->Image = QImage(16, 16, QImage::Format_RGB32);
-        malloc_trim(0);
-        const double before = Resident("VmRSS:");
-        ResetPeak();
-        state.ResumeTiming();
-        {
-            TMyGraphics g(&scene->Image, false, false);
-            g.SetDeviceResolution(96, 96);
-            g.Scale = 1;
-            g.SetPageScale(0.1f * 16 / 794);
-            scene->Feld->Draw(g);
-        }
-        state.PauseTiming();
-        ratio = std::max(ratio, (Resident("VmHWM:") - before) / double(text.size()));
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.counters["TextKB"] = double(text.size()) / 1024;
-    state.counters["PeakRatio"] = ratio;
+    // drawn small: the field's lines are laid out as on the page, its
+    // picture costs little
+    TimedPeakRatio(state, text, QSize(16, 16), [](TScene& Scene) {
+        TMyGraphics g(&Scene.Image, false, false);
+        g.SetDeviceResolution(96, 96);
+        g.Scale = 1;
+        g.SetPageScale(0.1f * 16 / 794);
+        Scene.Feld->Draw(g);
+    });
     state.SetLabel(kHostileNames[state.range(0)]);
 }
 BENCHMARK(BM_Memory)->DenseRange(hoGroups, hoFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
