@@ -321,56 +321,58 @@ void TypeInto(QWidget* Edit, int I)
     QApplication::processEvents();
 }
 
+// The quantity-text dialog open on a field of Text over a main window, its
+// editor focused with the caret at the start or at the end.
+struct TOpenDialog
+{
+    QWidget Main;
+    TScene Scene;
+    TBenchView View{&Main, Scene};
+    TDlgFeldMengenText Dialog{&Main};
+
+    TOpenDialog(const QString& Text, bool AtEnd) : Scene(Text)
+    {
+        Main.setGeometry(50, 50, 1000, 760);
+        Main.show();
+        Scene.Paint();
+        Dialog.Prepare(Scene.Feld.get(), &View, 0);
+        Dialog.show();
+        QApplication::processEvents();
+        Dialog.REText->setFocus();
+        Dialog.REText->moveCursor(AtEnd ? QTextCursor::End : QTextCursor::Start);
+        QApplication::processEvents();
+    }
+    ~TOpenDialog()
+    {
+        Dialog.done(7);
+        Dialog.Finish(7);
+        QApplication::processEvents();
+    }
+};
+
 void BM_TypeKey(benchmark::State& state)
 {
-    QWidget main;
-    main.setGeometry(50, 50, 1000, 760);
-    main.show();
-    TScene scene(Text(int(state.range(0)), 20, int(state.range(1))));
-    TBenchView view(&main, scene);
-    scene.Paint();
-    TDlgFeldMengenText dialog(&main);
-    dialog.Prepare(scene.Feld.get(), &view, 0);
-    dialog.show();
-    QApplication::processEvents();
-    dialog.REText->setFocus();
-    dialog.REText->moveCursor(state.range(2) != 0 ? QTextCursor::End : QTextCursor::Start);
-    QApplication::processEvents();
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    TOpenDialog open(text, state.range(2) != 0);
     int i = 0;
     for (auto _ : state)
-        TypeInto(dialog.REText, i++);
-    dialog.done(7);
-    dialog.Finish(7);
-    QApplication::processEvents();
-    state.counters["TextKB"] = double(scene.Feld->RtfText.size()) / 1024;
+        TypeInto(open.Dialog.REText, i++);
+    state.counters["TextKB"] = double(text.size()) / 1024;
 }
 // One key and the pause after it: the field takes the text and the page
 // view shows it (the delayed preview runs at once).
 void BM_TypingPause(benchmark::State& state)
 {
-    QWidget main;
-    main.setGeometry(50, 50, 1000, 760);
-    main.show();
-    TScene scene(Text(int(state.range(0))));
-    TBenchView view(&main, scene);
-    scene.Paint();
-    TDlgFeldMengenText dialog(&main);
-    dialog.Prepare(scene.Feld.get(), &view, 0);
-    dialog.show();
-    QApplication::processEvents();
-    dialog.REText->setFocus();
-    dialog.Timer1->setInterval(0);
-    QApplication::processEvents();
+    const QString& text = Text(int(state.range(0)));
+    TOpenDialog open(text, false);
+    open.Dialog.Timer1->setInterval(0);
     int i = 0;
     for (auto _ : state) {
-        TypeInto(dialog.REText, i++);
-        while (dialog.Timer1->isActive())
+        TypeInto(open.Dialog.REText, i++);
+        while (open.Dialog.Timer1->isActive())
             QApplication::processEvents();
     }
-    dialog.done(7);
-    dialog.Finish(7);
-    QApplication::processEvents();
-    state.counters["TextKB"] = double(scene.Feld->RtfText.size()) / 1024;
+    state.counters["TextKB"] = double(text.size()) / 1024;
 }
 BENCHMARK(BM_TypingPause)->Arg(16)->Arg(1024)->Arg(3072)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
