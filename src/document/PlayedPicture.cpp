@@ -10,10 +10,25 @@
 #include <cmath>
 #include <vector>
 
+// What a picture is played from: bytes or a text, and the way.
+struct TPlayedPicture::TContent
+{
+    QByteArray Bytes;
+    QString Text;
+    QByteArray Way;
+
+    bool operator==(const TContent& Other) const
+    {
+        auto same = [](const auto& A, const auto& B) {
+            return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+        };
+        return same(Bytes, Other.Bytes) && same(Text, Other.Text) && Way == Other.Way;
+    }
+};
+
 struct TPlayedPicture::TState
 {
-    QByteArray Content;
-    int Way = 0;
+    TContent Content;
     TGPRectF Rect;
     QTransform ToDevice;
     QRect Device;     // the picture's place on the device
@@ -100,6 +115,18 @@ TPlayedPicture::~TPlayedPicture()
 bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
                           const std::function<bool(TGPGraphics&)>& play)
 {
+    return DrawKeyed(graphics, rect, TContent{content, QString(), QByteArray::number(way)}, false, play);
+}
+
+bool TPlayedPicture::DrawText(TGPGraphics& graphics, const TGPRectF& rect, const QString& content,
+                              const QByteArray& way, const std::function<bool(TGPGraphics&)>& play)
+{
+    return DrawKeyed(graphics, rect, TContent{QByteArray(), content, way}, true, play);
+}
+
+bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content,
+                               bool inSurfaceState, const std::function<bool(TGPGraphics&)>& play)
+{
     FReused = false;
     QPainter* painter = graphics.GetPainter();
     if (!painter || !painter->device() || painter->device()->devType() != QInternal::Image || graphics.IsPrinter())
@@ -118,22 +145,39 @@ bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QBy
         return false;
 
     TState& s = *FState;
-    if (s.OnBackground && (s.Content.constData() == content.constData() || s.Content == content))
+    if (s.OnBackground && s.Content == content)
         return false;
     s.OnBackground = false;
     QPoint shift;
-    const bool same = !s.Picture.isNull() && s.Way == way && s.Rect.X == rect.X && s.Rect.Y == rect.Y &&
+    const bool same = !s.Picture.isNull() && s.Rect.X == rect.X && s.Rect.Y == rect.Y &&
                       s.Rect.Width == rect.Width && s.Rect.Height == rect.Height &&
                       MovedByWholePixels(s.ToDevice, toDevice, shift) &&
-                      (!s.Cut || (shift.isNull() && s.Device == device)) &&
-                      (s.Content.constData() == content.constData() || s.Content == content);
+                      (!s.Cut || (shift.isNull() && s.Device == device)) && s.Content == content;
     if (!same) {
         s.Picture = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         if (s.Picture.isNull())
             return false;
         s.Picture.fill(Qt::transparent);
         bool alone = true;
-        {
+        if (inSurfaceState) {
+            // The surface's own page, world and resolution over a device
+            // mapping moved onto the picture.
+            const QTransform toPixels = graphics.WorldToPixels();
+            if (!toPixels.isInvertible())
+                return false;
+            QPainter painter(&s.Picture);
+            painter.setTransform(toPixels.inverted() * toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+            TGPGraphics on(&painter);
+            on.SetDeviceResolution(graphics.GetDpiX(), graphics.GetDpiY());
+            on.SetPageUnit(graphics.GetPageUnit());
+            on.SetPageScale(graphics.GetPageScale());
+            on.SetTransform(graphics.GetTransform());
+            on.SetSmoothingMode(graphics.GetSmoothingMode());
+            on.SetTextRenderingHint(graphics.GetTextRenderingHint());
+            on.SetInterpolationMode(graphics.GetInterpolationMode());
+            on.SetPixelOffsetMode(graphics.GetPixelOffsetMode());
+            alone = play(on);
+        } else {
             // The same world on a picture whose pixel (0, 0) is the
             // device's pixel at the picture's place.
             TGPGraphics on(&s.Picture);
@@ -152,7 +196,6 @@ bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QBy
             return false;
         }
         s.Content = content;
-        s.Way = way;
         s.Rect = rect;
         s.ToDevice = toDevice;
         s.Device = device;

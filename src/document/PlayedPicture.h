@@ -10,6 +10,7 @@
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -34,12 +35,22 @@ public:
     // it): the caller plays on the device itself.
     bool Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
               const std::function<bool(TGPGraphics&)>& play);
+    // The same for a drawing made from a text that depends on the page unit,
+    // page scale and resolution of the surface (text laid out for the zoom):
+    // Play draws on a graphics in the state of Graphics (page, world,
+    // resolution, hints), moved on the device onto the picture. Way holds
+    // whatever else the drawing depends on; Rect must hold all it draws.
+    bool DrawText(TGPGraphics& graphics, const TGPRectF& rect, const QString& content, const QByteArray& way,
+                  const std::function<bool(TGPGraphics&)>& play);
     // Whether the last Draw showed the picture played before.
     bool Reused() const { return FReused; }
 
     struct TState;
 
 private:
+    struct TContent;
+    bool DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content, bool inSurfaceState,
+                   const std::function<bool(TGPGraphics&)>& play);
     std::unique_ptr<TState> FState;
     bool FReused = false;
 };

@@ -225,12 +225,16 @@ void TFeldDialog::ButtonAction(int Code)
         return;
     switch (Code) {
     case daVorschau:
+        // what waits for the delayed preview is shown too
+        FlushDelayedPreview();
         Changed(true);
         break;
     case daZuweisen: {
         QWidget* Focused = focusWidget();
         if (!CommitActiveInput(Focused))
             return;
+        // what waits for the delayed preview is part of what is applied
+        FlushDelayedPreview();
         FFeld->IsNew = false;
         FFeld->UpdateTreeNode();
         FBackup->Assign(*FFeld);

@@ -4,6 +4,7 @@
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
+#include "platform/gdiplus/TGPTextPieces.h"
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -1080,6 +1081,35 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
     const TGPStringFormat* Format, const TGPBrush& Brush)
 {
     DrawString(Text, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format, Brush);
+}
+
+void TGPGraphics::DrawTextPieces(TGPTextPieces& Pieces, const TGPBrush& Brush)
+{
+    if (!FPainter || Pieces.IsEmpty()) {
+        Pieces.Clear();
+        return;
+    }
+    // The glyph-cache branch of DrawString for all pieces at once; what
+    // DrawString would draw another way it draws piece by piece.
+    const QTransform t = WorldToDevice();
+    const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
+        && std::abs(t.m11() - t.m22()) <= 1e-6 * t.m11();
+    bool drawn = false;
+    if (!FVectorText && upright && Brush.GetType() == TGPBrushType::Solid && Pieces.CanDrawGlyphs()) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        if (FPainter) {
+            PreparePainter(true);
+            if (GetAlpha(color) != 0)
+                Pieces.DrawGlyphs(*FPainter, t, ARGBToQColor(color));
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        Pieces.ForEach([&](QStringView Text, const TGPPointF& Origin) {
+            DrawString(Text.toString(), Pieces.Font(), Origin, &Pieces.Format(), Brush);
+        });
+    Pieces.Clear();
 }
 
 TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,

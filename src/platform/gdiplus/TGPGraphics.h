@@ -35,6 +35,8 @@
 
 using TGPGraphicsState = quint32;
 
+class TGPTextPieces;
+
 // What MeasureString reports besides the box.
 struct TGPStringMeasure
 {
@@ -203,6 +205,10 @@ public:
         const TGPBrush& Brush);
     void DrawString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin, const TGPStringFormat* Format,
         const TGPBrush& Brush);
+    // Draws the pieces added to Pieces in Brush as DrawString draws each of
+    // them at its origin, in one glyph run where it can (see
+    // TGPTextPieces), and empties Pieces.
+    void DrawTextPieces(TGPTextPieces& Pieces, const TGPBrush& Brush);
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
         const TGPStringFormat* Format = nullptr, int* CodepointsFitted = nullptr, int* LinesFilled = nullptr) const;
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,

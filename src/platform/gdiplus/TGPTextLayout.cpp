@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
 #include "platform/fonts/FaceRawFont.h"
+#include "platform/gdiplus/GlyphShaping.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include <QGlyphRun>
 #include <QPainter>
@@ -13,8 +14,7 @@
 
 namespace {
 
-// Text is shaped at this pixel size and scaled to the em size.
-constexpr int kRefPixels = 512;
+constexpr int kRefPixels = kGlyphReferencePixels;
 constexpr double kUnbounded = 1e30;
 
 // The outline of one glyph of a face file at the reference size. Qt loads a
@@ -57,42 +57,8 @@ QPainterPath GlyphOutline(const QRawFont& Raw, const QString& File, int Index, q
 
 TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
 {
-    TShaped shaped;
-    shaped.X.assign(size_t(Text.size()) + 1, 0.0);
-    if (!FRaw.isValid() || Text.isEmpty())
-        return shaped;
-    // One glyph per character from the face's own character map; the plain
-    // advances, as GDI+ places them.
-    QList<quint32> glyphs = FRaw.glyphIndexesForString(Text);
-    QList<QPointF> advances = FRaw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    // Control characters (a tab) take the room of a blank, format
-    // characters none; neither draws the font's default glyph.
-    const QList<quint32> blank = FRaw.glyphIndexesForString(QStringLiteral(" "));
-    const quint32 blankGlyph = blank.isEmpty() ? 0 : blank.front();
-    const double blankAdvance = blank.isEmpty()
-        ? 0.0
-        : FRaw.advancesForGlyphIndexes(blank, QRawFont::UseDesignMetrics).value(0).x();
-    double x = 0;
-    qsizetype unit = 0;
-    for (qsizetype g = 0; g < glyphs.size() && unit < Text.size(); ++g) {
-        const QChar ch = Text[unit];
-        const bool pair = ch.isHighSurrogate() && unit + 1 < Text.size() && Text[unit + 1].isLowSurrogate();
-        double advance = g < advances.size() ? advances[g].x() : 0.0;
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format) {
-            glyphs[g] = blankGlyph;
-            advance = ch.category() == QChar::Other_Control ? blankAdvance : 0.0;
-        }
-        shaped.Glyphs.append(glyphs[g]);
-        shaped.GlyphX.push_back(x);
-        shaped.X[size_t(unit)] = x;
-        if (pair)
-            shaped.X[size_t(unit) + 1] = x;
-        x += advance;
-        unit += pair ? 2 : 1;
-    }
-    for (; unit <= Text.size(); ++unit)
-        shaped.X[size_t(unit)] = x;
-    return shaped;
+    TShapedText shaped = ShapeText(FRaw, FFaceFile, FFaceIndex, Text);
+    return {std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X)};
 }
 
 std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, double Width) const
