@@ -441,7 +441,10 @@ void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)
     const float X = FromSheetPopup ? float(FLastMouseX) : float(Round(FCurrentBereich->MarginLeft));
     const float Y = FromSheetPopup ? float(FLastMouseY) : float(Round(FCurrentBereich->MarginTop));
 
-    const QImage Bitmap = ExtClipboard().GetBitmap();
+    QString Refused;
+    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    if (!Refused.isEmpty())
+        throw Exception(Refused);
     if (!Bitmap.isNull()) {
         AddDroppedFeld(TFeldBild::CreateFromBitmap(Bitmap, Bereich, LWPreview->Preview(), X, Y),
                        QStringLiteral("Neues Bildfeld (aus Zwischenablage)"));

@@ -3,10 +3,12 @@
 // each file from Inkscape's own importer; their measures; their drawing as
 // vectors; damaged files; their text (ligatures of LibreOffice, bold faces,
 // with EMFs written by libuemf).
+#include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
 #include "common/PixelSupport.h"
+#include "common/RunLengthDib.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -304,4 +306,106 @@ TEST(GPMetafile, BoldTextIsBoldWhetherItsFaceIsRealOrSimulated)
         ASSERT_GT(R, 500);
         EXPECT_GT(B / R, 1.15);
     }
+}
+
+namespace {
+
+// The rows of a decoded bitmap, top row first: W white, R red, G green, B
+// blue, . transparent, ? anything else.
+QStringList RowsOf(const QImage& Image)
+{
+    QStringList Rows;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        QString Row;
+        for (int X = 0; X < Image.width(); ++X) {
+            const QRgb P = Image.pixel(X, Y);
+            Row += qAlpha(P) == 0        ? QLatin1Char('.')
+                : P == qRgb(255, 255, 255) ? QLatin1Char('W')
+                : P == qRgb(255, 0, 0)     ? QLatin1Char('R')
+                : P == qRgb(0, 255, 0)     ? QLatin1Char('G')
+                : P == qRgb(0, 0, 255)     ? QLatin1Char('B')
+                                           : QLatin1Char('?');
+        }
+        Rows += Row;
+    }
+    return Rows;
+}
+
+} // namespace
+
+// Run-length compressed bitmaps of 8 and 4 bits an index, as metafiles and
+// stored objects hold them: runs of one index (two taking turns in 4 bits),
+// indices as they are (filled up to whole words), the ends of a row and of
+// the bitmap and moves; rows count from the bottom. Pixels no run reaches
+// stay transparent, runs and moves past the edges are cut off there, and
+// data that end early draw what they hold.
+TEST(GPMetafile, RunLengthBitmapsDrawTheirRuns)
+{
+    const struct
+    {
+        const char* Name;
+        int Bits;
+        QByteArray Runs;
+        QStringList Rows;
+    } Cases[] = {
+        {"runs and rows", 8, QByteArray::fromHex("0301" "0000" "0202" "0203" "0000" "0003" "010203" "00" "0001"),
+         {"RGB.", "GGBB", "RRR."}},
+        {"a move", 8, QByteArray::fromHex("00020101" "0201" "0001"), {"....", ".RR.", "...."}},
+        {"a run past the right edge", 8, QByteArray::fromHex("0a02" "0000" "0103" "0001"), {"....", "B...", "GGGG"}},
+        {"a move past the bottom", 8, QByteArray::fromHex("0201" "00020064" "0403" "0001"),
+         {"....", "....", "RR.."}},
+        {"data that end early", 8, QByteArray::fromHex("0402" "0000" "04"), {"....", "....", "GGGG"}},
+        {"a run past the end of the bitmap's rows", 8, QByteArray::fromHex("0000" "0000" "0000" "0403" "0403"),
+         {"....", "....", "...."}},
+        {"runs of two indices taking turns", 4, QByteArray::fromHex("0412" "0000" "0330" "0000" "0001"),
+         {"....", "BWB.", "RGRG"}},
+        {"indices as they are", 4, QByteArray::fromHex("0003" "3120" "0000" "00040123" "0001"),
+         {"....", "WRGB", "BRG."}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QImage Image = DibImage::DecodePacked(RunLengthDib(C.Bits, 4, 3, C.Runs));
+        ASSERT_EQ(Image.size(), QSize(4, 3));
+        EXPECT_EQ(RowsOf(Image), C.Rows);
+    }
+    // Every cut of a bitmap's runs decodes what it holds.
+    const QByteArray Dib = RunLengthDib(8, 4, 3, Cases[0].Runs);
+    for (qsizetype Cut = 0; Cut <= Dib.size(); ++Cut)
+        (void)DibImage::DecodePacked(Dib.left(Cut));
+}
+
+// A run-length compressed bitmap in an EMF (as drawing programs write
+// them) and a stored object's cached picture draw their pixels.
+TEST(GPMetafile, RunLengthBitmapsOfMetafilesDraw)
+{
+    const QByteArray Runs = QByteArray::fromHex("0401" "0000" "0402" "0000" "0403" "0001");
+    const QByteArray Dib = RunLengthDib(8, 4, 3, Runs);
+    QTemporaryDir Dir;
+    const QByteArray File = QFile::encodeName(Dir.filePath(QStringLiteral("rle.emf")));
+    EMFTRACK* Et = nullptr;
+    EMFHANDLES* Eht = nullptr;
+    ASSERT_EQ(emf_start(File.constData(), 65536, 16384, &Et), 0);
+    ASSERT_EQ(emf_htable_create(128, 128, &Eht), 0);
+    const U_RECTL Bounds = rectl_set(pointl_set(0, 0), pointl_set(39, 29));
+    const U_RECTL Frame = rectl_set(pointl_set(0, 0), pointl_set(1058, 794)); // 0.01 mm
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRHEADER_set(Bounds, Frame, nullptr, 0, nullptr,
+                   sizel_set(3780, 3780), sizel_set(1000, 1000), 0)), Et, U_REC_FREE);
+    std::vector<char> Info(Dib.begin(), Dib.begin() + 40 + 16);
+    std::vector<char> Px(Dib.begin() + 40 + 16, Dib.end());
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSTRETCHDIBITS_set(Bounds, pointl_set(0, 0),
+                   pointl_set(40, 30), pointl_set(0, 0), pointl_set(4, 3), U_DIB_RGB_COLORS, U_SRCCOPY,
+                   reinterpret_cast<PU_BITMAPINFO>(Info.data()), uint32_t(Px.size()), Px.data())), Et, U_REC_FREE);
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMREOF_set(0, nullptr, Et)), Et, U_REC_FREE);
+    emf_finish(Et, Eht);
+    emf_free(&Et);
+    emf_htable_free(&Eht);
+    QFile Out(QString::fromLocal8Bit(File));
+    ASSERT_TRUE(Out.open(QIODevice::ReadOnly));
+    const TGPMetafile Meta(Out.readAll());
+    ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+    const QImage Drawn = DrawnAt(Meta, QSize(40, 30));
+    // Blue on top, green in the middle, red at the bottom, 10 pixels a row.
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 5), 0xFF0000FFu), 24);
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 15), 0xFF00FF00u), 24);
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 25), 0xFFFF0000u), 24);
 }
