@@ -7,6 +7,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
+#include "common/FarMetafiles.h"
 #include "common/PixelSupport.h"
 #include "common/RunLengthDib.h"
 #include "common/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 
@@ -408,4 +410,94 @@ TEST(GPMetafile, RunLengthBitmapsOfMetafilesDraw)
     EXPECT_LT(ColorDistance(Drawn.pixel(20, 5), 0xFF0000FFu), 24);
     EXPECT_LT(ColorDistance(Drawn.pixel(20, 15), 0xFF00FF00u), 24);
     EXPECT_LT(ColorDistance(Drawn.pixel(20, 25), 0xFFFF0000u), 24);
+}
+
+
+namespace {
+
+// A device of 400 x 300 pixels that records how far the shapes it is given
+// reach on it.
+class TReachDevice : public QPaintDevice
+{
+public:
+    class TEngine : public QPaintEngine
+    {
+    public:
+        TEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& State) override
+        {
+            if (State.state() & DirtyTransform)
+                FTransform = State.transform();
+        }
+        void drawPath(const QPainterPath& Path) override { Reach |= FTransform.mapRect(Path.controlPointRect()); }
+        void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override
+        {
+            Reach |= FTransform.map(QPolygonF(QList<QPointF>(Points, Points + Count))).boundingRect();
+        }
+        void drawPixmap(const QRectF& Target, const QPixmap&, const QRectF&) override
+        {
+            Reach |= FTransform.mapRect(Target);
+        }
+        void drawImage(const QRectF& Target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            Reach |= FTransform.mapRect(Target);
+        }
+        QRectF Reach;
+
+    private:
+        QTransform FTransform;
+    };
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    QRectF Reach() const { return FEngine.Reach; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+        case PdmWidth: return FarMetafiles::Width;
+        case PdmHeight: return FarMetafiles::Height;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    mutable TEngine FEngine;
+};
+
+} // namespace
+
+// Every record that fills or strokes with coordinates or sizes near the
+// limits of its fields, in EMF and WMF, reaches the painter cut to the
+// device: no shape it is given reaches beyond the device by more than the
+// widest pen's stroke, whatever the device (the painter's work grows with
+// how far a shape reaches), and the near part still draws as before.
+TEST(GPMetafile, RecordsReachingFarAreCutToTheDevice)
+{
+    for (const FarMetafiles::TCase& C : FarMetafiles::Cases()) {
+        SCOPED_TRACE(C.Name);
+        const TGPMetafile Meta(C.Bytes);
+        ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+        TReachDevice Device;
+        {
+            QPainter Painter(&Device);
+            Meta.Play(Painter, QRectF(0, 0, FarMetafiles::Width, FarMetafiles::Height));
+        }
+        const QRectF Reach = Device.Reach();
+        for (const double Side : {Reach.left(), Reach.top(), Reach.right(), Reach.bottom()})
+            EXPECT_LT(std::abs(Side), 20000);
+        const QImage Drawn = DrawnAt(Meta, QSize(FarMetafiles::Width, FarMetafiles::Height));
+        EXPECT_LT(ColorDistance(Drawn.pixel(C.Inside), C.Colour.rgba()), 40);
+        if (C.Outside.x() >= 0) {
+            EXPECT_LT(ColorDistance(Drawn.pixel(C.Outside), 0xFFFFFFFFu), 40);
+        }
+    }
 }
