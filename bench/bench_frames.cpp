@@ -120,6 +120,25 @@ void BM_FrameMetafileWorst(benchmark::State& state)
 }
 BENCHMARK(BM_FrameMetafileWorst)->Unit(benchmark::kMillisecond);
 
+// Symbols of a metafile (a LibreOffice drawing of gradients, some hundred
+// polygons), 2 x 2 mm each, 0.5 mm apart, along the edges of an A4 frame,
+// redrawn: at screen zoom and at 300 dpi. Goal: a redraw well under 100 ms.
+void BM_FrameMetafileSymbols(benchmark::State& state)
+{
+    QFile emf(QStringLiteral(MV_TEST_DATA "/metafiles/libreoffice-gradclip.emf"));
+    if (!emf.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("metafile fixture missing");
+        return;
+    }
+    auto f = A4Frame();
+    f->FrameKind = rkSymbol;
+    f->SymbolSource = 1;
+    f->SetSymbolHorz(emf.readAll(), 20, 20);
+    f->SymbolDistance = 5;
+    DrawFrame(state, *f, state.range(0) != 0, "Metafile-Symbole");
+}
+BENCHMARK(BM_FrameMetafileSymbols)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The most pattern bands a frame holds, none advancing, periods of one unit
 // with every rise a curve, and colour sequences of eight colours one unit
 // apart.

@@ -21,10 +21,12 @@
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
+#include <QSvgGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1570,4 +1572,84 @@ TEST_F(FeldRahmenTest, DamagedLengthsDrawAsTheNearestTheDialogsAllow)
     EXPECT_LE(std::abs(f->InnerRect.Width), 600);
     EXPECT_LT(ColorDistance(PixelAt(wide, Margin + 300, Margin + 5), 0xFFC0C0C0u), 60);
     EXPECT_EQ(PixelAt(wide, Margin - 3, Margin + 200), White);
+}
+
+// Metafile symbols on a raster page are played once a size into a picture
+// that every symbol of that size shows, also at the next redraw: one play
+// for symbols of one size, one a size where they vary along the edges,
+// straight and on a turned page; the page looks as the symbols drawn as
+// vectors (recorded, then played onto a page). Printers and documents get
+// the vectors.
+TEST_F(FeldRahmenTest, MetafileSymbolsArePlayedOnceASize)
+{
+    QFile file(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray emf = file.readAll();
+    const struct
+    {
+        const char* Name;
+        int Variation;
+        float Angle;
+        int MostPlays;
+    } Cases[] = {
+        {"one size", 0, 0, 1},
+        {"sizes varying along the edges", 1, 0, 12},
+        {"on a turned page", 0, 30, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto f = Make(600, 400);
+        f->FrameKind = rkSymbol;
+        f->SymbolSource = 1;
+        f->SetSymbolHorz(emf, 30, 20);
+        f->SymbolDistance = 5;
+        f->SymbolVariation = quint8(C.Variation);
+        const QSize size(760, 760);
+        const auto draw = [&](QPaintDevice* device) {
+            TMyGraphics g(device, false, true);
+            g.Scale = 0.1f;
+            g.TranslateTransform(380, 380);
+            g.RotateTransform(C.Angle);
+            g.TranslateTransform(-(Margin + 300), -(Margin + 200));
+            f->Draw(g);
+        };
+        QImage page(size, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        draw(&page);
+        const quint64 plays = f->PlayedSymbols().Plays();
+        EXPECT_GE(plays, 1u);
+        EXPECT_LE(plays, quint64(C.MostPlays));
+        QImage again(size, QImage::Format_ARGB32);
+        again.fill(Qt::white);
+        draw(&again);
+        EXPECT_EQ(again, page);
+        EXPECT_EQ(f->PlayedSymbols().Plays(), plays);
+        // The same frame as vectors.
+        QPicture recording;
+        recording.setBoundingRect(QRect(QPoint(), size));
+        draw(&recording);
+        EXPECT_EQ(f->PlayedSymbols().Plays(), plays);
+        QImage vectors(size, QImage::Format_ARGB32);
+        vectors.fill(Qt::white);
+        {
+            QPainter p(&vectors);
+            recording.play(&p);
+        }
+        const TRenderDifference d = Compare(page, vectors);
+        EXPECT_LE(d.Worst, 100);
+        EXPECT_NEAR(d.InkRatio, 1.0, 0.03);
+        // A document gets paths, no picture.
+        QByteArray svg;
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        draw(&generator);
+        EXPECT_TRUE(svg.contains("<path"));
+        EXPECT_FALSE(svg.contains("<image"));
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            page.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR"))
+                          .filePath(QStringLiteral("metafile-symbols-%1.png").arg(C.Variation * 100 + int(C.Angle))));
+    }
 }
