@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
@@ -527,17 +526,7 @@ TEST_F(TGrafikFixture, RecordsReachingFarBeyondThePageDrawTheirNearPart)
         }
         QTemporaryDir Out;
         const QString Pdf = Out.filePath(QStringLiteral("fern.pdf"));
-        {
-            QPdfWriter Writer(Pdf);
-            Writer.setResolution(254);
-            Writer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter));
-            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            TMyGraphics G(&Writer, false, false);
-            G.SetDeviceResolution(254, 254);
-            G.Scale = 0.1f;
-            G.SetPageScale(0.1f);
-            Feld->Draw(G);
-        }
+        DrawnIntoPdf(*Feld, Pdf, QSizeF(80, 60));
         EXPECT_LT(QFileInfo(Pdf).size(), 200 * 1024);
         if (!Raster)
             continue;

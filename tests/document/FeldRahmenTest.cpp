@@ -1260,6 +1260,16 @@ struct TRenderDifference
     double InkRatio = 1;
 };
 
+// A recording played onto a white page of that size.
+QImage PlayedOnWhite(QPicture& recording, QSize size)
+{
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    recording.play(&p);
+    return page;
+}
+
 TRenderDifference Compare(const QImage& a, const QImage& b)
 {
     std::vector<int> diffs;
@@ -1375,13 +1385,7 @@ TEST_F(FeldRahmenTest, RecordedPatternCourseKeepsItsPixels)
         g.ScaleTransform(0.25f, 0.25f);
         DrawCourse(g, pen, otherBrush, other, true);
     }
-    QImage played(640, 480, QImage::Format_ARGB32_Premultiplied);
-    played.fill(Qt::white);
-    {
-        QPainter p(&played);
-        recording.play(&p);
-    }
-    const TRenderDifference d = Compare(direct, played);
+    const TRenderDifference d = Compare(direct, PlayedOnWhite(recording, QSize(640, 480)));
     EXPECT_LE(d.Worst, 2);
     EXPECT_NEAR(d.InkRatio, 1.0, 0.01);
 }
@@ -1629,13 +1633,7 @@ TEST_F(FeldRahmenTest, MetafileSymbolsArePlayedOnceASize)
         recording.setBoundingRect(QRect(QPoint(), size));
         draw(&recording);
         EXPECT_EQ(f->PlayedSymbols().Plays(), plays);
-        QImage vectors(size, QImage::Format_ARGB32);
-        vectors.fill(Qt::white);
-        {
-            QPainter p(&vectors);
-            recording.play(&p);
-        }
-        const TRenderDifference d = Compare(page, vectors);
+        const TRenderDifference d = Compare(page, PlayedOnWhite(recording, size));
         EXPECT_LE(d.Worst, 100);
         EXPECT_NEAR(d.InkRatio, 1.0, 0.03);
         // A document gets paths, no picture.

@@ -8,6 +8,12 @@
 
 namespace DeviceCut {
 
+bool Meets(const QRectF& Bounds, const QRectF& Shows)
+{
+    return Bounds.left() <= Shows.right() && Bounds.right() >= Shows.left() && Bounds.top() <= Shows.bottom()
+        && Bounds.bottom() >= Shows.top();
+}
+
 namespace {
 
 // The figures of a path, each a path of its own from its move on; the
@@ -109,13 +115,31 @@ bool Within(const QRectF& Inner, const QRectF& Outer)
         && Inner.bottom() <= Outer.bottom();
 }
 
-} // namespace
-
-bool Meets(const QRectF& Bounds, const QRectF& Shows)
+// The figures of Path for a cut to Shows: Whole gets each that lies within
+// Shows as it is, Cut the polygon on the device of each that reaches beyond
+// Shows and meets it, with the transform back from the device; nothing when
+// ToDevice cannot be turned back.
+template <typename TWhole, typename TCut>
+void ForFigures(const QPainterPath& Path, const QTransform& ToDevice, const QRectF& Shows, TWhole Whole, TCut Cut)
 {
-    return Bounds.left() <= Shows.right() && Bounds.right() >= Shows.left() && Bounds.top() <= Shows.bottom()
-        && Bounds.bottom() >= Shows.top();
+    bool Invertible = false;
+    const QTransform Back = ToDevice.inverted(&Invertible);
+    if (!Invertible)
+        return;
+    for (const QPainterPath& Figure : Figures(Path)) {
+        const QRectF Bounds = ToDevice.mapRect(Figure.controlPointRect());
+        if (Within(Bounds, Shows)) {
+            Whole(Figure);
+            continue;
+        }
+        if (!Meets(Bounds, Shows))
+            continue;
+        for (const QPolygonF& Device : Figure.toSubpathPolygons(ToDevice))
+            Cut(Device, Back);
+    }
 }
+
+} // namespace
 
 bool ReachesFar(const QRectF& Bounds, const QRectF& Shows)
 {
@@ -129,45 +153,24 @@ QPainterPath Area(const QPainterPath& Path, const QTransform& ToDevice, const QR
 {
     QPainterPath Out;
     Out.setFillRule(Path.fillRule());
-    bool Invertible = false;
-    const QTransform Back = ToDevice.inverted(&Invertible);
-    if (!Invertible)
-        return Out;
-    for (const QPainterPath& Figure : Figures(Path)) {
-        const QRectF Bounds = ToDevice.mapRect(Figure.controlPointRect());
-        if (Within(Bounds, Shows)) {
-            Out.addPath(Figure);
-            continue;
-        }
-        if (!Meets(Bounds, Shows))
-            continue;
-        for (const QPolygonF& Device : Figure.toSubpathPolygons(ToDevice)) {
+    ForFigures(
+        Path, ToDevice, Shows, [&](const QPainterPath& Figure) { Out.addPath(Figure); },
+        [&](const QPolygonF& Device, const QTransform& Back) {
             const QPolygonF Cut = CutPolygon(Device, Shows);
             if (Cut.size() < 3)
-                continue;
+                return;
             Out.addPolygon(Back.map(Cut));
             Out.closeSubpath();
-        }
-    }
+        });
     return Out;
 }
 
 TLines Lines(const QPainterPath& Path, const QTransform& ToDevice, const QRectF& Shows)
 {
     TLines Out;
-    bool Invertible = false;
-    const QTransform Back = ToDevice.inverted(&Invertible);
-    if (!Invertible)
-        return Out;
-    for (const QPainterPath& Figure : Figures(Path)) {
-        const QRectF Bounds = ToDevice.mapRect(Figure.controlPointRect());
-        if (Within(Bounds, Shows)) {
-            Out.Whole.addPath(Figure);
-            continue;
-        }
-        if (!Meets(Bounds, Shows))
-            continue;
-        for (const QPolygonF& Device : Figure.toSubpathPolygons(ToDevice)) {
+    ForFigures(
+        Path, ToDevice, Shows, [&](const QPainterPath& Figure) { Out.Whole.addPath(Figure); },
+        [&](const QPolygonF& Device, const QTransform& Back) {
             double Along = 0;
             bool Open = false; // the last piece goes on
             for (qsizetype I = 0; I + 1 < Device.size(); ++I) {
@@ -176,9 +179,8 @@ TLines Lines(const QPainterPath& Path, const QTransform& ToDevice, const QRectF&
                 double T0 = 0, T1 = 0;
                 if (CutLine(A, B, Shows, T0, T1)) {
                     const QPointF From = A + (B - A) * T0, To = A + (B - A) * T1;
-                    if (!Open || T0 > 0) {
+                    if (!Open || T0 > 0)
                         Out.Pieces.push_back({QPolygonF{Back.map(From)}, Along + Length * T0});
-                    }
                     Out.Pieces.back().Points.append(Back.map(To));
                     Open = T1 >= 1;
                 } else {
@@ -186,8 +188,7 @@ TLines Lines(const QPainterPath& Path, const QTransform& ToDevice, const QRectF&
                 }
                 Along += Length;
             }
-        }
-    }
+        });
     return Out;
 }
 

@@ -164,28 +164,43 @@ bool NextMarker(const TSpan& File, qint64& Pos, quint32& Marker)
     return true;
 }
 
+// The segments of a JPEG from its start marker on, up to its end or a
+// segment whose length field does not lie within the bytes: OnSegment gets
+// each segment's marker and the place and length of its body and gives
+// where the next marker stands (behind the body, or behind the coded data
+// of a scan), or -1 to stop.
+template <typename TOnSegment>
+void WalkSegments(const TSpan& File, TOnSegment OnSegment)
+{
+    if (File.U8(0) != 0xFF || File.U8(1) != 0xD8)
+        return;
+    qint64 Pos = 2;
+    quint32 Marker = 0;
+    while (NextMarker(File, Pos, Marker)) {
+        if (Standalone(Marker))
+            continue;
+        if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0x00)
+            return;
+        const qint64 Length = File.Be16(Pos);
+        if (Length < 2 || !File.Holds(Pos, 2))
+            return;
+        Pos = OnSegment(Marker, Pos + 2, Length - 2);
+        if (Pos < 0)
+            return;
+    }
+}
+
 } // namespace
 
 THead Read(const QByteArray& Data)
 {
     THead Head;
     const TSpan File{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
-    if (File.U8(0) != 0xFF || File.U8(1) != 0xD8)
-        return Head;
     bool ExifSeen = false;
-    qint64 Pos = 2;
-    quint32 Marker = 0;
     // The segments up to the frame header.
-    while (NextMarker(File, Pos, Marker)) {
-        if (Standalone(Marker))
-            continue;
-        if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0xDA || Marker == 0x00)
-            break;
-        const qint64 Length = File.Be16(Pos);
-        if (Length < 2 || !File.Holds(Pos, 2))
-            break;
-        const qint64 Body = Pos + 2;
-        const qint64 BodyLength = Length - 2;
+    WalkSegments(File, [&](quint32 Marker, qint64 Body, qint64 BodyLength) -> qint64 {
+        if (Marker == 0xDA)
+            return -1;
         const bool Whole = File.Holds(Body, BodyLength);
         if (Marker == 0xE1 && !ExifSeen && Whole && BodyLength >= 6
             && std::memcmp(File.Bytes + Body, "Exif\0\0", 6) == 0) {
@@ -207,12 +222,10 @@ THead Read(const QByteArray& Data)
                 if (Width > 0 && Height > 0)
                     Head.Size = QSize(Width, Height);
             }
-            break;
+            return -1;
         }
-        if (!Whole)
-            break;
-        Pos = Body + BodyLength;
-    }
+        return Whole ? Body + BodyLength : -1;
+    });
     return Head;
 }
 
@@ -220,21 +233,8 @@ TFrame ReadFrame(const QByteArray& Data, int MaxScans)
 {
     TFrame Frame;
     const TSpan File{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
-    if (File.U8(0) != 0xFF || File.U8(1) != 0xD8)
-        return Frame;
     bool FrameSeen = false;
-    qint64 Pos = 2;
-    quint32 Marker = 0;
-    while (NextMarker(File, Pos, Marker)) {
-        if (Standalone(Marker))
-            continue;
-        if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0x00)
-            break;
-        const qint64 Length = File.Be16(Pos);
-        if (Length < 2 || !File.Holds(Pos, 2))
-            break;
-        const qint64 Body = Pos + 2;
-        const qint64 BodyLength = Length - 2;
+    WalkSegments(File, [&](quint32 Marker, qint64 Body, qint64 BodyLength) -> qint64 {
         if (IsFrameHeader(Marker) && !FrameSeen && File.Holds(Body, 6)) {
             FrameSeen = true;
             Frame.Height = int(File.Be16(Body + 1));
@@ -243,12 +243,12 @@ TFrame ReadFrame(const QByteArray& Data, int MaxScans)
             Frame.Progressive = Marker == 0xC2 || Marker == 0xC6 || Marker == 0xCA || Marker == 0xCE;
         }
         if (!File.Holds(Body, BodyLength))
-            break;
-        Pos = Body + BodyLength;
+            return -1;
+        qint64 Pos = Body + BodyLength;
         if (Marker != 0xDA)
-            continue;
+            return Pos;
         if (++Frame.Scans > MaxScans)
-            break;
+            return -1;
         // The scan's coded data run up to the next marker: a 0xFF byte
         // followed by neither a stuffed 0 nor a restart marker nor more
         // fill bytes.
@@ -264,7 +264,8 @@ TFrame ReadFrame(const QByteArray& Data, int MaxScans)
         if (Pos + 1 >= File.Length)
             Pos = File.Length;
         Frame.EntropyBytes += Pos - Start;
-    }
+        return Pos;
+    });
     return Frame;
 }
 
