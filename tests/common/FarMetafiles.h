@@ -96,6 +96,17 @@ public:
         Add(U_EMRCREATEBRUSHINDIRECT_set(Brush, logbrush_set(U_BS_SOLID, BrushColour, 0)));
         Add(U_EMRSELECTOBJECT_set(Brush));
     }
+    // The packed bitmap Dib (its head of HeadBytes, then its pixels),
+    // stretched over the whole drawing.
+    void Bitmap(const QByteArray& Dib, qsizetype HeadBytes, qint32 DibWidth, qint32 DibHeight)
+    {
+        std::vector<char> Info(Dib.begin(), Dib.begin() + HeadBytes);
+        std::vector<char> Pixels(Dib.begin() + HeadBytes, Dib.end());
+        Add(U_EMRSTRETCHDIBITS_set(Everywhere(), pointl_set(0, 0), pointl_set(Width, Height), pointl_set(0, 0),
+                                   pointl_set(DibWidth, DibHeight), U_DIB_RGB_COLORS, U_SRCCOPY,
+                                   reinterpret_cast<PU_BITMAPINFO>(Info.data()), uint32_t(Pixels.size()),
+                                   Pixels.data()));
+    }
     QByteArray Finish()
     {
         Add(U_EMREOF_set(0, nullptr, FTrack));

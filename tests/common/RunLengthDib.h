@@ -3,6 +3,9 @@
 #pragma once
 #include <QByteArray>
 
+// The bytes of RunLengthDib's head: its info header and four colours.
+inline constexpr qsizetype RunLengthDibHeadBytes = 40 + 4 * 4;
+
 // A packed bitmap of Width x Height indices of Bits bits (8 or 4), run-length
 // compressed into Runs, with the colours white, red, green and blue.
 inline QByteArray RunLengthDib(int Bits, int Width, int Height, const QByteArray& Runs)

@@ -404,6 +404,15 @@ void PictureSeeds()
     const QByteArray Runs4 = QByteArray::fromHex("0412" "0000" "0330" "0000" "00040123" "0001");
     Put("fuzz_metafile", QStringLiteral("rle8.dib"), RunLengthDib(8, 4, 3, Runs8));
     Put("fuzz_metafile", QStringLiteral("rle4.dib"), RunLengthDib(4, 4, 3, Runs4));
+    // the same stretched over a metafile
+    for (const int Bits : {8, 4}) {
+        const QByteArray Dib = RunLengthDib(Bits, 4, 3, Bits == 8 ? Runs8 : Runs4);
+        Put("fuzz_metafile", QStringLiteral("rle%1-stretched.emf").arg(Bits),
+            FarMetafiles::Emf([&](FarMetafiles::TEmf& E) { E.Bitmap(Dib, RunLengthDibHeadBytes, 4, 3); }));
+    }
+    // runs of a few bytes that declare 15000 x 15000 pixels
+    Put("fuzz_metafile", QStringLiteral("rle8-claiming-900-mb.dib"),
+        RunLengthDib(8, 15000, 15000, QByteArray::fromHex("04010001")));
     Put("fuzz_olecompound", QStringLiteral("object-with-rle-picture"),
         OleTest::CompoundFile(true, QByteArray(), QByteArray("Bild"), RunLengthDib(8, 4, 3, Runs8)));
     // metafiles whose records reach far beyond any page

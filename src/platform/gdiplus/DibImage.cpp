@@ -29,6 +29,11 @@ int Channel(quint32 Pixel, quint32 Mask)
     return int(((Pixel & Mask) >> Shift) * 255 / Max);
 }
 
+// The most pixels a byte of runs paints (255 for a pair of bytes), and the
+// pixels a run-length bitmap may declare whatever its data hold (64 MB).
+constexpr qint64 RunPixelsPerByte = 128;
+constexpr qint64 RunsAnySize = qint64(4096) * 4096;
+
 // The pixels of a run-length compressed bitmap (Bits bits an index, 4 or
 // 8) into Image, from the Length bytes at Data: pairs of a count and an
 // index (two indices taking turns in 4 bits), or a 0 and an escape: 0 the
@@ -40,9 +45,11 @@ void DecodeRuns(QImage& Image, const QList<QRgb>& Table, int Bits, bool TopDown,
 {
     const qint64 Width = Image.width(), Height = Image.height();
     qint64 X = 0, Y = 0;
+    QRgb* const Pixels = reinterpret_cast<QRgb*>(Image.bits());
+    const qsizetype Stride = Image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const auto Put = [&](qint64 At, quint32 Index) {
         if (At < Width && Y < Height)
-            reinterpret_cast<QRgb*>(Image.scanLine(int(TopDown ? Y : Height - 1 - Y)))[At] = Table[int(Index)];
+            Pixels[(TopDown ? Y : Height - 1 - Y) * Stride + At] = Table[int(Index)];
     };
     qsizetype I = 0;
     while (I + 1 < Length && Y < Height) {
@@ -163,6 +170,12 @@ QImage Decode(const uchar* Info, qsizetype InfoLen, const uchar* Bits, qsizetype
 
     if (Runs) {
         if (!Bits || BitsLen <= 0)
+            return {};
+        // Two bytes of runs paint at most 255 pixels; what no run reaches
+        // stays transparent. Data that cannot paint a large picture they
+        // declare are refused before its pixels are made, as a few bytes
+        // could otherwise ask for the whole allocation limit.
+        if (Width * Height > RunsAnySize && Width * Height > RunPixelsPerByte * BitsLen)
             return {};
         QImage Image(int(Width), int(Height), QImage::Format_ARGB32);
         if (Image.isNull())

@@ -3,7 +3,8 @@
 // colour table and the rows of pixels, bottom row first unless the height
 // is negative; indexed rows may be run-length compressed (4 and 8 bits an
 // index), where pixels no run reaches stay transparent and runs past the
-// edges are cut off. Every size is checked against the bytes present and
+// edges are cut off; runs too few to paint a large picture they declare
+// are refused. Every size is checked against the bytes present and
 // the picture against the decoder's allocation limit before pixels are
 // made.
 #pragma once

@@ -376,34 +376,35 @@ TEST(GPMetafile, RunLengthBitmapsDrawTheirRuns)
         (void)DibImage::DecodePacked(Dib.left(Cut));
 }
 
-// A run-length compressed bitmap in an EMF (as drawing programs write
-// them) and a stored object's cached picture draw their pixels.
+// Runs of a few bytes that declare a picture far larger than they can
+// paint are refused before its pixels are made (15000 x 15000 pixels would
+// take 900 MB); a large picture whose rows are all written decodes.
+TEST(GPMetafile, RunLengthBitmapsLargerThanTheirRunsAreRefused)
+{
+    EXPECT_TRUE(DibImage::DecodePacked(RunLengthDib(8, 15000, 15000, QByteArray::fromHex("04010001"))).isNull());
+    EXPECT_TRUE(DibImage::DecodePacked(RunLengthDib(4, 15000, 15000, QByteArray::fromHex("04120001"))).isNull());
+    // 4100 x 4100 pixels: every row a run of 4080 and one of 20 pixels
+    // (blue, bottom row first), then its end.
+    QByteArray Runs;
+    for (int Row = 0; Row < 4100; ++Row) {
+        for (int K = 0; K < 16; ++K)
+            Runs += QByteArray::fromHex("ff03");
+        Runs += QByteArray::fromHex("1403");
+        Runs += QByteArray::fromHex(Row + 1 < 4100 ? "0000" : "0001");
+    }
+    const QImage Image = DibImage::DecodePacked(RunLengthDib(8, 4100, 4100, Runs));
+    ASSERT_EQ(Image.size(), QSize(4100, 4100));
+    EXPECT_EQ(Image.pixel(4099, 0), 0xFF0000FFu);
+    EXPECT_EQ(Image.pixel(0, 4099), 0xFF0000FFu);
+}
+
+// A run-length compressed bitmap stretched over an EMF (as drawing programs
+// write them) draws its pixels.
 TEST(GPMetafile, RunLengthBitmapsOfMetafilesDraw)
 {
     const QByteArray Runs = QByteArray::fromHex("0401" "0000" "0402" "0000" "0403" "0001");
-    const QByteArray Dib = RunLengthDib(8, 4, 3, Runs);
-    QTemporaryDir Dir;
-    const QByteArray File = QFile::encodeName(Dir.filePath(QStringLiteral("rle.emf")));
-    EMFTRACK* Et = nullptr;
-    EMFHANDLES* Eht = nullptr;
-    ASSERT_EQ(emf_start(File.constData(), 65536, 16384, &Et), 0);
-    ASSERT_EQ(emf_htable_create(128, 128, &Eht), 0);
-    const U_RECTL Bounds = rectl_set(pointl_set(0, 0), pointl_set(39, 29));
-    const U_RECTL Frame = rectl_set(pointl_set(0, 0), pointl_set(1058, 794)); // 0.01 mm
-    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRHEADER_set(Bounds, Frame, nullptr, 0, nullptr,
-                   sizel_set(3780, 3780), sizel_set(1000, 1000), 0)), Et, U_REC_FREE);
-    std::vector<char> Info(Dib.begin(), Dib.begin() + 40 + 16);
-    std::vector<char> Px(Dib.begin() + 40 + 16, Dib.end());
-    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSTRETCHDIBITS_set(Bounds, pointl_set(0, 0),
-                   pointl_set(40, 30), pointl_set(0, 0), pointl_set(4, 3), U_DIB_RGB_COLORS, U_SRCCOPY,
-                   reinterpret_cast<PU_BITMAPINFO>(Info.data()), uint32_t(Px.size()), Px.data())), Et, U_REC_FREE);
-    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMREOF_set(0, nullptr, Et)), Et, U_REC_FREE);
-    emf_finish(Et, Eht);
-    emf_free(&Et);
-    emf_htable_free(&Eht);
-    QFile Out(QString::fromLocal8Bit(File));
-    ASSERT_TRUE(Out.open(QIODevice::ReadOnly));
-    const TGPMetafile Meta(Out.readAll());
+    const TGPMetafile Meta(FarMetafiles::Emf(
+        [&](FarMetafiles::TEmf& E) { E.Bitmap(RunLengthDib(8, 4, 3, Runs), RunLengthDibHeadBytes, 4, 3); }));
     ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
     const QImage Drawn = DrawnAt(Meta, QSize(40, 30));
     // Blue on top, green in the middle, red at the bottom, 10 pixels a row.
