@@ -452,6 +452,19 @@ void PictureSeeds()
         Empty.WriteTo(W);
         Embedded.WriteTo(W);
     }));
+    // Pictures stored in a document that would cost a decoder gigabytes or
+    // minutes, as the program stores what it was given.
+    TBildInfo Blank, TopDown, LyingChunk, Scans;
+    Blank.LoadStream(BadPictures::BlankPng(16000, 16000));
+    TopDown.LoadStream(BadPictures::Bmp(40000, -40000, 32));
+    LyingChunk.LoadStream(BadPictures::PngWithLyingChunk("tEXt"));
+    Scans.LoadStream(BadPictures::JpegOfScans(150));
+    Put("fuzz_picturepool", QStringLiteral("pool-of-refused-pictures"),
+        Head({ContentVersion - 1, 3}) + WriteTyped([&](TWriter& W) {
+            WriteBilderPool(W);
+            for (const TBildInfo* Bild : {&Blank, &TopDown, &LyingChunk, &Scans})
+                Bild->WriteTo(W);
+        }));
 
     TGPBitmap Bitmap(8, 6);
     Bitmap.GetQImageRef() = Picture(8, 6, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
