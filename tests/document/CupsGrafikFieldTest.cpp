@@ -111,7 +111,7 @@ TEST(CupsGrafikField, RecordsReachingFarBeyondThePagePrintTheirNearPart)
         PlaceFeld(*feld, float(Corner(I).x() * 10), float(Corner(I).y() * 10), 400, 300);
         Fields.push_back(std::move(feld));
     }
-    const QString pdf = PrintedPdf(queue, QStringLiteral("Grafik fern"), [&](TMyGraphics& g, int) {
+    const QString pdf = PrintedPdf(queue, QStringLiteral("GrafikFern"), [&](TMyGraphics& g, int) {
         for (const auto& feld : Fields)
             feld->Draw(g);
     });

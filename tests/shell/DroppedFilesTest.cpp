@@ -350,13 +350,16 @@ TEST_F(TDropFixture, DamagedPicturesAreNamedAndTheOthersStillArrive)
 TEST_F(TDropFixture, EveryKindOfBombDroppedOrPastedIsRefusedWithItsMessage)
 {
     QStringList Texts;
+    int Shots = 0;
     QTimer Watch;
-    QObject::connect(&Watch, &QTimer::timeout, [&Texts] {
+    QObject::connect(&Watch, &QTimer::timeout, [&Texts, &Shots] {
         auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!W || !W->isVisible())
             return;
         QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
         Texts.append(Text ? Text->property("text").toString() : W->windowTitle());
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            SaveScreenshot(W, QStringLiteral("bomb-refused-%1").arg(++Shots));
         if (auto* First = W->findChild<QPushButton*>(QStringLiteral("Button1")))
             First->click();
         else
@@ -387,6 +390,10 @@ TEST_F(TDropFixture, EveryKindOfBombDroppedOrPastedIsRefusedWithItsMessage)
         Paste->trigger();
         RunUntil([&Texts] { return !Texts.isEmpty(); });
         ASSERT_EQ(Texts.size(), 1);
+        // reported as a picture that cannot be pasted, not as a fault of
+        // the program
+        EXPECT_TRUE(Texts[0].startsWith(QStringLiteral("Das Bild aus der Zwischenablage konnte nicht eingefügt werden:")))
+            << Texts[0].toStdString();
         EXPECT_TRUE(Texts[0].contains(C.Message)) << Texts[0].toStdString();
         EXPECT_EQ(List().Count(), 0);
     }
