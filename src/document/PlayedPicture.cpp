@@ -45,6 +45,9 @@ namespace {
 // only, and not kept when even that is larger.
 constexpr qint64 BudgetBytes = qint64(96) << 20;
 constexpr qint64 MostBytes = qint64(32) << 20;
+// The sizes of one drawing a frame keeps at the most (a frame's symbols
+// shrink along its edges in up to 75 steps, on rows and columns).
+constexpr size_t MostSizes = 160;
 
 struct TPlayedList
 {
@@ -207,4 +210,71 @@ bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, cons
     graphics.DrawDeviceImage(s.Picture, QRectF(s.Device.translated(shift)));
     FReused = same;
     return true;
+}
+
+TPlayedSizes::TPlayedSizes() = default;
+
+TPlayedSizes::~TPlayedSizes()
+{
+    std::vector<TPlayedPicture::TState*>& states = PlayedList().States;
+    for (const auto& s : FStates)
+        states.erase(std::remove(states.begin(), states.end(), s.get()), states.end());
+}
+
+QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGraphics& like,
+                             const std::function<bool(TGPGraphics&, const TGPRectF&)>& play)
+{
+    if (size.isEmpty() || BytesOf(QRect(QPoint(), size)) > MostBytes)
+        return {};
+    TPlayedPicture::TState* found = nullptr;
+    for (const auto& s : FStates)
+        if (s->Rect.Width == float(size.width()) && s->Rect.Height == float(size.height()) &&
+            (s->Content.constData() == content.constData() || s->Content == content)) {
+            found = s.get();
+            break;
+        }
+    if (found && found->OnBackground)
+        return {};
+    if (!found) {
+        if (FStates.size() >= MostSizes) {
+            // The size shown longest ago makes room.
+            auto oldest = std::min_element(FStates.begin(), FStates.end(),
+                                           [](const auto& a, const auto& b) { return a->Used < b->Used; });
+            std::vector<TPlayedPicture::TState*>& states = PlayedList().States;
+            states.erase(std::remove(states.begin(), states.end(), oldest->get()), states.end());
+            FStates.erase(oldest);
+        }
+        FStates.push_back(std::make_unique<TPlayedPicture::TState>());
+        found = FStates.back().get();
+        found->Content = content;
+        found->Rect = TGPRectF(0, 0, float(size.width()), float(size.height()));
+        PlayedList().States.push_back(found);
+    }
+    TPlayedPicture::TState& s = *found;
+    if (s.Picture.isNull()) {
+        s.Picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (s.Picture.isNull())
+            return {};
+        s.Picture.fill(Qt::transparent);
+        bool alone = true;
+        {
+            TGPGraphics on(&s.Picture);
+            on.SetPageUnit(TGPUnit::Pixel);
+            on.SetPageScale(1);
+            on.SetSmoothingMode(like.GetSmoothingMode());
+            on.SetTextRenderingHint(like.GetTextRenderingHint());
+            on.SetInterpolationMode(like.GetInterpolationMode());
+            alone = play(on, s.Rect);
+        }
+        ++FPlays;
+        if (!alone) {
+            s.Picture = QImage();
+            s.OnBackground = true;
+            return {};
+        }
+        s.Used = ++PlayedList().Clock;
+        KeepWithinBudget(&s);
+    }
+    s.Used = ++PlayedList().Clock;
+    return s.Picture;
 }

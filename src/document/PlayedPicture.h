@@ -10,10 +10,13 @@
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TGPGraphics;
 
@@ -53,4 +56,34 @@ private:
                    const std::function<bool(TGPGraphics&)>& play);
     std::unique_ptr<TState> FState;
     bool FReused = false;
+};
+
+// One vector picture (a frame's metafile symbol) played at several sizes
+// of device pixels, each once, into a picture drawn again wherever a
+// symbol of that size goes: a frame of hundreds of symbols plays its
+// metafile once a size instead of once a symbol. The pictures count
+// towards the budget of the played pictures of TPlayedPicture, and the
+// sizes a frame keeps are bounded.
+class TPlayedSizes
+{
+public:
+    TPlayedSizes();
+    ~TPlayedSizes();
+    TPlayedSizes(const TPlayedSizes&) = delete;
+    TPlayedSizes& operator=(const TPlayedSizes&) = delete;
+
+    // The picture of Content at Size device pixels: kept from before, or
+    // played now by Play, which draws into the rectangle it is given on the
+    // graphics it is given (the picture's pixels) and returns false when
+    // what it drew depends on the pixels under it. Null when no picture
+    // will do (a picture beyond the budget's share, a drawing on the pixels
+    // under it): the caller draws the vectors.
+    QImage Picture(const QByteArray& content, QSize size, const TGPGraphics& like,
+                   const std::function<bool(TGPGraphics&, const TGPRectF&)>& play);
+    // How often a picture was played.
+    quint64 Plays() const { return FPlays; }
+
+private:
+    std::vector<std::unique_ptr<TPlayedPicture::TState>> FStates;
+    quint64 FPlays = 0;
 };

@@ -4,6 +4,8 @@
 // picture of it played once that repaints show again.
 #include "DocumentTestSupport.h"
 
+#include "common/FarMetafiles.h"
+#include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldGrafik.h"
@@ -16,6 +18,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -490,6 +494,50 @@ TEST_F(TGrafikFixture, AMetafileCombinedWithThePageIsPlayedOnIt)
             const QImage Page = DrawnOn(*Feld, Qt::blue);
             EXPECT_EQ(Feld->DrewPlayedMetafile(), Paint == 1 && !C.OnBackground);
             EXPECT_EQ(Page.pixel(400, 250), C.Shows);
+        }
+    }
+}
+
+// A metafile whose records reach far beyond any page (every record that
+// fills or strokes, in EMF and WMF, with coordinates and sizes near the
+// limits of their fields) draws its near part in the field and nothing
+// elsewhere: on screen at 100 %, at 300 dpi, and as vectors into a PDF,
+// which stays small.
+TEST_F(TGrafikFixture, RecordsReachingFarBeyondThePageDrawTheirNearPart)
+{
+    const bool Raster = QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}) == 0;
+    for (const FarMetafiles::TCase& C : FarMetafiles::Cases()) {
+        SCOPED_TRACE(C.Name);
+        auto Feld = Make(C.Bytes, true);
+        // The field's 600 x 300 units hold the 400 x 300 pixels of the
+        // drawing.
+        const auto At = [](QPoint P, float Zoom) {
+            return QPoint(int((100 + (P.x() + 0.5) * 1.5) * Zoom), int((100 + P.y() + 0.5) * Zoom));
+        };
+        for (const float Zoom : {96.0f / 254, 300.0f / 254}) {
+            SCOPED_TRACE(Zoom);
+            const QImage Page = DrawnOn(*Feld, Qt::white, Zoom);
+            EXPECT_LT(ColorDistance(Page.pixel(At(C.Inside, Zoom)), C.Colour.rgba()), 40);
+            if (C.Outside.x() >= 0) {
+                EXPECT_LT(ColorDistance(Page.pixel(At(C.Outside, Zoom)), 0xFFFFFFFFu), 40);
+            }
+            // Nothing beyond the field.
+            EXPECT_EQ(Page.pixel(At(QPoint(0, 305), Zoom)), 0xFFFFFFFFu);
+        }
+        QTemporaryDir Out;
+        const QString Pdf = Out.filePath(QStringLiteral("fern.pdf"));
+        DrawnIntoPdf(*Feld, Pdf, QSizeF(80, 60));
+        EXPECT_LT(QFileInfo(Pdf).size(), 200 * 1024);
+        if (!Raster)
+            continue;
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"),
+                                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), Pdf,
+                                                       Out.filePath(QStringLiteral("seite"))});
+        const QImage Printed(Out.filePath(QStringLiteral("seite.png")));
+        ASSERT_FALSE(Printed.isNull());
+        EXPECT_LT(ColorDistance(Printed.pixel(At(C.Inside, 1)), C.Colour.rgba()), 40);
+        if (C.Outside.x() >= 0) {
+            EXPECT_LT(ColorDistance(Printed.pixel(At(C.Outside, 1)), 0xFFFFFFFFu), 40);
         }
     }
 }

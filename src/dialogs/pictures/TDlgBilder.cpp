@@ -1035,7 +1035,13 @@ bool TDlgBilder::RefusedBeyondLimits(const QImage& Picture)
 void TDlgBilder::BtnBQZwAblageClick()
 {
     // A bitmap wins over picture files named on the clipboard.
-    const QImage Bitmap = ExtClipboard().GetBitmap();
+    QString Refused;
+    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    if (!Refused.isEmpty()) {
+        FMsgLoadError->Info = QStringList{Refused};
+        FMsgLoadError->Execute();
+        return;
+    }
     if (!Bitmap.isNull()) {
         if (!RefusedBeyondLimits(Bitmap))
             TakeReplacedPicture(Bitmap, QStringLiteral("(über Zwischenablage)"));
