@@ -663,7 +663,7 @@ TEST_F(TTabelleFixture, RowsBelowWhatShowsAreNotMeasured)
 TEST_F(TTabelleFixture, TurnedTablesShowEveryCellInMillimetrePageUnits)
 {
     const double zoom = 300 / 254.0;
-    for (const float angle : {0.0f, 10.0f, 30.0f, -20.0f})
+    for (const float angle : {0.0f, 10.0f, 30.0f, -20.0f, 90.0f, 180.0f, 270.0f, -90.0f})
         for (int step = 0; step < 5; ++step) {
             SCOPED_TRACE(testing::Message() << angle << " degrees, step " << step);
             auto f = Make(360, 240);

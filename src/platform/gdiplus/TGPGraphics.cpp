@@ -569,11 +569,19 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
     // on the painter: the painter's smoothed clip of such a path costs
     // time with every cell.
     RectFigures::TArea rects;
-    if (!clip)
+    if (!clip) {
         FPainter->setClipping(false);
-    else if (clip->elementCount() > 5 && RectFigures::FromPath(*clip, rects))
+    } else if (clip->elementCount() > 5 && RectFigures::FromPath(*clip, rects)) {
+        // Qt's raster engine keeps the clip that setClipping(false) switched
+        // off and sets a region of several rectangles into that same clip
+        // without switching it on again: the fill would then cover what the
+        // region leaves out (the cells under the gaps of a table once a
+        // turned text was drawn unclipped). A rectangle clip first gives it
+        // a clip that is on.
+        if (!FPainter->hasClipping())
+            FPainter->setClipRect(QRect(0, 0, 1, 1));
         FPainter->setClipRegion(RectFigures::PixelRegion(rects));
-    else
+    } else
         FPainter->setClipPath(*clip);
     bool aa;
     if (ForText) {
