@@ -346,10 +346,18 @@ void TMetafileCanvas::ApplyClip()
             FPainter.setClipping(false);
         return;
     }
-    QPainterPath Clip = FDeviceToPainter.map(S.Clip);
-    if (FHasBaseClip)
-        Clip = Clip.intersected(FBaseClip);
-    FPainter.setClipPath(Clip);
+    // The painter intersects the picture's clip with the clip it was played
+    // under: the two are often the same figure (the frame of a picture
+    // stretched over its field), and in a turned world a path intersection
+    // of two figures whose edges lie a rounding error apart cuts or moves
+    // those edges, differently on every device.
+    const QPainterPath Clip = FDeviceToPainter.map(S.Clip);
+    if (FHasBaseClip) {
+        FPainter.setClipPath(FBaseClip);
+        FPainter.setClipPath(Clip, Qt::IntersectClip);
+    } else {
+        FPainter.setClipPath(Clip);
+    }
 }
 
 void TMetafileCanvas::SelectClipRegion(const QPainterPath& DeviceRegion, int Mode, bool IsNull)
