@@ -1102,6 +1102,17 @@ TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, co
     return layout.GetBounds();
 }
 
+float TGPGraphics::MeasureStringHeight(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+    const TGPStringFormat* Format) const
+{
+    const TGPStringFormat& fmt = FormatOrDefault(Format);
+    const double filled = TGPTextLayout::FilledHeight(Text, Font.GetFamily(), Font.GetStyle(),
+        Font.GetEmSizeInWorld(*this), Layout, fmt);
+    if (filled >= 0)
+        return float(filled);
+    return MeasureString(Text, Font, Layout, Format).Height;
+}
+
 TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,
     const TGPStringFormat* Format) const
 {

@@ -205,6 +205,10 @@ public:
         const TGPBrush& Brush);
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
         const TGPStringFormat* Format = nullptr, int* CodepointsFitted = nullptr, int* LinesFilled = nullptr) const;
+    // The height MeasureString gives in Layout, found without laying the
+    // text out where its lines surely fill the layout's height.
+    float MeasureStringHeight(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+        const TGPStringFormat* Format = nullptr) const;
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,
         const TGPStringFormat* Format = nullptr) const;
     // One region per measurable character range of the format: the cells of
