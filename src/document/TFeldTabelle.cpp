@@ -3,7 +3,10 @@
 #include "document/TFeldTextBasis.h"
 #include "document/TTabSpalte.h"
 #include "fills/FillSupport.h"
+#include "fills/TBlendInfo.h"
+#include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
+#include "fills/TPatternBasic.h"
 #include "fills/TLineInfo.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -749,7 +752,22 @@ void TFeldTabelle::DrawGapFill(TPaint& p)
     if (!GapFillWithHeads && ShowHeads)
         g.setTop(g.top() + p.L.HeadH + RowSpacing);
     TGraphicsStateSaver state(p.G);
-    p.G.ExcludeClip(p.DrawnCells);
+    // The gaps as rectangles of the table's own world (the rectangle within
+    // the area less the drawn cells): clipping to them needs no arithmetic
+    // on turned outlines.
+    TGPRegion gaps{TGPRectF(g)};
+    gaps.Intersect(TGPRectF(p.L.Area));
+    gaps.Exclude(p.DrawnCells);
+    // In a turned world the gaps of one colour are filled as an area: a
+    // clip of thousands of turned gaps costs the painter far more.
+    const QTransform t = p.G.WorldToDevice();
+    const bool turned = std::abs(t.m11()) > 1e-9 * std::abs(t.m12()) && std::abs(t.m12()) > 1e-9 * std::abs(t.m11());
+    const auto* blend = dynamic_cast<const TFillBlending*>(GapFill->FirstLayer());
+    if (turned && blend && blend->IsSingleColor() && !GapFill->StructureOn && GapFill->Pattern()->Type == ptNone) {
+        p.G.FillRegion(TGPSolidBrush(blend->Blend.Mode == bfColor2 ? blend->Blend.Color2 : blend->Blend.Color1), gaps);
+        return;
+    }
+    p.G.IntersectClip(gaps);
     GapFill->Draw(p.G, TGPRectF(g), 0);
 }
 

@@ -221,7 +221,8 @@ public:
     // transform; used before handing the painter to a brush. A drawing that
     // gives its device bounds is not clipped where it lies well inside the
     // clip.
-    void PreparePainter(bool ForText = false, const QRectF* DeviceBounds = nullptr) const;
+    // Unclipped: the drawing lies inside the clip, which is not set up.
+    void PreparePainter(bool ForText = false, const QRectF* DeviceBounds = nullptr, bool Unclipped = false) const;
     // Fills an area given in world units.
     void FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText = false);
     // Draws a text path's glyphs on a printer or PDF; false when the path or
