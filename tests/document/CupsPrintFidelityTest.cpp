@@ -5,7 +5,8 @@
 // (page unit millimetre on a painter that maps 0.1 mm to the device) at
 // 300 dpi. Each field is scored on its own part of the page: the edges of
 // its ink within 0.1 mm, the screen's ink found in print within 0.1 mm and
-// the other way round.
+// the other way round. The job as the program hands it to the printer
+// system (before the queue turns it into PostScript) is scored the same way.
 // The digits and text lines under the printed barcodes are read back from
 // the PDF's text.
 #include "CupsTestSupport.h"
@@ -260,7 +261,9 @@ struct TKind
 // angle other than a right angle reaches the queue's PostScript through
 // pdftocairo, which clips every such picture to its bounding box rounded to
 // whole points: the printed PDF may miss up to half a point at the corners
-// the rounding cuts off, though the job the program sends has them.
+// the rounding cuts off, though the job the program sends has them (a
+// 200-degree photo comes back 0.17 mm short at one edge; Ghostscript on the
+// same job keeps it). Only the queue's pages get that slack.
 constexpr double kPictureCornerMm = 25.4 / 72 / 2;
 
 template <class TFeld>
@@ -436,77 +439,114 @@ TEST(CupsPrintFidelity, EveryFieldKindPrintsWhereThePageViewShowsIt)
     std::vector<QImage> Screens;
     for (const auto& Page : P.Pages)
         Screens.push_back(Page->Screen());
-    const QString Pdf = PrintedPdf(
-        Queue, QStringLiteral("Druckbild"),
-        [&](TMyGraphics& G, int Page) {
-            const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
-            S.Info->DrawItem(G, S.Doc, S.Lines, false, 0, 0);
-        },
-        Pages);
-    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
-    ASSERT_EQ(PdfPages(Pdf), Pages);
-    const std::vector<TPdfWord> Words = PdfWords(Pdf);
-
     // 0.1 mm in pixels at 300 dpi, rounded up.
     const int Near = int(std::ceil(0.1 * kPxPerMm));
-    std::cout << "field                              left    top  right bottom  screen>print  print>screen\n";
-    for (int Page = 0; Page < Pages; ++Page) {
-        const QImage& Screen = Screens[size_t(Page)];
-        const QImage Printed = PdfPageImage(Pdf, Page + 1, int(kDpi), true).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(Printed.isNull());
-        if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty()) {
-            Screen.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-bildschirm.png").arg(Page + 1)));
-            Printed.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-pdf.png").arg(Page + 1)));
-        }
-        for (const TPlaced& F : P.Pages[size_t(Page)]->Placed) {
-            SCOPED_TRACE(F.Name.toStdString());
-            const QRect Part(int(F.Part.x() * kPxPerMm), int(F.Part.y() * kPxPerMm), int(F.Part.width() * kPxPerMm),
-                             int(F.Part.height() * kPxPerMm));
-            const QImage S = InkMask(Screen, Part), Pr = InkMask(Printed, Part);
-            int ScreenInk = 0, PrintInk = 0;
-            const double ScreenFound = Found(S, Grown(Pr, Near), &ScreenInk);
-            const double PrintFound = Found(Pr, Grown(S, Near), &PrintInk);
-            const QRect SB = MaskBox(S), PB = MaskBox(Pr);
-            auto Mm = [](int Px) { return Px / kPxPerMm; };
-            const double DL = Mm(PB.left() - SB.left()), DT = Mm(PB.top() - SB.top()),
-                         DR = Mm(PB.right() - SB.right()), DB = Mm(PB.bottom() - SB.bottom());
-            std::cout << QStringLiteral("%1 %2 %3 %4 %5  %6  %7\n")
-                             .arg(F.Name, -32)
-                             .arg(DL, 6, 'f', 2)
-                             .arg(DT, 6, 'f', 2)
-                             .arg(DR, 6, 'f', 2)
-                             .arg(DB, 6, 'f', 2)
-                             .arg(ScreenFound * 100, 11, 'f', 2)
-                             .arg(PrintFound * 100, 11, 'f', 2)
-                             .toStdString();
-            // the screen shows the field, and print has its ink where it does
-            EXPECT_GT(ScreenInk, 100) << "nothing on screen";
-            EXPECT_GT(PrintInk, 100) << "nothing printed";
-            EXPECT_LE(std::abs(DL), 0.1 + F.Slack);
-            EXPECT_LE(std::abs(DT), 0.1 + F.Slack);
-            EXPECT_LE(std::abs(DR), 0.1 + F.Slack);
-            EXPECT_LE(std::abs(DB), 0.1 + F.Slack);
-            EXPECT_GE(ScreenFound, 0.99);
-            EXPECT_GE(PrintFound, 0.99);
-            // the text of a barcode comes out of the PDF as text: upright in
-            // reading order, turned (where pdftotext cuts it into pieces in
-            // an order of its own) character for character
-            if (!F.Text.isEmpty()) {
-                QString Text;
-                for (const TPdfWord& W : Words)
-                    if (W.Page == Page + 1 &&
-                        F.Part.contains(QPointF((W.Left + W.Right) / 2, (W.Top + W.Bottom) / 2)))
-                        Text += W.Text;
-                if (F.Turned) {
-                    std::sort(Text.begin(), Text.end());
-                    QString Wanted = F.Text;
-                    std::sort(Wanted.begin(), Wanted.end());
-                    EXPECT_EQ(Text, Wanted);
-                } else {
-                    EXPECT_EQ(Text, F.Text);
+    // Scores every field of the printed pages against the page view; the
+    // pictures turned by other than right angles may miss the corners that
+    // the queue's PostScript cuts off (WithQueue).
+    const auto Score = [&](const QString& Pdf, const char* Path, bool WithQueue) {
+        SCOPED_TRACE(Path);
+        ASSERT_EQ(PdfPages(Pdf), Pages);
+        const std::vector<TPdfWord> Words = PdfWords(Pdf);
+        std::cout << Path << "\n"
+                  << "field                              left    top  right bottom  screen>print  print>screen\n";
+        for (int Page = 0; Page < Pages; ++Page) {
+            const QImage& Screen = Screens[size_t(Page)];
+            const QImage Printed =
+                PdfPageImage(Pdf, Page + 1, int(kDpi), true).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(Printed.isNull());
+            if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty() && WithQueue) {
+                Screen.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-bildschirm.png").arg(Page + 1)));
+                Printed.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-pdf.png").arg(Page + 1)));
+            }
+            for (const TPlaced& F : P.Pages[size_t(Page)]->Placed) {
+                SCOPED_TRACE(F.Name.toStdString());
+                const double Slack = WithQueue ? F.Slack : 0;
+                const QRect Part(int(F.Part.x() * kPxPerMm), int(F.Part.y() * kPxPerMm), int(F.Part.width() * kPxPerMm),
+                                 int(F.Part.height() * kPxPerMm));
+                const QImage S = InkMask(Screen, Part), Pr = InkMask(Printed, Part);
+                int ScreenInk = 0, PrintInk = 0;
+                const double ScreenFound = Found(S, Grown(Pr, Near), &ScreenInk);
+                const double PrintFound = Found(Pr, Grown(S, Near), &PrintInk);
+                const QRect SB = MaskBox(S), PB = MaskBox(Pr);
+                auto Mm = [](int Px) { return Px / kPxPerMm; };
+                const double DL = Mm(PB.left() - SB.left()), DT = Mm(PB.top() - SB.top()),
+                             DR = Mm(PB.right() - SB.right()), DB = Mm(PB.bottom() - SB.bottom());
+                std::cout << QStringLiteral("%1 %2 %3 %4 %5  %6  %7\n")
+                                 .arg(F.Name, -32)
+                                 .arg(DL, 6, 'f', 2)
+                                 .arg(DT, 6, 'f', 2)
+                                 .arg(DR, 6, 'f', 2)
+                                 .arg(DB, 6, 'f', 2)
+                                 .arg(ScreenFound * 100, 11, 'f', 2)
+                                 .arg(PrintFound * 100, 11, 'f', 2)
+                                 .toStdString();
+                // the screen shows the field, and print has its ink where it does
+                EXPECT_GT(ScreenInk, 100) << "nothing on screen";
+                EXPECT_GT(PrintInk, 100) << "nothing printed";
+                EXPECT_LE(std::abs(DL), 0.1 + Slack);
+                EXPECT_LE(std::abs(DT), 0.1 + Slack);
+                EXPECT_LE(std::abs(DR), 0.1 + Slack);
+                EXPECT_LE(std::abs(DB), 0.1 + Slack);
+                EXPECT_GE(ScreenFound, 0.99);
+                EXPECT_GE(PrintFound, 0.99);
+                // the text of a barcode comes out of the PDF as text: upright in
+                // reading order, turned (where pdftotext cuts it into pieces in
+                // an order of its own) character for character
+                if (!F.Text.isEmpty()) {
+                    QString Text;
+                    for (const TPdfWord& W : Words)
+                        if (W.Page == Page + 1 &&
+                            F.Part.contains(QPointF((W.Left + W.Right) / 2, (W.Top + W.Bottom) / 2)))
+                            Text += W.Text;
+                    if (F.Turned) {
+                        std::sort(Text.begin(), Text.end());
+                        QString Wanted = F.Text;
+                        std::sort(Wanted.begin(), Wanted.end());
+                        EXPECT_EQ(Text, Wanted);
+                    } else {
+                        EXPECT_EQ(Text, F.Text);
+                    }
                 }
             }
         }
+    };
+    {
+        const QString Pdf = PrintedPdf(
+            Queue, QStringLiteral("Druckbild"),
+            [&](TMyGraphics& G, int Page) {
+                const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
+                S.Info->DrawItem(G, S.Doc, S.Lines, false, 0, 0);
+            },
+            Pages);
+        ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
+        Score(Pdf, "printed through the queue", true);
+        QFile::remove(Pdf);
     }
-    QFile::remove(Pdf);
+    // The job the program hands to the printer system, before the queue
+    // turns it into PostScript: every field within 0.1 mm.
+    TFakePrintDevice Device;
+    Device.Names = {QStringLiteral("Laser")};
+    Device.Default = QStringLiteral("Laser");
+    Device.Caps[QStringLiteral("Laser")] = TestCaps();
+    FreeSharedPrinter();
+    SetPrintDevice(&Device);
+    {
+        TPrinter& Printer = SharedPrinter();
+        Printer.SetUnits(puTenthMM);
+        Printer.SetOrientation(TPrinterOrientation::Portrait);
+        Printer.BeginDoc();
+        for (int Page = 0; Page < Pages; ++Page) {
+            if (Page > 0)
+                Printer.NewPage();
+            const auto G = TMyGraphics::CreateForPrinter(Printer, false);
+            const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
+            S.Info->DrawItem(*G, S.Doc, S.Lines, false, 0, 0);
+        }
+        Printer.EndDoc();
+    }
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
+    ASSERT_EQ(Device.Jobs.size(), 1);
+    Score(Device.Jobs[0], "the job as the program sends it", false);
 }
