@@ -17,6 +17,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -539,5 +541,49 @@ TEST_F(TGrafikFixture, RecordsReachingFarBeyondThePageDrawTheirNearPart)
         if (C.Outside.x() >= 0) {
             EXPECT_LT(ColorDistance(Printed.pixel(At(C.Outside, 1)), 0xFFFFFFFFu), 40);
         }
+    }
+}
+
+// A metafile whose drawing reaches beyond its frame (LibreOffice's yellow
+// triangle pokes out on the right), stretched over a turned field in the
+// page units of the page view at 300 dpi: the picture played once (on an
+// image, as the page view shows it) and played on the device (any other
+// surface, as on a printer) are cut at the same place.
+TEST_F(TGrafikFixture, ATurnedPictureIsCutAtTheSamePlaceOnEverySurface)
+{
+    const double Zoom = 300 / 254.0;
+    const auto InkBox = [](const QImage& Image) {
+        QRect Box;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X) {
+                const QRgb P = Image.pixel(X, Y);
+                if (std::min({qRed(P), qGreen(P), qBlue(P)}) < 224)
+                    Box |= QRect(X, Y, 1, 1);
+            }
+        return Box;
+    };
+    for (const float Angle : {45.0f, 17.0f, 200.0f, 90.0f}) {
+        SCOPED_TRACE(testing::Message() << Angle << " degrees");
+        TFeldGrafik Feld(&Area, nullptr, 0, 0);
+        Feld.Data = Emf;
+        Feld.Stretch = true;
+        PlaceFeld(Feld, 300, 300, 320, 220);
+        Feld.SetAngle(Angle);
+        QImage Played(int(900 * Zoom), int(900 * Zoom), QImage::Format_ARGB32);
+        Played.fill(Qt::white);
+        QPixmap OnDevice(Played.size());
+        OnDevice.fill(Qt::white);
+        for (QPaintDevice* Device : {static_cast<QPaintDevice*>(&Played), static_cast<QPaintDevice*>(&OnDevice)}) {
+            QPainter Painter(Device);
+            Painter.scale(Zoom, Zoom);
+            TMyGraphics G(&Painter, false, false);
+            Feld.Draw(G);
+        }
+        const QRect A = InkBox(Played), B = InkBox(OnDevice.toImage());
+        ASSERT_GT(A.width(), 200);
+        EXPECT_LE(std::abs(A.left() - B.left()), 1);
+        EXPECT_LE(std::abs(A.top() - B.top()), 1);
+        EXPECT_LE(std::abs(A.right() - B.right()), 1);
+        EXPECT_LE(std::abs(A.bottom() - B.bottom()), 1);
     }
 }

@@ -365,11 +365,18 @@ void TMetafileCanvas::ApplyClip()
     if (DeviceCut::ReachesFar(Clip.controlPointRect(), Whole))
         Clip = DeviceCut::Area(Clip, QTransform(), Whole);
     FShows &= Clip.controlPointRect();
+    // The painter intersects the picture's clip with the clip it was played
+    // under: the two are often the same figure (the frame of a picture
+    // stretched over its field), and in a turned world a path intersection
+    // of two figures whose edges lie a rounding error apart cuts or moves
+    // those edges, differently on every device.
     if (FHasBaseClip) {
-        Clip = Clip.intersected(FBaseClip);
         FShows &= FBaseClip.controlPointRect();
+        FPainter.setClipPath(FBaseClip);
+        FPainter.setClipPath(Clip, Qt::IntersectClip);
+    } else {
+        FPainter.setClipPath(Clip);
     }
-    FPainter.setClipPath(Clip);
     FShows.adjust(-2, -2, 2, 2);
 }
 
