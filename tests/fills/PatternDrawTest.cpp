@@ -23,6 +23,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QPdfWriter>
 
 #include <gtest/gtest.h>
@@ -1077,9 +1079,10 @@ TEST_F(PatternDraw, StoredValuesBeyondTheDialogDrawAsTheirBoundedValues)
 }
 
 // Flowers whose petals have no width, no number for it or a hair's
-// breadth, or outlines a hundred metres wide, print to a PDF page whole:
-// a petal's gradient of no axis crashed Qt's PDF shading.
-TEST_F(PatternDraw, DamagedFlowersPrintToAPdfPage)
+// breadth, or outlines a hundred metres wide, and grids far denser than
+// their elements, print to a PDF page whole: a petal's gradient of no axis
+// crashed Qt's PDF shading.
+TEST_F(PatternDraw, DamagedAndOverlappingPatternsPrintToAPdfPage)
 {
     const std::vector<TNamedPattern> Cases = {
         {"Blattbreite 0", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = 0; })},
@@ -1087,11 +1090,25 @@ TEST_F(PatternDraw, DamagedFlowersPrintToAPdfPage)
         {"Blattbreite 1e-30", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = 1e-30f; })},
         {"Blattbreite -1e30", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = -1e30f; })},
         {"Umrandung 1e6", MakerOf<TPatternFlower>([](auto& P) {
+             P.SpacingX = P.SpacingY = 400;
              P.CentreLine.Visible = P.RingLine.Visible = true;
              P.CentreLine.Width = P.RingLine.Width = 1e6f;
          })},
+        {"Kreise 40 mm, 30 mm, Abstand -99,7 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 200;
+             P.SatelliteRadius = 150;
+             P.SpacingX = P.SpacingY = -997;
+         })},
+        {"Blumen 40 mm, Blätter 32,5 x 20 mm, Abstand -100 mm", MakerOf<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 200;
+             P.PetalLength = 325;
+             P.PetalWidth = 200;
+             P.SpacingX = P.SpacingY = -1000;
+         })},
     };
     auto Layer = TFillBlending::CreateSolid(Green);
+    const QString Shots = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+    int Index = 0;
     for (const TNamedPattern& C : Cases) {
         for (const bool OverLayer : {false, true}) {
             SCOPED_TRACE(std::string(C.Name) + (OverLayer ? ", über einer Ebene" : ""));
@@ -1108,15 +1125,20 @@ TEST_F(PatternDraw, DamagedFlowersPrintToAPdfPage)
                 G.SetDeviceResolution(300, 300);
                 G.SetPageUnit(TGPUnit::Millimeter);
                 G.SetPageScale(0.1f);
-                const TGPRectF Field(100, 100, 800, 500);
+                const TGPRectF Page(0, 0, 2100, 2970);
                 if (OverLayer)
-                    P->DrawWithFill(G, Field, *Layer);
+                    P->DrawWithFill(G, Page, *Layer);
                 else
-                    P->Draw(G, Field);
+                    P->Draw(G, Page);
             }
             EXPECT_TRUE(Pdf.startsWith("%PDF"));
             EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
-            EXPECT_LT(Pdf.size(), 8 * 1024 * 1024);
+            EXPECT_LT(Pdf.size(), 32 * 1024 * 1024);
+            if (!Shots.isEmpty()) {
+                QFile File(QDir(Shots).filePath(QStringLiteral("pattern-pdf-%1.pdf").arg(Index, 2, 10, QLatin1Char('0'))));
+                EXPECT_TRUE(File.open(QIODevice::WriteOnly) && File.write(Pdf) == Pdf.size());
+            }
+            ++Index;
         }
     }
 }
