@@ -39,6 +39,15 @@ protected:
     }
 };
 
+// Saves a picture for a person to look at, only into MV_SCREENSHOT_DIR:
+// a run leaves nothing in the folder it was started from.
+void Keep(const QImage& Picture, const char* Name)
+{
+    if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty()) {
+        EXPECT_TRUE(Picture.save(QDir(Folder).filePath(QString::fromLatin1(Name))));
+    }
+}
+
 } // namespace
 
 TEST(ControlsGallery, RendersEveryControlToAPicture)
@@ -118,8 +127,8 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     sample->setGeometry(8, 390, 400, 100);
 
     const QImage picture = form.grab().toImage();
-    const QString path = QDir::current().filePath("controls_gallery.png");
-    ASSERT_TRUE(picture.save(path));
+    ASSERT_FALSE(picture.isNull());
+    Keep(picture, "controls_gallery.png");
     // The red colour box, the canvas sample's green band, the tab strip.
     EXPECT_EQ(picture.pixelColor(20, 58), QColor(Qt::red));
     int green = 0;
@@ -131,15 +140,17 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     TDlgColors dialog;
     dialog.PrepareAlpha(0x0000FF, 128);
     const QImage standard = dialog.grab().toImage();
-    ASSERT_TRUE(standard.save(QDir::current().filePath("colour_dialog_standard.png")));
+    Keep(standard, "colour_dialog_standard.png");
     dialog.Pages()->setCurrentIndex(1);
     const QImage extended = dialog.grab().toImage();
-    ASSERT_TRUE(extended.save(QDir::current().filePath("colour_dialog_extended.png")));
+    Keep(extended, "colour_dialog_extended.png");
     EXPECT_EQ(standard.size(), QSize(325, 423));
 
     TMyHintWindow hint;
     hint.ApplicationActive = [] { return true; };
     hint.ShowHintFor(&form, "Option ist nur bei~einzeiligem Text verfügbar!", 0xA6A6FF);
     hint.HintTimerFired();
-    ASSERT_TRUE(hint.grab().toImage().save(QDir::current().filePath("hint_window.png")));
+    const QImage hintPicture = hint.grab().toImage();
+    ASSERT_FALSE(hintPicture.isNull());
+    Keep(hintPicture, "hint_window.png");
 }
