@@ -51,6 +51,21 @@ QPushButton* ButtonOf(QWidget* W, const QString& Caption)
     return nullptr;
 }
 
+// The mean difference of two pictures of the same size, per channel.
+double MeanDifference(const QImage& A, const QImage& B)
+{
+    const QImage X = A.convertToFormat(QImage::Format_RGB32), Y = B.convertToFormat(QImage::Format_RGB32);
+    if (X.size() != Y.size() || X.isNull())
+        return 255;
+    double Sum = 0;
+    for (int Row = 0; Row < X.height(); ++Row)
+        for (int Col = 0; Col < X.width(); ++Col) {
+            const QRgb P = X.pixel(Col, Row), Q = Y.pixel(Col, Row);
+            Sum += std::abs(qRed(P) - qRed(Q)) + std::abs(qGreen(P) - qGreen(Q)) + std::abs(qBlue(P) - qBlue(Q));
+        }
+    return Sum / (3.0 * X.width() * X.height());
+}
+
 void ClickTheme(TDlgLumirex* D, int Row)
 {
     QListWidget* List = D->LBThemen;
@@ -318,13 +333,23 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
 
 namespace {
 
-// A status window of the test's own, whose user clicks "Abbrechen" shortly
-// after the transfer of one text shows.
+// A status window of the test's own, whose user clicks "Abbrechen" while
+// the transfer of one text shows, once Ready says the wait has begun (at
+// the latest after ten seconds).
 class TCancellingStatus : public TFrmStatusInterface
 {
 public:
     QStringList Shown;
-    explicit TCancellingStatus(const QString& CancelOn) : FCancelOn(CancelOn) { FrmStatus = this; }
+    TCancellingStatus(const QString& CancelOn, std::function<bool()> Ready) : FCancelOn(CancelOn), FReady(Ready)
+    {
+        FrmStatus = this;
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            if (FCancel && (FReady() || FWaited.hasExpired(10000))) {
+                FWatch.stop();
+                FCancel();
+            }
+        });
+    }
     ~TCancellingStatus() override { FrmStatus = nullptr; }
     void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override
     {
@@ -332,12 +357,14 @@ public:
         if (Text != FCancelOn)
             return;
         FCancel = std::move(OnCancel);
-        QTimer::singleShot(50, [this] {
-            if (FCancel)
-                FCancel();
-        });
+        FWaited.start();
+        FWatch.start(10);
     }
-    void HideStatus(bool) override { FCancel = nullptr; }
+    void HideStatus(bool) override
+    {
+        FCancel = nullptr;
+        FWatch.stop();
+    }
     void ResetProgress(int) override {}
     void ShowStatus(const QString&, bool) override {}
     void ShowProgress(const QString&, int) override {}
@@ -345,13 +372,17 @@ public:
 
 private:
     QString FCancelOn;
+    std::function<bool()> FReady;
     std::function<void()> FCancel;
+    QTimer FWatch;
+    QElapsedTimer FWaited;
 };
 
 } // namespace
 
-// "Abbrechen" while the gallery waits for the server: no message, nothing
-// loaded, and the gallery dialog stays open when the picture was asked for.
+// "Abbrechen" while the gallery waits for the server, which holds the
+// request: no message, nothing loaded, and the gallery dialog stays open
+// when the picture was asked for.
 TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
 {
     ProgramSettings.GalerieConfirm = false;
@@ -369,7 +400,8 @@ TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
         GalleryCatalogue().reset();
         const QString Held = C.Held;
         Server->Hold = [Held](const QString& Target) { return Target.startsWith(Held); };
-        TCancellingStatus Status(C.Status);
+        // The user cancels once the server holds the request.
+        TCancellingStatus Status(C.Status, [this] { return Server->HeldCount() > 0; });
         const bool Picture = C.Held.endsWith(QStringLiteral(".lmp"));
         QStringList Messages;
         bool StillOpen = false;
@@ -553,8 +585,8 @@ TEST_F(GalleryDialog_, AThemeShowsItsCellsAtOnceAndEachThumbnailAsItArrives)
 // the thumbnail store's bound: wheeled through row by row to the end and
 // back, the thumbnails held stay within the bound, each kept at the size
 // its cell shows it, and every cell in view shows its own thumbnail, the
-// ones dropped on the way fetched again, as drawing the full thumbnail
-// would show it.
+// ones dropped on the way fetched again, as the full thumbnail reduced
+// into it looks.
 TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
 {
     ProgramSettings.GalerieConfirm = false;
@@ -669,7 +701,8 @@ TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
         EXPECT_LE(MostHeld, Bound);
         EXPECT_TRUE(WithinCells);
         // Back at the top: the first cells were fetched again, and each
-        // shows its own thumbnail as the full one drawn into it would.
+        // shows its own thumbnail as the full one reduced into it looks
+        // (decoded at a fraction of its size, it differs by little).
         EXPECT_EQ(Server->Asked.count(ThumbnailUrl(1)), 2);
         const QImage Shot = SaveScreenshot(View, QStringLiteral("gallery-thumbnails-back"));
         bool Compared = false;
@@ -681,10 +714,8 @@ TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
             const QImage Full = DecodePicture(Thumbnails[size_t((I + 1) % Photos)]);
             const QRect Fit =
                 FitRectProportional(TRect::FromQRect(Full.rect()), TRect::FromQRect(AreaOf(Cell))).ToQRect();
-            QImage Expected(Shot.size(), Shot.format());
-            Expected.fill(Qt::black);
-            QPainter(&Expected).drawImage(Fit, Full);
-            EXPECT_TRUE(Shot.copy(Fit) == Expected.copy(Fit)) << "cell " << I << " differs from its full thumbnail";
+            const QImage Reduced = Full.scaled(Fit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(Shot.copy(Fit), Reduced), 3.0) << "cell " << I << " differs from its thumbnail";
         }
         EXPECT_TRUE(Compared);
         D->done(2);
