@@ -8,6 +8,7 @@
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/GallerySettings.h"
+#include "pictures/gallery/TThumbnailDecoder.h"
 
 #include <QBuffer>
 
@@ -93,11 +94,6 @@ void TBildInfo::SetThumbnail(const TDecodedThumbnail& Thumbnail)
     FThumbnailRect = FThumbnail->isNull() ? QRect() : QRect(QPoint(0, 0), Thumbnail.PictureSize);
     if (TThumbnailStore* Store = FTheme ? FTheme->Thumbnails() : nullptr; Store && !FThumbnail->isNull())
         Store->Add(this);
-}
-
-void TBildInfo::TakeThumbnail(const QByteArray& Bytes, const QSize& Shown)
-{
-    SetThumbnail(DecodeGalleryThumbnail(Bytes, Shown, MaxThumbnailPixels));
 }
 
 void TBildInfo::DropThumbnail()

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "pictures/gallery/GalleryClient.h"
-#include "pictures/gallery/TThumbnailDecoder.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +21,7 @@
 #include <vector>
 
 class TReader;
+struct TDecodedThumbnail;
 
 namespace Gallery {
 
@@ -91,11 +91,6 @@ public:
     // Keeps a decoded thumbnail (DecodeGalleryThumbnail) in the theme's
     // store; a null one stands for a thumbnail that cannot be had.
     void SetThumbnail(const TDecodedThumbnail& Thumbnail);
-    // Decodes the downloaded bytes here and keeps the thumbnail, fitted
-    // into Shown (invalid: at its own size) and within the thumbnails' cap;
-    // bytes that are too few, no picture or too large give the empty
-    // picture.
-    void TakeThumbnail(const QByteArray& Bytes, const QSize& Shown = QSize());
     // Frees the thumbnail; it is fetched again when next needed.
     void DropThumbnail();
     // The title and "  (ca. %d KB)", or "  (ca. %01.02f MB)" above 896 KB.

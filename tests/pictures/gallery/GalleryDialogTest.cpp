@@ -4,6 +4,7 @@
 // A gallery server of the test's own answers on 127.0.0.1.
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
+#include "common/PixelSupport.h"
 #include "common/Screenshot.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/services/ShellServices.h"
@@ -49,21 +50,6 @@ QPushButton* ButtonOf(QWidget* W, const QString& Caption)
         if (B->text().remove(QLatin1Char('&')) == Caption)
             return B;
     return nullptr;
-}
-
-// The mean difference of two pictures of the same size, per channel.
-double MeanDifference(const QImage& A, const QImage& B)
-{
-    const QImage X = A.convertToFormat(QImage::Format_RGB32), Y = B.convertToFormat(QImage::Format_RGB32);
-    if (X.size() != Y.size() || X.isNull())
-        return 255;
-    double Sum = 0;
-    for (int Row = 0; Row < X.height(); ++Row)
-        for (int Col = 0; Col < X.width(); ++Col) {
-            const QRgb P = X.pixel(Col, Row), Q = Y.pixel(Col, Row);
-            Sum += std::abs(qRed(P) - qRed(Q)) + std::abs(qGreen(P) - qGreen(Q)) + std::abs(qBlue(P) - qBlue(Q));
-        }
-    return Sum / (3.0 * X.width() * X.height());
 }
 
 void ClickTheme(TDlgLumirex* D, int Row)
@@ -162,6 +148,11 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
         EXPECT_EQ(D->LBThemen->currentRow(), 1);
         EXPECT_EQ(D->CurrentPicture()->GetPictureName(), QStringLiteral("LMX000012"));
         EXPECT_TRUE(D->PVBilder->IsSelected(1));
+        // Selected as if clicked: "Laden" and the preview are ready, the
+        // choice is named.
+        EXPECT_TRUE(D->BtnOK->isEnabled());
+        EXPECT_TRUE(D->BtnVorschau->isEnabled());
+        EXPECT_TRUE(D->TxtAktuell->text().startsWith(QStringLiteral("Katze  (ca. 0")));
         QTest::mouseClick(D->BtnCancel, Qt::LeftButton);
     });
     const QByteArray Before = Stream;
@@ -180,6 +171,53 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
     ASSERT_TRUE(Choose());
     EXPECT_EQ(ThemeName, QStringLiteral("Blumen"));
     EXPECT_EQ(PictureName, QStringLiteral("LMX000003"));
+}
+
+// However long a theme's name and a picture's title, the dialog keeps its
+// size and "Laden" and "Abbrechen" in view: the theme list cuts the name in
+// its middle, the cell and "Aktuell ausgewählt:" cut the title at its end
+// and keep the size; the whole text shows as a tooltip.
+TEST_F(GalleryDialog_, LongNamesAndTitlesAreCutToTheRoomTheDialogHas)
+{
+    ProgramSettings.GalerieConfirm = false;
+    const QString Words = QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitänsmütze mit Grüßen aus Österreich ");
+    const QString Title = Words.repeated(14);
+    const QString Name = QStringLiteral("Ansichtskarten ") + Words.repeated(8000000 / Words.size());
+    Server->Publish({{Name, QStringLiteral("karten"), {{5, Title, 897, QColor(200, 40, 40), {300, 200}}}},
+                     Themes[0]});
+    bool Checked = false;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        const QSize Opened = D->size();
+        ClickTheme(D, 0);
+        ASSERT_EQ(D->PVBilder->Items().size(), 1u);
+        ClickPicture(D, 0);
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!D->CurrentPicture()->HasThumbnail() && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(D->size(), Opened);
+        for (QPushButton* B : {D->BtnOK, D->BtnCancel, D->BtnHilfe}) {
+            EXPECT_TRUE(D->rect().contains(QRect(B->mapTo(D, QPoint()), B->size()))) << B->text().toStdString();
+            EXPECT_GE(B->width(), B->sizeHint().width()) << B->text().toStdString();
+        }
+        const QString Size = QStringLiteral("  (ca. 0") + FormatSettings().DecimalSeparator + QStringLiteral("88 MB)");
+        const QString Shown = D->TxtAktuell->text();
+        EXPECT_TRUE(Shown.endsWith(QStringLiteral("…") + Size)) << Shown.toStdString();
+        EXPECT_LE(D->TxtAktuell->fontMetrics().horizontalAdvance(Shown), D->TxtAktuell->contentsRect().width());
+        EXPECT_EQ(D->TxtAktuell->toolTip(), Title.left(GalleryProtocol::MaxNameChars) + Size);
+        QListWidget* List = D->LBThemen;
+        EXPECT_FALSE(List->horizontalScrollBar()->isVisible());
+        EXPECT_LE(List->visualItemRect(List->item(0)).right(), List->viewport()->width());
+        EXPECT_EQ(List->item(0)->toolTip(), Name.left(GalleryProtocol::MaxNameChars) + QStringLiteral(" (1)"));
+        SaveScreenshot(D, QStringLiteral("gallery-long-title"));
+        Checked = true;
+        D->done(2);
+    }, 10000, nullptr, QStringLiteral("DlgLumirex"));
+    EXPECT_FALSE(Choose());
+    EXPECT_TRUE(Checked);
 }
 
 // The question is left by "Abbrechen", by Escape or by the window's close
