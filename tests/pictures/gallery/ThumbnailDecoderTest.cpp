@@ -2,6 +2,7 @@
 // show, never beyond the pixel cap, and on a thread of their own.
 #include "common/PixelSupport.h"
 #include "common/PngBytes.h"
+#include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/TThumbnailDecoder.h"
 
