@@ -5,6 +5,7 @@
 // screenful decoded whole and reduced on the interface thread, as a stall
 // of the interface (BM_WholeDecodeOnTheInterfaceThread), and the worker's
 // own time for it decoded at the cells' size (BM_ScaledDecodeOfAScreenful).
+#include "BenchMain.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryProtocol.h"
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -105,10 +105,5 @@ BENCHMARK(BM_InterfaceWhileAScreenfulDecodes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }
