@@ -218,11 +218,18 @@ bool ShowUpdateDialog(const QString& Version)
         // The notes load while the dialog shows; the download waits for them.
         // "Abbrechen" of the status window shows what arrived until then.
         Dialog.BtnUpdate->setEnabled(false);
-        QString Notes;
+        QString Notes, Failure;
         {
             TTransferStatus Status(QStringLiteral("Die Änderungen der neuen Version werden geladen ..."));
-            Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status);
+            Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status, &Failure);
         }
+        // A request that failed ends the notes with its reason, so that
+        // missing notes never look like a version without changes.
+        if (!Failure.isEmpty())
+            Notes += QStringLiteral("<p><i>%1</i></p>")
+                         .arg(QStringLiteral("Die Änderungen konnten nicht vollständig geladen werden: %1")
+                                  .arg(Failure)
+                                  .toHtmlEscaped());
         Dialog.WBNotes->setHtml(Notes);
         Dialog.BtnUpdate->setEnabled(true);
     }

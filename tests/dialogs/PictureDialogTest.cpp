@@ -441,6 +441,32 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesN
     EXPECT_EQ(Record(Picture), Stored);
 }
 
+// The box of "Original-Bild" fills its scroll area whenever its page shows,
+// also after the dialog changed its size while another page showed (the
+// area takes its size only with its page): the picture is drawn fitted
+// into the whole area, never into a box of the area's size before.
+TEST_F(TPictureDialogFixture, TheOriginalFillsItsAreaWhenItsPageShows)
+{
+    TOpenBilder Open(Picture);
+    TDlgBilder& D = Open.D;
+    const QSize Opened = D.size();
+    for (const QSize Change : {QSize(240, 180), QSize(-120, -90)}) {
+        Open.ShowPreview(D.TSVorschau);
+        D.resize(D.size() + Change);
+        QApplication::processEvents();
+        Open.ShowPreview(D.TSOriginal);
+        QApplication::processEvents();
+        const QSize Area = D.SBOriginal->viewport()->size();
+        EXPECT_EQ(D.PBOriginalBild->size(), Area - QSize(6, 6)) << Change.width();
+        D.PBOriginalBild->repaint();
+        // 160 x 100 fitted into the box: its full width or height.
+        const QRect Drawn = D.OriginalDrawRect();
+        EXPECT_TRUE(Drawn.width() >= Area.width() - 12 || Drawn.height() >= Area.height() - 12)
+            << Drawn.width() << " x " << Drawn.height() << " in " << Area.width() << " x " << Area.height();
+    }
+    D.resize(Opened);
+}
+
 TEST_F(TPictureDialogFixture, Screenshots)
 {
     Picture.Transparent = true;

@@ -622,6 +622,7 @@ QWidget* TDlgBilder::BuildOriginalPage()
     SBOriginal->setObjectName(QStringLiteral("SBOriginal"));
     PBOriginalBild = new TBilderBox(nullptr, "PBOriginalBild");
     SBOriginal->setWidget(PBOriginalBild);
+    SBOriginal->viewport()->installEventFilter(this);
     PBOriginalBild->OnPaint = [this] { PaintOriginal(); };
     PBOriginalBild->OnMouseDown = [this](QMouseEvent* E) { OriginalMouseDown(E); };
     PBOriginalBild->OnMouseMove = [this](QMouseEvent* E) { OriginalMouseMove(E); };
@@ -1350,10 +1351,11 @@ void TDlgBilder::UpdateOriginalZoom()
     PBOriginalBild->update();
 }
 
-void TDlgBilder::resizeEvent(QResizeEvent* Event)
+bool TDlgBilder::eventFilter(QObject* Watched, QEvent* Event)
 {
-    QDialog::resizeEvent(Event);
-    UpdateOriginalZoom();
+    if (Watched == SBOriginal->viewport() && Event->type() == QEvent::Resize)
+        UpdateOriginalZoom();
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TDlgBilder::PaintOriginal()
