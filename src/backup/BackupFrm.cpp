@@ -275,7 +275,7 @@ void TDlgDatensicherung::BuildRestorePage()
     RB_Teilweise->setObjectName(QStringLiteral("RB_Teilweise"));
     G->addWidget(RB_Komplett, 0, 0);
     G->addWidget(RB_Teilweise, 1, 0);
-    RG_Teilweise = RadioGroup(QString(), {QStringLiteral("nur &Daten"), QStringLiteral("nur die &Einstellungen")}, Group);
+    RG_Teilweise = RadioGroup(QString(), {QStringLiteral("nur &Daten"), QStringLiteral("nur die Ein&stellungen")}, Group);
     RG_Teilweise->setObjectName(QStringLiteral("RG_Teilweise"));
     SetRadioIndex(RG_Teilweise, 0);
     G->addWidget(RG_Teilweise, 1, 1);

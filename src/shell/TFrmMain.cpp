@@ -45,6 +45,7 @@
 #include "shell/TFrmEditTextRect.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
+#include "controls/Accelerators.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/BlattDrawing.h"
 #include "document/EditCommands.h"
@@ -215,6 +216,8 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectStartCommands();
     ConnectTextTools();
     FDataSources->TxtKassette->clear();
+    // One item per underlined letter in the menu bar and in every menu.
+    KeepMenuAcceleratorsUnique(this);
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
     // what its layout needs (clipped buttons otherwise).

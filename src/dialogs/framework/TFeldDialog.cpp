@@ -1,5 +1,7 @@
 #include "dialogs/framework/TFeldDialog.h"
 
+#include "controls/Accelerators.h"
+#include "controls/ButtonControls.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "dialogs/framework/TFraDlgButtons.h"
@@ -13,8 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -22,41 +22,6 @@
 namespace {
 
 const char* const HelpContextProperty = "HelpContext";
-
-// Gives every item of the menu an accelerator of its own: an item keeps a
-// letter it has when no earlier item took it, else it gets the first free
-// letter of its caption.
-void MakeAcceleratorsUnique(QMenu* Menu)
-{
-    QSet<QChar> Used;
-    const QList<QAction*> Items = Menu->actions();
-    QList<QAction*> Pending;
-    for (QAction* A : Items) {
-        if (A->isSeparator())
-            continue;
-        const QString Text = A->text();
-        const int At = Text.indexOf(QLatin1Char('&'));
-        if (At >= 0 && At + 1 < Text.size() && Text[At + 1] != QLatin1Char('&') &&
-            !Used.contains(Text[At + 1].toLower())) {
-            Used.insert(Text[At + 1].toLower());
-            continue;
-        }
-        Pending.append(A);
-    }
-    for (QAction* A : Pending) {
-        QString Text = A->text();
-        Text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        for (int I = 0; I < Text.size(); ++I) {
-            const QChar C = Text[I].toLower();
-            if (C.isLetterOrNumber() && !Used.contains(C)) {
-                Used.insert(C);
-                Text.insert(I, QLatin1Char('&'));
-                break;
-            }
-        }
-        A->setText(Text);
-    }
-}
 
 } // namespace
 
@@ -371,5 +336,5 @@ void TFeldDialog::BuildPropertiesMenu(QMenu* Submenu, const QStringList& Caption
         Item->setData(Page);
         QObject::connect(Item, &QAction::triggered, Submenu, [Open, Page] { Open(Page); });
     }
-    MakeAcceleratorsUnique(Submenu);
+    MakeAcceleratorsUnique(Submenu, true);
 }
