@@ -1,4 +1,5 @@
 #include "dialogs/fill/TDlgFuellung.h"
+#include "controls/TEditGrid.h"
 
 #include "controls/Panels.h"
 #include "controls/TImgButton.h"
@@ -188,7 +189,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     CPStruktur->setObjectName(QStringLiteral("CPStruktur"));
     CPStruktur->SetCaption(QStringLiteral("Mit Struktur überlagern:"));
     CPStruktur->setFixedWidth(408);
-    SGStruktur = new QTableWidget(1, 0, CPStruktur);
+    SGStruktur = new TEditGrid(1, 0, CPStruktur);
     SGStruktur->setObjectName(QStringLiteral("SGStruktur"));
     SGStruktur->horizontalHeader()->hide();
     SGStruktur->verticalHeader()->hide();

@@ -142,6 +142,9 @@ void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage
     FFeld = Feld;
     FView = View;
     FApplied = false;
+    // Radio buttons of panels inside panels: one group each, so that a check
+    // leaves the inner panel's buttons alone and Tab reaches every group.
+    GroupNestedRadioButtons(this);
     PlaceForOpening();
     PageCaptions();
     if (!FBackup)
