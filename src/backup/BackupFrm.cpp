@@ -370,19 +370,22 @@ void TDlgDatensicherung::BuildMessages()
     DlgNeueDiskette = Make(QStringLiteral("Diskettenwechsel!"), mtInformation, mbOK | mbCancel,
                            {QStringLiteral("Bitte legen Sie %sdie Diskette #%d"), QStringLiteral("in das Laufwerk %s ein!")});
     DlgNeueDiskette->Position = poParentCenter;
-    const auto Custom = [](const QString& Caption) {
+    const auto Custom = [](const QString& Caption, bool Cancel = false) {
         TExtDlgButton B;
         B.Caption = Caption;
+        B.Cancel = Cancel;
         return B;
     };
     DlgSaveOptions = Make(QStringLiteral("Automatische Sicherung"), mtConfirmation, 0,
                           {QStringLiteral("Sie haben Einstellungen bei der"),
                            QStringLiteral("\"Automatischen Sicherung\" geändert!"),
                            QStringLiteral("Sollen die Änderungen übernommen werden?")});
-    DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"))};
+    // Escape and the close button keep the old settings, as "Verwerfen" does.
+    DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"), true)};
     DlgAutoSave = Make(QStringLiteral("Automatische Datensicherung"), mtInformation, 0, {QStringLiteral("%s")});
     MsgUebersprungen = Make(QStringLiteral("Warnung!"), mtWarning, mbOK, {});
-    DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"))};
+    // Escape and the close button put the backup off, as "Verschieben" does.
+    DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"), true)};
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,8 @@ int DefaultAskNumberExists(QWidget* Owner, const QString& Number)
     TExtDlgButton overwrite, change;
     overwrite.Caption = QStringLiteral("&Überschreiben");
     change.Caption = QStringLiteral("&Ändern");
+    // Escape overwrites nothing: another number is asked for.
+    change.Cancel = true;
     dlg.DlgButtons = {overwrite, change};
     dlg.SetBtnDefault(1);
     dlg.Info = {QStringLiteral("Daten für eine Kassette mit der Nummer \"%s\" existieren bereits!"), QString(),

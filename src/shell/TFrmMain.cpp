@@ -342,6 +342,7 @@ void TFrmMain::CreateMessages()
     FDlgNewFunc->SetBtnSystem(0);
     TExtDlgButton Ok;
     Ok.Caption = QStringLiteral("OK");
+    Ok.Cancel = true;
     TExtDlgButton HelpTopic;
     HelpTopic.Caption = QStringLiteral("Hilfe-Thema anzeigen");
     FDlgNewFunc->DlgButtons = {Ok, HelpTopic};
