@@ -121,6 +121,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setObjectName(QStringLiteral("FrmMain"));
     if (!FrmMain)
         FrmMain = this;
+    // The program's main form: forms and messages centre on it.
+    if (!MainForm)
+        MainForm = this;
     InitHelpRequests();
     setWindowTitle(ProductName);
     resize(850, 587);
@@ -224,16 +227,10 @@ TFrmMain::TFrmMain(QWidget* Parent)
     const QSize Needed = minimumSizeHint();
     setMinimumSize(minimumSize().expandedTo(Needed));
     resize(size().expandedTo(Needed));
-    // A window that grew must still lie on its screen.
-    if (const QScreen* Screen = screen()) {
-        const QRect Area = Screen->availableGeometry();
-        QRect Frame = geometry();
-        Frame.moveRight(std::min(Frame.right(), Area.right()));
-        Frame.moveBottom(std::min(Frame.bottom(), Area.bottom()));
-        Frame.moveLeft(std::max(Frame.left(), Area.left()));
-        Frame.moveTop(std::max(Frame.top(), Area.top()));
-        move(Frame.topLeft());
-    }
+    // A window that grew must still lie on its screen; one that lies there
+    // keeps the place it was given (a move would place its frame where the
+    // stored bounds place its inner rectangle).
+    FitFormOnScreen(this);
 
     // View options of this run, whatever the file held.
     ProgramSettings.Entwurf = false;
@@ -297,6 +294,8 @@ TFrmMain::~TFrmMain()
     SetApplicationExceptionHandler(nullptr);
     if (FrmMain == this)
         FrmMain = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
 }
 
 void TFrmMain::CreateMessages()

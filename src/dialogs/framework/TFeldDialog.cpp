@@ -7,6 +7,7 @@
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldBasis.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/settings/SettingsStore.h"
 
 #include <QApplication>
@@ -128,13 +129,16 @@ void TFeldDialog::PlaceForOpening()
         adjustSize();
     if (FMemory.Shown) {
         move(FMemory.LastLeft, FMemory.LastTop);
-        return;
+    } else {
+        // The first opening: centred on the main window.
+        QWidget* Main = FView && FView->ViewWindow() ? FView->ViewWindow()->window()
+                                                    : (parentWidget() ? parentWidget()->window() : nullptr);
+        if (Main)
+            move(Main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
-    // The first opening: centred on the main window.
-    QWidget* Main = FView && FView->ViewWindow() ? FView->ViewWindow()->window()
-                                                : (parentWidget() ? parentWidget()->window() : nullptr);
-    if (Main)
-        move(Main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // A main window near an edge of a small screen would push the dialog
+    // and its buttons past it.
+    FitFormOnScreen(this);
 }
 
 void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)
