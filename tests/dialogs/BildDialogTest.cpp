@@ -3,6 +3,7 @@
 // byte for byte; the vignette's controls, its typed values and their range;
 // the picture chosen from a file (folders compared as the file system sees
 // them); a field without an area; and screenshots of each page.
+#include "common/ShownControls.h"
 #include "common/CountingPictureFormat.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
@@ -377,7 +378,7 @@ TEST_F(TBildDialogFixture, AFieldWithoutAnAreaHasNeitherShadowNorPosition)
     EXPECT_EQ(Dialog->PMTabSheets->actions().size(), 4);
 }
 
-TEST_F(TBildDialogFixture, Screenshots)
+TEST_F(TBildDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Bild().Vignette = true;
     Bild().VignettenForm = 16;
@@ -387,7 +388,7 @@ TEST_F(TBildDialogFixture, Screenshots)
     for (int Page = 0; Page < 4; ++Page) {
         Dialog->SelectPage(Page);
         QApplication::processEvents();
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectScreenshotShowsItsControls(Dialog.get(), QString::fromLatin1(Names[Page]));
     }
     // The shape list dropped down.
     Fra()->CBVerlauf->setCurrentIndex(TFraBild::VignetteShapes().indexOf(16));
@@ -395,6 +396,6 @@ TEST_F(TBildDialogFixture, Screenshots)
     Fra()->CBVerlauf->showPopup();
     QApplication::processEvents();
     QWidget* Popup = Fra()->CBVerlauf->view()->window();
-    EXPECT_FALSE(SaveScreenshot(Popup, QStringLiteral("bild-vignetten-form")).isNull());
+    ExpectScreenshotShowsItsControls(Popup, QStringLiteral("bild-vignetten-form"));
     Fra()->CBVerlauf->hidePopup();
 }

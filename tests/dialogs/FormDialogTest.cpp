@@ -4,6 +4,7 @@
 // limits; equal sides make the field square and lock its height; the
 // diagonal stripe offers no circular, path or shape-filling text; a field
 // outside any area opens without its position page.
+#include "common/ShownControls.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "dialogs/fields/TDlgFeldForm.h"
@@ -213,7 +214,7 @@ TEST_F(TFormDialogFixture, AFieldOutsideAnyAreaOpensWithoutThePositionPage)
     EXPECT_EQ(Dialog->PageControl1->currentIndex(), int(TDlgFeldForm::pgLageGroesse));
 }
 
-TEST_F(TFormDialogFixture, ScreenshotsOfEveryPage)
+TEST_F(TFormDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Feld->FormKind = fkAbgerundet;
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
@@ -221,9 +222,9 @@ TEST_F(TFormDialogFixture, ScreenshotsOfEveryPage)
                            "form-rahmen-fuellung", "form-schatten", "form-lage-groesse"};
     for (int Page = 0; Page < 7; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectScreenshotShowsItsControls(Dialog.get(), QString::fromLatin1(Names[Page]));
     }
     ShowPage(*Dialog, 0);
     ChooseComboItem(Dialog->CBFormType, fkTafelErhoeht);
-    SaveScreenshot(Dialog.get(), QStringLiteral("form-tafel"));
+    ExpectScreenshotShowsItsControls(Dialog.get(), QStringLiteral("form-tafel"));
 }

@@ -5,6 +5,7 @@
 // and symbol pages; the line and band lists (add, insert, remove, drag);
 // the colour sequence of a band; a texture the computer lacks keeps its
 // name and is shown as missing; screenshots of every page.
+#include "common/ShownControls.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "common/TestSupport.h"
@@ -418,7 +419,7 @@ TEST_F(TFrameDialogFixture, ATextureThisComputerLacksKeepsItsNameAndIsShownMissi
     EXPECT_FALSE(Dialog->LbBRaMusterFehlt->isVisible());
 }
 
-TEST_F(TFrameDialogFixture, ScreenshotsOfEveryPage)
+TEST_F(TFrameDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Feld->Patterns[0].UseColourSequence = true;
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
@@ -426,12 +427,12 @@ TEST_F(TFrameDialogFixture, ScreenshotsOfEveryPage)
                            "rahmendialog-musterrahmen"};
     for (int Kind = 0; Kind < 4; ++Kind) {
         ClickTab(Dialog->PCRahmen, Kind);
-        SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Kind]));
+        ExpectScreenshotShowsItsControls(Dialog.get(), QString::fromLatin1(Names[Kind]));
     }
     Dialog->SelectPage(TDlgFeldRahmen::pgFuellung);
-    SaveScreenshot(Dialog.get(), QStringLiteral("rahmendialog-fuellung"));
+    ExpectScreenshotShowsItsControls(Dialog.get(), QStringLiteral("rahmendialog-fuellung"));
     Dialog->SelectPage(TDlgFeldRahmen::pgLageGroesse);
-    SaveScreenshot(Dialog.get(), QStringLiteral("rahmendialog-lage-groesse"));
+    ExpectScreenshotShowsItsControls(Dialog.get(), QStringLiteral("rahmendialog-lage-groesse"));
 }
 
 TEST_F(TFrameDialogFixture, GraphicSymbolsTakeTheirSizeOnceAndTheVerticalOneComesBackWithItsSizes)

@@ -4,6 +4,7 @@
 // object's class, the page its type and stored picture; making, pasting and
 // editing objects stay disabled (no OLE on Linux); and screenshots of each
 // page.
+#include "common/ShownControls.h"
 #include "common/FeldDialogKit.h"
 #include "common/OleTestSupport.h"
 #include "controls/Panels.h"
@@ -134,7 +135,7 @@ TEST_F(TObjektDialogFixture, AFieldWithoutAnAreaHasNeitherShadowNorPosition)
                            QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes")}));
 }
 
-TEST_F(TObjektDialogFixture, Screenshots)
+TEST_F(TObjektDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Feld->LinieAn = true;
     Feld->Schatten.Kind = 1;
@@ -143,6 +144,6 @@ TEST_F(TObjektDialogFixture, Screenshots)
     for (int Page = 0; Page < 4; ++Page) {
         Dialog->SelectPage(Page);
         QApplication::processEvents();
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectScreenshotShowsItsControls(Dialog.get(), QString::fromLatin1(Names[Page]));
     }
 }

@@ -3,6 +3,7 @@
 // it byte for byte; the crop band stays on the picture; the database source
 // is taken only on confirmation; a picture beyond the decoder's limits is
 // refused; screenshots of every page.
+#include "common/ShownControls.h"
 #include "common/CountingPictureFormat.h"
 #include "common/FeldDialogKit.h"
 #include "common/SaneTestSupport.h"
@@ -420,7 +421,7 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesN
     EXPECT_EQ(Record(Picture), Stored);
 }
 
-TEST_F(TPictureDialogFixture, Screenshots)
+TEST_F(TPictureDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Picture.Transparent = true;
     TOpenBilder Open(Picture);
@@ -431,11 +432,10 @@ TEST_F(TPictureDialogFixture, Screenshots)
                                                       {Open.D.TSOriginal, "bilder-original"}};
     for (const auto& [Page, Name] : Pages) {
         Open.ShowPreview(Page);
-        const QImage Shot = SaveScreenshot(&Open.D, QString::fromLatin1(Name));
-        EXPECT_FALSE(Shot.isNull());
+        ExpectScreenshotShowsItsControls(&Open.D, QString::fromLatin1(Name));
     }
     Open.ShowSource(Open.D.TSLMX);
-    SaveScreenshot(&Open.D, QStringLiteral("bilder-galerie"));
+    ExpectScreenshotShowsItsControls(&Open.D, QStringLiteral("bilder-galerie"));
 }
 
 TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel)

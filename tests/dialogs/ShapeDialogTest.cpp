@@ -3,6 +3,7 @@
 // "Verwerfen" gives it back byte for byte (the former outline with its
 // values included); the adjustments follow the outline's layout; the
 // common and separate values exclude each other.
+#include "common/ShownControls.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/TBitmapGrid.h"
@@ -137,7 +138,7 @@ TEST_F(TShapeDialogFixture, TheAdjustmentsFollowTheOutlineAndTheTwoChoicesExclud
     EXPECT_EQ(Dialog->BGOuterForm->ColCount(), Columns);
 }
 
-TEST_F(TShapeDialogFixture, ScreenshotsOfEveryPage)
+TEST_F(TShapeDialogFixture, EveryPageShowsItsControlsWhole)
 {
     Feld->SetOuterShape(TypeWithLayout(7));
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
@@ -145,6 +146,6 @@ TEST_F(TShapeDialogFixture, ScreenshotsOfEveryPage)
                            "shape-rahmen-fuellung", "shape-schatten", "shape-lage-groesse"};
     for (int Page = 0; Page < 7; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectScreenshotShowsItsControls(Dialog.get(), QString::fromLatin1(Names[Page]));
     }
 }
