@@ -125,8 +125,8 @@ endfunction()
 # skipped: the test main prints the marker below only in that case.
 # XSERVER runs the tests that match its filter on a real X server with a
 # window manager (scripts/xserver-run, a 1600 x 1000 screen) instead of
-# offscreen; XSERVER_SMALL runs the tests of its filter once more on a
-# 1024 x 768 screen.
+# offscreen; the tests of the XSERVER_SMALL filter run in entries of their
+# own, once on that screen and once on a 1024 x 768 screen.
 function(mv_add_test name)
   cmake_parse_arguments(A "" "XSERVER;XSERVER_SMALL" "DEPS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -162,9 +162,12 @@ function(mv_add_test name)
     SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
     TIMEOUT 900)
   if(A_XSERVER)
-    set(screens ${name}_xserver 1600x1000 ${A_XSERVER})
     if(A_XSERVER_SMALL)
-      list(APPEND screens ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL})
+      set(screens ${name}_xserver 1600x1000 "${A_XSERVER}-${A_XSERVER_SMALL}"
+                  ${name}_xserver_1600x1000 1600x1000 ${A_XSERVER_SMALL}
+                  ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL})
+    else()
+      set(screens ${name}_xserver 1600x1000 ${A_XSERVER})
     endif()
     while(screens)
       list(POP_FRONT screens entry size filter)

@@ -18,6 +18,7 @@
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/startup/ProductConstants.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -339,6 +340,7 @@ bool TDlgFuellung::Execute(TFillInfo& Fill, void* Owner, QWidget* Parent)
         const QRect Area = Parent->window()->frameGeometry();
         Dialog.move(Area.center() - Dialog.rect().center());
     }
+    FitFormOnScreen(&Dialog);
     if (Dialog.exec() != 1)
         return false;
     Dialog.StoreFill(Fill);
