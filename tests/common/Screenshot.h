@@ -1,6 +1,5 @@
-// Grabs a widget as the screen shows it; with MV_SCREENSHOT_DIR set the
-// picture is also saved there as <Name>.png, so that a change a user sees
-// can be looked at.
+// Grabs a widget into MV_SCREENSHOT_DIR (or the temporary folder) as
+// <Name>.png, so that a change a user sees can be looked at.
 #pragma once
 
 #include <QDir>
@@ -10,8 +9,7 @@
 inline QImage SaveScreenshot(QWidget* W, const QString& Name)
 {
     const QImage Picture = W->grab().toImage();
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
-    if (!Folder.isEmpty())
-        Picture.save(QDir(Folder).filePath(Name + QStringLiteral(".png")));
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
+    Picture.save(QDir(Folder).filePath(Name + QStringLiteral(".png")));
     return Picture;
 }

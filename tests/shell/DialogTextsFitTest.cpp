@@ -7,8 +7,8 @@
 #include "MainWindowFixture.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
-#include "common/PageWalk.h"
-#include "common/ShownControls.h"
+#include "controls/Labels.h"
+#include "controls/NumInputs.h"
 #include "controls/TVarnSaveDialog.h"
 #include "dialogs/fill/TDlgFuellung.h"
 #include "fills/TFillInfo.h"
@@ -16,14 +16,241 @@
 #include "shell/TDlgBlattTypen.h"
 #include "shell/TDlgLayoutBlatt.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text a control shows: mnemonic markers of a control that has them
+// gone, "&&" as "&".
+QString ShownText(const QString& Text, bool Mnemonics)
+{
+    if (!Mnemonics)
+        return Text;
+    QString Result;
+    for (int I = 0; I < Text.size(); ++I) {
+        if (Text[I] == QLatin1Char('&') && I + 1 < Text.size())
+            ++I;
+        Result += Text[I];
+    }
+    return Result;
+}
+
+// The width of the widest line of Text in Metrics.
+int TextWidth(const QFontMetrics& Metrics, const QString& Text)
+{
+    int Widest = 0;
+    for (const QString& Line : QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n')))
+        Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
+    return Widest;
+}
+
+int LineCount(const QString& Text)
+{
+    return int(QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).count(QLatin1Char('\n'))) + 1;
+}
+
+QString Name(const QWidget* W)
+{
+    return QString::fromLatin1(W->metaObject()->className()) + QLatin1Char(' ') + W->objectName();
+}
+
+// The faults found in a window, each named once.
+struct TFindings
+{
+    std::set<std::string> Faults;
+    void Add(const QString& Where, const QWidget* W, const QString& What)
+    {
+        Faults.insert((Where + QStringLiteral(": ") + Name(W) + QStringLiteral(": ") + What).toStdString());
+    }
+};
+
+void CheckLabel(const QString& Where, QLabel* Label, TFindings& Found)
+{
+    const QString Text = Label->text();
+    if (Text.isEmpty() || !Label->pixmap().isNull() || Label->textFormat() == Qt::RichText ||
+        (Label->textFormat() == Qt::AutoText && Qt::mightBeRichText(Text)))
+        return;
+    if (Label->textFormat() != Qt::PlainText && !Label->buddy() &&
+        Text.contains(QRegularExpression(QStringLiteral("&[^&\\s]"))))
+        Found.Add(Where, Label, QStringLiteral("shows \"&\" of \"%1\" (a label without its input)").arg(Text));
+    if (auto* Info = qobject_cast<TInfoLabel*>(Label)) {
+        if (!Info->AutoSize() && Info->ShownText() != Text)
+            Found.Add(Where, Label, QStringLiteral("\"%1\" is shortened to \"%2\"").arg(Text, Info->ShownText()));
+        return;
+    }
+    const QString Shown = ShownText(Text, Label->buddy() != nullptr && Label->textFormat() != Qt::PlainText);
+    const QRect Room = Label->contentsRect().adjusted(Label->margin(), Label->margin(), -Label->margin(),
+                                                      -Label->margin());
+    const QFontMetrics Metrics = Label->fontMetrics();
+    if (Label->wordWrap()) {
+        if (Label->heightForWidth(Label->width()) > Label->height() + 1)
+            Found.Add(Where, Label,
+                      QStringLiteral("\"%1\" needs %2 pixels in height, has %3")
+                          .arg(Text)
+                          .arg(Label->heightForWidth(Label->width()))
+                          .arg(Label->height()));
+        return;
+    }
+    const int Width = TextWidth(Metrics, Shown);
+    const int Height = LineCount(Shown) * Metrics.height();
+    if (Width > Room.width() || Height > Room.height() + 1)
+        Found.Add(Where, Label,
+                  QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                      .arg(Text)
+                      .arg(Width)
+                      .arg(Height)
+                      .arg(Room.width())
+                      .arg(Room.height()));
+}
+
+void CheckButton(const QString& Where, QAbstractButton* Button, TFindings& Found)
+{
+    const QString Shown = ShownText(Button->text(), true);
+    if (Shown.trimmed().isEmpty())
+        return;
+    const QFontMetrics Metrics = Button->fontMetrics();
+    const int Width = TextWidth(Metrics, Shown) + (Button->icon().isNull() ? 0 : Button->iconSize().width() + 4);
+    QStyleOptionButton Option;
+    Option.initFrom(Button);
+    Option.text = Button->text();
+    Option.icon = Button->icon();
+    Option.iconSize = Button->iconSize();
+    int Room = Button->width();
+    if (qobject_cast<QCheckBox*>(Button))
+        Room = Button->style()->subElementRect(QStyle::SE_CheckBoxContents, &Option, Button).width();
+    else if (qobject_cast<QRadioButton*>(Button))
+        Room = Button->style()->subElementRect(QStyle::SE_RadioButtonContents, &Option, Button).width();
+    else if (qobject_cast<QPushButton*>(Button))
+        Room = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &Option, Button).width();
+    else if (qobject_cast<QToolButton*>(Button))
+        Room = Button->width() - 4;
+    if (Width > Room)
+        Found.Add(Where, Button,
+                  QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(Button->text()).arg(Width).arg(Room));
+    const int Height = LineCount(Shown) * Metrics.height();
+    if (Height > Button->height() + 1)
+        Found.Add(Where, Button,
+                  QStringLiteral("\"%1\" needs %2 pixels in height, has %3")
+                      .arg(Button->text())
+                      .arg(Height)
+                      .arg(Button->height()));
+}
+
+void CheckGroupTitle(const QString& Where, QGroupBox* Group, TFindings& Found)
+{
+    const QString Shown = ShownText(Group->title(), true).trimmed();
+    if (Shown.isEmpty())
+        return;
+    int Width = Group->fontMetrics().horizontalAdvance(Shown) + 2 * 8;
+    if (Group->isCheckable())
+        Width += Group->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                 Group->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    if (Width > Group->width())
+        Found.Add(Where, Group,
+                  QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(Group->title()).arg(Width).arg(Group->width()));
+}
+
+void CheckTabs(const QString& Where, QTabBar* Bar, TFindings& Found)
+{
+    for (QToolButton* Arrow : Bar->findChildren<QToolButton*>())
+        if (Arrow->isVisible()) {
+            Found.Add(Where, Bar, QStringLiteral("tabs hide behind scroll arrows"));
+            break;
+        }
+    for (int I = 0; I < Bar->count(); ++I) {
+        if (!Bar->isTabVisible(I))
+            continue;
+        const QRect Tab = Bar->tabRect(I);
+        const int Width = Bar->fontMetrics().horizontalAdvance(ShownText(Bar->tabText(I), true));
+        if (Tab.right() >= Bar->width() || Tab.left() < 0 || Width > Tab.width())
+            Found.Add(Where, Bar, QStringLiteral("tab \"%1\" is cut").arg(Bar->tabText(I)));
+    }
+}
+
+// Controls that show a text or take a value; two of them with one parent
+// never overlap.
+bool IsLeafControl(const QWidget* W)
+{
+    return qobject_cast<const QLabel*>(W) || qobject_cast<const QAbstractButton*>(W) ||
+           qobject_cast<const QAbstractSpinBox*>(W) || qobject_cast<const TCustomInput*>(W) ||
+           qobject_cast<const QComboBox*>(W) || qobject_cast<const QLineEdit*>(W);
+}
+
+void CheckOverlaps(const QString& Where, QWidget* Parent, TFindings& Found)
+{
+    std::vector<QWidget*> Leaves;
+    for (QObject* Child : Parent->children()) {
+        auto* W = qobject_cast<QWidget*>(Child);
+        if (W && !W->isWindow() && W->isVisible() && IsLeafControl(W) && !W->size().isEmpty())
+            Leaves.push_back(W);
+    }
+    for (size_t I = 0; I < Leaves.size(); ++I)
+        for (size_t J = I + 1; J < Leaves.size(); ++J)
+            if (Leaves[I]->geometry().intersects(Leaves[J]->geometry()))
+                Found.Add(Where, Leaves[I], QStringLiteral("overlaps %1").arg(Name(Leaves[J])));
+}
+
+// Checks every shown control of Window below Scope.
+void CheckShown(const QString& Where, QWidget* Window, QWidget* Scope, TFindings& Found)
+{
+    QApplication::processEvents();
+    QList<QWidget*> All = Scope->findChildren<QWidget*>();
+    All.prepend(Scope);
+    for (QWidget* W : All) {
+        if (W->window() != Window || !W->isVisible() || W->size().isEmpty())
+            continue;
+        // Parts of Qt's own composite controls are Qt's; a tab widget's bar
+        // shows the dialog's page names.
+        if (W->objectName().startsWith(QLatin1String("qt_")) && !qobject_cast<QTabBar*>(W))
+            continue;
+        if (auto* Label = qobject_cast<QLabel*>(W))
+            CheckLabel(Where, Label, Found);
+        else if (auto* Button = qobject_cast<QAbstractButton*>(W))
+            CheckButton(Where, Button, Found);
+        else if (auto* Group = qobject_cast<QGroupBox*>(W))
+            CheckGroupTitle(Where, Group, Found);
+        else if (auto* Bar = qobject_cast<QTabBar*>(W))
+            CheckTabs(Where, Bar, Found);
+        if (!qobject_cast<QTabBar*>(W))
+            CheckOverlaps(Where, W, Found);
+    }
+}
+
+// The tab widgets directly in Scope: not inside another one below Scope.
+std::vector<QTabWidget*> DirectTabWidgets(QWidget* Scope)
+{
+    std::vector<QTabWidget*> Result;
+    for (QTabWidget* Tabs : Scope->findChildren<QTabWidget*>()) {
+        QWidget* Up = Tabs->parentWidget();
+        while (Up && Up != Scope && !qobject_cast<QTabWidget*>(Up))
+            Up = Up->parentWidget();
+        if (Up == Scope)
+            Result.push_back(Tabs);
+    }
+    return Result;
+}
 
 // With MV_SCREENSHOT_DIR set, a picture of the window as it shows now,
 // named after the page ("-150" added in the scaled run).
@@ -38,15 +265,46 @@ void SaveShot(const QString& Where, QWidget* Window)
     Window->grab().save(QDir(Folder).filePath(File + Scale + QStringLiteral(".png")));
 }
 
+// Shows every page of every tab widget below Scope, the nested ones in
+// each of their pages, and checks the window on each.
+void WalkPages(const QString& Where, QWidget* Window, QWidget* Scope, QWidget* CheckScope, TFindings& Found)
+{
+    const std::vector<QTabWidget*> Tabs = DirectTabWidgets(Scope);
+    if (Tabs.empty()) {
+        CheckShown(Where, Window, CheckScope, Found);
+        SaveShot(Where, Window);
+        return;
+    }
+    for (QTabWidget* Widget : Tabs)
+        for (int I = 0; I < Widget->count(); ++I) {
+            if (!Widget->isTabVisible(I) || !Widget->isTabEnabled(I))
+                continue;
+            Widget->setCurrentIndex(I);
+            QApplication::processEvents();
+            WalkPages(Where + QStringLiteral(" / ") + Widget->tabText(I), Window, Widget->widget(I), CheckScope, Found);
+        }
+}
+
 void WalkWindow(const QString& Where, QWidget* Window, TFindings& Found, QWidget* Scope = nullptr)
 {
+    // A page that asks at once (the tartan's new band asks for its colour)
+    // is answered with "Abbrechen".
+    QTimer Decline;
+    QObject::connect(&Decline, &QTimer::timeout, [Window] {
+        auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (Other && Other != Window && Other->isVisible())
+            Other->done(QDialog::Rejected);
+    });
+    Decline.start(5);
     Window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-    QWidget* CheckScope = Scope ? Scope : Window;
-    WalkPages(CheckScope, Where, [&](const QString& Page, QWidget*) {
-        CheckShown(Page, Window, CheckScope, Found);
-        SaveShot(Page, Window);
-    });
+    WalkPages(Where, Window, Scope ? Scope : Window, Scope ? Scope : Window, Found);
+}
+
+void Report(const TFindings& Found)
+{
+    for (const std::string& Fault : Found.Faults)
+        ADD_FAILURE() << Fault;
 }
 
 struct TDialogTextsFit : TMainWindowFixture
@@ -78,7 +336,7 @@ TEST_F(TDialogTextsFit, EveryFieldDialogPage)
         Entry->Execute(Feld, &Scene.View, 0);
         EXPECT_TRUE(Walked);
     }
-    ReportFindings(Found);
+    Report(Found);
 }
 
 TEST_F(TDialogTextsFit, TheProgramsOtherDialogs)
@@ -136,7 +394,7 @@ TEST_F(TDialogTextsFit, TheProgramsOtherDialogs)
     Save.SetFilterIndex(3);
     WalkWindow(QStringLiteral("Bild speichern"), &Save, Found, Save.PnlJpeg);
     Save.hide();
-    ReportFindings(Found);
+    Report(Found);
 }
 
 // The same walks in a program scaled to 150 %: this test binary once more,
