@@ -79,8 +79,9 @@ void KeepMenuAcceleratorsUnique(QWidget* Window)
         return;
     for (QMenuBar* Bar : Window->findChildren<QMenuBar*>())
         MakeAcceleratorsUnique(Bar);
+    // A menu is put right when it opens, with the items it shows then: its
+    // items may still change until then (printers, the sides of a sheet).
     for (QMenu* Menu : Window->findChildren<QMenu*>()) {
-        MakeAcceleratorsUnique(Menu);
         if (Menu->property("mvAcceleratorsKept").toBool())
             continue;
         Menu->setProperty("mvAcceleratorsKept", true);

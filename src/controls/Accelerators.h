@@ -17,6 +17,6 @@ QChar AcceleratorOf(const QString& Caption);
 // do items without one. Items that keep their letter are left as they are.
 void MakeAcceleratorsUnique(QWidget* Menu, bool AddMissing = false);
 
-// Keeps the accelerators of Window's menu bar and of every menu below Window
-// unique: now, and again whenever a menu opens (menus whose items change).
+// Keeps the accelerators of Window's menu bar unique now, and those of every
+// menu below Window whenever it opens (with the items it shows then).
 void KeepMenuAcceleratorsUnique(QWidget* Window);

@@ -1,7 +1,6 @@
 #include "shell/TFrmEditTextPath.h"
 
 #include "foundation/messages/TExtDialog.h"
-#include "foundation/runtime/Basics.h"
 #include "text/TTextInfo.h"
 
 #include <QCheckBox>
@@ -114,8 +113,6 @@ void TFrmEditTextPath::Execute(TTextInfo* TextInfo, std::function<void()> Repain
     Fill();
     if (parentWidget())
         move(parentWidget()->mapToGlobal(QPoint(412, 0)));
-    // Its frame's title bar stays on the screen.
-    FitFormOnScreen(this);
     show();
     raise();
 }

@@ -1,7 +1,6 @@
 #include "shell/TFrmEditTextRect.h"
 
 #include "foundation/messages/TExtDialog.h"
-#include "foundation/runtime/Basics.h"
 #include "shapes/TGPExtPolygons.h"
 
 #include <QCloseEvent>
@@ -96,8 +95,6 @@ void TFrmEditTextRect::Execute(TGPExtPolygons* Polygons, std::function<void()> R
     }
     if (parentWidget())
         move(parentWidget()->mapToGlobal(QPoint(412, 0)));
-    // Its frame's title bar stays on the screen.
-    FitFormOnScreen(this);
     show();
     raise();
 }
