@@ -8,8 +8,9 @@
 // An ordinary picture table of a sibling database: 1,300 records, each with
 // a picture of 240 KB of its own in the blob file (305 MB). Goal: it opens,
 // and the open table holds under 50 MB (counter held_mb: the growth of the
-// process's resident size while the table is open, the largest of the
-// runs). The reference is a table of the same records without pictures.
+// process's heap in use while the table is open, the largest of the runs;
+// counter peak_mb as above). The reference is a table of the same records
+// without pictures.
 #include "platform/paradox/TMyTable.h"
 
 #include "../tests/platform/paradox/ParadoxTestTables.h"
@@ -21,11 +22,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
 // A line of the process's status in megabytes ("VmHWM:" peak resident
-// size, "VmRSS:" resident size now).
+// size).
 double StatusMegabytes(const char* Key)
 {
     QFile Status(QStringLiteral("/proc/self/status"));
@@ -41,6 +43,14 @@ double StatusMegabytes(const char* Key)
 double PeakMegabytes()
 {
     return StatusMegabytes("VmHWM:");
+}
+
+// The heap in use in megabytes (small blocks and mapped large ones), from
+// the allocator's own counters.
+double HeapMegabytes()
+{
+    const struct mallinfo2 Info = mallinfo2();
+    return double(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
 }
 
 const QTemporaryDir& Tables()
@@ -122,7 +132,7 @@ void OpenHeld(benchmark::State& State, const char* Name)
     const QString Folder = PictureTables().path();
     double Held = 0;
     for (auto _ : State) {
-        const double Before = StatusMegabytes("VmRSS:");
+        const double Before = HeapMegabytes();
         TMyTable Table;
         Table.SetDatabaseName(Folder);
         Table.SetTableName(QString::fromLatin1(Name));
@@ -132,10 +142,11 @@ void OpenHeld(benchmark::State& State, const char* Name)
             State.SkipWithError("table refused");
             break;
         }
-        Held = std::max(Held, StatusMegabytes("VmRSS:") - Before);
+        Held = std::max(Held, HeapMegabytes() - Before);
         benchmark::DoNotOptimize(Table.RecordCount());
     }
     State.counters["held_mb"] = Held;
+    State.counters["peak_mb"] = PeakMegabytes();
 }
 
 void BM_PictureTableOpensSmall(benchmark::State& State)

@@ -46,8 +46,10 @@ std::map<QString, std::pair<QByteArray, QDateTime>> Snapshot(const QString& Root
     while (it.hasNext()) {
         const QString f = it.next();
         QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            files[f] = {QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), QFileInfo(f).lastModified()};
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        // Read in pieces: a picture table's blob file may hold hundreds of MB.
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            files[f] = {hash.result(), QFileInfo(f).lastModified()};
     }
     return files;
 }
