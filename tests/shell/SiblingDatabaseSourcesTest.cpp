@@ -224,6 +224,7 @@ TEST_F(SiblingSources, AKestrova4DatabaseWithThreeHundredMegabytesOfPhotosConnec
     QTest::mouseClick(P->RBKSV, Qt::LeftButton);
     EXPECT_EQ(DatenQuelle, dqKestrova);
     EXPECT_EQ(CurrentMedium.KassTitel, QString::fromUtf8("K4-Medium-1 Größe"));
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-kestrova4-fotos"));
     // The pictures of the medium's recordings as a picture field asks for
     // them: recording 1's two small ones in their order, a photo of
     // recording 2.
