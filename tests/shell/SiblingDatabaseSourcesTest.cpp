@@ -2,7 +2,8 @@
 // Kestrova and Ondrila databases connect at start, the user switches the
 // data source and walks the media with the panel's buttons and number edit,
 // a damaged database is reported and left out while the rest stays usable,
-// and a series print of 50 media of each database prints their titles and
+// a Kestrova 4 database with 300 MB of photos connects and holds little of
+// them, and a series print of 50 media of each database prints their titles and
 // recordings in order. The databases' files are the same afterwards.
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
