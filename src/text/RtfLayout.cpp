@@ -217,6 +217,8 @@ private:
     float FHeight = 0;
     bool FStop = false;
     float X = 0, Y = 0, Width = 0;
+    // The current line starts where a full line was broken.
+    bool FAtBreak = false;
     const TRtfParagraph* P = nullptr;
     TLine L;
 
@@ -285,6 +287,7 @@ private:
     void LayoutParagraph(const TRtfParagraph& Para)
     {
         P = &Para;
+        FAtBreak = false;
         Width = FW - Para.RightIndent;
         X = float(Para.LeftIndent + Para.FirstIndent);
         StartLine();
@@ -358,6 +361,10 @@ private:
     // a whole line, at the last character that fits.
     void LayoutWord(const QString& Word, const TPiece& Base)
     {
+        // spaces where a line was broken belong to no line
+        const bool spaces = IsSpaces(Word);
+        if (spaces && FAtBreak && L.Pieces.empty())
+            return;
         QString rest = Word;
         while (!rest.isEmpty() && !FStop) {
             TPiece piece = Base;
@@ -374,7 +381,11 @@ private:
                 X += piece.Width + trailing * Font.SpaceWidth;
                 AddPiece(piece);
                 if (X >= Width)
-                    FlushLine(false);
+                    BreakLine();
+                return;
+            }
+            if (spaces && !L.Pieces.empty()) {
+                BreakLine();
                 return;
             }
             QString part = rest.left(fit);
@@ -398,13 +409,38 @@ private:
                 L.Width = X + piece.Width;
                 AddPiece(piece);
             }
-            FlushLine(false);
+            BreakLine();
         }
+    }
+
+    static bool IsSpaces(const QString& Text)
+    {
+        return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C == QLatin1Char(' '); });
+    }
+
+    // Ends a line that is full: the spaces it ends in and those that follow
+    // the break stand on neither line, so that the line's alignment ends it
+    // at its last word.
+    void BreakLine()
+    {
+        bool dropped = false;
+        while (L.Pieces.size() > 1 && IsSpaces(L.Pieces.back().Text)) {
+            L.Pieces.pop_back();
+            dropped = true;
+        }
+        if (dropped) {
+            L.Width = 0;
+            for (const TPiece& p : L.Pieces)
+                L.Width = std::max(L.Width, p.X + p.Width);
+        }
+        FlushLine(false);
+        FAtBreak = true;
     }
 
     // A piece joins the current line; a highlighted one marks it.
     void AddPiece(const TPiece& Piece)
     {
+        FAtBreak = false;
         if (Piece.Highlight > 0)
             L.HasHighlight = true;
         L.Pieces.push_back(Piece);
