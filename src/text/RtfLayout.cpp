@@ -89,11 +89,11 @@ private:
     std::unique_ptr<TState> Make(int Index, int Style, int Script, float Size) const
     {
         auto s = std::make_unique<TState>();
-        s->Family = std::make_unique<TGPFontFamily>(D.FontNameAt(Index));
-        if (!s->Family->IsAvailable())
-            s->Family = std::make_unique<TGPFontFamily>(TGPFontFamily::GenericSansSerif());
-        // the face of the bold and italic bits; strike-out is drawn as a line
-        const int style = GetAvailableFontStyle(*s->Family, Style & (FontStyleBold | FontStyleItalic));
+        s->Family = std::make_unique<TGPFontFamily>(TGPFontFamily::OfDocumentFont(D.FontNameAt(Index)));
+        // the bold and italic bits: the face the catalogue matches for them,
+        // with what it lacks simulated (as the edit shows it); strike-out is
+        // drawn as a line
+        const int style = Style & (FontStyleBold | FontStyleItalic);
         const float size = Script != 0 ? Size * 0.6f : Size;
         s->Font = std::make_unique<TGPFont>(*s->Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
         const float em = float(std::max(1, s->Family->GetEmHeight(style)));
