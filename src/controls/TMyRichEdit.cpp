@@ -1,4 +1,5 @@
 #include "controls/TMyRichEdit.h"
+#include "platform/richedit/RichFaces.h"
 #include "controls/TRichParaFormat.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/drawing/GdiPStuff.h"
@@ -54,6 +55,8 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     // costs time that grows with the text and with the depth of the dialog
     // holding the edit.
     document()->documentLayout()->setPaintDevice(nullptr);
+    // the text shows in the faces the page draws it with
+    FFaces = new TRichFaceHighlighter(document());
     FScreenLogPixels = std::max(1, int(std::lround(ScreenPixelsPerInchY())));
 
     FDefaultPopup = new QMenu(this);
@@ -157,6 +160,7 @@ void TMyRichEdit::SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& 
     if (Format.Mask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))
         font.setUnderline(FDefaultFormat.underlineStyle() == QTextCharFormat::SingleUnderline);
     document()->setDefaultFont(font);
+    FFaces->rehighlight();
     // the font's members live in the default font only
     for (int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
                          int(QTextFormat::FontItalic), int(QTextFormat::FontStrikeOut)})

@@ -29,6 +29,7 @@ class QMenu;
 class QMimeData;
 class QPainter;
 class TMyRichEdit;
+class TRichFaceHighlighter;
 class TRichParaFormat;
 
 // Character styles (bits of TRichFontStyles).
@@ -372,6 +373,7 @@ private:
     TParaAttributes2 FParagraph{*this};
     TRichEditStrings FLines{*this};
     QTextCharFormat FDefaultFormat; // what the default text has besides the font
+    TRichFaceHighlighter* FFaces = nullptr; // shows the text in the page's faces
     int FMaxLength = 0;
     bool FHideSelection = true;
     bool FHideScrollBars = true;

@@ -5,6 +5,9 @@
 #include "shapes/ShapeDispatch.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shapes/TextWarp.h"
+#include "platform/gdiplus/TGPMatrix.h"
+
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -675,6 +678,112 @@ void SetFrameSpan(float& Pos, float& Size, double Lo, double Hi)
     }
 }
 
+// Text that reaches past the frame it was laid out in (a word longer than
+// a line, more lines than fit) would be pressed onto the guides' ends, or
+// follow them out of the shape: the block is made smaller, keeping its
+// proportions, and moved into the frame, so that every point of it maps
+// between the guides. A block inside the frame stays as it is.
+void FitIntoFrame(TGPGraphicsPath& Path, const TGPRectF& Frame)
+{
+    if (Path.GetPointCount() == 0 || !(Frame.Width > 0) || !(Frame.Height > 0))
+        return;
+    const TGPRectF B = Path.GetBounds();
+    if (!std::isfinite(B.X) || !std::isfinite(B.Y) || !std::isfinite(B.Width) || !std::isfinite(B.Height))
+        return;
+    const float Slack = 1e-4f * std::max(Frame.Width, Frame.Height);
+    if (B.X >= Frame.X - Slack && B.GetRight() <= Frame.GetRight() + Slack && B.Y >= Frame.Y - Slack
+        && B.GetBottom() <= Frame.GetBottom() + Slack)
+        return;
+    double Scale = 1;
+    if (B.Width > Frame.Width)
+        Scale = std::min(Scale, double(Frame.Width) / B.Width);
+    if (B.Height > Frame.Height)
+        Scale = std::min(Scale, double(Frame.Height) / B.Height);
+    // Scaled about the block's centre, then moved just far enough to lie in
+    // the frame: a block that overflows on one side only keeps its other
+    // side where the alignment put it.
+    const double W = B.Width * Scale, H = B.Height * Scale;
+    auto Place = [](double Centre, double Size, double Lo, double Hi) {
+        double Start = Centre - Size / 2;
+        if (Start + Size > Hi)
+            Start = Hi - Size;
+        return std::max(Start, Lo);
+    };
+    const double X = Place(B.X + B.Width / 2.0, W, Frame.X, Frame.GetRight());
+    const double Y = Place(B.Y + B.Height / 2.0, H, Frame.Y, Frame.GetBottom());
+    TGPMatrix M(float(Scale), 0, 0, float(Scale), float(X - B.X * Scale), float(Y - B.Y * Scale));
+    Path.Transform(M);
+}
+
+// Where the area between the guides is not wholly inside the outline (side
+// notches of a shield, concave ends, guides that cross), the text block is
+// made smaller still, and moved towards the frame's middle, just so far
+// that a grid of points over it maps inside the outline.
+template <typename TWarp>
+void FitBetweenGuides(TGPGraphicsPath& Path, const TGPRectF& Frame, const TGPGraphicsPath& Outline, TWarp&& Warp)
+{
+    FitIntoFrame(Path, Frame);
+    if (Path.GetPointCount() == 0 || Outline.GetPointCount() == 0)
+        return;
+    const TGPRectF B = Path.GetBounds();
+    const TGPRectF Shape = Outline.GetBounds();
+    const TGPPointF Centre(Shape.X + Shape.Width / 2, Shape.Y + Shape.Height / 2);
+    const float Near = 0.001f * std::max(Frame.Width, Frame.Height);
+    // the outline made once for the many point tests
+    const QPainterPath OutlineArea = Outline.ToQPainterPath();
+    auto In = [&](double X, double Y) { return OutlineArea.contains(QPointF(X, Y)); };
+    constexpr int kGrid = 40;
+    const double Cx = Frame.X + Frame.Width / 2.0, Cy = Frame.Y + Frame.Height / 2.0;
+    const double Bx = B.X + B.Width / 2.0, By = B.Y + B.Height / 2.0;
+    // The block at step T (0 .. 1): T = 1 makes it a fifth of its size, at
+    // the frame's middle.
+    struct TPlace
+    {
+        double Scale, X, Y;
+    };
+    auto PlaceAt = [&](double T) {
+        const double Scale = std::pow(0.2, T);
+        return TPlace{Scale, Bx + (Cx - Bx) * T - B.Width * Scale / 2, By + (Cy - By) * T - B.Height * Scale / 2};
+    };
+    auto Fits = [&](const TPlace& At) {
+        const double W = B.Width * At.Scale, H = B.Height * At.Scale;
+        TGPGraphicsPath Probe;
+        std::vector<TGPPointF> Row;
+        for (int j = 0; j <= kGrid; ++j) {
+            Row.clear();
+            for (int i = 0; i <= kGrid; ++i)
+                Row.emplace_back(float(At.X + W * i / kGrid), float(At.Y + H * j / kGrid));
+            Probe.StartFigure();
+            Probe.AddLines(Row);
+        }
+        TGPGraphicsPath Mapped;
+        Warp(Probe, Mapped);
+        const auto& Points = Mapped.GetPathPoints();
+        // a point on the outline (the block's edge on a guide, a guide's
+        // end in a corner) counts as inside
+        return std::all_of(Points.begin(), Points.end(), [&](const TGPPointF& P) {
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+                return false;
+            if (In(P.X, P.Y))
+                return true;
+            const double Dx = Centre.X - P.X, Dy = Centre.Y - P.Y;
+            const double D = std::hypot(Dx, Dy);
+            return D <= Near || In(P.X + Dx / D * Near, P.Y + Dy / D * Near);
+        });
+    };
+    if (Fits(PlaceAt(0)))
+        return;
+    // the least step that fits, found by halving
+    double Lo = 0, Hi = 1;
+    for (int i = 0; i < 10; ++i) {
+        const double Mid = (Lo + Hi) / 2;
+        (Fits(PlaceAt(Mid)) ? Hi : Lo) = Mid;
+    }
+    const TPlace At = PlaceAt(Hi);
+    TGPMatrix M(float(At.Scale), 0, 0, float(At.Scale), float(At.X - B.X * At.Scale), float(At.Y - B.Y * At.Scale));
+    Path.Transform(M);
+}
+
 } // namespace
 
 bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& TextPath, TGPGraphicsPath& Dest,
@@ -703,8 +812,12 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
         Dest.AddPath(TextPath, false);
         return false;
     }
+    // Curves are flattened first: a warped curve runs between its warped
+    // control points, which can lie far outside the shape.
+    TGPGraphicsPath Flat(TextPath);
+    Flat.Flatten(nullptr, WarpFlatness);
     TGPGraphicsPath Prepared;
-    PrepareWarpPath(TextPath, Prepared);
+    PrepareWarpPath(Flat, Prepared);
     // Every pass measures the text against the text rectangle it was laid
     // out in, so that its sides reach the guides and its top and bottom the
     // guides' ends, wherever the rectangle lies in the field. Fractions are
@@ -716,27 +829,34 @@ bool TGPExtPolygon::WarpTextPath(const TGPRectF& Rect, const TGPGraphicsPath& Te
                  Rect.X + double(Text.GetRight()) * Rect.Width);
     SetFrameSpan(TextFrame.Y, TextFrame.Height, Rect.Y + double(Text.Y) * Rect.Height,
                  Rect.Y + double(Text.GetBottom()) * Rect.Height);
-    if (WarpKind == wkTopBottom) {
-        WarpTopBottom(TextFrame, Prepared, Dest, T, B, true);
-        return true;
-    }
-    if (WarpKind == wkLeftRight) {
-        WarpLeftRight(TextFrame, Prepared, Dest, L, R, true);
-        return true;
-    }
-    TGPGraphicsPath Temp;
-    WarpLeftRight(TextFrame, Prepared, Temp, L, R, true);
-    // The second pass measures what the first one made against the span of
-    // its own guides across (from the first to the last points of the top
-    // and bottom guides), and down against the height the first pass filled
-    // in each column (between the side guides), so that text the side
-    // guides already bent to the outline (the points of a star, the ends of
-    // an egg) is not pinched a second time; beyond the guides' ends (the
-    // round ends of a capsule) against the span the first pass filled down
-    // (from the first to the last points of the left and right guides).
+    // The second pass of the two-way warp measures what the first one made
+    // against the span of its own guides across (from the first to the last
+    // points of the top and bottom guides), and down against the height the
+    // first pass filled in each column (between the side guides), so that
+    // text the side guides already bent to the outline (the points of a
+    // star, the ends of an egg) is not pinched a second time; beyond the
+    // guides' ends (the round ends of a capsule) against the span the first
+    // pass filled down (from the first to the last points of the left and
+    // right guides).
     TGPRectF Frame = Rect;
-    SetFrameSpan(Frame.X, Frame.Width, std::min(T.front().X, B.front().X), std::max(T.back().X, B.back().X));
-    SetFrameSpan(Frame.Y, Frame.Height, std::min(L.front().Y, R.front().Y), std::max(L.back().Y, R.back().Y));
-    WarpTopBottomInColumns(Frame, Temp, Dest, T, B, L, R);
+    if (WarpKind == wkBoth) {
+        SetFrameSpan(Frame.X, Frame.Width, std::min(T.front().X, B.front().X), std::max(T.back().X, B.back().X));
+        SetFrameSpan(Frame.Y, Frame.Height, std::min(L.front().Y, R.front().Y), std::max(L.back().Y, R.back().Y));
+    }
+    auto Warp = [&](const TGPGraphicsPath& Source, TGPGraphicsPath& Out) {
+        if (WarpKind == wkTopBottom) {
+            WarpTopBottom(TextFrame, Source, Out, T, B, true);
+        } else if (WarpKind == wkLeftRight) {
+            WarpLeftRight(TextFrame, Source, Out, L, R, true);
+        } else {
+            TGPGraphicsPath Temp;
+            WarpLeftRight(TextFrame, Source, Temp, L, R, true);
+            WarpTopBottomInColumns(Frame, Temp, Out, T, B, L, R);
+        }
+    };
+    TGPGraphicsPath Outline;
+    BuildPathInRect(Outline, Rect);
+    FitBetweenGuides(Prepared, TextFrame, Outline, Warp);
+    Warp(Prepared, Dest);
     return true;
 }

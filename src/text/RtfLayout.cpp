@@ -87,11 +87,11 @@ private:
     std::unique_ptr<TState> Make(int Index, int Style, int Script, float Size) const
     {
         auto s = std::make_unique<TState>();
-        s->Family = std::make_unique<TGPFontFamily>(D.FontNameAt(Index));
-        if (!s->Family->IsAvailable())
-            s->Family = std::make_unique<TGPFontFamily>(TGPFontFamily::GenericSansSerif());
-        // the face of the bold and italic bits; strike-out is drawn as a line
-        const int style = GetAvailableFontStyle(*s->Family, Style & (FontStyleBold | FontStyleItalic));
+        s->Family = std::make_unique<TGPFontFamily>(TGPFontFamily::OfDocumentFont(D.FontNameAt(Index)));
+        // the bold and italic bits: the face the catalogue matches for them,
+        // with what it lacks simulated (as the edit shows it); strike-out is
+        // drawn as a line
+        const int style = Style & (FontStyleBold | FontStyleItalic);
         const float size = Script != 0 ? Size * 0.6f : Size;
         s->Font = std::make_unique<TGPFont>(*s->Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
         s->Pieces = std::make_unique<TGPTextPieces>(G, *s->Font, F);
@@ -143,6 +143,8 @@ public:
             FBlocks.push_back(std::make_unique<TPiece[]>(size_t(1) << kShift));
         (*this)[FSize++] = P;
     }
+    TPiece& back() { return (*this)[FSize - 1]; }
+    void pop_back() { --FSize; }
     void clear()
     {
         FBlocks.clear();
@@ -283,6 +285,8 @@ private:
     size_t PIndex = 0;
     const TRtfParaFormat* P = nullptr;
     float Thickness = 0; // of the underline of the pieces laid out last
+    // The current line starts where a full line was broken.
+    bool FAtBreak = false;
     // The line being laid out: its pieces go to the store as they come.
     TLine L;
     float LWidth = 0; // the right end of the line's text
@@ -368,6 +372,7 @@ private:
     {
         PIndex = Index;
         P = &R.Format(Index);
+        FAtBreak = false;
         Width = FW - P->RightIndent;
         X = float(P->LeftIndent + P->FirstIndent);
         Thickness = 0;
@@ -440,6 +445,10 @@ private:
     // a whole line, at the last character that fits.
     void LayoutWord(QStringView Word, qsizetype Start, const TRtfCharFormat& Format)
     {
+        // spaces where a line was broken belong to no line
+        const bool spaces = IsSpaces(Word);
+        if (spaces && FAtBreak && LineIsEmpty())
+            return;
         QStringView rest = Word;
         qsizetype at = Start;
         while (!rest.isEmpty() && !FStop) {
@@ -460,7 +469,11 @@ private:
                 X += piece.Width + trailing * Font.SpaceWidth;
                 AddPiece(piece);
                 if (X >= Width)
-                    FlushLine(false);
+                    BreakLine();
+                return;
+            }
+            if (spaces && !LineIsEmpty()) {
+                BreakLine();
                 return;
             }
             QStringView part = rest.left(fit);
@@ -487,11 +500,43 @@ private:
                 LWidth = X + piece.Width;
                 AddPiece(piece);
             }
-            FlushLine(false);
+            BreakLine();
         }
     }
 
-    void AddPiece(const TPiece& Piece) { FOut->Pieces.push_back(Piece); }
+    static bool IsSpaces(QStringView Text)
+    {
+        return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C == QLatin1Char(' '); });
+    }
+
+    bool LineIsEmpty() const { return FOut->Pieces.size() == L.FirstPiece; }
+
+    // Ends a line that is full: the spaces it ends in and those that follow
+    // the break stand on neither line, so that the line's alignment ends it
+    // at its last word.
+    void BreakLine()
+    {
+        TPieceStore& pieces = FOut->Pieces;
+        bool dropped = false;
+        while (pieces.size() > L.FirstPiece + 1 && pieces.back().Length > 0
+               && IsSpaces(QStringView(R.Text()).mid(pieces.back().Start, pieces.back().Length))) {
+            pieces.pop_back();
+            dropped = true;
+        }
+        if (dropped) {
+            LWidth = 0;
+            for (size_t i = L.FirstPiece; i < pieces.size(); ++i)
+                LWidth = std::max(LWidth, pieces[i].X + pieces[i].Width);
+        }
+        FlushLine(false);
+        FAtBreak = true;
+    }
+
+    void AddPiece(const TPiece& Piece)
+    {
+        FAtBreak = false;
+        FOut->Pieces.push_back(Piece);
+    }
 
     void GrowLine()
     {

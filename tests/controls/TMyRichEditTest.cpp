@@ -3,6 +3,7 @@
 // German popup menu and the text width in millimetres.
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichParaFormat.h"
+#include "platform/richedit/RichFaces.h"
 #include "platform/richedit/RtfWriter.h"
 #include "common/RtfModelSupport.h"
 
@@ -11,7 +12,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,4 +235,48 @@ TEST(MyRichEdit, RtfFilesOfOtherProgramsLoadAndSaveToTheSameText)
         ExpectSameRtfModel(read, ParseRtf(DecodeCp1252(f.readAll())), name);
         EXPECT_TRUE(edit.toPlainText().contains(QStringLiteral("Grüße aus Köln"))) << qPrintable(name);
     }
+}
+
+// The edit shows a font name in the face the page draws it with (a family
+// that is not installed in the page's stand-in), whichever way the name came
+// in: read from RTF, set on the selection or typed after it. The text keeps
+// the name it was given, and showing it is no change of the text.
+TEST(MyRichEdit, ShowsTheFacesOfThePageAndKeepsTheNamesOfTheText)
+{
+    TMyRichEdit edit;
+    int changes = 0;
+    edit.OnChange = [&](QObject*) { ++changes; };
+    edit.SetRtfText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\pard\\f0\\fs24\\b Kalkulation\\par}"));
+    changes = 0;
+    auto shownFamily = [&](int Position) {
+        const QTextBlock b = edit.document()->findBlock(Position);
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (Position - b.position() >= r.start && Position - b.position() < r.start + r.length)
+                return r.format.fontFamilies().toStringList().value(0);
+        return QString();
+    };
+    const QString standIn = RichFaceOf(QStringLiteral("Calibri"), true, false).Font.family();
+    EXPECT_FALSE(standIn.isEmpty());
+    EXPECT_NE(standIn, QStringLiteral("Calibri"));
+    EXPECT_EQ(shownFamily(2), standIn);
+    // a name set on the selection, and text typed with it
+    SelectAllText(edit);
+    edit.SetSelFontName(QStringLiteral("Georgia"));
+    QTextCursor c = edit.textCursor();
+    c.movePosition(QTextCursor::End);
+    edit.setTextCursor(c);
+    const int before = changes;
+    QTest::keyClicks(&edit, QStringLiteral("xyz"));
+    EXPECT_EQ(changes - before, 3);
+    EXPECT_EQ(shownFamily(12), RichFaceOf(QStringLiteral("Georgia"), true, false).Font.family());
+    const TRtfDocument doc = ParseRtf(edit.RtfText());
+    ASSERT_FALSE(doc.Paragraphs.empty());
+    QString text;
+    for (const TRtfRun& r : doc.Paragraphs[0].Runs) {
+        text += r.Text;
+        if (!r.Text.isEmpty()) {
+            EXPECT_EQ(doc.FontNameAt(r.FontIndex), QStringLiteral("Georgia"));
+        }
+    }
+    EXPECT_EQ(text, QStringLiteral("Kalkulationxyz"));
 }

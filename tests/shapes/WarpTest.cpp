@@ -97,15 +97,16 @@ TEST(TextWarp, KindZeroCopiesAndCompoundLeavesDestAlone)
 }
 
 // The unit square with each warp kind forced is the identity: the warped
-// text equals the densified text.
+// text equals the flattened, densified text.
 TEST(TextWarp, UnitSquareIsTheIdentity)
 {
     EnsureCatalogue();
     const TGPRectF R(50, 20, 300, 120);
     const TGPGraphicsPath Text = TextPath(R);
+    TGPGraphicsPath Flat(Text);
+    Flat.Flatten(nullptr, WarpFlatness);
     TGPGraphicsPath Prepared;
-    PrepareWarpPath(Text, Prepared);
-    Prepared.Flatten(nullptr, WarpFlatness);
+    PrepareWarpPath(Flat, Prepared);
     for (quint8 Kind : {wkTopBottom, wkLeftRight, wkBoth}) {
         auto S = TGPExtPolygons::CreateWithType(1);
         S->Outlines.Items(0)->WarpKind = Kind;
@@ -351,4 +352,48 @@ TEST(TextWarp, ColumnsOfALongSideGuideMatchTheSameSideInOnePiece)
     // The slanted side changes the spans: the comparison is not between
     // two copies of the text.
     EXPECT_TRUE(Moved);
+}
+
+// Text that overflows its text rectangle (long words, more lines than fit,
+// set centred, at the top or wider than the rectangle) is fitted to the
+// bounds between the guides before it is warped: over the whole catalogue
+// no point of it lands outside the shape's outline, and its lines are kept
+// (none is squeezed onto a guide's end).
+TEST(TextWarp, OverflowingTextIsFittedBetweenTheGuidesAndStaysInsideTheShape)
+{
+    EnsureCatalogue();
+    const TGPRectF R(0, 0, 400, 200);
+    const struct
+    {
+        float X, Y, W, H; // the text block in fractions of the text rectangle
+    } Blocks[] = {{0.1f, -0.4f, 0.8f, 1.8f}, {-0.3f, 0.2f, 1.6f, 0.5f}, {-0.2f, -0.3f, 1.4f, 1.6f},
+                  {0.0f, 0.0f, 1.0f, 2.5f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    int Checked = 0;
+    for (int Type = 1; Type <= ShapeTypeCount; ++Type) {
+        auto S = TGPExtPolygons::CreateWithType(Type);
+        if (!S->CanWarpText())
+            continue;
+        TGPGraphicsPath Outline;
+        S->BuildOutlinePath(Outline, R);
+        // a point on the outline (within a unit of it) is no fault
+        TGPGraphicsPath Edge(Outline);
+        Edge.Widen(TGPPen(0xFF000000u, 2.0f));
+        const TGPRectF T = S->GetTextRectInField(R);
+        for (const auto& B : Blocks) {
+            SCOPED_TRACE("type " + std::to_string(Type) + " block " + std::to_string(&B - Blocks));
+            const TGPRectF Block(T.X + B.X * T.Width, T.Y + B.Y * T.Height, B.W * T.Width, B.H * T.Height);
+            TGPGraphicsPath Dest;
+            ASSERT_TRUE(S->WarpTextPath(R, TextPath(Block), Dest));
+            Dest.Flatten(nullptr, 0.25f);
+            int Outside = 0;
+            for (const TGPPointF& P : Dest.GetPathPoints())
+                Outside += !Outline.IsVisible(P) && !Edge.IsVisible(P);
+            EXPECT_EQ(Outside, 0);
+            // the block keeps a height: its figures are not flattened onto
+            // one end of the guides
+            EXPECT_GT(Dest.GetBounds().Height, 0.2f * T.Height);
+            ++Checked;
+        }
+    }
+    EXPECT_GT(Checked, 100);
 }

@@ -139,6 +139,38 @@ TEST(RtfLayout, AlignmentsJustificationAndWrapping)
     EXPECT_FLOAT_EQ(ind[1].Pieces[0].X, 1000);
 }
 
+// Lines broken where the words stand two spaces apart: the spaces at the
+// break are no part of either line, so a justified or right-aligned line's
+// last word ends at the right edge and the next line's first word starts at
+// the left one.
+TEST(RtfLayout, SpacesAtALineBreakBelongToNoLine)
+{
+    const float width = 690 * kTwipsPerPixel;
+    const QString words = QStringLiteral("eins  zwei  drei  vier  fünf  sechs  sieben  acht  neun  zehn  elf  zwölf  "
+                                         "dreizehn  vierzehn  fünfzehn  sechzehn  siebzehn  achtzehn  neunzehn");
+    for (const char* align : {"\\qj", "\\qr", "\\ql"}) {
+        SCOPED_TRACE(align);
+        const auto lines = Lay(QStringLiteral("\\pard%1\\f0\\fs24 ").arg(QLatin1String(align)) + words
+                                   + QStringLiteral("\\par"),
+                               690);
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::vector<TRtfLaidPiece> visible;
+            for (const TRtfLaidPiece& p : lines[i].Pieces)
+                if (!p.Text.trimmed().isEmpty())
+                    visible.push_back(p);
+            ASSERT_FALSE(visible.empty()) << i;
+            const float end = visible.back().X + visible.back().Width;
+            if (QLatin1String(align) == QLatin1String("\\ql")) {
+                EXPECT_FLOAT_EQ(visible.front().X, 0) << i;
+            } else if (i + 1 < lines.size() || QLatin1String(align) == QLatin1String("\\qr")) {
+                EXPECT_NEAR(end, width, 0.5) << i;
+            }
+            EXPECT_LE(end, width + 0.5f) << i;
+        }
+    }
+}
+
 TEST(RtfLayout, VerticalAlignmentAndLastParagraph)
 {
     const float h = 500 * kTwipsPerPixel;

@@ -13,10 +13,16 @@ namespace {
 
 // The face's file in Qt's font database, found by its names: a font from a
 // known file goes to a printer or PDF as embedded text.
-QRawFont FromDatabase(const TFontFace& Face)
+QFont NamedFont(const TFontFace& Face)
 {
     QFont font(Face.FamilyName());
     font.setStyleName(Face.StyleName());
+    return font;
+}
+
+QRawFont FromDatabase(const TFontFace& Face)
+{
+    QFont font = NamedFont(Face);
     font.setPixelSize(std::max(1, int(Face.UnitsPerEm())));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
@@ -109,6 +115,13 @@ QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize)
         Sized->emplace(std::tuple<QString, int, double>(Face.FilePath(), Face.FaceIndex(), PixelSize), raw);
     }
     return raw;
+}
+
+QFont QtFontOfFace(const TFontFace& Face)
+{
+    // making the raw font registers the file when its names lead elsewhere
+    (void)RawFontOfFace(Face, std::max(1, int(Face.UnitsPerEm())));
+    return NamedFont(Face);
 }
 
 } // namespace gdi

@@ -8,11 +8,17 @@
 #pragma once
 #include "platform/fonts/TFontFace.h"
 
+#include <QFont>
 #include <QRawFont>
 
 namespace gdi {
 
 // Invalid for faces read from memory.
 QRawFont RawFontOfFace(const TFontFace& Face, double PixelSize);
+
+// A Qt font (family and style name, no size) that Qt's font database leads to
+// the face's own file, for text that Qt lays out itself (the rich edit); the
+// file is registered with Qt first when the names lead elsewhere.
+QFont QtFontOfFace(const TFontFace& Face);
 
 } // namespace gdi

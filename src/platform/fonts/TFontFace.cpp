@@ -837,4 +837,32 @@ uint8_t TFontFace::FamilyKindOf(bool FixedPitch, const std::array<uint8_t, 10>& 
     }
 }
 
+std::vector<TShapedGlyph> TFontFace::ShapeRun(QStringView Text, bool RightToLeft) const
+{
+    std::vector<TShapedGlyph> result;
+    if (Text.isEmpty() || FData.isEmpty() || Text.size() > (1 << 20))
+        return result;
+    hb_blob_t* blob = hb_blob_create(FData.constData(), unsigned(FData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, unsigned(FIndex));
+    hb_blob_destroy(blob);
+    hb_font_t* font = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_set_scale(font, FUnitsPerEm, FUnitsPerEm);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(Text.utf16()), int(Text.size()), 0, int(Text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_direction(buffer, RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    result.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        result.push_back({info[i].codepoint, info[i].cluster, double(pos[i].x_advance), double(pos[i].x_offset),
+                          double(pos[i].y_offset)});
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    return result;
+}
+
 } // namespace gdi

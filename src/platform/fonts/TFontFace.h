@@ -31,6 +31,16 @@ struct TCodeKern
     int32_t Value = 0;
 };
 
+// A glyph of a shaped run, in font units: its cluster is the index of the
+// first UTF-16 code unit of the characters it belongs to.
+struct TShapedGlyph
+{
+    uint32_t Glyph = 0;
+    uint32_t Cluster = 0;
+    double Advance = 0;
+    double OffsetX = 0, OffsetY = 0; // y up
+};
+
 class TFontFace
 {
 public:
@@ -139,6 +149,10 @@ public:
     // a symbol font, without loading the whole file. False when the file is
     // no usable font.
     static bool ProbeKind(const QString& FilePath, int Index, uint8_t& FamilyKind, bool& Symbol);
+
+    // Text shaped by HarfBuzz (joining forms, ligatures, marks), glyphs in
+    // visual order from the left; right to left for right-to-left text.
+    std::vector<TShapedGlyph> ShapeRun(QStringView Text, bool RightToLeft) const;
 
     // Every code unit of the Basic Multilingual Plane that has a glyph.
     std::vector<uint16_t> MappedCodes() const;

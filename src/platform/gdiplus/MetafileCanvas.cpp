@@ -39,6 +39,7 @@ struct TMfFace
 {
     QRawFont Raw;
     gdi::TSimulatedStyle Simulated;
+    std::shared_ptr<const gdi::TFontFace> File; // the face the raw font is made of
 };
 
 // One face per family and style for the whole run of the program, kept on
@@ -56,6 +57,7 @@ TMfFace BuildFace(const TMfFont& F, bool Bold)
     if (!Face)
         return Result;
     Result.Raw = gdi::RawFontOfFace(*Face, RawFontSize);
+    Result.File = Face;
     Result.Simulated = gdi::SimulatedStyleOf(*Face, Bold, F.Italic);
     return Result;
 }
@@ -891,14 +893,63 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
     const QTransform TextToDevice = QTransform().rotate(Angle) * QTransform::fromTranslate(D.x(), D.y());
 
     QPainterPath Glyph;
-    for (qsizetype I = 0; I < Glyphs.size(); ++I) {
-        QPainterPath G = Raw.pathForGlyph(Glyphs[I]);
+    auto AddGlyph = [&](quint32 Index, double GlyphX, double GlyphY) {
+        QPainterPath G = Raw.pathForGlyph(Index);
         if (G.isEmpty())
-            continue;
+            return;
         gdi::SimulateStyle(G, Face.Simulated, RawFontSize);
         G = QTransform::fromScale(K, K).map(G);
-        G.translate(At[size_t(I)] + Xoff, Yoff);
+        G.translate(GlyphX + Xoff, GlyphY + Yoff);
         Glyph.addPath(G);
+    };
+    if ((S.TextAlign & 0x100) != 0 && Face.File) {
+        // Right-to-left reading: the text is in logical order, shaped right
+        // to left (joining forms, ligatures, marks) and placed from the
+        // right, each character's cluster in the span its given advance
+        // gives it, the first character at the right end.
+        const std::vector<gdi::TShapedGlyph> Shaped = Face.File->ShapeRun(Text, true);
+        const double Kf = EmDev / std::max<int>(1, Face.File->UnitsPerEm());
+        const size_t N = size_t(Text.size());
+        std::vector<double> CharWidth(N, 0.0);
+        if (Dx.size() >= N) {
+            for (size_t I = 0; I < N; ++I)
+                CharWidth[I] = Dx[I] * ScaleX;
+        } else {
+            for (const gdi::TShapedGlyph& G : Shaped)
+                if (G.Cluster < N)
+                    CharWidth[G.Cluster] += G.Advance * Kf + S.CharExtra * ScaleX;
+        }
+        // the right edge of each character's span, measured from the left
+        std::vector<double> RightOf(N + 1, 0.0);
+        double Total = 0;
+        for (double W : CharWidth)
+            Total += W;
+        double Used = 0;
+        for (size_t I = 0; I < N; ++I) {
+            RightOf[I] = Total - Used;
+            Used += CharWidth[I];
+        }
+        RightOf[N] = 0;
+        // glyphs of one cluster stand together at its right edge
+        size_t I = 0;
+        while (I < Shaped.size()) {
+            size_t J = I;
+            double Advance = 0;
+            while (J < Shaped.size() && Shaped[J].Cluster == Shaped[I].Cluster) {
+                Advance += Shaped[J].Advance * Kf;
+                ++J;
+            }
+            const size_t Cluster = std::min<size_t>(Shaped[I].Cluster, N);
+            double GlyphX = RightOf[Cluster] - Advance;
+            for (size_t G = I; G < J; ++G) {
+                AddGlyph(Shaped[G].Glyph, GlyphX + Shaped[G].OffsetX * Kf, -Shaped[G].OffsetY * Kf);
+                GlyphX += Shaped[G].Advance * Kf;
+            }
+            I = J;
+        }
+    } else {
+        for (qsizetype I = 0; I < Glyphs.size(); ++I)
+            AddGlyph(Glyphs[I], At[size_t(I)], 0);
     }
     const double Line = std::max(Raw.lineThickness() * K, 0.5);
     if (S.Font.Underline)

@@ -41,6 +41,12 @@ TGPFontFamily TGPFontFamily::GenericSansSerif()
     return f;
 }
 
+TGPFontFamily TGPFontFamily::OfDocumentFont(const QString& Name)
+{
+    TGPFontFamily f(Name);
+    return f.IsAvailable() ? f : GenericSansSerif();
+}
+
 TGPFontFamily TGPFontFamily::GenericSerif()
 {
     TGPFontFamily f(QStringLiteral("Times New Roman"));

@@ -24,6 +24,9 @@ public:
     static TGPFontFamily GenericSansSerif();
     static TGPFontFamily GenericSerif();
     static TGPFontFamily GenericMonospace();
+    // The family that draws a font name a document gives: the name's own
+    // family (or its twin) when installed, else the generic sans-serif one.
+    static TGPFontFamily OfDocumentFont(const QString& Name);
 
     std::unique_ptr<TGPFontFamily> Clone() const { return std::make_unique<TGPFontFamily>(*this); }
     TGPStatus GetLastStatus() const { return FStatus; }

@@ -18,7 +18,8 @@ enum TRtfWord : int
     kwUld, kwUlnone, kwSuper, kwSub, kwNosupersub, kwStrike, kwHighlight, kwQl, kwQr, kwQc, kwQj, kwPntext,
     kwPnlvlblt, kwPnlvlbody, kwFi, kwLi, kwRi, kwTab, kwTx, kwTqr, kwTqc, kwTqdec, kwTb, kwTldot, kwTlhyph, kwTlul,
     kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU, kwListtext, kwSkipDestination, kwBin,
-    kwPn, kwPnf, kwPntxtb,
+    kwPn, kwPnf, kwPntxtb, kwPntxta, kwPnstart, kwPndec, kwPnucltr, kwPnlcltr, kwPnucrm, kwPnlcrm,
+    kwCell, kwRow, kwNestcell, kwNestrow, kwTrowd, kwCellx, kwTrgaph,
 };
 
 struct TKeyword
@@ -41,6 +42,13 @@ constexpr TKeyword kKeywords[] = {
     {"bullet", kwBullet}, {"lquote", kwLquote}, {"rquote", kwRquote}, {"ldblquote", kwLdblquote},
     {"rdblquote", kwRdblquote}, {"emdash", kwEmdash}, {"endash", kwEndash}, {"u", kwU},
     {"listtext", kwListtext}, {"bin", kwBin}, {"pn", kwPn}, {"pnf", kwPnf}, {"pntxtb", kwPntxtb},
+    {"pntxta", kwPntxta}, {"pnstart", kwPnstart}, {"pndec", kwPndec}, {"pnucltr", kwPnucltr},
+    {"pnlcltr", kwPnlcltr}, {"pnucrm", kwPnucrm}, {"pnlcrm", kwPnlcrm},
+    // tables: a cell ends with "\cell" and a row with "\row" (nested
+    // tables: "\nestcell", "\nestrow"); a row's definition starts with
+    // "\trowd" and gives the right end of each cell with "\cellx"
+    {"cell", kwCell}, {"row", kwRow}, {"nestcell", kwNestcell}, {"nestrow", kwNestrow}, {"trowd", kwTrowd},
+    {"cellx", kwCellx}, {"trgaph", kwTrgaph},
     // destinations whose text is no part of the document, even where a
     // writer leaves out the "\*"
     {"stylesheet", kwSkipDestination}, {"info", kwSkipDestination}, {"header", kwSkipDestination},
@@ -58,7 +66,6 @@ TRtfWord LookUp(const QString& Word)
     return kwNone;
 }
 
-constexpr int kMaxDepth = 1024;
 constexpr int kMaxWordLength = 32;
 constexpr qint32 kNoNumber = -1;
 
@@ -74,14 +81,57 @@ int HexValue(QChar C)
     return -1;
 }
 
-// The bullet of the paragraph numbering ("\pn"): its text and font. It
-// stays with the paragraphs that follow until "\pard" (the end of its own
-// group does not end it).
-struct TPnBullet
+// The paragraph numbering ("\pn"): a bullet level's bullet, or a numbered
+// level's kind of number with the texts before and after it, and the font
+// of either. It stays with the paragraphs that follow until "\pard" (the
+// end of its own group does not end it).
+struct TPnNumbering
 {
-    QString Text;
+    enum TKind : quint8 { pnNone, pnBullet, pnDecimal, pnUpperLetter, pnLowerLetter, pnUpperRoman, pnLowerRoman };
+    quint8 Kind = pnNone;
+    QString Before, After; // a bullet level's bullet is its text before
     qint32 Font = 0;
+    qint32 Start = 1;
+
+    bool Numbered() const { return Kind >= pnDecimal; }
+    // Whether a list goes on with the numbers of the other.
+    bool SameList(const TPnNumbering& Other) const
+    {
+        return Kind == Other.Kind && Before == Other.Before && After == Other.After && Font == Other.Font;
+    }
 };
+
+// The number N as a numbering of kind Kind writes it: digits, letters (A to
+// Z, then AA) or Roman numerals (digits beyond 3999).
+QString PnNumberText(quint8 Kind, qint32 N)
+{
+    switch (Kind) {
+    case TPnNumbering::pnUpperLetter:
+    case TPnNumbering::pnLowerLetter: {
+        if (N < 1)
+            break;
+        const char16_t a = Kind == TPnNumbering::pnUpperLetter ? u'A' : u'a';
+        // the letter of N repeated for every round through the alphabet
+        const int repeats = std::min((N - 1) / 26 + 1, 16);
+        return QString(repeats, QChar(char16_t(a + (N - 1) % 26)));
+    }
+    case TPnNumbering::pnUpperRoman:
+    case TPnNumbering::pnLowerRoman: {
+        if (N < 1 || N > 3999)
+            break;
+        static const std::pair<int, const char*> numerals[] = {
+            {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+            {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},   {4, "IV"},   {1, "I"}};
+        QString text;
+        for (const auto& [value, numeral] : numerals)
+            for (; N >= value; N -= value)
+                text += QLatin1String(numeral);
+        return Kind == TPnNumbering::pnLowerRoman ? text.toLower() : text;
+    }
+    default: break;
+    }
+    return QString::number(N);
+}
 
 // The formats a group restores when it closes: the character format, the
 // paragraph format and the count of fallback characters after "\u".
@@ -140,6 +190,8 @@ public:
         Next();
         ParseGroup(1);
         FlushRun(); // the text of a last paragraph without \par is kept
+        if (ParaHasRun)
+            ApplyPn();
         CloseParagraph();
         return std::move(Doc);
     }
@@ -496,32 +548,41 @@ private:
         }
     }
 
-    // The text of a list item's number or bullet, with its font.
+    // The text of a list item's number or bullet, with its font. A list
+    // text without a character (only its tab) leaves the item to the
+    // numbering.
     void ParseBulletText()
     {
-        PnApplied = false;
-        Para().BulletText = ReadText(
+        qint32 font = Para().BulletFont;
+        const QString text = ReadText(
             [&](TRtfWord W, qint32 N, bool Has) {
                 if (W == kwF && Has)
-                    Para().BulletFont = FontPosition(N);
+                    font = FontPosition(N);
             },
             false, false);
+        if (text.isEmpty())
+            return;
+        Para().BulletText = text;
+        Para().BulletFont = font;
     }
 
     // The paragraph numbering "{\*\pn ...}" after its word: a bullet level
-    // ("\pnlvlblt") takes the text of "{\pntxtb ...}" in the font of
-    // "\pnf"; numbered levels are left to "\pntext", which holds their
-    // number. Reads to the end of the group, its brace included.
+    // ("\pnlvlblt") takes the text of "{\pntxtb ...}" as its bullet, a
+    // numbered level ("\pnlvlbody" or "\pnlvlN" with "\pndec", letters or
+    // Roman numerals) numbers its paragraphs from "\pnstart" with the texts
+    // of "\pntxtb" and "\pntxta" around the number; both in the font of
+    // "\pnf". Reads to the end of the group, its brace included.
     void ParsePn()
     {
+        TPnNumbering pn;
         bool bullet = false;
-        qint32 font = 0;
-        QString before;
+        quint8 kind = TPnNumbering::pnNone;
         while (!End && !Is('}')) {
             if (Is('{')) {
                 Next();
-                if (WordHere() == kwPntxtb) {
-                    before = ReadText([](TRtfWord, qint32, bool) {}, false, false);
+                const TRtfWord w = WordHere();
+                if (w == kwPntxtb || w == kwPntxta) {
+                    (w == kwPntxtb ? pn.Before : pn.After) = ReadText([](TRtfWord, qint32, bool) {}, false, false);
                     if (Is('}'))
                         Next();
                     continue;
@@ -531,11 +592,17 @@ private:
                 Next();
                 qint32 n;
                 bool has;
-                const TRtfWord w = ReadKeyword(n, has);
-                if (w == kwPnlvlblt)
-                    bullet = true;
-                else if (w == kwPnf && has)
-                    font = FontPosition(n);
+                switch (ReadKeyword(n, has)) {
+                case kwPnlvlblt: bullet = true; break;
+                case kwPnf: pn.Font = has ? FontPosition(n) : 0; break;
+                case kwPnstart: pn.Start = has ? n : 1; break;
+                case kwPndec: kind = TPnNumbering::pnDecimal; break;
+                case kwPnucltr: kind = TPnNumbering::pnUpperLetter; break;
+                case kwPnlcltr: kind = TPnNumbering::pnLowerLetter; break;
+                case kwPnucrm: kind = TPnNumbering::pnUpperRoman; break;
+                case kwPnlcrm: kind = TPnNumbering::pnLowerRoman; break;
+                default: break;
+                }
             } else if (Is('\\')) {
                 TakeSymbol();
             } else {
@@ -544,19 +611,37 @@ private:
         }
         if (Is('}'))
             Next();
-        Pn = bullet ? TPnBullet{before, font} : TPnBullet{};
-        ApplyPn(Para());
+        pn.Kind = bullet ? quint8(pn.Before.isEmpty() ? TPnNumbering::pnNone : TPnNumbering::pnBullet) : kind;
+        Pn = pn;
     }
 
-    // A paragraph of a bullet numbering without its own list text takes
-    // the numbering's bullet (which "\pard" takes back).
-    void ApplyPn(TRtfParaFormat& P)
+    // When a paragraph ends, the numbering in effect gives it its number or
+    // bullet, unless it has a list text of its own. A number goes on from
+    // the paragraph before when that one was an item of the same list, else
+    // it starts at the numbering's start.
+    void ApplyPn()
     {
-        if (P.BulletText.isEmpty() && !Pn.Text.isEmpty()) {
-            P.BulletText = Pn.Text;
-            P.BulletFont = Pn.Font;
-            PnApplied = true;
+        TRtfParaFormat& p = Para();
+        const size_t index = Doc.Paragraphs.size() - 1;
+        if (Pn.Kind == TPnNumbering::pnNone)
+            return;
+        if (!Pn.Numbered()) {
+            if (p.BulletText.isEmpty()) {
+                p.BulletText = Pn.Before;
+                p.BulletFont = Pn.Font;
+            }
+            return;
         }
+        const bool goesOn = LastNumberedPara + 1 == index && LastNumbering.SameList(Pn);
+        const qint32 number = goesOn ? (LastNumber < std::numeric_limits<qint32>::max() ? LastNumber + 1 : LastNumber)
+                                     : Pn.Start;
+        if (p.BulletText.isEmpty()) {
+            p.BulletText = Pn.Before + PnNumberText(Pn.Kind, number) + Pn.After;
+            p.BulletFont = Pn.Font;
+        }
+        LastNumbering = Pn;
+        LastNumber = number;
+        LastNumberedPara = index;
     }
 
     TGroupState SaveState()
@@ -606,10 +691,9 @@ private:
             const QChar c = Cur;
             if (c == QLatin1Char('{')) {
                 Next();
-                if (Depth >= kMaxDepth) {
-                    SkipGroup();
-                    continue;
-                }
+                if (Depth >= RtfMaxGroupDepth)
+                    TooLarge(QStringLiteral("Der formatierte Text ist zu tief verschachtelt (höchstens %1 Gruppen).")
+                                 .arg(Thousands(size_t(RtfMaxGroupDepth))));
                 const TGroupState saved = SaveState();
                 ParseGroup(Depth + 1);
                 // a group's formats end with it
@@ -654,9 +738,11 @@ private:
     void NewParagraph()
     {
         FlushRun();
+        DropTrailingCellTabs();
         if (Doc.Paragraphs.size() >= RtfMaxParagraphs)
             TooLarge(QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens %1).")
                          .arg(Thousands(RtfMaxParagraphs)));
+        ApplyPn();
         CloseParagraph();
         TRtfParaFormat next;
         next.Alignment = CurPara.Alignment;
@@ -665,10 +751,56 @@ private:
         next.RightIndent = CurPara.RightIndent;
         next.TabStops = CurPara.TabStops;
         CurPara = std::move(next);
-        PnApplied = false;
-        ApplyPn(CurPara);
         Doc.Paragraphs.OpenParagraph();
         ParaHasRun = false;
+    }
+
+    // The tab stops where the cells of the current row begin: the right end
+    // of each cell but the last, with the room the row keeps between cells.
+    const TRtfTabStops& CellStops()
+    {
+        if (RowStops.empty() && RowCells.size() > 1) {
+            std::vector<TRtfTabStop> stops;
+            for (size_t i = 0; i + 1 < RowCells.size(); ++i)
+                stops.push_back({qint32(std::min<qint64>(qint64(RowCells[i]) + RowGap, std::numeric_limits<qint32>::max())), 0, 0});
+            RowStops = TRtfTabStops(std::move(stops));
+        }
+        return RowStops;
+    }
+
+    // A row of a table is one paragraph whose cells stand apart as columns:
+    // the end of a cell is a tab (the row's cells begin at the tab stops of
+    // its cell positions), the end of a row ends the paragraph. The cell
+    // positions of a nested table stand in a group that is skipped, so its
+    // rows keep the default stops.
+    void EndCell(bool Outer)
+    {
+        if (Outer && RowCells.size() > 1)
+            Para().TabStops = CellStops();
+        SpecialRun(QLatin1Char('\t'));
+        CellTabs.push_back(Doc.Paragraphs.RunCount() - 1);
+    }
+
+    void EndRow(bool Outer)
+    {
+        if (Outer && RowCells.size() > 1)
+            Para().TabStops = CellStops();
+        NewParagraph();
+    }
+
+    // The cells that end a paragraph (the last cells of a row, empty ones
+    // after it) need no tab after them.
+    void DropTrailingCellTabs()
+    {
+        TRtfParagraphs& paras = Doc.Paragraphs;
+        const size_t first = paras.FirstRun(paras.size() - 1);
+        while (!CellTabs.empty() && paras.PendingLength() == 0 && paras.RunCount() > first
+               && CellTabs.back() + 1 == paras.RunCount()) {
+            paras.DropLastRun();
+            CellTabs.pop_back();
+        }
+        CellTabs.clear();
+        ParaHasRun = paras.RunCount() > first;
     }
 
     // A control word; true when it was a destination that was skipped with
@@ -715,11 +847,6 @@ private:
             p.FirstIndent = p.LeftIndent = p.RightIndent = 0;
             p.TabStops.clear();
             Pn = {};
-            if (PnApplied) {
-                p.BulletText.clear();
-                p.BulletFont = 0;
-                PnApplied = false;
-            }
             break;
         case kwFs: r.Size = has ? std::clamp(n, 1, 3276) / 2.0f : 12.0f; break;
         case kwPlain: r.Flags = 0; break;
@@ -750,6 +877,33 @@ private:
             p.TabStops.push_back({has ? n : 0, FTabKind, FTabLeader});
             FTabKind = FTabLeader = 0;
             break;
+        case kwTrowd:
+            RowCells.clear();
+            RowGap = 0;
+            RowStops.clear();
+            break;
+        case kwTrgaph:
+            RowGap = has ? std::clamp(n, 0, 0x7FFF) : 0;
+            RowStops.clear();
+            break;
+        case kwCellx:
+            // the right ends of the cells, from left to right
+            if (has && (RowCells.empty() || n > RowCells.back())) {
+                if (RowCells.size() >= RtfMaxTabStops)
+                    TooLarge(QStringLiteral("Ein Absatz des formatierten Textes hat zu viele Tabstopps (höchstens %1).")
+                                 .arg(RtfMaxTabStops));
+                RowCells.push_back(n);
+                RowStops.clear();
+            }
+            break;
+        case kwCell:
+        case kwNestcell:
+            EndCell(w == kwCell);
+            break;
+        case kwRow:
+        case kwNestrow:
+            EndRow(w == kwRow);
+            break;
         case kwTqr: FTabKind = 2; break;
         case kwTqc: FTabKind = 1; break;
         case kwTqdec: FTabKind = 3; break;
@@ -775,8 +929,19 @@ private:
     bool ParaHasRun = false; // the paragraph being read has a run
     quint8 FTabKind = 0, FTabLeader = 0;
     size_t RunCount = 0;
-    TPnBullet Pn;
-    bool PnApplied = false; // the current paragraph's bullet is the numbering's
+    // The current table row: the right ends of its cells, the room between
+    // cells, the tab stops made of them (empty until asked for); the runs of
+    // the current paragraph that are the tabs of cell ends.
+    std::vector<qint32> RowCells;
+    qint32 RowGap = 0;
+    TRtfTabStops RowStops;
+    std::vector<size_t> CellTabs;
+    TPnNumbering Pn;
+    // The numbered list of the last paragraph that took a number, its
+    // number and that paragraph's index.
+    TPnNumbering LastNumbering;
+    qint32 LastNumber = 0;
+    size_t LastNumberedPara = std::numeric_limits<size_t>::max() - 1;
     QHash<qint32, int> FontIds; // font number -> position in the table
     TRtfDocument Doc;
 };
@@ -937,6 +1102,15 @@ void TRtfParagraphs::AddRun(const TRtfCharFormat& Format, bool Join)
     }
     FRuns.push_back({quint32(FPendingStart), format});
     FPendingStart = FText.size();
+}
+
+void TRtfParagraphs::DropLastRun()
+{
+    if (FRuns.empty() || PendingLength() != 0 || (!FParas.empty() && FRuns.size() <= FParas.back().FirstRun))
+        return;
+    FText.truncate(FRuns.back().Start);
+    FPendingStart = FText.size();
+    FRuns.pop_back();
 }
 
 void TRtfParagraphs::SetParagraphFormat(const TRtfParaFormat& Format)

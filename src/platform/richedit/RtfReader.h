@@ -197,6 +197,9 @@ public:
     void AddText(QStringView Text) { FText += Text; }
     qsizetype PendingLength() const;
     void AddRun(const TRtfCharFormat& Format, bool Join);
+    // Takes the last run of the open paragraph away with its text, when no
+    // text is pending after it.
+    void DropLastRun();
     void SetParagraphFormat(const TRtfParaFormat& Format);
 
 private:
@@ -250,13 +253,16 @@ inline constexpr size_t RtfMaxRuns = 500000;
 inline constexpr size_t RtfMaxTabStops = 256;
 inline constexpr qsizetype RtfMaxFonts = 5000;
 inline constexpr size_t RtfMaxColors = 5000;
+// Groups nested in each other, the outermost one included.
+inline constexpr int RtfMaxGroupDepth = 1024;
 
 // Reads RTF text from its first "{". A text without "{" gives a document of
 // one empty paragraph. Groups restore the character format of their opening
-// brace when they close; nesting beyond 1024 groups is skipped; numbers are
-// limited to the 32-bit range. A raw tab in the text is a tab; a bullet
-// given only by the paragraph numbering ("\pn" with "\pnlvlblt") takes its
-// text from "\pntxtb". Throws ERtfTooLarge for a text beyond the limits.
+// brace when they close; numbers are limited to the 32-bit range. A raw tab
+// in the text is a tab; a list item given only by the paragraph numbering
+// ("\pn") takes the numbering's bullet or its number. A table row is one
+// paragraph whose cells stand apart at tab stops of the cell positions.
+// Throws ERtfTooLarge for a text beyond the limits.
 TRtfDocument ParseRtf(const QString& Text);
 
 // Run flags to a GDI+ font style (bold, italic, strikeout; underlines are

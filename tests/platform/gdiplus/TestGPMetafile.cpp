@@ -3,6 +3,7 @@
 // each file from Inkscape's own importer; their measures; their drawing as
 // vectors; damaged files; their text (ligatures of LibreOffice, bold faces,
 // with EMFs written by libuemf).
+#include "platform/fonts/TFontFace.h"
 #include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
@@ -235,7 +236,7 @@ std::vector<std::pair<int, int>> BlankColumns(const QImage& Image)
 // An EMF written by libuemf: Text in Face at Weight, 60 pixels high, black
 // on a transparent background, at (20, 90) of an 800 x 120 pixel picture at
 // 96 dpi; each character advances by 48 pixels.
-QByteArray TextEmf(const QString& Face, int Weight, const QString& Text)
+QByteArray TextEmf(const QString& Face, int Weight, const QString& Text, uint32_t TextAlign = 0, int X = 20)
 {
     QTemporaryDir Dir;
     const QByteArray File = QFile::encodeName(Dir.filePath(QStringLiteral("text.emf")));
@@ -260,9 +261,11 @@ QByteArray TextEmf(const QString& Face, int Weight, const QString& Text)
     emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSELECTOBJECT_set(Font)), Et, U_REC_FREE);
     emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSETBKMODE_set(U_TRANSPARENT)), Et, U_REC_FREE);
     emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSETTEXTCOLOR_set(colorref3_set(0, 0, 0))), Et, U_REC_FREE);
+    if (TextAlign != 0)
+        emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRSETTEXTALIGN_set(TextAlign)), Et, U_REC_FREE);
     std::vector<uint16_t> Chars(Text.utf16(), Text.utf16() + Text.size());
     std::vector<uint32_t> Dx(Chars.size(), 48);
-    char* Emrtext = emrtext_set(pointl_set(20, 90), uint32_t(Chars.size()), 2, Chars.data(), U_ETO_NONE, Bounds,
+    char* Emrtext = emrtext_set(pointl_set(X, 90), uint32_t(Chars.size()), 2, Chars.data(), U_ETO_NONE, Bounds,
                                 Dx.data());
     emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMREXTTEXTOUTW_set(Bounds, U_GM_COMPATIBLE, 1, 1,
                    reinterpret_cast<PU_EMRTEXT>(Emrtext))), Et, U_REC_FREE);
@@ -501,4 +504,50 @@ TEST(GPMetafile, RecordsReachingFarAreCutToTheDevice)
             EXPECT_LT(ColorDistance(Drawn.pixel(C.Outside), 0xFFFFFFFFu), 40);
         }
     }
+}
+
+// Right-to-left text (the reading flag of the text alignment, as LibreOffice
+// writes Hebrew and Arabic): the characters in logical order are placed
+// from the right by their given advances, so the first one stands at the
+// right end, as it does when drawn alone in that place.
+TEST(GPMetafile, RightToLeftTextStandsFromTheRight)
+{
+    const QString Word = QStringLiteral("\u05E9\u05DC\u05D5\u05DD"); // shalom
+    const uint32_t Rtl = 0x100 | 24; // reading right to left, on the baseline
+    const QImage Whole = DrawnAt(TGPMetafile(TextEmf(QStringLiteral("DejaVu Sans"), 400, Word, Rtl)), QSize(800, 120));
+    // each character has 48 units; the first one's span is the last 48
+    const QImage First = DrawnAt(TGPMetafile(TextEmf(QStringLiteral("DejaVu Sans"), 400, Word.left(1), Rtl, 20 + 3 * 48)),
+                                 QSize(800, 120));
+    const QImage Last = DrawnAt(TGPMetafile(TextEmf(QStringLiteral("DejaVu Sans"), 400, Word.right(1), Rtl, 20)),
+                                QSize(800, 120));
+    auto Differing = [](const QImage& A, const QImage& B, int X0, int X1) {
+        int N = 0;
+        for (int y = 0; y < A.height(); ++y)
+            for (int x = X0; x < X1; ++x)
+                N += std::abs(qGray(A.pixel(x, y)) - qGray(B.pixel(x, y))) > 64;
+        return N;
+    };
+    ASSERT_GT(Ink(First), 100);
+    EXPECT_LT(Differing(Whole, First, 20 + 3 * 48, 20 + 4 * 48), 10);
+    EXPECT_LT(Differing(Whole, Last, 20, 20 + 48), 10);
+}
+
+// Arabic of the same flag is shaped: its letters take their joining forms.
+TEST(GPMetafile, RightToLeftArabicIsShapedIntoJoiningForms)
+{
+    const auto Face = gdi::TFontFace::Open(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(Face);
+    const QString Word = QStringLiteral("\u0628\u064A\u062A"); // bayt
+    const std::vector<gdi::TShapedGlyph> Shaped = Face->ShapeRun(Word, true);
+    ASSERT_EQ(Shaped.size(), 3u);
+    // visual order from the left: the last character first
+    EXPECT_EQ(Shaped.front().Cluster, 2u);
+    EXPECT_EQ(Shaped.back().Cluster, 0u);
+    // the first letter in its initial form, not the isolated one
+    EXPECT_NE(Shaped.back().Glyph, Face->GlyphIndex(0x0628));
+    const QImage Drawn = DrawnAt(TGPMetafile(TextEmf(QStringLiteral("DejaVu Sans"), 400, Word, 0x100 | 24)),
+                                 QSize(800, 120));
+    const QImage Isolated = DrawnAt(TGPMetafile(TextEmf(QStringLiteral("DejaVu Sans"), 400, Word, 24)),
+                                    QSize(800, 120));
+    EXPECT_NE(Drawn, Isolated);
 }

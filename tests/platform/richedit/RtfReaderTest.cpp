@@ -199,13 +199,7 @@ TEST(RtfReader, TextAsOtherProgramsWriteIt)
 
 TEST(RtfReader, DamagedTextReadsWithoutHarm)
 {
-    // 10,000 nested groups, unbalanced braces, huge numbers, a cut escape
-    QString deep = QStringLiteral("{\\rtf1 ");
-    for (int i = 0; i < 10000; ++i)
-        deep += QStringLiteral("{\\b ");
-    deep += QStringLiteral("tief");
-    const TRtfDocument d = ParseRtf(deep);
-    EXPECT_TRUE(d.PlainText().isEmpty() || d.PlainText() == QStringLiteral("tief"));
+    // unbalanced braces, huge numbers, a cut escape
     const TRtfDocument n = ParseRtf(QStringLiteral("{\\rtf1\\fs99999999999999\\li-99999999999\\tx123456789012 x\\'4}"));
     EXPECT_EQ(n.Paragraphs[0].LeftIndent, -2147483647);
     EXPECT_GT(n.Paragraphs[0].Runs.front().Size, 0.0f);
@@ -255,8 +249,8 @@ TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
           QStringLiteral("2.\tZweitens")},
          {QStringLiteral("Helvetica"), QStringLiteral("Courier")}},
         {"abiword.rtf",
-         {head, body, QStringLiteral("[•] Äpfel"), QStringLiteral("[•] Öl und Übermaß"), QStringLiteral("Erstens"),
-          QStringLiteral("Zweitens")},
+         {head, body, QStringLiteral("[•] Äpfel"), QStringLiteral("[•] Öl und Übermaß"), QStringLiteral("[1.] Erstens"),
+          QStringLiteral("[2.] Zweitens")},
          {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Courier New")}},
         {"perl-rtf-writer.rtf",
          {head, QStringLiteral("Der Bär schläft kursiv über die Straße."), QStringLiteral("•\tÄpfel"),
@@ -270,6 +264,13 @@ TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
         {"enscript.rtf", {QStringLiteral("Grüße aus Köln\nDer Bär schläft über die Straße.\n")},
          {QStringLiteral("Courier New")}},
         {"pygments.rtf", {code, QStringLiteral("int main() { return 0; }")}, {QString()}},
+        {"libreoffice-table.rtf",
+         {head, body, QStringLiteral("[•] Äpfel"), QStringLiteral("[•] Öl und Übermaß"), QStringLiteral("[1.] Erstens"),
+          QStringLiteral("[2.] Zweitens"), QStringLiteral("Einkaufsliste für Samstag:"),
+          QStringLiteral("1\tÄpfel\t12\t3,50 €"), QStringLiteral("2\tBirnen\t6\t2,80 €"),
+          QStringLiteral("Summe nach der Tabelle: 6,30 €"), QStringLiteral("Außen"), QStringLiteral("Innen 1\tInnen 2"),
+          QStringLiteral("\t\tEnde"), QStringLiteral("Schluss")},
+         {QStringLiteral("Times New Roman"), QStringLiteral("Symbol"), QStringLiteral("Arial")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -338,7 +339,7 @@ TEST(RtfReader, RawTabsNumberingBulletsAndStrayUnicodeKeepTheText)
     EXPECT_TRUE(b.Paragraphs[2].BulletText.isEmpty());
     EXPECT_EQ(b.Paragraphs[3].BulletText, QStringLiteral("-"));
     EXPECT_EQ(b.Paragraphs[3].BulletFont, 0);
-    EXPECT_TRUE(b.Paragraphs[4].BulletText.isEmpty());
+    EXPECT_EQ(b.Paragraphs[4].BulletText, QStringLiteral("1."));
     EXPECT_EQ(b.Paragraphs[5].BulletText, QStringLiteral("1."));
     EXPECT_EQ(b.PlainText(), QStringLiteral("Äpfel\nÖl\nEnde\nStrich\nNummer\nEigener\n"));
 }
@@ -355,6 +356,13 @@ TEST(RtfReader, LimitsOfTheTextGiveTheirMessage)
         return text + QLatin1Char('}');
     };
     const QString rtf = QStringLiteral("{\\rtf1 ");
+    // a table row of Count cells
+    auto cells = [&](qsizetype Count) {
+        QString text = rtf + QStringLiteral("\\trowd");
+        for (qsizetype i = 1; i <= Count; ++i)
+            text += QStringLiteral("\\cellx%1").arg(i * 100);
+        return text + QStringLiteral(" a\\cell b\\cell\\row}");
+    };
     struct Case
     {
         const char* What;
@@ -379,10 +387,19 @@ TEST(RtfReader, LimitsOfTheTextGiveTheirMessage)
         {"colours", repeated(QStringLiteral("{\\rtf1{\\colortbl"), QStringLiteral("\\red1;"), qsizetype(RtfMaxColors)),
          repeated(QStringLiteral("{\\rtf1{\\colortbl"), QStringLiteral("\\red1;"), qsizetype(RtfMaxColors) + 1),
          QStringLiteral("Die Farbtabelle des formatierten Textes ist zu groß (höchstens 5.000 Farben).")},
+        // text in the innermost of the groups, which were read to their end
+        {"groups", repeated(QString(), QStringLiteral("{\\b "), RtfMaxGroupDepth).chopped(1) + QStringLiteral("tief"),
+         repeated(QString(), QStringLiteral("{\\b "), RtfMaxGroupDepth + 1).chopped(1) + QStringLiteral("tief"),
+         QStringLiteral("Der formatierte Text ist zu tief verschachtelt (höchstens 1.024 Gruppen).")},
+        {"cells of a row", cells(qsizetype(RtfMaxTabStops)), cells(qsizetype(RtfMaxTabStops) + 1),
+         QStringLiteral("Ein Absatz des formatierten Textes hat zu viele Tabstopps (höchstens 256).")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         EXPECT_NO_THROW(ParseRtf(c.Within));
+        if (QLatin1String(c.What) == QLatin1String("groups")) {
+            EXPECT_EQ(ParseRtf(c.Within).PlainText(), QStringLiteral("tief"));
+        }
         try {
             ParseRtf(c.Beyond);
             ADD_FAILURE() << "no message";
@@ -398,4 +415,92 @@ TEST(RtfReader, LimitsOfTheTextGiveTheirMessage)
     EXPECT_EQ(d.Paragraphs.back().TabStops.size(), 256u);
     for (const TRtfParagraph& p : d.Paragraphs)
         ASSERT_TRUE(p.TabStops.SharesWith(d.Paragraphs.front().TabStops));
+}
+
+// A table as a word processor writes it (LibreOffice Writer): each row is a
+// paragraph whose cells stand apart at the tab stops of the cell positions
+// (every cell paragraph's "\pard" notwithstanding), the last cell has no tab
+// after it, and the paragraphs before and after the table stay apart; the
+// rows of a nested table too.
+TEST(RtfReader, TableRowsKeepTheirCellsApart)
+{
+    const TRtfDocument d = ParseRtf(ReadRtfFixture(QStringLiteral("libreoffice-table.rtf")));
+    const QStringList texts = ParagraphTexts(d);
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Einkaufsliste für Samstag:"))),
+              (QStringList{QStringLiteral("Einkaufsliste für Samstag:"), QStringLiteral("1\tÄpfel\t12\t3,50 €"),
+                           QStringLiteral("2\tBirnen\t6\t2,80 €"), QStringLiteral("Summe nach der Tabelle: 6,30 €"),
+                           QStringLiteral("Außen"), QStringLiteral("Innen 1\tInnen 2"), QStringLiteral("\t\tEnde"),
+                           QStringLiteral("Schluss")}));
+    // the row's cells begin at the right ends of the cells before them
+    std::optional<TRtfParagraph> row;
+    for (const TRtfParagraph& p : d.Paragraphs)
+        if (!p.Runs.empty() && p.Runs.front().Text == QLatin1String("1"))
+            row = p;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->TabStops, (std::vector<TRtfTabStop>{{241, 0, 0}, {992, 0, 0}, {1338, 0, 0}}));
+    EXPECT_EQ(RunTexts(*row), (QStringList{QStringLiteral("1"), QStringLiteral("\t"), QStringLiteral("Äpfel"),
+                                           QStringLiteral("\t"), QStringLiteral("12"), QStringLiteral("\t"),
+                                           QStringLiteral("3,50 €")}));
+
+    // the room between cells moves each stop; a new row definition starts
+    // its own cell positions; a nested row ends with its paragraph
+    const TRtfDocument w = ParseRtf(QStringLiteral(
+        "{\\rtf1\\trowd\\trgaph108\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+        "\\trowd\\cellx500\\cellx900\\intbl x\\cell y\\cell\\row\\pard danach\\par"
+        "\\intbl\\itap2 n1\\nestcell n2\\nestcell\\nestrow\\pard Ende\\par}"));
+    EXPECT_EQ(w.PlainText(), QStringLiteral("a\tb\tc\nx\ty\ndanach\nn1\tn2\nEnde\n"));
+    EXPECT_EQ(w.Paragraphs[0].TabStops, (std::vector<TRtfTabStop>{{1108, 0, 0}, {2108, 0, 0}}));
+    EXPECT_EQ(w.Paragraphs[1].TabStops, (std::vector<TRtfTabStop>{{500, 0, 0}}));
+    EXPECT_TRUE(w.Paragraphs[2].TabStops.empty());
+    // the rows of one definition share one list of stops
+    const TRtfDocument r = ParseRtf(
+        QStringLiteral("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row\\pard c\\cell d\\cell\\row}"));
+    EXPECT_TRUE(r.Paragraphs[0].TabStops.SharesWith(r.Paragraphs[1].TabStops));
+}
+
+// List items given only by the paragraph numbering: a numbered level
+// numbers its paragraphs (digits, letters, Roman numerals, from its start,
+// with the texts around the number), a list goes on over the paragraphs that
+// repeat its numbering and starts again after other text; an empty list text
+// ("{\pntext\tab}") leaves the item its bullet or number.
+TEST(RtfReader, TheParagraphNumberingNumbersItsItems)
+{
+    struct Case
+    {
+        const char* Rtf;
+        QStringList Bullets;
+    };
+    const Case cases[] = {
+        {"{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}eins\\par zwei\\par drei\\par\\pard ohne\\par}",
+         {"1.", "2.", "3.", ""}},
+        {"{\\rtf1{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart25{\\pntxtb (}{\\pntxta )}}y\\par z\\par aa\\par}",
+         {"(Y)", "(Z)", "(AA)"}},
+        {"{\\rtf1{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart3{\\pntxta .}}a\\par b\\par}", {"iii.", "iv."}},
+        {"{\\rtf1{\\pn\\pnlvlbody\\pnlcltr\\pnstart2}a\\par b\\par}", {"b", "c"}},
+        // the numbering repeated in each paragraph goes on; after another
+        // paragraph it starts again
+        {"{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par\\pard x\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}c\\par}",
+         {"1.", "2.", "", "1."}},
+        // empty list texts before and after the numbering
+        {"{\\rtf1{\\pntext\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}a\\par{\\pntext\\tab}b\\par}", {"·", "·"}},
+        {"{\\rtf1{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}{\\pntext\\f0 \\tab}a\\par}", {"·"}},
+        {"{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext\\tab}a\\par{\\pntext\\tab}b\\par}", {"1.", "2."}},
+        // a list text of its own stays and keeps the count
+        {"{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par{\\pntext 2.\\tab}b\\par c\\par}",
+         {"1.", "2.", "3."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rtf);
+        const TRtfDocument d = ParseRtf(QString::fromLatin1(c.Rtf));
+        QStringList bullets;
+        for (size_t i = 0; i < RtfTextParagraphCount(d); ++i)
+            bullets << d.Paragraphs[i].BulletText;
+        EXPECT_EQ(bullets, c.Bullets);
+    }
+    // the bullet keeps the numbering's font
+    const TRtfDocument f = ParseRtf(QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\pntext\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}a\\par}"));
+    EXPECT_EQ(f.Paragraphs[0].BulletFont, 1);
 }

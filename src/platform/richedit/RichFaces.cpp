@@ -1,0 +1,90 @@
+#include "platform/richedit/RichFaces.h"
+#include "platform/fonts/FaceRawFont.h"
+#include "platform/fonts/SimulatedStyle.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+
+namespace {
+
+
+struct TFaceCache
+{
+    int Generation = -1;
+    QHash<QString, TRichFace> Faces; // family name and two style letters
+};
+
+TRichFace Resolve(const QString& Family, bool Bold, bool Italic)
+{
+    TRichFace r;
+    const TGPFontFamily family = TGPFontFamily::OfDocumentFont(Family);
+    const int style = (Bold ? FontStyleBold : 0) | (Italic ? FontStyleItalic : 0);
+    const auto face = family.Face(style);
+    if (!face) {
+        r.Font = QFont(Family);
+        r.Font.setBold(Bold);
+        r.Font.setItalic(Italic);
+        return r;
+    }
+    r.FilePath = face->FilePath();
+    r.Index = face->FaceIndex();
+    const gdi::TSimulatedStyle simulated = gdi::SimulatedStyleOf(*face, Bold, Italic);
+    r.SimulatedBold = simulated.Bold;
+    r.SimulatedItalic = simulated.Italic;
+    r.Font = gdi::QtFontOfFace(*face);
+    // The style name picks the face; a bold or italic request on a face that
+    // is neither makes Qt embolden or slant it, as the page does, and a face
+    // that is bold or italic itself is taken as it is.
+    r.Font.setWeight(simulated.Bold || face->IsBoldFace() ? QFont::Bold : QFont::Normal);
+    r.Font.setItalic(simulated.Italic || face->IsItalicFace());
+    return r;
+}
+
+} // namespace
+
+const TRichFace& RichFaceOf(const QString& Family, bool Bold, bool Italic)
+{
+    // the interface thread's edits ask; one cache serves them all
+    static TFaceCache cache;
+    const int generation = gdi::TFontCatalog::Generation();
+    if (cache.Generation != generation || cache.Faces.size() > 1024) {
+        cache.Faces.clear();
+        cache.Generation = generation;
+    }
+    const QString key = Family + QChar(Bold ? u'B' : u'-') + QChar(Italic ? u'I' : u'-');
+    auto it = cache.Faces.find(key);
+    if (it == cache.Faces.end())
+        it = cache.Faces.insert(key, Resolve(Family, Bold, Italic));
+    return *it;
+}
+
+TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document)
+{
+}
+
+void TRichFaceHighlighter::highlightBlock(const QString&)
+{
+    const QTextBlock block = currentBlock();
+    const QFont defaultFont = document()->defaultFont();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QTextCharFormat cf = f.charFormat();
+        const QFont font = cf.font().resolve(defaultFont);
+        const QStringList families = cf.fontFamilies().toStringList();
+        const QString family = families.isEmpty() ? defaultFont.family() : families.front();
+        const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
+        QTextCharFormat shown;
+        shown.setFontFamilies(QStringList{face.Font.family()});
+        shown.setFontStyleName(face.Font.styleName());
+        shown.setFontWeight(face.Font.weight());
+        shown.setFontItalic(face.Font.italic());
+        // unhinted advances, as the page measures them
+        shown.setFontHintingPreference(QFont::PreferNoHinting);
+        setFormat(f.position() - block.position(), f.length(), shown);
+    }
+}

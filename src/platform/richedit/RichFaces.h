@@ -1,0 +1,37 @@
+// The faces a rich text's fonts are drawn with, the same in the edit as on
+// the page: a font name of the text is resolved once, through the font
+// catalogue (its family or twin when installed, else the generic sans-serif
+// family), to the face the catalogue matches for its bold and italic bits,
+// and what the face lacks of them is simulated. The edit shows its text in
+// these faces through a highlighter: the text's own formats keep the names
+// and bits it was given, so the RTF written back is unchanged.
+#pragma once
+#include <QFont>
+#include <QString>
+#include <QSyntaxHighlighter>
+
+struct TRichFace
+{
+    QString FilePath;   // the face's file
+    int Index = 0;      // the face in it
+    bool SimulatedBold = false;
+    bool SimulatedItalic = false;
+    // The Qt font (family and style name, bold and italic, no size) that
+    // lays text out in the face and simulates what it lacks.
+    QFont Font;
+};
+
+// The face of a font name with bold and italic; cached, and made again when
+// the installed fonts change.
+const TRichFace& RichFaceOf(const QString& Family, bool Bold, bool Italic);
+
+// Shows each piece of a document's text in the face of its font name and
+// bits (the document's default font fills in what a format leaves open).
+class TRichFaceHighlighter : public QSyntaxHighlighter
+{
+public:
+    explicit TRichFaceHighlighter(QTextDocument* Document);
+
+protected:
+    void highlightBlock(const QString& Text) override;
+};

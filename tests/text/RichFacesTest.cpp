@@ -1,0 +1,175 @@
+// The rich edit shows a text in the faces the page draws it with: the same
+// font file for every family (installed, twinned or missing), the same bold
+// decision (a bold face, or bold simulated on the regular one) and so the
+// same line breaks.
+#include "foundation/textpaths/ProgramFonts.h"
+#include "platform/fonts/TFontFace.h"
+#include "platform/gdiplus/TGPFontFamily.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/richedit/RichFaces.h"
+#include "platform/richedit/RichTextDocument.h"
+#include "text/RtfLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFacesWords = QStringLiteral(
+    "Die Donaudampfschifffahrtsgesellschaft verschiffte Äpfel, Birnen und Zwetschgen über "
+    "Grenzübergänge hinweg; Qualitätssicherungsmaßnahmen begleiteten jede Lieferung bis zum Hafen.");
+
+QString FacesRtf(const QString& Family, bool Bold, const QString& Text = kFacesWords)
+{
+    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\pard\\f0\\fs24%2 %3\\par}")
+        .arg(Family, Bold ? QStringLiteral("\\b") : QString(), Text);
+}
+
+// The page: 10 pixels per millimetre, a rectangle Width tenths of a
+// millimetre wide.
+struct TFacesPage
+{
+    QImage Image;
+    std::vector<TRtfLaidLine> Lines;
+    TFacesPage(const QString& Rtf, float Width) : Image(int(Width) + 40, 900, QImage::Format_ARGB32)
+    {
+        Image.fill(Qt::white);
+        Image.setDotsPerMeterX(10000);
+        Image.setDotsPerMeterY(10000);
+        TGPGraphics g(&Image);
+        g.SetPageUnit(TGPUnit::Millimeter);
+        g.SetPageScale(0.1f);
+        DrawRtfText(g, Rtf, TGPRectF(20, 20, Width, 860), 0, 0, &Lines);
+    }
+    QStringList LineTexts() const
+    {
+        QStringList r;
+        for (const TRtfLaidLine& l : Lines) {
+            QString t;
+            for (const TRtfLaidPiece& p : l.Pieces)
+                t += p.Text;
+            r << t.trimmed();
+        }
+        return r;
+    }
+};
+
+// The edit's document as the rich edit holds it: read from the RTF, shown
+// through the face highlighter, wrapped at the page's width in pixels of 96
+// per inch.
+struct TFacesEdit
+{
+    QTextDocument Doc;
+    TFacesEdit(const QString& Rtf, float Width)
+    {
+        new TRichFaceHighlighter(&Doc);
+        RichDocumentFromRtf(Doc, Rtf);
+        Doc.setDocumentMargin(0);
+        Doc.setTextWidth(Width / 254.0 * 96.0);
+        (void)Doc.documentLayout()->documentSize();
+    }
+    QStringList LineTexts() const
+    {
+        QStringList r;
+        const QTextBlock b = Doc.begin();
+        const QTextLayout* l = b.layout();
+        for (int i = 0; i < l->lineCount(); ++i)
+            r << b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength()).trimmed();
+        return r;
+    }
+    // The fonts Qt draws the block's pieces with: each piece's format with
+    // what the highlighter laid over it.
+    std::vector<QRawFont> Fonts() const
+    {
+        std::vector<QRawFont> r;
+        const QTextBlock b = Doc.begin();
+        for (const QTextLayout::FormatRange& range : b.layout()->formats()) {
+            QTextCharFormat cf = Doc.begin().begin().fragment().charFormat();
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().position() - b.position() <= range.start)
+                    cf = it.fragment().charFormat();
+            cf.merge(range.format);
+            r.push_back(QRawFont::fromFont(cf.font().resolve(Doc.defaultFont())));
+        }
+        return r;
+    }
+    QImage Picture()
+    {
+        QImage image(int(Doc.textWidth()) + 20, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        Doc.drawContents(&p);
+        return image;
+    }
+};
+
+int RichFacesInk(const QImage& Image)
+{
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            n += 255 - qGray(Image.pixel(x, y));
+    return n;
+}
+
+} // namespace
+
+TEST(RichFaces, TheEditShowsEachFamilyInThePagesFaceAndBreaksItsLinesAlike)
+{
+    RegisterProgramFonts();
+    const float width = 1000; // 100 mm: the longest word fits a line
+    const struct
+    {
+        const char* Family;
+        bool Bold;
+    } cases[] = {{"Tahoma", true}, {"Tahoma", false}, {"Calibri", false}, {"Verdana", false},
+                 {"Georgia", false}, {"Georgia", true}, {"Arial", true}, {"Unbekannte Schrift", false}};
+    for (const auto& c : cases) {
+        const QString family = QString::fromUtf8(c.Family);
+        SCOPED_TRACE(family.toStdString() + (c.Bold ? " fett" : ""));
+        const auto face = TGPFontFamily::OfDocumentFont(family).Face(c.Bold ? FontStyleBold : 0);
+        ASSERT_TRUE(face);
+        const TFacesEdit edit(FacesRtf(family, c.Bold), width);
+        const std::vector<QRawFont> fonts = edit.Fonts();
+        ASSERT_FALSE(fonts.empty());
+        for (const QRawFont& f : fonts) {
+            EXPECT_EQ(f.fontTable("head"), face->TableData("head")) << f.familyName().toStdString();
+            EXPECT_EQ(f.fontTable("cmap"), face->TableData("cmap"));
+        }
+        const TFacesPage page(FacesRtf(family, c.Bold), width);
+        EXPECT_EQ(edit.LineTexts().join(QLatin1Char('|')).toStdString(),
+                  page.LineTexts().join(QLatin1Char('|')).toStdString());
+        EXPECT_GE(page.LineTexts().size(), 3);
+    }
+}
+
+// Bold of a family is bold on the page and in the edit alike, also where the
+// family has no bold face of its own (it is simulated then).
+TEST(RichFaces, BoldIsBoldInTheEditAndOnThePageAlsoWithoutABoldFace)
+{
+    RegisterProgramFonts();
+    const float width = 1400;
+    for (const char* name : {"Tahoma", "Symbol", "Wingdings", "Georgia"}) {
+        const QString family = QString::fromUtf8(name);
+        SCOPED_TRACE(name);
+        const QString text = QStringLiteral("lllll IIIII abcde");
+        const int pageRegular = RichFacesInk(TFacesPage(FacesRtf(family, false, text), width).Image);
+        const int pageBold = RichFacesInk(TFacesPage(FacesRtf(family, true, text), width).Image);
+        EXPECT_GT(pageBold, pageRegular * 1.15);
+        const int editRegular = RichFacesInk(TFacesEdit(FacesRtf(family, false, text), width).Picture());
+        const int editBold = RichFacesInk(TFacesEdit(FacesRtf(family, true, text), width).Picture());
+        EXPECT_GT(editBold, editRegular * 1.15);
+        // the simulated face is the regular one, emboldened
+        const TRichFace& bold = RichFaceOf(family, true, false);
+        const TRichFace& regular = RichFaceOf(family, false, false);
+        if (bold.SimulatedBold) {
+            EXPECT_EQ(bold.FilePath, regular.FilePath);
+        }
+    }
+}
