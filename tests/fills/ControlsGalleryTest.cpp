@@ -1,6 +1,7 @@
 // Renders a form with each of the choosers, colour boxes, labels, boxes and
 // the tab control, plus the colour dialog, offscreen into PNG files in the
 // build folder, and probes a few places of the pictures.
+#include "common/Screenshot.h"
 #include "controls/CheckPageControl.h"
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
@@ -118,8 +119,7 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     sample->setGeometry(8, 390, 400, 100);
 
     const QImage picture = form.grab().toImage();
-    const QString path = QDir::current().filePath("controls_gallery.png");
-    ASSERT_TRUE(picture.save(path));
+    SaveScreenshotFile(picture, "controls_gallery.png");
     // The red colour box, the canvas sample's green band, the tab strip.
     EXPECT_EQ(picture.pixelColor(20, 58), QColor(Qt::red));
     int green = 0;
@@ -131,15 +131,15 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     TDlgColors dialog;
     dialog.PrepareAlpha(0x0000FF, 128);
     const QImage standard = dialog.grab().toImage();
-    ASSERT_TRUE(standard.save(QDir::current().filePath("colour_dialog_standard.png")));
+    SaveScreenshotFile(standard, "colour_dialog_standard.png");
     dialog.Pages()->setCurrentIndex(1);
     const QImage extended = dialog.grab().toImage();
-    ASSERT_TRUE(extended.save(QDir::current().filePath("colour_dialog_extended.png")));
+    SaveScreenshotFile(extended, "colour_dialog_extended.png");
     EXPECT_EQ(standard.size(), QSize(325, 423));
 
     TMyHintWindow hint;
     hint.ApplicationActive = [] { return true; };
     hint.ShowHintFor(&form, "Option ist nur bei~einzeiligem Text verfügbar!", 0xA6A6FF);
     hint.HintTimerFired();
-    ASSERT_TRUE(hint.grab().toImage().save(QDir::current().filePath("hint_window.png")));
+    SaveScreenshotFile(hint.grab().toImage(), "hint_window.png");
 }
