@@ -102,23 +102,44 @@ void BM_FrameSymbolsWorst(benchmark::State& state)
 }
 BENCHMARK(BM_FrameSymbolsWorst)->Unit(benchmark::kMillisecond);
 
-// A metafile of one unit square with no distance: the most symbols.
-void BM_FrameMetafileWorst(benchmark::State& state)
+// An A4 frame of symbols of the metafile fixture Name, W x H units each, D
+// apart; null when the fixture is missing.
+std::unique_ptr<TFeldRahmen> MetafileSymbolFrame(benchmark::State& state, const char* Name, int W, int H, int D)
 {
-    QFile emf(QStringLiteral(MV_TEST_DATA "/metafiles/libreoffice-shapes.emf"));
+    QFile emf(QStringLiteral(MV_TEST_DATA "/metafiles/") + QLatin1String(Name));
     if (!emf.open(QIODevice::ReadOnly)) {
         state.SkipWithError("metafile fixture missing");
-        return;
+        return nullptr;
     }
     auto f = A4Frame();
     f->FrameKind = rkSymbol;
     f->SymbolSource = 1;
-    f->SetSymbolHorz(emf.readAll(), 1, 1);
-    f->SymbolDistance = 0;
+    f->SetSymbolHorz(emf.readAll(), W, H);
+    f->SymbolDistance = D;
+    return f;
+}
+
+// A metafile of one unit square with no distance: the most symbols.
+void BM_FrameMetafileWorst(benchmark::State& state)
+{
+    auto f = MetafileSymbolFrame(state, "libreoffice-shapes.emf", 1, 1, 0);
+    if (!f)
+        return;
     f->SymbolVariation = 4;
     DrawFrame(state, *f);
 }
 BENCHMARK(BM_FrameMetafileWorst)->Unit(benchmark::kMillisecond);
+
+// Symbols of a metafile (a LibreOffice drawing of gradients, some hundred
+// polygons), 2 x 2 mm each, 0.5 mm apart, along the edges of an A4 frame,
+// redrawn: at screen zoom and at 300 dpi. Goal: a redraw well under 100 ms.
+void BM_FrameMetafileSymbols(benchmark::State& state)
+{
+    auto f = MetafileSymbolFrame(state, "libreoffice-gradclip.emf", 20, 20, 5);
+    if (f)
+        DrawFrame(state, *f, state.range(0) != 0, "Metafile-Symbole");
+}
+BENCHMARK(BM_FrameMetafileSymbols)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The most pattern bands a frame holds, none advancing, periods of one unit
 // with every rise a curve, and colour sequences of eight colours one unit

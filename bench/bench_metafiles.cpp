@@ -5,13 +5,22 @@
 // (median of five) on one core. Reference, in the same run: the first
 // paint of a new field, which parses and plays the records.
 // MV_BENCH_EMF names another metafile to paint instead.
+//
+// The first paint of the same field holding a metafile whose records reach
+// far beyond any page (a polygon with one point near the 32-bit limit, and
+// every record kind of tests/common/FarMetafiles.h in turn), on screen, at
+// 300 dpi and into a PDF. Goal: like the first paint of the drawing above,
+// well under 100 ms.
+#include "../tests/common/FarMetafiles.h"
 #include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TFeldGrafik.h"
 #include "foundation/drawing/TMyGraphics.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +88,62 @@ BENCHMARK(BM_GraphicFieldPaint)
     ->Args({96, 1})
     ->Args({300, 0})
     ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// range(0): dots per inch, 0 a PDF page; range(1): 0 the polygon with one
+// far point, 1 every far record kind one after the other.
+void BM_GraphicFieldFarRecords(benchmark::State& state)
+{
+    const float dpi = float(state.range(0));
+    std::vector<QByteArray> drawings;
+    if (state.range(1) == 0)
+        drawings.push_back(FarMetafiles::PolygonWithOneFarPoint());
+    else
+        for (const FarMetafiles::TCase& c : FarMetafiles::Cases())
+            drawings.push_back(c.Bytes);
+    state.SetLabel((dpi > 0 ? std::to_string(int(dpi)) + " dpi" : std::string("PDF")) +
+                   (state.range(1) == 0 ? ", Vieleck mit fernem Punkt" : ", alle fernen Datensätze"));
+    if (dpi > 0) {
+        QImage page(int(2100 * dpi / 254), int(2970 * dpi / 254), QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        for (auto _ : state) {
+            for (const QByteArray& data : drawings) {
+                auto f = Field(data);
+                Paint(*f, page, dpi);
+            }
+            benchmark::DoNotOptimize(page.constBits());
+        }
+        return;
+    }
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setResolution(254);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF());
+        {
+            TMyGraphics g(&pdf, false, false);
+            g.SetDeviceResolution(254, 254);
+            g.Scale = 0.1f;
+            g.SetPageScale(0.1f);
+            for (const QByteArray& data : drawings) {
+                auto f = Field(data);
+                f->Draw(g);
+            }
+        }
+        benchmark::DoNotOptimize(out.data().size());
+    }
+}
+BENCHMARK(BM_GraphicFieldFarRecords)
+    ->Args({96, 0})
+    ->Args({300, 0})
+    ->Args({0, 0})
+    ->Args({96, 1})
+    ->Args({300, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -28,8 +28,12 @@
 #include "fills/TPatternVichy.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
+#include "foundation/stream/TypedStream.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -162,6 +166,43 @@ std::function<TPatternPtr()> WithTile(std::function<void(T&)> Change)
 
 constexpr float Huge = 1e30f, Hair = 1e-30f;
 
+// The record of a tartan of 300 bands of 1.3 mm, each with 300 stripes of
+// 0.1 mm.
+QByteArray ManyBandTartanRecord()
+{
+    TPatternTartan T;
+    T.Bands.clear();
+    for (int B = 0; B < 300; ++B) {
+        auto Band = std::make_unique<TPatternTartanBand>(0x90000000u | ARGB(B * 0x010305));
+        Band->Width = 13;
+        Band->Overlap = 0;
+        Band->ClearStripes();
+        for (int S = 0; S < 300; ++S) {
+            auto Stripe = std::make_unique<TPatternTartanStripe>(0x90FFFFFFu);
+            Stripe->Position = float(S) / 300;
+            Band->AddStripe(std::move(Stripe));
+        }
+        T.AddBand(std::move(Band));
+    }
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter Writer(Buffer);
+        T.WriteTo(Writer);
+    }
+    return Bytes;
+}
+
+// The pattern of a record, read as a document reads it.
+TPatternPtr ReadRecord(QByteArray Bytes)
+{
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TReader Reader(Buffer);
+    return TPatternBasic::ReadPattern(Reader);
+}
+
 const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRecords()
 {
     static const std::vector<std::pair<const char*, std::function<TPatternPtr()>>> List = {
@@ -233,9 +274,41 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Ellenbogen: 1e30", WithTile<TPatternTileEllenbogen>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: 1e30", WithTile<TPatternTileParkett>([](auto& T) { T.StoneLength = Huge; })},
         {"Parkett: Fuge fast Stein", WithTile<TPatternTileParkett>([](auto& T) { T.JointWidth = T.StoneLength * 0.9999f; })},
+        // Petals of no width, of no number and of a hair's breadth: their
+        // gradient has an axis of no length.
+        {"Blumen: Blattbreite 0", With<TPatternFlower>([](auto& P) { P.PetalWidth = 0; })},
+        {"Blumen: Blattbreite keine Zahl", With<TPatternFlower>([](auto& P) { P.PetalWidth = std::nanf(""); })},
+        {"Blumen: Blattbreite 1e-30", With<TPatternFlower>([](auto& P) { P.PetalWidth = Hair; })},
+        {"Blumen: Blattbreite 1e30", With<TPatternFlower>([](auto& P) { P.PetalWidth = Huge; })},
+        {"Blumen: Blattbreite -1e30", With<TPatternFlower>([](auto& P) { P.PetalWidth = -Huge; })},
+        {"Blumen: Umrandung 1e6", With<TPatternFlower>([](auto& P) {
+             P.CentreLine.Visible = P.RingLine.Visible = true;
+             P.CentreLine.Width = P.RingLine.Width = 1e6f;
+         })},
+        // Overlapping grids the dialog allows: elements a hundred millimetres
+        // across, a millimetre or two apart.
+        {"Kreise: 40 und 30 mm, Abstand -99,7 mm", With<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 200;
+             P.SatelliteRadius = 150;
+             P.SpacingX = P.SpacingY = -997;
+         })},
+        {"Kreise: 10 und 5 mm, Abstand -19,7 mm", With<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 50;
+             P.SatelliteRadius = 25;
+             P.SpacingX = P.SpacingY = -197;
+         })},
+        {"Blumen: 40 mm, Blätter 32,5 x 20 mm, Abstand -100 mm", With<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 200;
+             P.PetalLength = 325;
+             P.PetalWidth = 200;
+             P.SpacingX = P.SpacingY = -1000;
+         })},
+        {"Tartan: 300 Bänder zu 300 Streifen", [] { return ReadRecord(ManyBandTartanRecord()); }},
     };
     return List;
 }
+
+const int WorstRecordCount = int(WorstRecords().size());
 
 // Draws the record of the state's first argument into Image, over a layer
 // when its second argument is not 0, Rect filling the image at 300 dpi.
@@ -267,7 +340,7 @@ void BM_WorstRecord(benchmark::State& State)
     DrawWorstRecord(State, Field, TGPRectF(0, 0, 800, 500));
 }
 BENCHMARK(BM_WorstRecord)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 50, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, WorstRecordCount - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_WorstRecordPage(benchmark::State& State)
@@ -277,9 +350,57 @@ void BM_WorstRecordPage(benchmark::State& State)
                                  : std::string(WorstRecords()[size_t(State.range(0))].first));
 }
 BENCHMARK(BM_WorstRecordPage)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 50, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, WorstRecordCount - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The same records filling an A4 page of a PDF at 300 dpi, as a printer
+// gets them. Goal: every one under 1 s.
+void BM_WorstRecordPdf(benchmark::State& State)
+{
+    const auto& Record = WorstRecords()[size_t(State.range(0))];
+    const bool OverLayer = State.range(1) != 0;
+    State.SetLabel(std::string(Record.first) + (OverLayer ? " (2. Ebene)" : ""));
+    const TPatternPtr Pattern = Record.second();
+    auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
+    qint64 Bytes = 0;
+    for (auto _ : State) {
+        QByteArray Pdf;
+        QBuffer Buffer(&Pdf);
+        Buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter Writer(&Buffer);
+            Writer.setResolution(300);
+            Writer.setPageSize(QPageSize(QPageSize::A4));
+            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            TGPGraphics G(&Writer);
+            G.SetDeviceResolution(300, 300);
+            G.SetPageUnit(TGPUnit::Millimeter);
+            G.SetPageScale(0.1f);
+            const TGPRectF Rect(0, 0, 2100, 2970);
+            if (OverLayer)
+                Pattern->DrawWithFill(G, Rect, *Layer);
+            else
+                Pattern->Draw(G, Rect);
+        }
+        Bytes = Pdf.size();
+    }
+    State.counters["PDF_MB"] = double(Bytes) / (1024 * 1024);
+}
+BENCHMARK(BM_WorstRecordPdf)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, WorstRecordCount - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Reading a record with a large tile: its tile is built while reading.
+// Goal: under 1 s.
+void BM_ReadTartanOfManyBands(benchmark::State& State)
+{
+    const QByteArray Record = ManyBandTartanRecord();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ReadRecord(Record));
+}
+BENCHMARK(BM_ReadTartanOfManyBands)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Building the thread tile, which happens when the pattern is made or read.
 void BM_ThreadTile(benchmark::State& State)

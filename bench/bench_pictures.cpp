@@ -5,20 +5,31 @@
 // is reported as the counter PeakMB (the process's peak resident memory,
 // reset to the current one before each case; the texture case runs first,
 // before the photos have taken memory).
+//
+// BM_RefuseBomb: every kind of picture file that would cost a decoder
+// gigabytes or minutes (tests/common/BadPictures.h and a JPEG of 20000
+// scans, one case an argument),
+// read as a file, as the picture dialog's preview of it and as a document's
+// picture bytes. Goal: refused in 50 ms, with a peak under 100 MB above
+// the memory before.
+#include "../tests/common/BadPictures.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -149,6 +160,47 @@ void BM_Draw200Photos(benchmark::State& state)
     state.counters["EncodedMB"] = double(encoded) / (1024 * 1024);
 }
 BENCHMARK(BM_Draw200Photos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The cases of BadPictures and a progressive JPEG of 20000 scans (some
+// 1.7 MB).
+std::vector<BadPictures::TCase> Bombs()
+{
+    std::vector<BadPictures::TCase> cases = BadPictures::Cases();
+    cases.push_back(BadPictures::Damaged("progressive JPEG of 20000 scans", ".jpg", BadPictures::JpegOfScans(20000)));
+    return cases;
+}
+
+// range(0): the index of the case in Bombs().
+void BM_RefuseBomb(benchmark::State& state)
+{
+    const std::vector<BadPictures::TCase> cases = Bombs();
+    const BadPictures::TCase& c = cases.at(size_t(state.range(0)));
+    state.SetLabel(c.Name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bombe") + QLatin1String(c.Extension));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(c.Bytes) != c.Bytes.size()) {
+        state.SkipWithError("no file");
+        return;
+    }
+    file.close();
+    ResetPeak();
+    const double before = PeakMB();
+    for (auto _ : state) {
+        QString fileError, previewError, documentError;
+        const QImage fromFile = LoadPictureFile(path, &fileError);
+        const TPictureFilePreview preview = ReadPictureFilePreview(path, QSize(300, 300), &previewError);
+        const QImage fromDocument = DecodePicture(c.Bytes, &documentError);
+        if (!fromFile.isNull() || !preview.Preview.isNull() || !fromDocument.isNull() || fileError.isEmpty() ||
+            documentError.isEmpty())
+            state.SkipWithError("the picture was taken");
+    }
+    state.counters["PeakMB"] = std::max(0.0, PeakMB() - before);
+}
+BENCHMARK(BM_RefuseBomb)
+    ->DenseRange(0, int(Bombs().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -1,25 +1,62 @@
 // Rich text of the quantity-text field: a field as large as an A4 page's
-// text area holding 1 MB of RTF (justified German paragraphs with bold,
-// italic and coloured words), drawn at 100 % zoom on a 96 dpi screen.
-// Goals (one core, median of 5):
-// - BM_RepaintField: a repaint after the first paint under 20 ms;
-// - BM_FirstPaint: the first paint (reading the text and laying out what the
-//   field shows) under 300 ms, with the rise of the process's peak resident
-//   memory during it under 10 times the text's size (counter PeakRatio; the
-//   fonts are loaded before, as in the running program). Before the field
-//   kept its text every paint cost at least this much.
+// text area holding long RTF texts (justified German paragraphs with bold,
+// italic and coloured words), drawn at 100 % zoom on a 96 dpi screen as the
+// page view draws it (into a picture of the page), and typed into in the
+// field's property dialog. Goals (one core, median of 5):
+//
+// - BM_RepaintField/<KB>/<half points>/<angle>: a repaint of the page after
+//   the first paint under 20 ms, for 1 MB at 10 pt and at 4 pt (and turned);
+//   BM_RepaintReference: what showing a picture of the page costs at least.
+//   BM_ZoomField: the page drawn at two zooms in turn, so that each paint
+//   lays the text out and draws it anew.
+// - BM_FirstPaint/<KB>/<half points>: the first paint (reading the text,
+//   laying out and drawing what the field shows) of 1 MB at 10 pt under
+//   300 ms, of 3 MB at 1 pt (most of the text shows) under 1 s.
+// - BM_Memory/<shape>: texts made to cost memory (a character per group, a
+//   paragraph of one character, a font or colour change at every character,
+//   a format of its own for every character, each up to the reader's
+//   limits): the rise of the process's peak resident memory while the text
+//   is read and laid out, under 10 times the text's size (counter
+//   PeakRatio; the fonts are loaded before, as in the running program).
+// - BM_TypeKey/<KB>/<sentences per paragraph>/<at the end>: one key typed at
+//   the start of the text in the quantity-text dialog (the real dialog, its
+//   editor holding the field's text, the key sent as a key event and the
+//   events it leaves handled), 16 KB, 1 MB and 3 MB of RTF in paragraphs of
+//   six sentences: each under 20 ms, and the three within 2 times of each
+//   other; 1 MB in one paragraph for comparison; the same keys at the end of
+//   the text, where no line follows the change. BM_TypeKeyReference with the
+//   same arguments: the same key in a bare text edit that holds the same text
+//   (what Qt's editor costs; after a change its layout moves every line that
+//   follows, so a key at the start costs time that grows with the text).
+//   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
+//   the text and the page view shows it.
+#include "controls/ControlsStartup.h"
+#include "dialogs/fields/TDlgFeldMengenText.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldBereich.h"
 #include "document/TFeldMengenText.h"
+#include "fills/FillsStartup.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/settings/RegistryHelpers.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/startup/ProductConstants.h"
+#include "controls/TMyRichEdit.h"
+#include "platform/richedit/RichTextDocument.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,12 +73,13 @@ public:
     int GetImageIndex() const override { return 0; }
 };
 
-// About Size characters of RTF: paragraphs of German sentences, some words
-// bold, italic or red.
-QString RichText(qsizetype Size)
+// About Size characters of RTF in HalfPoints: paragraphs of German
+// sentences, some words bold, italic or red.
+QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6)
 {
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
-                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\viewkind4\\uc1\\pard\\qj\\f0\\fs20 ");
+                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\viewkind4\\uc1\\pard\\qj\\f0\\fs%1 ")
+                      .arg(HalfPoints);
     const QString sentences[] = {
         QStringLiteral("Die Hülle für die neue Sammlung trägt den Titel \\b Wüstenwind\\b0  und zeigt auf der "
                        "Rückseite alle Stücke mit ihrer Länge. "),
@@ -54,25 +92,64 @@ QString RichText(qsizetype Size)
     int n = 0;
     while (rtf.size() < Size) {
         rtf += sentences[n % 4];
-        if (++n % 6 == 0)
+        if (++n % Sentences == 0)
             rtf += QStringLiteral("\\par\r\n");
     }
     return rtf + QStringLiteral("\\par}");
 }
 
-const QString& Text()
+// The texts, made once per size, font size and paragraph length.
+const QString& Text(int KB, int HalfPoints = 20, int Sentences = 6)
 {
-    static const QString text = RichText(1024 * 1024);
+    static std::map<std::tuple<int, int, int>, QString> Made;
+    QString& text = Made[{KB, HalfPoints, Sentences}];
+    if (text.isEmpty())
+        text = RichText(qsizetype(KB) * 1024, HalfPoints, Sentences);
     return text;
+}
+
+// Texts made to cost memory, each as far as the reader's limits allow, in
+// 1 pt so that much of the text is laid out on the page.
+enum THostile { hoGroups, hoParagraphs, hoFonts, hoColours, hoFormats };
+const char* const kHostileNames[] = {"Gruppen", "Absaetze", "Schriften", "Farben", "Formate"};
+
+QString HostileText(THostile Shape)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\fs2 ");
+    switch (Shape) {
+    case hoGroups: // a character in a group of its own
+        for (int i = 0; i < 490000; ++i)
+            rtf += QLatin1String("{a}");
+        break;
+    case hoParagraphs: // a paragraph of one character
+        for (int i = 0; i < 99000; ++i)
+            rtf += QLatin1String("a\\par ");
+        break;
+    case hoFonts: // the font changes at every character
+        for (int i = 0; i < 245000; ++i)
+            rtf += QLatin1String("\\f1 a\\f0 b");
+        break;
+    case hoColours: // the colour changes at every character
+        for (int i = 0; i < 245000; ++i)
+            rtf += QLatin1String("\\cf1 a\\cf0 b");
+        break;
+    case hoFormats: // every character in a format of its own
+        for (int i = 0; i < 490000 && rtf.size() < 4000000; ++i)
+            rtf += QStringLiteral("\\cf%1 a").arg(i);
+        break;
+    }
+    return rtf + QStringLiteral("\\par}");
 }
 
 struct TScene
 {
     TBenchBereich Area;
     std::unique_ptr<TFeldMengenText> Feld;
-    QImage Image{794, 1123, QImage::Format_ARGB32_Premultiplied};
+    QImage Image;
 
-    TScene()
+    // The page's picture is Size pixels: 96 dpi for an A4 page.
+    explicit TScene(const QString& Rtf, QSize Size = QSize(794, 1123)) : Image(Size, QImage::Format_RGB32)
     {
         Feld = std::make_unique<TFeldMengenText>(&Area, nullptr, 100, 100);
         Feld->PosX = 100;
@@ -80,18 +157,19 @@ struct TScene
         Feld->Width = 1900;
         Feld->Height = 2770;
         Feld->UpdateGeometry();
-        Feld->RtfText = Text();
+        Feld->RtfText = Rtf;
         Image.setDotsPerMeterX(3780);
         Image.setDotsPerMeterY(3780);
     }
-    // One paint of the page, as the page view paints it: one unit 0.1 mm.
-    void Paint()
+    // One paint of the page, as the page view paints it: one unit 0.1 mm
+    // at the zoom.
+    void Paint(float Zoom = 1)
     {
         Image.fill(Qt::white);
         TMyGraphics g(&Image, false, false);
         g.SetDeviceResolution(96, 96);
-        g.Scale = 1;
-        g.SetPageScale(0.1f);
+        g.Scale = Zoom;
+        g.SetPageScale(0.1f * Zoom);
         Feld->Draw(g);
     }
 };
@@ -116,55 +194,227 @@ void ResetPeak()
         clear.write("5");
 }
 
-void BM_FirstPaint(benchmark::State& state)
+// The fonts and the program's drawing machinery are there before, as in
+// the running program: a short text in the same fonts is drawn first.
+void Warm(int HalfPoints)
 {
-    // The fonts and the program's drawing machinery are there before, as in
-    // the running program: a short text in the same fonts is drawn first.
-    {
-        TScene warm;
-        warm.Feld->RtfText = RichText(4000);
-        warm.Paint();
-    }
+    TScene warm(RichText(4000, HalfPoints));
+    warm.Paint();
+}
+
+// Draws a fresh scene of Text once per iteration (only Draw is timed); the
+// counter PeakRatio is the largest rise of the process's peak resident
+// memory during Draw, in bytes per character of the text.
+void TimedPeakRatio(benchmark::State& state, const QString& Text, QSize Size,
+                      const std::function<void(TScene&)>& Draw)
+{
     double ratio = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<TScene>();
+        auto scene = std::make_unique<TScene>(Text, Size);
         // memory freed by the repetition before goes back to the system, so
         // that this one's rise is seen
         malloc_trim(0);
         const double before = Resident("VmRSS:");
         ResetPeak();
         state.ResumeTiming();
-        scene->Paint();
+        Draw(*scene);
         state.PauseTiming();
-        ratio = std::max(ratio, (Resident("VmHWM:") - before) / double(Text().size()));
+        ratio = std::max(ratio, (Resident("VmHWM:") - before) / double(Text.size()));
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["TextKB"] = double(Text().size()) / 1024;
+    state.counters["TextKB"] = double(Text.size()) / 1024;
     state.counters["PeakRatio"] = ratio;
 }
-BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), int(state.range(1)));
+    Warm(int(state.range(1)));
+    TimedPeakRatio(state, text, QSize(794, 1123), [](TScene& Scene) { Scene.Paint(); });
+}
+BENCHMARK(BM_FirstPaint)->Args({1024, 20})->Args({3072, 2})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_RepaintField(benchmark::State& state)
 {
-    TScene scene;
+    TScene scene(Text(int(state.range(0)), int(state.range(1))));
+    scene.Feld->AngleDeg = float(state.range(2));
     scene.Paint();
     if (const char* file = std::getenv("MV_BENCH_PICTURE"))
         scene.Image.save(QString::fromLocal8Bit(file));
     for (auto _ : state)
         scene.Paint();
-    state.counters["TextKB"] = double(Text().size()) / 1024;
+    state.counters["TextKB"] = double(scene.Feld->RtfText.size()) / 1024;
 }
-BENCHMARK(BM_RepaintField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintField)->Args({1024, 20, 0})->Args({1024, 8, 0})->Args({1024, 20, 30})->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The page drawn at 100 % and 125 % zoom in turn: every paint lays the
+// text out and draws it anew (what a change of the zoom costs).
+void BM_ZoomField(benchmark::State& state)
+{
+    TScene scene(Text(int(state.range(0)), int(state.range(1))));
+    scene.Feld->AngleDeg = float(state.range(2));
+    int i = 0;
+    for (auto _ : state)
+        scene.Paint(i++ % 2 == 0 ? 1.0f : 1.25f);
+    state.counters["TextKB"] = double(scene.Feld->RtfText.size()) / 1024;
+}
+BENCHMARK(BM_ZoomField)->Args({1024, 20, 0})->Args({1024, 8, 0})->Args({1024, 20, 30})->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The least a repaint of the page costs: the page filled and a picture of
+// it shown.
+void BM_RepaintReference(benchmark::State& state)
+{
+    TScene scene(Text(16));
+    scene.Paint();
+    const QImage picture = scene.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        scene.Image.fill(Qt::white);
+        QPainter p(&scene.Image);
+        p.drawImage(0, 0, picture);
+    }
+}
+BENCHMARK(BM_RepaintReference)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_Memory(benchmark::State& state)
+{
+    const QString text = HostileText(THostile(state.range(0)));
+    Warm(2);
+    // drawn small: the field's lines are laid out as on the page, its
+    // picture costs little
+    TimedPeakRatio(state, text, QSize(16, 16), [](TScene& Scene) {
+        TMyGraphics g(&Scene.Image, false, false);
+        g.SetDeviceResolution(96, 96);
+        g.Scale = 1;
+        g.SetPageScale(0.1f * 16 / 794);
+        Scene.Feld->Draw(g);
+    });
+    state.SetLabel(kHostileNames[state.range(0)]);
+}
+BENCHMARK(BM_Memory)->DenseRange(hoGroups, hoFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The page view as the dialog sees it; its repaint is the page's first
+// paint of the field's text.
+class TBenchView : public TFeldDialogView
+{
+public:
+    TBenchView(QWidget* Window, TScene& Scene) : FWindow(Window), FScene(Scene) {}
+    void RepaintPage() override { FScene.Paint(); }
+    QWidget* ViewWindow() const override { return FWindow; }
+
+private:
+    QWidget* FWindow;
+    TScene& FScene;
+};
+
+// A letter typed and taken back: the text keeps its length.
+void TypeInto(QWidget* Edit, int I)
+{
+    const bool letter = I % 2 == 0;
+    QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                    letter ? QStringLiteral("a") : QString());
+    QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                      letter ? QStringLiteral("a") : QString());
+    QApplication::sendEvent(Edit, &press);
+    QApplication::sendEvent(Edit, &release);
+    QApplication::processEvents();
+}
+
+// The quantity-text dialog open on a field of Text over a main window, its
+// editor focused with the caret at the start or at the end.
+struct TOpenDialog
+{
+    QWidget Main;
+    TScene Scene;
+    TBenchView View{&Main, Scene};
+    TDlgFeldMengenText Dialog{&Main};
+
+    TOpenDialog(const QString& Text, bool AtEnd) : Scene(Text)
+    {
+        Main.setGeometry(50, 50, 1000, 760);
+        Main.show();
+        Scene.Paint();
+        Dialog.Prepare(Scene.Feld.get(), &View, 0);
+        Dialog.show();
+        QApplication::processEvents();
+        Dialog.REText->setFocus();
+        Dialog.REText->moveCursor(AtEnd ? QTextCursor::End : QTextCursor::Start);
+        QApplication::processEvents();
+    }
+    ~TOpenDialog()
+    {
+        Dialog.done(7);
+        Dialog.Finish(7);
+        QApplication::processEvents();
+    }
+};
+
+void BM_TypeKey(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    TOpenDialog open(text, state.range(2) != 0);
+    int i = 0;
+    for (auto _ : state)
+        TypeInto(open.Dialog.REText, i++);
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+// One key and the pause after it: the field takes the text and the page
+// view shows it (the delayed preview runs at once).
+void BM_TypingPause(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)));
+    TOpenDialog open(text, false);
+    open.Dialog.Timer1->setInterval(0);
+    int i = 0;
+    for (auto _ : state) {
+        TypeInto(open.Dialog.REText, i++);
+        while (open.Dialog.Timer1->isActive())
+            QApplication::processEvents();
+    }
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+BENCHMARK(BM_TypingPause)->Arg(16)->Arg(1024)->Arg(3072)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+BENCHMARK(BM_TypeKey)
+    ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
+    ->Args({1024, 1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+
+void BM_TypeKeyReference(benchmark::State& state)
+{
+    QTextEdit edit;
+    RichDocumentFromRtf(*edit.document(), Text(int(state.range(0)), 20, int(state.range(1))));
+    edit.resize(760, 400);
+    edit.show();
+    edit.setFocus();
+    edit.moveCursor(state.range(2) != 0 ? QTextCursor::End : QTextCursor::Start);
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state)
+        TypeInto(&edit, i++);
+}
+BENCHMARK(BM_TypeKeyReference)
+    ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
+    ->Args({1024, 1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    InitBasics();
+    InitRegistryHelpers();
+    CentralStartup();
+    ProductStartup();
+    InitControls();
+    LoadFillCatalogues();
     RegisterStandardFeldKinds();
+    ProgramSettings.DlgAutoUpdate = true;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,14 +9,24 @@
 // BM_TableEffects100: the 50 x 50 table with everything the dialog adds to
 // each cell: cell shadow, a raised cell frame, column fills over the whole
 // column with their heads, the head fill over the whole row; also turned
-// by 30 degrees.
+// by 30 degrees. Goal: the turned row within 100 ms.
+//
+// BM_TableTexts100 and BM_TableTextsPdf: tables of 50 x 50 and 100 x 100
+// cells that each hold a German text of 300 characters (long compound
+// words), wrapped, with automatic row heights: redrawn at 100 % and printed
+// into a PDF page at 254 dpi (one pixel per 0.1 mm, as the printer's page
+// is set up). Goals: each redraw within 50 ms, each print within 1 s.
 #include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "document/TTabSpalte.h"
 #include "foundation/drawing/TMyGraphics.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +59,38 @@ std::unique_ptr<TMVL_FeldTabelle> Table(int n)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             f->Cells[size_t(i)].append(QString::number((i * 7 + j * 3) % 100));
+    return f;
+}
+
+// A German text of 300 characters for cell (I, J): long compound words,
+// each cell starting at another word.
+QString CellText(int I, int J)
+{
+    static const QStringList Words = {
+        QStringLiteral("Donaudampfschifffahrtsgesellschaft"), QStringLiteral("Rindfleischetikettierung"),
+        QStringLiteral("Grundstücksverkehrsgenehmigungszuständigkeit"), QStringLiteral("und"),
+        QStringLiteral("Kraftfahrzeughaftpflichtversicherung"), QStringLiteral("für"),
+        QStringLiteral("Bezirksschornsteinfegermeister"), QStringLiteral("mit"),
+        QStringLiteral("Aufmerksamkeitsdefizitsyndrom"), QStringLiteral("Straßenbahnhaltestelle"),
+        QStringLiteral("Überschallflugzeug"), QStringLiteral("Eichhörnchen"), QStringLiteral("Zuckerwatte")};
+    QString Text;
+    for (int K = (I * 7 + J * 3) % int(Words.size()); Text.size() < 300; K = (K + 1) % int(Words.size()))
+        Text += Words[K] + u' ';
+    Text.truncate(300);
+    return Text;
+}
+
+// An N x N table of the 300-character texts, wrapped, with automatic row
+// heights, in the field of Table.
+std::unique_ptr<TMVL_FeldTabelle> TextTable(int n)
+{
+    auto f = Table(n);
+    f->RowHeightAuto = true;
+    for (int i = 0; i < n; ++i) {
+        f->GetSpalte(i).WordWrap = true;
+        for (int j = 0; j < n; ++j)
+            f->Cells[size_t(i)][j] = CellText(i, j);
+    }
     return f;
 }
 
@@ -114,6 +156,55 @@ BENCHMARK(BM_TableEffects100)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TableTexts100(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto f = TextTable(n);
+    state.SetLabel(std::to_string(n) + " x " + std::to_string(n) + ", Texte mit 300 Zeichen");
+    const QImage image = Redraw(state, *f);
+    if (qEnvironmentVariableIsSet("MV_BENCH_PICTURE")) {
+        QString path = qEnvironmentVariable("MV_BENCH_PICTURE");
+        path.insert(path.lastIndexOf(u'.') < 0 ? path.size() : path.lastIndexOf(u'.'),
+                    QStringLiteral("-texte-%1").arg(n));
+        image.save(path);
+    }
+}
+BENCHMARK(BM_TableTexts100)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TableTextsPdf(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto f = TextTable(n);
+    state.SetLabel(std::to_string(n) + " x " + std::to_string(n) + ", Texte mit 300 Zeichen, PDF");
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setResolution(254);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter(&writer);
+            const auto g = TMyGraphics::CreateForPrinter(&painter, false);
+            f->Draw(*g);
+        }
+        bytes = pdf.size();
+    }
+    state.counters["PDF-Bytes"] = double(bytes);
+}
+BENCHMARK(BM_TableTextsPdf)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

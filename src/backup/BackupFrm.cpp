@@ -139,7 +139,10 @@ TDlgDatensicherung::TDlgDatensicherung(QWidget* Parent) : QDialog(Parent)
     auto* Layout = new QVBoxLayout(this);
     PCAktion = new QTabWidget(this);
     PCAktion->setObjectName(QStringLiteral("PCAktion"));
-    PCAktion->setProperty("HelpContext", 315);
+    // The page shown names the topic, the page control its own for a page
+    // without one; the dialog's controls outside the pages follow them.
+    SetHelpContext(PCAktion, 315);
+    SetHelpPages(this, PCAktion);
     Layout->addWidget(PCAktion);
     BuildAutoPage();
     BuildBackupPage();
@@ -227,7 +230,7 @@ void TDlgDatensicherung::BuildAutoPage()
     auto* Cancel = new QPushButton(QStringLiteral("Abbruch"), TSAutosicherung);
     connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSAutosicherung);
-    connect(Help, &QPushButton::clicked, this, [] { ShowHelpContext(315); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnOK_A);
     Buttons->addWidget(Cancel);
     Buttons->addWidget(Help);
@@ -239,7 +242,7 @@ void TDlgDatensicherung::BuildBackupPage()
 {
     TSSicherung = new QWidget;
     TSSicherung->setObjectName(QStringLiteral("TSSicherung"));
-    TSSicherung->setProperty("HelpContext", 329);
+    SetHelpContext(TSSicherung, 329);
     auto* Page = new QVBoxLayout(TSSicherung);
     auto* Group = new QGroupBox(QStringLiteral("Manuelle Sicherung: "), TSSicherung);
     auto* G = new QVBoxLayout(Group);
@@ -271,7 +274,7 @@ void TDlgDatensicherung::BuildBackupPage()
     BtnClose_S->setObjectName(QStringLiteral("BtnClose_S"));
     connect(BtnClose_S, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSSicherung);
-    connect(Help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOf(TSSicherung)); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnBackupStart);
     Buttons->addWidget(BtnClose_S);
     Buttons->addWidget(Help);
@@ -283,7 +286,7 @@ void TDlgDatensicherung::BuildRestorePage()
 {
     TSWiederherstellen = new QWidget;
     TSWiederherstellen->setObjectName(QStringLiteral("TSWiederherstellen"));
-    TSWiederherstellen->setProperty("HelpContext", 330);
+    SetHelpContext(TSWiederherstellen, 330);
     auto* Page = new QVBoxLayout(TSWiederherstellen);
     auto* Group = new QGroupBox(QStringLiteral("Wiederherstellung der gesicherten Daten: "), TSWiederherstellen);
     auto* G = new QGridLayout(Group);
@@ -318,7 +321,7 @@ void TDlgDatensicherung::BuildRestorePage()
     BtnClose_W->setObjectName(QStringLiteral("BtnClose_W"));
     connect(BtnClose_W, &QPushButton::clicked, this, [this] { reject(); });
     auto* Help = new QPushButton(QStringLiteral("&Hilfe"), TSWiederherstellen);
-    connect(Help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOf(TSWiederherstellen)); });
+    ConnectHelpButton(Help);
     Buttons->addWidget(BtnRestoreStart);
     Buttons->addWidget(BtnClose_W);
     Buttons->addWidget(Help);
@@ -449,13 +452,13 @@ void TDlgDatensicherung::showEvent(QShowEvent* Event)
     case 1:
         PCAktion->removeTab(PCAktion->indexOf(TSWiederherstellen));
         PCAktion->removeTab(PCAktion->indexOf(TSAutosicherung));
-        TSSicherung->setProperty("HelpContext", 341);
+        SetHelpContext(TSSicherung, 341);
         break;
     case 2:
     case 3:
         PCAktion->removeTab(PCAktion->indexOf(TSSicherung));
         PCAktion->removeTab(PCAktion->indexOf(TSAutosicherung));
-        TSWiederherstellen->setProperty("HelpContext", FMode == 2 ? 414 : 330);
+        SetHelpContext(TSWiederherstellen, FMode == 2 ? 414 : 330);
         RB_Teilweise->setChecked(true);
         SetRadioIndex(RG_Teilweise, FMode == 2 ? 0 : 1);
         break;

@@ -9,6 +9,7 @@
 #include "foundation/drawing/NamedColors.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/drawing/GdiPStuff.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -270,6 +271,7 @@ int TDlgColors::VerticalPosition(int Saturation, int Value)
 TDlgColors::TDlgColors(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Farben"));
+    SetHelpContext(this, 611);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);

@@ -42,6 +42,18 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     resize(185, 89);
+    // Paragraphs run left to right, as the page draws them. Left open, every
+    // layout after a key looks through the text of each paragraph for its
+    // direction, which costs time that grows with the text.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
+    // The layout takes the screen's resolution (the one the program reads at
+    // start) instead of asking the edit's window for it: after every change
+    // the layout moves each following line and asks once per line, which
+    // costs time that grows with the text and with the depth of the dialog
+    // holding the edit.
+    document()->documentLayout()->setPaintDevice(nullptr);
     FScreenLogPixels = std::max(1, int(std::lround(ScreenPixelsPerInchY())));
 
     FDefaultPopup = new QMenu(this);

@@ -78,7 +78,7 @@ QString JoinFlags(std::initializer_list<std::pair<bool, const char*>> Flags)
 TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Eingabe der Medium- und Aufnahme-Daten"));
-    setProperty("HelpContext", 123);
+    SetHelpContext(this, 123);
     AskNewNumber = [this](const QString& n, const QString& o) { return DefaultAskNewNumber(this, n, o); };
     AskNumberExists = [this](const QString& n) { return DefaultAskNumberExists(this, n); };
 
@@ -254,7 +254,7 @@ TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
             done(ResultAccept);
     });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(ResultDiscard); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(123); });
+    ConnectHelpButton(BtnHilfe);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BtnAufnNeu, BtnAufnEntfernen, BtnAufnReihenfolge})

@@ -3,6 +3,7 @@
 #include "datasources/MediumFiles.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/services/DataSourceServices.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -49,6 +50,7 @@ void SortMediumEntries(QStringList& Entries, bool ByPrefix)
 TDlgKassOpen::TDlgKassOpen(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Daten eines vorhandenen Mediums öffnen ..."));
+    SetHelpContext(this, 607);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     RBSortPraefix = new QRadioButton(QStringLiteral("Nach &Präfix"));
     RBSortZiffern = new QRadioButton(QStringLiteral("Nach &Ziffern"));
@@ -122,7 +124,7 @@ bool TDlgKassOpen::Execute(const QString& Folder, QString& FileName, QWidget* Pa
 TDlgKassetten::TDlgKassetten(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Medien zum Drucken auswählen ..."));
-    setProperty("HelpContext", 143);
+    SetHelpContext(this, 143);
     auto* hint = new QLabel(QStringLiteral("Klicken Sie die gewünschte Medien-Nummer an.\n"
                                            "Wird dabei die Strg-Taste gedrückt, so wird die Auswahl entsprechend erweitet.\n"
                                            "Wird die Großschreib-Taste gedrückt gehalten, so werden alle Kassetten\n"

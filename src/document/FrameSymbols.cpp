@@ -7,9 +7,13 @@
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -321,15 +325,42 @@ TGPRectF DrawMetaSymbols(TGPGraphics& graphics, const TGPRectF& rect, const TFel
         R = Grown(R, -(R.Width - (float(nH) * hw + float(nH - 1) * float(d))) / 2,
                   -(R.Height - (float(nV) * vh + float(nV - 1) * float(d))) / 2);
     const float minPart = 1 - float(frame.SymbolMinPercent) / 100;
+    // On a raster device each size of a symbol is played once into a
+    // picture that every symbol of that size shows; printers and documents
+    // get the vectors.
+    const QPainter* painter = graphics.GetPainter();
+    const bool played = painter && painter->device() && painter->device()->devType() == QInternal::Image &&
+                        !graphics.IsPrinter();
+    const QTransform toDevice = graphics.WorldToDevice();
+    const double stretchX = std::hypot(toDevice.m11(), toDevice.m12());
+    const double stretchY = std::hypot(toDevice.m21(), toDevice.m22());
+    const auto symbol = [&](const TGPMetafile& picture, const QByteArray& content, const TGPRectF& box, bool flipV,
+                            bool flipH) {
+        const double w = std::ceil(std::abs(box.Width) * stretchX - 1e-6);
+        const double h = std::ceil(std::abs(box.Height) * stretchY - 1e-6);
+        if (played && w >= 1 && h >= 1 && w <= 1e5 && h <= 1e5) {
+            const QImage kept = frame.PlayedSymbols().Picture(
+                content, QSize(int(w), int(h)), graphics, [&picture](TGPGraphics& on, const TGPRectF& into) {
+                    on.DrawImage(picture, into);
+                    return !picture.PlayedOnBackground();
+                });
+            if (!kept.isNull()) {
+                DrawMetaSymbol(graphics, TGPBitmap(kept), box, flipV, flipH);
+                return;
+            }
+        }
+        DrawMetaSymbol(graphics, picture, box, flipV, flipH);
+    };
     // Boxes shrink about their centre by whole units per level.
-    auto draw = [&](const TGPImage& picture, int n, bool column, float w, float h, bool flipV, bool flipH) {
+    auto draw = [&](const TGPMetafile& picture, const QByteArray& content, int n, bool column, float w, float h,
+                    bool flipV, bool flipH) {
         const float k = VariationOf(frame.SymbolVariation, n, column).K;
         const float px = float(Round(double(w * minPart / k / 2))), py = float(Round(double(h * minPart / k / 2)));
         return [&, px, py, flipV, flipH](const TGPRectF& full, float level) {
             TGPRectF box = full;
             ShrinkBox(box, level * px, level * py);
             if (box.Width * full.Width > 0 && box.Height * full.Height > 0)
-                DrawMetaSymbol(graphics, picture, box, flipV, flipH);
+                symbol(picture, content, box, flipV, flipH);
         };
     };
     const bool turn = frame.SymbolTurn;
@@ -337,10 +368,11 @@ TGPRectF DrawMetaSymbols(TGPGraphics& graphics, const TGPRectF& rect, const TFel
     const float rowStep = hw + Spacing(nH, R.Width, hw, d, frame.SymbolFixedDistance);
     const float columnStep = vh + Spacing(nV, R.Height, vh, d, frame.SymbolFixedDistance);
     if (nH > 0 && rowPicture.GetLastStatus() == TGPStatus::Ok)
-        RunRows(R, nH, hw, hh, rowStep, variation, draw(rowPicture, nH, false, hw, hh, false, false),
-                draw(rowPicture, nH, false, hw, hh, turn, false));
+        RunRows(R, nH, hw, hh, rowStep, variation, draw(rowPicture, horz.Metafile, nH, false, hw, hh, false, false),
+                draw(rowPicture, horz.Metafile, nH, false, hw, hh, turn, false));
     if (nV > 0 && columnPicture.GetLastStatus() == TGPStatus::Ok)
-        RunColumns(R, nV, vw, vh, columnStep, variation, draw(columnPicture, nV, true, vw, vh, false, false),
-                   draw(columnPicture, nV, true, vw, vh, false, turn));
+        RunColumns(R, nV, vw, vh, columnStep, variation,
+                   draw(columnPicture, vert.Metafile, nV, true, vw, vh, false, false),
+                   draw(columnPicture, vert.Metafile, nV, true, vw, vh, false, turn));
     return Grown(R, -vw, -(float(d) + hh));
 }

@@ -10,10 +10,25 @@
 #include <cmath>
 #include <vector>
 
+// What a picture is played from: bytes or a text, and the way.
+struct TPlayedPicture::TContent
+{
+    QByteArray Bytes;
+    QString Text;
+    QByteArray Way;
+
+    bool operator==(const TContent& Other) const
+    {
+        auto same = [](const auto& A, const auto& B) {
+            return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+        };
+        return same(Bytes, Other.Bytes) && same(Text, Other.Text) && Way == Other.Way;
+    }
+};
+
 struct TPlayedPicture::TState
 {
-    QByteArray Content;
-    int Way = 0;
+    TContent Content;
     TGPRectF Rect;
     QTransform ToDevice;
     QRect Device;     // the picture's place on the device
@@ -30,6 +45,9 @@ namespace {
 // only, and not kept when even that is larger.
 constexpr qint64 BudgetBytes = qint64(96) << 20;
 constexpr qint64 MostBytes = qint64(32) << 20;
+// The sizes of one drawing a frame keeps at the most (a frame's symbols
+// shrink along its edges in up to 75 steps, on rows and columns).
+constexpr size_t MostSizes = 160;
 
 struct TPlayedList
 {
@@ -100,6 +118,18 @@ TPlayedPicture::~TPlayedPicture()
 bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
                           const std::function<bool(TGPGraphics&)>& play)
 {
+    return DrawKeyed(graphics, rect, TContent{content, QString(), QByteArray::number(way)}, false, play);
+}
+
+bool TPlayedPicture::DrawText(TGPGraphics& graphics, const TGPRectF& rect, const QString& content,
+                              const QByteArray& way, const std::function<bool(TGPGraphics&)>& play)
+{
+    return DrawKeyed(graphics, rect, TContent{QByteArray(), content, way}, true, play);
+}
+
+bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content,
+                               bool inSurfaceState, const std::function<bool(TGPGraphics&)>& play)
+{
     FReused = false;
     QPainter* painter = graphics.GetPainter();
     if (!painter || !painter->device() || painter->device()->devType() != QInternal::Image || graphics.IsPrinter())
@@ -118,22 +148,39 @@ bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QBy
         return false;
 
     TState& s = *FState;
-    if (s.OnBackground && (s.Content.constData() == content.constData() || s.Content == content))
+    if (s.OnBackground && s.Content == content)
         return false;
     s.OnBackground = false;
     QPoint shift;
-    const bool same = !s.Picture.isNull() && s.Way == way && s.Rect.X == rect.X && s.Rect.Y == rect.Y &&
+    const bool same = !s.Picture.isNull() && s.Rect.X == rect.X && s.Rect.Y == rect.Y &&
                       s.Rect.Width == rect.Width && s.Rect.Height == rect.Height &&
                       MovedByWholePixels(s.ToDevice, toDevice, shift) &&
-                      (!s.Cut || (shift.isNull() && s.Device == device)) &&
-                      (s.Content.constData() == content.constData() || s.Content == content);
+                      (!s.Cut || (shift.isNull() && s.Device == device)) && s.Content == content;
     if (!same) {
         s.Picture = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         if (s.Picture.isNull())
             return false;
         s.Picture.fill(Qt::transparent);
         bool alone = true;
-        {
+        if (inSurfaceState) {
+            // The surface's own page, world and resolution over a device
+            // mapping moved onto the picture.
+            const QTransform toPixels = graphics.WorldToPixels();
+            if (!toPixels.isInvertible())
+                return false;
+            QPainter painter(&s.Picture);
+            painter.setTransform(toPixels.inverted() * toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+            TGPGraphics on(&painter);
+            on.SetDeviceResolution(graphics.GetDpiX(), graphics.GetDpiY());
+            on.SetPageUnit(graphics.GetPageUnit());
+            on.SetPageScale(graphics.GetPageScale());
+            on.SetTransform(graphics.GetTransform());
+            on.SetSmoothingMode(graphics.GetSmoothingMode());
+            on.SetTextRenderingHint(graphics.GetTextRenderingHint());
+            on.SetInterpolationMode(graphics.GetInterpolationMode());
+            on.SetPixelOffsetMode(graphics.GetPixelOffsetMode());
+            alone = play(on);
+        } else {
             // The same world on a picture whose pixel (0, 0) is the
             // device's pixel at the picture's place.
             TGPGraphics on(&s.Picture);
@@ -152,7 +199,6 @@ bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QBy
             return false;
         }
         s.Content = content;
-        s.Way = way;
         s.Rect = rect;
         s.ToDevice = toDevice;
         s.Device = device;
@@ -164,4 +210,71 @@ bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QBy
     graphics.DrawDeviceImage(s.Picture, QRectF(s.Device.translated(shift)));
     FReused = same;
     return true;
+}
+
+TPlayedSizes::TPlayedSizes() = default;
+
+TPlayedSizes::~TPlayedSizes()
+{
+    std::vector<TPlayedPicture::TState*>& states = PlayedList().States;
+    for (const auto& s : FStates)
+        states.erase(std::remove(states.begin(), states.end(), s.get()), states.end());
+}
+
+QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGraphics& like,
+                             const std::function<bool(TGPGraphics&, const TGPRectF&)>& play)
+{
+    if (size.isEmpty() || BytesOf(QRect(QPoint(), size)) > MostBytes)
+        return {};
+    TPlayedPicture::TState* found = nullptr;
+    for (const auto& s : FStates)
+        if (s->Rect.Width == float(size.width()) && s->Rect.Height == float(size.height()) &&
+            (s->Content.constData() == content.constData() || s->Content == content)) {
+            found = s.get();
+            break;
+        }
+    if (found && found->OnBackground)
+        return {};
+    if (!found) {
+        if (FStates.size() >= MostSizes) {
+            // The size shown longest ago makes room.
+            auto oldest = std::min_element(FStates.begin(), FStates.end(),
+                                           [](const auto& a, const auto& b) { return a->Used < b->Used; });
+            std::vector<TPlayedPicture::TState*>& states = PlayedList().States;
+            states.erase(std::remove(states.begin(), states.end(), oldest->get()), states.end());
+            FStates.erase(oldest);
+        }
+        FStates.push_back(std::make_unique<TPlayedPicture::TState>());
+        found = FStates.back().get();
+        found->Content = content;
+        found->Rect = TGPRectF(0, 0, float(size.width()), float(size.height()));
+        PlayedList().States.push_back(found);
+    }
+    TPlayedPicture::TState& s = *found;
+    if (s.Picture.isNull()) {
+        s.Picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (s.Picture.isNull())
+            return {};
+        s.Picture.fill(Qt::transparent);
+        bool alone = true;
+        {
+            TGPGraphics on(&s.Picture);
+            on.SetPageUnit(TGPUnit::Pixel);
+            on.SetPageScale(1);
+            on.SetSmoothingMode(like.GetSmoothingMode());
+            on.SetTextRenderingHint(like.GetTextRenderingHint());
+            on.SetInterpolationMode(like.GetInterpolationMode());
+            alone = play(on, s.Rect);
+        }
+        ++FPlays;
+        if (!alone) {
+            s.Picture = QImage();
+            s.OnBackground = true;
+            return {};
+        }
+        s.Used = ++PlayedList().Clock;
+        KeepWithinBudget(&s);
+    }
+    s.Used = ++PlayedList().Clock;
+    return s.Picture;
 }

@@ -10,9 +10,13 @@
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TGPGraphics;
 
@@ -34,12 +38,52 @@ public:
     // it): the caller plays on the device itself.
     bool Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
               const std::function<bool(TGPGraphics&)>& play);
+    // The same for a drawing made from a text that depends on the page unit,
+    // page scale and resolution of the surface (text laid out for the zoom):
+    // Play draws on a graphics in the state of Graphics (page, world,
+    // resolution, hints), moved on the device onto the picture. Way holds
+    // whatever else the drawing depends on; Rect must hold all it draws.
+    bool DrawText(TGPGraphics& graphics, const TGPRectF& rect, const QString& content, const QByteArray& way,
+                  const std::function<bool(TGPGraphics&)>& play);
     // Whether the last Draw showed the picture played before.
     bool Reused() const { return FReused; }
 
     struct TState;
 
 private:
+    struct TContent;
+    bool DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content, bool inSurfaceState,
+                   const std::function<bool(TGPGraphics&)>& play);
     std::unique_ptr<TState> FState;
     bool FReused = false;
+};
+
+// One vector picture (a frame's metafile symbol) played at several sizes
+// of device pixels, each once, into a picture drawn again wherever a
+// symbol of that size goes: a frame of hundreds of symbols plays its
+// metafile once a size instead of once a symbol. The pictures count
+// towards the budget of the played pictures of TPlayedPicture, and the
+// sizes a frame keeps are bounded.
+class TPlayedSizes
+{
+public:
+    TPlayedSizes();
+    ~TPlayedSizes();
+    TPlayedSizes(const TPlayedSizes&) = delete;
+    TPlayedSizes& operator=(const TPlayedSizes&) = delete;
+
+    // The picture of Content at Size device pixels: kept from before, or
+    // played now by Play, which draws into the rectangle it is given on the
+    // graphics it is given (the picture's pixels) and returns false when
+    // what it drew depends on the pixels under it. Null when no picture
+    // will do (a picture beyond the budget's share, a drawing on the pixels
+    // under it): the caller draws the vectors.
+    QImage Picture(const QByteArray& content, QSize size, const TGPGraphics& like,
+                   const std::function<bool(TGPGraphics&, const TGPRectF&)>& play);
+    // How often a picture was played.
+    quint64 Plays() const { return FPlays; }
+
+private:
+    std::vector<std::unique_ptr<TPlayedPicture::TState>> FStates;
+    quint64 FPlays = 0;
 };

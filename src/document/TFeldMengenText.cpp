@@ -2,13 +2,17 @@
 
 #include "document/FeldFactory.h"
 #include "document/FieldPainting.h"
+#include "document/PlayedPicture.h"
 #include "document/TFeldText.h"
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
 #include "text/RtfLayout.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "text/TTextInfo.h"
+
+#include <QDataStream>
 
 namespace {
 
@@ -23,7 +27,8 @@ std::unique_ptr<TFeldBasis> ConvertOldText(std::unique_ptr<TFeldBasis> feld)
 } // namespace
 
 TFeldMengenText::TFeldMengenText(TFeldBereich* bereich, TPreview* view, float x, float y)
-    : TFeldFlaeche(bereich, view, x, y, false), RtfText(DefaultRtfText()), FTextCache(std::make_unique<TRtfTextCache>())
+    : TFeldFlaeche(bereich, view, x, y, false), RtfText(DefaultRtfText()), FTextCache(std::make_unique<TRtfTextCache>()),
+      FPlayed(std::make_unique<TPlayedPicture>())
 {
     Typ = ftMengenText;
 }
@@ -92,7 +97,26 @@ void TFeldMengenText::Draw(TMyGraphics& graphics)
     }
     const QRectF r = AdjustContentRect(DrawRect);
     const TGPRectF rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
-    const QString error = DrawRtfText(graphics, RtfText, rect, VertAlign, -AngleDeg, nullptr, FTextCache.get());
+    // On the screen the text is drawn once for the zoom and shown again
+    // from that picture; printers and documents get the text itself.
+    QString error;
+    const QRectF device = RtfTextDeviceExtent(graphics, RtfText, rect, VertAlign, -AngleDeg, *FTextCache, error);
+    const QTransform toDevice = graphics.WorldToDevice();
+    bool drawn = false;
+    if (error.isEmpty() && device.isValid() && toDevice.isInvertible()) {
+        QByteArray way;
+        QDataStream(&way, QIODevice::WriteOnly) << VertAlign << AngleDeg << graphics.GetDpiX() << graphics.GetDpiY()
+                                                << gdi::TFontCatalog::Generation();
+        const QRectF world = toDevice.inverted().mapRect(device);
+        drawn = FPlayed->DrawText(graphics, TGPRectF(float(world.x()), float(world.y()), float(world.width()),
+                                                     float(world.height())),
+                                  RtfText, way, [&](TGPGraphics& g) {
+                                      DrawRtfText(g, RtfText, rect, VertAlign, -AngleDeg, nullptr, FTextCache.get());
+                                      return true;
+                                  });
+    }
+    if (!drawn)
+        error = DrawRtfText(graphics, RtfText, rect, VertAlign, -AngleDeg, nullptr, FTextCache.get());
     if (!error.isEmpty()) {
         // a text beyond the reader's limits stays as it is stored; the field
         // says why it shows nothing
@@ -100,6 +124,11 @@ void TFeldMengenText::Draw(TMyGraphics& graphics)
             graphics.RotateTransform(-AngleDeg);
         graphics.DrawCenteredNote(error, rect, aclBlack);
     }
+}
+
+bool TFeldMengenText::DrewPlayedText() const
+{
+    return FPlayed->Reused();
 }
 
 void TFeldMengenText::Assign(const TFeldBasis& other)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TFeldText;
+class TPlayedPicture;
 class TRtfTextCache;
 
 class TFeldMengenText : public TFeldFlaeche
@@ -38,9 +39,13 @@ public:
     // The parsed text and its lines, kept from one paint to the next until
     // the text, the size or the zoom changes.
     const TRtfTextCache& TextCache() const { return *FTextCache; }
+    // Whether the last paint on the screen showed the text drawn before.
+    bool DrewPlayedText() const;
 
 private:
     std::unique_ptr<TRtfTextCache> FTextCache;
+    // The text drawn for the screen's zoom, shown again while nothing changes.
+    std::unique_ptr<TPlayedPicture> FPlayed;
 };
 
 // Makes the field kind known to the field factory, and the reading of older

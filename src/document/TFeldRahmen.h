@@ -3,6 +3,7 @@
 // repeated symbols or periodic pattern bands) and can fill the area under
 // or inside the frame with a fill and an extra picture.
 #pragma once
+#include "document/PlayedPicture.h"
 #include "document/TFeldBasis.h"
 
 #include <QByteArray>
@@ -150,7 +151,12 @@ public:
     quint8 SymbolVariation = 0;
     qint32 SymbolMinPercent = 50;
 
+    // The metafile symbols played once a size for raster devices.
+    TPlayedSizes& PlayedSymbols() const { return FPlayedSymbols; }
+
 private:
+    mutable TPlayedSizes FPlayedSymbols;
+
     void ReadCurrent(TReader& reader);
     void ReadOld(TReader& reader);
     void ReadLines(TReader& reader, bool corners, bool alpha);

@@ -3,7 +3,10 @@
 #include "document/TFeldTextBasis.h"
 #include "document/TTabSpalte.h"
 #include "fills/FillSupport.h"
+#include "fills/TBlendInfo.h"
+#include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
+#include "fills/TPatternBasic.h"
 #include "fills/TLineInfo.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/TMyGraphics.h"
@@ -467,28 +470,48 @@ TTabLayout TFeldTabelle::Layout(TMyGraphics& graphics, const QRectF& area, float
         }
     }
     if (RowHeightAuto) {
-        // Rows that start below Reach (and below the area, so nothing above
-        // moves with them) cannot show: they keep their least height, their
-        // texts are not measured.
-        size_t measured = size_t(n);
-        const float least = std::min(RowHeightMin + padV, RowHeightMax) + RowSpacing;
+        // Rows are measured from the top, a few at a time, until their
+        // running height passes Reach and the area: the rows below cannot
+        // show, nor move what lies above them (the table is then higher than
+        // its area and starts at its top). They keep the least height a row
+        // has; their texts are not measured. A text at least as high as the
+        // highest row is laid out only that far.
+        const float least = std::min(RowHeightMin + padV, RowHeightMax);
         const double room = std::max(double(reach), area.height());
-        if (least > 0 && std::isfinite(room) && room / least + 2 < double(n))
-            measured = size_t(room / least) + 2;
-        l.RowH.assign(measured, RowHeightMin);
+        l.RowH.assign(size_t(n), least);
+        std::vector<std::unique_ptr<TGPFont>> symbolFonts{size_t(a)}, cellFonts{size_t(a)};
         for (int i = 0; i < a; ++i) {
-            const TTabSpalte& column = *Columns[size_t(i)];
-            column.MakeSymbolFont(graphics, symbolFont, font);
-            column.MakeCellFont(graphics, cellFont, nullptr, font);
-            if (FixedContent)
-                column.MeasureTextHeights(graphics, l.RowH, l.ColW[size_t(i)], Cells[size_t(i)], *symbolFont,
-                                          *cellFont);
-            else
-                column.MeasureDataHeights(graphics, l.RowH, l.ColW[size_t(i)], n, *symbolFont, *cellFont);
+            Columns[size_t(i)]->MakeSymbolFont(graphics, symbolFonts[size_t(i)], font);
+            Columns[size_t(i)]->MakeCellFont(graphics, cellFonts[size_t(i)], nullptr, font);
         }
-        for (float& h : l.RowH)
-            h = std::min(h + padV, RowHeightMax);
-        l.RowH.resize(size_t(n), least - RowSpacing);
+        double running = ShowHeads ? double(l.HeadH) + RowSpacing : 0;
+        const double highest = std::max(double(RowHeightMax), 0.0) + std::max(double(RowSpacing), 0.0);
+        int first = 0;
+        std::vector<float> heights;
+        while (first < n && !(running > room)) {
+            // As many rows as could fill the rest if each were the highest
+            // row, at least one.
+            const double rest = room - running;
+            const double fill = highest > 0 && std::isfinite(rest) ? std::ceil(rest / highest) : double(n);
+            const int count = int(std::clamp(fill, 1.0, double(n - first)));
+            heights.assign(size_t(count), RowHeightMin);
+            for (int i = 0; i < a; ++i) {
+                const TTabSpalte& column = *Columns[size_t(i)];
+                if (FixedContent)
+                    column.MeasureTextHeights(graphics, heights, l.ColW[size_t(i)], Cells[size_t(i)],
+                                              *symbolFonts[size_t(i)], *cellFonts[size_t(i)], first, RowHeightMax);
+                else
+                    column.MeasureDataHeights(graphics, heights, l.ColW[size_t(i)], n, *symbolFonts[size_t(i)],
+                                              *cellFonts[size_t(i)], first, RowHeightMax);
+            }
+            for (int j = 0; j < count; ++j) {
+                const float h = std::min(heights[size_t(j)] + padV, RowHeightMax);
+                l.RowH[size_t(first + j)] = h;
+                running += double(h) + RowSpacing;
+            }
+            first += count;
+        }
+        l.RowsCut = first < n;
     } else {
         l.RowH.assign(size_t(n), RowHeightFixed);
     }
@@ -745,7 +768,22 @@ void TFeldTabelle::DrawGapFill(TPaint& p)
     if (!GapFillWithHeads && ShowHeads)
         g.setTop(g.top() + p.L.HeadH + RowSpacing);
     TGraphicsStateSaver state(p.G);
-    p.G.ExcludeClip(p.DrawnCells);
+    // The gaps as rectangles of the table's own world (the rectangle within
+    // the area less the drawn cells): clipping to them needs no arithmetic
+    // on turned outlines.
+    TGPRegion gaps{TGPRectF(g)};
+    gaps.Intersect(TGPRectF(p.L.Area));
+    gaps.Exclude(p.DrawnCells);
+    // In a turned world the gaps of one colour are filled as an area: a
+    // clip of thousands of turned gaps costs the painter far more.
+    const QTransform t = p.G.WorldToDevice();
+    const bool turned = std::abs(t.m11()) > 1e-9 * std::abs(t.m12()) && std::abs(t.m12()) > 1e-9 * std::abs(t.m11());
+    const auto* blend = dynamic_cast<const TFillBlending*>(GapFill->FirstLayer());
+    if (turned && blend && blend->IsSingleColor() && !GapFill->StructureOn && GapFill->Pattern()->Type == ptNone) {
+        p.G.FillRegion(TGPSolidBrush(blend->Blend.Mode == bfColor2 ? blend->Blend.Color2 : blend->Blend.Color1), gaps);
+        return;
+    }
+    p.G.IntersectClip(gaps);
     GapFill->Draw(p.G, TGPRectF(g), 0);
 }
 
@@ -801,10 +839,12 @@ void TFeldTabelle::DrawGridLines(TPaint& p)
     left -= vw;
     right += vw;
     // The frame is one rectangle unless it reaches far beyond what can show
-    // (then its sides are lines that end there).
+    // or the table's height is not known (rows below what shows were not
+    // measured): then its sides are lines from the top corners that end
+    // where nothing shows, drawn the same whatever the rows below hold.
     const QRectF frame(QPointF(left, top), QPointF(right, bottom));
     const QRectF& v = p.Visible;
-    if (HorzOuterLines.On && VertOuterLines.On && HorzOuterLines == VertOuterLines &&
+    if (HorzOuterLines.On && VertOuterLines.On && HorzOuterLines == VertOuterLines && !l.RowsCut &&
         (v.isNull() || v.adjusted(-2 * v.width(), -2 * v.height(), 2 * v.width(), 2 * v.height()).contains(frame))) {
         p.G.DrawRectangle(LinePen(HorzOuterLines), TGPRectF(frame));
         return;

@@ -56,6 +56,9 @@ struct TTabLayout
     float TotalW = 0, TotalH = 0;
     QRectF Area; // the area the table is placed in
     QRectF T;    // the table rectangle
+    // Rows below what can show were not measured: they have the least
+    // height, the table's height is not known.
+    bool RowsCut = false;
     // The rectangles of the head of column I and of the cell of column I,
     // row J.
     QRectF HeadRect(int i, float colSpacing) const;

@@ -91,17 +91,19 @@ float TMVL_TabSpalte::MeasureDataWidth(TMyGraphics& graphics, int rowCount, cons
 }
 
 void TMVL_TabSpalte::MeasureDataHeights(TMyGraphics& graphics, std::vector<float>& heights, float width, int rowCount,
-                                        const TGPFont& symbolFont, const TGPFont& cellFont) const
+                                        const TGPFont& symbolFont, const TGPFont& cellFont, int first,
+                                        float limit) const
 {
     const TGPStringFormat format = CellFormat();
     const float xy = graphics.MeasureTextSize(QStringLiteral("Xy"), cellFont).Height;
-    const size_t n = std::min(heights.size(), size_t(std::max(rowCount, 0)));
+    const int from = std::max(first, 0);
+    const size_t n = std::min(heights.size(), size_t(std::max(rowCount - from, 0)));
     for (size_t i = 0; i < n; ++i) {
         float h = xy;
         if (DataField && DataField->Code == TableRatingCode)
             h = graphics.MeasureTextSize(QStringLiteral("J"), symbolFont).Height;
         else if ((DataField && !DataField->IsSymbol) || (!DataField && FUnknownCode >= 0))
-            h = MeasureTextForWidth(graphics, DataText(int(i)), cellFont, &format, width).Height;
+            h = MeasureTextHeightUpTo(graphics, DataText(from + int(i)), cellFont, &format, width, limit);
         heights[i] = std::max(heights[i], h);
     }
 }

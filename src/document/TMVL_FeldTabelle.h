@@ -24,7 +24,8 @@ public:
     float MeasureDataWidth(TMyGraphics& graphics, int rowCount, const TGPFont& symbolFont,
                            const TGPFont& cellFont) const override;
     void MeasureDataHeights(TMyGraphics& graphics, std::vector<float>& heights, float width, int rowCount,
-                            const TGPFont& symbolFont, const TGPFont& cellFont) const override;
+                            const TGPFont& symbolFont, const TGPFont& cellFont, int first,
+                            float limit) const override;
 
     // The text of a data cell: the recording's value, or the note that the
     // column's data field is not known in this program run.

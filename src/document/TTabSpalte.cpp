@@ -145,18 +145,21 @@ float TTabSpalte::MeasureTextWidth(TMyGraphics& graphics, const QStringList& cel
     return std::min(w, MaxWidth);
 }
 
-void TTabSpalte::MeasureDataHeights(TMyGraphics&, std::vector<float>&, float, int, const TGPFont&,
-                                    const TGPFont&) const
+void TTabSpalte::MeasureDataHeights(TMyGraphics&, std::vector<float>&, float, int, const TGPFont&, const TGPFont&,
+                                    int, float) const
 {
 }
 
 void TTabSpalte::MeasureTextHeights(TMyGraphics& graphics, std::vector<float>& heights, float width,
-                                    const QStringList& cells, const TGPFont&, const TGPFont& cellFont) const
+                                    const QStringList& cells, const TGPFont&, const TGPFont& cellFont, int first,
+                                    float limit) const
 {
     const TGPStringFormat format = CellFormat();
-    const size_t n = std::min(heights.size(), size_t(cells.size()));
+    const qsizetype from = std::max(first, 0);
+    const size_t n = std::min(heights.size(), size_t(std::max<qsizetype>(cells.size() - from, 0)));
     for (size_t i = 0; i < n; ++i)
-        heights[i] = std::max(heights[i], MeasureTextForWidth(graphics, cells[qsizetype(i)], cellFont, &format, width).Height);
+        heights[i] = std::max(heights[i], MeasureTextHeightUpTo(graphics, cells[from + qsizetype(i)], cellFont, &format,
+                                                                width, limit));
 }
 
 namespace {

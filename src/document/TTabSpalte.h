@@ -68,11 +68,15 @@ public:
     // The widest of the strings in the cell font, at most MaxWidth.
     virtual float MeasureTextWidth(TMyGraphics& graphics, const QStringList& cells, const TGPFont& symbolFont,
                                    const TGPFont& cellFont) const;
+    // Raise heights[i] to the height of row First + i laid out in Width (a
+    // content at least Limit high counts as Limit high, what lies below it
+    // is not laid out): of the data rows (of RowCount) or of the strings.
     virtual void MeasureDataHeights(TMyGraphics& graphics, std::vector<float>& heights, float width, int rowCount,
-                                    const TGPFont& symbolFont, const TGPFont& cellFont) const;
-    // Raises every height to that of its string laid out in Width.
+                                    const TGPFont& symbolFont, const TGPFont& cellFont, int first,
+                                    float limit) const;
     virtual void MeasureTextHeights(TMyGraphics& graphics, std::vector<float>& heights, float width,
-                                    const QStringList& cells, const TGPFont& symbolFont, const TGPFont& cellFont) const;
+                                    const QStringList& cells, const TGPFont& symbolFont, const TGPFont& cellFont,
+                                    int first, float limit) const;
 
     // The table font in effect with what the column's fonts set themselves;
     // the holder gets the GDI+ font of it, a given brush its colour.

@@ -3,6 +3,8 @@
 #include "fills/TPatternFill.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPPen.h"
 
 #include <QTransform>
 
@@ -99,4 +101,24 @@ TLengthsWithinReach::~TLengthsWithinReach()
 {
     for (auto It = FSaved.rbegin(); It != FSaved.rend(); ++It)
         *It->first = It->second;
+}
+
+void TOutlineAtOrigin::Draw(TGPGraphics& G, const TGPPen& Pen, const TGPGraphicsPath& Path, const TGPPointF& At,
+                            const std::function<void(TGPGraphicsPath&)>& BuildAtOrigin)
+{
+    const QTransform T = G.WorldToDevice();
+    const double Scale = std::sqrt(std::fabs(T.determinant()));
+    const double MinWidth = Scale > 0 ? 1.0 / Scale : 0;
+    const double Width = std::max(double(Pen.GetWidth()), MinWidth);
+    const double Reach = Width * std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22()));
+    if (!(Reach > 2) || !std::isfinite(Reach)) {
+        G.DrawPath(Pen, Path);
+        return;
+    }
+    if (!FBand) {
+        TGPGraphicsPath AtOrigin;
+        BuildAtOrigin(AtOrigin);
+        FBand = Pen.StrokeArea(AtOrigin, G.WorldFlatness(), MinWidth);
+    }
+    G.FillWorldArea(Pen.GetBrush(), FBand->translated(double(At.X), double(At.Y)));
 }

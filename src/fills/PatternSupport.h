@@ -6,8 +6,13 @@
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/GPTypes.h"
 
+#include <algorithm>
+#include <QPainterPath>
+
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,11 +117,45 @@ inline qint32 ReadItemCount(TReader& Reader, qint64 MinBytes)
     return N;
 }
 
-// The pen of a line style, or none when the style is invisible.
+// The outline widths the pattern dialog lets a user set, in model units
+// (0.1 to 5 mm).
+inline constexpr float MinPatternLineWidth = 1;
+inline constexpr float MaxPatternLineWidth = 50;
+
+// The pen of a line style, or none when the style is invisible. Its width
+// is drawn within the dialog's range (a width that is no number as the
+// narrowest): a damaged record's outline a hundred metres wide would be
+// stroked at that width around every element. The style keeps its width.
 inline std::unique_ptr<TGPExtPen> MakeVisiblePen(const TLineStyle& Line)
 {
-    return Line.Visible ? Line.MakePen() : nullptr;
+    if (!Line.Visible)
+        return nullptr;
+    TLineStyle Drawn = Line;
+    Drawn.Width = std::isnan(Line.Width) ? MinPatternLineWidth
+                                         : std::clamp(Line.Width, MinPatternLineWidth, MaxPatternLineWidth);
+    return Drawn.MakePen();
 }
+
+class TGPGraphicsPath;
+class TGPPen;
+
+// The outline of one shape that a pattern draws around many elements, each
+// the same shape moved (and turned by the world): an outline wider than two
+// device pixels is stroked once, at the origin, and that band is moved to
+// every element; thinner ones are drawn along the path itself, which is
+// quicker than the stroker. Reset when a draw ends.
+class TOutlineAtOrigin
+{
+public:
+    // Draws Pen along Path, which is the shape of BuildAtOrigin moved to
+    // At.
+    void Draw(TGPGraphics& Graphics, const TGPPen& Pen, const TGPGraphicsPath& Path, const TGPPointF& At,
+              const std::function<void(TGPGraphicsPath&)>& BuildAtOrigin);
+    void Reset() { FBand.reset(); }
+
+private:
+    std::optional<QPainterPath> FBand;
+};
 
 // True for a finite number above 0.
 inline bool IsPositive(double Value)

@@ -4,6 +4,7 @@
 #include "fills/PatternKinds.h"
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
+#include "fills/TPatternFill.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -259,9 +260,11 @@ void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     // An empty rectangle never draws.
     if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
         return;
-    std::vector<float*> Lengths;
+    std::vector<float*> Lengths, Across;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    ElementLengths(Across);
+    const TLengthsWithinReach ClampAcross(Across, std::fabs(double(GetElementSize().Width)));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
     if (DrawThroughTile(Graphics, Rect))
         return;
@@ -295,6 +298,9 @@ struct TPatternRepeat::TTileFrame
 {
     // The element's size and the grid's steps, in world units.
     double EW = 0, EH = 0, SX = 0, SY = 0;
+    // How far an element's outline (and its pen) reaches from its centre
+    // each way, in world units.
+    double RX = 0, RY = 0;
     // The walk's first point and the tile's corner.
     double X0 = 0, Y0 = 0, OX = 0, OY = 0;
     // World to tile pixels: X * A + TX, Y * D + TY.
@@ -308,6 +314,22 @@ struct TPatternRepeat::TTileFrame
     QTransform TileToWorld() const { return QTransform(1 / A, 0, 0, 1 / D, -TX / A, -TY / D); }
 };
 
+void TPatternRepeat::ElementReach(double& RX, double& RY) const
+{
+    // The outline of one element at the origin, which may reach beyond the
+    // element's square (wide petals).
+    TGPGraphicsPath Outline;
+    const_cast<TPatternRepeat*>(this)->AddElement(TGPPointF(0, 0), Outline);
+    const TGPRectF Size = GetElementSize();
+    RX = Size.Width / 2;
+    RY = Size.Height / 2;
+    if (Outline.GetPointCount() > 0) {
+        const TGPRectF B = Outline.GetBounds();
+        RX = std::max({RX, -double(B.X), double(B.X) + B.Width});
+        RY = std::max({RY, -double(B.Y), double(B.Y) + B.Height});
+    }
+}
+
 bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& F) const
 {
     const TGPRectF Size = GetElementSize();
@@ -318,10 +340,17 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     if (!(F.EW > 0) || !(F.EH > 0) || !(F.SX > 0) || !(F.SY > 0) || !std::isfinite(F.SX) || !std::isfinite(F.SY) ||
         !RepeatResolves(Graphics, F.SX, F.SY))
         return false;
-    // The elements the walk would visit over the rectangle, about.
+    // The elements the walk would visit over the rectangle, about, and
+    // the device pixels it would paint: elements far larger than their
+    // step paint every pixel many times over.
+    const double Scale = DevicePixelsPerUnit(Graphics);
     const double Walked = (double(Rect.Width) / F.SX + 2) * (double(Rect.Height) / F.SY + 2);
-    if (!(Walked > MaxWalkedElements))
+    const double AreaPixels = double(Rect.Width) * Rect.Height * Scale * Scale;
+    const double Painted = Walked * std::min(F.EW * F.EH * Scale * Scale, AreaPixels);
+    if (!(Walked > MaxWalkedElements) && !(Painted > MaxPaintsPerPixel * AreaPixels))
         return false;
+    ElementReach(F.RX, F.RY);
+    const double Pen = OutlineWidth();
     // One period of the grid: a step each way, two for staggered rows (the
     // odd rows start a step to the left); with a colour list as many
     // periods each way as it has colours, so that the colours change from
@@ -331,10 +360,13 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     // On an upright device the tile is drawn at the device's own scale
     // from a whole device pixel, over as many periods as come closest to
     // whole pixels, so that it is laid out without resampling; on a turned
-    // device at about the device's resolution.
+    // device at about the device's resolution. Elements far larger than
+    // their step reach into the tile by the hundred: their tile is one
+    // period, resampled, as every pixel of it costs them all.
     const QTransform ToDevice = Graphics.WorldToDevice();
     const bool Upright = ToDevice.m12() == 0 && ToDevice.m21() == 0 && ToDevice.m11() > 0 && ToDevice.m22() > 0;
-    if (Upright) {
+    const bool Crowded = F.RX > 4 * F.SX || F.RY > 4 * F.SY;
+    if (Upright && !Crowded) {
         F.A = ToDevice.m11();
         F.D = ToDevice.m22();
         F.TW = std::round(PeriodsNearWholePixels(PW * F.A, Colours, 256) * PW * F.A);
@@ -342,7 +374,6 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
         F.SpanX = F.TW / F.A;
         F.SpanY = F.TH / F.D;
     } else {
-        const double Scale = DevicePixelsPerUnit(Graphics);
         F.SpanX = PW * Colours;
         F.SpanY = PH * Colours;
         F.TW = std::ceil(F.SpanX * Scale);
@@ -353,6 +384,9 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     if (!(F.TW >= 1 && F.TH >= 1) || F.TW > MaxPatternTileSide || F.TH > MaxPatternTileSide ||
         F.TW * F.TH > double(MaxPatternTilePixels))
         return false;
+    // Elements reach into the tile with their outlines' pens too.
+    F.RX += Pen;
+    F.RY += Pen;
     // The tile's corner half a step before the walk's first point (an
     // element that keeps within its step lies within its cell), moved onto
     // a whole device pixel on an upright device.
@@ -376,25 +410,27 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     return Right > Left && Bottom > Top;
 }
 
-void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<void(const TGPPointF&)>& Visit) const
+void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<bool(const std::vector<TGPPointF>&, long long)>& VisitRow) const
 {
-    // Every element that reaches into the tile, with an element's size and
-    // a step to spare each way, row by row as the walk goes. Of more than a
-    // tile's worth of elements that overlap (elements far larger than
-    // their step), the last ones are drawn: they lie on top.
-    const double MX = std::max(F.EW, F.SX) + F.SX, MY = std::max(F.EH, F.SY) + F.SY;
+    // The elements that reach into the tile (their outline and pen, and a
+    // pixel to spare), row by row from the last row up: later rows lie on
+    // top. Each row goes in the walk's order, with the index in the walk
+    // over the tile of its first element.
+    const double PX = 2 / F.A, PY = 2 / F.D;
     const double ColumnStep = Staggered ? 2 * F.SX : F.SX;
-    const long long FirstRow = (long long)std::floor((F.OY - MY - F.Y0) / F.SY);
-    const long long LastRow = (long long)std::ceil((F.OY + F.SpanY + MY - F.Y0) / F.SY);
-    const long long Columns = (long long)std::ceil((F.SpanX + 2 * MX) / ColumnStep) + 2;
-    constexpr long long MaxTileElements = 20000;
-    const long long Skipped = std::max(0LL, (LastRow - FirstRow + 1) * Columns - MaxTileElements);
-    for (long long Row = FirstRow + Skipped / Columns; Row <= LastRow; ++Row) {
-        const double Y = F.Y0 + double(Row) * F.SY;
-        const double RowStart = (Staggered && (Row & 1) != 0) ? F.X0 - F.SX : F.X0;
-        const double First = RowStart + std::floor((F.OX - MX - RowStart) / ColumnStep) * ColumnStep;
-        for (long long Col = Row == FirstRow + Skipped / Columns ? Skipped % Columns : 0; Col < Columns; ++Col)
-            Visit(TGPPointF(float(First + double(Col) * ColumnStep), float(Y)));
+    const long long FirstRow = (long long)std::floor((F.OY - F.RY - PY - F.Y0) / F.SY);
+    const long long LastRow = (long long)std::ceil((F.OY + F.SpanY + F.RY + PY - F.Y0) / F.SY);
+    const long long Columns = (long long)std::ceil((F.SpanX + 2 * (F.RX + PX)) / ColumnStep) + 1;
+    std::vector<TGPPointF> Row;
+    for (long long R = LastRow; R >= FirstRow; --R) {
+        const double Y = F.Y0 + double(R) * F.SY;
+        const double RowStart = (Staggered && (R & 1) != 0) ? F.X0 - F.SX : F.X0;
+        const double First = RowStart + std::floor((F.OX - F.RX - PX - RowStart) / ColumnStep) * ColumnStep;
+        Row.clear();
+        for (long long C = 0; C < Columns; ++C)
+            Row.emplace_back(float(First + double(C) * ColumnStep), float(Y));
+        if (!VisitRow(Row, (R - FirstRow) * Columns))
+            return;
     }
 }
 
@@ -409,20 +445,99 @@ void DrawLike(TGPGraphics& Surface, const TGPGraphics& Like)
     Surface.SetInterpolationMode(Like.GetInterpolationMode());
 }
 
+// Whether every pixel of a premultiplied image is opaque.
+bool AllOpaque(const QImage& Image)
+{
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        const QRgb* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < Image.width(); ++X)
+            if (qAlpha(Line[X]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The place of a colour list's cycle, and how far one element moves it.
+struct TCycle
+{
+    TPatternFill* Paint;
+    int Start;
+    int Step;
+};
+
 } // namespace
 
 QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphics,
-                                  const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw) const
+                                  const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw,
+                                  bool Cover) const
 {
     QImage Tile(int(F.TW), int(F.TH), QImage::Format_ARGB32_Premultiplied);
     if (Tile.isNull())
         return Tile;
     Tile.fill(Qt::transparent);
-    TGPGraphics TG(&Tile);
-    DrawLike(TG, Graphics);
-    TG.TranslateTransform(float(F.TX), float(F.TY));
-    TG.ScaleTransform(float(F.A), float(F.D));
-    WalkTile(F, [&](const TGPPointF& P) { Draw(TG, P); });
+    const auto SetUp = [&](TGPGraphics& G) {
+        DrawLike(G, Graphics);
+        G.TranslateTransform(float(F.TX), float(F.TY));
+        G.ScaleTransform(float(F.A), float(F.D));
+    };
+    // The rows are drawn from the last up, each under those drawn before,
+    // until the tile is covered: an element that later ones cover all
+    // over is never drawn. Colour lists take their colours as a walk of
+    // the tile from its first row gives them: how far one element moves a
+    // cycle is found by drawing one element aside.
+    std::vector<TCycle> Cycles;
+    if (!Cover) {
+        for (TPatternFill* Paint : ElementPaints())
+            if (Paint->Kind == pfColors && Paint->ColorCount() > 1 && !Paint->RandomOrder && !Paint->HoldColor)
+                Cycles.push_back({Paint, Paint->ColorIndex, 0});
+        if (!Cycles.empty()) {
+            QImage Aside(1, 1, QImage::Format_ARGB32_Premultiplied);
+            TGPGraphics AG(&Aside);
+            SetUp(AG);
+            Draw(AG, TGPPointF(float(F.X0), float(F.Y0)));
+            for (TCycle& C : Cycles) {
+                const int N = C.Paint->ColorCount();
+                C.Step = ((C.Paint->ColorIndex - C.Start) % N + N) % N;
+            }
+        }
+    }
+    QImage RowImage;
+    if (!Cover) {
+        RowImage = QImage(Tile.size(), QImage::Format_ARGB32_Premultiplied);
+        if (RowImage.isNull())
+            return QImage();
+    }
+    long long Drawn = 0;
+    TGPGraphics Covered(&Tile);
+    SetUp(Covered);
+    WalkTile(F, [&](const std::vector<TGPPointF>& Row, long long Index) {
+        if (Cover) {
+            for (const TGPPointF& P : Row)
+                Draw(Covered, P);
+        } else {
+            RowImage.fill(Qt::transparent);
+            {
+                TGPGraphics RG(&RowImage);
+                SetUp(RG);
+                for (size_t I = 0; I < Row.size(); ++I) {
+                    for (const TCycle& C : Cycles) {
+                        const long long N = C.Paint->ColorCount();
+                        C.Paint->ColorIndex = int((C.Start + (Index + (long long)I) % N * C.Step) % N);
+                    }
+                    Draw(RG, Row[I]);
+                }
+            }
+            QPainter* Painter = Covered.GetPainter();
+            Painter->save();
+            Painter->resetTransform();
+            Painter->setClipping(false);
+            Painter->setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            Painter->drawImage(0, 0, RowImage);
+            Painter->restore();
+        }
+        Drawn += (long long)Row.size();
+        return Drawn < MaxTileElements && !AllOpaque(Tile);
+    });
     return Tile;
 }
 
@@ -432,8 +547,8 @@ bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     if (!MakeTileFrame(Graphics, Rect, F))
         return false;
     TGPGraphicsPath Scratch;
-    const QImage Tile =
-        RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) { DrawElement(TG, Scratch, P); });
+    const QImage Tile = RenderTile(
+        F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) { DrawElement(TG, Scratch, P); }, false);
     if (Tile.isNull())
         return false;
     TGPTextureBrush Brush(Tile, TGPWrapMode::Tile);
@@ -465,7 +580,7 @@ bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
         AddElement(P, Element);
         AddFiguresClockwise(Element, Outline);
         TG.FillPath(Cover, Outline);
-    });
+    }, true);
     if (Mask.isNull())
         return false;
     // The other fill over the device pixels of the area (coarser on a
@@ -502,9 +617,11 @@ void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, T
     // winding rule, every figure turning the same way.
     if (!IsPositive(Rect.Width) || !IsPositive(Rect.Height))
         return;
-    std::vector<float*> Lengths;
+    std::vector<float*> Lengths, Across;
     ReachLengths(Lengths);
     const TLengthsWithinReach Clamp(Lengths, ReachOf(Rect));
+    ElementLengths(Across);
+    const TLengthsWithinReach ClampAcross(Across, std::fabs(double(GetElementSize().Width)));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
     if (FillThroughTile(Graphics, Rect, Fill))
         return;

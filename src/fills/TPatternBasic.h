@@ -23,6 +23,7 @@ class TWriter;
 class TGPGraphics;
 class TGPGraphicsPath;
 class TFillBasic;
+class TPatternFill;
 
 enum : quint8 {
     ptNone = 0,
@@ -137,6 +138,10 @@ protected:
     // The lengths of the record that a draw clamps to the reach of its
     // rectangle: here the offsets and spacings; kinds add their own.
     virtual void ReachLengths(std::vector<float*>& Lengths);
+    // The lengths across an element that its size does not hold (a petal's
+    // width): a draw clamps them to the element's size, so that no element
+    // reaches beyond its square and its neighbours'.
+    virtual void ElementLengths(std::vector<float*>& Lengths) { (void)Lengths; }
     // While a draw runs: the most members (ring members, corners) one
     // element shows apart on the device (RingMembersShown), else 0.
     int FMostMembers = 0;
@@ -144,6 +149,12 @@ protected:
     // element to the next (a colour list), 1 when every element draws
     // alike wherever it stands.
     virtual int ElementColourCycle() const { return 1; }
+    // The width of the widest outline an element is drawn with, while a
+    // draw runs.
+    virtual double OutlineWidth() const { return 0; }
+    // The paints an element is drawn with (whose colour lists cycle from
+    // element to element).
+    virtual std::vector<TPatternFill*> ElementPaints() const { return {}; }
 
 private:
     // More elements than a draw walks one by one: the grid is drawn from
@@ -157,13 +168,25 @@ private:
     bool FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
     struct TTileFrame;
     bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame) const;
-    // The centres of the elements that reach into the tile, row by row.
-    void WalkTile(const TTileFrame& Frame, const std::function<void(const TGPPointF&)>& Visit) const;
-    // The tile with Draw called for every element that reaches into it, on
-    // a surface set up like Graphics; null when it cannot be made.
+    // How far an element's outline and pen reach from its centre.
+    void ElementReach(double& RX, double& RY) const;
+    // The centres of the elements that reach into the tile, a row at a
+    // time from the last row up, each row with the walk index of its first
+    // element; the walk ends when VisitRow gives false.
+    void WalkTile(const TTileFrame& Frame,
+                  const std::function<bool(const std::vector<TGPPointF>&, long long)>& VisitRow) const;
+    // The tile with Draw called for the elements that reach into it and
+    // show, on a surface set up like Graphics; null when it cannot be
+    // made. Cover: Draw paints opaque outlines, whose order does not
+    // matter.
     QImage RenderTile(const TTileFrame& Frame, const TGPGraphics& Graphics,
-                      const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw) const;
+                      const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw, bool Cover) const;
     static constexpr double MaxWalkedElements = 4000;
+    // A walk that paints every device pixel of its area more often than
+    // this (elements far larger than their step) is drawn through the tile.
+    static constexpr double MaxPaintsPerPixel = 32;
+    // The most elements a tile is drawn with: those on top.
+    static constexpr long long MaxTileElements = 20000;
     // Walks the grid over Rect for a draw on Graphics: nothing when the
     // elements repeat closer than a device pixel, at most one element per
     // device pixel otherwise.

@@ -91,10 +91,21 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
             P.FDrawing = false;
             P.FMemberAtOrigin.reset();
             P.FCentreAtOrigin.reset();
+            P.FMemberOutline.Reset();
+            P.FCentreOutline.Reset();
         }
     } Release{*this};
     FDrawing = true;
     TPatternRepeat::Draw(Graphics, Rect);
+}
+
+double TPatternRing::OutlineWidth() const
+{
+    double Width = 0;
+    for (const TGPExtPen* Pen : {FCentrePen.get(), FRingPen.get()})
+        if (Pen)
+            Width = std::max(Width, double(Pen->GetWidth()));
+    return Width;
 }
 
 int TPatternRing::ElementColourCycle() const
@@ -168,7 +179,9 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         }
         RotateAroundPoint(G, C, MemberAngle(K));
         RingPaint->FillRectInPath(G, GradientRect, Path, true, Brush);
-        if (FRingPen)
+        if (FRingPen && FDrawing)
+            FMemberOutline.Draw(G, *FRingPen, Path, C, [&](TGPGraphicsPath& AtOrigin) { AtOrigin = *FMemberAtOrigin; });
+        else if (FRingPen)
             G.DrawPath(*FRingPen, Path);
     }
 
@@ -184,7 +197,9 @@ void TPatternRing::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         Path.AddEllipse(CentreRect);
     }
     CentrePaint->FillRectInPath(G, CentreGradientRect(CentreRect), Path, false, nullptr);
-    if (FCentrePen)
+    if (FCentrePen && FDrawing)
+        FCentreOutline.Draw(G, *FCentrePen, Path, C, [&](TGPGraphicsPath& AtOrigin) { AtOrigin = *FCentreAtOrigin; });
+    else if (FCentrePen)
         G.DrawEllipse(*FCentrePen, CentreRect);
 }
 

@@ -10,6 +10,7 @@
 //   RingDistance, SatelliteRadius, StartAngle; Boolean EachOwnColour; the
 //   paints and line styles as above.
 #pragma once
+#include "fills/PatternSupport.h"
 #include "fills/TPatternBasic.h"
 #include "fills/TPatternFill.h"
 #include "foundation/drawing/TLineStyle.h"
@@ -58,6 +59,8 @@ protected:
 
     void ReachLengths(std::vector<float*>& Lengths) override;
     int ElementColourCycle() const override;
+    std::vector<TPatternFill*> ElementPaints() const override { return {RingPaint.get(), CentrePaint.get()}; }
+    double OutlineWidth() const override;
 
 private:
     std::unique_ptr<TGPExtPen> FCentrePen;
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<TGPGraphicsPath> FMemberAtOrigin;
     std::unique_ptr<TGPGraphicsPath> FCentreAtOrigin;
     TGPRectF FMemberGradientAtOrigin;
+    // The outlines of every member and centre, one band each moved.
+    TOutlineAtOrigin FMemberOutline, FCentreOutline;
 };
 
 class TPatternFlower : public TPatternRing
@@ -89,6 +94,7 @@ protected:
     void AddRingShape(const TGPPointF& C, TGPGraphicsPath& Path, TGPRectF& GradientRect) const override;
     TGPRectF CentreGradientRect(const TGPRectF& CentreRect) const override { return CentreRect; }
     void ReachLengths(std::vector<float*>& Lengths) override;
+    void ElementLengths(std::vector<float*>& Lengths) override { Lengths.push_back(&PetalWidth); }
 };
 
 class TPatternCircles : public TPatternRing

@@ -283,8 +283,8 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
         const float D = Geo.CentreSize;
         Path.AddEllipse(TGPRectF(C.X - D / 2, C.Y - D / 2, D, D));
         CentrePaint->FillRectInPath(G, Rect, Path, false, nullptr);
-        if (CentreLine.Visible)
-            G.DrawPath(*CentreLine.MakePen(), Path);
+        if (const auto Pen = MakeVisiblePen(CentreLine))
+            G.DrawPath(*Pen, Path);
         Path.Reset();
     }
     const int N = DrawnRays();
@@ -304,7 +304,7 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
         }
         return;
     }
-    const std::unique_ptr<TGPExtPen> Pen = RayLine.Visible ? RayLine.MakePen() : nullptr;
+    const std::unique_ptr<TGPExtPen> Pen = MakeVisiblePen(RayLine);
     const double W = Step * RayWidth;
     AddSector(Path, Geo, -W / 2, W, 0, Geo.Length, Geo.R0);
     const TGPRectF Bounds = GetPathBounds(Path);

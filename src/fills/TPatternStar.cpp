@@ -150,6 +150,11 @@ int TPatternStar::DrawnCorners() const
     return FMostMembers > 0 ? std::min(Corners, FMostMembers) : Corners;
 }
 
+double TPatternStar::OutlineWidth() const
+{
+    return FPen ? double(FPen->GetWidth()) : 0;
+}
+
 int TPatternStar::ElementColourCycle() const
 {
     return ColourCycle(*Paint);
@@ -201,29 +206,7 @@ void TPatternStar::DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPP
         Paint->FillRectInPath(G, TGPRectF(C.X - Size / 2, C.Y - Size / 2, Size, Size), Path, false, nullptr);
     }
     if (FPen)
-        DrawOutline(G, Path, C);
-}
-
-void TPatternStar::DrawOutline(TGPGraphics& G, const TGPGraphicsPath& Path, const TGPPointF& C)
-{
-    // Bands no more than two pixels wide are built quickly along the path
-    // itself; wider ones come from the stroker, whose work for each element
-    // is the same band moved.
-    const QTransform T = G.WorldToDevice();
-    const double Scale = std::sqrt(std::fabs(T.determinant()));
-    const double MinWidth = Scale > 0 ? 1.0 / Scale : 0;
-    const double Width = std::max(double(FPen->GetWidth()), MinWidth);
-    const double Reach = Width * std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22()));
-    if (!(Reach > 2) || !std::isfinite(Reach)) {
-        G.DrawPath(*FPen, Path);
-        return;
-    }
-    if (!FOutline) {
-        TGPGraphicsPath AtOrigin;
-        AddElement(TGPPointF(0, 0), AtOrigin);
-        FOutline = FPen->StrokeArea(AtOrigin, G.WorldFlatness(), MinWidth);
-    }
-    G.FillWorldArea(FPen->GetBrush(), FOutline->translated(double(C.X), double(C.Y)));
+        FOutline.Draw(G, *FPen, Path, C, [&](TGPGraphicsPath& AtOrigin) { AddElement(TGPPointF(0, 0), AtOrigin); });
 }
 
 void TPatternStar::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
@@ -235,7 +218,7 @@ void TPatternStar::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
         std::unique_ptr<TGPExtPen>& Pen;
         ~TPenReleaser() { Pen.reset(); }
     } Release{FPen};
-    FOutline.reset();
+    FOutline.Reset();
     TPatternRepeat::Draw(Graphics, Rect);
-    FOutline.reset();
+    FOutline.Reset();
 }

@@ -8,6 +8,7 @@
 // Radius, Rotation; Boolean GradientInShape, FromInside; Int64
 // InnerColour; paint; line style.
 #pragma once
+#include "fills/PatternSupport.h"
 #include "fills/TPatternBasic.h"
 #include "fills/TPatternFill.h"
 #include "foundation/drawing/TLineStyle.h"
@@ -58,14 +59,11 @@ public:
 protected:
     void ReachLengths(std::vector<float*>& Lengths) override;
     int ElementColourCycle() const override;
+    std::vector<TPatternFill*> ElementPaints() const override { return {Paint.get()}; }
+    double OutlineWidth() const override;
 
 private:
-    // Draws the outline of the element around C with the pen.
-    void DrawOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, const TGPPointF& C);
-
     std::unique_ptr<TGPExtPen> FPen;
-    // While a draw runs: the pen's band around the element at the origin,
-    // in world units, built by the first element that needs it; every
-    // element is the same shape, so the others move it into place.
-    std::optional<QPainterPath> FOutline;
+    // While a draw runs: the outline of every element, one band moved.
+    TOutlineAtOrigin FOutline;
 };

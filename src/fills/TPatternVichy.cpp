@@ -6,10 +6,13 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/stream/TypedStream.h"
+#include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QImage>
+
+#include <map>
 
 #include <cmath>
 
@@ -54,12 +57,18 @@ void TPatternWoven::WriteHatchStyle(TWriter& Writer, int Style)
 
 void TPatternWoven::PaintWoven(TGPGraphics& G, const TGPRectF& Rect, ARGB C, int Orientation) const
 {
+    G.FillRectangle(*WovenBrush(C, Orientation), Rect);
+}
+
+std::unique_ptr<TGPBrush> TPatternWoven::WovenBrush(ARGB C, int Orientation) const
+{
     if (Opaque)
         C |= 0xFF000000u;
+    if (HatchStyle == HatchStyleSolid)
+        return std::make_unique<TGPSolidBrush>(C);
     if (Orientation == 0)
-        FillRectHatch(G, Rect, HatchStyle, true, false, C, aclTransparent);
-    else
-        FillRectHatch(G, Rect, HatchStyle, true, false, aclTransparent, C);
+        return MakeHatchTextureBrush(HatchStyle, C, aclTransparent, false);
+    return MakeHatchTextureBrush(HatchStyle, aclTransparent, C, false);
 }
 
 void TPatternWoven::PrepareTexture()
@@ -524,15 +533,58 @@ void TPatternTartan::Compose(TGPGraphics& G, const TGPRectF& Rect) const
             I = I + 1 >= Bands.size() ? 0 : I + 1;
         }
     };
-    Pass(L, Rt, [&](const TPatternTartanBand& B, float X) { PaintWoven(G, TGPRectF(X, T, B.Width, Bt), B.Colour, 0); });
-    Pass(T, Bt, [&](const TPatternTartanBand& B, float Y) { PaintWoven(G, TGPRectF(L, Y, Rt, B.Width), B.Colour, 1); });
-    Pass(L, Rt, [&](const TPatternTartanBand& B, float X) {
-        for (const auto& S : B.Stripes)
-            PaintWoven(G, TGPRectF(X + B.Width * S->Position - S->Position * S->Width, T, S->Width, Bt), S->Colour, 0);
+    // One brush per colour and direction: a tartan of many stripes paints
+    // the same few colours over and over.
+    std::map<std::pair<ARGB, int>, std::unique_ptr<TGPBrush>> Brushes;
+    const auto Paint = [&](TGPGraphics& On, const TGPRectF& R, ARGB C, int Orientation) {
+        std::unique_ptr<TGPBrush>& Brush = Brushes[{C, Orientation}];
+        if (!Brush)
+            Brush = WovenBrush(C, Orientation);
+        On.FillRectangle(*Brush, R);
+    };
+    // What runs down the tile looks alike in every row but for the hatch,
+    // whose cell repeats every HatchCell pixels from the tile's origin (and
+    // what runs across, in every column): a pass of stripes is painted on
+    // its own on a strip one cell high (or wide), and the strip laid over
+    // the tile. Paint over paint composes in any grouping, so this is the
+    // picture of every stripe painted over the tile in turn, each stripe
+    // costing a cell's pixels instead of the tile's side: hundreds of bands
+    // of hundreds of stripes are read promptly.
+    constexpr int HatchCell = 8;
+    const int W = int(std::ceil(double(Rect.X) + Rect.Width)) + 1;
+    const int H = int(std::ceil(double(Rect.Y) + Rect.Height)) + 1;
+    const auto OnStrip = [&](bool Down, const auto& PaintPass) {
+        QImage Strip(Down ? W : HatchCell, Down ? HatchCell : H, QImage::Format_ARGB32_Premultiplied);
+        if (Strip.isNull() || (Down ? H : W) <= 2 * HatchCell) {
+            PaintPass(G, Down ? T : L, Down ? Bt : Rt);
+            return;
+        }
+        Strip.fill(Qt::transparent);
+        {
+            TGPGraphics S(&Strip);
+            S.SetPageUnit(TGPUnit::Pixel);
+            S.SetSmoothingMode(G.GetSmoothingMode());
+            PaintPass(S, -1.0f, float(HatchCell + 1));
+        }
+        G.FillRectangle(TGPTextureBrush(Strip, TGPWrapMode::Tile), Rect);
+    };
+    OnStrip(true, [&](TGPGraphics& On, float From, float To) {
+        Pass(L, Rt, [&](const TPatternTartanBand& B, float X) { Paint(On, TGPRectF(X, From, B.Width, To - From), B.Colour, 0); });
     });
-    Pass(T, Bt, [&](const TPatternTartanBand& B, float Y) {
-        for (const auto& S : B.Stripes)
-            PaintWoven(G, TGPRectF(L, Y + B.Width * S->Position - S->Position * S->Width, Rt, S->Width), S->Colour, 1);
+    Pass(T, Bt, [&](const TPatternTartanBand& B, float Y) { Paint(G, TGPRectF(L, Y, Rt, B.Width), B.Colour, 1); });
+    OnStrip(true, [&](TGPGraphics& On, float From, float To) {
+        Pass(L, Rt, [&](const TPatternTartanBand& B, float X) {
+            for (const auto& S : B.Stripes)
+                Paint(On, TGPRectF(X + B.Width * S->Position - S->Position * S->Width, From, S->Width, To - From),
+                      S->Colour, 0);
+        });
+    });
+    OnStrip(false, [&](TGPGraphics& On, float From, float To) {
+        Pass(T, Bt, [&](const TPatternTartanBand& B, float Y) {
+            for (const auto& S : B.Stripes)
+                Paint(On, TGPRectF(From, Y + B.Width * S->Position - S->Position * S->Width, To - From, S->Width),
+                      S->Colour, 1);
+        });
     });
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class TGPBrush;
 class TGPTextureBrush;
 
 // What both woven patterns share: the tile and how it is laid.
@@ -51,6 +52,8 @@ protected:
     // A stripe or band rectangle in colour C: orientation 0 paints the
     // hatch's foreground pixels, 1 the complementary ones.
     void PaintWoven(TGPGraphics& Graphics, const TGPRectF& Rect, ARGB C, int Orientation) const;
+    // The brush PaintWoven paints colour C with.
+    std::unique_ptr<TGPBrush> WovenBrush(ARGB C, int Orientation) const;
     static int ReadHatchStyle(TReader& Reader);
     static void WriteHatchStyle(TWriter& Writer, int Style);
 

@@ -67,8 +67,7 @@ bool TTiledPicture::ChecksumMatches() const
 bool TTiledPicture::MakeBrush()
 {
     Forget();
-    const QSize Size = TGPImageDecoder::PeekSize(Data);
-    FIsPicture = Size.isValid() && TGPImageDecoder::SizeAllowed(Size.width(), Size.height());
+    FIsPicture = TGPImageDecoder::Check(Data).Ok();
     return FIsPicture;
 }
 

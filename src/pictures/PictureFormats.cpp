@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QBuffer>
-#include <QImageReader>
 
 #include <vector>
 
@@ -93,6 +91,12 @@ QImage Finished(QImage image, QString* error)
 // general text unless the picture is too large.
 QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr)
 {
+    // Bytes of a format the one decoder knows pass its gate here too, so
+    // that a picture beyond the limits is refused alike as a file and from
+    // a document; what else the codec finds damaged it says itself.
+    const TGPDecodeResult gate = TGPImageDecoder::Check(data);
+    if (gate.Status == TGPStatus::OutOfMemory)
+        return Failed(error, gate.Message);
     QImage image;
     try {
         image = codec.Decode(data);
@@ -184,8 +188,7 @@ bool CanDecodeExtension(const QString& extension)
         for (const auto& e : f.Extensions)
             if (e.compare(QLatin1Char('.') + ext, Qt::CaseInsensitive) == 0)
                 return true;
-    const auto supported = QImageReader::supportedImageFormats();
-    return supported.contains(ext.toLatin1());
+    return TGPImageDecoder::FileExtensions().contains(ext);
 }
 
 QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error, bool* storeBytes,
@@ -213,7 +216,7 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
                 // bytes that only this codec reads by their name are kept
                 // as the picture, not as bytes a document could not decode
                 if (storeBytes && !image.isNull() && !f.Accepts)
-                    *storeBytes = TGPImageDecoder::PeekSize(bytes).isValid();
+                    *storeBytes = TGPImageDecoder::Check(bytes).Ok();
                 // the stored bytes are decoded by their content later on
                 if (asStored)
                     *asStored = ContentFormat(bytes) == &f;
@@ -298,7 +301,7 @@ QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error)
 {
     const QSize size = TGPImageDecoder::PeekSize(file.Bytes);
     if (!bound.isValid() || !size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()) ||
-        !TGPImageDecoder::SizeAllowed(size.width(), size.height()) || !PlainJpeg(file.Bytes, file.FileName))
+        !PlainJpeg(file.Bytes, file.FileName) || !TGPImageDecoder::Check(file.Bytes).Ok())
         return QImage();
     TGPDecodeResult preview = TGPImageDecoder::DecodeThumbnail(file.Bytes, bound);
     return preview.Ok() ? Finished(std::move(preview.Image), error) : QImage();

@@ -1,8 +1,10 @@
 // The registry of picture formats: how encoded picture bytes become a bitmap
 // and how bitmaps are encoded for the picture store. The platform's image
-// readers (JPEG, PNG, BMP, GIF, TIFF) serve every format that no registered
-// codec claims; the program's own codecs (PNG, VGF, metafiles, the layout
-// preview) register themselves here when they are built in.
+// readers (JPEG, PNG, BMP, GIF, TIFF, ICO) serve every format that no
+// registered codec claims, behind the one decoder's gate, which the
+// registered codecs pass as well; the program's own codecs (PNG, VGF,
+// metafiles, the layout preview) register themselves here when they are
+// built in.
 #pragma once
 #include <QByteArray>
 #include <QImage>

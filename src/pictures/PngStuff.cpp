@@ -1,5 +1,6 @@
 #include "pictures/PngStuff.h"
 #include "pictures/PictureFormats.h"
+#include "platform/gdiplus/PictureHead.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
@@ -17,11 +18,11 @@ namespace {
 const char kSignature[8] = {char(137), 'P', 'N', 'G', '\r', '\n', char(26), '\n'};
 
 // Whether the codec may make a bitmap of that size: the picture decoder's
-// one allocation limit, for the picture's 32-bit pixels and the codec's own
-// bitmap of BitmapBytes a pixel beside them.
-bool BitmapAllowed(quint32 Width, quint32 Height, int BitmapBytes)
+// one allocation limit and its reckoning of a PNG of that depth, the same
+// whether the picture comes from a file or from a document.
+bool BitmapAllowed(quint32 Width, quint32 Height, int Depth)
 {
-    return TGPImageDecoder::SizeAllowed(Width, Height, BitmapBytes);
+    return TGPImageDecoder::SizeAllowed(Width, Height, PictureHead::PngWorkBytesPerPixel(Depth));
 }
 
 [[noreturn]] void Fail(const QString& Text)
@@ -458,7 +459,7 @@ void TChunkIDAT::Loaded()
     if (width == 0 || height == 0)
         Fail(MsgCrc());
     // Refused at once, before the data is inflated or anything allocated.
-    if (!BitmapAllowed(width, height, pixelBits == 24 ? 3 : 1))
+    if (!BitmapAllowed(width, height, depth))
         throw TGPImageDecoder::EPictureTooLarge(TGPImageDecoder::MsgTooLarge(width, height));
     // zlib packs at most about 1032 bytes into one: image data that cannot
     // hold the rows the header promises is damaged, and nothing is allocated

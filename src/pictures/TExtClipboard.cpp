@@ -1,12 +1,15 @@
 #include "pictures/TExtClipboard.h"
 
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/PictureFormats.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,21 @@ bool HasExtension(const QString& fileName, const QString& extensions)
     if (suffix.isEmpty())
         return false;
     return extensions.contains(QLatin1Char('.') + suffix.toLower());
+}
+
+// The encoded pictures on the clipboard, PNG first: the platform's formats
+// that another program offers.
+QStringList EncodedPictureFormats(const QMimeData& data)
+{
+    QStringList formats;
+    for (const QString& format : data.formats())
+        if (format.startsWith(QLatin1String("image/")) && !format.contains(QLatin1String("wmf")) &&
+            !format.contains(QLatin1String("emf")))
+            formats.append(format);
+    std::stable_sort(formats.begin(), formats.end(), [](const QString& a, const QString& b) {
+        return (a == QLatin1String("image/png")) > (b == QLatin1String("image/png"));
+    });
+    return formats;
 }
 
 } // namespace
@@ -91,7 +109,7 @@ bool TExtClipboard::GetMetafileFiles(QStringList& files) const
 bool TExtClipboard::HasBitmap() const
 {
     const QMimeData* data = Current();
-    return data && data->hasImage();
+    return data && (data->hasImage() || !EncodedPictureFormats(*data).isEmpty());
 }
 
 bool TExtClipboard::HasMetafilePicture() const
@@ -136,10 +154,31 @@ bool TExtClipboard::HasMetafile() const
     return false;
 }
 
-QImage TExtClipboard::GetBitmap() const
+QImage TExtClipboard::GetBitmap(QString* Error) const
 {
+    if (Error)
+        Error->clear();
     const QMimeData* data = Current();
-    if (!data || !data->hasImage())
+    if (!data)
+        return {};
+    // Another program's picture is read from its bytes by the one decoder,
+    // within its limits, never by the clipboard's own reader.
+    QString refusal;
+    for (const QString& format : EncodedPictureFormats(*data)) {
+        QString why;
+        QImage image = DecodePicture(data->data(format), &why);
+        if (!image.isNull())
+            return image;
+        if (refusal.isEmpty())
+            refusal = why;
+    }
+    if (!refusal.isEmpty()) {
+        if (Error)
+            *Error = refusal;
+        return {};
+    }
+    // A picture of this program is held as a bitmap.
+    if (!data->hasImage())
         return {};
     QImage image = qvariant_cast<QImage>(data->imageData());
     if (!image.isNull() && image.format() != QImage::Format_ARGB32)

@@ -37,8 +37,10 @@ public:
     bool CountPictures(int& count) const;
     // A metafile picture, or a metafile in the file list.
     bool HasMetafile() const;
-    // The clipboard's bitmap, or a null image.
-    QImage GetBitmap() const;
+    // The clipboard's bitmap, or a null image. A picture another program
+    // offers arrives as encoded bytes and is read by the one decoder; one
+    // it refuses gives a null image and, in Error, the German text why.
+    QImage GetBitmap(QString* Error = nullptr) const;
 
     // The data of a format; false and an empty stream when it is absent.
     bool GetFormatStream(const QString& format, QByteArray& stream) const;

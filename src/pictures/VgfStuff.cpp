@@ -3,10 +3,12 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "pictures/PictureFormats.h"
 #include "platform/base/Cp1252.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,8 @@ constexpr double kFactor = 1048573.0;
 
 // The largest BMP a picture may inflate to.
 constexpr qint64 kMaxBmpBytes = qint64(1) << 30;
+// A BMP's file and info headers with the largest colour table.
+constexpr qint64 kBmpHeadBytes = 14 + 124 + 12 + 256 * 4;
 
 QString MsgVersion(int Version)
 {
@@ -119,7 +123,18 @@ void TVGFImage::LoadFromStream(QIODevice& Stream)
 
     QByteArray picture = ReadUpTo(Stream, std::max<qint32>(0, n));
     keys.Combine(picture);
-    const QByteArray bmp = DecompressBuf(picture, 0, kMaxBmpBytes);
+    // The BMP's head is judged by the one decoder's gate before the rest is
+    // inflated, and no more is inflated than a BMP of its size holds: its
+    // headers, colours and rows of at most four bytes a pixel.
+    const QByteArray head = DecompressPrefix(picture, kBmpHeadBytes);
+    const TGPDecodeResult gate = TGPImageDecoder::Check(head);
+    if (gate.Status == TGPStatus::OutOfMemory)
+        throw TGPImageDecoder::EPictureTooLarge(gate.Message);
+    const QSize size = TGPImageDecoder::PeekSize(head);
+    if (!head.startsWith("BM") || !size.isValid())
+        throw EDecompressionError(QStringLiteral("Fehler beim Entpacken [Error-Code: -3]"));
+    const qint64 most = kBmpHeadBytes + qint64(size.width()) * size.height() * 4 + qint64(size.height()) * 4;
+    const QByteArray bmp = DecompressBuf(picture, 0, std::min(most, kMaxBmpBytes));
     const QImage image = DecodePicture(bmp);
     if (image.isNull())
         throw EDecompressionError(QStringLiteral("Fehler beim Entpacken [Error-Code: -3]"));
@@ -190,6 +205,8 @@ void RegisterVgfFormat()
             TVGFImage vgf;
             vgf.LoadFromData(bytes);
             return vgf.Bitmap();
+        } catch (const TGPImageDecoder::EPictureTooLarge&) {
+            throw;
         } catch (const Exception&) {
             return QImage();
         }

@@ -91,6 +91,7 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent)
 {
     setObjectName(QStringLiteral("DlgDatenVerzeichnis"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
+    SetHelpContext(this, 605);
     // Only OK ends the dialog.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* Layout = new QVBoxLayout(this);
@@ -198,6 +199,7 @@ TDlgSelectDirectory::TDlgSelectDirectory(const QString& Prompt, const QString& S
 {
     setObjectName(QStringLiteral("DlgSelectDirectory"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen ..."));
+    SetHelpContext(this, 606);
     auto* Layout = new QVBoxLayout(this);
     LbInfo = new QLabel(Prompt, this);
     LbInfo->setObjectName(QStringLiteral("LbInfo"));

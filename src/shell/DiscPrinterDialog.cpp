@@ -5,6 +5,7 @@
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,6 +46,7 @@ template <typename F> void TrySet(F Set)
 TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Druckeinstellungen für bedruckbare CD/DVD/BluRay:"));
+    SetHelpContext(this, 112);
     auto* Main = new QVBoxLayout(this);
     Main->addWidget(new QLabel(QStringLiteral("Wählen Sie bitte den Drucker aus, der immer für das Bedrucken von\n"
                                               "bedruckbaren CDs, DVDs bzw. BluRays verwendet werden soll,\n"
@@ -72,6 +74,9 @@ TDlgVerwCDDruck::TDlgVerwCDDruck(QWidget* Parent) : QDialog(Parent)
     connect(Buttons, &QDialogButtonBox::accepted, this, &TDlgVerwCDDruck::TakeOver);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Main->addWidget(Buttons);
+    QPushButton* Help = Buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+    Help->setObjectName(QStringLiteral("BtnHilfe"));
+    ConnectHelpButton(Help);
 
     const TProgramSettings& S = ProgramSettings;
     Drucker = S.DiscPrinter;

@@ -83,18 +83,25 @@ public:
 }
 
 // The ordinary error message that names the files that did not arrive.
+// An error message: the heading, an empty line and the lines that say what
+// was refused and why.
+void ShowRefused(QWidget* Owner, const QString& Heading, const QStringList& Lines)
+{
+    TExtDialog Message(Owner);
+    Message.DialogType = mtError;
+    Message.Position = poAppCenter;
+    Message.Info = QStringList{Heading, QString()} + Lines;
+    Message.Execute();
+}
+
 void ShowFileErrors(QWidget* Owner, const QStringList& Lines)
 {
     if (Lines.isEmpty())
         return;
-    TExtDialog Message(Owner);
-    Message.DialogType = mtError;
-    Message.Position = poAppCenter;
-    Message.Info = {Lines.size() == 1 ? QStringLiteral("Diese Datei konnte nicht eingefügt werden:")
-                                      : QStringLiteral("Diese Dateien konnten nicht eingefügt werden:"),
-                    QString()};
-    Message.Info += Lines;
-    Message.Execute();
+    ShowRefused(Owner,
+                Lines.size() == 1 ? QStringLiteral("Diese Datei konnte nicht eingefügt werden:")
+                                  : QStringLiteral("Diese Dateien konnten nicht eingefügt werden:"),
+                Lines);
 }
 
 // Hides the status window when the work ends, also by an exception.
@@ -441,7 +448,14 @@ void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)
     const float X = FromSheetPopup ? float(FLastMouseX) : float(Round(FCurrentBereich->MarginLeft));
     const float Y = FromSheetPopup ? float(FLastMouseY) : float(Round(FCurrentBereich->MarginTop));
 
-    const QImage Bitmap = ExtClipboard().GetBitmap();
+    QString Refused;
+    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    // A picture the decoder refuses is reported as bad input, and nothing
+    // is added.
+    if (!Refused.isEmpty()) {
+        ShowRefused(this, QStringLiteral("Das Bild aus der Zwischenablage konnte nicht eingefügt werden:"), {Refused});
+        return;
+    }
     if (!Bitmap.isNull()) {
         AddDroppedFeld(TFeldBild::CreateFromBitmap(Bitmap, Bereich, LWPreview->Preview(), X, Y),
                        QStringLiteral("Neues Bildfeld (aus Zwischenablage)"));

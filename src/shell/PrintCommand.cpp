@@ -68,6 +68,7 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
 {
     const QString KindName = BlattKindName(Input.Kind);
     setWindowTitle(QStringLiteral("Drucken von ") + KindName + QStringLiteral("-Blättern ..."));
+    SetHelpContext(this, 4);
     auto* Main = new QVBoxLayout(this);
 
     auto* PrinterRow = new QHBoxLayout;
@@ -129,6 +130,9 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
     BtnOK = Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     Buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
     Main->addWidget(Buttons);
+    QPushButton* Help = Buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+    Help->setObjectName(QStringLiteral("BtnHilfe"));
+    ConnectHelpButton(Help);
     // Printable discs: more than one disc is confirmed first; anything but
     // OK keeps the dialog open.
     connect(Buttons, &QDialogButtonBox::accepted, this, [this] {

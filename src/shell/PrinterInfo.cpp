@@ -1,6 +1,7 @@
 #include "shell/PrinterInfo.h"
 
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -57,6 +58,7 @@ TPrinterInfoTexts ReadPrinterInfo(TPrinter& Printer)
 TDlgPrinterInfo::TDlgPrinterInfo(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Informationen des aktuellen Druckers"));
+    SetHelpContext(this, 600);
     auto* Main = new QVBoxLayout(this);
     auto* Top = new QFormLayout;
     CBDrucker = new QComboBox(this);

@@ -127,7 +127,9 @@ bool ParseVersionText(const QString& Text, int& Major, int& Minor)
 {
     if (Text.toUtf8().size() > MaxVersionBytes)
         return false;
-    static const QRegularExpression Form(QStringLiteral("^(\\d{1,4})\\.(\\d{2})$"));
+    // One digit, a point and two: what the server's version text is. A
+    // longer major ("9999.99") is no version of this program.
+    static const QRegularExpression Form(QStringLiteral("^(\\d)\\.(\\d{2})$"));
     const QRegularExpressionMatch Match = Form.match(Text.trimmed());
     if (!Match.hasMatch())
         return false;
@@ -204,8 +206,11 @@ QStringList ChangeNoteVersions(int OwnMajor, int OwnMinor, int Major, int Minor)
     return Versions;
 }
 
-QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTransferStatus* Status)
+QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTransferStatus* Status,
+                           QString* Failure)
 {
+    if (Failure)
+        Failure->clear();
     QString Notes;
     for (const QString& Version : ChangeNoteVersions(OwnMajor, OwnMinor, Major, Minor)) {
         const THttpRequest Request = RequestOf(ProductAbbreviation + QStringLiteral("-Updates_") + Version +
@@ -214,7 +219,11 @@ QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTr
         QByteArray Bytes;
         try {
             Bytes = UpdateHttpClient().Get(Status ? Status->Watched(Request) : Request, CancelOf(Status));
-        } catch (const EHttpError&) {
+        } catch (const EHttpCancelled&) {
+            break;
+        } catch (const EHttpError& E) {
+            if (Failure)
+                *Failure = E.Message();
             break;
         }
         if (Bytes.trimmed().isEmpty() || Notes.size() + Bytes.size() > MaxAllNotesBytes)

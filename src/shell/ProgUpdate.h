@@ -42,8 +42,9 @@ bool IsUpdateSearchDue(QDate Today = QDate::currentDate());
 // The server's base address followed by "MVL" and "/".
 QString UpdateBaseUrl();
 
-// A version text of the server: digits, a point and two digits (at most 64
-// bytes, blanks and line breaks around it ignored). False for anything else.
+// A version text of the server: one digit, a point and two digits (at most
+// 64 bytes, blanks and line breaks around it ignored). False for anything
+// else.
 bool ParseVersionText(const QString& Text, int& Major, int& Minor);
 // The version text built from its numbers ("2.03").
 QString MakeVersionText(int Major, int Minor);
@@ -75,8 +76,11 @@ bool CheckForUpdate(int OwnMajor, int OwnMinor, QString& Version, TTransferStatu
 void StartUpdateSearch(int OwnMajor, int OwnMinor, QObject* Owner, std::function<void(const QString&)> Newer);
 // The change notes of the versions after Own up to Version, newest first,
 // as rich text without external resources; the first missing or empty
-// notes file, and the user's "Abbrechen", end the collection.
-QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTransferStatus* Status = nullptr);
+// notes file, and the user's "Abbrechen", end the collection. A request
+// that failed (its deadline, the connection, a missing file) leaves its
+// German reason in Failure, which is empty otherwise.
+QString CollectChangeNotes(int OwnMajor, int OwnMinor, int Major, int Minor, TTransferStatus* Status = nullptr,
+                           QString* Failure = nullptr);
 // The notes files asked for, in order (for the newer version seen from
 // Own): the newest MaxChangeNotes of them.
 QStringList ChangeNoteVersions(int OwnMajor, int OwnMinor, int Major, int Minor);

@@ -100,6 +100,7 @@ TDlgProgUpdateStart::TDlgProgUpdateStart(QWidget* Parent)
 {
     setObjectName(QStringLiteral("DlgProgUpdateStart"));
     setWindowTitle(QStringLiteral("Automatisches Programm-Update:"));
+    SetHelpContext(this, 612);
     auto* Layout = new QVBoxLayout(this);
     auto* Text = new QLabel(QStringLiteral("Das Programm kann beim Start im Internet nachsehen, ob eine neuere "
                                            "Version verfügbar ist. Dabei werden keine persönlichen Daten "
@@ -132,6 +133,7 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
 {
     setObjectName(QStringLiteral("DlgProgUpdate"));
     setWindowTitle(ProductName);
+    SetHelpContext(this, 245);
     auto* Layout = new QVBoxLayout(this);
     FLbText = new QLabel(QStringLiteral("Es ist eine neue Version (%1) dieses Programms verfügbar!").arg(Version), this);
     FLbText->setObjectName(QStringLiteral("FLbText"));
@@ -154,7 +156,7 @@ TDlgProgUpdate::TDlgProgUpdate(const QString& Version, QWidget* Parent)
     resize(560, 420);
     connect(BtnUpdate, &QPushButton::clicked, this, &TDlgProgUpdate::BtnUpdateClick);
     connect(BtnDownloadPath, &QPushButton::clicked, this, &TDlgProgUpdate::BtnDownloadPathClick);
-    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(245); });
+    ConnectHelpButton(BtnHelp);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -216,11 +218,18 @@ bool ShowUpdateDialog(const QString& Version)
         // The notes load while the dialog shows; the download waits for them.
         // "Abbrechen" of the status window shows what arrived until then.
         Dialog.BtnUpdate->setEnabled(false);
-        QString Notes;
+        QString Notes, Failure;
         {
             TTransferStatus Status(QStringLiteral("Die Änderungen der neuen Version werden geladen ..."));
-            Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status);
+            Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status, &Failure);
         }
+        // A request that failed ends the notes with its reason, so that
+        // missing notes never look like a version without changes.
+        if (!Failure.isEmpty())
+            Notes += QStringLiteral("<p><i>%1</i></p>")
+                         .arg(QStringLiteral("Die Änderungen konnten nicht vollständig geladen werden: %1")
+                                  .arg(Failure)
+                                  .toHtmlEscaped());
         Dialog.WBNotes->setHtml(Notes);
         Dialog.BtnUpdate->setEnabled(true);
     }
@@ -238,6 +247,7 @@ TDlgProgUpdateEinst::TDlgProgUpdateEinst(QWidget* Parent)
 {
     setObjectName(QStringLiteral("DlgProgUpdateEinst"));
     setWindowTitle(QStringLiteral("Einstellungen des automatischen Programm-Updates: "));
+    SetHelpContext(this, 246);
     auto* Layout = new QVBoxLayout(this);
     auto* LastRow = new QHBoxLayout;
     LastRow->addWidget(new QLabel(QStringLiteral("Letzte Suche nach einem Update:"), this));
@@ -258,7 +268,7 @@ TDlgProgUpdateEinst::TDlgProgUpdateEinst(QWidget* Parent)
     Row->addWidget(BtnUebernehmen);
     Row->addWidget(BtnVerwerfen);
     Layout->addLayout(Row);
-    connect(Help, &QPushButton::clicked, this, [] { ShowHelpContext(246); });
+    ConnectHelpButton(Help);
     connect(BtnDownloadPath, &QPushButton::clicked, this, [this] {
         QString Folder;
         if (SelectFolder(this, QStringLiteral("Download-Verzeichnis für Updates ändern:"), TxtDownloadPath->text(),

@@ -13,6 +13,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/textpaths/ProgramFonts.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/scanner/TTwain32.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
@@ -30,6 +31,7 @@ void StartProgram()
 {
     InitBasics();
     ReadScreenResolution();
+    TGPImageDecoder::SetReaderLimit();
     InstallPlatformCodecs();
     InitRegistryHelpers();
     RegisterProgramFonts();

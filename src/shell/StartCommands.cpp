@@ -86,14 +86,17 @@ void CopySamples(const QStringList& Masks, const QString& Folder)
 constexpr int StartupSearchDelayMs = 500;
 
 // The update dialog of the search at start; it waits while the user is in
-// another dialog or a tool of the main window.
+// another dialog or a tool of the main window, and is dropped once an
+// update dialog has shown meanwhile (the user searched through the menu).
 void OfferUpdate(TFrmMain* Main, const QString& Version)
 {
+    if (Main->UpdateOffered())
+        return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Main->MainWindowLocked()) {
         QTimer::singleShot(500, Main, [Main, Version] { OfferUpdate(Main, Version); });
         return;
     }
-    ShowUpdateDialog(Version);
+    Main->OfferUpdateDialog(Version);
 }
 
 } // namespace
@@ -182,6 +185,12 @@ void TFrmMain::SearchUpdate()
         Message.ExecuteFmtArgs(E.Message());
         return;
     }
+    OfferUpdateDialog(Version);
+}
+
+void TFrmMain::OfferUpdateDialog(const QString& Version)
+{
+    FUpdateOffered = true;
     ShowUpdateDialog(Version);
 }
 

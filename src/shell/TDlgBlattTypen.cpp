@@ -149,6 +149,7 @@ TIntInput* MakeCount(QWidget* Parent, const char* Name, int Max)
 TDlgBlattTypen::TDlgBlattTypen(QWidget* Parent) : QDialog(Parent), FCopy(std::make_unique<TBlattInfo>())
 {
     setObjectName(QStringLiteral("DlgBlattTypen"));
+    SetHelpContext(this, 201);
     setModal(true);
     FMsgRangeError = MakeRangeErrorMessage(this);
 
@@ -295,7 +296,7 @@ TDlgBlattTypen::TDlgBlattTypen(QWidget* Parent) : QDialog(Parent), FCopy(std::ma
     connect(BtnTestdruck, &QPushButton::clicked, this, &TDlgBlattTypen::TestPrint);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgBlattTypen::Accept);
     connect(BtnVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(201); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgBlattTypen::~TDlgBlattTypen() = default;

@@ -153,6 +153,7 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLayoutBlatt"));
     setWindowTitle(QStringLiteral("Infos zum kompletten Blatt"));
+    SetHelpContext(this, 158);
     setModal(true);
     FMsgRangeError = MakeRangeErrorMessage(this);
 
@@ -393,7 +394,7 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     connect(CBKLPaint, &QCheckBox::clicked, this, [this] { UpdateLinePanels(); });
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgLayoutBlatt::Accept);
     connect(BtnVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(158); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgLayoutBlatt::~TDlgLayoutBlatt() = default;

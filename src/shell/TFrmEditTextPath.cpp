@@ -17,6 +17,7 @@ TFrmEditTextPath::TFrmEditTextPath(QWidget* Parent) : QWidget(Parent, Qt::Tool |
 {
     setObjectName(QStringLiteral("FrmEditTextPath"));
     setWindowTitle(QStringLiteral("Verlauf des geschwungenen Textes bearbeiten:"));
+    SetHelpContext(this, 121);
     CBTextPfadTyp = new QComboBox(this);
     CBTextPfadTyp->setObjectName(QStringLiteral("CBTextPfadTyp"));
     for (int Kind = 4; Kind <= 8; ++Kind)
@@ -96,7 +97,7 @@ TFrmEditTextPath::TFrmEditTextPath(QWidget* Parent) : QWidget(Parent, Qt::Tool |
     });
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { Finish(true); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(121); });
+    ConnectHelpButton(BtnHilfe);
     // The keys reach the window whichever of its controls has the focus.
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);

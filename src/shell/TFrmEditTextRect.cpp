@@ -14,6 +14,7 @@ TFrmEditTextRect::TFrmEditTextRect(QWidget* Parent) : QWidget(Parent, Qt::Tool |
 {
     setObjectName(QStringLiteral("FrmEditTextRect"));
     setWindowTitle(QStringLiteral("Ausgaberechteck für die Textausgabe bearbeiten:"));
+    SetHelpContext(this, 116);
     auto Make = [this](const char* Name, const QString& Caption, const QString& Hint,
                        void (TGPExtPolygons::*Operation)()) {
         auto* B = new QPushButton(Caption, this);
@@ -81,7 +82,7 @@ TFrmEditTextRect::TFrmEditTextRect(QWidget* Parent) : QWidget(Parent, Qt::Tool |
 
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { Finish(true); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(116); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 void TFrmEditTextRect::Execute(TGPExtPolygons* Polygons, std::function<void()> Repaint)

@@ -4,6 +4,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "shell/TFrmWillkommen.h"
 #include "shell/TLabel3D.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ TFrmInfobox::TFrmInfobox(QWidget* Parent)
 {
     setObjectName(QStringLiteral("FrmInfobox"));
     setWindowTitle(ProductName);
+    SetHelpContext(this, 603);
     setModal(true);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(12, 12, 12, 12);

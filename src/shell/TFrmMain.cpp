@@ -123,6 +123,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
         FrmMain = this;
     InitHelpRequests();
     setWindowTitle(ProductName);
+    SetHelpContext(this, 130);
     resize(850, 587);
     setMinimumSize(760, 570);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -663,7 +664,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("MIUpdSearch"), QStringLiteral("Nach Updates suchen ..."), false);
     AddAction(QStringLiteral("MIUpdEinstellungen"), QStringLiteral("Update-Einstellungen ..."), false);
     connect(AddAction(QStringLiteral("MIDirekteHilfe"), QStringLiteral("Direkte &Hilfe"), true, QStringLiteral("help")),
-            &QAction::triggered, this, [] { ShowHelpContext(130); });
+            &QAction::triggered, this, [this] { ShowHelpOf(this); });
     connect(AddAction(QStringLiteral("MIHilfeInhalt"), QStringLiteral("&Inhalt der Hilfe"), true),
             &QAction::triggered, this, [] { ShowHelpContext(92); });
     AddAction(QStringLiteral("MIHilfeDruckerInfo"), QStringLiteral("&Drucker-Info"), true);

@@ -333,10 +333,16 @@ public:
     // the user never chose); the search of the start when it is due, in the
     // background once the window shows, silent when it fails; and the search
     // of the menu item: a newer version shows the update dialog, a failure
-    // is reported.
+    // is reported. The start's search offers its version only while no
+    // update dialog has shown since the start (a menu search may have
+    // shown one while the offer waited for the user's dialog).
     void StartupUpdateCheck();
     void StartupUpdateSearch();
     void SearchUpdate();
+    // Whether an update dialog has shown since the window was made.
+    bool UpdateOffered() const { return FUpdateOffered; }
+    // Shows the update dialog of Version and notes that it was offered.
+    void OfferUpdateDialog(const QString& Version);
 
     // The messages of dropped files.
     TExtDialog& DlgDropBilder() const { return *FDlgDropBilder; }
@@ -470,6 +476,7 @@ private:
     TLayoutBereich* FCurrentBereich = nullptr;
     TFeldBasis* FCurrentFeld = nullptr;
     bool FCatalogsOpened = false;
+    bool FUpdateOffered = false;
     bool FDataSourcesConnected = false;
 
     // --- state of the editing on the page view

@@ -3,6 +3,7 @@
 #include "controls/Labels.h"
 #include "foundation/startup/ProductConstants.h"
 #include "shell/TLabel3D.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -93,6 +94,7 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
 {
     setObjectName(QStringLiteral("FrmWillkommen"));
     setWindowTitle(ProductName);
+    SetHelpContext(this, 604);
     setModal(true);
 
     // A thin border with a drop shadow around it.

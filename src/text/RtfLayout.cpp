@@ -8,10 +8,10 @@
 #include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPPen.h"
 #include "platform/gdiplus/TGPStringFormat.h"
+#include "platform/gdiplus/TGPTextPieces.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/richedit/RtfReader.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@ constexpr float kDefaultTab = 720;
 
 // The renderer's font: the GDI+ font of a run with its metrics in twips.
 // Every font a paint sets is made once and kept for the rest of the paint,
-// with the advances of the characters measured in it.
+// with the glyphs and advances of the characters measured in it.
 class TRtfFont
 {
 public:
@@ -53,25 +53,23 @@ public:
         LineThickness = FCurrent->LineThickness;
         SpaceWidth = FCurrent->SpaceWidth;
     }
+    void SetFont(const TRtfCharFormat& Format)
+    {
+        SetFont(Format.FontIndex, RtfFontStyle(Format.Flags), RtfScript(Format.Flags), Format.Size);
+    }
 
     bool IsSet() const { return Font != nullptr; }
 
-    float Measure(const QString& Text) const
-    {
-        return Text.isEmpty() ? 0 : G.MeasureString(Text, *Font, TGPPointF(0, 0), &F).Width;
-    }
+    // The width GDI+ measures for Text in the current font.
+    float Measure(QStringView Text) const { return Text.isEmpty() ? 0 : FCurrent->Pieces->Width(Text); }
 
-    // The advance of one character in the current font, measured once.
-    float Advance(QChar C)
-    {
-        QHash<char16_t, float>& advances = FCurrent->Advances;
-        const auto it = advances.constFind(C.unicode());
-        if (it != advances.constEnd())
-            return *it;
-        const float a = C == QLatin1Char(' ') ? SpaceWidth : Measure(QString(C));
-        advances.insert(C.unicode(), a);
-        return a;
-    }
+    // The advance of one character in the current font.
+    float Advance(QChar C) const { return C == QLatin1Char(' ') ? SpaceWidth : Measure(QStringView(&C, 1)); }
+
+    // The pieces of text of the current font waiting to be drawn.
+    TGPTextPieces& Pieces() const { return *FCurrent->Pieces; }
+    // Whether the current font is the one of Other's pieces.
+    bool Is(const TGPTextPieces& Other) const { return FCurrent && FCurrent->Pieces.get() == &Other; }
 
     const TGPFont* Font = nullptr;
     float CellAscent = 0, CellDescent = 0, LineHeight = 0, LineThickness = 0, SpaceWidth = 0;
@@ -82,8 +80,8 @@ private:
     {
         std::unique_ptr<TGPFontFamily> Family;
         std::unique_ptr<TGPFont> Font;
+        std::unique_ptr<TGPTextPieces> Pieces;
         float CellAscent = 0, CellDescent = 0, LineHeight = 0, LineThickness = 0, SpaceWidth = 0;
-        QHash<char16_t, float> Advances;
     };
 
     std::unique_ptr<TState> Make(int Index, int Style, int Script, float Size) const
@@ -96,6 +94,7 @@ private:
         const int style = GetAvailableFontStyle(*s->Family, Style & (FontStyleBold | FontStyleItalic));
         const float size = Script != 0 ? Size * 0.6f : Size;
         s->Font = std::make_unique<TGPFont>(*s->Family, std::max(0.1f, size * FZoom), style, TGPUnit::Point);
+        s->Pieces = std::make_unique<TGPTextPieces>(G, *s->Font, F);
         const float em = float(std::max(1, s->Family->GetEmHeight(style)));
         s->CellAscent = s->Family->GetCellAscent(style) * size / em * 20;
         s->CellDescent = s->Family->GetCellDescent(style) * size / em * 20;
@@ -118,131 +117,211 @@ private:
     TKey FKey;
 };
 
+// One piece of a laid-out line: a word (or the part of one that fits), or a
+// tab. Its text lies in the document's text; its format is the format of
+// the run that holds it.
 struct TPiece
 {
     float X = 0;
-    int FontIndex = 0;
-    float Size = 12;
-    int Color = 0, Highlight = 0;
-    quint8 Flags = 0;
-    QString Text;
     float Width = 0;
-    int Underline = 0; // 0 none, 1 single, 2 dotted
-    float UnderlineThickness = 0;
-    int Script = 0;
-    bool RightAligned = false; // a tab leader, drawn right-aligned in its width
+    quint32 Start = 0;       // the text's place in the document's text
+    quint32 Length : 24 = 0; // 0 for a tab
+    quint32 Leader : 8 = 0;  // a tab's leader 1 to 5, drawn as a row of its signs
 };
 
-// One laid-out line, ready to be drawn: its pieces, where it stands and the
-// offset of its alignment.
+// The pieces of all lines one after the other, kept in blocks: a text of
+// many short pieces grows by a block at a time and is never copied.
+class TPieceStore
+{
+public:
+    size_t size() const { return FSize; }
+    TPiece& operator[](size_t I) { return FBlocks[I >> kShift][I & kMask]; }
+    const TPiece& operator[](size_t I) const { return FBlocks[I >> kShift][I & kMask]; }
+    void push_back(const TPiece& P)
+    {
+        if ((FSize >> kShift) == FBlocks.size())
+            FBlocks.push_back(std::make_unique<TPiece[]>(size_t(1) << kShift));
+        (*this)[FSize++] = P;
+    }
+    void clear()
+    {
+        FBlocks.clear();
+        FSize = 0;
+    }
+
+private:
+    static constexpr int kShift = 12;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    std::vector<std::unique_ptr<TPiece[]>> FBlocks;
+    size_t FSize = 0;
+};
+
+// One laid-out line, ready to be drawn: where it stands, the offset of its
+// alignment and its pieces (FirstPiece up to the next line's).
 struct TLine
 {
     float Top = 0;
-    float Width = 0; // the right end of the line's text
     float Height = 0;
     float Baseline = 0;
     float Offset = 0;
-    std::vector<TPiece> Pieces;
-    const TRtfParagraph* Para = nullptr;
+    float Thickness = 0; // the underline thickness carried into the line
+    quint32 FirstPiece = 0;
+    quint32 Para = 0;
     bool HasTab = false, HasHighlight = false, First = false;
 };
 
-// The words of a run's text as the layout takes them: each ends after a
-// space, so that a word keeps its trailing space and a run of spaces gives
-// one piece per space.
+// The laid-out lines and their pieces.
+struct TLaidText
+{
+    std::vector<TLine> Lines;
+    TPieceStore Pieces;
+
+    size_t EndPiece(size_t Line) const
+    {
+        return Line + 1 < Lines.size() ? Lines[Line + 1].FirstPiece : Pieces.size();
+    }
+    void clear()
+    {
+        Lines.clear();
+        Pieces.clear();
+    }
+};
+
+// The words of a text as the layout takes them: each ends after a space,
+// so that a word keeps its trailing space and a run of spaces gives one
+// piece per space. OnWord gets the word and its place in Text.
 template <typename TOnWord>
-void ForEachWord(const QString& Text, TOnWord&& OnWord)
+void ForEachWord(QStringView Text, TOnWord&& OnWord)
 {
     qsizetype from = 0;
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i)
         if (Text[i] == QLatin1Char(' ')) {
-            OnWord(Text.mid(from, i + 1 - from));
+            OnWord(Text.mid(from, i + 1 - from), from);
             from = i + 1;
         }
     if (from < n)
-        OnWord(from == 0 ? Text : Text.mid(from));
+        OnWord(Text.mid(from), from);
 }
 
 // The first word of a text (see ForEachWord).
-QString FirstWord(const QString& Text)
+QStringView FirstWord(QStringView Text)
 {
     const qsizetype space = Text.indexOf(QLatin1Char(' '));
     return space < 0 ? Text : Text.left(space + 1);
+}
+
+bool IsTab(QStringView Text)
+{
+    return Text.size() == 1 && Text[0] == QLatin1Char('\t');
+}
+
+bool IsLineBreak(QStringView Text)
+{
+    return Text.size() == 1 && Text[0] == QLatin1Char('\n');
+}
+
+int UnderlineOf(quint8 Flags)
+{
+    return (Flags & rfUnderline) ? 1 : ((Flags & rfDottedUnderline) ? 2 : 0);
+}
+
+// The text of a tab's leader: 255 of its signs.
+QString LeaderText(int Leader)
+{
+    static const char16_t signs[] = {u'.', u'-', u'_', u'~', u'='};
+    return Leader >= 1 && Leader <= 5 ? QString(255, QChar(signs[Leader - 1])) : QString();
 }
 
 class TRtfRenderer
 {
 public:
     TRtfRenderer(TGPGraphics& Graphics, const TRtfDocument& Doc, float Zoom, float W)
-        : G(Graphics), D(Doc), FW(W), Font(Graphics, Doc, Format, Zoom)
+        : G(Graphics), D(Doc), R(Doc.Paragraphs), FW(W), Font(Graphics, Doc, Format, Zoom)
     {
         // no wrapping inside a measured run: the renderer breaks lines itself
         Format.SetFormatFlags(Format.GetFormatFlags() | StringFormatFlagsNoWrap);
         Format.SetTrimming(TGPStringTrimming::Character);
     }
 
-    // Lays the document out into Lines as far as the lines start above
+    // Lays the document out into Out as far as the lines start above
     // Height; returns whether every paragraph was laid out (the height then
     // is the text's whole height).
-    bool LayoutDocument(float Height, std::vector<TLine>& Lines, float& TotalHeight)
+    bool LayoutDocument(float Height, TLaidText& Out, float& TotalHeight)
     {
-        FOut = &Lines;
+        FOut = &Out;
         FHeight = Height;
         FStop = !(Height > 0);
         Y = 0;
-        size_t count = D.Paragraphs.size();
+        size_t count = R.size();
         // the paragraph opened by a closing \par holds nothing to draw
-        if (count > 1 && IsEmpty(D.Paragraphs.back()))
+        if (count > 1 && IsEmpty(count - 1))
             --count;
         for (size_t i = 0; i < count && !FStop; ++i)
-            LayoutParagraph(D.Paragraphs[i]);
+            LayoutParagraph(i);
         TotalHeight = Y;
         return !FStop;
     }
 
-    void DrawLines(const std::vector<TLine>& Lines)
+    void DrawLines(const TLaidText& Laid)
     {
-        for (const TLine& line : Lines)
-            DrawLine(line);
+        for (size_t i = 0; i < Laid.Lines.size(); ++i)
+            DrawLine(Laid, i);
     }
 
 private:
     TGPGraphics& G;
     const TRtfDocument& D;
+    const TRtfParagraphs& R;
     float FW;
     TGPStringFormat Format = TGPStringFormat::GenericTypographic();
     TRtfFont Font;
-    std::vector<TLine>* FOut = nullptr;
+    TLaidText* FOut = nullptr;
     float FHeight = 0;
     bool FStop = false;
     float X = 0, Y = 0, Width = 0;
-    const TRtfParagraph* P = nullptr;
+    size_t PIndex = 0;
+    const TRtfParaFormat* P = nullptr;
+    float Thickness = 0; // of the underline of the pieces laid out last
+    // The line being laid out: its pieces go to the store as they come.
     TLine L;
+    float LWidth = 0; // the right end of the line's text
+    // Reused while drawing a line: each piece's underline thickness.
+    std::vector<float> FThickness;
 
-    static bool IsEmpty(const TRtfParagraph& Para)
+    bool IsEmpty(size_t Para) const
     {
-        if (!Para.BulletText.isEmpty())
+        if (!R.Format(Para).BulletText.isEmpty())
             return false;
-        return std::all_of(Para.Runs.begin(), Para.Runs.end(), [](const TRtfRun& r) { return r.Text.isEmpty(); });
+        for (size_t r = R.FirstRun(Para); r < R.EndRun(Para); ++r)
+            if (R.RunEnd(r) > R.RunStart(r))
+                return false;
+        return true;
     }
 
-    void SetRunFont(const TRtfRun& R) { Font.SetFont(R.FontIndex, RtfFontStyle(R.Flags), RtfScript(R.Flags), R.Size); }
-
-    float Advance(QChar C) { return Font.Advance(C); }
+    // The run that holds a piece, found from the run of the piece before.
+    size_t RunOf(const TPiece& Piece, size_t& Cursor) const
+    {
+        const qsizetype at = Piece.Start;
+        if (Cursor >= R.RunCount() || R.RunStart(Cursor) > at)
+            Cursor = R.RunAt(at);
+        while (Cursor + 1 < R.RunCount() && R.RunStart(Cursor + 1) <= at)
+            ++Cursor;
+        return Cursor;
+    }
 
     // The largest count of leading characters of Text within Avail. The sum
     // of single advances finds the count near the end of the line, so that a
     // long word is never measured as a whole; measuring the line itself then
-    // settles it (kerning and shaping can move it by a character or two).
-    int FitCount(const QString& Text, float Avail)
+    // settles it.
+    int FitCount(QStringView Text, float Avail) const
     {
         const int n = int(Text.size());
         auto fits = [&](int Count) { return Count == 0 || Font.Measure(Text.left(Count)) <= Avail; };
         float sum = 0;
         int k = 0;
         for (; k < n; ++k) {
-            const float a = Advance(Text[k]);
+            const float a = Font.Advance(Text[k]);
             if (sum + a > Avail)
                 break;
             sum += a;
@@ -264,7 +343,7 @@ private:
     }
 
     // The largest count in [Lo, Hi] whose leading characters fit (Lo fits).
-    int FitCountFrom(const QString& Text, float Avail, int Lo, int Hi) const
+    int FitCountFrom(QStringView Text, float Avail, int Lo, int Hi) const
     {
         while (Lo < Hi) {
             const int mid = (Lo + Hi + 1) / 2;
@@ -279,74 +358,77 @@ private:
     void StartLine()
     {
         L = TLine();
-        L.Para = P;
+        L.Para = quint32(PIndex);
+        L.FirstPiece = quint32(FOut->Pieces.size());
+        L.Thickness = Thickness;
+        LWidth = 0;
     }
 
-    void LayoutParagraph(const TRtfParagraph& Para)
+    void LayoutParagraph(size_t Index)
     {
-        P = &Para;
-        Width = FW - Para.RightIndent;
-        X = float(Para.LeftIndent + Para.FirstIndent);
+        PIndex = Index;
+        P = &R.Format(Index);
+        Width = FW - P->RightIndent;
+        X = float(P->LeftIndent + P->FirstIndent);
+        Thickness = 0;
         StartLine();
         L.First = true;
-        if (!Para.BulletText.isEmpty()) {
-            Font.SetFont(Para.BulletFont, 0, 0, 8);
-            const float bw = Font.Measure(Para.BulletText);
-            if (Para.LeftIndent >= X + bw)
-                X = float(Para.LeftIndent);
+        if (!P->BulletText.isEmpty()) {
+            Font.SetFont(P->BulletFont, 0, 0, 8);
+            const float bw = Font.Measure(P->BulletText);
+            if (P->LeftIndent >= X + bw)
+                X = float(P->LeftIndent);
             else
                 X += bw + Font.SpaceWidth;
         }
-        float thickness = 0;
-        for (size_t i = 0; i < Para.Runs.size() && !FStop; ++i) {
-            const TRtfRun& run = Para.Runs[i];
-            if (run.Text.isEmpty())
+        const size_t first = R.FirstRun(Index), end = R.EndRun(Index);
+        for (size_t r = first; r < end && !FStop; ++r) {
+            const QStringView text = R.RunText(r);
+            if (text.isEmpty())
                 continue;
-            SetRunFont(run);
-            TPiece base;
-            base.FontIndex = run.FontIndex;
-            base.Size = run.Size;
-            base.Color = run.ColorIndex;
-            base.Highlight = run.HighlightIndex;
-            base.Flags = run.Flags;
-            base.Underline = (run.Flags & rfUnderline) ? 1 : ((run.Flags & rfDottedUnderline) ? 2 : 0);
-            base.Script = RtfScript(run.Flags);
-            if (run.Text == QLatin1String("\t")) {
-                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
-                base.UnderlineThickness = thickness;
-                TPiece piece = base;
+            const TRtfCharFormat& format = R.RunFormat(r);
+            Font.SetFont(format);
+            const bool underlined = UnderlineOf(format.Flags) != 0;
+            if (format.HighlightIndex > 0)
+                L.HasHighlight = true;
+            if (IsTab(text)) {
+                Thickness = underlined ? std::max(Thickness, Font.LineThickness) : 0;
+                TPiece piece;
                 piece.X = X;
-                QString next;
-                if (i + 1 < Para.Runs.size() && Para.Runs[i + 1].Text != QLatin1String("\t")
-                    && Para.Runs[i + 1].Text != QLatin1String("\n"))
-                    next = FirstWord(Para.Runs[i + 1].Text);
-                ApplyTab(piece, next, i + 1 < Para.Runs.size() ? &Para.Runs[i + 1] : nullptr, run);
-                L.Width = std::max(L.Width, piece.X + piece.Width);
+                piece.Start = quint32(R.RunStart(r));
+                QStringView next;
+                const size_t n = r + 1;
+                if (n < end && !IsTab(R.RunText(n)) && !IsLineBreak(R.RunText(n)))
+                    next = FirstWord(R.RunText(n));
+                ApplyTab(piece, next, n < end ? &R.RunFormat(n) : nullptr, format);
+                LWidth = std::max(LWidth, piece.X + piece.Width);
                 AddPiece(piece);
                 L.HasTab = true;
                 continue;
             }
-            if (run.Text == QLatin1String("\n")) {
-                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
+            if (IsLineBreak(text)) {
+                Thickness = underlined ? std::max(Thickness, Font.LineThickness) : 0;
                 GrowLine();
                 FlushLine(false);
                 continue;
             }
-            ForEachWord(run.Text, [&](const QString& Word) {
+            const qsizetype start = R.RunStart(r);
+            ForEachWord(text, [&](QStringView Word, qsizetype From) {
                 if (FStop)
                     return;
                 // a run that moved on to a new line keeps its font
-                SetRunFont(run);
-                thickness = base.Underline ? std::max(thickness, Font.LineThickness) : 0;
-                base.UnderlineThickness = thickness;
-                LayoutWord(Word, base);
+                Font.SetFont(format);
+                if (format.HighlightIndex > 0)
+                    L.HasHighlight = true;
+                Thickness = underlined ? std::max(Thickness, Font.LineThickness) : 0;
+                LayoutWord(Word, start + From, format);
             });
         }
         if (FStop)
             return;
         if (L.Height <= 0) {
-            if (!Font.IsSet() && !Para.Runs.empty())
-                SetRunFont(Para.Runs.front());
+            if (!Font.IsSet() && first < end)
+                Font.SetFont(R.RunFormat(first));
             L.Height = Font.LineHeight;
             L.Baseline = std::max(L.Baseline, Y + Font.CellAscent);
         }
@@ -356,18 +438,22 @@ private:
     // One word with its trailing space in the run's font: on the line when
     // it fits, else broken at a break character or, when it is too long for
     // a whole line, at the last character that fits.
-    void LayoutWord(const QString& Word, const TPiece& Base)
+    void LayoutWord(QStringView Word, qsizetype Start, const TRtfCharFormat& Format)
     {
-        QString rest = Word;
+        QStringView rest = Word;
+        qsizetype at = Start;
         while (!rest.isEmpty() && !FStop) {
-            TPiece piece = Base;
+            if (Format.HighlightIndex > 0)
+                L.HasHighlight = true;
+            TPiece piece;
             piece.X = X;
+            piece.Start = quint32(at);
             GrowLine();
             const int fit = FitCount(rest, Width - X);
             if (fit == rest.size()) {
-                piece.Text = rest;
+                piece.Length = quint32(rest.size());
                 piece.Width = Font.Measure(rest);
-                L.Width = X + piece.Width;
+                LWidth = X + piece.Width;
                 int trailing = 0;
                 while (trailing < rest.size() && rest[rest.size() - 1 - trailing] == QLatin1Char(' '))
                     ++trailing;
@@ -377,38 +463,35 @@ private:
                     FlushLine(false);
                 return;
             }
-            QString part = rest.left(fit);
+            QStringView part = rest.left(fit);
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            const int at = FindLastBreakPos(part);
+            const int breakAt = FindLastBreakPos(part);
             int take = 0;
-            if (at > 0) {
-                take = at;
+            if (breakAt > 0) {
+                take = breakAt;
             } else if (FitCount(rest, Width - float(P->LeftIndent)) < rest.size() || X <= float(P->LeftIndent)) {
                 // too long for a whole line: cut at the last character that fits
-                take = std::max(fit, L.Pieces.empty() ? 1 : 0);
+                take = std::max(fit, FOut->Pieces.size() == L.FirstPiece ? 1 : 0);
             }
-            piece.Text = rest.left(take);
-            piece.Width = Font.Measure(piece.Text);
+            piece.Length = quint32(take);
+            piece.Width = Font.Measure(rest.left(take));
             rest = rest.mid(take);
+            at += take;
             if (take > 0)
-                while (rest.startsWith(QLatin1Char(' ')))
-                    rest.remove(0, 1);
-            if (!piece.Text.isEmpty()) {
-                L.Width = X + piece.Width;
+                while (rest.startsWith(QLatin1Char(' '))) {
+                    rest = rest.mid(1);
+                    ++at;
+                }
+            if (take > 0) {
+                LWidth = X + piece.Width;
                 AddPiece(piece);
             }
             FlushLine(false);
         }
     }
 
-    // A piece joins the current line; a highlighted one marks it.
-    void AddPiece(const TPiece& Piece)
-    {
-        if (Piece.Highlight > 0)
-            L.HasHighlight = true;
-        L.Pieces.push_back(Piece);
-    }
+    void AddPiece(const TPiece& Piece) { FOut->Pieces.push_back(Piece); }
 
     void GrowLine()
     {
@@ -448,65 +531,63 @@ private:
         return float((int(std::lround(X)) / int(kDefaultTab) + 1) * int(kDefaultTab));
     }
 
-    void ApplyTab(TPiece& Piece, const QString& Next, const TRtfRun* NextRun, const TRtfRun& TabRun)
+    void ApplyTab(TPiece& Piece, QStringView Next, const TRtfCharFormat* NextFormat, const TRtfCharFormat& TabFormat)
     {
         int kind = 0, leader = 0;
         float stop = NextTabStop(kind, leader);
-        if (!Next.isEmpty() && kind != 0 && NextRun) {
+        if (!Next.isEmpty() && kind != 0 && NextFormat) {
             // the following text is measured in its own font
-            SetRunFont(*NextRun);
+            Font.SetFont(*NextFormat);
             const int whole = int(std::lround(Font.Measure(Next)));
             if (kind == 1) {
                 stop -= float(whole / 2);
             } else if (kind == 2) {
                 stop -= float(whole);
             } else {
-                const int n = RtfNumberPrefixLength(Next);
+                const int n = RtfNumberPrefixLength(Next.toString());
                 stop -= n > 0 ? float(std::lround(Font.Measure(Next.left(n)))) : float(whole);
             }
-            SetRunFont(TabRun);
+            Font.SetFont(TabFormat);
         }
         Piece.Width = std::max(stop - Piece.X, 0.0f);
         if (stop > X && Piece.Width > 0) {
-            static const char16_t leaders[] = {u'.', u'-', u'_', u'~', u'='};
-            if (leader >= 1 && leader <= 5) {
-                Piece.Text = QString(255, QChar(leaders[leader - 1]));
-                Piece.RightAligned = true;
-            }
+            if (leader >= 1 && leader <= 5)
+                Piece.Leader = quint32(leader);
             X = stop;
         }
     }
-
-    void SetPieceFont(const TPiece& Piece) { Font.SetFont(Piece.FontIndex, RtfFontStyle(Piece.Flags), Piece.Script, Piece.Size); }
 
     // Ends the current line: its justification and alignment offset are
     // settled and it joins the laid-out lines. Layout stops once the next
     // line would start below the rectangle.
     void FlushLine(bool Last)
     {
-        if (!L.Pieces.empty()) {
+        TPieceStore& pieces = FOut->Pieces;
+        const size_t first = L.FirstPiece, end = pieces.size();
+        if (end > first) {
             L.Top = Y;
             // justification: the room left is shared out between the pieces
             if (P->Alignment == 3 && !Last && !L.HasTab) {
-                const float extra = Width - L.Width;
-                const int withText = int(std::count_if(L.Pieces.begin(), L.Pieces.end(),
-                                                       [](const TPiece& p) { return !p.Text.isEmpty(); }));
+                const float extra = Width - LWidth;
+                int withText = 0;
+                for (size_t i = first; i < end; ++i)
+                    withText += HasText(pieces[i]);
                 if (extra > 0 && withText >= 2) {
                     const float share = extra / float(withText - 1);
                     float added = 0;
-                    for (TPiece& p : L.Pieces) {
-                        p.X += added;
-                        if (!p.Text.isEmpty())
+                    for (size_t i = first; i < end; ++i) {
+                        pieces[i].X += added;
+                        if (HasText(pieces[i]))
                             added += share;
                     }
-                    L.Width = Width;
+                    LWidth = Width;
                 }
             }
             if (P->Alignment == 1)
-                L.Offset = Width - L.Width;
+                L.Offset = Width - LWidth;
             else if (P->Alignment == 2)
-                L.Offset = (Width + L.Pieces.front().X - L.Width) / 2;
-            FOut->push_back(std::move(L));
+                L.Offset = (Width + pieces[first].X - LWidth) / 2;
+            FOut->Lines.push_back(L);
         }
         Y += std::round(L.Height);
         X = float(P->LeftIndent);
@@ -515,33 +596,58 @@ private:
             FStop = true;
     }
 
-    void DrawLine(const TLine& Line)
+    static bool HasText(const TPiece& Piece) { return Piece.Length > 0 || Piece.Leader > 0; }
+
+    // The font of a piece's run.
+    void SetPieceFont(const TPiece& Piece, size_t& Cursor) { Font.SetFont(R.RunFormat(RunOf(Piece, Cursor))); }
+
+    void DrawLine(const TLaidText& Laid, size_t Index)
     {
-        if (Line.First && !Line.Para->BulletText.isEmpty()) {
-            Font.SetFont(Line.Para->BulletFont, 0, 0, 8);
-            G.DrawString(Line.Para->BulletText, *Font.Font,
-                         TGPPointF(float(Line.Para->LeftIndent + Line.Para->FirstIndent),
-                                   Line.Baseline - Font.CellAscent),
+        const TLine& line = Laid.Lines[Index];
+        const size_t first = line.FirstPiece, end = Laid.EndPiece(Index);
+        const TRtfParaFormat& para = R.Format(line.Para);
+        if (line.First && !para.BulletText.isEmpty()) {
+            Font.SetFont(para.BulletFont, 0, 0, 8);
+            G.DrawString(para.BulletText, *Font.Font,
+                         TGPPointF(float(para.LeftIndent + para.FirstIndent), line.Baseline - Font.CellAscent),
                          &Format, TGPSolidBrush(aclBlack));
         }
-        if (Line.HasHighlight)
-            DrawHighlights(Line);
-        DrawTexts(Line);
-        DrawUnderlines(Line);
-        DrawStrikeouts(Line);
+        // each piece's underline thickness: the largest line thickness of
+        // the underlined pieces before it, as far back as the last piece
+        // without underline
+        FThickness.resize(end - first);
+        size_t cursor = R.RunCount();
+        float thickness = line.Thickness;
+        for (size_t i = first; i < end; ++i) {
+            const TPiece& p = Laid.Pieces[i];
+            const TRtfCharFormat& format = R.RunFormat(RunOf(p, cursor));
+            if (UnderlineOf(format.Flags) != 0) {
+                Font.SetFont(format);
+                thickness = std::max(thickness, Font.LineThickness);
+            } else {
+                thickness = 0;
+            }
+            FThickness[i - first] = thickness;
+        }
+        if (line.HasHighlight)
+            DrawHighlights(Laid, line, first, end);
+        DrawTexts(Laid, line, first, end);
+        DrawUnderlines(Laid, line, first, end);
+        DrawStrikeouts(Laid, line, first, end);
     }
 
-    void DrawHighlights(const TLine& Line)
+    void DrawHighlights(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
-        const std::vector<TPiece>& pieces = Line.Pieces;
-        size_t i = 0;
-        while (i < pieces.size()) {
+        size_t cursor = R.RunCount();
+        size_t i = First;
+        while (i < End) {
+            const int highlight = R.RunFormat(RunOf(Laid.Pieces[i], cursor)).HighlightIndex;
             size_t j = i;
-            while (j + 1 < pieces.size() && pieces[j + 1].Highlight == pieces[i].Highlight)
+            while (j + 1 < End && R.RunFormat(RunOf(Laid.Pieces[j + 1], cursor)).HighlightIndex == highlight)
                 ++j;
-            if (pieces[i].Highlight > 0) {
-                const float x0 = pieces[i].X, x1 = pieces[j].X + pieces[j].Width;
-                G.FillRectangle(TGPSolidBrush(D.HighlightColorAt(pieces[i].Highlight)),
+            if (highlight > 0) {
+                const float x0 = Laid.Pieces[i].X, x1 = Laid.Pieces[j].X + Laid.Pieces[j].Width;
+                G.FillRectangle(TGPSolidBrush(D.HighlightColorAt(highlight)),
                                 TGPRectF(x0 + Line.Offset, Line.Top, x1 - x0, Line.Height));
             }
             i = j + 1;
@@ -549,82 +655,114 @@ private:
     }
 
     // The top of a piece's text (its font set).
-    float TextTop(const TLine& Line, const TPiece& Piece) const
+    float TextTop(const TLine& Line, int Script) const
     {
-        if (Piece.Script == 1)
+        if (Script == 1)
             return Line.Top;
-        if (Piece.Script == 2)
+        if (Script == 2)
             return Line.Baseline - Font.CellAscent + Font.CellDescent;
         return Line.Baseline - Font.CellAscent;
     }
 
-    void DrawTexts(const TLine& Line)
+    // The pieces in turn; pieces that follow each other in one font and
+    // colour go to the surface together.
+    void DrawTexts(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
-        for (const TPiece& p : Line.Pieces) {
-            if (p.Text.isEmpty())
+        const QString& text = R.Text();
+        TGPTextPieces* waiting = nullptr;
+        int waitingColor = 0;
+        auto flush = [&] {
+            if (waiting)
+                G.DrawTextPieces(*waiting, TGPSolidBrush(D.TextColorAt(waitingColor)));
+            waiting = nullptr;
+        };
+        size_t cursor = R.RunCount();
+        for (size_t i = First; i < End; ++i) {
+            const TPiece& p = Laid.Pieces[i];
+            if (!HasText(p))
                 continue;
-            SetPieceFont(p);
-            const TGPSolidBrush brush(D.TextColorAt(p.Color));
-            const float y = TextTop(Line, p);
-            if (p.RightAligned) {
+            const TRtfCharFormat& format = R.RunFormat(RunOf(p, cursor));
+            Font.SetFont(format);
+            const float y = TextTop(Line, RtfScript(format.Flags));
+            if (p.Leader > 0) {
+                flush();
                 TGPStringFormat right = Format;
                 right.SetAlignment(TGPStringAlignment::Far);
-                G.DrawString(p.Text, *Font.Font, TGPRectF(p.X + Line.Offset, y, p.Width, 1440), &right, brush);
-            } else {
-                G.DrawString(p.Text, *Font.Font, TGPPointF(p.X + Line.Offset, y), &Format, brush);
+                G.DrawString(LeaderText(int(p.Leader)), *Font.Font, TGPRectF(p.X + Line.Offset, y, p.Width, 1440),
+                             &right, TGPSolidBrush(D.TextColorAt(format.ColorIndex)));
+                continue;
             }
+            if (waiting && (!Font.Is(*waiting) || waitingColor != format.ColorIndex))
+                flush();
+            waiting = &Font.Pieces();
+            waitingColor = format.ColorIndex;
+            waiting->Add(QStringView(text).mid(p.Start, p.Length), TGPPointF(p.X + Line.Offset, y));
         }
+        flush();
     }
 
     // A line through each stretch of struck-out pieces of one colour and
     // script, at a third of the letters' ascent above their baseline.
-    void DrawStrikeouts(const TLine& Line)
+    void DrawStrikeouts(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
-        const std::vector<TPiece>& pieces = Line.Pieces;
-        size_t i = 0;
-        while (i < pieces.size()) {
-            const TPiece& a = pieces[i];
-            const bool struck = (a.Flags & rfStrikeout) != 0 && !a.RightAligned;
+        size_t cursor = R.RunCount();
+        auto formatOf = [&](size_t I) -> const TRtfCharFormat& { return R.RunFormat(RunOf(Laid.Pieces[I], cursor)); };
+        size_t i = First;
+        while (i < End) {
+            const TRtfCharFormat a = formatOf(i);
+            const bool struck = (a.Flags & rfStrikeout) != 0 && Laid.Pieces[i].Leader == 0;
             size_t j = i;
-            while (j + 1 < pieces.size() && ((pieces[j + 1].Flags & rfStrikeout) != 0) == struck
-                   && !pieces[j + 1].RightAligned && pieces[j + 1].Color == a.Color
-                   && pieces[j + 1].Script == a.Script)
+            while (j + 1 < End) {
+                const TRtfCharFormat& b = formatOf(j + 1);
+                if (((b.Flags & rfStrikeout) != 0) != struck || Laid.Pieces[j + 1].Leader != 0
+                    || b.ColorIndex != a.ColorIndex || RtfScript(b.Flags) != RtfScript(a.Flags))
+                    break;
                 ++j;
+            }
             if (struck) {
-                const TPiece& b = pieces[j];
-                SetPieceFont(a);
-                const float y = TextTop(Line, a) + Font.CellAscent * (2.0f / 3.0f);
-                TGPPen pen(D.TextColorAt(a.Color), std::max(Font.LineThickness, 1.0f));
-                G.DrawLine(pen, a.X + Line.Offset, y, b.X + b.Width + Line.Offset, y);
+                const TPiece& first = Laid.Pieces[i];
+                const TPiece& last = Laid.Pieces[j];
+                Font.SetFont(a);
+                const float y = TextTop(Line, RtfScript(a.Flags)) + Font.CellAscent * (2.0f / 3.0f);
+                TGPPen pen(D.TextColorAt(a.ColorIndex), std::max(Font.LineThickness, 1.0f));
+                G.DrawLine(pen, first.X + Line.Offset, y, last.X + last.Width + Line.Offset, y);
             }
             i = j + 1;
         }
     }
 
-    void DrawUnderlines(const TLine& Line)
+    void DrawUnderlines(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
-        const std::vector<TPiece>& pieces = Line.Pieces;
-        size_t i = 0;
-        while (i < pieces.size()) {
-            const TPiece& a = pieces[i];
+        size_t cursor = R.RunCount();
+        auto formatOf = [&](size_t I) -> const TRtfCharFormat& { return R.RunFormat(RunOf(Laid.Pieces[I], cursor)); };
+        size_t i = First;
+        while (i < End) {
+            const TRtfCharFormat a = formatOf(i);
+            const int kind = UnderlineOf(a.Flags);
+            const bool sub = RtfScript(a.Flags) == 2;
             size_t j = i;
-            while (j + 1 < pieces.size() && pieces[j + 1].Underline == a.Underline
-                   && pieces[j + 1].Color == a.Color && (pieces[j + 1].Script == 2) == (a.Script == 2))
+            while (j + 1 < End) {
+                const TRtfCharFormat& b = formatOf(j + 1);
+                if (UnderlineOf(b.Flags) != kind || b.ColorIndex != a.ColorIndex || (RtfScript(b.Flags) == 2) != sub)
+                    break;
                 ++j;
-            if (a.Underline != 0) {
-                const TPiece& b = pieces[j];
+            }
+            if (kind != 0) {
+                const TPiece& first = Laid.Pieces[i];
+                const TPiece& last = Laid.Pieces[j];
+                const TRtfCharFormat b = formatOf(j);
                 float y;
-                float width = b.UnderlineThickness;
-                if (b.Script == 2) {
-                    SetPieceFont(b);
+                const float width = FThickness[j - First];
+                if (RtfScript(b.Flags) == 2) {
+                    Font.SetFont(b);
                     y = Line.Baseline + Font.CellDescent + 1.5f * Font.LineThickness;
                 } else {
                     y = Line.Baseline + 1.5f * width;
                 }
-                TGPPen pen(D.TextColorAt(a.Color), std::max(width, 1.0f));
-                if (a.Underline == 2)
+                TGPPen pen(D.TextColorAt(a.ColorIndex), std::max(width, 1.0f));
+                if (kind == 2)
                     pen.SetDashStyle(TGPDashStyle::Dot);
-                G.DrawLine(pen, a.X + Line.Offset, y, b.X + b.Width + Line.Offset, y);
+                G.DrawLine(pen, first.X + Line.Offset, y, last.X + last.Width + Line.Offset, y);
             }
             i = j + 1;
         }
@@ -670,7 +808,7 @@ struct TRtfTextCache::TData
     QString Error;
     TLayoutKey Key;
     bool Laid = false;
-    std::vector<TLine> Lines;
+    TLaidText Layout;
     float Shift = 0;
     int Parses = 0, Layouts = 0;
 };
@@ -703,7 +841,7 @@ void ParseInto(TRtfTextCache::TData& C, const QString& Rtf, qsizetype Open)
     C.Rtf = Rtf;
     C.Parsed = true;
     C.Laid = false;
-    C.Lines.clear();
+    C.Layout.clear();
     C.Doc.reset();
     C.Error.clear();
     ++C.Parses;
@@ -716,61 +854,131 @@ void ParseInto(TRtfTextCache::TData& C, const QString& Rtf, qsizetype Open)
 
 } // namespace
 
-QString DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
-                    float Angle, std::vector<TRtfLaidLine>* Lines, TRtfTextCache* Cache)
+namespace {
+
+// The surface set up for one call: turned to twips at the rectangle's
+// corner (and about its centre by the angle), the text parsed and laid out
+// into the cache, moved down by its vertical alignment; the surface's state
+// comes back at the end.
+class TSetUp
+{
+public:
+    TSetUp(TGPGraphics& Graphics, TRtfTextCache::TData& C, const TGPRectF& Rect, int VerticalAlignment, float Angle)
+        : G(Graphics), State(Graphics.Save())
+    {
+        const float zoom = Graphics.GetPageScale() * 10;
+        const std::array<float, 6> m = Graphics.GetTransform().GetElements();
+        const float x0 = RtfToTwips(Graphics, m[4] + Rect.X);
+        const float y0 = RtfToTwips(Graphics, m[5] + Rect.Y);
+        W = RtfToTwips(Graphics, Rect.Width);
+        H = RtfToTwips(Graphics, Rect.Height);
+        Graphics.ResetTransform();
+        Graphics.SetPageUnit(TGPUnit::Point);
+        Graphics.SetPageScale(zoom * 0.05f);
+        Graphics.TranslateTransform(x0, y0);
+        if (m[0] == -1 && m[3] == -1)
+            Angle += 180; // a surface turned upside down keeps the text readable
+        if (std::fmod(Angle, 360.0f) != 0) {
+            Graphics.TranslateTransform(W / 2, H / 2);
+            Graphics.RotateTransform(Angle);
+            Graphics.TranslateTransform(-W / 2, -H / 2);
+        }
+        Renderer = std::make_unique<TRtfRenderer>(Graphics, *C.Doc, zoom, W);
+        const TLayoutKey key{W, H, zoom, Graphics.GetDpiX(), Graphics.GetDpiY(), VerticalAlignment,
+                             gdi::TFontCatalog::Generation()};
+        if (!C.Laid || !(C.Key == key)) {
+            C.Layout.clear();
+            float total = 0;
+            const bool whole = Renderer->LayoutDocument(H, C.Layout, total);
+            // a text lower than the rectangle moves down by the vertical
+            // alignment; one that fills it (its layout stopped) stays at the
+            // top
+            C.Shift = 0;
+            if (whole && total < H && (VerticalAlignment == 1 || VerticalAlignment == 2))
+                C.Shift = VerticalAlignment == 1 ? (H - total) / 2 : H - total;
+            C.Key = key;
+            C.Laid = true;
+            ++C.Layouts;
+        }
+        if (C.Shift != 0)
+            Graphics.TranslateTransform(0, C.Shift);
+    }
+    ~TSetUp() { G.Restore(State); }
+    TSetUp(const TSetUp&) = delete;
+    TSetUp& operator=(const TSetUp&) = delete;
+
+    TGPGraphics& G;
+    const TGPGraphicsState State;
+    float W = 0, H = 0;
+    std::unique_ptr<TRtfRenderer> Renderer;
+};
+
+// The cache's parsed text for Rtf, or the reader's message in Error.
+TRtfTextCache::TData* Parsed(const QString& Rtf, TRtfTextCache::TData& C, QString& Error)
 {
     const qsizetype open = Rtf.indexOf(QLatin1Char('{'));
     if (open < 0)
-        return {};
+        return nullptr;
+    ParseInto(C, Rtf, open);
+    if (!C.Doc) {
+        Error = C.Error;
+        return nullptr;
+    }
+    return &C;
+}
+
+} // namespace
+
+QString DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
+                    float Angle, std::vector<TRtfLaidLine>* Lines, TRtfTextCache* Cache)
+{
     TRtfTextCache local;
-    TRtfTextCache::TData& c = Cache ? *Cache->F : *local.F;
-    ParseInto(c, Rtf, open);
-    if (!c.Doc)
-        return c.Error;
-    const TGPGraphicsState state = Graphics.Save();
-    const float zoom = Graphics.GetPageScale() * 10;
-    const std::array<float, 6> m = Graphics.GetTransform().GetElements();
-    const float x0 = RtfToTwips(Graphics, m[4] + Rect.X);
-    const float y0 = RtfToTwips(Graphics, m[5] + Rect.Y);
-    const float w = RtfToTwips(Graphics, Rect.Width);
-    const float h = RtfToTwips(Graphics, Rect.Height);
-    Graphics.ResetTransform();
-    Graphics.SetPageUnit(TGPUnit::Point);
-    Graphics.SetPageScale(zoom * 0.05f);
-    Graphics.TranslateTransform(x0, y0);
-    if (m[0] == -1 && m[3] == -1)
-        Angle += 180; // a surface turned upside down keeps the text readable
-    if (std::fmod(Angle, 360.0f) != 0) {
-        Graphics.TranslateTransform(w / 2, h / 2);
-        Graphics.RotateTransform(Angle);
-        Graphics.TranslateTransform(-w / 2, -h / 2);
-    }
-    TRtfRenderer renderer(Graphics, *c.Doc, zoom, w);
-    const TLayoutKey key{w, h, zoom, Graphics.GetDpiX(), Graphics.GetDpiY(), VerticalAlignment,
-                         gdi::TFontCatalog::Generation()};
-    if (!c.Laid || !(c.Key == key)) {
-        c.Lines.clear();
-        float total = 0;
-        const bool whole = renderer.LayoutDocument(h, c.Lines, total);
-        // a text lower than the rectangle moves down by the vertical
-        // alignment; one that fills it (its layout stopped) stays at the top
-        c.Shift = 0;
-        if (whole && total < h && (VerticalAlignment == 1 || VerticalAlignment == 2))
-            c.Shift = VerticalAlignment == 1 ? (h - total) / 2 : h - total;
-        c.Key = key;
-        c.Laid = true;
-        ++c.Layouts;
-    }
-    if (c.Shift != 0)
-        Graphics.TranslateTransform(0, c.Shift);
-    renderer.DrawLines(c.Lines);
-    if (Lines)
-        for (const TLine& line : c.Lines) {
-            TRtfLaidLine laid{line.Top + c.Shift, line.Height, line.Baseline + c.Shift, {}};
-            for (const TPiece& p : line.Pieces)
-                laid.Pieces.push_back({p.Text, p.X + line.Offset, p.Width});
+    QString error;
+    TRtfTextCache::TData* c = Parsed(Rtf, Cache ? *Cache->F : *local.F, error);
+    if (!c)
+        return error;
+    const TSetUp setUp(Graphics, *c, Rect, VerticalAlignment, Angle);
+    setUp.Renderer->DrawLines(c->Layout);
+    if (Lines) {
+        const QString& text = c->Doc->Paragraphs.Text();
+        for (size_t i = 0; i < c->Layout.Lines.size(); ++i) {
+            const TLine& line = c->Layout.Lines[i];
+            TRtfLaidLine laid{line.Top + c->Shift, line.Height, line.Baseline + c->Shift, {}};
+            for (size_t k = line.FirstPiece; k < c->Layout.EndPiece(i); ++k) {
+                const TPiece& p = c->Layout.Pieces[k];
+                laid.Pieces.push_back({p.Leader > 0 ? LeaderText(int(p.Leader)) : text.mid(p.Start, p.Length),
+                                       p.X + line.Offset, p.Width});
+            }
             Lines->push_back(std::move(laid));
         }
-    Graphics.Restore(state);
+    }
     return {};
+}
+
+QRectF RtfTextDeviceExtent(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
+                           float Angle, TRtfTextCache& Cache, QString& Error)
+{
+    TRtfTextCache::TData* c = Parsed(Rtf, *Cache.F, Error);
+    if (!c)
+        return {};
+    const TSetUp setUp(Graphics, *c, Rect, VerticalAlignment, Angle);
+    // the rectangle, every line's box from its bullet to its last piece,
+    // and a line's height around it all for what reaches beyond a box
+    // (slanted letters, underlines, descenders)
+    QRectF box(0, -c->Shift, setUp.W, setUp.H);
+    float tallest = 0;
+    for (size_t i = 0; i < c->Layout.Lines.size(); ++i) {
+        const TLine& line = c->Layout.Lines[i];
+        const TRtfParaFormat& para = c->Doc->Paragraphs.Format(line.Para);
+        float left = float(para.LeftIndent + para.FirstIndent), right = left;
+        for (size_t k = line.FirstPiece; k < c->Layout.EndPiece(i); ++k) {
+            const TPiece& p = c->Layout.Pieces[k];
+            left = std::min(left, p.X + line.Offset);
+            right = std::max(right, p.X + line.Offset + p.Width);
+        }
+        box |= QRectF(left, line.Top, right - left, line.Height);
+        tallest = std::max(tallest, line.Height);
+    }
+    box.adjust(-tallest, -tallest, tallest, tallest);
+    return Graphics.WorldToDevice().mapRect(box);
 }

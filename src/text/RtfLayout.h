@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,13 @@ public:
 // drawn then), else an empty text.
 QString DrawRtfText(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
                     float Angle, std::vector<TRtfLaidLine>* Lines = nullptr, TRtfTextCache* Cache = nullptr);
+
+// The device rectangle that holds everything DrawRtfText draws of the text
+// with these arguments on Graphics as it stands (laid out into Cache for
+// the drawing that follows); empty, with the reader's German message in
+// Error, for a text beyond its limits, or for a text without "{".
+QRectF RtfTextDeviceExtent(TGPGraphics& Graphics, const QString& Rtf, const TGPRectF& Rect, int VerticalAlignment,
+                           float Angle, TRtfTextCache& Cache, QString& Error);
 
 // A length in the surface's page unit in twips (millimetre pages count in
 // tenths of a millimetre, as the program's drawing does).

@@ -4,7 +4,7 @@
 // lines and a body, or with what Handler makes of it; the targets asked for
 // are kept in order. A body may trickle in one byte at a time, and answers
 // may be held back until the test releases them. TSilentServer accepts
-// connections and never answers.
+// connections and never answers; TPlainHttpServer answers without TLS.
 #pragma once
 
 #include <QFile>
@@ -178,6 +178,34 @@ public:
 private:
     QTcpServer Server;
     QList<QPointer<QTcpSocket>> Sockets;
+};
+
+// Answers every request on 127.0.0.1 in plain HTTP ("400 Bad Request", as a
+// web server does to the greeting of a secure connection), whatever
+// address the client uses.
+class TPlainHttpServer
+{
+public:
+    TPlainHttpServer()
+    {
+        QObject::connect(&Server, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* Socket = Server.nextPendingConnection()) {
+                QObject::connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
+                QObject::connect(Socket, &QTcpSocket::readyRead, Socket, [Socket] {
+                    Socket->readAll();
+                    Socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 11\r\nConnection: close\r\n\r\n"
+                                  "Bad Request");
+                    Socket->disconnectFromHost();
+                });
+            }
+        });
+        Server.listen(QHostAddress::LocalHost);
+    }
+    // The server's address as an HTTPS address.
+    QString Base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(Server.serverPort()); }
+
+private:
+    QTcpServer Server;
 };
 
 // An address on 127.0.0.1 where nothing listens: every connection is

@@ -2,8 +2,9 @@
 // an OLE container stores an object: "\1CompObj" with the user type, a
 // clipboard format and the program identifier, the root's class
 // identifier, and optionally "\2OlePres000" with a metafile picture
-// (CF_METAFILEPICT: a WMF without placeable header) of 80 x 60 mm. Test
-// binaries that use it link PkgConfig::GSF.
+// (CF_METAFILEPICT: a WMF without placeable header) or the packed bitmap
+// Dib (CF_DIB) of 80 x 60 mm. Test binaries that use it link
+// PkgConfig::GSF.
 #pragma once
 
 #include "common/TestSupport.h"
@@ -28,7 +29,8 @@ inline const guint8 WordClassId[16] = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00,
                                        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 inline QByteArray CompoundFile(bool WithPresentation, const QByteArray& ProgId = QByteArray(),
-                               const QByteArray& Type = QByteArray("Testobjekt (startet /bin/sh)"))
+                               const QByteArray& Type = QByteArray("Testobjekt (startet /bin/sh)"),
+                               const QByteArray& Dib = QByteArray())
 {
     gsf_init();
     GsfOutput* Memory = gsf_output_memory_new();
@@ -53,10 +55,11 @@ inline QByteArray CompoundFile(bool WithPresentation, const QByteArray& ProgId =
     Put("\x01" "CompObj", CompObj);
     if (WithPresentation) {
         QFile F(testDataPath(QStringLiteral("metafiles/inkscape-shapes.wmf")));
-        const QByteArray Wmf = F.open(QIODevice::ReadOnly) ? F.readAll().mid(22) : QByteArray();
+        const QByteArray Wmf =
+            !Dib.isEmpty() ? Dib : F.open(QIODevice::ReadOnly) ? F.readAll().mid(22) : QByteArray();
         QByteArray Pres;
         PutU32(Pres, 0xFFFFFFFFu);
-        PutU32(Pres, 3); // CF_METAFILEPICT
+        PutU32(Pres, Dib.isEmpty() ? 3 : 8); // CF_METAFILEPICT, CF_DIB
         PutU32(Pres, 4); // no target device
         PutU32(Pres, 1); // content aspect
         PutU32(Pres, 0xFFFFFFFFu);

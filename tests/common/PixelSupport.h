@@ -1,5 +1,6 @@
 // Pixel checks shared by the rendering tests: straight ARGB of a pixel, the
-// largest channel difference of two colours and the darkness of a picture.
+// largest channel difference of two colours, the darkness of a picture and
+// the mean difference of two pictures.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 
@@ -32,4 +33,20 @@ inline double Ink(const QImage& Image)
         for (int X = 0; X < Image.width(); ++X)
             ink += (255 - qGray(Image.pixel(X, Y))) / 255.0;
     return ink;
+}
+
+// The mean difference of two pictures of the same size, per colour channel
+// (255 for pictures of different sizes).
+inline double MeanDifference(const QImage& A, const QImage& B)
+{
+    const QImage X = A.convertToFormat(QImage::Format_RGB32), Y = B.convertToFormat(QImage::Format_RGB32);
+    if (X.size() != Y.size() || X.isNull())
+        return 255;
+    double Sum = 0;
+    for (int Row = 0; Row < X.height(); ++Row)
+        for (int Col = 0; Col < X.width(); ++Col) {
+            const QRgb P = X.pixel(Col, Row), Q = Y.pixel(Col, Row);
+            Sum += std::abs(qRed(P) - qRed(Q)) + std::abs(qGreen(P) - qGreen(Q)) + std::abs(qBlue(P) - qBlue(Q));
+        }
+    return Sum / (3.0 * X.width() * X.height());
 }

@@ -148,7 +148,7 @@ TEST(MyRichEditAttributes, DefaultTextAndFonts)
         const TRtfDocument d = ParseRtf(edit.RtfText());
         ASSERT_FALSE(d.Paragraphs.empty());
         ASSERT_FALSE(d.Paragraphs[0].Runs.empty());
-        const TRtfRun& r = d.Paragraphs[0].Runs[0];
+        const TRtfRun r = d.Paragraphs[0].Runs[0];
         EXPECT_EQ(r.Flags, rfBold | rfItalic | rfUnderline);
         EXPECT_EQ(d.FontNameAt(r.FontIndex), QStringLiteral("Liberation Serif"));
         EXPECT_EQ(d.TextColorAt(r.ColorIndex), 0xFFC00000u);

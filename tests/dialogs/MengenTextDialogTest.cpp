@@ -92,6 +92,8 @@ TEST_F(TMengenTextDialogFixture, EveryControlWritesIntoTheFieldAndVerwerfenGives
              T.Dialog->REText->setFocus();
              QTest::keyClick(T.Dialog->REText, Qt::Key_End, Qt::ControlModifier);
              QTest::keyClicks(T.Dialog->REText, QStringLiteral("Gamma"));
+             // the field takes the text when typing pauses
+             RunEventsUntil([&] { return !T.Dialog->Timer1->isActive(); });
          },
          [](const F& G) { return Has(G, "Gamma"); }},
         {"bold", D::pgTextInfos, [](X& T) { T.SelectAll(); Click(T.Dialog->TBFett); },
@@ -248,6 +250,79 @@ TEST_F(TMengenTextDialogFixture, ThePickerOpensOnTheEditorsFontForTypedText)
     EXPECT_EQ(Dialog->REText->toPlainText(), QString::fromUtf8("Grüße©"));
     EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
     EXPECT_TRUE(Feld->RtfText.contains(QStringLiteral("\\'a9"))) << Feld->RtfText.toStdString();
+}
+
+// Typing does not turn the whole text into RTF on every key: the field
+// takes the editor's text when typing pauses (and the page view shows it
+// then), and at once when a button of the bar needs it: "Vorschau",
+// "Zuweisen" and "Übernehmen" take what was just typed, "Verwerfen" and
+// "Zurücksetzen" drop it.
+TEST_F(TMengenTextDialogFixture, TypedTextReachesTheFieldWhenTypingPausesOrAButtonNeedsIt)
+{
+    const QString Before = Feld->RtfText;
+    auto typeAtEnd = [&](const QString& Text) {
+        Dialog->REText->setFocus();
+        QTest::keyClick(Dialog->REText, Qt::Key_End, Qt::ControlModifier);
+        TypeText(Dialog->REText, Text);
+    };
+    auto holds = [&](const char* Word) { return Feld->RtfText.contains(QString::fromUtf8(Word)); };
+    {
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        const int Repaints = View.Repaints;
+        // key by key: the field keeps its text and the page is not drawn
+        for (const QChar C : QStringLiteral("Delta")) {
+            TypeText(Dialog->REText, QString(C));
+            EXPECT_EQ(Feld->RtfText, Before);
+            EXPECT_EQ(View.Repaints, Repaints);
+        }
+        EXPECT_TRUE(Dialog->FraDlgButtons->BtnUebernehmen->isEnabled());
+        // the pause: once into the field, one repaint
+        RunEventsUntil([&] { return View.Repaints > Repaints; });
+        EXPECT_TRUE(holds("Delta"));
+        EXPECT_EQ(View.Repaints, Repaints + 1);
+        const QString Paused = Feld->RtfText;
+        QTest::qWait(700);
+        EXPECT_EQ(Feld->RtfText.constData(), Paused.constData()) << "taken once";
+
+        // without a pause: "Vorschau" (offered when changes are not shown
+        // at once) shows the text, "Zuweisen" applies it
+        ProgramSettings.DlgAutoUpdate = false;
+        typeAtEnd(QStringLiteral("Epsilon"));
+        const int Shown = View.Repaints;
+        Click(Dialog->FraDlgButtons->BtnVorschau);
+        ProgramSettings.DlgAutoUpdate = true;
+        EXPECT_TRUE(holds("Epsilon"));
+        EXPECT_GT(View.Repaints, Shown);
+        typeAtEnd(QStringLiteral("Zeta"));
+        Click(Dialog->FraDlgButtons->BtnZuweisen);
+        EXPECT_TRUE(holds("Zeta"));
+        // "Zurücksetzen" goes back to what was applied, dropping what waits
+        typeAtEnd(QStringLiteral("Omikron"));
+        Click(Dialog->FraDlgButtons->BtnReset);
+        QTest::qWait(700);
+        EXPECT_FALSE(holds("Omikron"));
+        EXPECT_FALSE(Dialog->REText->toPlainText().contains(QStringLiteral("Omikron")));
+        // "Verwerfen" right after typing keeps what was applied
+        typeAtEnd(QStringLiteral("Theta"));
+        EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+    }
+    EXPECT_TRUE(holds("Zeta"));
+    EXPECT_FALSE(holds("Theta"));
+    // "Übernehmen" right after typing keeps it
+    {
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        typeAtEnd(QStringLiteral("Kappa"));
+        EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    }
+    EXPECT_TRUE(holds("Kappa"));
+    // "Verwerfen" right after typing gives the text back
+    const QString Kept = Feld->RtfText;
+    {
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        typeAtEnd(QStringLiteral("Lambda"));
+        EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
+    }
+    EXPECT_EQ(Feld->RtfText, Kept);
 }
 
 TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)

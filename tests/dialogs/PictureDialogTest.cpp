@@ -3,6 +3,7 @@
 // it byte for byte; the crop band stays on the picture; the database source
 // is taken only on confirmation; a picture beyond the decoder's limits is
 // refused; screenshots of every page.
+#include "common/BadPictures.h"
 #include "common/CountingPictureFormat.h"
 #include "common/FeldDialogKit.h"
 #include "common/SaneTestSupport.h"
@@ -388,36 +389,82 @@ TEST_F(TPictureDialogFixture, TheDatabaseSourceIsTakenOnlyOnConfirmation)
     KestrovaV5Connected = WasConnected;
 }
 
+// Files beyond the decoder's limits, damaged so that a reader would spend
+// gigabytes or minutes on them, or of a format whose size shows only while
+// it is decoded (named as a PNG), chosen as "Bild-Datei ...": each is
+// reported over the dialog, which keeps its picture, and the picture object
+// stays as it was.
 TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesNothing)
 {
+    std::vector<BadPictures::TCase> Cases = BadPictures::Cases();
     // A PNG header that claims 100000 x 100000 pixels.
     QByteArray Png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00806000000");
     Png += QByteArray(4, '\0');
-    const QString Huge = Dir.filePath(QStringLiteral("riesig.png"));
-    QFile File(Huge);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(Png);
-    File.close();
+    Cases.push_back(BadPictures::TooLarge("PNG of sides beyond the longest", ".png", Png, 100000, 100000));
     const QByteArray Stored = Record(Picture);
     TOpenBilder Open(Picture);
-    bool Shown = false;
-    QString Title;
-    WhenShownOver(&Open.D, [&](QDialog* D) {
-        Shown = true;
-        TypeFileName(D, Huge);
-        // The refusal is reported over the picture dialog.
-        WhenShownOver(&Open.D, [&](QDialog* M) {
-            Title = M->windowTitle();
-            M->accept();
+    for (const BadPictures::TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // Files of the formats the dialog does not list go by a name it
+        // lists: their content decides.
+        const QString Extension = QString::fromLatin1(C.Extension);
+        const bool Listed = QStringList{".jpg", ".bmp", ".png", ".vgf"}.contains(Extension);
+        const QString Path = Dir.filePath(QStringLiteral("riesig") + (Listed ? Extension : QStringLiteral(".png")));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(C.Bytes);
+        File.close();
+        bool Shown = false;
+        QString Title, Text;
+        WhenShownOver(&Open.D, [&](QDialog* D) {
+            Shown = true;
+            TypeFileName(D, Path);
+            // The refusal is reported over the picture dialog.
+            WhenShownOver(&Open.D, [&](QDialog* M) {
+                Title = M->windowTitle();
+                Text = MessageWindowText(M);
+                M->accept();
+            });
         });
-    });
-    Click(Open.D.BtnBQDatei);
-    RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
-    EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));
-    // The dialog keeps the picture it had.
-    EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+        Click(Open.D.BtnBQDatei);
+        RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+        EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));
+        if (C.Status == TGPStatus::OutOfMemory) {
+            EXPECT_TRUE(Text.contains(C.Message)) << Text.toStdString();
+        } else {
+            EXPECT_FALSE(Text.isEmpty());
+        }
+        // The dialog keeps the picture it had.
+        EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+    }
     EXPECT_FALSE(Open.End(Open.D.BtnVerwerfen));
     EXPECT_EQ(Record(Picture), Stored);
+}
+
+// The box of "Original-Bild" fills its scroll area whenever its page shows,
+// also after the dialog changed its size while another page showed (the
+// area takes its size only with its page): the picture is drawn fitted
+// into the whole area, never into a box of the area's size before.
+TEST_F(TPictureDialogFixture, TheOriginalFillsItsAreaWhenItsPageShows)
+{
+    TOpenBilder Open(Picture);
+    TDlgBilder& D = Open.D;
+    const QSize Opened = D.size();
+    for (const QSize Change : {QSize(240, 180), QSize(-120, -90)}) {
+        Open.ShowPreview(D.TSVorschau);
+        D.resize(D.size() + Change);
+        QApplication::processEvents();
+        Open.ShowPreview(D.TSOriginal);
+        QApplication::processEvents();
+        const QSize Area = D.SBOriginal->viewport()->size();
+        EXPECT_EQ(D.PBOriginalBild->size(), Area - QSize(6, 6)) << Change.width();
+        D.PBOriginalBild->repaint();
+        // 160 x 100 fitted into the box: its full width or height.
+        const QRect Drawn = D.OriginalDrawRect();
+        EXPECT_TRUE(Drawn.width() >= Area.width() - 12 || Drawn.height() >= Area.height() - 12)
+            << Drawn.width() << " x " << Drawn.height() << " in " << Area.width() << " x " << Area.height();
+    }
+    D.resize(Opened);
 }
 
 TEST_F(TPictureDialogFixture, Screenshots)

@@ -371,7 +371,7 @@ TEST_F(TTextFramesFixture, EffectPanelsFollowTheKinds)
     EXPECT_TRUE(Effects->FIHGBulgeSize->isVisible());
     SaveScreenshot(Effects, QStringLiteral("text-effects-background"));
     // Help follows the page.
-    EXPECT_EQ(Effects->property("HelpContext").toInt(), 55);
+    EXPECT_EQ(HelpContextOf(Effects), 55);
 }
 
 TEST_F(TTextFramesFixture, ColourListsAndTablesEditTheirEntries)

@@ -5,11 +5,14 @@
 // layout puts it.
 #include "CupsTestSupport.h"
 
+#include "common/FarMetafiles.h"
+#include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 #include "document/TFeldGrafik.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,4 +87,52 @@ TEST(CupsGrafikField, APrintedGraphicFieldIsVectorPathsWhereTheLayoutPutsIt)
     EXPECT_GT(box.height() * mm, 40);
     if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR"))
         page.save(qEnvironmentVariable("MV_SCREENSHOT_DIR") + QStringLiteral("/graphic-field-printed.png"));
+}
+
+// Graphic fields whose metafiles reach far beyond any page, printed as one
+// page: each draws its near part where the layout puts it, the page is a
+// small file, and it is rasterised in moments.
+TEST(CupsGrafikField, RecordsReachingFarBeyondThePagePrintTheirNearPart)
+{
+    const QString queue = CupsTestQueue();
+    if (queue.isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING(NoCupsTestQueue);
+    if (!HaveTool("pdftoppm"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("poppler-utils missing");
+    // Fields of 40 x 30 mm in rows of four, 10 mm apart, from (10, 10) mm.
+    const std::vector<FarMetafiles::TCase> Cases = FarMetafiles::Cases();
+    TTestBereich area(0, 0, QRectF(0, 0, 2000, 2800));
+    std::vector<std::unique_ptr<TFeldGrafik>> Fields;
+    const auto Corner = [](size_t I) { return QPointF(10 + 50 * double(I % 4), 10 + 40 * double(I / 4)); };
+    for (size_t I = 0; I < Cases.size(); ++I) {
+        auto feld = std::make_unique<TFeldGrafik>(&area, nullptr, 0, 0);
+        feld->Stretch = true;
+        feld->Data = Cases[I].Bytes;
+        PlaceFeld(*feld, float(Corner(I).x() * 10), float(Corner(I).y() * 10), 400, 300);
+        Fields.push_back(std::move(feld));
+    }
+    const QString pdf = PrintedPdf(queue, QStringLiteral("GrafikFern"), [&](TMyGraphics& g, int) {
+        for (const auto& feld : Fields)
+            feld->Draw(g);
+    });
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
+    EXPECT_LT(QFileInfo(pdf).size(), 1024 * 1024);
+    QTemporaryDir dir;
+    const TRasterPart part = RasterPdfPart(pdf, dir.path(), 100, QRectF(0, 0, 210, 200), true);
+    QFile::remove(pdf);
+    ASSERT_TRUE(part.Finished);
+    const QImage page(part.File);
+    ASSERT_FALSE(page.isNull());
+    const double px = 100 / 25.4; // pixels a millimetre
+    for (size_t I = 0; I < Cases.size(); ++I) {
+        SCOPED_TRACE(Cases[I].Name);
+        // The drawing's 400 x 300 pixels lie on the field's 40 x 30 mm.
+        const auto At = [&](QPoint P) {
+            return QPoint(int((Corner(I).x() + (P.x() + 0.5) / 10) * px), int((Corner(I).y() + (P.y() + 0.5) / 10) * px));
+        };
+        EXPECT_LT(ColorDistance(page.pixel(At(Cases[I].Inside)), Cases[I].Colour.rgba()), 60);
+        if (Cases[I].Outside.x() >= 0) {
+            EXPECT_LT(ColorDistance(page.pixel(At(Cases[I].Outside)), 0xFFFFFFFFu), 60);
+        }
+    }
 }

@@ -1,10 +1,12 @@
-// What prints is what the page view shows: one page with a field of every
-// kind, upright and turned, printed through the CUPS PDF queue of the
-// private scheduler that scripts/test runs and rasterised at 300 dpi, beside
-// the same page drawn the way the page view draws it (page unit millimetre
-// on a painter that maps 0.1 mm to the device) at 300 dpi. Each field is
-// scored on its own part of the page: the edges of its ink within 0.2 mm,
-// the screen's ink found in print within 0.2 mm and the other way round.
+// What prints is what the page view shows: pages with a field of every kind
+// at 0, 17, 45, 90, 180, 200 and 270 degrees, printed through the CUPS PDF
+// queue of the private scheduler that scripts/test runs and rasterised at
+// 300 dpi, beside the same pages drawn the way the page view draws them
+// (page unit millimetre on a painter that maps 0.1 mm to the device) at
+// 300 dpi. Each field is scored on its own part of the page: the edges of
+// its ink within 0.1 mm, the screen's ink found in print within 0.1 mm and
+// the other way round. The job as the program hands it to the printer
+// system (before the queue turns it into PostScript) is scored the same way.
 // The digits and text lines under the printed barcodes are read back from
 // the PDF's text.
 #include "CupsTestSupport.h"
@@ -58,6 +60,8 @@ struct TPlaced
     QString Text;
     QRectF Part;
     bool Turned = false;
+    // What the edges may lie apart beyond 0.1 mm (millimetres).
+    double Slack = 0;
 };
 
 // Pixels that are not paper: any channel clearly below white.
@@ -242,145 +246,165 @@ std::unique_ptr<TFeldStrichcode> Barcode(TFeldBereich* Area, int Symbology, cons
     return F;
 }
 
+// The angles every field kind is printed at: upright, turned by right
+// angles (a spine text), by small and large angles, upside down.
+constexpr float kAngles[] = {0, 17, 45, 90, 180, 200, 270};
+
+// The kinds of field, each made on the area of the page it goes on.
+struct TKind
+{
+    QString Name;
+    std::function<void(TFidelityPages&, const QString& Name, float Angle)> Add;
+};
+
+// A picture (a photo, the glyphs of a graphic font) that is turned by an
+// angle other than a right angle reaches the queue's PostScript through
+// pdftocairo, which clips every such picture to its bounding box rounded to
+// whole points: the printed PDF may miss up to half a point at the corners
+// the rounding cuts off, though the job the program sends has them (a
+// 200-degree photo comes back 0.17 mm short at one edge; Ghostscript on the
+// same job keeps it). Only the queue's pages get that slack.
+constexpr double kPictureCornerMm = 25.4 / 72 / 2;
+
+template <class TFeld>
+TKind Kind(const char* Name, float W, float H, std::function<std::unique_ptr<TFeld>(TFeldBereich*)> Make,
+           bool Picture = false)
+{
+    return {QString::fromUtf8(Name), [Make, W, H, Picture](TFidelityPages& P, const QString& N, float Angle) {
+                P.Add<TFeld>(Make, N, W, H, Angle);
+                if (Picture && std::fmod(Angle, 90.0f) != 0)
+                    P.Pages.back()->Placed.back().Slack = kPictureCornerMm;
+            }};
+}
+
+std::vector<TKind> Kinds()
+{
+    std::vector<TKind> K;
+    K.push_back(Kind<TFeldText>("Text", 360, 100, [](TFeldBereich* A) {
+        auto F = Make<TFeldText>(A);
+        F->BereichsSchrift = false;
+        F->Font->Assign(TextFont());
+        F->SetText(QStringLiteral("Druckprobe Größe"));
+        return F;
+    }));
+    K.push_back(Kind<TFeldMengenText>("Mengentext", 380, 200, [](TFeldBereich* A) {
+        auto F = Make<TFeldMengenText>(A);
+        F->RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 {\\b Einkauf}\\par"
+                                    "\\qc \\'c4pfel und Birnen\\par\\qr 12,50 \\u8364?\\par}");
+        return F;
+    }));
+    K.push_back(Kind<TFeldSammel>("Sammelfeld", 300, 200, [](TFeldBereich* A) {
+        auto F = Make<TFeldSammel>(A);
+        F->BereichsSchrift = false;
+        F->Font->Assign(TextFont());
+        F->AddItem(FindDataField(0xF201), 0, 0, QStringLiteral("-"), 0, QString());
+        return F;
+    }));
+    K.push_back(Kind<TFeldBild>(
+        "Bild", 300, 200,
+        [](TFeldBereich* A) { return TFeldBild::CreateFromBitmap(PhotoLike(480, 320), A, nullptr, 0, 0); }, true));
+    K.push_back(Kind<TFeldFlaeche>("Fläche", 260, 180, [](TFeldBereich* A) {
+        auto F = Make<TFeldFlaeche>(A);
+        F->Fuellung = TFillInfo::CreateBlend(2, 0xFF00A000u, 0xFF0000C0u, true, 1);
+        return F;
+    }));
+    K.push_back(Kind<TFeldLinie>("Linie", 300, 60, [](TFeldBereich* A) {
+        auto F = Make<TFeldLinie>(A);
+        F->LineBlend = {0x000000, 255, 0x000000, 255, 0, true};
+        return F;
+    }));
+    K.push_back(Kind<TFeldGrafik>("Grafik", 320, 220, [](TFeldBereich* A) {
+        QFile Source(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+        EXPECT_TRUE(Source.open(QIODevice::ReadOnly));
+        auto F = Make<TFeldGrafik>(A);
+        F->Stretch = true;
+        F->Data = Source.readAll();
+        return F;
+    }));
+    K.push_back(Kind<TFeldRahmen>("Rahmen", 320, 220, [](TFeldBereich* A) {
+        auto F = Make<TFeldRahmen>(A);
+        F->Lines = {{0x800000, 255, 10, 20, 2, 80}, {0x000080, 255, 10, 20, 0, 60}};
+        return F;
+    }));
+    // the new table's fills, lines and heads
+    K.push_back(Kind<TMVL_FeldTabelle>("Tabelle", 360, 240, [](TFeldBereich* A) {
+        auto F = Make<TMVL_FeldTabelle>(A);
+        F->UseAreaFont = false;
+        F->TableFont->Assign(TextFont());
+        while (F->GetSpaltenCount() < 2)
+            F->AddSpalte();
+        F->GetSpalte(0).Caption = QStringLiteral("Titel");
+        F->GetSpalte(1).Caption = QString::fromUtf8("Länge");
+        F->FixedContent = true;
+        F->RowCount = 3;
+        F->Cells = {{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")},
+                    {QStringLiteral("3:10"), QStringLiteral("4:20"), QStringLiteral("5:30")}};
+        return F;
+    }));
+    K.push_back(Kind<TFeldShape>("Shape", 260, 200, [](TFeldBereich* A) {
+        auto F = Make<TFeldShape>(A);
+        F->SetOuterShape(22);
+        return F;
+    }));
+    K.push_back(Kind<TFeldGrafikText>(
+        "Grafiktext", 360, 180,
+        [](TFeldBereich* A) {
+            auto F = Make<TFeldGrafikText>(A);
+            F->Text = QStringLiteral("ABC");
+            F->FontName = QStringLiteral("Probe");
+            return F;
+        },
+        true));
+    return K;
+}
+
 void BuildPages(TFidelityPages& P)
 {
-    for (const float Angle : {0.0f, 30.0f}) {
+    const std::vector<TKind> Fields = Kinds();
+    // Forms of several kinds, with a text, one kind after the other.
+    const int FormKinds[] = {fkAbgerundet, fkOval, fkTrapez, fkStern, fkAchteck, fkTafelErhoeht, fkStreifen};
+    int Form = 0;
+    for (const float Angle : kAngles) {
         const QString Turn = Angle == 0 ? QString() : QStringLiteral(" %1°").arg(Angle);
-        P.Add<TFeldText>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldText>(A);
-                F->BereichsSchrift = false;
-                F->Font->Assign(TextFont());
-                F->SetText(QStringLiteral("Druckprobe Größe"));
-                return F;
-            },
-            QStringLiteral("Text") + Turn, 360, 100, Angle);
-        P.Add<TFeldMengenText>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldMengenText>(A);
-                F->RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 {\\b Einkauf}\\par"
-                                            "\\qc \\'c4pfel und Birnen\\par\\qr 12,50 \\u8364?\\par}");
-                return F;
-            },
-            QStringLiteral("Mengentext") + Turn, 380, 200, Angle);
-        P.Add<TFeldSammel>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldSammel>(A);
-                F->BereichsSchrift = false;
-                F->Font->Assign(TextFont());
-                F->AddItem(FindDataField(0xF201), 0, 0, QStringLiteral("-"), 0, QString());
-                return F;
-            },
-            QStringLiteral("Sammelfeld") + Turn, 300, 200, Angle);
-        P.Add<TFeldBild>([](TFeldBereich* A) { return TFeldBild::CreateFromBitmap(PhotoLike(480, 320), A, nullptr, 0, 0); },
-                         QStringLiteral("Bild") + Turn, 300, 200, Angle);
-        P.Add<TFeldFlaeche>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldFlaeche>(A);
-                F->Fuellung = TFillInfo::CreateBlend(2, 0xFF00A000u, 0xFF0000C0u, true, 1);
-                return F;
-            },
-            QStringLiteral("Fläche") + Turn, 260, 180, Angle);
-        P.Add<TFeldLinie>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldLinie>(A);
-                F->LineBlend = {0x000000, 255, 0x000000, 255, 0, true};
-                return F;
-            },
-            QStringLiteral("Linie") + Turn, 300, 60, Angle);
-        P.Add<TFeldGrafik>(
-            [](TFeldBereich* A) {
-                QFile Source(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
-                EXPECT_TRUE(Source.open(QIODevice::ReadOnly));
-                auto F = Make<TFeldGrafik>(A);
-                F->Stretch = true;
-                F->Data = Source.readAll();
-                return F;
-            },
-            QStringLiteral("Grafik") + Turn, 320, 220, Angle);
-        P.Add<TFeldRahmen>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldRahmen>(A);
-                F->Lines = {{0x800000, 255, 10, 20, 2, 80}, {0x000080, 255, 10, 20, 0, 60}};
-                return F;
-            },
-            QStringLiteral("Rahmen") + Turn, 320, 220, Angle);
-        P.Add<TMVL_FeldTabelle>(
-            [](TFeldBereich* A) {
-                auto F = Make<TMVL_FeldTabelle>(A);
-                F->UseAreaFont = false;
-                F->TableFont->Assign(TextFont());
-                while (F->GetSpaltenCount() < 2)
-                    F->AddSpalte();
-                F->GetSpalte(0).Caption = QStringLiteral("Titel");
-                F->GetSpalte(1).Caption = QString::fromUtf8("Länge");
-                F->FixedContent = true;
-                F->RowCount = 3;
-                F->Cells = {{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")},
-                            {QStringLiteral("3:10"), QStringLiteral("4:20"), QStringLiteral("5:30")}};
-                return F;
-            },
-            QStringLiteral("Tabelle") + Turn, 360, 240, Angle);
-        P.Add<TFeldShape>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldShape>(A);
-                F->SetOuterShape(22);
-                return F;
-            },
-            QStringLiteral("Shape") + Turn, 260, 200, Angle);
-        P.Add<TFeldGrafikText>(
-            [](TFeldBereich* A) {
-                auto F = Make<TFeldGrafikText>(A);
-                F->Text = QStringLiteral("ABC");
-                F->FontName = QStringLiteral("Probe");
-                return F;
-            },
-            QStringLiteral("Grafiktext") + Turn, 360, 180, Angle);
-    }
-    // Forms of several kinds at several angles, with a text.
-    const struct
-    {
-        int Kind;
-        float Angle;
-    } Forms[] = {{fkAbgerundet, 0}, {fkAbgerundet, 10}, {fkOval, 30}, {fkTrapez, 10},
-                 {fkStern, 45},     {fkAchteck, -20},   {fkTafelErhoeht, 20}, {fkStreifen, 30}};
-    for (const auto& Form : Forms)
+        for (const TKind& K : Fields)
+            K.Add(P, K.Name + Turn, Angle);
+        const int FormKind = FormKinds[size_t(Form++) % std::size(FormKinds)];
         P.Add<TFeldForm>(
-            [&Form](TFeldBereich* A) {
+            [FormKind](TFeldBereich* A) {
                 auto F = Make<TFeldForm>(A);
-                F->FormKind = quint8(Form.Kind);
+                F->FormKind = quint8(FormKind);
                 F->SetText(QStringLiteral("Form"));
                 return F;
             },
-            QStringLiteral("Form %1 %2°").arg(FormKindName(Form.Kind)).arg(Form.Angle), 300, 200, Form.Angle);
-    // A barcode of each symbology at its nominal width; an EAN-13 and a
-    // Code 128 also turned.
+            QStringLiteral("Form %1%2").arg(FormKindName(FormKind), Turn), 300, 200, Angle);
+        // an EAN-13 and a Code 128 at every angle, at the nominal module
+        P.Add<TFeldStrichcode>([](TFeldBereich* A) { return Barcode(A, scEAN13, QStringLiteral("590123412345?")); },
+                               StrichcodeArtNames()[scEAN13].trimmed() + Turn, float(113 * 3.3 + 20), 240, Angle,
+                               QStringLiteral("5901234123457"));
+        P.Add<TFeldStrichcode>([](TFeldBereich* A) { return Barcode(A, scCode128B, QStringLiteral("Mervalo")); },
+                               StrichcodeArtNames()[scCode128B].trimmed() + Turn, float(132 * 3.3 + 20), 240, Angle,
+                               QStringLiteral("Mervalo"));
+    }
+    // A barcode of each other symbology at its nominal width, upright.
     const struct
     {
         int Symbology;
         const char* Code;
         int Modules;
         const char* Shown;
-        float Angle;
     } Codes[] = {
-        {scEAN13, "400638133393?", 113, "4006381333931", 0},
-        {scEAN8, "9638507?", 81, "96385074", 0},
-        {sc2of5Industrial, "1234", 75, "1234", 0},
-        {sc2of5Interleaved, "12345678", 81, "12345678", 0},
-        {scCode39, "ABC1", 95, "ABC1", 0},
-        {scCode39Extended, "Ab1", 95, "Ab1", 0},
-        {scCode128B, "Mervalo", 132, "Mervalo", 0},
-        {scCode128C, "123456", 88, "123456", 0},
-        {scCode128Auto, "2026", 77, "2026", 0},
-        {scEAN13, "590123412345?", 113, "5901234123457", 30},
-        {scCode128B, "Mervalo", 132, "Mervalo", 30},
+        {scEAN8, "9638507?", 81, "96385074"},
+        {sc2of5Industrial, "1234", 75, "1234"},
+        {sc2of5Interleaved, "12345678", 81, "12345678"},
+        {scCode39, "ABC1", 95, "ABC1"},
+        {scCode39Extended, "Ab1", 95, "Ab1"},
+        {scCode128C, "123456", 88, "123456"},
+        {scCode128Auto, "2026", 77, "2026"},
     };
-    for (const auto& C : Codes) {
-        const QString Name = StrichcodeArtNames()[C.Symbology].trimmed() +
-                             (C.Angle == 0 ? QString() : QStringLiteral(" %1°").arg(C.Angle));
+    for (const auto& C : Codes)
         P.Add<TFeldStrichcode>([&C](TFeldBereich* A) { return Barcode(A, C.Symbology, QString::fromLatin1(C.Code)); },
-                               Name, float(C.Modules * 3.3 + 20), 240, C.Angle, QString::fromLatin1(C.Shown));
-    }
+                               StrichcodeArtNames()[C.Symbology].trimmed(), float(C.Modules * 3.3 + 20), 240, 0,
+                               QString::fromLatin1(C.Shown));
 }
 
 } // namespace
@@ -415,77 +439,114 @@ TEST(CupsPrintFidelity, EveryFieldKindPrintsWhereThePageViewShowsIt)
     std::vector<QImage> Screens;
     for (const auto& Page : P.Pages)
         Screens.push_back(Page->Screen());
-    const QString Pdf = PrintedPdf(
-        Queue, QStringLiteral("Druckbild"),
-        [&](TMyGraphics& G, int Page) {
-            const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
-            S.Info->DrawItem(G, S.Doc, S.Lines, false, 0, 0);
-        },
-        Pages);
-    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
-    ASSERT_EQ(PdfPages(Pdf), Pages);
-    const std::vector<TPdfWord> Words = PdfWords(Pdf);
-
-    // 0.2 mm in pixels at 300 dpi, rounded up.
-    const int Near = int(std::ceil(0.2 * kPxPerMm));
-    std::cout << "field                              left    top  right bottom  screen>print  print>screen\n";
-    for (int Page = 0; Page < Pages; ++Page) {
-        const QImage& Screen = Screens[size_t(Page)];
-        const QImage Printed = PdfPageImage(Pdf, Page + 1, int(kDpi), true).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(Printed.isNull());
-        if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty()) {
-            Screen.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-bildschirm.png").arg(Page + 1)));
-            Printed.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-pdf.png").arg(Page + 1)));
-        }
-        for (const TPlaced& F : P.Pages[size_t(Page)]->Placed) {
-            SCOPED_TRACE(F.Name.toStdString());
-            const QRect Part(int(F.Part.x() * kPxPerMm), int(F.Part.y() * kPxPerMm), int(F.Part.width() * kPxPerMm),
-                             int(F.Part.height() * kPxPerMm));
-            const QImage S = InkMask(Screen, Part), Pr = InkMask(Printed, Part);
-            int ScreenInk = 0, PrintInk = 0;
-            const double ScreenFound = Found(S, Grown(Pr, Near), &ScreenInk);
-            const double PrintFound = Found(Pr, Grown(S, Near), &PrintInk);
-            const QRect SB = MaskBox(S), PB = MaskBox(Pr);
-            auto Mm = [](int Px) { return Px / kPxPerMm; };
-            const double DL = Mm(PB.left() - SB.left()), DT = Mm(PB.top() - SB.top()),
-                         DR = Mm(PB.right() - SB.right()), DB = Mm(PB.bottom() - SB.bottom());
-            std::cout << QStringLiteral("%1 %2 %3 %4 %5  %6  %7\n")
-                             .arg(F.Name, -32)
-                             .arg(DL, 6, 'f', 2)
-                             .arg(DT, 6, 'f', 2)
-                             .arg(DR, 6, 'f', 2)
-                             .arg(DB, 6, 'f', 2)
-                             .arg(ScreenFound * 100, 11, 'f', 2)
-                             .arg(PrintFound * 100, 11, 'f', 2)
-                             .toStdString();
-            // the screen shows the field, and print has its ink where it does
-            EXPECT_GT(ScreenInk, 100) << "nothing on screen";
-            EXPECT_GT(PrintInk, 100) << "nothing printed";
-            EXPECT_LE(std::abs(DL), 0.2);
-            EXPECT_LE(std::abs(DT), 0.2);
-            EXPECT_LE(std::abs(DR), 0.2);
-            EXPECT_LE(std::abs(DB), 0.2);
-            EXPECT_GE(ScreenFound, 0.99);
-            EXPECT_GE(PrintFound, 0.99);
-            // the text of a barcode comes out of the PDF as text: upright in
-            // reading order, turned (where pdftotext cuts it into pieces in
-            // an order of its own) character for character
-            if (!F.Text.isEmpty()) {
-                QString Text;
-                for (const TPdfWord& W : Words)
-                    if (W.Page == Page + 1 &&
-                        F.Part.contains(QPointF((W.Left + W.Right) / 2, (W.Top + W.Bottom) / 2)))
-                        Text += W.Text;
-                if (F.Turned) {
-                    std::sort(Text.begin(), Text.end());
-                    QString Wanted = F.Text;
-                    std::sort(Wanted.begin(), Wanted.end());
-                    EXPECT_EQ(Text, Wanted);
-                } else {
-                    EXPECT_EQ(Text, F.Text);
+    // 0.1 mm in pixels at 300 dpi, rounded up.
+    const int Near = int(std::ceil(0.1 * kPxPerMm));
+    // Scores every field of the printed pages against the page view; the
+    // pictures turned by other than right angles may miss the corners that
+    // the queue's PostScript cuts off (WithQueue).
+    const auto Score = [&](const QString& Pdf, const char* Path, bool WithQueue) {
+        SCOPED_TRACE(Path);
+        ASSERT_EQ(PdfPages(Pdf), Pages);
+        const std::vector<TPdfWord> Words = PdfWords(Pdf);
+        std::cout << Path << "\n"
+                  << "field                              left    top  right bottom  screen>print  print>screen\n";
+        for (int Page = 0; Page < Pages; ++Page) {
+            const QImage& Screen = Screens[size_t(Page)];
+            const QImage Printed =
+                PdfPageImage(Pdf, Page + 1, int(kDpi), true).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(Printed.isNull());
+            if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty() && WithQueue) {
+                Screen.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-bildschirm.png").arg(Page + 1)));
+                Printed.save(QDir(Folder).filePath(QStringLiteral("druckbild-%1-pdf.png").arg(Page + 1)));
+            }
+            for (const TPlaced& F : P.Pages[size_t(Page)]->Placed) {
+                SCOPED_TRACE(F.Name.toStdString());
+                const double Slack = WithQueue ? F.Slack : 0;
+                const QRect Part(int(F.Part.x() * kPxPerMm), int(F.Part.y() * kPxPerMm), int(F.Part.width() * kPxPerMm),
+                                 int(F.Part.height() * kPxPerMm));
+                const QImage S = InkMask(Screen, Part), Pr = InkMask(Printed, Part);
+                int ScreenInk = 0, PrintInk = 0;
+                const double ScreenFound = Found(S, Grown(Pr, Near), &ScreenInk);
+                const double PrintFound = Found(Pr, Grown(S, Near), &PrintInk);
+                const QRect SB = MaskBox(S), PB = MaskBox(Pr);
+                auto Mm = [](int Px) { return Px / kPxPerMm; };
+                const double DL = Mm(PB.left() - SB.left()), DT = Mm(PB.top() - SB.top()),
+                             DR = Mm(PB.right() - SB.right()), DB = Mm(PB.bottom() - SB.bottom());
+                std::cout << QStringLiteral("%1 %2 %3 %4 %5  %6  %7\n")
+                                 .arg(F.Name, -32)
+                                 .arg(DL, 6, 'f', 2)
+                                 .arg(DT, 6, 'f', 2)
+                                 .arg(DR, 6, 'f', 2)
+                                 .arg(DB, 6, 'f', 2)
+                                 .arg(ScreenFound * 100, 11, 'f', 2)
+                                 .arg(PrintFound * 100, 11, 'f', 2)
+                                 .toStdString();
+                // the screen shows the field, and print has its ink where it does
+                EXPECT_GT(ScreenInk, 100) << "nothing on screen";
+                EXPECT_GT(PrintInk, 100) << "nothing printed";
+                EXPECT_LE(std::abs(DL), 0.1 + Slack);
+                EXPECT_LE(std::abs(DT), 0.1 + Slack);
+                EXPECT_LE(std::abs(DR), 0.1 + Slack);
+                EXPECT_LE(std::abs(DB), 0.1 + Slack);
+                EXPECT_GE(ScreenFound, 0.99);
+                EXPECT_GE(PrintFound, 0.99);
+                // the text of a barcode comes out of the PDF as text: upright in
+                // reading order, turned (where pdftotext cuts it into pieces in
+                // an order of its own) character for character
+                if (!F.Text.isEmpty()) {
+                    QString Text;
+                    for (const TPdfWord& W : Words)
+                        if (W.Page == Page + 1 &&
+                            F.Part.contains(QPointF((W.Left + W.Right) / 2, (W.Top + W.Bottom) / 2)))
+                            Text += W.Text;
+                    if (F.Turned) {
+                        std::sort(Text.begin(), Text.end());
+                        QString Wanted = F.Text;
+                        std::sort(Wanted.begin(), Wanted.end());
+                        EXPECT_EQ(Text, Wanted);
+                    } else {
+                        EXPECT_EQ(Text, F.Text);
+                    }
                 }
             }
         }
+    };
+    {
+        const QString Pdf = PrintedPdf(
+            Queue, QStringLiteral("Druckbild"),
+            [&](TMyGraphics& G, int Page) {
+                const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
+                S.Info->DrawItem(G, S.Doc, S.Lines, false, 0, 0);
+            },
+            Pages);
+        ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
+        Score(Pdf, "printed through the queue", true);
+        QFile::remove(Pdf);
     }
-    QFile::remove(Pdf);
+    // The job the program hands to the printer system, before the queue
+    // turns it into PostScript: every field within 0.1 mm.
+    TFakePrintDevice Device;
+    Device.Names = {QStringLiteral("Laser")};
+    Device.Default = QStringLiteral("Laser");
+    Device.Caps[QStringLiteral("Laser")] = TestCaps();
+    FreeSharedPrinter();
+    SetPrintDevice(&Device);
+    {
+        TPrinter& Printer = SharedPrinter();
+        Printer.SetUnits(puTenthMM);
+        Printer.SetOrientation(TPrinterOrientation::Portrait);
+        Printer.BeginDoc();
+        for (int Page = 0; Page < Pages; ++Page) {
+            if (Page > 0)
+                Printer.NewPage();
+            const auto G = TMyGraphics::CreateForPrinter(Printer, false);
+            const TSheetFixture& S = *P.Pages[size_t(Page)]->S;
+            S.Info->DrawItem(*G, S.Doc, S.Lines, false, 0, 0);
+        }
+        Printer.EndDoc();
+    }
+    FreeSharedPrinter();
+    SetPrintDevice(nullptr);
+    ASSERT_EQ(Device.Jobs.size(), 1);
+    Score(Device.Jobs[0], "the job as the program sends it", false);
 }

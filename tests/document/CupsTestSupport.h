@@ -46,7 +46,7 @@ inline QString PrintedPdf(const QString& queue, const QString& what,
         draw(*graphics, page);
     }
     printer.EndDoc();
-    const QString pdf = WaitForPdf(printer.Title);
+    const QString pdf = WaitForJobPdf(printer.LastJobId());
     FreeSharedPrinter();
     return pdf;
 }

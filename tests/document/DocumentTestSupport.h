@@ -14,6 +14,7 @@
 #include "common/StreamTestSupport.h"
 
 #include <QBuffer>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -220,6 +221,21 @@ inline QImage DrawnAtTenthMm(TFeldBasis& feld, int w, int h, float scale = 0.1f)
         feld.Draw(g);
     }
     return image;
+}
+
+// A field drawn into a PDF file of one page of PageMm millimetres at
+// 254 dpi, page unit millimetre: one device unit per 0.1 mm.
+inline void DrawnIntoPdf(TFeldBasis& feld, const QString& pdf, QSizeF pageMm)
+{
+    QPdfWriter writer(pdf);
+    writer.setResolution(254);
+    writer.setPageSize(QPageSize(pageMm, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    TMyGraphics g(&writer, false, false);
+    g.SetDeviceResolution(254, 254);
+    g.Scale = 0.1f;
+    g.SetPageScale(0.1f);
+    feld.Draw(g);
 }
 
 // Puts a field at (X, Y) with that size.

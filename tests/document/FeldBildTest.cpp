@@ -4,11 +4,13 @@
 // text.
 #include "DocumentTestSupport.h"
 
+#include "common/BadPictures.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBild.h"
+#include "pictures/TMemBilder.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +370,37 @@ TEST_F(FeldBildTest, AMissingPictureShowsThePlaceholderAndTheDraftShowsItsName)
     // the draft placeholder, no red picture
     EXPECT_FALSE(IsRed(draft, QPointF(300, 200)));
     EXPECT_EQ(pasted->Bild->GetBildName(), QStringLiteral("(über Zwischenablage)"));
+}
+
+// A picture field whose stored picture would cost a decoder gigabytes or
+// minutes, carried in its record as the field clipboard carries it: read
+// back and drawn, the field shows no picture, and its picture is refused by
+// the decoder's gate with the same text as the file would be.
+TEST_F(FeldBildTest, AStoredPictureOfEveryKindOfBombIsRefusedWhenDrawn)
+{
+    for (const BadPictures::TCase& C : BadPictures::Cases()) {
+        SCOPED_TRACE(C.Name);
+        auto Source = Make(400, 200, 10, 10);
+        Source->Bereich = nullptr;
+        Source->Bild->LoadStream(C.Bytes);
+        WriteFullPictures = true;
+        const QByteArray Bytes = FeldRecordBytes(*Source);
+        WriteFullPictures = false;
+        Source.reset();
+        std::unique_ptr<TFeldBasis> Read;
+        ReadFullPictures = true;
+        ReadTyped(Bytes, [&](TReader& R) { Read = ReadFeldRecord(R, nullptr); });
+        ReadFullPictures = false;
+        auto& F = dynamic_cast<TFeldBild&>(*Read);
+        F.Bereich = &Area;
+        ASSERT_TRUE(F.HasBild());
+        EXPECT_EQ(F.Bild->MemBild->GetData(), C.Bytes);
+        const QImage Image = Render(F);
+        EXPECT_FALSE(IsRed(Image, QPointF(300, 200)));
+        QString Error;
+        EXPECT_TRUE(F.Bild->MemBild->GetBitmap(&Error).isNull());
+        EXPECT_EQ(Error, C.Message);
+    }
 }
 
 TEST_F(FeldBildTest, TheShadowHasTheShapeOfThePicture)

@@ -4,6 +4,8 @@
 // picture of it played once that repaints show again.
 #include "DocumentTestSupport.h"
 
+#include "common/FarMetafiles.h"
+#include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldGrafik.h"
@@ -15,7 +17,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -491,5 +497,93 @@ TEST_F(TGrafikFixture, AMetafileCombinedWithThePageIsPlayedOnIt)
             EXPECT_EQ(Feld->DrewPlayedMetafile(), Paint == 1 && !C.OnBackground);
             EXPECT_EQ(Page.pixel(400, 250), C.Shows);
         }
+    }
+}
+
+// A metafile whose records reach far beyond any page (every record that
+// fills or strokes, in EMF and WMF, with coordinates and sizes near the
+// limits of their fields) draws its near part in the field and nothing
+// elsewhere: on screen at 100 %, at 300 dpi, and as vectors into a PDF,
+// which stays small.
+TEST_F(TGrafikFixture, RecordsReachingFarBeyondThePageDrawTheirNearPart)
+{
+    const bool Raster = QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}) == 0;
+    for (const FarMetafiles::TCase& C : FarMetafiles::Cases()) {
+        SCOPED_TRACE(C.Name);
+        auto Feld = Make(C.Bytes, true);
+        // The field's 600 x 300 units hold the 400 x 300 pixels of the
+        // drawing.
+        const auto At = [](QPoint P, float Zoom) {
+            return QPoint(int((100 + (P.x() + 0.5) * 1.5) * Zoom), int((100 + P.y() + 0.5) * Zoom));
+        };
+        for (const float Zoom : {96.0f / 254, 300.0f / 254}) {
+            SCOPED_TRACE(Zoom);
+            const QImage Page = DrawnOn(*Feld, Qt::white, Zoom);
+            EXPECT_LT(ColorDistance(Page.pixel(At(C.Inside, Zoom)), C.Colour.rgba()), 40);
+            if (C.Outside.x() >= 0) {
+                EXPECT_LT(ColorDistance(Page.pixel(At(C.Outside, Zoom)), 0xFFFFFFFFu), 40);
+            }
+            // Nothing beyond the field.
+            EXPECT_EQ(Page.pixel(At(QPoint(0, 305), Zoom)), 0xFFFFFFFFu);
+        }
+        QTemporaryDir Out;
+        const QString Pdf = Out.filePath(QStringLiteral("fern.pdf"));
+        DrawnIntoPdf(*Feld, Pdf, QSizeF(80, 60));
+        EXPECT_LT(QFileInfo(Pdf).size(), 200 * 1024);
+        if (!Raster)
+            continue;
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"),
+                                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), Pdf,
+                                                       Out.filePath(QStringLiteral("seite"))});
+        const QImage Printed(Out.filePath(QStringLiteral("seite.png")));
+        ASSERT_FALSE(Printed.isNull());
+        EXPECT_LT(ColorDistance(Printed.pixel(At(C.Inside, 1)), C.Colour.rgba()), 40);
+        if (C.Outside.x() >= 0) {
+            EXPECT_LT(ColorDistance(Printed.pixel(At(C.Outside, 1)), 0xFFFFFFFFu), 40);
+        }
+    }
+}
+
+// A metafile whose drawing reaches beyond its frame (LibreOffice's yellow
+// triangle pokes out on the right), stretched over a turned field in the
+// page units of the page view at 300 dpi: the picture played once (on an
+// image, as the page view shows it) and played on the device (any other
+// surface, as on a printer) are cut at the same place.
+TEST_F(TGrafikFixture, ATurnedPictureIsCutAtTheSamePlaceOnEverySurface)
+{
+    const double Zoom = 300 / 254.0;
+    const auto InkBox = [](const QImage& Image) {
+        QRect Box;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X) {
+                const QRgb P = Image.pixel(X, Y);
+                if (std::min({qRed(P), qGreen(P), qBlue(P)}) < 224)
+                    Box |= QRect(X, Y, 1, 1);
+            }
+        return Box;
+    };
+    for (const float Angle : {45.0f, 17.0f, 200.0f, 90.0f}) {
+        SCOPED_TRACE(testing::Message() << Angle << " degrees");
+        TFeldGrafik Feld(&Area, nullptr, 0, 0);
+        Feld.Data = Emf;
+        Feld.Stretch = true;
+        PlaceFeld(Feld, 300, 300, 320, 220);
+        Feld.SetAngle(Angle);
+        QImage Played(int(900 * Zoom), int(900 * Zoom), QImage::Format_ARGB32);
+        Played.fill(Qt::white);
+        QPixmap OnDevice(Played.size());
+        OnDevice.fill(Qt::white);
+        for (QPaintDevice* Device : {static_cast<QPaintDevice*>(&Played), static_cast<QPaintDevice*>(&OnDevice)}) {
+            QPainter Painter(Device);
+            Painter.scale(Zoom, Zoom);
+            TMyGraphics G(&Painter, false, false);
+            Feld.Draw(G);
+        }
+        const QRect A = InkBox(Played), B = InkBox(OnDevice.toImage());
+        ASSERT_GT(A.width(), 200);
+        EXPECT_LE(std::abs(A.left() - B.left()), 1);
+        EXPECT_LE(std::abs(A.top() - B.top()), 1);
+        EXPECT_LE(std::abs(A.right() - B.right()), 1);
+        EXPECT_LE(std::abs(A.bottom() - B.bottom()), 1);
     }
 }

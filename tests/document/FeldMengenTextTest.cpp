@@ -12,6 +12,7 @@
 #include "text/RtfLayout.h"
 
 #include <QBuffer>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,4 +200,106 @@ TEST(FeldMengenText, ATextBeyondTheLimitsShowsWhyAndIsKept)
     EXPECT_EQ(f->RtfText, huge);
     const std::unique_ptr<TFeldBasis> read = ReadFieldRecord(RecordOf(*f));
     EXPECT_EQ(dynamic_cast<const TFeldMengenText&>(*read).RtfText, huge);
+}
+
+namespace {
+
+// The field drawn on a page of Paint (a picture of the page, as the page
+// view paints, or a pixmap standing for a surface without pictures) at 10
+// pixels per millimetre.
+QImage PictureOf(const QImage& Image)
+{
+    return Image;
+}
+
+QImage PictureOf(const QPixmap& Pixmap)
+{
+    return Pixmap.toImage();
+}
+
+template <typename TPaint>
+QImage TextDrawnOn(TFeldBasis& Feld, TPaint& Paint, float Zoom = 1, float Dx = 0, float Dy = 0)
+{
+    Paint.fill(Qt::white);
+    {
+        TMyGraphics g(&Paint, false, false);
+        g.SetDeviceResolution(254, 254);
+        g.Scale = 0.1f * Zoom;
+        g.SetPageScale(0.1f * Zoom);
+        g.TranslateTransform(Dx / Zoom, Dy / Zoom);
+        Feld.Draw(g);
+    }
+    return PictureOf(Paint).convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of two pictures differ by more than Slack in a channel,
+// and the largest difference.
+std::pair<int, int> PixelsApart(const QImage& A, const QImage& B, int Slack)
+{
+    int count = 0, most = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const QRgb p = A.pixel(x, y), q = B.pixel(x, y);
+            const int e = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(most, e);
+            count += e > Slack;
+        }
+    return {count, most};
+}
+
+} // namespace
+
+// On the screen the text is drawn once for the zoom and shown again from
+// that picture while nothing changes: the same pixels as the text drawn
+// anew on a surface without pictures, upright and turned, over a fill; a
+// changed text, alignment, angle or zoom is drawn anew, a view scrolled by
+// whole pixels shows the picture moved.
+TEST(FeldMengenText, TheScreenShowsTheTextDrawnOnceAsItWouldDrawItAnew)
+{
+    TMengenFixture m;
+    auto f = m.Make();
+    f->Fuellung->SetSolidColor(0xFFE0F0FFu);
+    f->Fuellung->Filled = true;
+    f->RtfText = QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation Serif;}}{\\colortbl ;\\red200\\green0\\blue0;"
+        "\\red255\\green255\\blue0;}\\pard\\qj\\f0\\fs20 Die H\\'fclle f\\'fcr die \\b neue\\b0  Sammlung tr\\'e4gt den "
+        "\\i Titel\\i0  \\cf1 W\\'fcstenwind\\cf0  und \\highlight2 zeigt\\highlight0  auf der R\\'fcckseite alle "
+        "\\ul St\\'fccke\\ulnone  mit \\uld ihrer\\ulnone  \\strike L\\'e4nge\\strike0 , H\\sub 2\\nosupersub O, "
+        "x\\super 2\\nosupersub .\\par\\pard\\tldot\\tqr\\tx4000\\f1\\fs24 Titel\\tab 3:41\\par"
+        "{\\pntext\\'b7\\tab}\\fi-360\\li360 Donaudampfschifffahrtsgesellschaft\\par}");
+    for (const float angle : {0.0f, 30.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(angle);
+        f->AngleDeg = angle;
+        QImage page(800, 600, QImage::Format_RGB32);
+        const QImage first = TextDrawnOn(*f, page);
+        EXPECT_FALSE(f->DrewPlayedText());
+        const QImage again = TextDrawnOn(*f, page);
+        EXPECT_TRUE(f->DrewPlayedText());
+        EXPECT_EQ(PixelsApart(first, again, 0).first, 0);
+        EXPECT_GT(Dark(first, first.rect()), 500);
+        QPixmap surface(800, 600);
+        const QImage anew = TextDrawnOn(*f, surface);
+        EXPECT_FALSE(f->DrewPlayedText());
+        const auto [count, most] = PixelsApart(first, anew, 2);
+        EXPECT_EQ(count, 0) << "largest difference " << most;
+    }
+    f->AngleDeg = 0;
+    QImage page(800, 600, QImage::Format_RGB32);
+    const QImage first = TextDrawnOn(*f, page);
+    const QImage scrolled = TextDrawnOn(*f, page, 1, -40, 25);
+    EXPECT_TRUE(f->DrewPlayedText());
+    EXPECT_EQ(PixelsApart(first.copy(100, 100, 500, 300), scrolled.copy(60, 125, 500, 300), 0).first, 0);
+    TextDrawnOn(*f, page, 1.25f);
+    EXPECT_FALSE(f->DrewPlayedText());
+    TextDrawnOn(*f, page, 1.25f);
+    EXPECT_TRUE(f->DrewPlayedText());
+    f->VertAlign = 2;
+    TextDrawnOn(*f, page, 1.25f);
+    EXPECT_FALSE(f->DrewPlayedText());
+    f->RtfText = kThreeParagraphs;
+    TextDrawnOn(*f, page, 1.25f);
+    EXPECT_FALSE(f->DrewPlayedText());
+    TextDrawnOn(*f, page, 1.25f);
+    EXPECT_TRUE(f->DrewPlayedText());
 }

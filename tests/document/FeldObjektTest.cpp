@@ -5,6 +5,8 @@
 #include "DocumentTestSupport.h"
 
 #include "common/OleTestSupport.h"
+#include "common/PixelSupport.h"
+#include "common/RunLengthDib.h"
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
 #include "document/TFeldObjekt.h"
@@ -165,4 +167,18 @@ TEST_F(TObjektFixture, ARepaintShowsThePictureThePaintPlayed)
     Feld->ClearPicture();
     EXPECT_EQ(Render(*Feld), First);
     EXPECT_FALSE(Feld->DrewPlayedPicture());
+}
+
+// An object whose server cached its picture as a run-length compressed
+// bitmap shows that picture: blue, green and red bands from the top.
+TEST_F(TObjektFixture, ARunLengthCompressedPictureShows)
+{
+    const QByteArray Runs = QByteArray::fromHex("0401" "0000" "0402" "0000" "0403" "0001");
+    auto Feld = Make(CompoundFile(true, QByteArray(), QByteArray("Bild"), RunLengthDib(8, 4, 3, Runs)));
+    ASSERT_NE(Feld->Object(), nullptr);
+    ASSERT_NE(Feld->Object()->Presentation(), nullptr);
+    const QImage Image = Render(*Feld);
+    EXPECT_LT(ColorDistance(Image.pixel(500, 200), 0xFF0000FFu), 40);
+    EXPECT_LT(ColorDistance(Image.pixel(500, 400), 0xFF00FF00u), 40);
+    EXPECT_LT(ColorDistance(Image.pixel(500, 600), 0xFFFF0000u), 40);
 }

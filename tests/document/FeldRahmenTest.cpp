@@ -21,10 +21,12 @@
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
+#include <QSvgGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1276,6 +1278,16 @@ struct TRenderDifference
     double InkRatio = 1;
 };
 
+// A recording played onto a white page of that size.
+QImage PlayedOnWhite(QPicture& recording, QSize size)
+{
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    recording.play(&p);
+    return page;
+}
+
 TRenderDifference Compare(const QImage& a, const QImage& b)
 {
     std::vector<int> diffs;
@@ -1391,13 +1403,7 @@ TEST_F(FeldRahmenTest, RecordedPatternCourseKeepsItsPixels)
         g.ScaleTransform(0.25f, 0.25f);
         DrawCourse(g, pen, otherBrush, other, true);
     }
-    QImage played(640, 480, QImage::Format_ARGB32_Premultiplied);
-    played.fill(Qt::white);
-    {
-        QPainter p(&played);
-        recording.play(&p);
-    }
-    const TRenderDifference d = Compare(direct, played);
+    const TRenderDifference d = Compare(direct, PlayedOnWhite(recording, QSize(640, 480)));
     EXPECT_LE(d.Worst, 2);
     EXPECT_NEAR(d.InkRatio, 1.0, 0.01);
 }
@@ -1588,4 +1594,78 @@ TEST_F(FeldRahmenTest, DamagedLengthsDrawAsTheNearestTheDialogsAllow)
     EXPECT_LE(std::abs(f->InnerRect.Width), 600);
     EXPECT_LT(ColorDistance(PixelAt(wide, Margin + 300, Margin + 5), 0xFFC0C0C0u), 60);
     EXPECT_EQ(PixelAt(wide, Margin - 3, Margin + 200), White);
+}
+
+// Metafile symbols on a raster page are played once a size into a picture
+// that every symbol of that size shows, also at the next redraw: one play
+// for symbols of one size, one a size where they vary along the edges,
+// straight and on a turned page; the page looks as the symbols drawn as
+// vectors (recorded, then played onto a page). Printers and documents get
+// the vectors.
+TEST_F(FeldRahmenTest, MetafileSymbolsArePlayedOnceASize)
+{
+    QFile file(testDataPath(QStringLiteral("metafiles/libreoffice-shapes.emf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray emf = file.readAll();
+    const struct
+    {
+        const char* Name;
+        int Variation;
+        float Angle;
+        int MostPlays;
+    } Cases[] = {
+        {"one size", 0, 0, 1},
+        {"sizes varying along the edges", 1, 0, 12},
+        {"on a turned page", 0, 30, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto f = Make(600, 400);
+        f->FrameKind = rkSymbol;
+        f->SymbolSource = 1;
+        f->SetSymbolHorz(emf, 30, 20);
+        f->SymbolDistance = 5;
+        f->SymbolVariation = quint8(C.Variation);
+        const QSize size(760, 760);
+        const auto draw = [&](QPaintDevice* device) {
+            TMyGraphics g(device, false, true);
+            g.Scale = 0.1f;
+            g.TranslateTransform(380, 380);
+            g.RotateTransform(C.Angle);
+            g.TranslateTransform(-(Margin + 300), -(Margin + 200));
+            f->Draw(g);
+        };
+        QImage page(size, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        draw(&page);
+        const quint64 plays = f->PlayedSymbols().Plays();
+        EXPECT_GE(plays, 1u);
+        EXPECT_LE(plays, quint64(C.MostPlays));
+        QImage again(size, QImage::Format_ARGB32);
+        again.fill(Qt::white);
+        draw(&again);
+        EXPECT_EQ(again, page);
+        EXPECT_EQ(f->PlayedSymbols().Plays(), plays);
+        // The same frame as vectors.
+        QPicture recording;
+        recording.setBoundingRect(QRect(QPoint(), size));
+        draw(&recording);
+        EXPECT_EQ(f->PlayedSymbols().Plays(), plays);
+        const TRenderDifference d = Compare(page, PlayedOnWhite(recording, size));
+        EXPECT_LE(d.Worst, 100);
+        EXPECT_NEAR(d.InkRatio, 1.0, 0.03);
+        // A document gets paths, no picture.
+        QByteArray svg;
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        draw(&generator);
+        EXPECT_TRUE(svg.contains("<path"));
+        EXPECT_FALSE(svg.contains("<image"));
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            page.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR"))
+                          .filePath(QStringLiteral("metafile-symbols-%1.png").arg(C.Variation * 100 + int(C.Angle))));
+    }
 }

@@ -7,15 +7,20 @@
 #include "datasources/MediumData.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "fills/TFillInfo.h"
+#include "foundation/PrintTestSupport.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/TList.h"
 #include "foundation/services/TDataID.h"
 #include "text/TFontInfo.h"
 
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -715,7 +720,7 @@ TEST_F(TTabelleFixture, RowsBelowWhatShowsAreNotMeasured)
 TEST_F(TTabelleFixture, TurnedTablesShowEveryCellInMillimetrePageUnits)
 {
     const double zoom = 300 / 254.0;
-    for (const float angle : {0.0f, 10.0f, 30.0f, -20.0f})
+    for (const float angle : {0.0f, 10.0f, 30.0f, -20.0f, 90.0f, 180.0f, 270.0f, -90.0f})
         for (int step = 0; step < 5; ++step) {
             SCOPED_TRACE(testing::Message() << angle << " degrees, step " << step);
             auto f = Make(360, 240);
@@ -750,4 +755,138 @@ TEST_F(TTabelleFixture, TurnedTablesShowEveryCellInMillimetrePageUnits)
                         << "cell " << i << "," << j;
             }
         }
+}
+
+namespace {
+
+// A German text of 300 characters of long compound words, another for
+// every cell.
+QString LongText(int i, int j)
+{
+    static const QStringList Words = {QStringLiteral("Donaudampfschifffahrtsgesellschaft"),
+                                      QStringLiteral("Rindfleischetikettierung"), QStringLiteral("und"),
+                                      QStringLiteral("Grundstücksverkehrsgenehmigung"), QStringLiteral("für"),
+                                      QStringLiteral("Straßenbahnhaltestelle"), QStringLiteral("Eichhörnchen")};
+    QString text;
+    for (int k = (i * 3 + j) % int(Words.size()); text.size() < 300; k = (k + 1) % int(Words.size()))
+        text += Words[k] + u' ';
+    return text.left(300);
+}
+
+} // namespace
+
+// Rows as high as the highest row a table allows are measured only until
+// they pass what can show: the rows below keep the least height a row has.
+TEST_F(TTabelleFixture, TallRowsAreMeasuredOnlyUntilTheyPassWhatShows)
+{
+    auto f = Make(1200, 800);
+    QStringList cells;
+    for (int j = 0; j < 200; ++j)
+        cells.append(LongText(0, j));
+    SetFixed(*f, {cells});
+    f->GetSpalte(0).WidthMode = twmFixed;
+    f->GetSpalte(0).FixedWidth = 300;
+    f->GetSpalte(0).WordWrap = true;
+    TTenthMmSurface surface(10, 10);
+    f->DrawRect = QRectF(-f->Width / 2, -f->Height / 2, f->Width, f->Height);
+    const TTabLayout all = f->Layout(*surface.G, f->TableArea());
+    const TTabLayout shown = f->Layout(*surface.G, f->TableArea(), 1000);
+    EXPECT_FALSE(all.RowsCut);
+    EXPECT_TRUE(shown.RowsCut);
+    // five rows of 20 mm and their gaps reach past 100 mm
+    for (int j = 0; j < 5; ++j)
+        EXPECT_FLOAT_EQ(shown.RowH[size_t(j)], f->RowHeightMax) << j;
+    EXPECT_FLOAT_EQ(all.RowH[10], f->RowHeightMax);
+    EXPECT_FLOAT_EQ(shown.RowH[10], f->RowHeightMin + 2 * f->TextDistV);
+}
+
+// A table of long texts, wrapped, with automatic row heights, reaching far
+// below what shows: what shows of it is drawn as when every row is
+// measured (on a page long enough to show the whole table), upright and
+// turned, on screen and into a PDF.
+TEST_F(TTabelleFixture, ALongTableShowsTheSameCellsAsWhenEveryRowIsMeasured)
+{
+    const auto table = [&](float angle) {
+        auto f = Make(1200, 5000);
+        PlaceFeld(*f, 100, 100, 1200, 5000);
+        std::vector<QStringList> columns(6);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 40; ++j)
+                columns[size_t(i)].append(LongText(i, j));
+        SetFixed(*f, columns);
+        for (int i = 0; i < 6; ++i) {
+            f->GetSpalte(i).WidthMode = twmRelative;
+            f->GetSpalte(i).RelativeWidth = 0;
+            f->GetSpalte(i).WordWrap = true;
+        }
+        f->SetAngle(angle);
+        return f;
+    };
+    // The pixels inside the table rectangle (shrunk by 1 mm, away from its
+    // frame) of the first 900 x 900 units.
+    const auto inside = [](TFeldTabelle& f, const QImage& image, double perUnit) {
+        TTenthMmSurface probe(10, 10);
+        f.DrawRect = QRectF(-f.Width / 2, -f.Height / 2, f.Width, f.Height);
+        const QRectF t = f.Layout(*probe.G, f.TableArea()).T.adjusted(10, 10, -10, -10);
+        QTransform onPage;
+        onPage.translate(f.FeldRect.center().x(), f.FeldRect.center().y());
+        onPage.rotate(-f.AngleDeg);
+        const QTransform toTable = (onPage * QTransform::fromScale(perUnit, perUnit)).inverted();
+        QImage part(int(900 * perUnit), int(900 * perUnit), QImage::Format_ARGB32);
+        part.fill(Qt::white);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (t.contains(toTable.map(QPointF(x + 0.5, y + 0.5))))
+                    part.setPixel(x, y, image.pixel(x, y));
+        return part;
+    };
+    for (const float angle : {0.0f, 30.0f, -20.0f}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees");
+        auto f = table(angle);
+        TTenthMmSurface small(1000, 1000), tall(1000, 6000);
+        f->Draw(*small.G);
+        f->Draw(*tall.G);
+        const QImage a = inside(*f, small.Done(), 1), b = inside(*f, tall.Done(), 1);
+        int inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                inked += qGray(a.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(inked, 2000);
+        EXPECT_EQ(a, b);
+    }
+    if (!HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
+    for (const float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees, PDF");
+        auto f = table(angle);
+        QTemporaryDir dir;
+        QImage pages[2];
+        for (int k = 0; k < 2; ++k) {
+            const QString pdf = dir.filePath(QStringLiteral("tabelle-%1.pdf").arg(k));
+            {
+                QPdfWriter writer(pdf);
+                writer.setResolution(254);
+                writer.setPageSize(QPageSize(QSizeF(100, k == 0 ? 100 : 600), QPageSize::Millimeter));
+                writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                QPainter painter(&writer);
+                const auto g = TMyGraphics::CreateForPrinter(&painter, false);
+                f->Draw(*g);
+            }
+            pages[k] = PdfPageImage(pdf, 1, 127, true).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(pages[k].isNull());
+        }
+        // the rasteriser places the two pages' content a rounding error
+        // apart (PDF counts from the page's bottom): a few edge pixels may
+        // differ by a shade, a moved line or word differs by far more
+        const QImage a = inside(*f, pages[0], 0.5), b = inside(*f, pages[1], 0.5);
+        ASSERT_EQ(a.size(), b.size());
+        int apart = 0, inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                inked += qGray(a.pixel(x, y)) < 128 ? 1 : 0;
+                apart += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 16 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 500);
+        EXPECT_EQ(apart, 0);
+    }
 }

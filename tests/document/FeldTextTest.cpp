@@ -11,7 +11,6 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -345,17 +344,7 @@ TEST(FeldText, PrintedPlainTextIsTextWhereTheOutlinesWouldBe)
         // the page drawn into a PDF at one pixel per 0.1 mm, and on a bitmap
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("feld.pdf"));
-        {
-            QPdfWriter writer(pdf);
-            writer.setResolution(254);
-            writer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            TMyGraphics g(&writer, false, false);
-            g.SetDeviceResolution(254, 254);
-            g.Scale = 0.1f;
-            g.SetPageScale(0.1f);
-            f->Draw(g);
-        }
+        DrawnIntoPdf(*f, pdf, QSizeF(80, 60));
         // in the order of the page's content: pdftotext's reading order cuts
         // turned lines into pieces
         QProcess text;

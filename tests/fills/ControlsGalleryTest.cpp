@@ -119,6 +119,7 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     sample->setGeometry(8, 390, 400, 100);
 
     const QImage picture = form.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
     SaveScreenshotFile(picture, "controls_gallery.png");
     // The red colour box, the canvas sample's green band, the tab strip.
     EXPECT_EQ(picture.pixelColor(20, 58), QColor(Qt::red));
@@ -141,5 +142,7 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     hint.ApplicationActive = [] { return true; };
     hint.ShowHintFor(&form, "Option ist nur bei~einzeiligem Text verfügbar!", 0xA6A6FF);
     hint.HintTimerFired();
-    SaveScreenshotFile(hint.grab().toImage(), "hint_window.png");
+    const QImage hintPicture = hint.grab().toImage();
+    ASSERT_FALSE(hintPicture.isNull());
+    SaveScreenshotFile(hintPicture, "hint_window.png");
 }

@@ -8,6 +8,7 @@
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
+#include "fills/TGPHatchInfo.h"
 #include "fills/TPatternFlower.h"
 #include "fills/TPatternRays.h"
 #include "fills/TPatternStar.h"
@@ -20,12 +21,17 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -946,4 +952,259 @@ TEST_F(PatternDraw, ElementsFarLargerThanTheirStepDrawInBoundedTime)
         }
     EXPECT_GT(Green_, Samples * 9 / 10);
     EXPECT_GT(Painted, Samples * 9 / 10);
+}
+
+namespace {
+
+// An A4 page drawn at PixelsPerUnit device pixels per tenth of a
+// millimetre (300 dpi: the printer's raster page; 96 dpi: the page view
+// at 100 %), over a layer when one is given.
+QImage DrawOnA4(TPatternBasic& P, double PixelsPerUnit, TFillBasic* Layer = nullptr)
+{
+    const TGPRectF A4(0, 0, 2100, 2970);
+    QImage Page(int(2100 * PixelsPerUnit), int(2970 * PixelsPerUnit), QImage::Format_ARGB32_Premultiplied);
+    Page.fill(Qt::white);
+    TGPGraphics G(&Page);
+    G.SetPageUnit(TGPUnit::Pixel);
+    G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+    G.ScaleTransform(float(PixelsPerUnit), float(PixelsPerUnit));
+    if (Layer)
+        P.DrawWithFill(G, A4, *Layer);
+    else
+        P.Draw(G, A4);
+    return Page;
+}
+
+// The share of white pixels, every fifth one each way, and how many of
+// the rows looked at are white all across (white bands).
+void WhiteOf(const QImage& Page, double& Share, int& WhiteRows)
+{
+    qint64 White_ = 0, Seen = 0;
+    WhiteRows = 0;
+    for (int Y = 0; Y < Page.height(); Y += 5) {
+        bool AllWhite = true;
+        for (int X = 0; X < Page.width(); X += 5, ++Seen) {
+            const bool W = ColorDistance(PixelAt(Page, X, Y), White) <= 2;
+            White_ += W;
+            AllWhite = AllWhite && W;
+        }
+        WhiteRows += AllWhite;
+    }
+    Share = double(White_) / double(Seen);
+}
+
+} // namespace
+
+// Grids the pattern dialog allows whose elements are far larger than their
+// step: on the printer's page and on the page view the page is covered,
+// with no white page and no white bands, with and without a layer.
+TEST_F(PatternDraw, OverlappingGridsTheDialogAllowsCoverEveryPage)
+{
+    const std::vector<TNamedPattern> Cases = {
+        {"Kreise 40 mm, 30 mm, Abstand -99,7 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 200;
+             P.SatelliteRadius = 150;
+             P.SpacingX = P.SpacingY = -997;
+         })},
+        {"Kreise 10 mm, 5 mm, Abstand -19,7 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 50;
+             P.SatelliteRadius = 25;
+             P.SpacingX = P.SpacingY = -197;
+         })},
+        {"Blumen 40 mm, Blätter 32,5 x 20 mm, Abstand -100 mm", MakerOf<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 200;
+             P.PetalLength = 325;
+             P.PetalWidth = 200;
+             P.SpacingX = P.SpacingY = -1000;
+         })},
+    };
+    auto Layer = TFillBlending::CreateSolid(Green);
+    for (const TNamedPattern& C : Cases) {
+        for (const double PixelsPerUnit : {300.0 / 254, 96.0 / 254}) {
+            for (TFillBasic* Over : {static_cast<TFillBasic*>(nullptr), static_cast<TFillBasic*>(Layer.get())}) {
+                SCOPED_TRACE(std::string(C.Name) + (PixelsPerUnit > 1 ? ", 300 dpi" : ", 100 %") +
+                             (Over ? ", über einer Ebene" : ""));
+                const TPatternPtr P = C.Make();
+                double Share = 1;
+                int WhiteRows = 0;
+                WhiteOf(DrawOnA4(*P, PixelsPerUnit, Over), Share, WhiteRows);
+                EXPECT_LT(Share, 0.05);
+                EXPECT_EQ(WhiteRows, 0);
+            }
+        }
+    }
+}
+
+// Stored values the dialog cannot set draw as the nearest it can: outlines
+// within 0.1 to 5 mm (one of no number as the narrowest), petals no wider
+// than the flower each way (no number as none).
+TEST_F(PatternDraw, StoredValuesBeyondTheDialogDrawAsTheirBoundedValues)
+{
+    const auto Outlined = [](float Width) {
+        return MakerOf<TPatternFlower>([Width](auto& P) {
+            P.SpacingX = P.SpacingY = 20;
+            P.CentreLine.Visible = P.RingLine.Visible = true;
+            P.CentreLine.Width = P.RingLine.Width = Width;
+        });
+    };
+    const auto Petals = [](float Width) {
+        return MakerOf<TPatternFlower>([Width](auto& P) {
+            P.SpacingX = P.SpacingY = 40;
+            P.PetalWidth = Width;
+        });
+    };
+    const float FlowerSize = TPatternFlower().GetElementSize().Width;
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr()> Stored, Bounded;
+    };
+    const TCase Cases[] = {
+        {"Umrandung 1e6", Outlined(1e6f), Outlined(MaxPatternLineWidth)},
+        {"Umrandung unendlich", Outlined(std::numeric_limits<float>::infinity()), Outlined(MaxPatternLineWidth)},
+        {"Umrandung keine Zahl", Outlined(std::nanf("")), Outlined(MinPatternLineWidth)},
+        {"Umrandung 1e-30", Outlined(1e-30f), Outlined(MinPatternLineWidth)},
+        {"Blattbreite 1e30", Petals(1e30f), Petals(FlowerSize)},
+        {"Blattbreite -1e30", Petals(-1e30f), Petals(-FlowerSize)},
+        {"Blattbreite keine Zahl", Petals(std::nanf("")), Petals(0)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Stored = C.Stored(), Bounded = C.Bounded();
+        TFieldAt300 A, B;
+        A.Paint([&](TGPGraphics& G) { Stored->Draw(G, A.Rect); });
+        B.Paint([&](TGPGraphics& G) { Bounded->Draw(G, B.Rect); });
+        EXPECT_LT(A.Differing(B.Image, 8), 0.001);
+    }
+}
+
+// Flowers whose petals have no width, no number for it or a hair's
+// breadth, or outlines a hundred metres wide, and grids far denser than
+// their elements, print to a PDF page whole: a petal's gradient of no axis
+// crashed Qt's PDF shading.
+TEST_F(PatternDraw, DamagedAndOverlappingPatternsPrintToAPdfPage)
+{
+    const std::vector<TNamedPattern> Cases = {
+        {"Blattbreite 0", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = 0; })},
+        {"Blattbreite keine Zahl", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = std::nanf(""); })},
+        {"Blattbreite 1e-30", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = 1e-30f; })},
+        {"Blattbreite -1e30", MakerOf<TPatternFlower>([](auto& P) { P.PetalWidth = -1e30f; })},
+        {"Umrandung 1e6", MakerOf<TPatternFlower>([](auto& P) {
+             P.SpacingX = P.SpacingY = 400;
+             P.CentreLine.Visible = P.RingLine.Visible = true;
+             P.CentreLine.Width = P.RingLine.Width = 1e6f;
+         })},
+        {"Kreise 40 mm, 30 mm, Abstand -99,7 mm", MakerOf<TPatternCircles>([](auto& P) {
+             P.CentreRadius = 200;
+             P.SatelliteRadius = 150;
+             P.SpacingX = P.SpacingY = -997;
+         })},
+        {"Blumen 40 mm, Blätter 32,5 x 20 mm, Abstand -100 mm", MakerOf<TPatternFlower>([](auto& P) {
+             P.CentreRadius = 200;
+             P.PetalLength = 325;
+             P.PetalWidth = 200;
+             P.SpacingX = P.SpacingY = -1000;
+         })},
+    };
+    auto Layer = TFillBlending::CreateSolid(Green);
+    const QString Shots = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+    int Index = 0;
+    for (const TNamedPattern& C : Cases) {
+        for (const bool OverLayer : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (OverLayer ? ", über einer Ebene" : ""));
+            const TPatternPtr P = C.Make();
+            QByteArray Pdf;
+            QBuffer Buffer(&Pdf);
+            Buffer.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter Writer(&Buffer);
+                Writer.setResolution(300);
+                Writer.setPageSize(QPageSize(QPageSize::A4));
+                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                TGPGraphics G(&Writer);
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                const TGPRectF Page(0, 0, 2100, 2970);
+                if (OverLayer)
+                    P->DrawWithFill(G, Page, *Layer);
+                else
+                    P->Draw(G, Page);
+            }
+            EXPECT_TRUE(Pdf.startsWith("%PDF"));
+            EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
+            EXPECT_LT(Pdf.size(), 32 * 1024 * 1024);
+            if (!Shots.isEmpty()) {
+                QFile File(QDir(Shots).filePath(QStringLiteral("pattern-pdf-%1.pdf").arg(Index, 2, 10, QLatin1Char('0'))));
+                EXPECT_TRUE(File.open(QIODevice::WriteOnly) && File.write(Pdf) == Pdf.size());
+            }
+            ++Index;
+        }
+    }
+}
+
+// A tartan's stripes are painted once over a strip of one hatch cell and
+// laid over the tile: the tile is that of every stripe painted over it in
+// turn, for plain and woven hatches, bands with many stripes, and a tile
+// whose side is no whole number of cells.
+TEST_F(PatternDraw, TartanStripesLaidFromAStripAsPaintedOneByOne)
+{
+    for (const int Style : {HatchStyleSolid, 12, 5, 30}) {
+        SCOPED_TRACE(Style);
+        TPatternTartan T;
+        T.HatchStyle = Style;
+        T.GetBand(0)->Width = 71;
+        T.GetBand(1)->Width = 43.5f;
+        for (int B = 0; B < 2; ++B) {
+            TPatternTartanBand& Band = *T.GetBand(B);
+            Band.ClearStripes();
+            for (int S = 0; S < 9; ++S) {
+                auto Stripe = std::make_unique<TPatternTartanStripe>(S % 2 ? 0x90FFFFFFu : 0xA0FF0000u);
+                Stripe->Position = float(S) / 9;
+                Stripe->Width = 1.5f + float(S % 3);
+                Band.AddStripe(std::move(Stripe));
+            }
+        }
+        T.PrepareTexture();
+        ASSERT_NE(T.Texture(), nullptr);
+        const QImage& Tile = T.Texture()->GetImage();
+
+        // The same bands and stripes painted one by one over the whole tile.
+        QImage Expected(Tile.size(), QImage::Format_ARGB32_Premultiplied);
+        Expected.fill(Qt::transparent);
+        {
+            TGPGraphics G(&Expected);
+            G.SetPageUnit(TGPUnit::Pixel);
+            G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            const float L = -1, Tp = -1, Rt = L + float(Tile.width()) + 2, Bt = Tp + float(Tile.height()) + 2;
+            const auto Pass = [&](double Start, double End, const auto& Visit) {
+                double Pos = Start - double(T.GetBand(0)->Width) / 2;
+                for (int I = 0; Pos <= End; I = (I + 1) % T.BandCount()) {
+                    Visit(*T.GetBand(I), float(Pos));
+                    Pos += T.GetBand(I)->Advance();
+                }
+            };
+            const auto Paint = [&](const TGPRectF& R, ARGB Colour, bool Down) {
+                if (Down)
+                    FillRectHatch(G, R, Style, true, false, Colour, aclTransparent);
+                else
+                    FillRectHatch(G, R, Style, true, false, aclTransparent, Colour);
+            };
+            Pass(L, Rt, [&](const TPatternTartanBand& B, float X) { Paint(TGPRectF(X, Tp, B.Width, Bt), B.Colour, true); });
+            Pass(Tp, Bt, [&](const TPatternTartanBand& B, float Y) { Paint(TGPRectF(L, Y, Rt, B.Width), B.Colour, false); });
+            Pass(L, Rt, [&](const TPatternTartanBand& B, float X) {
+                for (const auto& S : B.Stripes)
+                    Paint(TGPRectF(X + B.Width * S->Position - S->Position * S->Width, Tp, S->Width, Bt), S->Colour, true);
+            });
+            Pass(Tp, Bt, [&](const TPatternTartanBand& B, float Y) {
+                for (const auto& S : B.Stripes)
+                    Paint(TGPRectF(L, Y + B.Width * S->Position - S->Position * S->Width, Rt, S->Width), S->Colour, false);
+            });
+        }
+        int Worst = 0;
+        for (int Y = 0; Y < Tile.height(); ++Y)
+            for (int X = 0; X < Tile.width(); ++X)
+                Worst = std::max(Worst, ColorDistance(Tile.pixel(X, Y), Expected.pixel(X, Y)));
+        EXPECT_LE(Worst, 3);
+    }
 }

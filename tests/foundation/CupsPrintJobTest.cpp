@@ -3,6 +3,8 @@
 // which is measured here.
 #include "foundation/printer/TPrinter.h"
 
+#include "foundation/drawing/TMyGraphics.h"
+
 #include "platform/printing/PrintNumbers.h"
 
 #include "PrintTestSupport.h"
@@ -127,7 +129,7 @@ TEST_F(CupsPrintJob, ALineFromTheOriginStartsAtThePaperCornerAndNoEmptyPageFollo
     P.EndDoc();
     EXPECT_GT(P.LastJobId(), 0);
 
-    const QString Pdf = WaitForPdf(P.Title);
+    const QString Pdf = WaitForJobPdf(P.LastJobId());
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file for " << P.Title.toStdString();
     Made.append(Pdf);
     EXPECT_EQ(PdfPages(Pdf), 1);
@@ -140,6 +142,42 @@ TEST_F(CupsPrintJob, ALineFromTheOriginStartsAtThePaperCornerAndNoEmptyPageFollo
     EXPECT_NEAR(PxToMm(Box.right() + 1), 10.0, 0.2);
     EXPECT_NEAR(PxToMm(Box.top()), 0.0, 0.2);
     EXPECT_NEAR(PxToMm(Box.bottom() + 1), 0.5, 0.2);
+}
+
+// A page whose text all runs upside down (a sleeve's back printed turned)
+// comes back from the queue as it was printed: not turned by the direction
+// of its text, its ink on the upper half where it was drawn.
+TEST_F(CupsPrintJob, APageOfUpsideDownTextComesBackAsItWasPrinted)
+{
+    TPrinter& P = SharedPrinter();
+    P.SetUnits(puTenthMM);
+    P.SetOrientation(TPrinterOrientation::Portrait);
+    P.Title = Token("Kopfueber");
+    P.BeginDoc();
+    {
+        auto G = TMyGraphics::CreateForPrinter(P, false);
+        const auto Font = MakePointSizeFont(*G, QStringLiteral("Arial"), 0, 14);
+        G->TranslateTransform(1050, 900);
+        G->RotateTransform(180);
+        for (int Line = 0; Line < 8; ++Line)
+            G->DrawAlignedTextAt(QStringLiteral("Rückseite kopfüber gedruckt"), *Font, 1, 1,
+                                 TGPPointF(0, float(Line * 80)), 0xFF000000u);
+    }
+    P.EndDoc();
+    const QString Pdf = WaitForJobPdf(P.LastJobId());
+    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file for " << P.Title.toStdString();
+    Made.append(Pdf);
+    QProcess Info;
+    Info.start(QStringLiteral("pdfinfo"), {Pdf});
+    ASSERT_TRUE(Info.waitForFinished(20000));
+    const QString Text = QString::fromUtf8(Info.readAllStandardOutput());
+    const auto Rotation = QRegularExpression(QStringLiteral("Page rot:\\s+(\\d+)")).match(Text);
+    ASSERT_TRUE(Rotation.hasMatch()) << Text.toStdString();
+    EXPECT_EQ(Rotation.captured(1).toInt(), 0);
+    const QRect Ink = DarkBox(PdfPageImage(Pdf, 1));
+    ASSERT_FALSE(Ink.isNull());
+    EXPECT_GT(PxToMm(Ink.top()), 25.0);
+    EXPECT_LT(PxToMm(Ink.bottom()), 100.0);
 }
 
 TEST_F(CupsPrintJob, ARawDefaultQueueLeavesTheChoiceOfTheQueueThatPrints)
@@ -155,7 +193,7 @@ TEST_F(CupsPrintJob, ARawDefaultQueueLeavesTheChoiceOfTheQueueThatPrints)
     EXPECT_EQ(P.GetPrinterName(), Queue);
 
     PrintLine("Rohwarteschlange");
-    const QString Pdf = WaitForPdf(P.Title);
+    const QString Pdf = WaitForJobPdf(P.LastJobId());
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file for " << P.Title.toStdString();
     Made.append(Pdf);
     EXPECT_EQ(PdfPages(Pdf), 1);

@@ -98,8 +98,8 @@ inline bool HaveTool(const char* Name)
 }
 
 // The shared printer aimed at the test queue: tenths of a millimetre,
-// portrait, and a job title unique to this run ("MervaloTest-<What>-...") by
-// which WaitForPdf finds the printed file.
+// portrait, and a job title unique to this run ("MervaloTest-<What>-...");
+// WaitForJobPdf finds the printed file by the job's id.
 inline TPrinter& TestQueuePrinter(const QString& Queue, const QString& What)
 {
     TPrinter& Printer = SharedPrinter();
@@ -228,25 +228,6 @@ inline QStringList CupsPdfFolders()
         }
     }
     return Folders;
-}
-
-// The PDF file cups-pdf made of the job titled Token, once it is complete.
-inline QString WaitForPdf(const QString& Token)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Clock.elapsed() < 60000) {
-        for (const QString& Folder : CupsPdfFolders()) {
-            QDirIterator It(Folder, {QStringLiteral("*.pdf")}, QDir::Files);
-            while (It.hasNext()) {
-                const QString File = It.next();
-                if (QFileInfo(File).fileName().contains(Token) && PdfPages(File) > 0)
-                    return File;
-            }
-        }
-        QThread::msleep(200);
-    }
-    return QString();
 }
 
 // The PDF file cups-pdf made of the print job JobId (the scheduler's id,

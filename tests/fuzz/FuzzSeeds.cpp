@@ -5,7 +5,10 @@
 // (tests/data) are added by the build beside these.
 //   mv_fuzz_seeds <output folder>
 #include "FuzzLayout.h"
+#include "common/BadPictures.h"
+#include "common/FarMetafiles.h"
 #include "common/OleTestSupport.h"
+#include "common/RunLengthDib.h"
 #include "common/StreamTestSupport.h"
 #include "platform/paradox/ParadoxTestTables.h"
 
@@ -479,17 +482,22 @@ void FieldSeeds(TFuzzLayout& Layout)
     const size_t GrafikIndex = size_t(std::find(std::begin(FuzzFieldKinds), std::end(FuzzFieldKinds), ftGrafik) -
                                       std::begin(FuzzFieldKinds));
     const QString Metafiles = QString::fromLocal8Bit(qgetenv("MV_TEST_DATA_DIR")) + QStringLiteral("/metafiles/");
-    for (const char* Name : {"libreoffice-gradclip.emf", "inkscape-shapes.wmf"}) {
+    const auto GrafikSeed = [&](const QString& Name, const QByteArray& Data) {
         auto Feld = NewFeld(Layout, ftGrafik, 0, 0);
         Feld->PosX = Feld->PosY = 100;
         Feld->Width = 1900;
         Feld->Height = 2700;
-        static_cast<TFeldGrafik&>(*Feld).Data = FileBytes(Metafiles + QLatin1String(Name));
+        static_cast<TFeldGrafik&>(*Feld).Data = Data;
         const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(ftGrafik)); });
         const QByteArray Record = WriteTyped([&](TWriter& W) { Feld->WriteTo(W); });
-        Put("fuzz_fields", QStringLiteral("grafik-") + QLatin1String(Name),
+        Put("fuzz_fields", QStringLiteral("grafik-") + Name,
             Head({int(GrafikIndex), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
-    }
+    };
+    for (const char* Name : {"libreoffice-gradclip.emf", "inkscape-shapes.wmf"})
+        GrafikSeed(QLatin1String(Name), FileBytes(Metafiles + QLatin1String(Name)));
+    // Metafiles whose records reach far beyond the page.
+    GrafikSeed(QStringLiteral("far-polygon.emf"), FarMetafiles::PolygonWithOneFarPoint());
+    GrafikSeed(QStringLiteral("far-window.wmf"), FarMetafiles::WmfPolygonScaledFar());
 
     // Every kind with content, the frames of every frame kind and areas of
     // every pattern kind, each record after the kind's index in the list.
@@ -730,8 +738,38 @@ void PictureSeeds()
     Put("fuzz_imagedecoder", QStringLiteral("photo.jpg"), Jpeg);
     Put("fuzz_imagedecoder", QStringLiteral("progressive-preview.jpg"), JpegWithPreview());
     Put("fuzz_imagedecoder", QStringLiteral("photo.bmp"), Bmp);
-    // a packed bitmap, as metafiles and objects hold them
+    // a packed bitmap, as metafiles and objects hold them, also run-length
+    // compressed
     Put("fuzz_metafile", QStringLiteral("packed.dib"), Bmp.mid(14));
+    const QByteArray Runs8 = QByteArray::fromHex("0301" "0000" "0202" "0203" "0000" "0003" "010203" "00" "00020101"
+                                                 "0001");
+    const QByteArray Runs4 = QByteArray::fromHex("0412" "0000" "0330" "0000" "00040123" "0001");
+    Put("fuzz_metafile", QStringLiteral("rle8.dib"), RunLengthDib(8, 4, 3, Runs8));
+    Put("fuzz_metafile", QStringLiteral("rle4.dib"), RunLengthDib(4, 4, 3, Runs4));
+    // the same stretched over a metafile
+    for (const int Bits : {8, 4}) {
+        const QByteArray Dib = RunLengthDib(Bits, 4, 3, Bits == 8 ? Runs8 : Runs4);
+        Put("fuzz_metafile", QStringLiteral("rle%1-stretched.emf").arg(Bits),
+            FarMetafiles::Emf([&](FarMetafiles::TEmf& E) { E.Bitmap(Dib, RunLengthDibHeadBytes, 4, 3); }));
+    }
+    // runs of a few bytes that declare 15000 x 15000 pixels
+    Put("fuzz_metafile", QStringLiteral("rle8-claiming-900-mb.dib"),
+        RunLengthDib(8, 15000, 15000, QByteArray::fromHex("04010001")));
+    Put("fuzz_olecompound", QStringLiteral("object-with-rle-picture"),
+        OleTest::CompoundFile(true, QByteArray(), QByteArray("Bild"), RunLengthDib(8, 4, 3, Runs8)));
+    // metafiles whose records reach far beyond any page
+    int Far = 0;
+    for (const FarMetafiles::TCase& C : FarMetafiles::Cases())
+        Put("fuzz_metafile", QStringLiteral("far-%1").arg(++Far), C.Bytes);
+    // the formats the decoder reads beside JPEG, PNG and BMP, and files that
+    // would cost a reader gigabytes or minutes
+    Put("fuzz_imagedecoder", QStringLiteral("photo.gif"), BadPictures::ClaimedGif(1, 1));
+    Put("fuzz_imagedecoder", QStringLiteral("photo.tif"), Encoded(Photo, "TIFF"));
+    Put("fuzz_imagedecoder", QStringLiteral("icon.ico"), Encoded(Clear, "ICO"));
+    int Bad = 0;
+    for (const BadPictures::TCase& C : BadPictures::Cases())
+        if (C.Bytes.size() < 64 * 1024)
+            Put("fuzz_imagedecoder", QStringLiteral("refused-%1").arg(++Bad), C.Bytes);
 
     TVGFImage Vgf;
     Vgf.SetBitmap(Photo);
@@ -756,6 +794,19 @@ void PictureSeeds()
         Empty.WriteTo(W);
         Embedded.WriteTo(W);
     }));
+    // Pictures stored in a document that would cost a decoder gigabytes or
+    // minutes, as the program stores what it was given.
+    TBildInfo Blank, TopDown, LyingChunk, Scans;
+    Blank.LoadStream(BadPictures::BlankPng(16000, 16000));
+    TopDown.LoadStream(BadPictures::Bmp(40000, -40000, 32));
+    LyingChunk.LoadStream(BadPictures::PngWithLyingChunk("tEXt"));
+    Scans.LoadStream(BadPictures::JpegOfScans(150));
+    Put("fuzz_picturepool", QStringLiteral("pool-of-refused-pictures"),
+        Head({ContentVersion - 1, 3}) + WriteTyped([&](TWriter& W) {
+            WriteBilderPool(W);
+            for (const TBildInfo* Bild : {&Blank, &TopDown, &LyingChunk, &Scans})
+                Bild->WriteTo(W);
+        }));
 
     TGPBitmap Bitmap(8, 6);
     Bitmap.GetQImageRef() = Picture(8, 6, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);

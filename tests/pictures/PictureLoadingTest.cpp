@@ -1,8 +1,12 @@
+#include "common/BadPictures.h"
+#include "foundation/runtime/Compression.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "pictures/TBildBasis.h"
+#include "pictures/TMemBilder.h"
+#include "pictures/VgfStuff.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
@@ -113,6 +117,75 @@ TEST(PictureLoading, FilesThatAreNoPictureAreRefusedWithAMessage)
     }
     EXPECT_EQ(MemBilder().GetCount(), entries);
     EXPECT_EQ(bild.LoadFile(dir.filePath("missing.png")), 0);
+}
+
+namespace {
+
+// A VGF file whose picture block holds Bmp, as the program writes it.
+QByteArray VgfHolding(const QByteArray& bmp)
+{
+    QByteArray picture = CompressBuf(bmp);
+    QByteArray header;
+    BadPictures::PutLe16(header, 0); // no text
+    BadPictures::PutLe16(header, 0); // no skipped block
+    BadPictures::PutLe32(header, quint32(picture.size()));
+    const quint32 seed = quint32(header.size() + picture.size());
+    TVgfKeystream keys(2, quint16(seed));
+    keys.Combine(header);
+    keys.Combine(picture);
+    QByteArray out(1, char(2));
+    BadPictures::PutLe32(out, seed);
+    BadPictures::PutLe32(out, 0);
+    BadPictures::PutLe16(out, quint32(header.size()));
+    return out + header + picture;
+}
+
+} // namespace
+
+// Every kind of file that would cost a decoder gigabytes or minutes, and a
+// VGF whose picture is one of them, is refused as a file, read whole or for
+// a preview, and the same bytes stored in a document are refused alike:
+// a picture beyond the limits with the decoder's German text, damaged bytes
+// with the text of the format's codec; nothing is taken into the picture
+// store.
+TEST(PictureLoading, EveryKindOfBombIsRefusedAsAFileAndFromADocument)
+{
+    QTemporaryDir dir;
+    std::vector<BadPictures::TCase> cases = BadPictures::Cases();
+    cases.push_back(BadPictures::TooLarge("VGF of a BMP far beyond the limits", ".vgf",
+                                          VgfHolding(BadPictures::Bmp(40000, -40000, 32)), 40000, 40000));
+    cases.push_back(BadPictures::Damaged("VGF of a BMP without its rows", ".vgf",
+                                         VgfHolding(BadPictures::Bmp(7000, -7000, 24))));
+    const auto Refused = [](const BadPictures::TCase& c, const QString& error) {
+        if (c.Status == TGPStatus::OutOfMemory) {
+            EXPECT_EQ(error, c.Message);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    };
+    TBildBasis bild;
+    for (const BadPictures::TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int entries = MemBilder().GetCount();
+        const QString path = WriteFile(dir.filePath(QStringLiteral("bild") + QLatin1String(c.Extension)), c.Bytes);
+        EXPECT_EQ(bild.LoadFile(path), 0);
+        Refused(c, bild.LoadError());
+        EXPECT_TRUE(bild.IsEmpty());
+        QString error;
+        const TPictureFilePreview preview = ReadPictureFilePreview(path, QSize(200, 200), &error);
+        EXPECT_TRUE(preview.Preview.isNull());
+        Refused(c, error);
+        EXPECT_EQ(MemBilder().GetCount(), entries);
+        // Stored in a document: decoded by their content.
+        error.clear();
+        EXPECT_TRUE(DecodePicture(c.Bytes, &error).isNull());
+        if (c.Extension != QLatin1String(".vgf")) {
+            EXPECT_EQ(error, c.Message);
+        }
+        TBildBasis stored;
+        stored.LoadStream(c.Bytes);
+        EXPECT_TRUE(stored.GetSourceBitmap().isNull());
+    }
 }
 
 TEST(PictureLoading, LinkedPictureNamesStayInTheirFolder)

@@ -1,3 +1,5 @@
+#include "common/BadPictures.h"
+#include "common/PngBytes.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/TBild.h"
@@ -109,4 +111,34 @@ TEST(ExtClipboard, PictureFieldFormatReadsBack)
     EXPECT_EQ(pasted.BildFormat, 4);
     EXPECT_EQ(pasted.MemBild, source.MemBild);
     EXPECT_EQ(pasted.GetSourceBitmap().pixel(3, 2), qRgb(200, 100, 50));
+}
+
+// A picture another program puts on the clipboard arrives as encoded bytes
+// and is read by the one decoder: a sound PNG gives its bitmap, every kind
+// of file that would cost a reader gigabytes or minutes gives no bitmap and
+// the decoder's German text.
+TEST(ExtClipboard, PicturesOfOtherProgramsPassTheDecodersGate)
+{
+    const auto Offer = [](const QByteArray& Bytes, const QString& Format) {
+        auto* Data = new QMimeData;
+        Data->setData(Format, Bytes);
+        QGuiApplication::clipboard()->setMimeData(Data);
+    };
+    QImage Picture(6, 4, QImage::Format_ARGB32);
+    Picture.fill(qRgb(200, 20, 40));
+    Offer(PngBytes(Picture), QStringLiteral("image/png"));
+    EXPECT_TRUE(ExtClipboard().HasPicture());
+    QString Error;
+    const QImage Pasted = ExtClipboard().GetBitmap(&Error);
+    EXPECT_EQ(Pasted.size(), QSize(6, 4));
+    EXPECT_EQ(Pasted.pixel(2, 2), qRgb(200, 20, 40));
+    EXPECT_TRUE(Error.isEmpty());
+    for (const BadPictures::TCase& C : BadPictures::Cases()) {
+        SCOPED_TRACE(C.Name);
+        Offer(C.Bytes, QStringLiteral("image/") + QString::fromLatin1(C.Extension + 1));
+        EXPECT_TRUE(ExtClipboard().HasPicture());
+        EXPECT_TRUE(ExtClipboard().GetBitmap(&Error).isNull());
+        EXPECT_EQ(Error, C.Message);
+    }
+    QGuiApplication::clipboard()->clear();
 }

@@ -34,7 +34,7 @@ TEST(CupsPrintLoop, FiveLabelsAtTwoPerSheetMakeThreePages)
     TPrintLoop loop(printer, *sheet.Info, sheet.Doc, sheet.Lines);
     loop.ItemExists = [](int index) { return index < 5; };
     loop.PrintSheets(true);
-    const QString pdf = WaitForPdf(printer.Title);
+    const QString pdf = WaitForJobPdf(printer.LastJobId());
     FreeSharedPrinter();
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file";
     ASSERT_EQ(PdfPages(pdf), 3);

@@ -128,7 +128,7 @@ TEST_F(CupsQuantityTextField, AFormattedShoppingListShowsOnThePagePrintsAndReads
         Loop.ItemExists = [](int Index) { return Index == 0; };
         Loop.PrintSheets(true);
     }
-    const QString Pdf = WaitForPdf(Printer.Title);
+    const QString Pdf = WaitForJobPdf(Printer.LastJobId());
     FreeSharedPrinter();
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
     const QString Text = PdfText(Pdf);

@@ -5,6 +5,7 @@
 // an "&" meant as an underlined letter. The same walk runs again in a
 // program scaled to 150 %, as a screen of that scale shows it.
 #include "MainWindowFixture.h"
+#include "TabPageWalk.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "controls/Labels.h"
@@ -238,20 +239,6 @@ void CheckShown(const QString& Where, QWidget* Window, QWidget* Scope, TFindings
     }
 }
 
-// The tab widgets directly in Scope: not inside another one below Scope.
-std::vector<QTabWidget*> DirectTabWidgets(QWidget* Scope)
-{
-    std::vector<QTabWidget*> Result;
-    for (QTabWidget* Tabs : Scope->findChildren<QTabWidget*>()) {
-        QWidget* Up = Tabs->parentWidget();
-        while (Up && Up != Scope && !qobject_cast<QTabWidget*>(Up))
-            Up = Up->parentWidget();
-        if (Up == Scope)
-            Result.push_back(Tabs);
-    }
-    return Result;
-}
-
 // With MV_SCREENSHOT_DIR set, a picture of the window as it shows now,
 // named after the page ("-150" added in the scaled run).
 void SaveShot(const QString& Where, QWidget* Window)
@@ -265,40 +252,19 @@ void SaveShot(const QString& Where, QWidget* Window)
     Window->grab().save(QDir(Folder).filePath(File + Scale + QStringLiteral(".png")));
 }
 
-// Shows every page of every tab widget below Scope, the nested ones in
-// each of their pages, and checks the window on each.
-void WalkPages(const QString& Where, QWidget* Window, QWidget* Scope, QWidget* CheckScope, TFindings& Found)
-{
-    const std::vector<QTabWidget*> Tabs = DirectTabWidgets(Scope);
-    if (Tabs.empty()) {
-        CheckShown(Where, Window, CheckScope, Found);
-        SaveShot(Where, Window);
-        return;
-    }
-    for (QTabWidget* Widget : Tabs)
-        for (int I = 0; I < Widget->count(); ++I) {
-            if (!Widget->isTabVisible(I) || !Widget->isTabEnabled(I))
-                continue;
-            Widget->setCurrentIndex(I);
-            QApplication::processEvents();
-            WalkPages(Where + QStringLiteral(" / ") + Widget->tabText(I), Window, Widget->widget(I), CheckScope, Found);
-        }
-}
-
+// Shows every page of every tab widget of the window (below Scope) and
+// checks the window on each.
 void WalkWindow(const QString& Where, QWidget* Window, TFindings& Found, QWidget* Scope = nullptr)
 {
-    // A page that asks at once (the tartan's new band asks for its colour)
-    // is answered with "Abbrechen".
-    QTimer Decline;
-    QObject::connect(&Decline, &QTimer::timeout, [Window] {
-        auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (Other && Other != Window && Other->isVisible())
-            Other->done(QDialog::Rejected);
-    });
-    Decline.start(5);
+    const TDeclineOthers Decline(Window);
     Window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-    WalkPages(Where, Window, Scope ? Scope : Window, Scope ? Scope : Window, Found);
+    QWidget* Checked = Scope ? Scope : Window;
+    WalkTabPages(Checked, [&](QWidget*, const QStringList& Tabs, QTabBar*) {
+        const QString Page = (QStringList{Where} + Tabs).join(QStringLiteral(" / "));
+        CheckShown(Page, Window, Checked, Found);
+        SaveShot(Page, Window);
+    });
 }
 
 void Report(const TFindings& Found)

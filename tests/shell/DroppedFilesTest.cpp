@@ -1,6 +1,7 @@
 // Files dropped on the page view of the main window and pictures pasted from
 // the clipboard, driven by real drop events and the real actions.
 #include "FieldPageFixture.h"
+#include "common/BadPictures.h"
 #include "common/ModalWindow.h"
 #include "common/FeldDialogKit.h"
 #include "common/Screenshot.h"
@@ -340,6 +341,64 @@ TEST_F(TDropFixture, DamagedPicturesAreNamedAndTheOthersStillArrive)
     EXPECT_EQ(List().Count(), 2);
     EXPECT_TRUE(static_cast<TFeldBild*>(List().Items(0))->HasBild());
     EXPECT_EQ(Main->Undo()->Count(), 2);
+}
+
+// Files that would cost a decoder gigabytes or minutes, dropped on the page
+// (named as the pictures they claim to be, or as PNG files), and the same
+// bytes pasted from another program's clipboard: each is refused with a
+// message that says why, and nothing is added.
+TEST_F(TDropFixture, EveryKindOfBombDroppedOrPastedIsRefusedWithItsMessage)
+{
+    QStringList Texts;
+    int Shots = 0;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&Texts, &Shots] {
+        auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!W || !W->isVisible())
+            return;
+        QWidget* Text = W->findChild<QWidget*>(QStringLiteral("Text"));
+        Texts.append(Text ? Text->property("text").toString() : W->windowTitle());
+        if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            SaveScreenshot(W, QStringLiteral("bomb-refused-%1").arg(++Shots));
+        if (auto* First = W->findChild<QPushButton*>(QStringLiteral("Button1")))
+            First->click();
+        else
+            W->done(QDialog::Accepted);
+    });
+    Watch.start(5);
+    QAction* Paste = Main->Action(QStringLiteral("AcEditPasteBild"));
+    for (const BadPictures::TCase& C : BadPictures::Cases()) {
+        SCOPED_TRACE(C.Name);
+        const QString Extension = QString::fromLatin1(C.Extension);
+        const bool Listed = QStringList{".jpg", ".bmp", ".png", ".tif"}.contains(Extension);
+        const QString Name = QStringLiteral("riesig") + (Listed ? Extension : QStringLiteral(".png"));
+        Texts.clear();
+        ASSERT_TRUE(Drop({File(Name, C.Bytes)}, 100, 100));
+        RunUntil([&Texts] { return !Texts.isEmpty(); });
+        ASSERT_EQ(Texts.size(), 1);
+        EXPECT_TRUE(Texts[0].contains(QLatin1Char('"') + Name + QLatin1Char('"'))) << Texts[0].toStdString();
+        if (C.Status == TGPStatus::OutOfMemory) {
+            EXPECT_TRUE(Texts[0].contains(C.Message)) << Texts[0].toStdString();
+        }
+        EXPECT_EQ(List().Count(), 0);
+        // Another program's picture on the clipboard.
+        auto* Data = new QMimeData;
+        Data->setData(QStringLiteral("image/png"), C.Bytes);
+        QApplication::clipboard()->setMimeData(Data);
+        RunUntil([Paste] { return Paste->isEnabled(); });
+        Texts.clear();
+        Paste->trigger();
+        RunUntil([&Texts] { return !Texts.isEmpty(); });
+        ASSERT_EQ(Texts.size(), 1);
+        // reported as a picture that cannot be pasted, not as a fault of
+        // the program
+        EXPECT_TRUE(Texts[0].startsWith(QStringLiteral("Das Bild aus der Zwischenablage konnte nicht eingefügt werden:")))
+            << Texts[0].toStdString();
+        EXPECT_TRUE(Texts[0].contains(C.Message)) << Texts[0].toStdString();
+        EXPECT_EQ(List().Count(), 0);
+    }
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(Main->Undo()->Count(), 0);
 }
 
 TEST_F(TDropFixture, PictureDroppedOnAPictureFieldReplacesItOnlyWhenConfirmed)

@@ -41,7 +41,7 @@ inline QString PrintLabelSeries(TFrmMain& Main, const QString& Queue, const std:
                 *Error = E.Message();
         }
     }
-    const QString Pdf = WaitForPdf(Printer.Title);
+    const QString Pdf = WaitForJobPdf(Printer.LastJobId());
     FreeSharedPrinter();
     return Pdf;
 }

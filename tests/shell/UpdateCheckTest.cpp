@@ -95,9 +95,10 @@ TEST(UpdateVersion, OnlyDigitsAPointAndTwoDigitsAreAVersion)
         bool Ok;
         int Major, Minor;
     } Cases[] = {
-        {"2.03\r\n", true, 2, 3}, {"  10.00 ", true, 10, 0}, {"3.00/../../x", false, 0, 0}, {"2.3", false, 0, 0},
-        {"203", false, 0, 0},     {"2.034", false, 0, 0},    {"-2.03", false, 0, 0},        {"", false, 0, 0},
-        {"2.0a", false, 0, 0},    {"99999.01", false, 0, 0},
+        {"2.03\r\n", true, 2, 3},  {"  9.00 ", true, 9, 0},   {"0.01", true, 0, 1},    {"3.00/../../x", false, 0, 0},
+        {"2.3", false, 0, 0},      {"203", false, 0, 0},      {"2.034", false, 0, 0},  {"-2.03", false, 0, 0},
+        {"", false, 0, 0},         {"2.0a", false, 0, 0},     {"10.00", false, 0, 0},  {"9999.99", false, 0, 0},
+        {"99999.01", false, 0, 0},
     };
     for (const auto& C : Cases) {
         int Major = -1, Minor = -1;
@@ -113,10 +114,10 @@ TEST(UpdateVersion, OnlyDigitsAPointAndTwoDigitsAreAVersion)
     EXPECT_EQ(ChangeNoteVersions(2, 2, 3, 1), (QStringList{QStringLiteral("3.01"), QStringLiteral("3.00")}));
     EXPECT_EQ(ChangeNoteVersions(2, 2, 2, 5), (QStringList{QStringLiteral("2.05"), QStringLiteral("2.04"), QStringLiteral("2.03")}));
     // The newest 20 at most, however far the server's version lies ahead.
-    const QStringList Far = ChangeNoteVersions(2, 2, 9999, 99);
+    const QStringList Far = ChangeNoteVersions(2, 2, 9, 99);
     ASSERT_EQ(Far.size(), MaxChangeNotes);
-    EXPECT_EQ(Far.first(), QStringLiteral("9999.99"));
-    EXPECT_EQ(Far.last(), QStringLiteral("9999.80"));
+    EXPECT_EQ(Far.first(), QStringLiteral("9.99"));
+    EXPECT_EQ(Far.last(), QStringLiteral("9.80"));
     EXPECT_EQ(ChangeNoteVersions(2, 2, 3, 30).last(), QStringLiteral("3.11"));
 }
 
@@ -259,9 +260,9 @@ TEST_F(TUpdateFixture, NotesAskForTheTwentyNewestAtMostAndStopAtAnEmptyOne)
             return std::nullopt;
         return TLocalHttpsServer::TAnswer{200, {}, "<p>" + Target.toLatin1() + "</p>", true};
     };
-    const QString Notes = CollectChangeNotes(2, 2, 9999, 99);
+    const QString Notes = CollectChangeNotes(2, 2, 9, 99);
     EXPECT_EQ(NotesAsked(), MaxChangeNotes);
-    EXPECT_TRUE(Notes.startsWith(QStringLiteral("<p>/MVL/MVL-Updates_9999.99.txt</p>")));
+    EXPECT_TRUE(Notes.startsWith(QStringLiteral("<p>/MVL/MVL-Updates_9.99.txt</p>")));
     // An empty notes file ends the collection.
     Http->Handler = nullptr;
     Http->Asked.clear();
@@ -288,6 +289,44 @@ TEST_F(TUpdateFixture, SlowAndSilentServersEndTheSearchAndTheDownloadWithTheirRe
     const QString Slow = DownloadFailure();
     EXPECT_TRUE(Slow.contains(QStringLiteral("nach 1 Sekunde beendet"))) << Slow.toStdString();
     UpdateDeadlines = TUpdateDeadlines();
+}
+
+// Notes that do not arrive are named with their reason in the notes box:
+// one that hits its deadline, and one the server does not have; notes that
+// arrive show alone.
+TEST_F(TUpdateFixture, NotesThatFailShowTheirReasonInTheNotesBox)
+{
+    UpdateDeadlines.Notes = 500;
+    Serve(QStringLiteral("MVL.txt"), "2.04\r\n");
+    const struct
+    {
+        const char* Case;
+        TLocalHttpsServer::TAnswer Notes;
+        QString Shown, Reason;
+    } Cases[] = {
+        {"deadline", {200, {}, "<p>Neu in 2.04 und mehr</p>", true, 300}, QString(),
+         QStringLiteral("Die Änderungen konnten nicht vollständig geladen werden: ")},
+        {"missing", {404, {}, "nicht da", true}, QString(), QStringLiteral("Fehler 404")},
+        {"complete", {200, {}, "<p>Neu in 2.04</p>", true}, QStringLiteral("Neu in 2.04"), QString()},
+    };
+    for (const auto& C : Cases) {
+        Http->Answers.insert(QStringLiteral("/MVL/MVL-Updates_2.04.txt"), C.Notes);
+        Serve(QStringLiteral("MVL-Updates_2.03.txt"), "<p>Neu in 2.03</p>");
+        QString Notes;
+        WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
+            Notes = D->WBNotes->toPlainText();
+            D->reject();
+        });
+        Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
+        if (C.Reason.isEmpty()) {
+            EXPECT_FALSE(Notes.contains(QStringLiteral("nicht vollständig"))) << C.Case << ": " << Notes.toStdString();
+        } else {
+            EXPECT_TRUE(Notes.contains(C.Reason)) << C.Case << ": " << Notes.toStdString();
+            EXPECT_FALSE(Notes.contains(QStringLiteral("Neu in 2.03"))) << C.Case;
+        }
+        EXPECT_TRUE(Notes.contains(C.Shown)) << C.Case << ": " << Notes.toStdString();
+    }
+    EXPECT_TRUE(Http->Asked.contains(QStringLiteral("/MVL/MVL-Updates_2.03.txt")));
 }
 
 // "Abbrechen" in the status window ends the installer's download before the
@@ -515,6 +554,47 @@ TEST_F(TStartupUpdate, ANewerVersionWaitsForTheDialogTheUserIsIn)
     EXPECT_FALSE(OfferedWhileOpen);
     EXPECT_TRUE(Offered);
     EXPECT_EQ(UpdateSettings.LastSearch, QDate::currentDate());
+    Main.reset();
+}
+
+// A newer version that the start's search finds while the user searches
+// through the menu is offered once: the menu's update dialog is the offer,
+// and the start's, which waited for it, does not follow it.
+TEST_F(TStartupUpdate, TheStartsOfferDoesNotFollowTheMenusUpdateDialog)
+{
+    Http->Answers.insert(QStringLiteral("/MVL/MVL.txt"), {200, {}, "9.99\r\n", true});
+    // The start's search is held until the menu's update dialog shows.
+    int Asked = 0;
+    Http->Hold = [&Asked](const QString& Target) { return Target == QLatin1String("/MVL/MVL.txt") && Asked++ == 0; };
+    UpdateDue(1, Http->Base());
+    auto Main = Start();
+    ASSERT_TRUE(Main->WasShown());
+    RunUntil([this] { return Http->HeldCount() == 1; });
+    QList<QDialog*> Shown;
+    QTimer Close;
+    QObject::connect(&Close, &QTimer::timeout, [&] {
+        auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!D || D->objectName() != QLatin1String("DlgProgUpdate") || Shown.contains(D) || !D->isVisible())
+            return;
+        Shown.append(D);
+        // The start's answer arrives while the menu's dialog shows.
+        Http->ReleaseHeld();
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        D->reject();
+    });
+    Close.start(5);
+    Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
+    ASSERT_EQ(Shown.size(), 1);
+    // The start's offer waited for the dialog; it would show now.
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Shown.size(), 1);
+    EXPECT_EQ(Http->Asked.count(QStringLiteral("/MVL/MVL.txt")), 2);
     Main.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/fields/RecordDialogButtons.h"
 
 #include "controls/TImgButton.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -18,8 +19,10 @@ TRecordDialogButtons MakeRecordDialogButtons(QDialog* Dialog, int HelpContext)
     };
     B.BtnUebernehmen = Make(bkOK, "BtnUebernehmen", QStringLiteral("&Übernehmen"), 6);
     B.BtnVerwerfen = Make(bkCancel, "BtnVerwerfen", QStringLiteral("&Verwerfen"), 7);
-    B.BtnHilfe = Make(bkHelp, "BtnHilfe", QStringLiteral("&Hilfe"), 0);
-    Dialog->setProperty("HelpContext", HelpContext);
+    // The help button keeps its kind's result, so that it stays a help
+    // button: it shows the dialog's topic and leaves the dialog open.
+    B.BtnHilfe = Make(bkHelp, "BtnHilfe", QStringLiteral("&Hilfe"), ImgButtonKindModalResult(bkHelp));
+    SetHelpContext(Dialog, HelpContext);
     B.Row = new QHBoxLayout;
     B.Row->addStretch(1);
     B.Row->addWidget(B.BtnUebernehmen);

@@ -38,6 +38,7 @@ TDlgFeldBild::TDlgFeldBild(QWidget* Parent) : TFeldDialog(BildMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldBild"));
     setWindowTitle(QStringLiteral("Eigenschaften des Bildfeldes:"));
+    SetHelpContext(this, 101);
 
     TSBildInfos = new QWidget;
     TSBildInfos->setObjectName(QStringLiteral("TSBildInfos"));

@@ -26,6 +26,7 @@ TDlgFeldFlaeche::TDlgFeldFlaeche(QWidget* Parent) : TFramePagesDialog(FlaecheMem
 {
     setObjectName(QStringLiteral("DlgFeldFlaeche"));
     setWindowTitle(QStringLiteral("Eigenschaften des Flächenfeldes:"));
+    SetHelpContext(this, 88);
 
     // An area field has no text to keep from its border.
     AddFramePages(MakeOutlineFillPage(*this), MakeShadowPositionPages(false));

@@ -570,6 +570,8 @@ void TDlgFeldForm::ShowKindPage()
     }
     if (F->Bereich)
         UpdateHeightLock();
+    // The form's topic is that of its first page and of the dialog.
     SetPageHelpContext(TSFormInfos, FormHelp[Kind]);
+    SetHelpContext(this, FormHelp[Kind]);
     FraTextInfos->DisableModes(Kind == fkStreifen ? StripeModes : 0);
 }

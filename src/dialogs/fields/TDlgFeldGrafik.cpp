@@ -36,6 +36,7 @@ TDlgFeldGrafik::TDlgFeldGrafik(QWidget* Parent) : TFramedFieldDialog(GrafikMemor
 {
     setObjectName(QStringLiteral("DlgFeldGrafik"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafik-Feldes:"));
+    SetHelpContext(this, 59);
 
     TSGrafikInfos = new QWidget;
     TSGrafikInfos->setObjectName(QStringLiteral("TSGrafikInfos"));

@@ -40,6 +40,7 @@ TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFramePagesDialog(Graf
 {
     setObjectName(QStringLiteral("DlgFeldGrafikText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafiktextes:"));
+    SetHelpContext(this, 88);
 
     // Page 0: text, font, height and spacing.
     TSTextInfos = new QWidget;

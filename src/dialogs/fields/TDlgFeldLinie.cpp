@@ -67,6 +67,7 @@ TDlgFeldLinie::TDlgFeldLinie(QWidget* Parent) : TFeldDialog(LinieMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldLinie"));
     setWindowTitle(QStringLiteral("Eigenschaften des Linie-Feldes:"));
+    SetHelpContext(this, 25);
 
     TSLinienInfos = new QWidget;
     TSLinienInfos->setObjectName(QStringLiteral("TSLinienInfos"));
@@ -136,6 +137,10 @@ TDlgFeldLinie::TDlgFeldLinie(QWidget* Parent) : TFeldDialog(LinieMemory, Parent)
     First->addWidget(PnMuster);
     First->addStretch(1);
     AddPage(TSLinienInfos, QStringLiteral("Eigenschaften der Linie"), 25);
+    // The line group and the pattern have topics of their own.
+    SetHelpContext(GBLinie, 148);
+    SetHelpContext(CBMuster, 147);
+    SetHelpContext(PnMuster, 147);
 
     FraLageGroesse = new TFraLageGroesse;
     TSLageGroesse = MakeFramePage("TSLageGroesse", FraLageGroesse);

@@ -71,6 +71,7 @@ TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFramePagesDialog(Meng
 {
     setObjectName(QStringLiteral("DlgFeldMengenText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Mengentextes:"));
+    SetHelpContext(this, 259);
 
     TSTextInfos = new QWidget;
     TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));
@@ -166,11 +167,13 @@ TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFramePagesDialog(Meng
     resize(760, 520);
 
     // The editor.
+    // A typed key only marks the text as changed: turning the whole text
+    // into RTF costs time that grows with its length, so the field takes it
+    // when typing pauses (the delayed preview) or the dialog's buttons need it.
     REText->OnChange = [this](QObject*) {
         if (Loading() || FUpdating || !Feld())
             return;
-        Timer1->stop();
-        StoreText();
+        FTextPending = true;
         FraDlgButtons->SetState(true);
         StartDelayedPreview();
     };
@@ -225,13 +228,15 @@ std::unique_ptr<TFeldBasis> TDlgFeldMengenText::CreateBackup() const
 
 void TDlgFeldMengenText::StoreText()
 {
+    FTextPending = false;
     if (!FTextTooLarge)
         Mengen()->RtfText = REText->RtfText();
 }
 
 void TDlgFeldMengenText::TakeDelayedEdit()
 {
-    StoreText();
+    if (FTextPending)
+        StoreText();
 }
 
 void TDlgFeldMengenText::Formatted()
@@ -272,6 +277,7 @@ void TDlgFeldMengenText::FillControls()
     TFeldMengenText* F = Mengen();
     FUpdating = true;
     FTextTooLarge = false;
+    FTextPending = false;
     try {
         REText->SetRtfText(F->RtfText);
     } catch (const ERtfTooLarge& E) {

@@ -84,6 +84,8 @@ private:
     // The field's text is beyond what the reader takes: the editor shows why
     // and the field keeps its text.
     bool FTextTooLarge = false;
+    // The editor's text changed since the field took it last.
+    bool FTextPending = false;
     // The size box's text was typed since the last size was set.
     bool FSizeTyped = false;
     QString FSizeText;

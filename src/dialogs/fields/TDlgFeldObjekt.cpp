@@ -72,6 +72,7 @@ TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFramedFieldDialog(ObjektMemor
 {
     setObjectName(QStringLiteral("DlgFeldObjekt"));
     setWindowTitle(QStringLiteral("Eigenschaften des Objekt-Feldes:"));
+    SetHelpContext(this, 6);
 
     TSObjektInfos = new QWidget;
     TSObjektInfos->setObjectName(QStringLiteral("TSObjektInfos"));

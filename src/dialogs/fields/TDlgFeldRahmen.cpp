@@ -101,6 +101,7 @@ TDlgFeldRahmen::TDlgFeldRahmen(QWidget* Parent) : TFeldDialog(RahmenMemory, Pare
 {
     setObjectName(QStringLiteral("DlgFeldRahmen"));
     setWindowTitle(QStringLiteral("Eigenschaften des Rahmen-Feldes:"));
+    SetHelpContext(this, 86);
     // This dialog's range message spells its first line in full.
     MsgRangeError().Info[0] = QString::fromUtf8(LayoutRangeFirstLine);
 
@@ -124,6 +125,9 @@ TDlgFeldRahmen::TDlgFeldRahmen(QWidget* Parent) : TFeldDialog(RahmenMemory, Pare
     PCRahmen->setTabVisible(4, false);
     auto* InfosLayout = new QVBoxLayout(TSRahmenInfos);
     InfosLayout->addWidget(PCRahmen);
+    // The first page shows the topic of its inner page.
+    for (int Kind = 0; Kind < PCRahmen->count(); ++Kind)
+        SetHelpContext(PCRahmen->widget(Kind), InnerHelp[Kind]);
     AddPage(TSRahmenInfos, QStringLiteral("Eigenschaften des Rahmens"), 86);
 
     TSFuellung = MakeFillPage();
@@ -709,7 +713,6 @@ void TDlgFeldRahmen::FillControls()
     CBBildHAusr->setCurrentIndex(F->PictureAlignH <= 2 ? F->PictureAlignH : 1);
     CBBildVAusr->setCurrentIndex(F->PictureAlignV <= 2 ? F->PictureAlignV : 1);
     PCRahmen->setCurrentIndex(F->FrameKind <= rkSchmuck ? int(F->FrameKind) : int(rkLinien));
-    SetPageHelpContext(TSRahmenInfos, InnerHelp[PCRahmen->currentIndex()]);
     PnBildChange();
     TSRaLinien->Load(F);
     TSRaMuster->Load(F);
@@ -721,7 +724,6 @@ void TDlgFeldRahmen::InnerPageChanged(int Index)
 {
     if (Index < 0 || Index > rkSchmuck)
         return;
-    SetPageHelpContext(TSRahmenInfos, InnerHelp[Index]);
     if (Loading() || !Feld())
         return;
     Rahmen()->FrameKind = quint8(Index);

@@ -37,7 +37,6 @@ int LastTop = 0;
 constexpr int ColumnWidths[TDlgFeldSInhalte::ColumnCount] = {137, 65, 99, 65, 39, 99};
 constexpr int HeaderWidths[TDlgFeldSInhalte::ColumnCount + 1] = {140, 66, 100, 66, 40, 100, 44};
 constexpr int RowHeight = 22;
-constexpr int HelpContext = 63;
 constexpr int ParagraphCode = 182; // "¶": a line break after the value
 constexpr int ParagraphGlyph = 195;
 
@@ -205,6 +204,7 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgFeldSInhalte"));
     setWindowTitle(QStringLiteral("Inhalte des Sammelfeldes:"));
+    SetHelpContext(this, 63);
     setModal(true);
 
     auto* HeaderModel = new QStandardItemModel(0, ColumnCount + 1, this);
@@ -221,6 +221,8 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
         HCInfos->resizeSection(I, HeaderWidths[I]);
 
     SGInfos = new QTableWidget(0, ColumnCount, this);
+    // The grid of the values has a topic of its own.
+    SetHelpContext(SGInfos, 140);
     SGInfos->setObjectName(QStringLiteral("SGInfos"));
     SGInfos->horizontalHeader()->hide();
     SGInfos->verticalHeader()->hide();
@@ -402,7 +404,7 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
         if (FView)
             FView->RepaintPage();
     });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
+    ConnectHelpButton(BtnHilfe);
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { done(6); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(7); });
     resize(720, 420);

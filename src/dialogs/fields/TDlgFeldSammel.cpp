@@ -71,6 +71,7 @@ TDlgFeldSammel::TDlgFeldSammel(QWidget* Parent) : TFeldDialog(SammelMemory, Pare
 {
     setObjectName(QStringLiteral("DlgFeldSammel"));
     setWindowTitle(QStringLiteral("Eigenschaften des Sammelfeldes:"));
+    SetHelpContext(this, 15);
 
     // Page 0: recordings and the separator between them.
     TSSammelInfos = new QWidget;

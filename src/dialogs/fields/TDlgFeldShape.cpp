@@ -38,6 +38,7 @@ TDlgFeldShape::TDlgFeldShape(QWidget* Parent) : TFeldDialog(ShapeMemory, Parent)
 {
     setObjectName(QStringLiteral("DlgFeldShape"));
     setWindowTitle(QStringLiteral("Eigenschaften des Shapefeldes:"));
+    SetHelpContext(this, 88);
 
     auto* TSOuterForm = new QWidget;
     TSOuterForm->setObjectName(QStringLiteral("TSOuterForm"));

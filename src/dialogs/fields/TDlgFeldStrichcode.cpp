@@ -47,6 +47,7 @@ TDlgFeldStrichcode::TDlgFeldStrichcode(QWidget* Parent) : TFeldDialog(Strichcode
 {
     setObjectName(QStringLiteral("DlgFeldStrichcode"));
     setWindowTitle(QStringLiteral("Eigenschaften des Strichcode-Feldes:"));
+    SetHelpContext(this, 200);
 
     TSStrichcodeInfos = new QWidget;
     TSStrichcodeInfos->setObjectName(QStringLiteral("TSStrichcodeInfos"));

@@ -149,6 +149,7 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
 {
     setObjectName(QStringLiteral("DlgFeldTabelle"));
     setWindowTitle(QStringLiteral("Eigenschaften des Tabellenfeldes:"));
+    SetHelpContext(this, 177);
 
     // --- "Eigenschaften der Tabelle"
     auto* TSTabelleInfos = Panel(nullptr, "TSTabelleInfos");
@@ -635,6 +636,13 @@ void TDlgFeldTabelle::BuildColumnsPage(QWidget* Page)
     ColumnGrid->addWidget(Inh.Group, 3, 2, 3, 1);
     ColumnGrid->addWidget(GBFuellung, 4, 0, 2, 2);
     ColumnGrid->setColumnStretch(1, 1);
+    // The width, the two font groups and the fill choice have topics of
+    // their own.
+    SetHelpContext(GBBreite, 182);
+    SetHelpContext(SpK.Group, 183);
+    SetHelpContext(Inh.Group, 184);
+    for (QWidget* FillChoice : std::initializer_list<QWidget*>{RBFueKomplett, RBFueEinzeln, CBFueAuchSpK})
+        SetHelpContext(FillChoice, 185);
 
     auto* Buttons = new QHBoxLayout;
     Buttons->addWidget(BtnSpHinzufuegen);

@@ -142,7 +142,12 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFramePagesDialog(TextMemory, Pare
 
     auto* First = new QVBoxLayout(TSTextInfos);
     First->addWidget(PCTextQuelle);
-    AddPage(TSTextInfos, QStringLiteral("Eigenschaften des Textes"), SourceHelp[tabFixText]);
+    // The first page shows the topic of its source tab; the shadow page has
+    // none and shows the dialog's.
+    SetHelpContext(this, 161);
+    for (int Tab : {tabFixText, tabTitelInfos, tabMedInfos})
+        SetHelpContext(PCTextQuelle->widget(Tab), SourceHelp[Tab]);
+    AddPage(TSTextInfos, QStringLiteral("Eigenschaften des Textes"), 0);
 
     FraTextInfos = new TFraTextInfos;
     TSText = MakeFramePage("TSText", FraTextInfos);
@@ -348,7 +353,6 @@ void TDlgFeldText::SourceTabChanged(int Index)
     FSourceTab = Index;
     if (!Loading() && (Left == tabTitelInfos || Left == tabMedInfos))
         FRememberedIndex[Left] = CBDatenQuelle->currentIndex();
-    SetPageHelpContext(TSTextInfos, SourceHelp[Index >= 0 && Index < 3 ? Index : 0]);
     if (Index < 0 || Index > 2 || !Feld())
         return;
     TFeldText* F = Text();

@@ -243,14 +243,14 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
             Page = Holder;
         }
         Page->setObjectName(QString::fromLatin1(PatternPageInfos[Kind].Name));
-        Page->setProperty("HelpContext", PatternPageInfos[Kind].HelpContext);
+        SetHelpContext(Page, PatternPageInfos[Kind].HelpContext);
         PatternPages[Kind] = Page;
         PCMuster->addTab(Page, QString::fromUtf8(PatternPageInfos[Kind].Caption));
     }
     for (int Kind = 0; Kind < 6; ++Kind) {
         auto* Page = new QWidget;
         Page->setObjectName(QString::fromLatin1(TilePageInfos[Kind].Name));
-        Page->setProperty("HelpContext", TilePageInfos[Kind].HelpContext);
+        SetHelpContext(Page, TilePageInfos[Kind].HelpContext);
         TilePages[Kind] = Page;
         PCKacheln->addTab(Page, QString::fromUtf8(TilePageInfos[Kind].Caption));
     }
@@ -271,6 +271,15 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
         L->addWidget(Page);
     }
     connect(PCMuster, &QTabWidget::currentChanged, this, [this] { PatternPageChanged(); });
+    // The help topics: the dialog's own, the two layers, the structure, and
+    // every pattern and tile page; "Hilfe" and F1 outside the pages show
+    // the pattern page's (for the tiles, the tile page's).
+    SetHelpContext(this, 1000);
+    SetHelpPages(this, PCMuster);
+    SetHelpContext(TSBGFuellung, 1001);
+    SetHelpContext(TSMusterFuellung, 1019);
+    SetHelpContext(CPStruktur, 1018);
+    SetHelpContext(PCKacheln, 1007);
     connect(PCKacheln, &QTabWidget::currentChanged, this, [this] { TilePageChanged(); });
 
     Preview = new TPreviewBox(this, this);
@@ -289,7 +298,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     BtnHelp = Button(QStringLiteral("Hilfe"), "BtnHelp");
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(CurrentHelpContext()); });
+    ConnectHelpButton(BtnHelp);
 
     auto* Left = new QVBoxLayout;
     Left->addWidget(PCFuellung);
@@ -454,12 +463,6 @@ void TDlgFuellung::TilePageChanged()
 {
     FTileKind = PCKacheln->currentIndex();
     RepaintPreview();
-}
-
-int TDlgFuellung::CurrentHelpContext() const
-{
-    const QWidget* Page = FPatternKind == ptTiles ? PCKacheln->currentWidget() : PCMuster->currentWidget();
-    return Page ? Page->property("HelpContext").toInt() : 1000;
 }
 
 // ---------------------------------------------------------------------------

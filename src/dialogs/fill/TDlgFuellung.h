@@ -97,7 +97,6 @@ private:
     void FillStructureGrid();
     void StructureCellChanged();
     void StructureAddClick();
-    int CurrentHelpContext() const;
     void ShowError(const QString& Message);
 
     TLayerWork FFirst;

@@ -6,6 +6,7 @@
 #include "dialogs/frames/FrameControls.h"
 #include "platform/richedit/RichTextDocument.h"
 #include "text/TFontInfo.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -85,6 +86,7 @@ TDlgRichEditFont::TDlgRichEditFont(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgRichEditFont"));
     setWindowTitle(QStringLiteral("Schrift / Zeichen"));
+    SetHelpContext(this, 602);
     setModal(true);
     setFixedSize(433, 389);
 

@@ -11,6 +11,7 @@
 #include "foundation/textpaths/TGPFontInfo.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "text/TFontInfo.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -45,12 +46,12 @@ TDlgSchriften::TDlgSchriften(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgSchriften"));
     setModal(true);
-    setProperty("HelpContext", 249);
+    SetHelpContext(this, 249);
 
     CBFontname = new TFontFamilyBox(this, -50, true);
-    CBFontname->setProperty("HelpContext", 250);
+    SetHelpContext(CBFontname, 250);
     GBFontFamilies = new TFontKindFilter(this);
-    GBFontFamilies->setProperty("HelpContext", 251);
+    SetHelpContext(GBFontFamilies, 251);
 
     auto* Styles = new QGridLayout;
     const char* const RadioNames[4] = {"RBNormal", "RBKursiv", "RBFett", "RBFettKursiv"};
@@ -61,7 +62,7 @@ TDlgSchriften::TDlgSchriften(QWidget* Parent) : QDialog(Parent)
     for (int I = 0; I < 4; ++I) {
         *Radios[I] = new QRadioButton(QString::fromLatin1(RadioCaptions[I]), this);
         (*Radios[I])->setObjectName(QString::fromLatin1(RadioNames[I]));
-        (*Radios[I])->setProperty("HelpContext", 252);
+        SetHelpContext(*Radios[I], 252);
         auto* Box = new TPaintBox(this, BoxNames[I]);
         const int Style = BoxStyles[I];
         Box->OnPaint = [this, Style](TPaintBox* Sender, QPainter& P) { PaintStyleSample(Sender, P, Style); };
@@ -82,13 +83,13 @@ TDlgSchriften::TDlgSchriften(QWidget* Parent) : QDialog(Parent)
     FIFontSize = MakeFloatInput(this, "FIFontSize", 4, 150, 1, 1);
     FIFontSize->SetAutoRange(true);
     FIFontSize->SetValue(10);
-    FIFontSize->setProperty("HelpContext", 250);
+    SetHelpContext(FIFontSize, 250);
     FIFontSize->OnChangeValue = [this](QObject*) { PreviewChanged(); };
     CBFontColor = MakeColourBox(this, "CBFontColor", nullptr);
     PEVorschau = new TPromptEdit(this);
     PEVorschau->setObjectName(QStringLiteral("PEVorschau"));
     PEVorschau->SetPrompt(QStringLiteral("Geben Sie hier einen anderen Text für die Vorschau ein"));
-    PEVorschau->setProperty("HelpContext", 253);
+    SetHelpContext(PEVorschau, 253);
     connect(PEVorschau, &QLineEdit::textChanged, this, [this] { PreviewChanged(); });
     CBUnderline = new QCheckBox(QStringLiteral("Unterstrichen"), this);
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));

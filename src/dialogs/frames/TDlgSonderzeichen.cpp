@@ -118,13 +118,13 @@ int TDlgSonderzeichen::ShowPicker(const QString& FontName, bool Symbols, bool Fo
         FFamily = GetFontKind(FontName) == FontKindSymbol ? FontName : QStringLiteral("Wingdings");
         KindFilter = quint8(1 << FontKindSymbol);
         GBFontFamilies->setEnabled(false);
-        setProperty("HelpContext", 248);
+        SetHelpContext(this, 248);
     } else {
         setWindowTitle(QStringLiteral("Sonderzeichen einfügen:"));
         FFamily = FontName;
         KindFilter = quint8(1 << GetFontKind(FontName));
         GBFontFamilies->setEnabled(FontSelectable);
-        setProperty("HelpContext", 247);
+        SetHelpContext(this, 247);
     }
     CBFontname->setEnabled(FontSelectable);
     GBFontFamilies->ShowFilter(KindFilter, true);

@@ -83,7 +83,7 @@ QWidget* SizeRow(QWidget* Parent, const char* Name, const char* Text, const std:
 TFraLageGroesse::TFraLageGroesse(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("FraLageGroesse"));
-    setProperty("HelpContext", FrameHelpContext);
+    SetHelpContext(this, FrameHelpContext);
     FMsgRangeError = MakeFrameRangeMessage(this);
 
     GBPosition = new QGroupBox(QStringLiteral(" Lage des Feldes: "), this);

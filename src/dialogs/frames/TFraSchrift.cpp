@@ -12,6 +12,7 @@
 #include "foundation/runtime/TList.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/textpaths/TextMeasuring.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,7 +26,7 @@
 TFraSchrift::TFraSchrift(QWidget* Parent) : QGroupBox(QStringLiteral(" Schrift: "), Parent)
 {
     setObjectName(QStringLiteral("FraSchrift"));
-    setProperty("HelpContext", 8);
+    SetHelpContext(this, 8);
     auto* Outer = new QVBoxLayout(this);
     auto* Modes = new QHBoxLayout;
     RBFontParent = new QRadioButton(QStringLiteral("wie Bereich"), this);

@@ -11,6 +11,7 @@
 #include "dialogs/frames/FrameControls.h"
 #include "fills/TFillInfo.h"
 #include "text/TSchriftInfo.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -95,7 +96,7 @@ TVarnColorBox* TFraSchriftEffekte::ColourInput(QWidget* Parent, const char* Name
 TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("FraSchriftEffekte"));
-    setProperty("HelpContext", 98);
+    SetHelpContext(this, 98);
     PCSchriftEffekte = new QTabWidget(this);
     PCSchriftEffekte->setObjectName(QStringLiteral("PCSchriftEffekte"));
     auto* Outer = new QVBoxLayout(this);
@@ -473,15 +474,12 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* Parent) : QWidget(Parent)
             DoChange();
         };
 
-    // Help follows the visible page, and the host learns of it.
-    connect(PCSchriftEffekte, &QTabWidget::currentChanged, this, [this](int Page) {
-        static const int Contexts[5] = {45, 56, 46, 55, 49};
-        if (Page < 0 || Page > 4)
-            return;
-        setProperty("HelpContext", Contexts[Page]);
-        if (QWidget* Host = window(); Host && Host != this)
-            Host->setProperty("HelpContext", Contexts[Page]);
-    });
+    // Every page has its topic; help on the frame and on the page of the
+    // host dialog that holds it shows the page shown.
+    const int Contexts[5] = {45, 56, 46, 55, 49};
+    for (int Page = 0; Page < 5; ++Page)
+        SetHelpContext(PCSchriftEffekte->widget(Page), Contexts[Page]);
+    SetHelpPages(this, PCSchriftEffekte);
 }
 
 int TFraSchriftEffekte::CharCount()

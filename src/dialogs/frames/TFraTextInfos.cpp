@@ -9,6 +9,7 @@
 #include "dialogs/frames/FrameControls.h"
 #include "dialogs/frames/TDlgSonderzeichen.h"
 #include "text/TTextInfo.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,7 +89,7 @@ double ShownRotation(float Rotation)
 TFraTextInfos::TFraTextInfos(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("FraTextInfos"));
-    setProperty("HelpContext", 62);
+    SetHelpContext(this, 62);
 
     GBRichtung = new QGroupBox(QStringLiteral(" Text-Richtung: "), this);
     GBRichtung->setObjectName(QStringLiteral("GBRichtung"));

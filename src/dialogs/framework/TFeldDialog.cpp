@@ -21,8 +21,6 @@
 
 namespace {
 
-const char* const HelpContextProperty = "HelpContext";
-
 // Gives every item of the menu an accelerator of its own: an item keeps a
 // letter it has when no earlier item took it, else it gets the first free
 // letter of its caption.
@@ -89,37 +87,29 @@ TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(P
 
     FraDlgButtons->OnAction = [this](QObject*, int Code) { ButtonAction(Code); };
     FraDlgButtons->OnModalResult = [this](int Result) { done(Result); };
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
-        if (QWidget* Page = PageControl1->widget(Index))
-            SetCurrentHelpContext(Page->property(HelpContextProperty).toInt());
-    });
+    // Help outside the pages (the tabs, the button bar) shows the topic of
+    // the page shown, or the dialog's own when the page has none.
+    SetHelpPages(this, PageControl1);
     connect(Timer1, &QTimer::timeout, this, &TFeldDialog::DelayedPreviewFired);
 }
 
 TFeldDialog::~TFeldDialog() = default;
 
-void TFeldDialog::SetCurrentHelpContext(int Context)
+int TFeldDialog::HelpContext() const
 {
-    // The dialog carries the visible page's context too, so that F1 on a
-    // control outside the pages (the tabs, the button bar) asks for it.
-    FHelpContext = Context;
-    setProperty(HelpContextProperty, Context);
+    return HelpContextOf(FraDlgButtons->BtnHilfe);
 }
 
 QWidget* TFeldDialog::AddPage(QWidget* Page, const QString& Caption, int HelpContext)
 {
-    Page->setProperty(HelpContextProperty, HelpContext);
+    SetHelpContext(Page, HelpContext);
     PageControl1->addTab(Page, Caption);
-    if (PageControl1->count() == 1)
-        SetCurrentHelpContext(HelpContext);
     return Page;
 }
 
 void TFeldDialog::SetPageHelpContext(QWidget* Page, int HelpContext)
 {
-    Page->setProperty(HelpContextProperty, HelpContext);
-    if (PageControl1->currentWidget() == Page)
-        SetCurrentHelpContext(HelpContext);
+    SetHelpContext(Page, HelpContext);
 }
 
 void TFeldDialog::BuildTabMenu()
@@ -147,8 +137,6 @@ void TFeldDialog::SelectPage(int Index)
     if (Index < 0 || Index >= PageControl1->count())
         Index = 0;
     PageControl1->setCurrentIndex(Index);
-    if (QWidget* Page = PageControl1->widget(Index))
-        SetCurrentHelpContext(Page->property(HelpContextProperty).toInt());
 }
 
 bool TFeldDialog::Execute(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)
@@ -237,12 +225,16 @@ void TFeldDialog::ButtonAction(int Code)
         return;
     switch (Code) {
     case daVorschau:
+        // what waits for the delayed preview is shown too
+        FlushDelayedPreview();
         Changed(true);
         break;
     case daZuweisen: {
         QWidget* Focused = focusWidget();
         if (!CommitActiveInput(Focused))
             return;
+        // what waits for the delayed preview is part of what is applied
+        FlushDelayedPreview();
         FFeld->IsNew = false;
         FFeld->UpdateTreeNode();
         FBackup->Assign(*FFeld);
@@ -265,7 +257,7 @@ void TFeldDialog::ButtonAction(int Code)
         break;
     }
     case daHilfe:
-        ShowHelpContext(FHelpContext);
+        ShowHelpOf(FraDlgButtons->BtnHilfe);
         break;
     default:
         break;
@@ -316,7 +308,7 @@ void TFeldDialog::reject()
 void TFeldDialog::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_F1) {
-        ShowHelpContext(FHelpContext);
+        ShowHelpOf(focusWidget() ? focusWidget() : this);
         return;
     }
     // Enter that no control took commits the input being typed in and

@@ -16,6 +16,8 @@
 // Prepare, show the dialog without a modal loop and call Finish themselves.
 #pragma once
 
+#include "foundation/runtime/HelpContexts.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -101,7 +103,9 @@ public:
     // The captions of all pages in page order.
     QStringList PageCaptions() const;
     TExtDialog& MsgRangeError() const { return *FMsgRangeError; }
-    int HelpContext() const { return FHelpContext; }
+    // The help topic of the page shown (the dialog's own when the page
+    // names none): what "Hilfe" and F1 outside the pages show.
+    int HelpContext() const;
 
     QTabWidget* PageControl1 = nullptr;
     TFraDlgButtons* FraDlgButtons = nullptr;
@@ -111,10 +115,11 @@ public:
 protected:
     TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent);
 
-    // Appends a page with its caption and help context.
+    // Appends a page with its caption and help context (0: the dialog's
+    // own topic, set with SetHelpContext on the dialog).
     QWidget* AddPage(QWidget* Page, const QString& Caption, int HelpContext);
     // Changes the help context of a page (a page whose topic follows a
-    // choice on it); the dialog's follows while the page is shown.
+    // choice on it).
     void SetPageHelpContext(QWidget* Page, int HelpContext);
     // Lists the pages in the tab popup; called once the pages are added.
     void BuildTabMenu();
@@ -153,8 +158,6 @@ private:
     std::unique_ptr<TExtDialog> FMsgRangeError;
     bool FLoading = false;
     bool FApplied = false;
-    int FHelpContext = 0;
-    void SetCurrentHelpContext(int Context);
 };
 
 // The one instance of a dialog class, made on first use with Owner as its

@@ -1,6 +1,7 @@
 #include "dialogs/graphicfonts/TDlgGraphicFont.h"
 
 #include "dialogs/graphicfonts/GraphicFontItems.h"
+#include "foundation/runtime/HelpContexts.h"
 #include "text/graphicfonts/TGraphicFont.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
@@ -15,6 +16,7 @@ TDlgGraphicFont::TDlgGraphicFont(const QString& Missing, const QString& Text, QW
 {
     setObjectName(QStringLiteral("DlgGraphicFont"));
     setWindowTitle(QStringLiteral("Grafik-Schrift nicht gefunden!"));
+    SetHelpContext(this, 610);
     auto* Layout = new QVBoxLayout(this);
     FLSchrift = new QLabel(QStringLiteral("Die Grafik-Schrift \"%1\" konnte auf diesem Rechner nicht gefunden werden!")
                                .arg(Missing),

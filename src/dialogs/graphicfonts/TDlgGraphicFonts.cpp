@@ -82,7 +82,7 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* Parent) : QDialog(Parent)
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TDlgGraphicFonts::SaveClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &TDlgGraphicFonts::reject);
     connect(BtnZuordnen, &QPushButton::clicked, this, &TDlgGraphicFonts::AssignClicked);
-    connect(BtnHilfe, &QPushButton::clicked, this, [this] { ShowHelpContext(Font && !Font->Name.isEmpty() ? 83 : 89); });
+    ConnectHelpButton(BtnHilfe);
     connect(FISpaceSize->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
     connect(FICharSpace->NumEdit(), &QLineEdit::textEdited, this, [this] { PercentsChanged = true; });
 }
@@ -92,6 +92,7 @@ void TDlgGraphicFonts::Load(TGraphicFont& F)
     Font = &F;
     setWindowTitle(F.Name.isEmpty() ? QStringLiteral("Neue Grafik-Schrift festlegen ...")
                                     : QStringLiteral("Grafik-Schrift \"%1\" verwalten ...").arg(F.Name));
+    SetHelpContext(this, F.Name.isEmpty() ? 89 : 83);
     FISpaceSize->SetValue(int(std::lround(F.SpaceWidthPercent)));
     FICharSpace->SetValue(int(std::lround(F.CharSpacingPercent)));
     for (TFraGraphicsFonts* Cell : Cells)

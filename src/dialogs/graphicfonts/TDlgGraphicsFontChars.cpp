@@ -26,6 +26,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars(QWidget* Parent)
 {
     setObjectName(QStringLiteral("DlgGraphicsFontChars"));
     setWindowTitle(QStringLiteral("Grafiken zuordnen:"));
+    SetHelpContext(this, 99);
     const int Bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
 
     ShellTreeView1 = new TDirTreeView(this);
@@ -103,7 +104,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars(QWidget* Parent)
         accept();
     });
     connect(BtnCancel, &QPushButton::clicked, this, &TDlgGraphicsFontChars::reject);
-    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(99); });
+    ConnectHelpButton(BtnHelp);
 }
 
 TDlgGraphicsFontChars::~TDlgGraphicsFontChars()

@@ -21,6 +21,7 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgGraphicsFontVerw"));
     setWindowTitle(QStringLiteral("Verwaltung der Grafik-Schriften:"));
+    SetHelpContext(this, 103);
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(new QLabel(QStringLiteral("Verfügbare Grafik-Schriften:"), this), 0, 0);
     Layout->addWidget(new QLabel(QStringLiteral("Ausgewählte Schrift:"), this), 0, 1);
@@ -58,7 +59,7 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
     connect(BtnNeu, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::AddFont);
     connect(BtnAendern, &QPushButton::clicked, this, &TDlgGraphicsFontVerw::EditFont);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(103); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 void TDlgGraphicsFontVerw::FillList(const TGraphicFont* Select)

@@ -14,15 +14,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int HelpContextBereichLayout = 142;
-
-} // namespace
-
 TDlgBereichLayout::TDlgBereichLayout(QWidget* Parent) : TDlgObjektLayout(Parent)
 {
     setObjectName(QStringLiteral("DlgBereichLayout"));
+    SetHelpContext(this, 142);
     // This dialog spells the first line "eingegebene".
     FMsgRangeError = MakeRangeErrorMessage(this, LayoutRangeFirstLine);
     GBRaender = new QGroupBox(QStringLiteral(" Ränder: "), this);
@@ -44,9 +39,6 @@ TDlgBereichLayout::TDlgBereichLayout(QWidget* Parent) : TDlgObjektLayout(Parent)
     Grid->setColumnStretch(6, 1);
     if (auto* Column = qobject_cast<QVBoxLayout*>(layout()))
         Column->insertWidget(0, GBRaender);
-    // The help of this dialog, not the object layout's.
-    BtnHilfe->disconnect();
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContextBereichLayout); });
     resize(408, 454);
 }
 

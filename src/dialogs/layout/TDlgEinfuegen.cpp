@@ -1,6 +1,7 @@
 #include "dialogs/layout/TDlgEinfuegen.h"
 
 #include "document/TLayoutBasis.h"
+#include "foundation/runtime/HelpContexts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ TDlgEinfuegen::TDlgEinfuegen(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgEinfuegen"));
     setWindowTitle(QStringLiteral("Einfügen ..."));
+    SetHelpContext(this, 609);
     setModal(true);
     LbZiel = new QLabel(this);
     LbZiel->setObjectName(QStringLiteral("LbZiel"));

@@ -17,6 +17,7 @@ TDlgKlonen::TDlgKlonen(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgKlonen"));
     setWindowTitle(QStringLiteral("Klonen ..."));
+    SetHelpContext(this, 608);
     setModal(true);
     FMsgRangeError = MakeRangeErrorMessage(this);
 

@@ -12,16 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int HelpContextObjektLayout = 129;
-
-} // namespace
-
 TDlgObjektLayout::TDlgObjektLayout(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgObjektLayout"));
     setModal(true);
+    SetHelpContext(this, 129);
     FraFuellung = new TFraFuellung3(this);
     FraFuellung->SetCaption(QStringLiteral(" Hintergrund-Füllung: "));
     FraSchrift = new TFraSchrift(this);
@@ -49,7 +44,7 @@ TDlgObjektLayout::TDlgObjektLayout(QWidget* Parent) : QDialog(Parent)
 
     connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { done(6); });
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(7); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContextObjektLayout); });
+    ConnectHelpButton(BtnHilfe);
 }
 
 TDlgObjektLayout::~TDlgObjektLayout() = default;

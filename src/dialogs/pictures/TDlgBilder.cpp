@@ -184,7 +184,7 @@ TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_uniqu
     setObjectName(QStringLiteral("DlgBilder"));
     setWindowTitle(QStringLiteral("Informationen zum Bild:"));
     setModal(true);
-    setProperty("HelpContext", 136);
+    SetHelpContext(this, 136);
     FMsgRangeError = MakeRangeErrorMessage(this);
     FMsgLoadError = MakeLoadErrorMessage(this);
 
@@ -622,6 +622,7 @@ QWidget* TDlgBilder::BuildOriginalPage()
     SBOriginal->setObjectName(QStringLiteral("SBOriginal"));
     PBOriginalBild = new TBilderBox(nullptr, "PBOriginalBild");
     SBOriginal->setWidget(PBOriginalBild);
+    SBOriginal->viewport()->installEventFilter(this);
     PBOriginalBild->OnPaint = [this] { PaintOriginal(); };
     PBOriginalBild->OnMouseDown = [this](QMouseEvent* E) { OriginalMouseDown(E); };
     PBOriginalBild->OnMouseMove = [this](QMouseEvent* E) { OriginalMouseMove(E); };
@@ -1035,7 +1036,13 @@ bool TDlgBilder::RefusedBeyondLimits(const QImage& Picture)
 void TDlgBilder::BtnBQZwAblageClick()
 {
     // A bitmap wins over picture files named on the clipboard.
-    const QImage Bitmap = ExtClipboard().GetBitmap();
+    QString Refused;
+    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    if (!Refused.isEmpty()) {
+        FMsgLoadError->Info = QStringList{Refused};
+        FMsgLoadError->Execute();
+        return;
+    }
     if (!Bitmap.isNull()) {
         if (!RefusedBeyondLimits(Bitmap))
             TakeReplacedPicture(Bitmap, QStringLiteral("(über Zwischenablage)"));
@@ -1344,10 +1351,11 @@ void TDlgBilder::UpdateOriginalZoom()
     PBOriginalBild->update();
 }
 
-void TDlgBilder::resizeEvent(QResizeEvent* Event)
+bool TDlgBilder::eventFilter(QObject* Watched, QEvent* Event)
 {
-    QDialog::resizeEvent(Event);
-    UpdateOriginalZoom();
+    if (Watched == SBOriginal->viewport() && Event->type() == QEvent::Resize)
+        UpdateOriginalZoom();
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TDlgBilder::PaintOriginal()

@@ -168,7 +168,9 @@ public:
     TImgButton* BtnHilfe = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    // The box of "Original-Bild" follows its scroll area's size, which the
+    // area takes only once its page shows.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     explicit TDlgBilder(QWidget* Parent = nullptr);

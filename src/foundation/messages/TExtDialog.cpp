@@ -28,12 +28,6 @@ TExtDlgButtonFactory& ButtonFactory()
     return Factory;
 }
 
-std::function<void(int)>& HelpHandler()
-{
-    static std::function<void(int)> Handler;
-    return Handler;
-}
-
 // A plain push button with the kind's caption, used until the control
 // library has installed its image button.
 QPushButton* MakePlainButton(const TExtDlgButtonSpec& Spec, QWidget* Parent, int& PictureWidth, int& PictureHeight)
@@ -135,25 +129,6 @@ public:
 void SetExtDialogButtonFactory(TExtDlgButtonFactory Factory)
 {
     ButtonFactory() = std::move(Factory);
-}
-
-void SetHelpContextHandler(std::function<void(int)> Handler)
-{
-    HelpHandler() = std::move(Handler);
-}
-
-void ShowHelpContext(int Context)
-{
-    if (HelpHandler())
-        HelpHandler()(Context);
-}
-
-int HelpContextOf(const QWidget* Control)
-{
-    for (const QWidget* W = Control; W; W = W->parentWidget())
-        if (const int Context = W->property("HelpContext").toInt(); Context != 0)
-            return Context;
-    return 0;
 }
 
 QList<QImage>& SymbolImages()
@@ -305,6 +280,8 @@ int TExtDialog::ShowText(const QString& RawText)
     Window->setWindowTitle(Title.isEmpty() ? DefaultCaption(DialogType) : Title);
     Window->setFont(FFont);
     Window->setModal(true);
+    // F1 and the help button show the message's topic.
+    SetHelpContext(Window, HelpContext);
 
     // Symbol area.
     QImage SymbolPicture;
@@ -529,8 +506,7 @@ int TExtDialog::ShowText(const QString& RawText)
             B.Button->setFocus();
         }
         if (I >= ResultButtons) {
-            const int Context = HelpContext;
-            QObject::connect(B.Button, &QPushButton::clicked, Window, [Context] { ShowHelpContext(Context); });
+            ConnectHelpButton(B.Button);
         } else {
             const int Result = B.Result;
             QObject::connect(B.Button, &QPushButton::clicked, Window, [Window, Result] { Window->done(Result); });

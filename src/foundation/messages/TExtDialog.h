@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/messages/ButtonKinds.h"
+#include "foundation/runtime/HelpContexts.h"
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <QFont>
@@ -84,12 +85,6 @@ using TExtDlgButtonFactory =
     std::function<QPushButton*(const TExtDlgButtonSpec& Spec, QWidget* Parent, int& PictureWidth, int& PictureHeight)>;
 void SetExtDialogButtonFactory(TExtDlgButtonFactory Factory);
 
-// The help context request of help buttons; the help viewer installs itself.
-void SetHelpContextHandler(std::function<void(int Context)> Handler);
-void ShowHelpContext(int Context);
-// The help context of a control: its own "HelpContext" property, else the
-// nearest of its parents' (0 when none has one).
-int HelpContextOf(const QWidget* Control);
 
 // Beeps of the messages, switched by the program (true at start-up).
 extern bool DialogSoundsOn;

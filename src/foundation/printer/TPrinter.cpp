@@ -1,4 +1,5 @@
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/HelpContexts.h"
 #include "foundation/runtime/TWaitCursor.h"
 
 #include "foundation/runtime/RtlFunctions.h"
@@ -870,6 +871,7 @@ bool TVarnPrinterSetup::Execute()
     QDialog Dialog(FParent);
     Dialog.setObjectName(QStringLiteral("DlgPrinterSetup"));
     Dialog.setWindowTitle(QString::fromUtf8("Druckereinrichtung"));
+    SetHelpContext(&Dialog, 601);
     auto* Layout = new QVBoxLayout(&Dialog);
 
     auto* PrinterBox = new QGroupBox(QString::fromUtf8("Drucker"), &Dialog);

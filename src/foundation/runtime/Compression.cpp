@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <limits>
+
 namespace {
 
 // zlib's counters are 32-bit; larger inputs are handed over in pieces.
@@ -143,6 +145,28 @@ QByteArray DecompressBuf(QByteArrayView In, qint64 OutEstimate, qint64 MaxOut)
         throw;
     }
     inflateEnd(&z);
+    return out;
+}
+
+QByteArray DecompressPrefix(QByteArrayView In, qint64 Count)
+{
+    QByteArray out(qMax<qint64>(0, Count), Qt::Uninitialized);
+    if (out.isEmpty())
+        return out;
+    z_stream z{};
+    CheckDecompressResult(inflateInit(&z));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
+    z.avail_in = uInt(qMin<qint64>(In.size(), std::numeric_limits<uInt>::max()));
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    int rc = Z_OK;
+    while (rc == Z_OK && z.avail_out > 0 && z.avail_in > 0)
+        rc = inflate(&z, Z_NO_FLUSH);
+    const qint64 produced = out.size() - z.avail_out;
+    inflateEnd(&z);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        CheckDecompressResult(rc == Z_NEED_DICT ? Z_DATA_ERROR : rc);
+    out.resize(produced);
     return out;
 }
 

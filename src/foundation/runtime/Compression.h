@@ -41,6 +41,12 @@ QByteArray CompressBuf(QByteArrayView In);
 QByteArray DecompressBuf(QByteArrayView In, qint64 OutEstimate = 0,
                          qint64 MaxOut = DefaultMaxDecompressedBytes);
 
+// The first Count bytes a zlib stream inflates to (fewer when it ends
+// before), inflating no further: what a decoder reads of a header before it
+// decides how much more may be inflated. Damaged data throw
+// EDecompressionError.
+QByteArray DecompressPrefix(QByteArrayView In, qint64 Count);
+
 // The first output sizes the two routines start with.
 qint64 CompressBufInitialSize(qint64 InBytes);
 qint64 DecompressBufStepSize(qint64 InBytes);

@@ -76,6 +76,23 @@ TGPSizeF MeasureTextForWidth(const TGPGraphics& Graphics, const QString& Text, c
     return TGPSizeF(r.Width, r.Height);
 }
 
+float MeasureTextHeightUpTo(const TGPGraphics& Graphics, const QString& Text, const TGPFont& Font,
+                            const TGPStringFormat* Format, float Width, float Limit)
+{
+    if (!(Limit > 0) || !(Limit < 1e30f))
+        return MeasureTextForWidth(Graphics, Text, Font, Format, Width).Height;
+    // Laid out in a rectangle a little higher than Limit, with the part of a
+    // line at its bottom showing, the text is as high as its lines, or the
+    // rectangle where they go on below it. Trimming changes the last line's
+    // text, not its height: without it the rest of a long text is not laid
+    // out for the last line.
+    TGPStringFormat format = Format ? *Format : TGPStringFormat::GenericDefault();
+    format.SetFormatFlags(format.GetFormatFlags() & ~StringFormatFlagsLineLimit);
+    format.SetTrimming(TGPStringTrimming::None);
+    const float room = Limit * 1.01f + 1;
+    return std::min(Graphics.MeasureStringHeight(Text, Font, TGPRectF(0, 0, Width, room), &format), Limit);
+}
+
 void BreakTextLine(const TGPGraphics& Graphics, const TGPFont& Font, bool WordWrap, float MaxWidth, int& Position,
                    const QString& Text, std::vector<TTextLine>& Lines)
 {

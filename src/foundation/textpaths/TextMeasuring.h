@@ -33,6 +33,11 @@ TGPRectF MeasureTextAtOrigin(const TGPGraphics& Graphics, const QString& Text, c
 // The size of the text laid out to Width (unbounded height).
 TGPSizeF MeasureTextForWidth(const TGPGraphics& Graphics, const QString& Text, const TGPFont& Font,
                              const TGPStringFormat* Format, float Width);
+// The height MeasureTextForWidth gives, or Limit when that is at least
+// Limit: the lines below Limit are not laid out. A Limit that is no
+// positive number sets no limit.
+float MeasureTextHeightUpTo(const TGPGraphics& Graphics, const QString& Text, const TGPFont& Font,
+                            const TGPStringFormat* Format, float Width, float Limit);
 
 // BreakTextLine with each character measured by MeasureTextRight.
 void BreakTextLine(const TGPGraphics& Graphics, const TGPFont& Font, bool WordWrap, float MaxWidth, int& Position,

@@ -8,6 +8,7 @@
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/GallerySettings.h"
+#include "pictures/gallery/TThumbnailDecoder.h"
 
 #include <QBuffer>
 
@@ -64,9 +65,9 @@ TBildInfo::TBildInfo(TBilderThema* Theme, TReader* Reader) : FTheme(Theme)
     if (!Reader)
         return;
     FNumber = NonNegative(Reader->ReadInteger());
-    FText = Reader->ReadString();
+    FText = CappedName(Reader->ReadString());
     FSizeKB = NonNegative(Reader->ReadInteger());
-    FTitle = Reader->ReadString();
+    FTitle = CappedName(Reader->ReadString());
 }
 
 const QImage& TBildInfo::GetThumbnail() const
@@ -85,21 +86,12 @@ TBildInfo::~TBildInfo()
     DropThumbnail();
 }
 
-void TBildInfo::TakeThumbnail(const QByteArray& Bytes, const QSize& Shown)
+void TBildInfo::SetThumbnail(const TDecodedThumbnail& Thumbnail)
 {
     DropThumbnail();
     // A thumbnail that cannot be had shows as an empty picture.
-    QImage Thumbnail = Bytes.size() >= MinDownloadBytes ? DecodePicture(Bytes) : QImage();
-    FThumbnailRect = QRect(0, 0, Thumbnail.width(), Thumbnail.height());
-    if (!Thumbnail.isNull() && Shown.isValid()) {
-        // Nearest pixels, as the cell draws a thumbnail: the reduced one
-        // shows the same pixels.
-        const TRect Cell{0, 0, Shown.width(), Shown.height()};
-        const QSize Fit = FitRectProportional(TRect::FromQRect(FThumbnailRect), Cell).ToQRect().size();
-        if (Fit.width() < Thumbnail.width() || Fit.height() < Thumbnail.height())
-            Thumbnail = Thumbnail.scaled(Fit, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
-    FThumbnail = std::move(Thumbnail);
+    FThumbnail = Thumbnail.Image;
+    FThumbnailRect = FThumbnail->isNull() ? QRect() : QRect(QPoint(0, 0), Thumbnail.PictureSize);
     if (TThumbnailStore* Store = FTheme ? FTheme->Thumbnails() : nullptr; Store && !FThumbnail->isNull())
         Store->Add(this);
 }
@@ -148,7 +140,7 @@ TBilderThema::TBilderThema(TReader* Reader, TThumbnailStore* Store) : FThumbnail
 {
     if (!Reader)
         return;
-    FName = Reader->ReadString();
+    FName = CappedName(Reader->ReadString());
     const QString Path = Reader->ReadString();
     FUrlPath = CheckedPathSegment(Path) + QLatin1Char('/');
     FPath = Path + QLatin1Char('/');

@@ -21,6 +21,7 @@
 #include <vector>
 
 class TReader;
+struct TDecodedThumbnail;
 
 namespace Gallery {
 
@@ -81,16 +82,15 @@ public:
     // The thumbnail once it arrived; an empty 0 x 0 picture before and when
     // it cannot be had.
     const QImage& GetThumbnail() const;
-    // The size the thumbnail was decoded at (it may be kept smaller).
+    // The picture's own size (its thumbnail is kept at most at the size
+    // shown); empty when it cannot be had.
     QRect GetThumbnailRect() const;
     // Whether the thumbnail arrived or is known to be missing.
     bool HasThumbnail() const { return FThumbnail.has_value(); }
     QString ThumbnailUrl() const;
-    // Keeps the thumbnail decoded from the downloaded bytes in the theme's
-    // store; bytes that are too few or no picture give the empty picture.
-    // A thumbnail larger than fitting proportionally into Shown is kept
-    // reduced to that size, with the pixels drawing it there would give.
-    void TakeThumbnail(const QByteArray& Bytes, const QSize& Shown = QSize());
+    // Keeps a decoded thumbnail (DecodeGalleryThumbnail) in the theme's
+    // store; a null one stands for a thumbnail that cannot be had.
+    void SetThumbnail(const TDecodedThumbnail& Thumbnail);
     // Frees the thumbnail; it is fetched again when next needed.
     void DropThumbnail();
     // The title and "  (ca. %d KB)", or "  (ca. %01.02f MB)" above 896 KB.

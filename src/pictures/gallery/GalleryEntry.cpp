@@ -48,6 +48,7 @@ bool ConfirmConnection(QWidget* Parent)
                      QStringLiteral("Um ein Bild auszuwählen, wird eine Verbindung zum Internet benötigt."), QString(),
                      QStringLiteral("Möchten Sie fortfahren?")};
     Question.CheckBoxCaption = QStringLiteral("Dieses Meldungsfenster in Zukunft nicht mehr anzeigen.");
+    Question.HelpContext = 5010;
     Question.SetBtnSystem(0);
     TExtDlgButton Weiter;
     Weiter.Caption = QStringLiteral("Weiter");

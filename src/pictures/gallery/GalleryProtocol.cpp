@@ -2,6 +2,7 @@
 
 #include "foundation/stream/TypedStream.h"
 #include "platform/base/Cp1252.h"
+#include "platform/base/Graphemes.h"
 
 #include <QRandomGenerator>
 #include <QUrl>
@@ -120,12 +121,21 @@ int PictureNumber(const QString& Name)
 
 QString CheckedPathSegment(const QString& Name)
 {
-    bool Bad = Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..");
+    bool Bad = Name.isEmpty() || Name.size() > MaxNameChars || Name == QLatin1String(".") || Name == QLatin1String("..");
     for (const QChar C : Name)
         Bad = Bad || C == QLatin1Char('/') || C == QLatin1Char('\\') || C.unicode() < 0x20 || C.unicode() == 0x7F;
     if (Bad)
-        throw EReadError(QStringLiteral("Der Server nennt einen ungültigen Pfad: \"%1\".").arg(Name));
+        throw EReadError(QStringLiteral("Der Server nennt einen ungültigen Pfad: \"%1\".").arg(CappedName(Name)));
     return QString::fromLatin1(QUrl::toPercentEncoding(Name));
+}
+
+QString CappedName(const QString& Name)
+{
+    if (Name.size() <= MaxNameChars)
+        return Name;
+    // Only the characters around the cut are looked at, however long the
+    // name is.
+    return LeftWhole(Name.left(MaxNameChars + 1), MaxNameChars);
 }
 
 } // namespace GalleryProtocol

@@ -45,6 +45,14 @@ inline constexpr qint64 MaxPictureBytes = 96 * 1024 * 1024;
 // pictures together.
 inline constexpr int MaxThemePictures = 5000;
 inline constexpr int MaxCatalogueEntries = 50000;
+// Longest name, title or text of a catalogue, in UTF-16 units: longer ones
+// are cut (between whole characters) as they are read; a theme's path, which
+// names a folder, may not be longer.
+inline constexpr int MaxNameChars = 255;
+// Most pixels a thumbnail may take while it is decoded (a JPEG decodes at a
+// fraction of its size, any other picture whole): 64 MB, far more than a
+// cell shows.
+inline constexpr qint64 MaxThumbnailPixels = 4096LL * 4096;
 
 // The 512 bytes of the scrambling table.
 const std::array<quint8, 512>& ScrambleTable();
@@ -72,7 +80,11 @@ int PictureNumber(const QString& Name);
 // A name that the server gives for a part of a download path, percent-
 // encoded for the URL. An empty name, "." or "..", a name with a separator
 // ("/" or "\") or a control character is refused with EReadError, so that no
-// server can make the client ask for anything outside the gallery's folders.
+// server can make the client ask for anything outside the gallery's folders;
+// so is a name of more than MaxNameChars characters.
 QString CheckedPathSegment(const QString& Name);
+// A name or title of the catalogue cut to MaxNameChars, between whole
+// characters.
+QString CappedName(const QString& Name);
 
 } // namespace GalleryProtocol

@@ -7,7 +7,9 @@
 #include "pictures/gallery/TDlgLumirexVorschau.h"
 #include "pictures/gallery/TThumbnailLoader.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,12 +17,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 using namespace Gallery;
 
 namespace {
 
-constexpr int HelpContextLumirex = 5002;
 constexpr int CellMargin = 3;
 constexpr int TextBand = 20;
 constexpr QRgb SelectedBack = 0xFFFFE4E1;
@@ -43,7 +47,36 @@ QIcon PreviewGlyph()
     return QIcon(QPixmap::fromImage(Glyph));
 }
 
+// The rows of the theme list are as wide as the list: a name longer than
+// that is cut in its middle ("…"), keeping the picture count, rather than
+// widening the list or scrolling it sideways.
+class TThemeRows : public QStyledItemDelegate
+{
+public:
+    explicit TThemeRows(QListWidget* List) : QStyledItemDelegate(List), FList(List) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
+        Size.setWidth(std::min(Size.width(), FList->viewport()->width()));
+        return Size;
+    }
+
+private:
+    QListWidget* FList;
+};
+
 } // namespace
+
+QString FittedDisplayText(const TBildInfo& Picture, const QFontMetrics& Metrics, int Width)
+{
+    const QString Whole = Picture.GetDisplayText();
+    if (Metrics.horizontalAdvance(Whole) <= Width)
+        return Whole;
+    const QString Size = Whole.mid(Picture.Title().size());
+    return Metrics.elidedText(Picture.Title(), Qt::ElideRight, std::max(0, Width - Metrics.horizontalAdvance(Size)))
+        + Size;
+}
 
 void ShowGalleryDownloadFailure(TGalleryResult Result, QWidget* Parent)
 {
@@ -76,10 +109,14 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLumirex"));
     setWindowTitle(QStringLiteral("Varno's Lumirex:"));
-    setProperty("HelpContext", HelpContextLumirex);
+    SetHelpContext(this, 5002);
     LBThemen = new QListWidget;
     LBThemen->setObjectName(QStringLiteral("LBThemen"));
     LBThemen->setMinimumWidth(200);
+    LBThemen->setItemDelegate(new TThemeRows(LBThemen));
+    LBThemen->setTextElideMode(Qt::ElideMiddle);
+    LBThemen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LBThemen->setResizeMode(QListView::Adjust);
     PVBilder = new TPictureView;
     PVBilder->setObjectName(QStringLiteral("PVBilder"));
     PVBilder->SetPicFormat(pfRectangle);
@@ -89,6 +126,11 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     PVBilder->setMinimumSize(3 * 198 + 30, 2 * 158 + 20);
     TxtAktuell = new QLabel;
     TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
+    // However long the title, the label takes the room the row leaves and
+    // shows the title cut to it (the whole one in its tooltip).
+    TxtAktuell->setTextFormat(Qt::PlainText);
+    TxtAktuell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    TxtAktuell->installEventFilter(this);
     BtnVorschau = new QPushButton;
     BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
     BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
@@ -133,7 +175,7 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     PVBilder->OnPaintItem = [this](TPictureView*, QPainter& Canvas, const QRect& Cell, void* Item, bool Selected) {
         PVBilderPaintItem(Canvas, Cell, Item, Selected);
     };
-    PVBilder->OnSelectItem = [this](TPictureView*, int, void*) { PVBilderSelectItem(); };
+    PVBilder->OnSelectItem = [this](TPictureView*, int, void* Item) { PVBilderSelectItem(Item); };
     PVBilder->OnDblClick = [this](TPictureView*, int, void* Item) {
         if (Item)
             BtnOKClick();
@@ -141,7 +183,7 @@ TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnVorschau, &QPushButton::clicked, this, [this] { BtnVorschauClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContextLumirex); });
+    ConnectHelpButton(BtnHilfe);
     FormCreate();
 }
 
@@ -149,9 +191,13 @@ void TDlgLumirex::FormCreate()
 {
     BtnVorschau->setIcon(PreviewGlyph());
     if (const auto& Catalogue = GalleryCatalogue())
-        LBThemen->addItems(Catalogue->GetThemeNames());
+        for (const QString& Name : Catalogue->GetThemeNames()) {
+            auto* Item = new QListWidgetItem(Name, LBThemen);
+            Item->setToolTip(Name);
+        }
     FCurrentTheme = nullptr;
-    TxtAktuell->clear();
+    FAktuell = nullptr;
+    ShowAktuell();
     BtnVorschau->setEnabled(false);
     BtnOK->setEnabled(false);
 }
@@ -170,7 +216,8 @@ void TDlgLumirex::ShowTheme(TBilderThema* Theme)
         Items.append(Picture.get());
     PVBilder->SetItems(Items);
     FCurrentTheme = Theme;
-    TxtAktuell->clear();
+    FAktuell = nullptr;
+    ShowAktuell();
     BtnVorschau->setEnabled(false);
     BtnOK->setEnabled(false);
 }
@@ -210,17 +257,39 @@ void TDlgLumirex::PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* I
     Font.setPixelSize(12);
     Canvas.setFont(Font);
     Canvas.setPen(QColor::fromRgba(Selected ? SelectedText : NormalText));
-    Canvas.drawText(Band, Qt::AlignCenter | Qt::TextSingleLine, Picture->GetDisplayText());
+    Canvas.drawText(Band, Qt::AlignCenter | Qt::TextSingleLine,
+                    FittedDisplayText(*Picture, Canvas.fontMetrics(), Band.width()));
 }
 
-void TDlgLumirex::PVBilderSelectItem()
+void TDlgLumirex::PVBilderSelectItem(void* Item)
 {
-    TBildInfo* Picture = CurrentPicture();
+    // The picture the view marks is the chosen one, also while the view
+    // makes it its current item (returning to the gallery).
+    auto* Picture = static_cast<TBildInfo*>(Item);
     if (!Picture)
         return;
-    TxtAktuell->setText(Picture->GetDisplayText());
+    FAktuell = Picture;
+    ShowAktuell();
     BtnVorschau->setEnabled(true);
     BtnOK->setEnabled(true);
+}
+
+void TDlgLumirex::ShowAktuell()
+{
+    if (!FAktuell) {
+        TxtAktuell->clear();
+        TxtAktuell->setToolTip(QString());
+        return;
+    }
+    TxtAktuell->setText(FittedDisplayText(*FAktuell, TxtAktuell->fontMetrics(), TxtAktuell->contentsRect().width()));
+    TxtAktuell->setToolTip(FAktuell->GetDisplayText());
+}
+
+bool TDlgLumirex::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == TxtAktuell && Event->type() == QEvent::Resize)
+        ShowAktuell();
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TDlgLumirex::BtnOKClick()

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDialog>
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPainter;
@@ -44,19 +45,30 @@ public:
     // The picture downloaded by "Laden".
     const QByteArray& Downloaded() const { return FDownloaded; }
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void FormCreate();
     void LBThemenClick();
     void PVBilderPaintItem(QPainter& Canvas, const QRect& Cell, void* Item, bool Selected);
-    void PVBilderSelectItem();
+    // Item is the picture the view selected (and makes its current item).
+    void PVBilderSelectItem(void* Item);
+    // TxtAktuell shows the chosen picture's display text, cut to its width.
+    void ShowAktuell();
     void BtnOKClick();
     void BtnVorschauClick();
     void ShowTheme(Gallery::TBilderThema* Theme);
 
     Gallery::TBilderThema* FCurrentTheme = nullptr;
+    Gallery::TBildInfo* FAktuell = nullptr;
     TThumbnailLoader* FThumbnails = nullptr;
     QByteArray FDownloaded;
 };
+
+// A picture's display text within Width: the title cut with "…" where it
+// does not fit, the size behind it kept whole.
+QString FittedDisplayText(const Gallery::TBildInfo& Picture, const QFontMetrics& Metrics, int Width);
 
 // The messages of a failed picture download: "Falsche Dateiversion!" for a
 // newer version, else "Fehler beim Download!" with the code.

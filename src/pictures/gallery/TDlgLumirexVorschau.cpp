@@ -3,6 +3,8 @@
 #include "foundation/runtime/Basics.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
+#include "foundation/runtime/HelpContexts.h"
+#include "pictures/gallery/TThumbnailDecoder.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -35,6 +39,7 @@ TDlgLumirexVorschau::TDlgLumirexVorschau(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLumirexVorschau"));
     setWindowTitle(QStringLiteral("Varno's Lumirex - Bildvorschau:"));
+    SetHelpContext(this, 613);
     auto* Box = new TPaintBox;
     Box->OnPaint = [this](QPainter& Canvas) { PBVorschauPaint(Canvas); };
     PBVorschau = Box;
@@ -76,11 +81,17 @@ TGalleryResult TDlgLumirexVorschau::ShowPicture(Gallery::TBildInfo& Picture, QWi
     if (Result != grSuccess)
         return Result;
     TDlgLumirexVorschau Dialog(Parent);
-    Dialog.FPicture = DecodePicture(*Bytes);
-    if (Dialog.FPicture.isNull())
-        return grReadFailed;
     QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
     const QRect Area = Screen ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Decoded at most at the size the window can show it (a JPEG at a
+    // fraction of its size); a picture that gives no size before decoding
+    // is decoded whole.
+    const QSize Bound = QSize(Area.width() * 8 / 10, Area.height() * 8 / 10) * Dialog.devicePixelRatio();
+    Dialog.FPicture = DecodeGalleryThumbnail(*Bytes, Bound, std::numeric_limits<qint64>::max()).Image;
+    if (Dialog.FPicture.isNull())
+        Dialog.FPicture = DecodePicture(*Bytes);
+    if (Dialog.FPicture.isNull())
+        return grReadFailed;
     const TRect Fit = FitRectProportional({0, 0, Dialog.FPicture.width(), Dialog.FPicture.height()},
                                           {0, 0, Area.width() * 8 / 10, Area.height() * 8 / 10});
     Dialog.resize(RectWidth(Fit), RectHeight(Fit));

@@ -2,12 +2,21 @@
 
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryProtocol.h"
+#include "pictures/gallery/TThumbnailDecoder.h"
 
 #include <QTimer>
 
 using namespace Gallery;
 
-TThumbnailLoader::TThumbnailLoader(QObject* Parent) : QObject(Parent) {}
+TThumbnailLoader::TThumbnailLoader(QObject* Parent) : QObject(Parent), FDecoder(new TThumbnailDecoder(this))
+{
+    connect(FDecoder, &TThumbnailDecoder::Decoded, this, &TThumbnailLoader::Arrived);
+}
+
+int TThumbnailLoader::Decoding() const
+{
+    return FDecoder->Pending();
+}
 
 void TThumbnailLoader::Request(TBildInfo* Picture)
 {
@@ -34,7 +43,9 @@ void TThumbnailLoader::ClearWaiting()
 void TThumbnailLoader::Pump()
 {
     THTTPClient& Client = GalleryClient();
-    while (FRunning.size() < MaxRunning && !FWaiting.isEmpty()) {
+    // Downloads that wait for their decode count as well: at most as many
+    // as run at once, so that their bytes stay few.
+    while (FRunning.size() < MaxRunning && Running() < 2 * MaxRunning && !FWaiting.isEmpty()) {
         TBildInfo* Picture = FWaiting.takeFirst();
         if (StillWanted && !StillWanted(Picture)) {
             FAsked.remove(Picture);
@@ -46,14 +57,25 @@ void TThumbnailLoader::Pump()
         FRunning.insert(Transfer, Picture);
         connect(Transfer, &THttpTransfer::Finished, this, [this, Transfer, Picture] {
             FRunning.remove(Transfer);
-            FAsked.remove(Picture);
-            Picture->TakeThumbnail(Transfer->Failure().isEmpty() ? Transfer->Data() : QByteArray(), ShownSize);
-            if (TThumbnailStore* Store = Picture->Theme()->Thumbnails())
-                Store->Trim(StillWanted);
+            const QByteArray Bytes = Transfer->Failure().isEmpty() ? Transfer->Data() : QByteArray();
             Transfer->deleteLater();
-            if (OnArrived)
-                OnArrived(Picture);
+            // Nothing to decode: the empty picture at once.
+            if (Bytes.size() < GalleryProtocol::MinDownloadBytes)
+                Arrived(Picture, TDecodedThumbnail());
+            else
+                FDecoder->Decode(Picture, Bytes, ShownSize);
             Pump();
         });
     }
+}
+
+void TThumbnailLoader::Arrived(TBildInfo* Picture, const TDecodedThumbnail& Thumbnail)
+{
+    FAsked.remove(Picture);
+    Picture->SetThumbnail(Thumbnail);
+    if (TThumbnailStore* Store = Picture->Theme()->Thumbnails())
+        Store->Trim(StillWanted);
+    if (OnArrived)
+        OnArrived(Picture);
+    Pump();
 }

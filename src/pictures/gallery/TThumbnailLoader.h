@@ -2,10 +2,12 @@
 // time through the gallery client's shared connections, in the order they
 // were asked for. The owner asks for the thumbnails of the cells it shows;
 // a picture whose cell went out of view before its turn is skipped. Each
-// thumbnail is kept with its picture as it arrives (an empty picture when it
-// cannot be had), at most at the size the cells show it, in its theme's
-// store, which then drops the thumbnails shown longest ago beyond its bound
-// (never those still wanted); it is reported through OnArrived.
+// thumbnail is decoded off the interface thread at the size the cells show
+// it (TThumbnailDecoder) and then kept with its picture (an empty picture
+// when it cannot be had) in its theme's store, which then drops the
+// thumbnails shown longest ago beyond its bound (never those still wanted);
+// it is reported through OnArrived. A few downloads wait for their decode
+// at most: no more are started meanwhile.
 #pragma once
 
 #include <QList>
@@ -17,6 +19,8 @@
 #include <functional>
 
 class THttpTransfer;
+class TThumbnailDecoder;
+struct TDecodedThumbnail;
 namespace Gallery {
 class TBildInfo;
 }
@@ -44,13 +48,17 @@ public:
     void Request(Gallery::TBildInfo* Picture);
     // Forgets the waiting pictures; those on their way still arrive.
     void ClearWaiting();
-    int Running() const { return int(FRunning.size()); }
+    // Transfers running and thumbnails being decoded.
+    int Running() const { return int(FRunning.size()) + Decoding(); }
+    int Decoding() const;
 
 private:
     void Pump();
+    void Arrived(Gallery::TBildInfo* Picture, const TDecodedThumbnail& Thumbnail);
 
     QList<Gallery::TBildInfo*> FWaiting;
     QSet<Gallery::TBildInfo*> FAsked;
     QMap<THttpTransfer*, Gallery::TBildInfo*> FRunning;
+    TThumbnailDecoder* FDecoder;
     bool FPumpDue = false;
 };

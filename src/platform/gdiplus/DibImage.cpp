@@ -3,6 +3,8 @@
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QtEndian>
+
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -25,6 +27,66 @@ int Channel(quint32 Pixel, quint32 Mask)
     const int Shift = std::countr_zero(Mask);
     const quint32 Max = Mask >> Shift;
     return int(((Pixel & Mask) >> Shift) * 255 / Max);
+}
+
+// The most pixels a byte of runs paints (255 for a pair of bytes), and the
+// pixels a run-length bitmap may declare whatever its data hold (64 MB).
+constexpr qint64 RunPixelsPerByte = 128;
+constexpr qint64 RunsAnySize = qint64(4096) * 4096;
+
+// The pixels of a run-length compressed bitmap (Bits bits an index, 4 or
+// 8) into Image, from the Length bytes at Data: pairs of a count and an
+// index (two indices taking turns in 4 bits), or a 0 and an escape: 0 the
+// end of a row, 1 the end of the bitmap, 2 a move by the two bytes after
+// it, more a run of that many indices as they are, filled up to whole
+// words. Rows count from the bottom unless TopDown. Pixels no run reaches
+// stay transparent; runs past the bitmap's edges are cut off there.
+void DecodeRuns(QImage& Image, const QList<QRgb>& Table, int Bits, bool TopDown, const uchar* Data, qsizetype Length)
+{
+    const qint64 Width = Image.width(), Height = Image.height();
+    qint64 X = 0, Y = 0;
+    QRgb* const Pixels = reinterpret_cast<QRgb*>(Image.bits());
+    const qsizetype Stride = Image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto Put = [&](qint64 At, quint32 Index) {
+        if (At < Width && Y < Height)
+            Pixels[(TopDown ? Y : Height - 1 - Y) * Stride + At] = Table[int(Index)];
+    };
+    qsizetype I = 0;
+    while (I + 1 < Length && Y < Height) {
+        const quint32 Count = Data[I], Value = Data[I + 1];
+        I += 2;
+        if (Count > 0) {
+            const qint64 N = std::min<qint64>(Count, std::max<qint64>(Width - X, 0));
+            for (qint64 K = 0; K < N; ++K)
+                Put(X + K, Bits == 8 ? Value : (K % 2 == 0 ? Value >> 4 : Value & 0x0F));
+            X += Count;
+            continue;
+        }
+        switch (Value) {
+        case 0: // end of the row
+            X = 0;
+            ++Y;
+            break;
+        case 1: // end of the bitmap
+            return;
+        case 2: // a move
+            if (I + 1 >= Length)
+                return;
+            X += Data[I];
+            Y += Data[I + 1];
+            I += 2;
+            break;
+        default: { // indices as they are
+            const qsizetype Bytes = Bits == 8 ? qsizetype(Value) : qsizetype(Value + 1) / 2;
+            const qsizetype Have = std::min<qsizetype>(Bytes, Length - I);
+            for (qint64 K = 0; K < qint64(Value) && (Bits == 8 ? K : K / 2) < Have && X + K < Width; ++K)
+                Put(X + K, Bits == 8 ? Data[I + K] : (K % 2 == 0 ? Data[I + K / 2] >> 4 : Data[I + K / 2] & 0x0F));
+            X += Value;
+            I += Bytes + (Bytes % 2);
+            break;
+        }
+        }
+    }
 }
 
 } // namespace
@@ -66,8 +128,10 @@ QImage Decode(const uchar* Info, qsizetype InfoLen, const uchar* Bits, qsizetype
         const TGPDecodeResult R = TGPImageDecoder::Decode(QByteArray(reinterpret_cast<const char*>(Bits), BitsLen));
         return R.Ok() ? R.Image : QImage();
     }
-    if (Compression != 0 && Compression != 3)
-        return {}; // run-length forms are not read
+    // Run-length forms: 1 of 8 bits an index, 2 of 4 bits.
+    const bool Runs = (Compression == 1 && BitCount == 8) || (Compression == 2 && BitCount == 4);
+    if (Compression != 0 && Compression != 3 && !Runs)
+        return {};
     if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 16 && BitCount != 24 && BitCount != 32)
         return {};
 
@@ -104,6 +168,22 @@ QImage Decode(const uchar* Info, qsizetype InfoLen, const uchar* Bits, qsizetype
             Table.append(qRgb(0, 0, 0));
     }
 
+    if (Runs) {
+        if (!Bits || BitsLen <= 0)
+            return {};
+        // Two bytes of runs paint at most 255 pixels; what no run reaches
+        // stays transparent. Data that cannot paint a large picture they
+        // declare are refused before its pixels are made, as a few bytes
+        // could otherwise ask for the whole allocation limit.
+        if (Width * Height > RunsAnySize && Width * Height > RunPixelsPerByte * BitsLen)
+            return {};
+        QImage Image(int(Width), int(Height), QImage::Format_ARGB32);
+        if (Image.isNull())
+            return {};
+        Image.fill(Qt::transparent);
+        DecodeRuns(Image, Table, BitCount, TopDown, Bits, BitsLen);
+        return Image;
+    }
     const qint64 Stride = ((Width * BitCount + 31) / 32) * 4;
     if (!Bits || Stride * Height > BitsLen)
         return {};

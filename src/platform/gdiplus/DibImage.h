@@ -1,8 +1,12 @@
 // Device-independent bitmaps as metafiles and stored objects carry them: a
 // BITMAPINFOHEADER (or the older BITMAPCOREHEADER, or the V4/V5 forms), a
 // colour table and the rows of pixels, bottom row first unless the height
-// is negative. Every size is checked against the bytes present and the
-// picture against the decoder's allocation limit before pixels are made.
+// is negative; indexed rows may be run-length compressed (4 and 8 bits an
+// index), where pixels no run reaches stay transparent and runs past the
+// edges are cut off; runs too few to paint a large picture they declare
+// are refused. Every size is checked against the bytes present and
+// the picture against the decoder's allocation limit before pixels are
+// made.
 #pragma once
 #include <QByteArray>
 #include <QImage>

@@ -140,36 +140,67 @@ bool IsFrameHeader(quint32 Marker)
     return Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
 }
 
+// Markers without a length: TEM and the restart markers.
+bool Standalone(quint32 Marker)
+{
+    return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7);
+}
+
+// The marker at Pos: 0xFF (with any fill bytes 0xFF) and its code; Pos
+// moves behind the code. False when no marker starts at Pos or the bytes
+// end within it; a segment's big-endian length, which counts itself,
+// follows unless the marker stands alone.
+bool NextMarker(const TSpan& File, qint64& Pos, quint32& Marker)
+{
+    if (!File.Holds(Pos, 4) || File.U8(Pos) != 0xFF)
+        return false;
+    ++Pos;
+    while (File.U8(Pos) == 0xFF)
+        ++Pos;
+    if (!File.Holds(Pos, 1))
+        return false;
+    Marker = File.U8(Pos);
+    ++Pos;
+    return true;
+}
+
+// The segments of a JPEG from its start marker on, up to its end or a
+// segment whose length field does not lie within the bytes: OnSegment gets
+// each segment's marker and the place and length of its body and gives
+// where the next marker stands (behind the body, or behind the coded data
+// of a scan), or -1 to stop.
+template <typename TOnSegment>
+void WalkSegments(const TSpan& File, TOnSegment OnSegment)
+{
+    if (File.U8(0) != 0xFF || File.U8(1) != 0xD8)
+        return;
+    qint64 Pos = 2;
+    quint32 Marker = 0;
+    while (NextMarker(File, Pos, Marker)) {
+        if (Standalone(Marker))
+            continue;
+        if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0x00)
+            return;
+        const qint64 Length = File.Be16(Pos);
+        if (Length < 2 || !File.Holds(Pos, 2))
+            return;
+        Pos = OnSegment(Marker, Pos + 2, Length - 2);
+        if (Pos < 0)
+            return;
+    }
+}
+
 } // namespace
 
 THead Read(const QByteArray& Data)
 {
     THead Head;
     const TSpan File{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
-    if (File.U8(0) != 0xFF || File.U8(1) != 0xD8)
-        return Head;
     bool ExifSeen = false;
-    qint64 Pos = 2;
-    // The markers up to the frame header; each is FF (with any fill bytes
-    // FF) and a code, then for all but the stand-alone ones a big-endian
-    // length that counts itself.
-    while (File.Holds(Pos, 4)) {
-        if (File.U8(Pos) != 0xFF)
-            break;
-        ++Pos;
-        while (File.U8(Pos) == 0xFF)
-            ++Pos;
-        const quint32 Marker = File.U8(Pos);
-        ++Pos;
-        if (Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7))
-            continue;
-        if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0xDA || Marker == 0x00)
-            break;
-        const qint64 Length = File.Be16(Pos);
-        if (Length < 2 || !File.Holds(Pos, 2))
-            break;
-        const qint64 Body = Pos + 2;
-        const qint64 BodyLength = Length - 2;
+    // The segments up to the frame header.
+    WalkSegments(File, [&](quint32 Marker, qint64 Body, qint64 BodyLength) -> qint64 {
+        if (Marker == 0xDA)
+            return -1;
         const bool Whole = File.Holds(Body, BodyLength);
         if (Marker == 0xE1 && !ExifSeen && Whole && BodyLength >= 6
             && std::memcmp(File.Bytes + Body, "Exif\0\0", 6) == 0) {
@@ -191,13 +222,51 @@ THead Read(const QByteArray& Data)
                 if (Width > 0 && Height > 0)
                     Head.Size = QSize(Width, Height);
             }
-            break;
+            return -1;
         }
-        if (!Whole)
-            break;
-        Pos = Body + BodyLength;
-    }
+        return Whole ? Body + BodyLength : -1;
+    });
     return Head;
+}
+
+TFrame ReadFrame(const QByteArray& Data, int MaxScans)
+{
+    TFrame Frame;
+    const TSpan File{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
+    bool FrameSeen = false;
+    WalkSegments(File, [&](quint32 Marker, qint64 Body, qint64 BodyLength) -> qint64 {
+        if (IsFrameHeader(Marker) && !FrameSeen && File.Holds(Body, 6)) {
+            FrameSeen = true;
+            Frame.Height = int(File.Be16(Body + 1));
+            Frame.Width = int(File.Be16(Body + 3));
+            Frame.Components = int(File.U8(Body + 5));
+            Frame.Progressive = Marker == 0xC2 || Marker == 0xC6 || Marker == 0xCA || Marker == 0xCE;
+        }
+        if (!File.Holds(Body, BodyLength))
+            return -1;
+        qint64 Pos = Body + BodyLength;
+        if (Marker != 0xDA)
+            return Pos;
+        if (++Frame.Scans > MaxScans)
+            return -1;
+        // The scan's coded data run up to the next marker: a 0xFF byte
+        // followed by neither a stuffed 0 nor a restart marker nor more
+        // fill bytes.
+        const qint64 Start = Pos;
+        while (Pos + 1 < File.Length) {
+            if (File.Bytes[Pos] == 0xFF) {
+                const uchar Next = File.Bytes[Pos + 1];
+                if (Next != 0x00 && Next != 0xFF && (Next < 0xD0 || Next > 0xD7))
+                    break;
+            }
+            ++Pos;
+        }
+        if (Pos + 1 >= File.Length)
+            Pos = File.Length;
+        Frame.EntropyBytes += Pos - Start;
+        return Pos;
+    });
+    return Frame;
 }
 
 } // namespace JpegHead

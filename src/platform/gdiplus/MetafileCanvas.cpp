@@ -1,5 +1,7 @@
 #include "platform/gdiplus/MetafileCanvas.h"
 
+#include "platform/gdiplus/DeviceCut.h"
+
 #include "platform/fonts/FaceRawFont.h"
 #include "platform/fonts/SimulatedStyle.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -20,6 +22,9 @@ constexpr quint32 StockBit = 0x80000000u;
 // so that a damaged file cannot ask the painter for absurd work.
 constexpr double MaxDeviceLength = 1e6;
 constexpr double RawFontSize = 256;
+// The widest pen the painter takes; a wider pen strokes the path drawn
+// smaller by the factor that brings it within.
+constexpr double MaxPainterPenWidth = 16384;
 
 bool Finite(double V)
 {
@@ -339,17 +344,40 @@ void TMetafileCanvas::UsePainterTransform()
 void TMetafileCanvas::ApplyClip()
 {
     FPainter.setTransform(QTransform());
+    const QPaintDevice* Device = FPainter.device();
+    FShows = Device ? QRectF(0, 0, Device->width(), Device->height()) : QRectF(-MaxDeviceLength, -MaxDeviceLength,
+                                                                                2 * MaxDeviceLength,
+                                                                                2 * MaxDeviceLength);
+    const QRectF Whole = FShows.adjusted(-2, -2, 2, 2);
     if (!S.HasClip) {
-        if (FHasBaseClip)
+        if (FHasBaseClip) {
             FPainter.setClipPath(FBaseClip);
-        else
+            FShows &= FBaseClip.controlPointRect();
+        } else {
             FPainter.setClipping(false);
+        }
+        FShows.adjust(-2, -2, 2, 2);
         return;
     }
     QPainterPath Clip = FDeviceToPainter.map(S.Clip);
-    if (FHasBaseClip)
-        Clip = Clip.intersected(FBaseClip);
-    FPainter.setClipPath(Clip);
+    // A clip reaching far beyond the device is cut to it, as the painter
+    // turns the clip into rows of the device.
+    if (DeviceCut::ReachesFar(Clip.controlPointRect(), Whole))
+        Clip = DeviceCut::Area(Clip, QTransform(), Whole);
+    FShows &= Clip.controlPointRect();
+    // The painter intersects the picture's clip with the clip it was played
+    // under: the two are often the same figure (the frame of a picture
+    // stretched over its field), and in a turned world a path intersection
+    // of two figures whose edges lie a rounding error apart cuts or moves
+    // those edges, differently on every device.
+    if (FHasBaseClip) {
+        FShows &= FBaseClip.controlPointRect();
+        FPainter.setClipPath(FBaseClip);
+        FPainter.setClipPath(Clip, Qt::IntersectClip);
+    } else {
+        FPainter.setClipPath(Clip);
+    }
+    FShows.adjust(-2, -2, 2, 2);
 }
 
 void TMetafileCanvas::SelectClipRegion(const QPainterPath& DeviceRegion, int Mode, bool IsNull)
@@ -439,12 +467,7 @@ QPen TMetafileCanvas::MakePen() const
     else if (S.Rop2 == 16)
         C = Qt::white;
     QPen P(C);
-    // A width of 0 is one pixel of the reference device.
-    const double Scale = std::max(LogicalToDeviceScaleY(), 1e-9);
-    double W = S.Pen.Width;
-    if (!(W * Scale >= 1))
-        W = 1 / Scale;
-    P.setWidthF(std::min(W, MaxDeviceLength / Scale));
+    P.setWidthF(std::min(PenWidth(), MaxPainterPenWidth));
     const quint32 Style = S.Pen.Style;
     switch (Style & 0x0F) {
     case 1: P.setStyle(Qt::DashLine); break;
@@ -471,6 +494,75 @@ QPen TMetafileCanvas::MakePen() const
     default: P.setJoinStyle(Qt::RoundJoin); break;
     }
     return P;
+}
+
+double TMetafileCanvas::PenWidth() const
+{
+    // A width of 0 is one pixel of the reference device.
+    const double Scale = std::max(LogicalToDeviceScaleY(), 1e-9);
+    double W = S.Pen.Width;
+    if (!(W * Scale >= 1))
+        W = 1 / Scale;
+    return std::min(W, MaxDeviceLength / Scale);
+}
+
+void TMetafileCanvas::FillCut(const QPainterPath& Path, const QBrush& Brush)
+{
+    const QTransform T = FPainter.transform();
+    const QRectF Bounds = T.mapRect(Path.controlPointRect());
+    // What lies wholly beyond the device shows nothing.
+    if (!DeviceCut::Meets(Bounds, FShows))
+        return;
+    if (DeviceCut::ReachesFar(Bounds, FShows))
+        FPainter.fillPath(DeviceCut::Area(Path, T, FShows), Brush);
+    else
+        FPainter.fillPath(Path, Brush);
+}
+
+void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
+{
+    QPen Pen = MakePen();
+    QPainterPath P = Path;
+    QTransform T = FPainter.transform();
+    // A pen wider than the painter takes strokes the path drawn smaller.
+    const double Width = PenWidth();
+    if (Width > MaxPainterPenWidth) {
+        const double K = Width / MaxPainterPenWidth;
+        P = QTransform::fromScale(1 / K, 1 / K).map(Path);
+        T = QTransform::fromScale(K, K) * T;
+        Pen.setWidthF(Width / K);
+        FPainter.setTransform(T);
+    }
+    // What the stroke adds around its line on the device: half the pen
+    // at its widest stretch, as far as a mitre or a square end reaches.
+    const double Stretch = std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22()));
+    const double Reach = Pen.widthF() / 2 * Stretch
+        * (Pen.joinStyle() == Qt::MiterJoin ? std::max(Pen.miterLimit(), M_SQRT2) : M_SQRT2) + 2;
+    const QRectF Shows = FShows.adjusted(-Reach, -Reach, Reach, Reach);
+    const QRectF Bounds = T.mapRect(P.controlPointRect());
+    if (!DeviceCut::Meets(Bounds, Shows))
+        return;
+    if (!DeviceCut::ReachesFar(Bounds, Shows)) {
+        FPainter.strokePath(P, Pen);
+        return;
+    }
+    const DeviceCut::TLines Lines = DeviceCut::Lines(P, T, Shows);
+    FPainter.strokePath(Lines.Whole, Pen);
+    // Each piece keeps the place in the dash pattern it has in its figure.
+    const bool Dashed = Pen.style() != Qt::SolidLine;
+    QPainterPath Solid;
+    for (const DeviceCut::TLines::TPiece& Piece : Lines.Pieces) {
+        QPainterPath Line;
+        Line.addPolygon(Piece.Points);
+        if (!Dashed) {
+            Solid.addPath(Line);
+            continue;
+        }
+        Pen.setDashOffset(Piece.Start / Pen.widthF());
+        FPainter.strokePath(Line, Pen);
+    }
+    if (!Solid.isEmpty())
+        FPainter.strokePath(Solid, Pen);
 }
 
 QBrush TMetafileCanvas::MakeBrush(const TMfBrush& B) const
@@ -501,11 +593,11 @@ void TMetafileCanvas::Draw(const QPainterPath& Path, bool Fill, bool Stroke)
     UsePainterTransform();
     if (Fill && BrushVisible(S.Brush)) {
         if (S.Brush.Style == 2 && S.BkMode == 2)
-            FPainter.fillPath(P, S.BkColor);
-        FPainter.fillPath(P, MakeBrush(S.Brush));
+            FillCut(P, S.BkColor);
+        FillCut(P, MakeBrush(S.Brush));
     }
     if (Stroke && PenVisible())
-        FPainter.strokePath(P, MakePen());
+        StrokeCut(P);
 }
 
 void TMetafileCanvas::MoveTo(QPointF P)
@@ -710,7 +802,7 @@ void TMetafileCanvas::FillRegion(const QPainterPath& DeviceRegion, quint32 Brush
     if (BrushIndex >= FObjects.size() || FObjects[BrushIndex].K != TObject::Brush)
         return;
     FPainter.setTransform(FDeviceToPainter);
-    FPainter.fillPath(DeviceRegion, MakeBrush(FObjects[BrushIndex].B));
+    FillCut(DeviceRegion, MakeBrush(FObjects[BrushIndex].B));
 }
 
 void TMetafileCanvas::FillRegionWithCurrentBrush(const QPainterPath& DeviceRegion)
@@ -718,7 +810,7 @@ void TMetafileCanvas::FillRegionWithCurrentBrush(const QPainterPath& DeviceRegio
     if (!BrushVisible(S.Brush))
         return;
     FPainter.setTransform(FDeviceToPainter);
-    FPainter.fillPath(DeviceRegion, MakeBrush(S.Brush));
+    FillCut(DeviceRegion, MakeBrush(S.Brush));
 }
 
 void TMetafileCanvas::SetPixel(QPointF P, QColor C)
@@ -736,7 +828,9 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
         P = S.Cur;
     if (Options & 2) {
         UsePainterTransform();
-        FPainter.fillRect(Rect.normalized(), S.BkColor);
+        const QRectF Part = ShownPart(Rect.normalized());
+        if (!Part.isEmpty())
+            FPainter.fillRect(Part, S.BkColor);
     }
     if (Text.isEmpty())
         return;
@@ -823,23 +917,46 @@ void TMetafileCanvas::TextOut(QPointF P, const QString& Text, const std::vector<
     FPainter.setTransform(TextToDevice * FDeviceToPainter);
     if (S.BkMode == 2 && !(Options & 2))
         FPainter.fillRect(QRectF(Xoff, Yoff - Asc * K, Width, (Asc + Desc) * K), S.BkColor);
-    FPainter.fillPath(Glyph, S.TextColor);
+    FillCut(Glyph, S.TextColor);
     FPainter.restore();
     if ((S.TextAlign & 1) != 0)
         S.Cur = L2D.inverted().map(TextToDevice.map(QPointF(X.back() + Xoff, 0)));
+}
+
+QRectF TMetafileCanvas::ShownPart(const QRectF& Rect, QRectF* Source) const
+{
+    const QTransform T = FPainter.transform();
+    if (!DeviceCut::ReachesFar(T.mapRect(Rect), FShows))
+        return Rect;
+    bool Invertible = false;
+    const QTransform Back = T.inverted(&Invertible);
+    if (!Invertible)
+        return Rect;
+    const QRectF Part = Rect & Back.mapRect(FShows);
+    if (Part.isEmpty())
+        return {};
+    if (Source && Rect.width() > 0 && Rect.height() > 0) {
+        const double Sx = Source->width() / Rect.width(), Sy = Source->height() / Rect.height();
+        *Source = QRectF(Source->x() + (Part.x() - Rect.x()) * Sx, Source->y() + (Part.y() - Rect.y()) * Sy,
+                         Part.width() * Sx, Part.height() * Sy);
+    }
+    return Part;
 }
 
 void TMetafileCanvas::StretchBitmap(const QRectF& Dest, const QImage& Image, const QRectF& Source, quint32 Rop)
 {
     UsePainterTransform();
     if (Image.isNull()) {
+        const QRectF Part = ShownPart(Dest.normalized());
+        if (Part.isEmpty())
+            return;
         switch (Rop) {
         case 0x00F00021: // PATCOPY
             if (BrushVisible(S.Brush))
-                FPainter.fillRect(Dest.normalized(), MakeBrush(S.Brush));
+                FPainter.fillRect(Part, MakeBrush(S.Brush));
             break;
-        case 0x00000042: FPainter.fillRect(Dest.normalized(), Qt::black); break;  // BLACKNESS
-        case 0x00FF0062: FPainter.fillRect(Dest.normalized(), Qt::white); break;  // WHITENESS
+        case 0x00000042: FPainter.fillRect(Part, Qt::black); break;  // BLACKNESS
+        case 0x00FF0062: FPainter.fillRect(Part, Qt::white); break;  // WHITENESS
         default: break;
         }
         return;
@@ -859,8 +976,32 @@ void TMetafileCanvas::StretchBitmap(const QRectF& Dest, const QImage& Image, con
             * QTransform::fromScale(Dest.width() < 0 ? -1 : 1, Dest.height() < 0 ? -1 : 1)
             * QTransform::fromTranslate(D.center().x(), D.center().y());
     FPainter.setTransform(Mirror * LogicalToDevice() * FDeviceToPainter);
-    FPainter.drawImage(D, Image, Source);
+    DrawImagePart(D, Image, Source);
     FPainter.setCompositionMode(Old);
+}
+
+void TMetafileCanvas::DrawImagePart(const QRectF& Dest, const QImage& Image, const QRectF& Source)
+{
+    QRectF Src = Source;
+    const QRectF Part = ShownPart(Dest, &Src);
+    if (Part.isEmpty() || Src.isEmpty())
+        return;
+    if (Src.width() >= 2 && Src.height() >= 2) {
+        FPainter.drawImage(Part, Image, Src);
+        return;
+    }
+    // Less than two pixels of the bitmap show, each stretched over much of
+    // the device: each is filled as the rectangle it covers, as a part of a
+    // pixel is no bitmap a device draws.
+    const double Sx = Dest.width() / Source.width(), Sy = Dest.height() / Source.height();
+    const QRect Pixels = Src.toAlignedRect() & Image.rect();
+    for (int Y = Pixels.top(); Y <= Pixels.bottom(); ++Y)
+        for (int X = Pixels.left(); X <= Pixels.right(); ++X) {
+            const QRectF Covers(Dest.x() + (X - Source.x()) * Sx, Dest.y() + (Y - Source.y()) * Sy, Sx, Sy);
+            const QRectF Shown = Covers.normalized() & Part;
+            if (!Shown.isEmpty())
+                FPainter.fillRect(Shown, Image.pixelColor(X, Y));
+        }
 }
 
 void TMetafileCanvas::AlphaBlend(const QRectF& Dest, const QImage& Image, const QRectF& Source, int ConstantAlpha)
@@ -870,7 +1011,7 @@ void TMetafileCanvas::AlphaBlend(const QRectF& Dest, const QImage& Image, const 
     UsePainterTransform();
     FPainter.save();
     FPainter.setOpacity(std::clamp(ConstantAlpha, 0, 255) / 255.0);
-    FPainter.drawImage(Dest.normalized(), Image, Source);
+    DrawImagePart(Dest.normalized(), Image, Source);
     FPainter.restore();
 }
 
@@ -881,7 +1022,9 @@ void TMetafileCanvas::GradientRect(const QRectF& R, QColor From, QColor To, bool
     G.setColorAt(0, From);
     G.setColorAt(1, To);
     UsePainterTransform();
-    FPainter.fillRect(N, G);
+    const QRectF Part = ShownPart(N);
+    if (!Part.isEmpty())
+        FPainter.fillRect(Part, G);
 }
 
 void TMetafileCanvas::GradientTriangle(const QPointF P[3], const QColor C[3])
@@ -894,7 +1037,7 @@ void TMetafileCanvas::GradientTriangle(const QPointF P[3], const QColor C[3])
     T.lineTo(P[2]);
     T.closeSubpath();
     UsePainterTransform();
-    FPainter.fillPath(T, M);
+    FillCut(T, M);
 }
 
 // ------------------------------------------------------------- path bracket
@@ -946,5 +1089,6 @@ void TMetafileCanvas::StrokeAndFillPath()
 void TMetafileCanvas::WidenPath()
 {
     QPainterPathStroker St(MakePen());
+    St.setWidth(PenWidth());
     FPath = St.createStroke(FPath);
 }

@@ -200,6 +200,9 @@ private:
 
     QPainter& FPainter;
     bool FBlended = false;
+    // The painter device's part that can show (within the clip), with a
+    // margin: paths reaching far beyond it are cut to it first.
+    QRectF FShows;
     QTransform FDeviceToPainter; // reference device -> painter device
     QPainterPath FBaseClip;      // painter device units
     bool FHasBaseClip = false;
@@ -213,6 +216,21 @@ private:
     void ApplyClip();
     void UsePainterTransform();
     QPen MakePen() const;
+    // The pen's width in logical units as it is drawn: at least a pixel of
+    // the reference device, at most MaxDeviceLength of its pixels.
+    double PenWidth() const;
+    // Fills or strokes a path in the painter's current coordinates, cut to
+    // what can show when it reaches far beyond it.
+    void FillCut(const QPainterPath& Path, const QBrush& Brush);
+    void StrokeCut(const QPainterPath& Path);
+    // The part of Rect (in the painter's current coordinates) that can
+    // show, when Rect reaches far beyond it; Source, the part of a bitmap
+    // drawn into Rect, becomes the part drawn into the result. Empty when
+    // nothing of Rect shows.
+    QRectF ShownPart(const QRectF& Rect, QRectF* Source = nullptr) const;
+    // Draws the Source part of Image into Dest (both normalized), only what
+    // can show of it.
+    void DrawImagePart(const QRectF& Dest, const QImage& Image, const QRectF& Source);
     QBrush MakeBrush(const TMfBrush& B) const;
     bool PenVisible() const;
     bool BrushVisible(const TMfBrush& B) const;

@@ -68,35 +68,51 @@ void FillLargePath(QPainter& Painter, const QPainterPath& Area, const QBrush& Br
     }
 }
 
-// Paths of many rectangles along the axes (the dashes of a straight line,
-// the cells of a table) lie side by side in the same rows: on an image of
-// its own they are filled from their exact coverage instead.
-constexpr int ManyRectangles = 8;
+// Paths of many small figures of four corners (the dashes of a straight
+// line, the cells of a table or the gaps between them, upright or turned)
+// lie side by side in the same rows: on an image of its own they are filled
+// from their exact coverage instead.
+constexpr int ManyFigures = 8;
 
-bool FillRectangles(QPainter& Painter, const QPainterPath& Area, const QColor& Color)
+bool FillQuadrilaterals(QPainter& Painter, const QPainterPath& Area, const QColor& Color)
 {
-    if (Area.elementCount() < 4 * ManyRectangles)
+    const int n = Area.elementCount();
+    if (n < 4 * ManyFigures)
         return false;
     QRect bounds;
     bool cut = false;
     QImage* image = TCoverageFill::Target(Painter, bounds, cut);
-    RectFigures::TArea area;
-    if (!image || !RectFigures::FromPath(Area, area) || area.Rects.size() < size_t(ManyRectangles))
+    if (!image)
         return false;
-    const std::vector<QRectF>& rects = area.Rects;
-    const std::vector<int>& turns = area.Turns;
+    // Each figure: a move and three lines, closed by a fourth line back to
+    // its first corner or by the next figure; its corners as the path has
+    // them, so the fill rule counts its turn.
     std::vector<QPolygonF> polygons;
-    polygons.reserve(rects.size());
-    std::vector<const QPolygonF*> pointers;
-    pointers.reserve(rects.size());
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const QRectF& r = rects[i];
-        // each corner as the path has it, so the fill rule counts the turn
-        const QPolygonF& p = turns[i] > 0
-            ? polygons.emplace_back(QPolygonF {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
-            : polygons.emplace_back(QPolygonF {r.topLeft(), r.bottomLeft(), r.bottomRight(), r.topRight()});
-        pointers.push_back(&p);
+    polygons.reserve(size_t(n / 4));
+    for (int i = 0; i < n;) {
+        if (!Area.elementAt(i).isMoveTo() || i + 3 >= n)
+            return false;
+        QPolygonF corners;
+        for (int k = 0; k < 4; ++k) {
+            const QPainterPath::Element e = Area.elementAt(i + k);
+            if (k > 0 && !e.isLineTo())
+                return false;
+            corners << QPointF(e.x, e.y);
+        }
+        i += 4;
+        if (i < n && Area.elementAt(i).isLineTo()) {
+            if (QPointF(Area.elementAt(i).x, Area.elementAt(i).y) != corners.front())
+                return false;
+            ++i;
+        }
+        polygons.push_back(std::move(corners));
     }
+    if (polygons.size() < size_t(ManyFigures))
+        return false;
+    std::vector<const QPolygonF*> pointers;
+    pointers.reserve(polygons.size());
+    for (const QPolygonF& p : polygons)
+        pointers.push_back(&p);
     TCoverageFill coverage;
     return coverage.Fill(*image, bounds, cut, pointers, Area.fillRule(), Color);
 }
@@ -107,7 +123,7 @@ void TGPSolidBrush::FillDevicePath(QPainter& Painter, const QPainterPath& Device
 {
     if (GetAlpha(FColor) == 0 && Painter.compositionMode() == QPainter::CompositionMode_SourceOver)
         return;
-    if (FillRectangles(Painter, DeviceArea, ARGBToQColor(FColor)))
+    if (FillQuadrilaterals(Painter, DeviceArea, ARGBToQColor(FColor)))
         return;
     const QBrush brush(ARGBToQColor(FColor));
     // A copying composition replaces the whole path's pixels in one go.

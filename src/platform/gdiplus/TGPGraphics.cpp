@@ -4,6 +4,7 @@
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
 #include "platform/gdiplus/TGPTextLayout.h"
+#include "platform/gdiplus/TGPTextPieces.h"
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -74,6 +75,49 @@ QPainterPath OnDeviceGrid(const QPainterPath& Path)
         out.setElementPositionAt(i, std::round(e.x * 64) / 64, std::round(e.y * 64) / 64);
     }
     return out;
+}
+
+// Whether every point of Area lies inside Clip, a single convex figure of
+// four corners, or on its sides up to the rounding of the device grid (then
+// Area, whose figures are made of lines between its points, lies inside it
+// as well).
+bool InsideQuadrilateral(const QPainterPath& Area, const QPainterPath& Clip)
+{
+    const int n = Clip.elementCount();
+    if (Area.isEmpty() || (n != 4 && n != 5))
+        return false;
+    QPointF c[4];
+    for (int i = 0; i < 4; ++i) {
+        const QPainterPath::Element e = Clip.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || (i > 0 && !e.isLineTo()))
+            return false;
+        c[i] = QPointF(e.x, e.y);
+    }
+    if (n == 5 && (!Clip.elementAt(4).isLineTo() || QPointF(Clip.elementAt(4).x, Clip.elementAt(4).y) != c[0]))
+        return false;
+    // The turn at every corner has one sign: convex.
+    double turn[4];
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = c[(i + 1) % 4] - c[i], b = c[(i + 2) % 4] - c[(i + 1) % 4];
+        turn[i] = a.x() * b.y() - a.y() * b.x();
+    }
+    const bool positive = turn[0] > 0;
+    for (const double t : turn)
+        if (!(positive ? t > 0 : t < 0))
+            return false;
+    for (int k = 0; k < Area.elementCount(); ++k) {
+        const QPainterPath::Element e = Area.elementAt(k);
+        const QPointF p(e.x, e.y);
+        for (int i = 0; i < 4; ++i) {
+            const QPointF a = c[(i + 1) % 4] - c[i], b = p - c[i];
+            const double length = std::hypot(a.x(), a.y());
+            // inside, or on the side up to the device grid's rounding
+            const double side = (a.x() * b.y() - a.y() * b.x()) / std::max(length, 1e-12);
+            if (!(positive ? side > -1.0 / 32 : side < 1.0 / 32))
+                return false;
+        }
+    }
+    return true;
 }
 
 double TransformScale(const QTransform& t)
@@ -368,6 +412,14 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
             return;
         }
     }
+    // An area that lies inside a clip of one convex four-cornered figure (a
+    // cell, or the gaps between the cells, inside the turned area of their
+    // table) is what the two have in common: no path arithmetic on two
+    // turned areas.
+    if (clip && Mode == TGPCombineMode::Intersect && InsideQuadrilateral(Device, *clip)) {
+        clip = Device;
+        return;
+    }
     // A figure taken out of a clip rectangle that holds it (one member of a
     // ring put under its neighbour) is the rectangle with the figure as a
     // hole: with the even-odd rule that needs no path arithmetic.
@@ -412,19 +464,30 @@ void TGPGraphics::SetClip(const TGPRectF& Rect, TGPCombineMode Mode)
     // A clip that already lies inside the rectangle (a form built in the
     // rectangle its fill covers) stays as it is: no combination of two areas
     // whose shared edges lie a rounding error apart in a turned world.
+    QPainterPath p;
+    if (!Rect.IsEmptyArea())
+        p.addRect(Rect.ToQRectF());
     if (Mode == TGPCombineMode::Intersect && FState.Clip && !Rect.IsEmptyArea()) {
         bool invertible = false;
         const QTransform toWorld = WorldToDevice().inverted(&invertible);
         if (invertible) {
-            const QRectF inWorld = toWorld.map(*FState.Clip).boundingRect();
-            const double slack = 1e-6 * std::max({1.0, double(std::abs(Rect.Width)), double(std::abs(Rect.Height))});
-            if (Rect.ToQRectF().adjusted(-slack, -slack, slack, slack).contains(inWorld))
+            const QPainterPath inWorld = toWorld.map(*FState.Clip);
+            // Clips lie on a grid of 1/64 device pixel: a clip whose edge
+            // lies on the rectangle's is inside it.
+            const double gridSlack = 1.0 / 32 / std::max(TransformScale(WorldToDevice()), 1e-12);
+            const double slack = std::max(
+                1e-6 * std::max({1.0, double(std::abs(Rect.Width)), double(std::abs(Rect.Height))}), gridSlack);
+            if (Rect.ToQRectF().adjusted(-slack, -slack, slack, slack).contains(inWorld.boundingRect()))
                 return;
+            // A rectangle that lies inside a clip of few figures (a cell
+            // inside its table's area, the area inside its field) becomes
+            // the clip.
+            if (inWorld.elementCount() <= 64 && inWorld.contains(Rect.ToQRectF())) {
+                CombineClip(WorldToDevice().map(p), TGPCombineMode::Replace);
+                return;
+            }
         }
     }
-    QPainterPath p;
-    if (!Rect.IsEmptyArea())
-        p.addRect(Rect.ToQRectF());
     CombineClip(WorldToDevice().map(p), Mode);
 }
 
@@ -530,12 +593,14 @@ bool TGPGraphics::IsVisible(const TGPRectF& R) const
 
 // ---------------------------------------------------------------- painting
 
-void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
+void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds, bool Unclipped) const
 {
     if (!FPainter)
         return;
     FPainter->setTransform(QTransform());
     std::optional<QPainterPath> clip = FState.Clip;
+    if (Unclipped)
+        clip.reset();
     // A drawing that lies well inside the clip (by a pixel, so its smoothed
     // edge too) is not cut by it: no clip is set up for it. Setting up a
     // large clip that is no rectangle of whole pixels (in a turned table)
@@ -544,7 +609,7 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
         const QRectF reach = DeviceBounds->adjusted(-1, -1, 1, 1);
         const bool finite = std::isfinite(reach.left()) && std::isfinite(reach.top()) && std::isfinite(reach.right())
             && std::isfinite(reach.bottom());
-        if (finite && (!clip || clip->contains(reach)) && (!FBaseClip || FBaseClip->contains(reach))) {
+        if (finite && (!clip || clip->contains(reach)) && (Unclipped || !FBaseClip || FBaseClip->contains(reach))) {
             clip.reset();
         } else {
             if (!clip)
@@ -561,20 +626,9 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
                 clip = clip->intersected(around);
             }
         }
-    } else if (FBaseClip) {
+    } else if (FBaseClip && !Unclipped) {
         clip = clip ? clip->intersected(*FBaseClip) : *FBaseClip;
     }
-    // A clip of many rectangles along the axes (the cells of a table or
-    // the gaps between them) clips to whole pixels, as one rectangle does
-    // on the painter: the painter's smoothed clip of such a path costs
-    // time with every cell.
-    RectFigures::TArea rects;
-    if (!clip)
-        FPainter->setClipping(false);
-    else if (clip->elementCount() > 5 && RectFigures::FromPath(*clip, rects))
-        FPainter->setClipRegion(RectFigures::PixelRegion(rects));
-    else
-        FPainter->setClipPath(*clip);
     bool aa;
     if (ForText) {
         const TGPTextRenderingHint h = FState.TextHint;
@@ -583,10 +637,36 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds) const
         const TGPSmoothingMode m = FState.Smoothing;
         aa = m == TGPSmoothingMode::AntiAlias || m == TGPSmoothingMode::AntiAlias8x8 || m == TGPSmoothingMode::HighQuality;
     }
-    FPainter->setRenderHint(QPainter::Antialiasing, aa);
+    // The raster engine lays its clip out anew whenever smoothing is
+    // switched: it is switched while no clip is set, before the clip of
+    // this drawing (which it then lays out with or without smoothing).
+    if (FPainter->testRenderHint(QPainter::Antialiasing) != aa) {
+        FPainter->setClipping(false);
+        FPainter->setRenderHint(QPainter::Antialiasing, aa);
+    }
     FPainter->setRenderHint(QPainter::TextAntialiasing, aa);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform,
         FState.Interpolation != TGPInterpolationMode::NearestNeighbor);
+    // A clip of many rectangles along the axes (the cells of a table or
+    // the gaps between them) clips to whole pixels, as one rectangle does
+    // on the painter: the painter's smoothed clip of such a path costs
+    // time with every cell.
+    RectFigures::TArea rects;
+    if (!clip) {
+        FPainter->setClipping(false);
+    } else if (clip->elementCount() > 5 && RectFigures::FromPath(*clip, rects)) {
+        // Qt's raster engine keeps the clip that setClipping(false) switched
+        // off and sets a region of several rectangles into that same clip
+        // without switching it on again: the fill would then cover what the
+        // region leaves out (the cells under the gaps of a table once a
+        // turned text was drawn unclipped). A rectangle clip first gives it
+        // a clip that is on.
+        if (!FPainter->hasClipping())
+            FPainter->setClipRect(QRect(0, 0, 1, 1));
+        FPainter->setClipRegion(RectFigures::PixelRegion(rects));
+    } else {
+        FPainter->setClipPath(*clip);
+    }
     FPainter->setCompositionMode(FState.Compositing == TGPCompositingMode::SourceCopy ? QPainter::CompositionMode_Source
                                                                                         : QPainter::CompositionMode_SourceOver);
     FPainter->setPen(Qt::NoPen);
@@ -620,7 +700,10 @@ void TGPGraphics::FillDevice(const TGPBrush& Brush, const QPainterPath& Device, 
         Brush.FillDevicePath(*FPainter, inside, WorldToDevice());
         return;
     }
-    PreparePainter(ForText, &bounds);
+    // A drawing inside a clip of one convex figure of four corners (a turned
+    // table's area) needs no clip.
+    const bool inside = FState.Clip && !FBaseClip && InsideQuadrilateral(Device, *FState.Clip);
+    PreparePainter(ForText, &bounds, inside);
     Brush.FillDevicePath(*FPainter, Device, WorldToDevice());
 }
 
@@ -1082,6 +1165,35 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
     DrawString(Text, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format, Brush);
 }
 
+void TGPGraphics::DrawTextPieces(TGPTextPieces& Pieces, const TGPBrush& Brush)
+{
+    if (!FPainter || Pieces.IsEmpty()) {
+        Pieces.Clear();
+        return;
+    }
+    // The glyph-cache branch of DrawString for all pieces at once; what
+    // DrawString would draw another way it draws piece by piece.
+    const QTransform t = WorldToDevice();
+    const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
+        && std::abs(t.m11() - t.m22()) <= 1e-6 * t.m11();
+    bool drawn = false;
+    if (!FVectorText && upright && Brush.GetType() == TGPBrushType::Solid && Pieces.CanDrawGlyphs()) {
+        const ARGB color = static_cast<const TGPSolidBrush&>(Brush).GetColor();
+        BeginDrawing();
+        if (FPainter) {
+            PreparePainter(true);
+            if (GetAlpha(color) != 0)
+                Pieces.DrawGlyphs(*FPainter, t, ARGBToQColor(color));
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        Pieces.ForEach([&](QStringView Text, const TGPPointF& Origin) {
+            DrawString(Text.toString(), Pieces.Font(), Origin, &Pieces.Format(), Brush);
+        });
+    Pieces.Clear();
+}
+
 TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
     const TGPStringFormat* Format, int* CodepointsFitted, int* LinesFilled) const
 {
@@ -1092,6 +1204,17 @@ TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, co
     if (LinesFilled)
         *LinesFilled = layout.GetLinesFilled();
     return layout.GetBounds();
+}
+
+float TGPGraphics::MeasureStringHeight(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+    const TGPStringFormat* Format) const
+{
+    const TGPStringFormat& fmt = FormatOrDefault(Format);
+    const double filled = TGPTextLayout::FilledHeight(Text, Font.GetFamily(), Font.GetStyle(),
+        Font.GetEmSizeInWorld(*this), Layout, fmt);
+    if (filled >= 0)
+        return float(filled);
+    return MeasureString(Text, Font, Layout, Format).Height;
 }
 
 TGPRectF TGPGraphics::MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,

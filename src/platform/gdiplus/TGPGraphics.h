@@ -35,6 +35,8 @@
 
 using TGPGraphicsState = quint32;
 
+class TGPTextPieces;
+
 // What MeasureString reports besides the box.
 struct TGPStringMeasure
 {
@@ -203,8 +205,16 @@ public:
         const TGPBrush& Brush);
     void DrawString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin, const TGPStringFormat* Format,
         const TGPBrush& Brush);
+    // Draws the pieces added to Pieces in Brush as DrawString draws each of
+    // them at its origin, in one glyph run where it can (see
+    // TGPTextPieces), and empties Pieces.
+    void DrawTextPieces(TGPTextPieces& Pieces, const TGPBrush& Brush);
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
         const TGPStringFormat* Format = nullptr, int* CodepointsFitted = nullptr, int* LinesFilled = nullptr) const;
+    // The height MeasureString gives in Layout, found without laying the
+    // text out where its lines surely fill the layout's height.
+    float MeasureStringHeight(const QString& Text, const TGPFont& Font, const TGPRectF& Layout,
+        const TGPStringFormat* Format = nullptr) const;
     TGPRectF MeasureString(const QString& Text, const TGPFont& Font, const TGPPointF& Origin,
         const TGPStringFormat* Format = nullptr) const;
     // One region per measurable character range of the format: the cells of
@@ -217,7 +227,8 @@ public:
     // transform; used before handing the painter to a brush. A drawing that
     // gives its device bounds is not clipped where it lies well inside the
     // clip.
-    void PreparePainter(bool ForText = false, const QRectF* DeviceBounds = nullptr) const;
+    // Unclipped: the drawing lies inside the clip, which is not set up.
+    void PreparePainter(bool ForText = false, const QRectF* DeviceBounds = nullptr, bool Unclipped = false) const;
     // Fills an area given in world units.
     void FillWorldArea(const TGPBrush& Brush, const QPainterPath& World, bool ForText = false);
     // Draws a text path's glyphs on a printer or PDF; false when the path or

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include "platform/gdiplus/JpegHead.h"
+#include "platform/gdiplus/PictureHead.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -16,6 +18,8 @@ namespace TGPImageDecoder {
 
 namespace {
 
+// The platform's readers refuse a picture beyond the same budget
+// themselves (a picture an icon holds, which they decode on their own).
 void SetLimitOnce()
 {
     static std::once_flag once;
@@ -30,70 +34,40 @@ TGPDecodeResult Failure(TGPStatus Status, const QString& Message)
     return r;
 }
 
-// Whether every chunk of a PNG fits in the bytes the device holds after
-// it: a damaged file whose chunk claims more (two gigabytes in a file of 44
-// bytes) makes the platform's reader take that much memory and time before
-// it fails. The chunks are walked from the signature at the device's
-// position up to the end chunk, by their headers; the position is kept. A
-// device that cannot be searched is taken as it is.
-bool PngChunksFit(QIODevice& Device)
+// The most bytes a picture's encoded form may have: no more than its
+// decoded pixels may take.
+qint64 MaxEncodedBytes()
 {
-    if (Device.isSequential())
-        return true;
-    const qint64 Start = Device.pos(), Size = Device.size();
-    qint64 At = Start + 8;
-    bool Fits = true;
-    while (At + 8 <= Size) {
-        if (!Device.seek(At))
-            break;
-        uchar Head[8];
-        if (Device.read(reinterpret_cast<char*>(Head), 8) != 8)
-            break;
-        const quint32 Length = quint32(Head[0]) << 24 | quint32(Head[1]) << 16 | quint32(Head[2]) << 8 | Head[3];
-        // length, type, data and check sum
-        if (Length > 0x7FFFFFFFu || At + 12 + qint64(Length) > Size) {
-            Fits = false;
-            break;
-        }
-        if (std::memcmp(Head + 4, "IEND", 4) == 0)
-            break;
-        At += 12 + qint64(Length);
-    }
-    Device.seek(Start);
-    return Fits;
+    return qint64(PictureLimits::AllocationLimitMB()) * 1024 * 1024;
 }
 
-TGPDecodeResult Read(QImageReader& Reader, QSize Bound = QSize())
+TGPDecodeResult Read(const QByteArray& Data, QSize Bound = QSize())
 {
-    SetLimitOnce();
-    Reader.setDecideFormatFromContent(true);
+    PictureHead::THead Head;
+    const TGPDecodeResult Gate = Check(Data, &Head);
+    if (!Gate.Ok())
+        return Gate;
+    QBuffer Buffer;
+    Buffer.setData(Data);
+    Buffer.open(QIODevice::ReadOnly);
+    // The reader of the format the head was read for, and no other: bytes
+    // of another format never reach a reader the gate has not judged.
+    QImageReader Reader(&Buffer, Head.Format);
+    Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    const QByteArray format = Reader.format();
-    if (format.isEmpty())
-        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
-    if (format == "png" && Reader.device() && !PngChunksFit(*Reader.device()))
-        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
-    // The header's size decides before any pixel memory is taken.
-    const QSize size = Reader.size();
-    if (size.isValid() && !SizeAllowed(size.width(), size.height()))
-        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(size.width(), size.height()));
+    const QSize Size(int(Head.Width), int(Head.Height));
     // A thumbnail is decoded at its own size where the reader can (JPEG
     // decodes at a fraction of its size), never larger than the picture.
-    if (Bound.isValid() && size.isValid() && (size.width() > Bound.width() || size.height() > Bound.height()))
-        Reader.setScaledSize(size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image;
-    if (!Reader.read(&image) || image.isNull()) {
-        // The reader refuses pictures beyond the allocation limit as well.
-        if (Reader.error() == QImageReader::InvalidDataError && size.isValid()
-            && !SizeAllowed(size.width(), size.height()))
-            return Failure(TGPStatus::OutOfMemory, MsgTooLarge(size.width(), size.height()));
+    if (Bound.isValid() && (Size.width() > Bound.width() || Size.height() > Bound.height()))
+        Reader.setScaledSize(Size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage Image;
+    if (!Reader.read(&Image) || Image.isNull())
         return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
-    }
-    if (!SizeAllowed(image.width(), image.height()))
-        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(image.width(), image.height()));
+    if (!SizeAllowed(Image.width(), Image.height()))
+        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(Image.width(), Image.height()));
     TGPDecodeResult r;
-    r.Image = std::move(image);
-    r.Format = format;
+    r.Image = std::move(Image);
+    r.Format = Head.Format;
     r.Status = TGPStatus::Ok;
     return r;
 }
@@ -156,10 +130,35 @@ QRect PreviewContent(const QImage& Preview, QSize PictureSize)
 
 } // namespace
 
+void SetReaderLimit()
+{
+    SetLimitOnce();
+}
+
 int AllocationLimitMB()
 {
     SetLimitOnce();
     return PictureLimits::AllocationLimitMB();
+}
+
+TGPDecodeResult Check(const QByteArray& Data, PictureHead::THead* Head)
+{
+    SetLimitOnce();
+    const PictureHead::THead H = PictureHead::Read(Data);
+    if (Head)
+        *Head = H;
+    if (H.Format.isEmpty())
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    // A size the header declares beyond the limits is what the user hears
+    // of, damaged or not.
+    if (H.Width > 0 && H.Height > 0 && !SizeAllowed(H.Width, H.Height, H.WorkBytesPerPixel))
+        return Failure(TGPStatus::OutOfMemory, MsgTooLarge(H.Width, H.Height));
+    if (!H.Sound || !SizeAllowed(H.Width, H.Height, H.WorkBytesPerPixel))
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    TGPDecodeResult r;
+    r.Format = H.Format;
+    r.Status = TGPStatus::Ok;
+    return r;
 }
 
 bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel)
@@ -179,13 +178,9 @@ TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound)
         || (Head.Size.width() <= Bound.width() && Head.Size.height() <= Bound.height()))
         return None;
     const QSize Target = Head.Size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    QBuffer Buffer;
-    Buffer.setData(Data.mid(Head.PreviewOffset, Head.PreviewLength));
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
     // Decoded at no more than a few times the target, whatever the preview
     // claims, and within the same limits as any picture.
-    const TGPDecodeResult Preview = Read(Reader, Target * 4);
+    const TGPDecodeResult Preview = Read(Data.mid(Head.PreviewOffset, Head.PreviewLength), Target * 4);
     if (!Preview.Ok() || Preview.Format != "jpeg")
         return None;
     const QRect Content = PreviewContent(Preview.Image, Head.Size);
@@ -207,27 +202,27 @@ TGPDecodeResult DecodeThumbnail(const QByteArray& Data, QSize Bound)
     TGPDecodeResult Embedded = DecodeEmbeddedThumbnail(Data, Bound);
     if (Embedded.Ok())
         return Embedded;
-    QBuffer buffer;
-    buffer.setData(Data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return Read(reader, Bound);
+    return Read(Data, Bound);
 }
 
 TGPDecodeResult Decode(const QByteArray& Data)
 {
     if (Data.isEmpty())
         return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
-    QBuffer buffer;
-    buffer.setData(Data);
-    buffer.open(QIODevice::ReadOnly);
-    return Decode(buffer);
+    return Read(Data);
 }
 
 TGPDecodeResult Decode(QIODevice& Device)
 {
-    QImageReader reader(&Device);
-    return Read(reader);
+    // The bytes from the device's position on, no more than a picture may
+    // have.
+    const qint64 Most = MaxEncodedBytes();
+    if (!Device.isSequential() && Device.size() - Device.pos() > Most)
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    const QByteArray Data = Device.read(Most + 1);
+    if (Data.size() > Most)
+        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    return Decode(Data);
 }
 
 TGPDecodeResult DecodeFile(const QString& FileName)
@@ -237,23 +232,22 @@ TGPDecodeResult DecodeFile(const QString& FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(TGPStatus::FileNotFound, MsgNoPicture());
-    QImageReader reader(&file);
-    return Read(reader);
+    return Decode(file);
 }
 
 QSize PeekSize(const QByteArray& Data)
 {
-    if (Data.isEmpty())
+    const PictureHead::THead Head = PictureHead::Read(Data);
+    if (Head.Format.isEmpty() || Head.Width < 1 || Head.Height < 1 || Head.Width > INT_MAX || Head.Height > INT_MAX)
         return QSize();
-    SetLimitOnce();
-    QBuffer buffer;
-    buffer.setData(Data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty())
-        return QSize();
-    return reader.size();
+    return QSize(int(Head.Width), int(Head.Height));
+}
+
+QStringList FileExtensions()
+{
+    return {QStringLiteral("bmp"), QStringLiteral("dib"), QStringLiteral("png"), QStringLiteral("jpg"),
+            QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif"), QStringLiteral("gif"),
+            QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("ico"), QStringLiteral("cur")};
 }
 
 QString MsgNoPicture()

@@ -1,8 +1,13 @@
-// The one decoder of encoded picture bytes (JPEG, PNG, BMP, GIF, TIFF) that
-// every part of the program uses. It sets the image readers' allocation
-// limit once, sized from the machine's memory with a fixed ceiling, looks at
-// a picture's size before anything is allocated and refuses what it cannot
-// hold, with a German text that says why.
+// The one decoder of encoded picture bytes (JPEG, PNG, BMP, GIF, TIFF, ICO)
+// that every part of the program uses, and the one gate every decoder of
+// the program passes, its own codecs as the platform's readers. It sets the
+// image readers' allocation limit once, sized from the machine's memory with
+// a fixed ceiling; before anything is decoded it reads the picture's format
+// and size from its head (PictureHead), never through a reader, and refuses
+// bytes of another format, damaged bytes that a reader would spend memory
+// or time on, and pictures beyond the limits, with a German text that says
+// why. Bytes of a format the gate has judged go to that format's reader
+// only.
 #pragma once
 #include "platform/base/Exception.h"
 #include "platform/base/PictureLimits.h"
@@ -12,6 +17,11 @@
 #include <QImage>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
+
+namespace PictureHead {
+struct THead;
+}
 
 struct TGPDecodeResult
 {
@@ -37,6 +47,9 @@ inline constexpr int MaxAllocationMB = PictureLimits::MaxAllocationMB;
 // The allocation limit in MB (PictureLimits::AllocationLimitMB). Set on the
 // readers by the first decode (or by this call).
 int AllocationLimitMB();
+// Sets the allocation limit on the platform's image readers, once: the
+// program calls it at its start, before any picture is read.
+void SetReaderLimit();
 
 // True when a picture of Width x Height pixels can be decoded within the
 // limits: its 32-bit pixels and WorkBytesPerPixel more for each pixel that a
@@ -45,7 +58,14 @@ int AllocationLimitMB();
 // allocates anything for a picture.
 bool SizeAllowed(qint64 Width, qint64 Height, int WorkBytesPerPixel = 0);
 
-// Decodes bytes, a device or a file. The format is recognised from the
+// The gate: whether the bytes are a picture of a format the decoder reads,
+// sound and within the limits (its pixels and the memory its decoder holds
+// beside them). Ok with the format's name, or the failure Decode would give
+// (UnknownImageFormat, OutOfMemory) with its text; nothing is decoded. Head
+// gets what was read from the head.
+TGPDecodeResult Check(const QByteArray& Data, PictureHead::THead* Head = nullptr);
+
+// Decodes bytes, a device (from its position on) or a file. The format is recognised from the
 // content, and the picture is not turned by any orientation tag.
 TGPDecodeResult Decode(const QByteArray& Data);
 TGPDecodeResult Decode(QIODevice& Device);
@@ -70,9 +90,15 @@ TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound);
 // it, with room to spare.
 inline constexpr int EmbeddedThumbnailHeadBytes = 128 * 1024;
 
-// The picture's size from its header without decoding it; an invalid size
-// when the bytes are no readable picture.
+// The size a picture's head declares, read without decoding it (the gate's
+// own reading, never a reader's); an invalid size when the bytes are of no
+// format the decoder reads or declare none. Whether the picture can be
+// decoded is Check's answer.
 QSize PeekSize(const QByteArray& Data);
+
+// The file extensions (lower case, without the dot) of the formats the
+// decoder reads.
+QStringList FileExtensions();
 
 // A decoder's refusal of a picture beyond the limits; the message is
 // MsgTooLarge.

@@ -69,7 +69,8 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TG
     const double Dx = double(Point2.X) - Point1.X;
     const double Dy = double(Point2.Y) - Point1.Y;
     const double Len2 = Dx * Dx + Dy * Dy;
-    if (Len2 > 0.0) {
+    FValid = Len2 > 0.0 && std::isfinite(Len2) && std::isfinite(Point1.X) && std::isfinite(Point1.Y);
+    if (FValid) {
         FGx = Dx / Len2;
         FGy = Dy / Len2;
         FG0 = -(Point1.X * Dx + Point1.Y * Dy) / Len2;
@@ -98,11 +99,14 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1
     const double H = Rect.Height;
     const double Cx = Rect.X + W / 2.0;
     const double Cy = Rect.Y + H / 2.0;
+    // A rectangle of no width or height spans no gradient.
+    FValid = W != 0.0 && H != 0.0 && std::isfinite(Cx) && std::isfinite(Cy) && std::isfinite(W) &&
+             std::isfinite(H) && std::isfinite(AngleDegrees);
+    if (!FValid) {
+        FGx = FGy = FG0 = 0.0;
+        return;
+    }
     if (IsAngleScalable) {
-        if (W == 0.0 || H == 0.0) {
-            FGx = FGy = FG0 = 0.0;
-            return;
-        }
         const TAxis A = AxisThroughCorners(AngleDegrees, 0.5, 0.5);
         // t = (Dx * (x - Cx) / W + Dy * (y - Cy) / H - Min) / Range
         FGx = A.Dx / W / A.Range;
@@ -111,7 +115,8 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1
         return;
     }
     const TAxis A = AxisThroughCorners(AngleDegrees, W / 2.0, H / 2.0);
-    if (A.Range <= 0.0) {
+    if (!(A.Range > 0.0)) {
+        FValid = false;
         FGx = FGy = FG0 = 0.0;
         return;
     }
@@ -204,17 +209,56 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
     Painter.fillPath(DeviceArea, Gradient);
 }
 
+QRgb TGPLinearGradientBrush::MeanColor() const
+{
+    auto Table = std::make_unique<TGPGradientTable>();
+    Table->Build(FColor1, FColor2, FBlend, FPresets);
+    double Sum[4] = {0, 0, 0, 0};
+    const QRgb* Colors = Table->Colors();
+    for (int I = 0; I < TGPGradientTable::Size; ++I) {
+        Sum[0] += qRed(Colors[I]);
+        Sum[1] += qGreen(Colors[I]);
+        Sum[2] += qBlue(Colors[I]);
+        Sum[3] += qAlpha(Colors[I]);
+    }
+    const auto Channel = [&](int I) { return std::clamp(int(std::lround(Sum[I] / TGPGradientTable::Size)), 0, 255); };
+    return qUnpremultiply(qRgba(Channel(0), Channel(1), Channel(2), Channel(3)));
+}
+
 void TGPLinearGradientBrush::FillDevicePath(QPainter& Painter, const QPainterPath& DeviceArea,
                                             const QTransform& WorldToDevice) const
 {
+    // A refused brush fills nothing.
+    if (!FValid)
+        return;
     bool Invertible = false;
     const QTransform ToBrush = (FTransform.ToQTransform() * WorldToDevice).inverted(&Invertible);
     if (!Invertible)
         return;
     // The parameter as an affine function of the device point.
-    const double Tx = FGx * ToBrush.m11() + FGy * ToBrush.m12();
-    const double Ty = FGx * ToBrush.m21() + FGy * ToBrush.m22();
-    const double T0 = FGx * ToBrush.dx() + FGy * ToBrush.dy() + FG0;
+    double Tx = FGx * ToBrush.m11() + FGy * ToBrush.m12();
+    double Ty = FGx * ToBrush.m21() + FGy * ToBrush.m22();
+    double T0 = FGx * ToBrush.dx() + FGy * ToBrush.dy() + FG0;
+    // An axis that is no finite length on the device (a brush transform or world of no size or of
+    // no number) has no colours to show.
+    const double L2 = Tx * Tx + Ty * Ty;
+    if (!std::isfinite(Tx) || !std::isfinite(Ty) || !std::isfinite(T0) || !std::isfinite(L2))
+        return;
+    // An axis far shorter than a device pixel (a rectangle a hair's breadth wide, or one seen from
+    // far away) shows no gradient, and a PDF or printer would write one piece of it per period
+    // across the page: a repeating gradient shows the mean of its colours, a clamped one its step
+    // between the end colours on an axis of the least length drawn.
+    if (L2 > 0.0 && L2 * MinAxisPixels * MinAxisPixels > 1.0) {
+        if (FWrap != TGPWrapMode::Clamp) {
+            const TGPSolidBrush Mean(MeanColor());
+            Mean.FillDevicePath(Painter, DeviceArea, WorldToDevice);
+            return;
+        }
+        const double K = 1.0 / (std::sqrt(L2) * MinAxisPixels);
+        Tx *= K;
+        Ty *= K;
+        T0 = 0.5 + (T0 - 0.5) * K;
+    }
 
     // Opaque end colours (or opaque preset colours) give an opaque table
     // whatever the blend: that is known without building it.

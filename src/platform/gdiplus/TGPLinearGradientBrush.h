@@ -46,7 +46,17 @@ public:
     // 0 on Color1's line, 1 on Color2's line.
     double ParameterAt(const TGPPointF& Point) const { return FGx * Point.X + FGy * Point.Y + FG0; }
 
+    // False for a brush refused when it was made: two equal points, a rectangle of no width or no
+    // height, or a point, side or angle that is no finite number. Such a brush has no axis and fills
+    // nothing.
+    bool IsValid() const { return FValid; }
+
+    // The least length of the axis, in device pixels, that a fill draws a gradient along.
+    static constexpr double MinAxisPixels = 0.5;
+
 private:
+    // The mean of the colours along one period, straight alpha.
+    QRgb MeanColor() const;
     void FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx, double Ty, double T0) const;
 
     ARGB FColor1;
@@ -56,4 +66,5 @@ private:
     double FGx = 1.0, FGy = 0.0, FG0 = 0.0;
     TGPWrapMode FWrap = TGPWrapMode::Tile;
     bool FGamma = false;
+    bool FValid = true;
 };

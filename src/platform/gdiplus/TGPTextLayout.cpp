@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
 #include "platform/fonts/FaceRawFont.h"
+#include "platform/gdiplus/GlyphShaping.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include <QGlyphRun>
 #include <QPainter>
@@ -8,13 +9,13 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Text is shaped at this pixel size and scaled to the em size.
-constexpr int kRefPixels = 512;
+constexpr int kRefPixels = kGlyphReferencePixels;
 constexpr double kUnbounded = 1e30;
 
 // The outline of one glyph of a face file at the reference size. Qt loads a
@@ -57,60 +58,29 @@ QPainterPath GlyphOutline(const QRawFont& Raw, const QString& File, int Index, q
 
 TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
 {
-    TShaped shaped;
-    shaped.X.assign(size_t(Text.size()) + 1, 0.0);
-    if (!FRaw.isValid() || Text.isEmpty())
-        return shaped;
-    // One glyph per character from the face's own character map; the plain
-    // advances, as GDI+ places them.
-    QList<quint32> glyphs = FRaw.glyphIndexesForString(Text);
-    QList<QPointF> advances = FRaw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    // Control characters (a tab) take the room of a blank, format
-    // characters none; neither draws the font's default glyph.
-    const QList<quint32> blank = FRaw.glyphIndexesForString(QStringLiteral(" "));
-    const quint32 blankGlyph = blank.isEmpty() ? 0 : blank.front();
-    const double blankAdvance = blank.isEmpty()
-        ? 0.0
-        : FRaw.advancesForGlyphIndexes(blank, QRawFont::UseDesignMetrics).value(0).x();
-    double x = 0;
-    qsizetype unit = 0;
-    for (qsizetype g = 0; g < glyphs.size() && unit < Text.size(); ++g) {
-        const QChar ch = Text[unit];
-        const bool pair = ch.isHighSurrogate() && unit + 1 < Text.size() && Text[unit + 1].isLowSurrogate();
-        double advance = g < advances.size() ? advances[g].x() : 0.0;
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format) {
-            glyphs[g] = blankGlyph;
-            advance = ch.category() == QChar::Other_Control ? blankAdvance : 0.0;
-        }
-        shaped.Glyphs.append(glyphs[g]);
-        shaped.GlyphX.push_back(x);
-        shaped.X[size_t(unit)] = x;
-        if (pair)
-            shaped.X[size_t(unit) + 1] = x;
-        x += advance;
-        unit += pair ? 2 : 1;
-    }
-    for (; unit <= Text.size(); ++unit)
-        shaped.X[size_t(unit)] = x;
-    return shaped;
+    TShapedText shaped = ShapeText(FRaw, FFaceFile, FFaceIndex, Text);
+    return {std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X)};
 }
 
-std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, double Width) const
+std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, const TShaped& shaped, double Width,
+                                                     size_t MaxLines, int* Reached) const
 {
     std::vector<std::pair<int, int>> lines;
-    const TShaped shaped = Shape(Paragraph);
     const int n = int(Paragraph.size());
     const double limit = Width / FScale;
+    int reached = 0;
     // Width of [From, To) without the blanks it ends in.
     auto width = [&](int From, int To) {
+        reached = std::max(reached, To);
         while (To > From && Paragraph[To - 1] == QLatin1Char(' '))
             --To;
         return shaped.X[size_t(To)] - shaped.X[size_t(From)];
     };
     QTextBoundaryFinder words(QTextBoundaryFinder::Line, Paragraph);
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Paragraph);
+    // Letters are looked for only in a word wider than a line.
+    std::optional<QTextBoundaryFinder> letters;
     int start = 0;
-    while (start < n) {
+    while (start < n && lines.size() < MaxLines) {
         int end = -1;
         words.setPosition(start);
         for (qsizetype b = words.toNextBoundary(); b > start && b <= n; b = words.toNextBoundary()) {
@@ -121,11 +91,14 @@ std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, d
         if (end < 0) {
             // The first word is wider than the line: it is cut after the
             // last letter that fits, at least after one.
-            letters.setPosition(start);
-            end = int(letters.toNextBoundary());
+            if (!letters)
+                letters.emplace(QTextBoundaryFinder::Grapheme, Paragraph);
+            letters->setPosition(start);
+            end = int(letters->toNextBoundary());
             if (end <= start)
                 end = n;
-            for (qsizetype b = letters.toNextBoundary(); b > end && b <= n; b = letters.toNextBoundary()) {
+            reached = std::max(reached, end);
+            for (qsizetype b = letters->toNextBoundary(); b > end && b <= n; b = letters->toNextBoundary()) {
                 if (width(start, int(b)) > limit + 1e-9)
                     break;
                 end = int(b);
@@ -134,6 +107,8 @@ std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, d
         lines.emplace_back(start, end - start);
         start = end;
     }
+    if (Reached)
+        *Reached = reached;
     return lines;
 }
 
@@ -216,6 +191,60 @@ QString TGPTextLayout::Trim(const QString& Text, double Width, bool ForceEllipsi
     return Text.left(ellipsis ? measured(cut) : cut) + tail;
 }
 
+double TGPTextLayout::FilledHeight(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
+                                   const TGPRectF& Layout, const TGPStringFormat& Format)
+{
+    const int flags = Format.GetFormatFlags();
+    if (Text.isEmpty() || !(Layout.Width > 0) || !(Layout.Height > 0) || !(EmSize > 0)
+        || (flags & (StringFormatFlagsNoWrap | StringFormatFlagsLineLimit)) != 0
+        || Format.GetHotkeyPrefix() != TGPHotkeyPrefix::None)
+        return -1;
+    const TGPFontFamily family = Family.ForText(Text, Style);
+    const auto face = family.Face(Style);
+    if (!face || face->IsSymbol())
+        return -1;
+    const QString text = family.TextForFace(Text, Style);
+    const QRawFont raw = gdi::RawFontOfFace(*face, kRefPixels);
+    if (!raw.isValid())
+        return -1;
+    const int emHeight = std::max(1, family.GetEmHeight(Style));
+    const double lineHeight = family.GetLineSpacing(Style) * EmSize / emHeight;
+    const double n = Layout.Height / lineHeight;
+    if (!(lineHeight > 0) || !(n < 1e6))
+        return -1;
+    const double fit = std::max(std::ceil(n - 1e-6), 0.0);
+    const double margin = Format.GetTypographic() ? 0 : EmSize / 6;
+    const double avail = std::max(0.0, Layout.Width - 2 * margin);
+    // A line holds no more of what is not a blank than its width, or one
+    // letter wider than that (a word wider than a line is cut after at
+    // least one letter): the lines are at least the width of all that is
+    // not a blank over a line and the widest letter. Letters of more than
+    // one code unit are not counted on.
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size())
+        return -1;
+    const QList<QPointF> advances = GlyphAdvances(raw, face->FilePath(), face->FaceIndex(), glyphs);
+    const double scale = EmSize / kRefPixels;
+    double inked = 0, widest = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.isSurrogate() || ch.isMark())
+            return -1;
+        const double advance = std::max(advances.value(i).x(), 0.0) * scale;
+        widest = std::max(widest, advance);
+        const QChar::Category c = ch.category();
+        if (ch != QLatin1Char(' ') && c != QChar::Separator_Space && c != QChar::Separator_Line
+            && c != QChar::Separator_Paragraph && c != QChar::Other_Control && c != QChar::Other_Format)
+            inked += advance;
+    }
+    const double lines = inked / (avail + widest + 1e-6);
+    if (!(lines >= fit + 1))
+        return -1;
+    // As many lines as fit show; the box is as high as they are, at most
+    // the layout's height.
+    return std::min(fit * lineHeight, double(Layout.Height));
+}
+
 TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
     const TGPRectF& Layout, const TGPStringFormat& Format)
     : FText(Text), FFamily(Family.ForText(Text, Style)), FStyle(Style), FScale(EmSize / kRefPixels), FLayout(Layout),
@@ -251,12 +280,34 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
     // Symbol fonts draw the glyphs the font layer gives each character.
     text = FFamily.TextForFace(text, Style);
 
-    // Paragraphs at each line break; each is broken into lines.
-    struct TRaw { QString Text; int Start; int Length; };
+    // The lines that can show in a rectangle of bounded height.
+    const bool lineLimit = (flags & StringFormatFlagsLineLimit) != 0;
+    size_t fit = std::numeric_limits<size_t>::max();
+    if (boundedH) {
+        const double n = Layout.Height / FLineHeight;
+        const double lines = lineLimit ? std::floor(n + 1e-6) : std::ceil(n - 1e-6);
+        if (lines < 1e9)
+            fit = size_t(std::max(lines, 0.0));
+    }
+    // Lines are laid out until two more than can show are known: whether
+    // the text goes on below does not depend on the lines further down (a
+    // line break at the very end of the text makes no line of its own).
+    const size_t enough = fit < std::numeric_limits<size_t>::max() - 2 ? fit + 2 : fit;
+
+    // Paragraphs at each line break; each is broken into lines. A wrapped
+    // line keeps the pen positions of its paragraph, which give its width.
+    struct TRaw
+    {
+        QString Text;
+        int Start;
+        int Length;
+        std::shared_ptr<const TShaped> Paragraph = nullptr;
+        int From = 0;
+    };
     std::vector<TRaw> raw;
     {
         qsizetype start = 0;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
+        for (qsizetype i = 0; i <= text.size() && raw.size() < enough; ++i) {
             const int breakLength = LineBreakLength(text, i);
             if (i == text.size() || breakLength > 0) {
                 const QString para = text.mid(start, i - start);
@@ -265,8 +316,34 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
                 } else if (noWrap || !boundedW) {
                     raw.push_back({para, int(start), int(para.size())});
                 } else {
-                    for (const auto& [from, length] : Wrap(para, avail))
-                        raw.push_back({para.mid(from, length), int(start + from), length});
+                    // Of a long paragraph in a rectangle of bounded height,
+                    // only a beginning long enough for the lines that show is
+                    // laid out: its lines break where those of the whole
+                    // paragraph do as long as every place looked at lies well
+                    // inside it (the rules of line breaking look at a few
+                    // characters around a break). The beginning doubles until
+                    // that holds.
+                    const size_t want = enough - raw.size();
+                    constexpr int kContext = 16;
+                    qsizetype take = para.size();
+                    if (fit < std::numeric_limits<size_t>::max()) {
+                        const double perLine = avail / std::max(0.25 * EmSize, 1e-9) + 1;
+                        const double guess = perLine * double(want) + 2 * kContext;
+                        if (std::isfinite(guess) && guess < double(para.size()))
+                            take = qsizetype(guess);
+                    }
+                    for (;;) {
+                        const QString part = take < para.size() ? para.left(take) : para;
+                        const auto shaped = std::make_shared<const TShaped>(Shape(part));
+                        int reached = 0;
+                        const auto lines = Wrap(part, *shaped, avail, want, &reached);
+                        if (take >= para.size() || reached + kContext < take) {
+                            for (const auto& [from, length] : lines)
+                                raw.push_back({para.mid(from, length), int(start + from), length, shaped, from});
+                            break;
+                        }
+                        take = std::min(para.size(), 2 * take);
+                    }
                 }
                 if (breakLength > 1)
                     i += breakLength - 1;
@@ -282,15 +359,23 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
     }
 
     // Visible lines.
-    size_t visible = raw.size();
-    if (boundedH) {
-        const double n = Layout.Height / FLineHeight;
-        const bool lineLimit = (flags & StringFormatFlagsLineLimit) != 0;
-        size_t fit = lineLimit ? size_t(std::floor(n + 1e-6)) : size_t(std::ceil(n - 1e-6));
-        visible = std::min(visible, fit);
-    }
+    const size_t visible = std::min(raw.size(), fit);
     const bool cut = visible < raw.size();
 
+    // The width of T, which is line I or its beginning: from the pen
+    // positions of its paragraph where it has them.
+    const bool trailing = (flags & StringFormatFlagsMeasureTrailingSpaces) != 0;
+    auto widthOf = [&](size_t i, const QString& t) {
+        const TRaw& r = raw[i];
+        if (!r.Paragraph || !r.Text.startsWith(t))
+            return LineWidth(t);
+        qsizetype length = t.size();
+        if (!trailing)
+            while (length > 0 && t[length - 1] == QLatin1Char(' '))
+                --length;
+        const std::vector<double>& x = r.Paragraph->X;
+        return (x[size_t(r.From + length)] - x[size_t(r.From)]) * FScale;
+    };
     double maxWidth = 0;
     for (size_t i = 0; i < visible; ++i) {
         TLine line;
@@ -308,12 +393,12 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
                 rest.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 t = Trim(rest, avail, true);
                 line.SourceLength = int(text.size()) - raw[i].Start;
-            } else if (LineWidth(t) > avail + 1e-9) {
+            } else if (widthOf(i, t) > avail + 1e-9) {
                 t = Trim(t, avail, false);
             }
         }
         line.Text = t;
-        line.Width = LineWidth(t);
+        line.Width = widthOf(i, t);
         maxWidth = std::max(maxWidth, line.Width);
         FLines.push_back(line);
         FFitted += line.SourceLength;

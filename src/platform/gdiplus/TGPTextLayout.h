@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TGPTextLayout
@@ -26,6 +27,12 @@ public:
     // EmSize in world units.
     TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize, const TGPRectF& Layout,
         const TGPStringFormat& Format);
+
+    // The height of the box of Text laid out in Layout (of bounded width
+    // and height, wrapped) when its lines surely fill more than the height:
+    // then they are not laid out. Negative when that is not sure.
+    static double FilledHeight(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize,
+                               const TGPRectF& Layout, const TGPStringFormat& Format);
 
     TGPRectF GetBounds() const { return FBounds; }
     int GetCodepointsFitted() const { return FFitted; }
@@ -94,10 +101,13 @@ private:
         std::vector<double> X;
     };
     TShaped Shape(const QString& Text) const;
-    // Breaks a paragraph into lines no wider than Width (world units): at
-    // word boundaries, inside a word only when it is wider than a line.
-    // Each line is (start, length) within Paragraph.
-    std::vector<std::pair<int, int>> Wrap(const QString& Paragraph, double Width) const;
+    // Breaks a paragraph, shaped as Shaped, into lines no wider than Width
+    // (world units): at word boundaries, inside a word only when it is
+    // wider than a line. Each line is (start, length) within Paragraph; at
+    // most MaxLines, the first ones. Reached receives the furthest place
+    // in Paragraph that was looked at.
+    std::vector<std::pair<int, int>> Wrap(const QString& Paragraph, const TShaped& Shaped, double Width,
+                                          size_t MaxLines, int* Reached = nullptr) const;
     // The outline of a glyph at the reference size, with the simulated style.
     QPainterPath GlyphPath(quint32 Glyph) const;
     // Calls F with the glyphs of each non-empty line and their origins in

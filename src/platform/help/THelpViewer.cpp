@@ -7,9 +7,14 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +68,101 @@ THelpViewer::THelpViewer(const QString& CollectionFile, QWidget* Parent) : QWidg
     resize(820, 560);
 }
 
-THelpViewer::~THelpViewer() = default;
+THelpViewer::~THelpViewer()
+{
+    if (FWatching)
+        qApp->removeEventFilter(this);
+}
+
+void THelpViewer::StayBeside(QWidget* Modal)
+{
+    // Qt blocks the input of every window but a modal dialog's own: the help
+    // window is made one of the dialog's (its transient parent), so it takes
+    // the user's input beside the dialog, and as it is not modal itself the
+    // dialog takes input beside it too. For the window system it stays a
+    // window of its own (a plain window is no transient there), which the
+    // user stacks and moves freely.
+    QWidget* Owner = Modal && Modal != this && Modal->isVisible() ? Modal->window() : nullptr;
+    winId();
+    QWindow* Own = windowHandle();
+    QWindow* Wanted = nullptr;
+    if (Owner) {
+        Owner->winId();
+        Wanted = Owner->windowHandle();
+    }
+    if (Own && Own->transientParent() != Wanted)
+        Own->setTransientParent(Wanted);
+}
+
+void THelpViewer::PlaceBeside(QWidget* Asking)
+{
+    if (!Asking || Asking == this)
+        return;
+    const QScreen* Screen = Asking->screen();
+    if (!Screen)
+        return;
+    const QRect Beside = Asking->window()->frameGeometry();
+    const QRect Free = Screen->availableGeometry();
+    // The frame the window manager adds is about that of the window asking.
+    const QSize Frame = Asking->window()->frameGeometry().size() - Asking->window()->size();
+    // The side with more room; narrower down to a readable width where the
+    // whole window does not fit there, else over the window asking.
+    const int RoomRight = Free.right() - Beside.right() - 8;
+    const int RoomLeft = Beside.left() - 8 - Free.left();
+    const bool Right = RoomRight >= RoomLeft;
+    const int Room = std::max(RoomRight, RoomLeft) - Frame.width();
+    const int Readable = std::min(width(), 480);
+    QSize Inner(Room >= Readable ? std::min(width(), Room) : width(), height());
+    Inner = Inner.boundedTo(Free.size() - Frame);
+    resize(Inner);
+    const QSize Outer = Inner + Frame;
+    int Left = Right ? Beside.right() + 8 : Beside.left() - 8 - Outer.width();
+    // Always whole on the screen.
+    Left = std::clamp(Left, Free.left(), std::max(Free.left(), Free.right() + 1 - Outer.width()));
+    const int Top = std::clamp(Beside.top(), Free.top(), std::max(Free.top(), Free.bottom() + 1 - Outer.height()));
+    move(Left, Top);
+}
+
+void THelpViewer::keyPressEvent(QKeyEvent* Event)
+{
+    // Escape, which neither the page nor the contents use, closes the help
+    // as it closes a dialog.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void THelpViewer::showEvent(QShowEvent* Event)
+{
+    // While the help shows, every modal dialog that opens or closes takes
+    // it along.
+    if (!FWatching) {
+        qApp->installEventFilter(this);
+        FWatching = true;
+    }
+    QWidget::showEvent(Event);
+}
+
+void THelpViewer::hideEvent(QHideEvent* Event)
+{
+    if (FWatching) {
+        qApp->removeEventFilter(this);
+        FWatching = false;
+    }
+    QWidget::hideEvent(Event);
+}
+
+bool THelpViewer::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if ((Event->type() == QEvent::Show || Event->type() == QEvent::Hide) && Watched != this && Watched->isWidgetType()
+        && static_cast<QWidget*>(Watched)->isWindow() && static_cast<QWidget*>(Watched)->isModal())
+        // Once Qt has taken the dialog into account or out of it.
+        QMetaObject::invokeMethod(
+            this, [this] { StayBeside(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(Watched, Event);
+}
 
 QUrl THelpViewer::ContentsUrl() const
 {
@@ -113,14 +212,12 @@ bool THelpViewer::Show(const QUrl& Url)
     if (Page.isEmpty())
         return false;
     FBrowser->setSource(Page);
-    // While a modal dialog is open the help window must stay usable, so it
-    // is modal itself until it is closed.
-    const Qt::WindowModality Wanted = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this
-                                          ? Qt::ApplicationModal
-                                          : Qt::NonModal;
-    if (windowModality() != Wanted) {
-        hide();
-        setWindowModality(Wanted);
+    StayBeside(QApplication::activeModalWidget());
+    if (!FPlaced) {
+        // The first time beside the window asking, where it covers nothing
+        // of it; afterwards where the user left it.
+        PlaceBeside(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
+        FPlaced = true;
     }
     show();
     raise();

@@ -2,7 +2,9 @@
 // Help) in a window of its own, by help context, topic or keyword, with the
 // table of contents beside them. A context, topic or keyword that the
 // collection lacks shows the contents page; without a collection help
-// requests do nothing.
+// requests do nothing. The window first opens beside the window asking,
+// stays usable beside a modal dialog and leaves the dialog usable beside it;
+// Escape closes it.
 #pragma once
 
 #include <QUrl>
@@ -40,12 +42,24 @@ public:
     bool ShowKeyword(const QString& Keyword);
     bool ShowContents();
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     bool Show(const QUrl& Url);
+    // Ties the window to the modal dialog open (none: to nothing).
+    void StayBeside(QWidget* Modal);
+    // Moves the window beside the window Asking, where the screen has room.
+    void PlaceBeside(QWidget* Asking);
 
     QHelpEngine* FEngine;
     QTextBrowser* FBrowser = nullptr;
     bool FLoaded = false;
+    bool FWatching = false;
+    bool FPlaced = false;
 };
 
 // The collection the build makes, or the installed one when the program

@@ -1,5 +1,7 @@
 #include "platform/http/THttpClient.h"
 
+#include "platform/base/Graphemes.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,6 +31,33 @@ QString SecondsText(int Ms)
 }
 
 const QString CancelledText = QStringLiteral("Die Übertragung wurde abgebrochen.");
+
+// Text from outside (the network library's description of a failure, which
+// may quote the server) as a message shows it: at most MaxQuotedChars, the
+// middle left out, between whole characters.
+constexpr qsizetype MaxQuotedChars = 120;
+
+QString Quoted(const QString& Text)
+{
+    if (Text.size() <= MaxQuotedChars)
+        return Text;
+    const qsizetype Half = MaxQuotedChars / 2;
+    const QString Head = LeftWhole(Text.left(Half + 1), Half);
+    // Only the characters around each cut are looked at, however long the
+    // text is.
+    const qsizetype From = Text.size() - Half - 16;
+    const qsizetype TailStart = From + GraphemeCutAtOrBefore(QStringView(Text).mid(From), 16);
+    return Head + QStringLiteral("…") + Text.mid(TailStart);
+}
+
+// Whether a handshake failed because the server answered in plain text: its
+// first bytes are no TLS record (OpenSSL names their version field wrong).
+bool PlainTextAnswer(const QString& ErrorText)
+{
+    return ErrorText.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive)
+        || ErrorText.contains(QLatin1String("unknown protocol"), Qt::CaseInsensitive)
+        || ErrorText.contains(QLatin1String("http request"), Qt::CaseInsensitive);
+}
 
 // The managers of all clients. They go while the application object still
 // exists: their network thread closes its kept connections as it ends, which
@@ -81,6 +110,12 @@ THttpTransfer::THttpTransfer(QNetworkAccessManager& Manager, const THttpRequest&
     connect(Reply, &QNetworkReply::redirected, this, [this](const QUrl& To) {
         if (To.scheme() != QLatin1String("https"))
             Fail(QStringLiteral("Der Server leitet auf die unsichere Adresse \"%1\" um.").arg(To.toDisplayString()));
+    });
+    // The handshake's certificate check refused the server; without such
+    // errors a failed handshake has another cause.
+    connect(Reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& Errors) {
+        if (!Errors.isEmpty() && FCertificateError.isEmpty())
+            FCertificateError = Errors.first().errorString();
     });
     connect(Reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (!FReply)
@@ -174,9 +209,16 @@ void THttpTransfer::ReplyFinished()
                 FFailure = QStringLiteral("Der Server meldet den Fehler %1.").arg(Status);
             break;
         case QNetworkReply::SslHandshakeFailedError:
-            FFailure = QStringLiteral("Die Verbindung ist nicht sicher: das Zertifikat des Servers wurde nicht "
-                                      "anerkannt (%1).")
-                           .arg(ErrorText);
+            if (!FCertificateError.isEmpty())
+                FFailure = QStringLiteral("Die Verbindung ist nicht sicher: das Zertifikat des Servers wurde nicht "
+                                          "anerkannt (%1).")
+                               .arg(Quoted(FCertificateError));
+            else if (PlainTextAnswer(ErrorText))
+                FFailure = QStringLiteral("Die Verbindung ist nicht sicher: der Server antwortet unverschlüsselt "
+                                          "(HTTP statt HTTPS).");
+            else
+                FFailure = QStringLiteral("Die sichere Verbindung zum Server kam nicht zustande (%1).")
+                               .arg(Quoted(ErrorText));
             break;
         case QNetworkReply::InsecureRedirectError:
             FFailure = QStringLiteral("Der Server leitet auf eine unsichere Adresse um.");
@@ -189,10 +231,29 @@ void THttpTransfer::ReplyFinished()
             // The idle time ran out.
             FFailure = QStringLiteral("Der Server antwortet nicht.");
             break;
+        case QNetworkReply::ConnectionRefusedError:
+            FFailure = QStringLiteral("Die Verbindung zum Server ist gescheitert: der Server nimmt keine "
+                                      "Verbindung an.");
+            break;
+        case QNetworkReply::HostNotFoundError:
+            FFailure = QStringLiteral("Die Verbindung zum Server ist gescheitert: der Server \"%1\" wurde nicht "
+                                      "gefunden.")
+                           .arg(Quoted(FRequest.Url.host()));
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+            FFailure = QStringLiteral("Die Verbindung zum Server ist gescheitert: der Server hat sie vorzeitig "
+                                      "beendet.");
+            break;
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            FFailure = QStringLiteral("Die Verbindung zum Server ist gescheitert: es besteht keine "
+                                      "Netzwerkverbindung.");
+            break;
         default:
+            // The library's own description may quote the server's reason.
             FFailure = Status >= 400
-                ? QStringLiteral("Der Server meldet den Fehler %1 (%2).").arg(Status).arg(ErrorText)
-                : QStringLiteral("Die Verbindung zum Server ist gescheitert (%1).").arg(ErrorText);
+                ? QStringLiteral("Der Server meldet den Fehler %1.").arg(Status)
+                : QStringLiteral("Die Verbindung zum Server ist gescheitert (%1).").arg(Quoted(ErrorText));
             break;
         }
     }

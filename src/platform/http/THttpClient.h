@@ -103,6 +103,8 @@ private:
     QTimer FDeadline;
     QByteArray FData;
     QString FFailure;
+    // The first certificate error of the handshake.
+    QString FCertificateError;
     qint64 FReceived = 0;
     bool FFinished = false;
     bool FCancelled = false;

@@ -119,8 +119,11 @@ class TRtfParser
 public:
     explicit TRtfParser(const QString& Text) : S(Text)
     {
-        Doc.Paragraphs.emplace_back();
-        Doc.Paragraphs.back().Runs.emplace_back();
+        // at most one run per character and one paragraph per "\par": room
+        // that is never written to costs no memory
+        const qsizetype n = std::min(S.size(), RtfMaxTextLength);
+        Doc.Paragraphs.Reserve(n, std::min(RtfMaxRuns, size_t(n)) + 1, std::min(RtfMaxParagraphs, size_t(n / 4)) + 1);
+        Doc.Paragraphs.OpenParagraph();
     }
 
     TRtfDocument Parse()
@@ -129,12 +132,15 @@ public:
             TooLarge(QStringLiteral("Der formatierte Text ist zu groß (höchstens %1 MB).")
                          .arg(RtfMaxTextLength / (1024 * 1024)));
         const qsizetype open = S.indexOf(QLatin1Char('{'));
-        if (open < 0)
+        if (open < 0) {
+            CloseParagraph();
             return std::move(Doc);
+        }
         Pos = open + 1;
         Next();
         ParseGroup(1);
         FlushRun(); // the text of a last paragraph without \par is kept
+        CloseParagraph();
         return std::move(Doc);
     }
 
@@ -288,23 +294,32 @@ private:
         }
     }
 
-    TRtfParagraph& Para() { return Doc.Paragraphs.back(); }
-    TRtfRun& Run() { return Para().Runs.back(); }
+    // The format of the paragraph being read and of the text being read.
+    TRtfParaFormat& Para() { return CurPara; }
+    TRtfCharFormat& Run() { return CurFormat; }
 
-    // The pending text becomes the current run's text and a new run with the
-    // same format follows it.
-    void FlushRun()
+    // The pending text becomes a run of the current format (or joins the run
+    // before, when that has the same format); the text that follows is
+    // pending again. A tab or a line break (Join false) stays a run of its
+    // own.
+    void FlushRun(bool Join = true)
     {
-        if (Pending.isEmpty())
+        if (Doc.Paragraphs.PendingLength() == 0)
             return;
         if (++RunCount > RtfMaxRuns)
             TooLarge(QStringLiteral("Der formatierte Text hat zu viele Formatwechsel (höchstens %1).")
                          .arg(Thousands(RtfMaxRuns)));
-        Run().Text = Pending;
-        Pending.clear();
-        TRtfRun next = Run();
-        next.Text.clear();
-        Para().Runs.push_back(next);
+        Doc.Paragraphs.AddRun(CurFormat, Join);
+        ParaHasRun = true;
+    }
+
+    // The paragraph being read takes its format; one without text keeps the
+    // current format in an empty run (its line takes the height of it).
+    void CloseParagraph()
+    {
+        if (!ParaHasRun)
+            Doc.Paragraphs.AddRun(CurFormat, false);
+        Doc.Paragraphs.SetParagraphFormat(CurPara);
     }
 
     // A count with dots between thousands, as German texts write it.
@@ -316,17 +331,17 @@ private:
         return digits;
     }
 
-    void SpecialRun(const QString& Text)
+    void SpecialRun(QChar C)
     {
         FlushRun();
-        Pending = Text;
-        FlushRun();
+        Doc.Paragraphs.AddText(C);
+        FlushRun(false);
     }
 
     void AddText(QChar C)
     {
         if (!C.isNull())
-            Pending += C;
+            Doc.Paragraphs.AddText(C);
     }
 
     // Skips to the end of the group whose opening brace was read.
@@ -535,7 +550,7 @@ private:
 
     // A paragraph of a bullet numbering without its own list text takes
     // the numbering's bullet (which "\pard" takes back).
-    void ApplyPn(TRtfParagraph& P)
+    void ApplyPn(TRtfParaFormat& P)
     {
         if (P.BulletText.isEmpty() && !Pn.Text.isEmpty()) {
             P.BulletText = Pn.Text;
@@ -546,21 +561,21 @@ private:
 
     TGroupState SaveState()
     {
-        const TRtfRun& r = Run();
-        const TRtfParagraph& p = Para();
+        const TRtfCharFormat& r = Run();
+        const TRtfParaFormat& p = Para();
         return {r.FontIndex,  r.Size,         r.ColorIndex,  r.HighlightIndex, r.Flags, p.Alignment,
                 p.FirstIndent, p.LeftIndent, p.RightIndent, p.TabStops,        Uc};
     }
 
     void RestoreState(const TGroupState& Saved)
     {
-        TRtfRun& now = Run();
+        TRtfCharFormat& now = Run();
         now.FontIndex = Saved.FontIndex;
         now.Size = Saved.Size;
         now.ColorIndex = Saved.ColorIndex;
         now.HighlightIndex = Saved.HighlightIndex;
         now.Flags = Saved.Flags;
-        TRtfParagraph& p = Para();
+        TRtfParaFormat& p = Para();
         p.Alignment = Saved.Alignment;
         p.FirstIndent = Saved.FirstIndent;
         p.LeftIndent = Saved.LeftIndent;
@@ -581,7 +596,7 @@ private:
                 // a raw tab in the text stands for "\tab", so that columns
                 // written with raw tabs stay apart
                 Next();
-                SpecialRun(QStringLiteral("\t"));
+                SpecialRun(QLatin1Char('\t'));
                 continue;
             }
             if (IsBreak()) {
@@ -631,7 +646,7 @@ private:
                     AddText(SymbolChar(symbol));
                 continue;
             }
-            Pending += c;
+            Doc.Paragraphs.AddText(c);
             Next();
         }
     }
@@ -642,19 +657,18 @@ private:
         if (Doc.Paragraphs.size() >= RtfMaxParagraphs)
             TooLarge(QStringLiteral("Der formatierte Text hat zu viele Absätze (höchstens %1).")
                          .arg(Thousands(RtfMaxParagraphs)));
-        const TRtfParagraph& p = Para();
-        TRtfParagraph next;
-        next.Alignment = p.Alignment;
-        next.FirstIndent = p.FirstIndent;
-        next.LeftIndent = p.LeftIndent;
-        next.RightIndent = p.RightIndent;
-        next.TabStops = p.TabStops;
-        TRtfRun first = Run();
-        first.Text.clear();
-        next.Runs.push_back(first);
+        CloseParagraph();
+        TRtfParaFormat next;
+        next.Alignment = CurPara.Alignment;
+        next.FirstIndent = CurPara.FirstIndent;
+        next.LeftIndent = CurPara.LeftIndent;
+        next.RightIndent = CurPara.RightIndent;
+        next.TabStops = CurPara.TabStops;
+        CurPara = std::move(next);
         PnApplied = false;
-        ApplyPn(next);
-        Doc.Paragraphs.push_back(std::move(next));
+        ApplyPn(CurPara);
+        Doc.Paragraphs.OpenParagraph();
+        ParaHasRun = false;
     }
 
     // A control word; true when it was a destination that was skipped with
@@ -672,7 +686,7 @@ private:
             return false;
         }
         if (const QChar special = SpecialChar(w); !special.isNull()) {
-            Pending += special;
+            Doc.Paragraphs.AddText(special);
             return false;
         }
         FlushRun();
@@ -684,16 +698,16 @@ private:
             ParsePn(); // written without "\*" by older programs
             return true;
         }
-        TRtfRun& r = Run();
-        TRtfParagraph& p = Para();
+        TRtfCharFormat& r = Run();
+        TRtfParaFormat& p = Para();
         const bool on = !has || n != 0;
         switch (w) {
         case kwFonttbl: ParseFontTable(); break;
         case kwColortbl: ParseColorTable(); break;
         case kwF: r.FontIndex = has ? FontPosition(n) : 0; break;
         case kwUc: Uc = has ? std::clamp(n, 0, 16) : 1; break;
-        case kwLine: SpecialRun(QStringLiteral("\n")); break;
-        case kwTab: SpecialRun(QStringLiteral("\t")); break;
+        case kwLine: SpecialRun(QLatin1Char('\n')); break;
+        case kwTab: SpecialRun(QLatin1Char('\t')); break;
         case kwPar: NewParagraph(); break;
         case kwPard:
             r.Flags = 0;
@@ -756,7 +770,9 @@ private:
     bool Literal = false;
     bool End = false;
     int Uc = 1;
-    QString Pending;
+    TRtfCharFormat CurFormat;
+    TRtfParaFormat CurPara;
+    bool ParaHasRun = false; // the paragraph being read has a run
     quint8 FTabKind = 0, FTabLeader = 0;
     size_t RunCount = 0;
     TPnBullet Pn;
@@ -786,14 +802,163 @@ QString TRtfDocument::FontNameAt(int Index) const
 
 QString TRtfDocument::PlainText() const
 {
-    QStringList paragraphs;
-    for (const TRtfParagraph& p : Paragraphs) {
-        QString text;
-        for (const TRtfRun& r : p.Runs)
-            text += r.Text;
-        paragraphs << text;
+    QString text;
+    for (size_t p = 0; p < Paragraphs.size(); ++p) {
+        if (p > 0)
+            text += QLatin1Char('\n');
+        for (size_t r = Paragraphs.FirstRun(p); r < Paragraphs.EndRun(p); ++r)
+            text += Paragraphs.RunText(r);
     }
-    return paragraphs.join(QLatin1Char('\n'));
+    return text;
+}
+
+// ---------------------------------------------------------------- the store
+
+namespace {
+
+constexpr quint32 kFreeSlot = std::numeric_limits<quint32>::max();
+
+size_t HashOf(const TRtfCharFormat& F)
+{
+    return qHashMulti(0, F.FontIndex, F.Size, F.ColorIndex, F.HighlightIndex, F.Flags);
+}
+
+size_t HashOf(const TRtfParaFormat& F)
+{
+    size_t h = qHashMulti(0, F.Alignment, F.FirstIndent, F.LeftIndent, F.RightIndent, F.BulletFont, F.BulletText);
+    for (const TRtfTabStop& t : F.TabStops)
+        h = qHashMulti(h, t.Position, t.Kind, t.Leader);
+    return h;
+}
+
+// The number of Format in Table, added when it is not there: an open hash
+// table (Slots, a power of two long, at most half full) of numbers into
+// Table.
+template <typename TFormat>
+quint32 Intern(std::vector<TFormat>& Table, std::vector<quint32>& Slots, const TFormat& Format)
+{
+    if (Slots.size() < 2 * (Table.size() + 1)) {
+        std::vector<quint32> grown(std::max<size_t>(16, Slots.size() * 2), kFreeSlot);
+        const size_t mask = grown.size() - 1;
+        for (quint32 i = 0; i < quint32(Table.size()); ++i) {
+            size_t at = HashOf(Table[i]) & mask;
+            while (grown[at] != kFreeSlot)
+                at = (at + 1) & mask;
+            grown[at] = i;
+        }
+        Slots = std::move(grown);
+    }
+    const size_t mask = Slots.size() - 1;
+    size_t at = HashOf(Format) & mask;
+    while (Slots[at] != kFreeSlot) {
+        if (Table[Slots[at]] == Format)
+            return Slots[at];
+        at = (at + 1) & mask;
+    }
+    Slots[at] = quint32(Table.size());
+    Table.push_back(Format);
+    return Slots[at];
+}
+
+bool IsBreakOrTab(QStringView Text)
+{
+    return Text.size() == 1 && (Text[0] == QLatin1Char('\t') || Text[0] == QLatin1Char('\n'));
+}
+
+} // namespace
+
+TRtfParagraph TRtfParagraphs::operator[](size_t Index) const
+{
+    TRtfParagraph p;
+    static_cast<TRtfParaFormat&>(p) = Format(Index);
+    for (size_t r = FirstRun(Index); r < EndRun(Index); ++r) {
+        TRtfRun run;
+        static_cast<TRtfCharFormat&>(run) = RunFormat(r);
+        run.Text = RunText(r).toString();
+        p.Runs.push_back(std::move(run));
+    }
+    return p;
+}
+
+void TRtfParagraphs::push_back(const TRtfParagraph& Paragraph)
+{
+    OpenParagraph();
+    for (const TRtfRun& r : Paragraph.Runs) {
+        AddText(r.Text);
+        AddRun(r, false);
+    }
+    SetParagraphFormat(Paragraph);
+}
+
+void TRtfParagraphs::clear()
+{
+    *this = TRtfParagraphs();
+}
+
+qsizetype TRtfParagraphs::RunEnd(size_t Run) const
+{
+    return Run + 1 < FRuns.size() ? qsizetype(FRuns[Run + 1].Start) : FPendingStart;
+}
+
+size_t TRtfParagraphs::RunAt(qsizetype Position) const
+{
+    const auto after = std::upper_bound(FRuns.begin(), FRuns.end(), Position,
+                                        [](qsizetype P, const TRun& R) { return P < qsizetype(R.Start); });
+    return after == FRuns.begin() ? 0 : size_t(after - FRuns.begin() - 1);
+}
+
+void TRtfParagraphs::Reserve(qsizetype TextLength, size_t Runs, size_t Paragraphs)
+{
+    FText.reserve(TextLength);
+    FRuns.reserve(Runs);
+    FParas.reserve(Paragraphs);
+}
+
+void TRtfParagraphs::OpenParagraph()
+{
+    FParas.push_back({quint32(FRuns.size()), ParaFormatIndex(TRtfParaFormat())});
+}
+
+qsizetype TRtfParagraphs::PendingLength() const
+{
+    return FText.size() - FPendingStart;
+}
+
+void TRtfParagraphs::AddRun(const TRtfCharFormat& Format, bool Join)
+{
+    const quint32 format = CharFormatIndex(Format);
+    const QStringView pending = QStringView(FText).mid(FPendingStart);
+    const bool inParagraph = !FParas.empty() && FRuns.size() > FParas.back().FirstRun;
+    if (Join && inParagraph && FRuns.back().Format == format && !IsBreakOrTab(pending)
+        && !IsBreakOrTab(RunText(FRuns.size() - 1))) {
+        // the text lies right after the run's own: the run grows over it
+        FPendingStart = FText.size();
+        return;
+    }
+    FRuns.push_back({quint32(FPendingStart), format});
+    FPendingStart = FText.size();
+}
+
+void TRtfParagraphs::SetParagraphFormat(const TRtfParaFormat& Format)
+{
+    if (FParas.empty())
+        OpenParagraph();
+    FParas.back().Format = ParaFormatIndex(Format);
+}
+
+quint32 TRtfParagraphs::CharFormatIndex(const TRtfCharFormat& Format)
+{
+    // most runs take the format of the run before
+    if (!FRuns.empty() && FCharFormats[FRuns.back().Format] == Format)
+        return FRuns.back().Format;
+    return Intern(FCharFormats, FCharSlots, Format);
+}
+
+quint32 TRtfParagraphs::ParaFormatIndex(const TRtfParaFormat& Format)
+{
+    if (!FParas.empty() && FParaFormats[FParas.back().Format] == Format)
+        return FParas.back().Format;
+    return Intern(FParaFormats, FParaSlots, Format);
 }
 
 TRtfDocument ParseRtf(const QString& Text)

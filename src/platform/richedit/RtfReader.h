@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -77,35 +79,155 @@ enum : quint8
     rfSubscript = 64,
 };
 
-// One stretch of text with one format; a single line feed is a line break,
-// a single tab a tab. Text of one format that runs on is one run, however
-// many words it holds.
-struct TRtfRun
+// The format of a stretch of text.
+struct TRtfCharFormat
 {
     qint32 FontIndex = 0;
     float Size = 12;
     qint32 ColorIndex = 0;
     qint32 HighlightIndex = 0;
     quint8 Flags = 0;
+    bool operator==(const TRtfCharFormat&) const = default;
+};
+
+// One stretch of text with one format; a single line feed is a line break,
+// a single tab a tab. Text of one format that runs on is one run, however
+// many words and groups it holds.
+struct TRtfRun : TRtfCharFormat
+{
     QString Text;
 };
 
-struct TRtfParagraph
+// The format of a paragraph.
+struct TRtfParaFormat
 {
     quint8 Alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
     qint32 FirstIndent = 0, LeftIndent = 0, RightIndent = 0;
-    float Width = 0; // set by the layout
     TRtfTabStops TabStops;
     qint32 BulletFont = 0;
     QString BulletText;
+    bool operator==(const TRtfParaFormat&) const = default;
+};
+
+// A paragraph as a value of its own, with copies of its runs.
+struct TRtfParagraph : TRtfParaFormat
+{
     std::vector<TRtfRun> Runs;
+};
+
+// The paragraphs of a document. Their text lies in one buffer, each run is
+// a place in it with the number of its format, each paragraph the number of
+// its first run and of its format, and every format is kept once: a long
+// text of tiny groups, paragraphs or format changes costs a few bytes per
+// run and paragraph, not a string and a vector each.
+//
+// Read like a vector of TRtfParagraph (each paragraph given as a copy), or
+// without copies through the paragraph and run numbers below.
+class TRtfParagraphs
+{
+public:
+    size_t size() const { return FParas.size(); }
+    bool empty() const { return FParas.empty(); }
+    TRtfParagraph operator[](size_t Index) const;
+    TRtfParagraph front() const { return (*this)[0]; }
+    TRtfParagraph back() const { return (*this)[size() - 1]; }
+    void push_back(const TRtfParagraph& Paragraph);
+    void emplace_back() { push_back(TRtfParagraph()); }
+    void clear();
+
+    class const_iterator
+    {
+    public:
+        using value_type = TRtfParagraph;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const TRtfParagraphs* Owner, size_t Index) : FOwner(Owner), FIndex(Index) {}
+        TRtfParagraph operator*() const { return (*FOwner)[FIndex]; }
+        const_iterator& operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++FIndex;
+            return was;
+        }
+        bool operator==(const const_iterator& Other) const = default;
+
+    private:
+        const TRtfParagraphs* FOwner = nullptr;
+        size_t FIndex = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // ---- without copies
+    const TRtfParaFormat& Format(size_t Paragraph) const { return FParaFormats[FParas[Paragraph].Format]; }
+    // The paragraph's runs are the runs FirstRun to EndRun - 1.
+    size_t FirstRun(size_t Paragraph) const { return FParas[Paragraph].FirstRun; }
+    size_t EndRun(size_t Paragraph) const
+    {
+        return Paragraph + 1 < FParas.size() ? FParas[Paragraph + 1].FirstRun : FRuns.size();
+    }
+    size_t RunCount() const { return FRuns.size(); }
+    const TRtfCharFormat& RunFormat(size_t Run) const { return FCharFormats[FRuns[Run].Format]; }
+    // The run's place in Text().
+    qsizetype RunStart(size_t Run) const { return FRuns[Run].Start; }
+    qsizetype RunEnd(size_t Run) const;
+    QStringView RunText(size_t Run) const
+    {
+        return QStringView(FText).mid(RunStart(Run), RunEnd(Run) - RunStart(Run));
+    }
+    // The run that holds the character at Position of Text() (of the runs
+    // that end at it, the last).
+    size_t RunAt(qsizetype Position) const;
+    // The text of all runs, one after the other.
+    const QString& Text() const { return FText; }
+
+    // ---- building: a paragraph is opened, runs are added to it, and it
+    // takes its format when it is closed (or another is opened).
+    void Reserve(qsizetype TextLength, size_t Runs, size_t Paragraphs);
+    void OpenParagraph();
+    // Text goes into the buffer; AddRun makes the text added since the last
+    // run a run of Format (or, when the run before has that format and
+    // neither is a tab or a line break, adds it to that run).
+    void AddText(QChar C) { FText += C; }
+    void AddText(QStringView Text) { FText += Text; }
+    qsizetype PendingLength() const;
+    void AddRun(const TRtfCharFormat& Format, bool Join);
+    void SetParagraphFormat(const TRtfParaFormat& Format);
+
+private:
+    struct TRun
+    {
+        quint32 Start;
+        quint32 Format;
+    };
+    struct TPara
+    {
+        quint32 FirstRun;
+        quint32 Format;
+    };
+    quint32 CharFormatIndex(const TRtfCharFormat& Format);
+    quint32 ParaFormatIndex(const TRtfParaFormat& Format);
+
+    QString FText;
+    qsizetype FPendingStart = 0; // where the text not yet in a run begins
+    std::vector<TRun> FRuns;
+    std::vector<TPara> FParas;
+    std::vector<TRtfCharFormat> FCharFormats;
+    std::vector<TRtfParaFormat> FParaFormats;
+    // Open hash tables of the format numbers (UINT32_MAX: free).
+    std::vector<quint32> FCharSlots, FParaSlots;
 };
 
 struct TRtfDocument
 {
     QStringList FontTable; // font names, entry n is font index n
     std::vector<ARGB> ColorTable;
-    std::vector<TRtfParagraph> Paragraphs;
+    TRtfParagraphs Paragraphs;
 
     // Colour of a run: black outside the table; highlight: white outside it.
     ARGB TextColorAt(int Index) const;

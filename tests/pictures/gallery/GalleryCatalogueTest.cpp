@@ -204,6 +204,7 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
         {"folder with separator", Escaping("../../etc"), crReadFailed},
         {"backslash", Escaping("..\\..\\x"), crReadFailed},
         {"empty folder", Escaping(""), crReadFailed},
+        {"folder name beyond 255 characters", Escaping(QByteArray(256, 'o').constData()), crReadFailed},
         {"negative picture number",
          TGalleryServer::Catalogue({{QStringLiteral("T"), QStringLiteral("t"), {{-3, "x", 1, Qt::red}}}}),
          crReadFailed},
@@ -230,6 +231,31 @@ TEST_F(GalleryCatalogue_, BadCataloguesAreReadFailuresAndAskForNothingOutsideThe
     for (const QString& Target : Server->Asked)
         EXPECT_TRUE(Target == QStringLiteral("/daten/katalog.lmx")) << Target.toStdString();
     EXPECT_EQ(FilesOfTheUser(), Before);
+}
+
+// Names and titles of any length are cut to 255 characters as they are
+// read, never inside a character: a theme name of eight million characters
+// (a download of a few kilobytes) takes no more room than that.
+TEST_F(GalleryCatalogue_, NamesAndTitlesAreCutAsTheyAreRead)
+{
+    const QString Huge = QStringLiteral("Sommerwiese ").repeated(8000000 / 12);
+    const QString Whole = QString(MaxNameChars, QLatin1Char('t'));
+    const QString Emoji = QString(MaxNameChars - 1, QLatin1Char('x')) + QStringLiteral("😀") + QString(1000, QLatin1Char('y'));
+    const QByteArray Body = TGalleryServer::Catalogue(
+        {{Huge, QStringLiteral("wiese"), {{1, Whole, 10, Qt::red}, {2, Emoji, 10, Qt::red}, {3, Huge, 10, Qt::red}}}});
+    EXPECT_LT(Body.size(), 100 * 1024);
+    Server->Serve(CatalogueFileName, Body);
+    TBilderInfos Catalogue;
+    ASSERT_EQ(Catalogue.LoadResult(), crSuccess);
+    ASSERT_EQ(Catalogue.Themes().size(), 1u);
+    const TBilderThema& Theme = *Catalogue.Themes()[0];
+    EXPECT_EQ(Theme.Name(), Huge.left(MaxNameChars));
+    EXPECT_EQ(Catalogue.GetThemeNames(), QStringList{Huge.left(MaxNameChars) + QStringLiteral(" (3)")});
+    ASSERT_EQ(Theme.Pictures().size(), 3u);
+    EXPECT_EQ(Theme.Pictures()[0]->Title(), Whole);
+    // The emoji would need the 255th and 256th place: it is left out whole.
+    EXPECT_EQ(Theme.Pictures()[1]->Title(), QString(MaxNameChars - 1, QLatin1Char('x')));
+    EXPECT_EQ(Theme.Pictures()[2]->Title(), Huge.left(MaxNameChars));
 }
 
 TEST_F(GalleryCatalogue_, BadPictureDownloadsGiveTheirCodeAndKeepNothing)

@@ -4,6 +4,7 @@
 // A gallery server of the test's own answers on 127.0.0.1.
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
+#include "common/PixelSupport.h"
 #include "common/Screenshot.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/services/ShellServices.h"
@@ -147,6 +148,11 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
         EXPECT_EQ(D->LBThemen->currentRow(), 1);
         EXPECT_EQ(D->CurrentPicture()->GetPictureName(), QStringLiteral("LMX000012"));
         EXPECT_TRUE(D->PVBilder->IsSelected(1));
+        // Selected as if clicked: "Laden" and the preview are ready, the
+        // choice is named.
+        EXPECT_TRUE(D->BtnOK->isEnabled());
+        EXPECT_TRUE(D->BtnVorschau->isEnabled());
+        EXPECT_TRUE(D->TxtAktuell->text().startsWith(QStringLiteral("Katze  (ca. 0")));
         QTest::mouseClick(D->BtnCancel, Qt::LeftButton);
     });
     const QByteArray Before = Stream;
@@ -165,6 +171,53 @@ TEST_F(GalleryDialog_, AskedOnceTheCatalogueLoadsOnceAndTheChoiceComesBack)
     ASSERT_TRUE(Choose());
     EXPECT_EQ(ThemeName, QStringLiteral("Blumen"));
     EXPECT_EQ(PictureName, QStringLiteral("LMX000003"));
+}
+
+// However long a theme's name and a picture's title, the dialog keeps its
+// size and "Laden" and "Abbrechen" in view: the theme list cuts the name in
+// its middle, the cell and "Aktuell ausgewählt:" cut the title at its end
+// and keep the size; the whole text shows as a tooltip.
+TEST_F(GalleryDialog_, LongNamesAndTitlesAreCutToTheRoomTheDialogHas)
+{
+    ProgramSettings.GalerieConfirm = false;
+    const QString Words = QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitänsmütze mit Grüßen aus Österreich ");
+    const QString Title = Words.repeated(14);
+    const QString Name = QStringLiteral("Ansichtskarten ") + Words.repeated(8000000 / Words.size());
+    Server->Publish({{Name, QStringLiteral("karten"), {{5, Title, 897, QColor(200, 40, 40), {300, 200}}}},
+                     Themes[0]});
+    bool Checked = false;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgLumirex*>(W);
+        ASSERT_TRUE(D);
+        const QSize Opened = D->size();
+        ClickTheme(D, 0);
+        ASSERT_EQ(D->PVBilder->Items().size(), 1u);
+        ClickPicture(D, 0);
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!D->CurrentPicture()->HasThumbnail() && Clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(D->size(), Opened);
+        for (QPushButton* B : {D->BtnOK, D->BtnCancel, D->BtnHilfe}) {
+            EXPECT_TRUE(D->rect().contains(QRect(B->mapTo(D, QPoint()), B->size()))) << B->text().toStdString();
+            EXPECT_GE(B->width(), B->sizeHint().width()) << B->text().toStdString();
+        }
+        const QString Size = QStringLiteral("  (ca. 0") + FormatSettings().DecimalSeparator + QStringLiteral("88 MB)");
+        const QString Shown = D->TxtAktuell->text();
+        EXPECT_TRUE(Shown.endsWith(QStringLiteral("…") + Size)) << Shown.toStdString();
+        EXPECT_LE(D->TxtAktuell->fontMetrics().horizontalAdvance(Shown), D->TxtAktuell->contentsRect().width());
+        EXPECT_EQ(D->TxtAktuell->toolTip(), Title.left(GalleryProtocol::MaxNameChars) + Size);
+        QListWidget* List = D->LBThemen;
+        EXPECT_FALSE(List->horizontalScrollBar()->isVisible());
+        EXPECT_LE(List->visualItemRect(List->item(0)).right(), List->viewport()->width());
+        EXPECT_EQ(List->item(0)->toolTip(), Name.left(GalleryProtocol::MaxNameChars) + QStringLiteral(" (1)"));
+        SaveScreenshot(D, QStringLiteral("gallery-long-title"));
+        Checked = true;
+        D->done(2);
+    }, 10000, nullptr, QStringLiteral("DlgLumirex"));
+    EXPECT_FALSE(Choose());
+    EXPECT_TRUE(Checked);
 }
 
 // The question is left by "Abbrechen", by Escape or by the window's close
@@ -318,13 +371,23 @@ TEST_F(GalleryDialog_, AFailedDownloadKeepsTheDialogOpenWithItsMessage)
 
 namespace {
 
-// A status window of the test's own, whose user clicks "Abbrechen" shortly
-// after the transfer of one text shows.
+// A status window of the test's own, whose user clicks "Abbrechen" while
+// the transfer of one text shows, once Ready says the wait has begun (at
+// the latest after ten seconds).
 class TCancellingStatus : public TFrmStatusInterface
 {
 public:
     QStringList Shown;
-    explicit TCancellingStatus(const QString& CancelOn) : FCancelOn(CancelOn) { FrmStatus = this; }
+    TCancellingStatus(const QString& CancelOn, std::function<bool()> Ready) : FCancelOn(CancelOn), FReady(Ready)
+    {
+        FrmStatus = this;
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            if (FCancel && (FReady() || FWaited.hasExpired(10000))) {
+                FWatch.stop();
+                FCancel();
+            }
+        });
+    }
     ~TCancellingStatus() override { FrmStatus = nullptr; }
     void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override
     {
@@ -332,12 +395,14 @@ public:
         if (Text != FCancelOn)
             return;
         FCancel = std::move(OnCancel);
-        QTimer::singleShot(50, [this] {
-            if (FCancel)
-                FCancel();
-        });
+        FWaited.start();
+        FWatch.start(10);
     }
-    void HideStatus(bool) override { FCancel = nullptr; }
+    void HideStatus(bool) override
+    {
+        FCancel = nullptr;
+        FWatch.stop();
+    }
     void ResetProgress(int) override {}
     void ShowStatus(const QString&, bool) override {}
     void ShowProgress(const QString&, int) override {}
@@ -345,13 +410,17 @@ public:
 
 private:
     QString FCancelOn;
+    std::function<bool()> FReady;
     std::function<void()> FCancel;
+    QTimer FWatch;
+    QElapsedTimer FWaited;
 };
 
 } // namespace
 
-// "Abbrechen" while the gallery waits for the server: no message, nothing
-// loaded, and the gallery dialog stays open when the picture was asked for.
+// "Abbrechen" while the gallery waits for the server, which holds the
+// request: no message, nothing loaded, and the gallery dialog stays open
+// when the picture was asked for.
 TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
 {
     ProgramSettings.GalerieConfirm = false;
@@ -369,7 +438,8 @@ TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
         GalleryCatalogue().reset();
         const QString Held = C.Held;
         Server->Hold = [Held](const QString& Target) { return Target.startsWith(Held); };
-        TCancellingStatus Status(C.Status);
+        // The user cancels once the server holds the request.
+        TCancellingStatus Status(C.Status, [this] { return Server->HeldCount() > 0; });
         const bool Picture = C.Held.endsWith(QStringLiteral(".lmp"));
         QStringList Messages;
         bool StillOpen = false;
@@ -553,8 +623,8 @@ TEST_F(GalleryDialog_, AThemeShowsItsCellsAtOnceAndEachThumbnailAsItArrives)
 // the thumbnail store's bound: wheeled through row by row to the end and
 // back, the thumbnails held stay within the bound, each kept at the size
 // its cell shows it, and every cell in view shows its own thumbnail, the
-// ones dropped on the way fetched again, as drawing the full thumbnail
-// would show it.
+// ones dropped on the way fetched again, as the full thumbnail reduced
+// into it looks.
 TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
 {
     ProgramSettings.GalerieConfirm = false;
@@ -669,7 +739,8 @@ TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
         EXPECT_LE(MostHeld, Bound);
         EXPECT_TRUE(WithinCells);
         // Back at the top: the first cells were fetched again, and each
-        // shows its own thumbnail as the full one drawn into it would.
+        // shows its own thumbnail as the full one reduced into it looks
+        // (decoded at a fraction of its size, it differs by little).
         EXPECT_EQ(Server->Asked.count(ThumbnailUrl(1)), 2);
         const QImage Shot = SaveScreenshot(View, QStringLiteral("gallery-thumbnails-back"));
         bool Compared = false;
@@ -681,10 +752,8 @@ TEST_F(GalleryDialog_, ThumbnailsStayWithinTheirBoundThroughAThemeAndBack)
             const QImage Full = DecodePicture(Thumbnails[size_t((I + 1) % Photos)]);
             const QRect Fit =
                 FitRectProportional(TRect::FromQRect(Full.rect()), TRect::FromQRect(AreaOf(Cell))).ToQRect();
-            QImage Expected(Shot.size(), Shot.format());
-            Expected.fill(Qt::black);
-            QPainter(&Expected).drawImage(Fit, Full);
-            EXPECT_TRUE(Shot.copy(Fit) == Expected.copy(Fit)) << "cell " << I << " differs from its full thumbnail";
+            const QImage Reduced = Full.scaled(Fit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(Shot.copy(Fit), Reduced), 3.0) << "cell " << I << " differs from its thumbnail";
         }
         EXPECT_TRUE(Compared);
         D->done(2);

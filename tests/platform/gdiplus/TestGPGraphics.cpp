@@ -821,6 +821,46 @@ TEST(TGPGraphics, LargePathsFillLikeOneFill)
     EXPECT_EQ(viaGraphics.pixel(5, 5), qRgb(0x20, 0x20, 0x80));
 }
 
+// Cells taken out of a clip rectangle, as a table takes its drawn cells out
+// of the fill of its gaps, after a drawing that lay inside the clip (and so
+// went unclipped, as a turned text does): the cells stay as they were, the
+// gaps take the fill, upright and turned by right angles.
+TEST(TGPGraphics, CellsTakenOutOfTheClipStayOutAfterAnUnclippedDrawing)
+{
+    for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees");
+        TCanvas cv(200, 200);
+        cv.G->TranslateTransform(100, 100);
+        cv.G->RotateTransform(angle);
+        const TGPGraphicsState s = cv.G->Save();
+        cv.G->SetClip(TGPRectF(-80, -80, 160, 160));
+        // reaches beyond the clip: clipped
+        cv.G->FillRectangle(TGPSolidBrush(kBlack), TGPRectF(-100, -100, 200, 20));
+        // lies inside it: drawn without a clip
+        cv.G->FillRectangle(TGPSolidBrush(kBlack), TGPRectF(-10, -10, 20, 20));
+        TGPRegion cells;
+        cells.MakeEmpty();
+        for (const float x : {-70.0f, 10.0f})
+            for (const float y : {-70.0f, 10.0f})
+                cells.Union(TGPRectF(x, y, 60, 60));
+        cv.G->ExcludeClip(cells);
+        cv.G->FillRectangle(TGPSolidBrush(kRed), TGPRectF(-80, -80, 160, 160));
+        cv.G->Restore(s);
+        const double a = angle * M_PI / 180;
+        const auto at = [&](float x, float y) {
+            return cv.At(int(std::lround(100 + x * std::cos(a) - y * std::sin(a))),
+                         int(std::lround(100 + x * std::sin(a) + y * std::cos(a))));
+        };
+        for (const float x : {-40.0f, 40.0f})
+            for (const float y : {-40.0f, 40.0f})
+                EXPECT_EQ(at(x, y), kWhite) << "cell at " << x << ", " << y;
+        EXPECT_EQ(at(0, -40), kRed);
+        EXPECT_EQ(at(-40, 0), kRed);
+        EXPECT_EQ(at(0, 0), kRed);
+        EXPECT_EQ(at(0, -90), kWhite);
+    }
+}
+
 TEST(TGPGraphics, CurvedClipMeetsTheRectangleOfItsStraightSidesInATurnedWorld)
 {
     // A wave figure in the rectangle (-200,-100, 400,200): waved top and

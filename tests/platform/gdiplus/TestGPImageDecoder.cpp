@@ -1,10 +1,14 @@
+#include "common/BadPictures.h"
 #include "common/ExifFixtures.h"
 #include "platform/gdiplus/JpegHead.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -22,45 +26,7 @@ QByteArray Encode(const QImage& image, const char* format, int quality = -1)
     return bytes;
 }
 
-quint32 Crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void AppendChunk(QByteArray& png, const char* type, const QByteArray& data)
-{
-    char length[4];
-    qToBigEndian(quint32(data.size()), length);
-    png.append(length, 4);
-    QByteArray body(type, 4);
-    body += data;
-    png += body;
-    char crc[4];
-    qToBigEndian(Crc32(body), crc);
-    png.append(crc, 4);
-}
-
-// A PNG whose header claims Width x Height RGB pixels, with a few bytes of
-// image data: a decompression bomb's shape without its bulk.
-QByteArray ClaimedPng(quint32 width, quint32 height)
-{
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr(13, '\0');
-    qToBigEndian(width, ihdr.data());
-    qToBigEndian(height, ihdr.data() + 4);
-    ihdr[8] = 8; // bit depth
-    ihdr[9] = 2; // RGB
-    AppendChunk(png, "IHDR", ihdr);
-    AppendChunk(png, "IDAT", QByteArray::fromHex("789c030000000001"));
-    AppendChunk(png, "IEND", QByteArray());
-    return png;
-}
+using BadPictures::ClaimedPng;
 
 } // namespace
 
@@ -135,6 +101,95 @@ TEST(GPImageDecoder, BitmapsReadThroughTheDecoder)
     png->GetPixel(1, 1, c);
     EXPECT_EQ(c, 0x80102030u);
     EXPECT_EQ(TGPBitmap::FromFile(QStringLiteral("/nonexistent/x.png"))->GetLastStatus(), TGPStatus::FileNotFound);
+}
+
+// Every kind of file that would cost a reader gigabytes or minutes is
+// refused by the gate from its head alone, before a reader is made or a
+// pixel allocated: from bytes, a device, a file, as a thumbnail and as a
+// bitmap; the size it declares is peeked from the head, never by a reader.
+TEST(GPImageDecoder, EveryKindOfBombIsRefusedFromItsHead)
+{
+    QTemporaryDir Dir;
+    for (const BadPictures::TCase& C : BadPictures::Cases()) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_FALSE(C.Bytes.isEmpty());
+        const TGPDecodeResult Gate = TGPImageDecoder::Check(C.Bytes);
+        EXPECT_EQ(Gate.Status, C.Status);
+        EXPECT_EQ(Gate.Message, C.Message);
+        const TGPDecodeResult Decoded = TGPImageDecoder::Decode(C.Bytes);
+        EXPECT_EQ(Decoded.Status, C.Status);
+        EXPECT_EQ(Decoded.Message, C.Message);
+        EXPECT_TRUE(Decoded.Image.isNull());
+        EXPECT_EQ(TGPImageDecoder::DecodeThumbnail(C.Bytes, QSize(100, 100)).Status, C.Status);
+        const QString Path = Dir.filePath(QStringLiteral("bild") + QLatin1String(C.Extension));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(C.Bytes);
+        File.close();
+        EXPECT_EQ(TGPImageDecoder::DecodeFile(Path).Message, C.Message);
+        EXPECT_EQ(TGPBitmap::FromData(C.Bytes)->GetWidth(), 0);
+        if (C.Status == TGPStatus::OutOfMemory) {
+            const QSize Peeked = TGPImageDecoder::PeekSize(C.Bytes);
+            EXPECT_EQ(TGPImageDecoder::MsgTooLarge(Peeked.width(), Peeked.height()), C.Message);
+        }
+    }
+}
+
+// Sound pictures of every format the program reads pass the gate and
+// decode, with their format's name: a BMP stored top row first, a
+// progressive JPEG, a PNG with text, a GIF, a TIFF and an icon.
+TEST(GPImageDecoder, SoundPicturesOfEveryFormatPassTheGate)
+{
+    QImage Picture(24, 16, QImage::Format_RGB32);
+    Picture.fill(qRgb(30, 90, 200));
+    Picture.setPixel(0, 0, qRgb(250, 250, 10));
+    QByteArray Progressive;
+    {
+        QBuffer Buffer(&Progressive);
+        Buffer.open(QIODevice::WriteOnly);
+        QImageWriter Writer(&Buffer, "jpeg");
+        Writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(Writer.write(Picture));
+    }
+    QByteArray Texted = Encode(Picture, "png");
+    {
+        QByteArray Text;
+        BadPictures::AppendChunk(Text, "tEXt", QByteArray("Comment\0Hülle", 13));
+        Texted.insert(33, Text);
+    }
+    QByteArray Cursor = Encode(Picture, "ico");
+    Cursor[2] = 2;
+    // Two rows of two pixels, 24 bits each, top row first: yellow, blue.
+    const QByteArray Rows = QByteArray::fromHex("10fafa" "c85a1e" "0000" "c85a1e" "c85a1e" "0000");
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QByteArray Format;
+        QSize Size;
+    } Cases[] = {
+        {"BMP top row first", BadPictures::Bmp(2, -2, 24, Rows), "bmp", {2, 2}},
+        {"BMP", Encode(Picture, "bmp"), "bmp", {24, 16}},
+        {"progressive JPEG", Progressive, "jpeg", {24, 16}},
+        {"JPEG", Encode(Picture, "jpg"), "jpeg", {24, 16}},
+        {"PNG with a text chunk", Texted, "png", {24, 16}},
+        {"GIF", BadPictures::ClaimedGif(1, 1), "gif", {1, 1}},
+        {"TIFF", Encode(Picture, "tiff"), "tiff", {24, 16}},
+        {"icon", Encode(Picture, "ico"), "ico", {24, 16}},
+        {"cursor", Cursor, "ico", {24, 16}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_TRUE(TGPImageDecoder::Check(C.Bytes).Ok());
+        EXPECT_EQ(TGPImageDecoder::PeekSize(C.Bytes), C.Size);
+        const TGPDecodeResult R = TGPImageDecoder::Decode(C.Bytes);
+        ASSERT_TRUE(R.Ok()) << R.Message.toStdString();
+        EXPECT_EQ(R.Format, C.Format);
+        EXPECT_EQ(R.Image.size(), C.Size);
+    }
+    const QImage TopDown = TGPImageDecoder::Decode(Cases[0].Bytes).Image;
+    EXPECT_EQ(TopDown.pixel(0, 0), qRgb(250, 250, 16));
+    EXPECT_EQ(TopDown.pixel(1, 1), qRgb(30, 90, 200));
 }
 
 namespace {

@@ -3,16 +3,20 @@
 // each file from Inkscape's own importer; their measures; their drawing as
 // vectors; damaged files; their text (ligatures of LibreOffice, bold faces,
 // with EMFs written by libuemf).
+#include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
+#include "common/FarMetafiles.h"
 #include "common/PixelSupport.h"
+#include "common/RunLengthDib.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 
@@ -303,5 +307,198 @@ TEST(GPMetafile, BoldTextIsBoldWhetherItsFaceIsRealOrSimulated)
         const double R = Ink(DrawnAt(Regular, QSize(800, 120))), B = Ink(DrawnAt(Bold, QSize(800, 120)));
         ASSERT_GT(R, 500);
         EXPECT_GT(B / R, 1.15);
+    }
+}
+
+namespace {
+
+// The rows of a decoded bitmap, top row first: W white, R red, G green, B
+// blue, . transparent, ? anything else.
+QStringList RowsOf(const QImage& Image)
+{
+    QStringList Rows;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        QString Row;
+        for (int X = 0; X < Image.width(); ++X) {
+            const QRgb P = Image.pixel(X, Y);
+            Row += qAlpha(P) == 0        ? QLatin1Char('.')
+                : P == qRgb(255, 255, 255) ? QLatin1Char('W')
+                : P == qRgb(255, 0, 0)     ? QLatin1Char('R')
+                : P == qRgb(0, 255, 0)     ? QLatin1Char('G')
+                : P == qRgb(0, 0, 255)     ? QLatin1Char('B')
+                                           : QLatin1Char('?');
+        }
+        Rows += Row;
+    }
+    return Rows;
+}
+
+} // namespace
+
+// Run-length compressed bitmaps of 8 and 4 bits an index, as metafiles and
+// stored objects hold them: runs of one index (two taking turns in 4 bits),
+// indices as they are (filled up to whole words), the ends of a row and of
+// the bitmap and moves; rows count from the bottom. Pixels no run reaches
+// stay transparent, runs and moves past the edges are cut off there, and
+// data that end early draw what they hold.
+TEST(GPMetafile, RunLengthBitmapsDrawTheirRuns)
+{
+    const struct
+    {
+        const char* Name;
+        int Bits;
+        QByteArray Runs;
+        QStringList Rows;
+    } Cases[] = {
+        {"runs and rows", 8, QByteArray::fromHex("0301" "0000" "0202" "0203" "0000" "0003" "010203" "00" "0001"),
+         {"RGB.", "GGBB", "RRR."}},
+        {"a move", 8, QByteArray::fromHex("00020101" "0201" "0001"), {"....", ".RR.", "...."}},
+        {"a run past the right edge", 8, QByteArray::fromHex("0a02" "0000" "0103" "0001"), {"....", "B...", "GGGG"}},
+        {"a move past the bottom", 8, QByteArray::fromHex("0201" "00020064" "0403" "0001"),
+         {"....", "....", "RR.."}},
+        {"data that end early", 8, QByteArray::fromHex("0402" "0000" "04"), {"....", "....", "GGGG"}},
+        {"a run past the end of the bitmap's rows", 8, QByteArray::fromHex("0000" "0000" "0000" "0403" "0403"),
+         {"....", "....", "...."}},
+        {"runs of two indices taking turns", 4, QByteArray::fromHex("0412" "0000" "0330" "0000" "0001"),
+         {"....", "BWB.", "RGRG"}},
+        {"indices as they are", 4, QByteArray::fromHex("0003" "3120" "0000" "00040123" "0001"),
+         {"....", "WRGB", "BRG."}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QImage Image = DibImage::DecodePacked(RunLengthDib(C.Bits, 4, 3, C.Runs));
+        ASSERT_EQ(Image.size(), QSize(4, 3));
+        EXPECT_EQ(RowsOf(Image), C.Rows);
+    }
+    // Every cut of a bitmap's runs decodes what it holds.
+    const QByteArray Dib = RunLengthDib(8, 4, 3, Cases[0].Runs);
+    for (qsizetype Cut = 0; Cut <= Dib.size(); ++Cut)
+        (void)DibImage::DecodePacked(Dib.left(Cut));
+}
+
+// Runs of a few bytes that declare a picture far larger than they can
+// paint are refused before its pixels are made (15000 x 15000 pixels would
+// take 900 MB); a large picture whose rows are all written decodes.
+TEST(GPMetafile, RunLengthBitmapsLargerThanTheirRunsAreRefused)
+{
+    EXPECT_TRUE(DibImage::DecodePacked(RunLengthDib(8, 15000, 15000, QByteArray::fromHex("04010001"))).isNull());
+    EXPECT_TRUE(DibImage::DecodePacked(RunLengthDib(4, 15000, 15000, QByteArray::fromHex("04120001"))).isNull());
+    // 4100 x 4100 pixels: every row a run of 4080 and one of 20 pixels
+    // (blue, bottom row first), then its end.
+    QByteArray Runs;
+    for (int Row = 0; Row < 4100; ++Row) {
+        for (int K = 0; K < 16; ++K)
+            Runs += QByteArray::fromHex("ff03");
+        Runs += QByteArray::fromHex("1403");
+        Runs += QByteArray::fromHex(Row + 1 < 4100 ? "0000" : "0001");
+    }
+    const QImage Image = DibImage::DecodePacked(RunLengthDib(8, 4100, 4100, Runs));
+    ASSERT_EQ(Image.size(), QSize(4100, 4100));
+    EXPECT_EQ(Image.pixel(4099, 0), 0xFF0000FFu);
+    EXPECT_EQ(Image.pixel(0, 4099), 0xFF0000FFu);
+}
+
+// A run-length compressed bitmap stretched over an EMF (as drawing programs
+// write them) draws its pixels.
+TEST(GPMetafile, RunLengthBitmapsOfMetafilesDraw)
+{
+    const QByteArray Runs = QByteArray::fromHex("0401" "0000" "0402" "0000" "0403" "0001");
+    const TGPMetafile Meta(FarMetafiles::Emf(
+        [&](FarMetafiles::TEmf& E) { E.Bitmap(RunLengthDib(8, 4, 3, Runs), RunLengthDibHeadBytes, 4, 3); }));
+    ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+    const QImage Drawn = DrawnAt(Meta, QSize(40, 30));
+    // Blue on top, green in the middle, red at the bottom, 10 pixels a row.
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 5), 0xFF0000FFu), 24);
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 15), 0xFF00FF00u), 24);
+    EXPECT_LT(ColorDistance(Drawn.pixel(20, 25), 0xFFFF0000u), 24);
+}
+
+
+namespace {
+
+// A device of 400 x 300 pixels that records how far the shapes it is given
+// reach on it.
+class TReachDevice : public QPaintDevice
+{
+public:
+    class TEngine : public QPaintEngine
+    {
+    public:
+        TEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& State) override
+        {
+            if (State.state() & DirtyTransform)
+                FTransform = State.transform();
+        }
+        void drawPath(const QPainterPath& Path) override { Reach |= FTransform.mapRect(Path.controlPointRect()); }
+        void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override
+        {
+            Reach |= FTransform.map(QPolygonF(QList<QPointF>(Points, Points + Count))).boundingRect();
+        }
+        void drawPixmap(const QRectF& Target, const QPixmap&, const QRectF&) override
+        {
+            Reach |= FTransform.mapRect(Target);
+        }
+        void drawImage(const QRectF& Target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            Reach |= FTransform.mapRect(Target);
+        }
+        QRectF Reach;
+
+    private:
+        QTransform FTransform;
+    };
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    QRectF Reach() const { return FEngine.Reach; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+        case PdmWidth: return FarMetafiles::Width;
+        case PdmHeight: return FarMetafiles::Height;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    mutable TEngine FEngine;
+};
+
+} // namespace
+
+// Every record that fills or strokes with coordinates or sizes near the
+// limits of its fields, in EMF and WMF, reaches the painter cut to the
+// device: no shape it is given reaches beyond the device by more than the
+// widest pen's stroke, whatever the device (the painter's work grows with
+// how far a shape reaches), and the near part still draws as before.
+TEST(GPMetafile, RecordsReachingFarAreCutToTheDevice)
+{
+    for (const FarMetafiles::TCase& C : FarMetafiles::Cases()) {
+        SCOPED_TRACE(C.Name);
+        const TGPMetafile Meta(C.Bytes);
+        ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+        TReachDevice Device;
+        {
+            QPainter Painter(&Device);
+            Meta.Play(Painter, QRectF(0, 0, FarMetafiles::Width, FarMetafiles::Height));
+        }
+        const QRectF Reach = Device.Reach();
+        for (const double Side : {Reach.left(), Reach.top(), Reach.right(), Reach.bottom()})
+            EXPECT_LT(std::abs(Side), 20000);
+        const QImage Drawn = DrawnAt(Meta, QSize(FarMetafiles::Width, FarMetafiles::Height));
+        EXPECT_LT(ColorDistance(Drawn.pixel(C.Inside), C.Colour.rgba()), 40);
+        if (C.Outside.x() >= 0) {
+            EXPECT_LT(ColorDistance(Drawn.pixel(C.Outside), 0xFFFFFFFFu), 40);
+        }
     }
 }

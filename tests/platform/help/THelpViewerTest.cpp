@@ -5,14 +5,22 @@
 #include "common/Screenshot.h"
 #include "platform/help/THelpViewer.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpEngine>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -166,9 +174,10 @@ QList<int> ContextValues(QString Expr, const QString& File)
 }
 
 // Every help context of the sources below src/, with a place that uses it:
-// the help-context properties, the pages' help contexts of field dialogs,
-// the help buttons of record dialogs and messages, the help requests, and
-// the help contexts given as default arguments.
+// the help contexts set on windows, pages and controls, the pages' help
+// contexts of field dialogs, the help buttons of record dialogs and
+// messages, the help requests, and the help contexts given as default
+// arguments.
 std::map<int, QString> CodeContexts()
 {
     std::map<int, QString> Found;
@@ -180,6 +189,7 @@ std::map<int, QString> CodeContexts()
     } Sites[] = {
         {"setProperty", 2, 1},       {"ShowHelpContext", 1, 0},        {"AddPage", 3, 2},
         {"SetPageHelpContext", 2, 1}, {"MakeRecordDialogButtons", 2, 1}, {"AddFramePages", 4, 3},
+        {"SetHelpContext", 2, 1},
     };
     QDirIterator It(QStringLiteral(MV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -231,11 +241,10 @@ TEST(HelpViewer, EveryContextOfTheCodeHasItsOwnGermanPage)
 
     const std::map<int, QString> Used = CodeContexts();
     // The reading of the sources finds the kinds of places contexts come
-    // from: a number in a help request (the update dialog), a property (the
-    // picture dialog), a field dialog's page, a table of pages (the form
-    // kinds, the fill patterns), a choice of two (the backup dialog's
-    // modes), a named constant (the picture gallery) and a default value
-    // (the shadow page).
+    // from: a number set on a window (the update dialog, the picture
+    // dialog, the picture gallery), a field dialog's page, a table of pages
+    // (the form kinds, the fill patterns), a choice of two (the backup
+    // dialog's modes) and a default value (the shadow page).
     for (int Known : {245, 136, 86, 14, 1013, 414, 5002, 255})
         EXPECT_TRUE(Used.count(Known)) << Known;
     std::set<QString> Titles;
@@ -318,4 +327,180 @@ TEST(HelpViewer, WithoutACollectionRequestsDoNothing)
     EXPECT_FALSE(Viewer.ShowContext(62));
     EXPECT_FALSE(Viewer.ShowContents());
     EXPECT_FALSE(Viewer.isVisible());
+}
+
+namespace {
+
+// A click with the mouse, as the window system delivers it, on the link of
+// the help page shown that reads Text.
+void ClickLink(THelpViewer& Viewer, const QString& Text)
+{
+    QTextBrowser* Browser = Viewer.Browser();
+    const QTextCursor Link = Browser->document()->find(Text);
+    ASSERT_FALSE(Link.isNull()) << Text.toStdString();
+    QTextCursor Inside(Browser->document());
+    Inside.setPosition(Link.selectionStart() + 2);
+    const QPoint At = Browser->cursorRect(Inside).center() + QPoint(2, 0);
+    ASSERT_FALSE(Browser->anchorAt(At).isEmpty());
+    QTest::mouseClick(Browser->viewport(), Qt::LeftButton, Qt::NoModifier, At);
+}
+
+// Whether Qt blocks a window's input for a modal window, as the
+// window-blocked events Qt sends it say (a blocked window takes no click of
+// the window system).
+class TBlockedState : public QObject
+{
+public:
+    explicit TBlockedState(QWidget* Window) { Window->installEventFilter(this); }
+    bool Blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::WindowBlocked)
+            Blocked = true;
+        else if (Event->type() == QEvent::WindowUnblocked)
+            Blocked = false;
+        return false;
+    }
+};
+
+// A modal dialog with one button that counts its clicks.
+struct TModalDialog
+{
+    QDialog Dialog;
+    QPushButton* Button = new QPushButton(QStringLiteral("Weiter"), &Dialog);
+    int Clicks = 0;
+
+    TModalDialog()
+    {
+        auto* Layout = new QVBoxLayout(&Dialog);
+        Layout->addWidget(Button);
+        QObject::connect(Button, &QPushButton::clicked, [this] { ++Clicks; });
+        Dialog.setModal(true);
+    }
+    void Open()
+    {
+        Dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+        EXPECT_EQ(QApplication::activeModalWidget(), &Dialog);
+    }
+};
+
+} // namespace
+
+// Help asked for from a modal dialog leaves the dialog usable: the user
+// clicks in the dialog while the help stays open, and clicks the help's
+// links beside it.
+TEST(HelpViewer, AModalDialogAndTheHelpTakeClicksSideBySide)
+{
+    THelpViewer Viewer(HelpCollectionFile());
+    ASSERT_TRUE(Viewer.IsLoaded());
+    const TBlockedState HelpState(&Viewer);
+    TModalDialog Modal;
+    const TBlockedState DialogState(&Modal.Dialog);
+    Modal.Open();
+    ASSERT_TRUE(Viewer.ShowContext(62));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Viewer.isModal());
+    EXPECT_FALSE(DialogState.Blocked);
+    EXPECT_FALSE(HelpState.Blocked);
+
+    QTest::mouseClick(Modal.Button, Qt::LeftButton);
+    EXPECT_EQ(Modal.Clicks, 1);
+    EXPECT_TRUE(Viewer.isVisible());
+    ClickLink(Viewer, QStringLiteral("Inhalt der Hilfe"));
+    EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl());
+    Modal.Dialog.hide();
+}
+
+// Help already open when a modal dialog opens stays usable, and so does the
+// dialog.
+TEST(HelpViewer, HelpOpenBeforeAModalDialogStaysUsable)
+{
+    THelpViewer Viewer(HelpCollectionFile());
+    const TBlockedState HelpState(&Viewer);
+    ASSERT_TRUE(Viewer.ShowContext(62));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
+    TModalDialog Modal;
+    Modal.Open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
+    ClickLink(Viewer, QStringLiteral("Inhalt der Hilfe"));
+    EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl());
+    QTest::mouseClick(Modal.Button, Qt::LeftButton);
+    EXPECT_EQ(Modal.Clicks, 1);
+    // A second dialog over the first takes the help along.
+    TModalDialog Second;
+    const TBlockedState SecondState(&Second.Dialog);
+    Second.Open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
+    ASSERT_TRUE(Viewer.ShowContext(8));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HelpState.Blocked);
+    EXPECT_FALSE(SecondState.Blocked);
+    ClickLink(Viewer, QStringLiteral("Inhalt der Hilfe"));
+    EXPECT_EQ(Viewer.CurrentUrl(), Viewer.ContentsUrl());
+    QTest::mouseClick(Second.Button, Qt::LeftButton);
+    EXPECT_EQ(Second.Clicks, 1);
+    Second.Dialog.hide();
+    Modal.Dialog.hide();
+}
+
+// Escape closes the help as it closes a dialog; the dialog under it stays.
+TEST(HelpViewer, EscapeClosesTheHelp)
+{
+    THelpViewer Viewer(HelpCollectionFile());
+    TModalDialog Modal;
+    for (const bool OverADialog : {false, true}) {
+        SCOPED_TRACE(OverADialog);
+        if (OverADialog)
+            Modal.Open();
+        ASSERT_TRUE(Viewer.ShowContext(62));
+        Viewer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer));
+        for (QWidget* Focus : {static_cast<QWidget*>(Viewer.Browser()), Viewer.findChild<QWidget*>(QStringLiteral("HelpContents"))}) {
+            ASSERT_TRUE(Viewer.ShowContext(62));
+            Viewer.activateWindow();
+            Focus->setFocus();
+            QTest::keyClick(Focus, Qt::Key_Escape);
+            EXPECT_FALSE(Viewer.isVisible()) << Focus->objectName().toStdString();
+        }
+        EXPECT_EQ(Modal.Dialog.isVisible(), OverADialog);
+    }
+    Modal.Dialog.hide();
+}
+
+// The help opens whole on the screen beside the dialog asking for it, on the
+// side with more room, narrower where its width does not fit there; over
+// the dialog only where neither side has room for a readable page.
+TEST(HelpViewer, HelpOpensWholeOnTheScreenBesideTheDialog)
+{
+    const QRect Free = QGuiApplication::primaryScreen()->availableGeometry();
+    struct TCase
+    {
+        const char* Where;
+        QRect Dialog;
+        bool Beside;
+    };
+    const int W = Free.width();
+    const int H = Free.height();
+    for (const TCase& Case : {TCase{"left, room on the right", QRect(0, 0, W / 4, 300), true},
+                              TCase{"right, room on the left", QRect(W - W / 4, H - 200, W / 4 - 20, 180), true},
+                              TCase{"middle, no room for a readable page", QRect(300, 100, W - 600, 300), false}}) {
+        SCOPED_TRACE(Case.Where);
+        THelpViewer Viewer(HelpCollectionFile());
+        TModalDialog Modal;
+        Modal.Dialog.setGeometry(Case.Dialog.translated(Free.topLeft()));
+        Modal.Open();
+        ASSERT_TRUE(Viewer.ShowContext(62));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer));
+        const QRect Help = Viewer.frameGeometry();
+        EXPECT_TRUE(Free.contains(Help)) << Help.x() << "," << Help.y() << " " << Help.width() << "x" << Help.height();
+        EXPECT_EQ(Help.intersects(Modal.Dialog.frameGeometry()), !Case.Beside);
+        EXPECT_GE(Viewer.width(), 480);
+        Modal.Dialog.hide();
+    }
 }

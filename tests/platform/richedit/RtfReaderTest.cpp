@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QStringList RunTexts(const TRtfParagraph& P)
@@ -17,13 +19,13 @@ QStringList RunTexts(const TRtfParagraph& P)
     return texts;
 }
 
-const TRtfRun* RunWith(const TRtfDocument& D, const QString& Text)
+std::optional<TRtfRun> RunWith(const TRtfDocument& D, const QString& Text)
 {
     for (const TRtfParagraph& p : D.Paragraphs)
         for (const TRtfRun& r : p.Runs)
             if (r.Text == Text)
-                return &r;
-    return nullptr;
+                return r;
+    return std::nullopt;
 }
 
 } // namespace
@@ -68,6 +70,48 @@ TEST(RtfReader, ParagraphsRunsAndFormats)
     EXPECT_EQ(d.FontNameAt(7), QStringLiteral("Arial"));
     EXPECT_EQ(d.TextColorAt(9), 0xFF000000u);
     EXPECT_EQ(d.HighlightColorAt(9), 0xFFFFFFFFu);
+}
+
+// Text of one format is one run however many groups hold it (tabs and line
+// breaks stay runs of their own), a paragraph without text keeps its format
+// in an empty run, and the runs read without copies say what the copies
+// say: the document holds a text of tiny groups, formats or paragraphs in a
+// few bytes per run and paragraph.
+TEST(RtfReader, TextOfOneFormatIsOneRunHoweverManyGroupsHoldIt)
+{
+    const TRtfDocument d = ParseRtf(QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 {a}{b}{\\b c}{d}\\tab\\tab{e}{\\line}{f}\\par"
+        "\\fs40\\par {\\f1 g}{\\f1 h}\\f1 i\\par}"));
+    ASSERT_EQ(d.Paragraphs.size(), 4u);
+    EXPECT_EQ(RunTexts(d.Paragraphs[0]), (QStringList{QStringLiteral("ab"), QStringLiteral("c"), QStringLiteral("d"),
+                                                      QStringLiteral("\t"), QStringLiteral("\t"), QStringLiteral("e"),
+                                                      QStringLiteral("\n"), QStringLiteral("f")}));
+    EXPECT_EQ(RunWith(d, QStringLiteral("c"))->Flags, rfBold);
+    // the empty paragraph: one run of the size set in it
+    const TRtfParagraph empty = d.Paragraphs[1];
+    ASSERT_EQ(empty.Runs.size(), 1u);
+    EXPECT_TRUE(empty.Runs[0].Text.isEmpty());
+    EXPECT_EQ(empty.Runs[0].Size, 20.0f);
+    EXPECT_EQ(RunTexts(d.Paragraphs[2]), QStringList{QStringLiteral("ghi")});
+    // without copies
+    const TRtfParagraphs& store = d.Paragraphs;
+    for (size_t p = 0; p < store.size(); ++p) {
+        const TRtfParagraph copy = store[p];
+        EXPECT_EQ(copy.Alignment, store.Format(p).Alignment);
+        ASSERT_EQ(copy.Runs.size(), store.EndRun(p) - store.FirstRun(p));
+        for (size_t r = store.FirstRun(p); r < store.EndRun(p); ++r) {
+            const TRtfRun& run = copy.Runs[r - store.FirstRun(p)];
+            EXPECT_EQ(run.Text, store.RunText(r).toString());
+            EXPECT_TRUE(static_cast<const TRtfCharFormat&>(run) == store.RunFormat(r));
+            if (!run.Text.isEmpty()) {
+                EXPECT_EQ(store.RunAt(store.RunStart(r)), r);
+                EXPECT_EQ(store.RunAt(store.RunEnd(r) - 1), r);
+            }
+        }
+    }
+    EXPECT_EQ(store.Text(), QStringLiteral("abcd\t\te\nfghi"));
+    // a format is kept once
+    EXPECT_EQ(&store.RunFormat(store.RunAt(0)), &store.RunFormat(store.RunAt(3)));
 }
 
 TEST(RtfReader, GroupsEscapesAndSpecialCharacters)
@@ -232,10 +276,10 @@ TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
         const TRtfDocument d = ParseRtf(ReadRtfFixture(QString::fromLatin1(c.File)));
         EXPECT_EQ(ParagraphTexts(d), c.Paragraphs);
         EXPECT_EQ(d.FontTable.mid(0, c.Fonts.size()), c.Fonts);
-        if (const TRtfRun* r = RunWith(d, QStringLiteral("fett"))) {
+        if (const std::optional<TRtfRun> r = RunWith(d, QStringLiteral("fett"))) {
             EXPECT_EQ(r->Flags & (rfBold | rfItalic), rfBold);
         }
-        if (const TRtfRun* r = RunWith(d, QStringLiteral("kursiv"))) {
+        if (const std::optional<TRtfRun> r = RunWith(d, QStringLiteral("kursiv"))) {
             EXPECT_EQ(r->Flags & (rfBold | rfItalic), rfItalic);
         }
     }

@@ -1,0 +1,156 @@
+// Texts laid out in rectangles of bounded height: only the lines that show
+// are laid out (of a long paragraph a beginning long enough for them), and
+// the height of a text whose lines surely fill the rectangle is found
+// without laying it out; what shows and what is measured is the same as
+// when the whole text is laid out. Glyph advances are kept per face.
+#include "platform/gdiplus/GlyphShaping.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPTextLayout.h"
+
+#include "platform/fonts/FaceRawFont.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Long compound words, a line break, a break at the end, signs of no
+// width (a soft hyphen, a zero-width space), a letter with a combining
+// accent, signs beyond 16 bits, a tab.
+const QString Texts[] = {
+    QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän Grundstücksverkehrsgenehmigungszuständigkeit "
+                   "und Kraftfahrzeughaftpflichtversicherung für Bezirksschornsteinfegermeister mit "
+                   "Aufmerksamkeitsdefizitsyndrom an der Straßenbahnhaltestelle"),
+    QStringLiteral("Eins zwei drei\nvier fünf sechs sieben acht\r\nneun zehn elf zwölf dreizehn vierzehn\n"),
+    QStringLiteral("Rind\u00ADfleisch\u00ADetikettierungs\u00ADüberwachungs\u200Baufgaben\u200Bübertragungs"
+                   "gesetz Cafe\u0301 \U0001F600\U0001F601 Ende\tder Zeile und noch viel mehr Text danach"),
+};
+
+struct TBox
+{
+    float Width, Height;
+};
+
+const TBox Boxes[] = {{9, 30}, {40, 12}, {40, 47}, {120, 61}, {400, 200}};
+
+// A format: typographic or default, with and without whole lines only,
+// without trimming (so the last line shows as it is).
+std::vector<TGPStringFormat> Formats()
+{
+    std::vector<TGPStringFormat> result;
+    for (const bool typographic : {true, false})
+        for (const bool lineLimit : {true, false}) {
+            TGPStringFormat f = typographic ? TGPStringFormat::GenericTypographic() : TGPStringFormat::GenericDefault();
+            f.SetTrimming(TGPStringTrimming::None);
+            f.SetFormatFlags(lineLimit ? f.GetFormatFlags() | StringFormatFlagsLineLimit
+                                       : f.GetFormatFlags() & ~StringFormatFlagsLineLimit);
+            result.push_back(f);
+        }
+    return result;
+}
+
+QImage Drawn(const QString& Text, const TGPFont& Font, const TGPRectF& Layout, const TGPRectF& Clip,
+             const TGPStringFormat& Format)
+{
+    QImage Image(440, 240, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    {
+        TGPGraphics G(&Image);
+        G.SetTextRenderingHint(TGPTextRenderingHint::AntiAlias);
+        G.SetClip(Clip);
+        G.DrawString(Text, Font, Layout, &Format, TGPSolidBrush(0xFF000000u));
+    }
+    return Image;
+}
+
+} // namespace
+
+// The lines of a bounded rectangle are the first lines of the whole text:
+// drawn, they are the same pixels as the whole text drawn and cut at the
+// rectangle; measured, they fill as many lines and hold as many
+// characters, and the height found without laying them out is theirs.
+TEST(TextLayoutBounds, TheLinesThatShowAreTheFirstLinesOfTheWholeText)
+{
+    const TGPFont Font(QStringLiteral("Arial"), 11, FontStyleRegular, TGPUnit::Pixel);
+    ASSERT_TRUE(Font.IsAvailable());
+    QImage Probe(10, 10, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics G(&Probe);
+    const float LineHeight = Font.GetHeight(G);
+    for (const QString& Text : Texts)
+        for (const TBox& Box : Boxes)
+            for (const TGPStringFormat& Format : Formats()) {
+                SCOPED_TRACE(testing::Message() << Text.left(12).toStdString() << " in " << Box.Width << " x "
+                                                << Box.Height << ", flags " << Format.GetFormatFlags());
+                const TGPRectF Bounded(10, 10, Box.Width, Box.Height);
+                const TGPRectF Whole(10, 10, Box.Width, 0);
+                int FittedB = 0, LinesB = 0, FittedW = 0, LinesW = 0;
+                const TGPRectF B = G.MeasureString(Text, Font, Bounded, &Format, &FittedB, &LinesB);
+                const TGPRectF W = G.MeasureString(Text, Font, Whole, &Format, &FittedW, &LinesW);
+                const bool LineLimit = (Format.GetFormatFlags() & StringFormatFlagsLineLimit) != 0;
+                const double N = Box.Height / LineHeight;
+                const int Fit = int(LineLimit ? std::floor(N + 1e-6) : std::ceil(N - 1e-6));
+                EXPECT_EQ(LinesB, std::min(LinesW, Fit));
+                if (LinesB == LinesW) {
+                    EXPECT_EQ(FittedB, FittedW);
+                }
+                EXPECT_LE(B.Width, W.Width + 1e-3f);
+                EXPECT_FLOAT_EQ(G.MeasureStringHeight(Text, Font, Bounded, &Format), B.Height);
+                // (whole lines only: the lines that fit whole)
+                const TGPRectF Shown(10, 10, Box.Width, LineLimit ? float(Fit) * LineHeight : Box.Height);
+                EXPECT_EQ(Drawn(Text, Font, Bounded, Shown, Format), Drawn(Text, Font, Whole, Shown, Format));
+            }
+}
+
+// The height of a text whose lines surely go on below the rectangle is
+// found without laying it out, and is what the layout gives.
+TEST(TextLayoutBounds, AFilledRectangleIsMeasuredWithoutLayingTheTextOut)
+{
+    const TGPFont Font(QStringLiteral("Arial"), 11, FontStyleRegular, TGPUnit::Pixel);
+    QImage Probe(10, 10, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics G(&Probe);
+    TGPStringFormat Format = TGPStringFormat::GenericTypographic();
+    Format.SetFormatFlags(Format.GetFormatFlags() & ~StringFormatFlagsLineLimit);
+    const QString Text = Texts[0] + Texts[0];
+    for (const float Height : {12.0f, 47.0f, 61.3f, 100.0f}) {
+        const TGPRectF Layout(0, 0, 9, Height);
+        const double Filled = TGPTextLayout::FilledHeight(Text, Font.GetFamily(), Font.GetStyle(),
+                                                          Font.GetEmSizeInWorld(G), Layout, Format);
+        ASSERT_GE(Filled, 0) << Height;
+        EXPECT_FLOAT_EQ(float(Filled), G.MeasureString(Text, Font, Layout, &Format).Height) << Height;
+    }
+    // a short text, a text that keeps to one line, whole lines only: not sure
+    EXPECT_LT(TGPTextLayout::FilledHeight(QStringLiteral("kurz"), Font.GetFamily(), Font.GetStyle(),
+                                          Font.GetEmSizeInWorld(G), TGPRectF(0, 0, 9, 47), Format), 0);
+    TGPStringFormat NoWrap = Format;
+    NoWrap.SetFormatFlags(Format.GetFormatFlags() | StringFormatFlagsNoWrap);
+    EXPECT_LT(TGPTextLayout::FilledHeight(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(G),
+                                          TGPRectF(0, 0, 9, 47), NoWrap), 0);
+    EXPECT_LT(TGPTextLayout::FilledHeight(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(G),
+                                          TGPRectF(0, 0, 9, 47), TGPStringFormat::GenericTypographic()), 0);
+}
+
+// The advances kept for a face are those Qt gives for its glyphs, asked
+// for in any order and again.
+TEST(TextLayoutBounds, GlyphAdvancesAreKeptPerFace)
+{
+    gdi::TFontMatch Match;
+    ASSERT_TRUE(gdi::TFontCatalog::Match(QStringLiteral("Arial"), false, false, Match));
+    const auto Face = gdi::TFontFace::Open(Match.FilePath, Match.Index);
+    ASSERT_TRUE(Face);
+    const QRawFont Raw = gdi::RawFontOfFace(*Face, 512);
+    ASSERT_TRUE(Raw.isValid());
+    const QList<quint32> Glyphs = Raw.glyphIndexesForString(QStringLiteral("Größe Wäßrig Ärger 0123 ÿ"));
+    const QList<QPointF> Qt = Raw.advancesForGlyphIndexes(Glyphs, QRawFont::UseDesignMetrics);
+    for (int Round = 0; Round < 3; ++Round) {
+        QList<quint32> Reversed(Glyphs.rbegin(), Glyphs.rend());
+        const QList<QPointF> Kept = GlyphAdvances(Raw, Face->FilePath(), Face->FaceIndex(), Round == 1 ? Reversed : Glyphs);
+        ASSERT_EQ(Kept.size(), Glyphs.size());
+        for (qsizetype I = 0; I < Glyphs.size(); ++I)
+            EXPECT_DOUBLE_EQ(Kept[Round == 1 ? Glyphs.size() - 1 - I : I].x(), Qt[I].x()) << I;
+    }
+}
+    EXPECT_GT(TGlyphAdvances::HeldBytes(), 0u);
+    EXPECT_LE(TGlyphAdvances::HeldBytes(), size_t(4) << 20);
+}
