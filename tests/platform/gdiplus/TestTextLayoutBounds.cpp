@@ -151,6 +151,3 @@ TEST(TextLayoutBounds, GlyphAdvancesAreKeptPerFace)
             EXPECT_DOUBLE_EQ(Kept[Round == 1 ? Glyphs.size() - 1 - I : I].x(), Qt[I].x()) << I;
     }
 }
-    EXPECT_GT(TGlyphAdvances::HeldBytes(), 0u);
-    EXPECT_LE(TGlyphAdvances::HeldBytes(), size_t(4) << 20);
-}
