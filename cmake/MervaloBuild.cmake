@@ -148,8 +148,12 @@ endfunction()
 # (<name>_<suffix>), so that their skips do not hide the others' results.
 # An entry whose tests were partly skipped and never failed is reported as
 # skipped: the test main prints the marker below only in that case.
+# XSERVER runs the tests that match its filter on a real X server with a
+# window manager (scripts/xserver-run, a 1600 x 1000 screen) instead of
+# offscreen; the tests of the XSERVER_SMALL filter run in entries of their
+# own, once on that screen and once on a 1024 x 768 screen.
 function(mv_add_test name)
-  cmake_parse_arguments(A "" "XSERVER" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(A "" "XSERVER;XSERVER_SMALL" "DEPS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -183,12 +187,22 @@ function(mv_add_test name)
     SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
     TIMEOUT 900)
   if(A_XSERVER)
-    add_test(NAME ${name}_xserver
-             COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}> --gtest_filter=${A_XSERVER})
-    set_tests_properties(${name}_xserver PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
-      SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
-      TIMEOUT 900)
+    if(A_XSERVER_SMALL)
+      set(screens ${name}_xserver 1600x1000 "${A_XSERVER}-${A_XSERVER_SMALL}"
+                  ${name}_xserver_1600x1000 1600x1000 ${A_XSERVER_SMALL}
+                  ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL})
+    else()
+      set(screens ${name}_xserver 1600x1000 ${A_XSERVER})
+    endif()
+    while(screens)
+      list(POP_FRONT screens entry size filter)
+      add_test(NAME ${entry}
+               COMMAND ${CMAKE_SOURCE_DIR}/scripts/xserver-run ${size} $<TARGET_FILE:${name}> --gtest_filter=${filter})
+      set_tests_properties(${entry} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;MV_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data"
+        SKIP_REGULAR_EXPRESSION "MV-TESTS-SKIPPED:"
+        TIMEOUT 900)
+    endwhile()
   endif()
 endfunction()
 

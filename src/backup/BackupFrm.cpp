@@ -296,7 +296,7 @@ void TDlgDatensicherung::BuildRestorePage()
     RB_Teilweise->setObjectName(QStringLiteral("RB_Teilweise"));
     G->addWidget(RB_Komplett, 0, 0);
     G->addWidget(RB_Teilweise, 1, 0);
-    RG_Teilweise = RadioGroup(QString(), {QStringLiteral("nur &Daten"), QStringLiteral("nur die &Einstellungen")}, Group);
+    RG_Teilweise = RadioGroup(QString(), {QStringLiteral("nur &Daten"), QStringLiteral("nur die Ein&stellungen")}, Group);
     RG_Teilweise->setObjectName(QStringLiteral("RG_Teilweise"));
     SetRadioIndex(RG_Teilweise, 0);
     G->addWidget(RG_Teilweise, 1, 1);
@@ -400,19 +400,22 @@ void TDlgDatensicherung::BuildMessages()
     DlgNeueDiskette = Make(QStringLiteral("Diskettenwechsel!"), mtInformation, mbOK | mbCancel,
                            {QStringLiteral("Bitte legen Sie %sdie Diskette #%d"), QStringLiteral("in das Laufwerk %s ein!")});
     DlgNeueDiskette->Position = poParentCenter;
-    const auto Custom = [](const QString& Caption) {
+    const auto Custom = [](const QString& Caption, bool Cancel = false) {
         TExtDlgButton B;
         B.Caption = Caption;
+        B.Cancel = Cancel;
         return B;
     };
     DlgSaveOptions = Make(QStringLiteral("Automatische Sicherung"), mtConfirmation, 0,
                           {QStringLiteral("Sie haben Einstellungen bei der"),
                            QStringLiteral("\"Automatischen Sicherung\" geändert!"),
                            QStringLiteral("Sollen die Änderungen übernommen werden?")});
-    DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"))};
+    // Escape and the close button keep the old settings, as "Verwerfen" does.
+    DlgSaveOptions->DlgButtons = {Custom(QStringLiteral("&Übernehmen")), Custom(QStringLiteral("&Verwerfen"), true)};
     DlgAutoSave = Make(QStringLiteral("Automatische Datensicherung"), mtInformation, 0, {QStringLiteral("%s")});
     MsgUebersprungen = Make(QStringLiteral("Warnung!"), mtWarning, mbOK, {});
-    DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"))};
+    // Escape and the close button put the backup off, as "Verschieben" does.
+    DlgAutoSave->DlgButtons = {Custom(QStringLiteral("&Datensicherung")), Custom(QStringLiteral("&Verschieben"), true)};
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "controls/ButtonControls.h"
 
+#include <QButtonGroup>
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -155,11 +157,52 @@ void TMyRadioGroup::SetItemIndex(int Value)
         return;
     }
     for (QRadioButton* B : FButtons)
-        if (B->isChecked()) {
-            B->setAutoExclusive(false);
-            B->setChecked(false);
-            B->setAutoExclusive(true);
+        if (B->isChecked())
+            UncheckRadioButton(B);
+}
+
+void UncheckRadioButton(QAbstractButton* Button)
+{
+    if (!Button || !Button->isChecked())
+        return;
+    QButtonGroup* Group = Button->group();
+    const bool Exclusive = Group ? Group->exclusive() : Button->autoExclusive();
+    if (Group)
+        Group->setExclusive(false);
+    else
+        Button->setAutoExclusive(false);
+    Button->setChecked(false);
+    if (Group)
+        Group->setExclusive(Exclusive);
+    else
+        Button->setAutoExclusive(Exclusive);
+}
+
+void GroupNestedRadioButtons(QWidget* Root)
+{
+    if (!Root)
+        return;
+    const auto Free = [](const QRadioButton* B) { return B->autoExclusive() && !B->group(); };
+    QList<QWidget*> Parents = Root->findChildren<QWidget*>();
+    Parents.prepend(Root);
+    for (QWidget* Parent : Parents) {
+        QList<QRadioButton*> Direct;
+        bool Nested = false;
+        for (QRadioButton* B : Parent->findChildren<QRadioButton*>()) {
+            if (!Free(B))
+                continue;
+            if (B->parentWidget() == Parent)
+                Direct << B;
+            else
+                Nested = true;
         }
+        if (Direct.isEmpty() || !Nested)
+            continue;
+        auto* Group = new QButtonGroup(Parent);
+        Group->setExclusive(true);
+        for (QRadioButton* B : Direct)
+            Group->addButton(B);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -325,6 +368,9 @@ void TPromptEdit::mouseReleaseEvent(QMouseEvent* Event)
 
 TPromptMemo::TPromptMemo(QWidget* Parent) : QPlainTextEdit(Parent)
 {
+    // Tab and Shift+Tab move the focus on, as in the dialog's other controls:
+    // a keyboard user passing through never puts a tab into the text.
+    setTabChangesFocus(true);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { viewport()->update(); });
 }
 

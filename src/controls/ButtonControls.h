@@ -34,6 +34,15 @@ protected:
     bool event(QEvent* Event) override;
 };
 
+// Radio buttons of a panel that holds further radio buttons in panels inside
+// it get an exclusive button group of their own: Qt counts a panel's radio
+// buttons together with those of all panels inside it, so that checking one
+// would uncheck a button of an inner panel, and Tab would reach one button
+// of them all. Safe to call more than once.
+void GroupNestedRadioButtons(QWidget* Root);
+// Unchecks a radio button, also the checked one of an exclusive group.
+void UncheckRadioButton(QAbstractButton* Button);
+
 // Marks a form as being shown: radio buttons keep their state meanwhile.
 void SetFormShowing(QWidget* Form, bool Showing);
 
@@ -143,7 +152,8 @@ private:
     bool FPromptFocused = false;
 };
 
-// The memo with a prompt, wrapped and aligned by Alignment.
+// The memo with a prompt, wrapped and aligned by Alignment. Tab moves the
+// focus on and puts no tab into the text.
 class TPromptMemo : public QPlainTextEdit
 {
     Q_OBJECT

@@ -30,6 +30,19 @@ TCustomInput::TCustomInput(QWidget* Parent) : QWidget(Parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+TCustomInput::~TCustomInput()
+{
+    // An input destroyed while it has the focus (its dialog closed by
+    // Escape) loses the focus in the platform's destructor, when the input
+    // is half gone: its leaving must neither check, commit nor report.
+    if (FEdit) {
+        if (FSpin)
+            FEdit->removeEventFilter(FSpin);
+        FEdit->SetCheckRange(false);
+        FEdit->OnExit = nullptr;
+    }
+}
+
 void TCustomInput::Wire(TCustomNumEdit* Edit, TCustomUpDown* Spin)
 {
     FEdit = Edit;

@@ -33,6 +33,7 @@ class TCustomInput : public QWidget
 
 public:
     explicit TCustomInput(QWidget* Parent = nullptr);
+    ~TCustomInput() override;
 
     bool AcceptReturn() const { return FAcceptReturn; }
     void SetAcceptReturn(bool Value) { FAcceptReturn = Value; }

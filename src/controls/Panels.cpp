@@ -1,5 +1,7 @@
 #include "controls/Panels.h"
 
+#include "controls/ButtonControls.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -583,9 +585,5 @@ void TRadioGroupBox::SetItemIndex(int Value)
         return;
     }
     for (QRadioButton* B : Buttons)
-        if (B->isChecked()) {
-            B->setAutoExclusive(false);
-            B->setChecked(false);
-            B->setAutoExclusive(true);
-        }
+        UncheckRadioButton(B);
 }

@@ -784,6 +784,14 @@ void TMyRichEdit::SetTabStops(const std::vector<TRtfTabStop>& Stops)
 
 void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
 {
+    // An editor that keeps Tab for its text is left with Ctrl+Tab and
+    // Ctrl+Shift+Tab.
+    if (!tabChangesFocus() && (Event->modifiers() & Qt::ControlModifier) &&
+        (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab)) {
+        QWidget::focusNextPrevChild(Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier));
+        Event->accept();
+        return;
+    }
     QTextCursor c = textCursor();
     int start = c.selectionStart(), end = c.selectionEnd();
     // Ctrl+Minus: a soft hyphen in place of the selection

@@ -1,4 +1,5 @@
 #include "datasources/DatenEingabe.h"
+#include "controls/ButtonControls.h"
 #include "datasources/MediumFiles.h"
 #include "foundation/messages/LineEditLimit.h"
 #include "foundation/messages/TExtDialog.h"
@@ -56,6 +57,8 @@ int DefaultAskNumberExists(QWidget* Owner, const QString& Number)
     TExtDlgButton overwrite, change;
     overwrite.Caption = QStringLiteral("&Überschreiben");
     change.Caption = QStringLiteral("&Ändern");
+    // Escape overwrites nothing: another number is asked for.
+    change.Cancel = true;
     dlg.DlgButtons = {overwrite, change};
     dlg.SetBtnDefault(1);
     dlg.Info = {QStringLiteral("Daten für eine Kassette mit der Nummer \"%s\" existieren bereits!"), QString(),
@@ -114,7 +117,8 @@ TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
     CBKassLaenge->setCurrentText(QString());
     EdtVideonorm = Edit();
     EdtStandort = Edit();
-    MmKassTitel = new QPlainTextEdit;
+    // The memos of the medium take no tabs: Tab moves on.
+    MmKassTitel = new TPromptMemo;
     MmKassTitel->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* mf = new QFormLayout;
     mf->addRow(QStringLiteral("Medium-Länge:"), CBKassLaenge);
@@ -128,8 +132,8 @@ TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
     // the recordings: one tab per recording over one set of inputs
     TCAufnahmen = new QTabBar;
     TCAufnahmen->setContextMenuPolicy(Qt::CustomContextMenu);
-    MmAufnTitel = new QPlainTextEdit;
-    MmInhalt = new QPlainTextEdit;
+    MmAufnTitel = new TPromptMemo;
+    MmInhalt = new TPromptMemo;
     EdtZusatz = Edit();
     EdtKategorie = Edit();
     EdtKlasse = Edit();

@@ -226,10 +226,10 @@ QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGra
 {
     if (size.isEmpty() || BytesOf(QRect(QPoint(), size)) > MostBytes)
         return {};
+    const TPlayedPicture::TContent key{content, QString(), QByteArray()};
     TPlayedPicture::TState* found = nullptr;
     for (const auto& s : FStates)
-        if (s->Rect.Width == float(size.width()) && s->Rect.Height == float(size.height()) &&
-            (s->Content.constData() == content.constData() || s->Content == content)) {
+        if (s->Rect.Width == float(size.width()) && s->Rect.Height == float(size.height()) && s->Content == key) {
             found = s.get();
             break;
         }
@@ -246,7 +246,7 @@ QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGra
         }
         FStates.push_back(std::make_unique<TPlayedPicture::TState>());
         found = FStates.back().get();
-        found->Content = content;
+        found->Content = key;
         found->Rect = TGPRectF(0, 0, float(size.width()), float(size.height()));
         PlayedList().States.push_back(found);
     }

@@ -49,9 +49,9 @@ public:
     bool Reused() const { return FReused; }
 
     struct TState;
+    struct TContent;
 
 private:
-    struct TContent;
     bool DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content, bool inSurfaceState,
                    const std::function<bool(TGPGraphics&)>& play);
     std::unique_ptr<TState> FState;

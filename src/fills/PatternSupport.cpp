@@ -111,7 +111,8 @@ void TOutlineAtOrigin::Draw(TGPGraphics& G, const TGPPen& Pen, const TGPGraphics
     const double MinWidth = Scale > 0 ? 1.0 / Scale : 0;
     const double Width = std::max(double(Pen.GetWidth()), MinWidth);
     const double Reach = Width * std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22()));
-    if (!(Reach > 2) || !std::isfinite(Reach)) {
+    // A page of vectors strokes each outline itself, in a few bytes.
+    if (!(Reach > 2) || !std::isfinite(Reach) || G.StrokesNatively(Pen, Path)) {
         G.DrawPath(Pen, Path);
         return;
     }

@@ -142,8 +142,8 @@ class TGPPen;
 // The outline of one shape that a pattern draws around many elements, each
 // the same shape moved (and turned by the world): an outline wider than two
 // device pixels is stroked once, at the origin, and that band is moved to
-// every element; thinner ones are drawn along the path itself, which is
-// quicker than the stroker. Reset when a draw ends.
+// every element; thinner ones, and those a printer or PDF page strokes
+// itself, are drawn along the path. Reset when a draw ends.
 class TOutlineAtOrigin
 {
 public:

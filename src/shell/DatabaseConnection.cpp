@@ -84,8 +84,9 @@ TDatabaseMessages& DatabaseMessages()
                      << QStringLiteral("Wenn Sie dennoch diese Datenbank verwenden möchten, so beenden Sie")
                      << QStringLiteral("bitte zuerst das andere Programm und klicken dann auf \"Erneut Verbinden\".");
             dlg.SetBtnSystem(0);
+            // Escape goes on without the database.
             dlg.DlgButtons = {TExtDlgButton{QStringLiteral("&Erneut verbinden")},
-                              TExtDlgButton{QStringLiteral("&Weiter (ohne Verbindung)")},
+                              TExtDlgButton{.Caption = QStringLiteral("&Weiter (ohne Verbindung)"), .Cancel = true},
                               TExtDlgButton{QStringLiteral("&Programm beenden")}};
             dlg.SetBtnDefault(1);
             return dlg.Execute();

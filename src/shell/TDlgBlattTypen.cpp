@@ -1,6 +1,7 @@
 #include "shell/TDlgBlattTypen.h"
 #include "shell/PrinterCheck.h"
 
+#include "controls/ButtonControls.h"
 #include "controls/ComboBoxes.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
@@ -603,11 +604,8 @@ bool TDlgBlattTypen::Run(TBlattInfo& Sheet)
     if (Sheet.PaperFormat == 0 && Sheet.Kind != skDisc) {
         // Stock of another paper (US Letter): neither button, so that the
         // paper stays until the user picks one.
-        for (QRadioButton* B : {RB_DINA4, RB_DINA5}) {
-            B->setAutoExclusive(false);
-            B->setChecked(false);
-            B->setAutoExclusive(true);
-        }
+        for (QRadioButton* B : {RB_DINA4, RB_DINA5})
+            UncheckRadioButton(B);
     }
     setWindowTitle(Sheet.Id == -1 ? QStringLiteral("Blatt-Aufteilung definieren:")
                                   : QStringLiteral("Blatt-Aufteilung ändern:"));

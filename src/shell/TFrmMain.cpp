@@ -46,6 +46,7 @@
 #include "shell/TFrmEditTextRect.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TMervaloApplication.h"
+#include "controls/Accelerators.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/BlattDrawing.h"
 #include "document/EditCommands.h"
@@ -121,6 +122,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setObjectName(QStringLiteral("FrmMain"));
     if (!FrmMain)
         FrmMain = this;
+    // The program's main form: forms and messages centre on it.
+    if (!MainForm)
+        MainForm = this;
     InitHelpRequests();
     setWindowTitle(ProductName);
     SetHelpContext(this, 130);
@@ -224,22 +228,18 @@ TFrmMain::TFrmMain(QWidget* Parent)
     ConnectStartCommands();
     ConnectTextTools();
     FDataSources->TxtKassette->clear();
+    // One item per underlined letter in the menu bar and in every menu.
+    KeepMenuAcceleratorsUnique(this);
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
     // what its layout needs (clipped buttons otherwise).
     const QSize Needed = minimumSizeHint();
     setMinimumSize(minimumSize().expandedTo(Needed));
     resize(size().expandedTo(Needed));
-    // A window that grew must still lie on its screen.
-    if (const QScreen* Screen = screen()) {
-        const QRect Area = Screen->availableGeometry();
-        QRect Frame = geometry();
-        Frame.moveRight(std::min(Frame.right(), Area.right()));
-        Frame.moveBottom(std::min(Frame.bottom(), Area.bottom()));
-        Frame.moveLeft(std::max(Frame.left(), Area.left()));
-        Frame.moveTop(std::max(Frame.top(), Area.top()));
-        move(Frame.topLeft());
-    }
+    // A window that grew must still lie on its screen; one that lies there
+    // keeps the place it was given (a move would place its frame where the
+    // stored bounds place its inner rectangle).
+    FitFormOnScreen(this);
 
     // View options of this run, whatever the file held.
     ProgramSettings.Entwurf = false;
@@ -303,6 +303,8 @@ TFrmMain::~TFrmMain()
     SetApplicationExceptionHandler(nullptr);
     if (FrmMain == this)
         FrmMain = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
 }
 
 void TFrmMain::CreateMessages()
@@ -348,6 +350,7 @@ void TFrmMain::CreateMessages()
     FDlgNewFunc->SetBtnSystem(0);
     TExtDlgButton Ok;
     Ok.Caption = QStringLiteral("OK");
+    Ok.Cancel = true;
     TExtDlgButton HelpTopic;
     HelpTopic.Caption = QStringLiteral("Hilfe-Thema anzeigen");
     FDlgNewFunc->DlgButtons = {Ok, HelpTopic};

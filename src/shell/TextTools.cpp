@@ -9,6 +9,7 @@
 #include "document/TUndoList.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shell/FeldInspektorFrm.h"
+#include "shell/TDataSourcePanel.h"
 #include "shell/TFrmEditTextPath.h"
 #include "shell/TFrmEditTextRect.h"
 #include "shell/TLayoutWindow.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -112,6 +114,11 @@ void TFrmMain::LockMainWindow(bool Lock)
     TCBereiche->setEnabled(!Lock);
     if (FFeldInspektor)
         FFeldInspektor->setEnabled(!Lock);
+    // The data-source panel (its buttons change the medium the fields show)
+    // and the selection panel (its list focuses fields) rest as well; their
+    // controls keep their own states for the unlock.
+    FDataSources->setEnabled(!Lock);
+    NBAuswahl->setEnabled(!Lock);
 }
 
 void TFrmMain::ToolMouseDown(Qt::MouseButton Button, int X, int Y)

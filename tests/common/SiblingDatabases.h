@@ -13,9 +13,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <functional>
+#include <malloc.h>
 
 namespace SiblingDb {
 
@@ -467,6 +469,55 @@ inline bool WriteKestrova4(const QString& Root, int Media)
          && Codes(db, "KSV_TVSender", {"ZDF"}) && Codes(db, "KSV_Videonorm", {"SECAM"});
     RegisterOlderProduct(3, db, 4, QStringLiteral("-"), 4);
     return ok;
+}
+
+// A photo-like JPEG of about 230 KB: smooth colour fields with grain.
+inline QByteArray PhotoJpeg()
+{
+    QImage photo(720, 540, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 26) - 32;
+            line[x] = qRgb(qBound(0, x * 255 / 720 + grain, 255), qBound(0, y * 255 / 540 + grain, 255),
+                           qBound(0, 128 + (x - y) / 8 + grain, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG", 94);
+    return bytes;
+}
+
+// Replaces the Kestrova 4 picture table in Db (the "Daten4" folder) by an
+// ordinary one of many photos whose blob file holds more than Bytes, each
+// record with a copy of its own: recording 1 has two small pictures, green
+// first (the first record) and red second (the last record); the photos
+// (PhotoJpeg) belong to the recordings 2 to 6.
+inline bool WriteKestrova4PhotoTable(const QString& Db, qint64 Bytes)
+{
+    const QByteArray photo = PhotoJpeg();
+    const int count = int(Bytes / photo.size()) + 1;
+    TRows rows;
+    rows.reserve(count);
+    for (int n = 1; n <= count; ++n) {
+        const bool first = n == 1, last = n == count;
+        rows << QList<QVariant>{n, first || last ? 1 : 2 + n % 5, first ? 1 : last ? 2 : n, QByteArray("Foto"),
+                                first || last ? PicturePng(first ? Qt::green : Qt::red) : photo};
+    }
+    return Table(Db, "KSV_AufnBilder", {"LfdNr", "AufnNr", "Pos", "Name:A40", "Bitmap:G"}, rows)
+        && QFileInfo(Db + QStringLiteral("/KSV_AufnBilder.MB")).size() > Bytes;
+}
+
+// The process's heap in use (small blocks and mapped large ones), from the
+// allocator's own counters.
+inline qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
 // Ondrila 1 in Root: the tables "ODR_..." in "Daten1/". Media keys 2000 + N.

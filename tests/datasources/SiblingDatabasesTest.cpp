@@ -23,7 +23,6 @@
 
 #include <array>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,39 +588,6 @@ TEST_F(SiblingDatabases, LocatingNeedsTheFolder)
     SiblingDb::WriteText(install, good);
 }
 
-namespace {
-
-// A photo-like JPEG of about 230 KB: smooth colour fields with grain.
-QByteArray PhotoJpeg()
-{
-    QImage photo(720, 540, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < photo.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < photo.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int(seed >> 26) - 32;
-            line[x] = qRgb(qBound(0, x * 255 / 720 + grain, 255), qBound(0, y * 255 / 540 + grain, 255),
-                           qBound(0, 128 + (x - y) / 8 + grain, 255));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "JPG", 94);
-    return bytes;
-}
-
-// The process's heap in use (small blocks and mapped large ones), from the
-// allocator's own counters.
-qint64 HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
-}
-
-} // namespace
-
 // A Kestrova 4 database whose picture table holds 300 MB of photos (each
 // in the blob file) connects, and the open tables hold little of it: a
 // picture is read when it is shown.
@@ -630,28 +596,13 @@ TEST(KestrovaPictureTable, ThreeHundredMegabytesOfPhotosConnectAndStayOnDisk)
     InstallPlatformCodecs();
     QTemporaryDir root;
     ASSERT_TRUE(SiblingDb::WriteKestrova4(root.filePath("ksv4"), 3));
-    const QByteArray photo = PhotoJpeg();
-    ASSERT_GT(photo.size(), 200 * 1024);
-    const qint64 wanted = 300ll * 1024 * 1024;
-    const int count = int(wanted / photo.size()) + 1;
-    SiblingDb::TRows rows;
-    for (int n = 1; n <= count; ++n) {
-        // The first and the last picture of recording 1 differ from the rest.
-        QByteArray bytes = photo;
-        if (n == 1 || n == count)
-            bytes = SiblingDb::PicturePng(n == 1 ? Qt::green : Qt::red);
-        rows << QList<QVariant>{n, n == count ? 1 : 2 + n % 5, n == count ? 2 : n, QByteArray("Foto"), bytes};
-    }
-    rows[0][1] = 1;
-    rows[0][2] = 1;
+    ASSERT_GT(SiblingDb::PhotoJpeg().size(), 200 * 1024);
     const QString db = root.filePath("ksv4/Daten4");
-    ASSERT_TRUE(SiblingDb::Table(db, "KSV_AufnBilder", {"LfdNr", "AufnNr", "Pos", "Name:A40", "Bitmap:G"}, rows));
-    rows.clear();
-    ASSERT_GT(QFileInfo(db + "/KSV_AufnBilder.MB").size(), wanted);
+    ASSERT_TRUE(SiblingDb::WriteKestrova4PhotoTable(db, 300ll * 1024 * 1024));
 
-    const qint64 before = HeapInUse();
+    const qint64 before = SiblingDb::HeapInUse();
     ASSERT_TRUE(ConnectKSV4());
-    const qint64 held = HeapInUse() - before;
+    const qint64 held = SiblingDb::HeapInUse() - before;
     EXPECT_LT(held, 50ll * 1024 * 1024) << "bytes held by the open tables: " << held;
 
     QImage picture;
@@ -663,7 +614,7 @@ TEST(KestrovaPictureTable, ThreeHundredMegabytesOfPhotosConnectAndStayOnDisk)
     EXPECT_EQ(picture.size(), QSize(720, 540));
     // Showing pictures keeps none of them with the table.
     picture = QImage();
-    EXPECT_LT(HeapInUse() - before, 50ll * 1024 * 1024);
+    EXPECT_LT(SiblingDb::HeapInUse() - before, 50ll * 1024 * 1024);
     CloseKSV();
     FreeAllTables();
 }

@@ -103,7 +103,10 @@ TEST(TExtDialog, EscapeAndTheCloseButtonPressTheCancellingButton)
         {mbYes | mbNo | mbCancel, {}, 2, true}, // No is not the cancelling button beside Cancel
         {mbYes | mbNo, {}, 7, true},
         {mbOK | mbCancel, {}, 2, true},
-        {mbOK, {}, 1, false},
+        // The only button of a message: closing it is all it asks.
+        {mbOK, {}, 1, true},
+        {0, {Weiter}, 1, true},
+        {mbAbort | mbRetry | mbIgnore, {}, 3, false},
         // Only custom buttons: the one marked as cancelling, by its position.
         {0, {Weiter, Abbrechen}, 2, true},
         {0, {Weiter, Unmarked}, 1, false},

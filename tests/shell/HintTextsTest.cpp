@@ -2,6 +2,7 @@
 // key of the hint table and texts with "~" show resolved, "~" as a line
 // break, whichever control carries them.
 #include "MainWindowFixture.h"
+#include "dialogs/framework/TFraDlgButtons.h"
 #include "foundation/messages/TTextPool.h"
 #include "shell/TDataSourcePanel.h"
 
@@ -49,4 +50,32 @@ TEST_F(TMainWindowFixture, HintsShowResolvedWithLineBreaks)
                     EXPECT_TRUE(QToolTip::text().contains(QLatin1Char('\n')));
                     QToolTip::hideText();
                 }
+}
+
+TEST_F(TMainWindowFixture, AHintWrittenWithWindowsLineEndsShowsNoEmptyLine)
+{
+    ApplyHintSettings();
+    TFraDlgButtons Bar;
+    Bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar));
+    const struct
+    {
+        QWidget* Control;
+        const char* Shown;
+    } Cases[] = {
+        {Bar.BtnUebernehmen, "Übernehmen und\nFenster schließen"},
+        {Bar.BtnVerwerfen, "Verwerfen und\nFenster schließen"},
+        {Bar.BtnTopLeft, "Verschiebt das Fenster\nin die entsprechende Ecke"},
+    };
+    for (const auto& Case : Cases) {
+        const QPoint At = Case.Control->rect().center();
+        QTest::mouseMove(Case.Control, At);
+        QHelpEvent Help(QEvent::ToolTip, At, Case.Control->mapToGlobal(At));
+        QApplication::sendEvent(Case.Control, &Help);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(Case.Shown));
+        QToolTip::hideText();
+    }
+    // A lone carriage return breaks the line too, "~" as ever.
+    EXPECT_EQ(HintForDisplay(QStringLiteral("Einscannen von\rScanner")), QStringLiteral("Einscannen von\nScanner"));
+    EXPECT_EQ(HintForDisplay(QStringLiteral("a\r\n\r\nb~c")), QStringLiteral("a\n\nb\nc"));
 }

@@ -110,7 +110,7 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
 
     EXPECT_EQ(MenuTitles(*Main), (QStringList{"&Datei", "&Bearbeiten", "&Felder", "&Position", "&Gruppe", "B&lätter",
-                                             "&Eigenschaften", "&Anzeige", "&Datenquelle", "Verwaltung", "E&xtras",
+                                             "&Eigenschaften", "&Anzeige", "Da&tenquelle", "Verwaltung", "E&xtras",
                                              "&?"}));
     const auto Bars = Main->findChildren<QToolBar*>();
     ASSERT_GE(Bars.size(), 3);

@@ -2,7 +2,8 @@
 // Kestrova and Ondrila databases connect at start, the user switches the
 // data source and walks the media with the panel's buttons and number edit,
 // a damaged database is reported and left out while the rest stays usable,
-// and a series print of 50 media of each database prints their titles and
+// a Kestrova 4 database with 300 MB of photos connects and holds little of
+// them, and a series print of 50 media of each database prints their titles and
 // recordings in order. The databases' files are the same afterwards.
 #include "common/ModalWindow.h"
 #include "common/PrintingRequired.h"
@@ -22,6 +23,8 @@
 #include "foundation/services/ShellServices.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/TBild.h"
+#include "shell/DatabaseConnection.h"
 #include "MainWindowFixture.h"
 #include "SeriesPrintSupport.h"
 
@@ -44,8 +47,10 @@ std::map<QString, std::pair<QByteArray, QDateTime>> Snapshot(const QString& Root
     while (it.hasNext()) {
         const QString f = it.next();
         QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            files[f] = {QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), QFileInfo(f).lastModified()};
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        // Read in pieces: a picture table's blob file may hold hundreds of MB.
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            files[f] = {hash.result(), QFileInfo(f).lastModified()};
     }
     return files;
 }
@@ -184,6 +189,63 @@ TEST_F(SiblingSources, OlderVersionsAreDataSourcesOfThePanel)
     // Back to Kestrova: its medium is kept.
     QTest::mouseClick(P->RBKSV, Qt::LeftButton);
     EXPECT_EQ(CurrentMedium.KassZiffern, "0002");
+}
+
+// A Kestrova 4 database with an ordinary picture table (300 MB of photos in
+// its blob file) connects at start without a database message; a picture
+// field's recording pictures come from the blob file when they are shown,
+// and the connected databases hold under 50 MB.
+TEST_F(SiblingSources, AKestrova4DatabaseWithThreeHundredMegabytesOfPhotosConnects)
+{
+    Start(
+        60,
+        [this](const QString&) {
+            ASSERT_TRUE(SiblingDb::WriteKestrova4PhotoTable(Dir.filePath("ksv/Daten4"), 300ll * 1024 * 1024));
+        },
+        true);
+    // A database message is noted and closed instead of waiting.
+    QStringList Messages;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&Messages] {
+        auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!W || !W->isVisible() || !W->windowTitle().startsWith(QLatin1String("Datenbank")))
+            return;
+        Messages << W->windowTitle() + QLatin1Char(' ') + MessageText(W);
+        W->done(QDialog::Rejected);
+    });
+    Watch.start(5);
+    StartMain();
+    Watch.stop();
+    ASSERT_TRUE(Main->WasShown());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    TDataSourcePanel* P = Main->DataSources();
+    ASSERT_TRUE(P->RBKSV->isEnabled());
+    EXPECT_TRUE(KestrovaV4Connected);
+
+    QTest::mouseClick(P->RBKSV, Qt::LeftButton);
+    EXPECT_EQ(DatenQuelle, dqKestrova);
+    EXPECT_EQ(CurrentMedium.KassTitel, QString::fromUtf8("K4-Medium-1 Größe"));
+    SaveScreenshot(Main.get(), QStringLiteral("hauptfenster-kestrova4-fotos"));
+    // The pictures of the medium's recordings as a picture field asks for
+    // them: recording 1's two small ones in their order, a photo of
+    // recording 2.
+    std::optional<QImage> Picture = LoadDataSourcePicture(qaKestrova, 1, 1);
+    ASSERT_TRUE(Picture.has_value());
+    EXPECT_EQ(Picture->pixelColor(2, 2), QColor(Qt::green));
+    Picture = LoadDataSourcePicture(qaKestrova, 1, 2);
+    ASSERT_TRUE(Picture.has_value());
+    EXPECT_EQ(Picture->pixelColor(2, 2), QColor(Qt::red));
+    Picture = LoadDataSourcePicture(qaKestrova, 2, 1);
+    ASSERT_TRUE(Picture.has_value());
+    EXPECT_EQ(Picture->size(), QSize(720, 540));
+    Picture.reset();
+
+    // What the connected databases hold: the heap they give back when the
+    // program lets them go.
+    const qint64 Connected = SiblingDb::HeapInUse();
+    DisconnectSiblingDatabases();
+    const qint64 Held = Connected - SiblingDb::HeapInUse();
+    EXPECT_LT(Held, 50ll * 1024 * 1024) << "bytes held by the connected databases: " << Held;
 }
 
 TEST_F(SiblingSources, ADamagedDatabaseIsReportedAndTheOthersStayUsable)

@@ -13,13 +13,18 @@
 #include "foundation/startup/ProductConstants.h"
 #include "shapes/TGPExtPolygons.h"
 #include "shell/TFrmEditTextPath.h"
+#include "shell/TDataSourcePanel.h"
 #include "shell/TFrmEditTextRect.h"
 #include "text/TTextInfo.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
@@ -322,6 +327,22 @@ TEST_F(TTextTools, TheLockedWindowOffersNoCommandAndTakesNoEditingKeys)
     QHash<QString, bool> Before;
     for (QAction* A : Main->Actions())
         Before.insert(A->objectName(), A->isEnabled());
+    // The controls of the window beside the page view and its zoom, and
+    // which of them the user could use.
+    const auto Controls = [this] {
+        QHash<QWidget*, bool> Usable;
+        for (QWidget* W : Main->findChildren<QWidget*>()) {
+            const bool Control = qobject_cast<QAbstractButton*>(W) || qobject_cast<QAbstractSpinBox*>(W) ||
+                                 qobject_cast<QComboBox*>(W) || qobject_cast<QLineEdit*>(W) ||
+                                 qobject_cast<QAbstractItemView*>(W) || qobject_cast<QTabBar*>(W);
+            if (Control && W->isVisible() && W->window() == Main.get() && !Main->PageView()->isAncestorOf(W) &&
+                W->objectName() != QLatin1String("ZTBZoom") && !W->objectName().startsWith(QLatin1String("qt_")))
+                Usable.insert(W, W->isEnabled());
+        }
+        return Usable;
+    };
+    const QHash<QWidget*, bool> UsableBefore = Controls();
+    ASSERT_TRUE(UsableBefore.value(Main->DataSources()->BtnDQNeu));
     for (const char* Name : {"AcEditUndo", "AcPosBereichLeft", "AcPosBereichBottom", "AcEditDelete", "AcFelderText",
                              "AcDateiNeu", "AcEditTextPath"})
         ASSERT_TRUE(Before.value(QString::fromLatin1(Name))) << Name;
@@ -334,6 +355,10 @@ TEST_F(TTextTools, TheLockedWindowOffersNoCommandAndTakesNoEditingKeys)
     for (QToolBar* Bar : Main->findChildren<QToolBar*>())
         EXPECT_FALSE(Bar->isEnabled()) << Bar->objectName().toStdString();
     EXPECT_FALSE(Main->SheetTabs()->isEnabled());
+    // Nor does any other control: the buttons of the data sources, the
+    // selection panel.
+    for (auto [W, Usable] : Controls().asKeyValueRange())
+        EXPECT_FALSE(Usable) << W->metaObject()->className() << " " << W->objectName().toStdString();
     // A change of the clipboard or the selection state turns nothing on.
     Main->UpdateActions();
     for (QAction* A : Main->Actions())
@@ -356,4 +381,5 @@ TEST_F(TTextTools, TheLockedWindowOffersNoCommandAndTakesNoEditingKeys)
     EXPECT_FALSE(Main->MainWindowLocked());
     for (QAction* A : Main->Actions())
         EXPECT_EQ(A->isEnabled(), Before.value(A->objectName())) << A->objectName().toStdString();
+    EXPECT_EQ(Controls(), UsableBefore);
 }

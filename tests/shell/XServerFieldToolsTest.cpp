@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyleHints>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -73,6 +74,10 @@ struct XServerFieldTools : TMainWindowFixture
         TFrmMain* M = Main.get();
         RunUntil([M] { return QApplication::activeWindow() == M; });
         ASSERT_EQ(QApplication::activeWindow(), Main.get());
+        // The window manager frames the window and moves it by its frame:
+        // screen positions hold once it has settled.
+        RunUntil([M] { return M->windowHandle() && !M->windowHandle()->frameMargins().isNull(); });
+        QTest::qWait(200);
         Main->UpdateActions();
     }
 

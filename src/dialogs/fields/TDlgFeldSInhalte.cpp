@@ -1,4 +1,5 @@
 #include "dialogs/fields/TDlgFeldSInhalte.h"
+#include "controls/TEditGrid.h"
 
 #include "controls/ComboBoxes.h"
 #include "dialogs/framework/TFeldDialog.h"
@@ -220,7 +221,7 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
     for (int I = 0; I <= ColumnCount; ++I)
         HCInfos->resizeSection(I, HeaderWidths[I]);
 
-    SGInfos = new QTableWidget(0, ColumnCount, this);
+    SGInfos = new TEditGrid(0, ColumnCount, this);
     // The grid of the values has a topic of its own.
     SetHelpContext(SGInfos, 140);
     SGInfos->setObjectName(QStringLiteral("SGInfos"));
@@ -235,8 +236,6 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
     SGInfos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     SGInfos->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Tab leaves the grid.
-    SGInfos->setTabKeyNavigation(false);
     SGInfos->setItemDelegateForColumn(colTrenner, new TSeparatorColumn(SGInfos));
     for (int I = 0; I < ColumnCount; ++I)
         SGInfos->setColumnWidth(I, ColumnWidths[I]);

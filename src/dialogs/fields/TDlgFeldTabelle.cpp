@@ -1,4 +1,5 @@
 #include "dialogs/fields/TDlgFeldTabelle.h"
+#include "controls/TEditGrid.h"
 
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
@@ -137,7 +138,7 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets)
 
 QTableWidget* MakeGrid(QWidget* Parent, const char* Name)
 {
-    auto* Grid = Named(new QTableWidget(Parent), Name);
+    auto* Grid = Named(new TEditGrid(Parent), Name);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->hide();
     return Grid;
@@ -264,7 +265,6 @@ TDlgFeldTabelle::TDlgFeldTabelle(QWidget* Parent) : TFeldDialog(TabelleMemory, P
     PnFesterInhalt = Panel(TSInhalte, "PnFesterInhalt");
     SGInhalte = MakeGrid(PnFesterInhalt, "SGInhalte");
     SGInhalte->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    SGInhalte->setTabKeyNavigation(true);
     BtnZeHinzufuegen = Named(new QPushButton(QStringLiteral("Zeile hinzufügen"), PnFesterInhalt), "BtnZeHinzufuegen");
     BtnZeEinfuegen = Named(new QPushButton(QStringLiteral("Zeile einfügen"), PnFesterInhalt), "BtnZeEinfuegen");
     BtnZeEntfernen = Named(new QPushButton(QStringLiteral("Zeile entfernen"), PnFesterInhalt), "BtnZeEntfernen");

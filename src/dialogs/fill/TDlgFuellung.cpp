@@ -1,4 +1,5 @@
 #include "dialogs/fill/TDlgFuellung.h"
+#include "controls/TEditGrid.h"
 
 #include "controls/Panels.h"
 #include "controls/TImgButton.h"
@@ -17,6 +18,7 @@
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/startup/ProductConstants.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -188,7 +190,7 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     CPStruktur->setObjectName(QStringLiteral("CPStruktur"));
     CPStruktur->SetCaption(QStringLiteral("Mit Struktur überlagern:"));
     CPStruktur->setFixedWidth(408);
-    SGStruktur = new QTableWidget(1, 0, CPStruktur);
+    SGStruktur = new TEditGrid(1, 0, CPStruktur);
     SGStruktur->setObjectName(QStringLiteral("SGStruktur"));
     SGStruktur->horizontalHeader()->hide();
     SGStruktur->verticalHeader()->hide();
@@ -347,6 +349,7 @@ bool TDlgFuellung::Execute(TFillInfo& Fill, void* Owner, QWidget* Parent)
         const QRect Area = Parent->window()->frameGeometry();
         Dialog.move(Area.center() - Dialog.rect().center());
     }
+    FitFormOnScreen(&Dialog);
     if (Dialog.exec() != 1)
         return false;
     Dialog.StoreFill(Fill);

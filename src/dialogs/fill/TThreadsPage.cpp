@@ -1,4 +1,5 @@
 #include "dialogs/fill/TThreadsPage.h"
+#include "controls/TEditGrid.h"
 
 #include "controls/ColorStuff.h"
 #include "controls/DlgColors.h"
@@ -70,7 +71,7 @@ TThreadsPage::TThreadsPage(QWidget* Parent) : TPatternRowsPage(Parent)
     Bent->setObjectName(QStringLiteral("PnThreadsGebogen"));
     Int(Bent, "IIThreadsRundung", QStringLiteral("Rundung:"), 0, 360, &TPatternThreads::Curvature);
     QGroupBox* Colours = AddGroup(QStringLiteral("Fädenfarbe(n):"));
-    DGThreadsColors = new QTableWidget(1, 0, Colours);
+    DGThreadsColors = new TEditGrid(1, 0, Colours);
     DGThreadsColors->setObjectName(QStringLiteral("DGThreadsColors"));
     DGThreadsColors->horizontalHeader()->setDefaultSectionSize(36);
     DGThreadsColors->verticalHeader()->hide();

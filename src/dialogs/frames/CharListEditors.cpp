@@ -91,7 +91,7 @@ void MoveEntry(std::vector<T>& List, int From, int To)
 
 } // namespace
 
-TEntryGrid::TEntryGrid(QWidget* Parent, const char* Name, int Rows) : QTableWidget(Rows, 0, Parent)
+TEntryGrid::TEntryGrid(QWidget* Parent, const char* Name, int Rows) : TEditGrid(Rows, 0, Parent)
 {
     setObjectName(QString::fromLatin1(Name));
     horizontalHeader()->hide();

@@ -8,6 +8,7 @@
 // edited model object; an editor only points at them.
 #pragma once
 
+#include "controls/TEditGrid.h"
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QTableWidget>
@@ -31,7 +32,7 @@ float RandomSpread(float X);
 
 // The grid of an editor: one row (two for moves), one column per entry;
 // the cells are drawn by the editor.
-class TEntryGrid : public QTableWidget
+class TEntryGrid : public TEditGrid
 {
     Q_OBJECT
 

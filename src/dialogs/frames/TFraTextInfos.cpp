@@ -395,6 +395,9 @@ void TFraTextInfos::LoadTextInfo(TTextInfo* TextInfo, int Options)
     PCAusrichtung->setTabVisible(1, true);
     PCAusrichtung->setTabVisible(0, !Plain);
     PCAusrichtung->tabBar()->setVisible(!Plain);
+    // A hidden bar takes no focus: the tab widget hands its focus to the bar,
+    // and Tab would stop in front of the hidden bar for good.
+    PCAusrichtung->tabBar()->setFocusPolicy(Plain ? Qt::NoFocus : Qt::TabFocus);
     FWrapGroup->setVisible(!Plain);
     FOldAlignGroup->setTitle(Plain ? QStringLiteral("Text-Ausrichtung:") : QStringLiteral(" ... Text-Ausrichtung:"));
     PCAusrichtung->setCurrentIndex(T.NewScheme && !Plain ? 0 : 1);

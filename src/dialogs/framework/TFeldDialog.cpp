@@ -1,10 +1,13 @@
 #include "dialogs/framework/TFeldDialog.h"
 
+#include "controls/Accelerators.h"
+#include "controls/ButtonControls.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldBasis.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/settings/SettingsStore.h"
 
 #include <QApplication>
@@ -13,50 +16,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-
-namespace {
-
-// Gives every item of the menu an accelerator of its own: an item keeps a
-// letter it has when no earlier item took it, else it gets the first free
-// letter of its caption.
-void MakeAcceleratorsUnique(QMenu* Menu)
-{
-    QSet<QChar> Used;
-    const QList<QAction*> Items = Menu->actions();
-    QList<QAction*> Pending;
-    for (QAction* A : Items) {
-        if (A->isSeparator())
-            continue;
-        const QString Text = A->text();
-        const int At = Text.indexOf(QLatin1Char('&'));
-        if (At >= 0 && At + 1 < Text.size() && Text[At + 1] != QLatin1Char('&') &&
-            !Used.contains(Text[At + 1].toLower())) {
-            Used.insert(Text[At + 1].toLower());
-            continue;
-        }
-        Pending.append(A);
-    }
-    for (QAction* A : Pending) {
-        QString Text = A->text();
-        Text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        for (int I = 0; I < Text.size(); ++I) {
-            const QChar C = Text[I].toLower();
-            if (C.isLetterOrNumber() && !Used.contains(C)) {
-                Used.insert(C);
-                Text.insert(I, QLatin1Char('&'));
-                break;
-            }
-        }
-        A->setText(Text);
-    }
-}
-
-} // namespace
 
 TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(Parent), FMemory(Memory)
 {
@@ -151,13 +113,16 @@ void TFeldDialog::PlaceForOpening()
         adjustSize();
     if (FMemory.Shown) {
         move(FMemory.LastLeft, FMemory.LastTop);
-        return;
+    } else {
+        // The first opening: centred on the main window.
+        QWidget* Main = FView && FView->ViewWindow() ? FView->ViewWindow()->window()
+                                                    : (parentWidget() ? parentWidget()->window() : nullptr);
+        if (Main)
+            move(Main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
-    // The first opening: centred on the main window.
-    QWidget* Main = FView && FView->ViewWindow() ? FView->ViewWindow()->window()
-                                                : (parentWidget() ? parentWidget()->window() : nullptr);
-    if (Main)
-        move(Main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // A main window near an edge of a small screen would push the dialog
+    // and its buttons past it.
+    FitFormOnScreen(this);
 }
 
 void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage)
@@ -165,6 +130,9 @@ void TFeldDialog::Prepare(TFeldBasis* Feld, TFeldDialogView* View, int StartPage
     FFeld = Feld;
     FView = View;
     FApplied = false;
+    // Radio buttons of panels inside panels: one group each, so that a check
+    // leaves the inner panel's buttons alone and Tab reaches every group.
+    GroupNestedRadioButtons(this);
     PlaceForOpening();
     PageCaptions();
     if (!FBackup)
@@ -363,5 +331,5 @@ void TFeldDialog::BuildPropertiesMenu(QMenu* Submenu, const QStringList& Caption
         Item->setData(Page);
         QObject::connect(Item, &QAction::triggered, Submenu, [Open, Page] { Open(Page); });
     }
-    MakeAcceleratorsUnique(Submenu);
+    MakeAcceleratorsUnique(Submenu, true);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/graphicfonts/TFraGraphicFontFile.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/settings/SettingsStore.h"
 #include "text/graphicfonts/TGraphicFont.h"
 
@@ -116,6 +117,8 @@ bool TDlgGraphicsFontChars::Execute(TGraphicFont& Font, QWidget* Parent)
 {
     TDlgGraphicsFontChars Dialog(Parent);
     Dialog.Prepare(Font);
+    // Its 860 pixels of height fit a large screen only.
+    FitFormOnScreen(&Dialog);
     const bool Confirmed = Dialog.exec() == QDialog::Accepted;
     return Dialog.Finish(Confirmed);
 }

@@ -45,7 +45,7 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw(QWidget* Parent) : QDialog(Parent)
     BtnLoeschen->setEnabled(false);
     BtnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     BtnSchliessen->setObjectName(QStringLiteral("BtnSchliessen"));
-    BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    BtnHilfe = new QPushButton(QStringLiteral("H&ilfe"), this);
     BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
     for (QPushButton* B : {BtnNeu, BtnAendern, BtnLoeschen})
         Buttons->addWidget(B);

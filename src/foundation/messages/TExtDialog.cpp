@@ -409,8 +409,9 @@ int TExtDialog::ShowText(const QString& RawText)
     }
 
     // The cancelling button: Cancel, else No, then the custom buttons alike,
-    // else the custom button marked as cancelling. Only a window with one
-    // shows the close button in its title bar.
+    // else the custom button marked as cancelling, else the only button of a
+    // message that has one (closing it is all it asks). Only a window with
+    // one shows the close button in its title bar.
     for (const TRowButton& B : Row)
         if (B.Kind == bkCancel) {
             Window->CancelButton = B.Button;
@@ -428,6 +429,8 @@ int TExtDialog::ShowText(const QString& RawText)
                 Window->CancelButton = Row.at(I).Button;
                 break;
             }
+    if (!Window->CancelButton && ResultButtons == 1)
+        Window->CancelButton = Row.first().Button;
     if (Window->CancelButton)
         Window->setWindowFlag(Qt::WindowCloseButtonHint, true);
 

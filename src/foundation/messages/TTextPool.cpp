@@ -69,7 +69,8 @@ QString HintForDisplay(const QString& Hint)
 {
     QString text = Hint;
     HintTexts().Resolve(text);
-    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A Windows line end ("\r\n") is one line break, as a lone "\r" is.
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 namespace {

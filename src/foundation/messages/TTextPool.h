@@ -32,7 +32,8 @@ private:
 TTextPool& HintTexts();
 
 // The text a hint shows: a "#key" hint resolved through the shared pool,
-// "~" and carriage returns as line breaks.
+// "~", a carriage return and a carriage return with its line feed each as
+// one line break.
 QString HintForDisplay(const QString& Hint);
 
 // Colour of the hint window (light yellow) and how long hints stay shown:

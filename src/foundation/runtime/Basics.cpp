@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QWindow>
 #include <QtEndian>
 #include <cmath>
 #include <dirent.h>
@@ -869,18 +870,80 @@ void RotatePointCosSin(int& X, int& Y, int CX, double Cos, double Sin, int CY)
 
 namespace {
 
-void CenterOn(QWidget* form, const QRect& area)
+// The frame a window manager puts round a window: the form's own once it
+// shows, else that of the main window or of another shown window (one
+// manager frames them alike); none before any window was framed and on
+// platforms without frames.
+QMargins FrameMargins(const QWidget* Form)
 {
-    form->move(area.left() + (area.width() - form->width()) / 2, area.top() + (area.height() - form->height()) / 2);
+    const auto Of = [](const QWidget* W) {
+        return W && W->isVisible() && W->windowHandle() ? W->windowHandle()->frameMargins() : QMargins();
+    };
+    if (Form->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    if (Form->isVisible())
+        return Of(Form);
+    QMargins Margins = Of(MainForm);
+    if (!Margins.isNull())
+        return Margins;
+    for (const QWidget* W : QApplication::topLevelWidgets()) {
+        const Qt::WindowType Type = W->windowType();
+        if (W != Form && (Type == Qt::Window || Type == Qt::Dialog) && !(W->windowFlags() & Qt::FramelessWindowHint)) {
+            Margins = Of(W);
+            if (!Margins.isNull())
+                return Margins;
+        }
+    }
+    return {};
 }
 
-QRect ScreenArea(QWidget* form)
+// The part of the form's screen that windows may take (without task bars
+// and docks).
+QRect WorkArea(const QWidget* Form)
 {
-    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QScreen* Screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+    return Screen ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The size of the form with its frame.
+QSize FramedSize(const QWidget* Form)
+{
+    const QMargins Frame = FrameMargins(Form);
+    return Form->size().grownBy(Frame);
+}
+
+// Moves the form with its frame to the middle of Area.
+void CenterOn(QWidget* Form, const QRect& Area)
+{
+    const QSize Framed = FramedSize(Form);
+    Form->move(Area.left() + (Area.width() - Framed.width()) / 2, Area.top() + (Area.height() - Framed.height()) / 2);
+    FitFormOnScreen(Form);
 }
 
 } // namespace
+
+void FitFormOnScreen(QWidget* Form)
+{
+    if (!Form || !Form->isWindow() || (Form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect Area = WorkArea(Form);
+    const QMargins Frame = FrameMargins(Form);
+    const QSize Room = Area.size().shrunkBy(Frame);
+    if (Form->width() > Room.width() || Form->height() > Room.height())
+        Form->resize(Form->size().boundedTo(Room).expandedTo(Form->minimumSize()));
+    // The frame's rectangle (a top-level form's position is its frame's),
+    // kept inside the work area, its top-left corner first: a form that is
+    // larger still shows its title bar and its left edge.
+    const QSize Framed = Form->size().grownBy(Frame);
+    const QPoint Was = Form->pos();
+    QPoint At = Was;
+    At.setX(std::max(Area.left(), std::min(At.x(), Area.left() + Area.width() - Framed.width())));
+    At.setY(std::max(Area.top(), std::min(At.y(), Area.top() + Area.height() - Framed.height())));
+    // Moved only when it has to: a move places the frame, where a window put
+    // by its stored bounds is placed by its inner rectangle.
+    if (At != Was)
+        Form->move(At);
+}
 
 void CenterFormOn(QWidget* Form, int Mode)
 {
@@ -898,21 +961,22 @@ void CenterFormOn(QWidget* Form, int Mode)
     if (on)
         CenterOn(Form, on->frameGeometry());
     else
-        CenterOn(Form, ScreenArea(Form));
+        CenterOn(Form, WorkArea(Form));
 }
 
 void CenterFormOnMainForm(QWidget* Form)
 {
     if (!Form)
         return;
-    const QRect screen = ScreenArea(Form);
-    if (screen.width() >= 700 && MainForm && MainForm != Form) {
+    const QRect Area = WorkArea(Form);
+    if (Area.width() >= 700 && MainForm && MainForm != Form) {
         CenterOn(Form, MainForm->frameGeometry());
         return;
     }
+    // A sizeable form takes the whole work area with its frame.
     if (Form->minimumSize() != Form->maximumSize())
-        Form->resize(screen.size());
-    CenterOn(Form, screen);
+        Form->resize(Area.size().shrunkBy(FrameMargins(Form)).expandedTo(Form->minimumSize()));
+    CenterOn(Form, Area);
 }
 
 namespace {

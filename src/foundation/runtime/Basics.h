@@ -242,6 +242,10 @@ extern QWidget* MainForm;
 // 1 screen, 2 main window, 3 the form's owner (parent), 4 the active window.
 void CenterFormOn(QWidget* Form, int Mode);
 void CenterFormOnMainForm(QWidget* Form);
+// Keeps a window on its screen's work area with its frame: a larger one
+// shrinks as far as its minimum size allows, one reaching past an edge moves
+// in. Nothing changes for a window that lies inside already.
+void FitFormOnScreen(QWidget* Form);
 
 // The page view's cursors by their numbers 98 to 106 ("CR_HANDZU",
 // "CR_HAND", "CR_MOVE", "CR_ROTATE", "CR_ADDOBJ", "CR_CENTER", "CR_ZOOMIN",

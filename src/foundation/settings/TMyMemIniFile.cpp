@@ -381,6 +381,8 @@ void ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height,
         return;
     }
     Form->setGeometry(Left, Top, qMax(1, Width), qMax(1, Height));
+    // Bounds stored on a larger screen come back inside this one.
+    FitFormOnScreen(Form);
     Qt::WindowStates states = Form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (State == 2)
         states |= Qt::WindowMaximized;

@@ -10,6 +10,8 @@
 #include <QPaintEngine>
 #include <QScreen>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,76 @@ bool InsideQuadrilateral(const QPainterPath& Area, const QPainterPath& Clip)
 double TransformScale(const QTransform& t)
 {
     return std::sqrt(std::abs(t.determinant()));
+}
+
+// The unit direction of a path from A towards B, or none where they meet.
+std::optional<QPointF> Direction(const TGPPointF& A, const TGPPointF& B)
+{
+    const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length))
+        return std::nullopt;
+    return QPointF(dx / length, dy / length);
+}
+
+// Whether every corner of Path (where two of its lines or curves meet, and
+// where a closed figure closes) is blunt enough that a mitred join stays
+// within MiterLimit half-widths: there the device's own mitre, which turns
+// into a bevel beyond the limit, and GDI+'s, which is cut off at the limit,
+// are the same. False for paths of damaged points.
+bool CornersWithinMiterLimit(const TGPGraphicsPath& Path, double MiterLimit)
+{
+    const auto& pts = Path.GetPathPoints();
+    const auto& types = Path.GetPathTypes();
+    // The sharpest corner allowed: the mitre of a corner whose lines turn
+    // by Theta is 1 / cos(Theta / 2) pen widths long.
+    const double minHalfCos = 1.01 / std::max(MiterLimit, 1.0);
+    const size_t n = std::min(pts.size(), types.size());
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
+            ++end;
+        // The direction at the start and at the end of each line or curve;
+        // one of no length makes no corner.
+        std::vector<std::pair<QPointF, QPointF>> pieces;
+        bool damaged = false;
+        const auto addPiece = [&](const TGPPointF* c, size_t count) {
+            for (size_t k = 0; k < count; ++k)
+                damaged = damaged || !std::isfinite(c[k].X) || !std::isfinite(c[k].Y);
+            std::optional<QPointF> in, out;
+            for (size_t k = 1; k < count && !in; ++k)
+                in = Direction(c[0], c[k]);
+            for (size_t k = count - 1; k > 0 && !out; --k)
+                out = Direction(c[k - 1], c[count - 1]);
+            if (in && out)
+                pieces.emplace_back(*in, *out);
+        };
+        for (size_t i = start + 1; i < end && !damaged;) {
+            if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier && i + 2 < end) {
+                addPiece(&pts[i - 1], 4);
+                i += 3;
+            } else {
+                addPiece(&pts[i - 1], 2);
+                ++i;
+            }
+        }
+        const bool closed = end > start + 1 && (types[end - 1] & PathPointTypeCloseSubpath) != 0;
+        if (closed && !damaged) {
+            const TGPPointF closing[2] = {pts[end - 1], pts[start]};
+            addPiece(closing, 2);
+        }
+        if (damaged)
+            return false;
+        const size_t joins = closed ? pieces.size() : (pieces.empty() ? 0 : pieces.size() - 1);
+        for (size_t k = 0; k < joins; ++k) {
+            const QPointF a = pieces[k].second, b = pieces[(k + 1) % pieces.size()].first;
+            const double cosTurn = a.x() * b.x() + a.y() * b.y();
+            if (std::sqrt(std::max(0.0, (1 + cosTurn) / 2)) < minHalfCos)
+                return false;
+        }
+        start = end;
+    }
+    return true;
 }
 
 } // namespace
@@ -931,8 +1003,66 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
             return;
         }
     }
+    if (StrokesNatively(Pen, Path)) {
+        // A page of vectors gets the device's own stroke along the path:
+        // the same band in a few bytes, curves kept, where the band's
+        // outline would be a finely flattened figure of thousands of points.
+        const ARGB color = static_cast<const TGPSolidBrush&>(Pen.GetBrush()).GetColor();
+        const QPainterPath device = t.map(Path.ToQPainterPath());
+        const double deviceWidth = width * scale;
+        const bool mitred = Pen.GetLineJoin() == TGPLineJoin::Miter || Pen.GetLineJoin() == TGPLineJoin::MiterClipped;
+        const double miterLimit = mitred ? std::max(double(Pen.GetMiterLimit()), 1.0) : 1.0;
+        const double reachOut = deviceWidth * miterLimit + 2;
+        QRectF bounds = device.controlPointRect().adjusted(-reachOut, -reachOut, reachOut, reachOut);
+        if (std::isfinite(bounds.left()) && std::isfinite(bounds.right()) && std::isfinite(bounds.top())
+            && std::isfinite(bounds.bottom()) && std::isfinite(deviceWidth)) {
+            BeginDrawing();
+            if (!FPainter || GetAlpha(color) == 0)
+                return;
+            PreparePainter(false, &bounds);
+            QPen pen(QBrush(ARGBToQColor(color)), deviceWidth, Qt::SolidLine,
+                     Pen.GetStartCap() == TGPLineCap::Round    ? Qt::RoundCap
+                         : Pen.GetStartCap() == TGPLineCap::Square ? Qt::SquareCap
+                                                                   : Qt::FlatCap,
+                     Pen.GetLineJoin() == TGPLineJoin::Round   ? Qt::RoundJoin
+                         : Pen.GetLineJoin() == TGPLineJoin::Bevel ? Qt::BevelJoin
+                                                                   : Qt::MiterJoin);
+            // Every corner is within the pen's limit (see StrokesNatively):
+            // a limit above it on either reading mitres them all in full.
+            pen.setMiterLimit(2 * miterLimit + 1);
+            FPainter->strokePath(device, pen);
+            return;
+        }
+    }
     const QPainterPath area = Pen.StrokeArea(Path, WorldFlatness(), minWidth);
     FillDevice(Pen.GetBrush(), t.map(area), false);
+}
+
+bool TGPGraphics::StrokesNatively(const TGPPen& Pen, const TGPGraphicsPath& Path) const
+{
+    if (!FVectorText || !FPainter || FState.Compositing != TGPCompositingMode::SourceOver)
+        return false;
+    if (Pen.GetBrush().GetType() != TGPBrushType::Solid || !Pen.GetDashPattern().empty()
+        || Pen.GetCompoundArray().size() >= 2 || Pen.GetAlignment() != TGPPenAlignment::Center
+        || !Pen.GetTransform().isIdentity() || Pen.GetStartCap() != Pen.GetEndCap()
+        || !(Pen.GetStartCap() == TGPLineCap::Flat || Pen.GetStartCap() == TGPLineCap::Square
+             || Pen.GetStartCap() == TGPLineCap::Round))
+        return false;
+    // A world that keeps circles round (moves, turns, mirrors and scales
+    // alike both ways): a pen of one width stays of one width on the device.
+    const QTransform t = WorldToDevice();
+    const double a = std::hypot(t.m11(), t.m12()), b = std::hypot(t.m21(), t.m22());
+    const double across = t.m11() * t.m21() + t.m12() * t.m22();
+    if (t.type() >= QTransform::TxProject || !(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)
+        || std::abs(a - b) > 1e-6 * std::max(a, b) || std::abs(across) > 1e-6 * a * b)
+        return false;
+    switch (Pen.GetLineJoin()) {
+    case TGPLineJoin::Round:
+    case TGPLineJoin::Bevel: return true;
+    case TGPLineJoin::Miter:
+    case TGPLineJoin::MiterClipped: return CornersWithinMiterLimit(Path, Pen.GetMiterLimit());
+    }
+    return false;
 }
 
 void TGPGraphics::DrawLine(const TGPPen& Pen, const TGPPointF& P1, const TGPPointF& P2)

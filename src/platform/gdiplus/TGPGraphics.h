@@ -234,6 +234,10 @@ public:
     // Draws a text path's glyphs on a printer or PDF; false when the path or
     // the brush needs the outline fill.
     bool DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path);
+    // Whether DrawPath draws Pen along Path as the device's own stroke: on
+    // a printer or PDF page, for a plain solid pen in a world that keeps
+    // circles round, where the device's joins are those of the pen.
+    bool StrokesNatively(const TGPPen& Pen, const TGPGraphicsPath& Path) const;
     // The flatness in world units that gives 1/10 pixel on the device.
     double WorldFlatness() const;
 

@@ -1048,6 +1048,89 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
 
 } // namespace
 
+// Wide pens on a PDF page: where the page's own stroke draws the band GDI+
+// draws (a plain solid pen, a world that keeps circles round, corners
+// within the mitre limit or joins that are no mitres), the path goes as a
+// stroke; the rendered page shows the band the bitmap shows, also where
+// the band is filled instead (a corner beyond the limit, a stretched world).
+TEST(TGPGraphics, WidePensOnAPdfPageDrawTheBandOfTheBitmap)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
+    TGPGraphicsPath petal;
+    petal.StartFigure();
+    const TGPPointF petalPoints[7] = {{180, 100}, {60, 160}, {60, 160}, {180, 220}, {300, 250}, {300, 70}, {180, 100}};
+    petal.AddBeziers(petalPoints);
+    petal.CloseFigure();
+    TGPGraphicsPath square;
+    square.AddRectangle(TGPRectF(60, 60, 200, 200));
+    TGPGraphicsPath spike; // a corner of about 6 degrees: its mitre is cut off at the limit
+    const TGPPointF spikePoints[3] = {{80, 120}, {300, 160}, {80, 140}};
+    spike.AddPolygon(spikePoints);
+    struct TCase
+    {
+        const char* Name;
+        const TGPGraphicsPath* Path;
+        TGPLineJoin Join;
+        QTransform World; // within a cell of 360 x 320 pixels
+        bool Native;
+    };
+    const TCase cases[] = {
+        {"petal, mitred", &petal, TGPLineJoin::Miter, QTransform(), true},
+        {"petal, turned", &petal, TGPLineJoin::Miter, QTransform().translate(180, 160).rotate(30).translate(-180, -160), true},
+        {"square, mitred", &square, TGPLineJoin::Miter, QTransform(), true},
+        {"square, round", &square, TGPLineJoin::Round, QTransform(), true},
+        {"spike, mitred", &spike, TGPLineJoin::Miter, QTransform(), false},
+        {"spike, bevelled", &spike, TGPLineJoin::Bevel, QTransform(), true},
+        {"square, stretched", &square, TGPLineJoin::Miter, QTransform().translate(30, 80).scale(1.2, 0.5), false},
+    };
+    const int cells = int(std::size(cases));
+    auto draw = [&](TGPGraphics& g, bool check) {
+        for (int i = 0; i < cells; ++i) {
+            SCOPED_TRACE(cases[i].Name);
+            TGPPen pen(kBlack, 24);
+            pen.SetLineJoin(cases[i].Join);
+            g.SetTransform(TGPMatrix::FromQTransform(cases[i].World * QTransform::fromTranslate(0, 320.0 * i)));
+            if (check) {
+                EXPECT_EQ(g.StrokesNatively(pen, *cases[i].Path), cases[i].Native);
+            }
+            g.DrawPath(pen, *cases[i].Path);
+        }
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pens.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QSizeF(32, 200), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TGPGraphics g(&writer);
+        draw(g, true);
+    }
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(page.isNull());
+    TCanvas cv(page.width(), page.height());
+    draw(*cv.G, false);
+    cv.G.reset();
+    const QImage bitmap = cv.Bitmap.GetQImage().convertToFormat(QImage::Format_Grayscale8);
+    for (int i = 0; i < cells; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        // pixels dark on one and light on the other: at most the band's
+        // edge rounded the other way
+        int dark = 0, differ = 0;
+        for (int y = 320 * i; y < std::min(320 * (i + 1), page.height()); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const bool a = page.constScanLine(y)[x] < 128, b = bitmap.constScanLine(y)[x] < 128;
+                dark += b;
+                differ += a != b;
+            }
+        EXPECT_GT(dark, 5000);
+        EXPECT_LT(differ, dark / 50);
+    }
+}
+
 // An inset pen on a figure that touches itself (a square with a second
 // square hanging at one corner, one outline through the shared corner
 // twice): the stroke lies inside each part, their middles stay empty.
