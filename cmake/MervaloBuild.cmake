@@ -72,9 +72,30 @@ endfunction()
 # the class stands in the main file of the translation unit; in a batch no
 # source is the main file, so every test fixture in an anonymous namespace
 # would be reported. The build without batches keeps that warning.
+#
+# mv_use_unity(<target> [ALONE_FROM <bytes> <batch size>]): with ALONE_FROM,
+# a source of at least <bytes> compiles on its own and the others in batches
+# of <batch size>. The dialogs take that form: each heavy dialog source
+# compiles for seconds of its own, so that a batch of eight of them made
+# changing one dialog recompile all eight.
 function(mv_use_unity target)
+  cmake_parse_arguments(A "" "" "ALONE_FROM" ${ARGN})
   if(MV_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH_SIZE})
+    set(batch ${MV_UNITY_BATCH_SIZE})
+    if(A_ALONE_FROM)
+      list(GET A_ALONE_FROM 0 alone_bytes)
+      list(GET A_ALONE_FROM 1 batch)
+      get_target_property(srcs ${target} SOURCES)
+      foreach(src ${srcs})
+        if(src MATCHES "\\.cpp$" AND EXISTS ${src})
+          file(SIZE ${src} bytes)
+          if(bytes GREATER_EQUAL alone_bytes)
+            set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          endif()
+        endif()
+      endforeach()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
@@ -92,12 +113,12 @@ function(mv_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# mv_add_library(<target> [RECURSE] [DEPS <targets...>])
+# mv_add_library(<target> [RECURSE] [ALONE_FROM <bytes> <batch size>] [DEPS <targets...>])
 # One static library from the .cpp and .h files of the calling folder (with
 # RECURSE also of its subfolders). A folder without sources yet becomes an
-# interface library.
+# interface library. ALONE_FROM as for mv_use_unity.
 function(mv_add_library target)
-  cmake_parse_arguments(A "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "" "DEPS;ALONE_FROM" ${ARGN})
   if(A_RECURSE)
     set(glob GLOB_RECURSE)
   else()
@@ -109,7 +130,11 @@ function(mv_add_library target)
     add_library(${target} STATIC ${srcs} ${hdrs})
     target_link_libraries(${target} PUBLIC mv_qt ${A_DEPS})
     mv_use_pch(${target})
-    mv_use_unity(${target})
+    if(A_ALONE_FROM)
+      mv_use_unity(${target} ALONE_FROM ${A_ALONE_FROM})
+    else()
+      mv_use_unity(${target})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE mv_qt ${A_DEPS})

@@ -46,6 +46,20 @@ bool WriteRaw(const QString& Folder, const QByteArray& Name, const QByteArray& B
     return Ok;
 }
 
+// Removes the files WriteRaw made, by their bytes, when the test ends: a
+// name that is no valid text has no QString that reaches it, so the test's
+// temporary folder could not remove it.
+struct TRawFiles
+{
+    QByteArray Folder;
+    QList<QByteArray> Names;
+    ~TRawFiles()
+    {
+        for (const QByteArray& Name : Names)
+            ::unlink((Folder + '/' + Name).constData());
+    }
+};
+
 } // namespace
 
 TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
@@ -76,7 +90,9 @@ TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
     const QString Pictures = Data(QStringLiteral("Bilder"));
     QSet<QString> Skipped;
     QStringList Kept;
+    TRawFiles Raw{QFile::encodeName(Pictures), {}};
     for (int I = 0; I < int(std::size(Cases)); ++I) {
+        Raw.Names << Cases[I].Name;
         ASSERT_TRUE(WriteRaw(Pictures, Cases[I].Name, Noise(200 + I * 31, quint32(I)))) << Cases[I].Name.constData();
         const QString Path = Pictures + QLatin1Char('/') + QFile::decodeName(Cases[I].Name);
         if (*Cases[I].Reason)

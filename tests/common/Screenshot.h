@@ -7,11 +7,18 @@
 #include <QImage>
 #include <QWidget>
 
+// Saves Picture as FileName in the folder MV_SCREENSHOT_DIR names; without
+// the variable nothing is written.
+inline void SaveScreenshotFile(const QImage& Picture, const QString& FileName)
+{
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+    if (!Folder.isEmpty())
+        Picture.save(QDir(Folder).filePath(FileName));
+}
+
 inline QImage SaveScreenshot(QWidget* W, const QString& Name)
 {
     const QImage Picture = W->grab().toImage();
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
-    if (!Folder.isEmpty())
-        Picture.save(QDir(Folder).filePath(Name + QStringLiteral(".png")));
+    SaveScreenshotFile(Picture, Name + QStringLiteral(".png"));
     return Picture;
 }

@@ -9,11 +9,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Suites whose names end in "Child" hold the work of child processes that
+// other tests start (and kill) with a filter naming the suite; run on their
+// own they have nothing to do and would pass trivially. A run leaves them
+// out unless its filter names such a suite among the tests to run.
+void LeaveOutChildSuites()
+{
+    std::string Filter = ::testing::GTEST_FLAG(filter);
+    const std::size_t Dash = Filter.find('-');
+    std::string Positive = Filter.substr(0, Dash);
+    if (Positive.find("Child.") != std::string::npos)
+        return;
+    const std::string Negative = Dash == std::string::npos ? std::string() : Filter.substr(Dash + 1);
+    if (Positive.empty())
+        Positive = "*";
+    ::testing::GTEST_FLAG(filter) = Positive + "-" + (Negative.empty() ? "" : Negative + ":") + "*Child.*";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    LeaveOutChildSuites();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

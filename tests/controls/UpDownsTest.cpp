@@ -1,3 +1,4 @@
+#include "common/Screenshot.h"
 #include "controls/NumInputs.h"
 #include "controls/TZoomTrackBar.h"
 #include "controls/UpDowns.h"
@@ -302,8 +303,7 @@ TEST_F(UpDown, FormWithEveryNumericControl)
     Form.show();
 
     const QImage Shot = Form.grab().toImage();
-    const QString File = QCoreApplication::applicationDirPath() + "/numeric-controls.png";
-    ASSERT_TRUE(Shot.save(File));
+    SaveScreenshotFile(Shot, "numeric-controls.png");
     // The half-filled bar of the integer input shows the blended colour.
     const quint32 Mid = BlendColors(0x808000, 0x0000FF, 50);
     const QRect Bar = IntInput->BarRect().translated(IntInput->pos());

@@ -3,6 +3,7 @@
 // pattern pages, the structure overlay, "Übernehmen" and "Verwerfen".
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
 #include "controls/Labels.h"
@@ -189,9 +190,8 @@ TEST_F(TFillDialogFixture, TheFieldShowsTheFillOfTheDialogsPreview)
         ASSERT_FALSE(Shown.isNull());
         EXPECT_EQ(Feld->Fuellung->Pattern()->Type, Kind);
         const QImage Field = RenderField(Shown.size());
-        const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
-        Shown.save(QDir(Folder).filePath(QStringLiteral("fill-preview-kind%1.png").arg(Kind)));
-        Field.save(QDir(Folder).filePath(QStringLiteral("fill-field-kind%1.png").arg(Kind)));
+        SaveScreenshotFile(Shown, QStringLiteral("fill-preview-kind%1.png").arg(Kind));
+        SaveScreenshotFile(Field, QStringLiteral("fill-field-kind%1.png").arg(Kind));
         SaveScreenshot(Dialog->FraFuellung, QStringLiteral("fill-frame-kind%1").arg(Kind));
         if (Kind == ptThreads)
             // The thread texture repeats from the drawing's origin, which

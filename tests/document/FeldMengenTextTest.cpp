@@ -281,7 +281,9 @@ TEST(FeldMengenText, TheScreenShowsTheTextDrawnOnceAsItWouldDrawItAnew)
         QPixmap surface(800, 600);
         const QImage anew = TextDrawnOn(*f, surface);
         EXPECT_FALSE(f->DrewPlayedText());
-        const auto [count, most] = PixelsApart(first, anew, 2);
+        // A turned clip's anti-aliased edge may differ by a few levels
+        // between the picture and the device.
+        const auto [count, most] = PixelsApart(first, anew, 3);
         EXPECT_EQ(count, 0) << "largest difference " << most;
     }
     f->AngleDeg = 0;

@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/InkOutside.h"
+#include "common/Screenshot.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
@@ -442,8 +443,7 @@ TEST_F(FeldShapeTest, EnvelopeTextWithARealFontStaysInsideEveryShape)
                 }
             }
         if (shown || std::getenv("MV_ENVELOPE_ALL"))
-            sheet.save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath()))
-                           .filePath(QStringLiteral("envelope-text-%1.png").arg(type)));
+            SaveScreenshotFile(sheet, QStringLiteral("envelope-text-%1.png").arg(type));
     }
 }
 

@@ -1,6 +1,7 @@
 // Renders a form with each of the choosers, colour boxes, labels, boxes and
 // the tab control, plus the colour dialog, offscreen into PNG files in the
 // build folder, and probes a few places of the pictures.
+#include "common/Screenshot.h"
 #include "controls/CheckPageControl.h"
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
@@ -38,15 +39,6 @@ protected:
         canvas.EndDraw(painter, rect());
     }
 };
-
-// Saves a picture for a person to look at, only into MV_SCREENSHOT_DIR:
-// a run leaves nothing in the folder it was started from.
-void Keep(const QImage& Picture, const char* Name)
-{
-    if (const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR"); !Folder.isEmpty()) {
-        EXPECT_TRUE(Picture.save(QDir(Folder).filePath(QString::fromLatin1(Name))));
-    }
-}
 
 } // namespace
 
@@ -128,7 +120,7 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
 
     const QImage picture = form.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    Keep(picture, "controls_gallery.png");
+    SaveScreenshotFile(picture, "controls_gallery.png");
     // The red colour box, the canvas sample's green band, the tab strip.
     EXPECT_EQ(picture.pixelColor(20, 58), QColor(Qt::red));
     int green = 0;
@@ -140,10 +132,10 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     TDlgColors dialog;
     dialog.PrepareAlpha(0x0000FF, 128);
     const QImage standard = dialog.grab().toImage();
-    Keep(standard, "colour_dialog_standard.png");
+    SaveScreenshotFile(standard, "colour_dialog_standard.png");
     dialog.Pages()->setCurrentIndex(1);
     const QImage extended = dialog.grab().toImage();
-    Keep(extended, "colour_dialog_extended.png");
+    SaveScreenshotFile(extended, "colour_dialog_extended.png");
     EXPECT_EQ(standard.size(), QSize(325, 423));
 
     TMyHintWindow hint;
@@ -152,5 +144,5 @@ TEST(ControlsGallery, RendersEveryControlToAPicture)
     hint.HintTimerFired();
     const QImage hintPicture = hint.grab().toImage();
     ASSERT_FALSE(hintPicture.isNull());
-    Keep(hintPicture, "hint_window.png");
+    SaveScreenshotFile(hintPicture, "hint_window.png");
 }

@@ -17,8 +17,23 @@
 #include "document/FeldFactory.h"
 #include "document/FieldClipboard.h"
 #include "document/TFeldBasis.h"
+#include "document/TFeldBild.h"
+#include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
 #include "document/TFeldGrafik.h"
+#include "document/TFeldGrafikText.h"
+#include "document/TFeldGruppe.h"
+#include "document/TFeldLinie.h"
+#include "document/TFeldMengenText.h"
 #include "document/TFeldObjekt.h"
+#include "document/TFeldRahmen.h"
+#include "document/TFeldSammel.h"
+#include "document/TFeldShape.h"
+#include "document/TFeldStrichcode.h"
+#include "document/TFeldText.h"
+#include "document/TFelder.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "document/FrameCorners.h"
 #include "document/TLayoutDocument.h"
 #include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
@@ -177,6 +192,270 @@ std::unique_ptr<TFeldBasis> NewFeld(TFuzzLayout& Layout, int Kind, int SheetKind
     return Feld;
 }
 
+
+// ---------------------------------------------------------------- fields with content
+
+QByteArray TestMetafile(const char* Name)
+{
+    return FileBytes(QString::fromLocal8Bit(qgetenv("MV_TEST_DATA_DIR")) + QStringLiteral("/metafiles/") +
+                     QLatin1String(Name));
+}
+
+// Rich text as a word processor writes it: fonts and colours, formatted
+// runs, a numbered and a bulleted list, a table of three cells a row, a
+// picture-free long German paragraph.
+const char* const RichText =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}{\\f1\\froman Liberation Serif;}"
+    "{\\f2\\fnil\\fcharset2 Symbol;}}{\\colortbl;\\red200\\green0\\blue0;\\red0\\green80\\blue160;}"
+    "\\pard\\qc\\f1\\fs36\\b Programm\\b0\\par"
+    "\\pard\\qj\\f0\\fs20 Die {\\i Donaudampfschifffahrtsgesellschaft} l\\'e4dt zum {\\ul Konzert} ein: "
+    "{\\cf1 Stra\\'dfenbahnhaltestelle} und {\\cf2\\b Gr\\'f6\\'dfenordnung}\\tab Ende\\line zweite Zeile\\par"
+    "{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent360{\\pntxtb\\'b7}}\\fi-360\\li360 Erster Punkt\\par"
+    "{\\pntext\\f2\\'b7\\tab}Zweiter Punkt\\par"
+    "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}\\fi-360\\li360 Eins\\par"
+    "{\\pntext 2.\\tab}Zwei\\par\\pard"
+    "\\trowd\\cellx1500\\cellx3500\\cellx5000 1\\cell \\'c4pfel\\cell 3,50 \\u8364?\\cell\\row"
+    "\\trowd\\cellx1500\\cellx3500\\cellx5000 2\\cell Birnen\\cell 12,00 \\u8364?\\cell\\row"
+    "\\pard\\qr\\fs16 Seite 1\\par}";
+
+// A frame of the kind with content away from its defaults.
+std::unique_ptr<TFeldRahmen> ContentFrame(TFeldBereich* Area, quint8 FrameKind)
+{
+    auto F = std::make_unique<TFeldRahmen>(Area, nullptr, 30, 30);
+    F->FrameKind = FrameKind;
+    F->Width = 900;
+    F->Height = 600;
+    switch (FrameKind) {
+    case rkLinien:
+        // A line of every corner kind, within the most a frame holds.
+        for (int Corner = 0; Corner < std::min(CornerKindCount, MaxFrameLines); ++Corner)
+            F->Lines.push_back({quint32(0x102030 * (Corner + 1)) & 0xFFFFFF, quint8(255 - Corner * 5), 3 + Corner % 4,
+                                2 + Corner % 3, quint8(Corner), 20 + 5 * Corner});
+        break;
+    case rkBilder:
+        F->BevelKind = 2;
+        F->BandWidth = 80;
+        F->BandFillKind = 2;
+        F->BandColour = 0x3060A0;
+        break;
+    case rkSymbol:
+        F->SymbolSource = 1;
+        F->SetSymbolHorz(TestMetafile("inkscape-shapes.emf"), 60, 40);
+        F->SetSymbolVert(TestMetafile("libreoffice-shapes.wmf"), 40, 60);
+        F->SymbolDistance = 8;
+        F->SymbolVariation = 1;
+        break;
+    case rkMuster:
+        // A band of every pattern type, within the most a frame holds.
+        for (int Type = 0; Type < MaxFrameBands; ++Type) {
+            TRMusterInfo Band;
+            Band.PatternType = quint8(Type);
+            Band.Colour = quint32(0x402010 * (Type + 1)) & 0xFFFFFF;
+            Band.Thickness = 4 + Type % 3;
+            Band.Distance = 3;
+            Band.Dynamic = Type % 2;
+            Band.HeightOut = 10 + Type;
+            Band.HeightIn = 5;
+            Band.Length = 40 + 5 * Type;
+            Band.Parts = {10, 20, 10, 20, 10, 10, 10, 10};
+            Band.Rises = {1, 0, 1, 0};
+            Band.UseColourSequence = Type % 3 == 0;
+            Band.Oscillating = Type % 4 == 1;
+            Band.Colours = {0xFF0000, 0x00FF00, 0x0000FF};
+            Band.ColourSpacing = 2;
+            F->Patterns.push_back(Band);
+        }
+        break;
+    default:
+        F->BevelKind = 3;
+        F->BandWidth = 60;
+        F->TextureName = QStringLiteral("Holz");
+        break;
+    }
+    F->Fill = TFillInfo::CreateBlend(2, 0xFFFFF0C0u, 0xFFC0E0FFu, true, 0);
+    F->FillInnerOnly = true;
+    return F;
+}
+
+// A field of the kind with real content and settings away from the
+// defaults, in Area. Every kind the field target reads has one here: a kind
+// added to its list without content stops the seed writer.
+std::unique_ptr<TFeldBasis> ContentFeld(TFeldBereich* Area, int Kind, int Depth = 0)
+{
+    const TFontInfo Font(QStringLiteral("Liberation Serif"), 14, 0xFF602080u);
+    std::unique_ptr<TFeldBasis> Feld;
+    switch (Kind) {
+    case ftText: {
+        auto F = std::make_unique<TFeldText>(Area, nullptr, 40, 40);
+        F->BereichsSchrift = false;
+        F->Font->Assign(Font);
+        F->TextInfo->MultiLine = true;
+        F->TextInfo->WordWrap = true;
+        F->SchriftInfo->EffectKind = 2;
+        F->SetText(QStringLiteral("Donaudampfschifffahrtsgesellschaftskapit\u00e4n\nGr\u00f6\u00dfe und Stra\u00dfe"));
+        Feld = std::move(F);
+        break;
+    }
+    case ftSammel: {
+        auto F = std::make_unique<TFeldSammel>(Area, nullptr, 40, 40);
+        F->BereichsSchrift = false;
+        F->Font->Assign(Font);
+        F->AddItem(FindDataField(0xF201), 2, 0, QStringLiteral("1 - "), 1, QStringLiteral("Titel:"));
+        F->AddItem(FindDataField(0xF206), 3, 200, QStringLiteral("0, "), 0, QString());
+        F->AddItem(FindDataField(0xF104), 4, 0, QString(), 2, QStringLiteral("Kassette"));
+        F->AufnAnz = 2;
+        F->Trenner = true;
+        F->RahmenArt = 1;
+        F->Fuellung = TFillInfo::CreateBlend(1, 0xFFE0E0FFu, 0xFFFFFFFFu, true, 0);
+        Feld = std::move(F);
+        break;
+    }
+    case ftBild: {
+        auto F = TFeldBild::CreateFromBitmap(Picture(120, 90, false), Area, nullptr, 40, 40);
+        F->HAlign = 2;
+        F->VAlign = 0;
+        F->Bild->Vignette = true;
+        F->Bild->MitRahmen = true;
+        Feld = std::move(F);
+        break;
+    }
+    case ftFlaeche: {
+        auto F = std::make_unique<TFeldFlaeche>(Area, nullptr, 40, 40);
+        F->Fuellung = TFillInfo::CreateBlend(3, 0xFFFFCC00u, 0xC00033FFu, true, 1);
+        TPatternReader Reader;
+        TPatternCopier Copier;
+        if (StandardPatternKind(quint8(ptLastKind), Reader, Copier))
+            F->Fuellung->SetPattern(Copier(*NoPattern()).get());
+        F->LinieAn = true;
+        F->Linie = std::make_unique<TLineInfo>(2, 0xFF00FFFFu, 0xFF0000FFu, 5);
+        Feld = std::move(F);
+        break;
+    }
+    case ftForm: {
+        auto F = std::make_unique<TFeldForm>(Area, nullptr, 40, 40);
+        F->FormKind = fkStern;
+        F->EdgeLines = true;
+        F->CornerTL = false;
+        F->BereichsSchrift = false;
+        F->Font->Assign(Font);
+        F->SetText(QStringLiteral("Sternstunde"));
+        Feld = std::move(F);
+        break;
+    }
+    case ftLinie: {
+        auto F = std::make_unique<TFeldLinie>(Area, nullptr, 40, 40);
+        F->LineKind = lkVertikal;
+        F->LineBlend = {0x2040C0, 200, 0xC04020, 255, 2, true};
+        F->PatternOn = true;
+        F->PatternKind = mtRaute;
+        Feld = std::move(F);
+        break;
+    }
+    case ftGrafik: {
+        auto F = std::make_unique<TFeldGrafik>(Area, nullptr, 40, 40);
+        F->Data = TestMetafile("libreoffice-shapes.emf");
+        F->Stretch = true;
+        Feld = std::move(F);
+        break;
+    }
+    case ftObjekt: {
+        auto F = std::make_unique<TFeldObjekt>(Area, nullptr, 40, 40);
+        F->Storage.Data = OleTest::CompoundFile(true);
+        Feld = std::move(F);
+        break;
+    }
+    case ftRahmen: Feld = ContentFrame(Area, rkLinien); break;
+    case ftTabelle: {
+        auto F = std::make_unique<TMVL_FeldTabelle>(Area, nullptr, 40, 40);
+        F->UseAreaFont = false;
+        F->TableFont->Assign(Font);
+        while (F->GetSpaltenCount() < 3)
+            F->AddSpalte();
+        F->GetSpalte(0).Caption = QStringLiteral("Nr.");
+        F->GetSpalte(1).Caption = QStringLiteral("Titel");
+        F->GetSpalte(2).Caption = QStringLiteral("L\u00e4nge");
+        F->FixedContent = true;
+        F->RowCount = 4;
+        F->Cells = {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                    {QStringLiteral("Rindfleischetikettierungs\u00fcberwachungsaufgaben\u00fcbertragungsgesetz"),
+                     QStringLiteral("Ein ganz gew\u00f6hnlicher langer Titel mit vielen W\u00f6rtern darin"),
+                     QStringLiteral("Kurz"), QString()},
+                    {QStringLiteral("3:10"), QStringLiteral("4:20"), QStringLiteral("12:05"), QStringLiteral("0:59")}};
+        F->GapFill = TFillInfo::CreateBlend(0, 0xFFEEEEEEu, 0xFFEEEEEEu, true, 0);
+        F->HeadFill = TFillInfo::CreateBlend(2, 0xFF3060A0u, 0xFF80A0E0u, true, 0);
+        F->CellShadow = true;
+        F->CellFrame = 1;
+        F->RowHeightAuto = true;
+        Feld = std::move(F);
+        break;
+    }
+    case ftStrichcode: {
+        auto F = std::make_unique<TFeldStrichcode>(Area, nullptr, 40, 40);
+        F->Symbology = scCode128B;
+        F->CodeText = QStringLiteral("Mervalo 2026");
+        F->TextAbove = true;
+        F->UseAreaFont = false;
+        F->BarcodeFont = TFontInfo(QStringLiteral("Liberation Sans"), 8, 0xFF000000u);
+        Feld = std::move(F);
+        break;
+    }
+    case ftMengenText: {
+        auto F = std::make_unique<TFeldMengenText>(Area, nullptr, 40, 40);
+        F->RtfText = QString::fromLatin1(RichText);
+        F->Inset = 20;
+        F->VertAlign = 1;
+        Feld = std::move(F);
+        break;
+    }
+    case ftShape: {
+        auto F = std::make_unique<TFeldShape>(Area, nullptr, 40, 40);
+        F->SetOuterShape(36);
+        F->InnerShapeOn = true;
+        F->InnerShape = TGPExtPolygons::CreateWithType(22);
+        F->TextInfo->LayoutMode = tlmWarpShape;
+        F->SetText(QStringLiteral("Weihnachtsgeschenk\u00fcberraschung"));
+        Feld = std::move(F);
+        break;
+    }
+    case ftGrafikText: {
+        auto F = std::make_unique<TFeldGrafikText>(Area, nullptr, 40, 40);
+        F->Text = QStringLiteral("Kl\u00f6tzchen ABC");
+        F->FontName = QStringLiteral("Kl\u00f6tzchen");
+        F->RotationsOn = true;
+        F->Rotations = {-8, 4, 12};
+        F->OffsetsOn = true;
+        F->AddOffset(QPointF(3, -2));
+        Feld = std::move(F);
+        break;
+    }
+    case ftGruppe: {
+        // Members of several kinds and, one level down, a group of its own.
+        TFelder List;
+        std::vector<TFeldBasis*> Members;
+        const int Kinds[] = {ftText, ftBild, ftFlaeche, ftGruppe};
+        for (int I = 0; I < int(std::size(Kinds)); ++I) {
+            if (Kinds[I] == ftGruppe && Depth > 0)
+                continue;
+            auto Member = Kinds[I] == ftGruppe && Depth == 0 ? ContentFeld(Area, ftGruppe, 1)
+                                                              : ContentFeld(Area, Depth ? ftStrichcode : Kinds[I]);
+            Member->PosX = 40 + 120 * I;
+            Member->PosY = 40 + 60 * I;
+            Members.push_back(List.AddFeld(std::move(Member)));
+        }
+        Feld = TFeldGruppe::CreateFromList(Members, List);
+        break;
+    }
+    default: throw Exception(QStringLiteral("no field with content for kind %1").arg(Kind));
+    }
+    if (Kind != ftGruppe) {
+        Feld->Width = 600;
+        Feld->Height = 400;
+        Feld->AngleDeg = Kind % 3 == 0 ? 17 : Kind % 3 == 1 ? 90 : 200;
+        Feld->UpdateRotation();
+    }
+    return Feld;
+}
+
 void FieldSeeds(TFuzzLayout& Layout)
 {
     // The record of each kind the field target reads, after the kind's
@@ -220,6 +499,44 @@ void FieldSeeds(TFuzzLayout& Layout)
     GrafikSeed(QStringLiteral("far-polygon.emf"), FarMetafiles::PolygonWithOneFarPoint());
     GrafikSeed(QStringLiteral("far-window.wmf"), FarMetafiles::WmfPolygonScaledFar());
 
+    // Every kind with content, the frames of every frame kind and areas of
+    // every pattern kind, each record after the kind's index in the list.
+    auto PutContent = [](const QString& Name, int Kind, TFeldBasis& Feld) {
+        const size_t Index = size_t(std::find(std::begin(FuzzFieldKinds), std::end(FuzzFieldKinds), Kind) -
+                                    std::begin(FuzzFieldKinds));
+        const QByteArray Tag = WriteTyped([&](TWriter& W) { W.WriteInteger(FeldTagOf(Kind)); });
+        const QByteArray Record = WriteTyped([&](TWriter& W) { Feld.WriteTo(W); });
+        if (!Record.startsWith(Tag))
+            throw Exception(QStringLiteral("field record without its tag"));
+        Put("fuzz_fields", Name, Head({int(Index), LayoutFormatVersion - 1, ContentVersion - 1}) + Record.mid(Tag.size()));
+    };
+    std::vector<std::unique_ptr<TFeldBasis>> WithContent;
+    std::vector<TFeldBasis*> AllWithContent;
+    for (int Kind : FuzzFieldKinds) {
+        WithContent.push_back(ContentFeld(Layout.GetBereich(0, 0), Kind));
+        PutContent(QStringLiteral("content-kind%1").arg(Kind), Kind, *WithContent.back());
+        AllWithContent.push_back(WithContent.back().get());
+        Put("fuzz_fieldclipboard", QStringLiteral("content-kind%1").arg(Kind),
+            WriteFieldClipboardData({WithContent.back().get()}));
+    }
+    Put("fuzz_fieldclipboard", QStringLiteral("content-all"), WriteFieldClipboardData(AllWithContent));
+    for (quint8 FrameKind = rkLinien; FrameKind <= rkSchmuck; ++FrameKind) {
+        auto Frame = ContentFrame(Layout.GetBereich(0, 0), FrameKind);
+        PutContent(QStringLiteral("content-frame%1").arg(FrameKind), ftRahmen, *Frame);
+    }
+    for (quint8 Code = 1; Code <= ptLastKind; ++Code) {
+        TPatternReader Reader;
+        TPatternCopier Copier;
+        if (!StandardPatternKind(Code, Reader, Copier))
+            continue;
+        TFeldFlaeche Area(Layout.GetBereich(0, 0), nullptr, 30, 30);
+        Area.Width = 800;
+        Area.Height = 500;
+        Area.Fuellung = TFillInfo::CreateBlend(quint8(Code % 6), 0xFFFFCC00u, 0xFF0033FFu, true, quint8(Code % 3));
+        Area.Fuellung->SetPattern(Copier(*NoPattern()).get());
+        PutContent(QStringLiteral("content-pattern%1").arg(Code), ftFlaeche, Area);
+    }
+
     // The clipboard: every kind alone and all of them together.
     std::vector<std::unique_ptr<TFeldBasis>> Felder;
     std::vector<TFeldBasis*> All;
@@ -260,6 +577,31 @@ void DocumentSeeds(TFuzzLayout& Layout)
         Put("fuzz_document", QLatin1String(Name), Bytes);
         Put("fuzz_preview", QLatin1String(Name), Bytes);
     };
+    // Every kind with content (a group of groups among them) and fields
+    // bound to the records of the medium.
+    {
+        TLayoutDocument Doc;
+        for (int SheetKind = 0; SheetKind < 2; ++SheetKind) {
+            TFeldBereich* Area = Layout.GetBereich(SheetKind, 0);
+            for (int Kind : FuzzFieldKinds)
+                Doc.Felder(SheetKind).AddFeld(ContentFeld(Area, Kind));
+            for (const int Code : {0xF101, 0xF104, 0xF201, 0xF206}) {
+                auto Bound = std::make_unique<TFeldText>(Area, nullptr, 50, 50 + Code % 16 * 40);
+                Bound->TextQuelle = Code >= 0xF200 ? tqAufnahme : tqMedium;
+                Bound->DatenQuelle = FindDataField(Code);
+                Bound->AufnAnz = 3;
+                Doc.Felder(SheetKind).AddFeld(std::move(Bound));
+            }
+        }
+        if (auto* Section = dynamic_cast<TPreviewSection*>(Doc.Sections.Preview))
+            Section->SheetKind = [] { return 0; };
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        Doc.WriteDocument(Buffer);
+        Put("fuzz_document", QStringLiteral("content"), Bytes);
+        Put("fuzz_preview", QStringLiteral("content"), Bytes);
+    }
     Write("every-kind", true, true);
     Write("areas-and-texts", false, true);
     Write("without-preview", true, false);
@@ -526,14 +868,17 @@ void ParadoxSeeds()
         {"Zaehler", pxfAutoInc, 4},
     };
     const QList<QList<QVariant>> Records = {
-        {QByteArray("Best of"), 1, 12, 3725.5, 19.99, 730000, 3600000, 6.3e13, true, QVariant(), QByteArray("kurz"),
+        {QByteArray("Best of"), 1, 12, 3725.5, 19.99, 730000, 3600000, 6.3e13, true,
+         QByteArray::fromHex("82" "00000000000000000000000000" "123456"), QByteArray("kurz"),
          QByteArray("\x01\x02"), 1},
-        {QByteArray("Gr\xfc\xdf" "e"), -7, 0, 0.0, 0.0, 1, 0, 0.0, false, QVariant(),
+        {QByteArray("Gr\xfc\xdf" "e"), -7, 0, 0.0, 0.0, 1, 0, 0.0, false,
+         QByteArray::fromHex("7d" "ffffffffffffffffffffffffffffff" "af"),
          QByteArray(300, 'm') + QByteArray("Ende"), QByteArray(), 2},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant(), QVariant(), QVariant(), 3},
     };
-    // The decimal field stays empty (null) in every record.
+    // Decimal (1234,56 and -0,5), date, time and memo values filled; the
+    // last record is empty (null) throughout.
     // The table followed by its blob file, as the target takes them.
     const QString Table = Dir.filePath(QStringLiteral("Medien.DB"));
     if (!WriteParadoxTable(Table, Fields, Records))

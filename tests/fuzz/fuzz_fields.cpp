@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the records of every field kind through the field
 // factory, at every read format and content version, as a damaged document
 // would; then draws what was read at its stored size and place (within an
-// A4 page) as the page view draws the page at 100 %, and writes it. Any
+// A4 page) as the page view draws the page at 100 % and as a 300-dpi
+// printer page gets it, and writes it. Any
 // input gives a field or one of the reader's exceptions, never a crash, and
 // takes at most PerInputSeconds.
 #include "FuzzGuiApp.h"
@@ -100,14 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     SetLoadedVersions(LayoutFormatVersion, ContentVersion);
-    // The field where its record puts it, at its size, on an A4 page at
-    // 100 % (96 dpi) in the page unit of the page view.
+    // The field where its record puts it, at its size, on an A4 page in the
+    // page unit of the page view: at 100 % (96 dpi) as the page view draws
+    // it and at 300 dpi as a printer page gets it.
     PutOnPage(*feld);
-    QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
+    for (const int dpi : {96, 300}) {
+        QImage image(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
         TMyGraphics g(&image, false, false);
-        g.SetDeviceResolution(96, 96);
+        g.SetDeviceResolution(float(dpi), float(dpi));
         g.Scale = 0.1f;
         g.SetPageScale(0.1f);
         feld->Draw(g);

@@ -1,11 +1,16 @@
 // Feeds arbitrary bytes to the metafile pictures of the GDI+ layer, as an
 // EMF or WMF in a document, a dropped file or a stored object would come:
-// the header is read and the records are played into a small bitmap, and
-// the bytes go to the bitmap reader that metafiles and objects share.
+// the header is read and the records are played into a small bitmap and
+// into a picture field as large as an A4 page, at 96 dpi as the page view
+// shows it and at 300 dpi as a printer page gets it; the bytes also go to
+// the bitmap reader that metafiles and objects share.
 #include "FuzzGuiApp.h"
 
 #include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/TGPMetafile.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (meta.GetWidth() < 1 || meta.GetHeight() < 1)
             __builtin_trap();
         (void)meta.Render(61, 47);
+        for (const int dpi : {96, 300}) {
+            QImage page(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_ARGB32_Premultiplied);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            meta.Play(painter, QRectF(page.rect()));
+        }
     }
     (void)DibImage::DecodePacked(bytes);
     return 0;

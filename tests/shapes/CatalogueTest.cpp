@@ -283,9 +283,11 @@ TEST(Catalogue, ContactSheets)
     // The centre of type 1 is filled grey, the corner of type 19 is not.
     EXPECT_EQ(Basic.pixel(60, 60) & 0xFFFFFFu, 0x9A9A9Au);
     EXPECT_EQ(Basic.pixel(8 * 120 + 8, 136 + 8) & 0xFFFFFFu, 0xFFFFFFu);
-    QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET");
+    // The contact sheets of every type go to MV_CONTACT_SHEET or, when only
+    // that is set, MV_SCREENSHOT_DIR; without either nothing is written.
+    const QString Folder = qEnvironmentVariable("MV_CONTACT_SHEET", qEnvironmentVariable("MV_SCREENSHOT_DIR"));
     if (Folder.isEmpty())
-        Folder = QStringLiteral(MV_CONTACT_SHEET_FOLDER);
+        return;
     ASSERT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
     const int Ranges[][2] = {{1, 20}, {21, 142}, {143, 219}, {220, 320}, {321, 411}};
     for (const auto& R : Ranges)

@@ -901,22 +901,21 @@ TEST_F(TSurfaceFixture, ALineFieldAndAStarFormDrawnOnThePageAreEditedSavedAndReo
 // MV_SCREENSHOT_DIR).
 TEST_F(TSurfaceFixture, DISABLED_Screenshots)
 {
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     AddArea(50, 50, 200, 150, 0xFF3060C0u);
     AddArea(300, 200, 150, 120, 0xFFE0A020u);
     Press(20, 20);
     Move(100, 100);
     Move(350, 250);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-band.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("surface-band.png"));
     Release(350, 250);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-handles.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("surface-handles.png"));
     Press(150, 120);
     Move(170, 140);
     Move(190, 150);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-dragframe.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("surface-dragframe.png"));
     Release(190, 150);
     Click(100, 100);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-rotate.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("surface-rotate.png"));
 }
 
 // The page view's commands for a collection field and a table: each is
@@ -982,7 +981,6 @@ TEST_F(TSurfaceFixture, CollectionAndTableFieldsAreDrawnWithTheirCommands)
     View()->SetScrollX(0);
     View()->SetScrollY(0);
     Main->PageView()->InvalidatePage();
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("surface-collection-table.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("surface-collection-table.png"));
     CurrentMedium = TMediumData();
 }

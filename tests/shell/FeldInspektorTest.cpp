@@ -3,6 +3,7 @@
 // nodes, docking back when it is closed floating, and Ctrl+Tab's stepping
 // through the fields.
 #include "MainWindowFixture.h"
+#include "common/Screenshot.h"
 #include "document/EditCommands.h"
 #include "document/TBlaetterPool.h"
 #include "document/TBlattInfo.h"
@@ -300,7 +301,6 @@ TEST_F(TInspectorFixture, FocusNextAndPreviousStepThroughTheListAndWrap)
 // the folder MV_SCREENSHOT_DIR names (run with --gtest_also_run_disabled_tests).
 TEST_F(TInspectorFixture, DISABLED_Screenshot)
 {
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     UseCovercards();
     AddField(100, 100, Area(0));
     TFeldFlaeche* B = AddField(600, 400, Area(0));
@@ -309,8 +309,8 @@ TEST_F(TInspectorFixture, DISABLED_Screenshot)
     Tree()->expandAll();
     Click(B);
     Main->PageView()->Preview()->InvalidatePage();
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-docked.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("inspector-docked.png"));
     Inspector()->setFloating(true);
     Inspector()->resize(240, 260);
-    Inspector()->grab().save(QDir(Folder).filePath(QStringLiteral("inspector-floating.png")));
+    SaveScreenshotFile(Inspector()->grab().toImage(), QStringLiteral("inspector-floating.png"));
 }

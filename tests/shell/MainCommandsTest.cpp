@@ -5,6 +5,7 @@
 // opened again.
 #include "MainWindowFixture.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "common/PixelSupport.h"
 #include "controls/NumInputs.h"
 #include "dialogs/layout/TDlgEinfuegen.h"
@@ -591,13 +592,12 @@ TEST_F(TMainCommands, ADocumentMadeByTheCommandsSavesReopensAndDrawsTheSame)
 // --gtest_also_run_disabled_tests).
 TEST_F(TMainCommands, DISABLED_Screenshots)
 {
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     UseKinds({2});
     Main->SetCurrentFeld(AddArea(100, 100, 300, 200, 0xFF3060C0u));
     Main->SetCurrentFeld(AddArea(500, 300, 300, 200, 0xFFE0A020u), true);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("maincommands-main.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("maincommands-main.png"));
     WhenShown([&](QDialog* W) {
-        W->grab().save(QDir(Folder).filePath(QStringLiteral("maincommands-klonen.png")));
+        SaveScreenshotFile(W->grab().toImage(), QStringLiteral("maincommands-klonen.png"));
         W->reject();
     });
     Run("AcEditClone");
@@ -605,7 +605,7 @@ TEST_F(TMainCommands, DISABLED_Screenshots)
         auto* D = qobject_cast<TDlgObjektLayout*>(W);
         D->FraFuellung->CPFuellung->CheckBox()->click();
         D->FraSchrift->RBFontDefined->click();
-        W->grab().save(QDir(Folder).filePath(QStringLiteral("maincommands-objektlayout.png")));
+        SaveScreenshotFile(W->grab().toImage(), QStringLiteral("maincommands-objektlayout.png"));
         W->reject();
     });
     Run("AcLayoutObjekt");

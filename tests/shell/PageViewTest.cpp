@@ -6,6 +6,7 @@
 #include "dialogs/fields/FeldDialogList.h"
 #include "dialogs/framework/FeldDialogs.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "common/PixelSupport.h"
 #include "controls/TZoomTrackBar.h"
 #include "document/TBlaetterPool.h"
@@ -492,7 +493,6 @@ TEST_F(TPageViewFixture, FieldDialogsRunInsideOneUndoStep)
 // folder MV_SCREENSHOT_DIR names (run with --gtest_also_run_disabled_tests).
 TEST_F(TPageViewFixture, DISABLED_Screenshots)
 {
-    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR", QDir::tempPath());
     UseKinds({1, 2});
     AddArea(100, 100, 400, 300, 0xFF3060C0u);
     AddArea(600, 400, 500, 250, 0xFFE0A020u);
@@ -500,10 +500,10 @@ TEST_F(TPageViewFixture, DISABLED_Screenshots)
     for (int Zoom : {100, 200}) {
         Main->ZoomBar()->SetPosition(Zoom);
         Main->PageView()->Preview()->InvalidatePage();
-        Main->grab().save(QDir(Folder).filePath(QStringLiteral("pageview-%1.png").arg(Zoom)));
+        SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("pageview-%1.png").arg(Zoom));
     }
     Main->AreaTabs()->setCurrentIndex(Main->AreaTabs()->count() - 1);
-    Main->grab().save(QDir(Folder).filePath(QStringLiteral("pageview-sheet.png")));
+    SaveScreenshotFile(Main->grab().toImage(), QStringLiteral("pageview-sheet.png"));
 }
 
 TEST_F(TPageViewFixture, ToolModesShowTheFadedPageRenderedOnce)

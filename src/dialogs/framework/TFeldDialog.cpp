@@ -2,6 +2,7 @@
 
 #include "controls/Accelerators.h"
 #include "controls/ButtonControls.h"
+#include "controls/ImageButtons.h"
 #include "controls/NumInputs.h"
 #include "dialogs/framework/RangeMessage.h"
 #include "dialogs/framework/TFraDlgButtons.h"

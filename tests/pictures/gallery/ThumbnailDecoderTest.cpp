@@ -86,9 +86,10 @@ TEST(ThumbnailDecoder, ThumbnailsComeFittedIntoTheirCellOrEmpty)
     } Cases[] = {
         {"8-megapixel camera JPEG", JpegOf(Photo), GalleryProtocol::MaxThumbnailPixels, {157, 118}, {4000, 3000}},
         {"small PNG", PngBytes(PhotoLike({40, 30})), GalleryProtocol::MaxThumbnailPixels, {40, 30}, {40, 30}},
-        // Decoded at an eighth of its size: 1500 x 1500 pixels.
-        {"JPEG of 12000 x 12000", JpegClaiming({12000, 12000}), GalleryProtocol::MaxThumbnailPixels, {118, 118},
-         {12000, 12000}},
+        // Refused by the gate every picture decoder passes: its whole size
+        // lies beyond the decoders' limit, whatever size it would be
+        // decoded at.
+        {"JPEG of 12000 x 12000", JpegClaiming({12000, 12000}), GalleryProtocol::MaxThumbnailPixels, {0, 0}, {}},
         {"JPEG of 12000 x 12000 beyond a smaller cap", JpegClaiming({12000, 12000}), 1500 * 1500 - 1, {0, 0}, {}},
         {"PNG of 16000 x 16000", PngClaiming({16000, 16000}), GalleryProtocol::MaxThumbnailPixels, {0, 0}, {}},
         {"PNG of 4097 x 4096", PngClaiming({4097, 4096}), GalleryProtocol::MaxThumbnailPixels, {0, 0}, {}},
