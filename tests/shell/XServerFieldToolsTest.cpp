@@ -115,7 +115,11 @@ struct XServerFieldTools : TMainWindowFixture
 
     void Drag(QPoint From, QPoint To)
     {
-        Xdo(QStringLiteral("mousemove --sync %1 mousedown 1 mousemove --sync %2 mousemove --sync %3 mouseup 1")
+        // Pauses between the steps let the program see each one on its own
+        // also when the machine is busy (a press, moves and the release
+        // coming in one go read as a click).
+        Xdo(QStringLiteral("mousemove --sync %1 mousedown 1 sleep 0.1 mousemove --sync %2 sleep 0.1 mousemove --sync %3 "
+                           "sleep 0.1 mouseup 1")
                 .arg(ScreenOf(From.x(), From.y()), ScreenOf((From.x() + To.x()) / 2, (From.y() + To.y()) / 2),
                      ScreenOf(To.x(), To.y())));
     }
