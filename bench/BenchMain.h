@@ -8,11 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
-// The main of a benchmark that needs Qt's offscreen platform only.
-inline int RunBenchmarksOffscreen(int argc, char** argv)
+// The main of a benchmark on Qt's offscreen platform; with ProgramFonts the
+// program's own fonts are registered first.
+inline int RunBenchmarksOffscreen(int argc, char** argv, bool ProgramFonts = false)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (ProgramFonts)
+        RegisterProgramFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -21,11 +24,5 @@ inline int RunBenchmarksOffscreen(int argc, char** argv)
 
 inline int RunBenchmarksWithProgramFonts(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RegisterProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv, true);
 }

@@ -12,6 +12,7 @@
 // read as a file, as the picture dialog's preview of it and as a document's
 // picture bytes. Goal: refused in 50 ms, with a peak under 100 MB above
 // the memory before.
+#include "BenchMain.h"
 #include "../tests/common/BadPictures.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -206,10 +207,5 @@ BENCHMARK(BM_RefuseBomb)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Drawing an A4 sheet of two disc labels with 50 fields each (25 area
 // fields, 25 text fields) at 300 dpi, as printing draws it. Goal: under
 // 100 ms.
+#include "BenchMain.h"
 #include "document/BlattDrawing.h"
 #include "document/FeldFactory.h"
 #include "document/TBlattInfo.h"
@@ -68,10 +69,5 @@ BENCHMARK(BM_DrawLabelSheet300dpi)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -4,6 +4,7 @@
 // the first conversion of every glyph of a face.
 // Rich text: draws a word of 10,000 characters, wrapped over many lines, on a
 // bitmap (goal: under 50 ms), beside the same count of characters in words.
+#include "BenchMain.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "text/RtfLayout.h"
@@ -156,10 +157,5 @@ BENCHMARK(BM_DrawRichTextLongWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

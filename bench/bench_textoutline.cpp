@@ -11,6 +11,7 @@
 // title (24 points, 10 %) for reference. The glow's bitmap grows with the
 // rectangle and its margin in world units (0.1 mm). Goal: every case under
 // one second.
+#include "BenchMain.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -117,10 +118,5 @@ BENCHMARK(BM_WorstTextGlow)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }
