@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Gallery;
@@ -58,12 +59,37 @@ void ClickTheme(TDlgLumirex* D, int Row)
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
 }
 
+// Handles events until Done holds; false after TimeoutMs (generous, for a
+// busy machine).
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done()) {
+        if (Clock.elapsed() > TimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Clicks the picture's cell once the view holds the picture and shows its
+// cell (the cells' places are known before the pictures are there), and
+// waits for the click to choose it; a double click opens the picture.
 void ClickPicture(TDlgLumirex* D, int Index, bool Double = false)
 {
-    const QPoint At = D->PVBilder->CellRect(Index).center();
-    QTest::mouseClick(D->PVBilder, Qt::LeftButton, {}, At);
+    TPictureView* View = D->PVBilder;
+    ASSERT_TRUE(WaitFor([&] {
+        return View->isVisible() && Index < View->Items().size() &&
+               View->ClientRect().contains(View->CellRect(Index).center());
+    })) << "cell " << Index << " did not show";
+    const QPoint At = View->CellRect(Index).center();
+    QTest::mouseClick(View, Qt::LeftButton, {}, At);
     if (Double)
-        QTest::mouseDClick(D->PVBilder, Qt::LeftButton, {}, At);
+        QTest::mouseDClick(View, Qt::LeftButton, {}, At);
+    else
+        ASSERT_TRUE(WaitFor([&] { return D->CurrentPicture() == View->Items().at(Index); }))
+            << "cell " << Index << " was not chosen";
 }
 
 struct GalleryDialog_ : ::testing::Test
@@ -477,43 +503,72 @@ TEST_F(GalleryDialog_, AbbrechenEndsEachWaitWithoutAMessage)
     }
 }
 
+// The preview of a picture chosen before its thumbnail arrived and of one
+// whose thumbnail shows: the thumbnails' transfers and decodes keep neither
+// the preview nor "Laden" waiting.
 TEST_F(GalleryDialog_, ThePreviewShowsThePictureFittedAndCentred)
 {
     ProgramSettings.GalerieConfirm = false;
-    QSize Client;
-    QColor Centre;
-    WhenShown([&](QDialog* W) {
-        auto* D = qobject_cast<TDlgLumirex*>(W);
-        ClickTheme(D, 1);
-        ClickPicture(D, 0);
-        WhenShown([&](QDialog* V) {
-            auto* P = qobject_cast<TDlgLumirexVorschau*>(V);
-            ASSERT_TRUE(P);
-            EXPECT_EQ(V->windowTitle(), QStringLiteral("Varno's Lumirex - Bildvorschau:"));
-            Client = P->PBVorschau->size();
-            const QImage Shot = SaveScreenshot(V, QStringLiteral("gallery-preview"));
-            Centre = Shot.pixelColor(Shot.width() * 3 / 4, Shot.height() * 3 / 4);
-            // With the system's tooltip animation on, the window fades out.
-            const bool General = QApplication::isEffectEnabled(Qt::UI_General);
-            const bool Tooltip = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
-            QApplication::setEffectEnabled(Qt::UI_General, true);
-            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
-            V->done(0);
-            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, Tooltip);
-            QApplication::setEffectEnabled(Qt::UI_General, General);
-            EXPECT_LT(V->windowOpacity(), 0.05);
-        }, 10000, D);
-        QTest::mouseClick(D->BtnVorschau, Qt::LeftButton);
-        // The preview's download is kept: "Laden" asks the server no more.
-        QTest::mouseClick(D->BtnOK, Qt::LeftButton);
-    });
-    EXPECT_TRUE(Choose());
-    EXPECT_EQ(Server->Asked.count(QStringLiteral("/daten/LMX000007.lmp")), 1);
-    EXPECT_EQ(DecodePicture(Stream).size(), QSize(200, 300));
-    // "Hund" is 200 x 300: fitted into 80 % of the screen, upright.
-    ASSERT_TRUE(Client.isValid());
-    EXPECT_NEAR(double(Client.width()) / Client.height(), 200.0 / 300.0, 0.02);
-    EXPECT_EQ(Centre, QColor(40, 160, 40));
+    for (const bool ThumbnailArrived : {false, true}) {
+        SCOPED_TRACE(ThumbnailArrived ? "thumbnail arrived" : "thumbnail still on its way");
+        GalleryCatalogue().reset();
+        Server->Asked.clear();
+        Stream.clear();
+        ThemeName.clear();
+        PictureName.clear();
+        Server->Hold = [ThumbnailArrived](const QString& Target) {
+            return !ThumbnailArrived && Target.endsWith(QStringLiteral(".jpg"));
+        };
+        QSize Client;
+        QColor Centre;
+        bool PreviewShown = false;
+        WhenShown(
+            [&](QDialog* W) {
+                auto* D = qobject_cast<TDlgLumirex*>(W);
+                ASSERT_TRUE(D);
+                ClickTheme(D, 1);
+                ClickPicture(D, 0);
+                if (ThumbnailArrived)
+                    EXPECT_TRUE(WaitFor([&] { return D->CurrentPicture() && D->CurrentPicture()->HasThumbnail(); }));
+                else
+                    EXPECT_TRUE(WaitFor([&] { return Server->HeldCount() > 0; }));
+                EXPECT_EQ(D->CurrentPicture() && D->CurrentPicture()->HasThumbnail(), ThumbnailArrived);
+                WhenShown(
+                    [&](QDialog* V) {
+                        auto* P = qobject_cast<TDlgLumirexVorschau*>(V);
+                        ASSERT_TRUE(P);
+                        PreviewShown = true;
+                        EXPECT_EQ(V->windowTitle(), QStringLiteral("Varno's Lumirex - Bildvorschau:"));
+                        Client = P->PBVorschau->size();
+                        const QImage Shot = SaveScreenshot(V, QStringLiteral("gallery-preview"));
+                        Centre = Shot.pixelColor(Shot.width() * 3 / 4, Shot.height() * 3 / 4);
+                        // With the system's tooltip animation on, the window fades out.
+                        const bool General = QApplication::isEffectEnabled(Qt::UI_General);
+                        const bool Tooltip = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+                        QApplication::setEffectEnabled(Qt::UI_General, true);
+                        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
+                        V->done(0);
+                        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, Tooltip);
+                        QApplication::setEffectEnabled(Qt::UI_General, General);
+                        EXPECT_LT(V->windowOpacity(), 0.05);
+                    },
+                    30000, D, QStringLiteral("DlgLumirexVorschau"));
+                QTest::mouseClick(D->BtnVorschau, Qt::LeftButton);
+                // The preview's download is kept: "Laden" asks the server no more.
+                QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+            },
+            30000, nullptr, QStringLiteral("DlgLumirex"));
+        EXPECT_TRUE(Choose());
+        EXPECT_TRUE(PreviewShown);
+        EXPECT_EQ(Server->Asked.count(QStringLiteral("/daten/LMX000007.lmp")), 1);
+        EXPECT_EQ(DecodePicture(Stream).size(), QSize(200, 300));
+        // "Hund" is 200 x 300: fitted into 80 % of the screen, upright.
+        ASSERT_TRUE(Client.isValid());
+        EXPECT_NEAR(double(Client.width()) / Client.height(), 200.0 / 300.0, 0.02);
+        EXPECT_EQ(Centre, QColor(40, 160, 40));
+        Server->Hold = nullptr;
+        Server->ReleaseHeld();
+    }
 }
 
 // A theme of 500 pictures: its cells show at once, the thumbnails of the
