@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
 
 #include <algorithm>
@@ -75,6 +76,7 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     FSelectAll = FDefaultPopup->addAction(QStringLiteral("Alles &markieren"), this, [this] { selectAll(); });
 
     // one notification per change of the selection or the caret
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TMyRichEdit::KeepCaretParagraphShaped);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TMyRichEdit::CheckSelectionChange);
     connect(this, &QTextEdit::selectionChanged, this, &TMyRichEdit::CheckSelectionChange);
     connect(this, &QTextEdit::textChanged, this, [this] {
@@ -395,6 +397,25 @@ void TMyRichEdit::CheckSelectionChange()
     FLastAnchor = c.anchor();
     FLastPosition = c.position();
     SelectionChanged();
+}
+
+void TMyRichEdit::KeepCaretParagraphShaped()
+{
+    // Qt drops a paragraph's shaped text after each layout and paint, and
+    // each paint of the caret, each caret position and each layout after a
+    // key shapes the whole paragraph anew: in a long paragraph a key then
+    // costs several times what the paragraph's layout costs. The caret's
+    // paragraph keeps it; the one it left lets it go.
+    const QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    const QTextBlock kept = FShapedAt.isNull() || FShapedAt.document() != document() ? QTextBlock() : FShapedAt.block();
+    if (kept.isValid() && kept == block)
+        return;
+    if (kept.isValid() && kept.layout())
+        kept.layout()->setCacheEnabled(false);
+    FShapedAt = caret;
+    if (block.isValid() && block.layout())
+        block.layout()->setCacheEnabled(true);
 }
 
 void TMyRichEdit::SelectionChanged()

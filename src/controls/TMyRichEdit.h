@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -379,6 +380,9 @@ private:
     bool FHideScrollBars = true;
     int FChangeOff = 0;
     int FLastAnchor = -1, FLastPosition = -1;
+    // In the paragraph that keeps its shaped text between layouts (a cursor
+    // follows the edits, where a paragraph's handle may not).
+    QTextCursor FShapedAt;
     QSize FLastRequested;
     mutable QPointer<QMimeData> FClipboardData;
     mutable int FClipboardObjects = 0;
@@ -394,6 +398,7 @@ private:
     // Changes the format of every piece of the selection, or the caret's.
     void ChangeSelectionFormat(const std::function<void(QTextCharFormat&)>& Change);
     void CheckSelectionChange();
+    void KeepCaretParagraphShaped();
     void CheckContentSize();
     void UpdateScrollBars();
     bool RangeProtected(int Start, int End) const;
