@@ -405,17 +405,20 @@ void TMyRichEdit::KeepCaretParagraphShaped()
     // each paint of the caret, each caret position and each layout after a
     // key shapes the whole paragraph anew: in a long paragraph a key then
     // costs several times what the paragraph's layout costs. The caret's
-    // paragraph keeps it; the one it left lets it go.
-    const QTextCursor caret = textCursor();
-    const QTextBlock block = caret.block();
-    const QTextBlock kept = FShapedAt.isNull() || FShapedAt.document() != document() ? QTextBlock() : FShapedAt.block();
-    if (kept.isValid() && kept == block)
+    // paragraph keeps it; the one it left lets it go. A paragraph split or
+    // joined at the kept one leaves it or its parts beside the mark.
+    const QTextBlock caret = textCursor().block();
+    if (!FShapedAt.isNull() && FShapedAt.document() == document()) {
+        const QTextBlock kept = FShapedAt.block();
+        for (const QTextBlock& b : {kept.previous(), kept, kept.next()})
+            if (b.isValid() && b != caret && b.layout() && b.layout()->cacheEnabled())
+                b.layout()->setCacheEnabled(false);
+    }
+    if (!caret.isValid() || !caret.layout())
         return;
-    if (kept.isValid() && kept.layout())
-        kept.layout()->setCacheEnabled(false);
-    FShapedAt = caret;
-    if (block.isValid() && block.layout())
-        block.layout()->setCacheEnabled(true);
+    caret.layout()->setCacheEnabled(true);
+    // marks the paragraph at its start, where a split after it leaves it
+    FShapedAt = QTextCursor(caret);
 }
 
 void TMyRichEdit::SelectionChanged()

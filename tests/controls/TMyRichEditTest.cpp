@@ -8,6 +8,7 @@
 #include "common/RtfModelSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -16,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -279,4 +282,61 @@ TEST(MyRichEdit, ShowsTheFacesOfThePageAndKeepsTheNamesOfTheText)
         }
     }
     EXPECT_EQ(text, QStringLiteral("Kalkulationxyz"));
+}
+
+// The paragraph of the caret keeps its shaped text between layouts (a key
+// in a long paragraph would shape it anew for each paint and caret
+// position), and only that one: the caret moving by keys and clicks,
+// paragraphs joined and split and a new text leave no other paragraph
+// holding its shaping.
+TEST(MyRichEdit, OnlyTheCaretsParagraphKeepsItsShapedText)
+{
+    TMyRichEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.SetRtfText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 "
+                                   "Erster Absatz mit W\\'f6rtern\\par Zweiter Absatz\\par Dritter\\par Vierter\\par}"));
+    edit.setFocus();
+    auto kept = [&] {
+        QList<int> numbers;
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+            if (b.layout() && b.layout()->cacheEnabled())
+                numbers << b.blockNumber();
+        return numbers;
+    };
+    auto caretParagraph = [&] { return QList<int>{edit.textCursor().blockNumber()}; };
+    const struct
+    {
+        const char* Step;
+        std::function<void()> Do;
+    } steps[] = {
+        {"start", [&] { edit.moveCursor(QTextCursor::Start); }},
+        {"typed", [&] { QTest::keyClicks(&edit, QStringLiteral("Ä")); }},
+        {"down", [&] { QTest::keyClick(&edit, Qt::Key_Down); }},
+        {"clicked into the third",
+         [&] {
+             const QTextBlock third = edit.document()->findBlockByNumber(2);
+             QTextCursor c(third);
+             const QPoint at = edit.cursorRect(c).center();
+             QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, at);
+         }},
+        {"joined with the second",
+         [&] {
+             edit.moveCursor(QTextCursor::StartOfBlock);
+             QTest::keyClick(&edit, Qt::Key_Backspace);
+         }},
+        {"split", [&] { QTest::keyClick(&edit, Qt::Key_Return); }},
+        {"last", [&] { QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier); }},
+        {"new text",
+         [&] {
+             edit.SetRtfText(QStringLiteral("{\\rtf1\\ansi\\pard Eins\\par Zwei\\par}"));
+             edit.moveCursor(QTextCursor::End);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.Do();
+        QApplication::processEvents();
+        EXPECT_EQ(kept(), caretParagraph()) << step.Step;
+    }
+    EXPECT_EQ(edit.document()->findBlockByNumber(1).text(), QStringLiteral("Zwei"));
 }
