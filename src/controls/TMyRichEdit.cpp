@@ -410,6 +410,8 @@ void TMyRichEdit::KeepCaretParagraphShaped()
     const QTextBlock caret = textCursor().block();
     if (!FShapedAt.isNull() && FShapedAt.document() == document()) {
         const QTextBlock kept = FShapedAt.block();
+        if (kept == caret && caret.layout() && caret.layout()->cacheEnabled())
+            return;
         for (const QTextBlock& b : {kept.previous(), kept, kept.next()})
             if (b.isValid() && b != caret && b.layout() && b.layout()->cacheEnabled())
                 b.layout()->setCacheEnabled(false);
