@@ -169,8 +169,9 @@ inline QByteArray ClaimedJpeg(quint16 Width, quint16 Height)
     return Jpeg;
 }
 
-// A GIF of a logical screen of Width x Height with one frame of 1 x 1.
-inline QByteArray ClaimedGif(quint16 Width, quint16 Height)
+// A GIF of a screen of Width x Height whose one frame of FrameWidth x
+// FrameHeight holds one coded pixel.
+inline QByteArray ClaimedGif(quint16 Width, quint16 Height, quint16 FrameWidth = 1, quint16 FrameHeight = 1)
 {
     QByteArray Gif("GIF89a");
     PutLe16(Gif, Width);
@@ -180,8 +181,8 @@ inline QByteArray ClaimedGif(quint16 Width, quint16 Height)
     Gif.append(char(0x2C));
     PutLe16(Gif, 0);
     PutLe16(Gif, 0);
-    PutLe16(Gif, 1);
-    PutLe16(Gif, 1);
+    PutLe16(Gif, FrameWidth);
+    PutLe16(Gif, FrameHeight);
     Gif.append('\0');
     // Codes of two bits and more: clear, colour 0, end.
     Gif.append(char(2)).append(char(2)).append(char(0x44)).append(char(0x01)).append('\0');
@@ -284,6 +285,8 @@ inline std::vector<TCase> Cases()
         TooLarge("JPEG far beyond the limits", ".jpg", ClaimedJpeg(60000, 60000), 60000, 60000),
         Damaged("JPEG whose scan cannot hold its blocks", ".jpg", ClaimedJpeg(6000, 6000)),
         TooLarge("GIF of a screen far beyond the limits", ".gif", ClaimedGif(65535, 65535), 65535, 65535),
+        Damaged("GIF whose coded pixels cannot fill its screen", ".gif", ClaimedGif(7000, 7000)),
+        Damaged("GIF of no screen height whose frame cannot be filled", ".gif", ClaimedGif(60000, 0, 30000, 500)),
         TooLarge("TIFF far beyond the limits", ".tif", ClaimedTiff(60000, 60000), 60000, 60000),
         TooLarge("icon far beyond the limits", ".ico", ClaimedIcon(60000, 60000), 60000, 60000),
     };

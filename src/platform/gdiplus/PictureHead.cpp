@@ -19,6 +19,10 @@ constexpr qint64 FreePixels = qint64(1) << 22;
 // What deflate packs into one byte at the most.
 constexpr qint64 DeflateRatio = 1032;
 
+// What a GIF's LZW codes give per byte at the most: a code of 12 bits
+// stands for a string of at most 4096 pixels.
+constexpr qint64 LzwRatio = 4096 * 8 / 12 + 1;
+
 // Length bytes from Bytes on; every read is checked against them and gives
 // 0 outside them.
 struct TBytes
@@ -188,11 +192,13 @@ THead ReadJpeg(const QByteArray& Data)
 }
 
 // Sub-blocks of a GIF from At on, up to their terminator; false when the
-// bytes end first.
-bool SkipSubBlocks(const TBytes& B, qint64& At)
+// bytes end first. Data counts the bytes they hold (that lie in the file).
+bool SkipSubBlocks(const TBytes& B, qint64& At, qint64* Data = nullptr)
 {
     while (B.Holds(At, 1)) {
         const quint32 Length = B.U8(At);
+        if (Data)
+            *Data += std::min<qint64>(Length, std::max<qint64>(0, B.Length - At - 1));
         At += 1 + Length;
         if (Length == 0)
             return true;
@@ -211,14 +217,17 @@ THead ReadGif(const TBytes& B)
     const quint32 Flags = B.U8(10);
     qint64 At = 13 + ((Flags & 0x80) ? 3 * (qint64(2) << (Flags & 7)) : 0);
     int Frames = 0;
+    qint64 Coded = 0;
     while (B.Holds(At, 1)) {
         const quint32 Kind = B.U8(At);
+        bool Frame = false;
         if (Kind == 0x2C) {
             if (!B.Holds(At, 10))
                 break;
             Head.Width = std::max<qint64>(Head.Width, qint64(B.U16(At + 1)) + B.U16(At + 5));
             Head.Height = std::max<qint64>(Head.Height, qint64(B.U16(At + 3)) + B.U16(At + 7));
             ++Frames;
+            Frame = true;
             const quint32 Local = B.U8(At + 9);
             At += 10 + ((Local & 0x80) ? 3 * (qint64(2) << (Local & 7)) : 0) + 1;
         } else if (Kind == 0x21) {
@@ -226,10 +235,16 @@ THead ReadGif(const TBytes& B)
         } else {
             break;
         }
-        if (!SkipSubBlocks(B, At))
+        if (!SkipSubBlocks(B, At, Frame ? &Coded : nullptr))
             break;
     }
-    Head.Sound = Frames > 0 && Head.Width > 0 && Head.Height > 0;
+    // The decoder clears and fills the whole picture: a large one must have
+    // the coded pixels to fill it, at LZW's best (a few bytes declaring a
+    // screen of millions of pixels cost seconds for nothing).
+    if (Frames == 0 || Head.Width < 1 || Head.Height < 1
+        || ShortOfData(Head.Width * Head.Height, double(Head.Width) * double(Head.Height), double(Coded) * LzwRatio))
+        return Head;
+    Head.Sound = true;
     return Head;
 }
 

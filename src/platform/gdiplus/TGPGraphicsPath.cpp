@@ -442,7 +442,14 @@ void TGPGraphicsPath::Flatten(const TGPMatrix* Matrix, float Flatness)
             const QPointF p0 = FPoints[i - 1].ToQPointF(), p1 = FPoints[i].ToQPointF();
             const QPointF p2 = FPoints[i + 1].ToQPointF(), p3 = FPoints[i + 2].ToQPointF();
             const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-            FlattenCubic(p0, p1, p2, p3, std::max(flatness, length * 1e-5), 0, run);
+            // A curve with a point that is no finite number (a size beyond
+            // float's range in a damaged record) is no nearer its chord at
+            // any depth: it becomes the line to its end, as the painter
+            // leaves out what is not a number, instead of 65,536 points.
+            if (std::isfinite(length))
+                FlattenCubic(p0, p1, p2, p3, std::max(flatness, length * 1e-5), 0, run);
+            else
+                run.emplace_back();
             run.back() = FPoints[i + 2];
             for (const TGPPointF& p : run) {
                 pts.push_back(p);

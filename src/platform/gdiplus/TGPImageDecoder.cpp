@@ -215,13 +215,28 @@ TGPDecodeResult Decode(const QByteArray& Data)
 TGPDecodeResult Decode(QIODevice& Device)
 {
     // The bytes from the device's position on, no more than a picture may
-    // have.
+    // have. They are read as they are, never into a buffer of the most a
+    // picture may have: a device's read sets aside all it is asked for, a
+    // gigabyte for every small picture of a document or a font.
     const qint64 Most = MaxEncodedBytes();
-    if (!Device.isSequential() && Device.size() - Device.pos() > Most)
-        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
-    const QByteArray Data = Device.read(Most + 1);
-    if (Data.size() > Most)
-        return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+    QByteArray Data;
+    if (!Device.isSequential()) {
+        const qint64 Left = Device.size() - Device.pos();
+        if (Left > Most)
+            return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+        if (Left > 0)
+            Data = Device.read(Left);
+    } else {
+        constexpr qint64 Chunk = 64 * 1024;
+        for (;;) {
+            const QByteArray Part = Device.read(Chunk);
+            if (Part.isEmpty())
+                break;
+            Data.append(Part);
+            if (Data.size() > Most)
+                return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
+        }
+    }
     return Decode(Data);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gdiplus/TGPPen.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -161,6 +162,41 @@ TEST(TGPGraphicsPath, FlattenBoundsAndTransform)
     for (size_t i = 1; i < fp.size(); ++i)
         EXPECT_GT(std::hypot((fp[i].X + fp[i - 1].X) / 2 - 50, (fp[i].Y + fp[i - 1].Y) / 2 - 50), 49.85);
     EXPECT_EQ(flat.GetPathTypes().back(), 0x81);
+}
+
+// A curve of a point that is no finite number (a text scaled beyond float's
+// range by a damaged record) flattens to the line to its end, not to the
+// 65,536 points of the deepest split; a vast finite curve stays as few
+// points as one of a page's size.
+TEST(TGPGraphicsPath, CurvesOfPointsBeyondFloatFlattenToFewPoints)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const struct
+    {
+        const char* Name;
+        TGPPointF P[4];
+        size_t Most;
+    } cases[] = {
+        {"control point not a number", {{0, 0}, {nan, 5}, {10, 5}, {10, 0}}, 1},
+        {"control point infinite", {{0, 0}, {inf, 5}, {10, -inf}, {10, 0}}, 1},
+        {"end infinite", {{0, 0}, {3, 5}, {10, 5}, {inf, inf}}, 1},
+        {"start not a number", {{nan, nan}, {3, 5}, {10, 5}, {10, 0}}, 1},
+        {"vast but finite", {{0, 0}, {1e30f, 3e30f}, {3e30f, -2e30f}, {4e30f, 0}}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGPGraphicsPath path;
+        path.AddBezier(c.P[0], c.P[1], c.P[2], c.P[3]);
+        path.Flatten(nullptr, 0.25f);
+        const auto& points = path.GetPathPoints();
+        // The start and the curve's points, the last its end.
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_LE(points.size() - 1, c.Most);
+        EXPECT_EQ(points.back().X, c.P[3].X);
+        EXPECT_EQ(points.back().Y, c.P[3].Y);
+        for (quint8 t : path.GetPathTypes())
+            EXPECT_NE(t & PathPointTypePathTypeMask, PathPointTypeBezier);
+    }
 }
 
 TEST(TGPGraphicsPath, StoredDataIsChecked)

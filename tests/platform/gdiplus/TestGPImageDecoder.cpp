@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -101,6 +103,65 @@ TEST(GPImageDecoder, BitmapsReadThroughTheDecoder)
     png->GetPixel(1, 1, c);
     EXPECT_EQ(c, 0x80102030u);
     EXPECT_EQ(TGPBitmap::FromFile(QStringLiteral("/nonexistent/x.png"))->GetLastStatus(), TGPStatus::FileNotFound);
+}
+
+namespace {
+
+// A device of bytes that keeps the most bytes any read asked it for: a
+// device's read sets aside what it is asked for before it reads.
+class TAskedDevice : public QIODevice
+{
+public:
+    TAskedDevice(const QByteArray& Bytes, bool Sequential) : FBytes(Bytes), FSequential(Sequential)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return FSequential; }
+    qint64 size() const override { return FSequential ? bytesAvailable() : FBytes.size(); }
+    qint64 bytesAvailable() const override { return FBytes.size() - At() + QIODevice::bytesAvailable(); }
+    qint64 MostAsked = 0;
+
+protected:
+    qint64 readData(char* Data, qint64 Len) override
+    {
+        MostAsked = std::max(MostAsked, Len);
+        const qint64 N = std::min(Len, FBytes.size() - At());
+        std::memcpy(Data, FBytes.constData() + At(), size_t(N));
+        FRead += N;
+        return N;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 At() const { return FSequential ? FRead : pos(); }
+    QByteArray FBytes;
+    bool FSequential;
+    qint64 FRead = 0;
+};
+
+} // namespace
+
+// A small picture read from a device (a document's record, a font's
+// character) is read as what it is: the device is never asked for the most
+// a picture may have, a gigabyte set aside for every character of a font.
+// What lies before the device's position stays unread, and a picture larger
+// than the encoded limit is still refused.
+TEST(GPImageDecoder, APictureFromADeviceIsReadAtItsOwnSize)
+{
+    QImage small(8, 6, QImage::Format_ARGB32);
+    small.fill(0xff336699);
+    const QByteArray png = Encode(small, "png");
+    for (const bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential ? "sequential" : "random access");
+        TAskedDevice device(QByteArray("head") + png, sequential);
+        ASSERT_EQ(device.read(4), QByteArray("head"));
+        const TGPDecodeResult r = TGPImageDecoder::Decode(device);
+        ASSERT_TRUE(r.Ok()) << r.Message.toStdString();
+        EXPECT_EQ(r.Image.size(), QSize(8, 6));
+        EXPECT_EQ(r.Image.pixel(3, 3), 0xff336699u);
+        // What is left, or the chunks a stream comes in.
+        EXPECT_LE(device.MostAsked, sequential ? 64 * 1024 : png.size());
+    }
 }
 
 // Every kind of file that would cost a reader gigabytes or minutes is
