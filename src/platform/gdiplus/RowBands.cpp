@@ -1,0 +1,93 @@
+#include "platform/gdiplus/RowBands.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace RowBands {
+
+namespace {
+
+// The part of a closed polygon between the rows Top and Bottom: clipped at
+// both lines in turn (a slab is convex, so every figure keeps its turn and
+// the fill rule sees the same windings inside it).
+void ClipAt(const QPolygonF& In, QPolygonF& Out, double Y, bool KeepBelow)
+{
+    Out.clear();
+    const qsizetype n = In.size();
+    if (n == 0)
+        return;
+    auto inside = [&](const QPointF& p) { return KeepBelow ? p.y() >= Y : p.y() <= Y; };
+    QPointF prev = In[n - 1];
+    bool prevIn = inside(prev);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF cur = In[i];
+        const bool curIn = inside(cur);
+        if (curIn != prevIn) {
+            const double t = (Y - prev.y()) / (cur.y() - prev.y());
+            Out << QPointF(prev.x() + t * (cur.x() - prev.x()), Y);
+        }
+        if (curIn)
+            Out << cur;
+        prev = cur;
+        prevIn = curIn;
+    }
+}
+
+} // namespace
+
+bool Fill(QPainter& Painter, const QPainterPath& Area, const QBrush& Brush)
+{
+    const QPaintEngine* engine = Painter.paintEngine();
+    const QPaintDevice* device = Painter.device();
+    // (Smoothed only: without smoothing a pixel whose centre lies within a
+    // rounding error of an edge could turn over where a band cuts the edge.)
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || !Painter.worldTransform().isIdentity()
+        || !Painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const int n = Area.elementCount();
+    if (n < 3)
+        return false;
+    // Figures of straight lines only, few of them (each adds its spans to
+    // every row it crosses).
+    int figures = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = Area.elementAt(i);
+        if (e.isCurveTo() || !std::isfinite(e.x) || !std::isfinite(e.y))
+            return false;
+        figures += e.isMoveTo() ? 1 : 0;
+    }
+    const int rows = RowsPerBand / std::max(figures, 1);
+    if (rows < 4)
+        return false;
+    // The rows that can show: on the device, within the clip.
+    QRectF visible = Area.controlPointRect() & QRectF(0, 0, device->width(), device->height());
+    if (Painter.hasClipping())
+        visible &= Painter.clipBoundingRect();
+    if (visible.isEmpty())
+        return true;
+    const int top = int(std::floor(visible.top())), bottom = int(std::ceil(visible.bottom()));
+    if (bottom - top <= rows)
+        return false;
+    const QList<QPolygonF> polygons = Area.toSubpathPolygons();
+    QPolygonF below, band;
+    for (int y = top; y < bottom; y += rows) {
+        QPainterPath part;
+        part.setFillRule(Area.fillRule());
+        for (const QPolygonF& polygon : polygons) {
+            ClipAt(polygon, below, y, true);
+            ClipAt(below, band, std::min(y + rows, bottom), false);
+            if (band.size() >= 3)
+                part.addPolygon(band);
+        }
+        if (!part.isEmpty())
+            Painter.fillPath(part, Brush);
+    }
+    return true;
+}
+
+} // namespace RowBands
