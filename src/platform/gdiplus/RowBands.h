@@ -4,8 +4,9 @@
 // for them: on a machine whose cores are busy, or on one core, each fill
 // then costs a round of thread switches that outweighs the drawing. Filled
 // band by band, every piece stays on the calling thread; the pixels are the
-// same to within a level or two of coverage where a band cuts an edge
-// (the bands meet on whole pixel rows).
+// same to within a level or two of coverage where a band cuts an edge (the
+// bands meet on whole pixel rows; the painter puts the cut on its grid of
+// 1/64 pixel).
 #pragma once
 #include <QBrush>
 #include <QPainterPath>
@@ -14,7 +15,8 @@ class QPainter;
 
 namespace RowBands {
 
-// The most rows of one figure filled at once.
+// The most rows of one upright rectangle filled at once (fewer for more
+// figures and slanted edges, whose rows hold more spans).
 constexpr int RowsPerBand = 30;
 
 // Fills Area (device pixels, lines only) with Brush on a smoothing raster

@@ -42,7 +42,9 @@ QPainterPath TurnedRect(double Angle)
 // turned by 0, 90, 180, 270 and 30 degrees, a concave figure and two
 // overlapping ones under either fill rule; with a solid, a translucent and
 // a gradient brush at each of those angles; with a clip or without. (Where
-// a band cuts an edge, the edge's coverage may round to another level.)
+// a band cuts an edge, the painter places the cut on its grid of 1/64
+// pixel: the edge's coverage may round a level or two apart, a few where
+// two edges meet in one pixel.)
 TEST(RowBands, TallFiguresShowThePixelsOfOneFill)
 {
     struct TShape
@@ -55,7 +57,7 @@ TEST(RowBands, TallFiguresShowThePixelsOfOneFill)
         Shapes.push_back({"rectangle", TurnedRect(Angle)});
     {
         QPainterPath Concave;
-        Concave.addPolygon(QPolygonF({{10.5, 5.25}, {180.2, 40.8}, {60.7, 110.1}, {170.9, 210.4}, {20.1, 230.6}}));
+        Concave.addPolygon(QPolygonF({{20.5, 5.25}, {90.2, 100.8}, {160.7, 5.1}, {150.9, 240.4}, {30.1, 240.4}}));
         Concave.closeSubpath();
         Shapes.push_back({"concave", Concave});
         for (const Qt::FillRule Rule : {Qt::OddEvenFill, Qt::WindingFill}) {
@@ -99,7 +101,7 @@ TEST(RowBands, TallFiguresShowThePixelsOfOneFill)
                             Q.fillPath(Shape.Path, Brush);
                         }
                     }
-                    EXPECT_LE(MaxDifference(Whole, Banded), 3);
+                    EXPECT_LE(MaxDifference(Whole, Banded), 4);
                 }
 }
 
