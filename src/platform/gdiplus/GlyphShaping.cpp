@@ -1,43 +1,71 @@
 #include "platform/gdiplus/GlyphShaping.h"
 
-#include <QHash>
-
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
+
+namespace {
+
+// The advances of one face, indexed by glyph (NaN where not yet loaded).
+struct TFaceAdvances
+{
+    std::vector<double> Advance;
+};
+
+// Glyph indexes above this are not kept (a face has at most 65,536 glyphs).
+constexpr quint32 kMaxGlyph = 0xFFFF;
+
+} // namespace
 
 QList<QPointF> GlyphAdvances(const QRawFont& Raw, const QString& File, int Index, const QList<quint32>& Glyphs)
 {
     if (File.isEmpty())
         return Raw.advancesForGlyphIndexes(Glyphs, QRawFont::UseDesignMetrics);
     static std::mutex Lock;
-    static QHash<QString, QHash<quint64, double>> Store;
-    constexpr qsizetype kMaxGlyphs = 50000;
-    const quint64 face = quint64(quint32(Index)) << 32;
+    static std::map<std::pair<QString, int>, std::unique_ptr<TFaceAdvances>> Store;
+    // The face of the last call on this thread: texts come in runs of one
+    // face, and its file name need not be compared character by character
+    // while the caller passes the same string.
+    thread_local QString LastFile;
+    thread_local int LastIndex = -1;
+    thread_local TFaceAdvances* LastFace = nullptr;
+    constexpr double Unknown = std::numeric_limits<double>::quiet_NaN();
     QList<QPointF> advances(Glyphs.size());
     QList<quint32> missing;
     std::vector<qsizetype> missingAt;
-    {
-        const std::lock_guard<std::mutex> Hold(Lock);
-        const QHash<quint64, double>& known = Store[File];
-        for (qsizetype g = 0; g < Glyphs.size(); ++g) {
-            const auto it = known.constFind(face | Glyphs[g]);
-            if (it == known.constEnd()) {
-                missing.append(Glyphs[g]);
-                missingAt.push_back(g);
-            } else {
-                advances[g] = QPointF(*it, 0);
-            }
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (!LastFace || Index != LastIndex || (File.constData() != LastFile.constData() && File != LastFile)) {
+        std::unique_ptr<TFaceAdvances>& face = Store[{File, Index}];
+        if (!face)
+            face = std::make_unique<TFaceAdvances>();
+        LastFace = face.get();
+        LastFile = File;
+        LastIndex = Index;
+    }
+    std::vector<double>& known = LastFace->Advance;
+    for (qsizetype g = 0; g < Glyphs.size(); ++g) {
+        const quint32 glyph = Glyphs[g];
+        const double advance = glyph < known.size() ? known[glyph] : Unknown;
+        if (std::isnan(advance)) {
+            missing.append(glyph);
+            missingAt.push_back(g);
+        } else {
+            advances[g] = QPointF(advance, 0);
         }
     }
     if (missing.isEmpty())
         return advances;
     const QList<QPointF> loaded = Raw.advancesForGlyphIndexes(missing, QRawFont::UseDesignMetrics);
-    const std::lock_guard<std::mutex> Hold(Lock);
-    QHash<quint64, double>& known = Store[File];
-    if (known.size() + missing.size() > kMaxGlyphs)
-        known.clear();
     for (qsizetype m = 0; m < missing.size(); ++m) {
         const double advance = m < loaded.size() ? loaded[m].x() : 0.0;
-        known.insert(face | missing[m], advance);
+        const quint32 glyph = missing[m];
+        if (glyph <= kMaxGlyph) {
+            if (glyph >= known.size())
+                known.resize(size_t(glyph) + 1, Unknown);
+            known[glyph] = advance;
+        }
         advances[missingAt[size_t(m)]] = QPointF(advance, 0);
     }
     return advances;

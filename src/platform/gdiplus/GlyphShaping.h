@@ -14,8 +14,8 @@
 constexpr int kGlyphReferencePixels = 512;
 
 // The advances of Glyphs in Raw (design metrics). They are kept per face
-// file (File, Index) and glyph, as Qt loads each glyph through FreeType to
-// give its advance.
+// file (File, Index) in a table by glyph, as Qt loads each glyph through
+// FreeType to give its advance.
 QList<QPointF> GlyphAdvances(const QRawFont& Raw, const QString& File, int Index, const QList<quint32>& Glyphs);
 
 struct TShapedText

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/CoverageFill.h"
 #include "platform/gdiplus/FigureGroups.h"
 #include "platform/gdiplus/RectFigures.h"
+#include "platform/gdiplus/RowBands.h"
 
 #include <algorithm>
 #include <vector>
@@ -129,7 +130,7 @@ void TGPSolidBrush::FillDevicePath(QPainter& Painter, const QPainterPath& Device
     // A copying composition replaces the whole path's pixels in one go.
     if (DeviceArea.elementCount() > LargePathElements && Painter.compositionMode() == QPainter::CompositionMode_SourceOver)
         FillLargePath(Painter, DeviceArea, brush);
-    else
+    else if (!RowBands::Fill(Painter, DeviceArea, brush))
         Painter.fillPath(DeviceArea, brush);
 }
 

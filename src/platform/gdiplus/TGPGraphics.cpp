@@ -107,17 +107,32 @@ bool InsideQuadrilateral(const QPainterPath& Area, const QPainterPath& Clip)
     for (const double t : turn)
         if (!(positive ? t > 0 : t < 0))
             return false;
-    for (int k = 0; k < Area.elementCount(); ++k) {
-        const QPainterPath::Element e = Area.elementAt(k);
-        const QPointF p(e.x, e.y);
+    QPointF side[4];
+    double across[4];
+    for (int i = 0; i < 4; ++i) {
+        side[i] = c[(i + 1) % 4] - c[i];
+        across[i] = 1 / std::max(std::hypot(side[i].x(), side[i].y()), 1e-12);
+    }
+    // inside, or on the side up to the device grid's rounding
+    const auto inside = [&](const QPointF& p) {
         for (int i = 0; i < 4; ++i) {
-            const QPointF a = c[(i + 1) % 4] - c[i], b = p - c[i];
-            const double length = std::hypot(a.x(), a.y());
-            // inside, or on the side up to the device grid's rounding
-            const double side = (a.x() * b.y() - a.y() * b.x()) / std::max(length, 1e-12);
-            if (!(positive ? side > -1.0 / 32 : side < 1.0 / 32))
+            const QPointF b = p - c[i];
+            const double d = (side[i].x() * b.y() - side[i].y() * b.x()) * across[i];
+            if (!(positive ? d > -1.0 / 32 : d < 1.0 / 32))
                 return false;
         }
+        return true;
+    };
+    // The figure (and its margin) is convex: when the corners of the
+    // points' bounds lie inside, so do all the points.
+    const QRectF bounds = Area.controlPointRect();
+    if (inside(bounds.topLeft()) && inside(bounds.topRight()) && inside(bounds.bottomLeft())
+        && inside(bounds.bottomRight()))
+        return true;
+    for (int k = 0; k < Area.elementCount(); ++k) {
+        const QPainterPath::Element e = Area.elementAt(k);
+        if (!inside(QPointF(e.x, e.y)))
+            return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 
+#include "platform/gdiplus/RowBands.h"
 #include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <QLinearGradient>
@@ -179,9 +180,11 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
             T = std::abs(T - 2.0 * std::floor((T + 1.0) / 2.0));
         else if (T < 0.0 || T > 1.0)
             T -= std::floor(T);
-        Painter.fillPath(DeviceArea, QColor::fromRgba(FPresets.IsEmpty()
-                                                          ? GPLerpArgb(FColor1, FColor2, TGPGradientTable::BlendFactor(FBlend, float(T)))
-                                                          : TGPGradientTable::PresetColor(FPresets, float(T))));
+        const QBrush Solid(QColor::fromRgba(FPresets.IsEmpty()
+                                                ? GPLerpArgb(FColor1, FColor2, TGPGradientTable::BlendFactor(FBlend, float(T)))
+                                                : TGPGradientTable::PresetColor(FPresets, float(T))));
+        if (!RowBands::Fill(Painter, DeviceArea, Solid))
+            Painter.fillPath(DeviceArea, Solid);
         return;
     }
     // The device points where the parameter is 0 and 1.
@@ -206,7 +209,9 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
             Spread = QGradient::PadSpread;
     }
     Gradient.setSpread(Spread);
-    Painter.fillPath(DeviceArea, Gradient);
+    const QBrush Brush(Gradient);
+    if (!RowBands::Fill(Painter, DeviceArea, Brush))
+        Painter.fillPath(DeviceArea, Brush);
 }
 
 QRgb TGPLinearGradientBrush::MeanColor() const

@@ -132,22 +132,41 @@ TEST(TextLayoutBounds, AFilledRectangleIsMeasuredWithoutLayingTheTextOut)
 }
 
 // The advances kept for a face are those Qt gives for its glyphs, asked
-// for in any order and again.
+// for in any order and again, with faces of other files and styles asked
+// for in between (the same glyph numbers have other advances there), under
+// the face's own file name and a copy of it.
 TEST(TextLayoutBounds, GlyphAdvancesAreKeptPerFace)
 {
-    gdi::TFontMatch Match;
-    ASSERT_TRUE(gdi::TFontCatalog::Match(QStringLiteral("Arial"), false, false, Match));
-    const auto Face = gdi::TFontFace::Open(Match.FilePath, Match.Index);
-    ASSERT_TRUE(Face);
-    const QRawFont Raw = gdi::RawFontOfFace(*Face, 512);
-    ASSERT_TRUE(Raw.isValid());
-    const QList<quint32> Glyphs = Raw.glyphIndexesForString(QStringLiteral("Größe Wäßrig Ärger 0123 ÿ"));
-    const QList<QPointF> Qt = Raw.advancesForGlyphIndexes(Glyphs, QRawFont::UseDesignMetrics);
-    for (int Round = 0; Round < 3; ++Round) {
-        QList<quint32> Reversed(Glyphs.rbegin(), Glyphs.rend());
-        const QList<QPointF> Kept = GlyphAdvances(Raw, Face->FilePath(), Face->FaceIndex(), Round == 1 ? Reversed : Glyphs);
-        ASSERT_EQ(Kept.size(), Glyphs.size());
-        for (qsizetype I = 0; I < Glyphs.size(); ++I)
-            EXPECT_DOUBLE_EQ(Kept[Round == 1 ? Glyphs.size() - 1 - I : I].x(), Qt[I].x()) << I;
+    struct TFace
+    {
+        std::shared_ptr<const gdi::TFontFace> Face;
+        QRawFont Raw;
+        QList<quint32> Glyphs;
+        QList<QPointF> Qt;
+    };
+    std::vector<TFace> Faces;
+    for (const auto& [Family, Bold] : {std::pair{"Arial", false}, std::pair{"Arial", true},
+                                       std::pair{"Times New Roman", false}, std::pair{"Courier New", false}}) {
+        gdi::TFontMatch Match;
+        ASSERT_TRUE(gdi::TFontCatalog::Match(QString::fromLatin1(Family), Bold, false, Match)) << Family;
+        TFace F;
+        F.Face = gdi::TFontFace::Open(Match.FilePath, Match.Index);
+        ASSERT_TRUE(F.Face);
+        F.Raw = gdi::RawFontOfFace(*F.Face, 512);
+        ASSERT_TRUE(F.Raw.isValid());
+        F.Glyphs = F.Raw.glyphIndexesForString(QStringLiteral("Größe Wäßrig Ärger 0123 ÿ"));
+        F.Qt = F.Raw.advancesForGlyphIndexes(F.Glyphs, QRawFont::UseDesignMetrics);
+        Faces.push_back(std::move(F));
     }
+    for (int Round = 0; Round < 3; ++Round)
+        for (const TFace& F : Faces) {
+            SCOPED_TRACE(testing::Message() << F.Face->FilePath().toStdString() << ", round " << Round);
+            const QList<quint32> Reversed(F.Glyphs.rbegin(), F.Glyphs.rend());
+            const QString File = Round == 2 ? QString(F.Face->FilePath().constData(), F.Face->FilePath().size())
+                                            : F.Face->FilePath();
+            const QList<QPointF> Kept = GlyphAdvances(F.Raw, File, F.Face->FaceIndex(), Round == 1 ? Reversed : F.Glyphs);
+            ASSERT_EQ(Kept.size(), F.Glyphs.size());
+            for (qsizetype I = 0; I < F.Glyphs.size(); ++I)
+                EXPECT_DOUBLE_EQ(Kept[Round == 1 ? F.Glyphs.size() - 1 - I : I].x(), F.Qt[I].x()) << I;
+        }
 }
