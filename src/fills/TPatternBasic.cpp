@@ -267,7 +267,7 @@ void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     ElementLengths(Across);
     const TLengthsWithinReach ClampAcross(Across, std::fabs(double(GetElementSize().Width)));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
-    if (DrawThroughTile(Graphics, Rect) || DrawThroughImage(Graphics, Rect))
+    if (DrawThroughTile(Graphics, Rect))
         return;
     TGPGraphicsPath Scratch;
     WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
@@ -438,14 +438,11 @@ void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<bool(cons
 namespace {
 
 // Sets a surface on an image up to draw in the image's pixels with the
-// smoothing and interpolation of Like. Pixels rendered for a printer or PDF
-// page stand for its figures, whose edges the page renders smooth.
+// smoothing and interpolation of Like.
 void DrawLike(TGPGraphics& Surface, const TGPGraphics& Like)
 {
     Surface.SetPageUnit(TGPUnit::Pixel);
-    const QPainter* Painter = Like.GetPainter();
-    const bool Vectors = Painter && Painter->paintEngine() && Painter->paintEngine()->type() == QPaintEngine::Pdf;
-    Surface.SetSmoothingMode(Vectors ? TGPSmoothingMode::AntiAlias : Like.GetSmoothingMode());
+    Surface.SetSmoothingMode(Like.GetSmoothingMode());
     Surface.SetInterpolationMode(Like.GetInterpolationMode());
 }
 
@@ -612,22 +609,6 @@ struct TDeviceImage
 
 } // namespace
 
-namespace {
-
-// Lays a band rendered at the device's resolution onto the page: on a PDF
-// page without lossy compression, whose blocks would blur the elements'
-// edges and gradients.
-void LayBand(TGPGraphics& Graphics, const QImage& Band, const QRectF& Device)
-{
-    QPainter* Painter = Graphics.GetPainter();
-    const bool Lossless = Painter->testRenderHint(QPainter::LosslessImageRendering);
-    Painter->setRenderHint(QPainter::LosslessImageRendering);
-    Graphics.DrawDeviceImage(Band, Device);
-    Painter->setRenderHint(QPainter::LosslessImageRendering, Lossless);
-}
-
-} // namespace
-
 bool TPatternRepeat::LayerThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill,
                                       const QRectF& Area, const std::function<void(QPainter&, const QTransform&, int)>& Keep)
 {
@@ -651,7 +632,7 @@ bool TPatternRepeat::LayerThroughMask(TGPGraphics& Graphics, const TGPRectF& Rec
             Painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             Keep(Painter, Target.WorldToBand(Top), Top);
         }
-        LayBand(Graphics, Layer, Target.DeviceOfBand(Top, Rows));
+        Graphics.DrawDeviceImage(Layer, Target.DeviceOfBand(Top, Rows));
     }
     return true;
 }
@@ -697,76 +678,13 @@ bool TPatternRepeat::ManyFigures(const TGPGraphics& Graphics, const TGPRectF& Re
     return Walked * double(std::max(ElementFigures(), 1LL)) > MaxFiguresApart;
 }
 
-bool TPatternRepeat::DrawThroughImage(TGPGraphics& Graphics, const TGPRectF& Rect)
-{
-    QPainter* Painter = Graphics.GetPainter();
-    if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Pdf ||
-        !ManyFigures(Graphics, Rect))
-        return false;
-    // The elements along the rectangle's edges reach beyond it, with their
-    // outlines' pens.
-    double RX = 0, RY = 0;
-    ElementReach(RX, RY);
-    const double Pen = OutlineWidth() + 2 / std::max(DevicePixelsPerUnit(Graphics), 1e-9);
-    RX += Pen;
-    RY += Pen;
-    const TDeviceImage Target(Graphics, Rect.ToQRectF().adjusted(-RX, -RY, RX, RY));
-    if (Target.IsEmpty())
-        return true;
-    // The elements in the walk's order onto bands of the image, each band
-    // laid onto the page over the ones before: a new band starts where an
-    // element reaches beyond the current one (the rows of the walk go
-    // down the page). Elements off the image are drawn into the current
-    // band all the same, so that colour lists step as along the walk.
-    QImage Band;
-    int BandTop = 0;
-    std::unique_ptr<TGPGraphics> BG;
-    TGPGraphicsPath Scratch;
-    bool Laid = false;
-    const auto Lay = [&] {
-        if (BG) {
-            BG.reset();
-            Laid = true;
-            LayBand(Graphics, Band, Target.DeviceOfBand(BandTop, Band.height()));
-        }
-    };
-    const auto Start = [&](int Top, int Rows) {
-        Lay();
-        Band = QImage(Target.Width(), Rows, QImage::Format_ARGB32_Premultiplied);
-        if (Band.isNull())
-            return false;
-        Band.fill(Qt::transparent);
-        BandTop = Top;
-        BG = std::make_unique<TGPGraphics>(&Band);
-        DrawLike(*BG, Graphics);
-        BG->MultiplyTransform(TGPMatrix::FromQTransform(Target.WorldToBand(Top)));
-        return true;
-    };
-    bool Failed = false;
-    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) {
-        if (Failed)
-            return;
-        int Top = 0, Bottom = 0;
-        Target.RowsOf(QRectF(double(P.X) - RX, double(P.Y) - RY, 2 * RX, 2 * RY), Top, Bottom);
-        const bool Off = Top >= Bottom;
-        if (!BG || (!Off && (Top < BandTop || Bottom > BandTop + Band.height()))) {
-            const int From = Off ? 0 : Top;
-            const int Rows = std::min(Target.Height() - From, std::max(TDeviceImage::BandRows, Bottom - From));
-            if (!Start(From, std::max(Rows, 1))) {
-                Failed = true;
-                return;
-            }
-        }
-        DrawElement(*BG, Scratch, P);
-    });
-    Lay();
-    // Bands already laid stay: the rest of the walk is not drawn again.
-    return !Failed || Laid;
-}
-
 bool TPatternRepeat::FillThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
 {
-    if (!TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()) || !ManyFigures(Graphics, Rect))
+    // Only on a raster page: on a printer or PDF page the page's own fill
+    // of the joined outlines is the quicker and the sharper.
+    const QPainter* Painter = Graphics.GetPainter();
+    if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Raster ||
+        !ManyFigures(Graphics, Rect))
         return false;
     // The centres of the elements that can reach into the rectangle, with
     // the rows of the device image they reach.

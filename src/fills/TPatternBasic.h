@@ -172,15 +172,11 @@ private:
     // over the rectangle's device pixels and kept where the tile of
     // outlines covers them.
     bool FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
-    // Walks of more figures than a page takes apart: on a printer or PDF
-    // page, where every figure (and every gradient) becomes its own object,
-    // the elements are rendered at the device's resolution onto one picture
-    // laid onto the page; over another fill on any page of pixels, the
-    // outlines are filled element by element into a mask, which keeps that
-    // fill rendered over the rectangle, instead of joining them into one
-    // path. False (nothing drawn) where the walk is small enough or the
-    // surface has no pixels.
-    bool DrawThroughImage(TGPGraphics& Graphics, const TGPRectF& Rect);
+    // Walks of more figures than a page takes apart over another fill: on
+    // a raster page the outlines are filled element by element into a mask,
+    // which keeps that fill rendered over the rectangle, instead of joining
+    // them into one path. False (nothing drawn) where the walk is small
+    // enough or the page is no raster.
     bool FillThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
     bool ManyFigures(const TGPGraphics& Graphics, const TGPRectF& Rect) const;
     // Fills the outline of the element at P opaque (its figures joined).

@@ -26,9 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -1214,64 +1211,32 @@ TEST_F(PatternDraw, TartanStripesLaidFromAStripAsPaintedOneByOne)
 
 namespace {
 
-// The pattern drawn into Area of an A4 page at 300 dpi, over Layer when
-// one is given: on a raster page, or on a PDF page rasterised by pdftoppm
-// at 300 dpi: its top left Width x Height pixels.
-QImage DrawOnA4At300(TPatternBasic& P, const TGPRectF& Area, TFillBasic* Layer, bool Pdf, int Width, int Height)
+// The pattern drawn over Layer into Area of an A4 page at 300 dpi: its top
+// left Width x Height pixels.
+QImage DrawOnA4At300(TPatternBasic& P, const TGPRectF& Area, TFillBasic& Layer, int Width, int Height)
 {
-    const auto Draw = [&](TGPGraphics& G) {
+    QImage Page(2480, 3508, QImage::Format_ARGB32_Premultiplied);
+    Page.fill(Qt::white);
+    {
+        TGPGraphics G(&Page);
         G.SetDeviceResolution(300, 300);
         G.SetPageUnit(TGPUnit::Millimeter);
         G.SetPageScale(0.1f);
-        if (Layer)
-            P.DrawWithFill(G, Area, *Layer);
-        else
-            P.Draw(G, Area);
-    };
-    if (!Pdf) {
-        QImage Page(2480, 3508, QImage::Format_ARGB32_Premultiplied);
-        Page.fill(Qt::white);
-        {
-            TGPGraphics G(&Page);
-            Draw(G);
-        }
-        return Page.copy(0, 0, Width, Height);
+        P.DrawWithFill(G, Area, Layer);
     }
-    QTemporaryDir Dir;
-    const QString File = Dir.filePath(QStringLiteral("page.pdf"));
-    {
-        QPdfWriter Writer(File);
-        Writer.setResolution(300);
-        Writer.setPageSize(QPageSize(QPageSize::A4));
-        Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        TGPGraphics G(&Writer);
-        Draw(G);
-    }
-    QProcess Tool;
-    Tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"),
-                                            QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"),
-                                            QStringLiteral("-W"), QString::number(Width), QStringLiteral("-H"),
-                                            QString::number(Height), QStringLiteral("-png"),
-                                            QStringLiteral("-singlefile"), File, Dir.filePath(QStringLiteral("page"))});
-    if (!Tool.waitForFinished(60000) || Tool.exitCode() != 0)
-        return QImage();
-    return QImage(Dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return Page.copy(0, 0, Width, Height);
 }
 
 } // namespace
 
 // Rings of the dialog's most members over a whole page are far more
-// figures than a page takes apart: on a PDF page they are rendered at the
-// device's resolution and laid on as pictures, band by band, and over a
-// layer their outlines are filled element by element into a mask. What
-// shows is what the figures drawn one by one show (the top left of a
-// small area, whose few figures still go one by one), on the raster page
-// and the PDF page, with gradients, colour lists that step from element
-// to element, and a layer that lets the page through.
-TEST_F(PatternDraw, RingsOfManyMembersOverAPageDrawAsTheirFiguresOneByOne)
+// figures than one path of their outlines takes: over a layer on a raster
+// page their outlines are filled element by element into a mask, band by
+// band. What shows is what the joined outlines show (the top of a small
+// area, whose few figures still go into one path), with a layer that lets
+// the page through.
+TEST_F(PatternDraw, RingsOfManyMembersOverALayerShowWhatTheirJoinedOutlinesShow)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
     const std::vector<TNamedPattern> Cases = {
         {"Kreise mit 40 Satelliten", MakerOf<TPatternCircles>([](auto& P) { P.RingCount = 40; })},
         {"Blumen mit 40 Blättern", MakerOf<TPatternFlower>([](auto& P) { P.RingCount = 40; })},
@@ -1290,82 +1255,29 @@ TEST_F(PatternDraw, RingsOfManyMembersOverAPageDrawAsTheirFiguresOneByOne)
     const TGPRectF Small(0, 0, 2100, 450), A4(0, 0, 2100, 2970);
     constexpr int Width = 2480, Height = 531;
     for (const TNamedPattern& C : Cases) {
-        for (const bool Pdf : {false, true}) {
-            for (const bool OverLayer : {false, true}) {
-                if (!Pdf && !OverLayer)
-                    continue; // a raster page draws the figures one by one anyway
-                SCOPED_TRACE(std::string(C.Name) + (Pdf ? ", PDF" : ", Seite") + (OverLayer ? ", über einer Ebene" : ""));
-                const TPatternPtr Whole = C.Make(), Part = C.Make();
-                const QImage Page = DrawOnA4At300(*Whole, A4, OverLayer ? Layer.get() : nullptr, Pdf, Width, Height);
-                const QImage Apart = DrawOnA4At300(*Part, Small, OverLayer ? Layer.get() : nullptr, Pdf, Width, Height);
-                if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
-                    const QString Name = QStringLiteral("rings-%1-%2%3-")
-                                             .arg(&C - Cases.data())
-                                             .arg(Pdf ? QStringLiteral("pdf") : QStringLiteral("page"))
-                                             .arg(OverLayer ? QStringLiteral("-layer") : QString());
-                    const QDir Shots(qEnvironmentVariable("MV_SCREENSHOT_DIR"));
-                    Page.save(Shots.filePath(Name + QStringLiteral("whole.png")));
-                    Apart.save(Shots.filePath(Name + QStringLiteral("apart.png")));
-                }
-                ASSERT_FALSE(Page.isNull());
-                ASSERT_FALSE(Apart.isNull());
-                qint64 Differing = 0, Drawn = 0, Far = 0;
-                for (int Y = 1; Y < Height - 1; ++Y)
-                    for (int X = 1; X < Width - 1; ++X) {
-                        // The nearest colour of the pixel and its
-                        // neighbours: the renderers smooth edges apart.
-                        int D = 255;
-                        for (int DY = -1; DY <= 1; ++DY)
-                            for (int DX = -1; DX <= 1; ++DX)
-                                D = std::min(D, ColorDistance(PixelAt(Page, X, Y), PixelAt(Apart, X + DX, Y + DY)));
-                        Differing += D > 24;
-                        Far += D > 96;
-                        Drawn += ColorDistance(PixelAt(Apart, X, Y), White) > 24;
-                    }
-                const double Pixels = double(Width - 2) * (Height - 2);
-                EXPECT_GT(Drawn, Pixels / 4);
-                // Edges a fraction of a pixel apart and smoothed apart
-                // (many between members of bright colours), and the
-                // rounding of partly covered pixels laid over each other;
-                // the colours of 8 x 8 pixel blocks agree.
-                EXPECT_LT(double(Differing) / Pixels, 0.08);
-                // The colours of 8 x 8 pixel blocks agree, each 64 x 64
-                // pixel region laid on the other at its best within a
-                // pixel, but for blocks of many edges that the PDF
-                // renderer smooths otherwise on a picture than on
-                // figures (a wrong colour order or a missing row of
-                // elements sets most blocks apart).
-                const auto BlocksApartIn = [&](int RX, int RY, int DX, int DY) {
-                    int Apart_ = 0;
-                    for (int BY = RY; BY < RY + 64; BY += 8)
-                        for (int BX = RX; BX < RX + 64; BX += 8) {
-                            double Sum[2][4] = {};
-                            for (int Y = BY; Y < BY + 8; ++Y)
-                                for (int X = BX; X < BX + 8; ++X)
-                                    for (int I = 0; I < 4; ++I) {
-                                        Sum[0][I] += (PixelAt(Page, X + DX, Y + DY) >> (8 * I)) & 0xFF;
-                                        Sum[1][I] += (PixelAt(Apart, X, Y) >> (8 * I)) & 0xFF;
-                                    }
-                            double Most = 0;
-                            for (int I = 0; I < 4; ++I)
-                                Most = std::max(Most, std::fabs(Sum[0][I] - Sum[1][I]) / 64);
-                            Apart_ += Most > 16;
-                        }
-                    return Apart_;
-                };
-                qint64 Blocks = 0, BlocksApart = 0;
-                for (int RY = 1; RY + 65 <= Height; RY += 64)
-                    for (int RX = 1; RX + 65 <= Width; RX += 64) {
-                        int Least = 64;
-                        for (int DY = -1; DY <= 1; ++DY)
-                            for (int DX = -1; DX <= 1; ++DX)
-                                Least = std::min(Least, BlocksApartIn(RX, RY, DX, DY));
-                        Blocks += 64;
-                        BlocksApart += Least;
-                    }
-                EXPECT_LT(double(BlocksApart) / double(Blocks), 0.08);
-                EXPECT_LT(double(Far) / Pixels, 0.002);
-            }
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Whole = C.Make(), Part = C.Make();
+        const QImage Page = DrawOnA4At300(*Whole, A4, *Layer, Width, Height);
+        const QImage Apart = DrawOnA4At300(*Part, Small, *Layer, Width, Height);
+        if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
+            const QString Name = QStringLiteral("rings-%1-layer-").arg(&C - Cases.data());
+            const QDir Shots(qEnvironmentVariable("MV_SCREENSHOT_DIR"));
+            Page.save(Shots.filePath(Name + QStringLiteral("whole.png")));
+            Apart.save(Shots.filePath(Name + QStringLiteral("apart.png")));
         }
+        qint64 Differing = 0, Drawn = 0, Far = 0;
+        for (int Y = 1; Y < Height - 1; ++Y)
+            for (int X = 1; X < Width - 1; ++X) {
+                const int D = ColorDistance(PixelAt(Page, X, Y), PixelAt(Apart, X, Y));
+                Differing += D > 24;
+                Far += D > 96;
+                Drawn += ColorDistance(PixelAt(Apart, X, Y), White) > 24;
+            }
+        const double Pixels = double(Width - 2) * (Height - 2);
+        EXPECT_GT(Drawn, Pixels / 4);
+        // Only partly covered pixels of elements laid over each other
+        // instead of joined differ.
+        EXPECT_LT(double(Differing) / Pixels, 0.02);
+        EXPECT_LT(double(Far) / Pixels, 0.002);
     }
 }
