@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <array>
@@ -557,57 +558,176 @@ bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     return true;
 }
 
+namespace {
+
+// The device image a draw renders into instead of the page: the device
+// pixels Rect covers, at Scale image pixels per device pixel, handled
+// BandRows rows at a time. Bands are small enough for the allocator to
+// reuse their memory, where an image of a whole page would be fresh memory
+// (and a fresh copy in the PDF writer) on every draw.
+struct TDeviceImage
+{
+    static constexpr int BandRows = 512;
+
+    TDeviceImage(TGPGraphics& Graphics, const QRectF& Area)
+    {
+        QPainterPath Path;
+        Path.addRect(Area);
+        DevRect = TGPRasterTarget::DeviceRect(*Graphics.GetPainter(), Graphics.WorldToDevice().map(Path));
+        if (DevRect.isEmpty())
+            return;
+        Scale = TGPRasterTarget::RenderScale(DevRect);
+        ImageRect = TGPRasterTarget::ScaledRect(DevRect, Scale);
+        DeviceToImage = TGPRasterTarget::DeviceToImage(DevRect, Scale);
+        WorldToImage = Graphics.WorldToDevice() * DeviceToImage;
+    }
+    bool IsEmpty() const { return ImageRect.isEmpty(); }
+    int Width() const { return ImageRect.width(); }
+    int Height() const { return ImageRect.height(); }
+    // World units to the pixels of a band from image row Top.
+    QTransform WorldToBand(int Top) const { return WorldToImage * QTransform::fromTranslate(0, -Top); }
+    // The device pixels a band of Rows rows from image row Top covers.
+    QRectF DeviceOfBand(int Top, int Rows) const
+    {
+        return DeviceToImage.inverted().mapRect(QRectF(0, Top, ImageRect.width(), Rows));
+    }
+    // The image rows [Top, Bottom) the world rectangle Area covers, cut to
+    // the image (Top >= Bottom when it lies outside).
+    void RowsOf(const QRectF& Area, int& Top, int& Bottom) const
+    {
+        const QRectF R = WorldToImage.mapRect(Area);
+        const double T = std::clamp(std::floor(R.top()) - 1, 0.0, double(Height()));
+        const double B = std::clamp(std::ceil(R.bottom()) + 1, 0.0, double(Height()));
+        Top = std::isfinite(T) ? int(T) : 0;
+        Bottom = std::isfinite(B) ? int(B) : Height();
+    }
+
+    QRect DevRect, ImageRect;
+    double Scale = 1;
+    QTransform DeviceToImage, WorldToImage;
+};
+
+} // namespace
+
+bool TPatternRepeat::LayerThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill,
+                                      const QRectF& Area, const std::function<void(QPainter&, const QTransform&, int)>& Keep)
+{
+    const TDeviceImage Target(Graphics, Area);
+    if (Target.IsEmpty())
+        return true;
+    for (int Top = 0; Top < Target.Height(); Top += TDeviceImage::BandRows) {
+        const int Rows = std::min(TDeviceImage::BandRows, Target.Height() - Top);
+        QImage Layer(Target.Width(), Rows, QImage::Format_ARGB32_Premultiplied);
+        if (Layer.isNull())
+            return false;
+        Layer.fill(Qt::transparent);
+        {
+            TGPGraphics LG(&Layer);
+            DrawLike(LG, Graphics);
+            LG.MultiplyTransform(TGPMatrix::FromQTransform(Target.WorldToBand(Top)));
+            Fill.Draw(LG, Rect, 0);
+        }
+        {
+            QPainter Painter(&Layer);
+            Painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            Keep(Painter, Target.WorldToBand(Top), Top);
+        }
+        Graphics.DrawDeviceImage(Layer, Target.DeviceOfBand(Top, Rows));
+    }
+    return true;
+}
+
 bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
 {
     // Only on surfaces of known pixels (a raster, a printer or a PDF page):
     // a recorded picture has no pixels to render the layer through.
     TTileFrame F;
-    QPainter* Painter = Graphics.GetPainter();
-    if (!TGPRasterTarget::HasDevicePixels(Painter) || !MakeTileFrame(Graphics, Rect, F))
+    if (!TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()) || !MakeTileFrame(Graphics, Rect, F))
         return false;
-    const QTransform ToDevice = Graphics.WorldToDevice();
-    QPainterPath Area;
-    Area.addRect(F.Area);
-    const QRect DevRect = TGPRasterTarget::DeviceRect(*Painter, ToDevice.map(Area));
-    if (DevRect.isEmpty())
-        return true;
     // The outlines of one tile, joined: opaque where an element covers.
-    const TGPSolidBrush Cover(0xFF000000);
-    TGPGraphicsPath Element, Outline(TGPFillMode::Winding);
-    const QImage Mask = RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) {
-        Element.Reset();
-        Outline.Reset();
-        AddElement(P, Element);
-        AddFiguresClockwise(Element, Outline);
-        TG.FillPath(Cover, Outline);
-    }, true);
+    const QImage Mask = RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) { FillOutline(TG, P); }, true);
     if (Mask.isNull())
         return false;
-    // The other fill over the device pixels of the area (coarser on a
-    // printer page at a high resolution), kept where the outlines cover.
-    const double Scale = TGPRasterTarget::RenderScale(DevRect);
-    const QRect ImageRect = TGPRasterTarget::ScaledRect(DevRect, Scale);
-    const QTransform DeviceToImage = TGPRasterTarget::DeviceToImage(DevRect, Scale);
-    QImage Layer(ImageRect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (Layer.isNull())
-        return false;
-    Layer.fill(Qt::transparent);
-    {
-        TGPGraphics LG(&Layer);
-        DrawLike(LG, Graphics);
-        LG.MultiplyTransform(TGPMatrix::FromQTransform(ToDevice * DeviceToImage));
-        Fill.Draw(LG, Rect, 0);
-    }
-    {
-        QPainter Keep(&Layer);
+    // The other fill kept where the outlines cover.
+    return LayerThroughMask(Graphics, Rect, Fill, F.Area, [&](QPainter& Keep, const QTransform& WorldToBand, int) {
         Keep.setRenderHint(QPainter::SmoothPixmapTransform);
-        Keep.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         QBrush Covered(Mask);
-        Covered.setTransform(F.TileToWorld() * ToDevice * DeviceToImage);
-        Keep.fillRect(Layer.rect(), Covered);
-    }
-    Graphics.DrawDeviceImage(Layer, QRectF(DevRect));
-    return true;
+        Covered.setTransform(F.TileToWorld() * WorldToBand);
+        Keep.fillRect(Keep.viewport(), Covered);
+    });
+}
+
+void TPatternRepeat::FillOutline(TGPGraphics& G, const TGPPointF& P)
+{
+    // Every figure turned the same way: under the winding rule the
+    // element's members join.
+    const TGPSolidBrush Cover(0xFF000000);
+    TGPGraphicsPath Element, Outline(TGPFillMode::Winding);
+    AddElement(P, Element);
+    AddFiguresClockwise(Element, Outline);
+    G.FillPath(Cover, Outline);
+}
+
+bool TPatternRepeat::ManyFigures(const TGPGraphics& Graphics, const TGPRectF& Rect) const
+{
+    const TGPRectF Size = GetElementSize();
+    const double SX = double(SpacingX) + Size.Width, SY = double(SpacingY) + Size.Height;
+    if (!(SX > 0) || !(SY > 0) || !RepeatResolves(Graphics, SX, SY))
+        return false;
+    const double Walked = (double(Rect.Width) / SX + 2) * (double(Rect.Height) / SY + 2);
+    return Walked * double(std::max(ElementFigures(), 1LL)) > MaxFiguresApart;
+}
+
+bool TPatternRepeat::FillThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+{
+    // Only on a raster page: on a printer or PDF page the page's own fill
+    // of the joined outlines is the quicker and the sharper.
+    const QPainter* Painter = Graphics.GetPainter();
+    if (!Painter || !Painter->paintEngine() || Painter->paintEngine()->type() != QPaintEngine::Raster ||
+        !ManyFigures(Graphics, Rect))
+        return false;
+    // The centres of the elements that can reach into the rectangle, with
+    // the rows of the device image they reach.
+    const TGPRectF Size = GetElementSize();
+    const QRectF Into = Rect.ToQRectF().adjusted(-std::fabs(Size.Width), -std::fabs(Size.Height),
+                                                 std::fabs(Size.Width), std::fabs(Size.Height));
+    double RX = 0, RY = 0;
+    ElementReach(RX, RY);
+    const TDeviceImage Target(Graphics, Rect.ToQRectF());
+    struct TPlaced
+    {
+        TGPPointF At;
+        int Top, Bottom;
+    };
+    std::vector<TPlaced> Elements;
+    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) {
+        if (!Into.contains(P.ToQPointF()))
+            return;
+        TPlaced E{P, 0, 0};
+        Target.RowsOf(QRectF(double(P.X) - RX, double(P.Y) - RY, 2 * RX, 2 * RY), E.Top, E.Bottom);
+        if (E.Top < E.Bottom)
+            Elements.push_back(E);
+    });
+    // A band's mask: opaque where an element covers, each element's
+    // figures joined by the winding rule, the elements laid over each
+    // other.
+    return LayerThroughMask(Graphics, Rect, Fill, Rect.ToQRectF(),
+                            [&](QPainter& Keep, const QTransform& WorldToBand, int Top) {
+        const QSize BandSize = Keep.viewport().size();
+        QImage Mask(BandSize, QImage::Format_Alpha8);
+        if (Mask.isNull())
+            return;
+        Mask.fill(0);
+        {
+            TGPGraphics MG(&Mask);
+            DrawLike(MG, Graphics);
+            MG.MultiplyTransform(TGPMatrix::FromQTransform(WorldToBand));
+            for (const TPlaced& E : Elements)
+                if (E.Bottom > Top && E.Top < Top + BandSize.height())
+                    FillOutline(MG, E.At);
+        }
+        Keep.drawImage(0, 0, Mask);
+    });
 }
 
 void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
@@ -623,7 +743,7 @@ void TPatternRepeat::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, T
     ElementLengths(Across);
     const TLengthsWithinReach ClampAcross(Across, std::fabs(double(GetElementSize().Width)));
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
-    if (FillThroughTile(Graphics, Rect, Fill))
+    if (FillThroughTile(Graphics, Rect, Fill) || FillThroughMask(Graphics, Rect, Fill))
         return;
     TGPGraphicsPath Outlines(TGPFillMode::Winding);
     TGPGraphicsPath Element;

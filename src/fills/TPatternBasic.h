@@ -17,6 +17,9 @@
 #include <vector>
 
 class QImage;
+class QPainter;
+class QRectF;
+class QTransform;
 
 class TReader;
 class TWriter;
@@ -155,6 +158,9 @@ protected:
     // The paints an element is drawn with (whose colour lists cycle from
     // element to element).
     virtual std::vector<TPatternFill*> ElementPaints() const { return {}; }
+    // How many figures one element is drawn with (a ring's members and its
+    // centre), while a draw runs.
+    virtual long long ElementFigures() const { return 1; }
 
 private:
     // More elements than a draw walks one by one: the grid is drawn from
@@ -166,6 +172,22 @@ private:
     // over the rectangle's device pixels and kept where the tile of
     // outlines covers them.
     bool FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
+    // Walks of more figures than a page takes apart over another fill: on
+    // a raster page the outlines are filled element by element into a mask,
+    // which keeps that fill rendered over the rectangle, instead of joining
+    // them into one path. False (nothing drawn) where the walk is small
+    // enough or the page is no raster.
+    bool FillThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill);
+    bool ManyFigures(const TGPGraphics& Graphics, const TGPRectF& Rect) const;
+    // Fills the outline of the element at P opaque (its figures joined).
+    void FillOutline(TGPGraphics& G, const TGPPointF& P);
+    static constexpr double MaxFiguresApart = 8000;
+    // Fill rendered over the device pixels of Area (coarser on a printer
+    // page at a high resolution) a band of rows at a time, kept where Keep
+    // paints the band opaque (given world units to the band's pixels and
+    // the band's first row in the image of Area), and laid onto the page.
+    static bool LayerThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill, const QRectF& Area,
+                                 const std::function<void(QPainter&, const QTransform&, int)>& Keep);
     struct TTileFrame;
     bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame) const;
     // How far an element's outline and pen reach from its centre.

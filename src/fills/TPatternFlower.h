@@ -61,6 +61,7 @@ protected:
     int ElementColourCycle() const override;
     std::vector<TPatternFill*> ElementPaints() const override { return {RingPaint.get(), CentrePaint.get()}; }
     double OutlineWidth() const override;
+    long long ElementFigures() const override { return (long long)DrawnMembers() + 1; }
 
 private:
     std::unique_ptr<TGPExtPen> FCentrePen;

@@ -1208,3 +1208,76 @@ TEST_F(PatternDraw, TartanStripesLaidFromAStripAsPaintedOneByOne)
         EXPECT_LE(Worst, 3);
     }
 }
+
+namespace {
+
+// The pattern drawn over Layer into Area of an A4 page at 300 dpi: its top
+// left Width x Height pixels.
+QImage DrawOnA4At300(TPatternBasic& P, const TGPRectF& Area, TFillBasic& Layer, int Width, int Height)
+{
+    QImage Page(2480, 3508, QImage::Format_ARGB32_Premultiplied);
+    Page.fill(Qt::white);
+    {
+        TGPGraphics G(&Page);
+        G.SetDeviceResolution(300, 300);
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(0.1f);
+        P.DrawWithFill(G, Area, Layer);
+    }
+    return Page.copy(0, 0, Width, Height);
+}
+
+} // namespace
+
+// Rings of the dialog's most members over a whole page are far more
+// figures than one path of their outlines takes: over a layer on a raster
+// page their outlines are filled element by element into a mask, band by
+// band. What shows is what the joined outlines show (the top of a small
+// area, whose few figures still go into one path), with a layer that lets
+// the page through.
+TEST_F(PatternDraw, RingsOfManyMembersOverALayerShowWhatTheirJoinedOutlinesShow)
+{
+    const std::vector<TNamedPattern> Cases = {
+        {"Kreise mit 40 Satelliten", MakerOf<TPatternCircles>([](auto& P) { P.RingCount = 40; })},
+        {"Blumen mit 40 Blättern", MakerOf<TPatternFlower>([](auto& P) { P.RingCount = 40; })},
+        {"Kreise mit 40 Satelliten, Farbliste je Satellit, versetzt", MakerOf<TPatternCircles>([](auto& P) {
+             P.RingCount = 40;
+             P.Staggered = true;
+             P.EachOwnColour = true;
+             P.RingPaint = Cycle({Red, Blue, Yellow});
+             P.CentrePaint = Cycle({Green, Black});
+         })},
+    };
+    auto Layer = TFillBlending::CreateSolid(0x8000A000);
+    // The small area: as wide as the page, so that its rows hold as many
+    // elements and colour lists step alike, and 45 mm high (531 pixels);
+    // compared a pixel inside its edges.
+    const TGPRectF Small(0, 0, 2100, 450), A4(0, 0, 2100, 2970);
+    constexpr int Width = 2480, Height = 531;
+    for (const TNamedPattern& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Whole = C.Make(), Part = C.Make();
+        const QImage Page = DrawOnA4At300(*Whole, A4, *Layer, Width, Height);
+        const QImage Apart = DrawOnA4At300(*Part, Small, *Layer, Width, Height);
+        if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
+            const QString Name = QStringLiteral("rings-%1-layer-").arg(&C - Cases.data());
+            const QDir Shots(qEnvironmentVariable("MV_SCREENSHOT_DIR"));
+            Page.save(Shots.filePath(Name + QStringLiteral("whole.png")));
+            Apart.save(Shots.filePath(Name + QStringLiteral("apart.png")));
+        }
+        qint64 Differing = 0, Drawn = 0, Far = 0;
+        for (int Y = 1; Y < Height - 1; ++Y)
+            for (int X = 1; X < Width - 1; ++X) {
+                const int D = ColorDistance(PixelAt(Page, X, Y), PixelAt(Apart, X, Y));
+                Differing += D > 24;
+                Far += D > 96;
+                Drawn += ColorDistance(PixelAt(Apart, X, Y), White) > 24;
+            }
+        const double Pixels = double(Width - 2) * (Height - 2);
+        EXPECT_GT(Drawn, Pixels / 4);
+        // Only partly covered pixels of elements laid over each other
+        // instead of joined differ.
+        EXPECT_LT(double(Differing) / Pixels, 0.02);
+        EXPECT_LT(double(Far) / Pixels, 0.002);
+    }
+}
