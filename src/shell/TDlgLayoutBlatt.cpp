@@ -14,6 +14,7 @@
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/Basics.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TList.h"
 #include "foundation/startup/ProductConstants.h"
@@ -465,6 +466,8 @@ bool TDlgLayoutBlatt::Run(TLayoutBlatt& Layout, TBlattInfo* Sheet, bool AddNew)
     if (Items.empty())
         UpdateSheetButtons();
 
+    // Over the window it belongs to, whole on the screen with its frame.
+    CenterFormOn(this, 3);
     const bool Accepted = exec() == QDialog::Accepted;
     return Accepted;
 }

@@ -1,6 +1,7 @@
 #include "shell/TFrmEditTextPath.h"
 
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "text/TTextInfo.h"
 
 #include <QCheckBox>
@@ -114,6 +115,8 @@ void TFrmEditTextPath::Execute(TTextInfo* TextInfo, std::function<void()> Repain
     Fill();
     if (parentWidget())
         move(parentWidget()->mapToGlobal(QPoint(412, 0)));
+    // A main window near an edge of the screen would push it past the edge.
+    FitFormOnScreen(this);
     show();
     raise();
 }

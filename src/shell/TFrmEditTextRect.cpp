@@ -1,6 +1,7 @@
 #include "shell/TFrmEditTextRect.h"
 
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "shapes/TGPExtPolygons.h"
 
 #include <QCloseEvent>
@@ -96,6 +97,8 @@ void TFrmEditTextRect::Execute(TGPExtPolygons* Polygons, std::function<void()> R
     }
     if (parentWidget())
         move(parentWidget()->mapToGlobal(QPoint(412, 0)));
+    // A main window near an edge of the screen would push it past the edge.
+    FitFormOnScreen(this);
     show();
     raise();
 }

@@ -18,7 +18,6 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
@@ -70,13 +69,16 @@ struct XServerWindowPlacement : TMainWindowFixture
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a real X server (the test_shell_xserver runs)";
         TMainWindowFixture::SetUp();
-        // The main window as a user leaves it on this screen.
+        // The main window as a user leaves it on this screen: framed first,
+        // so that its place is the frame's.
+        WaitForFrame(Main.get());
         const QRect Area = Main->screen()->availableGeometry();
         Main->resize(std::min(1000, Area.width() - 40), std::min(700, Area.height() - 60));
         Main->move(Area.topLeft() + QPoint(10, 10));
         UseKinds({skInlay});
         Main->activateWindow();
-        WaitForFrame(Main.get());
+        RunUntil([this, Area] { return Main->frameGeometry().topLeft() == Area.topLeft() + QPoint(10, 10); });
+        ASSERT_EQ(Main->frameGeometry().topLeft(), Area.topLeft() + QPoint(10, 10));
     }
 };
 
@@ -105,24 +107,9 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
         Missing);
     EXPECT_TRUE(Missing.isEmpty()) << "never shown: " << Missing.join(QStringLiteral(", ")).toStdString();
     const QSize Screen = Main->screen()->size();
-    // Still open: these windows need a smaller layout (their minimum size
-    // is larger than a 1024 x 768 screen: table field, fill, font) or a place
-    // of their own (the sheet layout and the two text tool windows open with
-    // their title bar above the screen's top). They are reported, not
-    // failed, until they are mended; any other window fails.
-    const QStringList StillOpen = {QStringLiteral("Blattlayout"), QStringLiteral("Feld Tabelle"),
-                                   QStringLiteral("Füllung"),     QStringLiteral("Schrift"),
-                                   QStringLiteral("Textpfad"),    QStringLiteral("Text-Rechteck"),
-                                   QStringLiteral("Grafik-Schrift-Zeichen")};
-    for (const auto& [Name, Found] : Faults) {
-        if (StillOpen.contains(Name)) {
-            std::cout << "still open: " << Screen.width() << " x " << Screen.height() << ": " << Name.toStdString()
-                      << ": " << Found.join(QStringLiteral("; ")).toStdString() << std::endl;
-            continue;
-        }
+    for (const auto& [Name, Found] : Faults)
         ADD_FAILURE() << Screen.width() << " x " << Screen.height() << ": " << Name.toStdString() << ": "
                       << Found.join(QStringLiteral("; ")).toStdString();
-    }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/startup/ProductConstants.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -313,10 +314,17 @@ TDlgFuellung::TDlgFuellung(QWidget* Parent) : QDialog(Parent)
     Buttons->addWidget(BtnOK);
     Buttons->addWidget(BtnCancel);
     Buttons->addWidget(BtnHelp);
+    // The pages and the preview scroll on a screen too small for them; the
+    // buttons stay in view below.
+    auto* Body = new QWidget;
+    Body->setObjectName(QStringLiteral("PnBody"));
+    auto* BodyColumn = new QVBoxLayout(Body);
+    BodyColumn->setContentsMargins(0, 0, 0, 0);
+    BodyColumn->addLayout(Top);
+    BodyColumn->addWidget(Preview, 0, Qt::AlignHCenter);
     auto* Column = new QVBoxLayout(this);
     Column->setContentsMargins(8, 8, 8, 8);
-    Column->addLayout(Top);
-    Column->addWidget(Preview, 0, Qt::AlignHCenter);
+    Column->addWidget(new TFitScrollArea(Body, this), 1);
     Column->addLayout(Buttons);
     resize(958, 660);
 }

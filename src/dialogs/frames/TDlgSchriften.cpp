@@ -11,6 +11,8 @@
 #include "foundation/textpaths/TGPFontInfo.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "text/TFontInfo.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/runtime/HelpContexts.h"
 
 #include <QCheckBox>
@@ -148,10 +150,17 @@ TDlgSchriften::TDlgSchriften(QWidget* Parent) : QDialog(Parent)
     Buttons->addWidget(BtnOK);
     Buttons->addWidget(BtnCancel);
     Buttons->addWidget(ImgButton1);
+    // The font's controls and samples scroll on a screen too low for them;
+    // the buttons stay in view below.
+    auto* Body = new QWidget;
+    Body->setObjectName(QStringLiteral("PnBody"));
+    auto* BodyColumn = new QVBoxLayout(Body);
+    BodyColumn->setContentsMargins(0, 0, 0, 0);
+    BodyColumn->addLayout(Top);
+    BodyColumn->addLayout(Styles);
+    BodyColumn->addWidget(GBVorschau, 1);
     auto* Outer = new QVBoxLayout(this);
-    Outer->addLayout(Top);
-    Outer->addLayout(Styles);
-    Outer->addWidget(GBVorschau, 1);
+    Outer->addWidget(new TFitScrollArea(Body, this), 1);
     Outer->addLayout(Buttons);
     resize(727, 609);
 
@@ -226,6 +235,8 @@ bool TDlgSchriften::ShowDialog(const QString& Family, const QString& Sample)
     PEVorschau->setText(Sample);
     // The preview takes the size of its box once the dialog is laid out.
     QTimer::singleShot(0, this, [this] { LayoutPreview(); });
+    // Over the window it was opened from, whole on the screen.
+    CenterFormOn(this, 4);
     const int Result = exec();
     FFamilyObject.reset();
     return Result == 6;

@@ -9,6 +9,7 @@
 #include "document/TFeldBasis.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/settings/SettingsStore.h"
 
 #include <QApplication>
@@ -45,7 +46,9 @@ TFeldDialog::TFeldDialog(TFeldDialogMemory& Memory, QWidget* Parent) : QDialog(P
     auto* Outer = new QHBoxLayout(this);
     Outer->setContentsMargins(4, 4, 0, 4);
     Outer->setSpacing(4);
-    Outer->addWidget(PageControl1, 1);
+    // On a screen too small for the pages (or their tabs) they scroll; the
+    // buttons beside them stay in view.
+    Outer->addWidget(new TFitScrollArea(PageControl1, this), 1);
     Outer->addWidget(FraDlgButtons);
 
     FraDlgButtons->OnAction = [this](QObject*, int Code) { ButtonAction(Code); };

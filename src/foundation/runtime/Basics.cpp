@@ -1,4 +1,5 @@
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "platform/base/Utf16.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -915,6 +917,8 @@ QSize FramedSize(const QWidget* Form)
 // Moves the form with its frame to the middle of Area.
 void CenterOn(QWidget* Form, const QRect& Area)
 {
+    // The size the form shows at on this screen first, then its place.
+    FitFormOnScreen(Form);
     const QSize Framed = FramedSize(Form);
     Form->move(Area.left() + (Area.width() - Framed.width()) / 2, Area.top() + (Area.height() - Framed.height()) / 2);
     FitFormOnScreen(Form);
@@ -929,6 +933,28 @@ void FitFormOnScreen(QWidget* Form)
     const QRect Area = WorkArea(Form);
     const QMargins Frame = FrameMargins(Form);
     const QSize Room = Area.size().shrunkBy(Frame);
+    // The minimum size the form's layout gives it, also before it first
+    // shows; where it is larger than the room, the form's scrolling parts
+    // give way.
+    const auto Settle = [Form] {
+        if (QLayout* Layout = Form->layout()) {
+            Layout->invalidate();
+            Layout->activate();
+        }
+    };
+    const QList<TFitScrollArea*> Scrolling = Form->findChildren<TFitScrollArea*>();
+    for (TFitScrollArea* Part : Scrolling)
+        Part->SetShrinkable(false);
+    Settle();
+    const QSize Minimum = Form->minimumSize().expandedTo(Form->minimumSizeHint());
+    if (!Scrolling.isEmpty() && (Minimum.width() > Room.width() || Minimum.height() > Room.height())) {
+        for (TFitScrollArea* Part : Scrolling)
+            Part->SetShrinkable(true);
+        Settle();
+        // As large as the screen lets it be: a part that scrolls one way
+        // only keeps its whole size the other way.
+        Form->resize(Form->size().expandedTo(Form->sizeHint()).boundedTo(Room).expandedTo(Form->minimumSize()));
+    }
     if (Form->width() > Room.width() || Form->height() > Room.height())
         Form->resize(Form->size().boundedTo(Room).expandedTo(Form->minimumSize()));
     // The frame's rectangle (a top-level form's position is its frame's),

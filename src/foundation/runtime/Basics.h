@@ -243,8 +243,10 @@ extern QWidget* MainForm;
 void CenterFormOn(QWidget* Form, int Mode);
 void CenterFormOnMainForm(QWidget* Form);
 // Keeps a window on its screen's work area with its frame: a larger one
-// shrinks as far as its minimum size allows, one reaching past an edge moves
-// in. Nothing changes for a window that lies inside already.
+// shrinks as far as its minimum size allows (its TFitScrollArea parts give
+// way and scroll where that minimum is larger than the screen), one reaching
+// past an edge moves in. Nothing changes for a window that lies inside
+// already.
 void FitFormOnScreen(QWidget* Form);
 
 // The page view's cursors by their numbers 98 to 106 ("CR_HANDZU",
