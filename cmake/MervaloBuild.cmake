@@ -36,6 +36,15 @@ if(MV_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The headers in the precompiled header of every target.
+set(MV_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <stdexcept> <string> <vector>
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+  <QtCore/QMap> <QtCore/QObject> <QtCore/QIODevice> <QtCore/QFile> <QtCore/QDir>
+  <QtCore/QFileInfo> <QtCore/QPointF> <QtCore/QRectF> <QtCore/QVariant>
+  <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QTransform>
+  <QtGui/QFont> <QtWidgets/QWidget>)
+
 # Object library that owns the precompiled Qt header; every other target reuses it.
 function(mv_setup_pch)
   if(NOT MV_USE_PCH)
@@ -45,13 +54,33 @@ function(mv_setup_pch)
   add_library(mv_pch OBJECT ${CMAKE_BINARY_DIR}/mv_pch_dummy.cpp)
   target_link_libraries(mv_pch PUBLIC mv_qt)
   set_target_properties(mv_pch PROPERTIES AUTOMOC OFF)
-  target_precompile_headers(mv_pch PRIVATE
-    <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <stdexcept> <string> <vector>
-    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
-    <QtCore/QMap> <QtCore/QObject> <QtCore/QIODevice> <QtCore/QFile> <QtCore/QDir>
-    <QtCore/QFileInfo> <QtCore/QPointF> <QtCore/QRectF> <QtCore/QVariant>
-    <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QTransform>
-    <QtGui/QFont> <QtWidgets/QWidget>)
+  target_precompile_headers(mv_pch PRIVATE ${MV_PCH_HEADERS})
+endfunction()
+
+# The test binaries' precompiled header adds GoogleTest and GoogleMock, which
+# every test source includes and which took seconds to parse per batch.
+# (QtTest stays out: its header tests QT_TESTCASE_BUILDDIR, which differs
+# from one test binary to the next, so one header could not serve them all.)
+function(mv_setup_test_pch)
+  if(NOT MV_USE_PCH)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/mv_test_pch_dummy.cpp "// precompiled header holder\n")
+  add_library(mv_test_pch OBJECT ${CMAKE_BINARY_DIR}/mv_test_pch_dummy.cpp)
+  target_link_libraries(mv_test_pch PUBLIC mv_qt GTest::gtest GTest::gmock)
+  target_compile_options(mv_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+  set_target_properties(mv_test_pch PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(mv_test_pch PRIVATE ${MV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# Test code compiles with -O1 and the test binaries' precompiled header. It
+# calls the program's libraries, which keep the Release optimisation, and at
+# -O1 compiles about a fifth faster than with -O3.
+function(mv_use_test_build target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(MV_USE_PCH AND TARGET mv_test_pch)
+    target_precompile_headers(${target} REUSE_FROM mv_test_pch)
+  endif()
 endfunction()
 
 function(mv_use_pch target)
@@ -160,7 +189,7 @@ function(mv_add_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
-  mv_use_pch(${name})
+  mv_use_test_build(${name})
   mv_use_unity(${name})
   set(entries ${name})
   # Tests left out of the main run: the SEPARATE group runs on its own, the
