@@ -391,6 +391,22 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
             if (last && cut) {
                 QString rest = text.mid(raw[i].Start);
                 rest.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                // Only a beginning of the rest can show on the last line:
+                // one that is wider than the line a few characters before
+                // its end, without its closing blanks, is trimmed where the
+                // whole rest is (widths grow along a text; the places a cut
+                // may fall depend only on the characters around them).
+                constexpr qsizetype kContext = 16;
+                for (qsizetype take = raw[i].Text.size() + 2 * kContext; take < rest.size(); take *= 2) {
+                    const QString part = rest.left(take);
+                    QString probe = part.left(take - kContext);
+                    while (probe.endsWith(QLatin1Char(' ')))
+                        probe.chop(1);
+                    if (Shape(probe).X.back() * FScale > avail + 1e-9) {
+                        rest = part;
+                        break;
+                    }
+                }
                 t = Trim(rest, avail, true);
                 line.SourceLength = int(text.size()) - raw[i].Start;
             } else if (widthOf(i, t) > avail + 1e-9) {
