@@ -224,6 +224,14 @@ void TClosedStroke::Fill(QPainter& Painter, const QBrush& Brush) const
     FillPolygonGroups(Painter, Brush, FSides, 2, Qt::WindingFill);
 }
 
+QRectF TClosedStroke::Bounds() const
+{
+    QRectF r;
+    for (const QPolygonF& side : FSides)
+        r |= side.boundingRect();
+    return r;
+}
+
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {

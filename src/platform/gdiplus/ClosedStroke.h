@@ -29,6 +29,8 @@ public:
                const QTransform& ToDevice);
     // Fills the stroke as FillPolygonGroups does.
     void Fill(QPainter& Painter, const QBrush& Brush) const;
+    // The rectangle around the stroke's sides (device units).
+    QRectF Bounds() const;
 
 private:
     std::vector<QPolygonF> FSides;

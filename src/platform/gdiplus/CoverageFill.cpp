@@ -87,6 +87,14 @@ int BlendFours(float* Area, quint32* Pixels, int X, int Last, float& Sum, quint3
 // The largest buffer a fill cut at its bounds takes on (pixels).
 constexpr double MaxPixels = 4e6;
 
+// The coverage buffer of this thread's fills. Every fill leaves it all
+// zeros, so it is kept from one fill to the next: the many fills of a
+// redraw (the dashes of each turned grid line of a table, its gaps, its
+// shadow) would otherwise each take and clear a buffer of their extent,
+// page by page. One larger than KeptPixels is let go after its fill.
+thread_local std::vector<float> KeptArea;
+constexpr size_t KeptPixels = size_t(1) << 20;
+
 } // namespace
 
 QImage* TCoverageFill::Target(QPainter& Painter, QRect& Bounds, bool& CutAtBounds)
@@ -179,8 +187,9 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
     FHeight = std::max(bottom - top, 1);
     // The buffer is all zeros between fills: the sums below clear it.
     const size_t size = size_t(FWidth) * size_t(FHeight);
-    if (FArea.size() < size)
-        FArea.resize(size, 0.0f);
+    if (KeptArea.size() < size)
+        KeptArea.resize(size, 0.0f);
+    FArea = KeptArea.data();
     FFirst.assign(size_t(FHeight), FWidth);
     FLast.assign(size_t(FHeight), -1);
     uchar* bits = Image.bits();
@@ -226,7 +235,7 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
     for (int y = 0; y < FHeight; ++y) {
         const int row = top + y;
         const bool rowInside = row >= Bounds.top() && row <= Bounds.bottom();
-        float* area = FArea.data() + size_t(y) * size_t(FWidth);
+        float* area = FArea + size_t(y) * size_t(FWidth);
         const int first = FFirst[size_t(y)], last = FLast[size_t(y)];
         // Left of the edges nothing is covered, right of them the closed
         // polygons' areas have cancelled out. The columns [lo, hi] are
@@ -265,6 +274,9 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         for (; x <= last; ++x)
             area[x] = 0;
     }
+    FArea = nullptr;
+    if (KeptArea.size() > KeptPixels)
+        std::vector<float>().swap(KeptArea);
     return true;
 }
 
@@ -285,7 +297,7 @@ void TCoverageFill::AddLine(QPointF A, QPointF B)
     const int yStart = int(A.y());
     const int yEnd = std::min(int(std::ceil(B.y())), FHeight);
     for (int y = yStart; y < yEnd; ++y) {
-        float* row = FArea.data() + size_t(y) * size_t(FWidth);
+        float* row = FArea + size_t(y) * size_t(FWidth);
         int& first = FFirst[size_t(y)];
         int& last = FLast[size_t(y)];
         const double dy = std::min(double(y + 1), B.y()) - std::max(double(y), A.y());

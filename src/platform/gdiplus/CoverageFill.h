@@ -38,7 +38,9 @@ public:
               Qt::FillRule Rule, const QColor& Color, const TExtent* Extent = nullptr);
 
 private:
-    std::vector<float> FArea; // per pixel, then summed along each row
+    // Per pixel, then summed along each row: the buffer this thread keeps
+    // for its fills (all zeros between them).
+    float* FArea = nullptr;
     std::vector<int> FFirst, FLast; // per row: the columns edges reached
     int FWidth = 0;
     int FHeight = 0;

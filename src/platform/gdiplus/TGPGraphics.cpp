@@ -1007,13 +1007,22 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
             || Pen.GetStartCap() == TGPLineCap::Round)
         && FState.Compositing == TGPCompositingMode::SourceOver && FPainter->paintEngine()
         && FPainter->paintEngine()->type() == QPaintEngine::Raster) {
+        // Mitred corners that all lie within the pen's limit are mitred in
+        // full, as a clipped mitre is (a cell's frame, a rectangle).
+        TGPLineJoin join = Pen.GetLineJoin();
+        if (join == TGPLineJoin::Miter && CornersWithinMiterLimit(Path, Pen.GetMiterLimit()))
+            join = TGPLineJoin::MiterClipped;
         TClosedStroke stroke;
-        if (stroke.Build(Path, WorldFlatness(), width, Pen.GetLineJoin(), Pen.GetMiterLimit(), t)) {
+        if (stroke.Build(Path, WorldFlatness(), width, join, Pen.GetMiterLimit(), t)) {
             const ARGB color = static_cast<const TGPSolidBrush&>(Pen.GetBrush()).GetColor();
             BeginDrawing();
             if (!FPainter || GetAlpha(color) == 0)
                 return;
-            PreparePainter(false);
+            // As a fill: no clip for a stroke well inside it.
+            const QRectF bounds = stroke.Bounds();
+            QPainterPath around;
+            around.addRect(bounds);
+            PreparePainter(false, &bounds, FState.Clip && !FBaseClip && InsideQuadrilateral(around, *FState.Clip));
             stroke.Fill(*FPainter, QBrush(ARGBToQColor(color)));
             return;
         }
@@ -1259,7 +1268,8 @@ void TGPGraphics::DrawString(const QString& Text, const TGPFont& Font, const TGP
     if (!FPainter || Text.isEmpty())
         return;
     const TGPStringFormat& fmt = FormatOrDefault(Format);
-    const TGPTextLayout layout(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, fmt);
+    const auto kept = TGPTextLayout::Kept(Text, Font.GetFamily(), Font.GetStyle(), Font.GetEmSizeInWorld(*this), Layout, fmt);
+    const TGPTextLayout& layout = *kept;
     std::optional<TGPGraphicsState> state;
     if (layout.ClipsToLayout()) {
         state = Save();

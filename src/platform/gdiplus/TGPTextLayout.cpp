@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPTextLayout.h"
 #include "platform/base/LineBreaks.h"
 #include "platform/fonts/FaceRawFont.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/GlyphShaping.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include <QGlyphRun>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int kRefPixels = kGlyphReferencePixels;
 constexpr double kUnbounded = 1e30;
+
+// About how many bytes the layouts kept on this thread hold.
+thread_local size_t KeptBytes = 0;
 
 // The outline of one glyph of a face file at the reference size. Qt loads a
 // glyph's outline through FreeType each time, which costs far more than the
@@ -391,6 +395,22 @@ TGPTextLayout::TGPTextLayout(const QString& Text, const TGPFontFamily& Family, i
             if (last && cut) {
                 QString rest = text.mid(raw[i].Start);
                 rest.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                // Only a beginning of the rest can show on the last line:
+                // one that is wider than the line a few characters before
+                // its end, without its closing blanks, is trimmed where the
+                // whole rest is (widths grow along a text; the places a cut
+                // may fall depend only on the characters around them).
+                constexpr qsizetype kContext = 16;
+                for (qsizetype take = raw[i].Text.size() + 2 * kContext; take < rest.size(); take *= 2) {
+                    const QString part = rest.left(take);
+                    QString probe = part.left(take - kContext);
+                    while (probe.endsWith(QLatin1Char(' ')))
+                        probe.chop(1);
+                    if (Shape(probe).X.back() * FScale > avail + 1e-9) {
+                        rest = part;
+                        break;
+                    }
+                }
                 t = Trim(rest, avail, true);
                 line.SourceLength = int(text.size()) - raw[i].Start;
             } else if (widthOf(i, t) > avail + 1e-9) {
@@ -577,11 +597,61 @@ bool TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice,
 
 QPainterPath TGPTextLayout::Outlines() const
 {
+    if (FOutlines)
+        return *FOutlines;
     TGPGraphicsPath p(TGPFillMode::Winding);
     AppendOutlines(p, false);
     QPainterPath q = p.ToQPainterPath();
     q.setFillRule(Qt::WindingFill);
+    FOutlines = q;
+    KeptBytes += size_t(q.elementCount()) * sizeof(QPainterPath::Element);
     return q;
+}
+
+std::shared_ptr<const TGPTextLayout> TGPTextLayout::Kept(const QString& Text, const TGPFontFamily& Family, int Style,
+    double EmSize, const TGPRectF& Layout, const TGPStringFormat& Format)
+{
+    struct TKey
+    {
+        QString Text, Family, Face;
+        int Style;
+        double EmSize;
+        float X, Y, Width, Height;
+        int Flags, Alignment, LineAlignment, Trimming, Hotkey;
+        bool Typographic;
+        int Generation;
+        bool operator==(const TKey&) const = default;
+    };
+    struct THash
+    {
+        size_t operator()(const TKey& K) const
+        {
+            return qHashMulti(0, K.Text, K.Face, K.Style, K.EmSize, K.X, K.Y, K.Width, K.Height, K.Flags);
+        }
+    };
+    // Layouts of long texts are not kept: their lines are a small part of
+    // the work of drawing them.
+    constexpr qsizetype kLongestText = 4096;
+    constexpr size_t kMostLayouts = 8192;
+    constexpr size_t kMostBytes = 48u << 20;
+    thread_local std::unordered_map<TKey, std::shared_ptr<const TGPTextLayout>, THash> Layouts;
+    if (Text.size() > kLongestText)
+        return std::make_shared<const TGPTextLayout>(Text, Family, Style, EmSize, Layout, Format);
+    TKey Key{Text, Family.GetFamilyName(), Family.GetFaceName(), Style, EmSize, Layout.X, Layout.Y, Layout.Width,
+             Layout.Height, Format.GetFormatFlags(), int(Format.GetAlignment()), int(Format.GetLineAlignment()),
+             int(Format.GetTrimming()), int(Format.GetHotkeyPrefix()), Format.GetTypographic(),
+             gdi::TFontCatalog::Generation()};
+    if (const auto It = Layouts.find(Key); It != Layouts.end())
+        return It->second;
+    if (Layouts.size() >= kMostLayouts || KeptBytes > kMostBytes) {
+        Layouts.clear();
+        KeptBytes = 0;
+    }
+    auto Made = std::make_shared<const TGPTextLayout>(Text, Family, Style, EmSize, Layout, Format);
+    // (about: the texts and lines; the outlines count when they are built)
+    KeptBytes += size_t(Text.size()) * 4 + sizeof(TGPTextLayout) + Made->FLines.size() * sizeof(TLine);
+    Layouts.emplace(std::move(Key), Made);
+    return Made;
 }
 
 std::vector<TGPRegion> TGPTextLayout::RangeRegions(const std::vector<TGPCharacterRange>& Ranges) const

@@ -19,6 +19,7 @@
 #include <QRawFont>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TGPTextLayout
@@ -27,6 +28,13 @@ public:
     // EmSize in world units.
     TGPTextLayout(const QString& Text, const TGPFontFamily& Family, int Style, double EmSize, const TGPRectF& Layout,
         const TGPStringFormat& Format);
+
+    // The layout of the same arguments, kept on this thread from an earlier
+    // call while the installed fonts stay as they were: a page redrawn
+    // again and again (a table of many texts in the live preview) lays its
+    // texts out once. Kept layouts are dropped when they grow large.
+    static std::shared_ptr<const TGPTextLayout> Kept(const QString& Text, const TGPFontFamily& Family, int Style,
+        double EmSize, const TGPRectF& Layout, const TGPStringFormat& Format);
 
     // The height of the box of Text laid out in Layout (of bounded width
     // and height, wrapped) when its lines surely fill more than the height:
@@ -44,6 +52,7 @@ public:
     // The glyph outlines (and underline/strikeout bars) in world units;
     // with Markers a path marker follows each glyph's figures.
     void AppendOutlines(TGPGraphicsPath& Path, bool Markers) const;
+    // (built once per layout)
     QPainterPath Outlines() const;
     // Draws the glyphs in one colour on Painter (identity transform) through
     // the glyph cache; ToDevice must only scale (equally) and move. Returns
@@ -78,12 +87,13 @@ private:
     int FStyle;
     double FScale; // world units per reference pixel
     TGPRectF FLayout;
-    const TGPStringFormat& FFormat;
+    const TGPStringFormat FFormat;
     double FLineHeight = 0;
     double FAscent = 0;
     std::vector<TLine> FLines;
     TGPRectF FBounds;
     int FFitted = 0;
+    mutable std::optional<QPainterPath> FOutlines;
 
     // The face's raw font at the reference size, what of the style it
     // simulates, and its file (which keys the glyph outlines kept).

@@ -1241,6 +1241,75 @@ TEST(TGPGraphics, ClosedFiguresDrawLikeTheirWidenedArea)
     }
 }
 
+// Thin mitred frames of rectangles (a table's cell frames) are built
+// directly, as clipped mitres are: upright, turned by quarters and slanted,
+// smoothed and not, they cover the pixels the pen's widened area does. (The
+// area is what a pen of other caps draws: a closed figure has no caps.)
+TEST(TGPGraphics, ThinMitredFramesOfRectanglesDrawTheirWidenedArea)
+{
+    for (const float Angle : {0.0f, 90.0f, 180.0f, 270.0f, 30.0f})
+        for (const bool Smooth : {true, false})
+            for (const float Width : {0.0f, 1.0f, 1.6f}) {
+                SCOPED_TRACE(testing::Message() << "turn " << Angle << (Smooth ? " smoothed" : " sharp")
+                                                << " width " << Width);
+                auto draw = [&](bool Direct) {
+                    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    TGPGraphics g(&image);
+                    g.SetPageUnit(TGPUnit::Pixel);
+                    g.SetSmoothingMode(Smooth ? TGPSmoothingMode::AntiAlias : TGPSmoothingMode::None);
+                    g.SetClip(TGPRectF(3.5f, 2.25f, 231, 233));
+                    g.TranslateTransform(120, 120);
+                    g.RotateTransform(Angle);
+                    TGPPen light(0x40FFFFFFu, Width), dark(0x60000000u, Width);
+                    if (!Direct) {
+                        light.SetEndCap(TGPLineCap::Square);
+                        dark.SetEndCap(TGPLineCap::Square);
+                    }
+                    // cells of a table with a raised frame, the outer ones cut
+                    for (int row = 0; row < 8; ++row)
+                        for (int col = 0; col < 6; ++col) {
+                            const TGPRectF c(-95.3f + col * 31.7f, -90.15f + row * 23.45f, 31.7f, 23.45f);
+                            g.DrawRectangle(dark, TGPRectF(c.X + 1.2f, c.Y + 1.2f, c.Width - 2, c.Height - 2));
+                            g.DrawRectangle(light, TGPRectF(c.X + 0.2f, c.Y + 0.2f, c.Width - 2, c.Height - 2));
+                        }
+                    return image;
+                };
+                const QImage direct = draw(true), widened = draw(false);
+                // Upright and turned by quarters the pixels are the same (to
+                // a level of rounding); slanted, an unsmoothed edge may step a
+                // pixel sooner or later, never further, and the ink stays.
+                const bool quarter = std::fmod(Angle, 90.0f) == 0;
+                auto ink = [](const QImage& im, int x, int y) {
+                    const QRgb p = im.pixel(std::clamp(x, 0, im.width() - 1), std::clamp(y, 0, im.height() - 1));
+                    return 3 * 255 - qRed(p) - qGreen(p) - qBlue(p);
+                };
+                int worst = 0, far = 0;
+                double inkDirect = 0, inkWidened = 0;
+                for (int y = 0; y < direct.height(); ++y)
+                    for (int x = 0; x < direct.width(); ++x) {
+                        const int d = ink(direct, x, y), w = ink(widened, x, y);
+                        inkDirect += d;
+                        inkWidened += w;
+                        worst = std::max(worst, std::abs(d - w));
+                        int nearD = 0, nearW = 0;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                nearD = std::max(nearD, ink(direct, x + dx, y + dy));
+                                nearW = std::max(nearW, ink(widened, x + dx, y + dy));
+                            }
+                        far += (d > 0 && nearW == 0) || (w > 0 && nearD == 0);
+                    }
+                ASSERT_GT(inkWidened, 2000);
+                if (quarter || Smooth) {
+                    EXPECT_LE(worst, 6); // (two levels a channel)
+                } else {
+                    EXPECT_EQ(far, 0);
+                    EXPECT_NEAR(inkDirect / inkWidened, 1.0, 0.03);
+                }
+            }
+}
+
 // A large path of many small figures (as a text outline is) fills and
 // outlines every figure; one figure with a point that is not a number
 // spoils nothing else.

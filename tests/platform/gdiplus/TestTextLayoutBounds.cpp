@@ -103,6 +103,36 @@ TEST(TextLayoutBounds, TheLinesThatShowAreTheFirstLinesOfTheWholeText)
             }
 }
 
+// The last line of a text cut at the bottom is trimmed from the beginning
+// of the rest that can show: however long the rest is, by character, by
+// word, with an ellipsis or without, the lines drawn are the same.
+TEST(TextLayoutBounds, ATrimmedLastLineDoesNotDependOnHowLongTheRestIs)
+{
+    const TGPFont Font(QStringLiteral("Arial"), 11, FontStyleRegular, TGPUnit::Pixel);
+    ASSERT_TRUE(Font.IsAvailable());
+    for (const TGPStringTrimming Trimming :
+         {TGPStringTrimming::Character, TGPStringTrimming::Word, TGPStringTrimming::EllipsisCharacter,
+          TGPStringTrimming::EllipsisWord, TGPStringTrimming::EllipsisPath})
+        for (const bool typographic : {true, false})
+            for (const QString& Text : Texts)
+                for (const TBox& Box : {TBox{9, 30}, TBox{40, 12}, TBox{40, 47}, TBox{120, 40}}) {
+                    SCOPED_TRACE(testing::Message() << Text.left(12).toStdString() << " in " << Box.Width << " x "
+                                                    << Box.Height << ", trimming " << int(Trimming));
+                    TGPStringFormat Format =
+                        typographic ? TGPStringFormat::GenericTypographic() : TGPStringFormat::GenericDefault();
+                    Format.SetTrimming(Trimming);
+                    Format.SetFormatFlags(Format.GetFormatFlags() & ~StringFormatFlagsLineLimit);
+                    const TGPRectF Layout(10, 10, Box.Width, Box.Height);
+                    QImage Probe(10, 10, QImage::Format_ARGB32_Premultiplied);
+                    int Fitted = 0;
+                    TGPGraphics(&Probe).MeasureString(Text, Font, Layout, &Format, &Fitted);
+                    if (Fitted >= Text.size())
+                        continue; // (not cut: nothing to trim)
+                    const QString Longer = Text + QLatin1Char(' ') + Texts[0] + Texts[2] + Texts[0];
+                    EXPECT_EQ(Drawn(Text, Font, Layout, Layout, Format), Drawn(Longer, Font, Layout, Layout, Format));
+                }
+}
+
 // The height of a text whose lines surely go on below the rectangle is
 // found without laying it out, and is what the layout gives.
 TEST(TextLayoutBounds, AFilledRectangleIsMeasuredWithoutLayingTheTextOut)
