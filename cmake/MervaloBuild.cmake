@@ -80,12 +80,22 @@ function(mv_use_test_build target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(MV_USE_PCH AND TARGET mv_test_pch)
     target_precompile_headers(${target} REUSE_FROM mv_test_pch)
+    mv_moc_source_without_pch(${target})
   endif()
+endfunction()
+
+# The moc step's collected source of a target compiles without the
+# precompiled header: for most targets it is empty, and loading the header
+# alone took seconds per target.
+function(mv_moc_source_without_pch target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(mv_use_pch target)
   if(MV_USE_PCH AND TARGET mv_pch)
     target_precompile_headers(${target} REUSE_FROM mv_pch)
+    mv_moc_source_without_pch(${target})
   endif()
 endfunction()
 
