@@ -1330,8 +1330,10 @@ TEST_F(PatternDraw, ExtremeRecordsPrintWhatTheRasterPageShows)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
     // The share of pixels allowed to differ by more than 32 and by more
-    // than 96 levels: only edges differ, and conic gradients, which the
-    // page approximates its own way.
+    // than 96 levels: only edges differ; the tips of sharp mitres by a
+    // pixel (the page takes their directions from the curves themselves,
+    // the raster page from their flattened ends); conic gradients, which
+    // the page approximates its own way.
     struct TCase
     {
         const char* Name;
@@ -1350,7 +1352,7 @@ TEST_F(PatternDraw, ExtremeRecordsPrintWhatTheRasterPageShows)
          })},
         {"Blumen: Versatz -1e30", MakerOf<TPatternFlower>([](auto& P) { P.OffsetX = P.OffsetY = -1e30f; })},
         {"Sterne: Versatz -1e30", MakerOf<TPatternStar>([](auto& P) { P.OffsetX = P.OffsetY = -1e30f; })},
-        {"Sterne: Ecken 360", MakerOf<TPatternStar>([](auto& P) { P.SetCorners(360); })},
+        {"Sterne: Ecken 360", MakerOf<TPatternStar>([](auto& P) { P.SetCorners(360); }), 0.03, 0.01},
         {"Blumen: kegelförmig", MakerOf<TPatternFlower>([](auto& P) {
              P.RingPaint->Blend.Mode = P.CentrePaint->Blend.Mode = bfConic;
          }), 0.06, 0.02},
