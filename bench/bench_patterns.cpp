@@ -32,6 +32,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPdfWriter>
 #include <QLinearGradient>
@@ -354,8 +356,8 @@ BENCHMARK(BM_WorstRecordPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The same records filling an A4 page of a PDF at 300 dpi, as a printer
-// gets them. Goal: every one under 1 s.
+// The same records filling an A4 page of a PDF at 300 dpi, written to a
+// file as a printer gets them. Goal: every one under 1 s.
 void BM_WorstRecordPdf(benchmark::State& State)
 {
     const auto& Record = WorstRecords()[size_t(State.range(0))];
@@ -364,12 +366,12 @@ void BM_WorstRecordPdf(benchmark::State& State)
     const TPatternPtr Pattern = Record.second();
     auto Layer = TFillBlending::CreateSolid(0xFF0000FF);
     qint64 Bytes = 0;
+    // Into a temporary file, as the printer's page goes to the queue.
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
     for (auto _ : State) {
-        QByteArray Pdf;
-        QBuffer Buffer(&Pdf);
-        Buffer.open(QIODevice::WriteOnly);
         {
-            QPdfWriter Writer(&Buffer);
+            QPdfWriter Writer(Name);
             Writer.setResolution(300);
             Writer.setPageSize(QPageSize(QPageSize::A4));
             Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -383,7 +385,7 @@ void BM_WorstRecordPdf(benchmark::State& State)
             else
                 Pattern->Draw(G, Rect);
         }
-        Bytes = Pdf.size();
+        Bytes = QFileInfo(Name).size();
     }
     State.counters["PDF_MB"] = double(Bytes) / (1024 * 1024);
 }

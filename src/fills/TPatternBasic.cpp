@@ -84,6 +84,23 @@ private:
     int& FMost;
 };
 
+// Sets a surface on an image up to draw in the image's pixels with the
+// smoothing and interpolation of Like.
+void DrawLike(TGPGraphics& Surface, const TGPGraphics& Like)
+{
+    Surface.SetPageUnit(TGPUnit::Pixel);
+    Surface.SetSmoothingMode(Like.GetSmoothingMode());
+    Surface.SetInterpolationMode(Like.GetInterpolationMode());
+}
+
+// The place of a colour list's cycle, and how far one element moves it.
+struct TCycle
+{
+    TPatternFill* Paint;
+    int Start;
+    int Step;
+};
+
 } // namespace
 
 void TPatternDeleter::operator()(TPatternBasic* Pattern) const
@@ -269,8 +286,56 @@ void TPatternRepeat::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
     const TMostMembers Most(FMostMembers, RingMembersShown(Graphics, GetElementSize().Width));
     if (DrawThroughTile(Graphics, Rect))
         return;
+    // Only elements that reach into what can show are drawn: an offset may
+    // start the walk far off the rectangle, and a page of vectors keeps
+    // every element drawn, seen or not. Colour lists move on over the
+    // elements left out as if they had been drawn.
+    double RX = 0, RY = 0;
+    ElementReach(RX, RY);
+    const double Scale = DevicePixelsPerUnit(Graphics);
+    const double Spare = OutlineWidth() + (Scale > 0 ? 2 / Scale : 0);
+    RX += Spare;
+    RY += Spare;
+    QRectF Shown = Rect.ToQRectF();
+    if (TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()))
+        Shown &= Graphics.GetVisibleClipBounds().ToQRectF();
+    const QRectF Into = Shown.adjusted(-RX, -RY, RX, RY);
+    const bool Bounded = std::isfinite(RX) && std::isfinite(RY);
+    std::vector<TCycle> Cycles;
+    for (TPatternFill* Paint : ElementPaints())
+        if (Paint->Kind == pfColors && Paint->ColorCount() > 1 && !Paint->RandomOrder && !Paint->HoldColor)
+            Cycles.push_back({Paint, Paint->ColorIndex, -1});
+    long long Skipped = 0;
     TGPGraphicsPath Scratch;
-    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) { DrawElement(Graphics, Scratch, P); });
+    WalkForDevice(Graphics, Rect, [&](const TGPPointF& P) {
+        if (Bounded && !Into.contains(P.ToQPointF())) {
+            ++Skipped;
+            return;
+        }
+        if (Skipped > 0 && !Cycles.empty()) {
+            // How far one element moves each cycle: one element drawn aside.
+            if (Cycles.front().Step < 0) {
+                for (TCycle& C : Cycles)
+                    C.Start = C.Paint->ColorIndex;
+                QImage Aside(1, 1, QImage::Format_ARGB32_Premultiplied);
+                TGPGraphics AG(&Aside);
+                DrawLike(AG, Graphics);
+                AG.MultiplyTransform(TGPMatrix::FromQTransform(Graphics.WorldToDevice()));
+                DrawElement(AG, Scratch, P);
+                for (TCycle& C : Cycles) {
+                    const int N = C.Paint->ColorCount();
+                    C.Step = ((C.Paint->ColorIndex - C.Start) % N + N) % N;
+                    C.Paint->ColorIndex = C.Start;
+                }
+            }
+            for (TCycle& C : Cycles) {
+                const long long N = C.Paint->ColorCount();
+                C.Paint->ColorIndex = int(((C.Paint->ColorIndex % N + N) % N + Skipped % N * C.Step) % N);
+            }
+        }
+        Skipped = 0;
+        DrawElement(Graphics, Scratch, P);
+    });
 }
 
 namespace {
@@ -437,15 +502,6 @@ void TPatternRepeat::WalkTile(const TTileFrame& F, const std::function<bool(cons
 
 namespace {
 
-// Sets a surface on an image up to draw in the image's pixels with the
-// smoothing and interpolation of Like.
-void DrawLike(TGPGraphics& Surface, const TGPGraphics& Like)
-{
-    Surface.SetPageUnit(TGPUnit::Pixel);
-    Surface.SetSmoothingMode(Like.GetSmoothingMode());
-    Surface.SetInterpolationMode(Like.GetInterpolationMode());
-}
-
 // Whether every pixel of a premultiplied image is opaque.
 bool AllOpaque(const QImage& Image)
 {
@@ -457,14 +513,6 @@ bool AllOpaque(const QImage& Image)
     }
     return true;
 }
-
-// The place of a colour list's cycle, and how far one element moves it.
-struct TCycle
-{
-    TPatternFill* Paint;
-    int Start;
-    int Step;
-};
 
 } // namespace
 

@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -1078,6 +1081,52 @@ TEST_F(PatternDraw, StoredValuesBeyondTheDialogDrawAsTheirBoundedValues)
     }
 }
 
+namespace {
+
+// The PDF of one A4 page at 300 dpi that Draw draws, in tenths of a
+// millimetre from the page's corner.
+QByteArray PrintToPdf(const std::function<void(TGPGraphics&)>& Draw)
+{
+    QByteArray Pdf;
+    QBuffer Buffer(&Pdf);
+    Buffer.open(QIODevice::WriteOnly);
+    QPdfWriter Writer(&Buffer);
+    Writer.setResolution(300);
+    Writer.setPageSize(QPageSize(QPageSize::A4));
+    Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    {
+        TGPGraphics G(&Writer);
+        G.SetDeviceResolution(300, 300);
+        G.SetPageUnit(TGPUnit::Millimeter);
+        G.SetPageScale(0.1f);
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        Draw(G);
+    }
+    return Pdf;
+}
+
+// The top left Width x Height pixels of a PDF's page rastered at 300 dpi
+// by poppler; null when that cannot be done.
+QImage RasterOfPdf(const QByteArray& Pdf, int Width, int Height)
+{
+    QTemporaryDir Dir;
+    QFile File(Dir.filePath(QStringLiteral("page.pdf")));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Pdf) != Pdf.size())
+        return QImage();
+    File.close();
+    QProcess Tool;
+    Tool.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"),
+                QStringLiteral("0"), QStringLiteral("-W"), QString::number(Width), QStringLiteral("-H"),
+                QString::number(Height), QStringLiteral("-png"), QStringLiteral("-singlefile"), File.fileName(),
+                Dir.filePath(QStringLiteral("page"))});
+    if (!Tool.waitForFinished(120000) || Tool.exitCode() != 0)
+        return QImage();
+    return QImage(Dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
 // Flowers whose petals have no width, no number for it or a hair's
 // breadth, or outlines a hundred metres wide, and grids far denser than
 // their elements, print to a PDF page whole: a petal's gradient of no axis
@@ -1113,24 +1162,13 @@ TEST_F(PatternDraw, DamagedAndOverlappingPatternsPrintToAPdfPage)
         for (const bool OverLayer : {false, true}) {
             SCOPED_TRACE(std::string(C.Name) + (OverLayer ? ", über einer Ebene" : ""));
             const TPatternPtr P = C.Make();
-            QByteArray Pdf;
-            QBuffer Buffer(&Pdf);
-            Buffer.open(QIODevice::WriteOnly);
-            {
-                QPdfWriter Writer(&Buffer);
-                Writer.setResolution(300);
-                Writer.setPageSize(QPageSize(QPageSize::A4));
-                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-                TGPGraphics G(&Writer);
-                G.SetDeviceResolution(300, 300);
-                G.SetPageUnit(TGPUnit::Millimeter);
-                G.SetPageScale(0.1f);
+            const QByteArray Pdf = PrintToPdf([&](TGPGraphics& G) {
                 const TGPRectF Page(0, 0, 2100, 2970);
                 if (OverLayer)
                     P->DrawWithFill(G, Page, *Layer);
                 else
                     P->Draw(G, Page);
-            }
+            });
             EXPECT_TRUE(Pdf.startsWith("%PDF"));
             EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
             EXPECT_LT(Pdf.size(), 32 * 1024 * 1024);
@@ -1279,5 +1317,119 @@ TEST_F(PatternDraw, RingsOfManyMembersOverALayerShowWhatTheirJoinedOutlinesShow)
         // instead of joined differ.
         EXPECT_LT(double(Differing) / Pixels, 0.02);
         EXPECT_LT(double(Far) / Pixels, 0.002);
+    }
+}
+
+// Every record of a kind at its extremes prints to a PDF page what the
+// raster page shows, in bounded bytes: an offset far beyond the field
+// walked every element from there and wrote each to the page (130 MB),
+// a star of the most corners and rings of the most members wrote far more
+// than the page shows apart.
+TEST_F(PatternDraw, ExtremeRecordsPrintWhatTheRasterPageShows)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
+    // The share of pixels allowed to differ by more than 32 and by more
+    // than 96 levels: only edges differ; the tips of sharp mitres by a
+    // pixel (the page takes their directions from the curves themselves,
+    // the raster page from their flattened ends); conic gradients, which
+    // the page approximates its own way.
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr()> Make;
+        double Near = 0.03, Far = 0.005;
+    };
+    const std::vector<TCase> Cases = {
+        {"Kreise: Versatz -1e30", MakerOf<TPatternCircles>([](auto& P) { P.OffsetX = P.OffsetY = -1e30f; })},
+        {"Kreise: Versatz -1e30 und -3e29, Farbliste je Satellit", MakerOf<TPatternCircles>([](auto& P) {
+             P.OffsetX = -1e30f;
+             P.OffsetY = -3e29f;
+             P.Staggered = true;
+             P.EachOwnColour = true;
+             P.RingPaint = Cycle({Red, Blue, Yellow});
+             P.CentrePaint = Cycle({Green, Black});
+         })},
+        {"Blumen: Versatz -1e30", MakerOf<TPatternFlower>([](auto& P) { P.OffsetX = P.OffsetY = -1e30f; })},
+        {"Sterne: Versatz -1e30", MakerOf<TPatternStar>([](auto& P) { P.OffsetX = P.OffsetY = -1e30f; })},
+        {"Sterne: Ecken 360", MakerOf<TPatternStar>([](auto& P) { P.SetCorners(360); }), 0.03, 0.01},
+        {"Blumen: kegelförmig", MakerOf<TPatternFlower>([](auto& P) {
+             P.RingPaint->Blend.Mode = P.CentrePaint->Blend.Mode = bfConic;
+         }), 0.06, 0.02},
+        {"Kreise: Anzahl INT_MAX", MakerOf<TPatternCircles>([](auto& P) { P.RingCount = INT_MAX; })},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Printed = C.Make(), Shown = C.Make();
+        TFieldAt300 Field;
+        Field.Paint([&](TGPGraphics& G) { Shown->Draw(G, Field.Rect); });
+        const QByteArray Pdf = PrintToPdf([&](TGPGraphics& G) { Printed->Draw(G, Field.Rect); });
+        // The field is a sixteenth of the page: a few megabytes at most.
+        EXPECT_LT(Pdf.size(), 3 * 1024 * 1024);
+        const QImage Page = RasterOfPdf(Pdf, Field.Image.width(), Field.Image.height());
+        ASSERT_EQ(Page.size(), Field.Image.size());
+        if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
+            const QString Name = QStringLiteral("extreme-%1-").arg(&C - Cases.data());
+            const QDir Shots(qEnvironmentVariable("MV_SCREENSHOT_DIR"));
+            Page.save(Shots.filePath(Name + QStringLiteral("pdf.png")));
+            Field.Image.save(Shots.filePath(Name + QStringLiteral("raster.png")));
+        }
+        // Not an empty tile: most of the field is drawn.
+        qint64 Coloured = 0;
+        for (int Y = 0; Y < Page.height(); ++Y)
+            for (int X = 0; X < Page.width(); ++X)
+                Coloured += ColorDistance(PixelAt(Page, X, Y), White) > 24;
+        EXPECT_GT(double(Coloured) / (double(Page.width()) * Page.height()), 0.15);
+        EXPECT_LT(Field.Differing(Page, 32), C.Near);
+        EXPECT_LT(Field.Differing(Page, 96), C.Far);
+    }
+}
+
+// Elements that cannot show are left out of a draw, and colour lists move
+// on over them as if they had been drawn: within a clip the elements show
+// the colours they have when every element is drawn.
+TEST_F(PatternDraw, ElementsLeftOutOfADrawMoveTheColourListsOn)
+{
+    const std::vector<TNamedPattern> Cases = {
+        {"Kreise, Farbliste je Satellit, versetzt", MakerOf<TPatternCircles>([](auto& P) {
+             P.OffsetX = P.OffsetY = -1e30f;
+             P.Staggered = true;
+             P.EachOwnColour = true;
+             P.RingPaint = Cycle({Red, Blue, Yellow});
+             P.CentrePaint = Cycle({Green, Black, White, Red});
+         })},
+        {"Blumen, Farbliste je Blume", MakerOf<TPatternFlower>([](auto& P) {
+             P.OffsetX = 37;
+             P.OffsetY = -1e30f;
+             P.RingPaint = Cycle({Red, Blue, Yellow, Green, Black});
+         })},
+        {"Sterne, Farbliste", MakerOf<TPatternStar>([](auto& P) {
+             P.OffsetX = P.OffsetY = -1e30f;
+             P.Paint = Cycle({Red, Blue, Yellow});
+         })},
+    };
+    const TGPRectF Window(350, 200, 200, 150);
+    for (const TNamedPattern& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Whole = C.Make(), Clipped = C.Make();
+        TFieldAt300 All, Part;
+        All.Paint([&](TGPGraphics& G) { Whole->Draw(G, All.Rect); });
+        Part.Paint([&](TGPGraphics& G) {
+            G.SetClip(Window);
+            Clipped->Draw(G, Part.Rect);
+        });
+        const double Scale = 300 / 254.0;
+        const QRect Inside = QRectF(Window.X * Scale, Window.Y * Scale, Window.Width * Scale, Window.Height * Scale)
+                                 .toAlignedRect()
+                                 .adjusted(2, 2, -2, -2);
+        qint64 Differing = 0, Coloured = 0;
+        for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y)
+            for (int X = Inside.left(); X <= Inside.right(); ++X) {
+                Differing += ColorDistance(PixelAt(All.Image, X, Y), PixelAt(Part.Image, X, Y)) > 8;
+                Coloured += ColorDistance(PixelAt(Part.Image, X, Y), White) > 24;
+            }
+        const double Pixels = double(Inside.width()) * Inside.height();
+        EXPECT_GT(double(Coloured) / Pixels, 0.1);
+        EXPECT_LT(double(Differing) / Pixels, 0.001);
     }
 }

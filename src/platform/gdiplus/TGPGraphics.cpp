@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -152,26 +154,27 @@ std::optional<QPointF> Direction(const TGPPointF& A, const TGPPointF& B)
     return QPointF(dx / length, dy / length);
 }
 
-// Whether every corner of Path (where two of its lines or curves meet, and
-// where a closed figure closes) is blunt enough that a mitred join stays
-// within MiterLimit half-widths: there the device's own mitre, which turns
-// into a bevel beyond the limit, and GDI+'s, which is cut off at the limit,
-// are the same. False for paths of damaged points.
-bool CornersWithinMiterLimit(const TGPGraphicsPath& Path, double MiterLimit)
+// Calls Corner(point, in, out) for every corner of Path (where two of its
+// lines or curves meet, and where a closed figure closes) with the unit
+// directions of the path arriving at and leaving the point. False, having
+// called nothing further, for paths of damaged points.
+bool ForEachCorner(const TGPGraphicsPath& Path,
+                   const std::function<void(const QPointF&, const QPointF&, const QPointF&)>& Corner)
 {
     const auto& pts = Path.GetPathPoints();
     const auto& types = Path.GetPathTypes();
-    // The sharpest corner allowed: the mitre of a corner whose lines turn
-    // by Theta is 1 / cos(Theta / 2) pen widths long.
-    const double minHalfCos = 1.01 / std::max(MiterLimit, 1.0);
     const size_t n = std::min(pts.size(), types.size());
     for (size_t start = 0; start < n;) {
         size_t end = start + 1;
         while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart)
             ++end;
-        // The direction at the start and at the end of each line or curve;
-        // one of no length makes no corner.
-        std::vector<std::pair<QPointF, QPointF>> pieces;
+        // The direction at the start and at the end of each line or curve,
+        // with the point where it ends; one of no length makes no corner.
+        struct TPiece
+        {
+            QPointF In, Out, End;
+        };
+        std::vector<TPiece> pieces;
         bool damaged = false;
         const auto addPiece = [&](const TGPPointF* c, size_t count) {
             for (size_t k = 0; k < count; ++k)
@@ -182,7 +185,7 @@ bool CornersWithinMiterLimit(const TGPGraphicsPath& Path, double MiterLimit)
             for (size_t k = count - 1; k > 0 && !out; --k)
                 out = Direction(c[k - 1], c[count - 1]);
             if (in && out)
-                pieces.emplace_back(*in, *out);
+                pieces.push_back({*in, *out, c[count - 1].ToQPointF()});
         };
         for (size_t i = start + 1; i < end && !damaged;) {
             if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier && i + 2 < end) {
@@ -201,15 +204,81 @@ bool CornersWithinMiterLimit(const TGPGraphicsPath& Path, double MiterLimit)
         if (damaged)
             return false;
         const size_t joins = closed ? pieces.size() : (pieces.empty() ? 0 : pieces.size() - 1);
-        for (size_t k = 0; k < joins; ++k) {
-            const QPointF a = pieces[k].second, b = pieces[(k + 1) % pieces.size()].first;
-            const double cosTurn = a.x() * b.x() + a.y() * b.y();
-            if (std::sqrt(std::max(0.0, (1 + cosTurn) / 2)) < minHalfCos)
-                return false;
-        }
+        for (size_t k = 0; k < joins; ++k)
+            Corner(pieces[k].End, pieces[k].Out, pieces[(k + 1) % pieces.size()].In);
         start = end;
     }
     return true;
+}
+
+// Whether every corner of Path is blunt enough that a mitred join stays
+// within MiterLimit half-widths: there the device's own mitre, which turns
+// into a bevel beyond the limit, and GDI+'s, which is cut off at the limit,
+// are the same. False for paths of damaged points.
+bool CornersWithinMiterLimit(const TGPGraphicsPath& Path, double MiterLimit)
+{
+    // The sharpest corner allowed: the mitre of a corner whose lines turn
+    // by Theta is 1 / cos(Theta / 2) pen widths long.
+    const double minHalfCos = 1.01 / std::max(MiterLimit, 1.0);
+    bool within = true;
+    return ForEachCorner(Path, [&](const QPointF&, const QPointF& a, const QPointF& b) {
+        const double cosTurn = a.x() * b.x() + a.y() * b.y();
+        within = within && std::sqrt(std::max(0.0, (1 + cosTurn) / 2)) >= minHalfCos;
+    }) && within;
+}
+
+// The mitres of Path's corners beyond a bevelled stroke Width wide, from
+// each corner's point: the whole mitre where its length (from the inner to
+// the outer corner) is at most MiterLimit widths; beyond it cut off square
+// at MiterLimit widths from the inner corner (Clipped, GDI+'s mitred join)
+// or none (GDI+'s clipped mitre, a bevel there). Empty for damaged paths.
+QPainterPath MiterCorners(const TGPGraphicsPath& Path, double Width, double MiterLimit, bool Clipped)
+{
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const double half = Width / 2, limit = std::max(MiterLimit, 1.0);
+    const bool whole = ForEachCorner(Path, [&](const QPointF& p, const QPointF& d1, const QPointF& d2) {
+        const double cross = d1.x() * d2.y() - d1.y() * d2.x();
+        if (std::abs(cross) < 1e-9)
+            return;
+        // The outer side lies against the turn.
+        const double side = cross > 0 ? -1 : 1;
+        const QPointF n1(-d1.y() * side, d1.x() * side), n2(-d2.y() * side, d2.x() * side);
+        QPointF m = n1 + n2;
+        const double ml = std::hypot(m.x(), m.y());
+        if (ml < 1e-9)
+            return;
+        m /= ml;
+        const double cosHalf = m.x() * n1.x() + m.y() * n1.y();
+        if (cosHalf < 1e-9)
+            return;
+        const QPointF a = p + n1 * half, b = p + n2 * half;
+        const double bevel = half * cosHalf, tip = half / cosHalf;
+        QPolygonF corner;
+        corner << p << a;
+        if (2 * tip <= limit * Width) {
+            corner << p + m * tip;
+        } else {
+            const double cut = limit * Width - tip;
+            if (!Clipped || cut <= bevel)
+                return;
+            const double t = (cut - bevel) / (tip - bevel);
+            const QPointF t1 = p + m * tip;
+            corner << a + (t1 - a) * t << b + (t1 - b) * t;
+        }
+        corner << b;
+        double area = 0;
+        for (int i = 0; i < corner.size(); ++i) {
+            const QPointF& u = corner[i];
+            const QPointF& v = corner[(i + 1) % corner.size()];
+            area += u.x() * v.y() - v.x() * u.y();
+        }
+        if (area < 0)
+            std::reverse(corner.begin(), corner.end());
+        out.addPolygon(corner);
+        out.closeSubpath();
+    });
+    return whole ? out : QPainterPath();
 }
 
 } // namespace
@@ -1054,6 +1123,16 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
             // Every corner is within the pen's limit (see StrokesNatively):
             // a limit above it on either reading mitres them all in full.
             pen.setMiterLimit(2 * miterLimit + 1);
+            if (mitred && !CornersWithinMiterLimit(Path, Pen.GetMiterLimit())) {
+                // Sharper corners: bevelled, each mitre (whole, cut off at
+                // the limit or none, as the pen's join has it) filled on.
+                pen.setJoinStyle(Qt::BevelJoin);
+                FPainter->strokePath(device, pen);
+                const QPainterPath corners = t.map(MiterCorners(Path, width, Pen.GetMiterLimit(),
+                                                                Pen.GetLineJoin() == TGPLineJoin::Miter));
+                FPainter->fillPath(corners, pen.brush());
+                return;
+            }
             FPainter->strokePath(device, pen);
             return;
         }
@@ -1084,7 +1163,11 @@ bool TGPGraphics::StrokesNatively(const TGPPen& Pen, const TGPGraphicsPath& Path
     case TGPLineJoin::Round:
     case TGPLineJoin::Bevel: return true;
     case TGPLineJoin::Miter:
-    case TGPLineJoin::MiterClipped: return CornersWithinMiterLimit(Path, Pen.GetMiterLimit());
+    case TGPLineJoin::MiterClipped:
+        // Sharper corners: a bevelled stroke with the mitres filled on, where
+        // an opaque colour lets them lie over the stroke.
+        return CornersWithinMiterLimit(Path, Pen.GetMiterLimit())
+            || GetAlpha(static_cast<const TGPSolidBrush&>(Pen.GetBrush()).GetColor()) == 255;
     }
     return false;
 }

@@ -236,7 +236,8 @@ public:
     bool DrawPathGlyphs(const TGPBrush& Brush, const TGPGraphicsPath& Path);
     // Whether DrawPath draws Pen along Path as the device's own stroke: on
     // a printer or PDF page, for a plain solid pen in a world that keeps
-    // circles round, where the device's joins are those of the pen.
+    // circles round, where the device's joins are those of the pen (or,
+    // for an opaque mitred pen, its bevels with the mitres filled on).
     bool StrokesNatively(const TGPPen& Pen, const TGPGraphicsPath& Path) const;
     // The flatness in world units that gives 1/10 pixel on the device.
     double WorldFlatness() const;

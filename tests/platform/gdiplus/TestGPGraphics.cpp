@@ -1050,9 +1050,11 @@ TEST(TGPGraphics, PlainTextOnAPdfIsTextWhereTheOutlinesWouldBe)
 
 // Wide pens on a PDF page: where the page's own stroke draws the band GDI+
 // draws (a plain solid pen, a world that keeps circles round, corners
-// within the mitre limit or joins that are no mitres), the path goes as a
-// stroke; the rendered page shows the band the bitmap shows, also where
-// the band is filled instead (a corner beyond the limit, a stretched world).
+// within the mitre limit or joins that are no mitres, or an opaque pen
+// whose sharper corners are bevelled with their mitres filled on), the path
+// goes as a stroke; the rendered page shows the band the bitmap shows, also
+// where the band is filled instead (a translucent pen's corner beyond the
+// limit, a stretched world).
 TEST(TGPGraphics, WidePensOnAPdfPageDrawTheBandOfTheBitmap)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -1067,6 +1069,13 @@ TEST(TGPGraphics, WidePensOnAPdfPageDrawTheBandOfTheBitmap)
     TGPGraphicsPath spike; // a corner of about 6 degrees: its mitre is cut off at the limit
     const TGPPointF spikePoints[3] = {{80, 120}, {300, 160}, {80, 140}};
     spike.AddPolygon(spikePoints);
+    // Star points of curves, sharper than the limit where they meet.
+    TGPGraphicsPath star;
+    star.StartFigure();
+    const TGPPointF starPoints[10] = {{60, 160}, {200, 150}, {200, 150}, {320, 120}, {200, 160},
+                                      {200, 160}, {320, 200}, {200, 170}, {200, 170}, {60, 160}};
+    star.AddBeziers(starPoints);
+    star.CloseFigure();
     struct TCase
     {
         const char* Name;
@@ -1074,21 +1083,27 @@ TEST(TGPGraphics, WidePensOnAPdfPageDrawTheBandOfTheBitmap)
         TGPLineJoin Join;
         QTransform World; // within a cell of 360 x 320 pixels
         bool Native;
+        ARGB Colour = kBlack;
     };
     const TCase cases[] = {
         {"petal, mitred", &petal, TGPLineJoin::Miter, QTransform(), true},
         {"petal, turned", &petal, TGPLineJoin::Miter, QTransform().translate(180, 160).rotate(30).translate(-180, -160), true},
         {"square, mitred", &square, TGPLineJoin::Miter, QTransform(), true},
         {"square, round", &square, TGPLineJoin::Round, QTransform(), true},
-        {"spike, mitred", &spike, TGPLineJoin::Miter, QTransform(), false},
+        {"spike, mitred", &spike, TGPLineJoin::Miter, QTransform(), true},
+        {"spike, clipped mitre", &spike, TGPLineJoin::MiterClipped, QTransform(), true},
+        {"spike, mitred, half transparent", &spike, TGPLineJoin::Miter, QTransform(), false, 0x80000000},
         {"spike, bevelled", &spike, TGPLineJoin::Bevel, QTransform(), true},
+        {"star points, mitred, turned", &star, TGPLineJoin::Miter,
+         QTransform().translate(180, 160).rotate(-20).translate(-180, -160), true},
+        {"star points, clipped mitre", &star, TGPLineJoin::MiterClipped, QTransform(), true},
         {"square, stretched", &square, TGPLineJoin::Miter, QTransform().translate(30, 80).scale(1.2, 0.5), false},
     };
     const int cells = int(std::size(cases));
     auto draw = [&](TGPGraphics& g, bool check) {
         for (int i = 0; i < cells; ++i) {
             SCOPED_TRACE(cases[i].Name);
-            TGPPen pen(kBlack, 24);
+            TGPPen pen(cases[i].Colour, 24);
             pen.SetLineJoin(cases[i].Join);
             g.SetTransform(TGPMatrix::FromQTransform(cases[i].World * QTransform::fromTranslate(0, 320.0 * i)));
             if (check) {
@@ -1102,7 +1117,7 @@ TEST(TGPGraphics, WidePensOnAPdfPageDrawTheBandOfTheBitmap)
     {
         QPdfWriter writer(pdf);
         writer.setResolution(300);
-        writer.setPageSize(QPageSize(QSizeF(32, 200), QPageSize::Millimeter));
+        writer.setPageSize(QPageSize(QSizeF(32, 300), QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         TGPGraphics g(&writer);
         draw(g, true);
