@@ -112,15 +112,22 @@ endfunction()
 # source is the main file, so every test fixture in an anonymous namespace
 # would be reported. The build without batches keeps that warning.
 #
-# mv_use_unity(<target> [ALONE_FROM <bytes> <batch size>]): with ALONE_FROM,
+# mv_use_unity(<target> [BATCH <size>] [ALONE_FROM <bytes> <batch size>]):
+# BATCH sets the target's batch size. Test binaries take the larger
+# MV_TEST_UNITY_BATCH_SIZE: every batch loads the precompiled header and
+# parses the program's headers again, which costs a test source about as
+# much as its own code. With ALONE_FROM,
 # a source of at least <bytes> compiles on its own and the others in batches
 # of <batch size>. The dialogs take that form: each heavy dialog source
 # compiles for seconds of its own, so that a batch of eight of them made
 # changing one dialog recompile all eight.
 function(mv_use_unity target)
-  cmake_parse_arguments(A "" "" "ALONE_FROM" ${ARGN})
+  cmake_parse_arguments(A "" "BATCH" "ALONE_FROM" ${ARGN})
   if(MV_UNITY_BUILD)
     set(batch ${MV_UNITY_BATCH_SIZE})
+    if(A_BATCH)
+      set(batch ${A_BATCH})
+    endif()
     if(A_ALONE_FROM)
       list(GET A_ALONE_FROM 0 alone_bytes)
       list(GET A_ALONE_FROM 1 batch)
@@ -200,7 +207,7 @@ function(mv_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE mv_testmain ${A_DEPS})
   mv_use_test_build(${name})
-  mv_use_unity(${name})
+  mv_use_unity(${name} BATCH ${MV_TEST_UNITY_BATCH_SIZE})
   set(entries ${name})
   # Tests left out of the main run: the SEPARATE group runs on its own, the
   # XSERVER group under a real X server (xvfb-run) instead of offscreen.
