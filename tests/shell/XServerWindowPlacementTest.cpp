@@ -66,6 +66,19 @@ QStringList OffScreen(QWidget* Window)
     return Faults;
 }
 
+// The whole screen as the user sees it, frames included, saved as
+// <width>x<height>-<Name>.png when MV_SCREENSHOT_DIR names a folder.
+void SaveScreen(QWidget* Window, const QString& Name)
+{
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+    if (Folder.isEmpty())
+        return;
+    const QSize Size = Window->screen()->size();
+    QString File = QStringLiteral("%1x%2-%3").arg(Size.width()).arg(Size.height()).arg(Name);
+    File.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9äöüÄÖÜß+-]+")), QStringLiteral("_"));
+    Window->screen()->grabWindow(0).save(QDir(Folder).filePath(File + QStringLiteral(".png")));
+}
+
 struct XServerWindowPlacement : TMainWindowFixture
 {
     void SetUp() override
@@ -96,14 +109,7 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
         *Main,
         [&](const QString& Name, QWidget* Window) {
             WaitForFrame(Window);
-            // The whole screen as the user sees it, frames included.
-            const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
-            if (!Folder.isEmpty()) {
-                const QSize Size = Window->screen()->size();
-                QString File = QStringLiteral("%1x%2-%3").arg(Size.width()).arg(Size.height()).arg(Name);
-                File.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9äöüÄÖÜß+-]+")), QStringLiteral("_"));
-                Window->screen()->grabWindow(0).save(QDir(Folder).filePath(File + QStringLiteral(".png")));
-            }
+            SaveScreen(Window, Name);
             const QStringList Found = OffScreen(Window);
             if (!Found.isEmpty())
                 Faults[Name] = Found;
