@@ -6,6 +6,7 @@
 // window where it closed.
 #include "ProgramWindows.h"
 #include "RunningProgram.h"
+#include "foundation/runtime/FitScrollArea.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -13,8 +14,11 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -62,6 +66,19 @@ QStringList OffScreen(QWidget* Window)
     return Faults;
 }
 
+// The whole screen as the user sees it, frames included, saved as
+// <width>x<height>-<Name>.png when MV_SCREENSHOT_DIR names a folder.
+void SaveScreen(QWidget* Window, const QString& Name)
+{
+    const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
+    if (Folder.isEmpty())
+        return;
+    const QSize Size = Window->screen()->size();
+    QString File = QStringLiteral("%1x%2-%3").arg(Size.width()).arg(Size.height()).arg(Name);
+    File.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9äöüÄÖÜß+-]+")), QStringLiteral("_"));
+    Window->screen()->grabWindow(0).save(QDir(Folder).filePath(File + QStringLiteral(".png")));
+}
+
 struct XServerWindowPlacement : TMainWindowFixture
 {
     void SetUp() override
@@ -92,14 +109,7 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
         *Main,
         [&](const QString& Name, QWidget* Window) {
             WaitForFrame(Window);
-            // The whole screen as the user sees it, frames included.
-            const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
-            if (!Folder.isEmpty()) {
-                const QSize Size = Window->screen()->size();
-                QString File = QStringLiteral("%1x%2-%3").arg(Size.width()).arg(Size.height()).arg(Name);
-                File.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9äöüÄÖÜß+-]+")), QStringLiteral("_"));
-                Window->screen()->grabWindow(0).save(QDir(Folder).filePath(File + QStringLiteral(".png")));
-            }
+            SaveScreen(Window, Name);
             const QStringList Found = OffScreen(Window);
             if (!Found.isEmpty())
                 Faults[Name] = Found;
@@ -110,6 +120,101 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
     for (const auto& [Name, Found] : Faults)
         ADD_FAILURE() << Screen.width() << " x " << Screen.height() << ": " << Name.toStdString() << ": "
                       << Found.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(XServerWindowPlacement, AScrollingDialogShowsTheTabAndTheControlTheKeysChoose)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    // The windows whose pages scroll on a small screen.
+    TFrmMain* M = Main.get();
+    const std::pair<const char*, std::function<void()>> Dialogs[] = {
+        {"Feld Tabelle",
+         [M] {
+             ProgramWindows::AddField(*M, ftTabelle);
+             M->Action(QStringLiteral("AcFelderEigenschaft"))->trigger();
+         }},
+        {"Füllung",
+         [M] {
+             const auto Fill = TFillInfo::CreateBlend(4, 0xFF2040C0u, 0xFFFFFFFFu, true, 1);
+             TDlgFuellung::Execute(*Fill, nullptr, M);
+         }},
+    };
+    const QSize Screen = Main->screen()->size();
+    for (const auto& [Name, Open] : Dialogs) {
+        SCOPED_TRACE(Name);
+        QStringList Missing;
+        ProgramWindows::Modal(
+            QString::fromUtf8(Name),
+            [&](const QString& Title, QWidget* Window) {
+                WaitForFrame(Window);
+                RunUntil([Window] { return QApplication::activeWindow() == Window; });
+                auto* Area = Window->findChild<TFitScrollArea*>();
+                // The pages with the widest tab bar: the one that scrolls.
+                QWidget* Content = Area ? Area->widget() : nullptr;
+                auto* Pages = qobject_cast<QTabWidget*>(Content);
+                if (Content && !Pages)
+                    for (QTabWidget* Tabs : Content->findChildren<QTabWidget*>())
+                        if (Tabs->tabBar()->isVisible() && (!Pages || Tabs->tabBar()->width() > Pages->tabBar()->width()))
+                            Pages = Tabs;
+                ASSERT_TRUE(Pages);
+                // On the small screen the pages scroll sideways.
+                if (Screen.width() < 1200) {
+                    EXPECT_GT(Area->horizontalScrollBar()->maximum(), 0);
+                }
+                const QRect Port = Area->viewport()->rect();
+                const auto InView = [Area, Port](const QWidget* Part, const QRect& Rect) {
+                    return Port.contains(QRect(Part->mapTo(Area->viewport(), Rect.topLeft()), Rect.size()));
+                };
+                const auto Press = [](const char* Keys) {
+                    TRunningProgram::Xdo({QStringLiteral("key"), QString::fromLatin1(Keys)});
+                    TRunningProgram::Wait(120);
+                };
+                const auto TabShown = [&](int Index) {
+                    EXPECT_EQ(Pages->currentIndex(), Index);
+                    const QTabBar* Bar = Pages->tabBar();
+                    EXPECT_TRUE(InView(Bar, Bar->tabRect(Bar->currentIndex())))
+                        << "tab " << Bar->tabText(Bar->currentIndex()).toStdString() << " out of view at scroll "
+                        << Area->horizontalScrollBar()->value();
+                };
+                // From the control the window starts in (or the tabs, where
+                // it starts outside the pages), Ctrl+Tab to the last page and
+                // Ctrl+Shift+Tab back: the tab chosen comes into view each
+                // time.
+                if (!Pages->isAncestorOf(QApplication::focusWidget()))
+                    Pages->tabBar()->setFocus(Qt::TabFocusReason);
+                const int Last = Pages->count() - 1;
+                ASSERT_GT(Last, 0);
+                for (int Index = 1; Index <= Last; ++Index) {
+                    Press("ctrl+Tab");
+                    TabShown(Index);
+                }
+                SaveScreen(Window, Title + QStringLiteral(" letzte Seite"));
+                // Tab through the controls of the last page: each control
+                // that takes the focus shows whole where it fits the view.
+                for (int Step = 0; Step < 25; ++Step) {
+                    Press("Tab");
+                    QWidget* Focus = QApplication::focusWidget();
+                    if (!Focus || !Area->widget()->isAncestorOf(Focus) || qobject_cast<QTabBar*>(Focus))
+                        continue;
+                    if (Focus->width() <= Port.width() && Focus->height() <= Port.height()) {
+                        EXPECT_TRUE(InView(Focus, Focus->rect()))
+                            << Focus->metaObject()->className() << " " << Focus->objectName().toStdString() << " at "
+                            << Text(QRect(Focus->mapTo(Area->viewport(), QPoint()), Focus->size())).toStdString()
+                            << " in " << Text(Port).toStdString();
+                    }
+                }
+                // The walk back starts on the tabs (a grid of the last page
+                // keeps Ctrl+Shift+Tab).
+                Pages->tabBar()->setFocus(Qt::TabFocusReason);
+                for (int Index = Last - 1; Index >= 0; --Index) {
+                    Press("ctrl+shift+Tab");
+                    TabShown(Index);
+                }
+            },
+            Missing, Open);
+        EXPECT_TRUE(Missing.isEmpty());
+    }
 }
 
 namespace {

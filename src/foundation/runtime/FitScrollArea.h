@@ -2,11 +2,15 @@
 
 #include <QScrollArea>
 
+class QTabBar;
+
 // A frameless scroll area around the part of a window that may scroll when
 // the window does not fit its screen. Where the screen has room it takes the
 // whole size of what it holds and shows no scroll bar, so the window looks as
 // without it; FitFormOnScreen lets it shrink (and scroll) only for a window
-// whose minimum size is larger than the screen's work area.
+// whose minimum size is larger than the screen's work area. Scrolled, it
+// follows the user: the control that takes the focus and the tab chosen on a
+// tab bar inside it (by the keyboard, a mnemonic or the help) come into view.
 class TFitScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -23,7 +27,13 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
+    void FollowTabBars();
+    void CurrentTabChanged();
+    void ShowCurrentTab(const QTabBar* Bar);
+    void ShowFocus(QWidget* Focus);
+
     bool FShrinkable = false;
 };
