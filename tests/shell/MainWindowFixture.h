@@ -19,6 +19,7 @@
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "common/ModalWindow.h"
+#include "shell/PrintCommand.h"
 #include "shell/TDlgLayoutBlatt.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
@@ -152,6 +153,9 @@ inline void ResetShellSettings(const QString& Folder)
     QFile::remove(SettingsFileName);
     OpenSettings(SettingsFileName);
     ProgramSettings = TProgramSettings();
+    // The print dialog's choices of this run (copies, items, sheets) as the
+    // program starts with them, whatever an earlier test chose.
+    PrintSettings() = TPrintSettings();
     ProgramSettings.WarnKeinDrucker = false;
     ProgramSettings.RootPath = Folder + QStringLiteral("/Daten-Root/");
     // An existing data root: the start asks for none.
