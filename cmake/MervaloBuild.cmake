@@ -45,16 +45,23 @@ set(MV_PCH_HEADERS
   <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QTransform>
   <QtGui/QFont> <QtWidgets/QWidget>)
 
-# Object library that owns the precompiled Qt header; every other target reuses it.
+# mv_pch_holder(<name> <headers...> [LINK <targets...>] [OPTIONS <options...>]):
+# an object library that owns a precompiled header for other targets to reuse.
+function(mv_pch_holder name)
+  cmake_parse_arguments(A "" "" "LINK;OPTIONS" ${ARGN})
+  file(WRITE ${CMAKE_BINARY_DIR}/${name}_dummy.cpp "// precompiled header holder\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}_dummy.cpp)
+  target_link_libraries(${name} PUBLIC mv_qt ${A_LINK})
+  target_compile_options(${name} PRIVATE ${A_OPTIONS})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${name} PRIVATE ${A_UNPARSED_ARGUMENTS})
+endfunction()
+
+# The precompiled Qt header of the program's targets.
 function(mv_setup_pch)
-  if(NOT MV_USE_PCH)
-    return()
+  if(MV_USE_PCH)
+    mv_pch_holder(mv_pch ${MV_PCH_HEADERS})
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/mv_pch_dummy.cpp "// precompiled header holder\n")
-  add_library(mv_pch OBJECT ${CMAKE_BINARY_DIR}/mv_pch_dummy.cpp)
-  target_link_libraries(mv_pch PUBLIC mv_qt)
-  set_target_properties(mv_pch PROPERTIES AUTOMOC OFF)
-  target_precompile_headers(mv_pch PRIVATE ${MV_PCH_HEADERS})
 endfunction()
 
 # The test binaries' precompiled header adds GoogleTest and GoogleMock, which
@@ -62,15 +69,10 @@ endfunction()
 # (QtTest stays out: its header tests QT_TESTCASE_BUILDDIR, which differs
 # from one test binary to the next, so one header could not serve them all.)
 function(mv_setup_test_pch)
-  if(NOT MV_USE_PCH)
-    return()
+  if(MV_USE_PCH)
+    mv_pch_holder(mv_test_pch ${MV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+                  LINK GTest::gtest GTest::gmock OPTIONS $<$<CONFIG:Release>:-O1>)
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/mv_test_pch_dummy.cpp "// precompiled header holder\n")
-  add_library(mv_test_pch OBJECT ${CMAKE_BINARY_DIR}/mv_test_pch_dummy.cpp)
-  target_link_libraries(mv_test_pch PUBLIC mv_qt GTest::gtest GTest::gmock)
-  target_compile_options(mv_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
-  set_target_properties(mv_test_pch PROPERTIES AUTOMOC OFF)
-  target_precompile_headers(mv_test_pch PRIVATE ${MV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Test code compiles with -O1 and the test binaries' precompiled header. It
