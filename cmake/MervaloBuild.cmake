@@ -80,25 +80,22 @@ endfunction()
 # -O1 compiles about a fifth faster than with -O3.
 function(mv_use_test_build target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-  if(MV_USE_PCH AND TARGET mv_test_pch)
-    target_precompile_headers(${target} REUSE_FROM mv_test_pch)
-    mv_moc_source_without_pch(${target})
-  endif()
+  mv_reuse_pch(${target} mv_test_pch)
 endfunction()
 
-# The moc step's collected source of a target compiles without the
-# precompiled header: for most targets it is empty, and loading the header
-# alone took seconds per target.
-function(mv_moc_source_without_pch target)
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# The target compiles with the precompiled header of the holder. The moc
+# step's collected source compiles without it: for most targets it is empty,
+# and loading the header alone took seconds per target.
+function(mv_reuse_pch target holder)
+  if(MV_USE_PCH AND TARGET ${holder})
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 function(mv_use_pch target)
-  if(MV_USE_PCH AND TARGET mv_pch)
-    target_precompile_headers(${target} REUSE_FROM mv_pch)
-    mv_moc_source_without_pch(${target})
-  endif()
+  mv_reuse_pch(${target} mv_pch)
 endfunction()
 
 # Unity build: the target's sources are compiled in batches of
