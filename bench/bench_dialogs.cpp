@@ -25,6 +25,7 @@
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "../tests/common/RealFields.h"
+#include "BenchProgram.h"
 #include "controls/ControlsStartup.h"
 #include "document/FeldFactory.h"
 #include "document/TBlaetterPool.h"
@@ -162,16 +163,9 @@ TKind Kind(const char* Name, int Kind)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication App(argc, argv);
-    InitBasics();
-    InitRegistryHelpers();
-    CentralStartup();
-    ProductStartup();
-    InitControls();
-    LoadFillCatalogues();
-    RegisterStandardFeldKinds();
-    ProgramSettings.DlgAutoUpdate = true;
+    StartProgramForBenchmarks();
     const std::vector<TKind> Kinds = {
         Kind<TDlgFeldText>("Text", ftText),
         Kind<TDlgFeldSammel>("Sammel", ftSammel),

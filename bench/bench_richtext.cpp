@@ -30,6 +30,7 @@
 //   follows, so a key at the start costs time that grows with the text).
 //   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
 //   the text and the page view shows it.
+#include "BenchProgram.h"
 #include "controls/ControlsStartup.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
 #include "document/FeldFactory.h"
@@ -405,16 +406,9 @@ BENCHMARK(BM_TypeKeyReference)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication app(argc, argv);
-    InitBasics();
-    InitRegistryHelpers();
-    CentralStartup();
-    ProductStartup();
-    InitControls();
-    LoadFillCatalogues();
-    RegisterStandardFeldKinds();
-    ProgramSettings.DlgAutoUpdate = true;
+    StartProgramForBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
