@@ -1,4 +1,5 @@
 #include "controls/TMyRichEdit.h"
+#include "controls/TRichEditLayout.h"
 #include "platform/richedit/RichFaces.h"
 #include "controls/TRichParaFormat.h"
 #include "foundation/runtime/Basics.h"
@@ -50,12 +51,11 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     document()->setDefaultTextOption(option);
-    // The layout takes the screen's resolution (the one the program reads at
-    // start) instead of asking the edit's window for it: after every change
-    // the layout moves each following line and asks once per line, which
-    // costs time that grows with the text and with the depth of the dialog
-    // holding the edit.
-    document()->documentLayout()->setPaintDevice(nullptr);
+    // The edit's own layout: after a key it lays out the paragraphs that
+    // changed and leaves the ones below where they are, so that a key costs
+    // the same in a short and in a long text. It takes the screen's
+    // resolution the program reads at start (no paint device).
+    document()->setDocumentLayout(new TRichEditLayout(document()));
     // the text shows in the faces the page draws it with
     FFaces = new TRichFaceHighlighter(document());
     FScreenLogPixels = std::max(1, int(std::lround(ScreenPixelsPerInchY())));
