@@ -238,9 +238,7 @@ std::size_t TRichEditLayout::FirstReaching(qreal Y) const
     std::size_t low = 0, high = FBoxes.size();
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        const TBox& box = FBoxes[mid];
-        const qreal reach = Real(FTops[mid]) + (box.Advance == 0 && box.ExtentBottom == 0 ? 0 : box.ExtentBottom);
-        if (reach < Y)
+        if (Real(FTops[mid]) + FBoxes[mid].ExtentBottom < Y)
             low = mid + 1;
         else
             high = mid;
@@ -468,7 +466,9 @@ void TRichEditLayout::draw(QPainter* Painter, const PaintContext& Context)
     const QRectF clip = Context.clip.isValid() ? (Context.clip & frameClip) : frameClip;
     std::size_t index = Context.clip.isValid() ? FirstReaching(Context.clip.top()) : 0;
     for (QTextBlock b = doc->findBlockByNumber(int(index)); b.isValid() && index < FBoxes.size(); b = b.next(), ++index) {
-        if (Context.clip.isValid() && Real(TopOf(index)) > Context.clip.bottom())
+        // lines set higher than their paragraph's top (a fixed line height
+        // below the font's) may reach up into the clip
+        if (Context.clip.isValid() && Real(TopOf(index)) + std::min<qreal>(0, FBoxes[index].ExtentTop) > Context.clip.bottom())
             break;
         if (!b.isVisible())
             continue;
