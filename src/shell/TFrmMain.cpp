@@ -1,4 +1,5 @@
 #include "shell/TFrmMain.h"
+#include "shell/WrapRowLayout.h"
 
 #include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldBild.h"
@@ -94,6 +95,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QToolBar>
+#include <QWindow>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,8 +235,15 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // The design size suits a narrow dialog font; with the fonts here the
     // controls need more room, so the window neither starts nor shrinks below
     // what its layout needs (clipped buttons otherwise).
-    const QSize Needed = minimumSizeHint();
+    // It starts wide enough for the panels below the page view to lie side
+    // by side; a narrow screen makes it narrower (FitFormOnScreen), and they
+    // then lie one below the other.
+    QSize Needed = minimumSizeHint();
     setMinimumSize(minimumSize().expandedTo(Needed));
+    if (const auto* Bottom = findChild<TWrapRowLayout*>()) {
+        const QMargins Around = centralWidget()->layout()->contentsMargins();
+        Needed.setWidth(std::max(Needed.width(), Bottom->OneRowMinimumWidth() + Around.left() + Around.right()));
+    }
     resize(size().expandedTo(Needed));
     // A window that grew must still lie on its screen; one that lies there
     // keeps the place it was given (a move would place its frame where the
@@ -817,10 +826,17 @@ void TFrmMain::CreateCentralArea()
     CreatePageView(Central);
     // Below the area tabs: the zoom bar, the data-source panel and the
     // selection panel.
+    // They lie side by side where the window is wide enough; on a narrow
+    // screen the data-source panel goes below the others, so that the window
+    // is not wider than the screen.
     FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    auto* Bottom = new QHBoxLayout;
+    auto* Bottom = new TWrapRowLayout;
     Bottom->setContentsMargins(0, 2, 0, 0);
-    auto* Left = new QVBoxLayout;
+    Bottom->setSpacing(0);
+    auto* LeftPart = new QWidget(Central);
+    LeftPart->setObjectName(QStringLiteral("PnZoomAuswahl"));
+    auto* Left = new QVBoxLayout(LeftPart);
+    Left->setContentsMargins(0, 0, 0, 0);
     Left->setSpacing(0);
     auto* ZoomRow = new QHBoxLayout;
     ZoomRow->addWidget(ZTBZoom);
@@ -830,9 +846,8 @@ void TFrmMain::CreateCentralArea()
     Left->addLayout(ZoomRow);
     Left->addWidget(NBAuswahl);
     Left->addStretch(1);
-    Bottom->addLayout(Left);
+    Bottom->addWidget(LeftPart);
     Bottom->addWidget(FDataSources);
-    Bottom->addStretch(1);
     // The tabs and the page view sit in the panel that docks the field
     // inspector on their left.
     Layout->addWidget(CreateInspectorPanel(Central), 1);
@@ -845,6 +860,32 @@ void TFrmMain::CreateCentralArea()
 
 // ---------------------------------------------------------------------------
 // Start-up steps
+
+namespace {
+
+// The window manager frames a window once it shows: only then is the size of
+// its frame known, and a window placed where it was on a larger screen,
+// which reaches past this one with its frame, moves and shrinks onto it.
+void FitOnceFramed(QWidget* Form)
+{
+    auto* Poll = new QTimer(Form);
+    Poll->setInterval(20);
+    auto Tries = std::make_shared<int>(0);
+    QObject::connect(Poll, &QTimer::timeout, Form, [Form, Poll, Tries] {
+        const QWindow* Window = Form->windowHandle();
+        const bool Framed = Window && !Window->frameMargins().isNull();
+        // Two seconds without a frame: there is no window manager.
+        if (!Framed && ++*Tries < 100)
+            return;
+        Poll->stop();
+        Poll->deleteLater();
+        if (Framed && Form->isVisible() && !(Form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            FitFormOnScreen(Form);
+    });
+    Poll->start();
+}
+
+} // namespace
 
 void TFrmMain::StartupIdle1()
 {
@@ -972,6 +1013,7 @@ void TFrmMain::StartupIdle2()
     WriteSettingsFile();
     FShown = true;
     show();
+    FitOnceFramed(this);
     StartupUpdateSearch();
 }
 

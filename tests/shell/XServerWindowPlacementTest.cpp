@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -66,8 +67,32 @@ QStringList OffScreen(QWidget* Window)
     return Faults;
 }
 
-// The whole screen as the user sees it, frames included, saved as
-// <width>x<height>-<Name>.png when MV_SCREENSHOT_DIR names a folder.
+// The controls of the main window's panels below the page view that the
+// window does not show whole.
+QStringList ClippedIn(QWidget* Window)
+{
+    QStringList Faults;
+    for (const char* Panel : {"PnZoomAuswahl", "PnDatenQuelle"}) {
+        auto* Part = Window->findChild<QWidget*>(QString::fromLatin1(Panel));
+        if (!Part || !Part->isVisible()) {
+            Faults << QStringLiteral("%1 not shown").arg(QString::fromLatin1(Panel));
+            continue;
+        }
+        for (QWidget* Control : Part->findChildren<QWidget*>()) {
+            if (!Control->isVisible() || Control->size().isEmpty() || qobject_cast<QLabel*>(Control))
+                continue;
+            const QRect Shown = Control->visibleRegion().boundingRect();
+            if (Shown != Control->rect())
+                Faults << QStringLiteral("%1 \"%2\" shown %3 of %4")
+                              .arg(Control->metaObject()->className(), Control->objectName(), Text(Shown),
+                                   Text(Control->rect()));
+        }
+    }
+    return Faults;
+}
+
+// The whole screen as the user sees it, frames included, where the run asks
+// for pictures.
 void SaveScreen(QWidget* Window, const QString& Name)
 {
     const QString Folder = qEnvironmentVariable("MV_SCREENSHOT_DIR");
@@ -105,16 +130,21 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
 {
     QStringList Missing;
     std::map<QString, QStringList> Faults;
-    VisitProgramWindows(
-        *Main,
-        [&](const QString& Name, QWidget* Window) {
-            WaitForFrame(Window);
-            SaveScreen(Window, Name);
-            const QStringList Found = OffScreen(Window);
-            if (!Found.isEmpty())
-                Faults[Name] = Found;
-        },
-        Missing);
+    const auto Check = [&](const QString& Name, QWidget* Window) {
+        WaitForFrame(Window);
+        SaveScreen(Window, Name);
+        const QStringList Found = OffScreen(Window);
+        if (!Found.isEmpty())
+            Faults[Name] = Found;
+    };
+    // The main window first, as the user left it: on this screen, at most
+    // as large as the screen allows, with every control below the page view
+    // whole in it.
+    Check(QStringLiteral("Hauptfenster"), Main.get());
+    const QStringList Clipped = ClippedIn(Main.get());
+    if (!Clipped.isEmpty())
+        Faults[QStringLiteral("Hauptfenster")] << Clipped;
+    VisitProgramWindows(*Main, Check, Missing);
     EXPECT_TRUE(Missing.isEmpty()) << "never shown: " << Missing.join(QStringLiteral(", ")).toStdString();
     const QSize Screen = Main->screen()->size();
     for (const auto& [Name, Found] : Faults)
@@ -215,6 +245,28 @@ TEST_F(XServerWindowPlacement, AScrollingDialogShowsTheTabAndTheControlTheKeysCh
             Missing, Open);
         EXPECT_TRUE(Missing.isEmpty());
     }
+}
+
+TEST_F(XServerWindowPlacement, TheMainWindowLeftOnALargerScreenOpensWholeOnThisOne)
+{
+    // The user closed the program with a large window far to the right and
+    // down (as on a 1920 x 1200 screen) and starts it on this one.
+    Main.reset();
+    for (const auto& [Key, Value] : {std::pair{"WinState", 0}, {"WinLeft", 420}, {"WinTop", 260},
+                                     {"WinWidth", 1480}, {"WinHeight", 900}})
+        SettingsStore()->WriteInteger(QStringLiteral("FrmMain"), QString::fromLatin1(Key), Value);
+    SettingsStore()->UpdateFile();
+    Main = StartMainWithNewDocument();
+    ASSERT_TRUE(Main->WasShown());
+    WaitForFrame(Main.get());
+    // The window manager and the window may still settle.
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return OffScreen(M).isEmpty(); });
+    SaveScreen(M, QStringLiteral("Hauptfenster wiederhergestellt"));
+    const QSize Screen = M->screen()->size();
+    for (const QStringList& Faults : {OffScreen(M), ClippedIn(M)})
+        EXPECT_TRUE(Faults.isEmpty()) << Screen.width() << " x " << Screen.height() << ": "
+                                      << Faults.join(QStringLiteral("; ")).toStdString();
 }
 
 namespace {
