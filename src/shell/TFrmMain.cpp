@@ -1,5 +1,4 @@
 #include "shell/TFrmMain.h"
-#include "shell/WrapRowLayout.h"
 
 #include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldBild.h"
@@ -13,6 +12,7 @@
 #include "shell/PrinterInfo.h"
 #include "shell/PrinterCheck.h"
 #include "shell/PrinterMenu.h"
+#include "shell/WrapRowLayout.h"
 
 #include "dialogs/fields/FeldDialogList.h"
 #include "dialogs/graphicfonts/TDlgGraphicFont.h"
@@ -242,7 +242,12 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setMinimumSize(minimumSize().expandedTo(Needed));
     if (const auto* Bottom = findChild<TWrapRowLayout*>()) {
         const QMargins Around = centralWidget()->layout()->contentsMargins();
-        Needed.setWidth(std::max(Needed.width(), Bottom->OneRowMinimumWidth() + Around.left() + Around.right()));
+        const int OneRow = Bottom->OneRowMinimumWidth() + Around.left() + Around.right();
+        Needed.setWidth(std::max(Needed.width(), OneRow));
+        // Where the screen has room for them side by side (with a frame), the
+        // window keeps them so and is never narrower.
+        if (OneRow + 16 <= screen()->availableGeometry().width())
+            setMinimumWidth(std::max(minimumWidth(), OneRow));
     }
     resize(size().expandedTo(Needed));
     // A window that grew must still lie on its screen; one that lies there

@@ -46,6 +46,10 @@
 #include <memory>
 #include <vector>
 
+// The main window's size in the tests: as on a large screen, wide enough for
+// the panels below the page view to lie side by side.
+inline constexpr QSize MainTestSize(1114, 760);
+
 // Runs events until Done holds or five seconds have passed.
 inline void RunUntil(const std::function<bool()>& Done)
 {
@@ -199,7 +203,7 @@ struct TMainWindowFixture : ::testing::Test
             return true;
         };
         RunStartup(Main.get());
-        Main->resize(1000, 760);
+        Main->resize(MainTestSize);
     }
     void TearDown() override { Main.reset(); }
 
@@ -276,6 +280,6 @@ inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
     Main->StartWindow = [](const QString&, int&) { return true; };
     TFrmMain* M = Main.get();
     RunUntil([M] { return M->WasShown(); });
-    Main->resize(1000, 760);
+    Main->resize(MainTestSize);
     return Main;
 }

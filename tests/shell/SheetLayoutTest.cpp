@@ -112,7 +112,7 @@ TEST(NewUserStart, ChoosesADiscLabelSheetInTheStartupDialog)
         QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
     });
     RunUntil([&] { return Main->WasShown() || Main->Terminated(); });
-    Main->resize(1000, 760);
+    Main->resize(MainTestSize);
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(Main->WasShown());

@@ -93,7 +93,7 @@ struct SiblingSources : ::testing::Test
             return true;
         };
         RunStartup(Main.get());
-        Main->resize(1000, 760);
+        Main->resize(MainTestSize);
     }
     void TearDown() override
     {

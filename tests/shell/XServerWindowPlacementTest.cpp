@@ -234,8 +234,8 @@ TEST_F(XServerWindowPlacement, AScrollingDialogShowsTheTabAndTheControlTheKeysCh
                             << " in " << Text(Port).toStdString();
                     }
                 }
-                // The walk back starts on the tabs (a grid of the last page
-                // keeps Ctrl+Shift+Tab).
+                // Tab may have left the pages for the buttons beside them:
+                // the walk back starts on the tabs.
                 Pages->tabBar()->setFocus(Qt::TabFocusReason);
                 for (int Index = Last - 1; Index >= 0; --Index) {
                     Press("ctrl+shift+Tab");
