@@ -874,6 +874,7 @@ namespace {
 void FitOnceFramed(QWidget* Form)
 {
     auto* Poll = new QTimer(Form);
+    Poll->setObjectName(QStringLiteral("FitWhenFramed"));
     Poll->setInterval(20);
     auto Tries = std::make_shared<int>(0);
     QObject::connect(Poll, &QTimer::timeout, Form, [Form, Poll, Tries] {
@@ -883,6 +884,7 @@ void FitOnceFramed(QWidget* Form)
         if (!Framed && ++*Tries < 100)
             return;
         Poll->stop();
+        Poll->setObjectName(QString());
         Poll->deleteLater();
         if (Framed && Form->isVisible() && !(Form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             FitFormOnScreen(Form);

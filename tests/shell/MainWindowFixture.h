@@ -59,6 +59,14 @@ inline void RunUntil(const std::function<bool()>& Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The program fits its window onto the (small) test screen once the window
+// has a frame; the tests size it after that.
+inline void SizeAsOnALargeScreen(QWidget* Main)
+{
+    RunUntil([Main] { return !Main->findChild<QTimer*>(QStringLiteral("FitWhenFramed")); });
+    Main->resize(MainTestSize);
+}
+
 // The pixel of the page view that reports exactly this model point.
 inline QPoint PixelOfModelPoint(const TPreview* View, int X, int Y)
 {
@@ -203,7 +211,7 @@ struct TMainWindowFixture : ::testing::Test
             return true;
         };
         RunStartup(Main.get());
-        Main->resize(MainTestSize);
+        SizeAsOnALargeScreen(Main.get());
     }
     void TearDown() override { Main.reset(); }
 
@@ -280,6 +288,6 @@ inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
     Main->StartWindow = [](const QString&, int&) { return true; };
     TFrmMain* M = Main.get();
     RunUntil([M] { return M->WasShown(); });
-    Main->resize(MainTestSize);
+    SizeAsOnALargeScreen(Main.get());
     return Main;
 }

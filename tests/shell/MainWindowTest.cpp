@@ -151,7 +151,7 @@ TEST_F(TMainFixture, TheNewDocumentsSheetStepAsksOnceAndTheEmptyPageInvites)
     EXPECT_EQ(RunStartup(Main.get()), 1);
     ASSERT_TRUE(Main->isVisible());
     EXPECT_EQ(CurrentBlattInfo, Main->Document().Layout().Pool().EmptyDefault());
-    Main->resize(MainTestSize);
+    SizeAsOnALargeScreen(Main.get());
     TPreview* View = Main->PageView()->Preview();
     RunUntil([View] { return View->isVisible() && View->width() > 200; });
     // The invitation's grey letters in the middle of the page.

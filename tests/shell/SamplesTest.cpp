@@ -171,7 +171,7 @@ TEST(FirstStart, OffersTheSamplesInTheStartWindowsFileChoice)
     EXPECT_EQ(Main->CurrentBlattArt(), skCover);
     EXPECT_TRUE(CurrentBlattInfo->Name.startsWith(QStringLiteral("DVD-Cover 273 x 183 mm")));
     EXPECT_GT(Main->Document().Felder(skCover).Count(), 5);
-    Main->resize(MainTestSize);
+    SizeAsOnALargeScreen(Main.get());
     QCoreApplication::processEvents();
     SaveScreenshot(Main.get(), QStringLiteral("sample-dvd-cover"));
     Main.reset();

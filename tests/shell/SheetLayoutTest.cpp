@@ -112,7 +112,7 @@ TEST(NewUserStart, ChoosesADiscLabelSheetInTheStartupDialog)
         QTest::mouseClick(D->BtnUebernehmen, Qt::LeftButton);
     });
     RunUntil([&] { return Main->WasShown() || Main->Terminated(); });
-    Main->resize(MainTestSize);
+    SizeAsOnALargeScreen(Main.get());
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(Main->WasShown());

@@ -93,7 +93,7 @@ struct SiblingSources : ::testing::Test
             return true;
         };
         RunStartup(Main.get());
-        Main->resize(MainTestSize);
+        SizeAsOnALargeScreen(Main.get());
     }
     void TearDown() override
     {
