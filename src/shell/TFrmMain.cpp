@@ -240,7 +240,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // then lie one below the other.
     QSize Needed = minimumSizeHint();
     setMinimumSize(minimumSize().expandedTo(Needed));
-    if (const auto* Bottom = findChild<TWrapRowLayout*>()) {
+    if (const auto* Bottom = dynamic_cast<const TWrapRowLayout*>(findChild<QLayout*>(QStringLiteral("PanelsRow")))) {
         const QMargins Around = centralWidget()->layout()->contentsMargins();
         const int OneRow = Bottom->OneRowMinimumWidth() + Around.left() + Around.right();
         Needed.setWidth(std::max(Needed.width(), OneRow));
@@ -836,6 +836,7 @@ void TFrmMain::CreateCentralArea()
     // is not wider than the screen.
     FDataSources->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* Bottom = new TWrapRowLayout;
+    Bottom->setObjectName(QStringLiteral("PanelsRow"));
     Bottom->setContentsMargins(0, 2, 0, 0);
     Bottom->setSpacing(0);
     auto* LeftPart = new QWidget(Central);
