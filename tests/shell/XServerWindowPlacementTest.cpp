@@ -144,6 +144,18 @@ TEST_F(XServerWindowPlacement, EveryWindowAndItsButtonsLieOnTheScreen)
     const QStringList Clipped = ClippedIn(Main.get());
     if (!Clipped.isEmpty())
         Faults[QStringLiteral("Hauptfenster")] << Clipped;
+    // Where the screen has room the panels lie side by side, as they always
+    // did; on a small screen the data source goes below the zoom.
+    const auto* Zoom = Main->findChild<QWidget*>(QStringLiteral("PnZoomAuswahl"));
+    const auto* Sources = Main->findChild<QWidget*>(QStringLiteral("PnDatenQuelle"));
+    ASSERT_TRUE(Zoom && Sources);
+    const QRect ZoomAt(Zoom->mapTo(Main.get(), QPoint()), Zoom->size());
+    const QRect SourcesAt(Sources->mapTo(Main.get(), QPoint()), Sources->size());
+    if (Main->screen()->availableGeometry().width() >= 1200)
+        EXPECT_TRUE(SourcesAt.left() > ZoomAt.right() && SourcesAt.top() < ZoomAt.bottom())
+            << "side by side: zoom " << Text(ZoomAt).toStdString() << ", data source " << Text(SourcesAt).toStdString();
+    else
+        EXPECT_GT(SourcesAt.top(), ZoomAt.bottom());
     VisitProgramWindows(*Main, Check, Missing);
     EXPECT_TRUE(Missing.isEmpty()) << "never shown: " << Missing.join(QStringLiteral(", ")).toStdString();
     const QSize Screen = Main->screen()->size();
