@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace BadPictures {
@@ -169,51 +171,153 @@ inline QByteArray ClaimedJpeg(quint16 Width, quint16 Height)
     return Jpeg;
 }
 
+// A GIF frame of Width x Height at the screen's corner holding one coded
+// pixel.
+inline QByteArray GifFrame(quint16 Width, quint16 Height)
+{
+    QByteArray Frame(1, char(0x2C));
+    PutLe16(Frame, 0);
+    PutLe16(Frame, 0);
+    PutLe16(Frame, Width);
+    PutLe16(Frame, Height);
+    Frame.append('\0');
+    // Codes of two bits and more: clear, colour 0, end.
+    Frame.append(char(2)).append(char(2)).append(char(0x44)).append(char(0x01)).append('\0');
+    return Frame;
+}
+
 // A GIF of a screen of Width x Height whose one frame of FrameWidth x
-// FrameHeight holds one coded pixel.
-inline QByteArray ClaimedGif(quint16 Width, quint16 Height, quint16 FrameWidth = 1, quint16 FrameHeight = 1)
+// FrameHeight holds one coded pixel; the frames of More follow it.
+inline QByteArray ClaimedGif(quint16 Width, quint16 Height, quint16 FrameWidth = 1, quint16 FrameHeight = 1,
+                             const QByteArray& More = QByteArray())
 {
     QByteArray Gif("GIF89a");
     PutLe16(Gif, Width);
     PutLe16(Gif, Height);
     Gif.append(char(0x80)).append('\0').append('\0'); // a table of two colours
     Gif.append(QByteArray::fromHex("000000ffffff"));
-    Gif.append(char(0x2C));
-    PutLe16(Gif, 0);
-    PutLe16(Gif, 0);
-    PutLe16(Gif, FrameWidth);
-    PutLe16(Gif, FrameHeight);
-    Gif.append('\0');
-    // Codes of two bits and more: clear, colour 0, end.
-    Gif.append(char(2)).append(char(2)).append(char(0x44)).append(char(0x01)).append('\0');
-    return Gif + QByteArray(";");
+    return Gif + GifFrame(FrameWidth, FrameHeight) + More + QByteArray(";");
 }
 
-// A TIFF of Width x Height grey pixels whose one strip is a few bytes.
-inline QByteArray ClaimedTiff(quint32 Width, quint32 Height)
+// A TIFF of one directory: each tag with its LONG values (several are
+// stored behind the directory), and the pieces of data whose places and
+// lengths the strip tags (273, 279) or, when Tiled, the tile tags (324,
+// 325) give.
+inline QByteArray TiffOf(std::map<quint16, std::vector<quint32>> Tags, const std::vector<QByteArray>& Pieces,
+                         bool Tiled = false)
 {
-    QByteArray Tiff("II*\0", 4);
-    PutLe32(Tiff, 8);
-    const struct
-    {
-        quint16 Tag, Type;
-        quint32 Value;
-    } Entries[] = {{256, 4, Width}, {257, 4, Height}, {258, 3, 8},       {259, 3, 1}, {262, 3, 1},
-                   {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, Height}, {279, 4, 4}};
-    PutLe16(Tiff, quint16(std::size(Entries)));
-    for (const auto& E : Entries) {
-        PutLe16(Tiff, E.Tag);
-        PutLe16(Tiff, E.Type);
-        PutLe32(Tiff, 1);
-        PutLe32(Tiff, E.Value);
+    const quint16 OffsetTag = Tiled ? 324 : 273, CountTag = Tiled ? 325 : 279;
+    Tags[OffsetTag] = std::vector<quint32>(Pieces.size(), 0);
+    Tags[CountTag] = {};
+    for (const QByteArray& Piece : Pieces)
+        Tags[CountTag].push_back(quint32(Piece.size()));
+    const quint32 Directory = 8, Arrays = Directory + 2 + quint32(Tags.size()) * 12 + 4;
+    quint32 Data = Arrays;
+    for (const auto& [Tag, Values] : Tags)
+        Data += Values.size() > 1 ? quint32(Values.size()) * 4 : 0;
+    for (quint32 At = Data; quint32& Offset : Tags[OffsetTag]) {
+        Offset = At;
+        At += quint32(Pieces[size_t(&Offset - Tags[OffsetTag].data())].size());
+    }
+    QByteArray Tiff("II*\0", 4), Stored;
+    PutLe32(Tiff, Directory);
+    PutLe16(Tiff, quint32(Tags.size()));
+    for (const auto& [Tag, Values] : Tags) {
+        PutLe16(Tiff, Tag);
+        PutLe16(Tiff, 4);
+        PutLe32(Tiff, quint32(Values.size()));
+        if (Values.size() > 1) {
+            PutLe32(Tiff, Arrays + quint32(Stored.size()));
+            for (const quint32 V : Values)
+                PutLe32(Stored, V);
+        } else {
+            PutLe32(Tiff, Values.empty() ? 0 : Values[0]);
+        }
     }
     PutLe32(Tiff, 0);
-    return Tiff + QByteArray(4, '\x7f');
+    Tiff += Stored;
+    for (const QByteArray& Piece : Pieces)
+        Tiff += Piece;
+    return Tiff;
 }
 
-// An icon whose one picture, a bitmap without its file header, claims
-// Width x Height pixels.
-inline QByteArray ClaimedIcon(qint32 Width, qint32 Height)
+// A TIFF of Width x Height grey pixels of 8 bits in that compression whose
+// one strip is Strip.
+inline QByteArray ClaimedTiff(quint32 Width, quint32 Height, quint32 Compression = 1,
+                              const QByteArray& Strip = QByteArray(4, '\x7f'), quint32 Bits = 8)
+{
+    return TiffOf({{256, {Width}}, {257, {Height}}, {258, {Bits}}, {259, {Compression}}, {262, {1}}, {277, {1}},
+                   {278, {Height}}},
+                  {Strip});
+}
+
+// A TIFF of Width x Height RGB pixels whose tiles of 256 x 256 pixels, or
+// whose strips of 256 rows in planes of one colour each, hold Piece.
+inline QByteArray CutTiff(quint32 Width, quint32 Height, bool Tiled, const QByteArray& Piece)
+{
+    std::map<quint16, std::vector<quint32>> Tags = {{256, {Width}}, {257, {Height}}, {258, {8, 8, 8}},
+                                                     {259, {8}},     {262, {2}},      {277, {3}}};
+    size_t Pieces = 0;
+    if (Tiled) {
+        Tags[322] = {256};
+        Tags[323] = {256};
+        Pieces = size_t((Width + 255) / 256) * ((Height + 255) / 256);
+    } else {
+        Tags[278] = {256};
+        Tags[284] = {2};
+        Pieces = size_t((Height + 255) / 256) * 3;
+    }
+    return TiffOf(Tags, std::vector<QByteArray>(Pieces, Piece), Tiled);
+}
+
+// Deflated zeros: N bytes in a few.
+inline QByteArray Deflated(qsizetype N)
+{
+    return qCompress(QByteArray(N, '\0'), 9).mid(4);
+}
+
+// A BMP of Width x Height indices of Bits bits (8 or 4), run-length
+// compressed into Runs, behind its colour table.
+inline QByteArray RunLengthBmp(qint32 Width, qint32 Height, int Bits, const QByteArray& Runs)
+{
+    const QByteArray Table((qsizetype(1) << Bits) * 4, '\0');
+    QByteArray Out = Bmp(Width, Height, Bits, Table + Runs, Bits == 8 ? 1 : 2);
+    const quint32 RowsAt = 54 + quint32(Table.size());
+    for (int I = 0; I < 4; ++I)
+        Out[10 + I] = char((RowsAt >> (8 * I)) & 0xFF);
+    return Out;
+}
+
+// A PNG of 10 x 10 pixels with the chunks Extra ahead of its image data.
+inline QByteArray PngWith(const std::vector<std::pair<const char*, QByteArray>>& Extra)
+{
+    QByteArray Png = PngHeader(10, 10);
+    for (const auto& [Type, Data] : Extra)
+        AppendChunk(Png, Type, Data);
+    AppendChunk(Png, "IDAT", Deflated(10 * 31));
+    AppendChunk(Png, "IEND", QByteArray());
+    return Png;
+}
+
+// A small JPEG with Count segments of that marker and Length data bytes
+// each after its start.
+inline QByteArray JpegWithSegments(uchar Marker, int Count, int Length)
+{
+    QByteArray Jpeg = ClaimedJpeg(8, 8);
+    QByteArray Segment("\xFF", 1);
+    Segment.append(char(Marker));
+    Segment.append(char(((Length + 2) >> 8) & 0xFF)).append(char((Length + 2) & 0xFF));
+    Segment += QByteArray(Length, 'x');
+    QByteArray Segments;
+    Segments.reserve(Segment.size() * Count);
+    for (int I = 0; I < Count; ++I)
+        Segments += Segment;
+    return Jpeg.insert(2, Segments);
+}
+
+// An icon whose one picture is Picture (a PNG or a bitmap without its file
+// header).
+inline QByteArray IconOf(const QByteArray& Picture)
 {
     QByteArray Ico;
     PutLe16(Ico, 0);
@@ -222,11 +326,17 @@ inline QByteArray ClaimedIcon(qint32 Width, qint32 Height)
     Ico.append(QByteArray(4, '\0')); // 256 x 256 in the directory
     PutLe16(Ico, 1);
     PutLe16(Ico, 32);
-    PutLe32(Ico, 40 + 16);
+    PutLe32(Ico, quint32(Picture.size()));
     PutLe32(Ico, 22);
+    return Ico + Picture;
+}
+
+// An icon whose one picture, a bitmap without its file header, claims
+// Width x Height pixels.
+inline QByteArray ClaimedIcon(qint32 Width, qint32 Height)
+{
     // The bitmap holds the picture and its mask: twice the height.
-    Ico += Bmp(Width, 2 * Height, 32, QByteArray(16, '\0')).mid(14);
-    return Ico;
+    return IconOf(Bmp(Width, 2 * Height, 32, QByteArray(16, '\0')).mid(14));
 }
 
 // A MNG of 30000 x 30000 pixels: its size shows only while it is decoded.
@@ -285,10 +395,49 @@ inline std::vector<TCase> Cases()
         TooLarge("JPEG far beyond the limits", ".jpg", ClaimedJpeg(60000, 60000), 60000, 60000),
         Damaged("JPEG whose scan cannot hold its blocks", ".jpg", ClaimedJpeg(6000, 6000)),
         TooLarge("GIF of a screen far beyond the limits", ".gif", ClaimedGif(65535, 65535), 65535, 65535),
-        Damaged("GIF whose coded pixels cannot fill its screen", ".gif", ClaimedGif(7000, 7000)),
+        Damaged("GIF whose coded pixels cannot fill its frame", ".gif", ClaimedGif(7000, 7000, 7000, 7000)),
+        Damaged("GIF whose second frame cannot be filled", ".gif", ClaimedGif(7000, 7000, 1, 1, GifFrame(7000, 7000))),
         Damaged("GIF of no screen height whose frame cannot be filled", ".gif", ClaimedGif(60000, 0, 30000, 500)),
         TooLarge("TIFF far beyond the limits", ".tif", ClaimedTiff(60000, 60000), 60000, 60000),
         TooLarge("icon far beyond the limits", ".ico", ClaimedIcon(60000, 60000), 60000, 60000),
+        // Run-length bitmaps whose runs cannot paint the picture.
+        Damaged("run-length BMP of 8 bits holding only its end mark", ".bmp",
+                RunLengthBmp(7000, 7000, 8, QByteArray("\0\1", 2))),
+        Damaged("run-length BMP of 4 bits holding only its end mark", ".bmp",
+                RunLengthBmp(7000, 7000, 4, QByteArray("\0\1", 2))),
+        Damaged("run-length BMP whose rows only end", ".bmp",
+                RunLengthBmp(7000, 7000, 8, QByteArray(7000, '\0'))),
+        Damaged("run-length BMP that only moves", ".bmp",
+                RunLengthBmp(7000, 7000, 8, QByteArray::fromHex("0002ffff").repeated(40))),
+        Damaged("icon holding a run-length bitmap of only its end mark", ".ico",
+                IconOf(RunLengthBmp(4000, 8000, 8, QByteArray("\0\1", 2)).mid(14))),
+        // TIFFs whose strips or tiles cannot hold their pixels at their
+        // compression's best.
+        Damaged("TIFF without compression cut short", ".tif", ClaimedTiff(8000, 4000)),
+        Damaged("Deflate TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 8, Deflated(8000 * 20))),
+        Damaged("Deflate TIFF of a second name cut short", ".tif", ClaimedTiff(8000, 4000, 32946, Deflated(8000 * 20))),
+        Damaged("PackBits TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 32773, QByteArray::fromHex("817f").repeated(90))),
+        Damaged("LZW TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 5, QByteArray(180, '\x80'))),
+        Damaged("JPEG TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 7, QByteArray("\xFF\xD8\xFF\xD9", 4))),
+        Damaged("fax TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 4, QByteArray(100, '\0'), 1)),
+        Damaged("tiled Deflate TIFF cut short", ".tif", CutTiff(4000, 4000, true, Deflated(256))),
+        Damaged("Deflate TIFF in planes cut short", ".tif", CutTiff(4000, 4000, false, Deflated(256))),
+        Damaged("large TIFF of a compression whose data can make any size", ".tif",
+                ClaimedTiff(8000, 4000, 50001, QByteArray(64, '\0'))),
+        // Parts that show nothing but cost a reader seconds and gigabytes.
+        Damaged("PNG of 10 x 10 pixels with ten compressed texts of 7 MB each", ".png",
+                PngWith(std::vector<std::pair<const char*, QByteArray>>(
+                    10, {"zTXt", QByteArray("Comment\0\0", 9) + Deflated(7 << 20)}))),
+        Damaged("PNG whose international text inflates to 9 MB", ".png",
+                PngWith({{"iTXt", QByteArray("XML:com.adobe.xmp\0\1\0\0\0", 22) + Deflated(9 << 20)}})),
+        Damaged("PNG whose colour profile inflates to 9 MB", ".png",
+                PngWith({{"iCCP", QByteArray("Profil\0\0", 8) + Deflated(9 << 20)}})),
+        Damaged("PNG of 70000 chunks", ".png",
+                PngWith(std::vector<std::pair<const char*, QByteArray>>(70000, {"prVt", QByteArray()}))),
+        Damaged("icon holding a PNG with a colour profile of 9 MB", ".ico",
+                IconOf(PngWith({{"iCCP", QByteArray("Profil\0\0", 8) + Deflated(9 << 20)}}))),
+        Damaged("JPEG with 9 MB of application blocks", ".jpg", JpegWithSegments(0xE1, 144, 65533)),
+        Damaged("JPEG of 10001 comments", ".jpg", JpegWithSegments(0xFE, 10001, 0)),
     };
 }
 

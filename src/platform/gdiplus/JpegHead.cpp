@@ -229,12 +229,21 @@ THead Read(const QByteArray& Data)
     return Head;
 }
 
-TFrame ReadFrame(const QByteArray& Data, int MaxScans)
+TFrame ReadFrame(const QByteArray& Data, const TFrameLimits& Limits)
 {
     TFrame Frame;
     const TSpan File{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
     bool FrameSeen = false;
     WalkSegments(File, [&](quint32 Marker, qint64 Body, qint64 BodyLength) -> qint64 {
+        if (Marker != 0xDA) {
+            if (++Frame.Segments > Limits.MaxSegments)
+                return -1;
+            if ((Marker >= 0xE0 && Marker <= 0xEF) || Marker == 0xFE) {
+                Frame.MetadataBytes += BodyLength;
+                if (Frame.MetadataBytes > Limits.MaxMetadataBytes)
+                    return -1;
+            }
+        }
         if (IsFrameHeader(Marker) && !FrameSeen && File.Holds(Body, 6)) {
             FrameSeen = true;
             Frame.Height = int(File.Be16(Body + 1));
@@ -247,7 +256,7 @@ TFrame ReadFrame(const QByteArray& Data, int MaxScans)
         qint64 Pos = Body + BodyLength;
         if (Marker != 0xDA)
             return Pos;
-        if (++Frame.Scans > MaxScans)
+        if (++Frame.Scans > Limits.MaxScans)
             return -1;
         // The scan's coded data run up to the next marker: a 0xFF byte
         // followed by neither a stuffed 0 nor a restart marker nor more

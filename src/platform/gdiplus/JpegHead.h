@@ -40,10 +40,25 @@ struct TFrame
     int Scans = 0;
     // The bytes of the scans' coded data.
     qint64 EntropyBytes = 0;
+    // The segments other than scans (tables, application blocks, comments),
+    // counted up to one beyond the most asked for.
+    int Segments = 0;
+    // The bytes of the application blocks (APP0..APP15) and comments: a
+    // reader keeps some of them whole.
+    qint64 MetadataBytes = 0;
+};
+
+// What ReadFrame walks at the most: it stops at the first scan, segment or
+// byte of metadata beyond these.
+struct TFrameLimits
+{
+    int MaxScans = 0;
+    int MaxSegments = 0;
+    qint64 MaxMetadataBytes = 0;
 };
 
 // Walks the whole JPEG in Data, segment by segment and through the coded
-// data of each scan, until its end or a scan beyond MaxScans.
-TFrame ReadFrame(const QByteArray& Data, int MaxScans);
+// data of each scan, until its end or beyond one of the limits.
+TFrame ReadFrame(const QByteArray& Data, const TFrameLimits& Limits);
 
 } // namespace JpegHead

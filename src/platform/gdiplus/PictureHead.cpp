@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include <zlib.h>
 
 namespace PictureHead {
 
@@ -16,12 +19,26 @@ namespace {
 // picture must have the data its format needs at the least.
 constexpr qint64 FreePixels = qint64(1) << 22;
 
-// What deflate packs into one byte at the most.
+// What deflate packs into one byte at the most (a match of 258 bytes in two
+// bits), and what a stream's own trees and header may add to that.
 constexpr qint64 DeflateRatio = 1032;
+constexpr qint64 DeflateSlack = 1024;
 
-// What a GIF's LZW codes give per byte at the most: a code of 12 bits
-// stands for a string of at most 4096 pixels.
-constexpr qint64 LzwRatio = 4096 * 8 / 12 + 1;
+// PackBits: a run of 128 bytes in two.
+constexpr qint64 PackBitsRatio = 64;
+
+// The most bytes of a PNG's texts, colour profile and other parts its reader
+// keeps (compressed ones as they inflate), and the most chunks besides its
+// image data: beyond them a reader spends seconds and gigabytes on parts
+// that show nothing.
+constexpr qint64 MaxPngAncillaryBytes = qint64(8) << 20;
+constexpr int MaxPngChunks = 65536;
+
+// The most segments besides its scans a JPEG may have (encoders write a few
+// dozen tables and blocks), and the most bytes of its application blocks
+// and comments (an Exif block, a colour profile, XMP: a few MB at the most).
+constexpr int MaxJpegSegments = 10000;
+constexpr qint64 MaxJpegMetadataBytes = qint64(8) << 20;
 
 // Length bytes from Bytes on; every read is checked against them and gives
 // 0 outside them.
@@ -63,6 +80,53 @@ struct TBytes
 
 constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 
+// The bytes the zlib stream in Data inflates to, counted up to Most + 1 at
+// the most; nothing is kept. A stream that breaks off counts what it gave.
+qint64 InflatedBytes(const TBytes& Data, qint64 Most)
+{
+    z_stream Stream{};
+    if (inflateInit(&Stream) != Z_OK)
+        return 0;
+    Stream.next_in = const_cast<Bytef*>(Data.Bytes);
+    Stream.avail_in = uInt(std::min<qint64>(Data.Length, std::numeric_limits<uInt>::max()));
+    qint64 Total = 0;
+    Bytef Out[16384];
+    for (;;) {
+        Stream.next_out = Out;
+        Stream.avail_out = sizeof Out;
+        const int Result = inflate(&Stream, Z_NO_FLUSH);
+        Total += qint64(sizeof Out - Stream.avail_out);
+        if (Total > Most || Result != Z_OK || (Stream.avail_out > 0 && Stream.avail_in == 0))
+            break;
+    }
+    inflateEnd(&Stream);
+    return Total;
+}
+
+// The offset behind the first zero byte from At on, or -1.
+qint64 BehindZero(const TBytes& B, qint64 At)
+{
+    if (!B.Holds(At, 0))
+        return -1;
+    const void* Zero = std::memchr(B.Bytes + At, 0, size_t(B.Length - At));
+    return Zero ? static_cast<const uchar*>(Zero) - B.Bytes + 1 : -1;
+}
+
+// The sum over the codes from First up to Last (excluded) of what each
+// gives at the most: code K after a clear one more byte than code K - 1,
+// none more than Longest.
+qint64 LzwCodeBytes(qint64 First, qint64 Last, qint64 Longest)
+{
+    const auto Rising = [](qint64 N) { return N * (N + 1) / 2; }; // codes 0..N-1
+    qint64 Sum = 0;
+    if (First < Longest)
+        Sum += Rising(std::min(Last, Longest)) - Rising(First);
+    if (Last > Longest)
+        Sum += (Last - std::max(First, Longest)) * Longest;
+    return Sum;
+}
+
+
 // Whether a picture of that many pixels is too large for data that fall
 // short of what it needs.
 bool ShortOfData(qint64 Pixels, double Needed, double Present)
@@ -102,12 +166,19 @@ THead ReadBitmapInfo(const TBytes& B, qint64 Info, const TBytes& Rows, bool Icon
     Head.WorkBytesPerPixel = Bits <= 8 ? 1 : 0;
     const bool KnownBits = Bits == 1 || Bits == 4 || Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32;
     const bool Runs = Compression == 1 || Compression == 2;
+    // The readers take no JPEG or PNG inside a bitmap (4, 5).
     if (Width < 1 || Height < 1 || !KnownBits || (Compression != 0 && Compression != 3 && Compression != 6 && !Runs)
         || (Compression == 1 && Bits != 8) || (Compression == 2 && Bits != 4))
         return Head;
-    // Rows without compression are all there; run-length rows may stop
-    // early at their end mark.
-    if (!Runs) {
+    if (Runs) {
+        // Runs paint at most 255 pixels in two bytes; an end of a row, a
+        // move and the end mark paint none (the reader leaves those pixels
+        // at zero): the pixels the runs paint must fill the picture.
+        if (Width * Height > FreePixels
+            && RunLengthPixels(Rows.Bytes, Rows.Length, int(Bits), Width, Height) < Width * Height)
+            return Head;
+    } else {
+        // Rows without compression are all there.
         const double Row = double(Width) * Bits;
         const double Needed = std::ceil(Row / 32) * 4 * double(Height - 1) + std::ceil(Row / 8);
         if (ShortOfData(Width * Height, Needed, double(Rows.Length)))
@@ -127,6 +198,32 @@ THead ReadBmp(const TBytes& B)
     return Head;
 }
 
+// What the reader keeps of an ancillary chunk of a PNG: the bytes of its
+// text or profile as they inflate, counted up to Most + 1 at the most.
+qint64 PngKeptBytes(const TBytes& Chunk, const uchar* Type, qint64 Most)
+{
+    const auto Is = [Type](const char* Name) { return std::memcmp(Type, Name, 4) == 0; };
+    if (Is("zTXt") || Is("iCCP")) {
+        // A name, its zero, the method, the compressed text or profile.
+        const qint64 At = BehindZero(Chunk, 0);
+        return At < 0 ? 0 : InflatedBytes(Chunk.Part(At + 1, Chunk.Length), Most);
+    }
+    if (Is("iTXt")) {
+        // A keyword and its zero, whether compressed, the method, a
+        // language and a translated keyword with their zeros, the text.
+        const qint64 Flag = BehindZero(Chunk, 0);
+        const qint64 Language = Flag < 0 ? -1 : BehindZero(Chunk, Flag + 2);
+        const qint64 Text = Language < 0 ? -1 : BehindZero(Chunk, Language);
+        if (Text < 0)
+            return Chunk.Length;
+        const TBytes Body = Chunk.Part(Text, Chunk.Length);
+        return Text - Flag + (Chunk.U8(Flag) == 1 ? InflatedBytes(Body, Most) : Body.Length);
+    }
+    if (Is("tEXt") || Is("eXIf") || Is("sPLT"))
+        return Chunk.Length;
+    return 0;
+}
+
 THead ReadPng(const TBytes& B)
 {
     THead Head;
@@ -140,14 +237,24 @@ THead ReadPng(const TBytes& B)
     const int ColourType = int(Be.U8(25));
     Head.WorkBytesPerPixel = PngWorkBytesPerPixel(Depth);
     // Every chunk lies within the bytes: a chunk that claims more (two
-    // gigabytes in a file of 44 bytes) is damage.
-    qint64 At = 8, ImageData = 0;
+    // gigabytes in a file of 44 bytes) is damage. What the reader keeps of
+    // texts and profiles and the number of other chunks stay within their
+    // bounds however small the file.
+    qint64 At = 8, ImageData = 0, Kept = 0;
+    int Chunks = 0;
     while (Be.Holds(At, 8)) {
         const quint32 Length = Be.U32(At);
         if (Length > 0x7FFFFFFFu || !Be.Holds(At + 8, qint64(Length) + 4))
             return Head;
-        if (Be.StartsWith(At + 4, "IDAT", 4))
+        if (Be.StartsWith(At + 4, "IDAT", 4)) {
             ImageData += Length;
+        } else {
+            if (++Chunks > MaxPngChunks)
+                return Head;
+            Kept += PngKeptBytes(Be.Part(At + 8, Length), Be.Bytes + At + 4, MaxPngAncillaryBytes - Kept);
+            if (Kept > MaxPngAncillaryBytes)
+                return Head;
+        }
         if (Be.StartsWith(At + 4, "IEND", 4))
             break;
         At += 12 + qint64(Length);
@@ -166,7 +273,7 @@ THead ReadPng(const TBytes& B)
     // The image data must hold the rows the header promises, each with its
     // filter byte, at deflate's best.
     const double Rows = double(Head.Height) * (std::ceil(double(Depth) * Channels * double(Head.Width) / 8) + 1);
-    if (Rows > double(ImageData) * DeflateRatio + 1024)
+    if (Rows > double(ImageData) * DeflateRatio + DeflateSlack)
         return Head;
     Head.Sound = true;
     return Head;
@@ -175,15 +282,18 @@ THead ReadPng(const TBytes& B)
 THead ReadJpeg(const QByteArray& Data)
 {
     THead Head;
-    const JpegHead::TFrame Frame = JpegHead::ReadFrame(Data, MaxJpegScans);
+    const JpegHead::TFrame Frame =
+        JpegHead::ReadFrame(Data, {MaxJpegScans, MaxJpegSegments, MaxJpegMetadataBytes});
     Head.Width = Frame.Width;
     Head.Height = Frame.Height;
     // A grey picture is decoded into a bitmap of its own depth; a
     // progressive one holds the coefficients of all of its components.
     Head.WorkBytesPerPixel = (Frame.Components == 1 ? 1 : 0) + (Frame.Progressive ? 2 * Frame.Components : 0);
-    if (Head.Width < 1 || Head.Height < 1 || Frame.Components < 1 || Frame.Scans < 1 || Frame.Scans > MaxJpegScans)
+    if (Head.Width < 1 || Head.Height < 1 || Frame.Components < 1 || Frame.Scans < 1 || Frame.Scans > MaxJpegScans
+        || Frame.Segments > MaxJpegSegments || Frame.MetadataBytes > MaxJpegMetadataBytes)
         return Head;
-    // Each block of 8 x 8 pixels takes a bit at the least.
+    // Each block of 8 x 8 pixels takes a bit at the least (its first scan's
+    // code for it).
     const double Blocks = std::ceil(double(Head.Width) / 8) * std::ceil(double(Head.Height) / 8);
     if (ShortOfData(Head.Width * Head.Height, Blocks / 8, double(Frame.EntropyBytes)))
         return Head;
@@ -217,35 +327,113 @@ THead ReadGif(const TBytes& B)
     const quint32 Flags = B.U8(10);
     qint64 At = 13 + ((Flags & 0x80) ? 3 * (qint64(2) << (Flags & 7)) : 0);
     int Frames = 0;
-    qint64 Coded = 0;
+    bool Filled = true;
     while (B.Holds(At, 1)) {
         const quint32 Kind = B.U8(At);
-        bool Frame = false;
         if (Kind == 0x2C) {
             if (!B.Holds(At, 10))
                 break;
-            Head.Width = std::max<qint64>(Head.Width, qint64(B.U16(At + 1)) + B.U16(At + 5));
-            Head.Height = std::max<qint64>(Head.Height, qint64(B.U16(At + 3)) + B.U16(At + 7));
+            const qint64 FrameWidth = B.U16(At + 5), FrameHeight = B.U16(At + 7);
+            Head.Width = std::max<qint64>(Head.Width, qint64(B.U16(At + 1)) + FrameWidth);
+            Head.Height = std::max<qint64>(Head.Height, qint64(B.U16(At + 3)) + FrameHeight);
             ++Frames;
-            Frame = true;
             const quint32 Local = B.U8(At + 9);
-            At += 10 + ((Local & 0x80) ? 3 * (qint64(2) << (Local & 7)) : 0) + 1;
-        } else if (Kind == 0x21) {
-            At += 2;
-        } else {
-            break;
+            At += 10 + ((Local & 0x80) ? 3 * (qint64(2) << (Local & 7)) : 0);
+            // The codes start one bit wider than the frame's smallest code.
+            const int MinCode = std::clamp(int(B.U8(At)), 2, 11);
+            ++At;
+            qint64 Coded = 0;
+            if (!SkipSubBlocks(B, At, &Coded))
+                At = B.Length;
+            // The decoder fills each frame from its codes: a large frame
+            // must have the codes to fill it, at LZW's best (a few bytes
+            // declaring millions of pixels cost seconds for nothing). The
+            // screen around a smaller frame is only cleared.
+            const qint64 Pixels = FrameWidth * FrameHeight;
+            if (Pixels > FreePixels && LzwMostBytes(Coded, MinCode + 1, (qint64(1) << MinCode) + 2) < Pixels)
+                Filled = false;
+            continue;
         }
-        if (!SkipSubBlocks(B, At, Frame ? &Coded : nullptr))
+        if (Kind != 0x21)
+            break;
+        At += 2;
+        if (!SkipSubBlocks(B, At))
             break;
     }
-    // The decoder clears and fills the whole picture: a large one must have
-    // the coded pixels to fill it, at LZW's best (a few bytes declaring a
-    // screen of millions of pixels cost seconds for nothing).
-    if (Frames == 0 || Head.Width < 1 || Head.Height < 1
-        || ShortOfData(Head.Width * Head.Height, double(Head.Width) * double(Head.Height), double(Coded) * LzwRatio))
+    if (Frames == 0 || !Filled || Head.Width < 1 || Head.Height < 1)
         return Head;
     Head.Sound = true;
     return Head;
+}
+
+// The directory of a TIFF: its entries as the decoder reads them.
+struct TTiffDirectory
+{
+    TBytes B;
+    qint64 Entries = 0; // offset of the first entry
+    qint64 Count = 0;
+
+    // The entry of that tag, or -1.
+    qint64 Find(quint32 Tag) const
+    {
+        for (qint64 I = 0; I < Count; ++I)
+            if (B.U16(Entries + I * 12) == Tag)
+                return Entries + I * 12;
+        return -1;
+    }
+    // How many values the entry of that tag holds (0 without it).
+    qint64 Values(quint32 Tag) const
+    {
+        const qint64 Entry = Find(Tag);
+        return Entry < 0 ? 0 : qint64(B.U32(Entry + 4));
+    }
+    // Value Index of a SHORT or LONG entry, in place or at the offset it
+    // gives; Default without the entry or beyond its values.
+    qint64 Value(quint32 Tag, qint64 Index = 0, qint64 Default = 0) const
+    {
+        const qint64 Entry = Find(Tag);
+        if (Entry < 0 || Index < 0 || Index >= qint64(B.U32(Entry + 4)))
+            return Default;
+        const quint32 Type = B.U16(Entry + 2);
+        const qint64 Size = Type == 3 ? 2 : Type == 4 ? 4 : 0;
+        if (Size == 0)
+            return Default;
+        const qint64 At = Size * qint64(B.U32(Entry + 4)) <= 4 ? Entry + 8 : qint64(B.U32(Entry + 8));
+        if (!B.Holds(At + Index * Size, Size))
+            return Default;
+        return Size == 2 ? B.U16(At + Index * Size) : B.U32(At + Index * Size);
+    }
+};
+
+// The most bytes of samples Present bytes of a strip or tile give in that
+// TIFF compression, at its best; -1 for a compression whose data can make
+// any size (or that the decoder does not read).
+qint64 TiffMostBytes(qint64 Compression, qint64 Present, qint64 Rows, qint64 RowBits, bool TwoDimensional)
+{
+    switch (Compression) {
+    case 1: return Present;                                                 // none
+    case 5: return LzwMostBytes(Present, 9, 258);                           // LZW
+    case 8:
+    case 32946: return Present * DeflateRatio + DeflateSlack;               // Deflate
+    case 32909: return Present * DeflateRatio + DeflateSlack;               // PixarLog (deflated)
+    case 32773: return Present * PackBitsRatio;                             // PackBits
+    case 32809: return Present * 63 / 2 + 1;                                // ThunderScan: 63 samples of 4 bits a byte
+    case 34676: return Present * PackBitsRatio;                             // SGILog: runs of bytes
+    case 34677: return Present;                                             // SGILog24: 24 bits a pixel
+    case 32766: return std::min(Present, Rows) * ((RowBits + 7) / 8);       // NeXT: a byte for a white row
+    case 6:
+    case 7: return Present * 8 * 64 * 8;                                    // JPEG: a bit for a block of 8-byte pixels
+    case 2:
+    case 3:
+    case 4: {
+        // Fax codes: a row at one bit where it repeats the row above
+        // (two-dimensional), else its runs' codes, a makeup code of 12 bits
+        // for each 2560 pixels and a code of 4 bits at the least.
+        const qint64 BitsPerRow = TwoDimensional ? 1 : 4 + 12 * (RowBits / 2560);
+        return Present * 8 >= Rows * BitsPerRow ? Rows * ((RowBits + 7) / 8) : Present * 8 / BitsPerRow * ((RowBits + 7) / 8);
+    }
+    default: return -1;
+    }
 }
 
 THead ReadTiff(const TBytes& Tiff)
@@ -259,30 +447,79 @@ THead ReadTiff(const TBytes& Tiff)
     const qint64 Count = B.U16(Ifd);
     if (Ifd < 8 || !B.Holds(Ifd + 2, Count * 12))
         return Head;
-    quint32 Bits = 1;
-    // A SHORT or LONG value of an entry, in place or, for several, the
-    // first at the offset it gives.
-    const auto Value = [&B](qint64 Entry) -> qint64 {
-        const quint32 Type = B.U16(Entry + 2), N = B.U32(Entry + 4);
-        if (Type == 3)
-            return N <= 2 ? B.U16(Entry + 8) : B.U16(B.U32(Entry + 8));
-        if (Type == 4)
-            return N <= 1 ? B.U32(Entry + 8) : B.U32(B.U32(Entry + 8));
-        return 0;
-    };
-    for (qint64 I = 0; I < Count; ++I) {
-        const qint64 Entry = Ifd + 2 + I * 12;
-        switch (B.U16(Entry)) {
-        case 256: Head.Width = Value(Entry); break;
-        case 257: Head.Height = Value(Entry); break;
-        case 258: Bits = quint32(Value(Entry)); break;
-        default: break;
-        }
-    }
+    const TTiffDirectory Dir{B, Ifd + 2, Count};
+    Head.Width = Dir.Value(256);
+    Head.Height = Dir.Value(257);
+    const qint64 Bits = Dir.Value(258, 0, 1);
     // The decoder makes a picture of 64 or 128 bits a pixel of deeper
     // samples, and works through bitmaps of its own.
     Head.WorkBytesPerPixel = Bits <= 8 ? 4 : Bits <= 16 ? 8 : 16;
-    Head.Sound = Head.Width > 0 && Head.Height > 0;
+    if (Head.Width < 1 || Head.Height < 1 || Bits < 1 || Bits > 64)
+        return Head;
+    const qint64 Compression = Dir.Value(259, 0, 1);
+    const qint64 Samples = std::max<qint64>(1, Dir.Value(277, 0, 1));
+    const bool Planes = Dir.Value(284, 0, 1) == 2 && Samples > 1;
+    const bool Tiled = Dir.Find(322) >= 0 || Dir.Find(324) >= 0;
+    const qint64 Width = Head.Width, Height = Head.Height;
+    // The pieces the data lie in: strips of whole rows or tiles, for all
+    // samples or, in planes, for each.
+    qint64 PieceWidth = Width, PieceRows = 0, Pieces = 0;
+    quint32 OffsetTag = 273, CountTag = 279;
+    if (Tiled) {
+        PieceWidth = Dir.Value(322);
+        PieceRows = Dir.Value(323);
+        if (PieceWidth < 1 || PieceRows < 1 || PieceWidth > 65536 || PieceRows > 65536)
+            return Head;
+        Pieces = ((Width + PieceWidth - 1) / PieceWidth) * ((Height + PieceRows - 1) / PieceRows);
+        OffsetTag = 324;
+        CountTag = 325;
+    } else {
+        PieceRows = std::clamp<qint64>(Dir.Value(278, 0, Height), 1, Height);
+        Pieces = (Height + PieceRows - 1) / PieceRows;
+    }
+    if (Planes)
+        Pieces *= Samples;
+    const qint64 Offsets = Dir.Values(OffsetTag);
+    if (Offsets < 1)
+        return Head;
+    // The bits of a piece's row, and the rows of samples the picture needs.
+    // Subsampled colour differences (YCbCr other than in JPEG) take less.
+    qint64 Needed = 0, RowBits = 0;
+    const qint64 PieceSamples = Planes ? 1 : Samples;
+    RowBits = PieceWidth * PieceSamples * Bits;
+    if (Dir.Value(262) == 6 && Compression != 7 && Samples == 3 && !Planes) {
+        const qint64 H = std::max<qint64>(1, Dir.Value(530, 0, 2)), V = std::max<qint64>(1, Dir.Value(530, 1, 2));
+        Needed = ((Width + H - 1) / H) * ((Height + V - 1) / V) * (H * V + 2) * Bits / 8;
+    } else {
+        Needed = (Planes ? Samples : 1) * Height * ((Width * PieceSamples * Bits + 7) / 8);
+    }
+    // The bytes present in each piece (within the file, never counted
+    // twice beyond the file's length), and what they give at the
+    // compression's best.
+    const bool TwoDimensional = Compression == 4 || (Compression == 3 && (Dir.Value(292) & 1));
+    const qint64 Counts = Dir.Values(CountTag);
+    qint64 Present = 0;
+    double Most = 0;
+    for (qint64 I = 0; I < std::min(Offsets, Pieces); ++I) {
+        const qint64 At = Dir.Value(OffsetTag, I);
+        if (!B.Holds(At, 0))
+            continue;
+        // Without counts the decoder reads on to the end of the file.
+        const qint64 Length = std::min(Counts > I ? Dir.Value(CountTag, I) : B.Length, B.Length - At);
+        const qint64 Bytes = std::min(Length, std::max<qint64>(0, B.Length - Present));
+        Present += Bytes;
+        const qint64 Piece = TiffMostBytes(Compression, Bytes, PieceRows, RowBits, TwoDimensional);
+        if (Piece < 0) {
+            Most = -1;
+            break;
+        }
+        Most += double(Piece);
+    }
+    // A compression whose data can make any size: a large picture in it
+    // cannot show that its data make it.
+    if (ShortOfData(Width * Height, double(Needed), Most))
+        return Head;
+    Head.Sound = true;
     return Head;
 }
 
@@ -300,14 +537,78 @@ THead ReadIcon(const TBytes& B)
     if (Picture.StartsWith(0, PngSignature, 8)) {
         Head = ReadPng(Picture);
     } else {
-        const qint64 Info = Picture.U32(0);
-        Head = ReadBitmapInfo(Picture, 0, Picture.Part(Info, Picture.Length), true);
+        // The rows follow the info header, the colour masks of a header of
+        // 40 bytes and the colour table.
+        const qint64 Info = Picture.U32(0), Bits = Picture.U16(14), Compression = Picture.U32(16);
+        const qint64 Colours = Picture.U32(32) > 0 ? qint64(Picture.U32(32)) : Bits <= 8 ? qint64(1) << Bits : 0;
+        const qint64 RowsAt = Info + (Info == 40 && Compression == 3 ? 12 : 0) + std::min<qint64>(Colours, 256) * 4;
+        Head = ReadBitmapInfo(Picture, 0, Picture.Part(RowsAt, Picture.Length), true);
     }
     Head.WorkBytesPerPixel = std::max(Head.WorkBytesPerPixel, 4);
     return Head;
 }
 
 } // namespace
+
+qint64 RunLengthPixels(const uchar* Data, qint64 Length, int Bits, qint64 Width, qint64 Height)
+{
+    // Pairs of a count and an index (or two indices taking turns), or a 0
+    // and an escape: 0 the end of a row, 1 the end of the bitmap, 2 a move
+    // by the two bytes after it, more that many indices as they are, filled
+    // up to whole words. Runs past the row's end paint nothing there.
+    qint64 Painted = 0, X = 0, Y = 0, I = 0;
+    const auto Paint = [&](qint64 N) {
+        Painted += std::clamp<qint64>(Width - X, 0, N);
+        X += N;
+    };
+    while (Data && I + 1 < Length && Y < Height) {
+        const quint32 Count = Data[I], Value = Data[I + 1];
+        I += 2;
+        if (Count > 0) {
+            Paint(Count);
+            continue;
+        }
+        if (Value == 0) {
+            X = 0;
+            ++Y;
+        } else if (Value == 1) {
+            break;
+        } else if (Value == 2) {
+            if (I + 1 >= Length)
+                break;
+            X += Data[I];
+            Y += Data[I + 1];
+            I += 2;
+        } else {
+            const qint64 Bytes = Bits == 8 ? Value : (Value + 1) / 2;
+            if (Bytes > Length - I)
+                break;
+            Paint(Value);
+            I += Bytes + (Bytes % 2);
+        }
+    }
+    return Painted;
+}
+
+qint64 LzwMostBytes(qint64 CodedBytes, int FirstWidth, qint64 FirstFree)
+{
+    // Codes widen by a bit each time the table reaches the next power of
+    // two, up to 12 bits and 4096 entries; each code after the first adds
+    // an entry one byte longer at the most, and no entry is longer than the
+    // table's last. A clear code only starts the growth again.
+    const qint64 Longest = 4096 - FirstFree + 1;
+    qint64 Bits = std::max<qint64>(CodedBytes, 0) * 8, Code = 0, Most = 0;
+    for (int Width = std::max(FirstWidth, 1); Width <= 12 && Bits >= Width; ++Width) {
+        // The codes read at this width: until the table has 2^Width entries.
+        const qint64 End = Width < 12 ? std::max(Code, (qint64(1) << Width) - FirstFree + 1)
+                                      : std::numeric_limits<qint64>::max() / 8;
+        const qint64 Codes = std::min(End - Code, Bits / Width);
+        Most += LzwCodeBytes(Code, Code + Codes, Longest);
+        Code += Codes;
+        Bits -= Codes * Width;
+    }
+    return Most;
+}
 
 int PngWorkBytesPerPixel(int BitDepth)
 {

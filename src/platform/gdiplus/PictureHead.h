@@ -28,9 +28,11 @@ struct THead
     // 16-bit picture before it is made 32-bit.
     int WorkBytesPerPixel = 0;
     // Whether a decoder can finish the picture within bounds: a size in the
-    // header, every chunk within the bytes, the data at least what the
-    // format needs for the declared size, a JPEG of at most MaxJpegScans
-    // scans. False for damaged bytes.
+    // header, every chunk within the bytes, the data present enough to make
+    // the declared picture at the format's best compression (every frame of
+    // a GIF, every strip or tile of a TIFF, the runs of a bitmap), every part
+    // that shows nothing (texts, profiles, application blocks) within its
+    // bound, a JPEG of at most MaxJpegScans scans. False for damaged bytes.
     bool Sound = false;
 };
 
@@ -44,5 +46,15 @@ THead Read(const QByteArray& Data);
 // The working bytes per pixel of a PNG of that bit depth, for the program's
 // own PNG codec as for the platform's reader.
 int PngWorkBytesPerPixel(int BitDepth);
+
+// The pixels of a Width x Height bitmap that the run-length compressed
+// indices (Bits 8 or 4) in the Length bytes at Data paint: runs and indices
+// given as they are, within their rows; ends of rows, moves and the end mark
+// paint none.
+qint64 RunLengthPixels(const uchar* Data, qint64 Length, int Bits, qint64 Width, qint64 Height);
+
+// The most bytes LZW codes in CodedBytes bytes give: codes FirstWidth bits
+// wide at first, the table's first free entry FirstFree.
+qint64 LzwMostBytes(qint64 CodedBytes, int FirstWidth, qint64 FirstFree);
 
 } // namespace PictureHead

@@ -1,10 +1,14 @@
 #include "common/BadPictures.h"
 #include "common/ExifFixtures.h"
+#include "common/RunLengthDib.h"
+#include "common/TestSupport.h"
+#include "platform/gdiplus/PictureHead.h"
 #include "platform/gdiplus/JpegHead.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -251,6 +255,124 @@ TEST(GPImageDecoder, SoundPicturesOfEveryFormatPassTheGate)
     const QImage TopDown = TGPImageDecoder::Decode(Cases[0].Bytes).Image;
     EXPECT_EQ(TopDown.pixel(0, 0), qRgb(250, 250, 16));
     EXPECT_EQ(TopDown.pixel(1, 1), qRgb(30, 90, 200));
+}
+
+// Pictures that other programs wrote, of every kind the gate judges: each
+// TIFF compression and layout (strips, tiles, planes), run-length bitmaps,
+// a GIF whose one frame is smaller than its screen, 16-bit PNG and TIFF, a
+// CMYK JPEG, icons holding a PNG and a bitmap. The large ones are as
+// compressed as their writer makes them: the gate's bounds let them pass,
+// and each decodes at the size its head declares.
+TEST(GPImageDecoder, SoundPicturesOfOtherWritersPassTheGate)
+{
+    const QDir Sound(testDataPath(QStringLiteral("pictures/sound")));
+    const QStringList Names = Sound.entryList(QDir::Files);
+    ASSERT_FALSE(Names.isEmpty());
+    for (const QString& Name : Names) {
+        SCOPED_TRACE(Name.toStdString());
+        QFile File(Sound.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = File.readAll();
+        PictureHead::THead Head;
+        const TGPDecodeResult Gate = TGPImageDecoder::Check(Bytes, &Head);
+        ASSERT_TRUE(Gate.Ok()) << Gate.Message.toStdString();
+        const TGPDecodeResult R = TGPImageDecoder::Decode(Bytes);
+        ASSERT_TRUE(R.Ok()) << R.Message.toStdString();
+        EXPECT_EQ(R.Image.size(), TGPImageDecoder::PeekSize(Bytes));
+        // The size the file's name gives, where it gives one.
+        const QStringList Sides = Name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).split(QLatin1Char('x'));
+        if (Sides.size() == 2) {
+            EXPECT_EQ(R.Image.size(), QSize(Sides[0].toInt(), Sides[1].toInt()));
+        }
+    }
+    // The GIF's screen is the picture, its frame only a corner of it.
+    QFile Gif(Sound.filePath(QStringLiteral("screen-5000-frame-100.gif")));
+    ASSERT_TRUE(Gif.open(QIODevice::ReadOnly));
+    const QImage Screen = TGPImageDecoder::Decode(Gif.readAll()).Image;
+    ASSERT_EQ(Screen.size(), QSize(5000, 5000));
+    EXPECT_EQ(QColor(Screen.pixel(50, 50)), QColor(Qt::red));
+}
+
+// What run-length rows paint: runs and indices as they are within their
+// rows; ends of rows, moves and the end mark paint nothing.
+TEST(GPImageDecoder, RunLengthRowsCountWhatTheyPaint)
+{
+    const struct
+    {
+        const char* Name;
+        int Bits;
+        QByteArray Runs;
+        qint64 Painted;
+    } Cases[] = {
+        {"the end mark only", 8, QByteArray::fromHex("0001"), 0},
+        {"ends of rows", 8, QByteArray::fromHex("0000000000000000"), 0},
+        {"moves", 8, QByteArray::fromHex("00020a0a00020a0a"), 0},
+        {"two runs", 8, QByteArray::fromHex("ff01ff02"), 510},
+        {"runs beyond the row", 8, QByteArray::fromHex("ff01").repeated(4), 1000},
+        {"indices as they are, filled to a word", 8, QByteArray::fromHex("000301020300" "0501"), 8},
+        {"indices of 4 bits", 4, QByteArray::fromHex("0005123450" "00" "0412"), 9},
+        {"indices cut off by the data's end", 8, QByteArray::fromHex("00ff0102"), 0},
+        {"runs after the end mark", 8, QByteArray::fromHex("0a0100010a01"), 10},
+        {"rows beyond the picture", 8, QByteArray::fromHex("ff01" "0000").repeated(5), 1020},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(PictureHead::RunLengthPixels(reinterpret_cast<const uchar*>(C.Runs.constData()), C.Runs.size(),
+                                               C.Bits, 1000, 4),
+                  C.Painted);
+    }
+}
+
+// LZW codes give at most one byte more per code than the code before
+// (the table grows by one entry a code), up to the table's longest entry:
+// a few bytes cannot make millions of pixels, and what an encoder makes of
+// one colour is within the bound.
+TEST(GPImageDecoder, LzwCodesAreBoundedByTheirGrowth)
+{
+    EXPECT_EQ(PictureHead::LzwMostBytes(0, 9, 258), 0);
+    // Two codes of 9 bits: one byte and two.
+    EXPECT_EQ(PictureHead::LzwMostBytes(3, 9, 258), 3);
+    EXPECT_LT(PictureHead::LzwMostBytes(180, 9, 258), 20000);
+    // Once the table is full each code of 12 bits gives its longest entry.
+    const qint64 Full = PictureHead::LzwMostBytes(1 << 20, 9, 258);
+    EXPECT_GT(Full, (qint64(1) << 20) * 8 / 12 * 3000);
+    EXPECT_LT(Full, (qint64(1) << 20) * 8 / 12 * 3839 + 1);
+    // A GIF's codes start narrower, its table at fewer entries.
+    EXPECT_GT(PictureHead::LzwMostBytes(1000, 3, 6), PictureHead::LzwMostBytes(1000, 9, 258));
+    // One colour of 10000 x 10000 pixels as an encoder makes it, a clear
+    // code each time the table is full, stays within the bound of its bytes.
+    const qint64 Cycle = 4096 - 258;                  // codes between clear codes
+    const qint64 CycleBytes = Cycle * (Cycle + 1) / 2; // bytes they give at the most
+    const qint64 Cycles = qint64(10000) * 10000 / CycleBytes + 1;
+    const qint64 CodedBytes = Cycles * (Cycle + 1) * 12 / 8;
+    EXPECT_GE(PictureHead::LzwMostBytes(CodedBytes, 9, 258), Cycles * CycleBytes);
+}
+
+// A run-length bitmap that paints every pixel with runs passes the gate
+// and decodes, however large; one that paints one pixel less is refused.
+TEST(GPImageDecoder, ARunLengthBitmapPassesWhenItsRunsPaintIt)
+{
+    for (const int Bits : {8, 4}) {
+        SCOPED_TRACE(Bits);
+        const int Width = 2550, Height = 2000;
+        QByteArray Row = QByteArray::fromHex(Bits == 8 ? "ff02" : "ff22").repeated(Width / 255) + QByteArray::fromHex("0000");
+        QByteArray Runs = Row.repeated(Height) + QByteArray::fromHex("0001");
+        const QByteArray Whole = QByteArray("BM") + QByteArray(12, '\0') + RunLengthDib(Bits, Width, Height, Runs);
+        QByteArray Bmp = Whole;
+        const quint32 RowsAt = 14 + RunLengthDibHeadBytes;
+        for (int I = 0; I < 4; ++I)
+            Bmp[10 + I] = char((RowsAt >> (8 * I)) & 0xFF);
+        // A colour table of four in a header that says so.
+        ASSERT_TRUE(TGPImageDecoder::Check(Bmp).Ok());
+        const TGPDecodeResult R = TGPImageDecoder::Decode(Bmp);
+        ASSERT_TRUE(R.Ok()) << R.Message.toStdString();
+        EXPECT_EQ(R.Image.size(), QSize(Width, Height));
+        EXPECT_EQ(QColor(R.Image.pixel(Width - 1, 0)), QColor(Qt::green));
+        // The last row one pixel short.
+        QByteArray Short = Bmp;
+        Short[Short.size() - 6] = char(0xFE);
+        EXPECT_FALSE(TGPImageDecoder::Check(Short).Ok());
+    }
 }
 
 namespace {
