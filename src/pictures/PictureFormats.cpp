@@ -2,6 +2,7 @@
 
 #include "pictures/PngStuff.h"
 #include "pictures/VgfStuff.h"
+#include "platform/gdiplus/PictureHead.h"
 #include "platform/gdiplus/TGPEncoders.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -89,17 +90,19 @@ QImage Finished(QImage image, QString* error)
 // limits before it allocates anything for it. Refusal gets the codec's own
 // text why it refused the bytes (empty when it gives none); Error the
 // general text unless the picture is too large.
-QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr)
+QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr,
+                  QSize fitted = QSize())
 {
     // Bytes of a format the one decoder knows pass its gate here too, so
     // that a picture beyond the limits is refused alike as a file and from
     // a document; what else the codec finds damaged it says itself.
-    const TGPDecodeResult gate = TGPImageDecoder::Check(data);
+    PictureHead::THead head;
+    const TGPDecodeResult gate = TGPImageDecoder::Check(data, &head);
     if (gate.Status == TGPStatus::OutOfMemory)
         return Failed(error, gate.Message);
     QImage image;
     try {
-        image = codec.Decode(data);
+        image = fitted.isValid() ? codec.DecodeFitted(data, fitted) : codec.Decode(data);
     } catch (const TGPImageDecoder::EPictureTooLarge& E) {
         return Failed(error, E.Message());
     } catch (const Exception& E) {
@@ -107,7 +110,10 @@ QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* 
             *refusal = E.Message();
         return Failed(error, TGPImageDecoder::MsgNoPicture());
     }
-    if (image.isNull())
+    // Bytes the gate finds unsound (parts beyond their bounds, data that
+    // cannot make the picture) are refused though the codec made something
+    // of them: a file is taken as the same bytes in a document would be.
+    if (image.isNull() || (!gate.Ok() && !head.Format.isEmpty()))
         return Failed(error, TGPImageDecoder::MsgNoPicture());
     return Finished(std::move(image), error);
 }
@@ -133,6 +139,25 @@ QImage DecodePicture(const QByteArray& data, QString* error)
     if (!decoded.Ok())
         return Failed(error, decoded.Message);
     return Finished(std::move(decoded.Image), error);
+}
+
+bool CheckPicture(const QByteArray& data, QString* error)
+{
+    if (data.isEmpty()) {
+        Failed(error, TGPImageDecoder::MsgNoPicture());
+        return false;
+    }
+    // A registered codec's own format says only by decoding.
+    if (ContentFormat(data))
+        return !DecodePicture(data, error).isNull();
+    const TGPDecodeResult gate = TGPImageDecoder::Check(data);
+    if (!gate.Ok()) {
+        Failed(error, gate.Message);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
 }
 
 QImage AsDecodedPicture(QImage image, QString* error)
@@ -248,18 +273,22 @@ bool ReadBytes(TPictureFile& read, QString* error)
     return true;
 }
 
+// The registered codec of a file's extension, or nullptr.
+const TPictureFormat* FileFormat(const QString& fileName)
+{
+    const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
+    for (const auto& f : Formats())
+        if (f.Decode && f.Extensions.contains(extension))
+            return &f;
+    return nullptr;
+}
+
 // Whether the bytes of a file of that name are a JPEG that no registered
 // codec takes: the platform's reader decodes it, at a fraction of its size
 // where asked.
 bool PlainJpeg(const QByteArray& bytes, const QString& fileName)
 {
-    if (!bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3)) || ContentFormat(bytes))
-        return false;
-    const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
-    for (const auto& f : Formats())
-        if (f.Decode && f.Extensions.contains(extension))
-            return false;
-    return true;
+    return bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3)) && !ContentFormat(bytes) && !FileFormat(fileName);
 }
 
 } // namespace
@@ -300,8 +329,19 @@ TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound,
 QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error)
 {
     const QSize size = TGPImageDecoder::PeekSize(file.Bytes);
-    if (!bound.isValid() || !size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()) ||
-        !PlainJpeg(file.Bytes, file.FileName) || !TGPImageDecoder::Check(file.Bytes).Ok())
+    if (!bound.isValid() || !size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()))
+        return QImage();
+    // A codec of the file's extension that decodes its own format fitted
+    // (a PNG row by row) makes the preview as it would make the picture.
+    if (const TPictureFormat* codec = FileFormat(file.FileName);
+        codec && codec->DecodeFitted && codec->Recognises && codec->Recognises(file.Bytes)) {
+        QString why;
+        QImage fitted = DecodeWith(*codec, file.Bytes, &why, nullptr, bound);
+        if (fitted.isNull() && why != TGPImageDecoder::MsgNoPicture() && error)
+            *error = why;
+        return fitted;
+    }
+    if (!PlainJpeg(file.Bytes, file.FileName) || !TGPImageDecoder::Check(file.Bytes).Ok())
         return QImage();
     TGPDecodeResult preview = TGPImageDecoder::DecodeThumbnail(file.Bytes, bound);
     return preview.Ok() ? Finished(std::move(preview.Image), error) : QImage();

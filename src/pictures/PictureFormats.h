@@ -34,6 +34,9 @@ struct TPictureFormat
     // Decodes the bytes; a null image when they cannot be decoded, or an
     // Exception with the German text why.
     std::function<QImage(const QByteArray&)> Decode;
+    // Decodes the bytes fitted into a bound at less cost than whole (for
+    // previews); may be empty. Fails as Decode does.
+    std::function<QImage(const QByteArray&, QSize)> DecodeFitted;
     // Encodes a bitmap; may be empty when the format is read only.
     std::function<QByteArray(const QImage&)> Encode;
 };
@@ -48,6 +51,10 @@ const TPictureFormat* FindPictureFormat(const QString& name);
 // is 32-bit ARGB (straight alpha), or a null image when the bytes are no
 // picture or too large; Error then gets the German text why.
 QImage DecodePicture(const QByteArray& data, QString* error = nullptr);
+// Whether DecodePicture takes the bytes, judged from their head where the
+// one decoder's gate can (nothing is decoded then); Error gets the German
+// text why not.
+bool CheckPicture(const QByteArray& data, QString* error = nullptr);
 // A bitmap in the form decoding gives it (32-bit ARGB, within the limits),
 // without encoding and decoding it: a null image beyond the limits, with
 // the German text in Error.
@@ -87,8 +94,9 @@ QImage LoadPictureFile(const QString& fileName, QString* error = nullptr);
 TPictureFile ReadPictureFile(const QString& fileName, QString* error = nullptr);
 // A picture file read to be shown: its bytes and, where the decoder can
 // make the picture smaller than it is (a JPEG larger than the bound, which
-// decodes at a fraction of its size), only a preview fitted into the bound;
-// other files are decoded whole, as ReadPictureFile does.
+// decodes at a fraction of its size; a PNG, read row by row into the
+// fitted picture), only a preview fitted into the bound; other files are
+// decoded whole, as ReadPictureFile does.
 struct TPictureFilePreview
 {
     // The file; its Picture is null while only the preview is decoded.

@@ -467,7 +467,19 @@ void TChunkIDAT::Loaded()
     const quint64 rowLength = (quint64(depth) * width * quint64(channels) + 7) / 8 + 1;
     if (rowLength * height > quint64(Data.size()) * 1032 + 1024)
         Fail(MsgCrc());
-    QImage bitmap(int(width), int(height), pixelBits == 24 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    const int interlace = header->InterlaceMethod();
+    if (interlace != 0 && interlace != 1)
+        Fail(MsgInterlace());
+    // Fitted into a smaller bound, the rows of a picture stored row by row
+    // are decoded one at a time into a bitmap of one row and averaged into
+    // the fitted picture: the whole bitmap is never made.
+    const QSize whole{int(width), int(height)};
+    const QSize bound = image.ScaledBound;
+    const bool scaled = interlace == 0 && bound.isValid() && !bound.isEmpty()
+        && (whole.width() > bound.width() || whole.height() > bound.height());
+    const QSize fitted = scaled ? whole.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : whole;
+    QImage bitmap(int(width), scaled ? 1 : int(height),
+                  pixelBits == 24 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (bitmap.isNull())
         Fail(MsgCrc());
     bitmap.fill(0);
@@ -483,9 +495,55 @@ void TChunkIDAT::Loaded()
     image.FPixelBits = pixelBits;
     QImage& out = image.FBitmap;
 
-    const int interlace = header->InterlaceMethod();
-    if (interlace != 0 && interlace != 1)
-        Fail(MsgInterlace());
+    // The sums of the colours of the source pixels that fall into each
+    // pixel of the fitted picture's current row.
+    QImage fittedPicture;
+    std::vector<quint64> sums;
+    std::vector<quint32> counts, column;
+    int fittedRow = 0;
+    if (scaled) {
+        fittedPicture = QImage(fitted, QImage::Format_RGB32);
+        if (fittedPicture.isNull())
+            Fail(MsgCrc());
+        sums.assign(size_t(fitted.width()) * 3, 0);
+        counts.assign(size_t(fitted.width()), 0);
+        column.resize(width);
+        for (quint32 x = 0; x < width; ++x)
+            column[x] = quint32(quint64(x) * quint64(fitted.width()) / width);
+    }
+    auto flushFitted = [&] {
+        auto* line = reinterpret_cast<QRgb*>(fittedPicture.scanLine(fittedRow));
+        for (int x = 0; x < fitted.width(); ++x) {
+            const quint64 n = std::max<quint32>(counts[size_t(x)], 1);
+            const quint64* sum = &sums[size_t(x) * 3];
+            line[x] = qRgb(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(counts.begin(), counts.end(), 0);
+    };
+    auto foldRow = [&](quint32 y) {
+        const int row = int(quint64(y) * quint64(fitted.height()) / height);
+        if (row != fittedRow) {
+            flushFitted();
+            fittedRow = row;
+        }
+        const uchar* line = out.constScanLine(0);
+        const QList<QRgb> table = out.colorTable();
+        for (quint32 x = 0; x < width; ++x) {
+            quint64* sum = &sums[size_t(column[x]) * 3];
+            if (pixelBits == 24) {
+                sum[0] += line[x * 3];
+                sum[1] += line[x * 3 + 1];
+                sum[2] += line[x * 3 + 2];
+            } else {
+                const QRgb c = table[line[x]];
+                sum[0] += quint64(qRed(c));
+                sum[1] += quint64(qGreen(c));
+                sum[2] += quint64(qBlue(c));
+            }
+            ++counts[column[x]];
+        }
+    };
 
     const int bpp = std::max(1, depth * channels / 8);
     TInflater inflater(Data);
@@ -530,10 +588,17 @@ void TChunkIDAT::Loaded()
             inflater.Read(&filter, 1);
             inflater.Read(current.data(), length);
             Unfilter(filter, current.data(), previous.data(), length, bpp);
-            putRow(current.data(), width, int(y), 0, 1);
+            putRow(current.data(), width, scaled ? 0 : int(y), 0, 1);
+            if (scaled)
+                foldRow(y);
             std::swap(current, previous);
             if (image.OnProgress)
                 image.OnProgress(1, QStringLiteral("Drawing..."), int(50 + qint64(y) * 100 / height / 2));
+        }
+        if (scaled) {
+            flushFitted();
+            image.FBitmap = std::move(fittedPicture);
+            image.FPixelBits = 24;
         }
     } else {
         for (int p = 0; p < 7; ++p) {
@@ -934,6 +999,12 @@ void RegisterPngFormat()
     format.Extensions = {QStringLiteral(".png")};
     format.Decode = [](const QByteArray& bytes) {
         TPNGImage png;
+        png.LoadFromData(bytes);
+        return png.ToImage();
+    };
+    format.DecodeFitted = [](const QByteArray& bytes, QSize bound) {
+        TPNGImage png;
+        png.ScaledBound = bound;
         png.LoadFromData(bytes);
         return png.ToImage();
     };

@@ -221,6 +221,12 @@ public:
     bool Transparent = false;
     QRgb TransparentColor = 0;
 
+    // When valid: a picture larger than this bound and stored row by row is
+    // read fitted into it (keeping its aspect), its rows averaged as they are
+    // decoded, without the whole bitmap; the bitmap is then the fitted
+    // picture of 32 bits a pixel. Interlaced pictures are read whole.
+    QSize ScaledBound;
+
     // Called with the stage, a text and a percentage while reading and
     // writing.
     std::function<void(int Stage, const QString& Text, int Percent)> OnProgress;

@@ -435,3 +435,63 @@ TEST(PngCodec, AChunkLongerThanTheFileIsRefusedWithTheCodecsText)
     }
     EXPECT_FALSE(LoadPictureFile(write(QStringLiteral("eigentlich-jpeg.png"), jpeg), &error).isNull());
 }
+
+// A PNG larger than a bound is read fitted into it, row by row: the picture
+// is the whole one scaled (colour, grey of 16 bits, palette), and no bitmap
+// of the whole size is made. An interlaced PNG is read whole. A file shown
+// for a preview gets the fitted picture, and its whole picture when asked.
+TEST(PngCodec, APictureReadFittedIntoABoundIsTheWholeOneScaled)
+{
+    QImage Smooth(420, 300, QImage::Format_RGB32);
+    for (int y = 0; y < Smooth.height(); ++y)
+        for (int x = 0; x < Smooth.width(); ++x)
+            Smooth.setPixel(x, y, qRgb(x * 255 / 419, y * 255 / 299, (x + y) * 255 / 718));
+    QImage Palette = Smooth.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const struct
+    {
+        const char* Name;
+        QImage Picture;
+        // The palette's steps differ more between neighbours.
+        int Tolerance;
+    } Cases[] = {
+        {"colour", Smooth, 12},
+        {"grey of 16 bits", Smooth.convertToFormat(QImage::Format_Grayscale16), 12},
+        {"palette", Palette, 24},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(C.Picture.save(&Buffer, "PNG"));
+        const QImage Whole = Load(Bytes)->ToImage();
+        TPNGImage Fitted;
+        Fitted.ScaledBound = QSize(100, 100);
+        Fitted.LoadFromData(Bytes);
+        ASSERT_EQ(Fitted.Bitmap().size(), QSize(100, 71));
+        EXPECT_LE(MaxDifference(Fitted.ToImage(), Whole.scaled(100, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+                  C.Tolerance);
+    }
+    // Within the bound, and interlaced: whole.
+    TPNGImage Small;
+    Small.ScaledBound = QSize(500, 500);
+    Small.LoadFromData(Fixture(QStringLiteral("t2d8i0.png")));
+    EXPECT_EQ(Small.Bitmap().size(), QSize(13, 11));
+    TPNGImage Interlaced;
+    Interlaced.ScaledBound = QSize(5, 5);
+    Interlaced.LoadFromData(Fixture(QStringLiteral("t2d8i1.png")));
+    EXPECT_EQ(Interlaced.Bitmap().size(), QSize(13, 11));
+
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("gross.png"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Smooth.save(&File, "PNG"));
+    File.close();
+    TPictureFilePreview Read = ReadPictureFilePreview(Path, QSize(100, 100));
+    EXPECT_EQ(Read.Preview.size(), QSize(100, 71));
+    EXPECT_EQ(Read.Size, QSize(420, 300));
+    EXPECT_TRUE(Read.File.Picture.isNull());
+    ASSERT_TRUE(DecodeReadFile(Read.File));
+    EXPECT_EQ(Read.File.Picture.size(), QSize(420, 300));
+}

@@ -269,8 +269,9 @@ TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Targ
     if (Result != grSuccess)
         return Result;
     // Only bytes that the program's decoder takes within its limits become
-    // the picture.
-    if (DecodePicture(Bytes).isNull())
+    // the picture: judged from their head, not by decoding them here and
+    // again where they are shown.
+    if (!CheckPicture(Bytes))
         return grReadFailed;
     Target = Bytes;
     return grSuccess;
