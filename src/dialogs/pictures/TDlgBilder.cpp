@@ -13,6 +13,7 @@
 #include "foundation/services/ShellServices.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryEntry.h"
+#include "pictures/OffThread.h"
 #include "pictures/BildPreview.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
@@ -886,15 +887,22 @@ void TDlgBilder::LoadFromSource()
         Tried = false;
     } else if (Page == TSLMX) {
         FEingebettet = true;
-        if (!FGalleryStream.isEmpty())
-            Loaded = DecodePicture(FGalleryStream);
         GBKeinBild->setEnabled(false);
+        if (!FGalleryStream.isEmpty()) {
+            const int Load = BeginLoad();
+            Loaded = RunOffInterfaceThread<QImage>([Stream = FGalleryStream] { return DecodePicture(Stream); });
+            if (!EndLoad(Load))
+                return;
+        }
     } else {
         FEingebettet = true;
         GBKeinBild->setEnabled(false);
         if (!FDateiName.isEmpty()) {
             const QString Folder = FVerzeichnis.isEmpty() ? PictureSupport::StandardPictureFolder() : FVerzeichnis;
-            TakeReadFile(ReadPictureFilePreview(Folder + FDateiName, ShownBound()));
+            TPictureFilePreview Read;
+            QString Error;
+            if (ReadFileOffThread(Folder + FDateiName, Read, Error))
+                TakeReadFile(std::move(Read));
             return;
         }
     }
@@ -948,12 +956,63 @@ void TDlgBilder::ResetCrop()
     PBOriginalBild->update();
 }
 
+int TDlgBilder::BeginLoad()
+{
+    ++FLoadsRunning;
+    BtnUebernehmen->setEnabled(false);
+    return ++FLoadGeneration;
+}
+
+bool TDlgBilder::EndLoad(int Load)
+{
+    if (--FLoadsRunning == 0)
+        BtnUebernehmen->setEnabled(true);
+    return Load == FLoadGeneration;
+}
+
+bool TDlgBilder::ReadFileOffThread(const QString& Path, TPictureFilePreview& Read, QString& Error)
+{
+    // Read and decoded (a preview where the format allows) on a worker:
+    // the dialog answers meanwhile.
+    const int Load = BeginLoad();
+    auto Result = RunOffInterfaceThread<std::pair<TPictureFilePreview, QString>>([Path, Bound = ShownBound()] {
+        QString Why;
+        TPictureFilePreview File = ReadPictureFilePreview(Path, Bound, &Why);
+        return std::pair{std::move(File), Why};
+    });
+    Read = std::move(Result.first);
+    Error = Result.second;
+    return EndLoad(Load);
+}
+
+void TDlgBilder::done(int Result)
+{
+    // A file shown as its preview is decoded whole before the dialog closes
+    // with it, on a worker: the dialog answers meanwhile, and closes only if
+    // nothing else was chosen or closed it in between.
+    if (Result == 6 && FPicture && FSource.isNull() && !FSourceFile.Bytes.isEmpty() && FSourceFile.Picture.isNull()) {
+        const bool Shown = isVisible();
+        const int Load = BeginLoad();
+        auto Decoded = RunOffInterfaceThread<TPictureFile>([File = FSourceFile]() mutable {
+            DecodeReadFile(File);
+            return File;
+        });
+        if (!EndLoad(Load) || (Shown && !isVisible()))
+            return;
+        FSourceFile = std::move(Decoded);
+    }
+    QDialog::done(Result);
+}
+
 void TDlgBilder::TakeFile(const QString& Path)
 {
     // A file that is no picture the decoder takes is reported; the dialog
-    // keeps the picture it had.
+    // keeps the picture it had. A later choice made while it is read takes
+    // its place.
+    TPictureFilePreview Read;
     QString Error;
-    TPictureFilePreview Read = ReadPictureFilePreview(Path, ShownBound(), &Error);
+    if (!ReadFileOffThread(Path, Read, Error))
+        return;
     if (Read.Preview.isNull()) {
         if (Error.isEmpty())
             Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());

@@ -167,6 +167,12 @@ public:
     TImgButton* BtnVerwerfen = nullptr;
     TImgButton* BtnHilfe = nullptr;
 
+    // Whether a picture is being read or decoded on a worker.
+    bool Loading() const { return FLoadsRunning > 0; }
+    // Closes the dialog; with "Übernehmen" (6) a file shown as its preview
+    // is decoded whole first, on a worker.
+    void done(int Result) override;
+
 protected:
     // The box of "Original-Bild" follows its scroll area's size, which the
     // area takes only once its page shows.
@@ -275,6 +281,16 @@ private:
     QByteArray FGalleryStream;
     bool FPictureChanged = false;
     bool FPictureReplaced = false;
+    // Loads on workers: running, and the number of the last one begun (a
+    // load whose number is not the last was superseded).
+    int FLoadsRunning = 0;
+    int FLoadGeneration = 0;
+    // Begins a load, with "Übernehmen" waiting; EndLoad ends it and tells
+    // whether it is still the last one begun.
+    int BeginLoad();
+    bool EndLoad(int Load);
+    // Reads a file for the dialog as one load; false when superseded.
+    bool ReadFileOffThread(const QString& Path, TPictureFilePreview& Read, QString& Error);
     bool FRecompute = true;
     bool FLoading = false;
     bool FHasDatabasePage = false;

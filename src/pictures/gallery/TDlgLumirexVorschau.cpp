@@ -1,6 +1,7 @@
 #include "pictures/gallery/TDlgLumirexVorschau.h"
 
 #include "foundation/runtime/Basics.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "foundation/runtime/HelpContexts.h"
@@ -87,9 +88,11 @@ TGalleryResult TDlgLumirexVorschau::ShowPicture(Gallery::TBildInfo& Picture, QWi
     // fraction of its size); a picture that gives no size before decoding
     // is decoded whole.
     const QSize Bound = QSize(Area.width() * 8 / 10, Area.height() * 8 / 10) * Dialog.devicePixelRatio();
-    Dialog.FPicture = DecodeGalleryThumbnail(*Bytes, Bound, std::numeric_limits<qint64>::max()).Image;
-    if (Dialog.FPicture.isNull())
-        Dialog.FPicture = DecodePicture(*Bytes);
+    // Decoded on a worker: the gallery answers meanwhile.
+    Dialog.FPicture = RunOffInterfaceThread<QImage>([Bytes = *Bytes, Bound] {
+        QImage Picture = DecodeGalleryThumbnail(Bytes, Bound, std::numeric_limits<qint64>::max()).Image;
+        return Picture.isNull() ? DecodePicture(Bytes) : Picture;
+    });
     if (Dialog.FPicture.isNull())
         return grReadFailed;
     const TRect Fit = FitRectProportional({0, 0, Dialog.FPicture.width(), Dialog.FPicture.height()},
