@@ -8,12 +8,24 @@
 //
 // BM_RefuseBomb: every kind of picture file that would cost a decoder
 // gigabytes or minutes (tests/common/BadPictures.h and a JPEG of 20000
-// scans, one case an argument),
-// read as a file, as the picture dialog's preview of it and as a document's
-// picture bytes. Goal: refused in 50 ms, with a peak under 100 MB above
-// the memory before.
+// scans, one case an argument), through every way a picture comes in: read
+// as a file, as the picture dialog's preview of it, as a document's picture
+// bytes, as a stored picture field's, as a gallery download (its check and
+// its thumbnail), dropped on the page (a picture file taken as a field's
+// picture) and pasted from another program's clipboard. Goal: refused in
+// 50 ms, with a peak under 20 MB above the memory before.
+//
+// BM_ReadLargePicture: a PNG of 12000 x 12000 pixels (some 440 KB) read as
+// the picture dialog reads a chosen file, on a worker, while the interface
+// thread serves its events; LongestWaitMs is the longest the interface
+// thread waited for its event loop meanwhile. Goal: the interface answers
+// within 100 ms throughout.
 #include "BenchMain.h"
 #include "../tests/common/BadPictures.h"
+#include "../tests/common/PngBytes.h"
+#include "pictures/OffThread.h"
+#include "pictures/TExtClipboard.h"
+#include "pictures/gallery/TThumbnailDecoder.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
 #include "foundation/runtime/Basics.h"
@@ -23,6 +35,10 @@
 #include "pictures/TBildBasis.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -187,21 +204,86 @@ void BM_RefuseBomb(benchmark::State& state)
     file.close();
     ResetPeak();
     const double before = PeakMB();
+    // Each way in, timed on its own: the slowest is the figure.
+    const std::vector<std::pair<const char*, std::function<bool()>>> ways = {
+        {"File", [&] { return LoadPictureFile(path).isNull(); }},
+        {"Preview", [&] { return ReadPictureFilePreview(path, QSize(300, 300)).Preview.isNull(); }},
+        {"Document", [&] { return DecodePicture(c.Bytes).isNull(); }},
+        {"Stored",
+         [&] {
+             TBildBasis stored;
+             stored.LoadStream(c.Bytes);
+             return stored.GetSourceBitmap().isNull();
+         }},
+        {"Gallery",
+         [&] { return !CheckPicture(c.Bytes) && DecodeGalleryThumbnail(c.Bytes, QSize(190, 150), qint64(1) << 24).Image.isNull(); }},
+        {"Drop",
+         [&] {
+             TBildBasis dropped;
+             return !dropped.LoadBildFile(path);
+         }},
+        {"Paste",
+         [&] {
+             auto* offered = new QMimeData;
+             offered->setData(QStringLiteral("image/png"), c.Bytes);
+             QGuiApplication::clipboard()->setMimeData(offered);
+             return ExtClipboard().GetBitmap().isNull();
+         }},
+    };
+    std::vector<double> ms(ways.size(), 0);
     for (auto _ : state) {
-        QString fileError, previewError, documentError;
-        const QImage fromFile = LoadPictureFile(path, &fileError);
-        const TPictureFilePreview preview = ReadPictureFilePreview(path, QSize(300, 300), &previewError);
-        const QImage fromDocument = DecodePicture(c.Bytes, &documentError);
-        if (!fromFile.isNull() || !preview.Preview.isNull() || !fromDocument.isNull() || fileError.isEmpty() ||
-            documentError.isEmpty())
-            state.SkipWithError("the picture was taken");
+        for (size_t i = 0; i < ways.size(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!ways[i].second())
+                state.SkipWithError("the picture was taken");
+            ms[i] = std::max(ms[i], clock.nsecsElapsed() / 1e6);
+        }
     }
+    for (size_t i = 0; i < ways.size(); ++i)
+        state.counters[ways[i].first] = ms[i];
+    state.counters["SlowestMs"] = *std::max_element(ms.begin(), ms.end());
+    QGuiApplication::clipboard()->clear();
     state.counters["PeakMB"] = std::max(0.0, PeakMB() - before);
 }
 BENCHMARK(BM_RefuseBomb)
     ->DenseRange(0, int(Bombs().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+void BM_ReadLargePicture(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("riesig.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(PlainPng(12000, 12000, qRgb(30, 140, 200))) <= 0) {
+        state.SkipWithError("no file");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        // A timer of the interface thread notes how long each of its turns
+        // waited beyond its interval.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        tick.start();
+        const TPictureFilePreview read = RunOffInterfaceThread<TPictureFilePreview>(
+            [path] { return ReadPictureFilePreview(path, QSize(1920, 1920)); });
+        longest = std::max(longest, clock.elapsed() - last);
+        if (read.Preview.isNull() || read.Size != QSize(12000, 12000))
+            state.SkipWithError("not read");
+        state.counters["LongestWaitMs"] = double(longest);
+        state.counters["ReadMs"] = double(clock.elapsed());
+    }
+}
+BENCHMARK(BM_ReadLargePicture)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

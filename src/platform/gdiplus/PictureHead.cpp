@@ -31,7 +31,7 @@ constexpr qint64 PackBitsRatio = 64;
 // keeps (compressed ones as they inflate), and the most chunks besides its
 // image data: beyond them a reader spends seconds and gigabytes on parts
 // that show nothing.
-constexpr qint64 MaxPngAncillaryBytes = qint64(8) << 20;
+constexpr qint64 MaxPngAncillaryBytes = qint64(4) << 20;
 constexpr int MaxPngChunks = 65536;
 
 // The most segments besides its scans a JPEG may have (encoders write a few
@@ -224,7 +224,7 @@ qint64 PngKeptBytes(const TBytes& Chunk, const uchar* Type, qint64 Most)
     return 0;
 }
 
-THead ReadPng(const TBytes& B)
+THead ReadPng(const TBytes& B, bool Judge)
 {
     THead Head;
     TBytes Be = B;
@@ -251,7 +251,8 @@ THead ReadPng(const TBytes& B)
         } else {
             if (++Chunks > MaxPngChunks)
                 return Head;
-            Kept += PngKeptBytes(Be.Part(At + 8, Length), Be.Bytes + At + 4, MaxPngAncillaryBytes - Kept);
+            if (Judge)
+                Kept += PngKeptBytes(Be.Part(At + 8, Length), Be.Bytes + At + 4, MaxPngAncillaryBytes - Kept);
             if (Kept > MaxPngAncillaryBytes)
                 return Head;
         }
@@ -523,7 +524,7 @@ THead ReadTiff(const TBytes& Tiff)
     return Head;
 }
 
-THead ReadIcon(const TBytes& B)
+THead ReadIcon(const TBytes& B, bool Judge)
 {
     // The decoder reads the directory's first picture: a PNG or a BMP
     // without its file header.
@@ -535,7 +536,7 @@ THead ReadIcon(const TBytes& B)
     if (Picture.Length < 16)
         return Head;
     if (Picture.StartsWith(0, PngSignature, 8)) {
-        Head = ReadPng(Picture);
+        Head = ReadPng(Picture, Judge);
     } else {
         // The rows follow the info header, the colour masks of a header of
         // 40 bytes and the colour table.
@@ -617,7 +618,7 @@ int PngWorkBytesPerPixel(int BitDepth)
     return BitDepth > 8 ? 8 : 3;
 }
 
-THead Read(const QByteArray& Data)
+THead Read(const QByteArray& Data, bool Judge)
 {
     const TBytes B{reinterpret_cast<const uchar*>(Data.constData()), Data.size()};
     THead Head;
@@ -626,7 +627,7 @@ THead Read(const QByteArray& Data)
         Head = ReadBmp(B);
         Format = "bmp";
     } else if (B.StartsWith(0, PngSignature, 8)) {
-        Head = ReadPng(B);
+        Head = ReadPng(B, Judge);
         Format = "png";
     } else if (B.StartsWith(0, "\xFF\xD8\xFF", 3)) {
         Head = ReadJpeg(Data);
@@ -638,7 +639,7 @@ THead Read(const QByteArray& Data)
         Head = ReadTiff(B);
         Format = "tiff";
     } else if (B.U16(0) == 0 && (B.U16(2) == 1 || B.U16(2) == 2) && B.U16(4) > 0) {
-        Head = ReadIcon(B);
+        Head = ReadIcon(B, Judge);
         Format = "ico";
     } else {
         return Head;

@@ -40,8 +40,10 @@ struct THead
 // makes the decoder pass over all of the picture once more.
 inline constexpr int MaxJpegScans = 100;
 
-// Reads the head of the picture in Data.
-THead Read(const QByteArray& Data);
+// Reads the head of the picture in Data. Without Judge only what the head
+// declares is read, at less cost: the texts and profiles of a PNG are not
+// inflated, and Sound does not count them.
+THead Read(const QByteArray& Data, bool Judge = true);
 
 // The working bytes per pixel of a PNG of that bit depth, for the program's
 // own PNG codec as for the platform's reader.

@@ -252,7 +252,7 @@ TGPDecodeResult DecodeFile(const QString& FileName)
 
 QSize PeekSize(const QByteArray& Data)
 {
-    const PictureHead::THead Head = PictureHead::Read(Data);
+    const PictureHead::THead Head = PictureHead::Read(Data, false);
     if (Head.Format.isEmpty() || Head.Width < 1 || Head.Height < 1 || Head.Width > INT_MAX || Head.Height > INT_MAX)
         return QSize();
     return QSize(int(Head.Width), int(Head.Height));
