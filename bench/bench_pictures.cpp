@@ -204,7 +204,8 @@ void BM_RefuseBomb(benchmark::State& state)
     file.close();
     ResetPeak();
     const double before = PeakMB();
-    // Each way in, timed on its own: the slowest is the figure.
+    // Each way in, timed on its own (the mean of the runs): the slowest is
+    // the figure.
     const std::vector<std::pair<const char*, std::function<bool()>>> ways = {
         {"File", [&] { return LoadPictureFile(path).isNull(); }},
         {"Preview", [&] { return ReadPictureFilePreview(path, QSize(300, 300)).Preview.isNull(); }},
@@ -237,7 +238,7 @@ void BM_RefuseBomb(benchmark::State& state)
             clock.start();
             if (!ways[i].second())
                 state.SkipWithError("the picture was taken");
-            ms[i] = std::max(ms[i], clock.nsecsElapsed() / 1e6);
+            ms[i] += clock.nsecsElapsed() / 1e6 / double(state.max_iterations);
         }
     }
     for (size_t i = 0; i < ways.size(); ++i)
