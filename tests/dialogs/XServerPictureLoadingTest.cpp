@@ -4,6 +4,7 @@
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "common/PngBytes.h"
+#include "common/Screenshot.h"
 #include "dialogs/pictures/TDlgBilder.h"
 #include "pictures/TBild.h"
 
@@ -74,6 +75,8 @@ TEST(XServerPictureLoading, TheDialogAnswersTheKeysWhileALargePictureIsRead)
     QObject::connect(&Poll, &QTimer::timeout, [&] {
         if (D.Loading() && Keys.state() == QProcess::NotRunning && !Watch.Seen) {
             Poll.stop();
+            if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+                SaveScreenshot(&D, QStringLiteral("picture-dialog-reading"));
             Keys.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Tab")});
         }
     });
@@ -94,6 +97,8 @@ TEST(XServerPictureLoading, TheDialogAnswersTheKeysWhileALargePictureIsRead)
     EXPECT_FALSE(D.SourceDecoded());
     EXPECT_LT(D.PreviewSource().width(), 12000);
     EXPECT_EQ(QColor(D.PreviewSource().pixel(10, 10)), QColor(30, 140, 200));
+    if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        SaveScreenshot(&D, QStringLiteral("picture-dialog-read"));
     D.done(7);
     D.Finish(7);
 }
