@@ -3,8 +3,10 @@
 // from a gallery server of the test's own on 127.0.0.1, shows in the
 // dialog's label and lands in the picture object on "Übernehmen".
 #include "common/FeldDialogKit.h"
+#include "common/FifoSpy.h"
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
+#include "common/ShownAsText.h"
 #include "controls/TImgButton.h"
 #include "dialogs/pictures/TDlgBilder.h"
 #include "foundation/settings/SettingsStore.h"
@@ -75,6 +77,88 @@ TEST(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
     EXPECT_EQ(Image.size(), QSize(300, 200));
     EXPECT_EQ(Image.pixelColor(250, 150), QColor(200, 40, 40));
 
+    Gallery::GalleryCatalogue().reset();
+    PictureSupport::SetStandardPictureFolder(QString());
+}
+
+// Names the gallery gives are text wherever they show: the theme rows and
+// their tips, the chosen picture's line and tip in the gallery dialog, the
+// picture dialog's label of the gallery (also for the theme a document
+// keeps as its picture's folder) and its label of a file.
+TEST(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
+{
+    QTemporaryDir Dir;
+    TGalleryServer Server(Dir);
+    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+    TFifoSpy Spy(Dir.filePath(QStringLiteral("spy.png")));
+    ASSERT_TRUE(Spy.Ready());
+    const QString Theme = NestedTables(16);
+    const QString Title = QStringLiteral("<img src=\"%1\">").arg(Spy.Url());
+    Server.Publish({{Theme, QStringLiteral("tief"), {{12, Title, 40, QColor(200, 40, 40), {30, 20}}}}});
+    Gallery::GalleryCatalogue().reset();
+    ProgramSettings.GalerieConfirm = false;
+    PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+
+    TBild Picture;
+    TDlgBilder& D = TDlgBilder::Instance();
+    D.Open(&Picture, true);
+    D.show();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+    QTabBar* Bar = D.PCBildQuelle->tabBar();
+    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
+    bool Chosen = false;
+    WhenShown(
+        [&](QDialog* Q) {
+            auto* L = qobject_cast<TDlgLumirex*>(Q);
+            ASSERT_NE(L, nullptr);
+            QListWidget* Themes = L->LBThemen;
+            ASSERT_EQ(Themes->count(), 1);
+            const QRect Row = Themes->visualItemRect(Themes->item(0));
+            EXPECT_EQ(Themes->item(0)->text(), Theme + QStringLiteral(" (1)"));
+            EXPECT_EQ(ShownTipText(TipShownOver(Themes->viewport(), Row.center())), Theme + QStringLiteral(" (1)"));
+            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Row.center());
+            ASSERT_EQ(L->PVBilder->Items().size(), 1);
+            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
+            EXPECT_TRUE(ShowsAsText(L->TxtAktuell));
+            EXPECT_EQ(ShownTipText(TipShownOver(L->TxtAktuell, QPoint(2, 2))), Title + QStringLiteral("  (ca. 40 KB)"));
+            L->grab();
+            Chosen = true;
+            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+        },
+        10000, nullptr, QStringLiteral("DlgLumirex"));
+    Click(D.BtnLMXDatei);
+    ASSERT_TRUE(Chosen);
+    EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
+    EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
+    Click(D.BtnUebernehmen);
+    QApplication::processEvents();
+    EXPECT_TRUE(D.Finish(D.result()));
+    ASSERT_EQ(Picture.Verzeichnis, Theme);
+
+    // Opened again, the theme comes from the picture object; a picture
+    // file named with markup shows its name as it is.
+    const QString Named = Dir.filePath(QStringLiteral("<b>fett<table><tr><td>.png"));
+    QImage Small(8, 8, QImage::Format_RGB32);
+    Small.fill(Qt::green);
+    ASSERT_TRUE(Small.save(Named, "PNG"));
+    TBild FromFile;
+    ASSERT_TRUE(FromFile.LoadBildFile(Named));
+    for (TBild* Shown : {&Picture, &FromFile}) {
+        D.Open(Shown, true);
+        D.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        D.grab();
+        EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
+        EXPECT_TRUE(ShowsAsText(D.TxtBQDatei));
+        if (Shown == &Picture)
+            EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
+        else
+            EXPECT_EQ(D.TxtBQDatei->text(), FromFile.Verzeichnis + FromFile.DateiName);
+        D.done(7);
+        D.Finish(7);
+    }
+    EXPECT_FALSE(Spy.Opened());
     Gallery::GalleryCatalogue().reset();
     PictureSupport::SetStandardPictureFolder(QString());
 }

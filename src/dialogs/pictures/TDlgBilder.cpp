@@ -8,6 +8,7 @@
 #include "dialogs/pictures/TBilderBox.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TRect.h"
 #include "foundation/services/ShellServices.h"
@@ -257,7 +258,7 @@ QWidget* TDlgBilder::BuildSourcePages()
     BtnBQScanner = MakeButton(TSDatei, QStringLiteral("&Scanner"), "BtnBQScanner");
     PMScanner = new QMenu(BtnBQScanner);
     PMScanner->setObjectName(QStringLiteral("PMScanner"));
-    TxtBQDatei = new QLabel(TSDatei);
+    TxtBQDatei = NewPlainLabel(QString(), TSDatei);
     TxtBQDatei->setObjectName(QStringLiteral("TxtBQDatei"));
     TxtBQDatei->setWordWrap(true);
     TxtBQDatei->setMinimumWidth(300);
@@ -307,7 +308,7 @@ QWidget* TDlgBilder::BuildSourcePages()
 
     TSLMX = MakePage("TSLMX");
     BtnLMXDatei = MakeButton(TSLMX, QStringLiteral("Bild aus der &Galerie ..."), "BtnLMXDatei");
-    TxtBQLMX = new QLabel(TSLMX);
+    TxtBQLMX = NewPlainLabel(QString(), TSLMX);
     TxtBQLMX->setObjectName(QStringLiteral("TxtBQLMX"));
     TxtBQLMX->setWordWrap(true);
     auto* GalleryLayout = new QVBoxLayout(TSLMX);
@@ -1065,7 +1066,7 @@ void TDlgBilder::FillScannerMenu()
     const QStringList& Sources = Twain.GetSources();
     auto* Group = new QActionGroup(PMScanner);
     for (int I = 0; I < Sources.size(); ++I) {
-        QAction* Item = PMScanner->addAction(QStringLiteral("Quelle: ") + Sources[I]);
+        QAction* Item = PMScanner->addAction(QStringLiteral("Quelle: ") + CaptionText(Sources[I]));
         Item->setCheckable(true);
         Item->setChecked(I == Twain.GetSourceIndex());
         Group->addAction(Item);
@@ -1077,7 +1078,7 @@ void TDlgBilder::ScannerSourceClick(int Index)
 {
     TTwain32& Twain = SharedTwain();
     Twain.SetSourceIndex(Index);
-    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\r") + Twain.GetSources().value(Index));
+    BtnBQScanner->setToolTip(ToolTipHtml(QStringLiteral("Einscannen von\n") + Twain.GetSources().value(Index)));
 }
 
 void TDlgBilder::BtnBQScannerClick()
@@ -1091,6 +1092,7 @@ void TDlgBilder::BtnBQScannerClick()
         Message.Title = QStringLiteral("Fehler!");
         Message.DialogType = mtError;
         Message.Info = Error.Message().split(QLatin1Char('\n'));
+        Message.ShowAccelChar = false;
         Message.Execute();
         return;
     }
