@@ -303,17 +303,26 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
          QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
         {"newer catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), TGalleryServer::Catalogue(Themes, 2)); },
          QStringLiteral("Fehler!"), QStringLiteral("aktuellere Version")},
+        // A refusal names the reason the transfer or the reader gives.
         {"oversize catalogue",
          [this] {
              Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
                                     {200, "Content-Length: 999999999\r\n", QByteArray(64, 'x'), false});
          },
-         QStringLiteral("Fehler!"), QStringLiteral("allgemeiner Lesefehler")},
+         QStringLiteral("Fehler!"), QStringLiteral("Die Datei ist zu groß")},
+        {"catalogue of 5 GB",
+         [this] {
+             Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
+                                    {200, "Content-Length: 5368709120\r\n", QByteArray(64, 'x'), false});
+         },
+         QStringLiteral("Fehler!"), QStringLiteral("Die Datei ist zu groß")},
         {"escaping theme path",
          [this] {
              Server->Serve(QStringLiteral("katalog.lmx"),
                            TGalleryServer::Catalogue({{QStringLiteral("Böse"), QStringLiteral(".."), {}}}));
          },
+         QStringLiteral("Fehler!"), QStringLiteral("Der Server nennt einen ungültigen Pfad: \"..\".")},
+        {"damaged catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), QByteArray(500, 'k')); },
          QStringLiteral("Fehler!"), QStringLiteral("allgemeiner Lesefehler")},
     };
     for (const auto& C : Cases) {
