@@ -6,6 +6,7 @@
 #include "common/FifoSpy.h"
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
 #include "common/ShownAsText.h"
 #include "controls/TImgButton.h"
 #include "dialogs/pictures/TDlgBilder.h"
@@ -27,26 +28,55 @@
 
 #include <gtest/gtest.h>
 
-TEST(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
+#include <memory>
+
+namespace {
+
+// A gallery server of the test's own, the catalogue loaded anew, no
+// question before the gallery, the standard picture folder in the test's
+// folder.
+struct PictureDialogGallery : ::testing::Test
 {
     QTemporaryDir Dir;
-    TGalleryServer Server(Dir);
-    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
-    Server.Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
-                     {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
-    Gallery::GalleryCatalogue().reset();
-    ProgramSettings.GalerieConfirm = false;
-    PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+    std::unique_ptr<TGalleryServer> Server;
 
+    void SetUp() override
+    {
+        Server = std::make_unique<TGalleryServer>(Dir);
+        ASSERT_TRUE(Server->Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+        Gallery::GalleryCatalogue().reset();
+        ProgramSettings.GalerieConfirm = false;
+        PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+    }
+    void TearDown() override
+    {
+        Gallery::GalleryCatalogue().reset();
+        PictureSupport::SetStandardPictureFolder(QString());
+    }
+    // The picture dialog of Picture, shown on its gallery page.
+    static TDlgBilder& OpenOnGalleryPage(TBild& Picture)
+    {
+        TDlgBilder& D = TDlgBilder::Instance();
+        D.Open(&Picture, true);
+        D.show();
+        D.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        QTabBar* Bar = D.PCBildQuelle->tabBar();
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier,
+                          Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
+        EXPECT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
+        return D;
+    }
+};
+
+} // namespace
+
+TEST_F(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
+{
+    Server->Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
+                      {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
     TBild Picture;
-    TDlgBilder& D = TDlgBilder::Instance();
-    D.Open(&Picture, true);
-    D.show();
-    D.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
-    QTabBar* Bar = D.PCBildQuelle->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
-    ASSERT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
+    TDlgBilder& D = OpenOnGalleryPage(Picture);
 
     bool Chosen = false;
     WhenShown(
@@ -76,37 +106,22 @@ TEST(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
     const QImage Image = DecodePicture(Picture.MemBild->GetData());
     EXPECT_EQ(Image.size(), QSize(300, 200));
     EXPECT_EQ(Image.pixelColor(250, 150), QColor(200, 40, 40));
-
-    Gallery::GalleryCatalogue().reset();
-    PictureSupport::SetStandardPictureFolder(QString());
 }
 
 // Names the gallery gives are text wherever they show: the theme rows and
 // their tips, the chosen picture's line and tip in the gallery dialog, the
 // picture dialog's label of the gallery (also for the theme a document
 // keeps as its picture's folder) and its label of a file.
-TEST(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
+TEST_F(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
 {
-    QTemporaryDir Dir;
-    TGalleryServer Server(Dir);
-    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
     TFifoSpy Spy(Dir.filePath(QStringLiteral("spy.png")));
     ASSERT_TRUE(Spy.Ready());
     const QString Theme = NestedTables(16);
     const QString Title = QStringLiteral("<img src=\"%1\">").arg(Spy.Url());
-    Server.Publish({{Theme, QStringLiteral("tief"), {{12, Title, 40, QColor(200, 40, 40), {30, 20}}}}});
-    Gallery::GalleryCatalogue().reset();
-    ProgramSettings.GalerieConfirm = false;
-    PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
-
+    Server->Publish({{Theme, QStringLiteral("tief"), {{12, Title, 40, QColor(200, 40, 40), {30, 20}}}}});
     TBild Picture;
-    TDlgBilder& D = TDlgBilder::Instance();
-    D.Open(&Picture, true);
-    D.show();
-    D.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
-    QTabBar* Bar = D.PCBildQuelle->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
+    TDlgBilder& D = OpenOnGalleryPage(Picture);
+    const int Width = D.minimumSizeHint().width();
     bool Chosen = false;
     WhenShown(
         [&](QDialog* Q) {
@@ -122,7 +137,7 @@ TEST(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
             QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
             EXPECT_TRUE(ShowsAsText(L->TxtAktuell));
             EXPECT_EQ(ShownTipText(TipShownOver(L->TxtAktuell, QPoint(2, 2))), Title + QStringLiteral("  (ca. 40 KB)"));
-            L->grab();
+            SaveScreenshot(L, QStringLiteral("gallery-markup-names"));
             Chosen = true;
             QTest::mouseClick(L->BtnOK, Qt::LeftButton);
         },
@@ -148,9 +163,12 @@ TEST(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
         D.Open(Shown, true);
         D.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
-        D.grab();
+        SaveScreenshot(&D, Shown == &Picture ? QStringLiteral("picture-dialog-markup-theme")
+                                             : QStringLiteral("picture-dialog-markup-file"));
         EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
         EXPECT_TRUE(ShowsAsText(D.TxtBQDatei));
+        // A long name without blanks does not widen the dialog.
+        EXPECT_EQ(D.minimumSizeHint().width(), Width);
         if (Shown == &Picture)
             EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
         else
@@ -159,6 +177,4 @@ TEST(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
         D.Finish(7);
     }
     EXPECT_FALSE(Spy.Opened());
-    Gallery::GalleryCatalogue().reset();
-    PictureSupport::SetStandardPictureFolder(QString());
 }

@@ -356,7 +356,8 @@ TEST_F(TUpdateFixture, NotesOfNestedTablesAndPicturesShowAsTextAndLoadNothing)
         bool Answered = false;
         WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
             // As the user sees it: laid out and painted.
-            D->WBNotes->grab();
+            SaveScreenshot(D, Notes == Full ? QStringLiteral("update-notes-64k-tables")
+                                            : QStringLiteral("update-notes-markup"));
             Shown = D->WBNotes->toPlainText();
             Frames = int(D->WBNotes->document()->rootFrame()->childFrames().size());
             // The dialog takes the user's keys.

@@ -262,6 +262,9 @@ QWidget* TDlgBilder::BuildSourcePages()
     TxtBQDatei->setObjectName(QStringLiteral("TxtBQDatei"));
     TxtBQDatei->setWordWrap(true);
     TxtBQDatei->setMinimumWidth(300);
+    // However long a name without blanks, the label breaks at the room the
+    // page gives it and never widens the dialog.
+    TxtBQDatei->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* FileButtons = new QHBoxLayout;
     FileButtons->addWidget(BtnBQDatei);
     FileButtons->addWidget(BtnBQZwAblage);
@@ -311,6 +314,7 @@ QWidget* TDlgBilder::BuildSourcePages()
     TxtBQLMX = NewPlainLabel(QString(), TSLMX);
     TxtBQLMX->setObjectName(QStringLiteral("TxtBQLMX"));
     TxtBQLMX->setWordWrap(true);
+    TxtBQLMX->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* GalleryLayout = new QVBoxLayout(TSLMX);
     GalleryLayout->addWidget(BtnLMXDatei, 0, Qt::AlignLeft);
     GalleryLayout->addWidget(TxtBQLMX);

@@ -286,7 +286,7 @@ public:
             }
             // An end tag does not reach out of a list or item it is in,
             // nor does an inline one out of its paragraph.
-            if (IsList(FOpen[I]) || (FOpen[I] == neLi && E != neUl && E != neOl) || (IsInline(E) && !IsInline(FOpen[I])))
+            if (IsList(FOpen[I]) || (FOpen[I] == neLi && !IsList(E)) || (IsInline(E) && !IsInline(FOpen[I])))
                 return false;
         }
         return false;
