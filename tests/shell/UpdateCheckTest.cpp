@@ -358,7 +358,7 @@ TEST_F(TUpdateFixture, NotesOfNestedTablesAndPicturesShowAsTextAndLoadNothing)
             // As the user sees it: laid out and painted.
             SaveScreenshot(D, Notes == Full ? QStringLiteral("update-notes-64k-tables")
                                             : QStringLiteral("update-notes-markup"));
-            Shown = D->WBNotes->toPlainText();
+            Shown = D->WBNotes->toPlainText().remove(QChar(0x200B));
             Frames = int(D->WBNotes->document()->rootFrame()->childFrames().size());
             // The dialog takes the user's keys.
             D->BtnCancel->setFocus();

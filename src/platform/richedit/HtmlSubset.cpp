@@ -184,9 +184,9 @@ std::optional<char32_t> EntityAt(QStringView Text, qsizetype At, qsizetype& Leng
     return std::nullopt;
 }
 
-// Text of the notes as rich text: references resolved, then every
-// character of markup escaped.
-void AppendText(QString& Out, QStringView Text)
+// Text of the notes with its references resolved; control characters
+// other than line breaks and tabs become blanks.
+QString ResolvedText(QStringView Text)
 {
     QString Plain;
     Plain.reserve(Text.size());
@@ -200,10 +200,9 @@ void AppendText(QString& Out, QStringView Text)
                 continue;
             }
         }
-        // Control characters other than line breaks and tabs show as blanks.
         Plain += (C.unicode() < 0x20 && C != QLatin1Char('\n') && C != QLatin1Char('\t')) ? QLatin1Char(' ') : C;
     }
-    Out += Plain.toHtmlEscaped();
+    return Plain;
 }
 
 // ---------------------------------------------------------------- notes
@@ -271,6 +270,8 @@ public:
             Close();
         FOpen.append(E);
         FOut += QLatin1Char('<') + QLatin1String(ElementTags[E]) + QLatin1Char('>');
+        if (!IsInline(E))
+            FRun = 0;
         return true;
     }
 
@@ -292,7 +293,34 @@ public:
         return false;
     }
 
-    void LineBreak() { FOut += QStringLiteral("<br>"); }
+    void LineBreak()
+    {
+        FOut += QStringLiteral("<br>");
+        FRun = 0;
+    }
+
+    // Plain text, every character of markup escaped. A run without a blank
+    // gets a break opportunity (an invisible zero-width space) every
+    // MaxUnbrokenChars characters: Qt's layout of one unbroken run takes a
+    // time that grows with the square of its length.
+    void Text(QStringView Plain)
+    {
+        for (const QChar C : Plain) {
+            if (C.isSpace())
+                FRun = 0;
+            else if (!C.isLowSurrogate() && ++FRun > MaxUnbrokenChars) {
+                FOut += QChar(0x200B);
+                FRun = 1;
+            }
+            switch (C.unicode()) {
+            case '<': FOut += QLatin1String("&lt;"); break;
+            case '>': FOut += QLatin1String("&gt;"); break;
+            case '&': FOut += QLatin1String("&amp;"); break;
+            case '"': FOut += QLatin1String("&quot;"); break;
+            default: FOut += C;
+            }
+        }
+    }
 
     void Finish()
     {
@@ -306,8 +334,10 @@ private:
         FOut += QStringLiteral("</") + QLatin1String(ElementTags[FOpen.takeLast()]) + QLatin1Char('>');
     }
 
+    static constexpr int MaxUnbrokenChars = 64;
     QString& FOut;
     QList<TNoteElement> FOpen;
+    int FRun = 0; // characters since the last blank or line break
 };
 
 // ---------------------------------------------------------------- nesting
@@ -408,13 +438,13 @@ QString NotesToHtml(const QString& Notes)
             if (const auto E = NoteElement(T.Name))
                 Taken = T.Kind == TToken::StartTag ? Writer.Start(*E) : Writer.End(*E);
         }
-        if (!Taken) {
-            // Text, and markup outside the subset shown as it is written.
-            if (T.Kind == TToken::Text)
-                AppendText(Out, Source);
-            else
-                Out += Source.toString().toHtmlEscaped();
-        }
+        // Text, and markup outside the subset shown as it is written.
+        if (Taken)
+            continue;
+        if (T.Kind == TToken::Text)
+            Writer.Text(ResolvedText(Source));
+        else
+            Writer.Text(Source);
     }
     Writer.Finish();
     if (Cut)

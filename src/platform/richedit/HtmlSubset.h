@@ -27,7 +27,8 @@ inline constexpr int MaxNotesListDepth = 3;
 // paragraph, bold and italic).
 inline constexpr int MaxNotesDepth = 12;
 
-// The notes as rich text of the subset.
+// The notes as rich text of the subset. A long run of text without a blank
+// gets invisible break opportunities, so that it lays out in lines quickly.
 QString NotesToHtml(const QString& Notes);
 
 // The deepest nesting of elements in Html and of tables among them, looked

@@ -35,7 +35,8 @@ TShownNotes Show(const QString& Notes)
     QTextDocument Document;
     Document.setHtml(NotesToHtml(Notes));
     TShownNotes Shown;
-    Shown.Text = Document.toPlainText();
+    // Without the invisible break opportunities of long runs.
+    Shown.Text = Document.toPlainText().remove(QChar(0x200B));
     Shown.Frames = int(Document.rootFrame()->childFrames().size());
     for (QTextBlock B = Document.begin(); B.isValid(); B = B.next()) {
         if (const QTextList* List = B.textList())
@@ -107,6 +108,12 @@ TEST(UpdateNotes, NestingAndSizeStayWithinTheirBounds)
     const QString Html = NotesToHtml(QStringLiteral("<b><i>").repeated(5000));
     EXPECT_LE(Html.count(QStringLiteral("<b>")) + Html.count(QStringLiteral("<i>")), MaxNotesDepth);
     EXPECT_EQ(Html.count(QStringLiteral("<b>")), Html.count(QStringLiteral("</b>")));
+    // A long run without a blank can break every 64 characters, never
+    // inside a character.
+    const QString Run = NotesToHtml(QString::fromUtf8("\U0001F600").repeated(100) + QStringLiteral(" kurz"));
+    EXPECT_EQ(Run.count(QChar(0x200B)), 1);
+    EXPECT_EQ(Run.indexOf(QChar(0x200B)), 128);
+    EXPECT_EQ(NotesToHtml(QString(200, QLatin1Char('x'))).count(QChar(0x200B)), 3);
     // Beyond the size limit the rest is left out and a line says so.
     const QString Long = QStringLiteral("<p>") + QString(MaxNotesChars, QLatin1Char('x')) + QStringLiteral("ENDE</p>");
     const TShownNotes Cut = Show(Long);
