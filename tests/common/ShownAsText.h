@@ -44,3 +44,16 @@ inline QString TipShownOver(QWidget* W, QPoint At)
     QToolTip::hideText();
     return Text;
 }
+
+// A caption as a button, menu item or tab shows it: "&&" is one "&", a lone
+// "&" marks the shortcut key and is not shown.
+inline QString ShownCaption(const QString& Text)
+{
+    QString Shown;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (Text[I] == QLatin1Char('&') && I + 1 < Text.size())
+            ++I;
+        Shown += Text[I];
+    }
+    return Shown;
+}

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -67,6 +68,35 @@ struct PictureDialogGallery : ::testing::Test
         EXPECT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
         return D;
     }
+    // "Bild aus der Galerie ..." of D: in the gallery the one theme and its
+    // one picture are clicked and loaded. Shown sees the gallery dialog as
+    // it opens, Chosen once the picture is chosen. False when the gallery
+    // did not show.
+    static bool ChooseTheOnlyPicture(TDlgBilder& D, const std::function<void(TDlgLumirex*)>& Shown = {},
+                                     const std::function<void(TDlgLumirex*)>& Chosen = {})
+    {
+        bool Done = false;
+        WhenShown(
+            [&](QDialog* Q) {
+                auto* L = qobject_cast<TDlgLumirex*>(Q);
+                ASSERT_NE(L, nullptr);
+                QListWidget* Themes = L->LBThemen;
+                ASSERT_EQ(Themes->count(), 1);
+                if (Shown)
+                    Shown(L);
+                QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {},
+                                  Themes->visualItemRect(Themes->item(0)).center());
+                ASSERT_EQ(L->PVBilder->Items().size(), 1);
+                QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
+                if (Chosen)
+                    Chosen(L);
+                Done = true;
+                QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+            },
+            10000, nullptr, QStringLiteral("DlgLumirex"));
+        Click(D.BtnLMXDatei);
+        return Done;
+    }
 };
 
 } // namespace
@@ -78,22 +108,7 @@ TEST_F(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
     TBild Picture;
     TDlgBilder& D = OpenOnGalleryPage(Picture);
 
-    bool Chosen = false;
-    WhenShown(
-        [&](QDialog* Q) {
-            auto* L = qobject_cast<TDlgLumirex*>(Q);
-            ASSERT_NE(L, nullptr);
-            QListWidget* Themes = L->LBThemen;
-            ASSERT_EQ(Themes->count(), 1);
-            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Themes->visualItemRect(Themes->item(0)).center());
-            ASSERT_EQ(L->PVBilder->Items().size(), 1);
-            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
-            Chosen = true;
-            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
-        },
-        10000, nullptr, QStringLiteral("DlgLumirex"));
-    Click(D.BtnLMXDatei);
-    ASSERT_TRUE(Chosen);
+    ASSERT_TRUE(ChooseTheOnlyPicture(D));
     EXPECT_EQ(D.TxtBQLMX->text(), QStringLiteral("Tiere: LMX000012"));
 
     Click(D.BtnUebernehmen);
@@ -122,28 +137,18 @@ TEST_F(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
     TBild Picture;
     TDlgBilder& D = OpenOnGalleryPage(Picture);
     const int Width = D.minimumSizeHint().width();
-    bool Chosen = false;
-    WhenShown(
-        [&](QDialog* Q) {
-            auto* L = qobject_cast<TDlgLumirex*>(Q);
-            ASSERT_NE(L, nullptr);
-            QListWidget* Themes = L->LBThemen;
-            ASSERT_EQ(Themes->count(), 1);
-            const QRect Row = Themes->visualItemRect(Themes->item(0));
-            EXPECT_EQ(Themes->item(0)->text(), Theme + QStringLiteral(" (1)"));
-            EXPECT_EQ(ShownTipText(TipShownOver(Themes->viewport(), Row.center())), Theme + QStringLiteral(" (1)"));
-            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Row.center());
-            ASSERT_EQ(L->PVBilder->Items().size(), 1);
-            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
-            EXPECT_TRUE(ShowsAsText(L->TxtAktuell));
-            EXPECT_EQ(ShownTipText(TipShownOver(L->TxtAktuell, QPoint(2, 2))), Title + QStringLiteral("  (ca. 40 KB)"));
-            SaveScreenshot(L, QStringLiteral("gallery-markup-names"));
-            Chosen = true;
-            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
-        },
-        10000, nullptr, QStringLiteral("DlgLumirex"));
-    Click(D.BtnLMXDatei);
-    ASSERT_TRUE(Chosen);
+    const auto RowsAsText = [&](TDlgLumirex* L) {
+        QListWidget* Themes = L->LBThemen;
+        EXPECT_EQ(Themes->item(0)->text(), Theme + QStringLiteral(" (1)"));
+        const QPoint Row = Themes->visualItemRect(Themes->item(0)).center();
+        EXPECT_EQ(ShownTipText(TipShownOver(Themes->viewport(), Row)), Theme + QStringLiteral(" (1)"));
+    };
+    const auto ChoiceAsText = [&](TDlgLumirex* L) {
+        EXPECT_TRUE(ShowsAsText(L->TxtAktuell));
+        EXPECT_EQ(ShownTipText(TipShownOver(L->TxtAktuell, QPoint(2, 2))), Title + QStringLiteral("  (ca. 40 KB)"));
+        SaveScreenshot(L, QStringLiteral("gallery-markup-names"));
+    };
+    ASSERT_TRUE(ChooseTheOnlyPicture(D, RowsAsText, ChoiceAsText));
     EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
     EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
     Click(D.BtnUebernehmen);

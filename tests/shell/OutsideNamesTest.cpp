@@ -11,23 +11,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// A menu item's text as the menu shows it: "&&" is one "&", a lone "&"
-// marks the shortcut key and is not shown.
-QString ShownCaption(const QString& Text)
-{
-    QString Shown;
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        if (Text[I] == QLatin1Char('&') && I + 1 < Text.size())
-            ++I;
-        Shown += Text[I];
-    }
-    return Shown;
-}
-
-} // namespace
-
 TEST_F(TMainWindowFixture, ADocumentsNameShowsAsItIsInTitleHistoryAndStatus)
 {
     const QString Name = NestedTables(3) + QStringLiteral("[*] & Co");
