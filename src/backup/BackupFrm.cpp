@@ -8,6 +8,7 @@
 #include "controls/TDirTreeView.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
@@ -163,7 +164,7 @@ void TDlgDatensicherung::BuildAutoPage()
     auto* Group = new QGroupBox(QStringLiteral("Automatische Sicherung: "), TSAutosicherung);
     auto* G = new QGridLayout(Group);
     G->addWidget(new QLabel(QStringLiteral("Dateiverzeichnis für Datensicherung:"), Group), 0, 0, 1, 2);
-    TxtDBPath = new QLabel(Group);
+    TxtDBPath = NewPlainLabel(QString(), Group);
     TxtDBPath->setObjectName(QStringLiteral("TxtDBPath"));
     G->addWidget(TxtDBPath, 1, 0, 1, 2);
     Verzeichnis = new TDirTreeView(Group);
@@ -247,7 +248,7 @@ void TDlgDatensicherung::BuildBackupPage()
     auto* Group = new QGroupBox(QStringLiteral("Manuelle Sicherung: "), TSSicherung);
     auto* G = new QVBoxLayout(Group);
     G->addWidget(new QLabel(QStringLiteral("Sicherung erfolgt nach: "), Group));
-    LbZiel = new QLabel(Group);
+    LbZiel = NewPlainLabel(QString(), Group);
     LbZiel->setObjectName(QStringLiteral("LbZiel"));
     LbZiel->setFrameShape(QFrame::StyledPanel);
     LbZiel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -817,6 +818,8 @@ void TDlgDatensicherung::ShowSkippedFiles(const QString& Heading, const QString&
     Lines << QString() << Advice.split(QLatin1Char('\n'));
     FrmBackupCopy->hide();
     MsgUebersprungen->Info = Lines;
+    // File names from outside: "&" is shown as it is.
+    MsgUebersprungen->ShowAccelChar = false;
     MsgUebersprungen->Execute();
 }
 

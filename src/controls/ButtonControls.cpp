@@ -1,5 +1,7 @@
 #include "controls/ButtonControls.h"
 
+#include "foundation/runtime/OutsideText.h"
+
 #include <QButtonGroup>
 
 #include <QHelpEvent>
@@ -81,7 +83,7 @@ bool ShowHintThrough(QWidget* Control, const TOnGetHintStr& Handler, QEvent* Eve
     if (Hint.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(Help->globalPos(), Hint, Control);
+        QToolTip::showText(Help->globalPos(), ShownToolTip(Hint), Control);
     return true;
 }
 

@@ -42,6 +42,8 @@ TMyHintWindow::TMyHintWindow() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWind
     FHideDelay = settings.HidePause * 5;
     FShortPause = settings.ShortPause;
     FShowPause = settings.Pause;
+    // Hints are text; the program's hint texts hold no markup.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
     setMargin(3);
     setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -1,6 +1,7 @@
 #include "controls/TDirTreeView.h"
 
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -222,7 +223,7 @@ void TDirTreeView::SetDirLabel(QLabel* Label)
         return;
     FDirLabel = Label;
     if (Label)
-        Label->setText(FDirectory);
+        SetPlainText(Label, FDirectory);
 }
 
 void TDirTreeView::SetDirectory(const QString& Value)
@@ -248,7 +249,7 @@ void TDirTreeView::Change(QTreeWidgetItem* Node)
     FDirectory = Level(Node) > 0 ? NodePath(Node) : QString();
     if (FDirLabel) {
         const QString Shown = ExcludeTrailingStr(FDirectory, QStringLiteral("/"));
-        FDirLabel->setText(Shown.isEmpty() && !FDirectory.isEmpty() ? FDirectory : Shown);
+        SetPlainText(FDirLabel, Shown.isEmpty() && !FDirectory.isEmpty() ? FDirectory : Shown);
     }
     emit Changed(Node);
 }

@@ -8,6 +8,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/TMyMemIniFile.h"
 #include "platform/base/Graphemes.h"
+#include "platform/richedit/HtmlSubset.h"
 #include "platform/richedit/RichTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QSaveFile>
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -912,7 +915,34 @@ void TMyRichEdit::insertFromMimeData(const QMimeData* Source)
         setTextCursor(t);
         return;
     }
+    const bool qtRich = Source->hasFormat(QStringLiteral("application/x-qrichtext"));
+    if (acceptRichText() && (qtRich || Source->hasHtml())) {
+        // HTML from outside goes through the bounded import: beyond its
+        // size and nesting it is pasted as plain text, and nothing it names
+        // is loaded.
+        const QString html = qtRich ? QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                          + QString::fromUtf8(Source->data(QStringLiteral("application/x-qrichtext")))
+                                    : Source->html();
+        QTextCursor t = c;
+        if (const auto fragment = PastedHtmlFragment(html))
+            t.insertFragment(*fragment);
+        else
+            t.insertText(Source->text());
+        setTextCursor(t);
+        ensureCursorVisible();
+        return;
+    }
     QTextEdit::insertFromMimeData(Source);
+}
+
+QVariant TMyRichEdit::loadResource(int Type, const QUrl& /*Name*/)
+{
+    // The edit shows no pictures and loads nothing a text names. An empty
+    // answer of the resource's kind: on no answer at all the document would
+    // read a local file of that name itself.
+    if (Type == QTextDocument::ImageResource)
+        return QImage();
+    return QString();
 }
 
 void TMyRichEdit::dropEvent(QDropEvent* Event)

@@ -344,6 +344,10 @@ public:
     QMenu* DefaultPopup() const { return FDefaultPopup; }
     void UpdateDefaultPopup();
 
+    // The edit loads nothing a text names (no file, no address): every
+    // resource is empty.
+    QVariant loadResource(int Type, const QUrl& Name) override;
+
 signals:
     // The selection or the caret moved (the paragraph ruler follows it).
     void SelectionChangedForRuler();

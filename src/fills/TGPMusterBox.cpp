@@ -178,6 +178,8 @@ void TGPMusterBox::ShowError(const QString& Message)
     TExtDialog dialog(window());
     dialog.DialogType = mtError;
     dialog.Info = QStringList{Message};
+    // The text names files from outside: "&" is shown as it is.
+    dialog.ShowAccelChar = false;
     dialog.SetBtnSystem(mbOK);
     dialog.Execute();
 }

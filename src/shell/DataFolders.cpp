@@ -3,6 +3,7 @@
 #include "controls/TDirTreeView.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/TWaitCursor.h"
 #include "platform/base/Exception.h"
 
@@ -105,7 +106,7 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(const QString& Root, QWidget* Parent)
     Explanation->setWordWrap(true);
     Layout->addWidget(Explanation);
     Layout->addWidget(DirTree, 1);
-    TxtVerz = new QLabel(this);
+    TxtVerz = NewPlainLabel(QString(), this);
     TxtVerz->setObjectName(QStringLiteral("TxtVerz"));
     Layout->addWidget(TxtVerz);
     BtnNeu = new QPushButton(QStringLiteral("&Neues Verzeichnis anlegen ..."), this);

@@ -91,6 +91,8 @@ void ShowRefused(QWidget* Owner, const QString& Heading, const QStringList& Line
     Message.DialogType = mtError;
     Message.Position = poAppCenter;
     Message.Info = QStringList{Heading, QString()} + Lines;
+    // The lines name files and reasons from outside: "&" is shown as it is.
+    Message.ShowAccelChar = false;
     Message.Execute();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/PrintCommand.h"
 
+#include "foundation/runtime/OutsideText.h"
 #include "shell/DiscPrinterDialog.h"
 #include "shell/PrintLoop.h"
 #include "shell/PrinterCheck.h"
@@ -73,7 +74,7 @@ TDlgDrucken::TDlgDrucken(const TPrintDialogInput& Input, QWidget* Parent) : QDia
 
     auto* PrinterRow = new QHBoxLayout;
     PrinterRow->addWidget(new QLabel(QStringLiteral("Drucker:"), this));
-    TxtDrucker = new QLabel(Input.PrinterName, this);
+    TxtDrucker = NewPlainLabel(Input.PrinterName, this);
     TxtDrucker->setObjectName(QStringLiteral("TxtDrucker"));
     PrinterRow->addWidget(TxtDrucker, 1);
     BtnDrucker = new QPushButton(QStringLiteral("Drucker ..."), this);

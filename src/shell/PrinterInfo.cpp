@@ -2,6 +2,7 @@
 
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/HelpContexts.h"
+#include "foundation/runtime/OutsideText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -80,7 +81,7 @@ TDlgPrinterInfo::TDlgPrinterInfo(QWidget* Parent) : QDialog(Parent)
         auto* Margins = new QGroupBox(QStringLiteral("\"nichtbedruckbare\" Bereiche:"), Box);
         auto* MarginForm = new QFormLayout(Margins);
         for (int I = 0; I < 10; ++I) {
-            Fields[Side][I] = new QLabel(Box);
+            Fields[Side][I] = NewPlainLabel(QString(), Box);
             (I < 6 ? Form : MarginForm)->addRow(QString::fromUtf8(Captions[I]), Fields[Side][I]);
         }
         Form->addRow(Margins);

@@ -1,5 +1,6 @@
 #include "shell/PrinterMenu.h"
 
+#include "foundation/runtime/OutsideText.h"
 #include "shell/PrintCommand.h"
 #include "shell/PrinterCheck.h"
 #include "shell/TFrmMain.h"
@@ -68,13 +69,13 @@ void RebuildPrinterMenu()
     for (int I = 0; I < Names.size(); ++I) {
         if (I == Selected)
             continue;
-        auto* A = new QAction(QStringLiteral("Drucken auf ") + Names[I], PMDrucken);
+        auto* A = new QAction(QStringLiteral("Drucken auf ") + CaptionText(Names[I]), PMDrucken);
         A->setData(I);
         QObject::connect(A, &QAction::triggered, Main, [Main, I] { PrintOn(*Main, I); });
         PMDrucken->insertAction(MIDruLine, A);
     }
     if (QAction* Print = Main->Action(QStringLiteral("AcDateiDrucken")))
-        Print->setToolTip(Names.isEmpty() ? QString() : Printer.GetPrinterName());
+        Print->setToolTip(Names.isEmpty() ? QString() : ToolTipHtml(Printer.GetPrinterName()));
 }
 
 void SetUpPrinter(QWidget* Parent)

@@ -2,8 +2,10 @@
 
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/services/TransferStatus.h"
 #include "foundation/startup/ProductConstants.h"
+#include "platform/richedit/HtmlSubset.h"
 #include "shell/DataFolders.h"
 #include "shell/ProgUpdate.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -41,7 +44,7 @@ QHBoxLayout* DownloadPathRow(QWidget* Parent, QLabel*& Path, QPushButton*& Chang
 {
     auto* Row = new QHBoxLayout;
     Row->addWidget(new QLabel(QStringLiteral("Download-Verzeichnis:"), Parent));
-    Path = new QLabel(UpdateFolderWithoutSlash(UpdateSettings.DownloadPath), Parent);
+    Path = NewPlainLabel(UpdateFolderWithoutSlash(UpdateSettings.DownloadPath), Parent);
     Path->setObjectName(QStringLiteral("TxtDownloadPath"));
     Row->addWidget(Path, 1);
     Change = Button(QStringLiteral("Anderes Verzeichnis ..."), "BtnDownloadPath", Parent);
@@ -62,10 +65,27 @@ TUpdateNotesView::TUpdateNotesView(QWidget* Parent)
     setReadOnly(true);
 }
 
-QVariant TUpdateNotesView::loadResource(int /*Type*/, const QUrl& /*Name*/)
+void TUpdateNotesView::SetNotes(const QString& Notes, const QString& Failure)
 {
-    // Nothing outside the notes themselves is fetched or read.
-    return QVariant();
+    QString Html = NotesToHtml(Notes);
+    // A request that failed ends the notes with its reason, so that missing
+    // notes never look like a version without changes.
+    if (!Failure.isEmpty())
+        Html += QStringLiteral("<p><i>%1</i></p>")
+                    .arg(QStringLiteral("Die Änderungen konnten nicht vollständig geladen werden: %1")
+                             .arg(Failure)
+                             .toHtmlEscaped());
+    setHtml(Html);
+}
+
+QVariant TUpdateNotesView::loadResource(int Type, const QUrl& /*Name*/)
+{
+    // Nothing outside the notes themselves is fetched or read. An empty
+    // answer of the resource's kind: on no answer at all the document would
+    // read a local file of that name itself.
+    if (Type == QTextDocument::ImageResource)
+        return QImage();
+    return QString();
 }
 
 TUpdateIntervalGroup::TUpdateIntervalGroup(QWidget* Parent)
@@ -223,14 +243,7 @@ bool ShowUpdateDialog(const QString& Version)
             TTransferStatus Status(QStringLiteral("Die Änderungen der neuen Version werden geladen ..."));
             Notes = CollectChangeNotes(VersionMajor, VersionMinor, Major, Minor, &Status, &Failure);
         }
-        // A request that failed ends the notes with its reason, so that
-        // missing notes never look like a version without changes.
-        if (!Failure.isEmpty())
-            Notes += QStringLiteral("<p><i>%1</i></p>")
-                         .arg(QStringLiteral("Die Änderungen konnten nicht vollständig geladen werden: %1")
-                                  .arg(Failure)
-                                  .toHtmlEscaped());
-        Dialog.WBNotes->setHtml(Notes);
+        Dialog.WBNotes->SetNotes(Notes, Failure);
         Dialog.BtnUpdate->setEnabled(true);
     }
     // Closed while the notes were loading.

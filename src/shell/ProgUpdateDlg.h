@@ -13,14 +13,18 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// Shows the server's change notes as plain rich text: links are not
-// followed and no picture, style sheet or other resource is loaded.
+// Shows the server's change notes through the program's reader of their
+// subset (NotesToHtml): links are not followed and no picture, style sheet
+// or other resource is loaded.
 class TUpdateNotesView : public QTextBrowser
 {
     Q_OBJECT
 
 public:
     explicit TUpdateNotesView(QWidget* Parent = nullptr);
+    // The notes, followed by the reason why they are incomplete when
+    // Failure is not empty.
+    void SetNotes(const QString& Notes, const QString& Failure = QString());
     QVariant loadResource(int Type, const QUrl& Name) override;
 };
 

@@ -8,6 +8,7 @@
 #include "foundation/messages/TTextPool.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/startup/ProductConstants.h"
@@ -39,6 +40,7 @@ void StartProgram()
     ProductStartup();
     InitControls();
     ApplyHintSettings();
+    KeepLabelsPlain();
     StartFillsAndShapes();
     StartGraphicFonts(CommonFilesFolder, SharedFilesFolder);
     RegisterStandardFeldKinds();

@@ -1,5 +1,6 @@
 #include "shell/TDataSourcePanel.h"
 #include "datasources/DatenEingabe.h"
+#include "foundation/runtime/OutsideText.h"
 #include "shell/DatabaseConnection.h"
 #include "datasources/MediumFiles.h"
 #include "foundation/services/DataSourceServices.h"
@@ -114,7 +115,7 @@ TDataSourcePanel::TDataSourcePanel(QWidget* Parent) : QGroupBox(QStringLiteral("
     RBODR = new QRadioButton(QStringLiteral("Varno's Ondrila:"));
 
     PnDQDatei = new QWidget;
-    TxtKassette = new QLabel;
+    TxtKassette = NewPlainLabel(QString());
     TxtKassette->setMinimumWidth(80);
     TxtKassette->setFrameShape(QFrame::StyledPanel);
     BtnDQOeffnen = NavButton(QStringLiteral("Öffnen"), "#KassOeffnen");
@@ -130,7 +131,7 @@ TDataSourcePanel::TDataSourcePanel(QWidget* Parent) : QGroupBox(QStringLiteral("
 
     PnDQProgs = new QWidget;
     CBKassPraefix = new QComboBox;
-    LbKassTrenner = new QLabel(QStringLiteral("-"));
+    LbKassTrenner = NewPlainLabel(QStringLiteral("-"));
     EdtKassNr = new QLineEdit;
     EdtKassNr->setMaximumWidth(80);
     EdtKassNr->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "dialogs/pictures/TDlgBilder.h"
 #include "document/TFeldBild.h"
+#include "foundation/runtime/OutsideText.h"
 #include "pictures/TBild.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupFrm.h"
@@ -958,6 +959,8 @@ void TFrmMain::StartupIdle2()
         Message.Title = QStringLiteral("Grafik-Schriften");
         Message.DialogType = mtWarning;
         Message.Info = GraphicFontPool().LoadErrors;
+        // File names from outside: "&" is shown as it is.
+        Message.ShowAccelChar = false;
         GraphicFontPool().LoadErrors.clear();
         Message.Execute();
     }
@@ -1166,7 +1169,7 @@ void TFrmMain::UpdateHistoryMenu()
         QAction* Item = Action(QStringLiteral("MIHistory%1").arg(Tag));
         const bool Visible = RecentFiles.size() >= Tag;
         Item->setVisible(Visible);
-        Item->setText(Visible ? QStringLiteral("&%1 %2").arg(Tag).arg(RecentFiles.at(Tag - 1)) : QString());
+        Item->setText(Visible ? QStringLiteral("&%1 %2").arg(Tag).arg(CaptionText(RecentFiles.at(Tag - 1))) : QString());
     }
     if (!RecentFiles.isEmpty()) {
         BtnOpen->setMenu(PMHistory);
@@ -1190,7 +1193,8 @@ void TFrmMain::UpdateCaption()
 {
     try {
         const QString Name = DocumentName();
-        setWindowTitle(ProductName + (Name.isEmpty() ? QStringLiteral(": <Ohne Namen>") : QStringLiteral(": ") + Name));
+        setWindowTitle(ProductName
+                       + (Name.isEmpty() ? QStringLiteral(": <Ohne Namen>") : QStringLiteral(": ") + TitleText(Name)));
     } catch (const std::exception&) {
         setWindowTitle(ProductName);
     }
@@ -1235,6 +1239,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Title = Title;
         Message.DialogType = mtError;
         Message.Info = Text.split(QLatin1Char('\n'));
+        Message.ShowAccelChar = false;
         Message.Execute();
         return false;
     };
@@ -1258,6 +1263,7 @@ bool TFrmMain::LoadLayout(const QString& Name)
         Message.Title = QStringLiteral("Grafik nicht geladen");
         Message.DialogType = mtWarning;
         Message.Info = RefusedGrafik;
+        Message.ShowAccelChar = false;
         Message.Execute();
     }
     // The document's data source and medium become current again.
@@ -1464,7 +1470,7 @@ void TFrmMain::BuildAreaTabs()
                 TLayoutBereich* Bereich = Seite->GetBereich(Number);
                 if (!Bereich || !Bereich->HasTab)
                     continue;
-                const int Index = TCBereiche->addTab(Bereich->Name);
+                const int Index = TCBereiche->addTab(CaptionText(Bereich->Name));
                 TCBereiche->setTabData(Index, QVariant::fromValue(static_cast<void*>(Bereich)));
             }
         }
@@ -1491,8 +1497,8 @@ void TFrmMain::UpdateLayoutActions()
     QAction* Objekt = Action(QStringLiteral("AcLayoutObjekt"));
     Objekt->setVisible(HasKind && FCurrentBereich);
     if (FCurrentBereich) {
-        Objekt->setText(FCurrentBereich->Name);
-        Objekt->setToolTip(QStringLiteral("Eigenschaften der ") + FCurrentBereich->Name);
+        Objekt->setText(CaptionText(FCurrentBereich->Name));
+        Objekt->setToolTip(ToolTipHtml(QStringLiteral("Eigenschaften der ") + FCurrentBereich->Name));
     }
     const int Number = FCurrentBereich ? FCurrentBereich->Index : -1;
     const bool Sides = HasKind && FCurrentBereich && (FCurrentBlattArt == 1 || FCurrentBlattArt == 3) && Number == 3;
@@ -1716,7 +1722,7 @@ void TFrmMain::CreatePageView(QWidget* Parent)
     for (int I = 0; I < 4; ++I) {
         auto* Caption = new QLabel(QString::fromUtf8(Captions[I]), One);
         FSelectionCaptions.append(Caption);
-        *Texts[I] = new QLabel(One);
+        *Texts[I] = NewPlainLabel(QString(), One);
         (*Texts[I])->setObjectName(QString::fromLatin1(TextNames[I]));
         Grid->addWidget(Caption, I / 2, (I % 2) * 2);
         Grid->addWidget(*Texts[I], I / 2, (I % 2) * 2 + 1);

@@ -2,6 +2,7 @@
 
 #include "controls/TExtProgressBar.h"
 #include "controls/TProgressLine.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
     BorderLayout->setContentsMargins(4, 4, 4, 4);
     BorderLayout->addWidget(PnStatus);
 
-    TxtMsg = new QLabel(PnStatus);
+    TxtMsg = NewPlainLabel(QString(), PnStatus);
     TxtMsg->setObjectName(QStringLiteral("TxtMsg"));
     TxtMsg->setAlignment(Qt::AlignCenter);
     MyProgressBar = new TExtProgressBar(PnStatus);

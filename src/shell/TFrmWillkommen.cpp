@@ -1,6 +1,7 @@
 #include "shell/TFrmWillkommen.h"
 
 #include "controls/Labels.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/startup/ProductConstants.h"
 #include "shell/TLabel3D.h"
 #include "foundation/runtime/HelpContexts.h"
@@ -164,12 +165,13 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
         if (StartChoice == 0)
             StartChoice = 1;
     } else if (Proposal.size() < 15) {
-        RBLastLayout->setText(QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei \"%1\" starten?").arg(Proposal));
+        RBLastLayout->setText(
+            QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei \"%1\" starten?").arg(CaptionText(Proposal)));
     } else {
         // The folders in the middle give way, the file name stays whole.
         const QString Short = ShortenInfoText(Proposal, QFontMetrics(font()), 400);
         RBLastLayout->setText(
-            QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei\n\"%1\" starten?").arg(Short));
+            QStringLiteral("... mit der zuletzt gespeicherten Layout-Datei\n\"%1\" starten?").arg(CaptionText(Short)));
     }
     for (QRadioButton* B : {RBLastLayout, RBOldLayout, RBNewLayout})
         Layout->addWidget(B);

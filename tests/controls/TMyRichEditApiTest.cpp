@@ -1,9 +1,12 @@
 // The rich edit control's attribute views, its lines, streams and files, and
 // its events: selection change, resize request, protected text and the
 // clipboard it leaves behind.
+#include "common/FifoSpy.h"
+#include "common/ShownAsText.h"
 #include "controls/TMyRichEdit.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/startup/ProductConstants.h"
+#include "platform/richedit/HtmlSubset.h"
 #include "foundation/settings/TMyMemIniFile.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -267,6 +271,53 @@ TEST(MyRichEditSelection, MaxLengthLimitsTypingAndPasting)
     edit.SetMaxLength(0);
     QTest::keyClicks(&edit, QStringLiteral("123"));
     EXPECT_EQ(edit.TextLength(), 7);
+}
+
+// HTML pasted from another program goes through the bounded import: what
+// it names (pictures, style sheets, backgrounds, links) is never loaded, and
+// beyond its size and nesting the text the other program offers beside it
+// is pasted instead.
+TEST(MyRichEditSelection, PastedHtmlIsBoundedAndLoadsNothing)
+{
+    QTemporaryDir Dir;
+    TFifoSpy Spy(Dir.filePath(QStringLiteral("spy.png")));
+    ASSERT_TRUE(Spy.Ready());
+    const QString Url = Spy.Url();
+    const struct
+    {
+        const char* Case;
+        QString Html;
+        QString Shown; // the edit's text afterwards
+        int Tables;
+    } Cases[] = {
+        {"resources",
+         QStringLiteral("<p style=\"background-image:url(%1)\"><b>fett</b> <a href=\"%1\">Link</a><img src=\"%1\">"
+                        "<img src=\"https://127.0.0.1:1/x.png\"></p><link rel=\"stylesheet\" href=\"%1\">")
+             .arg(Url),
+         QStringLiteral("fett Link"), 0},
+        {"tables within the bounds", NestedTables(MaxPastedTableDepth), QStringLiteral("Tief"), MaxPastedTableDepth},
+        {"tables beyond the bounds", NestedTables(20), QStringLiteral("Ersatztext"), 0},
+        {"elements beyond the bounds", QStringLiteral("<div>").repeated(MaxPastedHtmlDepth + 1) + QStringLiteral("x"),
+         QStringLiteral("Ersatztext"), 0},
+    };
+    for (const auto& C : Cases) {
+        TMyRichEdit Edit;
+        Edit.resize(300, 200);
+        Edit.show();
+        auto* Data = new QMimeData;
+        Data->setHtml(C.Html);
+        Data->setText(QStringLiteral("Ersatztext"));
+        QApplication::clipboard()->setMimeData(Data);
+        Edit.paste();
+        Edit.grab();
+        EXPECT_EQ(Edit.toPlainText().simplified(), C.Shown) << C.Case;
+        int Tables = 0;
+        for (QTextFrame* F = Edit.document()->rootFrame(); F && !F->childFrames().isEmpty(); F = F->childFrames().first())
+            ++Tables;
+        EXPECT_EQ(Tables, C.Tables) << C.Case;
+    }
+    EXPECT_FALSE(Spy.Opened());
+    QApplication::clipboard()->clear();
 }
 
 TEST(MyRichEditLines, CountReadWriteInsertDelete)

@@ -3,8 +3,11 @@
 // from a gallery server of the test's own on 127.0.0.1, shows in the
 // dialog's label and lands in the picture object on "Übernehmen".
 #include "common/FeldDialogKit.h"
+#include "common/FifoSpy.h"
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
+#include "common/Screenshot.h"
+#include "common/ShownAsText.h"
 #include "controls/TImgButton.h"
 #include "dialogs/pictures/TDlgBilder.h"
 #include "foundation/settings/SettingsStore.h"
@@ -25,43 +28,87 @@
 
 #include <gtest/gtest.h>
 
-TEST(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A gallery server of the test's own, the catalogue loaded anew, no
+// question before the gallery, the standard picture folder in the test's
+// folder.
+struct PictureDialogGallery : ::testing::Test
 {
     QTemporaryDir Dir;
-    TGalleryServer Server(Dir);
-    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
-    Server.Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
-                     {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
-    Gallery::GalleryCatalogue().reset();
-    ProgramSettings.GalerieConfirm = false;
-    PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+    std::unique_ptr<TGalleryServer> Server;
 
+    void SetUp() override
+    {
+        Server = std::make_unique<TGalleryServer>(Dir);
+        ASSERT_TRUE(Server->Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+        Gallery::GalleryCatalogue().reset();
+        ProgramSettings.GalerieConfirm = false;
+        PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
+    }
+    void TearDown() override
+    {
+        Gallery::GalleryCatalogue().reset();
+        PictureSupport::SetStandardPictureFolder(QString());
+    }
+    // The picture dialog of Picture, shown on its gallery page.
+    static TDlgBilder& OpenOnGalleryPage(TBild& Picture)
+    {
+        TDlgBilder& D = TDlgBilder::Instance();
+        D.Open(&Picture, true);
+        D.show();
+        D.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        QTabBar* Bar = D.PCBildQuelle->tabBar();
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier,
+                          Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
+        EXPECT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
+        return D;
+    }
+    // "Bild aus der Galerie ..." of D: in the gallery the one theme and its
+    // one picture are clicked and loaded. Shown sees the gallery dialog as
+    // it opens, Chosen once the picture is chosen. False when the gallery
+    // did not show.
+    static bool ChooseTheOnlyPicture(TDlgBilder& D, const std::function<void(TDlgLumirex*)>& Shown = {},
+                                     const std::function<void(TDlgLumirex*)>& Chosen = {})
+    {
+        bool Done = false;
+        WhenShown(
+            [&](QDialog* Q) {
+                auto* L = qobject_cast<TDlgLumirex*>(Q);
+                ASSERT_NE(L, nullptr);
+                QListWidget* Themes = L->LBThemen;
+                ASSERT_EQ(Themes->count(), 1);
+                if (Shown)
+                    Shown(L);
+                QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {},
+                                  Themes->visualItemRect(Themes->item(0)).center());
+                ASSERT_EQ(L->PVBilder->Items().size(), 1);
+                QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
+                if (Chosen)
+                    Chosen(L);
+                Done = true;
+                QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+            },
+            10000, nullptr, QStringLiteral("DlgLumirex"));
+        Click(D.BtnLMXDatei);
+        return Done;
+    }
+};
+
+} // namespace
+
+TEST_F(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
+{
+    Server->Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
+                      {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
     TBild Picture;
-    TDlgBilder& D = TDlgBilder::Instance();
-    D.Open(&Picture, true);
-    D.show();
-    D.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
-    QTabBar* Bar = D.PCBildQuelle->tabBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
-    ASSERT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
+    TDlgBilder& D = OpenOnGalleryPage(Picture);
 
-    bool Chosen = false;
-    WhenShown(
-        [&](QDialog* Q) {
-            auto* L = qobject_cast<TDlgLumirex*>(Q);
-            ASSERT_NE(L, nullptr);
-            QListWidget* Themes = L->LBThemen;
-            ASSERT_EQ(Themes->count(), 1);
-            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Themes->visualItemRect(Themes->item(0)).center());
-            ASSERT_EQ(L->PVBilder->Items().size(), 1);
-            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
-            Chosen = true;
-            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
-        },
-        10000, nullptr, QStringLiteral("DlgLumirex"));
-    Click(D.BtnLMXDatei);
-    ASSERT_TRUE(Chosen);
+    ASSERT_TRUE(ChooseTheOnlyPicture(D));
     EXPECT_EQ(D.TxtBQLMX->text(), QStringLiteral("Tiere: LMX000012"));
 
     Click(D.BtnUebernehmen);
@@ -74,7 +121,65 @@ TEST(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
     const QImage Image = DecodePicture(Picture.MemBild->GetData());
     EXPECT_EQ(Image.size(), QSize(300, 200));
     EXPECT_EQ(Image.pixelColor(250, 150), QColor(200, 40, 40));
+}
 
-    Gallery::GalleryCatalogue().reset();
-    PictureSupport::SetStandardPictureFolder(QString());
+// Names the gallery gives are text wherever they show: the theme rows and
+// their tips, the chosen picture's line and tip in the gallery dialog, the
+// picture dialog's label of the gallery (also for the theme a document
+// keeps as its picture's folder) and its label of a file.
+TEST_F(PictureDialogGallery, NamesFullOfMarkupShowAsTheyAre)
+{
+    TFifoSpy Spy(Dir.filePath(QStringLiteral("spy.png")));
+    ASSERT_TRUE(Spy.Ready());
+    const QString Theme = NestedTables(16);
+    const QString Title = QStringLiteral("<img src=\"%1\">").arg(Spy.Url());
+    Server->Publish({{Theme, QStringLiteral("tief"), {{12, Title, 40, QColor(200, 40, 40), {30, 20}}}}});
+    TBild Picture;
+    TDlgBilder& D = OpenOnGalleryPage(Picture);
+    const int Width = D.minimumSizeHint().width();
+    const auto RowsAsText = [&](TDlgLumirex* L) {
+        QListWidget* Themes = L->LBThemen;
+        EXPECT_EQ(Themes->item(0)->text(), Theme + QStringLiteral(" (1)"));
+        const QPoint Row = Themes->visualItemRect(Themes->item(0)).center();
+        EXPECT_EQ(ShownTipText(TipShownOver(Themes->viewport(), Row)), Theme + QStringLiteral(" (1)"));
+    };
+    const auto ChoiceAsText = [&](TDlgLumirex* L) {
+        EXPECT_TRUE(ShowsAsText(L->TxtAktuell));
+        EXPECT_EQ(ShownTipText(TipShownOver(L->TxtAktuell, QPoint(2, 2))), Title + QStringLiteral("  (ca. 40 KB)"));
+        SaveScreenshot(L, QStringLiteral("gallery-markup-names"));
+    };
+    ASSERT_TRUE(ChooseTheOnlyPicture(D, RowsAsText, ChoiceAsText));
+    EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
+    EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
+    Click(D.BtnUebernehmen);
+    QApplication::processEvents();
+    EXPECT_TRUE(D.Finish(D.result()));
+    ASSERT_EQ(Picture.Verzeichnis, Theme);
+
+    // Opened again, the theme comes from the picture object; a picture
+    // file named with markup shows its name as it is.
+    const QString Named = Dir.filePath(QStringLiteral("<b>fett<table><tr><td>.png"));
+    QImage Small(8, 8, QImage::Format_RGB32);
+    Small.fill(Qt::green);
+    ASSERT_TRUE(Small.save(Named, "PNG"));
+    TBild FromFile;
+    ASSERT_TRUE(FromFile.LoadBildFile(Named));
+    for (TBild* Shown : {&Picture, &FromFile}) {
+        D.Open(Shown, true);
+        D.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        SaveScreenshot(&D, Shown == &Picture ? QStringLiteral("picture-dialog-markup-theme")
+                                             : QStringLiteral("picture-dialog-markup-file"));
+        EXPECT_TRUE(ShowsAsText(D.TxtBQLMX));
+        EXPECT_TRUE(ShowsAsText(D.TxtBQDatei));
+        // A long name without blanks does not widen the dialog.
+        EXPECT_EQ(D.minimumSizeHint().width(), Width);
+        if (Shown == &Picture)
+            EXPECT_EQ(D.TxtBQLMX->text(), Theme + QStringLiteral(": LMX000012"));
+        else
+            EXPECT_EQ(D.TxtBQDatei->text(), FromFile.Verzeichnis + FromFile.DateiName);
+        D.done(7);
+        D.Finish(7);
+    }
+    EXPECT_FALSE(Spy.Opened());
 }

@@ -1,12 +1,16 @@
 #include "foundation/messages/TExtDialog.h"
 
 #include "common/ModalWindow.h"
+#include "common/ShownAsText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -290,6 +294,38 @@ TEST(TExtDialog, ExecuteFmtFillsPlaceholdersOrRaisesWithoutWindow)
     QApplication::processEvents();
     EXPECT_FALSE(Opened);
     EXPECT_EQ(Dialog.Window(), nullptr);
+}
+
+// Names from outside in a message show as they are: the placeholders' texts
+// mark no shortcut key, the title keeps Qt's placeholder "[*]", the input's
+// prompt is plain text.
+TEST(TExtDialog, NamesFromOutsideShowAsTheyAre)
+{
+    TExtDialog Dialog;
+    Dialog.ModulSound = false;
+    Dialog.Sound = false;
+    Dialog.Title = QStringLiteral("Datei [*]");
+    Dialog.Info = {QStringLiteral("Die Datei \"%s\" fehlt.")};
+    const QString Name = QStringLiteral("Tom & Jerry <table><tr><td>.mvk");
+    QString Shown, Title;
+    WhenShown([&](QDialog* W) {
+        Shown = MessageText(W);
+        Title = W->windowHandle()->title();
+        ButtonAt(W, 1)->click();
+    });
+    Dialog.ExecuteFmtArgs(Name);
+    EXPECT_TRUE(QKeySequence::mnemonic(Shown).isEmpty()) << Shown.toStdString();
+    EXPECT_EQ(Shown.replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Die Datei \"%1\" fehlt.").arg(Name));
+    EXPECT_EQ(Title, QStringLiteral("Datei [*]"));
+
+    bool Plain = false;
+    WhenShown([&](QDialog* W) {
+        Plain = ShowsAsText(W->findChild<QLabel*>(QStringLiteral("Prompt")));
+        ButtonAt(W, 2)->click();
+    });
+    QString Value = QStringLiteral("x");
+    ExtInputQuery(QStringLiteral("Umbenennen"), NestedTables(20), Value);
+    EXPECT_TRUE(Plain);
 }
 
 TEST(TExtDialog, InputQueryEnablesOkOnlyForText)

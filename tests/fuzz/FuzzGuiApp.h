@@ -6,6 +6,7 @@
 
 #include <sanitizer/lsan_interface.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,11 +24,12 @@
     }
 
 // Starts the application named Name on the offscreen platform unless it runs
-// already; answers whether it was started now, so the caller can do its own
+// already (with Widgets, one that can make the program's controls); answers
+// whether it was started now, so the caller can do its own
 // one-time set-up after it. The application lives for the whole run: what
 // the platform keeps from its start-up, and what WhileStarting keeps, is not
 // counted as a leak.
-inline bool EnsureFuzzGuiApp(const char* Name, void (*WhileStarting)() = nullptr)
+inline bool EnsureFuzzGuiApp(const char* Name, void (*WhileStarting)() = nullptr, bool Widgets = false)
 {
     if (QCoreApplication::instance())
         return false;
@@ -39,7 +41,10 @@ inline bool EnsureFuzzGuiApp(const char* Name, void (*WhileStarting)() = nullptr
     static char* Argv[] = {ProgramName, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     __lsan_disable();
-    new QGuiApplication(Argc, Argv);
+    if (Widgets)
+        new QApplication(Argc, Argv);
+    else
+        new QGuiApplication(Argc, Argv);
     if (WhileStarting)
         WhileStarting();
     __lsan_enable();

@@ -8,6 +8,7 @@
 #include "TabPageWalk.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "common/ShownAsText.h"
 #include "controls/Labels.h"
 #include "controls/NumInputs.h"
 #include "controls/TVarnSaveDialog.h"
@@ -47,15 +48,7 @@ namespace {
 // gone, "&&" as "&".
 QString ShownText(const QString& Text, bool Mnemonics)
 {
-    if (!Mnemonics)
-        return Text;
-    QString Result;
-    for (int I = 0; I < Text.size(); ++I) {
-        if (Text[I] == QLatin1Char('&') && I + 1 < Text.size())
-            ++I;
-        Result += Text[I];
-    }
-    return Result;
+    return Mnemonics ? ShownCaption(Text) : Text;
 }
 
 // The width of the widest line of Text in Metrics.

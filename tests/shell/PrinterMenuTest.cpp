@@ -2,6 +2,7 @@
 // system: one item per printer except the selected one, in list order, above
 // the fixed items; the print action's hint names the selected printer.
 #include "MainWindowFixture.h"
+#include "common/ShownAsText.h"
 #include "shell/PrinterMenu.h"
 
 #include "common/ModalWindow.h"
@@ -47,7 +48,7 @@ TEST(PrinterMenu, ListsEveryOtherPrinterAboveTheSetUpItem)
             Items << (A->isSeparator() ? QStringLiteral("-") : A->text() + QLatin1Char('/') + A->data().toString());
         EXPECT_EQ(Items, (QStringList{QStringLiteral("Drucken auf Laser/0"), QStringLiteral("Drucken auf Foto/2"),
                                       QStringLiteral("-"), QStringLiteral("Drucker &einrichten .../")}));
-        EXPECT_EQ(M->Action(QStringLiteral("AcDateiDrucken"))->toolTip(), QStringLiteral("Tinte"));
+        EXPECT_EQ(ShownTipText(M->Action(QStringLiteral("AcDateiDrucken"))->toolTip()), QStringLiteral("Tinte"));
         SharedPrinter().SetPrinterName(QStringLiteral("Foto"));
         RebuildPrinterMenu();
         EXPECT_EQ(PrinterMenu()->actions().first()->text(), QStringLiteral("Drucken auf Laser"));

@@ -2,6 +2,7 @@
 // whose certificate is made when the test runs and trusted only by the
 // test's client.
 #include "MainWindowFixture.h"
+#include "common/FifoSpy.h"
 #include "common/LocalHttpsServer.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
@@ -15,6 +16,8 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTextFrame>
 
 #include <memory>
 
@@ -327,6 +330,55 @@ TEST_F(TUpdateFixture, NotesThatFailShowTheirReasonInTheNotesBox)
         EXPECT_TRUE(Notes.contains(C.Shown)) << C.Case << ": " << Notes.toStdString();
     }
     EXPECT_TRUE(Http->Asked.contains(QStringLiteral("/MVL/MVL-Updates_2.03.txt")));
+}
+
+// Notes full of markup the subset does not take: tables nested to every
+// depth and pictures and a style sheet that name a file and an address. The
+// dialog shows them as the text they are written as, answers the user and
+// loads nothing they name.
+TEST_F(TUpdateFixture, NotesOfNestedTablesAndPicturesShowAsTextAndLoadNothing)
+{
+    TFifoSpy Spy(Dir.filePath(QStringLiteral("spy.png")));
+    ASSERT_TRUE(Spy.Ready());
+    const auto Nested = [](int Depth) { return QByteArray("<table><tr><td>").repeated(Depth) + "Tief"; };
+    QByteArray Mixed = "<p><b>Neu:</b> Tabellen</p>";
+    for (const int Depth : {1, 4, 16, 20})
+        Mixed += Nested(Depth) + "<br>";
+    Mixed += "<img src=\"" + Spy.Url().toUtf8() + "\"><img src=\"" + Http->Base().toUtf8() + "MVL/spy.png\">"
+             "<link rel=\"stylesheet\" href=\"" + Spy.Url().toUtf8() + "\"><table background=\"MVL-spy.png\">";
+    const QByteArray Full = Nested(int(MaxNotesBytes / 15) - 1);
+    ASSERT_LE(Full.size(), MaxNotesBytes);
+    Serve(QStringLiteral("MVL.txt"), "2.03\r\n");
+    for (const QByteArray& Notes : {Mixed, Full}) {
+        Serve(QStringLiteral("MVL-Updates_2.03.txt"), Notes);
+        QString Shown;
+        int Frames = -1;
+        bool Answered = false;
+        WhenUpdateDialogReady([&](TDlgProgUpdate* D) {
+            // As the user sees it: laid out and painted.
+            SaveScreenshot(D, Notes == Full ? QStringLiteral("update-notes-64k-tables")
+                                            : QStringLiteral("update-notes-markup"));
+            Shown = D->WBNotes->toPlainText().remove(QChar(0x200B));
+            Frames = int(D->WBNotes->document()->rootFrame()->childFrames().size());
+            // The dialog takes the user's keys.
+            D->BtnCancel->setFocus();
+            QTest::keyClick(D->BtnCancel, Qt::Key_Space);
+            Answered = !D->isVisible();
+        });
+        Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
+        EXPECT_TRUE(Answered);
+        EXPECT_EQ(Frames, 0);
+        if (Notes == Full) {
+            EXPECT_EQ(Shown, QString::fromLatin1(Full));
+        } else {
+            EXPECT_TRUE(Shown.startsWith(QStringLiteral("Neu: Tabellen"))) << Shown.toStdString();
+            EXPECT_TRUE(Shown.contains(QString::fromLatin1(Nested(20)))) << Shown.toStdString();
+            EXPECT_TRUE(Shown.contains(QStringLiteral("<img src=\"") + Spy.Url())) << Shown.toStdString();
+        }
+    }
+    EXPECT_FALSE(Spy.Opened());
+    for (const QString& Asked : Http->Asked)
+        EXPECT_FALSE(Asked.contains(QStringLiteral("spy"))) << Asked.toStdString();
 }
 
 // "Abbrechen" in the status window ends the installer's download before the

@@ -8,6 +8,7 @@
 #include "document/TFeldObjekt.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/settings/SettingsStore.h"
 #include "platform/ole/TOleObject.h"
 
@@ -101,7 +102,7 @@ TDlgFeldObjekt::TDlgFeldObjekt(QWidget* Parent) : TFramedFieldDialog(ObjektMemor
     Row->addLayout(Buttons, 1);
 
     auto* Info = new QGroupBox(QStringLiteral("Gespeichertes Objekt:"), TSObjektInfos);
-    LblObjektTyp = new QLabel(Info);
+    LblObjektTyp = NewPlainLabel(QString(), Info);
     LblObjektTyp->setObjectName(QStringLiteral("LblObjektTyp"));
     LblObjektTyp->setWordWrap(true);
     PBObjekt = new TObjektPicture(Info);
@@ -168,7 +169,7 @@ void TDlgFeldObjekt::ShowObject()
     QString Caption = QStringLiteral("Informationen zum Objekt: ");
     if (Object)
         Caption += Object->ProgId().isEmpty() ? Object->ClassId() : Object->ProgId();
-    setWindowTitle(Caption);
+    setWindowTitle(TitleText(Caption));
     QString Type;
     if (!Object)
         Type = KeinObjektText();

@@ -19,6 +19,7 @@
 #include "fills/TGPMusterBox.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
@@ -201,7 +202,7 @@ QWidget* TDlgFeldRahmen::MakePictureFramePage()
     MBBRaMuster = new TGPMusterBox(GBFuellung);
     MBBRaMuster->setObjectName(QStringLiteral("MBBRaMuster"));
     MBBRaMuster->setMinimumSize(320, 33);
-    LbBRaMusterFehlt = new QLabel(GBFuellung);
+    LbBRaMusterFehlt = NewPlainLabel(QString(), GBFuellung);
     LbBRaMusterFehlt->setObjectName(QStringLiteral("LbBRaMusterFehlt"));
     LbBRaMusterFehlt->setStyleSheet(QStringLiteral("color: #C00000"));
     LbBRaMusterFehlt->setVisible(false);

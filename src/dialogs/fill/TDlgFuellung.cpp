@@ -20,6 +20,7 @@
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/FitScrollArea.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/startup/ProductConstants.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
@@ -497,7 +498,7 @@ void TDlgFuellung::FillStructureGrid()
         }
         auto* Item = new QTableWidgetItem(QIcon(Picture), QString());
         Item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(S)));
-        Item->setToolTip(S->Name);
+        Item->setToolTip(ToolTipHtml(S->Name));
         SGStruktur->setItem(0, Column++, Item);
     }
     SGStruktur->setVisible(Column > 0);
@@ -593,6 +594,8 @@ void TDlgFuellung::ShowError(const QString& Message)
     TExtDialog Dialog(this);
     Dialog.DialogType = mtError;
     Dialog.Info = QStringList{Message};
+    // The text names files from outside: "&" is shown as it is.
+    Dialog.ShowAccelChar = false;
     Dialog.SetBtnSystem(mbOK);
     Dialog.Execute();
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/graphicfonts/GraphicFontItems.h"
 #include "foundation/runtime/HelpContexts.h"
+#include "foundation/runtime/OutsideText.h"
 #include "text/graphicfonts/TGraphicFont.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
@@ -18,9 +19,8 @@ TDlgGraphicFont::TDlgGraphicFont(const QString& Missing, const QString& Text, QW
     setWindowTitle(QStringLiteral("Grafik-Schrift nicht gefunden!"));
     SetHelpContext(this, 610);
     auto* Layout = new QVBoxLayout(this);
-    FLSchrift = new QLabel(QStringLiteral("Die Grafik-Schrift \"%1\" konnte auf diesem Rechner nicht gefunden werden!")
-                               .arg(Missing),
-                           this);
+    FLSchrift = NewPlainLabel(
+        QStringLiteral("Die Grafik-Schrift \"%1\" konnte auf diesem Rechner nicht gefunden werden!").arg(Missing), this);
     FLSchrift->setObjectName(QStringLiteral("FLSchrift"));
     FLSchrift->setWordWrap(true);
     Layout->addWidget(FLSchrift);

@@ -4,6 +4,7 @@
 #include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TFraGraphicsFonts.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/OutsideText.h"
 #include "text/graphicfonts/TGFCharInfo.h"
 #include "text/graphicfonts/TGraphicFont.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
@@ -91,7 +92,7 @@ void TDlgGraphicFonts::Load(TGraphicFont& F)
 {
     Font = &F;
     setWindowTitle(F.Name.isEmpty() ? QStringLiteral("Neue Grafik-Schrift festlegen ...")
-                                    : QStringLiteral("Grafik-Schrift \"%1\" verwalten ...").arg(F.Name));
+                                    : QStringLiteral("Grafik-Schrift \"%1\" verwalten ...").arg(TitleText(F.Name)));
     SetHelpContext(this, F.Name.isEmpty() ? 89 : 83);
     FISpaceSize->SetValue(int(std::lround(F.SpaceWidthPercent)));
     FICharSpace->SetValue(int(std::lround(F.CharSpacingPercent)));
@@ -178,7 +179,7 @@ void TDlgGraphicFonts::SaveClicked()
             TExtDialog Ask(this);
             Ask.Title = QStringLiteral("Ersetzen?");
             Ask.DialogType = mtConfirmation;
-            Ask.Info = {QStringLiteral("Eine Grafik-Schrift \"%1\" gibt es bereits.").arg(Name), QString(),
+            Ask.Info = {QStringLiteral("Eine Grafik-Schrift \"%1\" gibt es bereits.").arg(CaptionText(Name)), QString(),
                         QStringLiteral("Soll sie ersetzt werden?")};
             Ask.SetBtnSystem(mbYes | mbNo);
             if (Ask.Execute() != 6)
@@ -199,6 +200,7 @@ void TDlgGraphicFonts::SaveClicked()
         TExtDialog Failed(this);
         Failed.DialogType = mtError;
         Failed.Info = {E.Message()};
+        Failed.ShowAccelChar = false;
         Failed.Execute();
         return;
     }

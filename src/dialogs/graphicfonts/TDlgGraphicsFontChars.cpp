@@ -6,6 +6,7 @@
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/settings/SettingsStore.h"
 #include "text/graphicfonts/TGraphicFont.h"
 
@@ -298,7 +299,8 @@ bool TDlgGraphicsFontChars::AskReplace(QChar Character)
     TExtDialog Ask(this);
     Ask.Title = QStringLiteral("Warnung!");
     Ask.DialogType = mtWarning;
-    Ask.Info = {QStringLiteral("Für das Zeichen \"%1\" gibt es bereits eine Grafik!").arg(Character), QString(),
+    Ask.Info = {QStringLiteral("Für das Zeichen \"%1\" gibt es bereits eine Grafik!").arg(CaptionText(QString(Character))),
+                QString(),
                 QStringLiteral("Soll die vorhandene Grafik ersetzt werden?")};
     Ask.SetBtnSystem(mbYes | mbNo);
     return Ask.Execute() == 6;

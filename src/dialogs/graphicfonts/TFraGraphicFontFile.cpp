@@ -1,6 +1,7 @@
 #include "dialogs/graphicfonts/TFraGraphicFontFile.h"
 
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
+#include "foundation/runtime/OutsideText.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ TFraGraphicFontFile::TFraGraphicFontFile(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("FraGraphicFontFile"));
     setFixedSize(TileWidth, TileHeight);
-    InfoLabel1 = new QLabel(this);
+    InfoLabel1 = NewPlainLabel(QString(), this);
     InfoLabel1->setObjectName(QStringLiteral("InfoLabel1"));
     InfoLabel1->setGeometry(5, 4, TileWidth - 10, 18);
     InfoLabel1->setAlignment(Qt::AlignCenter);
@@ -20,7 +21,7 @@ TFraGraphicFontFile::TFraGraphicFontFile(QWidget* Parent) : QWidget(Parent)
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(9, 24, 100, 100);
     PaintBox1->installEventFilter(this);
-    TxtChar = new QLabel(this);
+    TxtChar = NewPlainLabel(QString(), this);
     TxtChar->setObjectName(QStringLiteral("TxtChar"));
     TxtChar->setGeometry(5, 127, TileWidth - 10, 22);
     TxtChar->setAlignment(Qt::AlignCenter);
@@ -39,7 +40,7 @@ void TFraGraphicFontFile::Attach(int Index, TGraphicsFontCharsInfo* Info)
     FChar = QChar();
     FSelected = false;
     InfoLabel1->setText(Info ? QFileInfo(Info->Path).fileName() : QString());
-    InfoLabel1->setToolTip(Info ? Info->Path : QString());
+    InfoLabel1->setToolTip(Info ? ToolTipHtml(Info->Path) : QString());
     UpdateColours();
     PaintBox1->update();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/OutsideText.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "text/graphicfonts/TGFCharInfo.h"
@@ -294,7 +295,7 @@ void TFraGraphicsFonts::AskRemove()
     TExtDialog Ask(this);
     Ask.Title = QStringLiteral("Entfernen?");
     Ask.DialogType = mtConfirmation;
-    Ask.Info = {QStringLiteral("Soll die Grafik für das Zeichen %1").arg(Character),
+    Ask.Info = {QStringLiteral("Soll die Grafik für das Zeichen %1").arg(CaptionText(QString(Character))),
                 QStringLiteral("wirklich entfernt werden?")};
     Ask.SetBtnSystem(mbYes | mbNo);
     if (Ask.Execute() == 6)

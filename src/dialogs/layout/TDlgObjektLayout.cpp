@@ -6,6 +6,7 @@
 #include "document/TLayoutBasis.h"
 #include "fills/TFillInfo.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/OutsideText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ bool TDlgObjektLayout::Execute(TLayoutBereich& Bereich, bool ShowAlleSeiten, con
     if (Adjust) {
         Adjust(*this, Bereich, Data);
     } else {
-        setWindowTitle(QStringLiteral("Eigenschaften: ") + Bereich.Name);
+        setWindowTitle(QStringLiteral("Eigenschaften: ") + TitleText(Bereich.Name));
         FraSchrift->SetParentCaptions(QStringLiteral("wie Blatt"), QStringLiteral("Übernehme Blattschrift"));
     }
     FraFuellung->LoadFillCopy(CloneFillInfo(Bereich.GetFill()), &Bereich);

@@ -8,6 +8,7 @@
 #include "dialogs/pictures/TBilderBox.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TRect.h"
 #include "foundation/services/ShellServices.h"
@@ -258,10 +259,13 @@ QWidget* TDlgBilder::BuildSourcePages()
     BtnBQScanner = MakeButton(TSDatei, QStringLiteral("&Scanner"), "BtnBQScanner");
     PMScanner = new QMenu(BtnBQScanner);
     PMScanner->setObjectName(QStringLiteral("PMScanner"));
-    TxtBQDatei = new QLabel(TSDatei);
+    TxtBQDatei = NewPlainLabel(QString(), TSDatei);
     TxtBQDatei->setObjectName(QStringLiteral("TxtBQDatei"));
     TxtBQDatei->setWordWrap(true);
     TxtBQDatei->setMinimumWidth(300);
+    // However long a name without blanks, the label breaks at the room the
+    // page gives it and never widens the dialog.
+    TxtBQDatei->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* FileButtons = new QHBoxLayout;
     FileButtons->addWidget(BtnBQDatei);
     FileButtons->addWidget(BtnBQZwAblage);
@@ -308,9 +312,10 @@ QWidget* TDlgBilder::BuildSourcePages()
 
     TSLMX = MakePage("TSLMX");
     BtnLMXDatei = MakeButton(TSLMX, QStringLiteral("Bild aus der &Galerie ..."), "BtnLMXDatei");
-    TxtBQLMX = new QLabel(TSLMX);
+    TxtBQLMX = NewPlainLabel(QString(), TSLMX);
     TxtBQLMX->setObjectName(QStringLiteral("TxtBQLMX"));
     TxtBQLMX->setWordWrap(true);
+    TxtBQLMX->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* GalleryLayout = new QVBoxLayout(TSLMX);
     GalleryLayout->addWidget(BtnLMXDatei, 0, Qt::AlignLeft);
     GalleryLayout->addWidget(TxtBQLMX);
@@ -1124,7 +1129,7 @@ void TDlgBilder::FillScannerMenu()
     const QStringList& Sources = Twain.GetSources();
     auto* Group = new QActionGroup(PMScanner);
     for (int I = 0; I < Sources.size(); ++I) {
-        QAction* Item = PMScanner->addAction(QStringLiteral("Quelle: ") + Sources[I]);
+        QAction* Item = PMScanner->addAction(QStringLiteral("Quelle: ") + CaptionText(Sources[I]));
         Item->setCheckable(true);
         Item->setChecked(I == Twain.GetSourceIndex());
         Group->addAction(Item);
@@ -1136,7 +1141,7 @@ void TDlgBilder::ScannerSourceClick(int Index)
 {
     TTwain32& Twain = SharedTwain();
     Twain.SetSourceIndex(Index);
-    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\r") + Twain.GetSources().value(Index));
+    BtnBQScanner->setToolTip(ToolTipHtml(QStringLiteral("Einscannen von\n") + Twain.GetSources().value(Index)));
 }
 
 void TDlgBilder::BtnBQScannerClick()
@@ -1150,6 +1155,7 @@ void TDlgBilder::BtnBQScannerClick()
         Message.Title = QStringLiteral("Fehler!");
         Message.DialogType = mtError;
         Message.Info = Error.Message().split(QLatin1Char('\n'));
+        Message.ShowAccelChar = false;
         Message.Execute();
         return;
     }

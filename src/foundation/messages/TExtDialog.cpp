@@ -2,6 +2,7 @@
 
 #include "foundation/messages/LineEditLimit.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "foundation/drawing/TMyGraphics.h"
 
 #include <QApplication>
@@ -254,7 +255,15 @@ int TExtDialog::Execute()
 
 int TExtDialog::ExecuteFmt(const QList<TFormatArg>& Args)
 {
-    return ShowText(FormatArgs(InfoText(), Args));
+    // The texts that fill the placeholders are names and reasons from
+    // outside: an "&" in them is shown as it is.
+    if (!ShowAccelChar)
+        return ShowText(FormatArgs(InfoText(), Args));
+    QList<TFormatArg> Shown;
+    Shown.reserve(Args.size());
+    for (const TFormatArg& Arg : Args)
+        Shown.append(Arg.kind() == TFormatArg::Kind::String ? TFormatArg(CaptionText(Arg.stringValue())) : Arg);
+    return ShowText(FormatArgs(InfoText(), Shown));
 }
 
 void TExtDialog::Beep() const
@@ -277,7 +286,7 @@ int TExtDialog::ShowText(const QString& RawText)
     } Guard{FWindow};
 
     Window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    Window->setWindowTitle(Title.isEmpty() ? DefaultCaption(DialogType) : Title);
+    Window->setWindowTitle(TitleText(Title.isEmpty() ? DefaultCaption(DialogType) : Title));
     Window->setFont(FFont);
     Window->setModal(true);
     // F1 and the help button show the message's topic.
@@ -541,7 +550,7 @@ bool ExtInputQuery(const QString& Caption, const QString& Prompt, QString& Value
     QDialog Form(Active);
     Form.setObjectName(QStringLiteral("TDlgForm"));
     Form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Form.setWindowTitle(Caption);
+    Form.setWindowTitle(TitleText(Caption));
     if (Active)
         Form.setFont(Active->font());
     const QFontMetrics FM(Form.font());
@@ -550,7 +559,7 @@ bool ExtInputQuery(const QString& Caption, const QString& Prompt, QString& Value
     const int ClientWidth =
         qMax(qMax(MinWidth, 232), qMax(FM.horizontalAdvance(Caption) + 70, PromptExtent.width() + 20));
 
-    auto* Label = new QLabel(Prompt, &Form);
+    auto* Label = NewPlainLabel(Prompt, &Form);
     Label->setWordWrap(true);
     Label->setObjectName(QStringLiteral("Prompt"));
     const int LabelHeight = Label->heightForWidth(ClientWidth - 16) > 0 ? Label->heightForWidth(ClientWidth - 16)

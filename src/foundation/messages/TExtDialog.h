@@ -151,7 +151,9 @@ public:
     // Shows Info as it is.
     int Execute();
     // Shows Format(Info, Args); a placeholder that does not fit its argument
-    // throws EConvertError and no window is shown.
+    // throws EConvertError and no window is shown. The texts among Args are
+    // names and reasons from outside: with ShowAccelChar their "&" is shown
+    // as it is.
     int ExecuteFmt(const QList<TFormatArg>& Args);
     template <typename... A>
     int ExecuteFmtArgs(const A&... Args)

@@ -1,5 +1,8 @@
 #include "foundation/messages/TTextPool.h"
 
+#include "foundation/runtime/OutsideText.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QWidget>
@@ -89,10 +92,23 @@ protected:
         if (Event->type() != QEvent::ToolTip || !Watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(Watched);
-        const QString text = HintForDisplay(widget->toolTip());
+        const auto* help = static_cast<QHelpEvent*>(Event);
+        QString text;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget->parentWidget());
+            view && view->viewport() == widget) {
+            // The tip of an item is the item's own text (a name), never a
+            // key of the pool.
+            text = view->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+            if (text.isEmpty())
+                return false;
+            text = ShownToolTip(text);
+        } else {
+            const QString tip = widget->toolTip();
+            text = IsToolTipHtml(tip) ? tip : ShownToolTip(HintForDisplay(tip));
+        }
         if (text.isEmpty())
             return false;
-        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), text, widget, QRect(), HintHidePause);
+        QToolTip::showText(help->globalPos(), text, widget, QRect(), HintHidePause);
         return true;
     }
 };

@@ -178,13 +178,15 @@ TBilderInfos::TBilderInfos(const QByteArray& Inflated)
 TCatalogueResult TBilderInfos::LoadCatalogue(TTransferStatus* Status)
 {
     FThemes.clear();
+    FLoadReason.clear();
     QByteArray Data;
     THTTPClient& Client = GalleryClient();
     try {
         if (!Client.GetInflated(GalleryDownloadPrefix() + CatalogueFileName, Data, MaxCatalogueBytes,
                                 MaxCatalogueInflatedBytes, Client.Deadlines.Catalogue, Status))
             return crSuccess;
-    } catch (const EHttpTooLarge&) {
+    } catch (const EHttpTooLarge& E) {
+        FLoadReason = E.Message();
         return crReadFailed;
     } catch (const EHttpError&) {
         return crTransferFailed;
@@ -197,6 +199,7 @@ TCatalogueResult TBilderInfos::LoadCatalogue(TTransferStatus* Status)
 TCatalogueResult TBilderInfos::ReadCatalogue(const QByteArray& Data)
 {
     FThemes.clear();
+    FLoadReason.clear();
     try {
         QBuffer Buffer;
         Buffer.setData(Data);
@@ -213,6 +216,13 @@ TCatalogueResult TBilderInfos::ReadCatalogue(const QByteArray& Data)
             if (Entries > size_t(MaxCatalogueEntries))
                 throw EReadError();
         }
+    } catch (const EReadError& E) {
+        FThemes.clear();
+        // The reader's own refusals name themselves; damage is the general
+        // read error.
+        if (E.Message() != ReadErrorText())
+            FLoadReason = E.Message();
+        return crReadFailed;
     } catch (const Exception&) {
         FThemes.clear();
         return crReadFailed;

@@ -172,6 +172,10 @@ public:
     // read failure.
     TCatalogueResult ReadCatalogue(const QByteArray& Data);
     TCatalogueResult LoadResult() const { return FLoadResult; }
+    // The German reason of a refusal as the transfer or the reader gave it
+    // (an oversize download, a path that leaves the gallery's folders);
+    // empty for damaged data and otherwise.
+    const QString& LoadReason() const { return FLoadReason; }
 
     const std::vector<std::unique_ptr<TBilderThema>>& Themes() const { return FThemes; }
     // "%s (%d)" with each theme's name and picture count, in the order of
@@ -187,6 +191,7 @@ private:
     TThumbnailStore FThumbnails;
     std::vector<std::unique_ptr<TBilderThema>> FThemes;
     TCatalogueResult FLoadResult = crSuccess;
+    QString FLoadReason;
 };
 
 // Downloads a picture with the status window's progress and "Abbrechen" and

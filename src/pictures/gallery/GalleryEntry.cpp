@@ -17,6 +17,8 @@ void ShowMessage(QWidget* Parent, TMsgDlgType Type, const QString& Title, const 
     Message.Position = poAppCenter;
     Message.Title = Title;
     Message.Info = Info;
+    // Reasons of the server and the transfer: "&" is shown as it is.
+    Message.ShowAccelChar = false;
     Message.Execute();
 }
 
@@ -98,6 +100,7 @@ bool ChooseGalleryPicture(QByteArray& Stream, QString& ThemeName, QString& Pictu
     }
     const TCatalogueResult Result = Catalogue->LoadResult();
     if (Result != crSuccess) {
+        const QString Reason = Catalogue->LoadReason();
         Catalogue.reset();
         if (Cancelled)
             return false;
@@ -107,6 +110,13 @@ bool ChooseGalleryPicture(QByteArray& Stream, QString& ThemeName, QString& Pictu
             ShowMessage(Parent, mtError, QStringLiteral("Fehler!"),
                         {QStringLiteral("Um Varno's Lumirex nutzen zu können"),
                          QStringLiteral("benötigen Sie eine aktuellere Version dieses Programms!")});
+        else if (!Reason.isEmpty())
+            // A refusal names its own reason.
+            ShowMessage(Parent, mtError, QStringLiteral("Fehler!"),
+                        {QStringLiteral("Die Informationen von Varno's Lumirex konnten nicht gelesen werden:"),
+                         QString(), Reason, QString(),
+                         QStringLiteral("Sollte dieser Fehler wiederholt auftreten, so melden Sie ihn bitte dem "
+                                        "Hersteller.")});
         else
             ShowMessage(Parent, mtError, QStringLiteral("Fehler!"),
                         {QStringLiteral("Beim Lesen der Informationen von Varno's Lumirex ist ein allgemeiner "

@@ -2,6 +2,7 @@
 
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/OutsideText.h"
 #include "pictures/TPictureView.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirexVorschau.h"
@@ -193,7 +194,7 @@ void TDlgLumirex::FormCreate()
     if (const auto& Catalogue = GalleryCatalogue())
         for (const QString& Name : Catalogue->GetThemeNames()) {
             auto* Item = new QListWidgetItem(Name, LBThemen);
-            Item->setToolTip(Name);
+            Item->setToolTip(ToolTipHtml(Name));
         }
     FCurrentTheme = nullptr;
     FAktuell = nullptr;
@@ -281,8 +282,9 @@ void TDlgLumirex::ShowAktuell()
         TxtAktuell->setToolTip(QString());
         return;
     }
-    TxtAktuell->setText(FittedDisplayText(*FAktuell, TxtAktuell->fontMetrics(), TxtAktuell->contentsRect().width()));
-    TxtAktuell->setToolTip(FAktuell->GetDisplayText());
+    SetPlainText(TxtAktuell,
+                 FittedDisplayText(*FAktuell, TxtAktuell->fontMetrics(), TxtAktuell->contentsRect().width()));
+    TxtAktuell->setToolTip(ToolTipHtml(FAktuell->GetDisplayText()));
 }
 
 bool TDlgLumirex::eventFilter(QObject* Watched, QEvent* Event)

@@ -6,6 +6,7 @@
 #include "common/ModalWindow.h"
 #include "common/PixelSupport.h"
 #include "common/Screenshot.h"
+#include "common/ShownAsText.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
@@ -233,11 +234,11 @@ TEST_F(GalleryDialog_, LongNamesAndTitlesAreCutToTheRoomTheDialogHas)
         const QString Shown = D->TxtAktuell->text();
         EXPECT_TRUE(Shown.endsWith(QStringLiteral("…") + Size)) << Shown.toStdString();
         EXPECT_LE(D->TxtAktuell->fontMetrics().horizontalAdvance(Shown), D->TxtAktuell->contentsRect().width());
-        EXPECT_EQ(D->TxtAktuell->toolTip(), Title.left(GalleryProtocol::MaxNameChars) + Size);
+        EXPECT_EQ(ShownTipText(D->TxtAktuell->toolTip()), Title.left(GalleryProtocol::MaxNameChars) + Size);
         QListWidget* List = D->LBThemen;
         EXPECT_FALSE(List->horizontalScrollBar()->isVisible());
         EXPECT_LE(List->visualItemRect(List->item(0)).right(), List->viewport()->width());
-        EXPECT_EQ(List->item(0)->toolTip(), Name.left(GalleryProtocol::MaxNameChars) + QStringLiteral(" (1)"));
+        EXPECT_EQ(ShownTipText(List->item(0)->toolTip()), Name.left(GalleryProtocol::MaxNameChars) + QStringLiteral(" (1)"));
         SaveScreenshot(D, QStringLiteral("gallery-long-title"));
         Checked = true;
         D->done(2);
@@ -302,17 +303,26 @@ TEST_F(GalleryDialog_, ConnectionAndCatalogueFailuresGetTheirMessageAndStartOver
          QStringLiteral("Keine Verbindung!"), QStringLiteral("nach 1 Sekunde beendet")},
         {"newer catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), TGalleryServer::Catalogue(Themes, 2)); },
          QStringLiteral("Fehler!"), QStringLiteral("aktuellere Version")},
+        // A refusal names the reason the transfer or the reader gives.
         {"oversize catalogue",
          [this] {
              Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
                                     {200, "Content-Length: 999999999\r\n", QByteArray(64, 'x'), false});
          },
-         QStringLiteral("Fehler!"), QStringLiteral("allgemeiner Lesefehler")},
+         QStringLiteral("Fehler!"), QStringLiteral("Die Datei ist zu groß")},
+        {"catalogue of 5 GB",
+         [this] {
+             Server->Answers.insert(QStringLiteral("/daten/katalog.lmx"),
+                                    {200, "Content-Length: 5368709120\r\n", QByteArray(64, 'x'), false});
+         },
+         QStringLiteral("Fehler!"), QStringLiteral("Die Datei ist zu groß")},
         {"escaping theme path",
          [this] {
              Server->Serve(QStringLiteral("katalog.lmx"),
                            TGalleryServer::Catalogue({{QStringLiteral("Böse"), QStringLiteral(".."), {}}}));
          },
+         QStringLiteral("Fehler!"), QStringLiteral("Der Server nennt einen ungültigen Pfad: \"..\".")},
+        {"damaged catalogue", [this] { Server->Serve(QStringLiteral("katalog.lmx"), QByteArray(500, 'k')); },
          QStringLiteral("Fehler!"), QStringLiteral("allgemeiner Lesefehler")},
     };
     for (const auto& C : Cases) {
