@@ -18,6 +18,13 @@
 // loaded and the page drawn as the dialog asks for it.
 // BM_LoadPhotoAndFirstDraw: the same without the open dialog: the field
 // loads the file and the page is drawn.
+// BM_LargePictureHoldsTheInterface: a PNG of 12000 x 12000 pixels (some
+// 440 KB) taken into the field as the user does it: "Bild-Infos", in the
+// picture dialog "Bild-Datei ..." (argument 0) or the gallery's "Laden"
+// (argument 1, from a gallery server of its own on 127.0.0.1), the preview
+// shown, "Übernehmen", the page drawn. LongestWaitMs is the longest time
+// the interface thread did not serve its events meanwhile (a timer of
+// 5 ms notes its turns). Goal: within 100 ms.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
@@ -38,6 +45,12 @@
 #include "foundation/settings/SettingsStore.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
+#include "common/GalleryServer.h"
+#include "common/PngBytes.h"
+#include "foundation/settings/SettingsStore.h"
+#include "pictures/TPictureView.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/TDlgLumirex.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -48,7 +61,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -308,6 +323,105 @@ void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
     }
 }
 BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_LargePictureHoldsTheInterface(benchmark::State& State)
+{
+    const bool FromGallery = State.range(0) == 1;
+    State.SetLabel(FromGallery ? "Galerie" : "Datei");
+    QTemporaryDir Dir;
+    const QByteArray Png = PlainPng(12000, 12000, qRgb(30, 140, 200));
+    const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
+    {
+        QFile File(Path);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Png) != Png.size()) {
+            State.SkipWithError("no file");
+            return;
+        }
+    }
+    TGalleryServer Server(Dir);
+    if (FromGallery) {
+        if (!Server.Ready()) {
+            State.SkipWithError("no local HTTPS server");
+            return;
+        }
+        Server.Publish({{QStringLiteral("Weite"), QStringLiteral("weite"),
+                         {{5, QStringLiteral("Himmel"), 440, QColor(30, 140, 200), {40, 30}}}}});
+        Server.Serve(GalleryProtocol::PictureName(5) + GalleryProtocol::PictureSuffix, TGalleryServer::PictureFile(Png));
+        ProgramSettings.GalerieConfirm = false;
+    }
+    TPage Page;
+    TDlgFeldBild Dialog(&Page.View);
+    double Longest = 0;
+    for (auto _ : State) {
+        Gallery::GalleryCatalogue().reset();
+        TFeldBild* Feld = Page.NewField();
+        Dialog.Prepare(Feld, &Page, 0);
+        Dialog.show();
+        QApplication::processEvents();
+        const int Draws = Page.Draws;
+        QElapsedTimer Clock;
+        qint64 Last = 0;
+        QTimer Tick;
+        Tick.setInterval(5);
+        QObject::connect(&Tick, &QTimer::timeout, [&] {
+            Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
+            Last = Clock.nsecsElapsed();
+        });
+        // In the picture dialog: the file chosen in the open dialog, or in
+        // the gallery its one theme and picture loaded; the preview shown,
+        // "Übernehmen".
+        QTimer::singleShot(0, &Dialog, [&] {
+            auto* Pictures = qobject_cast<TDlgBilder*>(QApplication::activeModalWidget());
+            if (!Pictures)
+                return;
+            // The open dialog or the gallery, once it shows (the gallery
+            // after the status windows of its connection).
+            auto* Wait = new QTimer(Pictures);
+            Wait->setInterval(10);
+            QObject::connect(Wait, &QTimer::timeout, Wait, [&, Wait] {
+                QWidget* Shown = QApplication::activeModalWidget();
+                if (auto* Files = qobject_cast<QFileDialog*>(Shown)) {
+                    Wait->stop();
+                    Wait->deleteLater();
+                    Files->selectFile(Path);
+                    static_cast<QDialog*>(Files)->accept();
+                } else if (auto* Choice = qobject_cast<TDlgLumirex*>(Shown)) {
+                    Wait->stop();
+                    Wait->deleteLater();
+                    Choice->LBThemen->setCurrentRow(0);
+                    if (!Choice->PVBilder->Items().isEmpty())
+                        Choice->PVBilder->SetCurrentItem(Choice->PVBilder->Items().constFirst());
+                    Choice->BtnOK->click();
+                }
+            });
+            Wait->start();
+            if (FromGallery) {
+                Pictures->PCBildQuelle->setCurrentWidget(Pictures->TSLMX);
+                Pictures->BtnLMXDatei->click();
+            } else {
+                Pictures->BtnBQDatei->click();
+            }
+            Pictures->repaint();
+            Pictures->BtnUebernehmen->click();
+        });
+        Clock.start();
+        Tick.start();
+        Dialog.FraBild->BtnBild->click();
+        QApplication::processEvents();
+        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
+        Tick.stop();
+        if (!Feld->HasBild() || Page.Draws == Draws || !Feld->Bild->Image
+            || Feld->Bild->Image->ProcessedSize() != QSize(12000, 12000))
+            State.SkipWithError("the picture was not taken or not drawn");
+        Dialog.done(7);
+        Dialog.Finish(7);
+        Page.NewField();
+    }
+    Gallery::GalleryCatalogue().reset();
+    State.counters["LongestWaitMs"] = Longest;
+    State.counters["Spitze_MB"] = PeakMB();
+}
+BENCHMARK(BM_LargePictureHoldsTheInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReferenceDecode(benchmark::State& State)
 {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -57,4 +58,16 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
     if (Cursor)
         QGuiApplication::restoreOverrideCursor();
     return std::move(*State->Result);
+}
+
+// Lets a picture go on a worker when it holds much memory: giving back the
+// pages of a picture of hundreds of megabytes keeps the system busy for a
+// tenth of a second. Where another copy shares its pixels, they go with the
+// last copy.
+inline void ReleaseOffInterfaceThread(QImage Picture)
+{
+    QThreadPool* Pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    if (!Pool || Picture.sizeInBytes() < (qint64(1) << 25))
+        return;
+    Pool->start([Picture = std::move(Picture)]() mutable { Picture = QImage(); });
 }

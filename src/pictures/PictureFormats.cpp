@@ -283,6 +283,16 @@ const TPictureFormat* FileFormat(const QString& fileName)
     return nullptr;
 }
 
+// The registered codec that recognises the bytes and decodes them fitted,
+// or nullptr.
+const TPictureFormat* FittingFormat(const QByteArray& bytes)
+{
+    for (const auto& f : Formats())
+        if (f.DecodeFitted && f.Recognises && f.Recognises(bytes))
+            return &f;
+    return nullptr;
+}
+
 // Whether the bytes of a file of that name are a JPEG that no registered
 // codec takes: the platform's reader decodes it, at a fraction of its size
 // where asked.
@@ -305,24 +315,44 @@ TPictureFile ReadPictureFile(const QString& fileName, QString* error)
     return read;
 }
 
-TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error)
+namespace {
+
+// The preview of bytes read (see ReadPictureFilePreview).
+void ReadPreview(TPictureFilePreview& read, QSize bound, QString* error)
 {
-    TPictureFilePreview read;
-    read.File.FileName = fileName;
-    if (!ReadBytes(read.File, error))
-        return read;
     read.Preview = DecodeFilePreview(read.File, bound, error);
     if (!read.Preview.isNull()) {
         read.Size = TGPImageDecoder::PeekSize(read.File.Bytes);
-        return read;
+        return;
     }
     // Decoded whole.
     if (!DecodeReadFile(read.File, error)) {
         read.File.Bytes.clear();
-        return read;
+        return;
     }
     read.Preview = read.File.Picture;
     read.Size = read.Preview.size();
+}
+
+} // namespace
+
+TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error)
+{
+    TPictureFilePreview read;
+    read.File.FileName = fileName;
+    if (ReadBytes(read.File, error))
+        ReadPreview(read, bound, error);
+    return read;
+}
+
+TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error)
+{
+    TPictureFilePreview read;
+    read.File.Bytes = bytes;
+    if (bytes.isEmpty())
+        Failed(error, TGPImageDecoder::MsgNoPicture());
+    else
+        ReadPreview(read, bound, error);
     return read;
 }
 
@@ -333,8 +363,9 @@ QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error)
         return QImage();
     // A codec of the file's extension that decodes its own format fitted
     // (a PNG row by row) makes the preview as it would make the picture.
-    if (const TPictureFormat* codec = FileFormat(file.FileName);
-        codec && codec->DecodeFitted && codec->Recognises && codec->Recognises(file.Bytes)) {
+    // Bytes without a file name go by their content.
+    const TPictureFormat* codec = file.FileName.isEmpty() ? FittingFormat(file.Bytes) : FileFormat(file.FileName);
+    if (codec && codec->DecodeFitted && codec->Recognises && codec->Recognises(file.Bytes)) {
         QString why;
         QImage fitted = DecodeWith(*codec, file.Bytes, &why, nullptr, bound);
         if (fitted.isNull() && why != TGPImageDecoder::MsgNoPicture() && error)

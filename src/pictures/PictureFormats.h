@@ -108,6 +108,9 @@ struct TPictureFilePreview
     QSize Size;
 };
 TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error = nullptr);
+// The same for picture bytes that come without a file (a gallery
+// download): decoded by their content, as a document's bytes are.
+TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error = nullptr);
 // Decodes the whole picture of a file read for a preview, once; false (the
 // German text in Error) when it cannot.
 bool DecodeReadFile(TPictureFile& file, QString* error = nullptr);

@@ -458,6 +458,11 @@ void TMemBilder::HandOver(TMemBild& bild, const QImage& decoded)
     FHandedOverTo = bild.shared_from_this();
 }
 
+void TMemBilder::ForgetHandOver(TMemBild& bild)
+{
+    bild.FHandedOver = QImage();
+}
+
 TMemBildPtr TMemBilder::AddBitmap(const QImage& bitmap)
 {
     if (bitmap.isNull())

@@ -181,6 +181,9 @@ public:
     // The store keeps one such picture; the one handed over before is let
     // go. Pending entries hold their picture anyway and take none.
     void HandOver(TMemBild& bild, const QImage& decoded);
+    // Lets the picture handed over to the entry go, when its display was
+    // made otherwise.
+    void ForgetHandOver(TMemBild& bild);
     // Stores the picture, to be encoded as PNG when its bytes are first
     // needed: a pending entry holding the same picture, or a stored PNG
     // with the same bytes, is used instead.

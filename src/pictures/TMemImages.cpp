@@ -1,6 +1,7 @@
 #include "pictures/TMemImages.h"
 
 #include "foundation/drawing/PictureEffects.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "foundation/runtime/TWaitCursor.h"
@@ -9,6 +10,7 @@
 
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,9 +104,14 @@ int TMemImage::Release()
     return FRefCount;
 }
 
+TMemImage::~TMemImage()
+{
+    ReleaseOffInterfaceThread(std::move(FProcessed));
+}
+
 void TMemImage::DropBitmap()
 {
-    FProcessed = QImage();
+    ReleaseOffInterfaceThread(std::exchange(FProcessed, QImage()));
     FSize = QSize();
     Bitmap = nullptr;
 }
@@ -128,25 +135,38 @@ void TMemImage::Build()
         WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
     }
-    QImage result = ProcessImage(decoded, *this, true);
-    if (result.isNull())
+    TakeBuilt(BuildProcessedPicture(decoded, *this));
+}
+
+void TMemImage::TakeBuilt(QImage processed)
+{
+    DropBitmap();
+    if (processed.isNull())
         return;
-    if (Transparent) {
-        quint32 low = 0;
-        quint32 high = 0;
-        TransparentKeyRange(TransAuto ? quint32(result.pixel(0, result.height() - 1)) : TransFarbe, Schwelle, low,
-                            high);
-        MakeColorRangeTransparent(result, low, high);
-    }
-    // Opaque pictures are kept in 24 bits, three bytes a pixel.
-    if (!Transparent && Deckungsgrad >= 255 && IsOpaquePicture(result))
-        result = result.convertToFormat(QImage::Format_RGB888);
-    FProcessed = std::move(result);
+    FProcessed = std::move(processed);
     FSize = FProcessed.size();
     Bitmap = &FProcessed;
     Touch();
     if (CacheAlive)
         MemImages().Trim(this);
+}
+
+QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings)
+{
+    QImage result = ProcessImage(decoded, settings, true);
+    if (result.isNull())
+        return result;
+    if (settings.Transparent) {
+        quint32 low = 0;
+        quint32 high = 0;
+        TransparentKeyRange(settings.TransAuto ? quint32(result.pixel(0, result.height() - 1)) : settings.TransFarbe,
+                            settings.Schwelle, low, high);
+        MakeColorRangeTransparent(result, low, high);
+    }
+    // Opaque pictures are kept in 24 bits, three bytes a pixel.
+    if (!settings.Transparent && settings.Deckungsgrad >= 255 && IsOpaquePicture(result))
+        result = result.convertToFormat(QImage::Format_RGB888);
+    return result;
 }
 
 QImage ProcessImage(const QImage& decoded, const TImageInfo& s, bool withEffect)
@@ -233,7 +253,7 @@ void TMemImages::Trim(const TMemImage* keep)
             return;
         held -= oldest->FProcessed.sizeInBytes();
         // The size stays known; the bitmap is built again when next drawn.
-        oldest->FProcessed = QImage();
+        ReleaseOffInterfaceThread(std::exchange(oldest->FProcessed, QImage()));
         oldest->Bitmap = nullptr;
     }
 }

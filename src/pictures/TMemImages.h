@@ -64,6 +64,12 @@ int CompareImageInfo(const TImageInfo& a, const TImageInfo& b);
 // limit. Transparency is left to the caller. A null image for a null source
 // or an empty crop.
 QImage ProcessImage(const QImage& decoded, const TImageInfo& settings, bool withEffect);
+// The bitmap a TMemImage shows for a decoded picture and its settings:
+// processed (ProcessImage with the effect), the transparent colour range
+// made transparent, opaque pictures in 24 bits. Uses no cache or store, so
+// that a large picture can be processed on a worker; null for a null
+// picture.
+QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings);
 // The colour-key range of a transparent colour: Key less and plus Schwelle
 // on each channel, clamped to 0..255 (exactly the key below 1), opaque.
 void TransparentKeyRange(quint32 key, int schwelle, quint32& low, quint32& high);
@@ -75,6 +81,8 @@ class TMemImage : public TImageInfo
 {
 public:
     explicit TMemImage(const TImageInfo& settings);
+    // A large bitmap is let go on a worker.
+    ~TMemImage() override;
 
     int RefCount() const { return FRefCount; }
     // Gives up a use; the last one removes the entry from the cache.
@@ -86,6 +94,10 @@ public:
     // RGB when it is opaque, else 32-bit ARGB. The cache then gives up the
     // bitmaps used longest ago while it holds more than its budget.
     void Build();
+    // Takes the bitmap Build would make (BuildProcessedPicture of the
+    // picture with these settings), made elsewhere; the cache is trimmed
+    // as after Build.
+    void TakeBuilt(QImage processed);
     bool HasBitmap() const { return !FProcessed.isNull(); }
     const QImage& Processed() const { return FProcessed; }
     // Size of the processed picture as last built, also while the cache has

@@ -4,6 +4,7 @@
 // dialog's label and lands in the picture object on "Übernehmen".
 #include "common/FeldDialogKit.h"
 #include "common/FifoSpy.h"
+#include "common/GalleryChoice.h"
 #include "common/GalleryServer.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
@@ -33,70 +34,20 @@
 
 namespace {
 
-// A gallery server of the test's own, the catalogue loaded anew, no
-// question before the gallery, the standard picture folder in the test's
-// folder.
+// The test's gallery (TTestGallery).
 struct PictureDialogGallery : ::testing::Test
 {
     QTemporaryDir Dir;
-    std::unique_ptr<TGalleryServer> Server;
+    std::unique_ptr<TTestGallery> Gallery;
+    TGalleryServer* Server = nullptr;
 
     void SetUp() override
     {
-        Server = std::make_unique<TGalleryServer>(Dir);
+        Gallery = std::make_unique<TTestGallery>(Dir);
+        Server = Gallery->Server.get();
         ASSERT_TRUE(Server->Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
-        Gallery::GalleryCatalogue().reset();
-        ProgramSettings.GalerieConfirm = false;
-        PictureSupport::SetStandardPictureFolder(Dir.path() + QStringLiteral("/"));
     }
-    void TearDown() override
-    {
-        Gallery::GalleryCatalogue().reset();
-        PictureSupport::SetStandardPictureFolder(QString());
-    }
-    // The picture dialog of Picture, shown on its gallery page.
-    static TDlgBilder& OpenOnGalleryPage(TBild& Picture)
-    {
-        TDlgBilder& D = TDlgBilder::Instance();
-        D.Open(&Picture, true);
-        D.show();
-        D.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
-        QTabBar* Bar = D.PCBildQuelle->tabBar();
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier,
-                          Bar->tabRect(D.PCBildQuelle->indexOf(D.TSLMX)).center());
-        EXPECT_EQ(D.PCBildQuelle->currentWidget(), D.TSLMX);
-        return D;
-    }
-    // "Bild aus der Galerie ..." of D: in the gallery the one theme and its
-    // one picture are clicked and loaded. Shown sees the gallery dialog as
-    // it opens, Chosen once the picture is chosen. False when the gallery
-    // did not show.
-    static bool ChooseTheOnlyPicture(TDlgBilder& D, const std::function<void(TDlgLumirex*)>& Shown = {},
-                                     const std::function<void(TDlgLumirex*)>& Chosen = {})
-    {
-        bool Done = false;
-        WhenShown(
-            [&](QDialog* Q) {
-                auto* L = qobject_cast<TDlgLumirex*>(Q);
-                ASSERT_NE(L, nullptr);
-                QListWidget* Themes = L->LBThemen;
-                ASSERT_EQ(Themes->count(), 1);
-                if (Shown)
-                    Shown(L);
-                QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {},
-                                  Themes->visualItemRect(Themes->item(0)).center());
-                ASSERT_EQ(L->PVBilder->Items().size(), 1);
-                QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
-                if (Chosen)
-                    Chosen(L);
-                Done = true;
-                QTest::mouseClick(L->BtnOK, Qt::LeftButton);
-            },
-            10000, nullptr, QStringLiteral("DlgLumirex"));
-        Click(D.BtnLMXDatei);
-        return Done;
-    }
+    void TearDown() override { Gallery.reset(); }
 };
 
 } // namespace
@@ -121,6 +72,32 @@ TEST_F(PictureDialogGallery, APictureChosenInTheGalleryLandsInThePicture)
     const QImage Image = DecodePicture(Picture.MemBild->GetData());
     EXPECT_EQ(Image.size(), QSize(300, 200));
     EXPECT_EQ(Image.pixelColor(250, 150), QColor(200, 40, 40));
+}
+
+// A gallery picture larger than the dialog's boxes is shown from a preview
+// decoded for them; "Übernehmen" hands the picture object the bitmap it
+// shows, made while the dialog waited, so that its first display decodes
+// and processes nothing.
+TEST_F(PictureDialogGallery, ALargePictureIsPreviewedAndTakenReadyToShow)
+{
+    Server->Publish({{QStringLiteral("Berge"), QStringLiteral("berge"),
+                      {{7, QStringLiteral("Gipfel"), 900, QColor(20, 120, 60), {3000, 2000}}}}});
+    TBild Picture;
+    TDlgBilder& D = OpenOnGalleryPage(Picture);
+    ASSERT_TRUE(ChooseTheOnlyPicture(D));
+    EXPECT_EQ(D.SourceSize(), QSize(3000, 2000));
+    EXPECT_FALSE(D.SourceDecoded());
+    EXPECT_LT(D.PreviewSource().width(), 3000);
+    const QImage& Preview = D.PreviewSource();
+    EXPECT_EQ(Preview.pixelColor(Preview.width() - 5, Preview.height() - 5), QColor(20, 120, 60));
+
+    Click(D.BtnUebernehmen);
+    QApplication::processEvents();
+    ASSERT_TRUE(D.Finish(D.result()));
+    ASSERT_TRUE(Picture.Image);
+    ASSERT_TRUE(Picture.Image->HasBitmap());
+    EXPECT_EQ(Picture.Image->Processed().size(), QSize(3000, 2000));
+    EXPECT_EQ(Picture.Image->Processed().pixelColor(2999, 1999), QColor(20, 120, 60));
 }
 
 // Names the gallery gives are text wherever they show: the theme rows and

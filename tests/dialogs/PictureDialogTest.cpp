@@ -30,11 +30,15 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -148,6 +152,19 @@ void BrightenAndCropTheMiddle(TOpenBilder& Open)
     Open.Drag(Qt::RightButton, R.topLeft() + QPoint(R.width() / 5, R.height() / 4),
               R.topLeft() + QPoint(R.width() * 4 / 5, R.height() * 3 / 4));
     Open.ShowPreview(Open.D.TSVorschau);
+}
+
+// Whether the interface thread served its events while the dialog read,
+// decoded or processed a picture on a worker during Action.
+bool ServedWhileLoading(const TDlgBilder& D, const std::function<void()>& Action)
+{
+    bool Served = false;
+    QTimer Tick;
+    Tick.setInterval(1);
+    QObject::connect(&Tick, &QTimer::timeout, [&] { Served = Served || D.Loading(); });
+    Tick.start();
+    Action();
+    return Served;
 }
 
 // A photo of 3000 x 2000, larger than any preview, with detail in every
@@ -643,4 +660,45 @@ TEST_F(TPictureDialogFixture, ALargeJpegIsShownFromAPreviewDecodedForItsBoxes)
     ASSERT_NE(Picture.Bitmap, nullptr);
     EXPECT_NEAR(Picture.Bitmap->width(), 1800, 20);
     EXPECT_NEAR(Picture.Bitmap->height(), 1000, 20);
+}
+
+TEST_F(TPictureDialogFixture, ALargePhotoIsDecodedAndProcessedWhileTheDialogAnswers)
+{
+    // A photo chosen as a file shows from its preview. Where the dialog
+    // needs it at its own size (the page of the transparent colour, the
+    // original enlarged beyond the preview) and on "Übernehmen" it is
+    // decoded and processed on a worker while the dialog serves its events;
+    // the picture object gets the bitmap it shows, so that its first
+    // display makes nothing.
+    const QImage Photo = DetailedPhoto();
+    const QString Path = Dir.filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(Photo.save(Path, "JPEG", 90));
+    struct TRow
+    {
+        const char* Name;
+        std::function<void(TOpenBilder&)> Action;
+    };
+    const TRow Rows[] = {
+        {"transparent page", [](TOpenBilder& Open) { Open.ShowPreview(Open.D.TSTransparent); }},
+        {"original enlarged",
+         [](TOpenBilder& Open) {
+             Open.ShowPreview(Open.D.TSOriginal);
+             Open.D.UDOrgZoom->setValue(4);
+         }},
+    };
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        {
+            TOpenBilder Open(Picture);
+            Open.ShowPreview(Open.D.TSVorschau);
+            Open.ChooseFile(Path);
+            ASSERT_FALSE(Open.D.SourceDecoded());
+            EXPECT_TRUE(ServedWhileLoading(Open.D, [&] { Row.Action(Open); }));
+            EXPECT_TRUE(Open.D.SourceDecoded());
+            EXPECT_TRUE(ServedWhileLoading(Open.D, [&] { EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen)); }));
+        }
+        ASSERT_TRUE(Picture.Image);
+        ASSERT_TRUE(Picture.Image->HasBitmap());
+        EXPECT_EQ(Picture.Image->Processed().size(), Photo.size());
+    }
 }

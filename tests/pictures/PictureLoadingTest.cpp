@@ -1,4 +1,5 @@
 #include "common/BadPictures.h"
+#include "common/TestSupport.h"
 #include "foundation/runtime/Compression.h"
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
@@ -185,6 +186,45 @@ TEST(PictureLoading, EveryKindOfBombIsRefusedAsAFileAndFromADocument)
         TBildBasis stored;
         stored.LoadStream(c.Bytes);
         EXPECT_TRUE(stored.GetSourceBitmap().isNull());
+    }
+}
+
+// Pictures that other programs wrote, of every kind the gate judges (each
+// TIFF compression and layout, run-length bitmaps, a GIF whose one frame is
+// smaller than its screen, 16-bit PNG and TIFF, a CMYK JPEG, icons), show
+// at the size their head declares through every way a picture comes in: a
+// file read whole and for the picture dialog's preview, dropped on a field,
+// a document's or a stored field's bytes, a gallery download's check and
+// its preview in the picture dialog.
+TEST(PictureLoading, SoundPicturesOfOtherWritersShowThroughEveryWay)
+{
+    const QDir sound(testDataPath(QStringLiteral("pictures/sound")));
+    const QStringList names = sound.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = sound.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QSize size = TGPImageDecoder::PeekSize(bytes);
+        ASSERT_TRUE(size.isValid());
+        QString error;
+        EXPECT_EQ(LoadPictureFile(path, &error).size(), size) << error.toStdString();
+        for (const TPictureFilePreview& preview :
+             {ReadPictureFilePreview(path, QSize(300, 300), &error), ReadPictureBytesPreview(bytes, QSize(300, 300), &error)}) {
+            EXPECT_EQ(preview.Size, size) << error.toStdString();
+            EXPECT_FALSE(preview.Preview.isNull());
+        }
+        TBildBasis dropped;
+        EXPECT_TRUE(dropped.LoadBildFile(path)) << dropped.LoadError().toStdString();
+        EXPECT_EQ(DecodePicture(bytes, &error).size(), size) << error.toStdString();
+        TBildBasis stored;
+        stored.LoadStream(bytes);
+        stored.UpdateDisplayBitmap(false);
+        ASSERT_NE(stored.Bitmap, nullptr);
+        EXPECT_EQ(stored.Bitmap->size(), size);
+        EXPECT_TRUE(CheckPicture(bytes, &error)) << error.toStdString();
     }
 }
 

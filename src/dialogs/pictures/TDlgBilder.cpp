@@ -22,6 +22,7 @@
 #include "pictures/TExtClipboard.h"
 #include "platform/base/PictureLimits.h"
 #include "platform/gdiplus/TGPImageAttributes.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/scanner/TTwain32.h"
 
 #include <QActionGroup>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -152,6 +155,9 @@ constexpr int MinPreviewSide = 1024;
 // A photo from a file is first decoded to fit the boxes it is shown in,
 // squares of at least this many pixels.
 constexpr int MinShownSide = 256;
+// A source of more pixels than this is decoded and processed at its own
+// size on a worker.
+constexpr qint64 LargeSourcePixels = qint64(1) << 22;
 
 // A picture from outside the program (clipboard, scanner) within the
 // decoder's allocation limit.
@@ -653,6 +659,11 @@ QWidget* TDlgBilder::BuildOriginalPage()
     connect(UDOrgZoom, &QSpinBox::valueChanged, this, [this](int Zoom) {
         FOrgZoom = Zoom;
         UpdateOriginalZoom();
+        // Enlarged beyond its preview, the source is shown at its own size.
+        if (OriginalNeedsSource()) {
+            DecodeSourceOffThread();
+            PBOriginalBild->update();
+        }
     });
     return TSOriginal;
 }
@@ -687,7 +698,7 @@ void TDlgBilder::Open(TBildBasis* Picture, bool FrameEditable)
     }
     FEingebettet = Picture->Eingebettet;
     FWork->AssignSettings(*Picture);
-    SetSource(Picture->GetSourceBitmap());
+    OpenSource(*Picture);
 
     const auto Bar = [](int Value) { return Value * 100 / 256; };
     TBRot->setValue(Bar(FWork->Rot));
@@ -805,10 +816,7 @@ bool TDlgBilder::Finish(int Result)
             P.DateiName = FDateiName;
         }
         P.Eingebettet = FEingebettet;
-        FWork->Ausschnitt = TAusschnitt{CropRect().left(), CropRect().top(), CropRect().right() + 1,
-                                        CropRect().bottom() + 1};
-        if (CropRect().isEmpty())
-            FWork->Ausschnitt = {};
+        ConfirmedSettings(*FWork);
         P.AssignSettings(*FWork);
         for (int I = 0; I < 5; ++I)
             if (RBBildFormat[I]->isChecked())
@@ -838,7 +846,20 @@ bool TDlgBilder::Finish(int Result)
                 MemBilder().HandOver(*P.MemBild, FSource);
             P.ApplyEffects();
         }
+        // The bitmap made on a worker before closing is what the picture
+        // object shows, when it shows these bytes with these settings: its
+        // first display builds nothing.
+        if (!FBuilt.isNull() && P.MemBild && P.Image && !P.Image->HasBitmap() && FBuiltSettings
+            && P.MemBild->SameContent(FSourceFile.Bytes)) {
+            FBuiltSettings->MemBild = P.MemBild;
+            if (CompareImageInfo(*FBuiltSettings, P) == 0) {
+                P.Image->TakeBuilt(std::move(FBuilt));
+                MemBilder().ForgetHandOver(*P.MemBild);
+            }
+        }
     }
+    FBuilt = QImage();
+    FBuiltSettings.reset();
     // The scanner and the clipboard are left alone again.
     SharedTwain().OnTransferDone = nullptr;
     SharedTwain().OnClosed = nullptr;
@@ -847,7 +868,7 @@ bool TDlgBilder::Finish(int Result)
         FClipboardWatched = false;
     }
     SetSource(QImage());
-    FProcessed = QImage();
+    ReleaseOffInterfaceThread(std::exchange(FProcessed, QImage()));
     FGalleryStream.clear();
     // The gallery keeps its downloaded pictures only while the dialog needs
     // them; the thumbnails stay.
@@ -894,10 +915,10 @@ void TDlgBilder::LoadFromSource()
         FEingebettet = true;
         GBKeinBild->setEnabled(false);
         if (!FGalleryStream.isEmpty()) {
-            const int Load = BeginLoad();
-            Loaded = RunOffInterfaceThread<QImage>([Stream = FGalleryStream] { return DecodePicture(Stream); });
-            if (!EndLoad(Load))
-                return;
+            TPictureFilePreview Read;
+            if (ReadBytesOffThread(FGalleryStream, Read))
+                TakeReadFile(std::move(Read));
+            return;
         }
     } else {
         FEingebettet = true;
@@ -917,11 +938,27 @@ void TDlgBilder::LoadFromSource()
 
 void TDlgBilder::TakeReadFile(TPictureFilePreview File)
 {
-    if (File.Preview.isNull() || !File.File.Picture.isNull()) {
-        // Decoded whole.
-        TakeLoaded(File.Preview);
-        if (!FSource.isNull() && FSource.cacheKey() == File.File.Picture.cacheKey())
-            FSourceFile = std::move(File.File);
+    if (File.Preview.isNull()) {
+        TakeLoaded(QImage());
+        return;
+    }
+    ++FSourceGeneration;
+    ReleaseOffInterfaceThread(std::exchange(FSource, QImage()));
+    ReleaseOffInterfaceThread(std::exchange(FSourceFile.Picture, QImage()));
+    if (!File.File.Picture.isNull()) {
+        // Decoded whole, within the decoder's limits; the preview was made
+        // from it on the worker that read it.
+        if (!WithinLimits(File.File.Picture)) {
+            TakeLoaded(QImage());
+            return;
+        }
+        FSource = File.File.Picture;
+        FSourceSize = FSource.size();
+        FPreviewSource = File.Preview.size().boundedTo(PreviewBound()) == File.Preview.size()
+            ? File.Preview
+            : PreviewSizedPicture(FSource, PreviewBound());
+        FSourceFile = std::move(File.File);
+        SourceTaken();
         return;
     }
     // Only the preview is decoded: the picture follows when needed.
@@ -975,36 +1012,161 @@ bool TDlgBilder::EndLoad(int Load)
     return Load == FLoadGeneration;
 }
 
+namespace {
+
+// A picture read on a worker: a picture decoded whole gets its preview made
+// there too, fitted into Bound.
+TPictureFilePreview WithPreview(TPictureFilePreview Read, QSize Bound)
+{
+    if (!Read.File.Picture.isNull())
+        Read.Preview = PreviewSizedPicture(Read.File.Picture, Bound);
+    return Read;
+}
+
+} // namespace
+
 bool TDlgBilder::ReadFileOffThread(const QString& Path, TPictureFilePreview& Read, QString& Error)
 {
     // Read and decoded (a preview where the format allows) on a worker:
     // the dialog answers meanwhile.
     const int Load = BeginLoad();
-    auto Result = RunOffInterfaceThread<std::pair<TPictureFilePreview, QString>>([Path, Bound = ShownBound()] {
-        QString Why;
-        TPictureFilePreview File = ReadPictureFilePreview(Path, Bound, &Why);
-        return std::pair{std::move(File), Why};
-    });
+    auto Result = RunOffInterfaceThread<std::pair<TPictureFilePreview, QString>>(
+        [Path, Bound = ShownBound(), Fitted = PreviewBound()] {
+            QString Why;
+            TPictureFilePreview File = WithPreview(ReadPictureFilePreview(Path, Bound, &Why), Fitted);
+            return std::pair{std::move(File), Why};
+        });
     Read = std::move(Result.first);
     Error = Result.second;
     return EndLoad(Load);
 }
 
+bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read)
+{
+    const int Load = BeginLoad();
+    Read = RunOffInterfaceThread<TPictureFilePreview>([Bytes, Bound = ShownBound(), Fitted = PreviewBound()] {
+        return WithPreview(ReadPictureBytesPreview(Bytes, Bound), Fitted);
+    });
+    return EndLoad(Load);
+}
+
+bool TDlgBilder::LargeSource() const
+{
+    return qint64(FSourceSize.width()) * FSourceSize.height() > LargeSourcePixels;
+}
+
+void TDlgBilder::DecodeSourceOffThread()
+{
+    if (!FSource.isNull() || !HasSource() || FSourceFile.Bytes.isEmpty())
+        return;
+    const int Source = FSourceGeneration;
+    const int Load = BeginLoad();
+    TPictureFile Decoded = RunOffInterfaceThread<TPictureFile>([File = FSourceFile]() mutable {
+        DecodeReadFile(File);
+        return File;
+    });
+    EndLoad(Load);
+    if (Source != FSourceGeneration || !FSource.isNull() || Decoded.Picture.isNull())
+        return;
+    FSourceFile = std::move(Decoded);
+    FSource = FSourceFile.Picture;
+}
+
+void TDlgBilder::OpenSource(const TBildBasis& Picture)
+{
+    // A large picture is not decoded here: its bytes are kept as a file's
+    // read for a preview, and the preview is read on a worker once the
+    // dialog runs.
+    if (const TMemBildPtr& Bild = Picture.MemBild; Bild && !Bild->IsPending()) {
+        QByteArray Bytes = Bild->GetData();
+        const QSize Size = TGPImageDecoder::PeekSize(Bytes);
+        if (qint64(Size.width()) * Size.height() > LargeSourcePixels) {
+            SetSource(QImage());
+            FSourceFile.Bytes = std::move(Bytes);
+            FSourceSize = Size;
+            const int Source = FSourceGeneration;
+            QTimer::singleShot(0, this, [this, Source] {
+                if (Source == FSourceGeneration)
+                    ReadOpenedSource();
+            });
+            return;
+        }
+    }
+    SetSource(Picture.GetSourceBitmap());
+}
+
+void TDlgBilder::ReadOpenedSource()
+{
+    const int Source = FSourceGeneration;
+    TPictureFilePreview Read;
+    if (!ReadBytesOffThread(FSourceFile.Bytes, Read) || Source != FSourceGeneration || Read.Preview.isNull()
+        || Read.Size != FSourceSize)
+        return;
+    // The picture the dialog opened with: its crop and settings stay.
+    ++FSourceGeneration;
+    FSourceFile = std::move(Read.File);
+    FSource = FSourceFile.Picture;
+    FPreviewSource = std::move(Read.Preview);
+    UpdateOriginalZoom();
+    UpdateTransparentZoom();
+    RebuildPreview();
+    RepaintAll();
+}
+
+void TDlgBilder::ConfirmedSettings(TImageInfo& Settings) const
+{
+    Settings.AssignSettings(*FWork);
+    const QRect Crop = CropRect();
+    Settings.Ausschnitt = Crop.isEmpty() ? TAusschnitt{}
+                                         : TAusschnitt{Crop.left(), Crop.top(), Crop.right() + 1, Crop.bottom() + 1};
+}
+
 void TDlgBilder::done(int Result)
 {
-    // A file shown as its preview is decoded whole before the dialog closes
-    // with it, on a worker: the dialog answers meanwhile, and closes only if
-    // nothing else was chosen or closed it in between.
-    if (Result == 6 && FPicture && FSource.isNull() && !FSourceFile.Bytes.isEmpty() && FSourceFile.Picture.isNull()) {
+    // A picture read from a file or the gallery is decoded whole and made
+    // into the bitmap the picture object shows before the dialog closes
+    // with it, on a worker: the dialog answers meanwhile, and closes only
+    // if nothing else was chosen or closed it in between. Small pictures
+    // decoded already are left to the picture object.
+    FBuilt = QImage();
+    FBuiltSettings.reset();
+    auto Settings = std::make_shared<TImageInfo>();
+    ConfirmedSettings(*Settings);
+    // (A gallery picture is taken anew whatever changed.)
+    const bool NewBitmap = [&] {
+        if (!FPicture || FPictureChanged || FPictureReplaced || ActiveSourceKind() != FOpenQuellArt
+            || ActiveSourceKind() == qaGalerie)
+            return true;
+        Settings->MemBild = FPicture->MemBild;
+        return CompareImageInfo(*Settings, *FPicture) != 0;
+    }();
+    if (Result == 6 && FPicture && NewBitmap && HasSource() && !FSourceFile.Bytes.isEmpty()
+        && (FSourceFile.Picture.isNull() || LargeSource())) {
         const bool Shown = isVisible();
+        const int Source = FSourceGeneration;
         const int Load = BeginLoad();
-        auto Decoded = RunOffInterfaceThread<TPictureFile>([File = FSourceFile]() mutable {
-            DecodeReadFile(File);
-            return File;
+        auto Made = RunOffInterfaceThread<std::pair<TPictureFile, QImage>>([File = FSourceFile, Settings]() mutable {
+            // The picture as the stored bytes show it: a file its own
+            // codec read otherwise is decoded by its content.
+            if (DecodeReadFile(File) && !File.DecodedAsStored) {
+                QImage Stored = DecodePicture(File.Bytes);
+                if (!Stored.isNull()) {
+                    File.Picture = std::move(Stored);
+                    File.DecodedAsStored = true;
+                }
+            }
+            QImage Built;
+            if (File.DecodedAsStored && !File.Picture.isNull())
+                Built = BuildProcessedPicture(File.Picture, *Settings);
+            return std::pair{std::move(File), std::move(Built)};
         });
-        if (!EndLoad(Load) || (Shown && !isVisible()))
+        if (!EndLoad(Load) || Source != FSourceGeneration || (Shown && !isVisible()))
             return;
-        FSourceFile = std::move(Decoded);
+        FSourceFile = std::move(Made.first);
+        if (FSource.isNull())
+            FSource = FSourceFile.Picture;
+        FBuilt = std::move(Made.second);
+        FBuiltSettings = Settings;
     }
     QDialog::done(Result);
 }
@@ -1283,6 +1445,10 @@ bool TDlgBilder::EffectShown() const
 
 void TDlgBilder::SetSource(const QImage& Picture)
 {
+    ++FSourceGeneration;
+    // The pictures let go may be large.
+    ReleaseOffInterfaceThread(std::exchange(FSource, QImage()));
+    ReleaseOffInterfaceThread(std::exchange(FSourceFile.Picture, QImage()));
     FSourceFile = TPictureFile();
     FSource = Picture;
     FSourceSize = Picture.isNull() ? QSize() : Picture.size();
@@ -1304,22 +1470,6 @@ QSize TDlgBilder::ShownBound() const
                              static_cast<const QWidget*>(PBEffektBild), static_cast<const QWidget*>(PBFarbeBild)})
         Box = Box.expandedTo(W->size() * W->devicePixelRatio());
     return Box;
-}
-
-bool TDlgBilder::PreviewShowsSource()
-{
-    if (FPreviewSource.isNull() || !FSource.isNull() || FSourceFile.Bytes.isEmpty())
-        return true;
-    // A preview decoded for smaller boxes than now: a larger one is decoded
-    // from the file's bytes, fitted into the screen.
-    const QSize Need = FSourceSize.scaled(ShownBound(), Qt::KeepAspectRatio).boundedTo(FSourceSize);
-    if (FPreviewSource.width() >= Need.width() && FPreviewSource.height() >= Need.height())
-        return true;
-    QImage Larger = DecodeFilePreview(FSourceFile, PreviewBound());
-    if (Larger.isNull())
-        return false;
-    FPreviewSource = std::move(Larger);
-    return true;
 }
 
 QSize TDlgBilder::PreviewBound() const
@@ -1351,25 +1501,112 @@ QRect TDlgBilder::UsedPart() const
     return QRect(QPoint(A.Left, A.Top), QPoint(A.Right - 1, A.Bottom - 1)).intersected(Whole);
 }
 
+namespace {
+
+// What the previews are made from, and what is made of it: the source, its
+// preview, the processed picture. Made on a worker where it takes long.
+struct TRebuild
+{
+    TPictureFile File;
+    QImage Source;
+    QImage Preview;
+    QSize SourceSize;
+    std::shared_ptr<TImageInfo> Settings;
+    // Whether the source is processed at its own size.
+    bool Full = false;
+    bool WithEffect = false;
+    // The size the preview must have for the boxes, and the bound a larger
+    // preview is decoded into.
+    QSize Need;
+    QSize Bound;
+    QImage Processed;
+
+    // Whether the preview is too small for the boxes and a larger one can
+    // be decoded from the file's bytes.
+    bool PreviewGrows() const
+    {
+        return !Full && !Preview.isNull() && Source.isNull() && !File.Bytes.isEmpty()
+            && (Preview.width() < Need.width() || Preview.height() < Need.height());
+    }
+    // Whether the source must be decoded whole first.
+    bool Decodes() const { return (Full || PreviewGrows()) && Source.isNull(); }
+
+    void Run()
+    {
+        if (PreviewGrows()) {
+            // A larger preview, fitted into the screen; where the decoder
+            // cannot make one, the source itself.
+            QImage Larger = DecodeFilePreview(File, Bound);
+            if (Larger.isNull())
+                Full = true;
+            else
+                Preview = std::move(Larger);
+        }
+        if (Full) {
+            if (Source.isNull() && DecodeReadFile(File))
+                Source = File.Picture;
+            Processed = ProcessImage(Source, *Settings, WithEffect);
+            return;
+        }
+        // The settings on the preview-sized picture: the crop in its pixels.
+        TImageInfo Scaled;
+        Scaled.AssignSettings(*Settings);
+        const double FX = double(Preview.width()) / SourceSize.width();
+        const double FY = double(Preview.height()) / SourceSize.height();
+        const TAusschnitt& A = Settings->Ausschnitt;
+        Scaled.Ausschnitt = {int(std::floor(A.Left * FX)), int(std::floor(A.Top * FY)), int(std::ceil(A.Right * FX)),
+                             int(std::ceil(A.Bottom * FY))};
+        Processed = ProcessImage(Preview, Scaled, WithEffect);
+    }
+};
+
+} // namespace
+
 void TDlgBilder::RebuildPreview()
 {
-    if (!HasSource()) {
+    const int Process = ++FProcessGeneration;
+    // Nothing to show while the preview of the picture the dialog opened
+    // with is still to be read.
+    if (!HasSource() || FPreviewSource.isNull()) {
         FProcessed = QImage();
         return;
     }
-    if (NeedsFullSize() || FPreviewSource.size() == FSourceSize || !PreviewShowsSource()) {
-        FProcessed = ProcessImage(SourcePicture(), *FWork, EffectShown());
-        return;
+    TRebuild Job;
+    Job.File = FSourceFile;
+    Job.Source = FSource;
+    Job.Preview = FPreviewSource;
+    Job.SourceSize = FSourceSize;
+    Job.Settings = std::make_shared<TImageInfo>();
+    Job.Settings->AssignSettings(*FWork);
+    Job.Full = NeedsFullSize() || FPreviewSource.size() == FSourceSize;
+    Job.WithEffect = EffectShown();
+    Job.Need = FSourceSize.scaled(ShownBound(), Qt::KeepAspectRatio).boundedTo(FSourceSize);
+    Job.Bound = PreviewBound();
+    // A large source decoded or processed whole, on a worker: the dialog
+    // answers meanwhile, and what was asked for after it takes its place.
+    if (Job.Decodes() || (Job.Full && LargeSource())) {
+        const int Source = FSourceGeneration;
+        const int Load = BeginLoad();
+        Job = RunOffInterfaceThread<TRebuild>([Job]() mutable {
+            Job.Run();
+            return Job;
+        });
+        EndLoad(Load);
+        if (Source != FSourceGeneration)
+            return;
+        // The source decoded, or a larger preview, serve whatever comes next.
+        if (FSource.isNull() && !Job.Source.isNull()) {
+            FSourceFile = Job.File;
+            FSource = Job.Source;
+        }
+        if (Job.Preview.width() > FPreviewSource.width())
+            FPreviewSource = Job.Preview;
+        if (Process != FProcessGeneration)
+            return;
+    } else {
+        Job.Run();
     }
-    // The settings on the preview-sized picture: the crop in its pixels.
-    TImageInfo Scaled;
-    Scaled.AssignSettings(*FWork);
-    const double FX = double(FPreviewSource.width()) / FSourceSize.width();
-    const double FY = double(FPreviewSource.height()) / FSourceSize.height();
-    const TAusschnitt& A = FWork->Ausschnitt;
-    Scaled.Ausschnitt = {int(std::floor(A.Left * FX)), int(std::floor(A.Top * FY)), int(std::ceil(A.Right * FX)),
-                         int(std::ceil(A.Bottom * FY))};
-    FProcessed = ProcessImage(FPreviewSource, Scaled, EffectShown());
+    ReleaseOffInterfaceThread(std::exchange(FProcessed, std::move(Job.Processed)));
 }
 
 QColor TDlgBilder::TransparentKey() const
@@ -1423,12 +1660,22 @@ bool TDlgBilder::eventFilter(QObject* Watched, QEvent* Event)
     return QDialog::eventFilter(Watched, Event);
 }
 
+bool TDlgBilder::OriginalNeedsSource() const
+{
+    if (!HasSource() || !FSource.isNull())
+        return false;
+    const QSize Fitted = FitPreviewRect(FSourceSize, PBOriginalBild->size()).size();
+    return Fitted.width() > FPreviewSource.width() || Fitted.height() > FPreviewSource.height();
+}
+
 void TDlgBilder::PaintOriginal()
 {
     // The preview-sized picture while it is large enough for the box.
     const QSize Fitted = FitPreviewRect(FSourceSize, PBOriginalBild->size()).size();
     const bool Small = Fitted.width() <= FPreviewSource.width() && Fitted.height() <= FPreviewSource.height();
-    const QImage* Shown = !HasSource() ? nullptr : Small ? &FPreviewSource : &SourcePicture();
+    // Painting decodes nothing: the preview stands in while the source is
+    // decoded on a worker (see OriginalNeedsSource).
+    const QImage* Shown = !HasSource() ? nullptr : Small || FSource.isNull() ? &FPreviewSource : &FSource;
     const bool Drawn = PaintPreviewRect(*PBOriginalBild, Shown, FOrgRect, nullptr);
     if (!Drawn || FOrgRect.width() <= 0 || FOrgRect.height() <= 0) {
         FScaleX = FScaleY = 1.0;

@@ -231,10 +231,6 @@ private:
     QSize PreviewBound() const;
     // The size the pictures are shown at in the dialog's boxes now.
     QSize ShownBound() const;
-    // Makes the preview of a photo decoded for smaller boxes large enough
-    // for the boxes as they are now; false when it cannot (the source is
-    // then to be used).
-    bool PreviewShowsSource();
     // True while what is shown needs the processed picture at full size.
     bool NeedsFullSize() const;
     // The part of the source the settings use, in source pixels.
@@ -291,6 +287,33 @@ private:
     bool EndLoad(int Load);
     // Reads a file for the dialog as one load; false when superseded.
     bool ReadFileOffThread(const QString& Path, TPictureFilePreview& Read, QString& Error);
+    // Reads picture bytes (a gallery download) for the dialog as one load;
+    // false when superseded.
+    bool ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read);
+    // Counts the changes of the source picture, and of the processed
+    // picture asked for: work done on a worker for an earlier one is
+    // dropped.
+    int FSourceGeneration = 0;
+    int FProcessGeneration = 0;
+    // Whether processing the source at its own size takes long enough to
+    // be done on a worker.
+    bool LargeSource() const;
+    // Decodes the source at its own size on a worker (the dialog answers
+    // meanwhile), when only its preview is decoded.
+    void DecodeSourceOffThread();
+    // Whether "Original-Bild" shows the source larger than its preview.
+    bool OriginalNeedsSource() const;
+    // The source of the picture object the dialog opens with; a large one
+    // is read for its preview on a worker once the dialog runs
+    // (ReadOpenedSource).
+    void OpenSource(const TBildBasis& Picture);
+    void ReadOpenedSource();
+    // The settings "Übernehmen" gives the picture object.
+    void ConfirmedSettings(TImageInfo& Settings) const;
+    // The bitmap the picture object shows, made on a worker before the
+    // dialog closes with "Übernehmen", and the settings it was made with.
+    QImage FBuilt;
+    std::shared_ptr<TImageInfo> FBuiltSettings;
     bool FRecompute = true;
     bool FLoading = false;
     bool FHasDatabasePage = false;
