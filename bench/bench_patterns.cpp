@@ -245,6 +245,16 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Streifen: Haarbreite",
          With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = P.GetStripe(0)->Gap = Hair; })},
         {"Streifen: Lücke 1e30", With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Gap = Huge; })},
+        {"Streifen: Breite keine Zahl, Rechteck mittig", With<TPatternStripes>([](auto& P) {
+             P.GetStripe(0)->Width = std::nanf("");
+             P.GetStripe(0)->Paint->Kind = pfGradient;
+             P.GetStripe(0)->Paint->Blend.Mode = bfRectM;
+         })},
+        {"Streifen: Breite keine Zahl, nach innen", With<TPatternStripes>([](auto& P) {
+             P.GetStripe(0)->Width = std::nanf("");
+             P.GetStripe(0)->Paint->Kind = pfGradient;
+             P.GetStripe(0)->Paint->Blend.Mode = bfToInner;
+         })},
         {"Fäden: Anzahl INT_MAX",
          With<TPatternThreads>([](auto& P) {
              P.Count = INT_MAX;
@@ -306,6 +316,19 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
              P.SpacingX = P.SpacingY = -1000;
          })},
         {"Tartan: 300 Bänder zu 300 Streifen", [] { return ReadRecord(ManyBandTartanRecord()); }},
+        // Two extremes at once: each alone draws at once.
+        {"Kreise: Satelliten 1e-30, Anzahl INT_MAX", With<TPatternCircles>([](auto& P) {
+             P.SatelliteRadius = Hair;
+             P.RingCount = INT_MAX;
+         })},
+        {"Blumen: Blattlänge 1e-30, 100000 Blätter", With<TPatternFlower>([](auto& P) {
+             P.PetalLength = Hair;
+             P.RingCount = 100000;
+         })},
+        {"Blumen: Blattlänge -0,5, 100000 Blätter", With<TPatternFlower>([](auto& P) {
+             P.PetalLength = -0.5f;
+             P.RingCount = 100000;
+         })},
     };
     return List;
 }
