@@ -246,6 +246,34 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
 
 QRgb TGPLinearGradientBrush::MeanColor() const
 {
+    // A pattern fills thousands of small shapes, each with a brush of its
+    // own, with the same colours: the mean of the last colours asked for
+    // is kept.
+    struct TKept
+    {
+        bool Valid = false;
+        ARGB Color1 = 0, Color2 = 0;
+        TGPBlend Blend;
+        TGPPresetColors Presets;
+        QRgb Mean = 0;
+    };
+    thread_local TKept Kept;
+    if (Kept.Valid && Kept.Color1 == FColor1 && Kept.Color2 == FColor2 && Kept.Blend.Factors == FBlend.Factors &&
+        Kept.Blend.Positions == FBlend.Positions && Kept.Presets.Colors == FPresets.Colors &&
+        Kept.Presets.Positions == FPresets.Positions)
+        return Kept.Mean;
+    Kept.Valid = false;
+    Kept.Color1 = FColor1;
+    Kept.Color2 = FColor2;
+    Kept.Blend = FBlend;
+    Kept.Presets = FPresets;
+    Kept.Mean = ComputeMeanColor();
+    Kept.Valid = true;
+    return Kept.Mean;
+}
+
+QRgb TGPLinearGradientBrush::ComputeMeanColor() const
+{
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(FColor1, FColor2, FBlend, FPresets);
     double Sum[4] = {0, 0, 0, 0};
