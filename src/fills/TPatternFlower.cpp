@@ -1,6 +1,7 @@
 #include "fills/TPatternFlower.h"
 
 #include "fills/FillSupport.h"
+#include "fills/PatternRanges.h"
 #include "fills/PatternSupport.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
@@ -258,13 +259,14 @@ TPatternPtr TPatternFlower::CreateCopy(const TPatternBasic& Source)
 
 void TPatternFlower::ReadFrom(TReader& Reader)
 {
+    // A length or angle that is no finite number reads as the default.
     TPatternRepeat::ReadFrom(Reader);
-    CentreRadius = ReadSingle(Reader);
-    RingDistance = ReadSingle(Reader);
-    PetalLength = ReadSingle(Reader);
-    PetalWidth = ReadSingle(Reader);
+    CentreRadius = RingRanges::CentreRadius.Finite(ReadSingle(Reader));
+    RingDistance = RingRanges::Distance.Finite(ReadSingle(Reader));
+    PetalLength = RingRanges::PetalLength.Finite(ReadSingle(Reader));
+    PetalWidth = RingRanges::PetalWidth.Finite(ReadSingle(Reader));
     RingCount = Reader.ReadInteger();
-    StartAngle = ReadSingle(Reader);
+    StartAngle = RingRanges::StartAngle.Finite(ReadSingle(Reader));
     EachOwnColour = Reader.ReadBoolean();
     ReadPaintsAndLines(Reader);
 }
@@ -337,12 +339,13 @@ TPatternPtr TPatternCircles::CreateCopy(const TPatternBasic& Source)
 
 void TPatternCircles::ReadFrom(TReader& Reader)
 {
+    // A length or angle that is no finite number reads as the default.
     TPatternRepeat::ReadFrom(Reader);
-    CentreRadius = ReadSingle(Reader);
+    CentreRadius = RingRanges::CentreRadius.Finite(ReadSingle(Reader));
     RingCount = Reader.ReadInteger();
-    RingDistance = ReadSingle(Reader);
-    SatelliteRadius = ReadSingle(Reader);
-    StartAngle = ReadSingle(Reader);
+    RingDistance = RingRanges::CircleDistance.Finite(ReadSingle(Reader));
+    SatelliteRadius = RingRanges::SatelliteRadius.Finite(ReadSingle(Reader));
+    StartAngle = RingRanges::StartAngle.Finite(ReadSingle(Reader));
     EachOwnColour = Reader.ReadBoolean();
     ReadPaintsAndLines(Reader);
 }
