@@ -10,7 +10,8 @@
 // far beyond any page (a polygon with one point near the 32-bit limit, and
 // every record kind of tests/common/FarMetafiles.h in turn), on screen, at
 // 300 dpi and into a PDF. Goal: like the first paint of the drawing above,
-// well under 100 ms.
+// well under 100 ms. So is the first paint of an ellipse stroked with a
+// pen a thousand kilometres wide.
 #include "../tests/common/FarMetafiles.h"
 #include "BenchMain.h"
 #include "BenchPage.h"
@@ -146,6 +147,30 @@ BENCHMARK(BM_GraphicFieldFarRecords)
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The first paint of the field holding an ellipse stroked with a pen a
+// thousand kilometres wide (range(1) 1: dashed), which covers the whole
+// drawing, at range(0) dots per inch. Goal: like the far records, well
+// under 100 ms.
+void BM_GraphicFieldWidePen(benchmark::State& state)
+{
+    const float dpi = float(state.range(0));
+    const bool dashed = state.range(1) != 0;
+    state.SetLabel(std::to_string(int(dpi)) + " dpi, Stift 1e9 breit" + (dashed ? ", gestrichelt" : ""));
+    const QByteArray data = FarMetafiles::WidePenEllipse(dashed ? U_PS_DASH : U_PS_SOLID);
+    QImage page(int(2100 * dpi / 254), int(2970 * dpi / 254), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    for (auto _ : state) {
+        auto f = Field(data);
+        Paint(*f, page, dpi);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+BENCHMARK(BM_GraphicFieldWidePen)
+    ->ArgsProduct({{96, 300}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -16,6 +16,7 @@
 // MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
 // <prefix><label>.png.
 #include "fills/FillsStartup.h"
+#include "fills/PatternRanges.h"
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFlower.h"
@@ -31,6 +32,8 @@
 #include "foundation/stream/TypedStream.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,6 +46,7 @@
 
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -245,6 +249,16 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Streifen: Haarbreite",
          With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = P.GetStripe(0)->Gap = Hair; })},
         {"Streifen: Lücke 1e30", With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Gap = Huge; })},
+        {"Streifen: Breite keine Zahl, Rechteck mittig", With<TPatternStripes>([](auto& P) {
+             P.GetStripe(0)->Width = std::nanf("");
+             P.GetStripe(0)->Paint->Kind = pfGradient;
+             P.GetStripe(0)->Paint->Blend.Mode = bfRectM;
+         })},
+        {"Streifen: Breite keine Zahl, nach innen", With<TPatternStripes>([](auto& P) {
+             P.GetStripe(0)->Width = std::nanf("");
+             P.GetStripe(0)->Paint->Kind = pfGradient;
+             P.GetStripe(0)->Paint->Blend.Mode = bfToInner;
+         })},
         {"Fäden: Anzahl INT_MAX",
          With<TPatternThreads>([](auto& P) {
              P.Count = INT_MAX;
@@ -306,6 +320,19 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
              P.SpacingX = P.SpacingY = -1000;
          })},
         {"Tartan: 300 Bänder zu 300 Streifen", [] { return ReadRecord(ManyBandTartanRecord()); }},
+        // Two extremes at once: each alone draws at once.
+        {"Kreise: Satelliten 1e-30, Anzahl INT_MAX", With<TPatternCircles>([](auto& P) {
+             P.SatelliteRadius = Hair;
+             P.RingCount = INT_MAX;
+         })},
+        {"Blumen: Blattlänge 1e-30, 100000 Blätter", With<TPatternFlower>([](auto& P) {
+             P.PetalLength = Hair;
+             P.RingCount = 100000;
+         })},
+        {"Blumen: Blattlänge -0,5, 100000 Blätter", With<TPatternFlower>([](auto& P) {
+             P.PetalLength = -0.5f;
+             P.RingCount = 100000;
+         })},
     };
     return List;
 }
@@ -393,6 +420,83 @@ BENCHMARK(BM_WorstRecordPdf)
     ->ArgsProduct({benchmark::CreateDenseRange(0, WorstRecordCount - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The peak of the resident memory since the last reset, in megabytes
+// (resets it).
+double PeakMegabytesSinceReset()
+{
+    double Kb = 0;
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (Status.open(QIODevice::ReadOnly))
+        for (const QByteArray& Line : Status.readAll().split('\n'))
+            if (Line.startsWith("VmHWM:"))
+                Kb = Line.mid(6).trimmed().split(' ').value(0).toDouble();
+    QFile Clear(QStringLiteral("/proc/self/clear_refs"));
+    if (Clear.open(QIODevice::WriteOnly))
+        Clear.write("5");
+    return Kb / 1024;
+}
+
+// Every generated row of pattern values at extremes (fills/PatternRanges.h:
+// each value alone at every extreme, sizes with counts two at once), read
+// back through its record and filling an A4 page at 300 dpi, range(0) 0 on
+// a raster page, 1 on a PDF page. Reports the five slowest rows with their
+// time and the peak memory of the worst. Goal: each row within 1 s and
+// 500 MB.
+void BM_EveryValueWorstRows(benchmark::State& State)
+{
+    const bool ToPdf = State.range(0) != 0;
+    struct TTimed
+    {
+        double Ms, Mb;
+        std::string Label;
+    };
+    std::vector<TTimed> Times;
+    const std::vector<TPatternValueRow> Rows = PatternValueRows();
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
+    const TGPRectF Rect(0, 0, 2100, 2970);
+    for (auto _ : State) {
+        Times.clear();
+        for (const TPatternValueRow& Row : Rows) {
+            const std::unique_ptr<TPatternBasic> P = Row.Make();
+            PeakMegabytesSinceReset();
+            QElapsedTimer Clock;
+            Clock.start();
+            if (ToPdf) {
+                QPdfWriter Writer(Name);
+                Writer.setResolution(300);
+                Writer.setPageSize(QPageSize(QPageSize::A4));
+                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                TGPGraphics G(&Writer);
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                P->Draw(G, Rect);
+            } else {
+                Page().fill(Qt::white);
+                TGPGraphics G(&Page());
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                P->Draw(G, Rect);
+            }
+            Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(), Row.Label});
+        }
+    }
+    std::sort(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Ms > B.Ms; });
+    std::string Label = std::to_string(Rows.size()) + " Zeilen" + (ToPdf ? " (PDF)" : "") + "; langsamste:";
+    for (size_t I = 0; I < std::min<size_t>(5, Times.size()); ++I)
+        Label += " [" + Times[I].Label + ": " + std::to_string(int(Times[I].Ms)) + " ms, " +
+                 std::to_string(int(Times[I].Mb)) + " MB]";
+    State.SetLabel(Label);
+    if (!Times.empty()) {
+        State.counters["worst_ms"] = Times.front().Ms;
+        State.counters["peak_MB"] =
+            std::max_element(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Mb < B.Mb; })->Mb;
+    }
+}
+BENCHMARK(BM_EveryValueWorstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Reading a record with a large tile: its tile is built while reading.
 // Goal: under 1 s.

@@ -16,6 +16,9 @@
 // words), wrapped, with automatic row heights: redrawn at 100 % and printed
 // into a PDF page at 254 dpi (one pixel per 0.1 mm, as the printer's page
 // is set up). Goals: each redraw within 50 ms, each print within 1 s.
+//
+// BM_TableLongTextsAutoWidth and BM_TableTurned300: automatic column
+// widths over cells of long texts, and a turned table at 300 dpi.
 #include "BenchMain.h"
 #include "BenchPage.h"
 #include "document/TMVL_FeldTabelle.h"
@@ -206,6 +209,60 @@ BENCHMARK(BM_TableTextsPdf)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Tables with automatic column widths whose cells hold long texts: 10 x 10
+// cells of 100,000 characters and 3 x 3 cells of a million, the first paint
+// at 100 %. Goal: each within 1 s.
+void BM_TableLongTextsAutoWidth(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const int chars = int(state.range(1));
+    state.SetLabel(std::to_string(n) + " x " + std::to_string(n) + ", automatische Breiten, Zellen mit " +
+                   std::to_string(chars) + " Zeichen");
+    const QString long_text = CellText(0, 0).repeated(chars / 300 + 1).left(chars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = Table(n);
+        for (int i = 0; i < n; ++i) {
+            f->GetSpalte(i).WidthMode = twmAuto;
+            f->GetSpalte(i).WordWrap = true;
+            for (int j = 0; j < n; ++j)
+                f->Cells[size_t(i)][j] = long_text;
+        }
+        state.ResumeTiming();
+        QImage image(794, 1123, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics g(&image, false, false);
+        g.Scale = 0.1f;
+        g.ScaleTransform(96.0f / 254, 96.0f / 254);
+        f->Draw(g);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TableLongTextsAutoWidth)
+    ->Args({10, 100000})
+    ->Args({3, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The 100 x 100 table of two-digit texts turned by 30 degrees on a raster
+// page at 300 dpi. Goal: within 1 s.
+void BM_TableTurned300(benchmark::State& state)
+{
+    auto f = Table(100);
+    f->SetAngle(30);
+    state.SetLabel("100 x 100, gedreht, 300 dpi");
+    QImage image(2480, 3508, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        TMyGraphics g(&image, false, false);
+        g.Scale = 0.1f;
+        g.ScaleTransform(300.0f / 254, 300.0f / 254);
+        f->Draw(g);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TableTurned300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

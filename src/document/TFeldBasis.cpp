@@ -4,6 +4,7 @@
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPFontFamily.h"
@@ -846,10 +847,12 @@ void TFeldBasis::ReadBaseNew(TReader& reader)
         const int i = reader.ReadInteger();
         Bereich = FeldLayout ? FeldLayout->GetBereich(k, i) : nullptr;
     }
-    PosX = float(reader.ReadFloat());
-    PosY = float(reader.ReadFloat());
-    Width = float(reader.ReadFloat());
-    Height = float(reader.ReadFloat());
+    // A place or size no dialog makes (far off every sheet, or no number)
+    // is brought into range before anything is laid out from it.
+    PosX = float(FieldRanges::Place.Bound(reader.ReadFloat()));
+    PosY = float(FieldRanges::Place.Bound(reader.ReadFloat()));
+    Width = float(FieldRanges::Size.Bound(reader.ReadFloat()));
+    Height = float(FieldRanges::Size.Bound(reader.ReadFloat()));
     AutoBreite = reader.ReadBoolean();
     AutoHoehe = reader.ReadBoolean();
     RelHPos = reader.ReadInteger();
@@ -876,10 +879,10 @@ void TFeldBasis::ReadBaseOld(TReader& reader)
         Bereich = FeldLayout->GetBereich(0, 0);
     else
         Bereich = FeldLayout->GetCurrentBereich(a);
-    PosX = float(reader.ReadInteger());
-    PosY = float(reader.ReadInteger());
-    Width = float(reader.ReadInteger());
-    Height = float(reader.ReadInteger());
+    PosX = float(FieldRanges::Place.Bound(reader.ReadInteger()));
+    PosY = float(FieldRanges::Place.Bound(reader.ReadInteger()));
+    Width = float(FieldRanges::Size.Bound(reader.ReadInteger()));
+    Height = float(FieldRanges::Size.Bound(reader.ReadInteger()));
     AutoBreite = reader.ReadBoolean();
     AutoHoehe = reader.ReadBoolean();
     RelHPos = reader.ReadInteger();

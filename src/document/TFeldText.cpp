@@ -262,7 +262,8 @@ void TFeldText::DrawEffectText(TMyGraphics& graphics, const QRectF& drawRect, co
         return;
     const TFontInfo& font = GetFont();
     if (!GlyphPaths)
-        GlyphPaths = SchriftInfo->MakeTextPath(graphics, text, GlyphBounds, Centre(TextRect.ToQRectF()),
+        GlyphPaths = SchriftInfo->MakeTextPath(graphics, ShownText(text, TGPRectF(contentRect)), GlyphBounds,
+                                               Centre(TextRect.ToQRectF()),
                                                Centre(drawRect), *TextPath, GetAngle(), *TextInfo, font, TextRect);
     if (GlyphPaths)
         SchriftInfo->DrawTextPath(graphics, GlyphPaths.get(), TGPPointF(0, 0), 0, GetAngle(), *TextInfo, font,

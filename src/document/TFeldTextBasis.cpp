@@ -162,11 +162,31 @@ void TFeldTextBasis::Assign(const TFeldBasis& other)
     }
 }
 
+QString TFeldTextBasis::ShownText(const QString& Text, const TGPRectF& Rect)
+{
+    // Lines of 1 point (in tenths of a millimetre) and characters a quarter
+    // of that wide: smaller than any text the program sets, also one that
+    // is fitted into its shape.
+    constexpr double Line = 254.0 / 72.0;
+    constexpr double Narrow = Line / 4;
+    const double W = std::fabs(double(Rect.Width)), H = std::fabs(double(Rect.Height));
+    const double Across = (H / Line + 2) * (W / Narrow + 2);
+    const double Around = 2 * (W + H) / Narrow + 2;
+    const double Most = std::max(Across, Around);
+    if (!(Most < double(Text.size())))
+        return Text;
+    qsizetype Cut = qsizetype(Most);
+    // A surrogate pair stays whole.
+    if (Cut > 0 && Text.at(Cut - 1).isHighSurrogate())
+        --Cut;
+    return Text.left(Cut);
+}
+
 void TFeldTextBasis::BuildTextPaths(TMyGraphics& graphics, const TGPGraphicsPath* envelope)
 {
     if (GlyphPaths || GetInspectorText().trimmed().isEmpty())
         return;
-    const QString text = GetInspectorText();
+    const QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect));
     if (envelope && TextInfo->LayoutMode == tlmFillShape) {
         GlyphPaths = SchriftInfo->MakeEnvelopeTextPath(graphics, text, GlyphBounds, *TextPath, GetAngle(), *TextInfo,
                                                        GetFont(), *envelope, TextRect);
@@ -181,7 +201,7 @@ void TFeldTextBasis::BuildTextPathsEx(TMyGraphics& graphics, const TGPGraphicsPa
 {
     if (GlyphPaths || GetInspectorText().trimmed().isEmpty())
         return;
-    QString text = GetInspectorText();
+    QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect));
     if (envelope && TextInfo->LayoutMode == tlmFillShape) {
         GlyphPaths = SchriftInfo->MakeEnvelopeTextPath(graphics, text, GlyphBounds, *TextPath, GetAngle(), *TextInfo,
                                                        GetFont(), *envelope, TextRect);

@@ -74,6 +74,13 @@ public:
     void BuildTextPaths(TMyGraphics& graphics, const TGPGraphicsPath* envelope);
     void BuildTextPathsEx(TMyGraphics& graphics, const TGPGraphicsPath* envelope, float textAngle);
 
+    // The part of Text that can show in Rect (model units): as many
+    // characters as lines of the smallest text fill it, each line as many
+    // as narrow characters of that text take across it (and at least a
+    // line around the rectangle, for text along a path). A longer text is
+    // cut there before it is laid out; a shorter one is Text itself.
+    static QString ShownText(const QString& Text, const TGPRectF& Rect);
+
     // The text part of the record (after the area part).
     void ReadText(TReader& reader);
     void WriteText(TWriter& writer) const;

@@ -139,9 +139,18 @@ float TTabSpalte::MeasureDataWidth(TMyGraphics&, int, const TGPFont&, const TGPF
 float TTabSpalte::MeasureTextWidth(TMyGraphics& graphics, const QStringList& cells, const TGPFont&,
                                    const TGPFont& cellFont) const
 {
+    // A column is at most MaxWidth wide and a row at most its height limit
+    // high: what a cell shows of a long text lies within its first few
+    // thousand characters, and only they are measured (a text of megabytes
+    // would be laid out whole for nothing). Once one cell is as wide as the
+    // column may be, the others need no measuring.
+    constexpr qsizetype MeasuredChars = 4096;
     float w = 0;
-    for (const QString& s : cells)
-        w = std::max(w, graphics.MeasureTextSize(s, cellFont).Width);
+    for (const QString& s : cells) {
+        w = std::max(w, graphics.MeasureTextSize(s.size() > MeasuredChars ? s.left(MeasuredChars) : s, cellFont).Width);
+        if (w >= MaxWidth)
+            break;
+    }
     return std::min(w, MaxWidth);
 }
 

@@ -2,6 +2,7 @@
 
 #include "fills/FillSupport.h"
 #include "fills/PatternKinds.h"
+#include "fills/PatternRanges.h"
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
 #include "fills/TPatternFill.h"
@@ -192,10 +193,11 @@ void TPatternRepeat::AssignCommon(const TPatternBasic& Source)
 void TPatternRepeat::ReadFrom(TReader& Reader)
 {
     TPatternBasic::ReadFrom(Reader);
-    OffsetX = float(Reader.ReadFloat());
-    OffsetY = float(Reader.ReadFloat());
-    SpacingX = float(Reader.ReadFloat());
-    SpacingY = float(Reader.ReadFloat());
+    // An offset or spacing that is no finite number reads as the default.
+    OffsetX = float(RepeatRanges::Offset.Finite(Reader.ReadFloat()));
+    OffsetY = float(RepeatRanges::Offset.Finite(Reader.ReadFloat()));
+    SpacingX = float(RepeatRanges::Spacing.Finite(Reader.ReadFloat()));
+    SpacingY = float(RepeatRanges::Spacing.Finite(Reader.ReadFloat()));
     Staggered = Reader.ReadBoolean();
 }
 

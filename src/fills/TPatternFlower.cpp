@@ -1,6 +1,7 @@
 #include "fills/TPatternFlower.h"
 
 #include "fills/FillSupport.h"
+#include "fills/PatternRanges.h"
 #include "fills/PatternSupport.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/GeometryHelpers.h"
@@ -68,10 +69,39 @@ float TPatternRing::MemberAngle(int K) const
     return float(-(double(StartAngle) + 90) - double(K) * (360.0 / double(N)));
 }
 
+bool TPatternRing::MembersShow(const TGPGraphics& G) const
+{
+    // A member thinner than the dialog lets it be (a petal 0.1 mm long, a
+    // circle 0.1 mm across) and than a device pixel, with no outline, shows
+    // nothing of itself; a damaged record's ring of hundreds of such
+    // members at every element would still cost a fill or a figure each.
+    if (RingLine.Visible)
+        return true;
+    TGPGraphicsPath Member;
+    TGPRectF GradientRect;
+    AddRingShape(TGPPointF(0, 0), Member, GradientRect);
+    const TGPRectF B = Member.GetBounds();
+    const double Thin = std::min(std::fabs(double(B.Width)), std::fabs(double(B.Height)));
+    return !(Thin < MinMemberSize && Thin * DevicePixelsPerUnit(G) < 1);
+}
+
+void TPatternRing::DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill)
+{
+    FHideMembers = !MembersShow(Graphics);
+    struct TReset
+    {
+        bool& Hide;
+        ~TReset() { Hide = false; }
+    } Reset{FHideMembers};
+    TPatternRepeat::DrawWithFill(Graphics, Rect, Fill);
+}
+
 int TPatternRing::DrawnMembers() const
 {
     // An angle that is no number turns nothing anywhere.
     if (!std::isfinite(StartAngle))
+        return 0;
+    if (FHideMembers)
         return 0;
     const int Members = std::clamp(RingCount, 0, MaxRingMembers);
     return FMostMembers > 0 ? std::min(Members, FMostMembers) : Members;
@@ -91,11 +121,13 @@ void TPatternRing::Draw(TGPGraphics& Graphics, const TGPRectF& Rect)
             P.FDrawing = false;
             P.FMemberAtOrigin.reset();
             P.FCentreAtOrigin.reset();
+            P.FHideMembers = false;
             P.FMemberOutline.Reset();
             P.FCentreOutline.Reset();
         }
     } Release{*this};
     FDrawing = true;
+    FHideMembers = !MembersShow(Graphics);
     TPatternRepeat::Draw(Graphics, Rect);
 }
 
@@ -227,13 +259,14 @@ TPatternPtr TPatternFlower::CreateCopy(const TPatternBasic& Source)
 
 void TPatternFlower::ReadFrom(TReader& Reader)
 {
+    // A length or angle that is no finite number reads as the default.
     TPatternRepeat::ReadFrom(Reader);
-    CentreRadius = ReadSingle(Reader);
-    RingDistance = ReadSingle(Reader);
-    PetalLength = ReadSingle(Reader);
-    PetalWidth = ReadSingle(Reader);
+    CentreRadius = RingRanges::CentreRadius.Finite(ReadSingle(Reader));
+    RingDistance = RingRanges::Distance.Finite(ReadSingle(Reader));
+    PetalLength = RingRanges::PetalLength.Finite(ReadSingle(Reader));
+    PetalWidth = RingRanges::PetalWidth.Finite(ReadSingle(Reader));
     RingCount = Reader.ReadInteger();
-    StartAngle = ReadSingle(Reader);
+    StartAngle = RingRanges::StartAngle.Finite(ReadSingle(Reader));
     EachOwnColour = Reader.ReadBoolean();
     ReadPaintsAndLines(Reader);
 }
@@ -306,12 +339,13 @@ TPatternPtr TPatternCircles::CreateCopy(const TPatternBasic& Source)
 
 void TPatternCircles::ReadFrom(TReader& Reader)
 {
+    // A length or angle that is no finite number reads as the default.
     TPatternRepeat::ReadFrom(Reader);
-    CentreRadius = ReadSingle(Reader);
+    CentreRadius = RingRanges::CentreRadius.Finite(ReadSingle(Reader));
     RingCount = Reader.ReadInteger();
-    RingDistance = ReadSingle(Reader);
-    SatelliteRadius = ReadSingle(Reader);
-    StartAngle = ReadSingle(Reader);
+    RingDistance = RingRanges::CircleDistance.Finite(ReadSingle(Reader));
+    SatelliteRadius = RingRanges::SatelliteRadius.Finite(ReadSingle(Reader));
+    StartAngle = RingRanges::StartAngle.Finite(ReadSingle(Reader));
     EachOwnColour = Reader.ReadBoolean();
     ReadPaintsAndLines(Reader);
 }

@@ -28,6 +28,7 @@ public:
     ~TPatternRing() override;
 
     void Draw(TGPGraphics& Graphics, const TGPRectF& Rect) override;
+    void DrawWithFill(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill) override;
     void DrawElement(TGPGraphics& Graphics, TGPGraphicsPath& Path, const TGPPointF& Point) override;
 
     // The angle in degrees of ring member K of the DrawnMembers() members.
@@ -72,6 +73,12 @@ private:
     std::unique_ptr<TGPGraphicsPath> FMemberAtOrigin;
     std::unique_ptr<TGPGraphicsPath> FCentreAtOrigin;
     TGPRectF FMemberGradientAtOrigin;
+    // While a draw runs: no member is drawn, as none shows on the device.
+    bool FHideMembers = false;
+    bool MembersShow(const TGPGraphics& G) const;
+    // The least thickness of a member the pattern dialog makes, in model
+    // units.
+    static constexpr double MinMemberSize = 1;
     // The outlines of every member and centre, one band each moved.
     TOutlineAtOrigin FMemberOutline, FCentreOutline;
 };

@@ -3,6 +3,7 @@
 #include "fills/FillSupport.h"
 #include "fills/PatternSupport.h"
 #include "foundation/drawing/GeometryHelpers.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
@@ -16,8 +17,10 @@ TPatternStripe::TPatternStripe() : Paint(std::make_unique<TPatternFill>()) {}
 std::unique_ptr<TPatternStripe> TPatternStripe::CreateFromReader(TReader& Reader)
 {
     auto S = std::make_unique<TPatternStripe>();
-    S->Width = ReadSingle(Reader);
-    S->Gap = ReadSingle(Reader);
+    // A width or gap that is no finite number reads as the default: the
+    // walk over the stripes could not move on by it.
+    S->Width = StripeRanges::Width.Finite(ReadSingle(Reader));
+    S->Gap = StripeRanges::Gap.Finite(ReadSingle(Reader));
     S->Paint = TPatternFill::CreateFromReader(Reader);
     return S;
 }
@@ -102,11 +105,11 @@ void TPatternStripes::ReadFrom(TReader& Reader)
     Stripes.clear();
     for (qint32 I = 0; I < N; ++I)
         Stripes.push_back(TPatternStripe::CreateFromReader(Reader));
-    Angle = ReadSingle(Reader);
+    Angle = StripeRanges::Angle.Finite(ReadSingle(Reader));
     SameWidth = Reader.ReadBoolean();
-    CommonWidth = ReadSingle(Reader);
+    CommonWidth = StripeRanges::Width.Finite(ReadSingle(Reader));
     SameGap = Reader.ReadBoolean();
-    CommonGap = ReadSingle(Reader);
+    CommonGap = StripeRanges::Gap.Finite(ReadSingle(Reader));
 }
 
 void TPatternStripes::WriteTo(TWriter& Writer) const
@@ -199,6 +202,10 @@ void TPatternStripes::Draw(TGPGraphics& G, const TGPRectF& Rect)
         // stripe's width without moving on in the list: the list starts
         // with the first stripe that meets the rectangle.
         const double Wd = StripeWidth(*Stripes[0]);
+        // A first stripe of no width passes nothing: the walk moves on in
+        // the list from its start.
+        if (!(Wd > 0) && DrawRunTexture(G, Rect, TGPPointF(float(PX), float(PY)), D, Period))
+            return;
         double SX = PX, SY = PY;
         for (long long Steps = 0; Wd > 0 && ++Steps <= MaxCells;) {
             const double T = (SX + Wd / 2 * Sn - M.X) * Sn + (SY + Wd / 2 * Cs - M.Y) * Cs;

@@ -191,6 +191,16 @@ inline QByteArray WmfPolygonScaledFar()
     return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
 }
 
+// An ellipse of curves stroked with a pen 1e9 logical units wide in Style:
+// the pen covers the whole drawing.
+inline QByteArray WidePenEllipse(quint32 Style)
+{
+    return Emf([Style](TEmf& E) {
+        E.Select(Style | U_PS_GEOMETRIC | U_PS_JOIN_ROUND, 1000000000, Red(), Red());
+        E.Add(U_EMRELLIPSE_set(rectl_set(pointl_set(120, 90), pointl_set(280, 210))));
+    });
+}
+
 // Every record that fills or strokes, reaching far: a red near part at
 // Inside, white at Outside.
 inline std::vector<TCase> Cases()
@@ -255,6 +265,10 @@ inline std::vector<TCase> Cases()
                                            pointl_set(0, Far), pointl_set(Far, 0)));
                     }),
                     QPoint(60, 60), Qt::red, QPoint(-1, -1)});
+    List.push_back({"ellipse of a pen a thousand kilometres wide", WidePenEllipse(U_PS_SOLID), In, Qt::red,
+                    QPoint(-1, -1)});
+    List.push_back({"dashed ellipse of a pen a thousand kilometres wide", WidePenEllipse(U_PS_DASH), QPoint(200, 150),
+                    Qt::red, QPoint(-1, -1)});
     List.push_back({"pen of the widest width", Emf([](TEmf& E) {
                         E.Select(U_PS_SOLID | U_PS_GEOMETRIC, Far, Red(), Red());
                         const U_POINTL Points[] = {pointl_set(20, 150), pointl_set(100, 150)};

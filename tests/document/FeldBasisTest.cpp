@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -79,6 +81,34 @@ TEST_F(FeldBasisTest, BaseRecordRoundTripsAtTheCurrentVersion)
     EXPECT_EQ(static_cast<TTestFeld&>(*read).Extra, 4711);
     // Writing what was read gives the same record.
     EXPECT_EQ(WriteTyped([&](TWriter& w) { read->WriteTo(w); }), bytes);
+}
+
+// A place or size of a record that no dialog makes (far off every sheet,
+// negative or no number) reads into the range a field can have; ordinary
+// values read as they are.
+TEST_F(FeldBasisTest, PlacesAndSizesReadIntoTheirRange)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float place, size, readPlace, readSize;
+    };
+    for (const Case c : {Case{NaN, NaN, 0, 0}, Case{Inf, Inf, 0, 0}, Case{-Inf, -Inf, 0, 0},
+                         Case{1e30f, 1e30f, 100000, 100000}, Case{-1e30f, -1, -100000, 0},
+                         Case{float(INT_MAX), float(INT_MIN), 100000, 0}, Case{-1234.5f, 567.25f, -1234.5f, 567.25f}}) {
+        SCOPED_TRACE(c.place);
+        TTestFeld src(kinds.Area(0, 0), nullptr, 0, 0);
+        src.PosX = src.PosY = c.place;
+        src.Width = src.Height = c.size;
+        auto read = ReadRecord(WriteTyped([&](TWriter& w) { src.WriteTo(w); }));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->PosX, c.readPlace);
+        EXPECT_EQ(read->PosY, c.readPlace);
+        EXPECT_EQ(read->Width, c.readSize);
+        EXPECT_EQ(read->Height, c.readSize);
+        EXPECT_TRUE(std::isfinite(read->FeldRect.left()) && std::isfinite(read->FeldRect.width()));
+    }
 }
 
 TEST_F(FeldBasisTest, FieldWithoutAreaWritesMinusOneAndNoAreaIndex)

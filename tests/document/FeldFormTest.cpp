@@ -363,6 +363,46 @@ TEST_F(FeldFormTest, KnockedOutLettersShowWhatLiesUnderTheForm)
     EXPECT_LT(ColorDistance(PixelAt(image, int(ring.x()), int(ring.y())), 0xFF0000FFu), 40);
 }
 
+// A text far longer than a form can show (a megabyte pasted into it) is
+// cut before layout at what the form's area holds in the smallest text:
+// the form draws as with that part alone, and a text that fits is kept
+// whole, also a surrogate pair at the cut.
+TEST_F(FeldFormTest, ALongTextIsCutAtWhatTheFormCanShow)
+{
+    const TGPRectF Rect(0, 0, 400, 300);
+    const QString Short = QStringLiteral("Wüstenwind");
+    EXPECT_EQ(TFeldTextBasis::ShownText(Short, Rect), Short);
+    EXPECT_EQ(TFeldTextBasis::ShownText(QString(), Rect), QString());
+    const QString Long = QStringLiteral("Die Hülle trägt den Titel Wüstenwind\n").repeated(30000);
+    const QString Shown = TFeldTextBasis::ShownText(Long, Rect);
+    EXPECT_TRUE(Long.startsWith(Shown));
+    EXPECT_LT(Shown.size(), Long.size() / 10);
+    // 86 lines of 1 point, 455 quarter points each
+    EXPECT_GT(Shown.size(), 30000);
+    const QString Pairs = QString::fromUtf8("\U0001F3B5").repeated(200000);
+    const QString ShownPairs = TFeldTextBasis::ShownText(Pairs, Rect);
+    EXPECT_EQ(ShownPairs.size() % 2, 0);
+    EXPECT_FALSE(ShownPairs.back().isHighSurrogate());
+    // The form shows its text area full of lines, as with a text a
+    // hundred times shorter that overflows it too.
+    const auto Ink = [](const QImage& Image) {
+        int N = 0;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                N += qGray(Image.pixel(X, Y)) < 128;
+        return N;
+    };
+    for (const int kind : {0, 4}) {
+        SCOPED_TRACE(kind);
+        auto Whole = Make(kind), Part = Make(kind);
+        Whole->SetText(Long);
+        Part->SetText(Long.left(Long.size() / 100));
+        const int WholeInk = Ink(Render(*Whole)), PartInk = Ink(Render(*Part));
+        EXPECT_GT(PartInk, 1000);
+        EXPECT_NEAR(WholeInk, PartInk, PartInk / 5);
+    }
+}
+
 TEST_F(FeldFormTest, APanelDrawsItsBevelsInTheirColours)
 {
     for (int kind : {fkTafelErhoeht, fkTafelVertieft}) {

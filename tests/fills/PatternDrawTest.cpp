@@ -1181,6 +1181,76 @@ TEST_F(PatternDraw, DamagedAndOverlappingPatternsPrintToAPdfPage)
     }
 }
 
+// Rings of hundreds of members thinner than the pattern dialog makes them
+// and than a device pixel (petals of no length or a negative one, circles
+// of no size) draw and print as their centres alone: each such member
+// showed nothing and still cost a figure, a PDF of tens of megabytes. A
+// member as thin as the dialog allows still draws.
+TEST_F(PatternDraw, RingMembersTooThinToShowAreLeftOut)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr(int Count)> Make;
+        bool Shows;
+    };
+    const auto Flower = [](float Length) {
+        return [Length](int Count) {
+            return MakerOf<TPatternFlower>([=](auto& P) {
+                P.PetalLength = Length;
+                P.RingCount = Count;
+                P.RingPaint->Kind = pfGradient;
+            })();
+        };
+    };
+    const std::vector<TCase> Cases = {
+        {"Blattlänge 1e-30", Flower(1e-30f), false},
+        {"Blattlänge -0,5", Flower(-0.5f), false},
+        {"Blattlänge 0,1 mm", Flower(1), true},
+        {"Satelliten 1e-30",
+         [](int Count) {
+             return MakerOf<TPatternCircles>([=](auto& P) {
+                 P.SatelliteRadius = 1e-30f;
+                 P.RingCount = Count;
+             })();
+         },
+         false},
+    };
+    const TGPRectF Field(0, 0, 1000, 1000);
+    auto Layer = TFillBlending::CreateSolid(Green);
+    for (const TCase& C : Cases) {
+        for (const bool OverLayer : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (OverLayer ? ", über einer Ebene" : ""));
+            const TPatternPtr Many = C.Make(100000), Bare = C.Make(0);
+            const auto Draw = [&](TPatternBasic& P) {
+                return [&](TGPGraphics& G) {
+                    if (OverLayer)
+                        P.DrawWithFill(G, Field, *Layer);
+                    else
+                        P.Draw(G, Field);
+                };
+            };
+            const QByteArray ManyPdf = PrintToPdf(Draw(*Many)), BarePdf = PrintToPdf(Draw(*Bare));
+            const auto Raster = [&](TPatternBasic& P) {
+                QImage Page(1181, 1181, QImage::Format_ARGB32_Premultiplied);
+                Page.fill(Qt::white);
+                TGPGraphics G(&Page);
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                Draw(P)(G);
+                return Page;
+            };
+            if (C.Shows) {
+                EXPECT_NE(Raster(*Many), Raster(*Bare));
+            } else {
+                EXPECT_EQ(Raster(*Many), Raster(*Bare));
+                EXPECT_LT(ManyPdf.size(), 2 * BarePdf.size() + 4096);
+            }
+        }
+    }
+}
+
 // A tartan's stripes are painted once over a strip of one hatch cell and
 // laid over the tile: the tile is that of every stripe painted over it in
 // turn, for plain and woven hatches, bands with many stripes, and a tile

@@ -705,6 +705,39 @@ TEST_F(PatternRecords, DegenerateAndHugeValuesDrawPromptlyAndReadWithoutHarm)
     }
 }
 
+// Stripe widths, gaps and the angle of a record that are no finite number
+// read as the stripe dialog's defaults; finite values, in the dialog's
+// range or not, read as they are.
+TEST_F(PatternRecords, StripeValuesOfNoNumberReadAsTheDefaults)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    struct TCase
+    {
+        float Stored, Width, Gap, Angle;
+    };
+    const TCase Cases[] = {
+        {NaN, 10, 10, 0},
+        {Inf, 10, 10, 0},
+        {-Inf, 10, 10, 0},
+        {0.25f, 0.25f, 0.25f, 0.25f},
+        {1e30f, 1e30f, 1e30f, 1e30f},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Stored);
+        TPatternStripes Model;
+        Model.GetStripe(0)->Width = Model.GetStripe(0)->Gap = C.Stored;
+        Model.CommonWidth = Model.CommonGap = Model.Angle = C.Stored;
+        const TPatternPtr Read = ReadBack(RecordOf(Model));
+        const auto& S = dynamic_cast<const TPatternStripes&>(*Read);
+        EXPECT_EQ(S.GetStripe(0)->Width, C.Width);
+        EXPECT_EQ(S.GetStripe(0)->Gap, C.Gap);
+        EXPECT_EQ(S.CommonWidth, C.Width);
+        EXPECT_EQ(S.CommonGap, C.Gap);
+        EXPECT_EQ(S.Angle, C.Angle);
+    }
+}
+
 TEST_F(PatternRecords, DamagedCountsRaiseTheReadError)
 {
     // A stripe count that the bytes left cannot hold.

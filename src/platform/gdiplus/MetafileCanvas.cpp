@@ -26,6 +26,44 @@ constexpr double RawFontSize = 256;
 // smaller by the factor that brings it within.
 constexpr double MaxPainterPenWidth = 16384;
 
+// The least a unit length grows by T in any direction (its smallest
+// singular value).
+double SmallestStretch(const QTransform& T)
+{
+    const double A = T.m11(), B = T.m12(), C = T.m21(), D = T.m22();
+    const double Sum = A * A + B * B + C * C + D * D;
+    const double Det = std::fabs(A * D - B * C);
+    const double Largest = std::sqrt((Sum + std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2);
+    return Largest > 0 ? Det / Largest : 0;
+}
+
+// Whether Path holds straight lines only.
+bool IsStraight(const QPainterPath& Path)
+{
+    for (int I = 0; I < Path.elementCount(); ++I)
+        if (Path.elementAt(I).type == QPainterPath::CurveToElement)
+            return false;
+    return true;
+}
+
+// Path with its curves as lines, flattened as they show through T (which
+// is invertible), in Path's own coordinates.
+QPainterPath Flattened(const QPainterPath& Path, const QTransform& T)
+{
+    bool Invertible = false;
+    const QTransform Back = T.inverted(&Invertible);
+    if (!Invertible)
+        return Path;
+    QPainterPath Lines;
+    Lines.setFillRule(Path.fillRule());
+    for (const QPolygonF& Figure : Path.toSubpathPolygons(T)) {
+        Lines.addPolygon(Back.map(Figure));
+        if (Figure.size() > 2 && Figure.isClosed())
+            Lines.closeSubpath();
+    }
+    return Lines;
+}
+
 bool Finite(double V)
 {
     return std::isfinite(V) && std::fabs(V) < 1e12;
@@ -526,8 +564,35 @@ void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
     QPen Pen = MakePen();
     QPainterPath P = Path;
     QTransform T = FPainter.transform();
+    double Width = PenWidth();
+    // A pen whose half reaches from every point of the path beyond all
+    // that shows covers what any wider pen covers, and a stroke costs time
+    // by its width (its round joins are built of segments by their
+    // radius): a wider pen strokes at that width, its dashes as long as
+    // they were.
+    const double Least = SmallestStretch(T);
+    const QRectF Around = T.mapRect(Path.controlPointRect()).united(FShows);
+    const double Covering = 2 * (std::hypot(Around.width(), Around.height()) + 2) / Least;
+    if (Least > 0 && std::isfinite(Covering) && Width > Covering) {
+        if (Pen.style() != Qt::SolidLine && Pen.style() != Qt::NoPen) {
+            QList<qreal> Dashes = Pen.dashPattern();
+            for (qreal& D : Dashes)
+                D *= Width / Covering;
+            Pen.setDashPattern(Dashes);
+        }
+        Width = Covering;
+        Pen.setWidthF(std::min(Width, MaxPainterPenWidth));
+    }
+    // The painter offsets a curve by half the pen and leaves out the
+    // pieces whose bend that half goes beyond: a pen wider than the path
+    // strokes its curves as the lines of device precision they are drawn
+    // with.
+    if (Least > 0 && Width * Least > 2 && !IsStraight(P)) {
+        const QRectF Extent = T.mapRect(P.controlPointRect());
+        if (Width * Least > std::min(Extent.width(), Extent.height()))
+            P = Flattened(P, T);
+    }
     // A pen wider than the painter takes strokes the path drawn smaller.
-    const double Width = PenWidth();
     if (Width > MaxPainterPenWidth) {
         const double K = Width / MaxPainterPenWidth;
         P = QTransform::fromScale(1 / K, 1 / K).map(Path);

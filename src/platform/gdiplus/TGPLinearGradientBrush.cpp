@@ -170,30 +170,60 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
         Stops = {{0.0, QColor::fromRgba(FColor1)}, {1.0, QColor::fromRgba(FColor2)}};
     }
     KeepHardSteps(Stops);
-    const double L2 = Tx * Tx + Ty * Ty;
-    if (!(L2 > 0.0)) {
-        // The parameter is the same everywhere.
-        double T = T0;
+    const QGradient::Spread Wrapped = FWrap == TGPWrapMode::Clamp ? QGradient::PadSpread
+        : FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY ? QGradient::ReflectSpread
+                                                                             : QGradient::RepeatSpread;
+    // The colour of the parameter T as the wrap mode shows it.
+    const auto SolidAt = [&](double T) {
         if (FWrap == TGPWrapMode::Clamp)
             T = std::clamp(T, 0.0, 1.0);
-        else if (FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY)
+        else if (Wrapped == QGradient::ReflectSpread)
             T = std::abs(T - 2.0 * std::floor((T + 1.0) / 2.0));
         else if (T < 0.0 || T > 1.0)
             T -= std::floor(T);
-        const QBrush Solid(QColor::fromRgba(FPresets.IsEmpty()
-                                                ? GPLerpArgb(FColor1, FColor2, TGPGradientTable::BlendFactor(FBlend, float(T)))
-                                                : TGPGradientTable::PresetColor(FPresets, float(T))));
+        if (!std::isfinite(T))
+            T = 0.0;
+        return QBrush(QColor::fromRgba(FPresets.IsEmpty()
+                                           ? GPLerpArgb(FColor1, FColor2, TGPGradientTable::BlendFactor(FBlend, float(T)))
+                                           : TGPGradientTable::PresetColor(FPresets, float(T))));
+    };
+    const auto FillSolid = [&](double T) {
+        const QBrush Solid = SolidAt(T);
         if (!RowBands::Fill(Painter, DeviceArea, Solid))
             Painter.fillPath(DeviceArea, Solid);
+    };
+    const double L2 = Tx * Tx + Ty * Ty;
+    if (!(L2 > 0.0)) {
+        // The parameter is the same everywhere.
+        FillSolid(T0);
         return;
     }
-    // The device points where the parameter is 0 and 1.
-    const QPointF Start(-T0 * Tx / L2, -T0 * Ty / L2);
-    QLinearGradient Gradient(Start, Start + QPointF(Tx / L2, Ty / L2));
+    // The device points where the parameter is 0 and 1 are taken on the
+    // axis through the area's centre, moved by whole periods of a repeating
+    // gradient towards it: an area far from the device's origin (a field
+    // placed far off the page) or a parameter far from 0 there would
+    // otherwise give two points that are one in double, an axis of no
+    // length that Qt's PDF shading cannot take.
+    const QPointF Centre = DeviceArea.boundingRect().center();
+    const double TCentre = T0 + Tx * Centre.x() + Ty * Centre.y();
+    const double Shift = Wrapped == QGradient::RepeatSpread    ? std::floor(TCentre)
+        : Wrapped == QGradient::ReflectSpread ? 2.0 * std::floor(TCentre / 2.0)
+                                                               : 0.0;
+    const QPointF Axis(Tx / L2, Ty / L2);
+    const QPointF Start = Centre - (TCentre - Shift) * Axis;
+    const QPointF Stop = Start + Axis;
+    const QPointF Span = Stop - Start;
+    const double Slip = std::hypot(Span.x() - Axis.x(), Span.y() - Axis.y());
+    if (!std::isfinite(Start.x()) || !std::isfinite(Start.y()) || !std::isfinite(Stop.x()) ||
+        !std::isfinite(Stop.y()) || !std::isfinite(TCentre) || !(Slip <= 1e-6 * std::hypot(Axis.x(), Axis.y()))) {
+        // No device point of the area is told apart from another along the
+        // axis: it shows the colour at its centre.
+        FillSolid(TCentre);
+        return;
+    }
+    QLinearGradient Gradient(Start, Stop);
     Gradient.setStops(Stops);
-    QGradient::Spread Spread = FWrap == TGPWrapMode::Clamp ? QGradient::PadSpread
-        : FWrap == TGPWrapMode::TileFlipX || FWrap == TGPWrapMode::TileFlipXY ? QGradient::ReflectSpread
-                                                                             : QGradient::RepeatSpread;
+    QGradient::Spread Spread = Wrapped;
     // A PDF or printer writes a repeating gradient as one piece per period
     // across the whole page: for a small shape (a petal of a pattern) that
     // is thousands of pieces for every fill. An area that lies within one
@@ -202,10 +232,10 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
     if (Spread != QGradient::PadSpread && Engine && Engine->type() != QPaintEngine::Raster) {
         // The area in the gradient's own frame, the parameter along x: its
         // bounds are those of its curves, not of their control points.
-        const QRectF Span = QTransform(Tx, -Ty, Ty, Tx, T0, 0).map(DeviceArea).boundingRect();
+        const QRectF Along = QTransform(Tx, -Ty, Ty, Tx, T0 - Shift, 0).map(DeviceArea).boundingRect();
         // (A rectangle the gradient spans has its ends on its edges, a
         // rounding error either way.)
-        if (Span.left() >= -1e-3 && Span.right() <= 1 + 1e-3)
+        if (Along.left() >= -1e-3 && Along.right() <= 1 + 1e-3)
             Spread = QGradient::PadSpread;
     }
     Gradient.setSpread(Spread);
@@ -215,6 +245,34 @@ void TGPLinearGradientBrush::FillWithQtGradient(QPainter& Painter, const QPainte
 }
 
 QRgb TGPLinearGradientBrush::MeanColor() const
+{
+    // A pattern fills thousands of small shapes, each with a brush of its
+    // own, with the same colours: the mean of the last colours asked for
+    // is kept.
+    struct TKept
+    {
+        bool Valid = false;
+        ARGB Color1 = 0, Color2 = 0;
+        TGPBlend Blend;
+        TGPPresetColors Presets;
+        QRgb Mean = 0;
+    };
+    thread_local TKept Kept;
+    if (Kept.Valid && Kept.Color1 == FColor1 && Kept.Color2 == FColor2 && Kept.Blend.Factors == FBlend.Factors &&
+        Kept.Blend.Positions == FBlend.Positions && Kept.Presets.Colors == FPresets.Colors &&
+        Kept.Presets.Positions == FPresets.Positions)
+        return Kept.Mean;
+    Kept.Valid = false;
+    Kept.Color1 = FColor1;
+    Kept.Color2 = FColor2;
+    Kept.Blend = FBlend;
+    Kept.Presets = FPresets;
+    Kept.Mean = ComputeMeanColor();
+    Kept.Valid = true;
+    return Kept.Mean;
+}
+
+QRgb TGPLinearGradientBrush::ComputeMeanColor() const
 {
     auto Table = std::make_unique<TGPGradientTable>();
     Table->Build(FColor1, FColor2, FBlend, FPresets);

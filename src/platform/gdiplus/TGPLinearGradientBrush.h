@@ -57,6 +57,7 @@ public:
 private:
     // The mean of the colours along one period, straight alpha.
     QRgb MeanColor() const;
+    QRgb ComputeMeanColor() const;
     void FillWithQtGradient(QPainter& Painter, const QPainterPath& DeviceArea, double Tx, double Ty, double T0) const;
 
     ARGB FColor1;

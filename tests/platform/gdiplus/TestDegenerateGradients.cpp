@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -24,12 +25,15 @@ constexpr float Inf = std::numeric_limits<float>::infinity();
 
 struct TBrushCase
 {
-    const char* Name;
+    std::string Name;
     std::function<std::unique_ptr<TGPBrush>()> Make;
     // The world of the fill: its scale (a page seen from far away) and
     // whether it is turned.
     float Scale = 1;
     bool Turned = false;
+    // How far the world lies to the right of the page (a field placed far
+    // off it): the brush and the shapes are both there.
+    float Far = 0;
 };
 
 std::unique_ptr<TGPBrush> Linear(const TGPRectF& R, TGPLinearGradientMode Mode, TGPWrapMode Wrap = TGPWrapMode::Tile)
@@ -119,12 +123,39 @@ const std::vector<TBrushCase>& Cases()
         {"fan centred at infinity", [] { return Fan(TGPPointF(-Inf, Inf), 40); }},
         {"fan centred far away, turned", [] { return Fan(TGPPointF(1e30f, 1e30f), 1e31); }, 1, true},
     };
-    return List;
+    static const std::vector<TBrushCase> All = [] {
+        std::vector<TBrushCase> Cases = List;
+        // A gradient over a rectangle of an ordinary size that lies where a
+        // coordinate has no room for it: its device ends are one point.
+        const std::pair<const char*, M> Modes[] = {{"horizontal", M::Horizontal},
+                                                   {"vertical", M::Vertical},
+                                                   {"forward diagonal", M::ForwardDiagonal},
+                                                   {"backward diagonal", M::BackwardDiagonal}};
+        for (const float Far : {1e30f, -1e30f, 1e15f})
+            for (const auto& [Name, Mode] : Modes)
+                for (const TGPWrapMode Wrap : {TGPWrapMode::Tile, TGPWrapMode::Clamp, TGPWrapMode::TileFlipXY}) {
+                    Cases.push_back({"linear " + std::string(Name) + " far away at " + std::to_string(Far) +
+                                         ", wrap " + std::to_string(int(Wrap)),
+                                     [Mode, Wrap] { return Linear(TGPRectF(0, 0, 1900, 80), Mode, Wrap); }, 1,
+                                     Wrap == TGPWrapMode::Clamp, Far});
+                }
+        for (const float Angle : {225.0f, 33.0f}) {
+            Cases.push_back({"linear at " + std::to_string(Angle) + " degrees far away",
+                             [Angle] {
+                                 return std::unique_ptr<TGPBrush>(std::make_unique<TGPLinearGradientBrush>(
+                                     TGPRectF(0, 0, 1900, 80), Red, Blue, Angle, false));
+                             },
+                             1, false, -1e30f});
+        }
+        return Cases;
+    }();
+    return All;
 }
 
 // Fills a rectangle and an ellipse with the brush on Graphics.
 void FillShapes(TGPGraphics& G, const TBrushCase& C, const TGPBrush& Brush)
 {
+    G.TranslateTransform(C.Far, 0);
     G.ScaleTransform(C.Scale, C.Scale);
     if (C.Turned)
         G.RotateTransform(33);
