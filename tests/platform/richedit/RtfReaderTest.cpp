@@ -475,13 +475,13 @@ TEST(RtfReader, CellsOfSeveralParagraphsStayInTheirColumnsAndFootnotesAreKept)
     };
     const Case cases[] = {
         {"pandoc-table.rtf",
-         {QStringLiteral("Vorrat im Keller:"), QStringLiteral("Sorte\tMenge"),
+         {QStringLiteral("Grüße aus Köln"), QStringLiteral("Vorrat im Keller:"), QStringLiteral("Sorte\tMenge"),
           QStringLiteral("Äpfel\naus dem Garten\t12"), QStringLiteral("Birnen\t6\n\tdavon 2 reif"),
           QStringLiteral("Gezählt im Mai1."), QStringLiteral("1\u00A0Von Hand, ohne die Kiste im Flur.")},
          {{3000, 0, 0}},
          QStringLiteral("1")},
         {"wordprocessor-table.rtf",
-         {QStringLiteral("Vor der Tabelle"), QStringLiteral("Name\tOrt\tJahr"), QStringLiteral("Anna\tKöln\n\tDeutz\t1999"),
+         {QStringLiteral("Grüße aus Köln"), QStringLiteral("Vor der Tabelle"), QStringLiteral("Name\tOrt\tJahr"), QStringLiteral("Anna\tKöln\n\tDeutz\t1999"),
           QStringLiteral("Nach der Tabelle1"), QStringLiteral("1 Quelle: Stadtarchiv.")},
          {{3108, 0, 0}, {6108, 0, 0}},
          QStringLiteral("1")},
@@ -508,7 +508,7 @@ TEST(RtfReader, CellsOfSeveralParagraphsStayInTheirColumnsAndFootnotesAreKept)
                 }
             }
         }
-        EXPECT_EQ(rows, c.Paragraphs.size() - 3);
+        EXPECT_EQ(rows, c.Paragraphs.size() - 4);
         // the footnote's mark is raised as the text around it has it
         const std::optional<TRtfRun> mark = RunWith(d, c.Mark);
         ASSERT_TRUE(mark);
