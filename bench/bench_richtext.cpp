@@ -30,6 +30,8 @@
 //   follows, so a key at the start costs time that grows with the text).
 //   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
 //   the text and the page view shows it.
+// - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
+//   in the dialog's editor, under 20 ms.
 #include "BenchProgram.h"
 #include "controls/ControlsStartup.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
@@ -382,6 +384,28 @@ BENCHMARK(BM_TypeKey)
     ->Args({1024, 1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+// PageDown and PageUp in turn in the dialog's editor, the caret a page
+// below the text's start: each moves the caret by the scroll box's visible
+// height (goal: under 20 ms for 3 MB).
+void BM_PageKey(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    TOpenDialog open(text, false);
+    auto press = [&](Qt::Key Key) {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
+        QApplication::sendEvent(open.Dialog.REText, &press);
+        QApplication::sendEvent(open.Dialog.REText, &release);
+        QApplication::processEvents();
+    };
+    press(Qt::Key_PageDown);
+    int i = 0;
+    for (auto _ : state)
+        press(i++ % 2 == 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+BENCHMARK(BM_PageKey)->Args({3072, 6})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_TypeKeyReference(benchmark::State& state)
 {

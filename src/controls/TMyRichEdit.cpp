@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -825,6 +826,12 @@ void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
+    if ((Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown) &&
+        !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        MovePage(Event->key() == Qt::Key_PageDown, Event->modifiers() & Qt::ShiftModifier);
+        Event->accept();
+        return;
+    }
     QTextCursor c = textCursor();
     int start = c.selectionStart(), end = c.selectionEnd();
     // Ctrl+Minus: a soft hyphen in place of the selection
@@ -885,6 +892,53 @@ void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
             return;
     }
     QTextEdit::keyPressEvent(Event);
+}
+
+QAbstractScrollArea* TMyRichEdit::EnclosingScrollBox() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* box = qobject_cast<QAbstractScrollArea*>(w); box && box->viewport()->isAncestorOf(this))
+            return box;
+    return nullptr;
+}
+
+void TMyRichEdit::MovePage(bool Down, bool Select)
+{
+    // The page is the part of the text that shows: the edit's own area, or
+    // less where the edit stands in a scroll box that shows only part of it
+    // (Qt's own step would be the edit's whole height there). The caret
+    // goes a page up or down at the column it keeps for vertical moves, and
+    // the view follows by the same distance, so that the caret stays where
+    // it showed.
+    QAbstractScrollArea* box = EnclosingScrollBox();
+    int page = viewport()->height();
+    if (box)
+        page = std::min(page, box->viewport()->height());
+    page = std::max(page, 1);
+    QTextCursor c = textCursor();
+    const QRect caret = cursorRect(c);
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int x = c.verticalMovementX() >= 0 ? c.verticalMovementX() : caret.left();
+    const qreal height = document()->size().height();
+    const qreal y = std::clamp<qreal>(caret.center().y() + scrolled.y() + (Down ? page : -page), 0,
+                                      std::max<qreal>(0, height - 1));
+    const int target = document()->documentLayout()->hitTest(QPointF(x + scrolled.x(), y), Qt::FuzzyHit);
+    if (target >= 0)
+        c.setPosition(std::clamp(target, 0, TextLength()), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    c.setVerticalMovementX(x);
+
+    const int step = Down ? page : -page;
+    if (box)
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() + step);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + step);
+    setTextCursor(c);
+    // the caret in view, where the step could not take the view along
+    ensureCursorVisible();
+    if (auto* area = qobject_cast<QScrollArea*>(box); area && area->widget()) {
+        const QRect shown = cursorRect(c);
+        const QPoint at = viewport()->mapTo(area->widget(), shown.center());
+        area->ensureVisible(at.x(), at.y(), shown.width() + 1, shown.height() / 2 + 1);
+    }
 }
 
 void TMyRichEdit::inputMethodEvent(QInputMethodEvent* Event)

@@ -25,6 +25,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractScrollArea;
 class QIODevice;
 class QMenu;
 class QMimeData;
@@ -409,6 +410,10 @@ private:
     // Room left under MaxLength when Replaced characters go.
     int RoomFor(int Replaced) const;
     void DeleteSelectionGuarded();
+    // The scroll box the edit stands in, when one shows it.
+    QAbstractScrollArea* EnclosingScrollBox() const;
+    // PageUp and PageDown: the caret a visible height up or down.
+    void MovePage(bool Down, bool Select);
 };
 
 // The program-wide hidden rich edit the drawing of rich text uses; made on

@@ -244,6 +244,8 @@ public:
         // no wrapping inside a measured run: the renderer breaks lines itself
         Format.SetFormatFlags(Format.GetFormatFlags() | StringFormatFlagsNoWrap);
         Format.SetTrimming(TGPStringTrimming::Character);
+        // a character a face lacks shows in the face the edit shows it in
+        Format.SetFaceFallback(true);
     }
 
     // Lays the document out into Out as far as the lines start above

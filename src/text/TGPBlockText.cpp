@@ -107,7 +107,10 @@ TGPBlockText::TBTLine TGPBlockText::BuildLine(const QString& T, int Start, float
                 if (W + w > Width) {
                     how = TEnd::Overflow;
                     overflowClass = CharBreakClass(QChar(), prev);
-                    if (Alignment == 4) {
+                    // (a line that holds no character at all is one narrower
+                    // than a character: it takes one, as justified lines do,
+                    // so that the text moves on; a strip waits for a wider one)
+                    if (Alignment == 4 && (!line.isEmpty() || StripMode)) {
                         hasBreak = true;
                         breakPos = pos - 1;
                         breakClass = 1;

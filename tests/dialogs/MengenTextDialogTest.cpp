@@ -31,6 +31,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QToolButton>
 
 namespace {
@@ -323,6 +326,59 @@ TEST_F(TMengenTextDialogFixture, TypedTextReachesTheFieldWhenTypingPausesOrAButt
         EXPECT_FALSE(Open.End(Dialog->FraDlgButtons->BtnVerwerfen));
     }
     EXPECT_EQ(Feld->RtfText, Kept);
+}
+
+// The editor is as tall as its text inside the dialog's scroll box:
+// PageDown and PageUp move the caret by the height the box shows (not to
+// the end of the text), keep it in view and keep the selection's anchor
+// with Shift; at the text's ends the caret stops on the first or last line.
+TEST_F(TMengenTextDialogFixture, PageKeysMoveTheCaretByTheScrollBoxsHeight)
+{
+    QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ");
+    for (int I = 0; I < 300; ++I)
+        Rtf += QStringLiteral("Zeile %1\\par ").arg(I);
+    Feld->RtfText = Rtf + QStringLiteral("Ende}");
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    TMyRichEdit* E = Dialog->REText;
+    QScrollArea* Box = Dialog->SBMengenText;
+    E->setFocus();
+    QTest::keyClick(E, Qt::Key_Home, Qt::ControlModifier);
+    const int Page = Box->viewport()->height();
+    const int Line = E->cursorRect().height();
+    ASSERT_GT(E->height(), 10 * Page);
+    auto caretY = [&] { return E->cursorRect().center().y(); };
+    auto inView = [&] {
+        const QRect Caret = E->cursorRect().translated(E->viewport()->mapTo(Box->widget(), QPoint()));
+        const QRect Shown(Box->horizontalScrollBar()->value(), Box->verticalScrollBar()->value(),
+                          Box->viewport()->width(), Box->viewport()->height());
+        return Shown.contains(Caret);
+    };
+    struct TStep
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Pages; // the caret's move in pages
+    };
+    const TStep Steps[] = {{Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_PageDown, Qt::NoModifier, 1},
+                           {Qt::Key_PageDown, Qt::ShiftModifier, 1}, {Qt::Key_PageUp, Qt::ShiftModifier, -1},
+                           {Qt::Key_PageUp, Qt::NoModifier, -1}};
+    for (const TStep& S : Steps) {
+        const int Before = caretY();
+        const int Anchor = E->textCursor().anchor();
+        QTest::keyClick(E, S.Key, S.Modifiers);
+        EXPECT_NEAR(caretY() - Before, S.Pages * Page, Line) << S.Key << " " << S.Modifiers;
+        EXPECT_TRUE(inView()) << S.Key;
+        if (S.Modifiers & Qt::ShiftModifier)
+            EXPECT_EQ(E->textCursor().anchor(), Anchor);
+        else
+            EXPECT_FALSE(E->textCursor().hasSelection());
+    }
+    QTest::keyClick(E, Qt::Key_PageUp);
+    EXPECT_EQ(E->textCursor().block().blockNumber(), 0);
+    for (int I = 0; I < 40; ++I)
+        QTest::keyClick(E, Qt::Key_PageDown);
+    EXPECT_TRUE(E->textCursor().block() == E->document()->lastBlock());
+    EXPECT_TRUE(inView());
 }
 
 TEST_F(TMengenTextDialogFixture, ChangingTheWidthReWrapsTheEditor)

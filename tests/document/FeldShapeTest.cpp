@@ -306,6 +306,28 @@ TEST_F(FeldShapeTest, WarpedTextFollowsTheGuidesAndUnwarpableShapesDrawItPlain)
     }
 }
 
+// Text in a shape whose outline is made of several parts and that has no
+// text rectangle of its own (a horseshoe with its nail holes: the zero
+// rectangle at the field's corner, narrower than any character) shows in
+// every face, whether it is asked to warp (the shape draws it unwarped), to
+// fill the shape or to lie plain: left, centred, justified and justified
+// with broken words (a line narrower than a character takes one).
+TEST_F(FeldShapeTest, TextInACompoundShapeWithoutTextRectangleShows)
+{
+    for (const char* face : {"Arial", "Times New Roman", "Courier New", "Gibt es nicht"})
+        for (int alignment : {0, 1, 3, 4})
+            for (int mode : {int(tlmNormal), int(tlmWarpShape), int(tlmFillShape)}) {
+                SCOPED_TRACE(testing::Message() << face << " alignment " << alignment << " mode " << mode);
+                auto f = Make();
+                f->SetOuterShape(350);
+                PlainText(*f, QStringLiteral("Hufeisen bringen Glück und Segen"));
+                *f->Font = TFontInfo(QString::fromLatin1(face), 14, 0xFF000000u);
+                f->TextInfo->Alignment = quint8(alignment);
+                f->TextInfo->LayoutMode = quint8(mode);
+                EXPECT_FALSE(InkBox(Render(*f)).isEmpty());
+            }
+}
+
 TEST_F(FeldShapeTest, ADocumentWithShapeAndPictureFieldsSavesTheSameBytesAfterReloading)
 {
     QTemporaryDir dir;

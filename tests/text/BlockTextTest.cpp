@@ -145,6 +145,12 @@ TEST_F(BlockText, LineBreaking)
         {u"  O", 0, 2000, {{1, 500}}},
         // Breaks inside words with alignment 4.
         {u"OOOO", 4, 1500, {{2, 0}, {2, 0}}},
+        // A line narrower than a character takes one when justified, also
+        // with broken words (and a width below zero, as a shape's zero text
+        // rectangle less its inset gives).
+        {u"OO", 3, 300, {{1, 0}, {1, 0}}},
+        {u"OO", 4, 300, {{1, 0}, {1, 0}}},
+        {u"OO O", 4, -20, {{1, 0}, {1, 0}, {1, 0}}},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);

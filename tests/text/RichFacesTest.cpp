@@ -3,6 +3,7 @@
 // decision (a bold face, or bold simulated on the regular one) and so the
 // same line breaks.
 #include "foundation/textpaths/ProgramFonts.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TFontFace.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphics.h"
@@ -172,4 +173,61 @@ TEST(RichFaces, BoldIsBoldInTheEditAndOnThePageAlsoWithoutABoldFace)
             EXPECT_EQ(bold.FilePath, regular.FilePath);
         }
     }
+}
+
+// A character the text's face lacks (Arabic in a face of Latin letters) is
+// drawn on the page from the installed face that has it, the face the edit
+// shows it in, not as the face's empty box; the rest of the text keeps its
+// own face.
+TEST(RichFaces, ACharacterTheFaceLacksIsDrawnFromTheFaceTheEditShows)
+{
+    RegisterProgramFonts();
+    const float width = 1400;
+    // "marhaban" in Arabic letters
+    const QString arabic = QStringLiteral("\\u1605?\\u1585?\\u1581?\\u1576?\\u1575?");
+    gdi::TFontMatch fallback;
+    if (!gdi::TFontCatalog::MatchCharacter(QStringLiteral("Arial"), false, false, 0x0645, fallback))
+        GTEST_SKIP() << "no installed face has Arabic letters";
+    const auto own = TGPFontFamily::OfDocumentFont(QStringLiteral("Arial")).Face(0);
+    ASSERT_TRUE(own);
+    ASSERT_FALSE(own->HasGlyphFor(0x0645));
+    ASSERT_NE(fallback.FilePath, own->FilePath());
+
+    // the page: the glyphs of the fallback face where the face has none,
+    // as the text in that face itself draws them (the line's height and
+    // baseline stay the face's), and not the face's empty boxes
+    const QImage page = TFacesPage(FacesRtf(QStringLiteral("Arial"), false, arabic), width).Image;
+    const QImage inFallback = TFacesPage(FacesRtf(fallback.Family, false, arabic), width).Image;
+    const QImage boxes =
+        TFacesPage(FacesRtf(QStringLiteral("Arial"), false, QStringLiteral("\\u888?\\u888?\\u888?\\u888?\\u888?")), width).Image;
+    auto inkBox = [](const QImage& Image) {
+        QRect box;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                if (qGray(Image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect drawn = inkBox(page), wanted = inkBox(inFallback);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_NEAR(drawn.width(), wanted.width(), 1);
+    EXPECT_NEAR(drawn.height(), wanted.height(), 1);
+    EXPECT_NEAR(RichFacesInk(page), RichFacesInk(inFallback), RichFacesInk(inFallback) * 0.03);
+    EXPECT_GT(std::abs(drawn.width() - inkBox(boxes).width()), 5);
+
+    // the edit shows the letters in the same face
+    TFacesEdit edit(FacesRtf(QStringLiteral("Arial"), false, arabic), width);
+    const QTextBlock b = edit.Doc.begin();
+    bool seen = false;
+    ASSERT_GT(b.layout()->lineCount(), 0);
+    for (const QGlyphRun& run : b.layout()->lineAt(0).glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        if (!raw.supportsCharacter(QChar(0x0645)))
+            continue;
+        seen = true;
+        const auto face = gdi::TFontFace::Open(fallback.FilePath, fallback.Index);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(raw.fontTable("cmap"), face->TableData("cmap")) << raw.familyName().toStdString();
+    }
+    EXPECT_TRUE(seen);
 }

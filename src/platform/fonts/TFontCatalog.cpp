@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -34,9 +35,28 @@ size_t qHash(const TMatchKey& Key, size_t Seed = 0)
     return qHashMulti(Seed, Key.Family, Key.Style);
 }
 
+// A character the face of a family lacks, with the bold and italic bits.
+struct TCharacterKey
+{
+    QString Family;
+    quint8 Style = 0;
+    char32_t Code = 0;
+    bool operator==(const TCharacterKey&) const = default;
+};
+
+size_t qHash(const TCharacterKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Family, Key.Style, Key.Code);
+}
+
 struct TCatalogCache
 {
     QHash<TMatchKey, TFontMatch> Matches;
+    // The face that draws a character in place of a family's (empty file:
+    // none has it), and fontconfig's order of the faces for a family and
+    // style, asked for once.
+    QHash<TCharacterKey, TFontMatch> Characters;
+    QHash<TMatchKey, std::shared_ptr<FcFontSet>> FallbackOrders;
     std::optional<std::vector<TFontFamilyEntry>> Families;
 };
 
@@ -281,6 +301,62 @@ bool TFontCatalog::Match(const QString& Family, bool Bold, bool Italic, TFontMat
     }
     Cache().Matches.insert(key, Result);
     return true;
+}
+
+bool TFontCatalog::MatchCharacter(const QString& Family, bool Bold, bool Italic, char32_t Code, TFontMatch& Result)
+{
+    std::lock_guard lock(CatalogMutex());
+    TCatalogCache& cache = Cache();
+    const TCharacterKey key{Family, quint8((Bold ? 1 : 0) | (Italic ? 2 : 0)), Code};
+    if (auto it = cache.Characters.constFind(key); it != cache.Characters.constEnd()) {
+        Result = *it;
+        return !Result.FilePath.isEmpty();
+    }
+    // fontconfig's order of the installed faces for the family (its own or
+    // its twin's name) and the style, as a text layout falls back for a
+    // character its font lacks: the first outline face of that order that
+    // has the character
+    std::shared_ptr<FcFontSet>& order = cache.FallbackOrders[TMatchKey{Family, key.Style}];
+    if (!order) {
+        FcConfig* config = Config();
+        const QString resolved = ResolveFamilyLocked(Family);
+        const QByteArray utf8 = (resolved.isEmpty() ? Family : resolved).toUtf8();
+        FcPattern* pattern = FcPatternCreate();
+        if (!utf8.isEmpty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult res = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &res);
+        FcPatternDestroy(pattern);
+        order = std::shared_ptr<FcFontSet>(sorted ? sorted : FcFontSetCreate(), FcFontSetDestroy);
+    }
+    TFontMatch found;
+    for (int i = 0; i < order->nfont; ++i) {
+        FcPattern* p = order->fonts[i];
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(p, FC_CHARSET, 0, &has) != FcResultMatch || !has || !FcCharSetHasChar(has, FcChar32(Code))
+            || !IsOutlineFormat(p))
+            continue;
+        TFontMatch m;
+        m.FilePath = QFile::decodeName(PatternString(p, FC_FILE).toUtf8());
+        m.Index = PatternInt(p, FC_INDEX, 0) & 0xFFFF;
+        m.Family = PatternString(p, FC_FAMILY);
+        if (!QFileInfo::exists(m.FilePath))
+            continue;
+        found = m;
+        break;
+    }
+    if (cache.Characters.size() > 65536 || cache.FallbackOrders.size() > 1024) {
+        cache.Characters.clear();
+        cache.FallbackOrders.clear();
+    }
+    cache.Characters.insert(key, found);
+    Result = found;
+    return !found.FilePath.isEmpty();
 }
 
 QString TFontCatalog::ResolveFamily(const QString& Family)

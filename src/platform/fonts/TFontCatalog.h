@@ -51,6 +51,12 @@ public:
     // face. False only when no font at all can be found.
     static bool Match(const QString& Family, bool Bold, bool Italic, TFontMatch& Result);
 
+    // The face that draws a character the face of a family lacks: the first
+    // installed outline face that has it, in fontconfig's order for the
+    // family and style (the order a text layout falls back in). False when
+    // no installed face has the character.
+    static bool MatchCharacter(const QString& Family, bool Bold, bool Italic, char32_t Code, TFontMatch& Result);
+
     // True when an installed family has exactly this name (case-insensitive),
     // without going through substitutes.
     static bool HasFamily(const QString& Family);

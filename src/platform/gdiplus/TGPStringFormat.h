@@ -38,6 +38,12 @@ public:
     void SetHotkeyPrefix(TGPHotkeyPrefix H) { FHotkey = H; }
     // Whether lines get the 1/6 em margins (the default format's measuring).
     bool GetTypographic() const { return FTypographic; }
+    // Whether a character the face lacks is drawn from the face the font
+    // catalogue falls back to for it, as the rich edit's text layout shows
+    // it (rich text on the page). Off, the face's own default glyph stands
+    // for it, so that every text path of the program draws the same.
+    bool GetFaceFallback() const { return FFaceFallback; }
+    void SetFaceFallback(bool On) { FFaceFallback = On; }
 
     void SetMeasurableCharacterRanges(const std::vector<TGPCharacterRange>& Ranges) { FRanges = Ranges; }
     const std::vector<TGPCharacterRange>& GetMeasurableCharacterRanges() const { return FRanges; }
@@ -50,5 +56,6 @@ private:
     TGPStringTrimming FTrimming = TGPStringTrimming::Character;
     TGPHotkeyPrefix FHotkey = TGPHotkeyPrefix::None;
     bool FTypographic = false;
+    bool FFaceFallback = false;
     std::vector<TGPCharacterRange> FRanges;
 };

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -58,12 +59,114 @@ QPainterPath GlyphOutline(const QRawFont& Raw, const QString& File, int Index, q
     return Path;
 }
 
+// Draws the glyphs at their positions, one glyph run per face: Faces gives
+// each glyph's face (0 Own, else a place in Fallbacks plus one).
+void DrawRunsByFace(QPainter& Painter, const QList<quint32>& Glyphs, const QList<QPointF>& Positions,
+                    const std::vector<quint8>& Faces, const QRawFont& Own, const std::vector<QRawFont>& Fallbacks)
+{
+    for (size_t face = 0; face <= Fallbacks.size(); ++face) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (qsizetype g = 0; g < Glyphs.size(); ++g)
+            if (Faces[size_t(g)] == face) {
+                glyphs.append(Glyphs[g]);
+                positions.append(Positions[g]);
+            }
+        if (glyphs.isEmpty())
+            continue;
+        QGlyphRun out;
+        out.setRawFont(face == 0 ? Own : Fallbacks[face - 1]);
+        out.setGlyphIndexes(glyphs);
+        out.setPositions(positions);
+        Painter.drawGlyphRun(QPointF(0, 0), out);
+    }
+}
+
 } // namespace
 
 TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
 {
     TShapedText shaped = ShapeText(FRaw, FFaceFile, FFaceIndex, Text);
-    return {std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X)};
+    TShaped out{std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X), {}};
+    out.Faces.assign(size_t(out.Glyphs.size()), 0);
+    if (!FFormat.GetFaceFallback() || !FRaw.isValid() || !out.Glyphs.contains(0u))
+        return out;
+    // A character the face lacks (its glyph 0) takes the glyph and advance
+    // of the face the catalogue falls back to for it; the pen positions
+    // after it move by the difference.
+    const qsizetype n = out.Glyphs.size();
+    const qsizetype length = Text.size();
+    std::vector<double> advances(static_cast<size_t>(n));
+    for (qsizetype g = 0; g < n; ++g)
+        advances[size_t(g)] = (g + 1 < n ? out.GlyphX[size_t(g) + 1] : out.X[size_t(length)]) - out.GlyphX[size_t(g)];
+    bool moved = false;
+    qsizetype unit = 0;
+    std::vector<qsizetype> units(static_cast<size_t>(n));
+    for (qsizetype g = 0; g < n && unit < length; ++g) {
+        const QChar ch = Text[unit];
+        const bool pair = ch.isHighSurrogate() && unit + 1 < length && Text[unit + 1].isLowSurrogate();
+        units[size_t(g)] = unit;
+        unit += pair ? 2 : 1;
+        if (out.Glyphs[g] != 0 || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
+            continue;
+        const char32_t code = pair ? QChar::surrogateToUcs4(ch, Text[units[size_t(g)] + 1]) : ch.unicode();
+        const quint8 face = FallbackFor(code);
+        if (face == 0)
+            continue;
+        const TFallbackFace& f = FFallbacks[face - 1];
+        const QList<quint32> glyph = f.Raw.glyphIndexesForString(Text.mid(units[size_t(g)], pair ? 2 : 1));
+        if (glyph.isEmpty() || glyph.front() == 0)
+            continue;
+        out.Glyphs[g] = glyph.front();
+        out.Faces[size_t(g)] = face;
+        advances[size_t(g)] = GlyphAdvances(f.Raw, f.File, f.Index, {glyph.front()}).value(0).x();
+        moved = true;
+    }
+    if (!moved)
+        return out;
+    double x = 0;
+    for (qsizetype g = 0; g < n; ++g) {
+        const qsizetype at = units[size_t(g)];
+        const qsizetype end = g + 1 < n ? units[size_t(g) + 1] : length;
+        out.GlyphX[size_t(g)] = x;
+        for (qsizetype u = at; u < end; ++u)
+            out.X[size_t(u)] = x;
+        x += advances[size_t(g)];
+    }
+    out.X[size_t(length)] = x;
+    return out;
+}
+
+quint8 TGPTextLayout::FallbackFor(char32_t Code) const
+{
+    gdi::TFontMatch match;
+    if (!gdi::TFontCatalog::MatchCharacter(FFamily.GetFamilyName(), (FStyle & FontStyleBold) != 0,
+                                           (FStyle & FontStyleItalic) != 0, Code, match)
+        || (match.FilePath == FFaceFile && match.Index == FFaceIndex))
+        return 0;
+    for (size_t i = 0; i < FFallbacks.size(); ++i)
+        if (FFallbacks[i].File == match.FilePath && FFallbacks[i].Index == match.Index)
+            return quint8(i + 1);
+    if (FFallbacks.size() >= 255)
+        return 0;
+    const auto face = gdi::TFontFace::Open(match.FilePath, match.Index);
+    if (!face)
+        return 0;
+    TFallbackFace f;
+    f.Raw = gdi::RawFontOfFace(*face, kRefPixels);
+    if (!f.Raw.isValid())
+        return 0;
+    f.Simulated = gdi::SimulatedStyleOf(*face, (FStyle & FontStyleBold) != 0, (FStyle & FontStyleItalic) != 0);
+    f.File = match.FilePath;
+    f.Index = match.Index;
+    FFallbacks.push_back(std::move(f));
+    return quint8(FFallbacks.size());
+}
+
+bool TGPTextLayout::AnySimulated() const
+{
+    return FSimulated.Any()
+           || std::any_of(FFallbacks.begin(), FFallbacks.end(), [](const TFallbackFace& F) { return F.Simulated.Any(); });
 }
 
 std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, const TShaped& shaped, double Width,
@@ -116,8 +219,14 @@ std::vector<std::pair<int, int>> TGPTextLayout::Wrap(const QString& Paragraph, c
     return lines;
 }
 
-QPainterPath TGPTextLayout::GlyphPath(quint32 Glyph) const
+QPainterPath TGPTextLayout::GlyphPath(quint32 Glyph, quint8 Face) const
 {
+    if (Face > 0 && Face <= FFallbacks.size()) {
+        const TFallbackFace& f = FFallbacks[Face - 1];
+        QPainterPath path = GlyphOutline(f.Raw, f.File, f.Index, Glyph);
+        gdi::SimulateStyle(path, f.Simulated, kRefPixels);
+        return path;
+    }
     QPainterPath path = GlyphOutline(FRaw, FFaceFile, FFaceIndex, Glyph);
     gdi::SimulateStyle(path, FSimulated, kRefPixels);
     return path;
@@ -225,7 +334,8 @@ double TGPTextLayout::FilledHeight(const QString& Text, const TGPFontFamily& Fam
     // not a blank over a line and the widest letter. Letters of more than
     // one code unit are not counted on.
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size())
+    // (a character the face lacks is drawn in another face's width)
+    if (glyphs.size() != text.size() || (Format.GetFaceFallback() && glyphs.contains(0u)))
         return -1;
     const QList<QPointF> advances = GlyphAdvances(raw, face->FilePath(), face->FaceIndex(), glyphs);
     const double scale = EmSize / kRefPixels;
@@ -481,15 +591,16 @@ void TGPTextLayout::ForEachLine(Fn&& F) const
         origins.reserve(shaped.Glyphs.size());
         for (const double x : shaped.GlyphX)
             origins.append(QPointF(l.X + x * FScale, baseline));
-        F(shaped.Glyphs, origins);
+        F(shaped.Glyphs, origins, shaped.Faces);
     }
 }
 
 void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
 {
-    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins, const std::vector<quint8>& Faces) {
         for (qsizetype g = 0; g < Glyphs.size(); ++g) {
-            QPainterPath gp = GlyphPath(Glyphs[g]);
+            const quint8 face = Faces[size_t(g)];
+            QPainterPath gp = GlyphPath(Glyphs[g], face);
             if (gp.isEmpty())
                 continue;
             QTransform t;
@@ -499,8 +610,9 @@ void TGPTextLayout::AppendOutlines(TGPGraphicsPath& Path, bool Markers) const
             gp.setFillRule(Qt::WindingFill);
             TGPGraphicsPath part = TGPGraphicsPath::FromQPainterPath(gp);
             // Glyphs of a simulated style are only outlines: no font has them.
-            if (!FSimulated.Any())
-                part.SetGlyphs({TGPPathGlyph{FRaw, Glyphs[g], t, 0, part.GetPointCount()}});
+            const TFallbackFace* fallback = face > 0 ? &FFallbacks[face - 1] : nullptr;
+            if (!(fallback ? fallback->Simulated : FSimulated).Any())
+                part.SetGlyphs({TGPPathGlyph{fallback ? fallback->Raw : FRaw, Glyphs[g], t, 0, part.GetPointCount()}});
             Path.AddPath(part, false);
             if (Markers)
                 Path.SetMarker();
@@ -544,29 +656,29 @@ void TGPTextLayout::ForEachBar(Fn&& F) const
 
 bool TGPTextLayout::DrawGlyphs(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
 {
-    if ((FStyle & (FontStyleUnderline | FontStyleStrikeout)) || FSimulated.Any())
+    if ((FStyle & (FontStyleUnderline | FontStyleStrikeout)) || AnySimulated())
         return false;
     if (!FRaw.isValid())
         return true;
-    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * ToDevice.m11());
+    const double pixels = FRaw.pixelSize() * FScale * ToDevice.m11();
+    const QRawFont raw = SizedRawFont(FRaw, pixels);
+    std::vector<QRawFont> fallbacks;
+    for (const TFallbackFace& f : FFallbacks)
+        fallbacks.push_back(SizedRawFont(f.Raw, pixels));
     Painter.setPen(Color);
-    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins, const std::vector<quint8>& Faces) {
         QList<QPointF> device;
         device.reserve(Origins.size());
         for (const QPointF& p : Origins)
             device.append(ToDevice.map(p));
-        QGlyphRun out;
-        out.setRawFont(raw);
-        out.setGlyphIndexes(Glyphs);
-        out.setPositions(device);
-        Painter.drawGlyphRun(QPointF(0, 0), out);
+        DrawRunsByFace(Painter, Glyphs, device, Faces, raw, fallbacks);
     });
     return true;
 }
 
 bool TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice, const QColor& Color) const
 {
-    if (FSimulated.Any())
+    if (AnySimulated())
         return false;
     // The glyphs are sized in device pixels (the mapping's mean scale) and
     // placed by the mapping with that scale taken out, so the device sees
@@ -576,20 +688,20 @@ bool TGPTextLayout::DrawGlyphRuns(QPainter& Painter, const QTransform& ToDevice,
         return true;
     const QTransform turn(ToDevice.m11() / s, ToDevice.m12() / s, ToDevice.m21() / s, ToDevice.m22() / s,
         ToDevice.dx(), ToDevice.dy());
-    const QRawFont raw = SizedRawFont(FRaw, FRaw.pixelSize() * FScale * s);
+    const double pixels = FRaw.pixelSize() * FScale * s;
+    const QRawFont raw = SizedRawFont(FRaw, pixels);
+    std::vector<QRawFont> fallbacks;
+    for (const TFallbackFace& f : FFallbacks)
+        fallbacks.push_back(SizedRawFont(f.Raw, pixels));
     const QTransform before = Painter.transform();
     Painter.setTransform(turn);
     Painter.setPen(Color);
-    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins) {
+    ForEachLine([&](const QList<quint32>& Glyphs, const QList<QPointF>& Origins, const std::vector<quint8>& Faces) {
         QList<QPointF> scaled;
         scaled.reserve(Origins.size());
         for (const QPointF& p : Origins)
             scaled.append(p * s);
-        QGlyphRun out;
-        out.setRawFont(raw);
-        out.setGlyphIndexes(Glyphs);
-        out.setPositions(scaled);
-        Painter.drawGlyphRun(QPointF(0, 0), out);
+        DrawRunsByFace(Painter, Glyphs, scaled, Faces, raw, fallbacks);
     });
     Painter.setTransform(before);
     return true;
@@ -618,7 +730,7 @@ std::shared_ptr<const TGPTextLayout> TGPTextLayout::Kept(const QString& Text, co
         double EmSize;
         float X, Y, Width, Height;
         int Flags, Alignment, LineAlignment, Trimming, Hotkey;
-        bool Typographic;
+        bool Typographic, FaceFallback;
         int Generation;
         bool operator==(const TKey&) const = default;
     };
@@ -640,7 +752,7 @@ std::shared_ptr<const TGPTextLayout> TGPTextLayout::Kept(const QString& Text, co
     TKey Key{Text, Family.GetFamilyName(), Family.GetFaceName(), Style, EmSize, Layout.X, Layout.Y, Layout.Width,
              Layout.Height, Format.GetFormatFlags(), int(Format.GetAlignment()), int(Format.GetLineAlignment()),
              int(Format.GetTrimming()), int(Format.GetHotkeyPrefix()), Format.GetTypographic(),
-             gdi::TFontCatalog::Generation()};
+             Format.GetFaceFallback(), gdi::TFontCatalog::Generation()};
     if (const auto It = Layouts.find(Key); It != Layouts.end())
         return It->second;
     if (Layouts.size() >= kMostLayouts || KeptBytes > kMostBytes) {

@@ -6,8 +6,10 @@
 // alignment along and across the lines, trimming of the last visible line
 // and of no-wrap lines that are too wide. The glyphs and their advances come
 // from the raw font of the one file the font catalogue chose for the family
-// and style, without kerning, ligatures or glyphs of other fonts; bold and
-// italic that the file lacks are simulated on the glyph outlines.
+// and style, without kerning or ligatures; with a format that asks for it, a
+// character that face lacks is drawn from the face the catalogue falls back
+// to for it (as the rich edit shows it); bold and italic that a file lacks
+// are simulated on the glyph outlines.
 #pragma once
 #include "platform/fonts/SimulatedStyle.h"
 #include "platform/gdiplus/GPTypes.h"
@@ -102,14 +104,29 @@ private:
     QString FFaceFile;
     int FFaceIndex = 0;
 
-    // A text's glyphs (one per character) and the pen position before each
-    // code unit and after the last, in reference pixels.
+    // A text's glyphs (one per character), the face each comes from (0 the
+    // layout's own, else a fallback face's place plus one) and the pen
+    // position before each code unit and after the last, in reference pixels.
     struct TShaped
     {
         QList<quint32> Glyphs;
         std::vector<double> GlyphX;
         std::vector<double> X;
+        std::vector<quint8> Faces;
     };
+    // The faces that draw characters the face lacks, found as the text is
+    // shaped.
+    struct TFallbackFace
+    {
+        QRawFont Raw;
+        gdi::TSimulatedStyle Simulated;
+        QString File;
+        int Index = 0;
+    };
+    mutable std::vector<TFallbackFace> FFallbacks;
+    // The fallback face's place plus one for a character (0: none).
+    quint8 FallbackFor(char32_t Code) const;
+    bool AnySimulated() const;
     TShaped Shape(const QString& Text) const;
     // Breaks a paragraph, shaped as Shaped, into lines no wider than Width
     // (world units): at word boundaries, inside a word only when it is
@@ -118,10 +135,11 @@ private:
     // in Paragraph that was looked at.
     std::vector<std::pair<int, int>> Wrap(const QString& Paragraph, const TShaped& Shaped, double Width,
                                           size_t MaxLines, int* Reached = nullptr) const;
-    // The outline of a glyph at the reference size, with the simulated style.
-    QPainterPath GlyphPath(quint32 Glyph) const;
-    // Calls F with the glyphs of each non-empty line and their origins in
-    // world units.
+    // The outline of a glyph of a face at the reference size, with the
+    // simulated style.
+    QPainterPath GlyphPath(quint32 Glyph, quint8 Face) const;
+    // Calls F with the glyphs of each non-empty line, their origins in world
+    // units and their faces.
     template <class Fn>
     void ForEachLine(Fn&& F) const;
     double LineWidth(const QString& Text) const; // world

@@ -74,9 +74,17 @@ const TGPTextPieces::TGlyph& TGPTextPieces::GlyphOf(QChar C) const
     return *it;
 }
 
+bool TGPTextPieces::Taken(QStringView Text) const
+{
+    // a character the face lacks is drawn from another face by the layout
+    return TakenByTable(Text) && (!FFormat.GetFaceFallback() || std::all_of(Text.begin(), Text.end(), [&](QChar C) {
+        return GlyphOf(C).Glyph != 0 || C.category() == QChar::Other_Control || C.category() == QChar::Other_Format;
+    }));
+}
+
 float TGPTextPieces::Width(QStringView Text) const
 {
-    if (!FFast || !TakenByTable(Text)) {
+    if (!FFast || !Taken(Text)) {
         const TGPTextLayout layout(Text.toString(), FFont.GetFamily(), FFont.GetStyle(), FEmSize, TGPRectF(0, 0, 0, 0),
                                    FFormat);
         return layout.GetBounds().Width;
@@ -97,7 +105,7 @@ void TGPTextPieces::Add(QStringView Text, const TGPPointF& Origin)
     if (Text.isEmpty())
         return;
     FPieces.push_back({Text, Origin});
-    if (FAllTaken && !TakenByTable(Text))
+    if (FAllTaken && (!FFast || !Taken(Text)))
         FAllTaken = false;
 }
 

@@ -7,7 +7,8 @@
 // would draw each through the glyph cache (an upright, evenly scaled raster
 // surface and a solid brush). Everything else (printers, turned surfaces,
 // simulated styles, the Windows symbol fonts, characters outside the basic
-// plane) takes DrawString and MeasureString themselves.
+// plane or missing from the face) takes DrawString and MeasureString
+// themselves.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPFont.h"
@@ -73,6 +74,10 @@ private:
 
     // The glyph of a character of the basic plane (not a surrogate).
     const TGlyph& GlyphOf(QChar C) const;
+    // Whether the table takes every character of Text: of the basic plane,
+    // no line break, and where the format falls back to other faces each
+    // one the face has.
+    bool Taken(QStringView Text) const;
 
     TGPFont FFont;
     TGPStringFormat FFormat;

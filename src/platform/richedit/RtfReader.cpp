@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -19,7 +20,7 @@ enum TRtfWord : int
     kwPnlvlblt, kwPnlvlbody, kwFi, kwLi, kwRi, kwTab, kwTx, kwTqr, kwTqc, kwTqdec, kwTb, kwTldot, kwTlhyph, kwTlul,
     kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU, kwListtext, kwSkipDestination, kwBin,
     kwPn, kwPnf, kwPntxtb, kwPntxta, kwPnstart, kwPndec, kwPnucltr, kwPnlcltr, kwPnucrm, kwPnlcrm,
-    kwCell, kwRow, kwNestcell, kwNestrow, kwTrowd, kwCellx, kwTrgaph,
+    kwCell, kwRow, kwNestcell, kwNestrow, kwTrowd, kwCellx, kwTrgaph, kwIntbl, kwItap, kwFootnote, kwChftn,
 };
 
 struct TKeyword
@@ -49,13 +50,19 @@ constexpr TKeyword kKeywords[] = {
     // "\trowd" and gives the right end of each cell with "\cellx"
     {"cell", kwCell}, {"row", kwRow}, {"nestcell", kwNestcell}, {"nestrow", kwNestrow}, {"trowd", kwTrowd},
     {"cellx", kwCellx}, {"trgaph", kwTrgaph},
+    // a paragraph in a table ("\intbl"; "\itapN" its table's depth)
+    {"intbl", kwIntbl}, {"itap", kwItap},
+    // a footnote's text and the mark of its number
+    {"footnote", kwFootnote}, {"chftn", kwChftn},
     // destinations whose text is no part of the document, even where a
     // writer leaves out the "\*"
     {"stylesheet", kwSkipDestination}, {"info", kwSkipDestination}, {"header", kwSkipDestination},
     {"headerl", kwSkipDestination}, {"headerr", kwSkipDestination}, {"headerf", kwSkipDestination},
     {"footer", kwSkipDestination}, {"footerl", kwSkipDestination}, {"footerr", kwSkipDestination},
     {"footerf", kwSkipDestination}, {"pict", kwSkipDestination}, {"nonshppict", kwSkipDestination},
-    {"object", kwSkipDestination}, {"revtbl", kwSkipDestination}, {"footnote", kwSkipDestination},
+    {"object", kwSkipDestination}, {"revtbl", kwSkipDestination},
+    // what a writer gives readers without nested tables
+    {"nonesttables", kwSkipDestination},
 };
 
 TRtfWord LookUp(const QString& Word)
@@ -189,6 +196,7 @@ public:
         Pos = open + 1;
         Next();
         ParseGroup(1);
+        AddFootnotes();
         FlushRun(); // the text of a last paragraph without \par is kept
         if (ParaHasRun)
             ApplyPn();
@@ -223,7 +231,10 @@ private:
     }
 
     bool Is(char C) const { return !End && !Literal && Cur == QLatin1Char(C); }
-    bool IsLetter() const { return !End && !Literal && Cur.unicode() >= 'a' && Cur.unicode() <= 'z'; }
+    // The letters of a control word: word processors write some words with
+    // capitals ("\trftsWidth1"), which end no word.
+    static bool Letter(QChar C) { return (C.unicode() >= 'a' && C.unicode() <= 'z') || (C.unicode() >= 'A' && C.unicode() <= 'Z'); }
+    bool IsLetter() const { return !End && !Literal && Letter(Cur); }
     bool IsDigit() const { return !End && !Literal && Cur.unicode() >= '0' && Cur.unicode() <= '9'; }
     // Raw line breaks and tabs end a control word or its number and are
     // skipped between tokens (in the text itself a raw tab is a tab).
@@ -231,7 +242,7 @@ private:
     // At a backslash: whether a control word follows (else a control symbol).
     bool WordFollows() const
     {
-        return Pos < S.size() && S[Pos].unicode() >= 'a' && S[Pos].unicode() <= 'z';
+        return Pos < S.size() && Letter(S[Pos]);
     }
     // At a backslash before a control symbol: the symbol, consumed.
     QChar TakeSymbol()
@@ -385,6 +396,8 @@ private:
 
     void SpecialRun(QChar C)
     {
+        if (CellLines > 0)
+            StartCellLines();
         FlushRun();
         Doc.Paragraphs.AddText(C);
         FlushRun(false);
@@ -392,8 +405,11 @@ private:
 
     void AddText(QChar C)
     {
-        if (!C.isNull())
-            Doc.Paragraphs.AddText(C);
+        if (C.isNull())
+            return;
+        if (CellLines > 0)
+            StartCellLines();
+        Doc.Paragraphs.AddText(C);
     }
 
     // Skips to the end of the group whose opening brace was read.
@@ -717,20 +733,25 @@ private:
                     // a destination this reader does not know, but for the
                     // paragraph numbering, whose bullet it reads
                     FlushRun();
-                    if (WordHere() == kwPn) {
+                    const TRtfWord word = WordHere();
+                    if (word == kwPn) {
                         ParsePn();
+                        return;
+                    }
+                    if (word == kwFootnote) {
+                        Footnote();
                         return;
                     }
                     SkipGroup();
                     return;
                 }
                 if (symbol == QLatin1Char('\n') || symbol == QLatin1Char('\r'))
-                    NewParagraph(); // an escaped line end is a paragraph end
+                    ParagraphEnd(); // an escaped line end is a paragraph end
                 else
                     AddText(SymbolChar(symbol));
                 continue;
             }
-            Doc.Paragraphs.AddText(c);
+            AddText(c);
             Next();
         }
     }
@@ -775,17 +796,114 @@ private:
     // rows keep the default stops.
     void EndCell(bool Outer)
     {
+        // a paragraph end that closes the cell's text starts no line, and
+        // the last cell of a nested row in it needs no tab after it
+        CellLines = 0;
+        TRtfParagraphs& paras = Doc.Paragraphs;
+        if (Outer && NestedCellTab && paras.PendingLength() == 0 && *NestedCellTab + 1 == paras.RunCount() &&
+            !CellTabs.empty() && CellTabs.back() == *NestedCellTab) {
+            paras.DropLastRun();
+            CellTabs.pop_back();
+        }
+        NestedCellTab.reset();
         if (Outer && RowCells.size() > 1)
             Para().TabStops = CellStops();
         SpecialRun(QLatin1Char('\t'));
         CellTabs.push_back(Doc.Paragraphs.RunCount() - 1);
+        if (!Outer)
+            NestedCellTab = CellTabs.back();
+        if (Outer) {
+            RowOpen = true;
+            CellsInRow = std::min(CellsInRow + 1, RtfMaxTabStops);
+        }
     }
 
     void EndRow(bool Outer)
     {
+        CellLines = 0;
+        if (!Outer && InRow()) {
+            // a nested row is a line of the outer cell
+            ParagraphEnd();
+            return;
+        }
         if (Outer && RowCells.size() > 1)
             Para().TabStops = CellStops();
+        RowOpen = false;
+        CellsInRow = 0;
+        InTable = false;
         NewParagraph();
+    }
+
+    // Within a row of a table the row is the paragraph: a paragraph end in
+    // a cell (as word processors write every cell's text, "\pard\intbl ...
+    // \par\cell") goes on in a new line of the row, in the cell's column.
+    // Whether the line comes is known when text follows: the end of the
+    // cell's last paragraph starts none.
+    bool InRow() const { return RowOpen || (InTable && TableDepth <= 1); }
+
+    void ParagraphEnd()
+    {
+        if (InRow())
+            CellLines = std::min<size_t>(CellLines + 1, RtfMaxParagraphs);
+        else
+            NewParagraph();
+    }
+
+    void StartCellLines()
+    {
+        const size_t lines = CellLines;
+        CellLines = 0;
+        for (size_t line = 0; line < lines; ++line) {
+            SpecialRun(QLatin1Char('\n'));
+            for (size_t i = 0; i < CellsInRow; ++i)
+                SpecialRun(QLatin1Char('\t'));
+        }
+    }
+
+    // A footnote's text is kept for the end of the document, where it
+    // follows the text in paragraphs of its own after its number; the
+    // footnote's mark in the text shows the number. A footnote within a
+    // footnote is no part of the text.
+    void Footnote()
+    {
+        if (!InFootnote && Footnotes.size() < RtfMaxParagraphs)
+            Footnotes.push_back(CurStart);
+        SkipGroup();
+    }
+
+    void AddFootnotes()
+    {
+        if (Footnotes.empty())
+            return;
+        const std::vector<qsizetype> starts = std::move(Footnotes);
+        Footnotes.clear();
+        InFootnote = true;
+        RowOpen = InTable = false;
+        CellLines = 0;
+        CellsInRow = 0;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            FlushRun();
+            if (ParaHasRun)
+                NewParagraph();
+            CurFormat = TRtfCharFormat();
+            CurPara = TRtfParaFormat();
+            Pn = {};
+            FootnoteNumber = qint32(std::min<size_t>(i + 1, size_t(std::numeric_limits<qint32>::max())));
+            End = false;
+            Literal = false;
+            Pos = starts[i];
+            Next();
+            ParseGroup(2);
+            FlushRun();
+            CellLines = 0;
+        }
+    }
+
+    void FootnoteMark()
+    {
+        const qint32 number = InFootnote ? FootnoteNumber : qint32(std::min<size_t>(Footnotes.size() + 1, 1u << 30));
+        for (const QChar c : QString::number(number))
+            AddText(c);
     }
 
     // The cells that end a paragraph (the last cells of a row, empty ones
@@ -818,7 +936,7 @@ private:
             return false;
         }
         if (const QChar special = SpecialChar(w); !special.isNull()) {
-            Doc.Paragraphs.AddText(special);
+            AddText(special);
             return false;
         }
         FlushRun();
@@ -828,6 +946,10 @@ private:
         }
         if (w == kwPn) {
             ParsePn(); // written without "\*" by older programs
+            return true;
+        }
+        if (w == kwFootnote) {
+            Footnote();
             return true;
         }
         TRtfCharFormat& r = Run();
@@ -840,8 +962,13 @@ private:
         case kwUc: Uc = has ? std::clamp(n, 0, 16) : 1; break;
         case kwLine: SpecialRun(QLatin1Char('\n')); break;
         case kwTab: SpecialRun(QLatin1Char('\t')); break;
-        case kwPar: NewParagraph(); break;
+        case kwPar: ParagraphEnd(); break;
+        case kwIntbl: InTable = true; break;
+        case kwItap: TableDepth = has ? n : 1; break;
+        case kwChftn: FootnoteMark(); break;
         case kwPard:
+            InTable = false;
+            TableDepth = 1;
             r.Flags = 0;
             p.Alignment = 0;
             p.FirstIndent = p.LeftIndent = p.RightIndent = 0;
@@ -878,6 +1005,7 @@ private:
             FTabKind = FTabLeader = 0;
             break;
         case kwTrowd:
+            RowOpen = true;
             RowCells.clear();
             RowGap = 0;
             RowStops.clear();
@@ -936,6 +1064,20 @@ private:
     qint32 RowGap = 0;
     TRtfTabStops RowStops;
     std::vector<size_t> CellTabs;
+    // A row is open from its definition or its first cell to its end, or
+    // the paragraph lies in a table ("\intbl" at depth TableDepth); the
+    // cells ended in the open row; the paragraph ends in a cell that wait for
+    // text.
+    bool RowOpen = false, InTable = false;
+    size_t CellLines = 0;
+    qint32 TableDepth = 1;
+    size_t CellsInRow = 0;
+    std::optional<size_t> NestedCellTab; // the run of the last nested cell's tab
+    // Where the text of each footnote starts; the number of the footnote
+    // being read at the end.
+    std::vector<qsizetype> Footnotes;
+    bool InFootnote = false;
+    qint32 FootnoteNumber = 0;
     TPnNumbering Pn;
     // The numbered list of the last paragraph that took a number, its
     // number and that paragraph's index.

@@ -268,8 +268,8 @@ TEST(RtfReader, FilesOfOtherProgramsReadToTheirText)
          {head, body, QStringLiteral("[•] Äpfel"), QStringLiteral("[•] Öl und Übermaß"), QStringLiteral("[1.] Erstens"),
           QStringLiteral("[2.] Zweitens"), QStringLiteral("Einkaufsliste für Samstag:"),
           QStringLiteral("1\tÄpfel\t12\t3,50 €"), QStringLiteral("2\tBirnen\t6\t2,80 €"),
-          QStringLiteral("Summe nach der Tabelle: 6,30 €"), QStringLiteral("Außen"), QStringLiteral("Innen 1\tInnen 2"),
-          QStringLiteral("\t\tEnde"), QStringLiteral("Schluss")},
+          QStringLiteral("Summe nach der Tabelle: 6,30 €"), QStringLiteral("Außen\nInnen 1\tInnen 2\t\tEnde"),
+          QStringLiteral("Schluss")},
          {QStringLiteral("Times New Roman"), QStringLiteral("Symbol"), QStringLiteral("Arial")}},
     };
     for (const Case& c : cases) {
@@ -420,8 +420,9 @@ TEST(RtfReader, LimitsOfTheTextGiveTheirMessage)
 // A table as a word processor writes it (LibreOffice Writer): each row is a
 // paragraph whose cells stand apart at the tab stops of the cell positions
 // (every cell paragraph's "\pard" notwithstanding), the last cell has no tab
-// after it, and the paragraphs before and after the table stay apart; the
-// rows of a nested table too.
+// after it, and the paragraphs before and after the table stay apart; a
+// nested table's rows are lines of the outer cell, and a nested row outside
+// any row is a paragraph of its own.
 TEST(RtfReader, TableRowsKeepTheirCellsApart)
 {
     const TRtfDocument d = ParseRtf(ReadRtfFixture(QStringLiteral("libreoffice-table.rtf")));
@@ -429,8 +430,7 @@ TEST(RtfReader, TableRowsKeepTheirCellsApart)
     EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Einkaufsliste für Samstag:"))),
               (QStringList{QStringLiteral("Einkaufsliste für Samstag:"), QStringLiteral("1\tÄpfel\t12\t3,50 €"),
                            QStringLiteral("2\tBirnen\t6\t2,80 €"), QStringLiteral("Summe nach der Tabelle: 6,30 €"),
-                           QStringLiteral("Außen"), QStringLiteral("Innen 1\tInnen 2"), QStringLiteral("\t\tEnde"),
-                           QStringLiteral("Schluss")}));
+                           QStringLiteral("Außen\nInnen 1\tInnen 2\t\tEnde"), QStringLiteral("Schluss")}));
     // the row's cells begin at the right ends of the cells before them
     std::optional<TRtfParagraph> row;
     for (const TRtfParagraph& p : d.Paragraphs)
@@ -456,6 +456,69 @@ TEST(RtfReader, TableRowsKeepTheirCellsApart)
     const TRtfDocument r = ParseRtf(
         QStringLiteral("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row\\pard c\\cell d\\cell\\row}"));
     EXPECT_TRUE(r.Paragraphs[0].TabStops.SharesWith(r.Paragraphs[1].TabStops));
+}
+
+// Tables whose cells hold paragraphs, as converters ("{\pard\intbl ...
+// \par}\cell") and word processors ("\intbl ...\cell" with the row's
+// definition before and after its cells) write them: inside a row a
+// paragraph end is a new line of the row, whose text starts in the cell's
+// column; the end of a cell's last paragraph makes no empty line; each row
+// keeps its cell stops; a footnote's text follows the text after its number.
+TEST(RtfReader, CellsOfSeveralParagraphsStayInTheirColumnsAndFootnotesAreKept)
+{
+    struct Case
+    {
+        const char* Fixture;
+        QStringList Paragraphs;
+        std::vector<TRtfTabStop> Stops; // of every row
+        QString Mark; // the footnote's mark in the text
+    };
+    const Case cases[] = {
+        {"pandoc-table.rtf",
+         {QStringLiteral("Grüße aus Köln"), QStringLiteral("Vorrat im Keller:"), QStringLiteral("Sorte\tMenge"),
+          QStringLiteral("Äpfel\naus dem Garten\t12"), QStringLiteral("Birnen\t6\n\tdavon 2 reif"),
+          QStringLiteral("Gezählt im Mai1."), QStringLiteral("1\u00A0Von Hand, ohne die Kiste im Flur.")},
+         {{3000, 0, 0}},
+         QStringLiteral("1")},
+        {"wordprocessor-table.rtf",
+         {QStringLiteral("Grüße aus Köln"), QStringLiteral("Vor der Tabelle"), QStringLiteral("Name\tOrt\tJahr"), QStringLiteral("Anna\tKöln\n\tDeutz\t1999"),
+          QStringLiteral("Nach der Tabelle1"), QStringLiteral("1 Quelle: Stadtarchiv.")},
+         {{3108, 0, 0}, {6108, 0, 0}},
+         QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fixture);
+        const QString rtf = ReadRtfFixture(QString::fromLatin1(c.Fixture));
+        ASSERT_FALSE(rtf.isEmpty());
+        const TRtfDocument d = ParseRtf(rtf);
+        EXPECT_EQ(ParagraphTexts(d), c.Paragraphs);
+        int rows = 0;
+        for (const TRtfParagraph& p : d.Paragraphs) {
+            QString text;
+            for (const TRtfRun& r : p.Runs)
+                text += r.Text;
+            if (!text.contains(QLatin1Char('\t')))
+                continue;
+            ++rows;
+            EXPECT_EQ(p.TabStops, c.Stops) << text.toStdString();
+            // the line break and the tabs are runs of their own
+            for (const TRtfRun& r : p.Runs) {
+                if (r.Text.contains(QLatin1Char('\n')) || r.Text.contains(QLatin1Char('\t'))) {
+                    EXPECT_EQ(r.Text.size(), 1) << text.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(rows, c.Paragraphs.size() - 4);
+        // the footnote's mark is raised as the text around it has it
+        const std::optional<TRtfRun> mark = RunWith(d, c.Mark);
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->Flags & rfSuperscript);
+    }
+
+    // a paragraph end that is no cell's last keeps its line; a row never
+    // ended leaves the text after it in lines of its row, bounded as any text
+    const TRtfDocument open = ParseRtf(QStringLiteral("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\par\\par b\\cell c}"));
+    EXPECT_EQ(open.PlainText(), QStringLiteral("a\n\nb\tc"));
 }
 
 // List items given only by the paragraph numbering: a numbered level
