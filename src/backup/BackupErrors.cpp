@@ -104,6 +104,8 @@ QString BackupErrorText(const std::exception& E)
         return QStringLiteral("Eine temporäre Datei zum Packen kann nicht angelegt oder gelesen werden.");
     if (dynamic_cast<const EYCDiskFull*>(&E))
         return QStringLiteral("Der Datenträger ist voll.");
+    if (dynamic_cast<const EYCArchiveFull*>(&E))
+        return QStringLiteral("Die Sicherungs-Datei würde größer als 2 GB.");
     if (dynamic_cast<const EYCNotEnoughSpace*>(&E) || dynamic_cast<const EYCNewDiskEventNotAssigned*>(&E))
         return QStringLiteral("Auf dem Datenträger ist zu wenig Platz frei.");
     if (dynamic_cast<const EYCStop*>(&E))

@@ -41,6 +41,7 @@
 
 QString TDlgDatensicherung::RestoreDataRoot;
 int TDlgDatensicherung::RestoreFolderLevels = 1;
+qint64 TDlgDatensicherung::ArchiveLimit = TKvepCompress::MaxArchiveBytes;
 
 namespace {
 
@@ -589,23 +590,10 @@ void TDlgDatensicherung::RunAutoBackup()
     if (!QDir().mkpath(Folder))
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" für die automatische Sicherung kann nicht angelegt "
                                           "werden.").arg(Folder));
-    if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault)) {
-        if (FTooLargeBytes > 0)
-            WriteAutoBackupLog(Folder, Now(),
-                               QStringLiteral("Automatische Sicherung nicht erstellt: die Daten sind mit %1 größer "
-                                              "als 2 GB.").arg(SizeText(FTooLargeBytes)),
-                               {});
+    if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault,
+                      QStringLiteral("Automatische Sicherung")))
         return;
-    }
     RotateAutoBackups(Folder, AutoBackupSettings.Generations);
-    QStringList Details;
-    for (int I = 0; I < FSkipped.size(); ++I)
-        Details << ShownFileName(FSkipped[I]) + QStringLiteral(" (") + FSkipReasons[I] + QLatin1Char(')');
-    WriteAutoBackupLog(Folder, Now(),
-                       FSkipped.isEmpty() ? QStringLiteral("Automatische Sicherung erstellt.")
-                                          : QStringLiteral("Automatische Sicherung erstellt, %1 Dateien nicht "
-                                                           "gesichert:").arg(FSkipped.size()),
-                       Details);
     FillBackupList();
     MsgErfolg->ExecuteFmtArgs(QStringLiteral("Automatische Sicherung"));
     AutoBackupSettings.LastDate = Now();
@@ -652,7 +640,8 @@ void TDlgDatensicherung::BtnBackupStartClick()
     if (QFileInfo::exists(Target) && DlgErsetzen->ExecuteFmtArgs(Target) != 6)
         return;
     const auto Level = static_cast<TCompressionLevel>(std::clamp(RadioIndex(RGKompression), 0, 3));
-    if (!CreateBackup(Target, Target, Level))
+    if (!CreateBackup(Target, Target, Level,
+                      QStringLiteral("Manuelle Sicherung \"%1\"").arg(ShownFileName(ExtractFileName(Target)))))
         return;
     FTargetChosen = false;
     AddManualBackup(Target, Now());
@@ -661,12 +650,14 @@ void TDlgDatensicherung::BtnBackupStartClick()
     accept();
 }
 
-bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level)
+bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
+                                      const QString& LogName)
 {
     FError = false;
     FTooLargeBytes = 0;
     FSkipped.clear();
     FSkipReasons.clear();
+    FLogPath.clear();
     struct THide
     {
         TDlgDatensicherung* D;
@@ -717,14 +708,19 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
             Total += FileHeaderSize + St.st_size;
         Taken << TTaken{F, Stored};
     }
-    // Data that cannot fit is said before anything is packed. Deflate may
-    // add a little to data that does not shrink.
-    if (Total + Total / 1000 + qint64(Taken.size()) * 64 > TKvepCompress::MaxArchiveBytes) {
+    // Data that cannot fit is said before anything is packed: without
+    // compression every byte goes into the archive. Compressed data may
+    // shrink to any size: it is packed, and the packing stops at the limit.
+    const auto TooLarge = [this, Total, &Target, &LogName] {
         FError = true;
         FTooLargeBytes = Total;
+        LogBackup(Target, LogName, false);
+        FrmBackupCopy->hide();
         MsgZuGross->ExecuteFmtArgs(SizeText(Total));
         return false;
-    }
+    };
+    if (Level == TCompressionLevel::colNone && Total > ArchiveLimit)
+        return TooLarge();
 
     FrmBackupCopy->ShowForBackup(ShownTarget);
     const bool Removable = IsRemovableDrive(Target);
@@ -755,6 +751,7 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     TKvepCompress C;
     FRunning = &C;
     C.FileSuffix = BackupExtension;
+    C.ArchiveLimit = ArchiveLimit;
     C.SetCompressedFile(Temp);
     C.AddFileToProcess(Info, BackupInfoName);
     for (const TTaken& T : Taken)
@@ -775,6 +772,9 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         C.Compress(false);
         if (Removable && !C.Abort)
             C.CopyToDisks(QFileInfo(Target).absolutePath(), Target);
+    } catch (const EYCArchiveFull&) {
+        // The same message as before packing; the partial archive goes.
+        return TooLarge();
     } catch (const Exception& E) {
         FError = true;
         throw EBackupError(BackupErrorText(E));
@@ -794,10 +794,60 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
         RenameOver(Temp, Target);
         RemoveTemp.Path.clear();
     }
+    LogBackup(Target, LogName, true);
+    TellFoldersNotRestorableInPlace(Target, LogName);
     if (!FSkipped.isEmpty())
         ShowSkippedFiles(QStringLiteral("Die Sicherung wurde erstellt, folgende Dateien fehlen darin aber:"),
                          QStringLiteral("Bitte benennen Sie diese Dateien um oder machen Sie sie lesbar."));
     return !FError;
+}
+
+void TDlgDatensicherung::LogBackup(const QString& Target, const QString& Name, bool Made)
+{
+    if (Name.isEmpty())
+        return;
+    QStringList Details;
+    for (int I = 0; I < FSkipped.size(); ++I)
+        Details << ShownFileName(FSkipped[I]) + QStringLiteral(" (") + FSkipReasons[I] + QLatin1Char(')');
+    QString Outcome;
+    if (!Made)
+        Outcome = QStringLiteral("%1 nicht erstellt: die Daten sind mit %2 größer als 2 GB.")
+                      .arg(Name, SizeText(FTooLargeBytes));
+    else if (FSkipped.isEmpty())
+        Outcome = QStringLiteral("%1 erstellt.").arg(Name);
+    else
+        Outcome = QStringLiteral("%1 erstellt, %2 Dateien nicht gesichert:").arg(Name).arg(FSkipped.size());
+    const QString Folder = QFileInfo(Target).absolutePath();
+    WriteAutoBackupLog(Folder, Now(), Outcome, Made ? Details : QStringList());
+    FLogPath = IncludeTrailingStr(Folder, QStringLiteral("/")) + AutoBackupLogName;
+}
+
+void TDlgDatensicherung::TellFoldersNotRestorableInPlace(const QString& Target, const QString& LogName)
+{
+    // A data folder that is a file system of its own is backed up whole,
+    // but no restore can replace it in place: that is said now, not first
+    // when a restore is refused.
+    const QString Root = RestoreRoot();
+    QStringList Problems;
+    if (!Root.isEmpty())
+        for (const QString& Name : BackupDataFolders())
+            if (const QString Problem = MountedFolderProblem(IncludeTrailingStr(Root, QStringLiteral("/")) + Name);
+                !Problem.isEmpty())
+                Problems << ShownFileName(Problem);
+    if (Problems.isEmpty())
+        return;
+    if (!LogName.isEmpty())
+        WriteAutoBackupLog(QFileInfo(Target).absolutePath(), Now(),
+                           QStringLiteral("%1: nicht an Ort und Stelle wiederherstellbar:").arg(LogName), Problems);
+    TExtDialog Message(this);
+    Message.Title = QStringLiteral("Hinweis!");
+    Message.DialogType = mtWarning;
+    Message.ShowAccelChar = false;
+    Message.Info = QStringList{QStringLiteral("Die Sicherung wurde erstellt, eine Wiederherstellung kann"),
+                               QStringLiteral("diese Datenordner aber nicht an Ort und Stelle ersetzen:"), QString()}
+                   + Problems;
+    FrmBackupCopy->hide();
+    Message.Execute();
 }
 
 void TDlgDatensicherung::SkipFile(const QString& Path, const QString& Reason)
@@ -815,6 +865,10 @@ void TDlgDatensicherung::ShowSkippedFiles(const QString& Heading, const QString&
         Lines << ShownFileName(FSkipped[I]) << QStringLiteral("    ") + FSkipReasons[I];
     if (FSkipped.size() > Shown)
         Lines << QStringLiteral("... und %1 weitere").arg(FSkipped.size() - Shown);
+    // The log names them all.
+    if (!FLogPath.isEmpty())
+        Lines << QString() << QStringLiteral("Alle ausgelassenen Dateien nennt das Protokoll")
+              << QStringLiteral("\"%1\".").arg(ShownFileName(FLogPath));
     Lines << QString() << Advice.split(QLatin1Char('\n'));
     FrmBackupCopy->hide();
     MsgUebersprungen->Info = Lines;
@@ -1032,6 +1086,7 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
     FError = false;
     FSkipped.clear();
     FSkipReasons.clear();
+    FLogPath.clear();
     TKvepCompress C;
     FRunning = &C;
     struct TDone
@@ -1059,6 +1114,17 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         }
         if (Settings >= Count)
             throw EYCDamagedArchive(QStringLiteral("Die Einstellungen fehlen."));
+        // The settings are taken only from an entry named as the settings
+        // file: in an archive laid out otherwise that place may hold a data
+        // file, which would replace the settings and be missing among the
+        // data.
+        {
+            TlzhFileStats S;
+            C.GetFileStats(Settings, S);
+            if (SplitStoredName(S.FileName).last().compare(ExtractFileName(SettingsFileName), Qt::CaseInsensitive) != 0)
+                throw EYCDamagedArchive(QStringLiteral("An der Stelle der Einstellungen steht die Datei \"%1\".")
+                                            .arg(ShownFileName(S.FileName)));
+        }
         qint64 Bytes = 0;
         // The settings entry's stored size is checked before it is unpacked.
         if (WithOptions) {
@@ -1153,7 +1219,7 @@ void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Ent
 
 QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch)
 {
-    // The entry goes to the settings file whatever its stored name, and
+    // The entry (named as the settings file) goes to the settings file, and
     // only when it reads as a settings file.
     TlzhFileStats S;
     Archive.GetFileStats(Entry, S);

@@ -46,10 +46,16 @@ public:
     // and how many folder names of a stored path it recreates there.
     static QString RestoreDataRoot;
     static int RestoreFolderLevels;
+    // The largest archive a backup writes: the format's limit (a test sets
+    // a lower one).
+    static qint64 ArchiveLimit;
 
     // Writes the backup archive Target (through a temporary file renamed
-    // over it when complete). True when it was made.
-    bool CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level);
+    // over it when complete). True when it was made. With a LogName the
+    // outcome and every file left out are noted under that name in the log
+    // of Target's folder (AutoBackupLogName).
+    bool CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
+                      const QString& LogName = QString());
     // Restores the data files, the settings or both from the archive Path.
     // Failures are shown; the error flag tells whether it went wrong.
     void RestoreFromArchive(const QString& Path, bool WithData, bool WithOptions);
@@ -142,6 +148,12 @@ private:
     // Changed: whether the failure came after the restore was committed.
     void ShowRestoreError(const QString& Path, const QString& Reason, bool Changed = false);
     void SkipFile(const QString& Path, const QString& Reason);
+    // Notes a backup into Target under Name in the log of its folder: made
+    // with the files it left out, or refused as too large.
+    void LogBackup(const QString& Target, const QString& Name, bool Made);
+    // Says (and notes in the log, with a LogName) which data folders a
+    // restore of the backup just made cannot replace in place.
+    void TellFoldersNotRestorableInPlace(const QString& Target, const QString& LogName);
     void ShowSkippedFiles(const QString& Heading, const QString& Advice);
 
     int FMode = 0;
@@ -153,6 +165,8 @@ private:
     QStringList FSkipReasons;
     // The size of the data when the last backup was refused as too large.
     qint64 FTooLargeBytes = 0;
+    // The log the last backup was noted in (empty: none).
+    QString FLogPath;
     int FPage = 1;
     QString FShownTreeFolder;
     TKvepCompress* FRunning = nullptr;

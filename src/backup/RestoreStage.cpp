@@ -25,6 +25,9 @@ const QString StageName = QStringLiteral(".Wiederherstellung");
 const QString ListName = QStringLiteral("Liste");
 const QString CommittedName = QStringLiteral("Fertig");
 const QString StagedSuffix = QStringLiteral(".~wh");
+// A folder staged beside the folder it replaces, and the replaced one.
+const QString StagedFolderSuffix = QStringLiteral(".~wh-neu");
+const QString ReplacedFolderSuffix = QStringLiteral(".~wh-alt");
 
 QByteArray Native(const QString& Path)
 {
@@ -254,6 +257,26 @@ void Apply(const QString& Stage, const QStringList& Lines)
             const QString Staged = DecodePath(Parts[1]);
             if (Present(Staged))
                 Move(Staged, DecodePath(Parts[2]));
+        } else if (Parts.value(0) == QLatin1String("E") && Parts.size() == 5) {
+            // A folder staged beside the one it replaces (the folder a data
+            // folder's link leads to): swapped there, on its file system.
+            const QString Staged = DecodePath(Parts[1]);
+            const QString Target = DecodePath(Parts[2]);
+            const QString Old = DecodePath(Parts[3]);
+            if (Present(Staged)) {
+                if (Present(Target) && !Present(Old))
+                    Move(Target, Old);
+                Move(Staged, Target);
+            }
+            bool Ok = false;
+            const uint Mode = Parts[4].toUInt(&Ok, 8);
+            if (Ok && ::chmod(Native(Target).constData(), mode_t(Mode & 07777)) != 0)
+                throw EBackupError(QStringLiteral("Die Rechte des Ordners \"%1\" können nicht gesetzt werden (%2).")
+                                       .arg(Target, SystemError()));
+            if (Present(Old)) {
+                RemoveTree(Native(Old));
+                Stepped();
+            }
         }
     }
 }
@@ -280,11 +303,11 @@ void FinishInterruptedRestore(const QString& Root)
         // Not committed: the old data is whole; the staged files go.
         for (const QString& Line : ReadList(Stage + QLatin1Char('/') + ListName)) {
             const QStringList Parts = Line.split(QLatin1Char('\t'));
-            if (Parts.value(0) != QLatin1String("F") || Parts.size() != 3)
-                continue;
-            const QString Staged = DecodePath(Parts[1]);
-            if (Staged.endsWith(StagedSuffix))
+            const QString Staged = DecodePath(Parts.value(1));
+            if (Parts.value(0) == QLatin1String("F") && Parts.size() == 3 && Staged.endsWith(StagedSuffix))
                 ::unlink(Native(Staged).constData());
+            else if (Parts.value(0) == QLatin1String("E") && Parts.size() == 5 && Staged.endsWith(StagedFolderSuffix))
+                RemoveTree(Native(Staged));
         }
     }
     RemoveStage(Stage);
@@ -319,6 +342,8 @@ TRestoreStage::~TRestoreStage()
         const QStringList Parts = Line.split(QLatin1Char('\t'));
         if (Parts.value(0) == QLatin1String("F"))
             ::unlink(Native(DecodePath(Parts.value(1))).constData());
+        else if (Parts.value(0) == QLatin1String("E"))
+            RemoveTree(Native(DecodePath(Parts.value(1))));
     }
     RemoveTree(Native(FStage));
 }
@@ -348,26 +373,45 @@ void TRestoreStage::CheckFreeSpace(qint64 Bytes, int Files) const
 QString TRestoreStage::StageFolder(const QString& Target)
 {
     const QString Folder = QDir::cleanPath(Target);
+    if (const auto It = FStaged.constFind(Folder); It != FStaged.constEnd())
+        return It.value();
     const QString Name = QFileInfo(Folder).fileName();
     const QString Staged = FStage + QStringLiteral("/neu/") + Name;
     const QString Line = QStringLiteral("D\t") + EncodePath(Folder);
-    for (const QString& L : FList)
-        if (L == Line || L.startsWith(Line + QLatin1Char('\t')))
-            return Staged;
-    // Only a real folder right below the root is replaced: never a link,
-    // nor what a link among its folders leads to.
+    // Only a folder right below the root is replaced, never what a link
+    // among the root's own folders leads to.
     const QString RealRoot = QFileInfo(FRoot).canonicalFilePath();
     const QString RealParent = QFileInfo(QFileInfo(Folder).absolutePath()).canonicalFilePath();
     struct stat St, StageSt;
     const bool Exists = ::lstat(Native(Folder).constData(), &St) == 0;
-    if (RealRoot.isEmpty() || RealParent != RealRoot || (Exists && !S_ISDIR(St.st_mode)))
+    if (RealRoot.isEmpty() || RealParent != RealRoot)
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" liegt nicht im Datenordner \"%2\" (er ist eine "
                                           "Verknüpfung); die Wiederherstellung schreibt nicht dorthin.")
                                .arg(Folder, FRoot));
-    if (Exists && (::stat(Native(FStage).constData(), &StageSt) != 0 || StageSt.st_dev != St.st_dev))
-        throw EBackupError(QStringLiteral("Der Ordner \"%1\" liegt auf einem anderen Datenträger als der "
-                                          "Datenordner \"%2\"; die Wiederherstellung schreibt nicht dorthin.")
+    // A data folder that is a link: the folder it leads to is restored, on
+    // its own file system; the link stays.
+    if (Exists && S_ISLNK(St.st_mode)) {
+        const QString Real = QFileInfo(Folder).canonicalFilePath();
+        struct stat RealSt;
+        if (Real.isEmpty() || ::stat(Native(Real).constData(), &RealSt) != 0 || !S_ISDIR(RealSt.st_mode))
+            throw EBackupError(QStringLiteral("Der Ordner \"%1\" ist eine Verknüpfung, die zu keinem Ordner führt; "
+                                              "die Wiederherstellung schreibt nicht dorthin.")
+                                   .arg(Folder));
+        const QString Made = StageBeside(Folder, Real, RealSt);
+        FStaged.insert(Folder, Made);
+        return Made;
+    }
+    if (Exists && !S_ISDIR(St.st_mode))
+        throw EBackupError(QStringLiteral("Der Ordner \"%1\" im Datenordner \"%2\" ist kein Ordner; die "
+                                          "Wiederherstellung schreibt nicht dorthin.")
                                .arg(Folder, FRoot));
+    if (Exists && (::stat(Native(FStage).constData(), &StageSt) != 0 || StageSt.st_dev != St.st_dev))
+        throw EBackupError(MountedFolderProblem(Folder).isEmpty()
+                               ? QStringLiteral("Der Ordner \"%1\" liegt auf einem anderen Datenträger als der "
+                                                "Datenordner \"%2\"; die Wiederherstellung schreibt nicht dorthin.")
+                                     .arg(Folder, FRoot)
+                               : MountedFolderProblem(Folder));
+    FStaged.insert(Folder, Staged);
     // A replaced folder keeps its mode; a new one gets the usual mode of a
     // new folder.
     FList << (Exists ? Line + QLatin1Char('\t') + QString::number(St.st_mode & 07777, 8) : Line);
@@ -376,6 +420,46 @@ QString TRestoreStage::StageFolder(const QString& Target)
         LinkTree(Native(Folder), Native(Staged), true);
     else if (!QDir().mkpath(Staged))
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(Staged));
+    Stepped();
+    return Staged;
+}
+
+QString MountedFolderProblem(const QString& Folder)
+{
+    // The folder itself, or the folder its link leads to.
+    const QString Real = QFileInfo(Folder).canonicalFilePath();
+    struct stat St, ParentSt;
+    if (Real.isEmpty() || ::stat(Native(Real).constData(), &St) != 0 || !S_ISDIR(St.st_mode))
+        return QString();
+    const QString Parent = QFileInfo(Real).absolutePath();
+    if (Real == Parent || (::stat(Native(Parent).constData(), &ParentSt) == 0 && ParentSt.st_dev != St.st_dev))
+        return QStringLiteral("Der Ordner \"%1\" ist ein eigener Datenträger (eingehängt); die Wiederherstellung "
+                              "kann ihn nicht als Ganzes ersetzen.")
+            .arg(Folder);
+    return QString();
+}
+
+QString TRestoreStage::StageBeside(const QString& Folder, const QString& Real, const struct stat& RealSt)
+{
+    const QString Parent = QFileInfo(Real).absolutePath();
+    const QString Base = QFileInfo(Real).fileName();
+    // The root of a file system of its own cannot be swapped by a rename.
+    if (const QString Problem = MountedFolderProblem(Folder); !Problem.isEmpty() || Base.isEmpty())
+        throw EBackupError(Problem);
+    const QString Staged = Parent + QStringLiteral("/.") + Base + StagedFolderSuffix;
+    const QString Old = Parent + QStringLiteral("/.") + Base + ReplacedFolderSuffix;
+    // What an earlier restore left there went with its stage: these are
+    // folders of someone else.
+    for (const QString& Taken : {Staged, Old})
+        if (Present(Taken))
+            throw EBackupError(QStringLiteral("Neben dem Ordner \"%1\" gibt es bereits \"%2\"; die "
+                                              "Wiederherstellung schreibt nicht dorthin.")
+                                   .arg(Real, Taken));
+    FList << QStringLiteral("E\t%1\t%2\t%3\t%4")
+                 .arg(EncodePath(Staged), EncodePath(Real), EncodePath(Old))
+                 .arg(RealSt.st_mode & 07777, 0, 8);
+    WriteList(ListName);
+    LinkTree(Native(Real), Native(Staged), true);
     Stepped();
     return Staged;
 }

@@ -3,9 +3,10 @@
 // The new contents are first put together in a stage: each data folder that
 // the restore changes is built anew in the folder ".Wiederherstellung" of the
 // data root (its present files hard-linked, the restored ones written over
-// them), and each single file outside the data folders (the settings file,
-// the sheet-schema file) is written beside its target under a name of its
-// own. Nothing the user has is touched until the stage is complete and on
+// them; a data folder that is a link is built beside the folder the link
+// leads to, on that folder's file system), and each single file outside the
+// data folders (the settings file, the sheet-schema file) is written beside
+// its target under a name of its own. Nothing the user has is touched until the stage is complete and on
 // the disk. Then the list of the stage's moves is committed with one
 // rename, and the moves follow: every data folder and file is swapped by
 // renames on its own file system.
@@ -23,10 +24,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+struct stat;
 
 class TRestoreStage
 {
@@ -43,9 +47,12 @@ public:
     // less than Bytes free beside room for the stage's own bookkeeping.
     void CheckFreeSpace(qint64 Bytes, int Files) const;
     // The staged copy of Target, a data folder right below the root: made
-    // on first use, holding hard links of Target's present entries. Throws
-    // EBackupError when Target is a link, lies elsewhere than right below
-    // the root in fact, or on another file system.
+    // on first use, holding hard links of Target's present entries. Where
+    // Target is a link to a folder, that folder is staged beside itself, on
+    // its own file system, and swapped there (the link stays). Throws
+    // EBackupError when Target lies elsewhere than right below the root in
+    // fact, is no folder, a broken link, or the root of a file system of
+    // its own (a mount point), which no rename can swap.
     QString StageFolder(const QString& Target);
     // Writes Bytes as the staged file that replaces Target (a single file,
     // anywhere), in Target's folder, and returns its path.
@@ -59,12 +66,21 @@ public:
 
 private:
     void WriteList(const QString& Name) const;
+    // Stages Real, the folder the link Folder leads to, beside itself.
+    QString StageBeside(const QString& Folder, const QString& Real, const struct stat& RealSt);
 
     QString FRoot;
     QString FStage;
     QStringList FList;
+    // Each data folder staged, with its staged copy.
+    QHash<QString, QString> FStaged;
     bool FCommitted = false;
 };
+
+// Why a restore cannot replace the data folder Folder in place (German):
+// it, or the folder its link leads to, is the root of a file system of its
+// own (a mount point), which no rename can swap. Empty when it can.
+QString MountedFolderProblem(const QString& Folder);
 
 // The stage of a restore into Root, finished when it was committed, else
 // removed; nothing when there is none. Throws EBackupError when a committed

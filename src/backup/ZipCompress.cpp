@@ -129,6 +129,13 @@ struct TSourceFile
 
     bool Open(const QString& Path)
     {
+        // Pipes, sockets and device files are never opened: opening one may
+        // block or act on a device.
+        struct stat Before;
+        if (::stat(QFile::encodeName(Path).constData(), &Before) == 0 && !S_ISREG(Before.st_mode)) {
+            SetNotPlain();
+            return false;
+        }
         Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (Fd < 0) {
             Error = errno;
@@ -144,8 +151,7 @@ struct TSourceFile
             return false;
         }
         if (!S_ISREG(St.st_mode)) {
-            Error = EINVAL;
-            Reason = QStringLiteral("Die Datei ist keine gewöhnliche Datei.");
+            SetNotPlain();
             return false;
         }
         ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
@@ -157,6 +163,11 @@ struct TSourceFile
             return false;
         }
         return true;
+    }
+    void SetNotPlain()
+    {
+        Error = EINVAL;
+        Reason = QStringLiteral("Die Datei ist keine gewöhnliche Datei.");
     }
     void SetTooLarge()
     {
@@ -528,7 +539,15 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
 
     qint64 Consumed = 0;
     qint64 Reported = 0;
+    const qint64 HeaderPos = Archive.size();
+    // The entry's header and its packed data so far must still fit: the
+    // packing stops as soon as they would not.
+    const auto CheckRoom = [&](qint64 DataSize) {
+        if (HeaderPos + FileHeaderSize + DataSize > std::min(ArchiveLimit, MaxArchiveBytes))
+            throw EYCArchiveFull();
+    };
     const auto Report = [&] {
+        CheckRoom(Temp.size());
         Step();
         FStats.TotalDone = Clamp32(FStats.TotalDone + (Consumed - Reported));
         Reported = Consumed;
@@ -567,10 +586,8 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
     Report();
     FStats.Ratio = Percent(FStats.CompressedSize, FStats.UncompressedSize);
 
-    const qint64 HeaderPos = Archive.size();
     const qint64 DataSize = Temp.size();
-    if (HeaderPos + FileHeaderSize + DataSize > MaxArchiveBytes)
-        throw EYCInvalidName(QStringLiteral("Die Sicherungs-Datei würde größer als 2 GB"), H.SourcePath);
+    CheckRoom(DataSize);
     H.DataOffset = qint32(HeaderPos + FileHeaderSize);
     H.CompressedSize = quint32(DataSize);
     H.DataEnd = qint32(HeaderPos + FileHeaderSize + DataSize - 1);

@@ -79,6 +79,12 @@ class EYCStop : public EYC
 public:
     EYCStop() : EYC(QStringLiteral("Operation aborted by user")) {}
 };
+// The archive would grow past ArchiveLimit (the format's limit).
+class EYCArchiveFull : public EYC
+{
+public:
+    EYCArchiveFull() : EYC(QStringLiteral("The archive would be larger than the format allows")) {}
+};
 class EYCNewDiskEventNotAssigned : public EYC
 {
 public:
@@ -285,6 +291,10 @@ public:
 
     // Largest archive and entry the format can address.
     static constexpr qint64 MaxArchiveBytes = 0x7FFFFFFF;
+    // The largest archive Compress writes: the format's limit (a test sets
+    // a lower one). Packing stops with EYCArchiveFull as soon as the
+    // archive would grow past it.
+    qint64 ArchiveLimit = MaxArchiveBytes;
 
 private:
     enum class TMode { None, Compressing, Extracting };

@@ -217,6 +217,7 @@ void TCustomInput::SetSBColorMax(quint32 Value)
 void TCustomInput::SetText(const QString&)
 {
     ValueWritten();
+    RememberCommittedText();
     if (FShowScrollbar)
         update();
 }
@@ -389,10 +390,15 @@ void TCustomInput::EditExit()
 
 void TCustomInput::EditKeyDown(int& Key, TShiftState Shift)
 {
-    if (Key == Qt::Key_Escape) {
+    // Escape takes back what was typed or stepped; with nothing to take
+    // back it goes on to the dialog, which closes.
+    if (Key == Qt::Key_Escape && FEdit->text() != FCommittedText) {
+        const QString Shown = FEdit->text();
         RevertValue();
-        Key = 0;
-        return;
+        if (FEdit->text() != Shown) {
+            Key = 0;
+            return;
+        }
     }
     if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)
         JumpToLimit(Key == Qt::Key_PageUp);
@@ -518,6 +524,7 @@ void TRangeInput<T, TEditT, TSpinT, TBeforeChanging>::RevertValue()
 {
     UpDown()->SetPosition(FCommittedValue);
     ForgetTyping();
+    RememberCommittedText();
 }
 
 template <class T, class TEditT, class TSpinT, class TBeforeChanging>
@@ -553,6 +560,7 @@ TIntInput::TIntInput(QWidget* Parent) : TIntInputBase(Parent)
     auto* Edit = new TNumEdit(this);
     Edit->SetThousands(false);
     WireTyped(Edit, new TUpDownInt(this));
+    RememberCommittedText();
 }
 
 void TIntInput::SetSpinValue(int V)
@@ -572,6 +580,7 @@ void TIntInput::SetValue(int V)
     if (BlankAllowed() && BlankIsMaxInt() && V == INT_MAX)
         NumEdit()->setText(QString());
     ValueWritten();
+    RememberCommittedText();
 }
 
 void TIntInput::SetText(const QString& Value)
@@ -583,6 +592,17 @@ void TIntInput::SetText(const QString& Value)
     else
         NumEdit()->setText(QString());
     TCustomInput::SetText(Value);
+}
+
+void TIntInput::RevertValue()
+{
+    TIntInputBase::RevertValue();
+    if (BlankAllowed() && BlankIsMaxInt() && CommittedValue() == INT_MAX) {
+        NumEdit()->setText(QString());
+        ForgetTyping();
+        RememberCommittedText();
+        update();
+    }
 }
 
 int TIntInput::GetBarPercent() const
@@ -642,6 +662,7 @@ TFloatInput::TFloatInput(QWidget* Parent) : TFloatInputBase(Parent)
     // whatever the locale until a value is set.
     WireTyped(Edit, Spin);
     Edit->setText(QStringLiteral("0,00"));
+    RememberCommittedText();
 }
 
 void TFloatInput::SetSpinValue(double V)
@@ -657,6 +678,7 @@ void TFloatInput::SetValue(double V)
     SetSpinValue(V);
     FCommittedValue = V;
     ValueWritten();
+    RememberCommittedText();
 }
 
 void TFloatInput::SetPrecision(int Value)

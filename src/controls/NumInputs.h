@@ -3,8 +3,9 @@
 // edit, stepped with two spin buttons and shown on a thin colour bar under
 // the text whose filled length and colour follow the value's place in the
 // range; dragging the bar sets the value. TCustomInput owns the layout, the
-// painting, the bar, the keys (Enter commits, Esc restores, Page Up and Page
-// Down jump to the limits) and the chain of change events:
+// painting, the bar, the keys (Enter commits, Esc restores what was typed or
+// stepped and otherwise goes on to the dialog, Page Up and Page Down jump to
+// the limits) and the chain of change events:
 //   OnChangeText    the user is typing;
 //   OnChangeValue   a value was taken over (leaving the edit takes over
 //                   only what was typed or changed since the last report:
@@ -120,6 +121,9 @@ protected:
     // a value reported since, so leaving reports the reverted one.
     void ValueWritten();
     void ForgetTyping() { FTyped = false; }
+    // The text the committed value shows: Escape restores it, and goes on
+    // to the dialog when the edit shows it already.
+    void RememberCommittedText() { FCommittedText = FEdit->text(); }
     virtual bool GetBlankAllowed() const { return false; }
     // Page Up and Page Down: the spin part's limit, asked through
     // OnBeforeChanging.
@@ -166,6 +170,7 @@ private:
     bool FLoading = false;
     // Typed since the value was last reported or written.
     bool FTyped = false;
+    QString FCommittedText;
     TSoundType FSoundOnError = sndNone;
     QPointer<QAbstractButton> FCancelButton;
     quint32 FSBColorMin = 0x808000;
@@ -212,7 +217,11 @@ protected:
     // The spin part's change query goes to OnBeforeChanging; then Wire.
     void WireTyped(TEditT* Edit, TSpinT* Spin);
     void RememberStartValue() override { FStartValue = Value(); }
-    void CommitValue() override { FCommittedValue = Value(); }
+    void CommitValue() override
+    {
+        FCommittedValue = Value();
+        RememberCommittedText();
+    }
     bool ChangedSinceStart() const override { return Value() != FStartValue; }
     void RememberReportedValue() override { FReportedValue = Value(); }
     bool ChangedSinceReport() const override { return Value() != FReportedValue; }
@@ -246,6 +255,8 @@ public:
 
     TNumEdit* NumEdit() const { return TypedEdit(); }
 
+    // A committed blank (the largest integer) comes back blank.
+    void RevertValue() override;
     int GetBarPercent() const override;
 
 protected:

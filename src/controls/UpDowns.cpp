@@ -247,6 +247,7 @@ TNumUpDown::TNumUpDown(QWidget* Parent) : QWidget(Parent)
     };
     setFocusProxy(FEdit);
     UpdateLayout();
+    FCommittedText = FEdit->text();
 }
 
 void TNumUpDown::UpdateLayout()
@@ -333,6 +334,7 @@ void TNumUpDown::SetValue(int V)
         V = qBound(qMin(Min(), Max()), V, qMax(Min(), Max()));
     FUpDown->SetPosition(V);
     FCommittedValue = V;
+    FCommittedText = FEdit->text();
 }
 
 void TNumUpDown::SetMin(int V)
@@ -374,11 +376,20 @@ void TNumUpDown::EditKeyDown(int& Key, TShiftState Shift)
 {
     switch (Key) {
     case Qt::Key_Escape:
-        // The position is read first, so that a typed text is replaced too.
-        FUpDown->Position();
-        FUpDown->SetPosition(FCommittedValue);
-        Key = 0;
-        return;
+        // Escape takes back what was typed or stepped; with nothing to take
+        // back it goes on to the dialog, which closes.
+        if (FEdit->text() != FCommittedText) {
+            const QString Shown = FEdit->text();
+            // The position is read first, so that a typed text is replaced too.
+            FUpDown->Position();
+            FUpDown->SetPosition(FCommittedValue);
+            FCommittedText = FEdit->text();
+            if (FEdit->text() != Shown) {
+                Key = 0;
+                return;
+            }
+        }
+        break;
     case Qt::Key_PageUp:
         FUpDown->SetPosition(Max());
         break;

@@ -183,5 +183,8 @@ private:
     QPointer<QAbstractButton> FCancelButton;
     bool FBorderSingle = true;
     int FCommittedValue = 0;
+    // What the committed value shows: Escape restores it, and goes on to
+    // the dialog when the edit shows it already.
+    QString FCommittedText;
     bool FButtonUsed = false;
 };

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,6 +72,29 @@ bool IsProgramFolder(const QString& Folder)
     for (const QString& Base : {QStringLiteral("/usr/"), QStringLiteral("/opt/"), Program})
         if (Clean.startsWith(Base))
             return true;
+    return false;
+}
+
+// Whether the settings file can keep Folder: a control character in its
+// name (a line break, a tab) would cut its line there. A folder that holds
+// one is refused with a message over Parent.
+bool FolderNameFits(QWidget* Parent, const QString& Folder)
+{
+    const auto Control = [](QChar C) { return C.unicode() < 0x20 || (C.unicode() >= 0x7F && C.unicode() <= 0x9F); };
+    if (std::none_of(Folder.cbegin(), Folder.cend(), Control))
+        return true;
+    QString Shown = Folder;
+    for (QChar& C : Shown)
+        if (Control(C))
+            C = QLatin1Char('?');
+    TExtDialog Message(Parent);
+    Message.Title = QStringLiteral("Verzeichnis nicht verwendbar!");
+    Message.DialogType = mtWarning;
+    Message.ShowAccelChar = false;
+    Message.Info = {QStringLiteral("Der Name des gewählten Verzeichnisses"), QStringLiteral("\"%s\""),
+                    QStringLiteral("enthält ein Steuerzeichen (etwa einen Zeilenumbruch)."), QString(),
+                    QStringLiteral("Bitte wählen Sie ein Verzeichnis ohne Steuerzeichen im Namen aus.")};
+    Message.ExecuteFmtArgs(Shown);
     return false;
 }
 
@@ -151,6 +175,8 @@ void TDlgDatenVerzeichnis::NewFolderClick()
 void TDlgDatenVerzeichnis::done(int Result)
 {
     const QString Folder = SelectedFolder(*DirTree).isEmpty() ? TxtVerz->text() : SelectedFolder(*DirTree);
+    if (!FolderNameFits(this, Folder))
+        return;
     if (IsProgramFolder(Folder)) {
         TExtDialog Ask(this);
         Ask.Title = QStringLiteral("Warnung!");
@@ -248,6 +274,13 @@ void TDlgSelectDirectory::NewFolderClick()
     if (Name.trimmed().contains(QLatin1Char('/')) || !QDir().mkpath(Folder))
         return;
     DirTree->SetDirectory(Folder);
+}
+
+void TDlgSelectDirectory::done(int Result)
+{
+    if (Result == QDialog::Accepted && !FolderNameFits(this, SelectedFolder(*DirTree)))
+        return;
+    QDialog::done(Result);
 }
 
 bool SelectFolder(QWidget* Parent, const QString& Prompt, const QString& Start, QString& Folder, bool OfferNew)

@@ -37,6 +37,9 @@ public:
     QStringList Created;
     // Asks for a new folder and creates it with its missing parents.
     void NewFolderClick();
+    // OK takes no folder whose name holds a control character, no
+    // non-empty folder without "Layouts", and one in the program's folder
+    // only when the user confirms it.
     void done(int Result) override;
 };
 
@@ -59,6 +62,8 @@ public:
     QPushButton* BtnOK;
     QPushButton* BtnCancel;
     void NewFolderClick();
+    // OK takes no folder whose name holds a control character.
+    void done(int Result) override;
 };
 
 // OK: true and Folder the chosen folder (without trailing "/"); Cancel:

@@ -519,6 +519,10 @@ void TDlgLayoutBlatt::UpdateSheetButtons()
     } else {
         Preview->setVisible(false);
     }
+    // The preview makes the dialog taller: it must still lie whole on its
+    // screen.
+    if (isVisible())
+        FitFormOnScreen(this);
     BtnAendern->setEnabled(Chosen);
     BtnUebernehmen->setEnabled(Chosen);
     BtnNeu->setEnabled(CBBlattTyp->currentIndex() >= 0);

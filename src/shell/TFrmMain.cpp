@@ -182,8 +182,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
     // The settings: from "MVL.opt", or once from the registry values of an
     // older version, written at once so that the file exists.
     ReadBackupSettingsHook = LoadAutoBackupSettings;
+    bool Placed = false;
     if (OpenSettings(SettingsFileName)) {
-        SettingsStore()->ReadFormPlacement(this);
+        Placed = SettingsStore()->ReadFormPlacement(this);
     } else {
         MigrateRegistrySettings();
         SaveSettings();
@@ -193,7 +194,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
             // Written again at the end of the run; a read-only folder is
             // reported then.
         }
-        RegReadFormPlacement(this);
+        Placed = RegReadFormPlacement(this);
     }
     LoadDiscPrinterSettings();
 
@@ -250,7 +251,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
         if (OneRow + 16 <= screen()->availableGeometry().width())
             setMinimumWidth(std::max(minimumWidth(), OneRow));
     }
-    resize(size().expandedTo(Needed));
+    // A window placed where the user left it keeps its size (its minimum
+    // aside).
+    resize(size().expandedTo(Placed ? minimumSize() : Needed));
     // A window that grew must still lie on its screen; one that lies there
     // keeps the place it was given (a move would place its frame where the
     // stored bounds place its inner rectangle).

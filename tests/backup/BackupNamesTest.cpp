@@ -20,11 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
 #include <QSet>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +104,24 @@ TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
         else
             Kept << QStringLiteral("Bilder\\") + QFile::decodeName(Cases[I].Name);
     }
+    // A pipe and a socket among the pictures are no files to back up: they
+    // are named.
+    const QString Pipe = Pictures + QStringLiteral("/Rohr.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0644), 0);
+    const QString Socket = Pictures + QStringLiteral("/Dose.jpg");
+    const int Listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray SocketPath = QFile::encodeName(Socket);
+    ASSERT_LT(size_t(SocketPath.size()), sizeof(Address.sun_path));
+    std::memcpy(Address.sun_path, SocketPath.constData(), size_t(SocketPath.size()));
+    struct TClose
+    {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } CloseSocket{Listening};
+    ASSERT_EQ(::bind(Listening, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+    Skipped << Pipe << Socket;
     // A data file named like the backup's description is a data file too.
     WriteFile(Data("Daten/Backup.txt"), "Medienliste");
     Kept << QStringLiteral("Daten\\Backup.txt");
@@ -122,9 +144,26 @@ TEST_F(BackupNames, EveryNameIsBackedUpOrLeftOutAndNamed)
         const qsizetype At = D.SkippedFiles().indexOf(Path);
         ASSERT_GE(At, 0) << K.Name.constData();
         EXPECT_TRUE(D.SkipReasons()[At].contains(QString::fromUtf8(K.Reason))) << qPrintable(D.SkipReasons()[At]);
-        // Named in the warning, a control character shown as "?".
-        EXPECT_TRUE(Warning.contains(ShownFileName(Path))) << K.Name.constData();
     }
+    for (const QString& Special : {Pipe, Socket})
+        EXPECT_EQ(D.SkipReasons().value(D.SkippedFiles().indexOf(Special)), "Die Datei ist keine gewöhnliche Datei.");
+    // The warning names the first ten, a control character shown as "?",
+    // and the log beside the archive, which names them all with their
+    // reasons.
+    int Named = 0;
+    for (const QString& Path : Skipped)
+        Named += Warning.contains(ShownFileName(Path)) ? 1 : 0;
+    EXPECT_EQ(Named, 10) << qPrintable(Warning);
+    EXPECT_TRUE(Warning.contains(QStringLiteral("... und %1 weitere").arg(Skipped.size() - 10))) << qPrintable(Warning);
+    const QString ManualLog = Root + QLatin1Char('/') + AutoBackupLogName;
+    EXPECT_TRUE(Warning.contains(ManualLog)) << qPrintable(Warning);
+    const QString ManualWritten = QString::fromUtf8(ReadFile(ManualLog));
+    EXPECT_TRUE(ManualWritten.contains(
+        QStringLiteral("Manuelle Sicherung \"Sicherung.MVL\" erstellt, %1 Dateien nicht gesichert:").arg(Skipped.size())))
+        << qPrintable(ManualWritten);
+    for (int I = 0; I < D.SkippedFiles().size(); ++I)
+        EXPECT_TRUE(ManualWritten.contains(ShownFileName(D.SkippedFiles()[I]) + QStringLiteral(" (") + D.SkipReasons()[I]))
+            << qPrintable(D.SkippedFiles()[I]);
     QStringList Stored = StoredNames(Target());
     Stored.sort();
     Kept << QStringLiteral("Backup.txt") << QStringLiteral("MVL.opt");
@@ -236,49 +275,108 @@ TEST_F(BackupNames, UnreadableAndVanishingFilesAreLeftOutAndNamed)
     EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "Medien");
 }
 
-// Data larger than an archive can hold is said, with its size, before
-// anything is packed: the manual backup writes nothing, the automatic one
-// shows it once, keeps its generations and notes it in its log.
-TEST_F(BackupNames, DataOverTwoGigabytesIsToldBeforeTheBackupStarts)
+// Data over 2 GB. Without compression every byte goes into the archive:
+// that is said, with the data's size, before anything is packed, and the
+// backup writes nothing. Compressed, data of one colour makes a small
+// archive: the automatic backup makes its generation from 2.15 GB. Where
+// the archive would outgrow the limit, the packing stops there with the
+// same message, leaves nothing behind, and the automatic backup keeps its
+// generations and notes it in its log.
+TEST_F(BackupNames, DataOverTwoGigabytesIsBackedUpWhereItsArchiveFits)
 {
-    // Two files of 1.1 GB that take no room on the disk.
+    // Two files of 1.1 GB of zeros that take no room on the disk.
     for (const char* Name : {"Bilder/a.bmp", "Bilder/b.bmp"}) {
         QFile F(Data(QString::fromLatin1(Name)));
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
         ASSERT_TRUE(F.resize(qint64(1100) * 1024 * 1024));
     }
-    TDlgDatensicherung D;
-    TMessageLog Log(QStringLiteral("Ja"));
-    bool ProgressShown = false;
-    QTimer Watch;
-    QObject::connect(&Watch, &QTimer::timeout, [&] { ProgressShown = ProgressShown || D.FrmBackupCopy->isVisible(); });
-    Watch.start(0);
-    BackupThroughForm(D, Target());
-    ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
-    EXPECT_TRUE(Log.Messages[0].startsWith("Datensicherung nicht möglich!")) << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(Log.Messages[0].contains("2,15 GB (2.306.8")) << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(Log.Messages[0].contains("höchstens 2 GB")) << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(D.ErrorFlag());
-    EXPECT_FALSE(ProgressShown);
-    EXPECT_EQ(QDir(Root).entryList({QStringLiteral("*.MVL"), QStringLiteral("*.~ks")}, QDir::Files), QStringList());
+    const auto Level = [](TDlgDatensicherung& D, int Index) {
+        D.RGKompression->findChildren<QRadioButton*>().at(Index)->setChecked(true);
+    };
+    const auto NoArchive = [this] {
+        return QDir(Root).entryList({QStringLiteral("*.MVL"), QStringLiteral("*.~ks")}, QDir::Files).isEmpty();
+    };
+    {
+        SCOPED_TRACE("no compression");
+        TDlgDatensicherung D;
+        Level(D, 0);
+        TMessageLog Log(QStringLiteral("Ja"));
+        bool ProgressShown = false;
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] { ProgressShown = ProgressShown || D.FrmBackupCopy->isVisible(); });
+        Watch.start(0);
+        BackupThroughForm(D, Target());
+        ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
+        EXPECT_TRUE(Log.Messages[0].startsWith("Datensicherung nicht möglich!")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains("2,15 GB (2.306.8")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains("höchstens 2 GB")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(D.ErrorFlag());
+        EXPECT_FALSE(ProgressShown);
+        EXPECT_TRUE(NoArchive());
+    }
+    const QString Auto = AutoBackupSettings.Folder;
+    const auto RunAuto = [](const QString& Answer) {
+        AutoBackupSettings.Timing = 2;
+        AutoBackupSettings.LastDate = 45000;
+        TMessageLog Log(Answer);
+        RemindAutoBackup(nullptr, AtProgramEnd);
+        return Log.Messages;
+    };
+    {
+        SCOPED_TRACE("automatic backup, compressed");
+        WriteFile(AutoBackupFileName(Auto, 1), "vorige Generation");
+        const QStringList Messages = RunAuto(QStringLiteral("Datensicherung"));
+        ASSERT_EQ(Messages.size(), 2) << qPrintable(Messages.join(" | "));
+        EXPECT_TRUE(Messages[1].contains("Die Automatische Sicherung der Datenbank")) << qPrintable(Messages[1]);
+        EXPECT_EQ(ReadFile(AutoBackupFileName(Auto, 2)), "vorige Generation");
+        EXPECT_LT(QFileInfo(AutoBackupFileName(Auto, 1)).size(), 64 * 1024 * 1024);
+        EXPECT_TRUE(StoredNames(AutoBackupFileName(Auto, 1)).contains("Bilder\\b.bmp"));
+        EXPECT_GT(AutoBackupSettings.LastDate, 45000);
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(Auto + AutoBackupLogName)).contains("Automatische Sicherung erstellt."));
+    }
+    for (const char* Name : {"Bilder/a.bmp", "Bilder/b.bmp"})
+        QFile::remove(Data(QString::fromLatin1(Name)));
 
-    // The automatic backup: the reminder, then the one message.
-    WriteFile(AutoBackupFileName(AutoBackupSettings.Folder, 1), "vorige Generation");
-    AutoBackupSettings.Timing = 2;
-    AutoBackupSettings.LastDate = 45000;
-    Log.Messages.clear();
-    Log.Answer = QStringLiteral("Datensicherung");
-    RemindAutoBackup(nullptr, AtProgramEnd);
-    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
-    EXPECT_TRUE(Log.Messages[0].startsWith("Automatische Datensicherung")) << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(Log.Messages[1].startsWith("Datensicherung nicht möglich!")) << qPrintable(Log.Messages[1]);
-    EXPECT_EQ(ReadFile(AutoBackupFileName(AutoBackupSettings.Folder, 1)), "vorige Generation");
-    EXPECT_FALSE(QFileInfo::exists(AutoBackupFileName(AutoBackupSettings.Folder, 2)));
-    EXPECT_EQ(AutoBackupSettings.LastDate, 45000);
-    const QString Written = QString::fromUtf8(ReadFile(AutoBackupSettings.Folder + AutoBackupLogName));
-    EXPECT_TRUE(Written.contains("Automatische Sicherung nicht erstellt: die Daten sind mit 2,15 GB")) << qPrintable(Written);
-    Watch.stop();
-    EXPECT_FALSE(ProgressShown);
+    // Below a lower limit, with data that does not shrink: the packing
+    // stops at the limit.
+    struct TLimit
+    {
+        TLimit() { TDlgDatensicherung::ArchiveLimit = 4 * 1024 * 1024; }
+        ~TLimit() { TDlgDatensicherung::ArchiveLimit = TKvepCompress::MaxArchiveBytes; }
+    } Limit;
+    for (int I = 0; I < 3; ++I)
+        WriteFile(Data(QStringLiteral("Grafik/%1.emf").arg(I)), Noise(2 * 1024 * 1024, quint32(I)));
+    {
+        SCOPED_TRACE("manual backup stopped at the limit");
+        TDlgDatensicherung D;
+        Level(D, 2);
+        TMessageLog Log(QStringLiteral("Ja"));
+        bool ProgressShown = false;
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&] { ProgressShown = ProgressShown || D.FrmBackupCopy->isVisible(); });
+        Watch.start(0);
+        BackupThroughForm(D, Target());
+        ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
+        EXPECT_TRUE(Log.Messages[0].startsWith("Datensicherung nicht möglich!")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains("höchstens 2 GB")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(D.ErrorFlag());
+        EXPECT_TRUE(ProgressShown);
+        EXPECT_FALSE(D.FrmBackupCopy->isVisible());
+        EXPECT_TRUE(NoArchive());
+    }
+    {
+        SCOPED_TRACE("automatic backup stopped at the limit");
+        const QByteArray Previous = ReadFile(AutoBackupFileName(Auto, 1));
+        const QStringList Messages = RunAuto(QStringLiteral("Datensicherung"));
+        ASSERT_EQ(Messages.size(), 2) << qPrintable(Messages.join(" | "));
+        EXPECT_TRUE(Messages[1].startsWith("Datensicherung nicht möglich!")) << qPrintable(Messages[1]);
+        EXPECT_EQ(ReadFile(AutoBackupFileName(Auto, 1)), Previous);
+        EXPECT_EQ(ReadFile(AutoBackupFileName(Auto, 2)), "vorige Generation");
+        EXPECT_FALSE(QFileInfo::exists(AutoBackupFileName(Auto, 0)));
+        EXPECT_EQ(AutoBackupSettings.LastDate, 45000);
+        const QString Written = QString::fromUtf8(ReadFile(Auto + AutoBackupLogName));
+        EXPECT_TRUE(Written.contains("Automatische Sicherung nicht erstellt: die Daten sind mit")) << qPrintable(Written);
+    }
 }
 
 // An archive of an older backup that holds "Bilder\AC\DC.jpg" restores:

@@ -60,14 +60,18 @@ inline QByteArray Noise(int Size, quint32 Seed)
     return B;
 }
 
-// Path -> contents of every file below Folder (hidden ones included).
+// Path -> contents of every file below Folder (hidden ones included); a
+// pipe, socket or device file is there by its name alone (reading a pipe
+// would wait for a writer).
 inline QMap<QString, QByteArray> Snapshot(const QString& Folder)
 {
     QMap<QString, QByteArray> Files;
     QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (It.hasNext()) {
         const QString P = It.next();
-        Files.insert(QDir(Folder).relativeFilePath(P), ReadFile(P));
+        const QFileInfo Info(P);
+        Files.insert(QDir(Folder).relativeFilePath(P),
+                     Info.isFile() ? ReadFile(P) : QByteArrayLiteral("(keine Datei)"));
     }
     return Files;
 }

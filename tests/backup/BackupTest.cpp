@@ -149,10 +149,10 @@ TEST_F(BackupTest, SettingsGoToTheSettingsFileAndTakeEffect)
     AutoBackupSettings.LastDate = 45000.25;
     WriteFile(Data("Daten/k.pvd"), "alt");
     const QByteArray Saved = "[Status]\r\nProbe=aus der Sicherung\r\n[Datensicherung\\Manuell1]\r\nDatei=/alt.MVL\r\n";
-    // The settings entry's stored name leads nowhere: it goes to the
-    // settings file whatever it is called.
+    // The settings entry's stored folder leads nowhere (an older archive's
+    // full path): it goes to the settings file, whose name it carries.
     const QString Archive = Root + QStringLiteral("/o.MVL");
-    WriteFile(Archive, BuildArchive({GoodEntry("Backup.txt", Info(29, 2, 2)), GoodEntry("Irgendwo\\anders.ini", Saved),
+    WriteFile(Archive, BuildArchive({GoodEntry("Backup.txt", Info(29, 2, 2)), GoodEntry("C:\\Irgendwo\\mvl.OPT", Saved),
                                      GoodEntry("Daten\\k.pvd", "neu")}));
     TDlgDatensicherung D;
     TMessageLog Log;
@@ -178,6 +178,46 @@ TEST_F(BackupTest, SettingsGoToTheSettingsFileAndTakeEffect)
     EXPECT_TRUE(Log.Messages[0].startsWith("Fehler: Bei der Wiederherstellung der Datenbank gab es einen Fehler!"));
     EXPECT_EQ(ReadFile(SettingsFileName), Before);
     EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
+}
+
+// An archive whose place of the settings holds another file (a data file)
+// is refused whole, whatever part is restored: that file would replace the
+// settings and be missing among the data.
+TEST_F(BackupTest, SettingsComeOnlyFromTheEntryNamedAsTheSettingsFile)
+{
+    const TRawEntry Description = GoodEntry("Backup.txt", Info(29, 2, 2));
+    const TRawEntry DataFile = GoodEntry("Daten\\erste.pvd", "[Status]\r\nProbe=aus einer Datendatei\r\n");
+    const TRawEntry Other = GoodEntry("Daten\\k.pvd", "neu");
+    const struct
+    {
+        const char* Name;
+        std::vector<TRawEntry> Entries;
+    } Layouts[] = {
+        {"second entry a data file", {Description, DataFile, Other}},
+        {"no description, first entry a data file", {DataFile, Other}},
+        {"settings named like a folder", {Description, GoodEntry("MVL.opt\\k.pvd", "x"), Other}},
+    };
+    const std::pair<bool, bool> Parts[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& L : Layouts)
+        for (const auto& [WithData, WithOptions] : Parts) {
+            SCOPED_TRACE(std::string(L.Name) + (WithData ? " data" : "") + (WithOptions ? " options" : ""));
+            WriteFile(Data("Daten/k.pvd"), "alt");
+            const QByteArray Settings = ReadFile(SettingsFileName);
+            const auto Before = Snapshot(Root + QStringLiteral("/root"));
+            const QString Archive = Root + QStringLiteral("/fremd.MVL");
+            WriteFile(Archive, BuildArchive(L.Entries));
+            TDlgDatensicherung D;
+            TMessageLog Log(QStringLiteral("Ja"));
+            RestoreThroughForm(D, Archive, WithData, WithOptions);
+            EXPECT_TRUE(D.ErrorFlag());
+            ASSERT_EQ(Log.Messages.size(), 2); // the question, then the refusal
+            EXPECT_TRUE(Log.Messages[1].startsWith("Fehler: Bei der Wiederherstellung der Datenbank gab es einen Fehler!"))
+                << qPrintable(Log.Messages[1]);
+            EXPECT_TRUE(Log.Messages[1].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[1]);
+            EXPECT_EQ(ReadFile(SettingsFileName), Settings);
+            EXPECT_EQ(SettingsStore()->ReadString(QStringLiteral("Status"), QStringLiteral("Probe"), QString()), "gesichert");
+            EXPECT_EQ(Snapshot(Root + QStringLiteral("/root")), Before);
+        }
 }
 
 // Archives that try to leave the data folder or do not fit their own sizes

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <iostream>
 #include <cerrno>
@@ -81,28 +82,128 @@ TEST_F(RestoreSafety, ALinkedDataFileIsReplacedNotWrittenThrough)
     EXPECT_EQ(ReadFile(Data("Daten/b.pvd")), "auch neu");
 }
 
-// A data folder that is a link to a folder elsewhere is refused with a
-// message; nothing is written there nor anywhere else.
-TEST_F(RestoreSafety, ALinkedDataFolderIsRefused)
+// A data folder that is a link to a folder elsewhere, on this file system
+// or on another one: the restore puts the archive's files into the folder
+// the link leads to, staged beside it on its own file system and swapped
+// there at once. The link stays, the folder keeps its mode and the files
+// the archive does not hold, and nothing is left beside it. Stopped at any
+// step, the folder is wholly old or wholly new once the next start has
+// finished what the restore left.
+TEST_F(RestoreSafety, ALinkedDataFolderIsRestoredWhereItLeads)
 {
-    const QString Outside = Root + QStringLiteral("/draußen/Fotos");
-    WriteFile(Outside + QStringLiteral("/x.png"), "alt");
-    QDir(Data("Bilder")).removeRecursively();
-    ASSERT_TRUE(QFile::link(Outside, Data("Bilder")));
-    WriteFile(Data("Daten/k.pvd"), "alt");
-    const auto Before = Snapshot(Root + QStringLiteral("/root"));
-    const auto OutsideBefore = Snapshot(Root + QStringLiteral("/draußen"));
+    QTemporaryDir Shm(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/mvl-XXXXXX")
+                                                                         : QString());
+    const std::pair<const char*, QString> Places[] = {
+        {"this file system", Root + QStringLiteral("/draußen")},
+        {"another file system", Shm.path()},
+    };
     const QString Path = Archive({GoodEntry("Backup.txt", Description()), GoodEntry("MVL.opt", "[Status]\r\n"),
                                   GoodEntry("Daten\\k.pvd", "neu"), GoodEntry("Bilder\\x.png", "neu"),
                                   GoodEntry("Bilder\\y.png", "neu")});
+    for (const auto& [Name, Place] : Places) {
+        SCOPED_TRACE(Name);
+        const QString Outside = Place + QStringLiteral("/Fotos");
+        const auto Reset = [&] {
+            QDir(Outside).removeRecursively();
+            WriteFile(Outside + QStringLiteral("/x.png"), "alt");
+            WriteFile(Outside + QStringLiteral("/bleibt.png"), "bleibt");
+            ::chmod(QFile::encodeName(Outside).constData(), 0750);
+            WriteFile(Data("Daten/k.pvd"), "alt");
+        };
+        Reset();
+        QDir(Data("Bilder")).removeRecursively();
+        QFile::remove(Data("Bilder"));
+        ASSERT_TRUE(QFile::link(Outside, Data("Bilder")));
+        const auto Old = Snapshot(Place);
+        auto New = Old;
+        New[QStringLiteral("Fotos/x.png")] = "neu";
+        New[QStringLiteral("Fotos/y.png")] = "neu";
+        const auto Check = [&](bool MayBeOld) {
+            EXPECT_TRUE(QFileInfo(Data("Bilder")).isSymLink());
+            EXPECT_EQ(QFileInfo(Data("Bilder")).symLinkTarget(), Outside);
+            const auto After = Snapshot(Place);
+            const bool WhollyNew = After == New && ReadFile(Data("Daten/k.pvd")) == "neu";
+            const bool WhollyOld = After == Old && ReadFile(Data("Daten/k.pvd")) == "alt";
+            EXPECT_TRUE(WhollyNew || (MayBeOld && WhollyOld)) << After.keys().join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(QDir(Place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("Fotos")});
+            struct stat St;
+            EXPECT_EQ(::stat(QFile::encodeName(Outside).constData(), &St), 0);
+            EXPECT_EQ(St.st_mode & 07777, 0750u);
+        };
+        {
+            TDlgDatensicherung D;
+            TMessageLog Log;
+            int Steps = 0;
+            RestoreStepHook = [&] { ++Steps; };
+            D.RestoreFromArchive(Path, true, false);
+            RestoreStepHook = nullptr;
+            EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join("; "));
+            EXPECT_EQ(Log.Messages, QStringList());
+            Check(false);
+            // Stopped after each of its steps in turn.
+            for (int Stop = 1; Stop <= Steps; ++Stop) {
+                SCOPED_TRACE(Stop);
+                Reset();
+                int Step = 0;
+                RestoreStepHook = [&] {
+                    if (++Step == Stop)
+                        throw EBackupError(QStringLiteral("angehalten"));
+                };
+                TDlgDatensicherung S;
+                TMessageLog Stopped;
+                S.RestoreFromArchive(Path, true, false);
+                RestoreStepHook = nullptr;
+                FinishInterruptedRestore(Data(QString()));
+                Check(true);
+            }
+        }
+        QFile::remove(Data("Bilder"));
+        QDir().mkpath(Data("Bilder"));
+    }
+}
+
+// A data folder that is a file system of its own (a mount point) cannot be
+// swapped by a rename: the backup says so when it is made, and a restore
+// refuses it and changes nothing. Mounting needs root, as the test runs in
+// CI; elsewhere it is skipped.
+TEST_F(RestoreSafety, AMountedDataFolderIsNamedAtTheBackupAndLeftAsItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const QString Pictures = Data("Bilder");
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Pictures).constData(), "tmpfs", 0, "size=4m"), 0)
+        << "mount: " << std::strerror(errno);
+    struct TUnmount
+    {
+        QString Disk;
+        ~TUnmount() { ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH); }
+    } Unmount{Pictures};
+    WriteFile(Pictures + QStringLiteral("/x.png"), "gesichert");
+    WriteFile(Data("Daten/k.pvd"), "gesichert");
+    const QString Target = Root + QStringLiteral("/s.MVL");
     TDlgDatensicherung D;
-    TMessageLog Log;
-    D.RestoreFromArchive(Path, true, false);
-    EXPECT_TRUE(D.ErrorFlag());
-    ASSERT_EQ(Log.Messages.size(), 1);
-    EXPECT_TRUE(Log.Messages[0].contains("Verknüpfung")) << qPrintable(Log.Messages[0]);
-    EXPECT_EQ(Snapshot(Root + QStringLiteral("/draußen")), OutsideBefore);
-    EXPECT_EQ(Snapshot(Root + QStringLiteral("/root")), Before);
+    TMessageLog Log(QStringLiteral("Ja"));
+    BackupThroughForm(D, Target);
+    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_TRUE(Log.Messages[0].startsWith("Hinweis!")) << qPrintable(Log.Messages[0]);
+    EXPECT_TRUE(Log.Messages[0].contains(Pictures + QStringLiteral("\" ist ein eigener Datenträger")))
+        << qPrintable(Log.Messages[0]);
+    EXPECT_TRUE(Log.Messages[1].contains("Die Sicherung der Datenbank")) << qPrintable(Log.Messages[1]);
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(Root + QLatin1Char('/') + AutoBackupLogName))
+                    .contains("nicht an Ort und Stelle wiederherstellbar"));
+
+    WriteFile(Pictures + QStringLiteral("/x.png"), "neuer");
+    WriteFile(Data("Daten/k.pvd"), "neuer");
+    Log.Messages.clear();
+    TDlgDatensicherung R;
+    RestoreThroughForm(R, Target, true, false);
+    EXPECT_TRUE(R.ErrorFlag());
+    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_TRUE(Log.Messages[1].contains("ist ein eigener Datenträger")) << qPrintable(Log.Messages[1]);
+    EXPECT_TRUE(Log.Messages[1].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[1]);
+    EXPECT_EQ(ReadFile(Pictures + QStringLiteral("/x.png")), "neuer");
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "neuer");
 }
 
 // The description's stored size is checked before it is unpacked.

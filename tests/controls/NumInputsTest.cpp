@@ -1,8 +1,10 @@
 #include "controls/NumInputs.h"
+#include "controls/UpDowns.h"
 #include "foundation/drawing/NamedColors.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <climits>
@@ -354,4 +356,86 @@ TEST_F(NumInput, BlankStandsForTheLargestInteger)
     EXPECT_EQ(Input.Value(), 31);
     Input.SetText("abc");
     EXPECT_EQ(Input.Text(), "");
+}
+
+// Escape in a number box takes back what was typed or stepped and ends
+// there; with nothing to take back it goes on to the window, where a
+// dialog closes with it. The box keeps what it shows then.
+TEST_F(NumInput, EscapeRevertsOrGoesOnToTheWindow)
+{
+    // Keeps the Escape keys that reach the window.
+    struct TWatch : QObject
+    {
+        int Seen = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
+                ++Seen;
+            return false;
+        }
+    };
+    const std::pair<const char*, std::function<TCustomNumEdit*(QWidget*)>> Boxes[] = {
+        {"integer input",
+         [](QWidget* W) {
+             auto* I = new TIntInput(W);
+             I->SetMax(100);
+             I->SetValue(12);
+             return I->Edit();
+         }},
+        {"float input",
+         [](QWidget* W) {
+             auto* I = new TFloatInput(W);
+             I->SetMax(100);
+             I->SetValue(1.5);
+             return I->Edit();
+         }},
+        {"blank for the largest integer",
+         [](QWidget* W) {
+             auto* I = new TIntInput(W);
+             I->SetMax(100);
+             I->SetBlankAllowed(true);
+             I->SetBlankIsMaxInt(true);
+             I->SetValue(INT_MAX);
+             return I->Edit();
+         }},
+        {"up-down field",
+         [](QWidget* W) {
+             auto* I = new TNumUpDown(W);
+             I->SetMax(100000);
+             I->SetValue(12345);
+             return I->Edit();
+         }},
+    };
+    const std::pair<const char*, std::function<void(TCustomNumEdit*)>> Actions[] = {
+        {"nothing", [](TCustomNumEdit*) {}},
+        {"typed",
+         [](TCustomNumEdit* Edit) {
+             Edit->selectAll();
+             QTest::keyClicks(Edit, "7");
+         }},
+        {"stepped", [](TCustomNumEdit* Edit) { QTest::keyClick(Edit, Qt::Key_Up); }},
+    };
+    for (const auto& [BoxName, Make] : Boxes)
+        for (const auto& [ActionName, Act] : Actions) {
+            SCOPED_TRACE(std::string(BoxName) + ", " + ActionName);
+            QWidget Window;
+            TWatch Watch;
+            Window.installEventFilter(&Watch);
+            TCustomNumEdit* Edit = Make(&Window);
+            Window.show();
+            QApplication::setActiveWindow(&Window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+            Edit->setFocus();
+            const QString Shown = Edit->text();
+            Act(Edit);
+            const bool Changed = Edit->text() != Shown;
+            EXPECT_EQ(Changed, std::string(ActionName) != "nothing");
+            QTest::keyClick(Edit, Qt::Key_Escape);
+            EXPECT_EQ(Edit->text(), Shown);
+            EXPECT_EQ(Watch.Seen, Changed ? 0 : 1);
+            // Nothing to take back now: the next Escape goes on.
+            QTest::keyClick(Edit, Qt::Key_Escape);
+            EXPECT_EQ(Edit->text(), Shown);
+            EXPECT_EQ(Watch.Seen, Changed ? 1 : 2);
+        }
 }

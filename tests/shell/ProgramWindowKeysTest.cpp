@@ -5,9 +5,15 @@
 #include "ProgramWindows.h"
 #include "common/PageWalk.h"
 #include "controls/Accelerators.h"
+#include "controls/NumEdits.h"
+#include "controls/NumInputs.h"
+#include "controls/UpDowns.h"
 #include "foundation/messages/TExtDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -111,6 +117,56 @@ struct TProgramWindowKeys : TMainWindowFixture
     }
 };
 
+// The number boxes Window shows now, each as the control that takes the
+// keys: the edits of the number inputs and up-down fields, plain number
+// edits and spin boxes, where they can be typed into.
+std::vector<QWidget*> NumberBoxes(QWidget* Window)
+{
+    std::vector<QWidget*> Boxes;
+    for (QWidget* W : Window->findChildren<QWidget*>()) {
+        if (W->window() != Window || !W->isVisible() || !W->isEnabled())
+            continue;
+        if (auto* Edit = qobject_cast<TCustomNumEdit*>(W); Edit && !Edit->isReadOnly())
+            Boxes.push_back(W);
+        else if (auto* Spin = qobject_cast<QAbstractSpinBox*>(W); Spin && !Spin->isReadOnly())
+            Boxes.push_back(W);
+    }
+    return Boxes;
+}
+
+// The text a number box shows.
+QString BoxText(QWidget* Box)
+{
+    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Box))
+        return Spin->text();
+    return static_cast<QLineEdit*>(Box)->text();
+}
+
+// The number box as a fault names it: the input it belongs to.
+QString DescribeBox(QWidget* Box)
+{
+    QWidget* Control = Box;
+    if (Box->parentWidget() && (qobject_cast<TCustomInput*>(Box->parentWidget())
+                                || qobject_cast<TNumUpDown*>(Box->parentWidget())))
+        Control = Box->parentWidget();
+    return Describe(Control, BoxText(Box));
+}
+
+// Keeps the Escape keys that reach the window it watches (and swallows
+// them, so that the window stays open).
+struct TEscapeWatch : QObject
+{
+    bool Seen = false;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+            Seen = true;
+            return true;
+        }
+        return false;
+    }
+};
+
 // The messages of the program, each as the program configured it.
 std::vector<TExtDialog*> MessagesOf(QWidget* Window)
 {
@@ -172,4 +228,71 @@ TEST_F(TProgramWindowKeys, EveryMessageClosesWithEscapeAndTheCloseButton)
     QStringList Missing;
     VisitProgramWindows(*Main, Check, Missing);
     EXPECT_TRUE(Missing.isEmpty()) << "never shown: " << Missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// With nothing typed, Escape in a number box reaches its window: in every
+// number box of every page of every window of the program the box keeps
+// what it shows and passes the key on, and a dialog closes with it as with
+// its cancel button, without a question.
+TEST_F(TProgramWindowKeys, EscapeInANumberBoxWithNothingTypedReachesTheWindow)
+{
+    int Boxes = 0;
+    const auto Check = [&](const QString& Name, QWidget* Window) {
+        TEscapeWatch Watch;
+        // Filters run newest first: the watch sees the key before the
+        // window's cancel button does.
+        Window->installEventFilter(&Watch);
+        QPointer<QWidget> Last;
+        WalkPages(Window, Name, [&](const QString& Where, QWidget*) {
+            for (QWidget* Box : NumberBoxes(Window)) {
+                Box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                const QString Shown = BoxText(Box);
+                Watch.Seen = false;
+                QTest::keyClick(Box, Qt::Key_Escape);
+                if (!Watch.Seen)
+                    Faults.insert((Where + QStringLiteral(": ") + DescribeBox(Box) + QStringLiteral(" keeps Escape"))
+                                      .toStdString());
+                if (BoxText(Box) != Shown)
+                    Faults.insert((Where + QStringLiteral(": ") + DescribeBox(Box) + QStringLiteral(" changed to \"")
+                                   + BoxText(Box) + QLatin1Char('"'))
+                                      .toStdString());
+                Last = Box;
+                ++Boxes;
+            }
+        });
+        Window->removeEventFilter(&Watch);
+        // The dialog itself, from the box last visited: Escape closes it,
+        // not as OK, and asks nothing.
+        auto* Dialog = qobject_cast<QDialog*>(Window);
+        if (!Dialog || !Last || !Last->isVisible())
+            return;
+        QStringList Asked;
+        QTimer Decline;
+        QObject::connect(&Decline, &QTimer::timeout, [&] {
+            auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (Other && Other != Dialog && Other->isVisible()) {
+                Asked << Other->windowTitle();
+                Other->done(QDialog::Rejected);
+            }
+        });
+        Decline.start(5);
+        Last->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(Last, Qt::Key_Escape);
+        QApplication::processEvents();
+        Decline.stop();
+        if (Dialog->isVisible())
+            Faults.insert((Name + QStringLiteral(": stays open after Escape in ") + DescribeBox(Last)).toStdString());
+        else if (Dialog->result() == QDialog::Accepted)
+            Faults.insert((Name + QStringLiteral(": taken as OK by Escape")).toStdString());
+        if (!Asked.isEmpty())
+            Faults.insert((Name + QStringLiteral(": asks ") + Asked.join(QStringLiteral(", "))).toStdString());
+    };
+    QStringList Missing;
+    VisitProgramWindows(*Main, Check, Missing);
+    EXPECT_TRUE(Missing.isEmpty()) << "never shown: " << Missing.join(QStringLiteral(", ")).toStdString();
+    // The walk met number boxes at all.
+    EXPECT_GT(Boxes, 0);
+    Report();
 }

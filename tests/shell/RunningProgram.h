@@ -49,11 +49,15 @@ struct TRunningProgram
     }
 
     // The inner rectangle of an X window on the screen, as xwininfo reports
-    // it; an empty rectangle when there is none.
-    static QRect WindowRect(const QString& Window)
+    // it (with Frame the rectangle of the frame the window manager put round
+    // it); an empty rectangle when there is none.
+    static QRect WindowRect(const QString& Window, bool Frame = false)
     {
         QProcess Info;
-        Info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Window});
+        QStringList Arguments{QStringLiteral("-id"), Window};
+        if (Frame)
+            Arguments << QStringLiteral("-frame");
+        Info.start(QStringLiteral("xwininfo"), Arguments);
         Info.waitForFinished(10000);
         const QString Out = QString::fromUtf8(Info.readAllStandardOutput());
         const auto Value = [&Out](const char* Key) {
@@ -63,6 +67,8 @@ struct TRunningProgram
         };
         return QRect(Value("Absolute upper-left X"), Value("Absolute upper-left Y"), Value("Width"), Value("Height"));
     }
+
+    static QRect FrameRect(const QString& Window) { return WindowRect(Window, true); }
 
     // Starts the program with this home.
     void Start(const QStringList& Arguments = {})

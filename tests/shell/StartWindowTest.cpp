@@ -6,6 +6,8 @@
 #include "common/Screenshot.h"
 #include "controls/TDirTreeView.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/settings/TMyMemIniFile.h"
 #include "shell/DataFolders.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmWillkommen.h"
@@ -174,6 +176,9 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
     WriteFile(Busy + QStringLiteral("/irgendwas.txt"), "x");
     const QString Chosen = Dir.filePath(QStringLiteral("Meine Daten"));
     QDir().mkpath(Chosen);
+    const QString Broken = Dir.filePath(QStringLiteral("Meine\nDaten"));
+    QDir().mkpath(Broken);
+    QString BrokenRefusal;
 
     auto Main = std::make_unique<TFrmMain>();
     Main->Terminate = [] {};
@@ -193,8 +198,17 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
         WhenShown([&, D](QDialog* M) {
             Refusal = Text(M);
             M->accept();
+            // A folder with a line break in its name: refused too.
             QTimer::singleShot(0, D, [&, D] {
-                D->DirTree->SetDirectory(Chosen);
+                D->DirTree->SetDirectory(Broken);
+                WhenShown([&, D](QDialog* M2) {
+                    BrokenRefusal = Text(M2);
+                    M2->accept();
+                    QTimer::singleShot(0, D, [&, D] {
+                        D->DirTree->SetDirectory(Chosen);
+                        D->BtnOK->click();
+                    });
+                });
                 D->BtnOK->click();
             });
         });
@@ -205,6 +219,7 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
     RunStartup(Main.get());
     EXPECT_FALSE(Visible);
     EXPECT_TRUE(Refusal.contains(QStringLiteral("ist nicht leer!")));
+    EXPECT_TRUE(BrokenRefusal.contains(QStringLiteral("enthält ein Steuerzeichen"))) << BrokenRefusal.toStdString();
     EXPECT_EQ(ProgramSettings.RootPath, Chosen + QStringLiteral("/"));
     for (const char* Sub : DataSubFolders)
         EXPECT_TRUE(QFileInfo(Chosen + QLatin1Char('/') + QLatin1String(Sub)).isDir()) << Sub;
@@ -292,6 +307,44 @@ TEST_F(TMoveFixture, AFailureMidwayRollsBackAndKeepsTheOldRoot)
     EXPECT_EQ(ProgramSettings.RootPath, OldRoot);
     EXPECT_EQ(LayoutsFolder, OldRoot + QStringLiteral("Layouts/"));
     EXPECT_FALSE(StatusWindow()->Shown());
+}
+
+// A folder whose name holds a line break or a tab is refused where it is
+// chosen: the settings file could not keep it. The old root stays, in the
+// program and in the settings file read back.
+TEST_F(TMoveFixture, AFolderWithAControlCharacterIsRefusedAndTheRootKept)
+{
+    for (const char* Name : {"Neu\nZeile", "Neu\tTab"}) {
+        SCOPED_TRACE(Name);
+        const QString Folder = Target.path() + QLatin1Char('/') + QString::fromUtf8(Name);
+        QDir().mkpath(Folder);
+        QString Message;
+        bool StillOpen = false;
+        WhenShown([&](QDialog* W) {
+            auto* D = qobject_cast<TDlgSelectDirectory*>(W);
+            ASSERT_NE(D, nullptr);
+            D->DirTree->SetDirectory(Folder);
+            WhenShown([&, D](QDialog* M) {
+                Message = Text(M);
+                M->accept();
+                QTimer::singleShot(0, D, [&, D] {
+                    StillOpen = D->isVisible();
+                    D->BtnCancel->click();
+                });
+            });
+            D->BtnOK->click();
+        });
+        Main->Action(QStringLiteral("MIStdVerzVerschieben"))->trigger();
+        EXPECT_TRUE(StillOpen);
+        EXPECT_TRUE(Message.contains(QStringLiteral("enthält ein Steuerzeichen"))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QStringLiteral("/Neu?"))) << Message.toStdString();
+        EXPECT_EQ(ProgramSettings.RootPath, OldRoot);
+        EXPECT_EQ(Checksums(OldRoot), Before);
+        EXPECT_TRUE(QDir(Folder).isEmpty());
+        SettingsStore()->UpdateFile();
+        EXPECT_EQ(TMyMemIniFile(SettingsFileName).ReadString(QStringLiteral("Main"), QStringLiteral("RootPath"), QString()),
+                  OldRoot);
+    }
 }
 
 TEST_F(TMoveFixture, TheSameFolderMovesNothing)

@@ -7,10 +7,13 @@
 #include "ProgramWindows.h"
 #include "RunningProgram.h"
 #include "foundation/runtime/FitScrollArea.h"
+#include "shell/TDlgLayoutBlatt.h"
+#include "shell/TPreview.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -281,6 +284,39 @@ TEST_F(XServerWindowPlacement, TheMainWindowLeftOnALargerScreenOpensWholeOnThisO
                                       << Faults.join(QStringLiteral("; ")).toStdString();
 }
 
+// "Wählen Sie die gewünschte Blattart aus:" grows by the preview of the
+// sheet the user chooses: it still lies whole on the screen then.
+TEST_F(XServerWindowPlacement, TheSheetChoiceStaysOnTheScreenWhenItsPreviewShows)
+{
+    TFrmMain* M = Main.get();
+    QStringList Missing;
+    ProgramWindows::Modal(
+        QStringLiteral("Blattart wählen"),
+        [&](const QString& Name, QWidget* Window) {
+            WaitForFrame(Window);
+            auto* Dialog = qobject_cast<TDlgLayoutBlatt*>(Window);
+            ASSERT_TRUE(Dialog);
+            EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Wählen Sie die gewünschte Blattart aus:"));
+            EXPECT_TRUE(OffScreen(Window).isEmpty()) << OffScreen(Window).join(QStringLiteral("; ")).toStdString();
+            ASSERT_GT(Dialog->LBBlaetter->count(), 0);
+            const int Before = Window->height();
+            QListWidgetItem* First = Dialog->LBBlaetter->item(0);
+            QTest::mouseClick(Dialog->LBBlaetter->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              Dialog->LBBlaetter->visualItemRect(First).center());
+            ASSERT_TRUE(Dialog->Preview->isVisible());
+            // The window manager and the window may still settle.
+            RunUntil([Window] { return OffScreen(Window).isEmpty(); });
+            QTest::qWait(100);
+            SaveScreen(Window, Name + QStringLiteral(" mit Vorschau"));
+            EXPECT_GT(Window->height(), Before);
+            const QSize Screen = Window->screen()->size();
+            EXPECT_TRUE(OffScreen(Window).isEmpty()) << Screen.width() << " x " << Screen.height() << ": "
+                                                     << OffScreen(Window).join(QStringLiteral("; ")).toStdString();
+        },
+        Missing, [M] { TDlgLayoutBlatt::Execute(M->Document().Layout(), nullptr, false, M); });
+    EXPECT_TRUE(Missing.isEmpty());
+}
+
 namespace {
 
 struct XServerMainWindowPlacement : ::testing::Test
@@ -321,15 +357,23 @@ struct XServerMainWindowPlacement : ::testing::Test
 
 TEST_F(XServerMainWindowPlacement, TheMainWindowOpensWhereItClosed)
 {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     QString Window;
     const QRect First = StartAndPlace(Window);
     ASSERT_FALSE(Window.isEmpty());
+    EXPECT_TRUE(Screen.contains(TRunningProgram::FrameRect(Window)))
+        << Text(TRunningProgram::FrameRect(Window)).toStdString() << " on " << Text(Screen).toStdString();
     Quit(Window);
-    // Ended and started again, twice: the window neither moves nor grows.
-    for (int Start = 2; Start <= 3; ++Start) {
+    // Ended and started again, four times: the window neither moves nor
+    // grows, and its frame stays on the screen.
+    for (int Start = 2; Start <= 5; ++Start) {
         const QRect Again = StartAndPlace(Window);
         ASSERT_FALSE(Window.isEmpty());
-        EXPECT_EQ(Again, First) << "start " << Start;
+        EXPECT_EQ(Again, First) << "start " << Start << ": " << Text(Again).toStdString() << " after "
+                                << Text(First).toStdString();
+        EXPECT_TRUE(Screen.contains(TRunningProgram::FrameRect(Window)))
+            << "start " << Start << ": " << Text(TRunningProgram::FrameRect(Window)).toStdString() << " on "
+            << Text(Screen).toStdString();
         Quit(Window);
     }
     // Moved and sized by the user: it comes back there.

@@ -564,9 +564,17 @@ QString ReadUnicodeTextFile(const QString& FileName, qint64 MaxBytes)
 
 void AddMatchingFiles(QStringList& List, const QString& Folder, const QString& Mask)
 {
+    if (Folder.isEmpty())
+        return;
     const QString folder = WithSlash(Folder);
-    for (const QString& name : MatchingFiles(folder, Mask))
-        List << folder + name;
+    const QRegularExpression re = MaskPattern(Mask);
+    // Every entry but a folder: pipes, sockets, device files and broken
+    // links are listed too, so that whoever takes the list names them.
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : entries)
+        if (!fi.isDir() && re.match(fi.fileName()).hasMatch())
+            List << folder + fi.fileName();
 }
 
 void AddUndecodableFiles(QStringList& List, const QString& Folder, const QString& Mask)
@@ -582,9 +590,11 @@ void AddUndecodableFiles(QStringList& List, const QString& Folder, const QString
     while (const dirent* e = ::readdir(d)) {
         const QByteArray bytes(e->d_name);
         const QString name = QFile::decodeName(bytes);
+        // Every entry but a folder (a link counts as what it leads to).
         struct stat st;
         if (QFile::encodeName(name) == bytes || !re.match(name).hasMatch()
-            || ::stat((folder + bytes).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            || ::lstat((folder + bytes).constData(), &st) != 0 || S_ISDIR(st.st_mode)
+            || (S_ISLNK(st.st_mode) && ::stat((folder + bytes).constData(), &st) == 0 && S_ISDIR(st.st_mode)))
             continue;
         found << name;
     }

@@ -157,9 +157,10 @@ qint64 GetFileSizeByName(const QString& FileName);
 // Throws EFOpenError when the file cannot be read; files above MaxBytes are
 // refused the same way.
 QString ReadUnicodeTextFile(const QString& FileName, qint64 MaxBytes = 64 * 1024 * 1024);
-// Full path of every matching file of Folder.
+// Full path of every matching entry of Folder that is no folder: files, and
+// pipes, sockets, device files and broken links.
 void AddMatchingFiles(QStringList& List, const QString& Folder, const QString& Mask);
-// Full path of every plain file of Folder matching Mask whose name the file
+// Full path of every such entry of Folder matching Mask whose name the file
 // system holds in bytes that are no UTF-8 text: AddMatchingFiles cannot see
 // them, as no path of the program names them. Each path carries the
 // replacement character (U+FFFD) for those bytes.

@@ -142,15 +142,15 @@ double RegReadFloat(const QString& SubKey, const QString& Name, double Default)
     return result;
 }
 
-void RegReadFormPlacement(QWidget* Form)
+bool RegReadFormPlacement(QWidget* Form)
 {
     if (!Form)
-        return;
+        return false;
     const QString sub = QStringLiteral("Status\\") + Form->objectName();
     const int state = RegReadInteger(sub, QStringLiteral("WinState"), 0, false);
     const int left = RegReadInteger(sub, QStringLiteral("WinLeft"), -1, false);
     const int top = RegReadInteger(sub, QStringLiteral("WinTop"), -1, false);
     const int height = RegReadInteger(sub, QStringLiteral("WinHeight"), Form->height(), false);
     const int width = RegReadInteger(sub, QStringLiteral("WinWidth"), Form->width(), false);
-    ApplyFormPlacement(Form, state, left, top, height, width);
+    return ApplyFormPlacement(Form, state, left, top, height, width);
 }

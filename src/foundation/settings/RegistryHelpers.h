@@ -39,4 +39,4 @@ QString RegReadString(const QString& SubKey, const QString& Name, const QString&
 double RegReadFloat(const QString& SubKey, const QString& Name, double Default);
 
 // Window placement from the sub-key "Status\" + the form's object name.
-void RegReadFormPlacement(QWidget* Form);
+bool RegReadFormPlacement(QWidget* Form);

@@ -370,36 +370,42 @@ void TMyMemIniFile::Clear()
 // ---------------------------------------------------------------------------
 // Window placement
 
-void ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width)
+bool ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width)
 {
     if (!Form)
-        return;
+        return false;
     if (Left < 0 || Top < 0) {
         QScreen* screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         Form->move(area.left() + (area.width() - Form->width()) / 2, area.top() + (area.height() - Form->height()) / 2);
-        return;
+        return false;
     }
-    Form->setGeometry(Left, Top, qMax(1, Width), qMax(1, Height));
+    // Left and top are the frame's, as the window manager reports the
+    // window's place; width and height are the inner size. Each is thus set
+    // as it was stored, whatever frame this window manager draws, and the
+    // fitting below moves the frame as well.
+    Form->resize(qMax(1, Width), qMax(1, Height));
+    Form->move(Left, Top);
     // Bounds stored on a larger screen come back inside this one.
     FitFormOnScreen(Form);
     Qt::WindowStates states = Form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (State == 2)
         states |= Qt::WindowMaximized;
     Form->setWindowState(states);
+    return true;
 }
 
-void TMyMemIniFile::ReadFormPlacement(QWidget* Form) const
+bool TMyMemIniFile::ReadFormPlacement(QWidget* Form) const
 {
     if (!Form)
-        return;
+        return false;
     const QString section = Form->objectName();
     const int state = ReadInteger(section, QStringLiteral("WinState"), 0);
     const int left = ReadInteger(section, QStringLiteral("WinLeft"), -1);
     const int top = ReadInteger(section, QStringLiteral("WinTop"), -1);
     const int height = ReadInteger(section, QStringLiteral("WinHeight"), Form->height());
     const int width = ReadInteger(section, QStringLiteral("WinWidth"), Form->width());
-    ApplyFormPlacement(Form, state, left, top, height, width);
+    return ApplyFormPlacement(Form, state, left, top, height, width);
 }
 
 void TMyMemIniFile::WriteFormPlacement(QWidget* Form)
@@ -409,10 +415,15 @@ void TMyMemIniFile::WriteFormPlacement(QWidget* Form)
     const QString section = Form->objectName();
     const Qt::WindowStates s = Form->windowState();
     const int state = (s & Qt::WindowMinimized) ? 1 : ((s & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2 : 0);
-    // The restored bounds, so that a maximised window keeps its normal size.
+    // The restored bounds, so that a maximised window keeps its normal size:
+    // the place of its frame and its inner size, as ApplyFormPlacement sets
+    // them.
     QRect normal = Form->normalGeometry();
     if (!normal.isValid() || normal.isEmpty())
         normal = Form->geometry();
+    // The frame's offset as the window last showed with it (kept when the
+    // window is hidden before it is stored); none before it was framed.
+    normal.translate(Form->frameGeometry().topLeft() - Form->geometry().topLeft());
     WriteInteger(section, QStringLiteral("WinState"), state);
     WriteInteger(section, QStringLiteral("WinLeft"), normal.left());
     WriteInteger(section, QStringLiteral("WinTop"), normal.top());

@@ -87,8 +87,10 @@ public:
     void UpdateFile() const;
 
     // Window placement in the section named after the form (its object
-    // name): "WinState", "WinLeft", "WinTop", "WinHeight", "WinWidth".
-    void ReadFormPlacement(QWidget* Form) const;
+    // name): "WinState", "WinLeft", "WinTop" (the place of the window's
+    // frame), "WinHeight", "WinWidth" (its inner size). Reading tells
+    // whether stored bounds were applied.
+    bool ReadFormPlacement(QWidget* Form) const;
     void WriteFormPlacement(QWidget* Form);
 
     // What a settings file may hold; the program's own settings stay far
@@ -126,4 +128,5 @@ private:
 // Applies a stored placement: a negative left or top centres the form on the
 // screen and ignores the state; otherwise the bounds are set and the state
 // applied, where 1 (minimised) opens the window normal and 2 maximised.
-void ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width);
+// True when the bounds were applied.
+bool ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width);
