@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 
 // Libraries that keep state to the end of the process and never free it;
 // what they keep is no leak of ours.
@@ -49,4 +50,12 @@ inline bool EnsureFuzzGuiApp(const char* Name, void (*WhileStarting)() = nullptr
         WhileStarting();
     __lsan_enable();
     return true;
+}
+
+// An A4 page at Dpi dots per inch, as a page view or a printer page gets
+// it. A target keeps its pages for the whole run (cleared for each input):
+// fresh memory for a page at 300 dpi costs more than most drawings on it.
+inline QImage FuzzPage(int Dpi)
+{
+    return QImage(qRound(210 / 25.4 * Dpi), qRound(297 / 25.4 * Dpi), QImage::Format_ARGB32_Premultiplied);
 }

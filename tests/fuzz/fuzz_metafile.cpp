@@ -26,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (meta.GetWidth() < 1 || meta.GetHeight() < 1)
             __builtin_trap();
         (void)meta.Render(61, 47);
-        for (const int dpi : {96, 300}) {
-            QImage page(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_ARGB32_Premultiplied);
+        // The pages are made once for the whole run and cleared for each
+        // input: fresh memory of an A4 page at 300 dpi (35 MB) for every
+        // input costs many times what playing the records does.
+        static QImage pages[] = {FuzzPage(96), FuzzPage(300)};
+        for (QImage& page : pages) {
             page.fill(Qt::white);
             QPainter painter(&page);
             meta.Play(painter, QRectF(page.rect()));
