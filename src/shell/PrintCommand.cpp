@@ -19,6 +19,7 @@
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/ButtonKinds.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/PaperOfSize.h"
@@ -275,6 +276,10 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
     const TBlattLinien* Lines = Layout.GetBlattLinien(Kind);
     if (!Info || !Lines)
         return;
+    // The loop lets events run once per sheet: until the print has ended, no
+    // other command may touch the document, its sheet information and lines
+    // (the window's input waits; a close is answered afterwards).
+    const TLongOperation Operation;
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
 
