@@ -306,6 +306,17 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
     bool EachSheet = true;
     if (!TDlgDrucken::Execute(Input, EachSheet, &Main))
         return;
+    // The queue may have stopped, begun to refuse jobs or gone while the
+    // dialog was open: it is checked again before anything is sent.
+    {
+        const bool DiscPrinter = Kind == skDisc && !ProgramSettings.DiscPrinter.isEmpty();
+        const QString Name = DiscPrinter ? ProgramSettings.DiscPrinter : Printer.GetPrinterName();
+        const TPrinterState State = DiscPrinter ? PrinterState(Name) : SelectedPrinterState();
+        if (State.Why != TPrinterReadiness::Ready) {
+            PrinterErrorMessage(&Main, State)->ExecuteFmtArgs(Name, QStringLiteral("Es wurde nichts an den Drucker gesendet."));
+            return;
+        }
+    }
 
     const int Remembered = Printer.GetPrinterIndex();
     TFrmStatus* Status = StatusWindow();
