@@ -560,7 +560,7 @@ TEST_F(LayoutDocumentTest, AFailingSaveNamesTheSystemsReason)
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, oldSignal);
         }
-        EXPECT_EQ(message, QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason));
+        EXPECT_EQ(message.toStdString(), QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason).toStdString());
         EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
         EXPECT_EQ(LeftBeside(base), QStringList{QStringLiteral("Datei")});
