@@ -3,8 +3,11 @@
 // events run once per sheet, but no other command may run inside it. New,
 // open, print again, delete, a sheet change, the close button and Alt+F4 all
 // wait; the print ends with all its pages, the document is the same with its
-// field, and the close asked for is answered once the print has ended.
+// field, and the close asked for is answered once the print has ended. A
+// backup clicked again while it runs runs once.
 #include "MainWindowFixture.h"
+#include "backup/BackupCopyFrm.h"
+#include "backup/BackupFrm.h"
 #include "PrintDialogSupport.h"
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"
@@ -12,6 +15,7 @@
 #include "shell/PrintLoop.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
@@ -21,6 +25,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -219,4 +225,93 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManyShe
     EXPECT_EQ(PdfPages(Pdf), Sheets);
 
     QFile::remove(Pdf);
+}
+
+// A backup of a large data file: while it runs, the user clicks "Sicherung
+// starten" of the backup dialog again, the close button of the main window
+// and presses Ctrl+N. The backup runs once to its end and says so once; the
+// document and the window stay.
+TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    // Data that does not shrink, so that packing takes a while.
+    {
+        QFile Big(ProgramSettings.RootPath + QStringLiteral("Layouts/Gross.mvk"));
+        ASSERT_TRUE(Big.open(QIODevice::WriteOnly));
+        QByteArray Block(1 << 20, Qt::Uninitialized);
+        std::mt19937 Random(7);
+        for (int I = 0; I < 48; ++I) {
+            for (char& C : Block)
+                C = char(Random());
+            ASSERT_EQ(Big.write(Block), Block.size());
+        }
+    }
+    const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Sicherung.MVL");
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    TLayoutDocument* Document = &Main->Document();
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    QStringList Messages;
+    int Step = 0, StepsWhileRunning = 0;
+    QTimer Driver;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        WhenShown([&](QDialog* F) {
+            qobject_cast<QFileDialog*>(F)->selectFile(Target);
+            F->accept();
+        }, 5000, D);
+        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        ASSERT_TRUE(D->BtnBackupStart->isEnabled());
+        auto* Copy = D->findChild<TFrmBackupCopy*>();
+        ASSERT_NE(Copy, nullptr);
+        const QPoint Start = D->BtnBackupStart->mapToGlobal(D->BtnBackupStart->rect().center());
+        const QList<QStringList> Steps = {
+            MouseTo(Start) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            {QStringLiteral("key"), QStringLiteral("ctrl+n")},
+        };
+        // Every window that shows meanwhile is read and answered with its
+        // first choice; the steps go while the progress window shows.
+        QObject::connect(&Driver, &QTimer::timeout, [&, D, Copy, Steps] {
+            if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                Shown && Shown != D && Shown->isVisible()) {
+                Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
+                Shown->accept();
+                return;
+            }
+            if (Copy->isVisible() && Step < Steps.size()) {
+                SendUserInput(Steps[Step++]);
+                if (Copy->isVisible())
+                    ++StepsWhileRunning;
+            }
+        });
+        Driver.start(0);
+        QTest::mouseClick(D->BtnBackupStart, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+
+    EXPECT_EQ(StepsWhileRunning, 3) << "the backup ended before all steps were taken";
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Die Sicherung der Datenbank"))) << Messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Target).size() > (40 << 20));
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
 }
