@@ -3,10 +3,12 @@
 #include "backup/Win7Animate.h"
 #include "controls/Labels.h"
 #include "controls/TExtProgressBar.h"
+#include "foundation/runtime/TLongOperation.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -68,6 +70,8 @@ void TFrmBackupCopy::ShowWith(const QString& Caption, TInfoLabel* Archive, TInfo
     // Centred on the screen.
     if (const QScreen* S = screen())
         move(S->availableGeometry().center() - rect().center());
+    if (!FOperation)
+        FOperation = std::make_unique<TLongOperation>(std::initializer_list<QWidget*>{this});
     show();
     StartAnimation();
     QCoreApplication::processEvents();
@@ -99,6 +103,25 @@ void TFrmBackupCopy::ShowStatus(const QString& FileName, int TotalPercent)
 {
     (Mode == 0 ? LbQuelle : LbZiel)->setText(FileName);
     ProgressBar1->SetPosition(TotalPercent);
+}
+
+void TFrmBackupCopy::reject()
+{
+    // The window stays while the work runs; the owning dialog decides
+    // (it stops a running archive).
+    if (auto* Owner = qobject_cast<QDialog*>(parentWidget()))
+        Owner->reject();
+    else
+        QDialog::reject();
+}
+
+void TFrmBackupCopy::hideEvent(QHideEvent* Event)
+{
+    QDialog::hideEvent(Event);
+    // Hidden by the program: the work has ended; a close asked for
+    // meanwhile is asked again.
+    if (!Event->spontaneous())
+        FOperation.reset();
 }
 
 void TFrmBackupCopy::changeEvent(QEvent* Event)

@@ -1,12 +1,18 @@
 // The progress window of a backup or restore: the archive, the file being
 // processed, the overall progress and an animation of flying documents.
+// While it shows, a long operation runs (TLongOperation): the user's input
+// reaches only this window and the windows opened meanwhile; its Escape and
+// its close button stop the work through the owning dialog's reject.
 #pragma once
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class TExtProgressBar;
 class TInfoLabel;
+class TLongOperation;
 class TWin7Animate;
 
 class TFrmBackupCopy : public QDialog
@@ -35,9 +41,14 @@ public:
     // The current file in the line of the mode and the total percent.
     void ShowStatus(const QString& FileName, int TotalPercent);
 
+    void reject() override;
+
 protected:
     void changeEvent(QEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
 
 private:
     void ShowWith(const QString& Caption, TInfoLabel* Archive, TInfoLabel* Current, const QString& Path);
+
+    std::unique_ptr<TLongOperation> FOperation;
 };

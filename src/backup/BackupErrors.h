@@ -3,12 +3,11 @@
 // failures of the archive component, whose own messages are English.
 #pragma once
 
+#include "foundation/runtime/SystemErrors.h"
+
 #include <QString>
 
 #include <exception>
-
-// The system's reason for the error number Error (errno), in German.
-QString SystemErrorText(int Error);
 
 // The text the user reads for a failure of a backup or restore: the German
 // text of an archive failure, with the system's reason when it is known;

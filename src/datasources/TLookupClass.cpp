@@ -1,5 +1,6 @@
 #include "datasources/TLookupClass.h"
 #include "datasources/MyTables.h"
+#include "foundation/runtime/TLongOperation.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,8 @@ void TLookupClass::Load()
     FLoaded = true;
     if (!FTable)
         return;
+    // The read lets events run once; no command may use the table meanwhile.
+    const TLongOperation Operation;
     if (FIdPos >= 0)
         FTable->SetRange({QStringLiteral("ID")}, {FRangeValue});
     else

@@ -6,6 +6,7 @@
 #include "document/TLayoutSection.h"
 #include "document/TPreviewImage.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/SystemErrors.h"
 #include "foundation/startup/ProductConstants.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -14,13 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 ELayoutError::ELayoutError() : Exception(MsgLayoutErrorText()) {}
@@ -140,6 +145,77 @@ std::string NativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The written document's bytes to a file descriptor, gathered in pieces of
+// 64 KiB; the system's error number of a failed write is kept for the
+// message.
+class TFileWriter : public QIODevice
+{
+public:
+    explicit TFileWriter(int fd) : FFd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    int Error = 0;
+
+    // Hands the gathered bytes to the system; false when it refused them.
+    bool Flush()
+    {
+        qsizetype done = 0;
+        while (done < FPending.size()) {
+            const ssize_t n = ::write(FFd, FPending.constData() + done, size_t(FPending.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Error = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            done += n;
+        }
+        FPending.clear();
+        return true;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 count) override
+    {
+        FPending.append(data, qsizetype(count));
+        if (FPending.size() >= PieceSize && !Flush())
+            return -1;
+        return count;
+    }
+
+private:
+    static constexpr qsizetype PieceSize = 64 * 1024;
+    int FFd;
+    QByteArray FPending;
+};
+
+[[noreturn]] void FailWrite(int error)
+{
+    throw EWriteError(WriteErrorText(error));
+}
+
+// A name of its own beside Base for one save: Base, Suffix and a random part.
+// Each save gets another one, so that two saves of one document at the same
+// time never remove, write or link each other's file.
+QString UniqueName(const QString& base, const QString& suffix)
+{
+    return base + suffix + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
+}
+
+// A new file under a name of its own (O_EXCL: an existing name, also a link
+// planted there, is never written through); the descriptor, or -1 with
+// errno set.
+int CreateOwnFile(const QString& base, const QString& suffix, QString& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = UniqueName(base, suffix);
+        const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Flushes the folder entry of a file to disk, so that a rename survives a
 // crash of the system.
 void SyncFolder(const QString& filePath)
@@ -182,49 +258,74 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     for (auto& felder : FFelder)
         felder->FlagUsedStrukturen();
 
-    const QString tempName = basePath + QStringLiteral(".~mvk");
     const QString docName = basePath + QStringLiteral(".mvk");
     const QString backupName = basePath + QStringLiteral(".mvbak");
 
-    // A fresh file: a leftover temporary file (or a link planted under its
-    // name) is removed, never written through.
-    QFile::remove(tempName);
-    QFile file(tempName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EWriteError();
+    // A fresh file of this save's own; a failure names the system's reason.
+    QString tempName;
+    int fd = CreateOwnFile(basePath, QStringLiteral(".~mvk"), tempName);
+    if (fd < 0)
+        FailWrite(errno);
     try {
-        WriteDocument(file);
-        if (!file.flush() || ::fsync(file.handle()) != 0)
-            throw EWriteError();
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            throw EWriteError();
+        TFileWriter file(fd);
+        try {
+            WriteDocument(file);
+        } catch (const EWriteError&) {
+            // The file refused the bytes: its reason; else the writer's own.
+            if (file.Error != 0)
+                FailWrite(file.Error);
+            throw;
+        }
+        if (!file.Flush())
+            FailWrite(file.Error);
+        if (::fsync(fd) != 0)
+            FailWrite(errno);
+        // The descriptor is gone after close, also when it reports an error.
+        const int closed = ::close(std::exchange(fd, -1));
+        if (closed != 0 && errno != EINTR)
+            FailWrite(errno);
     } catch (...) {
         // A half-written temporary file is of no use; the document file has
         // not been touched.
-        file.close();
+        if (fd >= 0)
+            ::close(fd);
         QFile::remove(tempName);
         throw;
     }
 
     if (keepBackup && QFileInfo::exists(docName)) {
         // The previous document becomes the backup while it keeps its own
-        // name too: a second link under a temporary name is renamed over the
-        // old backup in one step, so at every moment the folder holds a
-        // complete document and a complete backup.
-        const QString backupTemp = basePath + QStringLiteral(".~mvbak");
-        QFile::remove(backupTemp);
-        bool linked = ::link(NativePath(docName).c_str(), NativePath(backupTemp).c_str()) == 0;
-        if (!linked && QFile::copy(docName, backupTemp)) {
+        // name too: a second link under a name of this save's own is renamed
+        // over the old backup in one step, so at every moment the folder
+        // holds a complete document and a complete backup.
+        QString backupTemp;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            backupTemp = UniqueName(basePath, QStringLiteral(".~mvbak"));
+            error = ::link(NativePath(docName).c_str(), NativePath(backupTemp).c_str()) == 0 ? 0 : errno;
+        }
+        if (error != 0 && error != EEXIST) {
             // A folder without hard links gets a copy, flushed before it
             // replaces the old backup.
-            QFile copy(backupTemp);
-            linked = copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+            errno = 0;
+            if (!QFile::copy(docName, backupTemp)) {
+                error = errno != 0 ? errno : EIO;
+            } else {
+                QFile copy(backupTemp);
+                error = copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0 ? 0 : errno != 0 ? errno : EIO;
+                if (error != 0)
+                    QFile::remove(backupTemp);
+            }
         }
-        if (!linked || ::rename(NativePath(backupTemp).c_str(), NativePath(backupName).c_str()) != 0) {
-            QFile::remove(backupTemp);
+        // Only a name this save made is removed again.
+        const bool made = error == 0;
+        if (made && ::rename(NativePath(backupTemp).c_str(), NativePath(backupName).c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            if (made)
+                QFile::remove(backupTemp);
             QFile::remove(tempName);
-            throw EWriteError();
+            FailWrite(error);
         }
         // When a killed save had left the backup as a second name of the
         // document, the rename above found one file under both names and
@@ -233,8 +334,9 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     }
     // rename replaces the old document in one step.
     if (::rename(NativePath(tempName).c_str(), NativePath(docName).c_str()) != 0) {
+        const int error = errno;
         QFile::remove(tempName);
-        throw EWriteError();
+        FailWrite(error);
     }
     SyncFolder(docName);
 

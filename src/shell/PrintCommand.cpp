@@ -19,6 +19,7 @@
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/ButtonKinds.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/PaperOfSize.h"
@@ -275,6 +276,10 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
     const TBlattLinien* Lines = Layout.GetBlattLinien(Kind);
     if (!Info || !Lines)
         return;
+    // The loop lets events run once per sheet: until the print has ended, no
+    // other command may touch the document, its sheet information and lines
+    // (the window's input waits; a close is answered afterwards).
+    const TLongOperation Operation;
     TPrinter& Printer = SharedPrinter();
     TDataSourcePanel* Sources = Main.DataSources();
 
@@ -301,6 +306,17 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
     bool EachSheet = true;
     if (!TDlgDrucken::Execute(Input, EachSheet, &Main))
         return;
+    // The queue may have stopped, begun to refuse jobs or gone while the
+    // dialog was open: it is checked again before anything is sent.
+    {
+        const bool DiscPrinter = Kind == skDisc && !ProgramSettings.DiscPrinter.isEmpty();
+        const QString Name = DiscPrinter ? ProgramSettings.DiscPrinter : Printer.GetPrinterName();
+        const TPrinterState State = DiscPrinter ? PrinterState(Name) : SelectedPrinterState();
+        if (State.Why != TPrinterReadiness::Ready) {
+            PrinterErrorMessage(&Main, State)->ExecuteFmtArgs(Name, QStringLiteral("Es wurde nichts an den Drucker gesendet."));
+            return;
+        }
+    }
 
     const int Remembered = Printer.GetPrinterIndex();
     TFrmStatus* Status = StatusWindow();

@@ -24,13 +24,24 @@ TPrinterState StateOfQueue(TPrinter& P, const QString& Name)
     return State;
 }
 
+// Whether the printer system has the printer Name now: its list is read
+// again, as a queue may have gone (or come) since the program started.
+bool InstalledNow(TPrinter& P, const QString& Name)
+{
+    try {
+        return !Name.isEmpty() && P.Device().PrinterNames().contains(Name);
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 TPrinterState PrinterState(const QString& Name)
 {
     TPrinter& P = SharedPrinter();
     TPrinterState State;
-    if (Name.isEmpty() || !P.GetPrinters().contains(Name)) {
+    if (!InstalledNow(P, Name)) {
         State.Why = TPrinterReadiness::Missing;
         return State;
     }
@@ -56,6 +67,10 @@ TPrinterState SelectedPrinterState()
         return State;
     }
     const QString Name = P.GetPrinterName();
+    if (!InstalledNow(P, Name)) {
+        State.Why = TPrinterReadiness::Missing;
+        return State;
+    }
     if (!P.HasDevMode()) {
         State.Why = TPrinterReadiness::NoSettings;
         return State;
@@ -78,17 +93,8 @@ std::unique_ptr<TExtDialog> PrinterErrorMessage(QWidget* Owner, const TPrinterSt
                                                           : QStringLiteral("ist derzeit nicht verfügbar.")};
     // Why the queue takes no print, in its administrator's or driver's words.
     if (State.Why == TPrinterReadiness::Refusing || State.Why == TPrinterReadiness::Stopped) {
-        QString Line = State.Why == TPrinterReadiness::Refusing
-                           ? (State.Queue.Stopped ? QStringLiteral("Die Warteschlange nimmt keine Aufträge an und ist angehalten")
-                                                  : QStringLiteral("Die Warteschlange nimmt keine Aufträge an"))
-                           : QStringLiteral("Die Warteschlange ist angehalten");
-        if (!State.Queue.Message.isEmpty()) {
-            QString Said = State.Queue.Message;
-            Said.replace(QLatin1Char('%'), QStringLiteral("%%"));
-            Line += QStringLiteral(": ") + Said;
-        } else {
-            Line += QLatin1Char('.');
-        }
+        QString Line = QueueStateText(State.Queue);
+        Line.replace(QLatin1Char('%'), QStringLiteral("%%"));
         D->Info.append(Line);
     }
     D->Info.append(QString());

@@ -8,6 +8,7 @@
 #include "dialogs/graphicfonts/TDlgGraphicsFontVerw.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/services/TransferStatus.h"
 #include "foundation/settings/SettingsStore.h"
@@ -86,13 +87,15 @@ void CopySamples(const QStringList& Masks, const QString& Folder)
 constexpr int StartupSearchDelayMs = 500;
 
 // The update dialog of the search at start; it waits while the user is in
-// another dialog or a tool of the main window, and is dropped once an
-// update dialog has shown meanwhile (the user searched through the menu).
+// another dialog or a tool of the main window or a long operation runs (a
+// print), and is dropped once an update dialog has shown meanwhile (the
+// user searched through the menu).
 void OfferUpdate(TFrmMain* Main, const QString& Version)
 {
     if (Main->UpdateOffered())
         return;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Main->MainWindowLocked()) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Main->MainWindowLocked() ||
+        TLongOperation::Running()) {
         QTimer::singleShot(500, Main, [Main, Version] { OfferUpdate(Main, Version); });
         return;
     }

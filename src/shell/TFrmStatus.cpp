@@ -4,6 +4,7 @@
 #include "controls/TProgressLine.h"
 #include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TLongOperation.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -80,6 +81,7 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
 
 TFrmStatus::~TFrmStatus()
 {
+    FOperation.reset();
     StopAnimation();
     if (ProgressBarTarget == MyProgressBar)
         ProgressBarTarget = nullptr;
@@ -127,8 +129,15 @@ void TFrmStatus::ShowWindow()
     }
 }
 
+void TFrmStatus::BeginOperation()
+{
+    if (!FOperation)
+        FOperation = std::make_unique<TLongOperation>(std::initializer_list<QWidget*>{this});
+}
+
 void TFrmStatus::ShowStatus(const QString& Text, bool Marquee)
 {
+    BeginOperation();
     TxtMsg->setText(Text);
     QCoreApplication::processEvents();
     ShowWindow();
@@ -143,6 +152,7 @@ void TFrmStatus::ShowStatus(const QString& Text, bool Marquee)
 
 void TFrmStatus::ShowProgress(const QString& Text, int Total)
 {
+    BeginOperation();
     TxtMsg->setText(Text);
     QCoreApplication::processEvents();
     ProgressBarTarget = MyProgressBar;
@@ -154,6 +164,7 @@ void TFrmStatus::ShowProgress(const QString& Text, int Total)
 void TFrmStatus::ShowTransfer(const QString& Text, std::function<void()> OnCancel)
 {
     FOnCancel = std::move(OnCancel);
+    BeginOperation();
     if (!isModal()) {
         // Modality changes only while the window is hidden.
         StopAnimation();
@@ -225,6 +236,8 @@ void TFrmStatus::RefreshBar()
 void TFrmStatus::HideStatus(bool NoAnimation)
 {
     FOnCancel = nullptr;
+    // The operation has ended; a close asked for meanwhile is asked again.
+    FOperation.reset();
     const bool Transfer = isModal();
     if (NoAnimation || Transfer)
         FAnimate = false;

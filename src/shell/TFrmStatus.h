@@ -5,6 +5,8 @@
 // thread, so the window repaints only when the caller lets events run. The
 // show operations do that once themselves. Callers hide it in a finally
 // block (or a scope guard), so that it also goes when the work fails.
+// While the window shows, a long operation runs (TLongOperation): the user's
+// input reaches only this window and the windows opened meanwhile.
 #pragma once
 
 #include "foundation/services/StatusHideGuard.h"
@@ -13,12 +15,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class TExtProgressBar;
+class TLongOperation;
 
 class TFrmStatus : public QWidget, public TFrmStatusInterface
 {
@@ -62,6 +66,7 @@ protected:
 private:
     void RefreshBar();
     void ShowWindow();
+    void BeginOperation();
     void StopAnimation();
 
     QFrame* PnStatus;
@@ -69,6 +74,7 @@ private:
     TExtProgressBar* MyProgressBar;
     QPushButton* BtnAbbrechen;
     std::function<void()> FOnCancel;
+    std::unique_ptr<TLongOperation> FOperation;
     QPointer<QPropertyAnimation> FAnimation;
     double FTotal = 0;
     double FPosition = 0;

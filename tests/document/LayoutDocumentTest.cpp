@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <numbers>
 #include <random>
 #include <sys/wait.h>
@@ -53,6 +55,16 @@ protected:
         Add(doc, 6, 0, 200, 300, 16);
         AddObject(doc, 6, QByteArray("\xD0\xCF\x11\xE0 storage", 13));
         AddObject(doc, 6, QByteArray()); // an empty container writes no entry
+    }
+
+    // The files of the test folder beside the base name's own document and
+    // backup: what a save left behind.
+    QStringList LeftBeside(const QString& base) const
+    {
+        QStringList left = QDir(QFileInfo(base).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        left.removeAll(QFileInfo(base).fileName() + QStringLiteral(".mvk"));
+        left.removeAll(QFileInfo(base).fileName() + QStringLiteral(".mvbak"));
+        return left;
     }
 
     static std::vector<int> Extras(const TLayoutDocument& doc)
@@ -442,6 +454,7 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     EXPECT_NE(ReadAll(base + QStringLiteral(".mvk")), first);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
+    EXPECT_EQ(LeftBeside(base), QStringList());
 
     // A save killed after its backup step leaves the backup as a second name
     // of the document; the next save still leaves no temporary name.
@@ -453,6 +466,7 @@ TEST_F(LayoutDocumentTest, SavingTwiceWithBackupKeepsThePreviousVersion)
     doc.Save(base, true);
     EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), second);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvbak")));
+    EXPECT_EQ(LeftBeside(base), QStringList());
 
     // Without the option the backup is left alone and no temporary file stays.
     Add(doc, 0, 0, 500, 300, 3);
@@ -489,10 +503,121 @@ TEST_F(LayoutDocumentTest, AFailedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".~mvk")));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".mvbak")));
+    EXPECT_EQ(LeftBeside(base), QStringList());
     EXPECT_TRUE(doc.Modified);
 
     // A folder that cannot be written: nothing is created, the error propagates.
     EXPECT_THROW(doc.Save(Path(QStringLiteral("fehlt/Booklet")), false), EWriteError);
+}
+
+// What the system refuses while a document is saved reaches the user with
+// its reason in German; the previous document stays as it was and nothing
+// half-written is left.
+TEST_F(LayoutDocumentTest, AFailingSaveNamesTheSystemsReason)
+{
+    TLayoutDocument doc;
+    for (int i = 0; i < 200; ++i)
+        Add(doc, i % 7, i % 2, 300 + i, 400, i);
+    const QString base = Path(QStringLiteral("Etikett"));
+    doc.Save(base, true);
+    const QByteArray before = ReadAll(base + QStringLiteral(".mvk"));
+    ASSERT_GT(before.size(), 8192);
+    WriteFile(Path(QStringLiteral("Datei")), "kein Ordner");
+
+    struct TCase
+    {
+        const char* What;
+        QString Base;
+        QString Reason;
+        bool LimitSize;
+    };
+    const TCase Cases[] = {
+        {"missing folder", Path(QStringLiteral("fehlt/Etikett")), QStringLiteral("Die Datei oder der Ordner ist nicht vorhanden"), false},
+        {"a file as folder", Path(QStringLiteral("Datei/Etikett")), QStringLiteral("Ein Teil des Pfades ist kein Ordner"), false},
+        {"file size limit while writing", base, QStringLiteral("Die Datei ist zu groß"), true},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        doc.Modified = true;
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        void (*oldSignal)(int) = SIG_DFL;
+        if (c.LimitSize) {
+            // The system refuses a file larger than 8 KiB.
+            oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 8192;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        QString message;
+        try {
+            doc.Save(c.Base, true);
+            ADD_FAILURE() << "saved";
+        } catch (const EWriteError& e) {
+            message = e.Message();
+        }
+        if (c.LimitSize) {
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+        }
+        EXPECT_EQ(message.toStdString(), QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason).toStdString());
+        EXPECT_TRUE(doc.Modified);
+        EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
+        EXPECT_EQ(LeftBeside(base), QStringList{QStringLiteral("Datei")});
+    }
+}
+
+// Two instances of the program save one document at the same moment, again
+// and again: each save uses names of its own, so that afterwards document
+// and backup are two separate files, each complete, and every save
+// succeeded.
+TEST_F(LayoutDocumentTest, TwoInstancesSavingOneDocumentLeaveTwoSeparateReadableFiles)
+{
+    const QString base = Path(QStringLiteral("Gemeinsam"));
+    TLayoutDocument doc;
+    for (int i = 0; i < 50; ++i)
+        Add(doc, i % 7, i % 2, 300 + i, 400, i);
+    doc.Save(base, true);
+    constexpr int Saves = 300;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failed = 0;
+        for (int j = 0; j < Saves; ++j) {
+            try {
+                doc.Save(base, true);
+            } catch (...) {
+                ++failed;
+            }
+        }
+        _exit(failed > 0 ? 3 : 0);
+    }
+    int failed = 0;
+    for (int j = 0; j < Saves; ++j) {
+        try {
+            doc.Save(base, true);
+        } catch (const Exception& e) {
+            if (failed++ == 0)
+                ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the other instance failed";
+    EXPECT_EQ(failed, 0);
+
+    struct stat document{}, backup{};
+    ASSERT_EQ(::stat(QFile::encodeName(base + QStringLiteral(".mvk")).constData(), &document), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(base + QStringLiteral(".mvbak")).constData(), &backup), 0);
+    EXPECT_EQ(document.st_nlink, 1u);
+    EXPECT_EQ(backup.st_nlink, 1u);
+    EXPECT_NE(document.st_ino, backup.st_ino);
+    for (const char* suffix : {".mvk", ".mvbak"}) {
+        TLayoutDocument back;
+        ASSERT_NO_THROW(back.Load(base + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(Extras(back), Extras(doc)) << suffix;
+    }
+    EXPECT_EQ(LeftBeside(base), QStringList());
 }
 
 TEST_F(LayoutDocumentTest, DamagedObjectStoragesAreReadErrors)

@@ -248,6 +248,7 @@ TEST_F(CupsPrintJob, ARefusedJobNamesTheSpoolersReason)
     const QStringList Lines = Message.split(QLatin1Char('\n'));
     ASSERT_EQ(Lines.size(), 2) << Message.toStdString();
     EXPECT_EQ(Lines[0], QString::fromUtf8(PrinterText::Invalid));
-    EXPECT_TRUE(Lines[1].contains(RefusingQueue)) << Lines[1].toStdString();
+    // In German with the queue's own message, not the spooler's English.
+    EXPECT_EQ(Lines[1], QStringLiteral("Die Warteschlange nimmt keine Aufträge an: Testwarteschlange nimmt keine Aufträge an"));
     EXPECT_FALSE(SharedPrinter().Printing());
 }

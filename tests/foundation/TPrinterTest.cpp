@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString Text(const char* T) { return QString::fromUtf8(T); }
@@ -201,12 +203,36 @@ TEST_F(PrinterTest, FailuresCarryTheGermanTexts)
     EXPECT_EQ(PrinterError([&] { P.SetMediaType(1); }), Text(PrinterText::NoDevMode));
     EXPECT_EQ(PrinterError([&] { P.BeginDoc(); }), Text(PrinterText::NoDevMode));
 
-    // A refused job keeps the German text and adds the spooler's reason.
+    // A refused job keeps the German text and adds why in German, with the
+    // queue's own words, never the spooler's English: the queue's state as
+    // it is when the job is refused.
     P.SetPrinterIndex(0);
-    Device.RefuseJobs = true;
-    P.BeginDoc();
-    EXPECT_EQ(PrinterError([&] { P.EndDoc(); }), Text(PrinterText::Invalid) + QStringLiteral("\nrefused"));
-    EXPECT_FALSE(P.Printing());
+    const QString Name = P.GetPrinterName();
+    const struct
+    {
+        const char* What;
+        std::function<void()> Change;
+        QString Reason;
+    } Cases[] = {
+        {"accepting", [&] { Device.RefuseJobs = true; },
+         QStringLiteral("Das Drucksystem hat den Druckauftrag nicht angenommen.")},
+        {"refusing", [&] { Device.Refusing = {Name}; Device.StateMessages[Name] = QStringLiteral("Wartung bis Montag"); },
+         QStringLiteral("Die Warteschlange nimmt keine Aufträge an: Wartung bis Montag")},
+        {"refusing and stopped", [&] { Device.Refusing = {Name}; Device.Stopped = {Name}; Device.StateMessages.clear(); },
+         QStringLiteral("Die Warteschlange nimmt keine Aufträge an und ist angehalten.")},
+        {"gone", [&] { Device.RefuseJobs = true; Device.Names.removeAll(Name); },
+         QStringLiteral("Der Drucker ist nicht mehr eingerichtet.")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        P.BeginDoc();
+        C.Change();
+        EXPECT_EQ(PrinterError([&] { P.EndDoc(); }), Text(PrinterText::Invalid) + QLatin1Char('\n') + C.Reason);
+        EXPECT_FALSE(P.Printing());
+        Device.RefuseJobs = false;
+        Device.Refusing.clear();
+        Device.Stopped.clear();
+    }
 }
 
 TEST_F(PrinterTest, AutomaticChoiceSkipsFaxesAndPrintersWithoutSettings)

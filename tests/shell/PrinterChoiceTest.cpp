@@ -303,7 +303,10 @@ TEST_F(PrinterChoice, AFailedPrintNamesThePrinterItFailedOn)
         c.Print(Title, Text);
         EXPECT_EQ(Title, QStringLiteral("Fehler bei Zugriff auf Drucker!"));
         EXPECT_TRUE(Text.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.Failed)))) << Text.toStdString();
-        EXPECT_TRUE(Text.contains(QStringLiteral("refused"))) << Text.toStdString();
+        // Why in German, never the spooler's own English words.
+        EXPECT_TRUE(Text.contains(QStringLiteral("Das Drucksystem hat den Druckauftrag nicht angenommen.")))
+            << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("refused"))) << Text.toStdString();
         EXPECT_EQ(SharedPrinter().GetPrinterName(), QStringLiteral("Laser"));
     }
     EXPECT_TRUE(Device.Jobs.isEmpty());

@@ -156,6 +156,18 @@ TPrinter::~TPrinter()
     DropJob();
 }
 
+QString QueueStateText(const TQueueState& State)
+{
+    if (!State.Known)
+        return QStringLiteral("Der Drucker ist nicht mehr eingerichtet.");
+    if (State.Accepting && !State.Stopped)
+        return QString();
+    QString Line = !State.Accepting ? (State.Stopped ? QStringLiteral("Die Warteschlange nimmt keine Aufträge an und ist angehalten")
+                                                     : QStringLiteral("Die Warteschlange nimmt keine Aufträge an"))
+                                    : QStringLiteral("Die Warteschlange ist angehalten");
+    return State.Message.isEmpty() ? Line + QLatin1Char('.') : Line + QStringLiteral(": ") + State.Message;
+}
+
 void TPrinter::Fail(const char* Text) const
 {
     const QString Name = FPrinterIndex >= 0 && FPrinterIndex < FPrinterNames.size() ? FPrinterNames[FPrinterIndex] : QString();
@@ -748,13 +760,20 @@ void TPrinter::EndDoc()
     const QString Name = GetPrinterName();
     try {
         FLastJobId = FDevice->SubmitJob(Name, File, Title, FCaps, Settings);
-    } catch (const EPrintDevice& E) {
+    } catch (const EPrintDevice&) {
         DropJob();
-        // The spooler's own reason (queue stopped, job refused) on a second line.
-        QString Text = QString::fromUtf8(PrinterText::Invalid);
-        if (!E.Message().trimmed().isEmpty())
-            Text += QLatin1Char('\n') + E.Message().trimmed();
-        throw EPrinter(Text, Name);
+        // Why, on a second line: the queue's state as it is now, in German
+        // with its own message; the spooler's own words are English.
+        TQueueState State;
+        try {
+            State = FDevice->QueueState(Name);
+        } catch (...) {
+            State.Known = false;
+        }
+        QString Reason = QueueStateText(State);
+        if (Reason.isEmpty())
+            Reason = QStringLiteral("Das Drucksystem hat den Druckauftrag nicht angenommen.");
+        throw EPrinter(QString::fromUtf8(PrinterText::Invalid) + QLatin1Char('\n') + Reason, Name);
     }
     DropJob();
 }

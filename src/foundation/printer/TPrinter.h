@@ -60,6 +60,11 @@ inline const char* const Invalid = "Ausgewählter Drucker ist ungültig";
 inline const char* const NoDefault = "Zur Zeit ist kein Standard-Drucker gewählt";
 } // namespace PrinterText
 
+// Why a queue takes no print now, in German with the queue's own state
+// message (its administrator's reason, e.g. "Wartung bis Montag"): gone,
+// refusing jobs, stopped. Empty for a queue that prints.
+QString QueueStateText(const TQueueState& State);
+
 // One entry of the printer list. Driver is empty for enumerated printers.
 class TPrinterDevice
 {
@@ -262,8 +267,8 @@ public:
     void BeginDoc();
     void NewPage(bool Immediate = true);
     // Ends the job and hands it to the printer system. A refusal raises
-    // "Ausgewählter Drucker ist ungültig" with the spooler's reason on a
-    // second line.
+    // "Ausgewählter Drucker ist ungültig" with the queue's state
+    // (QueueStateText) on a second line.
     void EndDoc();
     // Ends the running job without printing anything of it.
     void Abort();

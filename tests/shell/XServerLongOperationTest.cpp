@@ -1,0 +1,317 @@
+// The user's keys, clicks and closes during a long print, sent as a real X
+// server and its window manager deliver them: the print of many sheets lets
+// events run once per sheet, but no other command may run inside it. New,
+// open, print again, delete, a sheet change, the close button and Alt+F4 all
+// wait; the print ends with all its pages, the document is the same with its
+// field, and the close asked for is answered once the print has ended. A
+// backup clicked again while it runs runs once.
+#include "MainWindowFixture.h"
+#include "backup/BackupCopyFrm.h"
+#include "backup/BackupFrm.h"
+#include "PrintDialogSupport.h"
+#include "common/PrintingRequired.h"
+#include "foundation/PrintTestSupport.h"
+#include "foundation/printer/TPrinter.h"
+#include "shell/PrintLoop.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// What reached the program while the print ran, seen before any filter of
+// the program.
+struct TInputWhilePrinting : QObject
+{
+    QStringList Keys;
+    int Closes = 0;
+    QWidget* Main = nullptr;
+    bool eventFilter(QObject* Receiver, QEvent* Event) override
+    {
+        const TFrmStatus* Status = StatusWindow();
+        if (!Status || !Status->Shown() || !Event->spontaneous())
+            return false;
+        // Counted once, where the platform delivers it: at the window.
+        if (!Receiver->isWindowType())
+            return false;
+        if (Event->type() == QEvent::KeyPress) {
+            const auto* Key = static_cast<QKeyEvent*>(Event);
+            Keys << QKeySequence(Key->keyCombination()).toString();
+        } else if (Event->type() == QEvent::Close && Receiver == Main->windowHandle()) {
+            ++Closes;
+        }
+        return false;
+    }
+};
+
+// Runs xdotool with Arguments and waits until it has ended.
+void SendUserInput(const QStringList& Arguments)
+{
+    QProcess P;
+    P.start(QStringLiteral("xdotool"), Arguments);
+    ASSERT_TRUE(P.waitForFinished(10000)) << Arguments.join(QLatin1Char(' ')).toStdString();
+}
+
+QStringList MouseTo(const QPoint& Global)
+{
+    return {QStringLiteral("mousemove"), QString::number(Global.x()), QString::number(Global.y())};
+}
+
+using XServerLongOperation = TMainWindowFixture;
+
+} // namespace
+
+TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManySheetsHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+    if (Queue.isEmpty() || !SharedPrinter().GetPrinters().contains(Queue))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    if (!HaveTool("pdfinfo"))
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo missing (poppler-utils)");
+
+    // Labels and inlays; on the label a selected field, that Delete would
+    // remove.
+    UseKinds({skLabel, skInlay});
+    QTabBar* Tabs = Main->SheetTabs();
+    int InlayTab = -1;
+    for (int I = 0; I < Tabs->count(); ++I) {
+        if (!Tabs->tabData(I).isValid())
+            continue;
+        if (Tabs->tabData(I).toInt() == skLabel)
+            Tabs->setCurrentIndex(I);
+        else if (Tabs->tabData(I).toInt() == skInlay)
+            InlayTab = I;
+    }
+    ASSERT_EQ(Main->CurrentBlattArt(), skLabel);
+    ASSERT_GE(InlayTab, 0);
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    Main->SetCurrentFeld(Field);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    const int Positions = std::max(1, Main->Document().Layout().GetBlattInfo(skLabel)->ItemCount());
+    SharedPrinter().SetPrinterName(Queue);
+    // Nothing to save yet: a new document would follow at once.
+    Main->SetDocumentModified(false);
+
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    Main->PageView()->Preview()->setFocus();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    ASSERT_EQ(QApplication::activeWindow(), Main.get());
+
+    // Where the user clicks: the inlay's sheet tab and the close button of
+    // the window's frame (the rightmost button of the title bar).
+    const QPoint TabPoint = Tabs->mapToGlobal(Tabs->tabRect(InlayTab).center());
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    // The user's steps, one each time the print lets events run.
+    const QList<QStringList> Steps = {
+        {QStringLiteral("key"), QStringLiteral("ctrl+n")},
+        {QStringLiteral("key"), QStringLiteral("ctrl+o")},
+        {QStringLiteral("key"), QStringLiteral("ctrl+p")},
+        {QStringLiteral("key"), QStringLiteral("Delete")},
+        MouseTo(TabPoint) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+        MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+        {QStringLiteral("key"), QStringLiteral("alt+F4")},
+    };
+    int Step = 0;
+    bool Printed = false;
+    QStringList DuringPrint, Afterwards;
+    TInputWhilePrinting Seen;
+    Seen.Main = Main.get();
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        const bool Printing = StatusWindow() && StatusWindow()->Shown();
+        if (!Printing && !Printed)
+            return;
+        // Any window that shows is left with its cancelling choice, as a
+        // user would who did not mean to start anything; a sheet-layout
+        // dialog of a new document is answered.
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            (Printing ? DuringPrint : Afterwards) << D->windowTitle();
+            if (D->objectName() == QLatin1String("DlgLayoutBlatt")) {
+                auto* Layout = qobject_cast<TDlgLayoutBlatt*>(D);
+                if (Layout && Layout->LBBlaetter->count() > 0) {
+                    Layout->LBBlaetter->setCurrentRow(0);
+                    QTest::mouseClick(Layout->BtnUebernehmen, Qt::LeftButton);
+                    return;
+                }
+            }
+            D->done(QDialog::Rejected);
+            return;
+        }
+        if (!Printing)
+            return;
+        // Installed once the print runs, so that it sees the input before
+        // any filter of the program.
+        if (Step == 0)
+            qApp->installEventFilter(&Seen);
+        if (Step < Steps.size())
+            SendUserInput(Steps[Step++]);
+    });
+    Driver.start(0);
+
+    // 100 items: 50 sheets, each letting events run once.
+    const int Copies = 100;
+    QString Shown;
+    WhenShown(
+        [&](QDialog* D) {
+            auto* Print = qobject_cast<TDlgDrucken*>(D);
+            ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+            Print->IIKopien->setValue(Copies);
+            Shown = Print->TxtDrucker->text();
+            QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+        },
+        10000);
+    Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+    Printed = true;
+    // The close asked for during the print is answered now: the window asks
+    // to save the document (the print stored its printer in it); the user
+    // cancels and keeps working.
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+    qApp->removeEventFilter(&Seen);
+
+    EXPECT_EQ(Shown, Queue);
+    EXPECT_EQ(Step, Steps.size()) << "the print ended before all steps were taken";
+    // All input arrived while the print ran, and nothing opened inside it.
+    for (const QString& Key : {QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+P"),
+                               QStringLiteral("Del")})
+        EXPECT_TRUE(Seen.Keys.contains(Key)) << Key.toStdString() << " in " << Seen.Keys.join(u' ').toStdString();
+    EXPECT_GE(Seen.Closes, 1);
+    EXPECT_TRUE(DuringPrint.isEmpty()) << DuringPrint.join(u',').toStdString();
+    EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")});
+
+    // The document is the same, with its field, on the label sheet; the
+    // window is still open.
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+    EXPECT_EQ(Main->CurrentBlattArt(), skLabel);
+    EXPECT_EQ(List().Count(), Fields);
+    EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+
+    // The print ended with all its sheets.
+    const QString Pdf = WaitForJobPdf(SharedPrinter().LastJobId());
+    ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
+    // cups-pdf may still be writing the last pages.
+    const int Sheets = PrintSheetCountFor(Copies, Positions);
+    Clock.restart();
+    while (PdfPages(Pdf) != Sheets && Clock.elapsed() < 60000)
+        QThread::msleep(300);
+    EXPECT_EQ(PdfPages(Pdf), Sheets);
+
+    QFile::remove(Pdf);
+}
+
+// A backup of a large data file: while it runs, the user clicks "Sicherung
+// starten" of the backup dialog again, the close button of the main window
+// and presses Ctrl+N. The backup runs once to its end and says so once; the
+// document and the window stay.
+TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    // Data that does not shrink, so that packing takes a while.
+    {
+        QFile Big(ProgramSettings.RootPath + QStringLiteral("Layouts/Gross.mvk"));
+        ASSERT_TRUE(Big.open(QIODevice::WriteOnly));
+        QByteArray Block(1 << 20, Qt::Uninitialized);
+        std::mt19937 Random(7);
+        for (int I = 0; I < 48; ++I) {
+            for (char& C : Block)
+                C = char(Random());
+            ASSERT_EQ(Big.write(Block), Block.size());
+        }
+    }
+    const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Sicherung.MVL");
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    TLayoutDocument* Document = &Main->Document();
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    QStringList Messages;
+    int Step = 0, StepsWhileRunning = 0;
+    QTimer Driver;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        WhenShown([&](QDialog* F) {
+            qobject_cast<QFileDialog*>(F)->selectFile(Target);
+            F->accept();
+        }, 5000, D);
+        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        ASSERT_TRUE(D->BtnBackupStart->isEnabled());
+        auto* Copy = D->findChild<TFrmBackupCopy*>();
+        ASSERT_NE(Copy, nullptr);
+        const QPoint Start = D->BtnBackupStart->mapToGlobal(D->BtnBackupStart->rect().center());
+        const QList<QStringList> Steps = {
+            MouseTo(Start) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            {QStringLiteral("key"), QStringLiteral("ctrl+n")},
+        };
+        // Every window that shows meanwhile is read and answered with its
+        // first choice; the steps go while the progress window shows.
+        QObject::connect(&Driver, &QTimer::timeout, [&, D, Copy, Steps] {
+            if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                Shown && Shown != D && Shown->isVisible()) {
+                Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
+                Shown->accept();
+                return;
+            }
+            if (Copy->isVisible() && Step < Steps.size()) {
+                SendUserInput(Steps[Step++]);
+                if (Copy->isVisible())
+                    ++StepsWhileRunning;
+            }
+        });
+        Driver.start(0);
+        QTest::mouseClick(D->BtnBackupStart, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+
+    EXPECT_EQ(StepsWhileRunning, 3) << "the backup ended before all steps were taken";
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Die Sicherung der Datenbank"))) << Messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Target).size() > (40 << 20));
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+}
