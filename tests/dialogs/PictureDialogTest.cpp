@@ -702,3 +702,39 @@ TEST_F(TPictureDialogFixture, ALargePhotoIsDecodedAndProcessedWhileTheDialogAnsw
         EXPECT_EQ(Picture.Image->Processed().size(), Photo.size());
     }
 }
+
+TEST_F(TPictureDialogFixture, APictureObjectsLargePhotoIsShownFromAPreviewReadWhileTheDialogRuns)
+{
+    // Opened on an object that shows a large photo, the dialog does not
+    // decode it as it opens: the preview is read on a worker once the
+    // dialog runs, the object's crop stays, and "Übernehmen" without a
+    // change leaves the object's bitmap as it was.
+    const QImage Photo = DetailedPhoto();
+    const QString Path = Dir.filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(Photo.save(Path, "JPEG", 90));
+    ASSERT_EQ(Picture.LoadFile(Path), 1);
+    Picture.Komplett = false;
+    Picture.Ausschnitt = {300, 200, 2700, 1800};
+    Picture.ReacquireImage();
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    const QImage Shown = *Picture.Bitmap;
+    TDlgBilder& D = TDlgBilder::Instance();
+    D.Open(&Picture, true);
+    EXPECT_FALSE(D.SourceDecoded());
+    EXPECT_EQ(D.SourceSize(), Photo.size());
+    D.show();
+    EXPECT_TRUE(ServedWhileLoading(D, [&] { RunEventsUntil([&] { return !D.PreviewSource().isNull() && !D.Loading(); }); }));
+    EXPECT_FALSE(D.SourceDecoded());
+    EXPECT_LT(D.PreviewSource().width(), Photo.width());
+    EXPECT_EQ(D.CropRect(), QRect(QPoint(300, 200), QPoint(2699, 1799)));
+    EXPECT_FALSE(D.ProcessedPicture().isNull());
+    Click(D.BtnUebernehmen);
+    QApplication::processEvents();
+    ASSERT_TRUE(D.Finish(D.result()));
+    EXPECT_EQ(Picture.Ausschnitt, (TAusschnitt{300, 200, 2700, 1800}));
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    EXPECT_EQ(Picture.Bitmap->size(), QSize(2400, 1600));
+    EXPECT_TRUE(*Picture.Bitmap == Shown);
+}

@@ -1146,8 +1146,16 @@ void TDlgBilder::done(int Result)
         const int Source = FSourceGeneration;
         const int Load = BeginLoad();
         auto Made = RunOffInterfaceThread<std::pair<TPictureFile, QImage>>([File = FSourceFile, Settings]() mutable {
-            // The picture as the stored bytes show it: a file its own
-            // codec read otherwise is decoded by its content.
+            // The picture as the stored bytes show it, decoded once by
+            // their content where they show one; a file its own codec read
+            // otherwise is decoded by its content too.
+            if (File.Picture.isNull()) {
+                QImage Stored = DecodePicture(File.Bytes);
+                if (!Stored.isNull()) {
+                    File.Picture = std::move(Stored);
+                    File.DecodedAsStored = true;
+                }
+            }
             if (DecodeReadFile(File) && !File.DecodedAsStored) {
                 QImage Stored = DecodePicture(File.Bytes);
                 if (!Stored.isNull()) {
