@@ -305,7 +305,7 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
         return;
     }
     const std::unique_ptr<TGPExtPen> Pen = MakeVisiblePen(RayLine);
-    const double W = Step * RayWidth;
+    const double W = RaySweep(Step);
     AddSector(Path, Geo, -W / 2, W, 0, Geo.Length, Geo.R0);
     const TGPRectF Bounds = GetPathBounds(Path);
     TGPGraphicsPath Outline;
@@ -330,6 +330,13 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
     }
 }
 
+double TPatternRays::RaySweep(double Step) const
+{
+    // A ray of a damaged record wider than a full turn covers no more than
+    // one of a full turn, and its arcs would be built turn by turn.
+    return std::clamp(Step * double(RayWidth), -360.0, 360.0);
+}
+
 void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic& Fill)
 {
     if (!Drawable(Rect))
@@ -343,7 +350,7 @@ void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic
     }
     const int N = DrawnRays();
     const double Step = N > 0 ? 360.0 / N : 0;
-    const double W = Step * RayWidth;
+    const double W = RaySweep(Step);
     for (int K = 0; K < N; ++K) {
         const double H = K * Step;
         if (AsLines) {
