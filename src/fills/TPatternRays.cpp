@@ -309,8 +309,16 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
     AddSector(Path, Geo, -W / 2, W, 0, Geo.Length, Geo.R0);
     const TGPRectF Bounds = GetPathBounds(Path);
     TGPGraphicsPath Outline;
+    // Rays that each span a full turn cover one another whole: of opaque
+    // ones without outlines only the last shows (the colours move on).
+    const bool OnlyLast = std::fabs(W) >= 360 && !Pen && RayPaint->IsOpaque();
     for (int K = 0; K < N; ++K) {
         const double H = K * Step;
+        if (OnlyLast && K < N - 1) {
+            if (RayPaint->Kind == pfColors)
+                RayPaint->NextBrush();
+            continue;
+        }
         {
             TGraphicsStateSaver State(G);
             RotateAroundPoint(G, C, float(H));
