@@ -245,6 +245,10 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Strahlen: Mitte 1e30", With<TPatternRays>([](auto& P) { P.CentreX = P.CentreY = Huge; })},
         {"Strahlen: Balken 1e30", With<TPatternRays>([](auto& P) { P.AsLines = true; P.LineWidth = Huge; })},
         {"Strahlen: Anzahl INT_MAX", With<TPatternRays>([](auto& P) { P.RayCount = INT_MAX; })},
+        {"Strahlen: Anzahl INT_MAX, Breite 1e30", With<TPatternRays>([](auto& P) {
+             P.RayCount = INT_MAX;
+             P.RayWidth = Huge;
+         })},
         {"Streifen: Breite 1e30", With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = Huge; })},
         {"Streifen: Haarbreite",
          With<TPatternStripes>([](auto& P) { P.GetStripe(0)->Width = P.GetStripe(0)->Gap = Hair; })},

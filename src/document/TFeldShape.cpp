@@ -272,8 +272,8 @@ void TFeldShape::DrawTextRectHandlesEx(TMyGraphics& graphics, bool showText)
             graphics.RotateTransform(angle);
         TGPGraphicsPath path;
         TGPRectF bounds;
-        SchriftInfo->MakeTextPath(graphics, Text, bounds, TGPPointF(0, 0), TGPPointF(0, 0), path, GetAngle(),
-                                  *TextInfo, GetFont(), textRect);
+        SchriftInfo->MakeTextPath(graphics, ShownText(Text, textRect), bounds, TGPPointF(0, 0), TGPPointF(0, 0), path,
+                                  GetAngle(), *TextInfo, GetFont(), textRect);
         SharedBrush().SetColor(0xFF0000FFu);
         graphics.FillPath(SharedBrush(), path);
     }

@@ -232,8 +232,8 @@ void TFeldTextBasis::DrawTextPathHandles(TMyGraphics& graphics, bool drawText, f
         TGPGraphicsPath path;
         TGPRectF bounds;
         const QPointF c = DrawRect.center();
-        SchriftInfo->MakeTextPath(graphics, GetInspectorText(), bounds, GlyphCentre, ToPoint(c), path, angle,
-                                  *TextInfo, GetFont(), TextRect);
+        SchriftInfo->MakeTextPath(graphics, ShownText(GetInspectorText(), TextRect), bounds, GlyphCentre, ToPoint(c),
+                                  path, angle, *TextInfo, GetFont(), TextRect);
         PrepareSharedPen(0xFF0000u, TGPDashStyle::Solid, 1);
         graphics.DrawPath(SharedPen(), path);
     }

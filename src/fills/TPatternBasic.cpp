@@ -415,7 +415,9 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     const double Walked = (double(Rect.Width) / F.SX + 2) * (double(Rect.Height) / F.SY + 2);
     const double AreaPixels = double(Rect.Width) * Rect.Height * Scale * Scale;
     const double Painted = Walked * std::min(F.EW * F.EH * Scale * Scale, AreaPixels);
-    if (!(Walked > MaxWalkedElements) && !(Painted > MaxPaintsPerPixel * AreaPixels))
+    // Rings of many members are as many figures each.
+    const double Figures = Walked * double(std::max(ElementFigures(), 1LL));
+    if (!(Walked > MaxWalkedElements) && !(Figures > MaxWalkedFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels))
         return false;
     ElementReach(F.RX, F.RY);
     const double Pen = OutlineWidth();

@@ -204,6 +204,8 @@ private:
     QImage RenderTile(const TTileFrame& Frame, const TGPGraphics& Graphics,
                       const std::function<void(TGPGraphics&, const TGPPointF&)>& Draw, bool Cover) const;
     static constexpr double MaxWalkedElements = 4000;
+    // The most figures (ring members and centres) a walk draws one by one.
+    static constexpr double MaxWalkedFigures = 10 * MaxWalkedElements;
     // A walk that paints every device pixel of its area more often than
     // this (elements far larger than their step) is drawn through the tile.
     static constexpr double MaxPaintsPerPixel = 32;

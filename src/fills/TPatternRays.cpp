@@ -305,12 +305,20 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
         return;
     }
     const std::unique_ptr<TGPExtPen> Pen = MakeVisiblePen(RayLine);
-    const double W = Step * RayWidth;
+    const double W = RaySweep(Step);
     AddSector(Path, Geo, -W / 2, W, 0, Geo.Length, Geo.R0);
     const TGPRectF Bounds = GetPathBounds(Path);
     TGPGraphicsPath Outline;
+    // Rays that each span a full turn cover one another whole: of opaque
+    // ones without outlines only the last shows (the colours move on).
+    const bool OnlyLast = std::fabs(W) >= 360 && !Pen && RayPaint->IsOpaque();
     for (int K = 0; K < N; ++K) {
         const double H = K * Step;
+        if (OnlyLast && K < N - 1) {
+            if (RayPaint->Kind == pfColors)
+                RayPaint->NextBrush();
+            continue;
+        }
         {
             TGraphicsStateSaver State(G);
             RotateAroundPoint(G, C, float(H));
@@ -330,6 +338,13 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
     }
 }
 
+double TPatternRays::RaySweep(double Step) const
+{
+    // A ray of a damaged record wider than a full turn covers no more than
+    // one of a full turn, and its arcs would be built turn by turn.
+    return std::clamp(Step * double(RayWidth), -360.0, 360.0);
+}
+
 void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic& Fill)
 {
     if (!Drawable(Rect))
@@ -343,7 +358,7 @@ void TPatternRays::DrawWithFill(TGPGraphics& G, const TGPRectF& Rect, TFillBasic
     }
     const int N = DrawnRays();
     const double Step = N > 0 ? 360.0 / N : 0;
-    const double W = Step * RayWidth;
+    const double W = RaySweep(Step);
     for (int K = 0; K < N; ++K) {
         const double H = K * Step;
         if (AsLines) {

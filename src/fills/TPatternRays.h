@@ -38,6 +38,9 @@ public:
     int DrawnRays() const;
     // Whether the settings give a figure in Rect.
     bool Drawable(const TGPRectF& Rect) const;
+    // The angle in degrees a ray spans, of the rays' Step apart: at most a
+    // full turn either way.
+    double RaySweep(double Step) const;
 
     float CentreSize = 0;
     std::unique_ptr<TPatternFill> CentrePaint;
