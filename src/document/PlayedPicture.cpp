@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // What a picture is played from: bytes or a text, and the way.
@@ -80,6 +84,75 @@ bool MovedByWholePixels(const QTransform& then, const QTransform& now, QPoint& s
         return false;
     shift = QPoint(int(std::lround(dx)), int(std::lround(dy)));
     return std::abs(dx - shift.x()) < 1e-6 && std::abs(dy - shift.y()) < 1e-6;
+}
+
+// The memory of the last picture given up, kept for the next picture of a
+// like size: a picture of a field at a high zoom takes tens of megabytes,
+// and fresh memory for each one played costs more in page faults than
+// playing into it (every change of the field, of the zoom, every new
+// field). One block, at most MostBytes; taken only by a picture of at least
+// half its size, so that a small picture holds no large block. Never
+// destroyed: pictures that static objects hold give their memory back
+// while the program ends.
+struct TSpareBlock
+{
+    std::mutex Lock;
+    void* Data = nullptr;
+    qsizetype Bytes = 0;
+};
+
+TSpareBlock& Spare()
+{
+    static TSpareBlock* const Block = new TSpareBlock;
+    return *Block;
+}
+
+struct TPictureBlock
+{
+    void* Data;
+    qsizetype Bytes;
+};
+
+// Called when the last copy of a picture made by NewPicture goes: its
+// block becomes the spare one when it is larger.
+void GiveBackBlock(void* Info)
+{
+    const std::unique_ptr<TPictureBlock> block(static_cast<TPictureBlock*>(Info));
+    TSpareBlock& spare = Spare();
+    void* unused = block->Data;
+    {
+        const std::lock_guard<std::mutex> hold(spare.Lock);
+        if (block->Bytes > spare.Bytes) {
+            std::swap(unused, spare.Data);
+            spare.Bytes = block->Bytes;
+        }
+    }
+    std::free(unused);
+}
+
+// A premultiplied picture of Size, its pixels undefined (the caller clears
+// it); null when there is no memory for it.
+QImage NewPicture(QSize size)
+{
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    if (size.isEmpty() || bytes > MostBytes)
+        return QImage();
+    void* data = nullptr;
+    qsizetype held = bytes;
+    {
+        TSpareBlock& spare = Spare();
+        const std::lock_guard<std::mutex> hold(spare.Lock);
+        if (spare.Data && spare.Bytes >= bytes && bytes >= spare.Bytes / 2) {
+            data = std::exchange(spare.Data, nullptr);
+            held = std::exchange(spare.Bytes, 0);
+        }
+    }
+    if (!data)
+        data = std::malloc(size_t(bytes));
+    if (!data)
+        return QImage();
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_ARGB32_Premultiplied, GiveBackBlock, new TPictureBlock{data, held});
 }
 
 // Gives up the pictures shown longest ago (never Keep) until all fit the
@@ -157,7 +230,9 @@ bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, cons
                       MovedByWholePixels(s.ToDevice, toDevice, shift) &&
                       (!s.Cut || (shift.isNull() && s.Device == device)) && s.Content == content;
     if (!same) {
-        s.Picture = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        // The old picture goes first: its memory may serve the new one.
+        s.Picture = QImage();
+        s.Picture = NewPicture(device.size());
         if (s.Picture.isNull())
             return false;
         s.Picture.fill(Qt::transparent);
@@ -252,7 +327,7 @@ QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGra
     }
     TPlayedPicture::TState& s = *found;
     if (s.Picture.isNull()) {
-        s.Picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        s.Picture = NewPicture(size);
         if (s.Picture.isNull())
             return {};
         s.Picture.fill(Qt::transparent);

@@ -170,12 +170,15 @@ TEST_F(TBarcodeDialogFixture, AFieldOutsideAnyAreaOpensWithoutThePositionPage)
 TEST_F(TBarcodeDialogFixture, ScreenshotsOfEveryPage)
 {
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
-    SaveScreenshot(Dialog.get(), QStringLiteral("strichcode-ean"));
+    ExpectShotShows(SaveScreenshot(Dialog.get(), QStringLiteral("strichcode-ean")), Dialog.get(),
+                    Dialog->PageControl1->currentWidget(), QStringLiteral("strichcode-ean"));
     ChooseComboItem(Dialog->CBBarcodeType, scCode128B);
-    SaveScreenshot(Dialog.get(), QStringLiteral("strichcode-code128"));
+    ExpectShotShows(SaveScreenshot(Dialog.get(), QStringLiteral("strichcode-code128")), Dialog.get(),
+                    Dialog->PageControl1->currentWidget(), QStringLiteral("strichcode-code128"));
     const char* Names[] = {"strichcode-schrift", "strichcode-lage-groesse"};
     for (int Page = 1; Page < 3; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page - 1])).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page - 1])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page - 1]));
     }
 }

@@ -158,7 +158,8 @@ TEST_F(TBereichLayoutFixture, WieBlattMakesTheAreaFollowThePageFont)
 TEST_F(TBereichLayoutFixture, Screenshot)
 {
     WhenShown([&](QDialog*) {
-        EXPECT_FALSE(SaveScreenshot(&Dialog, QStringLiteral("bereich-layout")).isNull());
+        ExpectShotShows(SaveScreenshot(&Dialog, QStringLiteral("bereich-layout")), &Dialog, &Dialog,
+                        QStringLiteral("bereich-layout"));
         Click(Dialog.BtnVerwerfen);
     });
     EXPECT_FALSE(Dialog.Execute(*Area));

@@ -387,7 +387,9 @@ TEST_F(TBildDialogFixture, Screenshots)
     for (int Page = 0; Page < 4; ++Page) {
         Dialog->SelectPage(Page);
         QApplication::processEvents();
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ASSERT_EQ(Dialog->PageControl1->currentIndex(), Page);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
     // The shape list dropped down.
     Fra()->CBVerlauf->setCurrentIndex(TFraBild::VignetteShapes().indexOf(16));
@@ -395,6 +397,12 @@ TEST_F(TBildDialogFixture, Screenshots)
     Fra()->CBVerlauf->showPopup();
     QApplication::processEvents();
     QWidget* Popup = Fra()->CBVerlauf->view()->window();
-    EXPECT_FALSE(SaveScreenshot(Popup, QStringLiteral("bild-vignetten-form")).isNull());
+    const QImage Shot = SaveScreenshot(Popup, QStringLiteral("bild-vignetten-form"));
+    ASSERT_FALSE(Shot.isNull());
+    // The list shows its shapes: the chosen one's row is marked.
+    const QRect Row = Fra()->CBVerlauf->view()->visualRect(Fra()->CBVerlauf->view()->currentIndex());
+    ASSERT_TRUE(Row.isValid());
+    const QPoint InPopup = Fra()->CBVerlauf->view()->viewport()->mapTo(Popup, Row.center());
+    EXPECT_NE(Shot.pixel(InPopup * Shot.devicePixelRatio()), Shot.pixel(QPoint(1, 1) * Shot.devicePixelRatio()));
     Fra()->CBVerlauf->hidePopup();
 }

@@ -221,9 +221,11 @@ TEST_F(TFormDialogFixture, ScreenshotsOfEveryPage)
                            "form-rahmen-fuellung", "form-schatten", "form-lage-groesse"};
     for (int Page = 0; Page < 7; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
     ShowPage(*Dialog, 0);
     ChooseComboItem(Dialog->CBFormType, fkTafelErhoeht);
-    SaveScreenshot(Dialog.get(), QStringLiteral("form-tafel"));
+    ExpectShotShows(SaveScreenshot(Dialog.get(), QStringLiteral("form-tafel")), Dialog.get(),
+                    Dialog->PageControl1->currentWidget(), QStringLiteral("form-tafel"));
 }

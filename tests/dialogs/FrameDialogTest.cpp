@@ -426,12 +426,18 @@ TEST_F(TFrameDialogFixture, ScreenshotsOfEveryPage)
                            "rahmendialog-musterrahmen"};
     for (int Kind = 0; Kind < 4; ++Kind) {
         ClickTab(Dialog->PCRahmen, Kind);
-        SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Kind]));
+        ASSERT_EQ(Dialog->PCRahmen->currentIndex(), Kind);
+        const QString Name = QString::fromLatin1(Names[Kind]);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), Name), Dialog.get(), Dialog->PCRahmen->currentWidget(), Name);
     }
-    Dialog->SelectPage(TDlgFeldRahmen::pgFuellung);
-    SaveScreenshot(Dialog.get(), QStringLiteral("rahmendialog-fuellung"));
-    Dialog->SelectPage(TDlgFeldRahmen::pgLageGroesse);
-    SaveScreenshot(Dialog.get(), QStringLiteral("rahmendialog-lage-groesse"));
+    for (const auto& [Page, Name] : {std::pair(int(TDlgFeldRahmen::pgFuellung), "rahmendialog-fuellung"),
+                                     std::pair(int(TDlgFeldRahmen::pgLageGroesse), "rahmendialog-lage-groesse")}) {
+        Dialog->SelectPage(Page);
+        QApplication::processEvents();
+        ASSERT_EQ(Dialog->PageControl1->currentIndex(), Page);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Name)), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Name));
+    }
 }
 
 TEST_F(TFrameDialogFixture, GraphicSymbolsTakeTheirSizeOnceAndTheVerticalOneComesBackWithItsSizes)

@@ -384,8 +384,10 @@ TEST_F(TFramesFixture, Screenshots)
     for (int Page = 0; Page < 3; ++Page) {
         Dialog->SelectPage(Page);
         QApplication::processEvents();
-        const QImage Picture = SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page]));
-        EXPECT_FALSE(Picture.isNull());
+        ASSERT_EQ(Dialog->PageControl1->currentIndex(), Page);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
-    SaveScreenshot(Dialog->FraDlgButtons, QStringLiteral("dialog-buttonbar"));
+    ExpectShotShows(SaveScreenshot(Dialog.get(), QStringLiteral("dialog-buttonbar")), Dialog.get(),
+                    Dialog->FraDlgButtons, QStringLiteral("dialog-buttonbar"));
 }

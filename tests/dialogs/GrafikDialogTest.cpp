@@ -282,6 +282,8 @@ TEST_F(TGrafikDialogFixture, Screenshots)
     for (int Page = 0; Page < 4; ++Page) {
         Dialog->SelectPage(Page);
         QApplication::processEvents();
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ASSERT_EQ(Dialog->PageControl1->currentIndex(), Page);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
 }

@@ -293,8 +293,8 @@ TEST_F(TGrafikTextDialogFixture, ScreenshotsOfEveryPage)
                            "grafiktext-rahmen", "grafiktext-schatten", "grafiktext-lage"};
     for (int Page = 0; Page < Dialog->PageControl1->count(); ++Page) {
         ShowPage(*Dialog, Page);
-        const QImage Shot = SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page]));
-        EXPECT_FALSE(Shot.isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
     EXPECT_EQ(Dialog->PageControl1->count(), 6);
 }

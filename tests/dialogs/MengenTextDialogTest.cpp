@@ -582,6 +582,7 @@ TEST_F(TMengenTextDialogFixture, ScreenshotsOfEveryPage)
     const char* Names[] = {"mengentext-text", "mengentext-rahmen", "mengentext-schatten", "mengentext-lage"};
     for (int Page = 0; Page < Dialog->PageControl1->count(); ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
 }

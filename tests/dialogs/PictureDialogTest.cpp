@@ -496,10 +496,17 @@ TEST_F(TPictureDialogFixture, Screenshots)
     for (const auto& [Page, Name] : Pages) {
         Open.ShowPreview(Page);
         const QImage Shot = SaveScreenshot(&Open.D, QString::fromLatin1(Name));
-        EXPECT_FALSE(Shot.isNull());
+        if (Page == Open.D.TSVorschau) {
+            // The preview is the red picture, in the middle of the page.
+            const QPoint Middle = Page->mapTo(&Open.D, Page->rect().center()) * Shot.devicePixelRatio();
+            EXPECT_EQ(QColor(Shot.pixel(Middle)), QColor(Qt::red)) << Name;
+        } else {
+            ExpectShotShows(Shot, &Open.D, Page, QString::fromLatin1(Name));
+        }
     }
     Open.ShowSource(Open.D.TSLMX);
-    SaveScreenshot(&Open.D, QStringLiteral("bilder-galerie"));
+    ExpectShotShows(SaveScreenshot(&Open.D, QStringLiteral("bilder-galerie")), &Open.D, Open.D.TSLMX,
+                    QStringLiteral("bilder-galerie"));
 }
 
 TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel)

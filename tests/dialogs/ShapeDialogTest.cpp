@@ -145,6 +145,7 @@ TEST_F(TShapeDialogFixture, ScreenshotsOfEveryPage)
                            "shape-rahmen-fuellung", "shape-schatten", "shape-lage-groesse"};
     for (int Page = 0; Page < 7; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
 }

@@ -480,6 +480,7 @@ TEST_F(TTableDialogFixture, ScreenshotsOfEveryPage)
                            "tabelle-rahmen-fuellung", "tabelle-schatten", "tabelle-lage-groesse"};
     for (int Page = 0; Page < 11; ++Page) {
         ShowPage(*Dialog, Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Names[Page])), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
 }

@@ -370,11 +370,15 @@ TEST_F(TTextDialogFixture, ScreenshotsOfEveryPage)
     ASSERT_EQ(Dialog->PageControl1->count(), Names.size());
     for (int Page = 0; Page < Names.size(); ++Page) {
         ShowPage(Page);
-        EXPECT_FALSE(SaveScreenshot(Dialog.get(), QStringLiteral("textdialog-") + Names[Page]).isNull());
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QStringLiteral("textdialog-") + Names[Page]), Dialog.get(),
+                        Dialog->PageControl1->currentWidget(), Names[Page]);
     }
     ShowPage(TDlgFeldText::pgTextInfos);
-    ShowTab(Dialog->PCTextQuelle, TDlgFeldText::tabTitelInfos);
-    SaveScreenshot(Dialog.get(), QStringLiteral("textdialog-titel-infos"));
-    ShowTab(Dialog->PCTextQuelle, TDlgFeldText::tabMedInfos);
-    SaveScreenshot(Dialog.get(), QStringLiteral("textdialog-medien-infos"));
+    for (const auto& [Tab, Name] : {std::pair(int(TDlgFeldText::tabTitelInfos), "textdialog-titel-infos"),
+                                    std::pair(int(TDlgFeldText::tabMedInfos), "textdialog-medien-infos")}) {
+        ShowTab(Dialog->PCTextQuelle, Tab);
+        ASSERT_EQ(Dialog->PCTextQuelle->currentIndex(), Tab);
+        ExpectShotShows(SaveScreenshot(Dialog.get(), QString::fromLatin1(Name)), Dialog.get(),
+                        Dialog->PCTextQuelle->currentWidget(), QString::fromLatin1(Name));
+    }
 }

@@ -461,6 +461,30 @@ TEST_F(TGrafikFixture, ThePlayedPictureFollowsZoomBytesAndScrolling)
     EXPECT_TRUE(Feld->DrewPlayedMetafile());
 }
 
+// A picture played into the memory another field's picture left behind
+// (one of the same size, given up when its field went or played anew)
+// shows nothing of that picture: the same as a picture of its own.
+TEST_F(TGrafikFixture, APicturePlayedIntoMemoryGivenUpShowsNothingOfTheOldOne)
+{
+    const QImage Own = DrawnOn(*Make(Wmf, true), Qt::white);
+    for (const bool FieldGoes : {true, false}) {
+        SCOPED_TRACE(FieldGoes ? "das alte Feld geht" : "das alte Feld wird neu gespielt");
+        auto Old = Make(Fixture("libreoffice-gradclip.emf"), true);
+        DrawnOn(*Old, Qt::white);
+        auto Feld = Make(Wmf, true);
+        if (FieldGoes) {
+            Old.reset();
+        } else {
+            Old->Data = Emf;
+            DrawnOn(*Old, Qt::white, 0.5f);
+        }
+        EXPECT_EQ(Differ(Own, DrawnOn(*Feld, Qt::white), 0).Count, 0);
+        EXPECT_FALSE(Feld->DrewPlayedMetafile());
+        EXPECT_EQ(Differ(Own, DrawnOn(*Feld, Qt::white), 0).Count, 0);
+        EXPECT_TRUE(Feld->DrewPlayedMetafile());
+    }
+}
+
 // A metafile that combines a bitmap with what lies under it (here a red
 // one by AND over a blue page, which leaves black) is played on the page
 // on every paint: a picture of it on its own would show the bitmap red.

@@ -14,6 +14,7 @@
 
 #include "backup/ZipCompress.h"
 #include "datasources/MediumData.h"
+#include "datasources/MediumFiles.h"
 #include "document/FeldFactory.h"
 #include "document/FieldClipboard.h"
 #include "document/TFeldBasis.h"
@@ -1000,6 +1001,43 @@ void GallerySeeds()
     Put("fuzz_gallery", QStringLiteral("picture"), Packed);
 }
 
+void MediumSeeds()
+{
+    // A medium of every text and a few recordings, and an empty one, as the
+    // program writes them.
+    QTemporaryDir Dir;
+    MediumFolder = Dir.path();
+    const TMediumData Kept = CurrentMedium;
+    TMediumData& M = CurrentMedium;
+    M = TMediumData();
+    M.KassPraefix = QStringLiteral("DVD");
+    M.KassTrenner = QStringLiteral("-");
+    M.KassZiffern = QStringLiteral("0042");
+    M.KassTitel = QStringLiteral("Urlaub am Stra\u00dfensee");
+    M.KassLaenge = QStringLiteral("180");
+    M.KassVideonorm = QStringLiteral("PAL");
+    M.KassStandort = QStringLiteral("Regal 3");
+    M.AufnAnzahl = 3;
+    for (int I = 0; I < M.AufnAnzahl; ++I) {
+        TAufnInfo& A = M.AufnInfos[size_t(I)];
+        A.Titel = QStringLiteral("Teil %1").arg(I + 1);
+        A.Inhalt = QStringLiteral("Gr\u00f6\u00dfere Wellen\nund ein Boot");
+        A.Wertung = I;
+        A.Surround = I % 2;
+        A.PersBez[0] = QStringLiteral("Kamera");
+        A.PersText[0] = QStringLiteral("Jo");
+    }
+    WriteMediumFile();
+    Put("fuzz_medium", QStringLiteral("three-recordings.pvd"),
+        FileBytes(Dir.filePath(MediumFileName(M.KassPraefix, M.KassZiffern))));
+    M = TMediumData();
+    M.KassZiffern = QStringLiteral("1");
+    WriteMediumFile();
+    Put("fuzz_medium", QStringLiteral("empty.pvd"), FileBytes(Dir.filePath(MediumFileName(QString(), M.KassZiffern))));
+    CurrentMedium = Kept;
+    MediumFolder.clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1031,6 +1069,7 @@ int main(int argc, char** argv)
         ShapeSeeds();
         SettingsSeeds();
         GallerySeeds();
+        MediumSeeds();
     } catch (const Exception& E) {
         std::fprintf(stderr, "mv_fuzz_seeds: %s\n", qPrintable(E.Message()));
         return 1;

@@ -1,19 +1,26 @@
 // libFuzzer target of the layout document reader: arbitrary bytes must give
 // a document with fields of every kind or one of the reader's exceptions,
-// never a crash, a hang or an allocation the data does not justify.
+// never a crash, a hang or an allocation the data does not justify. What was
+// read is written again and every sheet kind's fields are drawn on an A4
+// page at 96 dpi, as the page view shows them at 100 %: the pictures of the
+// pool and the objects' compound files of the appendix reach their fields'
+// drawing only through a whole document.
 #include "FuzzGuiApp.h"
 #include "FuzzLayout.h"
 
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
+#include "document/TFelder.h"
 #include "document/TLayoutDocument.h"
 #include "fills/FillsStartup.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
 
 #include <QBuffer>
+#include <QImage>
 
 #include <cstdint>
 
@@ -57,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QBuffer outBuffer(&out);
         outBuffer.open(QIODevice::WriteOnly);
         setup.Doc.WriteDocument(outBuffer);
+        // An A4 page in tenths of a millimetre at 96 dpi, cleared for each
+        // sheet kind that has fields.
+        static QImage page = FuzzPage(96);
+        for (int sheetKind = 0; sheetKind < SheetKindCount; ++sheetKind) {
+            const TFelder& felder = setup.Doc.Felder(sheetKind);
+            if (felder.Count() == 0)
+                continue;
+            page.fill(Qt::white);
+            TMyGraphics g(&page, false, false);
+            g.SetDeviceResolution(96, 96);
+            g.Scale = 0.1f;
+            g.SetPageScale(0.1f);
+            for (int index = 0; index < 3; ++index)
+                felder.DrawFelder(g, setup.Layout.GetBereich(sheetKind, index));
+        }
     } catch (const Exception&) {
     }
     return 0;

@@ -105,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // page unit of the page view: at 100 % (96 dpi) as the page view draws
     // it and at 300 dpi as a printer page gets it.
     PutOnPage(*feld);
+    static QImage pages[] = {FuzzPage(96), FuzzPage(300)};
     for (const int dpi : {96, 300}) {
-        QImage image(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_ARGB32_Premultiplied);
+        QImage& image = pages[dpi == 300];
         image.fill(Qt::white);
         TMyGraphics g(&image, false, false);
         g.SetDeviceResolution(float(dpi), float(dpi));
