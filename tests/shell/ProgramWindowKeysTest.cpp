@@ -267,11 +267,18 @@ TEST_F(TProgramWindowKeys, EscapeInANumberBoxWithNothingTypedReachesTheWindow)
         auto* Dialog = qobject_cast<QDialog*>(Window);
         if (!Dialog || !Last || !Last->isVisible())
             return;
+        // A question is a window that opens after the key; the windows
+        // already open below the dialog (the one it was opened from) become
+        // the active modal window again once it closes and are no question.
         QStringList Asked;
+        QList<QPointer<QWidget>> OpenBefore;
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (W->isVisible())
+                OpenBefore << W;
         QTimer Decline;
         QObject::connect(&Decline, &QTimer::timeout, [&] {
             auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (Other && Other != Dialog && Other->isVisible()) {
+            if (Other && Other != Dialog && Other->isVisible() && !OpenBefore.contains(Other)) {
                 Asked << Other->windowTitle();
                 Other->done(QDialog::Rejected);
             }
