@@ -14,6 +14,8 @@
 #include "shell/TLabel3D.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
@@ -318,26 +320,40 @@ TEST_F(TMoveFixture, AFolderWithAControlCharacterIsRefusedAndTheRootKept)
         SCOPED_TRACE(Name);
         const QString Folder = Target.path() + QLatin1Char('/') + QString::fromUtf8(Name);
         QDir().mkpath(Folder);
-        QString Message;
+        // The folder is chosen with OK; every message that follows is
+        // answered and kept, and the chooser, still open after the first,
+        // is left with "Abbrechen".
+        QStringList Messages;
+        bool Chosen = false;
         bool StillOpen = false;
-        WhenShown([&](QDialog* W) {
-            auto* D = qobject_cast<TDlgSelectDirectory*>(W);
-            ASSERT_NE(D, nullptr);
-            D->DirTree->SetDirectory(Folder);
-            WhenShown([&, D](QDialog* M) {
-                Message = Text(M);
-                M->accept();
-                QTimer::singleShot(0, D, [&, D] {
-                    StillOpen = D->isVisible();
+        QTimer Answer;
+        QObject::connect(&Answer, &QTimer::timeout, [&] {
+            auto* W = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!W || !W->isVisible())
+                return;
+            if (auto* D = qobject_cast<TDlgSelectDirectory*>(W)) {
+                if (!Messages.isEmpty()) {
+                    StillOpen = true;
                     D->BtnCancel->click();
-                });
-            });
-            D->BtnOK->click();
+                } else if (!Chosen) {
+                    Chosen = true;
+                    D->DirTree->SetDirectory(Folder);
+                    // Clicked from the event loop: a message it shows is
+                    // answered by this poll.
+                    QTimer::singleShot(0, D->BtnOK, &QPushButton::click);
+                }
+                return;
+            }
+            Messages << Text(W);
+            W->accept();
         });
+        Answer.start(5);
         Main->Action(QStringLiteral("MIStdVerzVerschieben"))->trigger();
+        Answer.stop();
         EXPECT_TRUE(StillOpen);
-        EXPECT_TRUE(Message.contains(QStringLiteral("enthält ein Steuerzeichen"))) << Message.toStdString();
-        EXPECT_TRUE(Message.contains(QStringLiteral("/Neu?"))) << Message.toStdString();
+        ASSERT_EQ(Messages.size(), 1) << Messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Messages[0].contains(QStringLiteral("enthält ein Steuerzeichen"))) << Messages[0].toStdString();
+        EXPECT_TRUE(Messages[0].contains(QStringLiteral("/Neu?"))) << Messages[0].toStdString();
         EXPECT_EQ(ProgramSettings.RootPath, OldRoot);
         EXPECT_EQ(Checksums(OldRoot), Before);
         EXPECT_TRUE(QDir(Folder).isEmpty());

@@ -299,6 +299,13 @@ TEST_F(XServerWindowPlacement, TheSheetChoiceStaysOnTheScreenWhenItsPreviewShows
             EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Wählen Sie die gewünschte Blattart aus:"));
             EXPECT_TRUE(OffScreen(Window).isEmpty()) << OffScreen(Window).join(QStringLiteral("; ")).toStdString();
             ASSERT_GT(Dialog->LBBlaetter->count(), 0);
+            // Near the bottom of the screen, as it is centred at the start
+            // on a small one.
+            const QRect Area = Window->screen()->availableGeometry();
+            const int Bottom = Area.bottom() - 20;
+            Window->move(Window->frameGeometry().left(), Bottom + 1 - Window->frameGeometry().height());
+            RunUntil([Window, Bottom] { return Window->frameGeometry().bottom() == Bottom; });
+            ASSERT_EQ(Window->frameGeometry().bottom(), Bottom);
             const int Before = Window->height();
             QListWidgetItem* First = Dialog->LBBlaetter->item(0);
             QTest::mouseClick(Dialog->LBBlaetter->viewport(), Qt::LeftButton, Qt::NoModifier,
