@@ -315,3 +315,122 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(&Main->Document(), Document);
 }
+
+// A restore of a large backup: while it runs, the user clicks "Einlesen der
+// gesicherten Daten" again, the close button of the main window and presses
+// Ctrl+N. The restore runs once and says so once; the restored file is whole,
+// the document and the window stay.
+TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    const QString Data = ProgramSettings.RootPath + QStringLiteral("Layouts/Gross.mvk");
+    QByteArray Original;
+    {
+        QFile Big(Data);
+        ASSERT_TRUE(Big.open(QIODevice::WriteOnly));
+        QByteArray Block(1 << 20, Qt::Uninitialized);
+        std::mt19937 Random(11);
+        for (int I = 0; I < 48; ++I) {
+            for (char& C : Block)
+                C = char(Random());
+            Original += Block;
+        }
+        ASSERT_EQ(Big.write(Original), Original.size());
+    }
+    const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Sicherung.MVL");
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    // The backup the restore reads, made through the dialog.
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        WhenShown([&](QDialog* F) {
+            qobject_cast<QFileDialog*>(F)->selectFile(Target);
+            F->accept();
+        }, 5000, D);
+        QTest::mouseClick(D->BtnZiel, Qt::LeftButton);
+        WhenShown([](QDialog* M) { M->accept(); }, 60000, D);
+        QTest::mouseClick(D->BtnBackupStart, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(Target));
+    {
+        QFile Changed(Data);
+        ASSERT_TRUE(Changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Changed.write("verändert");
+    }
+
+    TLayoutDocument* Document = &Main->Document();
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    QStringList Messages;
+    int Step = 0, StepsWhileRunning = 0;
+    QTimer Driver;
+    WhenShown([&](QDialog* W) {
+        auto* D = qobject_cast<TDlgDatensicherung*>(W);
+        ASSERT_NE(D, nullptr);
+        D->PCAktion->setCurrentWidget(D->TSWiederherstellen);
+        ASSERT_EQ(D->CB_Backups->count(), 1);
+        ASSERT_TRUE(D->BtnRestoreStart->isEnabled());
+        auto* Copy = D->findChild<TFrmBackupCopy*>();
+        ASSERT_NE(Copy, nullptr);
+        const QPoint Start = D->BtnRestoreStart->mapToGlobal(D->BtnRestoreStart->rect().center());
+        const QList<QStringList> Steps = {
+            MouseTo(Start) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+            {QStringLiteral("key"), QStringLiteral("ctrl+n")},
+        };
+        // The question before the restore is answered "Ja", every other
+        // window that shows is read and answered with its first choice; the
+        // steps go while the progress window shows.
+        QObject::connect(&Driver, &QTimer::timeout, [&, D, Copy, Steps] {
+            if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                Shown && Shown != D && Shown->isVisible()) {
+                Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
+                QPushButton* Yes = nullptr;
+                for (QPushButton* B : Shown->findChildren<QPushButton*>())
+                    if (B->text().remove(QLatin1Char('&')) == QLatin1String("Ja"))
+                        Yes = B;
+                if (Yes)
+                    QTest::mouseClick(Yes, Qt::LeftButton);
+                else
+                    Shown->accept();
+                return;
+            }
+            if (Copy->isVisible() && Step < Steps.size()) {
+                SendUserInput(Steps[Step++]);
+                if (Copy->isVisible())
+                    ++StepsWhileRunning;
+            }
+        });
+        Driver.start(0);
+        QTest::mouseClick(D->BtnRestoreStart, Qt::LeftButton);
+    });
+    Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+
+    EXPECT_EQ(StepsWhileRunning, 3) << "the restore ended before all steps were taken";
+    ASSERT_EQ(Messages.size(), 2) << Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Wiederherstellen: "))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[1].contains(QStringLiteral("Die Wiederherstellung der Datenbank"))) << Messages[1].toStdString();
+    QFile Restored(Data);
+    ASSERT_TRUE(Restored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Restored.readAll() == Original) << "the restored file is not the one backed up";
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+}
