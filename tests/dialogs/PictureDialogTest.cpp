@@ -545,7 +545,7 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
         ASSERT_NE(Picture.Bitmap, nullptr);
         TImageInfo Settings;
         Settings.AssignSettings(Picture);
-        const QImage Expected = ProcessImage(AsDecodedPicture(Photo), Settings, true);
+        const QImage Expected = ProcessImage(AsDecodedPicture(Photo), Settings, true, RandSeed);
         ASSERT_EQ(Picture.Bitmap->size(), Expected.size());
         EXPECT_GT(Expected.width(), 1500);
         EXPECT_TRUE(Picture.Bitmap->convertToFormat(QImage::Format_ARGB32) == Expected.convertToFormat(QImage::Format_ARGB32));
