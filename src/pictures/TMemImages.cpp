@@ -1,4 +1,5 @@
 #include "pictures/TMemImages.h"
+#include "foundation/runtime/RtlFunctions.h"
 
 #include "foundation/drawing/PictureEffects.h"
 #include "pictures/OffThread.h"
@@ -135,7 +136,7 @@ void TMemImage::Build()
         WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));
         return;
     }
-    TakeBuilt(BuildProcessedPicture(decoded, *this));
+    TakeBuilt(BuildProcessedPicture(decoded, *this, RandSeed));
 }
 
 void TMemImage::TakeBuilt(QImage processed)
@@ -151,9 +152,9 @@ void TMemImage::TakeBuilt(QImage processed)
         MemImages().Trim(this);
 }
 
-QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings)
+QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings, quint32& seed)
 {
-    QImage result = ProcessImage(decoded, settings, true);
+    QImage result = ProcessImage(decoded, settings, true, seed);
     if (result.isNull())
         return result;
     if (settings.Transparent) {
@@ -169,7 +170,7 @@ QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings)
     return result;
 }
 
-QImage ProcessImage(const QImage& decoded, const TImageInfo& s, bool withEffect)
+QImage ProcessImage(const QImage& decoded, const TImageInfo& s, bool withEffect, quint32& seed)
 {
     if (decoded.isNull())
         return QImage();
@@ -204,7 +205,7 @@ QImage ProcessImage(const QImage& decoded, const TImageInfo& s, bool withEffect)
     if (s.Kontrast != 0)
         ImageContrast(result, s.Kontrast);
     if (withEffect && s.Effekt != 0)
-        ApplyPictureEffect(result, s.Effekt, s.EffektStaerke);
+        ApplyPictureEffect(result, s.Effekt, s.EffektStaerke, seed);
     if (s.Deckungsgrad < 255)
         ImageLimitAlpha(result, s.Deckungsgrad);
     return result;

@@ -62,14 +62,15 @@ int CompareImageInfo(const TImageInfo& a, const TImageInfo& b);
 // The source picture run through the settings: colour matrix on the whole
 // picture or its crop, contrast, the effect (when WithEffect), the opacity
 // limit. Transparency is left to the caller. A null image for a null source
-// or an empty crop.
-QImage ProcessImage(const QImage& decoded, const TImageInfo& settings, bool withEffect);
+// or an empty crop. A random effect draws from Seed and advances it: the
+// shared RandSeed on the interface thread, a copy of it on a worker.
+QImage ProcessImage(const QImage& decoded, const TImageInfo& settings, bool withEffect, quint32& seed);
 // The bitmap a TMemImage shows for a decoded picture and its settings:
 // processed (ProcessImage with the effect), the transparent colour range
 // made transparent, opaque pictures in 24 bits. Uses no cache or store, so
-// that a large picture can be processed on a worker; null for a null
-// picture.
-QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings);
+// that a large picture can be processed on a worker (with a seed of its own,
+// see ProcessImage); null for a null picture.
+QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings, quint32& seed);
 // The colour-key range of a transparent colour: Key less and plus Schwelle
 // on each channel, clamped to 0..255 (exactly the key below 1), opaque.
 void TransparentKeyRange(quint32 key, int schwelle, quint32& low, quint32& high);

@@ -552,12 +552,44 @@ TEST_F(TPictureDialogFixture, ALargePictureIsPreviewedSmallAndTakenPixelForPixel
         ASSERT_NE(Picture.Bitmap, nullptr);
         TImageInfo Settings;
         Settings.AssignSettings(Picture);
-        const QImage Expected = ProcessImage(AsDecodedPicture(Photo), Settings, true);
+        const QImage Expected = ProcessImage(AsDecodedPicture(Photo), Settings, true, RandSeed);
         ASSERT_EQ(Picture.Bitmap->size(), Expected.size());
         EXPECT_GT(Expected.width(), 1500);
         EXPECT_TRUE(Picture.Bitmap->convertToFormat(QImage::Format_ARGB32) == Expected.convertToFormat(QImage::Format_ARGB32));
         QApplication::clipboard()->clear();
     }
+}
+
+TEST_F(TPictureDialogFixture, ANoiseOnALargePictureDrawsFromTheSharedSeedAsItStoodOnTaking)
+{
+    // A large photo from a file with grey noise, made on a worker on
+    // "Übernehmen": the object gets the noise the shared generator draws from
+    // the seed it had then, and the generator goes on from where it ended.
+    const QImage Photo = DetailedPhoto();
+    const QString Path = Dir.filePath(QStringLiteral("rauschen.png"));
+    ASSERT_TRUE(Photo.save(Path));
+    {
+        TOpenBilder Open(Picture);
+        Open.ChooseFile(Path);
+        ASSERT_EQ(Open.D.SourcePicture().size(), Photo.size());
+        Open.ShowPreview(Open.D.TSEffekte);
+        ChooseComboItem(Open.D.CBBildEffekt, 6);
+        TypeInto(Open.D.IIEffektStaerke, QStringLiteral("40"));
+        Open.ShowPreview(Open.D.TSVorschau);
+        RandSeed = 4711;
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    const quint32 SeedAfterTaking = RandSeed;
+    ASSERT_EQ(Picture.Effekt, 6);
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    TImageInfo Settings;
+    Settings.AssignSettings(Picture);
+    quint32 Seed = 4711;
+    const QImage Expected = BuildProcessedPicture(AsDecodedPicture(Photo), Settings, Seed);
+    EXPECT_EQ(SeedAfterTaking, Seed);
+    ASSERT_EQ(Picture.Bitmap->size(), Expected.size());
+    EXPECT_TRUE(Picture.Bitmap->convertToFormat(QImage::Format_ARGB32) == Expected.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(TPictureDialogFixture, ANewSettingIsShownFromThePictureDecodedForTheDialog)

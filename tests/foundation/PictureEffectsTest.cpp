@@ -3,6 +3,7 @@
 #include "foundation/drawing/TPictureColorMatrix.h"
 
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,46 @@ TEST(PictureEffects, ColourMatrix)
         EXPECT_EQ(qGreen(Out), C.Out);
         EXPECT_EQ(qBlue(Out), C.Out);
     }
+}
+
+TEST(PictureEffects, RandomEffectsOnWorkersDrawFromTheirOwnSeed)
+{
+    // Two threads at once, each with its own copy of the seed, draw what the
+    // shared generator draws from that seed on one thread, leave the shared
+    // generator alone and end with the seed it ends with.
+    for (int Effekt : {6, 7}) {
+        SCOPED_TRACE(Effekt);
+        RandSeed = 4711;
+        QImage Expected = Sample(300, 200);
+        ApplyPictureEffect(Expected, Effekt, 60);
+        const quint32 SeedAfter = RandSeed;
+        ASSERT_NE(SeedAfter, 4711u);
+
+        RandSeed = 99;
+        QImage Pictures[2] = {Sample(300, 200), Sample(300, 200)};
+        quint32 Seeds[2] = {4711, 4711};
+        std::thread Workers[2];
+        for (int I = 0; I < 2; ++I)
+            Workers[I] = std::thread([&, I] {
+                for (int Round = 0; Round < 20; ++Round) {
+                    Pictures[I] = Sample(300, 200);
+                    Seeds[I] = 4711;
+                    ApplyPictureEffect(Pictures[I], Effekt, 60, Seeds[I]);
+                }
+            });
+        for (std::thread& W : Workers)
+            W.join();
+        for (int I = 0; I < 2; ++I) {
+            EXPECT_EQ(Pictures[I], Expected) << I;
+            EXPECT_EQ(Seeds[I], SeedAfter) << I;
+        }
+        EXPECT_EQ(RandSeed, 99u);
+    }
+    // The random ripple seeds its own generator from the clock.
+    RandSeed = 99;
+    quint32 Seed = 0;
+    QImage Ripple = Sample(40, 40);
+    ImageRandomRipple(Ripple, 10, Seed);
+    EXPECT_EQ(RandSeed, 99u);
+    EXPECT_NE(Seed, 0u);
 }

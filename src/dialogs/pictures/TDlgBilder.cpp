@@ -1145,7 +1145,11 @@ void TDlgBilder::done(int Result)
         const bool Shown = isVisible();
         const int Source = FSourceGeneration;
         const int Load = BeginLoad();
-        auto Made = RunOffInterfaceThread<std::pair<TPictureFile, QImage>>([File = FSourceFile, Settings]() mutable {
+        // A random effect draws on the worker from a copy of the shared
+        // generator, which then goes on from where the copy ended.
+        quint32 Seed = RandSeed;
+        auto Made = RunOffInterfaceThread<std::pair<TPictureFile, QImage>>([File = FSourceFile, Settings,
+                                                                            &Seed]() mutable {
             // The picture as the stored bytes show it, decoded once by
             // their content where they show one; a file its own codec read
             // otherwise is decoded by its content too.
@@ -1165,9 +1169,10 @@ void TDlgBilder::done(int Result)
             }
             QImage Built;
             if (File.DecodedAsStored && !File.Picture.isNull())
-                Built = BuildProcessedPicture(File.Picture, *Settings);
+                Built = BuildProcessedPicture(File.Picture, *Settings, Seed);
             return std::pair{std::move(File), std::move(Built)};
         });
+        RandSeed = Seed;
         if (!EndLoad(Load) || Source != FSourceGeneration || (Shown && !isVisible()))
             return;
         FSourceFile = std::move(Made.first);
@@ -1523,6 +1528,8 @@ struct TRebuild
     // Whether the source is processed at its own size.
     bool Full = false;
     bool WithEffect = false;
+    // What a random effect draws from: a copy of the shared generator.
+    quint32 Seed = 0;
     // The size the preview must have for the boxes, and the bound a larger
     // preview is decoded into.
     QSize Need;
@@ -1553,7 +1560,7 @@ struct TRebuild
         if (Full) {
             if (Source.isNull() && DecodeReadFile(File))
                 Source = File.Picture;
-            Processed = ProcessImage(Source, *Settings, WithEffect);
+            Processed = ProcessImage(Source, *Settings, WithEffect, Seed);
             return;
         }
         // The settings on the preview-sized picture: the crop in its pixels.
@@ -1564,7 +1571,7 @@ struct TRebuild
         const TAusschnitt& A = Settings->Ausschnitt;
         Scaled.Ausschnitt = {int(std::floor(A.Left * FX)), int(std::floor(A.Top * FY)), int(std::ceil(A.Right * FX)),
                              int(std::ceil(A.Bottom * FY))};
-        Processed = ProcessImage(Preview, Scaled, WithEffect);
+        Processed = ProcessImage(Preview, Scaled, WithEffect, Seed);
     }
 };
 
@@ -1590,6 +1597,7 @@ void TDlgBilder::RebuildPreview()
     Job.WithEffect = EffectShown();
     Job.Need = FSourceSize.scaled(ShownBound(), Qt::KeepAspectRatio).boundedTo(FSourceSize);
     Job.Bound = PreviewBound();
+    Job.Seed = RandSeed;
     // A large source decoded or processed whole, on a worker: the dialog
     // answers meanwhile, and what was asked for after it takes its place.
     if (Job.Decodes() || (Job.Full && LargeSource())) {
@@ -1600,6 +1608,7 @@ void TDlgBilder::RebuildPreview()
             return Job;
         });
         EndLoad(Load);
+        RandSeed = Job.Seed;
         if (Source != FSourceGeneration)
             return;
         // The source decoded, or a larger preview, serve whatever comes next.
@@ -1613,6 +1622,7 @@ void TDlgBilder::RebuildPreview()
             return;
     } else {
         Job.Run();
+        RandSeed = Job.Seed;
     }
     ReleaseOffInterfaceThread(std::exchange(FProcessed, std::move(Job.Processed)));
 }

@@ -1,5 +1,6 @@
 #include "foundation/drawing/PictureEffects.h"
 
+#include "foundation/runtime/RandomStep.h"
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <algorithm>
@@ -161,11 +162,16 @@ void ImageGaussBlur(QImage& bitmap, int passes)
 
 void ImageGrayNoise(QImage& bitmap, int range)
 {
+    ImageGrayNoise(bitmap, range, RandSeed);
+}
+
+void ImageGrayNoise(QImage& bitmap, int range, quint32& seed)
+{
     EnsureColourFormat(bitmap);
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            const int o = Random(range) - range / 2;
+            const int o = RandomStep(seed, range) - range / 2;
             p[x] = WithRgb(p[x], Clamp(R(p[x]) + o), Clamp(G(p[x]) + o), Clamp(B(p[x]) + o));
         }
     }
@@ -173,13 +179,18 @@ void ImageGrayNoise(QImage& bitmap, int range)
 
 void ImageColorNoise(QImage& bitmap, int range)
 {
+    ImageColorNoise(bitmap, range, RandSeed);
+}
+
+void ImageColorNoise(QImage& bitmap, int range, quint32& seed)
+{
     EnsureColourFormat(bitmap);
     for (int y = 0; y < bitmap.height(); ++y) {
         quint32* p = Row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            const int r = Clamp(R(p[x]) + Random(range) - range / 2);
-            const int g = Clamp(G(p[x]) + Random(range) - range / 2);
-            const int b = Clamp(B(p[x]) + Random(range) - range / 2);
+            const int r = Clamp(R(p[x]) + RandomStep(seed, range) - range / 2);
+            const int g = Clamp(G(p[x]) + RandomStep(seed, range) - range / 2);
+            const int b = Clamp(B(p[x]) + RandomStep(seed, range) - range / 2);
             p[x] = WithRgb(p[x], r, g, b);
         }
     }
@@ -249,9 +260,14 @@ void ImageSawtoothRipple(QImage& bitmap, int strength)
 
 void ImageRandomRipple(QImage& bitmap, int strength)
 {
+    ImageRandomRipple(bitmap, strength, RandSeed);
+}
+
+void ImageRandomRipple(QImage& bitmap, int strength, quint32& seed)
+{
     // The generator is re-seeded from the clock for every call.
-    Randomize();
-    Ripple(bitmap, strength, [](int, int b, int&) { return Random(b) % 256; });
+    seed = ClockSeed();
+    Ripple(bitmap, strength, [&seed](int, int b, int&) { return RandomStep(seed, b) % 256; });
 }
 
 void ImagePosterize(QImage& bitmap, int step)
@@ -427,6 +443,11 @@ void ClearAlphaWhereMarked(const QImage& marked, QImage& target)
 
 void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke)
 {
+    ApplyPictureEffect(bitmap, effekt, effektStaerke, RandSeed);
+}
+
+void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke, quint32& seed)
+{
     // The strength is a percentage; a damaged document may hold any number.
     const int percent = std::clamp(effektStaerke, 0, 100);
     const auto to = [percent](int n) { return percent * n / 100; };
@@ -436,13 +457,13 @@ void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke)
     case 3: ImageRelief(bitmap); break;
     case 4: ImageShake(bitmap, to(30)); break;
     case 5: ImageGaussBlur(bitmap, to(30)); break;
-    case 6: ImageGrayNoise(bitmap, to(511)); break;
-    case 7: ImageColorNoise(bitmap, to(511)); break;
+    case 6: ImageGrayNoise(bitmap, to(511), seed); break;
+    case 7: ImageColorNoise(bitmap, to(511), seed); break;
     case 8: ImageMosaic(bitmap, to(30)); break;
     case 9: ImageSmear(bitmap, to(30) + 1); break;
     case 10: ImageTriangleRipple(bitmap, to(30) + 1); break;
     case 11: ImageSawtoothRipple(bitmap, to(30) + 1); break;
-    case 12: ImageRandomRipple(bitmap, to(511)); break;
+    case 12: ImageRandomRipple(bitmap, to(511), seed); break;
     case 13: ImagePosterize(bitmap, to(255) + 1); break;
     case 14: ImageSolarize(bitmap, 255 - to(255)); break;
     default: break;

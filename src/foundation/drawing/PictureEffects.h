@@ -15,13 +15,20 @@ void ImageSepia(QImage& bitmap, int strength, bool greyFirst);
 void ImageRelief(QImage& bitmap);
 void ImageShake(QImage& bitmap, int dist);
 void ImageGaussBlur(QImage& bitmap, int passes);
+// The noises and the random ripple draw from the program's shared random
+// generator (RandSeed, on the interface thread only), or, given Seed, from
+// that generator state of their own, which they advance as the shared one
+// would be: work on other threads passes its own.
 void ImageGrayNoise(QImage& bitmap, int range);
+void ImageGrayNoise(QImage& bitmap, int range, quint32& seed);
 void ImageColorNoise(QImage& bitmap, int range);
+void ImageColorNoise(QImage& bitmap, int range, quint32& seed);
 void ImageMosaic(QImage& bitmap, int size);
 void ImageSmear(QImage& bitmap, int strength);
 void ImageTriangleRipple(QImage& bitmap, int strength);
 void ImageSawtoothRipple(QImage& bitmap, int strength);
 void ImageRandomRipple(QImage& bitmap, int strength);
+void ImageRandomRipple(QImage& bitmap, int strength, quint32& seed);
 void ImagePosterize(QImage& bitmap, int step);
 void ImageSolarize(QImage& bitmap, int threshold);
 
@@ -57,8 +64,10 @@ void BitmapMarkUntouched(QImage& bitmap);
 void ClearAlphaWhereMarked(const QImage& marked, QImage& target);
 
 // The picture effect Effekt (taken modulo 128) with the strength in percent,
-// as the picture dialog lists them (1 sepia ... 14 solarisation).
+// as the picture dialog lists them (1 sepia ... 14 solarisation). The
+// random ones draw from the shared generator or from Seed (see above).
 void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke);
+void ApplyPictureEffect(QImage& bitmap, int effekt, int effektStaerke, quint32& seed);
 // True for the effects whose look depends on the picture's size in pixels
 // (they work with distances or single pixels): relief, shaking, blur, the
 // noises, mosaic, smearing and the ripples.

@@ -1609,9 +1609,14 @@ bool TryStoredStrToDate(const QString& text, TDateTime& value)
 
 quint32 RandSeed = 0;
 
+quint32 ClockSeed()
+{
+    return static_cast<quint32>(QDateTime::currentMSecsSinceEpoch() * 10);
+}
+
 void Randomize()
 {
-    RandSeed = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch() * 10);
+    RandSeed = ClockSeed();
 }
 
 static quint32 NextRandom()

@@ -237,8 +237,10 @@ bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& 
 // generator: seed := seed * 0x08088405 + 1).
 
 extern quint32 RandSeed;
-// Seeds the generator from the clock; called once at start-up.
+// Seeds the generator from the clock (ClockSeed); called once at start-up.
 void Randomize();
+// The seed Randomize gives the generator now.
+quint32 ClockSeed();
 // A number in [0, 1).
 double Random();
 // An integer in [0, Range) (0 when Range is 0 or less).
