@@ -216,6 +216,10 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
         {"Blumen: Blätter 1e30", With<TPatternFlower>([](auto& P) { P.PetalLength = P.PetalWidth = Huge; })},
         {"Blumen: Abstand -1e30", With<TPatternFlower>([](auto& P) { P.RingDistance = -Huge; })},
         {"Blumen: Anzahl INT_MAX", With<TPatternFlower>([](auto& P) { P.RingCount = INT_MAX; })},
+        {"Blumen: Anzahl INT_MAX, Blattbreite INT_MAX", With<TPatternFlower>([](auto& P) {
+             P.RingCount = INT_MAX;
+             P.PetalWidth = float(INT_MAX);
+         })},
         {"Blumen: Haarbreite",
          With<TPatternFlower>([](auto& P) { P.CentreRadius = P.RingDistance = P.PetalLength = P.PetalWidth = Hair; })},
         {"Blumen: Rasterabstand -Element", With<TPatternFlower>([](auto& P) { P.SpacingX = P.SpacingY = -123.99f; })},

@@ -415,9 +415,13 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     const double Walked = (double(Rect.Width) / F.SX + 2) * (double(Rect.Height) / F.SY + 2);
     const double AreaPixels = double(Rect.Width) * Rect.Height * Scale * Scale;
     const double Painted = Walked * std::min(F.EW * F.EH * Scale * Scale, AreaPixels);
-    // Rings of many members are as many figures each.
+    // Rings of many members are as many figures each, and members far wider
+    // than their turn cover one another, each painting its pixels again.
     const double Figures = Walked * double(std::max(ElementFigures(), 1LL));
-    if (!(Walked > MaxWalkedElements) && !(Figures > MaxWalkedFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels))
+    const double FiguresPainted =
+        Walked * std::min(ElementFiguresArea() * Scale * Scale, double(std::max(ElementFigures(), 1LL)) * AreaPixels);
+    if (!(Walked > MaxWalkedElements) && !(Figures > MaxWalkedFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels) &&
+        !(FiguresPainted > MaxFigurePaintsPerPixel * AreaPixels))
         return false;
     ElementReach(F.RX, F.RY);
     const double Pen = OutlineWidth();

@@ -161,6 +161,9 @@ protected:
     // How many figures one element is drawn with (a ring's members and its
     // centre), while a draw runs.
     virtual long long ElementFigures() const { return 1; }
+    // The area in model units one element's figures cover together, each
+    // counted where they overlap (0: the element's square).
+    virtual double ElementFiguresArea() const { return 0; }
 
 private:
     // More elements than a draw walks one by one: the grid is drawn from
@@ -209,6 +212,9 @@ private:
     // A walk that paints every device pixel of its area more often than
     // this (elements far larger than their step) is drawn through the tile.
     static constexpr double MaxPaintsPerPixel = 32;
+    // Likewise for the figures of the elements, each filled on its own
+    // (a gradient per ring member).
+    static constexpr double MaxFigurePaintsPerPixel = 8;
     // The most elements a tile is drawn with: those on top.
     static constexpr long long MaxTileElements = 20000;
     // Walks the grid over Rect for a draw on Graphics: nothing when the

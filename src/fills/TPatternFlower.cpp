@@ -140,6 +140,18 @@ double TPatternRing::OutlineWidth() const
     return Width;
 }
 
+double TPatternRing::ElementFiguresArea() const
+{
+    // The centre and each member by its bounds.
+    TGPGraphicsPath Member;
+    TGPRectF GradientRect;
+    AddRingShape(TGPPointF(0, 0), Member, GradientRect);
+    const TGPRectF B = Member.GetBounds();
+    const double R = CentreRadius;
+    const double Area = 4 * R * R + DrawnMembers() * double(B.Width) * B.Height;
+    return std::isfinite(Area) ? Area : 0;
+}
+
 int TPatternRing::ElementColourCycle() const
 {
     return std::max(ColourCycle(*CentrePaint), ColourCycle(*RingPaint));

@@ -63,6 +63,7 @@ protected:
     std::vector<TPatternFill*> ElementPaints() const override { return {RingPaint.get(), CentrePaint.get()}; }
     double OutlineWidth() const override;
     long long ElementFigures() const override { return (long long)DrawnMembers() + 1; }
+    double ElementFiguresArea() const override;
 
 private:
     std::unique_ptr<TGPExtPen> FCentrePen;

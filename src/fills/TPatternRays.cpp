@@ -310,19 +310,19 @@ void TPatternRays::Draw(TGPGraphics& G, const TGPRectF& Rect)
     const TGPRectF Bounds = GetPathBounds(Path);
     TGPGraphicsPath Outline;
     // Rays that each span a full turn cover one another whole: of opaque
-    // ones without outlines only the last shows (the colours move on).
-    const bool OnlyLast = std::fabs(W) >= 360 && !Pen && RayPaint->IsOpaque();
+    // ones only the last fill shows, over which the outlines left beside
+    // the wheel stay. The fills below it are passed (the colours move on).
+    const bool OnlyLastFill = std::fabs(W) >= 360 && RayPaint->IsOpaque();
     for (int K = 0; K < N; ++K) {
         const double H = K * Step;
-        if (OnlyLast && K < N - 1) {
-            if (RayPaint->Kind == pfColors)
-                RayPaint->NextBrush();
-            continue;
-        }
-        {
+        const bool Filled = !OnlyLastFill || K == N - 1;
+        if (!Filled && RayPaint->Kind == pfColors)
+            RayPaint->NextBrush();
+        if (Filled || (Pen && !AutoLength)) {
             TGraphicsStateSaver State(G);
             RotateAroundPoint(G, C, float(H));
-            RayPaint->FillRectInPath(G, Bounds, Path, true, nullptr);
+            if (Filled)
+                RayPaint->FillRectInPath(G, Bounds, Path, true, nullptr);
             if (Pen && !AutoLength)
                 G.DrawPath(*Pen, Path);
         }

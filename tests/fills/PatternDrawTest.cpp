@@ -230,6 +230,24 @@ TEST_F(PatternDraw, RaySectorsBarsAndLengths)
     ExpectProbes(WithLayer, {{590, 205, Green}, {450, 350, White}});
 }
 
+// Rays of a damaged record each as wide as a full turn cover the whole
+// wheel: the last ray's colour shows inside, the outline around it.
+TEST_F(PatternDraw, RaysOfAFullTurnShowTheLastOverTheOthers)
+{
+    TPatternRays R;
+    R.RayCount = 5;
+    R.RayWidth = 1e30f;
+    R.RayStart = 0;
+    R.AutoLength = false;
+    R.RayEnd = 0.5f;
+    R.RayPaint = Cycle({Red, Green, Blue});
+    R.RayLine = TLineStyle(Black, 6, 0, true);
+    // Centre (300, 200), radius 100: the fifth ray takes the second colour
+    // and covers the first ray's seam at 180 degrees.
+    const QImage I = DrawField(R);
+    ExpectProbes(I, {{250, 200, Green}, {350, 200, Green}, {360, 230, Green}, {300, 101, Black}, {401, 200, Black}, {300, 310, White}});
+}
+
 TEST_F(PatternDraw, StripesAtTheirAngles)
 {
     TPatternStripes S;
