@@ -45,7 +45,9 @@
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
 #include "controls/TMyRichEdit.h"
+#include "controls/TRichEditLayout.h"
 #include "platform/richedit/RichTextDocument.h"
+#include "text/RtfLayout.h"
 
 #include <QApplication>
 #include <QFile>
@@ -433,6 +435,8 @@ int main(int argc, char** argv)
     UseOffscreenPlatform();
     QApplication app(argc, argv);
     StartProgramForBenchmarks();
+    // the edit breaks its lines where the page does, as in the program
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,8 @@ namespace {
 // another resolution scales margins and indents.
 constexpr qreal TextDpi = 96;
 
+TRichEditLayout::TLineStarts PageLineStarts = nullptr;
+
 void FillBackground(QPainter* Painter, const QRectF& Rect, const QBrush& Brush, const QPointF& Origin)
 {
     Painter->save();
@@ -32,6 +34,11 @@ void FillBackground(QPainter* Painter, const QRectF& Rect, const QBrush& Brush, 
 } // namespace
 
 TRichEditLayout::TRichEditLayout(QTextDocument* Document) : QAbstractTextDocumentLayout(Document) {}
+
+void TRichEditLayout::SetLineStarts(TLineStarts Starts)
+{
+    PageLineStarts = Starts;
+}
 
 TRichEditLayout::TFixed TRichEditLayout::Fixed(qreal Value)
 {
@@ -132,6 +139,14 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block) cons
     const bool fixedHeight = format.lineHeightType() == QTextBlockFormat::FixedHeight;
     const bool minimumHeight = format.lineHeightType() == QTextBlockFormat::MinimumHeight;
 
+    // the page's line ends, where it has a say: its lines at the frame's
+    // width with the paragraph's own indents
+    std::vector<int> pageStarts;
+    const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
+    if (pageBreaks)
+        pageStarts = PageLineStarts(Block, Real(FFrame.ContentsWidth));
+    std::size_t nextStart = 0;
+
     TFixed y = 0, bottom = 0;
     bool firstLine = true;
     layout->beginLayout();
@@ -149,8 +164,26 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block) cons
                 left += textIndent;
             firstLine = false;
         }
-        line.setLineWidth(Real(right - left));
-        if (Fixed(line.naturalTextWidth()) > right - left) {
+        if (pageBreaks) {
+            // the line holds the characters up to the page's next line
+            const int start = line.textStart();
+            while (nextStart < pageStarts.size() && pageStarts[nextStart] <= start)
+                ++nextStart;
+            const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
+            const int columns = std::max(1, end - start);
+            line.setNumColumns(columns, Real(right - left));
+            if (line.textLength() < columns) {
+                // Qt also ends a line at its width (its advances and a
+                // slanted last glyph's overhang): where the page's characters
+                // are wider in the edit they run over the line's end
+                line.setNumColumns(columns);
+                const qreal natural = line.naturalTextWidth() + line.height();
+                line.setNumColumns(columns, std::max(Real(right - left), natural));
+            }
+        } else {
+            line.setLineWidth(Real(right - left));
+        }
+        if (!pageBreaks && Fixed(line.naturalTextWidth()) > right - left) {
             // a word wider than the line: the line takes it whole (or, where
             // words may break anywhere, as much as fits its natural width)
             line.setLineWidth(Real(right - left));

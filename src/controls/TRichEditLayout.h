@@ -35,6 +35,13 @@ public:
     QRectF frameBoundingRect(QTextFrame* Frame) const override;
     QRectF blockBoundingRect(const QTextBlock& Block) const override;
 
+    // Where the page breaks a paragraph: the block's positions of its lines
+    // after the first for the text laid out Width pixels wide. Where it is
+    // set the edit's lines end where the page's end (the program sets it at
+    // start-up); without it Qt's own line breaking holds.
+    using TLineStarts = std::vector<int> (*)(const QTextBlock& Block, qreal Width);
+    static void SetLineStarts(TLineStarts Starts);
+
     int CursorWidth() const { return FCursorWidth; }
     void SetCursorWidth(int Width) { FCursorWidth = Width; }
 

@@ -1,6 +1,7 @@
 #include "shell/ProgramStartup.h"
 
 #include "controls/ControlsStartup.h"
+#include "controls/TRichEditLayout.h"
 #include "document/FeldFactory.h"
 #include "document/TPreviewImage.h"
 #include "fills/FillsStartup.h"
@@ -18,6 +19,7 @@
 #include "platform/scanner/TTwain32.h"
 #include "shapes/TGPPolygonBitmaps.h"
 #include "shapes/catalogue/ShapeCatalogue.h"
+#include "text/RtfLayout.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
 void StartFillsAndShapes()
@@ -39,6 +41,8 @@ void StartProgram()
     CentralStartup();
     ProductStartup();
     InitControls();
+    // the rich edit breaks its lines where the page breaks them
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
     ApplyHintSettings();
     KeepLabelsPlain();
     StartFillsAndShapes();

@@ -10,12 +10,16 @@
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "platform/gdiplus/TGPTextPieces.h"
 #include "platform/fonts/TFontCatalog.h"
+#include "platform/richedit/RichTextDocument.h"
 #include "platform/richedit/RtfReader.h"
 
+#include <QImage>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1028,4 +1032,36 @@ QRectF RtfTextDeviceExtent(TGPGraphics& Graphics, const QString& Rtf, const TGPR
     }
     box.adjust(-tallest, -tallest, tallest, tallest);
     return Graphics.WorldToDevice().mapRect(box);
+}
+
+std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width)
+{
+    std::vector<int> starts;
+    if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
+        return starts;
+    const TRtfDocument doc = RichBlockToModel(Block);
+    const TRtfParagraphs& paragraphs = doc.Paragraphs;
+    if (paragraphs.size() == 0 || paragraphs.FirstRun(0) >= paragraphs.EndRun(0))
+        return starts;
+    // a surface of 96 dots per inch turned to twips, as the page sets it up
+    QImage surface(1, 1, QImage::Format_ARGB32);
+    surface.setDotsPerMeterX(3780);
+    surface.setDotsPerMeterY(3780);
+    TGPGraphics graphics(&surface);
+    graphics.SetPageUnit(TGPUnit::Point);
+    graphics.SetPageScale(0.05f);
+    TRtfRenderer renderer(graphics, doc, 1, float(Width * TwipsPerPixel));
+    TLaidText laid;
+    float height = 0;
+    renderer.LayoutDocument(std::numeric_limits<float>::max(), laid, height);
+    const qsizetype origin = paragraphs.RunStart(paragraphs.FirstRun(0));
+    for (size_t i = 1; i < laid.Lines.size(); ++i) {
+        const TLine& line = laid.Lines[i];
+        if (line.Para != 0 || line.FirstPiece >= laid.Pieces.size())
+            continue;
+        const int at = int(laid.Pieces[line.FirstPiece].Start - origin);
+        if (at > 0 && at < Block.length() && (starts.empty() || at > starts.back()))
+            starts.push_back(at);
+    }
+    return starts;
 }

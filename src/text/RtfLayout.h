@@ -78,3 +78,10 @@ float RtfToTwips(const TGPGraphics& Graphics, float Length);
 // The length of the leading part of Text made of signs, digits and thousand
 // separators (what a decimal tab aligns on).
 int RtfNumberPrefixLength(const QString& Text);
+
+// Where the page starts the lines of a paragraph of the rich edit laid out
+// Width pixels (1/96 inch) wide: the block's positions of the lines after
+// the first, as the page breaks them at zoom 1 with the block's fonts,
+// indents, tabs and alignment.
+class QTextBlock;
+std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width);

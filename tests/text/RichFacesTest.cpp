@@ -2,6 +2,7 @@
 // font file for every family (installed, twinned or missing), the same bold
 // decision (a bold face, or bold simulated on the regular one) and so the
 // same line breaks.
+#include "controls/TRichEditLayout.h"
 #include "foundation/textpaths/ProgramFonts.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TFontFace.h"
@@ -38,7 +39,7 @@ struct TFacesPage
 {
     QImage Image;
     std::vector<TRtfLaidLine> Lines;
-    TFacesPage(const QString& Rtf, float Width) : Image(int(Width) + 40, 900, QImage::Format_ARGB32)
+    TFacesPage(const QString& Rtf, float Width, float Height = 860) : Image(int(Width) + 40, 900, QImage::Format_ARGB32)
     {
         Image.fill(Qt::white);
         Image.setDotsPerMeterX(10000);
@@ -46,7 +47,7 @@ struct TFacesPage
         TGPGraphics g(&Image);
         g.SetPageUnit(TGPUnit::Millimeter);
         g.SetPageScale(0.1f);
-        DrawRtfText(g, Rtf, TGPRectF(20, 20, Width, 860), 0, 0, &Lines);
+        DrawRtfText(g, Rtf, TGPRectF(20, 20, Width, Height), 0, 0, &Lines);
     }
     QStringList LineTexts() const
     {
@@ -67,8 +68,10 @@ struct TFacesPage
 struct TFacesEdit
 {
     QTextDocument Doc;
-    TFacesEdit(const QString& Rtf, float Width)
+    TFacesEdit(const QString& Rtf, float Width, bool OwnLayout = false)
     {
+        if (OwnLayout)
+            Doc.setDocumentLayout(new TRichEditLayout(&Doc));
         new TRichFaceHighlighter(&Doc);
         RichDocumentFromRtf(Doc, Rtf);
         Doc.setDocumentMargin(0);
@@ -230,4 +233,50 @@ TEST(RichFaces, ACharacterTheFaceLacksIsDrawnFromTheFaceTheEditShows)
         EXPECT_EQ(raw.fontTable("cmap"), face->TableData("cmap")) << raw.familyName().toStdString();
     }
     EXPECT_TRUE(seen);
+}
+
+// The edit's own layout ends each line where the page ends it, whatever
+// the face, style, size and width, and with words longer than a line.
+TEST(RichFaces, TheEditsLayoutBreaksEveryLineWhereThePageBreaksIt)
+{
+    RegisterProgramFonts();
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
+    const char* families[] = {"Arial",   "Times New Roman", "Courier New", "Tahoma",    "Verdana",
+                              "Calibri", "Georgia",         "Symbol",      "Wingdings", "Unbekannte Schrift"};
+    const char* styles[] = {"", "\\b", "\\i", "\\b\\i"};
+    const int halfPoints[] = {16, 19, 20, 22, 24, 29};
+    const float widths[] = {500, 637, 873, 1234}; // tenths of a millimetre
+    const QString words = kFacesWords + QStringLiteral(
+        " Rechtsschutzversicherungsgesellschaftenvorstandsvorsitzendenstellvertreterinnen"
+        "wahlvorschlagslisten, kurz.");
+    for (const char* family : families)
+        for (const char* style : styles)
+            for (const int size : halfPoints)
+                for (const float width : widths) {
+                    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\pard\\f0\\fs%2%3 %4\\par}")
+                                            .arg(QString::fromUtf8(family))
+                                            .arg(size)
+                                            .arg(QString::fromUtf8(style), words);
+                    const QStringList page = TFacesPage(rtf, width, 100000).LineTexts();
+                    const QStringList edit = TFacesEdit(rtf, width, true).LineTexts();
+                    EXPECT_EQ(edit.join(u'|').toStdString(), page.join(u'|').toStdString()) << family << " " << style << " " << size / 2.0 << " pt, " << width / 10
+                                          << " mm";
+                }
+
+    // the caret finds every position of lines laid out this way
+    const QString rtf = FacesRtf(QStringLiteral("Georgia"), true, words);
+    const TFacesEdit edit(rtf, 500, true);
+    const QTextBlock block = edit.Doc.begin();
+    const QTextLayout* layout = block.layout();
+    ASSERT_GT(layout->lineCount(), 3);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qreal y = layout->position().y() + line.y() + line.height() / 2;
+        for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+            const qreal x = layout->position().x() + line.cursorToX(at);
+            EXPECT_EQ(edit.Doc.documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit), block.position() + at)
+                << "line " << i << ", position " << at;
+        }
+    }
+    TRichEditLayout::SetLineStarts(nullptr);
 }

@@ -62,93 +62,135 @@ QString ListText(const QTextBlock& Block)
 
 } // namespace
 
+namespace {
+
+// One block as a paragraph of the model, its fonts and colours added to the
+// model's tables.
+TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
+                           const QTextCharFormat *Defaults, TRtfDocument &doc) {
+  TRtfParagraph p;
+  const QTextBlockFormat bf = b.blockFormat();
+  const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+  p.Alignment = (a & Qt::AlignJustify)   ? 3
+                : (a & Qt::AlignHCenter) ? 2
+                                         : ((a & Qt::AlignRight) ? 1 : 0);
+  p.LeftIndent = ToTwips(bf.leftMargin());
+  p.RightIndent = ToTwips(bf.rightMargin());
+  p.FirstIndent = ToTwips(bf.textIndent());
+  const QList<QVariant> leaders = bf.property(RichTabLeadersProperty).toList();
+  const QList<QTextOption::Tab> tabs = bf.tabPositions();
+  for (qsizetype i = 0; i < tabs.size(); ++i) {
+    TRtfTabStop t;
+    t.Position = ToTwips(tabs[i].position);
+    switch (tabs[i].type) {
+    case QTextOption::CenterTab:
+      t.Kind = 1;
+      break;
+    case QTextOption::RightTab:
+      t.Kind = 2;
+      break;
+    case QTextOption::DelimiterTab:
+      t.Kind = 3;
+      break;
+    default:
+      t.Kind = 0;
+      break;
+    }
+    t.Leader =
+        quint8(i < leaders.size() ? std::clamp(leaders[i].toInt(), 0, 5) : 0);
+    p.TabStops.push_back(t);
+  }
+  p.BulletText = ListText(b);
+  if (!p.BulletText.isEmpty() &&
+      b.textList()->format().style() != QTextListFormat::ListDecimal) {
+    const QString font =
+        b.textList()->format().stringProperty(RichBulletFontProperty);
+    p.BulletFont = IndexIn(doc.FontTable,
+                           font.isEmpty() ? QStringLiteral("Symbol") : font);
+  }
+  for (auto it = b.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
+    cf.merge(f.charFormat());
+    const QFont font = cf.font().resolve(Document.defaultFont());
+    TRtfRun run;
+    const QStringList families = cf.fontFamilies().toStringList();
+    run.FontIndex = IndexIn(doc.FontTable, families.isEmpty()
+                                               ? Document.defaultFont().family()
+                                               : families.front());
+    run.Size = cf.fontPointSize() > 0
+                   ? float(cf.fontPointSize())
+                   : float(Document.defaultFont().pointSizeF());
+    if (cf.foreground().style() != Qt::NoBrush)
+      run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
+    if (cf.background().style() != Qt::NoBrush)
+      run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
+    if (font.bold())
+      run.Flags |= rfBold;
+    if (font.italic())
+      run.Flags |= rfItalic;
+    if (font.strikeOut())
+      run.Flags |= rfStrikeout;
+    if (cf.underlineStyle() == QTextCharFormat::DotLine)
+      run.Flags |= rfDottedUnderline;
+    else if (cf.hasProperty(QTextFormat::TextUnderlineStyle)
+                 ? cf.fontUnderline()
+                 : font.underline())
+      run.Flags |= rfUnderline;
+    if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+      run.Flags |= rfSuperscript;
+    else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
+      run.Flags |= rfSubscript;
+    // tabs and line breaks are runs of their own
+    const QString text = f.text();
+    QString piece;
+    auto flush = [&] {
+      if (piece.isEmpty())
+        return;
+      TRtfRun r = run;
+      r.Text = piece;
+      p.Runs.push_back(r);
+      piece.clear();
+    };
+    for (const QChar c : text) {
+      if (c == QLatin1Char('\t') || c == QChar::LineSeparator) {
+        flush();
+        piece = c == QLatin1Char('\t') ? QStringLiteral("\t")
+                                       : QStringLiteral("\n");
+        flush();
+      } else {
+        piece += c;
+      }
+    }
+    flush();
+  }
+  return p;
+}
+
+TRtfDocument EmptyModel(const QTextDocument &Document) {
+  TRtfDocument doc;
+  doc.FontTable << Document.defaultFont().family();
+  doc.ColorTable.push_back(0xFF000000u); // entry 0: the automatic colour
+  return doc;
+}
+
+} // namespace
+
 TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults)
 {
-    TRtfDocument doc;
-    doc.FontTable << Document.defaultFont().family();
-    doc.ColorTable.push_back(0xFF000000u); // entry 0: the automatic colour
-    for (QTextBlock b = Document.begin(); b.isValid(); b = b.next()) {
-        TRtfParagraph p;
-        const QTextBlockFormat bf = b.blockFormat();
-        const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
-        p.Alignment = (a & Qt::AlignJustify) ? 3 : (a & Qt::AlignHCenter) ? 2 : ((a & Qt::AlignRight) ? 1 : 0);
-        p.LeftIndent = ToTwips(bf.leftMargin());
-        p.RightIndent = ToTwips(bf.rightMargin());
-        p.FirstIndent = ToTwips(bf.textIndent());
-        const QList<QVariant> leaders = bf.property(RichTabLeadersProperty).toList();
-        const QList<QTextOption::Tab> tabs = bf.tabPositions();
-        for (qsizetype i = 0; i < tabs.size(); ++i) {
-            TRtfTabStop t;
-            t.Position = ToTwips(tabs[i].position);
-            switch (tabs[i].type) {
-            case QTextOption::CenterTab: t.Kind = 1; break;
-            case QTextOption::RightTab: t.Kind = 2; break;
-            case QTextOption::DelimiterTab: t.Kind = 3; break;
-            default: t.Kind = 0; break;
-            }
-            t.Leader = quint8(i < leaders.size() ? std::clamp(leaders[i].toInt(), 0, 5) : 0);
-            p.TabStops.push_back(t);
-        }
-        p.BulletText = ListText(b);
-        if (!p.BulletText.isEmpty() && b.textList()->format().style() != QTextListFormat::ListDecimal)
-        {
-            const QString font = b.textList()->format().stringProperty(RichBulletFontProperty);
-            p.BulletFont = IndexIn(doc.FontTable, font.isEmpty() ? QStringLiteral("Symbol") : font);
-        }
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
-            cf.merge(f.charFormat());
-            const QFont font = cf.font().resolve(Document.defaultFont());
-            TRtfRun run;
-            const QStringList families = cf.fontFamilies().toStringList();
-            run.FontIndex = IndexIn(doc.FontTable, families.isEmpty() ? Document.defaultFont().family() : families.front());
-            run.Size = cf.fontPointSize() > 0 ? float(cf.fontPointSize()) : float(Document.defaultFont().pointSizeF());
-            if (cf.foreground().style() != Qt::NoBrush)
-                run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
-            if (cf.background().style() != Qt::NoBrush)
-                run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
-            if (font.bold())
-                run.Flags |= rfBold;
-            if (font.italic())
-                run.Flags |= rfItalic;
-            if (font.strikeOut())
-                run.Flags |= rfStrikeout;
-            if (cf.underlineStyle() == QTextCharFormat::DotLine)
-                run.Flags |= rfDottedUnderline;
-            else if (cf.hasProperty(QTextFormat::TextUnderlineStyle) ? cf.fontUnderline() : font.underline())
-                run.Flags |= rfUnderline;
-            if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-                run.Flags |= rfSuperscript;
-            else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
-                run.Flags |= rfSubscript;
-            // tabs and line breaks are runs of their own
-            const QString text = f.text();
-            QString piece;
-            auto flush = [&] {
-                if (piece.isEmpty())
-                    return;
-                TRtfRun r = run;
-                r.Text = piece;
-                p.Runs.push_back(r);
-                piece.clear();
-            };
-            for (const QChar c : text) {
-                if (c == QLatin1Char('\t') || c == QChar::LineSeparator) {
-                    flush();
-                    piece = c == QLatin1Char('\t') ? QStringLiteral("\t") : QStringLiteral("\n");
-                    flush();
-                } else {
-                    piece += c;
-                }
-            }
-            flush();
-        }
-        doc.Paragraphs.push_back(std::move(p));
-    }
+    TRtfDocument doc = EmptyModel(Document);
+    for (QTextBlock b = Document.begin(); b.isValid(); b = b.next())
+        doc.Paragraphs.push_back(BlockToModel(b, Document, Defaults, doc));
     // as the reader gives it: the paragraph after the last paragraph end, so
     // that a last empty block stays a paragraph of the text
     doc.Paragraphs.emplace_back();
+    return doc;
+}
+
+TRtfDocument RichBlockToModel(const QTextBlock& Block)
+{
+    TRtfDocument doc = EmptyModel(*Block.document());
+    doc.Paragraphs.push_back(BlockToModel(Block, *Block.document(), nullptr, doc));
     return doc;
 }
 

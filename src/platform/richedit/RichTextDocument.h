@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
 
@@ -29,6 +30,8 @@ constexpr double TwipsPerPixel = 15.0;
 // from the default format Defaults (colours, underline kind, script).
 TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
+// One paragraph of the document as a model of that paragraph alone.
+TRtfDocument RichBlockToModel(const QTextBlock& Block);
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
 // not start with "{\rtf") is loaded as plain text. An RTF text beyond the
