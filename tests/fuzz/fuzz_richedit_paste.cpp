@@ -41,11 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Data.setText(QStringLiteral("Ersatz"));
     Edit->insertFromMimeData(&Data);
     (void)Edit->document()->documentLayout()->documentSize();
-    for (QTextBlock B = Edit->document()->begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It) {
-            const QTextCharFormat F = It.fragment().charFormat();
-            if (F.isImageFormat() || F.isAnchor() || F.hasProperty(QTextFormat::TextToolTip))
+    // Neither the pieces of text nor the paragraphs' own character format
+    // (what text typed into an empty paragraph takes) keep a picture, a
+    // link or a tip.
+    const auto Outside = [](const QTextCharFormat& F) {
+        return F.isImageFormat() || F.isAnchor() || F.hasProperty(QTextFormat::TextToolTip);
+    };
+    for (QTextBlock B = Edit->document()->begin(); B.isValid(); B = B.next()) {
+        if (Outside(B.charFormat()))
+            __builtin_trap();
+        for (auto It = B.begin(); !It.atEnd(); ++It)
+            if (Outside(It.fragment().charFormat()))
                 __builtin_trap();
-        }
+    }
     return 0;
 }

@@ -516,9 +516,14 @@ std::optional<QTextDocumentFragment> PastedHtmlFragment(const QString& Html)
     QList<TRange> Cleaned;
     QList<TRange> Pictures;
     QList<std::pair<int, QTextBlockFormat>> Blocks;
+    // A block's own character format is what text typed into it while it
+    // is empty (or pasted there as plain text) takes.
+    QList<std::pair<int, QTextCharFormat>> BlockChars;
     for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
         if (QTextBlockFormat Format = Block.blockFormat(); WithoutOutsideProperties(Format))
             Blocks.append({Block.position(), Format});
+        if (QTextCharFormat Format = Block.charFormat(); WithoutOutsideProperties(Format))
+            BlockChars.append({Block.position(), Format});
         for (auto It = Block.begin(); !It.atEnd(); ++It) {
             const QTextFragment Piece = It.fragment();
             QTextCharFormat Format = Piece.charFormat();
@@ -536,6 +541,8 @@ std::optional<QTextDocumentFragment> PastedHtmlFragment(const QString& Html)
     };
     for (const auto& [Position, Format] : Blocks)
         Select(Position, 0).setBlockFormat(Format);
+    for (const auto& [Position, Format] : BlockChars)
+        Select(Position, 0).setBlockCharFormat(Format);
     for (const TRange& R : Cleaned)
         Select(R.Position, R.Length).setCharFormat(R.Format);
     // From the end, so that the positions before each stay.

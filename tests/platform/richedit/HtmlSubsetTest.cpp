@@ -155,6 +155,7 @@ TEST(PastedHtml, TheImportKeepsTheTextAndLoadsNothing)
     // (Qt's importer hides what follows a "<link>", as the head it belongs
     // in: the style sheet comes last.)
     const QString Html = QStringLiteral(
+        "<a href=\"https://127.0.0.1:1/z\" title=\"Tipp\"><p>Absatz im Link</p><p></p></a>"
         "<p style=\"background-image:url(file:///dev/zero)\" title=\"&lt;table&gt;\">"
         "<b>fett</b> <a href=\"https://127.0.0.1:1/x\">Link</a><img src=\"file:///dev/zero\" width=10 height=10>"
         "<img src=\"https://127.0.0.1:1/y.png\">Ende</p>"
@@ -169,6 +170,10 @@ TEST(PastedHtml, TheImportKeepsTheTextAndLoadsNothing)
     EXPECT_TRUE(Document.toPlainText().contains(QStringLiteral("Zelle")));
     for (QTextBlock B = Document.begin(); B.isValid(); B = B.next()) {
         EXPECT_FALSE(B.blockFormat().hasProperty(QTextFormat::BackgroundImageUrl));
+        // The block's own character format is what text typed into an
+        // empty block, or pasted there as plain text, takes.
+        EXPECT_FALSE(B.charFormat().hasProperty(QTextFormat::TextToolTip)) << B.text().toStdString();
+        EXPECT_FALSE(B.charFormat().isAnchor()) << B.text().toStdString();
         for (auto It = B.begin(); !It.atEnd(); ++It) {
             const QTextCharFormat F = It.fragment().charFormat();
             EXPECT_FALSE(F.isImageFormat()) << It.fragment().text().toStdString();
