@@ -4,13 +4,15 @@
 // infinities, huge, none, negative, the smallest positive float and the
 // integer limits. Each record is written as a damaged file would hold it,
 // read back and drawn into a field on an A4 page at 300 dpi and on a PDF
-// page: nothing crashes and the PDF comes out whole.
+// page: nothing crashes and the PDF comes out whole. So does every gradient
+// mode in a field at the farthest places a field record is read with.
 #include "FillTestSupport.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternRanges.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
 #include "fills/TStrukturen.h"
+#include "foundation/stream/StoredRanges.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QBuffer>
@@ -98,6 +100,7 @@ struct TRecordRow
     std::string Label;
     QByteArray Record;
     enum { FillInfo, OutlineFill, Shadow } Kind;
+    TGPRectF Rect = FillField;
 };
 
 std::string ShownValue(double V)
@@ -122,6 +125,18 @@ std::vector<TRecordRow> FillRecordRows()
                 L.push_back({"Breite (Art " + std::to_string(Kind) + (Hard ? ", hart)" : ")") + At,
                              ShadowRecord(Kind, 0, V, Hard), TRecordRow::Shadow});
     }
+    // Every gradient mode in a field at the farthest places a field is read
+    // with, one of them of the largest width. (A field of the largest size
+    // on the page takes about half a second to PDF per mode; it is left to
+    // the benchmarks.)
+    const float Far = float(FieldRanges::Place.Max);
+    const float Large = float(FieldRanges::Size.Max);
+    for (int Mode = 0; Mode < BlendModeCount; ++Mode)
+        for (const TGPRectF Rect : {TGPRectF(Far, Far, 1900, 1200), TGPRectF(-Far, -Far, 1900, 1200),
+                                    TGPRectF(-Far, 100, Large, 1200)})
+            L.push_back({"Verlauf " + std::to_string(Mode) + " bei " + ShownValue(Rect.X) + ", " + ShownValue(Rect.Y) +
+                             " (" + ShownValue(Rect.Width) + " x " + ShownValue(Rect.Height) + ")",
+                         GradientRecord(Mode), TRecordRow::FillInfo, Rect});
     return L;
 }
 
@@ -135,9 +150,9 @@ void DrawRow(const TRecordRow& Row, TGPGraphics& G)
             TFillInfo Fill(false, 1);
             Fill.ReadFrom(R);
             TGPGraphicsPath Ellipse;
-            Ellipse.AddEllipse(FillField);
-            Fill.Draw(G, FillField, 0);
-            Fill.DrawInPath(G, FillField, Ellipse);
+            Ellipse.AddEllipse(Row.Rect);
+            Fill.Draw(G, Row.Rect, 0);
+            Fill.DrawInPath(G, Row.Rect, Ellipse);
             break;
         }
         case TRecordRow::OutlineFill:
