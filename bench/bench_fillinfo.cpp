@@ -4,7 +4,8 @@
 // Goal: under 100 ms for the page. Also the field shadows of an 80 x 50 mm
 // field at 300 dpi, the glow and the fade at 2 mm (the default), 20 mm and
 // 50 mm (the largest the dialog takes); goal for the largest glow: under
-// 100 ms.
+// 100 ms. Every gradient mode filling a field of the largest size a field
+// is read with, on the page and to PDF: each within 1 s.
 #include "fills/FillsStartup.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
@@ -12,16 +13,23 @@
 #include "fills/TPatternFlower.h"
 #include "fills/TStrukturen.h"
 #include "foundation/drawing/PathEffects.h"
+#include "foundation/stream/StoredRanges.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +120,58 @@ BENCHMARK(BM_FieldShadow)
     ->Args({fsShadow, 20})
     ->ArgsProduct({{fsGlow, fsFade}, {20, 200, 500}})
     ->Unit(benchmark::kMillisecond);
+
+// Every gradient mode filling a field of the largest size a field record is
+// read with (ten metres square, from the page's corner) and the ellipse in
+// it, range(0) 0 on an A4 page at 300 dpi, 1 on a PDF page. Reports the
+// five slowest modes. Goal: each within 1 s.
+void BM_GradientModesLargestField(benchmark::State& State)
+{
+    const bool ToPdf = State.range(0) != 0;
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
+    const float Large = float(FieldRanges::Size.Max);
+    const TGPRectF Rect(0, 0, Large, Large);
+    std::vector<std::pair<double, int>> Times;
+    for (auto _ : State) {
+        Times.clear();
+        for (int Mode = 0; Mode < BlendModeCount; ++Mode) {
+            auto Fill = TFillInfo::CreateBlend(quint8(Mode), 0xFFFF0000, 0x800000FF, true, 1);
+            TGPGraphicsPath Ellipse;
+            Ellipse.AddEllipse(Rect);
+            const auto Paint = [&](TGPGraphics& G) {
+                G.SetDeviceResolution(300, 300);
+                G.SetPageUnit(TGPUnit::Millimeter);
+                G.SetPageScale(0.1f);
+                Fill->Draw(G, Rect, 0);
+                Fill->DrawInPath(G, Rect, Ellipse);
+            };
+            QElapsedTimer Clock;
+            Clock.start();
+            if (ToPdf) {
+                QPdfWriter Writer(Name);
+                Writer.setResolution(300);
+                Writer.setPageSize(QPageSize(QPageSize::A4));
+                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                TGPGraphics G(&Writer);
+                Paint(G);
+            } else {
+                TGPGraphics G(&Page());
+                Paint(G);
+            }
+            Times.push_back({double(Clock.nsecsElapsed()) / 1e6, Mode});
+        }
+    }
+    std::sort(Times.begin(), Times.end(), std::greater<>());
+    std::string Label = std::string(ToPdf ? "PDF" : "Seite") + "; langsamste:";
+    for (size_t I = 0; I < std::min<size_t>(5, Times.size()); ++I)
+        Label += " [" + BlendModeName(Times[I].second).toStdString() + ": " + std::to_string(int(Times[I].first)) +
+                 " ms]";
+    State.SetLabel(Label);
+    if (!Times.empty())
+        State.counters["worst_ms"] = Times.front().first;
+}
+BENCHMARK(BM_GradientModesLargestField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "fills/FillSupport.h"
 #include "foundation/drawing/PathEffects.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -10,7 +11,9 @@ void TFeldSchatten::ReadFrom(TReader& Reader)
 {
     Kind = quint8(Reader.ReadInteger());
     Direction = quint8(Reader.ReadInteger());
-    Size = float(Reader.ReadFloat());
+    // A width that is no finite number (as a float) draws nothing at all;
+    // it reads as the default. Finite widths beyond the dialog's are kept.
+    Size = ShadowRanges::Size.Finite(float(Reader.ReadFloat()));
     ShadowColor = Reader.ReadColor();
     GlowColor = Reader.ReadColor();
     FadeColor = Reader.ReadColor();

@@ -49,3 +49,12 @@ inline constexpr TStoredRange Width{10, 1000, 10};
 inline constexpr TStoredRange Gap{0, 1000, 10};
 inline constexpr TStoredRange Angle{-180, 180, 0};
 } // namespace StripeRanges
+
+// Shadows of fields: the kind (none, offset shadow, glow, fade), the
+// direction of an offset shadow and its offset or the effect's width in
+// tenths of a millimetre (the shadow dialog gives 0.2 to 50 mm).
+namespace ShadowRanges {
+inline constexpr TStoredRange Kind{0, 3, 0};
+inline constexpr TStoredRange Direction{0, 3, 0};
+inline constexpr TStoredRange Size{2, 500, 20};
+} // namespace ShadowRanges
