@@ -12,6 +12,7 @@
 #include "common/PrintingRequired.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "shell/PrintLoop.h"
 
 #include <QAction>
@@ -30,8 +31,8 @@
 
 namespace {
 
-// What reached the program while the print ran, seen before any filter of
-// the program.
+// What reached the program while a long operation ran, seen before any
+// filter of the program.
 struct TInputWhilePrinting : QObject
 {
     QStringList Keys;
@@ -39,8 +40,7 @@ struct TInputWhilePrinting : QObject
     QWidget* Main = nullptr;
     bool eventFilter(QObject* Receiver, QEvent* Event) override
     {
-        const TFrmStatus* Status = StatusWindow();
-        if (!Status || !Status->Shown() || !Event->spontaneous())
+        if (!TLongOperation::Running() || !Event->spontaneous())
             return false;
         // Counted once, where the platform delivers it: at the window.
         if (!Receiver->isWindowType())
@@ -433,4 +433,98 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
     EXPECT_TRUE(Restored.readAll() == Original) << "the restored file is not the one backed up";
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(&Main->Document(), Document);
+}
+
+// The save of a large document through Ctrl+S: while the status window of the
+// save lets events run, the user presses Ctrl+N and Ctrl+O and clicks the
+// close button. Nothing opens inside the save, the file holds the whole
+// document and reads back with every field; the close asked for is answered
+// once the save has ended.
+TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    UseKinds({skLabel});
+    for (int I = 0; I < 3000; ++I)
+        AddArea(float(10 + I % 50 * 10), float(10 + I / 50 * 10), 8, 8, 0xFF000000u | ARGB(I * 2654435761u >> 8));
+    const int Fields = List().Count();
+    const QString Base = Dir.filePath(QStringLiteral("Gross"));
+    Main->Document().BasePath = Base;
+    Main->SetDocumentModified(true);
+
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    Main->PageView()->Preview()->setFocus();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    ASSERT_EQ(QApplication::activeWindow(), Main.get());
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    // The save lets events run once, when its status window shows: the
+    // user's input is sent then and given time to arrive.
+    bool Sent = false, Saved = false;
+    QStringList DuringSave, Afterwards;
+    TInputWhilePrinting Seen;
+    Seen.Main = Main.get();
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        const TFrmStatus* Status = StatusWindow();
+        const bool Saving = Status && Status->Text().contains(QStringLiteral("wird gespeichert")) &&
+                            (!Sent || Status->Shown() || TLongOperation::Running());
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            (Saving ? DuringSave : Afterwards) << D->windowTitle();
+            D->done(QDialog::Rejected);
+            return;
+        }
+        if (!Saving || Sent)
+            return;
+        Sent = true;
+        qApp->installEventFilter(&Seen);
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    });
+    Driver.start(0);
+    SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Saved && Clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Saved = Sent && !TLongOperation::Running() && !StatusWindow()->Shown();
+    }
+    // Time for the close asked for meanwhile to be answered.
+    Clock.restart();
+    while (Clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+    qApp->removeEventFilter(&Seen);
+
+    ASSERT_TRUE(Sent) << "the save let no events run";
+    EXPECT_TRUE(Saved);
+    // The input arrived while the save ran.
+    for (const QString& Key : {QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O")})
+        EXPECT_TRUE(Seen.Keys.contains(Key)) << Key.toStdString() << " in " << Seen.Keys.join(u' ').toStdString();
+    EXPECT_GE(Seen.Closes, 1);
+    EXPECT_TRUE(DuringSave.isEmpty()) << DuringSave.join(u',').toStdString();
+    // The document is saved: the close is answered without a question.
+    EXPECT_TRUE(Afterwards.isEmpty()) << Afterwards.join(u',').toStdString();
+    EXPECT_FALSE(Main->isVisible());
+
+    // The file is whole and holds every field.
+    const QString File = Base + LayoutExtension;
+    ASSERT_TRUE(QFileInfo::exists(File));
+    Main->NewDocument();
+    ASSERT_TRUE(Main->LoadLayout(File));
+    EXPECT_EQ(List().Count(), Fields);
 }
