@@ -469,23 +469,31 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntil
 
     // The save lets events run once, when its status window shows: the
     // user's input is sent then and given time to arrive.
-    bool Sent = false, Saved = false;
+    bool Sent = false, Sending = false, Saved = false;
     QStringList DuringSave, Afterwards;
     TInputWhilePrinting Seen;
     Seen.Main = Main.get();
+    const auto Saving = [&Sent] {
+        const TFrmStatus* Status = StatusWindow();
+        return Status && Status->Text().contains(QStringLiteral("wird gespeichert")) &&
+               (!Sent || Status->Shown() || TLongOperation::Running());
+    };
+    // Any window that shows is left with its cancelling choice; a timer of
+    // its own, so that it also answers windows opened while the input is
+    // sent.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            (Sending || Saving() ? DuringSave : Afterwards) << D->windowTitle();
+            D->done(QDialog::Rejected);
+        }
+    });
+    Answer.start(0);
     QTimer Driver;
     QObject::connect(&Driver, &QTimer::timeout, [&] {
-        const TFrmStatus* Status = StatusWindow();
-        const bool Saving = Status && Status->Text().contains(QStringLiteral("wird gespeichert")) &&
-                            (!Sent || Status->Shown() || TLongOperation::Running());
-        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
-            (Saving ? DuringSave : Afterwards) << D->windowTitle();
-            D->done(QDialog::Rejected);
+        if (!Saving() || Sent)
             return;
-        }
-        if (!Saving || Sent)
-            return;
-        Sent = true;
+        Sent = Sending = true;
         qApp->installEventFilter(&Seen);
         SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
         SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+o")});
@@ -494,6 +502,7 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntil
         Wait.start();
         while (Wait.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Sending = false;
     });
     Driver.start(0);
     SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+s")});
@@ -508,6 +517,7 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntil
     while (Clock.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Driver.stop();
+    Answer.stop();
     qApp->removeEventFilter(&Seen);
 
     ASSERT_TRUE(Sent) << "the save let no events run";
