@@ -10,6 +10,7 @@
 #include "backup/BackupFrm.h"
 #include "PrintDialogSupport.h"
 #include "common/PrintingRequired.h"
+#include "common/TestSupport.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/TLongOperation.h"
@@ -537,4 +538,105 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntil
     Main->NewDocument();
     ASSERT_TRUE(Main->LoadLayout(File));
     EXPECT_EQ(List().Count(), Fields);
+}
+
+// A close of the main window clicked while a message of the print command is
+// open (the queue chosen began to refuse jobs while the print dialog was
+// open): the program neither ends inside the command nor loses the
+// document. The message is modal, so the close is refused, not kept; should
+// it reach the window afterwards, the window asks to save the document.
+TEST_F(XServerLongOperation, ACloseClickedWhileAMessageOfThePrintIsOpenNeitherEndsTheProgramNorLosesTheDocument)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    if (qEnvironmentVariable("MV_CUPS_QUEUE").isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const auto Admin = [](const QString& Tool, const QStringList& Arguments) {
+        QString Program = QStandardPaths::findExecutable(Tool);
+        if (Program.isEmpty())
+            Program = QStandardPaths::findExecutable(Tool, {QStringLiteral("/usr/sbin")});
+        QProcess P;
+        P.start(Program, Arguments);
+        return P.waitForFinished(20000) && P.exitStatus() == QProcess::NormalExit && P.exitCode() == 0;
+    };
+    // A queue of the test's own, that begins to refuse jobs while the print
+    // dialog is open.
+    const QString Queue = QStringLiteral("MervaloTest-Schliessen-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Admin(QStringLiteral("lpadmin"),
+                      {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                       testDataPath(QStringLiteral("printing/MervaloTestPDF.ppd")), QStringLiteral("-E")}));
+    struct TRemove
+    {
+        std::function<void()> Do;
+        ~TRemove() { Do(); }
+    } Remove{[&] { Admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue}); }};
+    FreeSharedPrinter();
+    ASSERT_TRUE(SharedPrinter().GetPrinters().contains(Queue));
+    SharedPrinter().SetPrinterName(Queue);
+
+    UseKinds({skLabel});
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    Main->SetDocumentModified(true);
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    QString Message;
+    bool Returned = false;
+    QStringList Afterwards;
+    WhenShown([&](QDialog* D) {
+        auto* Print = qobject_cast<TDlgDrucken*>(D);
+        ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+        ASSERT_TRUE(Admin(QStringLiteral("cupsreject"), {Queue}));
+        WhenShown([&](QDialog* Shown) {
+            Message = MessageText(Shown);
+            // The user clicks the main window's close button while the
+            // message is open, then answers the message.
+            SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+            QElapsedTimer Wait;
+            Wait.start();
+            while (Wait.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            Shown->done(QDialog::Accepted);
+        }, 10000, D);
+        QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+    }, 10000);
+    // The window's question once the command has ended is cancelled.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        if (!Returned)
+            return;
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            Afterwards << D->windowTitle();
+            D->done(QDialog::Rejected);
+        }
+    });
+    Answer.start(0);
+    Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+    Returned = true;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Answer.stop();
+
+    EXPECT_TRUE(Message.contains(Queue)) << Message.toStdString();
+    EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
+        << Afterwards.join(u',').toStdString();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+    EXPECT_EQ(List().Count(), Fields);
+    EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+    EXPECT_TRUE(Main->DocumentModified());
 }
