@@ -9,17 +9,23 @@
 #include "backup/BackupCopyFrm.h"
 #include "backup/BackupFrm.h"
 #include "PrintDialogSupport.h"
+#include "common/GalleryServer.h"
 #include "common/PrintingRequired.h"
 #include "common/TestSupport.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/TLongOperation.h"
+#include "pictures/TPictureView.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/GalleryEntry.h"
+#include "pictures/gallery/TDlgLumirex.h"
 #include "shell/PrintLoop.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSpinBox>
@@ -632,6 +638,146 @@ TEST_F(XServerLongOperation, ACloseClickedWhileAMessageOfThePrintIsOpenNeitherEn
     Answer.stop();
 
     EXPECT_TRUE(Message.contains(Queue)) << Message.toStdString();
+    EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
+        << Afterwards.join(u',').toStdString();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+    EXPECT_EQ(List().Count(), Fields);
+    EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+    EXPECT_TRUE(Main->DocumentModified());
+}
+
+// A picture downloaded from the gallery: the server holds its answer, and
+// while the download's status window shows, the user presses Ctrl+N, clicks
+// the main window's close button and presses Alt+F4 (which the window
+// manager gives to the gallery window). Nothing opens inside the download,
+// it ends with the picture, and the document is the same with its field; a
+// close that reached the main window meanwhile is answered only afterwards
+// (with the question to save, which the user cancels).
+TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    TGalleryServer Server(Dir);
+    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+    struct TResetCatalogue
+    {
+        TResetCatalogue() { Gallery::GalleryCatalogue().reset(); }
+        ~TResetCatalogue() { Gallery::GalleryCatalogue().reset(); }
+    } ResetCatalogue;
+    ProgramSettings.GalerieConfirm = false;
+    Server.Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
+                     {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
+    // The picture's answer waits until the user's input has arrived.
+    Server.Hold = [](const QString& Target) { return Target.endsWith(GalleryProtocol::PictureSuffix); };
+
+    UseKinds({skLabel});
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    Main->SetDocumentModified(true);
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    bool Sent = false, Sending = false, Returned = false;
+    QStringList DuringDownload, Afterwards;
+    TInputWhilePrinting Seen;
+    Seen.Main = Main.get();
+    struct TAnyClose : QObject
+    {
+        QStringList Closed;
+        bool eventFilter(QObject* Receiver, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Close && Event->spontaneous() && Receiver->isWindowType())
+                Closed << Receiver->objectName();
+            return false;
+        }
+    } AnyClose;
+    const auto Downloading = [] {
+        const TFrmStatus* Status = StatusWindow();
+        return Status && Status->Shown() && Status->Text().contains(QStringLiteral("Download"));
+    };
+    // In the gallery the one theme and its one picture are chosen and
+    // loaded with OK.
+    bool Chose = false;
+    WhenShown(
+        [&](QDialog* Q) {
+            auto* L = qobject_cast<TDlgLumirex*>(Q);
+            ASSERT_NE(L, nullptr);
+            QListWidget* Themes = L->LBThemen;
+            ASSERT_EQ(Themes->count(), 1);
+            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Themes->visualItemRect(Themes->item(0)).center());
+            ASSERT_EQ(L->PVBilder->Items().size(), 1);
+            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
+            Chose = true;
+            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+        },
+        10000, nullptr, QStringLiteral("DlgLumirex"));
+    // Any other window that shows is left with its cancelling choice.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!D || !D->isVisible() || D->objectName() == QLatin1String("DlgLumirex"))
+            return;
+        (Returned ? Afterwards : DuringDownload) << D->windowTitle();
+        D->done(QDialog::Rejected);
+    });
+    Answer.start(0);
+    // Once the picture's request waits at the server, the user's input is
+    // sent and given time to arrive; then the server answers.
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        if (Sent || Server.HeldCount() == 0 || !Downloading())
+            return;
+        Sent = Sending = true;
+        qApp->installEventFilter(&Seen);
+        qApp->installEventFilter(&AnyClose);
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        SendUserInput({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Sending = false;
+        EXPECT_TRUE(Downloading()) << "the download ended while the input arrived";
+        Server.ReleaseHeld();
+    });
+    Driver.start(0);
+
+    QByteArray Stream;
+    QString Theme, Name;
+    const bool Chosen = ChooseGalleryPicture(Stream, Theme, Name, Main.get());
+    Returned = true;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Afterwards.isEmpty() && Clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+    Answer.stop();
+    qApp->removeEventFilter(&Seen);
+    qApp->removeEventFilter(&AnyClose);
+
+    ASSERT_TRUE(Chose) << "the gallery did not show";
+    ASSERT_TRUE(Sent) << "the download's status window did not show";
+    // The input arrived while the download ran.
+    EXPECT_TRUE(Seen.Keys.contains(QStringLiteral("Ctrl+N"))) << Seen.Keys.join(u' ').toStdString();
+    // Alt+F4 reached the gallery window, whose close waits for the download.
+    EXPECT_FALSE(AnyClose.Closed.isEmpty()) << "Alt+F4 reached no window";
+    EXPECT_TRUE(Chosen);
+    EXPECT_EQ(Name, QStringLiteral("LMX000012"));
+    EXPECT_FALSE(Stream.isEmpty());
+    EXPECT_TRUE(DuringDownload.isEmpty()) << DuringDownload.join(u',').toStdString();
     EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
         << Afterwards.join(u',').toStdString();
     EXPECT_TRUE(Main->isVisible());
