@@ -9,15 +9,23 @@
 #include "backup/BackupCopyFrm.h"
 #include "backup/BackupFrm.h"
 #include "PrintDialogSupport.h"
+#include "common/GalleryServer.h"
 #include "common/PrintingRequired.h"
+#include "common/TestSupport.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
+#include "foundation/runtime/TLongOperation.h"
+#include "pictures/TPictureView.h"
+#include "pictures/gallery/GalleryCatalogue.h"
+#include "pictures/gallery/GalleryEntry.h"
+#include "pictures/gallery/TDlgLumirex.h"
 #include "shell/PrintLoop.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSpinBox>
@@ -30,8 +38,8 @@
 
 namespace {
 
-// What reached the program while the print ran, seen before any filter of
-// the program.
+// What reached the program while a long operation ran, seen before any
+// filter of the program.
 struct TInputWhilePrinting : QObject
 {
     QStringList Keys;
@@ -39,8 +47,7 @@ struct TInputWhilePrinting : QObject
     QWidget* Main = nullptr;
     bool eventFilter(QObject* Receiver, QEvent* Event) override
     {
-        const TFrmStatus* Status = StatusWindow();
-        if (!Status || !Status->Shown() || !Event->spontaneous())
+        if (!TLongOperation::Running() || !Event->spontaneous())
             return false;
         // Counted once, where the platform delivers it: at the window.
         if (!Receiver->isWindowType())
@@ -433,4 +440,349 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
     EXPECT_TRUE(Restored.readAll() == Original) << "the restored file is not the one backed up";
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(&Main->Document(), Document);
+}
+
+// The save of a large document through Ctrl+S: while the status window of the
+// save lets events run, the user presses Ctrl+N and Ctrl+O and clicks the
+// close button. Nothing opens inside the save, the file holds the whole
+// document and reads back with every field; the close asked for is answered
+// once the save has ended.
+TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    UseKinds({skLabel});
+    for (int I = 0; I < 3000; ++I)
+        AddArea(float(10 + I % 50 * 10), float(10 + I / 50 * 10), 8, 8, 0xFF000000u | ARGB(I * 2654435761u >> 8));
+    const int Fields = List().Count();
+    const QString Base = Dir.filePath(QStringLiteral("Gross"));
+    Main->Document().BasePath = Base;
+    Main->SetDocumentModified(true);
+
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    Main->PageView()->Preview()->setFocus();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    ASSERT_EQ(QApplication::activeWindow(), Main.get());
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    // The save lets events run once, when its status window shows: the
+    // user's input is sent then and given time to arrive.
+    bool Sent = false, Sending = false, Saved = false;
+    QStringList DuringSave, Afterwards;
+    TInputWhilePrinting Seen;
+    Seen.Main = Main.get();
+    const auto Saving = [&Sent] {
+        const TFrmStatus* Status = StatusWindow();
+        return Status && Status->Text().contains(QStringLiteral("wird gespeichert")) &&
+               (!Sent || Status->Shown() || TLongOperation::Running());
+    };
+    // Any window that shows is left with its cancelling choice; a timer of
+    // its own, so that it also answers windows opened while the input is
+    // sent.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            (Sending || Saving() ? DuringSave : Afterwards) << D->windowTitle();
+            D->done(QDialog::Rejected);
+        }
+    });
+    Answer.start(0);
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        if (!Saving() || Sent)
+            return;
+        Sent = Sending = true;
+        qApp->installEventFilter(&Seen);
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Sending = false;
+    });
+    Driver.start(0);
+    SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Saved && Clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Saved = Sent && !TLongOperation::Running() && !StatusWindow()->Shown();
+    }
+    // Time for the close asked for meanwhile to be answered.
+    Clock.restart();
+    while (Clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+    Answer.stop();
+    qApp->removeEventFilter(&Seen);
+
+    ASSERT_TRUE(Sent) << "the save let no events run";
+    EXPECT_TRUE(Saved);
+    // The input arrived while the save ran.
+    for (const QString& Key : {QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O")})
+        EXPECT_TRUE(Seen.Keys.contains(Key)) << Key.toStdString() << " in " << Seen.Keys.join(u' ').toStdString();
+    EXPECT_GE(Seen.Closes, 1);
+    EXPECT_TRUE(DuringSave.isEmpty()) << DuringSave.join(u',').toStdString();
+    // The document is saved: the close is answered without a question.
+    EXPECT_TRUE(Afterwards.isEmpty()) << Afterwards.join(u',').toStdString();
+    EXPECT_FALSE(Main->isVisible());
+
+    // The file is whole and holds every field.
+    const QString File = Base + LayoutExtension;
+    ASSERT_TRUE(QFileInfo::exists(File));
+    Main->NewDocument();
+    ASSERT_TRUE(Main->LoadLayout(File));
+    EXPECT_EQ(List().Count(), Fields);
+}
+
+// A close of the main window clicked while a message of the print command is
+// open (the queue chosen began to refuse jobs while the print dialog was
+// open): the program neither ends inside the command nor loses the
+// document. The message is modal, so the close is refused, not kept; should
+// it reach the window afterwards, the window asks to save the document.
+TEST_F(XServerLongOperation, ACloseClickedWhileAMessageOfThePrintIsOpenNeitherEndsTheProgramNorLosesTheDocument)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    if (qEnvironmentVariable("MV_CUPS_QUEUE").isEmpty())
+        MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
+    const auto Admin = [](const QString& Tool, const QStringList& Arguments) {
+        QString Program = QStandardPaths::findExecutable(Tool);
+        if (Program.isEmpty())
+            Program = QStandardPaths::findExecutable(Tool, {QStringLiteral("/usr/sbin")});
+        QProcess P;
+        P.start(Program, Arguments);
+        return P.waitForFinished(20000) && P.exitStatus() == QProcess::NormalExit && P.exitCode() == 0;
+    };
+    // A queue of the test's own, that begins to refuse jobs while the print
+    // dialog is open.
+    const QString Queue = QStringLiteral("MervaloTest-Schliessen-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Admin(QStringLiteral("lpadmin"),
+                      {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                       testDataPath(QStringLiteral("printing/MervaloTestPDF.ppd")), QStringLiteral("-E")}));
+    struct TRemove
+    {
+        std::function<void()> Do;
+        ~TRemove() { Do(); }
+    } Remove{[&] { Admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue}); }};
+    FreeSharedPrinter();
+    ASSERT_TRUE(SharedPrinter().GetPrinters().contains(Queue));
+    SharedPrinter().SetPrinterName(Queue);
+
+    UseKinds({skLabel});
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    Main->SetDocumentModified(true);
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    QString Message;
+    bool Returned = false;
+    QStringList Afterwards;
+    WhenShown([&](QDialog* D) {
+        auto* Print = qobject_cast<TDlgDrucken*>(D);
+        ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+        ASSERT_TRUE(Admin(QStringLiteral("cupsreject"), {Queue}));
+        WhenShown([&](QDialog* Shown) {
+            Message = MessageText(Shown);
+            // The user clicks the main window's close button while the
+            // message is open, then answers the message.
+            SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+            QElapsedTimer Wait;
+            Wait.start();
+            while (Wait.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            Shown->done(QDialog::Accepted);
+        }, 10000, D);
+        QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+    }, 10000);
+    // The window's question once the command has ended is cancelled.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        if (!Returned)
+            return;
+        if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+            Afterwards << D->windowTitle();
+            D->done(QDialog::Rejected);
+        }
+    });
+    Answer.start(0);
+    Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+    Returned = true;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Answer.stop();
+
+    EXPECT_TRUE(Message.contains(Queue)) << Message.toStdString();
+    EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
+        << Afterwards.join(u',').toStdString();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+    EXPECT_EQ(List().Count(), Fields);
+    EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+    EXPECT_TRUE(Main->DocumentModified());
+}
+
+// A picture downloaded from the gallery: the server holds its answer, and
+// while the download's status window shows, the user presses Ctrl+N, clicks
+// the main window's close button and presses Alt+F4 (which the window
+// manager gives to the gallery window). Nothing opens inside the download,
+// it ends with the picture, and the document is the same with its field; a
+// close that reached the main window meanwhile is answered only afterwards
+// (with the question to save, which the user cancels).
+TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEnded)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    TGalleryServer Server(Dir);
+    ASSERT_TRUE(Server.Ready()) << "no local HTTPS server (openssl and Qt's TLS backend are needed)";
+    struct TResetCatalogue
+    {
+        TResetCatalogue() { Gallery::GalleryCatalogue().reset(); }
+        ~TResetCatalogue() { Gallery::GalleryCatalogue().reset(); }
+    } ResetCatalogue;
+    ProgramSettings.GalerieConfirm = false;
+    Server.Publish({{QStringLiteral("Tiere"), QStringLiteral("tiere"),
+                     {{12, QStringLiteral("Katze"), 897, QColor(200, 40, 40), {300, 200}}}}});
+    // The picture's answer waits until the user's input has arrived.
+    Server.Hold = [](const QString& Target) { return Target.endsWith(GalleryProtocol::PictureSuffix); };
+
+    UseKinds({skLabel});
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    Main->SetDocumentModified(true);
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
+    const QRect Frame = Main->frameGeometry();
+    const int TitleHeight = Main->geometry().top() - Frame.top();
+    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
+    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
+
+    bool Sent = false, Sending = false, Returned = false;
+    QStringList DuringDownload, Afterwards;
+    TInputWhilePrinting Seen;
+    Seen.Main = Main.get();
+    struct TAnyClose : QObject
+    {
+        QStringList Closed;
+        bool eventFilter(QObject* Receiver, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Close && Event->spontaneous() && Receiver->isWindowType())
+                Closed << Receiver->objectName();
+            return false;
+        }
+    } AnyClose;
+    const auto Downloading = [] {
+        const TFrmStatus* Status = StatusWindow();
+        return Status && Status->Shown() && Status->Text().contains(QStringLiteral("Download"));
+    };
+    // In the gallery the one theme and its one picture are chosen and
+    // loaded with OK.
+    bool Chose = false;
+    WhenShown(
+        [&](QDialog* Q) {
+            auto* L = qobject_cast<TDlgLumirex*>(Q);
+            ASSERT_NE(L, nullptr);
+            QListWidget* Themes = L->LBThemen;
+            ASSERT_EQ(Themes->count(), 1);
+            QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Themes->visualItemRect(Themes->item(0)).center());
+            ASSERT_EQ(L->PVBilder->Items().size(), 1);
+            QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
+            Chose = true;
+            QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+        },
+        10000, nullptr, QStringLiteral("DlgLumirex"));
+    // Any other window that shows is left with its cancelling choice.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!D || !D->isVisible() || D->objectName() == QLatin1String("DlgLumirex"))
+            return;
+        (Returned ? Afterwards : DuringDownload) << D->windowTitle();
+        D->done(QDialog::Rejected);
+    });
+    Answer.start(0);
+    // Once the picture's request waits at the server, the user's input is
+    // sent and given time to arrive; then the server answers.
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        if (Sent || Server.HeldCount() == 0 || !Downloading())
+            return;
+        Sent = Sending = true;
+        qApp->installEventFilter(&Seen);
+        qApp->installEventFilter(&AnyClose);
+        SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        SendUserInput({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Sending = false;
+        EXPECT_TRUE(Downloading()) << "the download ended while the input arrived";
+        Server.ReleaseHeld();
+    });
+    Driver.start(0);
+
+    QByteArray Stream;
+    QString Theme, Name;
+    const bool Chosen = ChooseGalleryPicture(Stream, Theme, Name, Main.get());
+    Returned = true;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Afterwards.isEmpty() && Clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Driver.stop();
+    Answer.stop();
+    qApp->removeEventFilter(&Seen);
+    qApp->removeEventFilter(&AnyClose);
+
+    ASSERT_TRUE(Chose) << "the gallery did not show";
+    ASSERT_TRUE(Sent) << "the download's status window did not show";
+    // The input arrived while the download ran.
+    EXPECT_TRUE(Seen.Keys.contains(QStringLiteral("Ctrl+N"))) << Seen.Keys.join(u' ').toStdString();
+    // Alt+F4 reached the gallery window, whose close waits for the download.
+    EXPECT_FALSE(AnyClose.Closed.isEmpty()) << "Alt+F4 reached no window";
+    EXPECT_TRUE(Chosen);
+    EXPECT_EQ(Name, QStringLiteral("LMX000012"));
+    EXPECT_FALSE(Stream.isEmpty());
+    EXPECT_TRUE(DuringDownload.isEmpty()) << DuringDownload.join(u',').toStdString();
+    EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
+        << Afterwards.join(u',').toStdString();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(&Main->Document(), Document);
+    EXPECT_EQ(List().Count(), Fields);
+    EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+    EXPECT_TRUE(Main->DocumentModified());
 }
