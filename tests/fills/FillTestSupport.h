@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +29,25 @@ inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Pain
 }
 
 // Bytes written by Write.
+// The PDF of one A4 page at 300 dpi without margins that Draw draws; the
+// graphics come set to the page's resolution.
+inline QByteArray A4PdfAt300(const std::function<void(TGPGraphics&)>& Draw)
+{
+    QByteArray Pdf;
+    QBuffer Buffer(&Pdf);
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter Writer(&Buffer);
+        Writer.setResolution(300);
+        Writer.setPageSize(QPageSize(QPageSize::A4));
+        Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TGPGraphics G(&Writer);
+        G.SetDeviceResolution(300, 300);
+        Draw(G);
+    }
+    return Pdf;
+}
+
 inline QByteArray WriteBytes(const std::function<void(TWriter&)>& Write)
 {
     return WriteTyped(Write);

@@ -184,18 +184,7 @@ TEST(FillValueRanges, EveryValueAtEveryExtremeDrawsThroughItsRecord)
             G.SetDeviceResolution(300, 300);
             DrawRow(Row, G);
         }
-        QByteArray Pdf;
-        QBuffer Buffer(&Pdf);
-        Buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter Writer(&Buffer);
-            Writer.setResolution(300);
-            Writer.setPageSize(QPageSize(QPageSize::A4));
-            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            TGPGraphics G(&Writer);
-            G.SetDeviceResolution(300, 300);
-            DrawRow(Row, G);
-        }
+        const QByteArray Pdf = A4PdfAt300([&](TGPGraphics& G) { DrawRow(Row, G); });
         EXPECT_TRUE(Pdf.startsWith("%PDF"));
         EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
     }

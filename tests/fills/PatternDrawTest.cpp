@@ -1105,22 +1105,12 @@ namespace {
 // millimetre from the page's corner.
 QByteArray PrintToPdf(const std::function<void(TGPGraphics&)>& Draw)
 {
-    QByteArray Pdf;
-    QBuffer Buffer(&Pdf);
-    Buffer.open(QIODevice::WriteOnly);
-    QPdfWriter Writer(&Buffer);
-    Writer.setResolution(300);
-    Writer.setPageSize(QPageSize(QPageSize::A4));
-    Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    {
-        TGPGraphics G(&Writer);
-        G.SetDeviceResolution(300, 300);
+    return A4PdfAt300([&](TGPGraphics& G) {
         G.SetPageUnit(TGPUnit::Millimeter);
         G.SetPageScale(0.1f);
         G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
         Draw(G);
-    }
-    return Pdf;
+    });
 }
 
 // The top left Width x Height pixels of a PDF's page rastered at 300 dpi

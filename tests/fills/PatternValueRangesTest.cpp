@@ -44,18 +44,10 @@ TEST(PatternValueRanges, EveryValueAtEveryExtremeDrawsThroughItsRecord)
             SetUpPage(G);
             P->Draw(G, Field);
         }
-        QByteArray Pdf;
-        QBuffer Buffer(&Pdf);
-        Buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter Writer(&Buffer);
-            Writer.setResolution(300);
-            Writer.setPageSize(QPageSize(QPageSize::A4));
-            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            TGPGraphics G(&Writer);
+        const QByteArray Pdf = A4PdfAt300([&](TGPGraphics& G) {
             SetUpPage(G);
             P->Draw(G, Field);
-        }
+        });
         EXPECT_TRUE(Pdf.startsWith("%PDF"));
         EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
     }
