@@ -51,19 +51,38 @@ void WriteAufnInfo(TWriter& W, const TAufnInfo& A)
         W.WriteString(*s);
 }
 
+// A text of a medium file as the file will hold it once written back: a
+// damaged wide string may hold half of a surrogate pair, which no text can
+// be written with; it reads as the writer would store it (a question mark),
+// so that what was read writes back and reads again the same.
+QString ReadText(TReader& R)
+{
+    const QString Text = R.ReadString();
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (!Text[I].isSurrogate())
+            continue;
+        if (Text[I].isHighSurrogate() && I + 1 < Text.size() && Text[I + 1].isLowSurrogate()) {
+            ++I;
+            continue;
+        }
+        return QString::fromUtf8(Text.toUtf8());
+    }
+    return Text;
+}
+
 void ReadAufnInfo(TReader& R, TAufnInfo& A)
 {
     ClearAufnInfo(A);
     for (QString* s : {&A.Titel, &A.Kategorie, &A.Klasse, &A.Zusatz, &A.Laenge, &A.TimeCode})
-        *s = R.ReadString();
+        *s = ReadText(R);
     for (bool* b : {&A.LongPlay, &A.Werbung, &A.SW, &A.TeilwSW, &A.Breitbild, &A.Stereo, &A.Surround, &A.Zweikanal})
         *b = R.ReadBoolean();
     for (QString* s : {&A.Thema, &A.Land, &A.Jahr, &A.Fassung, &A.FilmLaenge})
-        *s = R.ReadString();
+        *s = ReadText(R);
     A.Wertung = R.ReadInteger();
     for (QString* s : {&A.Regie, &A.Musik, &A.Darsteller, &A.Moderation, &A.PersBez[0], &A.PersText[0],
                        &A.PersBez[1], &A.PersText[1], &A.Inhalt})
-        *s = R.ReadString();
+        *s = ReadText(R);
 }
 
 } // namespace
@@ -97,7 +116,7 @@ bool ReadMediumFileInto(const QString& Path, TMediumData& Medium, QString* Error
             throw EReadError();
         for (QString* s : {&read.KassPraefix, &read.KassTrenner, &read.KassZiffern, &read.KassTitel,
                            &read.KassLaenge, &read.KassVideonorm, &read.KassStandort})
-            *s = reader.ReadString();
+            *s = ReadText(reader);
         const qint32 count = reader.ReadInteger();
         // more recordings than the table holds: the file is damaged
         if (count < 0 || count > MaxAufnahmen)

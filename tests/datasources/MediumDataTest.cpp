@@ -170,6 +170,36 @@ TEST_F(MediumDataTest, MediumFilesRoundTripAndRefuseDamage)
     }
     EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("offen"));
 
+    // a damaged wide string holding half of a surrogate pair reads as the
+    // text the file holds once written back, and a whole pair stays
+    {
+        QByteArray halves;
+        QBuffer buffer(&halves);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter w(buffer);
+        w.WriteString(QStringLiteral("@@PVS-PVD@@"));
+        w.WriteInteger(1);
+        w.WriteString(QStringLiteral("AB"));
+        w.WriteString(QStringLiteral("-"));
+        w.WriteString(QStringLiteral("0043"));
+        w.WriteWideString(QString(QChar(0xDF00)) + QStringLiteral("x"));
+        w.WriteString(QString());
+        w.WriteString(QString());
+        w.WriteWideString(QStringLiteral("Regal \U0001F4C0"));
+        w.WriteInteger(0);
+        w.FlushBuffer();
+        put(QStringLiteral("K_halves.pvd"), halves);
+        ASSERT_TRUE(ReadMediumFile(QStringLiteral("K_halves.pvd")));
+        const TMediumData Read = CurrentMedium;
+        EXPECT_EQ(Read.KassStandort, QStringLiteral("Regal \U0001F4C0"));
+        WriteMediumFile();
+        ASSERT_TRUE(ReadMediumFile(QStringLiteral("K_AB0043.pvd")));
+        EXPECT_EQ(CurrentMedium.KassTitel, Read.KassTitel);
+        EXPECT_EQ(CurrentMedium.KassTitel, QStringLiteral("?x"));
+        EXPECT_EQ(CurrentMedium.KassStandort, Read.KassStandort);
+    }
+    CurrentMedium.KassTitel = QStringLiteral("offen");
+
     // a file with more recordings than the table holds
     QByteArray full;
     {
