@@ -20,6 +20,7 @@
 #include "pictures/gallery/GalleryEntry.h"
 #include "pictures/gallery/TDlgLumirex.h"
 #include "shell/PrintLoop.h"
+#include "shell/TDataSourcePanel.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 
 namespace {
@@ -75,22 +77,37 @@ QStringList MouseTo(const QPoint& Global)
     return {QStringLiteral("mousemove"), QString::number(Global.x()), QString::number(Global.y())};
 }
 
-using XServerLongOperation = TMainWindowFixture;
+struct XServerLongOperation : TMainWindowFixture
+{
+    // Skips or fails unless the X server, xdotool, the CUPS test queue
+    // (returned in Queue) and pdfinfo are there.
+    void NeedPrinting(QString& Queue);
+    void PrintWhileTheUserActs(const QString& Queue, int Items, const std::function<void(TDlgDrucken*)>& Choose);
+};
 
 } // namespace
 
-TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManySheetsHasEnded)
+void XServerLongOperation::NeedPrinting(QString& Queue)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         FAIL() << "xdotool is missing (scripts/setup installs it)";
-    const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+    Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
     if (Queue.isEmpty() || !SharedPrinter().GetPrinters().contains(Queue))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("no CUPS test queue (scripts/test runs a private scheduler with one)");
     if (!HaveTool("pdfinfo"))
         MV_SKIP_OR_FAIL_WITHOUT_PRINTING("pdfinfo missing (poppler-utils)");
+}
 
+// The print of the label sheet with Items items as Choose sets them in the
+// print dialog, to Queue: the user's keys, clicks and closes arrive while it
+// runs, one each time it lets events run. Nothing opens inside the print, it
+// ends with all its sheets, the document is the same with its field, and the
+// close asked for is answered afterwards.
+void XServerLongOperation::PrintWhileTheUserActs(const QString& Queue, int Items,
+                                                 const std::function<void(TDlgDrucken*)>& Choose)
+{
     // Labels and inlays; on the label a selected field, that Delete would
     // remove.
     UseKinds({skLabel, skInlay});
@@ -112,6 +129,9 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManyShe
     const int Fields = List().Count();
     const int Positions = std::max(1, Main->Document().Layout().GetBlattInfo(skLabel)->ItemCount());
     SharedPrinter().SetPrinterName(Queue);
+    // The document keeps no printer yet (an earlier print may have left one
+    // in the layout): the print stores Queue in it and so changes it.
+    Main->Document().Layout().PreferredPrinter.clear();
     // Nothing to save yet: a new document would follow at once.
     Main->SetDocumentModified(false);
 
@@ -179,14 +199,12 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManyShe
     });
     Driver.start(0);
 
-    // 100 items: 50 sheets, each letting events run once.
-    const int Copies = 100;
     QString Shown;
     WhenShown(
         [&](QDialog* D) {
             auto* Print = qobject_cast<TDlgDrucken*>(D);
             ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
-            Print->IIKopien->setValue(Copies);
+            Choose(Print);
             Shown = Print->TxtDrucker->text();
             QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
         },
@@ -225,13 +243,74 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManyShe
     const QString Pdf = WaitForJobPdf(SharedPrinter().LastJobId());
     ASSERT_FALSE(Pdf.isEmpty()) << "cups-pdf wrote no file";
     // cups-pdf may still be writing the last pages.
-    const int Sheets = PrintSheetCountFor(Copies, Positions);
+    const int Sheets = PrintSheetCountFor(Items, Positions);
     Clock.restart();
     while (PdfPages(Pdf) != Sheets && Clock.elapsed() < 60000)
         QThread::msleep(300);
     EXPECT_EQ(PdfPages(Pdf), Sheets);
 
     QFile::remove(Pdf);
+}
+
+TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilAPrintOfManySheetsHasEnded)
+{
+    QString Queue;
+    NeedPrinting(Queue);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    // 100 items: 50 sheets, each letting events run once.
+    constexpr int Copies = 100;
+    PrintWhileTheUserActs(Queue, Copies, [](TDlgDrucken* Print) { Print->IIKopien->setValue(Copies); });
+}
+
+// The same during a series print: one label for each of 100 media of the
+// data files, each loaded in turn from the data-source panel.
+TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilASeriesPrintOfManyMediaHasEnded)
+{
+    QString Queue;
+    NeedPrinting(Queue);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    static constexpr int Media = 100;
+    std::vector<int> Numbers(Media);
+    std::iota(Numbers.begin(), Numbers.end(), 1);
+    WriteMediumFiles(Dir.path(), Numbers, [](int N) {
+        CurrentMedium = TMediumData();
+        CurrentMedium.KassPraefix = QStringLiteral("T");
+        CurrentMedium.KassZiffern = QString::number(N);
+        CurrentMedium.KassTitel = QStringLiteral("Band %1").arg(N);
+    }, QStringLiteral("K_T1.pvd"));
+    // The main window was started before the files were written: it reads
+    // them from the data folder.
+    MediumFolder = Dir.path() + QStringLiteral("/Daten-Root/Daten/");
+    struct TReset
+    {
+        std::function<bool(std::vector<TMediumChoice>&, QWidget*)> Picker = TDlgDrucken::PickMedia;
+        ~TReset()
+        {
+            TDlgDrucken::PickMedia = Picker;
+            CurrentMedium = TMediumData();
+            MediumFolder.clear();
+        }
+    } Reset;
+    DatenQuelle = dqDateien;
+    ASSERT_NE(Main->DataSources(), nullptr);
+    // The print dialog offers the series once a data source is connected;
+    // the media come from the data files.
+    Main->DataSources()->KSVConnected = true;
+    TDlgDrucken::PickMedia = [](std::vector<TMediumChoice>& Chosen, QWidget*) {
+        Chosen.clear();
+        for (int N = 1; N <= Media; ++N)
+            Chosen.push_back({QStringLiteral("T%1").arg(N), nullptr});
+        return true;
+    };
+    PrintWhileTheUserActs(Queue, Media, [](TDlgDrucken* Print) {
+        Print->RBVideo->setChecked(true);
+        Print->BtnVEAuswaehlen->click();
+        ASSERT_EQ(Print->LVVEKassetten->count(), Media);
+    });
 }
 
 // A backup of a large data file: while it runs, the user clicks "Sicherung
