@@ -56,9 +56,10 @@ bool TFeldBild::LoadFile(const QString& fileName)
 void TFeldBild::UpdateBildRect(const QRectF& rect)
 {
     const TGPRectF r(rect);
-    // The size of the shown picture: processed on demand.
+    // The size of the shown picture: processed on demand (a large picture
+    // only when it is drawn).
     if (!Bild->IsEmpty() && !Bild->Bitmap)
-        Bild->UpdateDisplayBitmap(false);
+        Bild->UpdateDisplayBitmap(false, true);
     const TGPRectF picture = Bild->CalcBildRect(r);
     FPictureSized = picture.Width > 0 && picture.Height > 0;
     if (!FPictureSized)

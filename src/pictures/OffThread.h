@@ -11,9 +11,12 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Runs Work on a worker thread and returns its result; meanwhile the
 // calling thread serves its events (the user's input too, unless
@@ -71,3 +74,92 @@ inline void ReleaseOffInterfaceThread(QImage Picture)
         return;
     Pool->start([Picture = std::move(Picture)]() mutable { Picture = QImage(); });
 }
+
+// Pictures of more pixels than this are decoded on a worker where the
+// interface would otherwise wait for them.
+inline constexpr qint64 LargePicturePixels = qint64(1) << 22;
+
+// A picture its owner has a worker make, taken back on the interface
+// thread. The owner holds the only reference: when it lets the job go
+// (the work is superseded, or the owner is gone), the worker skips what is
+// left of the work and the result is dropped. Waiters are told on the
+// interface thread once the owner has taken the result.
+struct TPictureJob
+{
+    std::shared_ptr<std::atomic<bool>> Dropped = std::make_shared<std::atomic<bool>>(false);
+    // Whom to tell, once each (by the key they gave).
+    std::vector<std::pair<const void*, std::function<void()>>> Waiters;
+    ~TPictureJob() { *Dropped = true; }
+    void AddWaiter(const void* Key, std::function<void()> Tell)
+    {
+        for (const auto& W : Waiters)
+            if (W.first == Key)
+                return;
+        Waiters.emplace_back(Key, std::move(Tell));
+    }
+};
+
+// Runs Work on a worker (it may give up early once the flag it gets is
+// set), then Take with its result on the interface thread while Job lives,
+// then Job's waiters. A result nobody takes is let go on a worker.
+inline void StartPictureJob(const std::shared_ptr<TPictureJob>& Job,
+                            std::function<QImage(const std::atomic<bool>& Dropped)> Work,
+                            std::function<void(QImage)> Take)
+{
+    std::weak_ptr<TPictureJob> Weak = Job;
+    QThreadPool::globalInstance()->start([Weak, Dropped = Job->Dropped, Work = std::move(Work),
+                                          Take = std::move(Take)]() mutable {
+        QImage Result = *Dropped ? QImage() : Work(*Dropped);
+        Work = nullptr;
+        QCoreApplication* App = QCoreApplication::instance();
+        if (!App)
+            return;
+        QMetaObject::invokeMethod(
+            App,
+            [Weak, Take = std::move(Take), Result = std::move(Result)]() mutable {
+                const std::shared_ptr<TPictureJob> Held = Weak.lock();
+                if (!Held) {
+                    ReleaseOffInterfaceThread(std::move(Result));
+                    return;
+                }
+                auto Waiters = std::move(Held->Waiters);
+                Take(std::move(Result));
+                for (auto& W : Waiters)
+                    W.second();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// While it lives, pictures are drawn for the screen (the page view's
+// painting): a large picture that is not made yet is made on a worker
+// (StartPictureJob) instead of here, its place drawn plainly meanwhile, and
+// Ready is called on the interface thread when it can be drawn. Printing,
+// files and every other drawing have no such scope and make every picture
+// at once, as before.
+class TDeferLargePictures
+{
+public:
+    TDeferLargePictures(const void* Key, std::function<void()> Ready)
+        : FKey(Key), FReady(std::move(Ready)), FOuter(std::exchange(Current(), this))
+    {
+    }
+    ~TDeferLargePictures() { Current() = FOuter; }
+    TDeferLargePictures(const TDeferLargePictures&) = delete;
+    TDeferLargePictures& operator=(const TDeferLargePictures&) = delete;
+
+    // The innermost scope of this thread, or null.
+    static const TDeferLargePictures* Active() { return Current(); }
+    // Lets the scope's owner know when Job has ended.
+    void WaitFor(TPictureJob& Job) const { Job.AddWaiter(FKey, FReady); }
+
+private:
+    static TDeferLargePictures*& Current()
+    {
+        static thread_local TDeferLargePictures* Scope = nullptr;
+        return Scope;
+    }
+    const void* FKey;
+    std::function<void()> FReady;
+    TDeferLargePictures* FOuter;
+};

@@ -3,6 +3,7 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/stream/TypedStream.h"
 #include "foundation/drawing/PictureEffects.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
 #include "foundation/runtime/TWaitCursor.h"
@@ -407,24 +408,26 @@ void TBildBasis::InvalidateBitmap()
         Image->DropBitmap();
 }
 
-void TBildBasis::UpdateDisplayBitmap(bool withVignette)
+void TBildBasis::UpdateDisplayBitmap(bool withVignette, bool forLayout)
 {
     Bitmap = nullptr;
     if (!MemBild)
         return;
     if (!Image)
         Image = MemImages().Acquire(*this);
-    if (!Image->HasBitmap())
+    if (!Image->HasBitmap()) {
+        if (forLayout && Image->LayoutSizeKnown())
+            return;
         Image->Build();
+    }
     if (!Image->HasBitmap())
         return;
     Image->Touch();
     if (withVignette && Vignette) {
         if (!VignetteBitmap || VignetteBitmap->isNull()) {
-            VignetteBitmap = std::make_unique<QImage>(Image->Processed().convertToFormat(QImage::Format_ARGB32));
-            ApplyVignette(*VignetteBitmap);
-            FVignetteUse = ++VignetteClock();
-            TrimVignettes(this);
+            MakeVignetteBitmap();
+            if (!VignetteBitmap)
+                return;
         } else {
             FVignetteUse = ++VignetteClock();
         }
@@ -434,7 +437,63 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette)
     }
 }
 
+void TBildBasis::MakeVignetteBitmap()
+{
+    const QImage& processed = Image->Processed();
+    const TVignetteLook look = VignetteLook();
+    const TDeferLargePictures* deferring = QCoreApplication::instance() ? TDeferLargePictures::Active() : nullptr;
+    if (deferring && qint64(processed.width()) * processed.height() > LargePicturePixels
+        && processed.cacheKey() != FVignetteFailedKey) {
+        VignetteBitmap.reset();
+        if (!FVignetteJob || FVignetteJobKey != processed.cacheKey() || !(FVignetteJobLook == look)) {
+            FVignetteJob = std::make_shared<TPictureJob>();
+            FVignetteJobKey = processed.cacheKey();
+            FVignetteJobLook = look;
+            StartPictureJob(
+                FVignetteJob,
+                [processed, look](const std::atomic<bool>&) {
+                    QImage copy = processed.convertToFormat(QImage::Format_ARGB32);
+                    ApplyVignette(copy, look);
+                    return copy;
+                },
+                [this, key = FVignetteJobKey, look](QImage copy) {
+                    FVignetteJob.reset();
+                    // Taken only while it is the copy of the picture shown.
+                    if (!Image || !Image->HasBitmap() || Image->Processed().cacheKey() != key
+                        || !(VignetteLook() == look) || (VignetteBitmap && !VignetteBitmap->isNull())) {
+                        ReleaseOffInterfaceThread(std::move(copy));
+                        return;
+                    }
+                    if (copy.isNull()) {
+                        FVignetteFailedKey = key;
+                        return;
+                    }
+                    VignetteBitmap = std::make_unique<QImage>(std::move(copy));
+                    FVignetteUse = ++VignetteClock();
+                    TrimVignettes(this);
+                });
+        }
+        deferring->WaitFor(*FVignetteJob);
+        return;
+    }
+    FVignetteJob.reset();
+    VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
+    ApplyVignette(*VignetteBitmap, look);
+    FVignetteUse = ++VignetteClock();
+    TrimVignettes(this);
+}
+
+TBildBasis::TVignetteLook TBildBasis::VignetteLook() const
+{
+    return {VignettenForm, DeckungMaske, TransparenzMaske, VerlaufGleich, VerlaufHorz, VerlaufVert, VerlaufAnders};
+}
+
 void TBildBasis::ApplyVignette(QImage& bitmap) const
+{
+    ApplyVignette(bitmap, VignetteLook());
+}
+
+void TBildBasis::ApplyVignette(QImage& bitmap, const TVignetteLook& look)
 {
     if (bitmap.isNull())
         return;
@@ -442,31 +501,31 @@ void TBildBasis::ApplyVignette(QImage& bitmap) const
     const int h = bitmap.height();
     float fx;
     float fy;
-    if (VerlaufAnders) {
-        fx = VerlaufHorz;
-        fy = VerlaufVert;
+    if (look.Anders) {
+        fx = look.Horz;
+        fy = look.Vert;
     } else {
         const float aspect = float(w) / float(h);
         if (aspect >= 1) {
-            fy = VerlaufGleich;
-            fx = VerlaufGleich / aspect;
+            fy = look.Gleich;
+            fx = look.Gleich / aspect;
         } else {
-            fx = VerlaufGleich;
-            fy = aspect * VerlaufGleich;
+            fx = look.Gleich;
+            fy = aspect * look.Gleich;
         }
     }
     const auto inverted = [](quint32 mask) {
         return MakeRGB(quint8(255 - ((mask >> 16) & 0xFF)), quint8(255 - ((mask >> 8) & 0xFF)),
                        quint8(255 - (mask & 0xFF)));
     };
-    const ARGB surround = inverted(TransparenzMaske);
-    const ARGB centre = inverted(DeckungMaske);
+    const ARGB surround = inverted(look.TransparenzMaske);
+    const ARGB centre = inverted(look.DeckungMaske);
     QImage mask(w, h, QImage::Format_ARGB32);
     if (mask.isNull())
         return;
     mask.fill(surround);
     if (MaskPainter()) {
-        MaskPainter()(mask, VignettenForm, surround, centre, 1 - fx, 1 - fy);
+        MaskPainter()(mask, look.Form, surround, centre, 1 - fx, 1 - fy);
     } else {
         // Until the fill model registers its gradients, every form is drawn
         // as the ellipse of the rectangle (form 17, the default).
@@ -781,10 +840,12 @@ void TBildBasis::CalcDrawRects(TGPGraphics& graphics, const TGPRectF& target, in
 TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)
 {
     // A processed bitmap the cache has given up keeps its size.
+    // So does a large picture not built yet (UpdateDisplayBitmap for the
+    // layout).
     QSize size;
     if (Bitmap && !Bitmap->isNull())
         size = Bitmap->size();
-    else if (Bitmap && Image)
+    else if (Image && (Bitmap || !Image->HasBitmap()))
         size = Image->ProcessedSize();
     if (size.width() <= 0 || size.height() <= 0)
         return TGPRectF();
@@ -796,6 +857,8 @@ TGPRectF TBildBasis::CalcBildRect(const TGPRectF& target)
 
 QSize TBildBasis::StandInSize(const TGPRectF& target) const
 {
+    if (PictureComing() && Image->ProcessedSize().width() > 0 && Image->ProcessedSize().height() > 0)
+        return Image->ProcessedSize();
     if (PreviewRendering)
         return (target.Width > target.Height ? PreviewSampleLandscape() : PreviewSamplePortrait()).size();
     const TGPRect r = PlaceholderRect(target);
@@ -811,6 +874,20 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
     const QImage* picture = nullptr;
     if (Bitmap && Bitmap->width() > 0 && Bitmap->height() > 0)
         picture = Bitmap;
+    else if (PictureComing()) {
+        // The page view shows the picture's place lightly filled until the
+        // worker has made it.
+        CalcDrawRects(target, hAlign, vAlign, pixelUnit);
+        if (angle != 0)
+            graphics.RotateTransform(-angle, TGPMatrixOrder::Prepend);
+        graphics.FillRectangle(TGPSolidBrush(0xFFE8E8E8), ZielRect);
+        if (MitRahmen) {
+            TGPRectF frame = ZielRect;
+            frame.Inflate(-RahmenDicke / 2, -RahmenDicke / 2);
+            graphics.DrawRectangle(TGPPen(ColorToARGB(RahmenFarbe), RahmenDicke), frame);
+        }
+        return;
+    }
     else if (PreviewRendering)
         picture = target.Width > target.Height ? &PreviewSampleLandscape() : &PreviewSamplePortrait();
     // A missing embedded picture shows the placeholder, drawn as lines and

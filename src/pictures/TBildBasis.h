@@ -106,10 +106,35 @@ public:
     void ApplyEffects();
     bool ReacquireImage();
     void InvalidateBitmap();
-    void UpdateDisplayBitmap(bool withVignette);
+    // Sets Bitmap to the picture shown, building it (and the vignette copy
+    // when asked) where needed. Within the page view's drawing
+    // (TDeferLargePictures) a large picture, or the vignette copy of one, is
+    // made on a worker and Bitmap stays null until it is ready
+    // (PictureComing). ForLayout asks only for the size: a large picture
+    // not built yet is not built then, its declared size laid out.
+    void UpdateDisplayBitmap(bool withVignette, bool forLayout = false);
     bool IsEmpty() const { return !MemBild; }
+    // True while a worker makes the picture or its vignette copy for the
+    // page view.
+    bool PictureComing() const { return (Image && Image->Building()) || FVignetteJob; }
     // Applies the vignette mask to a 32-bit copy of the picture.
     void ApplyVignette(QImage& bitmap) const;
+    // The settings the vignette mask is made from.
+    struct TVignetteLook
+    {
+        quint8 Form = 0;
+        quint32 DeckungMaske = 0;
+        quint32 TransparenzMaske = 0;
+        float Gleich = 0;
+        float Horz = 0;
+        float Vert = 0;
+        bool Anders = false;
+        bool operator==(const TVignetteLook&) const = default;
+    };
+    TVignetteLook VignetteLook() const;
+    // ApplyVignette with these settings; touches no picture object, so that
+    // it can run on a worker.
+    static void ApplyVignette(QImage& bitmap, const TVignetteLook& look);
 
     // ---- layout (results in QuellRect, ZielRect, BreitePasst)
     // Lays out the shown picture, the sample picture of a preview or the
@@ -171,6 +196,16 @@ public:
 protected:
     QString FLoadError;
     quint64 FVignetteUse = 0;
+    // The vignette copy a worker makes for the page view, of the processed
+    // picture with that cache key and that look; the key of a copy that
+    // could not be made is not tried on a worker again.
+    std::shared_ptr<struct TPictureJob> FVignetteJob;
+    qint64 FVignetteJobKey = 0;
+    TVignetteLook FVignetteJobLook;
+    qint64 FVignetteFailedKey = 0;
+    // Makes the vignette copy now, or starts a worker on it within the page
+    // view's drawing when the picture is large.
+    void MakeVignetteBitmap();
     // Notes a failed load in the debug protocol.
     void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.

@@ -4,6 +4,7 @@
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
+#include "platform/gdiplus/PictureHead.h"
 
 #include <QColorSpace>
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 qint64 MemBildThreshold()
 {
@@ -209,17 +212,47 @@ int TMemBild::Release()
 
 QImage TMemBild::GetBitmap(QString* error) const
 {
+    // A picture handed over is given once: the one who shows it keeps what
+    // it needs of it.
+    return DecodeWork().Decode(error);
+}
+
+namespace {
+QSize HeadSize(const QByteArray& data)
+{
+    const PictureHead::THead head = PictureHead::Read(data, false);
+    return head.Width > 0 && head.Height > 0 && head.Width <= INT_MAX && head.Height <= INT_MAX
+        ? QSize(int(head.Width), int(head.Height))
+        : QSize();
+}
+} // namespace
+
+QSize TMemBild::DeclaredSize() const
+{
     if (FPending)
-        return AsDecodedPicture(FBitmap, error);
+        return FBitmap.size();
+    if (!FHandedOver.isNull())
+        return FHandedOver.size();
+    return HeadSize(GetData());
+}
+
+TMemBild::TDecodeWork TMemBild::DecodeWork() const
+{
+    if (FPending)
+        return {FBitmap.size(), [bitmap = FBitmap](QString* error) { return AsDecodedPicture(bitmap, error); }};
     if (!FHandedOver.isNull()) {
-        // Given once: the one who shows it keeps what it needs of it.
         QImage decoded;
         decoded.swap(FHandedOver);
-        if (error)
-            error->clear();
-        return decoded;
+        const QSize size = decoded.size();
+        return {size, [decoded = std::move(decoded)](QString* error) mutable {
+                    if (error)
+                        error->clear();
+                    return std::exchange(decoded, QImage());
+                }};
     }
-    return DecodePicture(GetData(), error);
+    QByteArray data = GetData();
+    const QSize size = HeadSize(data);
+    return {size, [data = std::move(data)](QString* error) { return DecodePicture(data, error); }};
 }
 
 bool TMemBild::SameContent(const QByteArray& data) const

@@ -108,6 +108,20 @@ public:
     // first call after a hand-over (TMemBilder::HandOver) the picture handed
     // over, without decoding anything.
     QImage GetBitmap(QString* error = nullptr) const;
+    // What GetBitmap does, split so that the decoding can run on a worker:
+    // the size the picture will have (what its head declares for stored
+    // bytes; empty when the head does not say) and the decoding, which owns
+    // what it needs by value (the bytes, the pending bitmap or the picture
+    // handed over, which this call takes as GetBitmap would) and touches
+    // neither the entry nor the store.
+    struct TDecodeWork
+    {
+        QSize Size;
+        std::function<QImage(QString*)> Decode;
+    };
+    TDecodeWork DecodeWork() const;
+    // The size of DecodeWork, nothing taken or decoded.
+    QSize DeclaredSize() const;
     // True when both hold the same bytes.
     bool SameContent(const TMemBild& other) const;
     bool SameContent(const QByteArray& data) const;

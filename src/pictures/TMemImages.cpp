@@ -112,9 +112,36 @@ TMemImage::~TMemImage()
 
 void TMemImage::DropBitmap()
 {
+    FJob.reset();
+    FDeferredFailed = false;
     ReleaseOffInterfaceThread(std::exchange(FProcessed, QImage()));
     FSize = QSize();
     Bitmap = nullptr;
+}
+
+QSize TMemImage::ProcessedSizeOf(QSize decoded) const
+{
+    if (Komplett)
+        return decoded;
+    // The part of the crop that lies on the picture, as ProcessImage takes it.
+    const int l = std::max(Ausschnitt.Left, 0);
+    const int t = std::max(Ausschnitt.Top, 0);
+    const int r = std::min(Ausschnitt.Right, decoded.width());
+    const int b = std::min(Ausschnitt.Bottom, decoded.height());
+    return r > l && b > t ? QSize(r - l, b - t) : QSize();
+}
+
+bool TMemImage::LayoutSizeKnown()
+{
+    if (HasBitmap() || Building() || (FSize.width() > 0 && FSize.height() > 0))
+        return FSize.width() > 0 && FSize.height() > 0;
+    if (!MemBild)
+        return false;
+    const QSize declared = MemBild->DeclaredSize();
+    if (qint64(declared.width()) * declared.height() <= LargePicturePixels)
+        return false;
+    FSize = ProcessedSizeOf(declared);
+    return FSize.width() > 0 && FSize.height() > 0;
 }
 
 void TMemImage::Touch()
@@ -125,12 +152,54 @@ void TMemImage::Touch()
 
 void TMemImage::Build()
 {
+    const TDeferLargePictures* deferring = QCoreApplication::instance() ? TDeferLargePictures::Active() : nullptr;
+    if (deferring && (FJob || FDeferredFailed)) {
+        if (FJob)
+            deferring->WaitFor(*FJob);
+        return;
+    }
     DropBitmap();
     if (!MemBild)
         return;
+    TMemBild::TDecodeWork work = MemBild->DecodeWork();
+    if (deferring && qint64(work.Size.width()) * work.Size.height() > LargePicturePixels) {
+        // The page view draws the picture's place plainly until a worker has
+        // made it; it works on copies of the settings and of the seed, which
+        // is stored back when the picture is taken.
+        FSize = ProcessedSizeOf(work.Size);
+        FJob = std::make_shared<TPictureJob>();
+        deferring->WaitFor(*FJob);
+        struct TSettings : TImageInfo
+        {
+            explicit TSettings(const TImageInfo& s) { AssignSettings(s); }
+        };
+        const quint32 seed = RandSeed;
+        auto made = std::make_shared<std::pair<quint32, QString>>(seed, QString());
+        StartPictureJob(
+            FJob,
+            [decode = std::move(work.Decode), settings = TSettings(*this), made](const std::atomic<bool>& dropped) {
+                QImage decoded = decode(&made->second);
+                if (decoded.isNull() || dropped)
+                    return QImage();
+                return BuildProcessedPicture(decoded, settings, made->first);
+            },
+            [this, seed, made](QImage processed) {
+                FJob.reset();
+                if (processed.isNull()) {
+                    FSize = QSize();
+                    FDeferredFailed = true;
+                    WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild ? MemBild->Size() : 0).arg(made->second));
+                    return;
+                }
+                if (made->first != seed)
+                    RandSeed = made->first;
+                TakeBuilt(std::move(processed));
+            });
+        return;
+    }
     TWaitCursor wait;
     QString error;
-    QImage decoded = MemBild->GetBitmap(&error);
+    QImage decoded = work.Decode(&error);
     if (decoded.isNull()) {
         // The picture object shows its missing-picture behaviour; the reason goes to the protocol.
         WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild->Size()).arg(error));

@@ -102,15 +102,32 @@ public:
     bool HasBitmap() const { return !FProcessed.isNull(); }
     const QImage& Processed() const { return FProcessed; }
     // Size of the processed picture as last built, also while the cache has
-    // given its bitmap up; empty before the first build.
+    // given its bitmap up; empty before the first build. While a large
+    // picture is not built (LayoutSizeKnown, Building) the size its head
+    // declares.
     QSize ProcessedSize() const { return FSize; }
+    // True while the page view's drawing (TDeferLargePictures) has a worker
+    // build this large picture; Build within that drawing then waits for
+    // it, any other Build supersedes it.
+    bool Building() const { return FJob != nullptr; }
+    // For laying out only: true when ProcessedSize is known without
+    // building, i.e. it was built before or the picture is large and its
+    // head declares its size (which ProcessedSize then gives). A small
+    // picture is built instead, as Build does.
+    bool LayoutSizeKnown();
     // Marks the bitmap as just drawn, so that the cache gives it up last.
     void Touch();
 
 private:
     friend class TMemImages;
+    // The size the processed picture of a decoded picture of that size has.
+    QSize ProcessedSizeOf(QSize decoded) const;
     int FRefCount = 1;
     QImage FProcessed;
+    std::shared_ptr<struct TPictureJob> FJob;
+    // A build on a worker failed: the page view shows the missing picture
+    // and does not try again until the settings change.
+    bool FDeferredFailed = false;
     QSize FSize;
     quint64 FLastUse = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/printer/TPrinter.h"
+#include "pictures/OffThread.h"
+#include <QPointer>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -396,6 +398,12 @@ void TPreview::paintEvent(QPaintEvent* Event)
 {
     std::exception_ptr Failure;
     if (!FPageValid || FBitmap.size() != size()) {
+        // A large picture not decoded yet is decoded on a worker; the page
+        // is drawn again when it is ready.
+        const TDeferLargePictures Defer(this, [View = QPointer<TPreview>(this)] {
+            if (View)
+                View->InvalidatePage();
+        });
         try {
             RenderPage();
         } catch (...) {

@@ -1,7 +1,11 @@
+#include "common/PngBytes.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "pictures/BildPreview.h"
+#include "pictures/OffThread.h"
 #include "pictures/TBild.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -138,4 +142,72 @@ TEST(BildDraw, PreviewPainterFitsThePicture)
     box.render(&shot);
     EXPECT_FALSE(box.Result);
     EXPECT_EQ(box.Fitted, QRect(0, 0, 100, 100));
+}
+
+// A picture of more than four million pixels, drawn as printing and files
+// draw it and as the page view draws it (TDeferLargePictures): printing
+// makes it at once, every time, also while the page view's worker is at
+// it; the page view draws its place lightly filled, is told when the
+// worker is done, and then draws exactly what printing draws. Pending
+// bitmaps and stored bytes, with and without a vignette.
+TEST(BildDraw, ALargePictureIsMadeOnAWorkerForThePageViewOnly)
+{
+    QImage shaded(2100, 2100, QImage::Format_ARGB32);
+    for (int y = 0; y < shaded.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shaded.scanLine(y));
+        for (int x = 0; x < shaded.width(); ++x)
+            row[x] = qRgb(x % 256, y % 256, (x + y) / 20 % 256);
+    }
+    struct TCase
+    {
+        const char* Name;
+        bool Bytes;
+        bool Vignette;
+    };
+    for (const TCase& c : {TCase{"bitmap", false, false}, TCase{"bitmap with vignette", false, true},
+                           TCase{"PNG bytes", true, false}, TCase{"PNG bytes with vignette", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        TBildInfo bild;
+        if (c.Bytes)
+            bild.LoadStream(PlainPng(2100, 2100, qRgb(30, 140, 200)));
+        else
+            bild.LoadGPBitmap(shaded);
+        bild.BildFormat = 4;
+        bild.Vignette = c.Vignette;
+        bild.AusblendenNach = 1;
+        bild.SetDeckung(100);
+        bild.SetTransparenz(100);
+        const TGPRectF target(10, 10, 180, 180);
+        const QImage printed = Render(bild, target);
+        EXPECT_FALSE(bild.PictureComing());
+        EXPECT_NE(printed.pixel(100, 100), qRgb(255, 255, 255));
+
+        int told = 0;
+        const auto inView = [&] {
+            const TDeferLargePictures defer(&told, [&told] { ++told; });
+            return Render(bild, target);
+        };
+        // Printing while the worker is at it makes the picture at once.
+        bild.InvalidateBitmap();
+        inView();
+        EXPECT_TRUE(bild.PictureComing());
+        EXPECT_EQ(Render(bild, target), printed);
+        EXPECT_FALSE(bild.PictureComing());
+
+        bild.InvalidateBitmap();
+        const QImage first = inView();
+        EXPECT_TRUE(bild.PictureComing());
+        EXPECT_EQ(QColor(first.pixel(100, 100)), QColor(0xE8, 0xE8, 0xE8));
+        EXPECT_EQ(QColor(first.pixel(5, 5)), QColor(Qt::white));
+        // The page view is told, and drawn again, until the picture (and
+        // then its vignette copy) is made.
+        QImage shown = first;
+        for (int round = 0; round < 3 && bild.PictureComing(); ++round) {
+            const int before = told;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return told > before; }, 60000));
+            shown = inView();
+        }
+        EXPECT_FALSE(bild.PictureComing());
+        EXPECT_EQ(shown, printed);
+    }
 }

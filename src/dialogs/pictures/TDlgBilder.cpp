@@ -157,7 +157,7 @@ constexpr int MinPreviewSide = 1024;
 constexpr int MinShownSide = 256;
 // A source of more pixels than this is decoded and processed at its own
 // size on a worker.
-constexpr qint64 LargeSourcePixels = qint64(1) << 22;
+constexpr qint64 LargeSourcePixels = LargePicturePixels;
 
 // A picture from outside the program (clipboard, scanner) within the
 // decoder's allocation limit.
