@@ -25,6 +25,10 @@
 // shown, "Übernehmen", the page drawn. LongestWaitMs is the longest time
 // the interface thread did not serve its events meanwhile (a timer of
 // 5 ms notes its turns). Goal: within 100 ms.
+// BM_LargePictureOfAnOpenedDocument: a layout document whose picture field
+// holds that PNG is opened and its page view drawn, as the window system
+// asks for it, until it shows the picture. LongestWaitMs as above (the
+// document's reading counts as one wait). Goal: within 100 ms.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
@@ -422,6 +426,50 @@ void BM_LargePictureHoldsTheInterface(benchmark::State& State)
     State.counters["Spitze_MB"] = PeakMB();
 }
 BENCHMARK(BM_LargePictureHoldsTheInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
+{
+    QTemporaryDir Dir;
+    TPage Page;
+    const QString Base = Dir.filePath(QStringLiteral("riesig"));
+    {
+        TFeldBild* Feld = Page.NewField();
+        Feld->Bild->LoadStream(PlainPng(12000, 12000, qRgb(30, 140, 200)));
+        Feld->UpdateBildRect(Feld->EditRect);
+        Page.Doc.Save(Base, false);
+        Page.Doc.Felder(skInlay).Clear();
+    }
+    double Longest = 0;
+    for (auto _ : State) {
+        QElapsedTimer Clock;
+        qint64 Last = 0;
+        QTimer Tick;
+        Tick.setInterval(5);
+        QObject::connect(&Tick, &QTimer::timeout, [&] {
+            Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
+            Last = Clock.nsecsElapsed();
+        });
+        Clock.start();
+        Tick.start();
+        Page.Doc.Load(Base + QStringLiteral(".mvk"));
+        Page.Area = Page.Doc.Layout().GetBereich(skInlay, 1);
+        auto* Feld = Page.Doc.Felder(skInlay).Count() == 1 ? dynamic_cast<TFeldBild*>(Page.Doc.Felder(skInlay).Items(0))
+                                                          : nullptr;
+        // The page view is drawn as the window system asks for it.
+        Page.View.Preview()->InvalidatePage();
+        const auto Shown = [Feld] { return Feld && Feld->Bild->Bitmap && !Feld->Bild->Bitmap->isNull(); };
+        while (!Shown() && Clock.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
+        Tick.stop();
+        if (!Shown() || Feld->Bild->Bitmap->size() != QSize(12000, 12000))
+            State.SkipWithError("the picture was not shown");
+        Page.Doc.Felder(skInlay).Clear();
+    }
+    State.counters["LongestWaitMs"] = Longest;
+    State.counters["Spitze_MB"] = PeakMB();
+}
+BENCHMARK(BM_LargePictureOfAnOpenedDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReferenceDecode(benchmark::State& State)
 {
