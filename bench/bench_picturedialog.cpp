@@ -27,8 +27,9 @@
 // 5 ms notes its turns). Goal: within 100 ms.
 // BM_LargePictureOfAnOpenedDocument: a layout document whose picture field
 // holds that PNG is opened and its page view drawn, as the window system
-// asks for it, until it shows the picture. LongestWaitMs as above (the
-// document's reading counts as one wait). Goal: within 100 ms.
+// asks for it, until it shows the picture (argument 1: with a vignette).
+// LongestWaitMs as above (the document's reading counts as one wait).
+// Goal: within 100 ms.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
@@ -429,12 +430,15 @@ BENCHMARK(BM_LargePictureHoldsTheInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
 {
+    const bool Vignette = State.range(0) == 1;
+    State.SetLabel(Vignette ? "Vignette" : "Bild");
     QTemporaryDir Dir;
     TPage Page;
     const QString Base = Dir.filePath(QStringLiteral("riesig"));
     {
         TFeldBild* Feld = Page.NewField();
         Feld->Bild->LoadStream(PlainPng(12000, 12000, qRgb(30, 140, 200)));
+        Feld->Bild->Vignette = Vignette;
         Feld->UpdateBildRect(Feld->EditRect);
         Page.Doc.Save(Base, false);
         Page.Doc.Felder(skInlay).Clear();
@@ -457,19 +461,25 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
                                                           : nullptr;
         // The page view is drawn as the window system asks for it.
         Page.View.Preview()->InvalidatePage();
-        const auto Shown = [Feld] { return Feld && Feld->Bild->Bitmap && !Feld->Bild->Bitmap->isNull(); };
+        const auto Shown = [Feld, Vignette] {
+            const TBildInfo* B = Feld ? Feld->Bild.get() : nullptr;
+            const QImage* P = !B ? nullptr : Vignette ? B->VignetteBitmap.get() : B->Bitmap;
+            return P && !P->isNull();
+        };
         while (!Shown() && Clock.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The drawing that shows it.
+        QApplication::processEvents();
         Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
         Tick.stop();
-        if (!Shown() || Feld->Bild->Bitmap->size() != QSize(12000, 12000))
+        if (!Shown() || !Feld->Bild->Image || Feld->Bild->Image->ProcessedSize() != QSize(12000, 12000))
             State.SkipWithError("the picture was not shown");
         Page.Doc.Felder(skInlay).Clear();
     }
     State.counters["LongestWaitMs"] = Longest;
     State.counters["Spitze_MB"] = PeakMB();
 }
-BENCHMARK(BM_LargePictureOfAnOpenedDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargePictureOfAnOpenedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReferenceDecode(benchmark::State& State)
 {
