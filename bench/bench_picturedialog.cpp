@@ -444,6 +444,7 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
         Page.Doc.Felder(skInlay).Clear();
     }
     double Longest = 0;
+    double Reading = 0;
     for (auto _ : State) {
         QElapsedTimer Clock;
         qint64 Last = 0;
@@ -456,6 +457,7 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
         Clock.start();
         Tick.start();
         Page.Doc.Load(Base + QStringLiteral(".mvk"));
+        Reading = std::max(Reading, double(Clock.nsecsElapsed()) / 1e6);
         Page.Area = Page.Doc.Layout().GetBereich(skInlay, 1);
         auto* Feld = Page.Doc.Felder(skInlay).Count() == 1 ? dynamic_cast<TFeldBild*>(Page.Doc.Felder(skInlay).Items(0))
                                                           : nullptr;
@@ -477,6 +479,7 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
         Page.Doc.Felder(skInlay).Clear();
     }
     State.counters["LongestWaitMs"] = Longest;
+    State.counters["LesenMs"] = Reading;
     State.counters["Spitze_MB"] = PeakMB();
 }
 BENCHMARK(BM_LargePictureOfAnOpenedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
