@@ -418,3 +418,38 @@ TEST_F(FeldBildTest, TheShadowHasTheShapeOfThePicture)
     EXPECT_TRUE(IsWhite(image, QPointF(480, 310)));
     EXPECT_TRUE(IsWhite(image, QPointF(400, 150)));
 }
+
+// A field whose picture has more than four million pixels, read from its
+// record: its place is laid out by the size the picture's head declares,
+// nothing decoded while reading, and drawing it as printing does decodes it
+// at once and gives the same pixels as the field it was written from.
+TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnce)
+{
+    QImage picture(2600, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 90));
+    auto src = TFeldBild::CreateFromBitmap(picture, &Area, nullptr, 100, 100);
+    src->Width = 400;
+    src->Height = 200;
+    src->HAlign = 2;
+    src->UpdateGeometry();
+    src->UpdateBildRect(src->EditRect);
+    const QImage printed = Render(*src);
+    src->Bereich = nullptr;
+    const QByteArray bytes = FeldRecordBytes(*src);
+    src->ReleaseBitmaps();
+
+    std::unique_ptr<TFeldBasis> read;
+    ReadTyped(bytes, [&](TReader& r) { read = ReadFeldRecord(r, nullptr); });
+    auto& f = dynamic_cast<TFeldBild&>(*read);
+    f.Bereich = &Area;
+    f.UpdateGeometry();
+    f.UpdateBildRect(f.EditRect);
+    ASSERT_TRUE(f.Bild->Image);
+    EXPECT_FALSE(f.Bild->Image->HasBitmap());
+    EXPECT_EQ(f.BildRect, src->BildRect);
+    EXPECT_EQ(Render(f), printed);
+    EXPECT_TRUE(f.Bild->Image->HasBitmap());
+    EXPECT_EQ(f.BildRect, src->BildRect);
+}
