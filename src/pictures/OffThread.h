@@ -88,7 +88,8 @@ struct TPictureJob
 {
     std::shared_ptr<std::atomic<bool>> Dropped = std::make_shared<std::atomic<bool>>(false);
     // Whom to tell, once each (by the key they gave).
-    std::vector<std::pair<const void*, std::function<void()>>> Waiters;
+    using TWaiters = std::vector<std::pair<const void*, std::function<void()>>>;
+    TWaiters Waiters;
     ~TPictureJob() { *Dropped = true; }
     void AddWaiter(const void* Key, std::function<void()> Tell)
     {

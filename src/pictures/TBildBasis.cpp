@@ -476,11 +476,15 @@ void TBildBasis::MakeVignetteBitmap()
         deferring->WaitFor(*FVignetteJob);
         return;
     }
+    // A page view waiting for a worker's copy learns of this one instead.
+    const TPictureJob::TWaiters waiting = FVignetteJob ? std::move(FVignetteJob->Waiters) : TPictureJob::TWaiters();
     FVignetteJob.reset();
     VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
     ApplyVignette(*VignetteBitmap, look);
     FVignetteUse = ++VignetteClock();
     TrimVignettes(this);
+    for (const auto& w : waiting)
+        w.second();
 }
 
 TBildBasis::TVignetteLook TBildBasis::VignetteLook() const

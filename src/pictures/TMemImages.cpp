@@ -10,6 +10,8 @@
 #include "foundation/drawing/TPictureColorMatrix.h"
 
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
@@ -158,6 +160,12 @@ void TMemImage::Build()
             deferring->WaitFor(*FJob);
         return;
     }
+    // A page view waiting for a worker's build learns of this one instead.
+    const TPictureJob::TWaiters waiting = FJob ? std::move(FJob->Waiters) : TPictureJob::TWaiters();
+    const auto tell = qScopeGuard([&waiting] {
+        for (const auto& w : waiting)
+            w.second();
+    });
     DropBitmap();
     if (!MemBild)
         return;

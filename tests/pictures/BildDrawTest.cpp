@@ -187,12 +187,15 @@ TEST(BildDraw, ALargePictureIsMadeOnAWorkerForThePageViewOnly)
             const TDeferLargePictures defer(&told, [&told] { ++told; });
             return Render(bild, target);
         };
-        // Printing while the worker is at it makes the picture at once.
+        // Printing while the worker is at it makes the picture at once, and
+        // the page view learns that it is there.
         bild.InvalidateBitmap();
         inView();
         EXPECT_TRUE(bild.PictureComing());
+        const int waiting = told;
         EXPECT_EQ(Render(bild, target), printed);
         EXPECT_FALSE(bild.PictureComing());
+        EXPECT_EQ(told, waiting + 1);
 
         bild.InvalidateBitmap();
         const QImage first = inView();
