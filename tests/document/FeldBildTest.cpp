@@ -12,6 +12,9 @@
 #include "pictures/TBild.h"
 #include "pictures/TMemBilder.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -421,10 +424,20 @@ TEST_F(FeldBildTest, TheShadowHasTheShapeOfThePicture)
 
 // A field whose picture has more than four million pixels, read from its
 // record: its place is laid out by the size the picture's head declares,
-// nothing decoded while reading, and drawing it as printing does decodes it
-// at once and gives the same pixels as the field it was written from.
+// nothing decoded while reading, and drawing it as printing does (into a
+// PDF page, onto a raster) decodes it at once and gives the same pixels as
+// the field it was written from.
 TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnce)
 {
+    QTemporaryDir out;
+    // The PDF page of a field as pdftoppm rasters it (null without it).
+    const auto pdfPage = [&out](TFeldBasis& feld, const QString& name) {
+        const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
+        DrawnIntoPdf(feld, pdf, QSizeF(60, 40));
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), pdf, out.filePath(name)});
+        return QImage(out.filePath(name + QStringLiteral(".png")));
+    };
     QImage picture(2600, 1800, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -436,6 +449,7 @@ TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnc
     src->UpdateGeometry();
     src->UpdateBildRect(src->EditRect);
     const QImage printed = Render(*src);
+    const QImage srcPage = pdfPage(*src, QStringLiteral("geschrieben"));
     src->Bereich = nullptr;
     const QByteArray bytes = FeldRecordBytes(*src);
     src->ReleaseBitmaps();
@@ -449,7 +463,14 @@ TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnc
     ASSERT_TRUE(f.Bild->Image);
     EXPECT_FALSE(f.Bild->Image->HasBitmap());
     EXPECT_EQ(f.BildRect, src->BildRect);
-    EXPECT_EQ(Render(f), printed);
+    const QImage readPage = pdfPage(f, QStringLiteral("gelesen"));
     EXPECT_TRUE(f.Bild->Image->HasBitmap());
     EXPECT_EQ(f.BildRect, src->BildRect);
+    if (!srcPage.isNull()) {
+        EXPECT_EQ(readPage, srcPage);
+        EXPECT_FALSE(IsWhite(readPage, QPointF(readPage.width() * 0.75, readPage.height() * 0.5)));
+    }
+    f.ReleaseBitmaps();
+    EXPECT_EQ(Render(f), printed);
+    EXPECT_TRUE(f.Bild->Image->HasBitmap());
 }
