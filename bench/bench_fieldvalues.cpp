@@ -3,7 +3,10 @@
 // alone at every extreme), read back through its record and drawn on an A4
 // page at 300 dpi, range(0) 0 on a raster page, 1 on a PDF page. Reports
 // the five slowest rows with their time and the peak memory of the worst.
-// Goal: each row within 1 s and 500 MB.
+// Goal: each row within 1 s and 500 MB. The same for every drawing record
+// of a metafile with one value at every extreme (common/ExtremeMetafiles.h),
+// played into an 80 x 50 mm place.
+#include "common/ExtremeMetafiles.h"
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
 #include "document/FieldValueRanges.h"
@@ -12,6 +15,7 @@
 #include "fills/FillsStartup.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "platform/gdiplus/TGPMetafile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,14 +69,31 @@ void DrawAt300(TFeldBasis& Field, QPaintDevice& Device)
     Field.Draw(*G);
 }
 
+struct TTimed
+{
+    double Ms, Mb;
+    std::string Label;
+};
+
+// The label with the five slowest rows, the worst time and the highest peak.
+void Report(benchmark::State& State, std::vector<TTimed>& Times, size_t Rows, bool ToPdf)
+{
+    std::sort(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Ms > B.Ms; });
+    std::string Label = std::to_string(Rows) + " Zeilen" + (ToPdf ? " (PDF)" : "") + "; langsamste:";
+    for (size_t I = 0; I < std::min<size_t>(5, Times.size()); ++I)
+        Label += " [" + Times[I].Label + ": " + std::to_string(int(Times[I].Ms)) + " ms, " +
+                 std::to_string(int(Times[I].Mb)) + " MB]";
+    State.SetLabel(Label);
+    if (!Times.empty()) {
+        State.counters["worst_ms"] = Times.front().Ms;
+        State.counters["peak_MB"] =
+            std::max_element(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Mb < B.Mb; })->Mb;
+    }
+}
+
 void BM_FieldValueWorstRows(benchmark::State& State)
 {
     const bool ToPdf = State.range(0) != 0;
-    struct TTimed
-    {
-        double Ms, Mb;
-        std::string Label;
-    };
     std::vector<TTimed> Times;
     const std::vector<TFieldValueRow> Rows = FieldValueRows();
     TPageArea Area;
@@ -102,19 +123,48 @@ void BM_FieldValueWorstRows(benchmark::State& State)
             Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(), Row.Label});
         }
     }
-    std::sort(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Ms > B.Ms; });
-    std::string Label = std::to_string(Rows.size()) + " Zeilen" + (ToPdf ? " (PDF)" : "") + "; langsamste:";
-    for (size_t I = 0; I < std::min<size_t>(5, Times.size()); ++I)
-        Label += " [" + Times[I].Label + ": " + std::to_string(int(Times[I].Ms)) + " ms, " +
-                 std::to_string(int(Times[I].Mb)) + " MB]";
-    State.SetLabel(Label);
-    if (!Times.empty()) {
-        State.counters["worst_ms"] = Times.front().Ms;
-        State.counters["peak_MB"] =
-            std::max_element(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Mb < B.Mb; })->Mb;
-    }
+    Report(State, Times, Rows.size(), ToPdf);
 }
 BENCHMARK(BM_FieldValueWorstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MetafileValueWorstRows(benchmark::State& State)
+{
+    const bool ToPdf = State.range(0) != 0;
+    std::vector<TTimed> Times;
+    const std::vector<ExtremeMetafiles::TRow> Rows = ExtremeMetafiles::Rows();
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
+    QImage Page(2480, 3508, QImage::Format_ARGB32_Premultiplied);
+    const QRectF Place(236, 236, 945, 591);
+    size_t Count = 0;
+    for (auto _ : State) {
+        Times.clear();
+        for (const ExtremeMetafiles::TRow& Row : Rows)
+            for (const double V : ExtremeMetafiles::Extremes()) {
+                const TGPMetafile Meta(Row.Make(V));
+                PeakMegabytesSinceReset();
+                QElapsedTimer Clock;
+                Clock.start();
+                if (ToPdf) {
+                    QPdfWriter Writer(Name);
+                    Writer.setResolution(300);
+                    Writer.setPageSize(QPageSize(QPageSize::A4));
+                    Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                    QPainter Painter(&Writer);
+                    Meta.Play(Painter, Place);
+                } else {
+                    Page.fill(Qt::white);
+                    QPainter Painter(&Page);
+                    Meta.Play(Painter, Place);
+                }
+                Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(),
+                                 Row.Name + " = " + std::to_string(V)});
+            }
+        Count = Times.size();
+    }
+    Report(State, Times, Count, ToPdf);
+}
+BENCHMARK(BM_MetafileValueWorstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
