@@ -3,6 +3,7 @@
 #include "document/FeldFactory.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldForm.h"
 #include "document/TFeldLinie.h"
 #include "document/TFeldRahmen.h"
 #include "document/TFeldTabelle.h"
@@ -406,6 +407,51 @@ void AddFrameValues(std::vector<TFieldValue>& L)
     });
 }
 
+// The form field: its kind, corners, roundings, bevel, stripe and edge
+// line (a value of no number reads as the dialog's least).
+void AddFormValues(std::vector<TFieldValue>& L)
+{
+    using T = TFeldForm;
+    const int K = ftForm;
+    AddAngle(L, K);
+    AddRef<T, quint8>(L, K, "Form", {0, 18, 0}, [](T& F) -> quint8& { return F.FormKind; });
+    const auto Kind = [](int FormKind) { return [FormKind](T& F) { F.FormKind = quint8(FormKind); }; };
+    AddRef<T, qint32>(L, K, "Rundung", {0, 300, 100}, [](T& F) -> qint32& { return F.Rounding; }, Kind(fkAbgerundet));
+    AddRef<T, qint32>(L, K, "Ecken", {3, 50, 5}, [](T& F) -> qint32& { return F.CornerCount; }, Kind(fkStern));
+    AddRef<T, qint32>(L, K, "Formdrehung", {-180, 360, 0}, [](T& F) -> qint32& { return F.Rotation; }, Kind(fkStern));
+    AddRef<T, qint32>(L, K, "Spitzigkeit", {0, 99, 50}, [](T& F) -> qint32& { return F.Sharpness; }, Kind(fkStern));
+    AddRef<T, qint32>(L, K, "Prozent", {0, 45, 25}, [](T& F) -> qint32& { return F.Percent; }, Kind(fkKreuzRund));
+    AddFloat<T>(L, K, "Kantenbreite", {0, 300, 0}, &T::BevelWidth, [](T& F) {
+        F.FormKind = fkTafelErhoeht;
+        F.BevelAuto = false;
+    });
+    AddRef<T, qint32>(L, K, "Streifenhöhe", {0, 100, 33}, [](T& F) -> qint32& { return F.StripeHeight; },
+                      Kind(fkStreifen));
+    AddRef<T, qint32>(L, K, "Streifenrest", {0, 100, 45}, [](T& F) -> qint32& { return F.StripeReserve; },
+                      Kind(fkStreifen));
+    AddFloat<T>(L, K, "Randlinienbreite", {0, 300, 0}, &T::EdgeLineWidth, [](T& F) { F.EdgeLines = true; });
+    AddRef<T, quint8>(L, K, "Randlinienart", {0, 4, 0}, [](T& F) -> quint8& {
+        F.EdgeLines = true;
+        return F.EdgeLineStyle;
+    });
+    AddRef<T, qint32>(L, K, "Rundung horz.", {0, 300, 200}, [](T& F) -> qint32& {
+        F.FormKind = fkAbgerundet;
+        F.EqualRounding = false;
+        return F.RoundingH;
+    });
+    AddRef<T, qint32>(L, K, "Rundung vert.", {0, 300, 100}, [](T& F) -> qint32& {
+        F.FormKind = fkAbgerundet;
+        F.EqualRounding = false;
+        return F.RoundingV;
+    });
+    L.push_back({K, "Schriftgröße", {4, 150, 10}, true,
+                 [](TFeldBasis& Field, double V) {
+                     As<T>(Field).BereichsSchrift = false;
+                     As<T>(Field).Font->SetSize(float(V));
+                 },
+                 [](const TFeldBasis& Field) { return double(As<T>(Field).Font->GetSize()); }});
+}
+
 std::string Shown(double V)
 {
     std::ostringstream S;
@@ -424,6 +470,7 @@ const std::vector<TFieldValue>& FieldValues()
         AddOutlineValues(L);
         AddTextValues(L);
         AddFrameValues(L);
+        AddFormValues(L);
         return L;
     }();
     return List;
@@ -449,6 +496,9 @@ std::unique_ptr<TFeldBasis> NewFieldOfKind(int Kind)
                      QStringLiteral("vier")};
         for (int I = 0; I < Table->GetSpaltenCount(); ++I)
             Table->GetSpalte(I).Caption = QStringLiteral("Kopf %1").arg(I + 1);
+    } else if (auto* Form = dynamic_cast<TFeldForm*>(Field.get())) {
+        Form->SetText(QStringLiteral("Mervalo Form"));
+        Form->LinieAn = true;
     } else if (auto* Text = dynamic_cast<TFeldText*>(Field.get())) {
         Text->BereichsSchrift = false;
         Text->TextQuelle = tqFest;

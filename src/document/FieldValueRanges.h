@@ -1,6 +1,6 @@
 // The numeric values of the stored records of tables, line fields, the
 // outline of area fields, text fields (their font, text settings and letter
-// effects) and frames, each with the range its dialog gives it, in the
+// effects), frames and form fields, each with the range its dialog gives it, in the
 // record's own units. Readers bring a value that is no finite number to its
 // default (see StoredRanges.h); finite values out of range are kept where a
 // file may rely on them and bounded where they are drawn.

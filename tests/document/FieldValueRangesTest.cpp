@@ -1,10 +1,10 @@
 // Every listed numeric value of the table, line field, area outline, text
-// field and frame records at the values no dialog makes: no number, the
-// infinities, huge, none, negative, the smallest positive float and the
-// integer limits. Each field is written with that value, read back through
-// the field factory and drawn on an A4 page at 300 dpi and on a PDF page:
-// nothing crashes and the PDF comes out whole. A value stored as a float
-// that is no number reads as its default.
+// field, frame and form field records at the values no dialog makes: no
+// number, the infinities, huge, none, negative, the smallest positive float
+// and the integer limits. Each field is written with that value, read back
+// through the field factory and drawn on an A4 page at 300 dpi and on a PDF
+// page: nothing crashes and the PDF comes out whole. A value stored as a
+// float that is no number reads as its default.
 #include "DocumentTestSupport.h"
 
 #include "datasources/MediumData.h"
