@@ -4,6 +4,9 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldFlaeche.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldGrafikText.h"
+#include "document/TFeldMengenText.h"
+#include "document/TFeldShape.h"
 #include "document/TFeldLinie.h"
 #include "document/TFeldRahmen.h"
 #include "document/TFeldTabelle.h"
@@ -452,6 +455,60 @@ void AddFormValues(std::vector<TFieldValue>& L)
                  [](const TFeldBasis& Field) { return double(As<T>(Field).Font->GetSize()); }});
 }
 
+// The graphic-font text, the quantity text and the inner line of a shape.
+void AddTextFieldKinds(std::vector<TFieldValue>& L)
+{
+    {
+        using T = TFeldGrafikText;
+        const int K = ftGrafikText;
+        AddAngle(L, K);
+        AddFloat<T>(L, K, "Höhe", {50, 1000, 200}, &T::TextHeight);
+        AddFloat<T>(L, K, "Zeilenabstand", {0, 100, 10}, &T::LineGap);
+        AddFloat<T>(L, K, "Zeichendrehung max.", {0, 25, 10}, &T::MaxRotation, [](T& F) { F.RotationsOn = true; });
+        AddRef<T, float>(L, K, "Zeichendrehung", {-25, 25, 0}, [](T& F) -> float& {
+            F.RotationsOn = true;
+            return F.Rotations.at(0);
+        });
+        AddFloat<T>(L, K, "Zeichenversatz horz. max.", {0, 9.9, 9.9}, &T::MaxOffsetX, [](T& F) { F.OffsetsOn = true; });
+        AddFloat<T>(L, K, "Zeichenversatz vert. max.", {0, 9.9, 9.9}, &T::MaxOffsetY, [](T& F) { F.OffsetsOn = true; });
+        L.push_back({K, "Zeichenversatz", {-9.9, 9.9, 0}, true,
+                     [](TFeldBasis& Field, double V) {
+                         As<T>(Field).OffsetsOn = true;
+                         As<T>(Field).Offsets.at(0).setY(V);
+                     },
+                     [](const TFeldBasis& Field) { return As<T>(Field).Offsets.at(0).y(); }});
+        AddRef<T, float>(L, K, "Textdrehung", {-90, 90, 45}, [](T& F) -> float& {
+            F.TextInfo->LayoutMode = tlmRotated;
+            return F.TextInfo->Rotation;
+        });
+    }
+    {
+        using T = TFeldMengenText;
+        const int K = ftMengenText;
+        AddAngle(L, K);
+        AddFloat<T>(L, K, "Abstand", {0, 200, 0}, &T::Inset);
+    }
+    {
+        using T = TFeldShape;
+        const int K = ftShape;
+        AddAngle(L, K);
+        const auto Inner = [](T& F) { F.InnerShapeOn = true; };
+        AddRef<T, float>(L, K, "Innenlinie", {1, 200, 1}, [](T& F) -> float& { return F.InnerLine->Width; }, Inner);
+        AddRef<T, quint8>(L, K, "Innenlinie Strichart", {0, 4, 0}, [](T& F) -> quint8& { return F.InnerLine->LineStyle; },
+                          Inner);
+        AddRef<T, float>(L, K, "Umrissbreite", {1, 200, 3}, [](T& F) -> float& {
+            F.LinieAn = true;
+            return F.Linie->Width;
+        });
+        L.push_back({K, "Schriftgröße", {4, 150, 10}, true,
+                     [](TFeldBasis& Field, double V) {
+                         As<T>(Field).BereichsSchrift = false;
+                         As<T>(Field).Font->SetSize(float(V));
+                     },
+                     [](const TFeldBasis& Field) { return double(As<T>(Field).Font->GetSize()); }});
+    }
+}
+
 std::string Shown(double V)
 {
     std::ostringstream S;
@@ -471,6 +528,7 @@ const std::vector<TFieldValue>& FieldValues()
         AddTextValues(L);
         AddFrameValues(L);
         AddFormValues(L);
+        AddTextFieldKinds(L);
         return L;
     }();
     return List;
@@ -496,6 +554,13 @@ std::unique_ptr<TFeldBasis> NewFieldOfKind(int Kind)
                      QStringLiteral("vier")};
         for (int I = 0; I < Table->GetSpaltenCount(); ++I)
             Table->GetSpalte(I).Caption = QStringLiteral("Kopf %1").arg(I + 1);
+    } else if (auto* Graphic = dynamic_cast<TFeldGrafikText*>(Field.get())) {
+        Graphic->Text = QStringLiteral("Mervalo");
+    } else if (auto* Quantity = dynamic_cast<TFeldMengenText*>(Field.get())) {
+        Quantity->RtfText = QStringLiteral("{\\rtf1 Mervalo Mengentext}");
+    } else if (auto* Shape = dynamic_cast<TFeldShape*>(Field.get())) {
+        Shape->SetText(QStringLiteral("Mervalo Form"));
+        Shape->LinieAn = true;
     } else if (auto* Form = dynamic_cast<TFeldForm*>(Field.get())) {
         Form->SetText(QStringLiteral("Mervalo Form"));
         Form->LinieAn = true;

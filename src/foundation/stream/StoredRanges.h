@@ -115,3 +115,20 @@ inline constexpr TStoredRange Distance{0, 200, 10};
 inline constexpr TStoredRange SeparatorThickness{1, 20, 1};
 inline constexpr TStoredRange SeparatorLength{0.3, 1, 0.8};
 } // namespace RecordingListRanges
+
+// The graphic-font text: its height in tenths of a millimetre (5 to 100 mm),
+// the line gap in percent, the turn of single letters in degrees and their
+// offsets in millimetres.
+namespace GraphicTextRanges {
+inline constexpr TStoredRange Height{50, 1000, 200};
+inline constexpr TStoredRange LineGap{0, 100, 10};
+inline constexpr TStoredRange MaxRotation{0, 25, 10};
+inline constexpr TStoredRange Rotation{-25, 25, 0};
+inline constexpr TStoredRange MaxOffset{0, 9.9, 9.9};
+inline constexpr TStoredRange Offset{-9.9, 9.9, 0};
+} // namespace GraphicTextRanges
+
+// The inner margin of a quantity text in tenths of a millimetre (0 to 20 mm).
+namespace QuantityTextRanges {
+inline constexpr TStoredRange Inset{0, 200, 0};
+} // namespace QuantityTextRanges
