@@ -568,6 +568,7 @@ void TFeldBasis::SetAngle(float degrees)
 
 void TFeldBasis::SetAngleRad(long double angle)
 {
+    KeptAngle.reset();
     if (angle == AngleRad)
         return;
     AngleRad = angle;
@@ -897,6 +898,14 @@ void TFeldBasis::ReadBaseOld(TReader& reader)
 void TFeldBasis::ReadAngle(TReader& reader)
 {
     const long double angle = reader.ReadExtended();
+    // A turn that is no finite number of degrees turns nothing (the
+    // dialog's default); its bytes are kept to be written back until the
+    // field is turned.
+    if (!std::isfinite(double(angle)) || !std::isfinite(float(RadToDeg(angle)))) {
+        SetAngleRad(-DegToRad(TurnRanges::Angle.Default));
+        KeptAngle = angle;
+        return;
+    }
     SetAngleRad(angle);
     // SetAngleRad skips a value equal to the one held (-0 for 0); the
     // stored value keeps the bytes read, so that writing gives them back.
@@ -919,7 +928,7 @@ void TFeldBasis::WriteBase(TWriter& writer) const
     writer.WriteBoolean(AutoHoehe);
     writer.WriteInteger(RelHPos);
     writer.WriteInteger(RelVPos);
-    writer.WriteExtended(AngleRad);
+    writer.WriteExtended(KeptAngle ? *KeptAngle : AngleRad);
     writer.WriteBoolean(MitDrehen);
     Schatten.WriteTo(writer);
     writer.WriteBoolean(Fixiert);

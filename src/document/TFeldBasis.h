@@ -261,6 +261,9 @@ public:
     // Extended values: held as long double so that an angle read from a
     // document is written back with the same ten bytes.
     long double AngleRad = 0;
+    // An angle read that is no finite number of degrees: the field is not
+    // turned, and writing gives the stored bytes back until it is turned.
+    std::optional<long double> KeptAngle;
     bool IsRotated = false;
     long double AngleSin = 0, AngleCos = 1;
     float AngleDeg = 0;

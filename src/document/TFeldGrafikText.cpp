@@ -5,6 +5,7 @@
 #include "document/TFelder.h"
 #include "document/TLayoutDocument.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -88,23 +89,25 @@ void TFeldGrafikText::ReadFrom(TReader& reader)
     const QString name = reader.ReadString();
     if (!name.isEmpty())
         FontName = name;
-    TextHeight = float(reader.ReadFloat());
-    LineGap = float(reader.ReadFloat());
+    // Values that are no finite number are the dialog's defaults.
+    namespace R = GraphicTextRanges;
+    TextHeight = R::Height.Finite(float(reader.ReadFloat()));
+    LineGap = R::LineGap.Finite(float(reader.ReadFloat()));
     TextInfo->ReadFrom(reader);
     RotationsOn = reader.ReadBoolean();
-    MaxRotation = float(reader.ReadFloat());
+    MaxRotation = R::MaxRotation.Finite(float(reader.ReadFloat()));
     const qint32 rotations = reader.ReadListCount(MinFloatBytes);
     Rotations.clear();
     for (qint32 i = 0; i < rotations; ++i)
-        Rotations.push_back(float(reader.ReadFloat()));
+        Rotations.push_back(R::Rotation.Finite(float(reader.ReadFloat())));
     OffsetsOn = reader.ReadBoolean();
-    MaxOffsetX = float(reader.ReadFloat());
-    MaxOffsetY = float(reader.ReadFloat());
+    MaxOffsetX = R::MaxOffset.Finite(float(reader.ReadFloat()));
+    MaxOffsetY = R::MaxOffset.Finite(float(reader.ReadFloat()));
     const qint32 offsets = reader.ReadListCount(2 * MinFloatBytes);
     Offsets.clear();
     for (qint32 i = 0; i < offsets; ++i) {
-        const double x = reader.ReadFloat();
-        Offsets.emplace_back(x, reader.ReadFloat());
+        const double x = R::Offset.Finite(reader.ReadFloat());
+        Offsets.emplace_back(x, R::Offset.Finite(reader.ReadFloat()));
     }
     Changed();
 }

@@ -7,6 +7,7 @@
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "text/RtfLayout.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -65,7 +66,7 @@ void TFeldMengenText::ReadFrom(TReader& reader)
 {
     TFeldFlaeche::ReadFrom(reader);
     RtfText = reader.ReadString();
-    Inset = float(reader.ReadFloat());
+    Inset = QuantityTextRanges::Inset.Finite(float(reader.ReadFloat()));
     const qint32 align = reader.ReadInteger();
     // older documents: the low seven bits through the table 0, 1, 2; values
     // outside it are read as top

@@ -15,6 +15,9 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The path as straight pieces for clipping: the clip combination of the
@@ -139,7 +142,11 @@ void TFeldShape::ReadFrom(TReader& reader)
     InnerShapeOn = reader.ReadBoolean();
     InnerShape->ReadFrom(reader);
     InnerOption = reader.ReadBoolean();
+    // The inner line is kept within what the line dialog gives, as the
+    // outline is (a width of no number is the line's own).
+    const float innerWidth = InnerLine->Width;
     InnerLine->ReadFrom(reader);
+    InnerLine->Width = std::isnan(InnerLine->Width) ? innerWidth : std::clamp(InnerLine->Width, 0.0f, 200.0f);
     InnerFill->ReadFrom(reader);
     TextChanged();
     SizeChanged();

@@ -8,6 +8,7 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -188,10 +189,11 @@ void TFeldText::ReadCurrent(TReader& reader)
     TextQuelle = quint8(reader.ReadInteger());
     SetDatenCode(reader.ReadInteger());
     AufnAnz = reader.ReadInteger();
-    AufnAbst = float(reader.ReadFloat());
+    // Lengths that are no finite number are the dialog's defaults.
+    AufnAbst = RecordingListRanges::Distance.Finite(float(reader.ReadFloat()));
     Trenner = reader.ReadBoolean();
-    TrennerDicke = float(reader.ReadFloat());
-    TrennerLaenge = float(reader.ReadFloat());
+    TrennerDicke = RecordingListRanges::SeparatorThickness.Finite(float(reader.ReadFloat()));
+    TrennerLaenge = RecordingListRanges::SeparatorLength.Finite(float(reader.ReadFloat()));
     TrennerFarbe = reader.ReadColor();
     TrennerStil = quint8(reader.ReadInteger());
 }

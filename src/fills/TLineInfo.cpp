@@ -4,6 +4,7 @@
 #include "fills/TGPTextures.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GdiPStuff.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -27,8 +28,10 @@ std::unique_ptr<TMultiLineInfo> TMultiLineInfo::CreateCopy(const TMultiLineInfo&
 std::unique_ptr<TMultiLineInfo> TMultiLineInfo::CreateFromReader(TReader& Reader)
 {
     const ARGB Color = LoadedContentVersion < 13 ? ColorToARGB(quint32(Reader.ReadInteger())) : Reader.ReadColor();
-    const float Position = float(Reader.ReadFloat());
-    const float StripeWidth = float(Reader.ReadFloat());
+    // A place or width that is no finite number is the dialog's default;
+    // finite ones are kept (the pen is given a valid part of the line).
+    const float Position = float(StripeLineRanges::Position.Finite(Reader.ReadFloat()));
+    const float StripeWidth = float(StripeLineRanges::Width.Finite(Reader.ReadFloat()));
     return std::make_unique<TMultiLineInfo>(Color, Position, StripeWidth);
 }
 

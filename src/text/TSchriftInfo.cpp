@@ -13,6 +13,7 @@
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/textpaths/TTextLine.h"
 #include "foundation/textpaths/TextMeasuring.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -210,7 +211,10 @@ void TSchriftInfo::ReadFrom(TReader& R)
         return;
     }
     auto byte = [&R] { return quint8(R.ReadInteger()); };
-    auto single = [&R] { return float(R.ReadFloat()); };
+    // A strength, width or size that is no finite number is the dialog's
+    // default; finite ones are kept as stored and bounded where drawn.
+    auto single = [&R](const TStoredRange& Range) { return Range.Finite(float(R.ReadFloat())); };
+    namespace E = LetterEffectRanges;
     EffectKind = byte();
     FillKind = byte();
     OutlineKind = byte();
@@ -224,10 +228,10 @@ void TSchriftInfo::ReadFrom(TReader& R)
     ReliefDarkColor = R.ReadColor();
     ExtrusionColor = R.ReadColor();
     GlowColor = R.ReadColor();
-    ShadowStrength = single();
-    ReliefStrength = single();
-    ExtrusionDepth = single();
-    GlowWidth = single();
+    ShadowStrength = single(E::ShadowStrength);
+    ReliefStrength = single(E::ReliefStrength);
+    ExtrusionDepth = single(E::ExtrusionDepth);
+    GlowWidth = single(E::GlowWidth);
     SoftEdge = R.ReadBoolean();
     FillColors = ReadGPColorArray(R);
     FillColorsOscillate = R.ReadBoolean();
@@ -242,31 +246,37 @@ void TSchriftInfo::ReadFrom(TReader& R)
     OutlineColorRange = byte();
     OutlineGreyAllowed = R.ReadBoolean();
     RoundJoins = R.ReadBoolean();
-    OutlineWidth = single();
-    InnerLineWidth = single();
-    GlowLineWidth = single();
-    GlowLineHaloWidth = single();
+    OutlineWidth = single(E::OutlineWidth);
+    InnerLineWidth = single(E::InnerLineWidth);
+    GlowLineWidth = single(E::GlowLineWidth);
+    GlowLineHaloWidth = single(E::GlowLineHaloWidth);
     RotateChars = R.ReadBoolean();
-    MaxRotation = single();
+    MaxRotation = single(E::MaxRotation);
     QList<float> angles;
     ReadSingleArray(R, angles);
-    CharAngles.assign(angles.begin(), angles.end());
+    CharAngles.clear();
+    for (const float angle : angles)
+        CharAngles.push_back(E::CharAngle.Finite(angle));
     OffsetChars = R.ReadBoolean();
-    MaxOffsetX = single();
-    MaxOffsetY = single();
+    MaxOffsetX = single(E::MaxOffset);
+    MaxOffsetY = single(E::MaxOffset);
     CharOffsets = ReadPointFArray(R);
+    for (TGPPointF& offset : CharOffsets) {
+        offset.X = E::CharOffset.Finite(offset.X);
+        offset.Y = E::CharOffset.Finite(offset.Y);
+    }
     BackgroundGlowColor = R.ReadColor();
     OversizeColor = R.ReadColor();
     BackgroundColor = R.ReadColor();
-    BackgroundGlowStrength = single();
-    OversizeStrength = single();
-    BackgroundOverhangX = single();
-    BackgroundOverhangY = single();
-    BackgroundGradientWidth = single();
-    RoundSize = single();
-    CutSize = single();
-    HexaSize = single();
-    BulgeSize = single();
+    BackgroundGlowStrength = single(E::BackgroundGlowStrength);
+    OversizeStrength = single(E::OversizeStrength);
+    BackgroundOverhangX = single(E::BackgroundOverhang);
+    BackgroundOverhangY = single(E::BackgroundOverhang);
+    BackgroundGradientWidth = single(E::BackgroundGradientWidth);
+    RoundSize = single(E::RoundSize);
+    CutSize = single(E::CutSize);
+    HexaSize = single(E::HexaSize);
+    BulgeSize = single(E::BulgeSize);
     LetterFill->ReadFrom(R);
 }
 
@@ -856,7 +866,7 @@ void TSchriftInfo::DrawOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Pat
 
 void TSchriftInfo::DrawSingleOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Path)
 {
-    Graphics.DrawPath(OutlinePen(OutlineColor, OutlineWidth, RoundJoins), Path);
+    StrokeCovering(Graphics, OutlinePen(OutlineColor, OutlineWidth, RoundJoins), Path);
 }
 
 void TSchriftInfo::DrawMultiColorOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Path)
@@ -874,7 +884,7 @@ void TSchriftInfo::DrawMultiColorOutline(TMyGraphics& Graphics, const TGPGraphic
     bool closed = false;
     for (size_t i = 0; figures.NextSubpath(figure, closed) && i < indices.size(); ++i) {
         pen.SetColor(OutlineColors[size_t(indices[i])]);
-        Graphics.DrawPath(pen, figure);
+        StrokeCovering(Graphics, pen, figure);
         figure.Reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/drawing/PictureRecords.h"
+#include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
@@ -64,6 +65,11 @@ std::vector<TGPPointF> ReadPoints(TReader& Reader, size_t Length, bool AtLeast)
     std::vector<TGPPointF> points = ReadPointFArray(Reader);
     if (AtLeast ? points.size() < Length : points.size() != Length)
         throw EReadError();
+    // A coordinate that is no finite number lies in the field's middle.
+    for (TGPPointF& point : points) {
+        point.X = TextRanges::PathPoint.Finite(point.X);
+        point.Y = TextRanges::PathPoint.Finite(point.Y);
+    }
     return points;
 }
 
@@ -177,7 +183,7 @@ void TTextInfo::ReadFrom(TReader& R)
     if (v < 13)
         Rotation = float(R.ReadInteger()) / 10.0f;
     else
-        Rotation = float(R.ReadFloat());
+        Rotation = TextRanges::Rotation.Finite(float(R.ReadFloat()));
     if (v >= 23) {
         NewScheme = R.ReadBoolean();
         Alignment = quint8(R.ReadInteger());
@@ -195,8 +201,8 @@ void TTextInfo::ReadFrom(TReader& R)
         if (v < 23 && R.ReadBoolean())
             LayoutMode = tlmArc;
         ArcMode = quint8(R.ReadInteger());
-        ArcStart = float(R.ReadFloat());
-        ArcEnd = float(R.ReadFloat());
+        ArcStart = TextRanges::ArcStart.Finite(float(R.ReadFloat()));
+        ArcEnd = TextRanges::ArcEnd.Finite(float(R.ReadFloat()));
         ArcCounterClockwise = R.ReadBoolean();
     }
     if (v >= 23) {

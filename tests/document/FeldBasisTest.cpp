@@ -490,6 +490,9 @@ TEST_F(FeldBasisTest, TheAngleKeepsItsTenBytes)
         auto read = ReadRecord(bytes);
         ASSERT_TRUE(read);
         EXPECT_EQ(WriteTyped([&](TWriter& w) { read->WriteTo(w); }).toHex(' '), bytes.toHex(' '));
+        // The turn shown and drawn is a finite number of degrees: an angle
+        // of no finite number of degrees turns nothing.
+        EXPECT_TRUE(std::isfinite(read->AngleDeg));
         // The geometry of an impossible angle stays usable.
         read->SetLeft(500);
         read->SetAngle(0);

@@ -196,3 +196,43 @@ TEST(PathEffects, HalosAndSoftEdgesOfDamagedWidthsEnd)
     });
     EXPECT_NE(PixelAt(Wide, 1, 1), White);
 }
+
+// Outlines and thickenings of widths only a damaged document holds cover
+// the whole picture, round joins or not, around a square and an ellipse:
+// such a stroke is not built (it took seconds and dropped the curves of
+// the ellipse), what shows is filled. Widths that leave the corners free
+// are stroked as they are.
+TEST(PathEffects, OutlinesWiderThanAllThatShowsCoverIt)
+{
+    TGPGraphicsPath Ellipse;
+    Ellipse.AddEllipse(TGPRectF(15, 12, 10, 16));
+    const TGPGraphicsPath Box = Square(10, 10, 20);
+    const std::function<void(TGPGraphics&, const TGPGraphicsPath&, float, bool)> Effects[] = {
+        [](TGPGraphics& G, const TGPGraphicsPath& P, float W, bool Round) {
+            DrawPathThickened(G, P, 0xFFFF0000, false, Round, W);
+        },
+        [](TGPGraphics& G, const TGPGraphicsPath& P, float W, bool Round) {
+            DrawPathDoubleOutline(G, P, 0xFFFF0000, Round, W, W, 0xFF00FF00);
+        },
+        [](TGPGraphics& G, const TGPGraphicsPath& P, float W, bool Round) {
+            DrawPathHaloOutline(G, P, 0xFFFF0000, Round, 0, W, 0xFF00FF00);
+        },
+    };
+    for (size_t E = 0; E < std::size(Effects); ++E)
+        for (const TGPGraphicsPath* Path : {&Box, static_cast<const TGPGraphicsPath*>(&Ellipse)})
+            for (const bool Round : {false, true})
+                for (const float Width : {200.0f, 2e9f, 1e30f, 3e38f}) {
+                    SCOPED_TRACE(::testing::Message() << "effect " << E << (Path == &Box ? " square" : " ellipse")
+                                                      << (Round ? " round " : " ") << Width);
+                    const QImage Image = Paint(40, 40, [&](TGPGraphics& G) { Effects[E](G, *Path, Width, Round); });
+                    int Red = 0;
+                    for (int Y = 0; Y < 40; ++Y)
+                        for (int X = 0; X < 40; ++X)
+                            Red += PixelAt(Image, X, Y) == 0xFFFF0000;
+                    EXPECT_EQ(Red, 40 * 40);
+                }
+    // A width that leaves the picture's corners free is a stroke.
+    const QImage Narrow = Paint(40, 40, [&](TGPGraphics& G) { DrawPathThickened(G, Ellipse, 0xFFFF0000, false, true, 6); });
+    EXPECT_EQ(PixelAt(Narrow, 1, 1), White);
+    EXPECT_EQ(PixelAt(Narrow, 20, 20), 0xFFFF0000);
+}

@@ -22,6 +22,27 @@
 #include <cmath>
 #include <vector>
 
+void StrokeCovering(TGPGraphics& G, const TGPPen& Pen, const TGPGraphicsPath& Path)
+{
+    const float Width = Pen.GetWidth();
+    if (Width > 0) {
+        const TGPRectF Shows = G.GetVisibleClipBounds();
+        const TGPRectF Bounds = Path.GetBounds();
+        const double Left = std::min(Shows.X, Bounds.X), Top = std::min(Shows.Y, Bounds.Y);
+        const double Right = std::max(Shows.GetRight(), Bounds.GetRight());
+        const double Bottom = std::max(Shows.GetBottom(), Bounds.GetBottom());
+        // Every point that shows lies within the diagonal of both from
+        // each point of the path: half a pen that long covers it.
+        const double Covering = 2 * (std::hypot(Right - Left, Bottom - Top) + 1);
+        if (std::isfinite(Covering) && Width >= Covering) {
+            TGPSolidBrush Brush(Pen.GetColor());
+            G.FillRectangle(Brush, Shows);
+            return;
+        }
+    }
+    G.DrawPath(Pen, Path);
+}
+
 namespace {
 
 // Saves the graphics state and restores it at the end of the scope.
@@ -356,10 +377,10 @@ void DrawPathDoubleOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Inn
     TStateGuard State(G);
     HighQuality(G);
     TGPPen Pen = MakeJoinPen(OuterColor, 2 * (OuterBand + InnerHalfWidth), RoundJoins, TGPLineJoin::MiterClipped);
-    G.DrawPath(Pen, Path);
+    StrokeCovering(G, Pen, Path);
     Pen.SetColor(InnerColor);
     Pen.SetWidth(2 * InnerHalfWidth);
-    G.DrawPath(Pen, Path);
+    StrokeCovering(G, Pen, Path);
 }
 
 void DrawPathHaloOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB OutlineColor, bool RoundJoins,
@@ -372,7 +393,7 @@ void DrawPathHaloOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Outli
         DrawRings(G, Path, HaloColor, {OutlineWidth / 2.0, 1, N, GetAlpha(HaloColor) / 255.0 / N});
     if (OutlineWidth > 0) {
         const TGPPen Pen = MakeJoinPen(OutlineColor, OutlineWidth, RoundJoins, TGPLineJoin::Bevel);
-        G.DrawPath(Pen, Path);
+        StrokeCovering(G, Pen, Path);
     }
 }
 
@@ -389,7 +410,7 @@ void DrawPathSoftEdge(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, b
         DrawRings(G, Path, Color, {double(S), 1, N, GetAlpha(Color) / 255.0 / N});
     if (S > 0) {
         const TGPPen Pen = MakeJoinPen(Color, 2 * S, RoundJoins, TGPLineJoin::Bevel);
-        G.DrawPath(Pen, Path);
+        StrokeCovering(G, Pen, Path);
     }
 }
 
@@ -424,7 +445,7 @@ void DrawPathThickened(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, 
         Source = &Merged;
     }
     const TGPPen Pen = MakeJoinPen(Color, PenWidth, RoundJoins, TGPLineJoin::MiterClipped);
-    G.DrawPath(Pen, *Source);
+    StrokeCovering(G, Pen, *Source);
     SharedBrush().SetColor(Color);
     G.FillPath(SharedBrush(), *Source);
 }

@@ -51,6 +51,11 @@ TGPPointF ExtrusionDirectionOffset(int Code, float Distance);
 
 // ---- the effects
 
+// Strokes Path with Pen; a pen so wide that its stroke reaches beyond all
+// that shows from every point of the path (a damaged document's outline of
+// millions of units, whose stroke takes minutes) fills what shows instead.
+void StrokeCovering(TGPGraphics& Graphics, const TGPPen& Pen, const TGPGraphicsPath& Path);
+
 void DrawPathDoubleOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB InnerColor, bool RoundJoins,
                            float OuterBand, float InnerHalfWidth, ARGB OuterColor);
 void DrawPathHaloOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB OutlineColor, bool RoundJoins,

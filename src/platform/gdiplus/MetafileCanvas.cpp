@@ -559,6 +559,25 @@ void TMetafileCanvas::FillCut(const QPainterPath& Path, const QBrush& Brush)
         FPainter.fillPath(Path, Brush);
 }
 
+namespace {
+
+// Whether every figure of the path ends where it starts.
+bool AllClosed(const QPainterPath& Path)
+{
+    QPointF Start;
+    for (int I = 0; I < Path.elementCount(); ++I) {
+        const QPainterPath::Element E = Path.elementAt(I);
+        if (E.isMoveTo()) {
+            if (I > 0 && QPointF(Path.elementAt(I - 1)) != Start)
+                return false;
+            Start = E;
+        }
+    }
+    return Path.elementCount() == 0 || QPointF(Path.elementAt(Path.elementCount() - 1)) == Start;
+}
+
+} // namespace
+
 void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
 {
     QPen Pen = MakePen();
@@ -573,7 +592,8 @@ void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
     const double Least = SmallestStretch(T);
     const QRectF Around = T.mapRect(Path.controlPointRect()).united(FShows);
     const double Covering = 2 * (std::hypot(Around.width(), Around.height()) + 2) / Least;
-    if (Least > 0 && std::isfinite(Covering) && Width > Covering) {
+    const bool Covers = Least > 0 && std::isfinite(Covering) && Width > Covering;
+    if (Covers) {
         if (Pen.style() != Qt::SolidLine && Pen.style() != Qt::NoPen) {
             QList<qreal> Dashes = Pen.dashPattern();
             for (qreal& D : Dashes)
@@ -582,6 +602,28 @@ void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
         }
         Width = Covering;
         Pen.setWidthF(std::min(Width, MaxPainterPenWidth));
+    }
+    // A first dash at least as long as the whole path draws it as one solid
+    // line: the pieces of a path reaching far are then stroked at once, not
+    // each on its own with its place in the pattern (seconds for a dashed
+    // curve of a pen as wide as the page).
+    if (Pen.style() != Qt::SolidLine && Pen.style() != Qt::NoPen && Pen.dashOffset() == 0) {
+        const QList<qreal> Dashes = Pen.dashPattern();
+        if (!Dashes.isEmpty() && Dashes.front() * Pen.widthF() >= P.length())
+            Pen.setStyle(Qt::SolidLine);
+    }
+    // Such a solid pen covers all that shows: round and mitred joins (the
+    // mitre reaches at least half the pen beyond its corner) and the ends of
+    // closed figures or of square and round caps reach half the pen from
+    // every point of the path. What shows is filled, not stroked (a second
+    // at 300 dpi for a curve flattened into many pieces).
+    if (Covers && Pen.style() == Qt::SolidLine && Pen.joinStyle() != Qt::BevelJoin &&
+        Pen.brush().style() == Qt::SolidPattern && (Pen.capStyle() != Qt::FlatCap || AllClosed(P))) {
+        FPainter.save();
+        FPainter.resetTransform();
+        FPainter.fillRect(FShows, Pen.brush());
+        FPainter.restore();
+        return;
     }
     // The painter offsets a curve by half the pen and leaves out the
     // pieces whose bend that half goes beyond: a pen wider than the path
