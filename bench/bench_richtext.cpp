@@ -30,6 +30,10 @@
 //   follows, so a key at the start costs time that grows with the text).
 //   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
 //   the text and the page view shows it.
+// - BM_OpenDialog/<KB>/<sentences per paragraph>: the quantity-text dialog
+//   opened on the field's text until it shows with the caret in its editor,
+//   3 MB in paragraphs of six sentences under 1 s; BM_OpenReference: the
+//   same text put into a bare text edit that shows it.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
 #include "BenchProgram.h"
@@ -386,6 +390,28 @@ BENCHMARK(BM_TypeKey)
     ->Args({1024, 1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+void BM_OpenDialog(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    for (auto _ : state)
+        TOpenDialog open(text, false);
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+BENCHMARK(BM_OpenDialog)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_OpenReference(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    for (auto _ : state) {
+        QTextEdit edit;
+        RichDocumentFromRtf(*edit.document(), text);
+        edit.resize(760, 400);
+        edit.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // PageDown and PageUp in turn in the dialog's editor, the caret a page
 // below the text's start: each moves the caret by the scroll box's visible

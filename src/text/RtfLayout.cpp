@@ -1034,12 +1034,16 @@ QRectF RtfTextDeviceExtent(TGPGraphics& Graphics, const QString& Rtf, const TGPR
     return Graphics.WorldToDevice().mapRect(box);
 }
 
-std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width)
+namespace {
+
+// Where the page starts the lines of the paragraph's characters from From
+// up to To (positions in the paragraph) after the first: the characters
+// laid out alone, from a line's start (From 0: the paragraph's own start
+// with its first-line indent and bullet).
+std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, int To)
 {
     std::vector<int> starts;
-    if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
-        return starts;
-    const TRtfDocument doc = RichBlockToModel(Block);
+    const TRtfDocument doc = RichBlockToModel(Block, From, To);
     const TRtfParagraphs& paragraphs = doc.Paragraphs;
     if (paragraphs.size() == 0 || paragraphs.FirstRun(0) >= paragraphs.EndRun(0))
         return starts;
@@ -1059,9 +1063,62 @@ std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width)
         const TLine& line = laid.Lines[i];
         if (line.Para != 0 || line.FirstPiece >= laid.Pieces.size())
             continue;
-        const int at = int(laid.Pieces[line.FirstPiece].Start - origin);
-        if (at > 0 && at < Block.length() && (starts.empty() || at > starts.back()))
+        const int at = From + int(laid.Pieces[line.FirstPiece].Start - origin);
+        if (at > From && at < Block.length() && (starts.empty() || at > starts.back()))
             starts.push_back(at);
     }
     return starts;
+}
+
+} // namespace
+
+std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit)
+{
+    if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
+        return {};
+    const int length = Block.length();
+    if (!Edit || !Edit->Old || Edit->From < 0 || Edit->Removed < 0 || Edit->Added < 0 || Edit->From + Edit->Added > length)
+        return LineStartsIn(Block, Width, 0, length);
+
+    // The lines are broken again from two lines above the change (further up
+    // while a line starts inside a word: a long word cut over several lines
+    // may fit otherwise), in a growing stretch of text, until a line starts
+    // where an old line started after the change: the lines below it are
+    // the old ones, moved by the change's length.
+    const std::vector<int>& old = *Edit->Old;
+    const QString text = Block.text();
+    std::size_t line = std::size_t(std::upper_bound(old.begin(), old.end(), Edit->From) - old.begin());
+    line = line >= 2 ? line - 2 : 0;
+    auto startsInWord = [&](std::size_t Line) {
+        const int at = old[Line - 1];
+        return at > 0 && at <= text.size() && text[at - 1] != QLatin1Char(' ') && text[at - 1] != QLatin1Char('\t')
+               && text[at - 1] != QChar::LineSeparator;
+    };
+    while (line > 0 && startsInWord(line))
+        --line;
+    const int from = line == 0 ? 0 : old[line - 1];
+    const int delta = Edit->Added - Edit->Removed;
+    const int changeEnd = Edit->From + Edit->Added;
+    std::vector<int> result(old.begin(), old.begin() + std::ptrdiff_t(line));
+    for (int stretch = 2048;; stretch *= 2) {
+        const int to = changeEnd + stretch >= length ? length : changeEnd + stretch;
+        const std::vector<int> fresh = LineStartsIn(Block, Width, from, to);
+        if (to >= length) {
+            result.insert(result.end(), fresh.begin(), fresh.end());
+            return result;
+        }
+        // the last line of the stretch may end where the stretch cuts a word
+        for (std::size_t i = 0; i + 1 < fresh.size(); ++i) {
+            const int at = fresh[i];
+            if (at < changeEnd || at - delta < Edit->From + Edit->Removed)
+                continue;
+            const auto same = std::lower_bound(old.begin(), old.end(), at - delta);
+            if (same == old.end() || *same != at - delta)
+                continue;
+            result.insert(result.end(), fresh.begin(), fresh.begin() + std::ptrdiff_t(i));
+            for (auto k = same; k != old.end(); ++k)
+                result.push_back(*k + delta);
+            return result;
+        }
+    }
 }
