@@ -71,20 +71,31 @@ void TRichFaceHighlighter::highlightBlock(const QString&)
 {
     const QTextBlock block = currentBlock();
     const QFont defaultFont = document()->defaultFont();
+    const int generation = gdi::TFontCatalog::Generation();
+    if (FShownGeneration != generation || FShownDefault != defaultFont) {
+        FShown.clear();
+        FShownGeneration = generation;
+        FShownDefault = defaultFont;
+    }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
+        // a document's pieces share few formats: each is resolved once
         const QTextCharFormat cf = f.charFormat();
-        const QFont font = cf.font().resolve(defaultFont);
-        const QStringList families = cf.fontFamilies().toStringList();
-        const QString family = families.isEmpty() ? defaultFont.family() : families.front();
-        const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
-        QTextCharFormat shown;
-        shown.setFontFamilies(QStringList{face.Font.family()});
-        shown.setFontStyleName(face.Font.styleName());
-        shown.setFontWeight(face.Font.weight());
-        shown.setFontItalic(face.Font.italic());
-        // unhinted advances, as the page measures them
-        shown.setFontHintingPreference(QFont::PreferNoHinting);
-        setFormat(f.position() - block.position(), f.length(), shown);
+        auto shown = FShown.find(f.charFormatIndex());
+        if (shown == FShown.end() || shown->first != cf) {
+            const QFont font = cf.font().resolve(defaultFont);
+            const QStringList families = cf.fontFamilies().toStringList();
+            const QString family = families.isEmpty() ? defaultFont.family() : families.front();
+            const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
+            QTextCharFormat format;
+            format.setFontFamilies(QStringList{face.Font.family()});
+            format.setFontStyleName(face.Font.styleName());
+            format.setFontWeight(face.Font.weight());
+            format.setFontItalic(face.Font.italic());
+            // unhinted advances, as the page measures them
+            format.setFontHintingPreference(QFont::PreferNoHinting);
+            shown = FShown.insert(f.charFormatIndex(), {cf, format});
+        }
+        setFormat(f.position() - block.position(), f.length(), shown->second);
     }
 }

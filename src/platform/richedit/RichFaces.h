@@ -7,8 +7,12 @@
 // and bits it was given, so the RTF written back is unchanged.
 #pragma once
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include <utility>
 
 struct TRichFace
 {
@@ -34,4 +38,13 @@ public:
 
 protected:
     void highlightBlock(const QString& Text) override;
+
+private:
+    // The format shown for each format number of the document, with the
+    // format it was made from (a number may stand for another format after
+    // the document was cleared), for the default font and the installed
+    // fonts they were made for.
+    QHash<int, std::pair<QTextCharFormat, QTextCharFormat>> FShown;
+    QFont FShownDefault;
+    int FShownGeneration = -1;
 };
