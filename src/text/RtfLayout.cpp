@@ -13,8 +13,10 @@
 #include "platform/richedit/RichTextDocument.h"
 #include "platform/richedit/RtfReader.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTextBlock>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -34,9 +36,17 @@ constexpr float kDefaultTab = 720;
 // with the glyphs and advances of the characters measured in it.
 class TRtfFont
 {
+    struct TState;
+
 public:
-    TRtfFont(TGPGraphics& Graphics, const TRtfDocument& Doc, const TGPStringFormat& Format, float Zoom)
-        : G(Graphics), D(Doc), F(Format), FZoom(Zoom)
+    // Fonts kept from one layout to the next by font name, style, script,
+    // size and zoom: for layouts on the same measuring surface and with the
+    // same string format that only measure (their pieces are never drawn).
+    using TShared = std::map<std::tuple<QString, int, int, float, float>, std::unique_ptr<TState>>;
+
+    TRtfFont(TGPGraphics& Graphics, const TRtfDocument& Doc, const TGPStringFormat& Format, float Zoom,
+             TShared* Shared = nullptr)
+        : G(Graphics), D(Doc), F(Format), FZoom(Zoom), FShared(Shared)
     {
     }
 
@@ -46,10 +56,19 @@ public:
         if (FCurrent && key == FKey)
             return;
         FKey = key;
-        std::unique_ptr<TState>& state = FStates[key];
-        if (!state)
-            state = Make(Index, Style, Script, Size);
-        FCurrent = state.get();
+        TState*& state = FStates[key];
+        if (!state) {
+            if (FShared) {
+                std::unique_ptr<TState>& shared = (*FShared)[{D.FontNameAt(Index), Style, Script, Size, FZoom}];
+                if (!shared)
+                    shared = Make(Index, Style, Script, Size);
+                state = shared.get();
+            } else {
+                FOwned.push_back(Make(Index, Style, Script, Size));
+                state = FOwned.back().get();
+            }
+        }
+        FCurrent = state;
         Font = FCurrent->Font.get();
         CellAscent = FCurrent->CellAscent;
         CellDescent = FCurrent->CellDescent;
@@ -116,7 +135,9 @@ private:
     const TRtfDocument& D;
     const TGPStringFormat& F;
     float FZoom;
-    std::map<TKey, std::unique_ptr<TState>> FStates;
+    TShared* FShared;
+    std::map<TKey, TState*> FStates;
+    std::vector<std::unique_ptr<TState>> FOwned;
     TState* FCurrent = nullptr;
     TKey FKey;
 };
@@ -242,8 +263,9 @@ QString LeaderText(int Leader)
 class TRtfRenderer
 {
 public:
-    TRtfRenderer(TGPGraphics& Graphics, const TRtfDocument& Doc, float Zoom, float W)
-        : G(Graphics), D(Doc), R(Doc.Paragraphs), FW(W), Font(Graphics, Doc, Format, Zoom)
+    TRtfRenderer(TGPGraphics& Graphics, const TRtfDocument& Doc, float Zoom, float W,
+                 TRtfFont::TShared* SharedFonts = nullptr)
+        : G(Graphics), D(Doc), R(Doc.Paragraphs), FW(W), Font(Graphics, Doc, Format, Zoom, SharedFonts)
     {
         // no wrapping inside a measured run: the renderer breaks lines itself
         Format.SetFormatFlags(Format.GetFormatFlags() | StringFormatFlagsNoWrap);
@@ -1047,14 +1069,35 @@ std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, in
     const TRtfParagraphs& paragraphs = doc.Paragraphs;
     if (paragraphs.size() == 0 || paragraphs.FirstRun(0) >= paragraphs.EndRun(0))
         return starts;
-    // a surface of 96 dots per inch turned to twips, as the page sets it up
-    QImage surface(1, 1, QImage::Format_ARGB32);
-    surface.setDotsPerMeterX(3780);
-    surface.setDotsPerMeterY(3780);
-    TGPGraphics graphics(&surface);
-    graphics.SetPageUnit(TGPUnit::Point);
-    graphics.SetPageScale(0.05f);
-    TRtfRenderer renderer(graphics, doc, 1, float(Width * TwipsPerPixel));
+    // a surface of 96 dots per inch turned to twips, as the page sets it up,
+    // with the fonts measured on it, kept for the next paragraph until the
+    // installed fonts change
+    struct TMeasuring
+    {
+        QImage Surface{1, 1, QImage::Format_ARGB32};
+        std::unique_ptr<TGPGraphics> Graphics;
+        TRtfFont::TShared Fonts;
+        int Generation = 0;
+    };
+    static thread_local std::unique_ptr<TMeasuring> measuring;
+    static bool cleared = false;
+    if (!cleared && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        // the fonts go before the application that made them
+        qAddPostRoutine([] { measuring.reset(); });
+        cleared = true;
+    }
+    const int generation = gdi::TFontCatalog::Generation();
+    if (!measuring || measuring->Generation != generation || measuring->Fonts.size() > 256) {
+        measuring.reset();
+        measuring = std::make_unique<TMeasuring>();
+        measuring->Generation = generation;
+        measuring->Surface.setDotsPerMeterX(3780);
+        measuring->Surface.setDotsPerMeterY(3780);
+        measuring->Graphics = std::make_unique<TGPGraphics>(&measuring->Surface);
+        measuring->Graphics->SetPageUnit(TGPUnit::Point);
+        measuring->Graphics->SetPageScale(0.05f);
+    }
+    TRtfRenderer renderer(*measuring->Graphics, doc, 1, float(Width * TwipsPerPixel), &measuring->Fonts);
     TLaidText laid;
     float height = 0;
     renderer.LayoutDocument(std::numeric_limits<float>::max(), laid, height);
