@@ -91,20 +91,14 @@ struct TFacesEdit
             r << b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength()).trimmed();
         return r;
     }
-    // The fonts Qt draws the block's pieces with: each piece's format with
-    // what the highlighter laid over it.
+    // The fonts Qt draws the block's lines with: the faces of their glyphs.
     std::vector<QRawFont> Fonts() const
     {
         std::vector<QRawFont> r;
-        const QTextBlock b = Doc.begin();
-        for (const QTextLayout::FormatRange& range : b.layout()->formats()) {
-            QTextCharFormat cf = Doc.begin().begin().fragment().charFormat();
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().position() - b.position() <= range.start)
-                    cf = it.fragment().charFormat();
-            cf.merge(range.format);
-            r.push_back(QRawFont::fromFont(cf.font().resolve(Doc.defaultFont())));
-        }
+        const QTextLayout* l = Doc.begin().layout();
+        for (int i = 0; i < l->lineCount(); ++i)
+            for (const QGlyphRun& run : l->lineAt(i).glyphRuns())
+                r.push_back(run.rawFont());
         return r;
     }
     QImage Picture()

@@ -4,7 +4,9 @@
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 
+#include <QFontInfo>
 #include <QHash>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -63,8 +65,31 @@ const TRichFace& RichFaceOf(const QString& Family, bool Bold, bool Italic)
     return *it;
 }
 
+namespace {
+
+// Whether Qt shows Asked in the face and with the simulated bits that Shown
+// asks for: then the text's own format shows the face without a format laid
+// over it.
+bool QtShowsItAlike(const QFont& Asked, const QFont& Shown)
+{
+    const QFontInfo asked(Asked), shown(Shown);
+    if (asked.weight() != shown.weight() || asked.style() != shown.style())
+        return false;
+    const QRawFont rawAsked = QRawFont::fromFont(Asked), rawShown = QRawFont::fromFont(Shown);
+    return rawAsked.isValid() && rawAsked.familyName() == rawShown.familyName()
+           && rawAsked.styleName() == rawShown.styleName() && rawAsked.weight() == rawShown.weight()
+           && rawAsked.style() == rawShown.style() && rawAsked.fontTable("head") == rawShown.fontTable("head");
+}
+
+} // namespace
+
 TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document)
 {
+    // unhinted advances, as the page measures them, for all the text: where
+    // Qt shows a format's face by itself no format needs to be laid over it
+    QFont font = Document->defaultFont();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    Document->setDefaultFont(font);
 }
 
 void TRichFaceHighlighter::highlightBlock(const QString&)
@@ -77,12 +102,13 @@ void TRichFaceHighlighter::highlightBlock(const QString&)
         FShownGeneration = generation;
         FShownDefault = defaultFont;
     }
+    const bool unhinted = defaultFont.hintingPreference() == QFont::PreferNoHinting;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         // a document's pieces share few formats: each is resolved once
         const QTextCharFormat cf = f.charFormat();
         auto shown = FShown.find(f.charFormatIndex());
-        if (shown == FShown.end() || shown->first != cf) {
+        if (shown == FShown.end() || shown->Source != cf) {
             const QFont font = cf.font().resolve(defaultFont);
             const QStringList families = cf.fontFamilies().toStringList();
             const QString family = families.isEmpty() ? defaultFont.family() : families.front();
@@ -94,8 +120,17 @@ void TRichFaceHighlighter::highlightBlock(const QString&)
             format.setFontItalic(face.Font.italic());
             // unhinted advances, as the page measures them
             format.setFontHintingPreference(QFont::PreferNoHinting);
-            shown = FShown.insert(f.charFormatIndex(), {cf, format});
+            // a long paragraph's layout costs with each format laid over
+            // it: none where Qt shows the face by itself
+            QFont shownFont = font;
+            shownFont.setFamilies(format.fontFamilies().toStringList());
+            shownFont.setStyleName(face.Font.styleName());
+            shownFont.setWeight(face.Font.weight());
+            shownFont.setItalic(face.Font.italic());
+            const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
+            shown = FShown.insert(f.charFormatIndex(), {cf, format, needed});
         }
-        setFormat(f.position() - block.position(), f.length(), shown->second);
+        if (shown->Needed)
+            setFormat(f.position() - block.position(), f.length(), shown->Format);
     }
 }

@@ -12,7 +12,6 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
-#include <utility>
 
 struct TRichFace
 {
@@ -44,7 +43,12 @@ private:
     // format it was made from (a number may stand for another format after
     // the document was cleared), for the default font and the installed
     // fonts they were made for.
-    QHash<int, std::pair<QTextCharFormat, QTextCharFormat>> FShown;
+    struct TShown
+    {
+        QTextCharFormat Source, Format;
+        bool Needed = true; // whether Qt would show another face without it
+    };
+    QHash<int, TShown> FShown;
     QFont FShownDefault;
     int FShownGeneration = -1;
 };
