@@ -30,6 +30,11 @@
 //   follows, so a key at the start costs time that grows with the text).
 //   BM_TypingPause/<KB>: a key and the pause after it, when the field takes
 //   the text and the page view shows it.
+// - BM_OpenDialog/<KB>/<sentences per paragraph>: the quantity-text dialog
+//   made and opened on the field's text until it shows (the page view
+//   painted before), 3 MB in paragraphs of six sentences under 1 s, and 1 MB
+//   in one paragraph; BM_OpenReference: the same text put into a bare text
+//   edit that shows it.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
 #include "BenchProgram.h"
@@ -386,6 +391,45 @@ BENCHMARK(BM_TypeKey)
     ->Args({1024, 1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+void BM_OpenDialog(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    QWidget main;
+    TScene scene(text);
+    TBenchView view(&main, scene);
+    main.setGeometry(50, 50, 1000, 760);
+    main.show();
+    scene.Paint();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        auto dialog = std::make_unique<TDlgFeldMengenText>(&main);
+        dialog->Prepare(scene.Feld.get(), &view, 0);
+        dialog->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        dialog->done(7);
+        dialog->Finish(7);
+        dialog.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+BENCHMARK(BM_OpenDialog)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_OpenReference(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    for (auto _ : state) {
+        QTextEdit edit;
+        RichDocumentFromRtf(*edit.document(), text);
+        edit.resize(760, 400);
+        edit.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // PageDown and PageUp in turn in the dialog's editor, the caret a page
 // below the text's start: each moves the caret by the scroll box's visible

@@ -1,4 +1,5 @@
 #include "controls/TRichEditLayout.h"
+#include "platform/richedit/RichTextDocument.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -7,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
@@ -22,6 +24,10 @@ namespace {
 constexpr qreal TextDpi = 96;
 
 TRichEditLayout::TLineStarts PageLineStarts = nullptr;
+
+// The length from which a paragraph keeps its shaped text (one of Qt's
+// script items at most).
+constexpr int LongParagraph = 4096;
 
 void FillBackground(QPainter* Painter, const QRectF& Rect, const QBrush& Brush, const QPointF& Origin)
 {
@@ -104,7 +110,67 @@ TRichEditLayout::TFixed TRichEditLayout::GapBefore(const QTextBlock& Block) cons
     return Fixed(margin);
 }
 
-TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block) const
+namespace {
+
+using TRuns = std::vector<std::pair<int, QTextCharFormat>>;
+
+// A paragraph's runs of formats: each run's end and format.
+TRuns RunsOf(const QTextBlock& Block)
+{
+    TRuns runs;
+    const int start = Block.position();
+    for (auto it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        runs.emplace_back(f.position() - start + f.length(), f.charFormat());
+    }
+    return runs;
+}
+
+// The length of the stretch at the start of two paragraphs (at their ends
+// with Backward) in which they hold the same characters in the same formats.
+int SameStretch(const QString& A, const TRuns& RunsA, const QString& B, const TRuns& RunsB, bool Backward)
+{
+    const qsizetype sizeA = A.size(), sizeB = B.size();
+    int same = 0;
+    const int most = int(std::min(sizeA, sizeB));
+    if (Backward) {
+        while (same < most && A[sizeA - 1 - same] == B[sizeB - 1 - same])
+            ++same;
+    } else {
+        while (same < most && A[same] == B[same])
+            ++same;
+    }
+    // the runs, walked from the same side, as far as their formats agree
+    auto from = [&](const TRuns& Runs, std::size_t I, qsizetype Size) {
+        // the run's extent counted from the walked side: its far end
+        if (!Backward)
+            return Runs[I].first;
+        const std::size_t k = Runs.size() - 1 - I;
+        return int(Size) - (k == 0 ? 0 : Runs[k - 1].first);
+    };
+    auto format = [&](const TRuns& Runs, std::size_t I) -> const QTextCharFormat& {
+        return Backward ? Runs[Runs.size() - 1 - I].second : Runs[I].second;
+    };
+    std::size_t i = 0, j = 0;
+    int agreed = 0;
+    while (i < RunsA.size() && j < RunsB.size() && agreed < same) {
+        if (format(RunsA, i) != format(RunsB, j))
+            break;
+        const int endA = from(RunsA, i, sizeA), endB = from(RunsB, j, sizeB);
+        agreed = std::min(endA, endB);
+        if (endA <= endB)
+            ++i;
+        if (endB <= endA)
+            ++j;
+    }
+    if (i == RunsA.size() || j == RunsB.size())
+        agreed = same;
+    return std::min(same, agreed);
+}
+
+} // namespace
+
+TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, const TBox* Old) const
 {
     TBox box;
     if (!Block.isVisible())
@@ -131,6 +197,10 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block) cons
     if (format.nonBreakableLines() || document()->pageSize().width() < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
+    // A long paragraph keeps its shaped text after drawing: the caret's place
+    // and the keys that move it ask its lines after each paint, and shaping
+    // the paragraph anew for each would cost as much as laying it out.
+    layout->setCacheEnabled(Block.length() > LongParagraph);
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     const TFixed leftEdge = std::max(FFrame.Left, FFrame.Left + totalLeft);
@@ -143,8 +213,37 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block) cons
     // width with the paragraph's own indents
     std::vector<int> pageStarts;
     const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
-    if (pageBreaks)
-        pageStarts = PageLineStarts(Block, Real(FFrame.ContentsWidth));
+    if (pageBreaks) {
+        const qreal width = Real(FFrame.ContentsWidth);
+        if (Block.length() > LongParagraph) {
+            // a long paragraph keeps its lines, and a change breaks again
+            // only those it can move
+            auto breaks = std::make_shared<TBox::TBreaks>();
+            breaks->Width = width;
+            breaks->DefaultFont = document()->defaultFont();
+            breaks->Format = format;
+            breaks->Text = Block.text();
+            breaks->Runs = RunsOf(Block);
+            const TBox::TBreaks* old = Old ? Old->Breaks.get() : nullptr;
+            if (old && old->Width == width && old->Format == format && old->DefaultFont == breaks->DefaultFont) {
+                const int head = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, false);
+                const int tail = std::min(SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true),
+                                          int(std::min(old->Text.size(), breaks->Text.size())) - head);
+                TRichLineEdit edit;
+                edit.Old = &old->Starts;
+                edit.From = head;
+                edit.Removed = int(old->Text.size()) - head - tail;
+                edit.Added = int(breaks->Text.size()) - head - tail;
+                breaks->Starts = PageLineStarts(Block, width, &edit);
+            } else {
+                breaks->Starts = PageLineStarts(Block, width, nullptr);
+            }
+            pageStarts = breaks->Starts;
+            box.Breaks = std::move(breaks);
+        } else {
+            pageStarts = PageLineStarts(Block, width, nullptr);
+        }
+    }
     std::size_t nextStart = 0;
 
     TFixed y = 0, bottom = 0;
@@ -226,11 +325,15 @@ void TRichEditLayout::LayoutAll()
 {
     QTextDocument* doc = document();
     FFrame = ReadFrame();
-    FBoxes.clear();
+    // a long paragraph whose text or formats stayed in part keeps the lines
+    // there: its old box tells what they were laid out for
+    std::vector<TBox> old;
+    old.swap(FBoxes);
     FBoxes.reserve(std::size_t(doc->blockCount()));
     FWidest = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        FBoxes.push_back(LayoutBlock(b));
+        const std::size_t index = FBoxes.size();
+        FBoxes.push_back(LayoutBlock(b, index < old.size() ? &old[index] : nullptr));
         FWidest = std::max(FWidest, FBoxes.back().Width);
     }
     FTops.assign(FBoxes.size(), 0);
@@ -353,7 +456,9 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     fresh.reserve(std::size_t(newCount));
     TFixed freshWidest = 0;
     for (QTextBlock b = first;; b = b.next()) {
-        fresh.push_back(LayoutBlock(b));
+        // where the range kept its count of paragraphs, each was there before
+        const std::size_t at = std::size_t(b0) + fresh.size();
+        fresh.push_back(LayoutBlock(b, newCount == oldCount ? &FBoxes[at] : nullptr));
         freshWidest = std::max(freshWidest, fresh.back().Width);
         if (b == last)
             break;

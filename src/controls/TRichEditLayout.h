@@ -14,11 +14,15 @@
 // document is one page (no page breaks).
 #pragma once
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextFormat>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
-class QTextBlockFormat;
+struct TRichLineEdit;
 
 class TRichEditLayout : public QAbstractTextDocumentLayout
 {
@@ -39,7 +43,9 @@ public:
     // after the first for the text laid out Width pixels wide. Where it is
     // set the edit's lines end where the page's end (the program sets it at
     // start-up); without it Qt's own line breaking holds.
-    using TLineStarts = std::vector<int> (*)(const QTextBlock& Block, qreal Width);
+    // Given Edit (the lines before a change of the paragraph), it breaks
+    // again only the lines the change can move.
+    using TLineStarts = std::vector<int> (*)(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit);
     static void SetLineStarts(TLineStarts Starts);
 
     int CursorWidth() const { return FCursorWidth; }
@@ -57,6 +63,21 @@ private:
         TFixed Advance = 0; // from the paragraph's top to where the next one's gap starts
         TFixed Width = 0;   // the widest line's right end with the right margin
         qreal ExtentTop = 0, ExtentBottom = 0; // the lines' extent below the paragraph's top
+        // A long paragraph's lines as the page broke them, with what they
+        // were broken for (the width, the document's default font, the
+        // paragraph's format, its text and its runs of formats: each run's
+        // end and format), so that a change breaks again only the lines it
+        // can move.
+        struct TBreaks
+        {
+            std::vector<int> Starts;
+            qreal Width = 0;
+            QFont DefaultFont;
+            QTextBlockFormat Format;
+            QString Text;
+            std::vector<std::pair<int, QTextCharFormat>> Runs;
+        };
+        std::shared_ptr<const TBreaks> Breaks;
     };
     // The frame the flow lies in, read from the root frame's format.
     struct TFrame
@@ -83,7 +104,8 @@ private:
     TFixed GapBefore(const QTextBlock& Block) const;
     // Lays one paragraph's lines out at the left of the frame (its top is set
     // when it is placed) and gives its height and width.
-    TBox LayoutBlock(const QTextBlock& Block) const;
+    // Old: the paragraph's box before a change, when it was this paragraph.
+    TBox LayoutBlock(const QTextBlock& Block, const TBox* Old = nullptr) const;
     void LayoutAll();
     // The paragraph's top, from the tables.
     TFixed TopOf(std::size_t Index) const;

@@ -13,8 +13,10 @@
 #include "platform/richedit/RichTextDocument.h"
 #include "platform/richedit/RtfReader.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTextBlock>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -34,9 +36,17 @@ constexpr float kDefaultTab = 720;
 // with the glyphs and advances of the characters measured in it.
 class TRtfFont
 {
+    struct TState;
+
 public:
-    TRtfFont(TGPGraphics& Graphics, const TRtfDocument& Doc, const TGPStringFormat& Format, float Zoom)
-        : G(Graphics), D(Doc), F(Format), FZoom(Zoom)
+    // Fonts kept from one layout to the next by font name, style, script,
+    // size and zoom: for layouts on the same measuring surface and with the
+    // same string format that only measure (their pieces are never drawn).
+    using TShared = std::map<std::tuple<QString, int, int, float, float>, std::unique_ptr<TState>>;
+
+    TRtfFont(TGPGraphics& Graphics, const TRtfDocument& Doc, const TGPStringFormat& Format, float Zoom,
+             TShared* Shared = nullptr)
+        : G(Graphics), D(Doc), F(Format), FZoom(Zoom), FShared(Shared)
     {
     }
 
@@ -46,10 +56,19 @@ public:
         if (FCurrent && key == FKey)
             return;
         FKey = key;
-        std::unique_ptr<TState>& state = FStates[key];
-        if (!state)
-            state = Make(Index, Style, Script, Size);
-        FCurrent = state.get();
+        TState*& state = FStates[key];
+        if (!state) {
+            if (FShared) {
+                std::unique_ptr<TState>& shared = (*FShared)[{D.FontNameAt(Index), Style, Script, Size, FZoom}];
+                if (!shared)
+                    shared = Make(Index, Style, Script, Size);
+                state = shared.get();
+            } else {
+                FOwned.push_back(Make(Index, Style, Script, Size));
+                state = FOwned.back().get();
+            }
+        }
+        FCurrent = state;
         Font = FCurrent->Font.get();
         CellAscent = FCurrent->CellAscent;
         CellDescent = FCurrent->CellDescent;
@@ -116,7 +135,9 @@ private:
     const TRtfDocument& D;
     const TGPStringFormat& F;
     float FZoom;
-    std::map<TKey, std::unique_ptr<TState>> FStates;
+    TShared* FShared;
+    std::map<TKey, TState*> FStates;
+    std::vector<std::unique_ptr<TState>> FOwned;
     TState* FCurrent = nullptr;
     TKey FKey;
 };
@@ -242,8 +263,9 @@ QString LeaderText(int Leader)
 class TRtfRenderer
 {
 public:
-    TRtfRenderer(TGPGraphics& Graphics, const TRtfDocument& Doc, float Zoom, float W)
-        : G(Graphics), D(Doc), R(Doc.Paragraphs), FW(W), Font(Graphics, Doc, Format, Zoom)
+    TRtfRenderer(TGPGraphics& Graphics, const TRtfDocument& Doc, float Zoom, float W,
+                 TRtfFont::TShared* SharedFonts = nullptr)
+        : G(Graphics), D(Doc), R(Doc.Paragraphs), FW(W), Font(Graphics, Doc, Format, Zoom, SharedFonts)
     {
         // no wrapping inside a measured run: the renderer breaks lines itself
         Format.SetFormatFlags(Format.GetFormatFlags() | StringFormatFlagsNoWrap);
@@ -1034,23 +1056,48 @@ QRectF RtfTextDeviceExtent(TGPGraphics& Graphics, const QString& Rtf, const TGPR
     return Graphics.WorldToDevice().mapRect(box);
 }
 
-std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width)
+namespace {
+
+// Where the page starts the lines of the paragraph's characters from From
+// up to To (positions in the paragraph) after the first: the characters
+// laid out alone, from a line's start (From 0: the paragraph's own start
+// with its first-line indent and bullet).
+std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, int To)
 {
     std::vector<int> starts;
-    if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
-        return starts;
-    const TRtfDocument doc = RichBlockToModel(Block);
+    const TRtfDocument doc = RichBlockToModel(Block, From, To);
     const TRtfParagraphs& paragraphs = doc.Paragraphs;
     if (paragraphs.size() == 0 || paragraphs.FirstRun(0) >= paragraphs.EndRun(0))
         return starts;
-    // a surface of 96 dots per inch turned to twips, as the page sets it up
-    QImage surface(1, 1, QImage::Format_ARGB32);
-    surface.setDotsPerMeterX(3780);
-    surface.setDotsPerMeterY(3780);
-    TGPGraphics graphics(&surface);
-    graphics.SetPageUnit(TGPUnit::Point);
-    graphics.SetPageScale(0.05f);
-    TRtfRenderer renderer(graphics, doc, 1, float(Width * TwipsPerPixel));
+    // a surface of 96 dots per inch turned to twips, as the page sets it up,
+    // with the fonts measured on it, kept for the next paragraph until the
+    // installed fonts change
+    struct TMeasuring
+    {
+        QImage Surface{1, 1, QImage::Format_ARGB32};
+        std::unique_ptr<TGPGraphics> Graphics;
+        TRtfFont::TShared Fonts;
+        int Generation = 0;
+    };
+    static thread_local std::unique_ptr<TMeasuring> measuring;
+    static bool cleared = false;
+    if (!cleared && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        // the fonts go before the application that made them
+        qAddPostRoutine([] { measuring.reset(); });
+        cleared = true;
+    }
+    const int generation = gdi::TFontCatalog::Generation();
+    if (!measuring || measuring->Generation != generation || measuring->Fonts.size() > 256) {
+        measuring.reset();
+        measuring = std::make_unique<TMeasuring>();
+        measuring->Generation = generation;
+        measuring->Surface.setDotsPerMeterX(3780);
+        measuring->Surface.setDotsPerMeterY(3780);
+        measuring->Graphics = std::make_unique<TGPGraphics>(&measuring->Surface);
+        measuring->Graphics->SetPageUnit(TGPUnit::Point);
+        measuring->Graphics->SetPageScale(0.05f);
+    }
+    TRtfRenderer renderer(*measuring->Graphics, doc, 1, float(Width * TwipsPerPixel), &measuring->Fonts);
     TLaidText laid;
     float height = 0;
     renderer.LayoutDocument(std::numeric_limits<float>::max(), laid, height);
@@ -1059,9 +1106,62 @@ std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width)
         const TLine& line = laid.Lines[i];
         if (line.Para != 0 || line.FirstPiece >= laid.Pieces.size())
             continue;
-        const int at = int(laid.Pieces[line.FirstPiece].Start - origin);
-        if (at > 0 && at < Block.length() && (starts.empty() || at > starts.back()))
+        const int at = From + int(laid.Pieces[line.FirstPiece].Start - origin);
+        if (at > From && at < Block.length() && (starts.empty() || at > starts.back()))
             starts.push_back(at);
     }
     return starts;
+}
+
+} // namespace
+
+std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit)
+{
+    if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
+        return {};
+    const int length = Block.length();
+    if (!Edit || !Edit->Old || Edit->From < 0 || Edit->Removed < 0 || Edit->Added < 0 || Edit->From + Edit->Added > length)
+        return LineStartsIn(Block, Width, 0, length);
+
+    // The lines are broken again from two lines above the change (further up
+    // while a line starts inside a word: a long word cut over several lines
+    // may fit otherwise), in a growing stretch of text, until a line starts
+    // where an old line started after the change: the lines below it are
+    // the old ones, moved by the change's length.
+    const std::vector<int>& old = *Edit->Old;
+    const QString text = Block.text();
+    std::size_t line = std::size_t(std::upper_bound(old.begin(), old.end(), Edit->From) - old.begin());
+    line = line >= 2 ? line - 2 : 0;
+    auto startsInWord = [&](std::size_t Line) {
+        const int at = old[Line - 1];
+        return at > 0 && at <= text.size() && text[at - 1] != QLatin1Char(' ') && text[at - 1] != QLatin1Char('\t')
+               && text[at - 1] != QChar::LineSeparator;
+    };
+    while (line > 0 && startsInWord(line))
+        --line;
+    const int from = line == 0 ? 0 : old[line - 1];
+    const int delta = Edit->Added - Edit->Removed;
+    const int changeEnd = Edit->From + Edit->Added;
+    std::vector<int> result(old.begin(), old.begin() + std::ptrdiff_t(line));
+    for (int stretch = 2048;; stretch *= 2) {
+        const int to = changeEnd + stretch >= length ? length : changeEnd + stretch;
+        const std::vector<int> fresh = LineStartsIn(Block, Width, from, to);
+        if (to >= length) {
+            result.insert(result.end(), fresh.begin(), fresh.end());
+            return result;
+        }
+        // the last line of the stretch may end where the stretch cuts a word
+        for (std::size_t i = 0; i + 1 < fresh.size(); ++i) {
+            const int at = fresh[i];
+            if (at < changeEnd || at - delta < Edit->From + Edit->Removed)
+                continue;
+            const auto same = std::lower_bound(old.begin(), old.end(), at - delta);
+            if (same == old.end() || *same != at - delta)
+                continue;
+            result.insert(result.end(), fresh.begin(), fresh.begin() + std::ptrdiff_t(i));
+            for (auto k = same; k != old.end(); ++k)
+                result.push_back(*k + delta);
+            return result;
+        }
+    }
 }

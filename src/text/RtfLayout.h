@@ -82,6 +82,8 @@ int RtfNumberPrefixLength(const QString& Text);
 // Where the page starts the lines of a paragraph of the rich edit laid out
 // Width pixels (1/96 inch) wide: the block's positions of the lines after
 // the first, as the page breaks them at zoom 1 with the block's fonts,
-// indents, tabs and alignment.
+// indents, tabs and alignment. With Edit (the lines as they were before a
+// change) only the lines the change can move are broken again.
 class QTextBlock;
-std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width);
+struct TRichLineEdit;
+std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit = nullptr);

@@ -17,9 +17,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -87,20 +91,14 @@ struct TFacesEdit
             r << b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength()).trimmed();
         return r;
     }
-    // The fonts Qt draws the block's pieces with: each piece's format with
-    // what the highlighter laid over it.
+    // The fonts Qt draws the block's lines with: the faces of their glyphs.
     std::vector<QRawFont> Fonts() const
     {
         std::vector<QRawFont> r;
-        const QTextBlock b = Doc.begin();
-        for (const QTextLayout::FormatRange& range : b.layout()->formats()) {
-            QTextCharFormat cf = Doc.begin().begin().fragment().charFormat();
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().position() - b.position() <= range.start)
-                    cf = it.fragment().charFormat();
-            cf.merge(range.format);
-            r.push_back(QRawFont::fromFont(cf.font().resolve(Doc.defaultFont())));
-        }
+        const QTextLayout* l = Doc.begin().layout();
+        for (int i = 0; i < l->lineCount(); ++i)
+            for (const QGlyphRun& run : l->lineAt(i).glyphRuns())
+                r.push_back(run.rawFont());
         return r;
     }
     QImage Picture()
@@ -277,6 +275,85 @@ TEST(RichFaces, TheEditsLayoutBreaksEveryLineWhereThePageBreaksIt)
             EXPECT_EQ(edit.Doc.documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit), block.position() + at)
                 << "line " << i << ", position " << at;
         }
+    }
+    TRichEditLayout::SetLineStarts(nullptr);
+}
+
+// A change in a long paragraph breaks again only the lines it can move; the
+// lines then are those of the same text laid out afresh, for changes at the
+// start, in the middle and at the end, of words, spaces, line breaks, long
+// words and formats, and for a change of the width.
+TEST(RichFaces, AChangeInALongParagraphBreaksItsLinesAsAFreshLayoutDoes)
+{
+    RegisterProgramFonts();
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
+    QString words;
+    for (int i = 0; words.size() < 9000; ++i)
+        words += i % 7 == 3 ? QStringLiteral("{\\b %1} ").arg(kFacesWords) : kFacesWords + u' ';
+    const QString rtf = FacesRtf(QStringLiteral("Arial"), false, words);
+    const QString longWord = QStringLiteral("Rechtsschutzversicherungsgesellschaftenvorstandsvorsitzendenstellvertreterinnen"
+                                            "wahlvorschlagslisten");
+    using TChange = std::function<void(QTextCursor&)>;
+    auto at = [](int Position, const TChange& Do) {
+        return [=](QTextCursor& C) {
+            C.setPosition(std::min(Position, C.document()->characterCount() - 1));
+            Do(C);
+        };
+    };
+    auto typing = [](const QString& Text) { return [=](QTextCursor& C) { C.insertText(Text); }; };
+    auto deleting = [](int Count) {
+        return [=](QTextCursor& C) {
+            C.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, Count);
+            C.removeSelectedText();
+        };
+    };
+    auto bold = [](int Count) {
+        return [=](QTextCursor& C) {
+            C.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, Count);
+            QTextCharFormat f;
+            f.setFontWeight(QFont::Bold);
+            C.mergeCharFormat(f);
+        };
+    };
+    const std::vector<std::pair<const char*, TChange>> changes = {
+        {"a letter at the start", at(0, typing(QStringLiteral("a")))},
+        {"a letter taken at the start", at(0, deleting(1))},
+        {"a word in the middle", at(4000, typing(QStringLiteral("Zwischenwort ")))},
+        {"spaces in the middle", at(4100, typing(QStringLiteral("     ")))},
+        {"a long word in the middle", at(4200, typing(longWord))},
+        {"the long word taken", at(4200, deleting(int(longWord.size())))},
+        {"a stretch over lines taken", at(3000, deleting(700))},
+        {"a line break", at(5000, typing(QString(QChar::LineSeparator)))},
+        {"a tab", at(5200, typing(QStringLiteral("\t")))},
+        {"a stretch made bold", at(6000, bold(400))},
+        {"a word at the end", at(1 << 30, typing(QStringLiteral(" Schluss")))},
+        {"letters taken near the end", at(8800, deleting(30))},
+        {"a word before the long word", at(4199, typing(QStringLiteral("x")))},
+    };
+    for (const int width : {500, 873}) {
+        TFacesEdit edit(rtf, width, true);
+        for (const auto& [name, change] : changes) {
+            QTextCursor cursor(&edit.Doc);
+            change(cursor);
+            (void)edit.Doc.documentLayout()->documentSize();
+            TFacesEdit fresh(rtf, width, true);
+            fresh.Doc.clear();
+            QTextCursor all(&fresh.Doc);
+            all.insertFragment(QTextDocumentFragment(&edit.Doc));
+            (void)fresh.Doc.documentLayout()->documentSize();
+            ASSERT_GT(edit.Doc.begin().length(), 4096) << name;
+            EXPECT_EQ(edit.LineTexts().join(u'|').toStdString(), fresh.LineTexts().join(u'|').toStdString())
+                << name << ", " << width / 10.0 << " mm";
+        }
+        // the same text at another width
+        edit.Doc.setTextWidth(700 / 254.0 * 96.0);
+        const QStringList narrow = edit.LineTexts();
+        TFacesEdit fresh(rtf, 700, true);
+        fresh.Doc.clear();
+        QTextCursor all(&fresh.Doc);
+        all.insertFragment(QTextDocumentFragment(&edit.Doc));
+        (void)fresh.Doc.documentLayout()->documentSize();
+        EXPECT_EQ(narrow.join(u'|').toStdString(), fresh.LineTexts().join(u'|').toStdString());
     }
     TRichEditLayout::SetLineStarts(nullptr);
 }

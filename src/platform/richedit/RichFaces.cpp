@@ -4,7 +4,9 @@
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 
+#include <QFontInfo>
 #include <QHash>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -63,28 +65,72 @@ const TRichFace& RichFaceOf(const QString& Family, bool Bold, bool Italic)
     return *it;
 }
 
+namespace {
+
+// Whether Qt shows Asked in the face and with the simulated bits that Shown
+// asks for: then the text's own format shows the face without a format laid
+// over it.
+bool QtShowsItAlike(const QFont& Asked, const QFont& Shown)
+{
+    const QFontInfo asked(Asked), shown(Shown);
+    if (asked.weight() != shown.weight() || asked.style() != shown.style())
+        return false;
+    const QRawFont rawAsked = QRawFont::fromFont(Asked), rawShown = QRawFont::fromFont(Shown);
+    return rawAsked.isValid() && rawAsked.familyName() == rawShown.familyName()
+           && rawAsked.styleName() == rawShown.styleName() && rawAsked.weight() == rawShown.weight()
+           && rawAsked.style() == rawShown.style() && rawAsked.fontTable("head") == rawShown.fontTable("head");
+}
+
+} // namespace
+
 TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document)
 {
+    // unhinted advances, as the page measures them, for all the text: where
+    // Qt shows a format's face by itself no format needs to be laid over it
+    QFont font = Document->defaultFont();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    Document->setDefaultFont(font);
 }
 
 void TRichFaceHighlighter::highlightBlock(const QString&)
 {
     const QTextBlock block = currentBlock();
     const QFont defaultFont = document()->defaultFont();
+    const int generation = gdi::TFontCatalog::Generation();
+    if (FShownGeneration != generation || FShownDefault != defaultFont) {
+        FShown.clear();
+        FShownGeneration = generation;
+        FShownDefault = defaultFont;
+    }
+    const bool unhinted = defaultFont.hintingPreference() == QFont::PreferNoHinting;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
+        // a document's pieces share few formats: each is resolved once
         const QTextCharFormat cf = f.charFormat();
-        const QFont font = cf.font().resolve(defaultFont);
-        const QStringList families = cf.fontFamilies().toStringList();
-        const QString family = families.isEmpty() ? defaultFont.family() : families.front();
-        const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
-        QTextCharFormat shown;
-        shown.setFontFamilies(QStringList{face.Font.family()});
-        shown.setFontStyleName(face.Font.styleName());
-        shown.setFontWeight(face.Font.weight());
-        shown.setFontItalic(face.Font.italic());
-        // unhinted advances, as the page measures them
-        shown.setFontHintingPreference(QFont::PreferNoHinting);
-        setFormat(f.position() - block.position(), f.length(), shown);
+        auto shown = FShown.find(f.charFormatIndex());
+        if (shown == FShown.end() || shown->Source != cf) {
+            const QFont font = cf.font().resolve(defaultFont);
+            const QStringList families = cf.fontFamilies().toStringList();
+            const QString family = families.isEmpty() ? defaultFont.family() : families.front();
+            const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
+            QTextCharFormat format;
+            format.setFontFamilies(QStringList{face.Font.family()});
+            format.setFontStyleName(face.Font.styleName());
+            format.setFontWeight(face.Font.weight());
+            format.setFontItalic(face.Font.italic());
+            // unhinted advances, as the page measures them
+            format.setFontHintingPreference(QFont::PreferNoHinting);
+            // a long paragraph's layout costs with each format laid over
+            // it: none where Qt shows the face by itself
+            QFont shownFont = font;
+            shownFont.setFamilies(format.fontFamilies().toStringList());
+            shownFont.setStyleName(face.Font.styleName());
+            shownFont.setWeight(face.Font.weight());
+            shownFont.setItalic(face.Font.italic());
+            const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
+            shown = FShown.insert(f.charFormatIndex(), {cf, format, needed});
+        }
+        if (shown->Needed)
+            setFormat(f.position() - block.position(), f.length(), shown->Format);
     }
 }

@@ -7,8 +7,11 @@
 // and bits it was given, so the RTF written back is unchanged.
 #pragma once
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
 
 struct TRichFace
 {
@@ -34,4 +37,18 @@ public:
 
 protected:
     void highlightBlock(const QString& Text) override;
+
+private:
+    // The format shown for each format number of the document, with the
+    // format it was made from (a number may stand for another format after
+    // the document was cleared), for the default font and the installed
+    // fonts they were made for.
+    struct TShown
+    {
+        QTextCharFormat Source, Format;
+        bool Needed = true; // whether Qt would show another face without it
+    };
+    QHash<int, TShown> FShown;
+    QFont FShownDefault;
+    int FShownGeneration = -1;
 };

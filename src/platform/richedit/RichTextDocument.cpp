@@ -67,7 +67,8 @@ namespace {
 // One block as a paragraph of the model, its fonts and colours added to the
 // model's tables.
 TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
-                           const QTextCharFormat *Defaults, TRtfDocument &doc) {
+                           const QTextCharFormat *Defaults, TRtfDocument &doc,
+                           int From = 0, int To = INT_MAX) {
   TRtfParagraph p;
   const QTextBlockFormat bf = b.blockFormat();
   const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -108,8 +109,13 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
     p.BulletFont = IndexIn(doc.FontTable,
                            font.isEmpty() ? QStringLiteral("Symbol") : font);
   }
+  const int blockStart = b.position();
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
+    const int fragmentStart = f.position() - blockStart;
+    const int fragmentEnd = fragmentStart + f.length();
+    if (fragmentEnd <= From || fragmentStart >= To)
+      continue;
     QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
     cf.merge(f.charFormat());
     const QFont font = cf.font().resolve(Document.defaultFont());
@@ -142,7 +148,9 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
     else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
       run.Flags |= rfSubscript;
     // tabs and line breaks are runs of their own
-    const QString text = f.text();
+    const int takeFrom = std::max(fragmentStart, From);
+    const QString text = f.text().mid(takeFrom - fragmentStart,
+                                      std::min(fragmentEnd, To) - takeFrom);
     QString piece;
     auto flush = [&] {
       if (piece.isEmpty())
@@ -187,10 +195,16 @@ TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharF
     return doc;
 }
 
-TRtfDocument RichBlockToModel(const QTextBlock& Block)
+TRtfDocument RichBlockToModel(const QTextBlock& Block, int From, int To)
 {
     TRtfDocument doc = EmptyModel(*Block.document());
-    doc.Paragraphs.push_back(BlockToModel(Block, *Block.document(), nullptr, doc));
+    TRtfParagraph paragraph = BlockToModel(Block, *Block.document(), nullptr, doc, From, To);
+    if (From > 0) {
+        // text from within the paragraph starts as its later lines do
+        paragraph.FirstIndent = 0;
+        paragraph.BulletText.clear();
+    }
+    doc.Paragraphs.push_back(paragraph);
     return doc;
 }
 

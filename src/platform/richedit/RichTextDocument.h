@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <climits>
+#include <vector>
+
 class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
@@ -30,8 +33,21 @@ constexpr double TwipsPerPixel = 15.0;
 // from the default format Defaults (colours, underline kind, script).
 TRtfDocument RichDocumentToModel(const QTextDocument& Document, const QTextCharFormat* Defaults = nullptr);
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document);
-// One paragraph of the document as a model of that paragraph alone.
-TRtfDocument RichBlockToModel(const QTextBlock& Block);
+// One paragraph of the document as a model of that paragraph alone, or of
+// its characters from From up to To (positions in the paragraph); from
+// within it (From above 0) without first-line indent and bullet, as its
+// later lines stand.
+TRtfDocument RichBlockToModel(const QTextBlock& Block, int From = 0, int To = INT_MAX);
+
+// What changed in a paragraph since its lines were last broken: the
+// characters from From on, Removed of them, were replaced by Added others
+// (or took other formats); Old holds where its lines after the first
+// started before (positions in the paragraph).
+struct TRichLineEdit
+{
+    const std::vector<int>* Old = nullptr;
+    int From = 0, Removed = 0, Added = 0;
+};
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
 // not start with "{\rtf") is loaded as plain text. An RTF text beyond the
