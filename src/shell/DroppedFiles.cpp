@@ -20,10 +20,10 @@
 #include "document/TUndoList.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TextFiles.h"
 #include "foundation/startup/ProductConstants.h"
 #include "pictures/TBild.h"
 #include "pictures/TExtClipboard.h"
-#include "platform/base/Cp1252.h"
 #include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <functional>
@@ -156,8 +155,7 @@ private:
     float FX, FY;
 };
 
-// The text of a text file: UTF-8 (with or without byte-order mark) when it
-// is valid UTF-8, otherwise Windows-1252; line breaks as CR LF.
+// The text of a dropped text file (see DecodeTextFile).
 QString ReadDroppedText(const QString& Path)
 {
     QFile File(Path);
@@ -166,19 +164,7 @@ QString ReadDroppedText(const QString& Path)
                                           .arg(MaxDroppedTextBytes / 1024));
     if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly))
         ThrowFileError(Path, QString());
-    const QByteArray Bytes = File.read(MaxDroppedTextBytes + 1);
-    QStringDecoder Utf8(QStringDecoder::Utf8);
-    QString Text = Utf8.decode(Bytes);
-    if (Utf8.hasError())
-        Text = DecodeCp1252(Bytes);
-    if (Text.startsWith(QChar(0xFEFF)))
-        Text.remove(0, 1);
-    Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    while (Text.endsWith(QLatin1Char('\n')))
-        Text.chop(1);
-    Text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return Text;
+    return DecodeTextFile(File.read(MaxDroppedTextBytes + 1));
 }
 
 // A picture field showing the file, or the German reason why the file is no

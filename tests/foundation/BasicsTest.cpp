@@ -1,4 +1,5 @@
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/TextFiles.h"
 
 #include "FormatTestSupport.h"
 
@@ -176,6 +177,33 @@ TEST(Basics, FileRoutines)
     EXPECT_EQ(ReadUnicodeTextFile(tmp.path() + "/e.txt"), QString());
     EXPECT_THROW(ReadUnicodeTextFile(tmp.path() + "/missing.txt"), EFOpenError);
     EXPECT_THROW(ReadUnicodeTextFile(tmp.path() + "/u.txt", 4), EFOpenError);
+}
+
+// Text files from outside (dropped on the page view): the encoding the
+// bytes show, line breaks as CR LF, none at the end, no character lost.
+TEST(TextFiles, DecodeTextFileTakesTheEncodingTheBytesShow)
+{
+    struct Case { QByteArray Bytes; const char* Text; };
+    const Case cases[] = {
+        {"Zeile 1\nZeile 2\r\n\r\n", "Zeile 1\r\nZeile 2"},
+        {"\xef\xbb\xbf" "\xc3\x84pfel\ra", "\xc3\x84pfel\r\na"},
+        {"Gr\xfc\xdf" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
+        // Windows-1252 whose last byte would start a UTF-8 sequence.
+        {"Caf\xe9", "Caf\xc3\xa9"},
+        {"\x80 \xc3", "\xe2\x82\xac \xc3\x83"},
+        // UTF-16 in both byte orders, as Windows editors save "Unicode".
+        {QByteArray("\xff\xfe" "A\x00\xe4\x00\r\x00\n\x00" "B\x00\n\x00", 14), "A\xc3\xa4\r\nB"},
+        {QByteArray("\xfe\xff" "\x00" "A\x20\xac", 6), "A\xe2\x82\xac"},
+        // Half a pair and an odd last byte are no characters.
+        {QByteArray("\xff\xfe" "\x3d\xd8" "x\x00" "y", 7), "\xef\xbf\xbdx\xef\xbf\xbd"},
+        {QByteArray("\xff\xfe", 2), ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString text = DecodeTextFile(c.Bytes);
+        EXPECT_EQ(text, QString::fromUtf8(c.Text)) << c.Bytes.toHex().constData();
+        EXPECT_TRUE(text.isValidUtf16()) << c.Bytes.toHex().constData();
+    }
 }
 
 TEST(Basics, RectangleHelpers)

@@ -9,9 +9,11 @@
 #include "common/FarMetafiles.h"
 #include "common/OleTestSupport.h"
 #include "common/RunLengthDib.h"
+#include "common/SiblingDatabases.h"
 #include "common/StreamTestSupport.h"
 #include "platform/paradox/ParadoxTestTables.h"
 
+#include "backup/AutoBackup.h"
 #include "backup/ZipCompress.h"
 #include "datasources/MediumData.h"
 #include "datasources/MediumFiles.h"
@@ -60,6 +62,7 @@
 #include "pictures/VgfStuff.h"
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/GallerySettings.h"
+#include "platform/base/Cp1252.h"
 #include "platform/crypto/TCryptClass.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/registry/TRegistryStore.h"
@@ -1038,6 +1041,87 @@ void MediumSeeds()
     MediumFolder.clear();
 }
 
+// Text files as they are dropped: UTF-8 with and without the byte-order
+// mark, Windows-1252, UTF-16 in both byte orders, mixed line breaks.
+void DroppedTextSeeds()
+{
+    const QString Letter = QStringLiteral("Liebe Gr\u00fc\u00dfe aus M\u00fcnchen,\r\n\tdie \u20ac-Preise\u2026\r\n\r\n");
+    QByteArray Le("\xff\xfe"), Be("\xfe\xff");
+    for (const QChar C : Letter + QStringLiteral("\U0001F3B5 Ende\n")) {
+        Le.append(char(C.unicode() & 0xFF)).append(char(C.unicode() >> 8));
+        Be.append(char(C.unicode() >> 8)).append(char(C.unicode() & 0xFF));
+    }
+    Put("fuzz_droppedtext", QStringLiteral("utf8.txt"), Letter.toUtf8());
+    Put("fuzz_droppedtext", QStringLiteral("utf8-bom.txt"), "\xef\xbb\xbf" + Letter.toUtf8() + "Schluss");
+    Put("fuzz_droppedtext", QStringLiteral("cp1252.txt"), EncodeCp1252(Letter) + "Caf\xe9\rNeu\r");
+    Put("fuzz_droppedtext", QStringLiteral("utf16le.txt"), Le);
+    Put("fuzz_droppedtext", QStringLiteral("utf16be.txt"), Be);
+}
+
+// The sibling databases as the join target takes them: a byte choosing the
+// database, then each file of its folder as name length, name, content
+// length (four bytes, low byte first) and content. The primary index files,
+// whose presence alone is asked for, are kept empty.
+void MediumJoinSeeds()
+{
+    struct TDatabase
+    {
+        const char* Name;
+        int Variant;
+        bool (*Write)(const QString&, int);
+        const char* Tables; // below the root
+        const char* Settings; // below the root, or none
+        const char* Pictures; // below the root, or none
+    };
+    const TDatabase Databases[] = {
+        {"kestrova5", 0, SiblingDb::WriteKestrova5, "Daten/DB", "Daten/Filme.ks5db", "Daten/Bilder"},
+        {"ondrila2", 1, SiblingDb::WriteOndrila2, "Daten/DB", "Daten/Videos.od2db", nullptr},
+        {"kestrova4", 2, SiblingDb::WriteKestrova4, "Daten4", nullptr, nullptr},
+        {"ondrila1", 3, SiblingDb::WriteOndrila1, "Daten1", nullptr, nullptr},
+    };
+    for (const TDatabase& D : Databases) {
+        QTemporaryDir Root;
+        // Media 1 to 7 show every kind of medium and recording the writer makes.
+        if (!D.Write(Root.path(), 7))
+            throw Exception(QStringLiteral("cannot write the database ") + QLatin1String(D.Name));
+        QFileInfoList Files = QDir(Root.filePath(QLatin1String(D.Tables))).entryInfoList(QDir::Files, QDir::Name);
+        if (D.Settings)
+            Files << QFileInfo(Root.filePath(QLatin1String(D.Settings)));
+        if (D.Pictures)
+            Files << QDir(Root.filePath(QLatin1String(D.Pictures))).entryInfoList(QDir::Files, QDir::Name);
+        QByteArray Bytes(1, char(D.Variant));
+        for (const QFileInfo& File : Files) {
+            const QByteArray Name = File.fileName().toLatin1();
+            const QByteArray Content = File.suffix() == QLatin1String("PX") ? QByteArray() : FileBytes(File.filePath());
+            Bytes.append(char(Name.size())).append(Name);
+            for (int I = 0; I < 4; ++I)
+                Bytes.append(char(quint32(Content.size()) >> (8 * I)));
+            Bytes.append(Content);
+        }
+        Put("fuzz_mediumjoin", QLatin1String(D.Name), Bytes);
+    }
+}
+
+// Logs of the automatic backups as the program writes them: a few
+// backups, and one at its length limit; one changed by an editor that
+// saves Windows-1252 with lone line feeds.
+void BackupLogSeeds()
+{
+    QTemporaryDir Dir;
+    const QString Log = Dir.filePath(AutoBackupLogName);
+    WriteAutoBackupLog(Dir.path(), 45000.25, QStringLiteral("Sicherung erstellt."), {});
+    WriteAutoBackupLog(Dir.path(), 45007.5, QStringLiteral("Sicherung erstellt, 2 Dateien fehlen."),
+                       {QStringLiteral("\"Bilder/Gr\u00f6\u00dfe.png\": nicht lesbar"),
+                        QStringLiteral("\"Daten/K_0001.pvd\": keine Berechtigung")});
+    WriteAutoBackupLog(Dir.path(), 45014.75, QStringLiteral("Keine Sicherung: der Ordner fehlt."), {});
+    Put("fuzz_backuplog", QStringLiteral("three-backups.txt"), FileBytes(Log));
+    for (int I = 0; I < 250; ++I)
+        WriteAutoBackupLog(Dir.path(), 45015 + I, QStringLiteral("Sicherung erstellt."),
+                           {QStringLiteral("\"Bilder/%1.png\": nicht lesbar").arg(I)});
+    Put("fuzz_backuplog", QStringLiteral("full.txt"), FileBytes(Log));
+    Put("fuzz_backuplog", QStringLiteral("edited.txt"), "01.02.2023 10:00:00 Sicherung erstellt.\nGr\xfc\xdf" "e\r\n\r\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1070,6 +1154,9 @@ int main(int argc, char** argv)
         SettingsSeeds();
         GallerySeeds();
         MediumSeeds();
+        DroppedTextSeeds();
+        MediumJoinSeeds();
+        BackupLogSeeds();
     } catch (const Exception& E) {
         std::fprintf(stderr, "mv_fuzz_seeds: %s\n", qPrintable(E.Message()));
         return 1;

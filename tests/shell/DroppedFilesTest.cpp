@@ -188,18 +188,22 @@ TEST_F(TDropFixture, DeclinedQuestionCreatesNothing)
 
 TEST_F(TDropFixture, TextFilesBecomeTextFields)
 {
-    // UTF-8 with a byte-order mark, and an older file in Windows-1252.
+    // UTF-8 with a byte-order mark, an older file in Windows-1252 and a
+    // "Unicode" file of a Windows editor (UTF-16 with its byte-order mark).
     const QString Utf8 = File("notiz.txt", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
     const QString Ansi = File("ALT.TXT", "M\xE4rz\r\n");
-    ASSERT_TRUE(Drop({Utf8, Ansi}, 100, 100));
+    const QString Utf16 = File("unicode.txt", QByteArray("\xFF\xFE" "C\0a\0f\0\xE9\0", 10));
+    ASSERT_TRUE(Drop({Utf8, Ansi, Utf16}, 100, 100));
     const std::vector<TFeldBasis*> F = Fields();
-    ASSERT_EQ(F.size(), 2u);
+    ASSERT_EQ(F.size(), 3u);
     auto* First = dynamic_cast<TFeldText*>(F[0]);
     auto* Second = dynamic_cast<TFeldText*>(F[1]);
-    ASSERT_TRUE(First && Second);
+    auto* Third = dynamic_cast<TFeldText*>(F[2]);
+    ASSERT_TRUE(First && Second && Third);
     EXPECT_EQ(First->TextQuelle, tqFest);
     EXPECT_EQ(First->Text, QStringLiteral("Grüße\r\nZeile 2"));
     EXPECT_EQ(Second->Text, QStringLiteral("März"));
+    EXPECT_EQ(Third->Text, QStringLiteral("Café"));
     EXPECT_FLOAT_EQ(First->GetAbsX(), 100);
     EXPECT_FLOAT_EQ(Second->GetAbsX(), 610);
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Textfeld"));
