@@ -2,13 +2,44 @@
 // characters (words and line breaks), on an A4 page at 100 % (96 dpi): the
 // first paint and a repaint of the same field. Goal: a repaint within 50 ms
 // after the first paint.
+//
+// BM_LongTextTyping: a form field, a text field, a shape with text and a
+// table cell holding that text on an inlay page in the page view (1000 x
+// 700 at 100 %), its property dialog open on the text: a key typed into the
+// text, or 250 KB pasted at its end, then the dialog's delayed preview as
+// its timer runs it, and the page view painted again. The counters give the
+// time the interface is held by the key (or paste) and by the preview with
+// the repaint. Goal: each within 200 ms.
 #include "BenchMain.h"
 #include "BenchPage.h"
+#include "BenchProgram.h"
+#include "dialogs/fields/TDlgFeldForm.h"
+#include "dialogs/fields/TDlgFeldShape.h"
+#include "dialogs/fields/TDlgFeldTabelle.h"
+#include "dialogs/fields/TDlgFeldText.h"
+#include "dialogs/frames/TFraText.h"
+#include "dialogs/frames/TTextMemo.h"
+#include "dialogs/framework/TFraDlgButtons.h"
+#include "document/TBlaetterPool.h"
+#include "document/TBlattInfo.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldShape.h"
 #include "document/TFeldText.h"
+#include "document/TFelder.h"
+#include "document/TLayoutBlatt.h"
+#include "document/TLayoutDocument.h"
+#include "document/TMVL_FeldTabelle.h"
+#include "document/TTabSpalte.h"
 #include "foundation/drawing/TMyGraphics.h"
+#include "shell/TLayoutWindow.h"
+#include "shell/TPreview.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -70,9 +101,184 @@ void BM_LongTextField(benchmark::State& state)
 }
 BENCHMARK(BM_LongTextField)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The page view as the field dialogs see it: a change marks the page for
+// drawing again, as the main window's link does.
+class TViewLink : public TFeldDialogView
+{
+public:
+    explicit TViewLink(TLayoutWindow* View) : FView(View) {}
+    void RepaintPage() override { FView->InvalidatePage(); }
+    QWidget* ViewWindow() const override { return FView; }
+
+private:
+    TLayoutWindow* FView;
+};
+
+enum { lkForm, lkText, lkShape, lkTable };
+
+// An inlay page in the page view with one field of the kind holding the long
+// text (the table in its one cell), and the field's dialog open on the text.
+struct TTypingScene
+{
+    TLayoutDocument Doc;
+    TLayoutWindow View;
+    TViewLink Link{&View};
+    TLayoutBereich* Area = nullptr;
+    TFeldBasis* Feld = nullptr;
+    std::unique_ptr<TFeldDialog> Dialog;
+    TTextMemo* Memo = nullptr;
+    QTableWidget* Grid = nullptr;
+
+    explicit TTypingScene(int Kind)
+    {
+        auto info = TBlattInfo::CreateForKind(skInlay);
+        Doc.Layout().ApplyBlattInfo(*info);
+        Area = Doc.Layout().GetBereich(skInlay, 3);
+        View.SetPrinterPage(false);
+        View.SetLogicalUnitsPerMM(10);
+        View.resize(1000, 700);
+        View.show();
+        QApplication::processEvents();
+        View.SetUserPage(int(Area->Height / 10), int(Area->Width / 10), 0, 0);
+        std::unique_ptr<TFeldBasis> f;
+        if (Kind == lkForm)
+            f = std::make_unique<TFeldForm>(Area, View.Preview(), 300, 400);
+        else if (Kind == lkText)
+            f = std::make_unique<TFeldText>(Area, View.Preview(), 300, 400);
+        else if (Kind == lkShape)
+            f = std::make_unique<TFeldShape>(Area, View.Preview(), 300, 400);
+        else {
+            auto t = std::make_unique<TMVL_FeldTabelle>(Area, View.Preview(), 300, 400);
+            t->GetSpalte(0).WordWrap = true;
+            t->FixedContent = true;
+            t->RowCount = 1;
+            t->Cells.assign(size_t(t->GetSpaltenCount()), QStringList(QString()));
+            t->Cells[0][0] = LongText();
+            f = std::move(t);
+        }
+        if (auto* t = dynamic_cast<TFeldTextBasis*>(f.get()))
+            t->SetText(LongText());
+        f->IsNew = false;
+        f->PosX = 300;
+        f->PosY = 400;
+        f->Width = 600;
+        f->Height = 300;
+        f->UpdateGeometry();
+        Feld = Doc.Felder(skInlay).AddFeld(std::move(f));
+        View.OnPaint = [this](TLayoutWindow*, QPainter& canvas) {
+            TMyGraphics g(&canvas, false, false);
+            g.Clear(0xFFE0FFFFu);
+            Area->DrawSheetShape(g, true);
+            Area->DrawBackground(g, 0);
+            Doc.Felder(skInlay).DrawFelder(g, Area);
+        };
+        View.Preview()->repaint();
+        if (Kind == lkForm) {
+            auto d = std::make_unique<TDlgFeldForm>(&View);
+            d->Prepare(Feld, &Link, TDlgFeldForm::pgFormInfos);
+            Memo = d->FraText->MmText;
+            Dialog = std::move(d);
+        } else if (Kind == lkText) {
+            auto d = std::make_unique<TDlgFeldText>(&View);
+            d->Prepare(Feld, &Link, TDlgFeldText::pgText);
+            Memo = d->FraText->MmText;
+            Dialog = std::move(d);
+        } else if (Kind == lkShape) {
+            auto d = std::make_unique<TDlgFeldShape>(&View);
+            d->Prepare(Feld, &Link, TDlgFeldShape::pgTextSchrift);
+            Memo = d->FraText->MmText;
+            Dialog = std::move(d);
+        } else {
+            auto d = std::make_unique<TDlgFeldTabelle>(&View);
+            d->Prepare(Feld, &Link, TDlgFeldTabelle::pgInhalte);
+            Grid = d->SGInhalte;
+            Dialog = std::move(d);
+        }
+        Dialog->show();
+        QApplication::processEvents();
+        if (Memo) {
+            Memo->setFocus();
+            Memo->moveCursor(QTextCursor::End);
+        }
+    }
+    ~TTypingScene()
+    {
+        Dialog->done(7);
+        Dialog->Finish(7);
+        View.OnPaint = nullptr;
+    }
+
+    // A key typed at the end of the text (or of the cell), or Paste pasted
+    // there; the dialog and the page view shown again.
+    void Type(const QString& Paste)
+    {
+        if (Memo && Paste.isEmpty()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(Memo, &press);
+            QApplication::sendEvent(Memo, &release);
+        } else if (Memo) {
+            Memo->insertPlainText(Paste);
+        } else {
+            // What the cell's editor hands over when the typing is ended.
+            QTableWidgetItem* item = Grid->item(1, 1);
+            item->setText(item->text() + (Paste.isEmpty() ? QStringLiteral("a") : Paste));
+        }
+        QApplication::processEvents();
+        Dialog->repaint();
+    }
+    // The delayed preview as its timer runs it, and the page drawn again.
+    void Preview()
+    {
+        Dialog->ButtonAction(daVorschau);
+        View.Preview()->repaint();
+        QApplication::processEvents();
+    }
+};
+
+// range(0): the kind (form, text field, shape, table cell); range(1): 0 a
+// key, 1 a paste of 250 KB.
+void BM_LongTextTyping(benchmark::State& state)
+{
+    static const char* const names[] = {"Form", "Textfeld", "Shape", "Tabellenzelle"};
+    const bool paste = state.range(1) != 0;
+    state.SetLabel(std::string(names[state.range(0)]) + ", 1 MB Text, " + (paste ? "250 KB eingefügt" : "eine Taste"));
+    TTypingScene scene(int(state.range(0)));
+    const QString pasted = paste ? LongText().left(250000) : QString();
+    double typed = 0, shown = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        scene.Type(pasted);
+        const qint64 key = clock.nsecsElapsed();
+        scene.Preview();
+        const qint64 all = clock.nsecsElapsed();
+        typed = std::max(typed, double(key) / 1e6);
+        shown = std::max(shown, double(all - key) / 1e6);
+        state.SetIterationTime(double(std::max(key, all - key)) / 1e9);
+    }
+    state.counters["Taste_ms"] = typed;
+    state.counters["Vorschau_ms"] = shown;
+}
+BENCHMARK(BM_LongTextTyping)
+    ->ArgsProduct({{lkForm, lkText, lkShape, lkTable}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithProgramFonts(argc, argv);
+    UseOffscreenPlatform();
+    QApplication app(argc, argv);
+    RegisterProgramFonts();
+    StartProgramForBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ProductShutdown();
+    CentralShutdown();
+    DoneBasics();
+    return 0;
 }

@@ -279,7 +279,7 @@ void TFeldShape::DrawTextRectHandlesEx(TMyGraphics& graphics, bool showText)
             graphics.RotateTransform(angle);
         TGPGraphicsPath path;
         TGPRectF bounds;
-        SchriftInfo->MakeTextPath(graphics, ShownText(Text, textRect), bounds, TGPPointF(0, 0), TGPPointF(0, 0), path,
+        SchriftInfo->MakeTextPath(graphics, ShownText(Text, textRect, *TextInfo, GetFont()), bounds, TGPPointF(0, 0), TGPPointF(0, 0), path,
                                   GetAngle(), *TextInfo, GetFont(), textRect);
         SharedBrush().SetColor(0xFF0000FFu);
         graphics.FillPath(SharedBrush(), path);

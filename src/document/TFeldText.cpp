@@ -264,7 +264,7 @@ void TFeldText::DrawEffectText(TMyGraphics& graphics, const QRectF& drawRect, co
         return;
     const TFontInfo& font = GetFont();
     if (!GlyphPaths)
-        GlyphPaths = SchriftInfo->MakeTextPath(graphics, ShownText(text, TGPRectF(contentRect)), GlyphBounds,
+        GlyphPaths = SchriftInfo->MakeTextPath(graphics, ShownText(text, TGPRectF(contentRect), *TextInfo, font), GlyphBounds,
                                                Centre(TextRect.ToQRectF()),
                                                Centre(drawRect), *TextPath, GetAngle(), *TextInfo, font, TextRect);
     if (GlyphPaths)

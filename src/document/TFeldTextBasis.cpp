@@ -162,17 +162,25 @@ void TFeldTextBasis::Assign(const TFeldBasis& other)
     }
 }
 
-QString TFeldTextBasis::ShownText(const QString& Text, const TGPRectF& Rect)
+namespace {
+
+// 1 point in tenths of a millimetre: smaller than any text the program sets,
+// also one that is fitted into its shape.
+constexpr double OnePoint = 254.0 / 72.0;
+
+// The most characters that can show in a rectangle of W x H with lines of
+// Line and characters a quarter of that wide: the lines across it, or one
+// line around it (text along a path).
+double MostShown(double W, double H, double Line)
 {
-    // Lines of 1 point (in tenths of a millimetre) and characters a quarter
-    // of that wide: smaller than any text the program sets, also one that
-    // is fitted into its shape.
-    constexpr double Line = 254.0 / 72.0;
-    constexpr double Narrow = Line / 4;
-    const double W = std::fabs(double(Rect.Width)), H = std::fabs(double(Rect.Height));
+    const double Narrow = Line / 4;
     const double Across = (H / Line + 2) * (W / Narrow + 2);
     const double Around = 2 * (W + H) / Narrow + 2;
-    const double Most = std::max(Across, Around);
+    return std::max(Across, Around);
+}
+
+QString CutAt(const QString& Text, double Most)
+{
     if (!(Most < double(Text.size())))
         return Text;
     qsizetype Cut = qsizetype(Most);
@@ -182,11 +190,32 @@ QString TFeldTextBasis::ShownText(const QString& Text, const TGPRectF& Rect)
     return Text.left(Cut);
 }
 
+} // namespace
+
+QString TFeldTextBasis::ShownText(const QString& Text, const TGPRectF& Rect)
+{
+    const double W = std::fabs(double(Rect.Width)), H = std::fabs(double(Rect.Height));
+    return CutAt(Text, MostShown(W, H, OnePoint));
+}
+
+QString TFeldTextBasis::ShownText(const QString& Text, const TGPRectF& Rect, const TTextInfo& Info,
+                                  const TFontInfo& Font)
+{
+    const double W = std::fabs(double(Rect.Width)), H = std::fabs(double(Rect.Height));
+    double Most = MostShown(W, H, OnePoint);
+    const bool FontSized = Info.LayoutMode <= tlmStacked || Info.LayoutMode == tlmPath;
+    const double Em = Font.GetSizeTenthMM();
+    if (FontSized && std::isfinite(Em) && Em > OnePoint)
+        Most = std::min(Most, MostShown(W + H, W + H, Em));
+    return CutAt(Text, Most);
+}
+
 void TFeldTextBasis::BuildTextPaths(TMyGraphics& graphics, const TGPGraphicsPath* envelope)
 {
     if (GlyphPaths || GetInspectorText().trimmed().isEmpty())
         return;
-    const QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect));
+    const QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect), *TextInfo,
+                                   GetFont());
     if (envelope && TextInfo->LayoutMode == tlmFillShape) {
         GlyphPaths = SchriftInfo->MakeEnvelopeTextPath(graphics, text, GlyphBounds, *TextPath, GetAngle(), *TextInfo,
                                                        GetFont(), *envelope, TextRect);
@@ -201,7 +230,8 @@ void TFeldTextBasis::BuildTextPathsEx(TMyGraphics& graphics, const TGPGraphicsPa
 {
     if (GlyphPaths || GetInspectorText().trimmed().isEmpty())
         return;
-    QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect));
+    QString text = ShownText(GetInspectorText(), envelope ? envelope->GetBounds() : TGPRectF(DrawRect), *TextInfo,
+                                   GetFont());
     if (envelope && TextInfo->LayoutMode == tlmFillShape) {
         GlyphPaths = SchriftInfo->MakeEnvelopeTextPath(graphics, text, GlyphBounds, *TextPath, GetAngle(), *TextInfo,
                                                        GetFont(), *envelope, TextRect);
@@ -232,7 +262,7 @@ void TFeldTextBasis::DrawTextPathHandles(TMyGraphics& graphics, bool drawText, f
         TGPGraphicsPath path;
         TGPRectF bounds;
         const QPointF c = DrawRect.center();
-        SchriftInfo->MakeTextPath(graphics, ShownText(GetInspectorText(), TextRect), bounds, GlyphCentre, ToPoint(c),
+        SchriftInfo->MakeTextPath(graphics, ShownText(GetInspectorText(), TextRect, *TextInfo, GetFont()), bounds, GlyphCentre, ToPoint(c),
                                   path, angle, *TextInfo, GetFont(), TextRect);
         PrepareSharedPen(0xFF0000u, TGPDashStyle::Solid, 1);
         graphics.DrawPath(SharedPen(), path);

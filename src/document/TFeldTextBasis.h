@@ -80,6 +80,13 @@ public:
     // line around the rectangle, for text along a path). A longer text is
     // cut there before it is laid out; a shorter one is Text itself.
     static QString ShownText(const QString& Text, const TGPRectF& Rect);
+    // The same for a text laid out in Info's mode with Font: where the lines
+    // keep the font's size (block text, turned, stacked, along a path), as
+    // many lines of that size as fill a square on the rectangle's width and
+    // height together (the layout of a turned text stands in such a square),
+    // of as many characters a quarter of that size wide; text fitted into
+    // or warped with a shape and text on an arc are cut as above.
+    static QString ShownText(const QString& Text, const TGPRectF& Rect, const TTextInfo& Info, const TFontInfo& Font);
 
     // The text part of the record (after the area part).
     void ReadText(TReader& reader);

@@ -299,6 +299,37 @@ TEST_F(TTableDialogFixture, VerwerfenWhileATypedCellWaitsGivesTheTableBackAndNot
     EXPECT_EQ(Feld->Cells[0].value(0), QStringLiteral("Brie"));
 }
 
+// A cell longer than a line edit holds unless told (32,767 characters):
+// its editor takes the whole text, a word typed at its end is added to it
+// and nothing of it is lost; the grid shows the cell's start.
+TEST_F(TTableDialogFixture, AWordTypedAtTheEndOfALongCellKeepsItsWholeText)
+{
+    const QString Long = QStringLiteral("Die Hülle trägt den Titel Wüstenwind ").repeated(3000);
+    ASSERT_GT(Long.size(), 100000);
+    Feld->FixedContent = true;
+    Feld->RowCount = 1;
+    Feld->Cells.assign(size_t(Feld->GetSpaltenCount()), QStringList(QString()));
+    Feld->Cells[0][0] = Long;
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgInhalte);
+    QTableWidget* Grid = Dialog->SGInhalte;
+    ASSERT_EQ(Grid->item(1, 1)->text(), Long);
+    Grid->setFocus();
+    Grid->setCurrentCell(1, 1);
+    QTest::keyClick(Grid, Qt::Key_F2);
+    QLineEdit* Editor = nullptr;
+    for (QLineEdit* E : Grid->findChildren<QLineEdit*>())
+        if (E->isVisible())
+            Editor = E;
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text().size(), Long.size());
+    QTest::keyClick(Editor, Qt::Key_End);
+    QTest::keyClicks(Editor, QStringLiteral("Brie"));
+    QTest::keyClick(Editor, Qt::Key_Tab);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_EQ(Feld->Cells[0].value(0).size(), Long.size() + 4);
+    EXPECT_TRUE(Feld->Cells[0].value(0) == Long + QStringLiteral("Brie"));
+}
+
 TEST_F(TTableDialogFixture, ColumnsBoundToDataFieldsShowTheRecordingsOfTheCurrentMedium)
 {
     CurrentMedium = TMediumData();

@@ -403,6 +403,53 @@ TEST_F(FeldFormTest, ALongTextIsCutAtWhatTheFormCanShow)
     }
 }
 
+// Where the lines keep the font's size, the text is cut at what lines of
+// that size can show: the form draws the same picture as with the text
+// laid out whole, for each such layout mode (turned too), while the cut is
+// a small part of the cut at 1 point. Fitted and warped text and text on an
+// arc keep the cut at 1 point.
+TEST_F(FeldFormTest, ALongTextIsCutAtWhatLinesOfItsFontCanShow)
+{
+    const TGPRectF Rect(0, 0, 400, 300);
+    const QString Long = QStringLiteral("Die Hülle trägt den Titel Wüstenwind\n").repeated(30000);
+    TFontInfo Font;
+    Font.SetSize(12);
+    TTextInfo Info;
+    const qsizetype AtOnePoint = TFeldTextBasis::ShownText(Long, Rect).size();
+    for (const quint8 Mode : {tlmArc, tlmFillShape, tlmWarpShape}) {
+        Info.LayoutMode = Mode;
+        EXPECT_EQ(TFeldTextBasis::ShownText(Long, Rect, Info, Font).size(), AtOnePoint) << int(Mode);
+    }
+    const struct
+    {
+        quint8 Mode;
+        float Rotation;
+    } Modes[] = {{tlmNormal, 45}, {tlmTopToBottom, 45}, {tlmBottomToTop, 45}, {tlmRotated, 30}, {tlmStacked, 45}};
+    for (const auto& M : Modes) {
+        SCOPED_TRACE(int(M.Mode));
+        Info.LayoutMode = M.Mode;
+        const QString Shown = TFeldTextBasis::ShownText(Long, Rect, Info, Font);
+        EXPECT_TRUE(Long.startsWith(Shown));
+        EXPECT_LT(Shown.size(), AtOnePoint / 10);
+        // Half as long, the text still overflows the form and is laid out
+        // whole: both pictures show the same lines.
+        auto Cut = Make(fkRechteck), Whole = Make(fkRechteck);
+        for (TFeldForm* F : {Cut.get(), Whole.get()}) {
+            F->BereichsSchrift = false;
+            F->Font->SetSize(12);
+            F->TextInfo->LayoutMode = M.Mode;
+            F->TextInfo->Rotation = M.Rotation;
+            F->TextInfo->VertAlign = 0;
+            F->TextInfo->Alignment = 0;
+        }
+        Cut->SetText(Long);
+        Whole->SetText(Long.left(Shown.size() / 2));
+        const QImage Drawn = Render(*Cut);
+        EXPECT_GT(Ink(Drawn), 0);
+        EXPECT_TRUE(Drawn == Render(*Whole));
+    }
+}
+
 TEST_F(FeldFormTest, APanelDrawsItsBevelsInTheirColours)
 {
     for (int kind : {fkTafelErhoeht, fkTafelVertieft}) {

@@ -40,11 +40,13 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -136,9 +138,43 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets)
     return R;
 }
 
+// The cells of the grids: a cell shows one line of its text, so only the
+// text's start is laid out for it (a cell of megabytes would be laid out
+// whole at every paint of the grid); the editor takes the whole text, of
+// any length (a line edit keeps 32,767 characters unless told).
+class TLongCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr qsizetype ShownChars = 2000;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        if (Option->text.size() > ShownChars) {
+            qsizetype Cut = ShownChars;
+            if (Option->text.at(Cut - 1).isHighSurrogate())
+                --Cut;
+            Option->text.truncate(Cut);
+        }
+    }
+
+public:
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QWidget* Editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* Line = qobject_cast<QLineEdit*>(Editor))
+            Line->setMaxLength(std::numeric_limits<int>::max());
+        return Editor;
+    }
+};
+
 QTableWidget* MakeGrid(QWidget* Parent, const char* Name)
 {
     auto* Grid = Named(new TEditGrid(Parent), Name);
+    Grid->setItemDelegate(new TLongCellDelegate(Grid));
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->hide();
     return Grid;

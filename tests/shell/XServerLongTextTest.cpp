@@ -1,0 +1,205 @@
+// Typing into the text of a field that holds a million characters, as a real
+// X server delivers the keys (run under xvfb-run with the xcb platform;
+// xdotool types into the focused window): a form field, a text field and a
+// shape in their property dialog. A few letters are typed and 250 KB pasted
+// at the text's end; every key and the paste arrive, the field holds the
+// whole text with them after "Übernehmen", and the dialog's step is one
+// undo step. The longest pause of the interface meanwhile is printed
+// (bench_longtexts gives the figures).
+#include "MainWindowFixture.h"
+#include "dialogs/frames/TTextMemo.h"
+#include "dialogs/framework/TFeldDialog.h"
+#include "dialogs/framework/TFraDlgButtons.h"
+#include "document/TFeldForm.h"
+#include "document/TFeldShape.h"
+#include "document/TFeldText.h"
+#include "document/TUndoList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A million characters of words and line breaks.
+QString MillionCharacters()
+{
+    const QString Words = QStringLiteral("Die Hülle für die neue Sammlung trägt den Titel Wüstenwind\n");
+    return Words.repeated(1000000 / int(Words.size()) + 1).left(1000000);
+}
+
+// The pasted text: a quarter of a million characters.
+QString PastedText()
+{
+    const QString Words = QStringLiteral("Gesang der Dünen ");
+    return Words.repeated(250000 / int(Words.size()) + 1).left(250000);
+}
+
+// The longest time between two ticks of a 10 ms timer while it runs: how
+// long the interface was held at most.
+struct THeartbeat : QObject
+{
+    QTimer Timer;
+    QElapsedTimer Clock;
+    qint64 Longest = 0;
+    THeartbeat()
+    {
+        Clock.start();
+        connect(&Timer, &QTimer::timeout, this, [this] {
+            Longest = std::max(Longest, Clock.restart());
+        });
+        Timer.start(10);
+    }
+};
+
+// Runs xdotool with Arguments while events run; true once it ended well.
+bool XdoTool(const QStringList& Arguments)
+{
+    QProcess P;
+    P.start(QStringLiteral("xdotool"), Arguments);
+    if (!P.waitForStarted())
+        return false;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (P.state() != QProcess::NotRunning && Clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return P.state() == QProcess::NotRunning && P.exitCode() == 0;
+}
+
+// Runs events until Done holds or a minute has passed.
+void RunLongUntil(const std::function<bool()>& Done)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The field's text as the memo hands it over: line breaks as CR LF.
+QString WithCrLf(QString Text)
+{
+    return Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+struct XServerLongText : TMainWindowFixture
+{
+    void SetUp() override
+    {
+        TMainWindowFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            FAIL() << "xdotool is missing (scripts/setup installs it)";
+        UseKinds({2});
+        Main->show();
+        Main->raise();
+        Main->activateWindow();
+        TFrmMain* M = Main.get();
+        RunUntil([M] { return QApplication::activeWindow() == M; });
+    }
+
+    // The field of 60 x 30 mm in the current sheet's list, selected.
+    template <class T> T* AddField(std::unique_ptr<T> F)
+    {
+        F->SetX(300);
+        F->SetY(400);
+        F->SetWidth(600);
+        F->SetHeight(300);
+        F->IsNew = false;
+        F->UpdateGeometry();
+        auto* Added = static_cast<T*>(List().AddFeld(std::move(F)));
+        Main->SetCurrentFeld(Added);
+        Main->UpdateActions();
+        Main->PageView()->InvalidatePage();
+        QCoreApplication::processEvents();
+        return Added;
+    }
+
+    // Opens the field's dialog on Page; once it shows, Keys (the arguments
+    // of xdotool calls, the paste among them) go to its focused control, then
+    // "Übernehmen" ends it. The longest pause of the interface while the
+    // keys arrive and the text is shown, in ms.
+    qint64 TypeInDialog(int Page, const std::function<void(QDialog*)>& Focus, const std::vector<QStringList>& Keys,
+                        const std::function<bool()>& Arrived)
+    {
+        qint64 Longest = -1;
+        WhenShown(
+            [&](QDialog* D) {
+                auto* Dialog = qobject_cast<TFeldDialog*>(D);
+                ASSERT_NE(Dialog, nullptr);
+                D->activateWindow();
+                RunUntil([D] { return QApplication::activeWindow() == D; });
+                Focus(D);
+                QCoreApplication::processEvents();
+                THeartbeat Beat;
+                for (const QStringList& Call : Keys)
+                    EXPECT_TRUE(XdoTool(Call));
+                RunLongUntil(Arrived);
+                // The delayed preview runs and the page shows the change.
+                QTest::qWait(700);
+                Longest = Beat.Longest;
+                QTest::mouseClick(Dialog->FraDlgButtons->BtnUebernehmen, Qt::LeftButton);
+            },
+            20000);
+        Main->EditFieldProperties(Page);
+        return Longest;
+    }
+};
+
+// Four letters typed, then Ctrl+V.
+const std::vector<QStringList> TypedKeys = {
+    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Wind")},
+    {QStringLiteral("key"), QStringLiteral("ctrl+v")}};
+
+} // namespace
+
+TEST_F(XServerLongText, KeysAndAPasteReachTheTextOfAFieldOfAMillionCharacters)
+{
+    const QString Long = MillionCharacters();
+    QGuiApplication::clipboard()->setText(PastedText());
+    const QString Expected = WithCrLf(Long + QStringLiteral("Wind") + PastedText());
+    struct TCase
+    {
+        const char* Name;
+        std::function<std::unique_ptr<TFeldTextBasis>()> Make;
+        int Page;
+        QString Caption;
+    };
+    TPreview* View = Main->PageView()->Preview();
+    const TCase Cases[] = {
+        {"form", [View, this] { return std::make_unique<TFeldForm>(Main->CurrentBereich(), View, 300, 400); }, 0,
+         QStringLiteral("Änderung Form")},
+        {"text field", [View, this] { return std::make_unique<TFeldText>(Main->CurrentBereich(), View, 300, 400); }, 1,
+         QStringLiteral("Änderung Textfeld")},
+        {"shape", [View, this] { return std::make_unique<TFeldShape>(Main->CurrentBereich(), View, 300, 400); }, 1,
+         QStringLiteral("Änderung Shapefeld")},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Made = C.Make();
+        Made->SetText(Long);
+        TFeldTextBasis* F = AddField(std::move(Made));
+        const int Steps = Main->Undo()->Count();
+        const qint64 Longest = TypeInDialog(
+            C.Page,
+            [](QDialog* D) {
+                auto* Memo = D->findChild<TTextMemo*>();
+                ASSERT_NE(Memo, nullptr);
+                Memo->setFocus();
+                Memo->moveCursor(QTextCursor::End);
+            },
+            TypedKeys, [F, &Expected] { return F->Text.size() == Expected.size(); });
+        EXPECT_TRUE(F->Text == Expected) << "length " << F->Text.size() << " of " << Expected.size() << ", ends "
+                                         << F->Text.right(30).toStdString();
+        EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+        EXPECT_EQ(Main->Undo()->LastCaption(), C.Caption);
+        std::printf("[ %s ] longest pause of the interface: %lld ms\n", C.Name, static_cast<long long>(Longest));
+    }
+}
