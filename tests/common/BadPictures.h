@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -251,6 +252,26 @@ inline QByteArray ClaimedTiff(quint32 Width, quint32 Height, quint32 Compression
                   {Strip});
 }
 
+// A TIFF of Width x Height grey pixels in tiles of one pixel whose entry of
+// tile offsets names 2^32 values lying beyond the file's few bytes.
+inline QByteArray TiffOfOffsetsBeyondItsEnd(quint32 Width, quint32 Height)
+{
+    QByteArray Tiff("II*\0", 4);
+    PutLe32(Tiff, 8);
+    const std::vector<std::array<quint32, 3>> Entries = {
+        {256, 1, Width}, {257, 1, Height}, {258, 1, 8}, {259, 1, 1}, {262, 1, 1}, {277, 1, 1},
+        {322, 1, 1},     {323, 1, 1},      {324, 0xFFFFFFFFu, 8}};
+    PutLe16(Tiff, quint32(Entries.size()));
+    for (const auto& [Tag, Count, Value] : Entries) {
+        PutLe16(Tiff, Tag);
+        PutLe16(Tiff, 4);
+        PutLe32(Tiff, Count);
+        PutLe32(Tiff, Value);
+    }
+    PutLe32(Tiff, 0);
+    return Tiff + QByteArray(16, '\0');
+}
+
 // A TIFF of Width x Height RGB pixels whose tiles of 256 x 256 pixels, or
 // whose strips of 256 rows in planes of one colour each, hold Piece.
 inline QByteArray CutTiff(quint32 Width, quint32 Height, bool Tiled, const QByteArray& Piece)
@@ -422,6 +443,7 @@ inline std::vector<TCase> Cases()
         Damaged("fax TIFF cut short", ".tif", ClaimedTiff(8000, 4000, 4, QByteArray(100, '\0'), 1)),
         Damaged("tiled Deflate TIFF cut short", ".tif", CutTiff(4000, 4000, true, Deflated(256))),
         Damaged("Deflate TIFF in planes cut short", ".tif", CutTiff(4000, 4000, false, Deflated(256))),
+        Damaged("TIFF naming 2^32 tiles of one pixel beyond its end", ".tif", TiffOfOffsetsBeyondItsEnd(8000, 4000)),
         Damaged("large TIFF of a compression whose data can make any size", ".tif",
                 ClaimedTiff(8000, 4000, 50001, QByteArray(64, '\0'))),
         // Parts that show nothing but cost a reader seconds and gigabytes.

@@ -392,7 +392,12 @@ struct TTiffDirectory
     // gives; Default without the entry or beyond its values.
     qint64 Value(quint32 Tag, qint64 Index = 0, qint64 Default = 0) const
     {
-        const qint64 Entry = Find(Tag);
+        return EntryValue(Find(Tag), Index, Default);
+    }
+    // The same of the entry at Entry (from Find), for walks over many
+    // values that look the entry up once.
+    qint64 EntryValue(qint64 Entry, qint64 Index, qint64 Default = 0) const
+    {
         if (Entry < 0 || Index < 0 || Index >= qint64(B.U32(Entry + 4)))
             return Default;
         const quint32 Type = B.U16(Entry + 2);
@@ -404,12 +409,30 @@ struct TTiffDirectory
             return Default;
         return Size == 2 ? B.U16(At + Index * Size) : B.U32(At + Index * Size);
     }
+    // How many of the entry's values lie within the file: a count of 2^32
+    // in a file of a hundred bytes names no more pieces than the file holds.
+    qint64 ValuesInFile(quint32 Tag) const
+    {
+        const qint64 Entry = Find(Tag);
+        if (Entry < 0)
+            return 0;
+        const quint32 Type = B.U16(Entry + 2);
+        const qint64 Size = Type == 3 ? 2 : Type == 4 ? 4 : 0;
+        const qint64 Count = B.U32(Entry + 4);
+        if (Size == 0)
+            return 0;
+        const qint64 At = Size * Count <= 4 ? Entry + 8 : qint64(B.U32(Entry + 8));
+        if (!B.Holds(At, 0))
+            return 0;
+        return std::min(Count, (B.Length - At) / Size);
+    }
 };
 
 // The most bytes of samples Present bytes of a strip or tile give in that
 // TIFF compression, at its best; -1 for a compression whose data can make
-// any size (or that the decoder does not read).
-qint64 TiffMostBytes(qint64 Compression, qint64 Present, qint64 Rows, qint64 RowBits, bool TwoDimensional)
+// any size (or that the decoder does not read). Counted in double: a
+// declared piece can hold more rows and bits than a 64-bit count.
+double TiffMostBytes(qint64 Compression, qint64 Present, qint64 Rows, qint64 RowBits, bool TwoDimensional)
 {
     switch (Compression) {
     case 1: return Present;                                                 // none
@@ -421,7 +444,7 @@ qint64 TiffMostBytes(qint64 Compression, qint64 Present, qint64 Rows, qint64 Row
     case 32809: return Present * 63 / 2 + 1;                                // ThunderScan: 63 samples of 4 bits a byte
     case 34676: return Present * PackBitsRatio;                             // SGILog: runs of bytes
     case 34677: return Present;                                             // SGILog24: 24 bits a pixel
-    case 32766: return std::min(Present, Rows) * ((RowBits + 7) / 8);       // NeXT: a byte for a white row
+    case 32766: return double(std::min(Present, Rows)) * double((RowBits + 7) / 8); // NeXT: a byte for a white row
     case 6:
     case 7: return Present * 8 * 64 * 8;                                    // JPEG: a bit for a block of 8-byte pixels
     case 2:
@@ -431,7 +454,9 @@ qint64 TiffMostBytes(qint64 Compression, qint64 Present, qint64 Rows, qint64 Row
         // (two-dimensional), else its runs' codes, a makeup code of 12 bits
         // for each 2560 pixels and a code of 4 bits at the least.
         const qint64 BitsPerRow = TwoDimensional ? 1 : 4 + 12 * (RowBits / 2560);
-        return Present * 8 >= Rows * BitsPerRow ? Rows * ((RowBits + 7) / 8) : Present * 8 / BitsPerRow * ((RowBits + 7) / 8);
+        const double RowBytes = double((RowBits + 7) / 8);
+        return double(Present) * 8 >= double(Rows) * double(BitsPerRow) ? double(Rows) * RowBytes
+                                                                         : double(Present * 8 / BitsPerRow) * RowBytes;
     }
     default: return -1;
     }
@@ -471,7 +496,11 @@ THead ReadTiff(const TBytes& Tiff)
         PieceRows = Dir.Value(323);
         if (PieceWidth < 1 || PieceRows < 1 || PieceWidth > 65536 || PieceRows > 65536)
             return Head;
-        Pieces = ((Width + PieceWidth - 1) / PieceWidth) * ((Height + PieceRows - 1) / PieceRows);
+        // At most as many as a directory can give offsets for (its count is
+        // 32 bits): a tile of one pixel in a picture of 2^32 × 2^32 would
+        // pass any 64-bit count.
+        const double Tiles = double((Width + PieceWidth - 1) / PieceWidth) * double((Height + PieceRows - 1) / PieceRows);
+        Pieces = qint64(std::min(Tiles, double(std::numeric_limits<quint32>::max())));
         OffsetTag = 324;
         CountTag = 325;
     } else {
@@ -480,19 +509,21 @@ THead ReadTiff(const TBytes& Tiff)
     }
     if (Planes)
         Pieces *= Samples;
-    const qint64 Offsets = Dir.Values(OffsetTag);
-    if (Offsets < 1)
+    if (Dir.Values(OffsetTag) < 1)
         return Head;
+    // A piece whose offset is not in the file presents no data.
+    const qint64 Offsets = Dir.ValuesInFile(OffsetTag);
     // The bits of a piece's row, and the rows of samples the picture needs.
     // Subsampled colour differences (YCbCr other than in JPEG) take less.
-    qint64 Needed = 0, RowBits = 0;
+    // Counted in double: a declared size can pass a 64-bit count.
+    double Needed = 0;
     const qint64 PieceSamples = Planes ? 1 : Samples;
-    RowBits = PieceWidth * PieceSamples * Bits;
+    const qint64 RowBits = PieceWidth * PieceSamples * Bits;
     if (Dir.Value(262) == 6 && Compression != 7 && Samples == 3 && !Planes) {
         const qint64 H = std::max<qint64>(1, Dir.Value(530, 0, 2)), V = std::max<qint64>(1, Dir.Value(530, 1, 2));
-        Needed = ((Width + H - 1) / H) * ((Height + V - 1) / V) * (H * V + 2) * Bits / 8;
+        Needed = double((Width + H - 1) / H) * double((Height + V - 1) / V) * double(H * V + 2) * double(Bits) / 8;
     } else {
-        Needed = (Planes ? Samples : 1) * Height * ((Width * PieceSamples * Bits + 7) / 8);
+        Needed = double(Planes ? Samples : 1) * double(Height) * double((Width * PieceSamples * Bits + 7) / 8);
     }
     // The bytes present in each piece (within the file, never counted
     // twice beyond the file's length), and what they give at the
@@ -501,24 +532,27 @@ THead ReadTiff(const TBytes& Tiff)
     const qint64 Counts = Dir.Values(CountTag);
     qint64 Present = 0;
     double Most = 0;
+    const qint64 OffsetEntry = Dir.Find(OffsetTag), CountEntry = Dir.Find(CountTag);
     for (qint64 I = 0; I < std::min(Offsets, Pieces); ++I) {
-        const qint64 At = Dir.Value(OffsetTag, I);
+        const qint64 At = Dir.EntryValue(OffsetEntry, I);
         if (!B.Holds(At, 0))
             continue;
         // Without counts the decoder reads on to the end of the file.
-        const qint64 Length = std::min(Counts > I ? Dir.Value(CountTag, I) : B.Length, B.Length - At);
+        const qint64 Length = std::min(Counts > I ? Dir.EntryValue(CountEntry, I) : B.Length, B.Length - At);
         const qint64 Bytes = std::min(Length, std::max<qint64>(0, B.Length - Present));
         Present += Bytes;
-        const qint64 Piece = TiffMostBytes(Compression, Bytes, PieceRows, RowBits, TwoDimensional);
+        const double Piece = TiffMostBytes(Compression, Bytes, PieceRows, RowBits, TwoDimensional);
         if (Piece < 0) {
             Most = -1;
             break;
         }
-        Most += double(Piece);
+        Most += Piece;
     }
     // A compression whose data can make any size: a large picture in it
     // cannot show that its data make it.
-    if (ShortOfData(Width * Height, double(Needed), Most))
+    const qint64 Pixels = Width > std::numeric_limits<qint64>::max() / Height ? std::numeric_limits<qint64>::max()
+                                                                              : Width * Height;
+    if (ShortOfData(Pixels, Needed, Most))
         return Head;
     Head.Sound = true;
     return Head;
