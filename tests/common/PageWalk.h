@@ -14,10 +14,13 @@
 #include <vector>
 
 // The tab widgets directly in Scope: not inside another one below Scope.
-inline std::vector<QTabWidget*> DirectTabWidgets(QWidget* Scope)
+// With Shown, only those that show in Shown's window.
+inline std::vector<QTabWidget*> DirectTabWidgets(QWidget* Scope, QWidget* Shown = nullptr)
 {
     std::vector<QTabWidget*> Result;
     for (QTabWidget* Tabs : Scope->findChildren<QTabWidget*>()) {
+        if (Shown && (Tabs->window() != Shown || !Tabs->isVisibleTo(Shown)))
+            continue;
         QWidget* Up = Tabs->parentWidget();
         while (Up && Up != Scope && !qobject_cast<QTabWidget*>(Up))
             Up = Up->parentWidget();

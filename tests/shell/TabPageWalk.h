@@ -11,25 +11,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "common/PageWalk.h"
+
 #include <functional>
 #include <vector>
-
-// The tab widgets directly in Scope: not inside another one below Scope.
-// With Shown, only those that show in Shown's window.
-inline std::vector<QTabWidget*> DirectTabWidgets(QWidget* Scope, QWidget* Shown = nullptr)
-{
-    std::vector<QTabWidget*> Result;
-    for (QTabWidget* Tabs : Scope->findChildren<QTabWidget*>()) {
-        if (Shown && (Tabs->window() != Shown || !Tabs->isVisibleTo(Shown)))
-            continue;
-        QWidget* Up = Tabs->parentWidget();
-        while (Up && Up != Scope && !qobject_cast<QTabWidget*>(Up))
-            Up = Up->parentWidget();
-        if (Up == Scope)
-            Result.push_back(Tabs);
-    }
-    return Result;
-}
 
 // A page reached by a walk: its widget, the captions of the tabs that
 // showed it (outermost first) and the nearest visible tab bar above it.
