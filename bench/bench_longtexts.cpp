@@ -10,9 +10,15 @@
 // its timer runs it, and the page view painted again. The counters give the
 // time the interface is held by the key (or paste) and by the preview with
 // the repaint. Goal: each within 200 ms.
+//
+// BM_LongCellEditing: the editor of a table cell holding that text (the
+// grid's editor for long cells, and a line edit for comparison), shown
+// 300 x 24 with the caret at the end: a key typed, or 250 KB pasted with
+// Ctrl+V, and the editor painted again. Goal: within 200 ms.
 #include "BenchMain.h"
 #include "BenchPage.h"
 #include "BenchProgram.h"
+#include "controls/TLongLineEdit.h"
 #include "dialogs/fields/TDlgFeldForm.h"
 #include "dialogs/fields/TDlgFeldShape.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
@@ -35,13 +41,17 @@
 #include "shell/TPreview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <limits>
 
 namespace {
 
@@ -265,6 +275,45 @@ BENCHMARK(BM_LongTextTyping)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// range(0): 0 the grid's editor for long cells, 1 a line edit; range(1):
+// 0 a key, 1 a paste of 250 KB.
+void BM_LongCellEditing(benchmark::State& state)
+{
+    const bool line = state.range(0) != 0;
+    const bool paste = state.range(1) != 0;
+    state.SetLabel(std::string(line ? "QLineEdit" : "TLongLineEdit") + ", 1 MB Text, " +
+                   (paste ? "250 KB eingefügt" : "eine Taste"));
+    std::unique_ptr<QWidget> editor;
+    if (line) {
+        auto e = std::make_unique<QLineEdit>();
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->setText(LongText());
+        editor = std::move(e);
+    } else {
+        auto e = std::make_unique<TLongLineEdit>();
+        e->setText(LongText());
+        editor = std::move(e);
+    }
+    editor->resize(300, 24);
+    editor->show();
+    editor->setFocus();
+    QApplication::processEvents();
+    editor->repaint();
+    QApplication::clipboard()->setText(LongText().left(250000));
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, paste ? Qt::Key_V : Qt::Key_A,
+                        paste ? Qt::ControlModifier : Qt::NoModifier, paste ? QString() : QStringLiteral("a"));
+        QApplication::sendEvent(editor.get(), &press);
+        editor->repaint();
+        QApplication::processEvents();
+    }
+    const qsizetype length = line ? static_cast<QLineEdit*>(editor.get())->text().size()
+                                  : static_cast<TLongLineEdit*>(editor.get())->text().size();
+    if (length <= 1000000)
+        state.SkipWithError("the key did not reach the text");
+}
+BENCHMARK(BM_LongCellEditing)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "common/ModalWindow.h"
 #include "controls/ComboBoxes.h"
 #include "datasources/MediumData.h"
+#include "controls/TLongLineEdit.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchrift.h"
@@ -299,9 +300,11 @@ TEST_F(TTableDialogFixture, VerwerfenWhileATypedCellWaitsGivesTheTableBackAndNot
     EXPECT_EQ(Feld->Cells[0].value(0), QStringLiteral("Brie"));
 }
 
-// A cell longer than a line edit holds unless told (32,767 characters):
-// its editor takes the whole text, a word typed at its end is added to it
-// and nothing of it is lost; the grid shows the cell's start.
+// A long cell (here longer than a line edit holds unless told, 32,767
+// characters) is edited in the editor that lays out only what shows: it
+// takes the whole text selected, a word typed at its end is added and Tab
+// hands the whole text over; Escape drops what was typed. The grid shows
+// the cell's start.
 TEST_F(TTableDialogFixture, AWordTypedAtTheEndOfALongCellKeepsItsWholeText)
 {
     const QString Long = QStringLiteral("Die Hülle trägt den Titel Wüstenwind ").repeated(3000);
@@ -315,16 +318,26 @@ TEST_F(TTableDialogFixture, AWordTypedAtTheEndOfALongCellKeepsItsWholeText)
     ASSERT_EQ(Grid->item(1, 1)->text(), Long);
     Grid->setFocus();
     Grid->setCurrentCell(1, 1);
+    const auto Editor = [Grid] {
+        TLongLineEdit* Shown = nullptr;
+        for (TLongLineEdit* E : Grid->findChildren<TLongLineEdit*>())
+            if (E->isVisible())
+                Shown = E;
+        return Shown;
+    };
     QTest::keyClick(Grid, Qt::Key_F2);
-    QLineEdit* Editor = nullptr;
-    for (QLineEdit* E : Grid->findChildren<QLineEdit*>())
-        if (E->isVisible())
-            Editor = E;
-    ASSERT_NE(Editor, nullptr);
-    EXPECT_EQ(Editor->text().size(), Long.size());
-    QTest::keyClick(Editor, Qt::Key_End);
-    QTest::keyClicks(Editor, QStringLiteral("Brie"));
-    QTest::keyClick(Editor, Qt::Key_Tab);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->selectionLength(), Long.size());
+    QTest::keyClicks(Editor(), QStringLiteral("Weg"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid->item(1, 1)->text(), Long);
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClick(Editor(), Qt::Key_End);
+    QTest::keyClicks(Editor(), QStringLiteral("Brie"));
+    SaveScreenshot(Dialog.get(), QStringLiteral("tabelle-lange-zelle-bearbeitet"));
+    QTest::keyClick(Editor(), Qt::Key_Tab);
     EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
     EXPECT_EQ(Feld->Cells[0].value(0).size(), Long.size() + 4);
     EXPECT_TRUE(Feld->Cells[0].value(0) == Long + QStringLiteral("Brie"));

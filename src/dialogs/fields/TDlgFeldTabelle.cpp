@@ -1,5 +1,6 @@
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "controls/TEditGrid.h"
+#include "controls/TLongLineEdit.h"
 
 #include "controls/ColorStuff.h"
 #include "controls/ComboBoxes.h"
@@ -140,14 +141,17 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets)
 
 // The cells of the grids: a cell shows one line of its text, so only the
 // text's start is laid out for it (a cell of megabytes would be laid out
-// whole at every paint of the grid); the editor takes the whole text, of
-// any length (a line edit keeps 32,767 characters unless told).
+// whole at every paint of the grid). A cell of ordinary length is edited in
+// a line edit (told to take any length: it keeps 32,767 characters unless
+// told); a longer one in an editor that lays out only the part that shows,
+// since a line edit lays out its whole text at every key.
 class TLongCellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr qsizetype ShownChars = 2000;
+    static constexpr qsizetype LineEditChars = 10000;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
@@ -164,10 +168,36 @@ protected:
 public:
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
+        if (Index.data(Qt::EditRole).toString().size() > LineEditChars) {
+            auto* Long = new TLongLineEdit(Parent);
+            Long->setFrame(Long->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, Long));
+            return Long;
+        }
         QWidget* Editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
         if (auto* Line = qobject_cast<QLineEdit*>(Editor))
             Line->setMaxLength(std::numeric_limits<int>::max());
         return Editor;
+    }
+
+    // The long editor starts as a line edit does in a grid: the whole text
+    // selected, so that a key typed replaces it.
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        if (auto* Long = qobject_cast<TLongLineEdit*>(Editor)) {
+            Long->setText(Index.data(Qt::EditRole).toString());
+            Long->selectAll();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(Editor, Index);
+    }
+
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        if (auto* Long = qobject_cast<TLongLineEdit*>(Editor)) {
+            Model->setData(Index, Long->text(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(Editor, Model, Index);
     }
 };
 
