@@ -151,26 +151,24 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
     const int takeFrom = std::max(fragmentStart, From);
     const QString text = f.text().mid(takeFrom - fragmentStart,
                                       std::min(fragmentEnd, To) - takeFrom);
-    QString piece;
-    auto flush = [&] {
-      if (piece.isEmpty())
+    auto add = [&](const QString &Piece) {
+      if (Piece.isEmpty())
         return;
       TRtfRun r = run;
-      r.Text = piece;
-      p.Runs.push_back(r);
-      piece.clear();
+      r.Text = Piece;
+      p.Runs.push_back(std::move(r));
     };
-    for (const QChar c : text) {
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
       if (c == QLatin1Char('\t') || c == QChar::LineSeparator) {
-        flush();
-        piece = c == QLatin1Char('\t') ? QStringLiteral("\t")
-                                       : QStringLiteral("\n");
-        flush();
-      } else {
-        piece += c;
+        add(text.mid(pieceStart, i - pieceStart));
+        add(c == QLatin1Char('\t') ? QStringLiteral("\t")
+                                   : QStringLiteral("\n"));
+        pieceStart = i + 1;
       }
     }
-    flush();
+    add(pieceStart == 0 ? text : text.mid(pieceStart));
   }
   return p;
 }
