@@ -389,6 +389,7 @@ BENCHMARK(BM_TypingPause)->Arg(16)->Arg(1024)->Arg(3072)->Unit(benchmark::kMilli
 BENCHMARK(BM_TypeKey)
     ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
     ->Args({1024, 1000000, 0})
+    ->Args({3072, 1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 
@@ -469,6 +470,7 @@ void BM_TypeKeyReference(benchmark::State& state)
 BENCHMARK(BM_TypeKeyReference)
     ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
     ->Args({1024, 1000000, 0})
+    ->Args({3072, 1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 

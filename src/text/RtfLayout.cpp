@@ -175,6 +175,13 @@ public:
         FBlocks.clear();
         FSize = 0;
     }
+    // Empties the store but keeps its first block for the next text.
+    void Reuse()
+    {
+        if (FBlocks.size() > 1)
+            FBlocks.resize(1);
+        FSize = 0;
+    }
 
 private:
     static constexpr int kShift = 12;
@@ -346,10 +353,18 @@ private:
     // of single advances finds the count near the end of the line, so that a
     // long word is never measured as a whole; measuring the line itself then
     // settles it.
-    int FitCount(QStringView Text, float Avail) const
+    // Where Whole is given and all of Text fits, it gets Text's width.
+    int FitCount(QStringView Text, float Avail, float* Whole = nullptr) const
     {
         const int n = int(Text.size());
-        auto fits = [&](int Count) { return Count == 0 || Font.Measure(Text.left(Count)) <= Avail; };
+        auto fits = [&](int Count) {
+            if (Count == 0)
+                return true;
+            const float width = Font.Measure(Text.left(Count));
+            if (Whole && Count == n)
+                *Whole = width;
+            return width <= Avail;
+        };
         float sum = 0;
         int k = 0;
         for (; k < n; ++k) {
@@ -486,10 +501,12 @@ private:
             piece.X = X;
             piece.Start = quint32(at);
             GrowLine();
-            const int fit = FitCount(rest, Width - X);
+            // the whole word's width, where finding the fit measured it
+            float whole = -1;
+            const int fit = FitCount(rest, Width - X, &whole);
             if (fit == rest.size()) {
                 piece.Length = quint32(rest.size());
-                piece.Width = Font.Measure(rest);
+                piece.Width = whole >= 0 ? whole : Font.Measure(rest);
                 LWidth = X + piece.Width;
                 int trailing = 0;
                 while (trailing < rest.size() && rest[rest.size() - 1 - trailing] == QLatin1Char(' '))
@@ -1078,6 +1095,8 @@ std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, in
         std::unique_ptr<TGPGraphics> Graphics;
         TRtfFont::TShared Fonts;
         int Generation = 0;
+        // the lines of the paragraph before: their store is used again
+        TLaidText Laid;
     };
     static thread_local std::unique_ptr<TMeasuring> measuring;
     static bool cleared = false;
@@ -1098,7 +1117,11 @@ std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, in
         measuring->Graphics->SetPageScale(0.05f);
     }
     TRtfRenderer renderer(*measuring->Graphics, doc, 1, float(Width * TwipsPerPixel), &measuring->Fonts);
-    TLaidText laid;
+    TLaidText& laid = measuring->Laid;
+    laid.Lines.clear();
+    if (laid.Lines.capacity() > 4096) // not held on to after a very long paragraph
+        laid.Lines.shrink_to_fit();
+    laid.Pieces.Reuse();
     float height = 0;
     renderer.LayoutDocument(std::numeric_limits<float>::max(), laid, height);
     const qsizetype origin = paragraphs.RunStart(paragraphs.FirstRun(0));

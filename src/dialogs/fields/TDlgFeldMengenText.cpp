@@ -178,6 +178,9 @@ TDlgFeldMengenText::TDlgFeldMengenText(QWidget* Parent) : TFramePagesDialog(Meng
         StartDelayedPreview();
     };
     REText->OnSelectionChange = [this](QObject*) {
+        // while the text is filled in, the buttons follow once it is there
+        if (FUpdating)
+            return;
         UpdateCharButtons();
         UpdateParaButtons();
         KeepCaretInView();
@@ -301,6 +304,7 @@ void TDlgFeldMengenText::FillControls()
     FraLageGroesse->FIAbstand->SetValue(F->Inset / 10);
     UpdateCharButtons();
     UpdateParaButtons();
+    KeepCaretInView();
     // A new field waits for its text: the editor takes the keys at once.
     if (F->IsNew) {
         PageControl1->setCurrentIndex(pgTextInfos);

@@ -84,19 +84,32 @@ bool TGPTextPieces::Taken(QStringView Text) const
 
 float TGPTextPieces::Width(QStringView Text) const
 {
-    if (!FFast || !Taken(Text)) {
+    auto laidOut = [&] {
         const TGPTextLayout layout(Text.toString(), FFont.GetFamily(), FFont.GetStyle(), FEmSize, TGPRectF(0, 0, 0, 0),
                                    FFormat);
         return layout.GetBounds().Width;
-    }
+    };
+    if (!FFast)
+        return laidOut();
     qsizetype n = Text.size();
     if (!FTrailingSpaces)
         while (n > 0 && Text[n - 1] == QLatin1Char(' '))
             --n;
-    // the pen positions add up as the layout adds them
+    // In one walk: whether the table takes each character (else the layout
+    // measures the text), and the pen positions added up as the layout adds
+    // them, trailing blanks left out where the format leaves them out.
+    const bool fallback = FFormat.GetFaceFallback();
     double x = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        x += GlyphOf(Text[i]).Advance;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c.isSurrogate() || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return laidOut();
+        const TGlyph& g = GlyphOf(c);
+        if (fallback && g.Glyph == 0 && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            return laidOut();
+        if (i < n)
+            x += g.Advance;
+    }
     return float(x * FScale);
 }
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,46 @@ QString ListText(const QTextBlock& Block)
 
 namespace {
 
+// The format of a piece of a block in the model, its font and colours
+// added to the model's tables.
+TRtfCharFormat RunFormatOf(const QTextCharFormat &Format,
+                           const QTextDocument &Document,
+                           const QTextCharFormat *Defaults,
+                           TRtfDocument &doc) {
+  QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
+  cf.merge(Format);
+  const QFont font = cf.font().resolve(Document.defaultFont());
+  TRtfCharFormat run;
+  const QStringList families = cf.fontFamilies().toStringList();
+  run.FontIndex = IndexIn(doc.FontTable, families.isEmpty()
+                                             ? Document.defaultFont().family()
+                                             : families.front());
+  run.Size = cf.fontPointSize() > 0
+                 ? float(cf.fontPointSize())
+                 : float(Document.defaultFont().pointSizeF());
+  if (cf.foreground().style() != Qt::NoBrush)
+    run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
+  if (cf.background().style() != Qt::NoBrush)
+    run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
+  if (font.bold())
+    run.Flags |= rfBold;
+  if (font.italic())
+    run.Flags |= rfItalic;
+  if (font.strikeOut())
+    run.Flags |= rfStrikeout;
+  if (cf.underlineStyle() == QTextCharFormat::DotLine)
+    run.Flags |= rfDottedUnderline;
+  else if (cf.hasProperty(QTextFormat::TextUnderlineStyle)
+               ? cf.fontUnderline()
+               : font.underline())
+    run.Flags |= rfUnderline;
+  if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    run.Flags |= rfSuperscript;
+  else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    run.Flags |= rfSubscript;
+  return run;
+}
+
 // One block as a paragraph of the model, its fonts and colours added to the
 // model's tables.
 TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
@@ -110,67 +152,43 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
                            font.isEmpty() ? QStringLiteral("Symbol") : font);
   }
   const int blockStart = b.position();
+  // a paragraph's pieces share few formats: each is read once
+  std::unordered_map<int, TRtfCharFormat> read;
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
     const int fragmentStart = f.position() - blockStart;
     const int fragmentEnd = fragmentStart + f.length();
     if (fragmentEnd <= From || fragmentStart >= To)
       continue;
-    QTextCharFormat cf = Defaults ? *Defaults : QTextCharFormat();
-    cf.merge(f.charFormat());
-    const QFont font = cf.font().resolve(Document.defaultFont());
+    auto known = read.find(f.charFormatIndex());
+    if (known == read.end())
+      known = read.emplace(f.charFormatIndex(),
+                           RunFormatOf(f.charFormat(), Document, Defaults, doc))
+                  .first;
     TRtfRun run;
-    const QStringList families = cf.fontFamilies().toStringList();
-    run.FontIndex = IndexIn(doc.FontTable, families.isEmpty()
-                                               ? Document.defaultFont().family()
-                                               : families.front());
-    run.Size = cf.fontPointSize() > 0
-                   ? float(cf.fontPointSize())
-                   : float(Document.defaultFont().pointSizeF());
-    if (cf.foreground().style() != Qt::NoBrush)
-      run.ColorIndex = ColorIndex(doc.ColorTable, cf.foreground().color());
-    if (cf.background().style() != Qt::NoBrush)
-      run.HighlightIndex = ColorIndex(doc.ColorTable, cf.background().color());
-    if (font.bold())
-      run.Flags |= rfBold;
-    if (font.italic())
-      run.Flags |= rfItalic;
-    if (font.strikeOut())
-      run.Flags |= rfStrikeout;
-    if (cf.underlineStyle() == QTextCharFormat::DotLine)
-      run.Flags |= rfDottedUnderline;
-    else if (cf.hasProperty(QTextFormat::TextUnderlineStyle)
-                 ? cf.fontUnderline()
-                 : font.underline())
-      run.Flags |= rfUnderline;
-    if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-      run.Flags |= rfSuperscript;
-    else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
-      run.Flags |= rfSubscript;
+    static_cast<TRtfCharFormat &>(run) = known->second;
     // tabs and line breaks are runs of their own
     const int takeFrom = std::max(fragmentStart, From);
     const QString text = f.text().mid(takeFrom - fragmentStart,
                                       std::min(fragmentEnd, To) - takeFrom);
-    QString piece;
-    auto flush = [&] {
-      if (piece.isEmpty())
+    auto add = [&](const QString &Piece) {
+      if (Piece.isEmpty())
         return;
       TRtfRun r = run;
-      r.Text = piece;
-      p.Runs.push_back(r);
-      piece.clear();
+      r.Text = Piece;
+      p.Runs.push_back(std::move(r));
     };
-    for (const QChar c : text) {
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
       if (c == QLatin1Char('\t') || c == QChar::LineSeparator) {
-        flush();
-        piece = c == QLatin1Char('\t') ? QStringLiteral("\t")
-                                       : QStringLiteral("\n");
-        flush();
-      } else {
-        piece += c;
+        add(text.mid(pieceStart, i - pieceStart));
+        add(c == QLatin1Char('\t') ? QStringLiteral("\t")
+                                   : QStringLiteral("\n"));
+        pieceStart = i + 1;
       }
     }
-    flush();
+    add(pieceStart == 0 ? text : text.mid(pieceStart));
   }
   return p;
 }
