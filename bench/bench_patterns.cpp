@@ -333,6 +333,8 @@ const std::vector<std::pair<const char*, std::function<TPatternPtr()>>>& WorstRe
              P.SatelliteRadius = Hair;
              P.RingCount = INT_MAX;
          })},
+        // The dialog's largest ring count alone.
+        {"Kreise: Anzahl 40", With<TPatternCircles>([](auto& P) { P.RingCount = 40; })},
         {"Blumen: Blattlänge 1e-30, 100000 Blätter", With<TPatternFlower>([](auto& P) {
              P.PetalLength = Hair;
              P.RingCount = 100000;
