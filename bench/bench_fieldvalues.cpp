@@ -6,6 +6,7 @@
 // Goal: each row within 1 s and 500 MB. The same for every drawing record
 // of a metafile with one value at every extreme (common/ExtremeMetafiles.h),
 // played into an 80 x 50 mm place.
+#include "BenchMemory.h"
 #include "common/ExtremeMetafiles.h"
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
@@ -45,22 +46,6 @@ public:
     int GetImageIndex() const override { return 40; }
     QRectF Rect{0, 0, 2100, 2970};
 };
-
-// The peak of the resident memory since the last reset, in megabytes
-// (resets it).
-double PeakMegabytesSinceReset()
-{
-    double Kb = 0;
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (Status.open(QIODevice::ReadOnly))
-        for (const QByteArray& Line : Status.readAll().split('\n'))
-            if (Line.startsWith("VmHWM:"))
-                Kb = Line.mid(6).trimmed().split(' ').value(0).toDouble();
-    QFile Clear(QStringLiteral("/proc/self/clear_refs"));
-    if (Clear.open(QIODevice::WriteOnly))
-        Clear.write("5");
-    return Kb / 1024;
-}
 
 void DrawAt300(TFeldBasis& Field, QPaintDevice& Device)
 {

@@ -15,6 +15,7 @@
 //
 // MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
 // <prefix><label>.png.
+#include "BenchMemory.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternRanges.h"
 #include "fills/TBlendInfo.h"
@@ -430,22 +431,6 @@ BENCHMARK(BM_WorstRecordPdf)
     ->ArgsProduct({benchmark::CreateDenseRange(0, WorstRecordCount - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-// The peak of the resident memory since the last reset, in megabytes
-// (resets it).
-double PeakMegabytesSinceReset()
-{
-    double Kb = 0;
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (Status.open(QIODevice::ReadOnly))
-        for (const QByteArray& Line : Status.readAll().split('\n'))
-            if (Line.startsWith("VmHWM:"))
-                Kb = Line.mid(6).trimmed().split(' ').value(0).toDouble();
-    QFile Clear(QStringLiteral("/proc/self/clear_refs"));
-    if (Clear.open(QIODevice::WriteOnly))
-        Clear.write("5");
-    return Kb / 1024;
-}
 
 // Every generated row of pattern values at extremes (fills/PatternRanges.h:
 // each value alone at every extreme, sizes with counts two at once), read

@@ -7,6 +7,7 @@
 // float that is no number reads as its default.
 #include "DocumentTestSupport.h"
 
+#include "common/PdfPage.h"
 #include "datasources/MediumData.h"
 #include "document/FieldValueRanges.h"
 #include "fills/FillsStartup.h"
@@ -67,16 +68,7 @@ TEST_F(TFieldValueFixture, EveryValueAtEveryExtremeDrawsThroughItsRecord)
         Field->SetBereich(&A4);
         Page.fill(Qt::white);
         DrawAt300(*Field, Page);
-        QByteArray Pdf;
-        {
-            QBuffer Buffer(&Pdf);
-            Buffer.open(QIODevice::WriteOnly);
-            QPdfWriter Writer(&Buffer);
-            Writer.setResolution(300);
-            Writer.setPageSize(QPageSize(QPageSize::A4));
-            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            DrawAt300(*Field, Writer);
-        }
+        const QByteArray Pdf = A4PdfPage([&](QPdfWriter& Writer) { DrawAt300(*Field, Writer); });
         EXPECT_TRUE(Pdf.startsWith("%PDF"));
         EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
     }

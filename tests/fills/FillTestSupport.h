@@ -2,6 +2,7 @@
 // (one world unit = one pixel) and read pixels back as straight ARGB; write
 // typed values into memory and read them back.
 #pragma once
+#include "common/PdfPage.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "foundation/stream/TypedStream.h"
@@ -33,19 +34,11 @@ inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Pain
 // graphics come set to the page's resolution.
 inline QByteArray A4PdfAt300(const std::function<void(TGPGraphics&)>& Draw)
 {
-    QByteArray Pdf;
-    QBuffer Buffer(&Pdf);
-    Buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter Writer(&Buffer);
-        Writer.setResolution(300);
-        Writer.setPageSize(QPageSize(QPageSize::A4));
-        Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    return A4PdfPage([&Draw](QPdfWriter& Writer) {
         TGPGraphics G(&Writer);
         G.SetDeviceResolution(300, 300);
         Draw(G);
-    }
-    return Pdf;
+    });
 }
 
 inline QByteArray WriteBytes(const std::function<void(TWriter&)>& Write)

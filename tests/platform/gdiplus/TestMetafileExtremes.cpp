@@ -3,11 +3,10 @@
 // 50 mm place on an A4 page at 300 dpi and on a PDF page: nothing crashes,
 // the PDF comes out whole and the near part of the drawing shows.
 #include "common/ExtremeMetafiles.h"
+#include "common/PdfPage.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -38,17 +37,10 @@ TEST(MetafileExtremes, EveryRecordValueAtEveryExtremePlays)
                 EXPECT_NE(Page.pixel(QPointF(Place.left() + 60 * Place.width() / 400, Place.center().y()).toPoint()),
                           qRgb(255, 255, 255));
             }
-            QByteArray Pdf;
-            {
-                QBuffer Buffer(&Pdf);
-                Buffer.open(QIODevice::WriteOnly);
-                QPdfWriter Writer(&Buffer);
-                Writer.setResolution(300);
-                Writer.setPageSize(QPageSize(QPageSize::A4));
-                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            const QByteArray Pdf = A4PdfPage([&](QPdfWriter& Writer) {
                 QPainter Painter(&Writer);
                 Meta.Play(Painter, Place);
-            }
+            });
             EXPECT_TRUE(Pdf.startsWith("%PDF"));
             EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
         }
