@@ -37,6 +37,37 @@ double SmallestStretch(const QTransform& T)
     return Largest > 0 ? Det / Largest : 0;
 }
 
+// Whether round ends of a pen Width wide on the straight lines of Path show
+// as square ends wherever Reach device units from the lines can show: a pen
+// stretched far more across its line than the device reaches leaves only
+// the flat middle of each round end in view, less than a quarter of a
+// device pixel from the square end. Qt's raster fill takes seconds for
+// thousands of such ends on a dashed line (a metafile's pen of a few units
+// in a mapping stretched ten thousand times in one direction).
+bool RoundEndsShowSquare(const QPainterPath& Path, double Width, const QTransform& T, double Reach)
+{
+    const double Half = Width / 2;
+    for (int I = 1; I < Path.elementCount(); ++I) {
+        const QPainterPath::Element E = Path.elementAt(I);
+        if (E.isMoveTo())
+            continue;
+        const QPointF D = QPointF(E) - QPointF(Path.elementAt(I - 1));
+        const double Length = std::hypot(D.x(), D.y());
+        if (!(Length > 0))
+            continue;
+        const double Ux = D.x() / Length, Uy = D.y() / Length;
+        const double Along = std::hypot(T.m11() * Ux + T.m21() * Uy, T.m12() * Ux + T.m22() * Uy);
+        const double Across = std::hypot(T.m21() * Ux - T.m11() * Uy, T.m22() * Ux - T.m12() * Uy);
+        if (!(Across > 0) || !std::isfinite(Along))
+            return false;
+        const double Shown = std::min(Half, Reach / Across);
+        const double Gap = (Half - std::sqrt(std::max(0.0, Half * Half - Shown * Shown))) * Along;
+        if (!(Gap < 0.25))
+            return false;
+    }
+    return true;
+}
+
 // Whether Path holds straight lines only.
 bool IsStraight(const QPainterPath& Path)
 {
@@ -642,6 +673,11 @@ void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
         Pen.setWidthF(Width / K);
         FPainter.setTransform(T);
     }
+    // Dashes of round ends that show as square ones are drawn with square
+    // ends (the same picture to a quarter of a device pixel).
+    if (Pen.style() != Qt::SolidLine && Pen.capStyle() == Qt::RoundCap && IsStraight(P) &&
+        RoundEndsShowSquare(P, Pen.widthF(), T, std::hypot(FShows.width(), FShows.height()) + 2))
+        Pen.setCapStyle(Qt::SquareCap);
     // What the stroke adds around its line on the device: half the pen
     // at its widest stretch, as far as a mitre or a square end reaches.
     const double Stretch = std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22()));
