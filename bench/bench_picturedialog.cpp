@@ -24,7 +24,10 @@
 // (argument 1, from a gallery server of its own on 127.0.0.1), the preview
 // shown, "Übernehmen", the page drawn. LongestWaitMs is the longest time
 // the interface thread did not serve its events meanwhile (a timer of
-// 5 ms notes its turns). Goal: within 100 ms.
+// 5 ms notes its turns). Goal: within 100 ms. (Its longest waits, some
+// 40 to 100 ms on a busy machine, are the first use of the open
+// dialog, which loads Qt's plugins, icons and MIME database, and the first
+// matching of fonts, on the interface thread; no picture's pixels.)
 // BM_LargePictureOfAnOpenedDocument: a layout document whose picture field
 // holds that PNG is opened and its page view drawn, as the window system
 // asks for it, until it shows the picture (argument 1: with a vignette).
