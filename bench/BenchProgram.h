@@ -12,6 +12,8 @@
 #include "foundation/startup/ProductConstants.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QString>
 
 // Call before the QApplication is made: the offscreen platform.
 inline void UseOffscreenPlatform()
@@ -30,4 +32,20 @@ inline void StartProgramForBenchmarks()
     LoadFillCatalogues();
     RegisterStandardFeldKinds();
     ProgramSettings.DlgAutoUpdate = true;
+}
+
+// Settings of a user who has started the program before, with the data root
+// below Home: an existing data root, no update search and no printer
+// warning, so that no question waits.
+inline void PrepareReturningUserSettings(const QString& Home)
+{
+    OpenSettings(SettingsFileName);
+    ProgramSettings.WarnKeinDrucker = false;
+    ProgramSettings.RootPath = Home + QStringLiteral("/Daten-Root/");
+    for (const char* Sub : {"Daten", "Layouts"})
+        QDir().mkpath(ProgramSettings.RootPath + QLatin1String(Sub));
+    SaveSettings();
+    SaveRootPath();
+    SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
+    SettingsStore()->UpdateFile();
 }

@@ -24,12 +24,21 @@
 // (argument 1, from a gallery server of its own on 127.0.0.1), the preview
 // shown, "Übernehmen", the page drawn. LongestWaitMs is the longest time
 // the interface thread did not serve its events meanwhile (a timer of
-// 5 ms notes its turns). Goal: within 100 ms.
+// 5 ms notes its turns). Goal: within 100 ms. (Its longest waits, some
+// 40 to 100 ms on a busy machine, are the first use of the open
+// dialog, which loads Qt's plugins, icons and MIME database, and the first
+// matching of fonts, on the interface thread; no picture's pixels.)
 // BM_LargePictureOfAnOpenedDocument: a layout document whose picture field
 // holds that PNG is opened and its page view drawn, as the window system
 // asks for it, until it shows the picture (argument 1: with a vignette).
 // LongestWaitMs as above (the document's reading counts as one wait).
 // Goal: within 100 ms.
+// BM_LargePictureDroppedOrPasted: that PNG as a file dropped on the main
+// window's page view (argument 0), pasted as another program's PNG with
+// "Bild aus Zwischenablage einfügen" (argument 1) or pasted as a copied
+// file (argument 2), until the page view shows the new field's picture.
+// LongestWaitMs as above. Goal: within 100 ms. UndoSchrittMs: the undo
+// step of the next command afterwards, which writes the picture's bytes.
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
@@ -48,8 +57,16 @@
 #include "document/TLayoutDocument.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/settings/SettingsStore.h"
+#include "shell/TFrmMain.h"
+#include "shell/TFrmStatus.h"
 #include "shell/TLayoutWindow.h"
 #include "shell/TPreview.h"
+#include "BenchProgram.h"
+#include "controls/TZoomTrackBar.h"
+#include "document/TBlaetterPool.h"
+#include "document/TFelder.h"
+#include "document/TUndoList.h"
+#include "foundation/startup/ProductConstants.h"
 #include "common/GalleryServer.h"
 #include "common/PngBytes.h"
 #include "foundation/settings/SettingsStore.h"
@@ -57,8 +74,14 @@
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirex.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -329,6 +352,45 @@ void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
 }
 BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// From Start to Stop: the longest time the interface thread did not serve
+// its events, into Longest (a timer of 5 ms notes its turns).
+struct TWaitMeter
+{
+    double& Longest;
+    QElapsedTimer Clock;
+    qint64 Last = 0;
+    QTimer Tick;
+
+    explicit TWaitMeter(double& L) : Longest(L)
+    {
+        Tick.setInterval(5);
+        QObject::connect(&Tick, &QTimer::timeout, [this] { Note(); });
+    }
+    void Start()
+    {
+        Clock.start();
+        Last = 0;
+        Tick.start();
+    }
+    void Note()
+    {
+        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
+        Last = Clock.nsecsElapsed();
+    }
+    void Stop()
+    {
+        Note();
+        Tick.stop();
+    }
+};
+
+// Writes the bytes as the file; false when it cannot.
+bool WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QFile File(Path);
+    return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
+}
+
 void BM_LargePictureHoldsTheInterface(benchmark::State& State)
 {
     const bool FromGallery = State.range(0) == 1;
@@ -336,12 +398,9 @@ void BM_LargePictureHoldsTheInterface(benchmark::State& State)
     QTemporaryDir Dir;
     const QByteArray Png = PlainPng(12000, 12000, qRgb(30, 140, 200));
     const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
-    {
-        QFile File(Path);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Png) != Png.size()) {
-            State.SkipWithError("no file");
-            return;
-        }
+    if (!WriteFile(Path, Png)) {
+        State.SkipWithError("no file");
+        return;
     }
     TGalleryServer Server(Dir);
     if (FromGallery) {
@@ -364,14 +423,7 @@ void BM_LargePictureHoldsTheInterface(benchmark::State& State)
         Dialog.show();
         QApplication::processEvents();
         const int Draws = Page.Draws;
-        QElapsedTimer Clock;
-        qint64 Last = 0;
-        QTimer Tick;
-        Tick.setInterval(5);
-        QObject::connect(&Tick, &QTimer::timeout, [&] {
-            Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-            Last = Clock.nsecsElapsed();
-        });
+        TWaitMeter Meter(Longest);
         // In the picture dialog: the file chosen in the open dialog, or in
         // the gallery its one theme and picture loaded; the preview shown,
         // "Übernehmen".
@@ -409,12 +461,10 @@ void BM_LargePictureHoldsTheInterface(benchmark::State& State)
             Pictures->repaint();
             Pictures->BtnUebernehmen->click();
         });
-        Clock.start();
-        Tick.start();
+        Meter.Start();
         Dialog.FraBild->BtnBild->click();
         QApplication::processEvents();
-        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-        Tick.stop();
+        Meter.Stop();
         if (!Feld->HasBild() || Page.Draws == Draws || !Feld->Bild->Image
             || Feld->Bild->Image->ProcessedSize() != QSize(12000, 12000))
             State.SkipWithError("the picture was not taken or not drawn");
@@ -446,18 +496,10 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
     double Longest = 0;
     double Reading = 0;
     for (auto _ : State) {
-        QElapsedTimer Clock;
-        qint64 Last = 0;
-        QTimer Tick;
-        Tick.setInterval(5);
-        QObject::connect(&Tick, &QTimer::timeout, [&] {
-            Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-            Last = Clock.nsecsElapsed();
-        });
-        Clock.start();
-        Tick.start();
+        TWaitMeter Meter(Longest);
+        Meter.Start();
         Page.Doc.Load(Base + QStringLiteral(".mvk"));
-        Reading = std::max(Reading, double(Clock.nsecsElapsed()) / 1e6);
+        Reading = std::max(Reading, double(Meter.Clock.nsecsElapsed()) / 1e6);
         Page.Area = Page.Doc.Layout().GetBereich(skInlay, 1);
         auto* Feld = Page.Doc.Felder(skInlay).Count() == 1 ? dynamic_cast<TFeldBild*>(Page.Doc.Felder(skInlay).Items(0))
                                                           : nullptr;
@@ -468,12 +510,11 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
             const QImage* P = !B ? nullptr : Vignette ? B->VignetteBitmap.get() : B->Bitmap;
             return P && !P->isNull();
         };
-        while (!Shown() && Clock.elapsed() < 120000)
+        while (!Shown() && Meter.Clock.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         // The drawing that shows it.
         QApplication::processEvents();
-        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-        Tick.stop();
+        Meter.Stop();
         if (!Shown() || !Feld->Bild->Image || Feld->Bild->Image->ProcessedSize() != QSize(12000, 12000))
             State.SkipWithError("the picture was not shown");
         Page.Doc.Felder(skInlay).Clear();
@@ -483,6 +524,110 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
     State.counters["Spitze_MB"] = PeakMB();
 }
 BENCHMARK(BM_LargePictureOfAnOpenedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The main window as the program shows it after its start with a new
+// document of sheet kind 2 at 100 % zoom, with its status window.
+struct TMainWindow
+{
+    TFrmStatus Status;
+    std::unique_ptr<TFrmMain> Main;
+
+    TMainWindow()
+    {
+        PrepareReturningUserSettings(QDir::homePath());
+        Main = std::make_unique<TFrmMain>();
+        Main->Terminate = [] {};
+        Main->StartWindow = [](const QString&, int& Choice) {
+            Choice = scNewLayout;
+            return true;
+        };
+        // The new document's question for its sheet is left with
+        // "Verwerfen"; the sheet is given below.
+        QTimer Decline;
+        QObject::connect(&Decline, &QTimer::timeout, [] {
+            auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (D && D->isVisible() && D->objectName() == QLatin1String("DlgLayoutBlatt"))
+                D->reject();
+        });
+        Decline.start(5);
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!Main->WasShown() && Clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        Decline.stop();
+        Main->resize(1114, 760);
+        TBlattInfo* Info = BlaetterPool().Add(TBlattInfo::CreateForKind(2));
+        Main->Document().Layout().SetBlattInfo(2, Info);
+        Main->Document().Layout().ApplyBlattInfo(*Info);
+        Main->ResetDocumentView();
+        Main->ZoomBar()->SetPosition(100);
+        QApplication::processEvents();
+    }
+    TFelder& List() const { return Main->Document().Felder(Main->CurrentBlattArt()); }
+    TPreview* View() const { return Main->PageView()->Preview(); }
+};
+
+void BM_LargePictureDroppedOrPasted(benchmark::State& State)
+{
+    const int Way = int(State.range(0));
+    State.SetLabel(Way == 0 ? "Ablegen" : Way == 1 ? "Einfügen" : "Einfügen (Datei)");
+    QTemporaryDir Dir;
+    const QByteArray Png = PlainPng(12000, 12000, qRgb(30, 140, 200));
+    const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
+    if (!WriteFile(Path, Png)) {
+        State.SkipWithError("no file");
+        return;
+    }
+    TMainWindow Window;
+    QAction* Paste = Window.Main->Action(QStringLiteral("AcEditPasteBild"));
+    double Longest = 0;
+    double UndoStep = 0;
+    for (auto _ : State) {
+        auto* Data = new QMimeData;
+        if (Way == 1)
+            Data->setData(QStringLiteral("image/png"), Png);
+        else
+            Data->setUrls({QUrl::fromLocalFile(Path)});
+        QApplication::clipboard()->setMimeData(Data);
+        QApplication::processEvents();
+        const int Before = Window.List().Count();
+        TWaitMeter Meter(Longest);
+        Meter.Start();
+        if (Way == 0) {
+            // Dropped as the window system delivers a drop from the file
+            // manager.
+            const QPoint P = Window.View()->rect().center();
+            QDragEnterEvent Enter(P, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Window.View(), &Enter);
+            QDropEvent Drop(QPointF(P), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Window.View(), &Drop);
+        } else {
+            Paste->trigger();
+        }
+        auto* Feld = Window.List().Count() == Before + 1 ? dynamic_cast<TFeldBild*>(Window.List().Items(Before))
+                                                           : nullptr;
+        // The page view is drawn as the window system asks for it, until it
+        // shows the picture.
+        const auto Shown = [Feld] { return Feld && Feld->Bild->Bitmap && !Feld->Bild->Bitmap->isNull(); };
+        while (Feld && !Shown() && Meter.Clock.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        Meter.Stop();
+        if (!Shown() || !Feld->Bild->Image || Feld->Bild->Image->ProcessedSize() != QSize(12000, 12000))
+            State.SkipWithError("the picture was not taken or not shown");
+        QElapsedTimer Step;
+        Step.start();
+        Window.Main->Undo()->PushUndo(QStringLiteral("Feld verschieben"));
+        UndoStep = std::max(UndoStep, double(Step.nsecsElapsed()) / 1e6);
+        Window.Main->Undo()->DropLastUndo();
+    }
+    QApplication::clipboard()->clear();
+    Window.Main->SetDocumentModified(false);
+    State.counters["LongestWaitMs"] = Longest;
+    State.counters["UndoSchrittMs"] = UndoStep;
+    State.counters["Spitze_MB"] = PeakMB();
+}
+BENCHMARK(BM_LargePictureDroppedOrPasted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReferenceDecode(benchmark::State& State)
 {
@@ -519,15 +664,19 @@ BENCHMARK(BM_ReferencePngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     if (argc == 3 && QByteArray(argv[1]) == "--make-photo") {
         QGuiApplication Maker(argc, argv);
         MakePhoto(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
+    // The program's start-up and its main window work in a home of their
+    // own.
+    QTemporaryDir Home;
+    for (const char* Name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(Name, QFile::encodeName(Home.path()));
     QApplication App(argc, argv);
-    RegisterStandardFeldKinds();
-    ProgramSettings.DlgAutoUpdate = true;
+    StartProgramForBenchmarks();
     Folder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -24,6 +24,7 @@
 //
 // BM_BareWindow and BM_MainWindow time the window alone inside one process,
 // from creation to shown and back, after the program-wide start-up.
+#include "BenchProgram.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
 #include "shell/ProgramStartup.h"
@@ -102,19 +103,11 @@ QByteArray DamagedSettings(int Kind)
     return Bytes;
 }
 
-// Settings of a user who has started the program before: an existing data
-// root, no update search and no printer warning, so that no question waits.
+// Settings of a user who has started the program before, in the
+// benchmark's home.
 void PrepareSettings()
 {
-    OpenSettings(SettingsFileName);
-    ProgramSettings.WarnKeinDrucker = false;
-    ProgramSettings.RootPath = qEnvironmentVariable("MV_BENCH_HOME") + QStringLiteral("/Daten-Root/");
-    for (const char* Sub : {"Daten", "Layouts"})
-        QDir().mkpath(ProgramSettings.RootPath + QLatin1String(Sub));
-    SaveSettings();
-    SaveRootPath();
-    SettingsStore()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
-    SettingsStore()->UpdateFile();
+    PrepareReturningUserSettings(qEnvironmentVariable("MV_BENCH_HOME"));
 }
 
 // The update search of the children's start: Intervall 1 searches at every

@@ -435,7 +435,7 @@ void TFeldBasis::FinishEditEx(bool)
 void TFeldBasis::ReleaseBitmaps() {}
 void TFeldBasis::CollectFonts(QStringList&) const {}
 bool TFeldBasis::HasFuellung() const { return false; }
-void TFeldBasis::SetFuellungBild(const QString&) {}
+void TFeldBasis::SetFuellungBild(const QString&, const TDecodedPicture*) {}
 bool TFeldBasis::UsesDatenFelder() const { return false; }
 
 void TFeldBasis::AlignInBereich(bool across, int side, bool alignContent)

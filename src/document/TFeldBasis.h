@@ -33,6 +33,7 @@ class TTextInfo;
 class TReader;
 class TWriter;
 class QIODevice;
+struct TDecodedPicture;
 
 // Field kind codes; the record tag of a kind is 0xFF00 + kind - 1.
 enum TFeldTyp : int
@@ -139,7 +140,10 @@ public:
     // Adds the names of the fonts the field uses.
     virtual void CollectFonts(QStringList& fonts) const;
     virtual bool HasFuellung() const;
-    virtual void SetFuellungBild(const QString& fileName);
+    // A picture fill of the file (kinds with a fill); Decoded, when not
+    // null, is the file as its caller has decoded it
+    // (TBildBasis::LoadBildFile).
+    virtual void SetFuellungBild(const QString& fileName, const TDecodedPicture* decoded);
     virtual bool UsesDatenFelder() const;
     // Alignment in the area; AlignContent (Shift held) also aligns what the
     // field shows inside itself, where a kind has such an alignment.

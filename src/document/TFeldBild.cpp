@@ -20,20 +20,20 @@ TFeldBild::TFeldBild(TFeldBereich* bereich, TPreview* view, float x, float y)
 TFeldBild::~TFeldBild() = default;
 
 std::unique_ptr<TFeldBild> TFeldBild::CreateFromFile(const QString& fileName, TFeldBereich* bereich, TPreview* view,
-                                                     float x, float y)
+                                                     float x, float y, const TDecodedPicture* decoded)
 {
     auto feld = std::make_unique<TFeldBild>(bereich, view, x, y);
-    feld->Bild->LoadBildFile(fileName);
+    feld->Bild->LoadBildFile(fileName, decoded);
     feld->IsNew = false;
     feld->UpdateBildRect(feld->EditRect);
     return feld;
 }
 
 std::unique_ptr<TFeldBild> TFeldBild::CreateFromBitmap(const QImage& bitmap, TFeldBereich* bereich, TPreview* view,
-                                                       float x, float y)
+                                                       float x, float y, const QByteArray& png)
 {
     auto feld = std::make_unique<TFeldBild>(bereich, view, x, y);
-    feld->Bild->AssignBitmap(bitmap);
+    feld->Bild->AssignBitmap(bitmap, png);
     feld->IsNew = false;
     feld->UpdateBildRect(feld->EditRect);
     return feld;
@@ -44,9 +44,9 @@ bool TFeldBild::HasBild() const
     return !Bild->IsEmpty();
 }
 
-bool TFeldBild::LoadFile(const QString& fileName)
+bool TFeldBild::LoadFile(const QString& fileName, const TDecodedPicture* decoded)
 {
-    const bool ok = Bild->LoadBildFile(fileName);
+    const bool ok = Bild->LoadBildFile(fileName, decoded);
     UpdateBildRect(EditRect);
     return ok;
 }

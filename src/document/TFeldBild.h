@@ -21,11 +21,13 @@ public:
 
     // A field showing the picture file (nothing loaded when the file is no
     // picture: Bild->LoadError() says why) or the pasted bitmap; both count
-    // as read fields when their first edit is finished.
+    // as read fields when their first edit is finished. Decoded, when given,
+    // is the file as its caller has decoded it, and Png the bitmap's PNG
+    // (TDecodedPicture).
     static std::unique_ptr<TFeldBild> CreateFromFile(const QString& fileName, TFeldBereich* bereich, TPreview* view,
-                                                     float x, float y);
+                                                     float x, float y, const TDecodedPicture* decoded = nullptr);
     static std::unique_ptr<TFeldBild> CreateFromBitmap(const QImage& bitmap, TFeldBereich* bereich, TPreview* view,
-                                                       float x, float y);
+                                                       float x, float y, const QByteArray& png = QByteArray());
 
     float GetBottom() const override;
     float GetCenterX() const override;
@@ -71,7 +73,8 @@ public:
     void AlignVInBereich(int side, bool setPictureAlign);
 
     bool HasBild() const;
-    bool LoadFile(const QString& fileName);
+    // Decoded as for CreateFromFile.
+    bool LoadFile(const QString& fileName, const TDecodedPicture* decoded = nullptr);
 
     // BildRect := where the picture lies in Rect (absolute page units). A
     // field without a picture shows its stand-in over the whole rectangle,

@@ -125,9 +125,9 @@ bool TFeldFlaeche::HasFuellung() const
     return Fuellung->Filled;
 }
 
-void TFeldFlaeche::SetFuellungBild(const QString& fileName)
+void TFeldFlaeche::SetFuellungBild(const QString& fileName, const TDecodedPicture* decoded)
 {
-    Fuellung->SetImageFile(fileName);
+    Fuellung->SetImageFile(fileName, decoded);
     Fuellung->Filled = true;
 }
 

@@ -26,7 +26,7 @@ public:
     void WriteTo(TWriter& writer) override;
     bool HasFuellung() const override;
     // A picture fill of the file, switched on.
-    void SetFuellungBild(const QString& fileName) override;
+    void SetFuellungBild(const QString& fileName, const TDecodedPicture* decoded) override;
     void Draw(TMyGraphics& graphics) override;
     void ClearFileFolders() override;
     void FlagUsedStrukturen() override;

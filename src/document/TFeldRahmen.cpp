@@ -273,9 +273,9 @@ bool TFeldRahmen::HasFuellung() const
     return Fill->Filled;
 }
 
-void TFeldRahmen::SetFuellungBild(const QString& fileName)
+void TFeldRahmen::SetFuellungBild(const QString& fileName, const TDecodedPicture* decoded)
 {
-    Fill->SetImageFile(fileName);
+    Fill->SetImageFile(fileName, decoded);
     Fill->Filled = true;
 }
 

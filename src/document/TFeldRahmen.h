@@ -97,7 +97,7 @@ public:
     void WriteTo(TWriter& writer) override;
     void CollectFonts(QStringList& fonts) const override;
     bool HasFuellung() const override;
-    void SetFuellungBild(const QString& fileName) override;
+    void SetFuellungBild(const QString& fileName, const TDecodedPicture* decoded) override;
     void Draw(TMyGraphics& graphics) override;
     void FlagUsedStrukturen() override;
     void Assign(const TFeldBasis& other) override;

@@ -124,10 +124,10 @@ std::unique_ptr<TFillImage> TFillImage::CreateFromBild(const TBildBasis& Picture
     return F;
 }
 
-std::unique_ptr<TFillImage> TFillImage::CreateFromFile(const QString& FileName)
+std::unique_ptr<TFillImage> TFillImage::CreateFromFile(const QString& FileName, const TDecodedPicture* Decoded)
 {
     auto F = std::make_unique<TFillImage>();
-    F->SetImageFile(FileName);
+    F->SetImageFile(FileName, Decoded);
     return F;
 }
 
@@ -138,9 +138,9 @@ std::unique_ptr<TFillImage> TFillImage::CreateFromReader(TReader& Reader)
     return F;
 }
 
-void TFillImage::SetImageFile(const QString& FileName)
+void TFillImage::SetImageFile(const QString& FileName, const TDecodedPicture* Decoded)
 {
-    FPicture->LoadBildFile(FileName);
+    FPicture->LoadBildFile(FileName, Decoded);
 }
 
 void TFillImage::ReadFrom(TReader& Reader)

@@ -21,6 +21,7 @@ class TWriter;
 class TGPGraphics;
 class TGPGraphicsPath;
 class TBildBasis;
+struct TDecodedPicture;
 class TGPTexture;
 
 enum : quint8 {
@@ -95,10 +96,12 @@ public:
     ~TFillImage() override;
     static std::unique_ptr<TFillImage> CreateFromFill(const TFillBasic& Source);
     static std::unique_ptr<TFillImage> CreateFromBild(const TBildBasis& Picture);
-    static std::unique_ptr<TFillImage> CreateFromFile(const QString& FileName);
+    static std::unique_ptr<TFillImage> CreateFromFile(const QString& FileName, const TDecodedPicture* Decoded = nullptr);
     static std::unique_ptr<TFillImage> CreateFromReader(TReader& Reader);
 
-    void SetImageFile(const QString& FileName);
+    // The picture loads the file (TBildBasis::LoadBildFile); Decoded, when
+    // given, is the file as its caller has decoded it.
+    void SetImageFile(const QString& FileName, const TDecodedPicture* Decoded = nullptr);
     TBildBasis& Picture() const { return *FPicture; }
 
     // The picture record with the content version being read, without its

@@ -136,12 +136,12 @@ void TFillInfo::SetSecondTexture(const TFillBasic& Source)
 }
 void TFillInfo::SetSecondHatch(const TFillBasic& Source) { SetLayerKind<TFillHatch>(FSecondLayer, fkHatch, Source); }
 
-void TFillInfo::SetImageFile(const QString& FileName)
+void TFillInfo::SetImageFile(const QString& FileName, const TDecodedPicture* Decoded)
 {
     if (auto* Image = dynamic_cast<TFillImage*>(FFirstLayer.get()))
-        Image->SetImageFile(FileName);
+        Image->SetImageFile(FileName, Decoded);
     else
-        FFirstLayer = OwnedFill(TFillImage::CreateFromFile(FileName));
+        FFirstLayer = OwnedFill(TFillImage::CreateFromFile(FileName, Decoded));
 }
 
 void TFillInfo::SetSolidColor(ARGB Color)

@@ -63,7 +63,8 @@ public:
     void SetSecondBlending(const TFillBasic& Source);
     void SetSecondTexture(const TFillBasic& Source);
     void SetSecondHatch(const TFillBasic& Source);
-    void SetImageFile(const QString& FileName);
+    // Decoded as for TFillImage::SetImageFile.
+    void SetImageFile(const QString& FileName, const TDecodedPicture* Decoded = nullptr);
     void SetSolidColor(ARGB Color);
 
     // First layer, pattern and structure, clipped to Rect; nothing when not

@@ -264,13 +264,38 @@ bool TBildBasis::LoadGPBitmap(const QImage& bitmap)
     return true;
 }
 
-bool TBildBasis::LoadBildFile(const QString& path)
+TDecodedPicture PrepareDecodedPicture(QImage picture)
+{
+    TDecodedPicture decoded;
+    if (qint64(picture.width()) * picture.height() > LargePicturePixels)
+        decoded.Png = EncodePicturePNG(picture);
+    decoded.Picture = std::move(picture);
+    return decoded;
+}
+
+void TBildBasis::TakeBitmap(const QImage& bitmap, const QByteArray& png)
+{
+    if (png.isEmpty()) {
+        LoadGPBitmap(bitmap);
+        return;
+    }
+    // Stored as a file read and decoded is (the same PNG bytes the store
+    // would make of the bitmap), with the bitmap handed over.
+    TPictureFile file;
+    file.Bytes = png;
+    file.Picture = bitmap;
+    TakePicture(MemBilder().AddReadFile(file));
+    ApplyEffects();
+}
+
+bool TBildBasis::LoadBildFile(const QString& path, const TDecodedPicture* given)
 {
     FLoadError.clear();
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    const QImage decoded = LoadPictureFile(path, &FLoadError);
+    const bool taken = given && !given->Picture.isNull();
+    const QImage decoded = taken ? given->Picture : LoadPictureFile(path, &FLoadError);
     if (decoded.isNull()) {
         ReportLoadError(path);
         return false;
@@ -280,17 +305,17 @@ bool TBildBasis::LoadBildFile(const QString& path)
     if (IsStandardPictureFolder(Verzeichnis))
         Verzeichnis.clear();
     Ausschnitt = {0, 0, decoded.width(), decoded.height()};
-    LoadGPBitmap(decoded);
+    TakeBitmap(decoded, taken ? given->Png : QByteArray());
     return true;
 }
 
-void TBildBasis::AssignBitmap(const QImage& bitmap)
+void TBildBasis::AssignBitmap(const QImage& bitmap, const QByteArray& png)
 {
     // The crop belongs to the settings the processed picture is made for.
     Verzeichnis.clear();
     DateiName = QStringLiteral("(über Zwischenablage)");
     Ausschnitt = {0, 0, bitmap.width(), bitmap.height()};
-    LoadGPBitmap(bitmap);
+    TakeBitmap(bitmap, png);
 }
 
 bool TBildBasis::SetBitmap(const QImage* bitmap)

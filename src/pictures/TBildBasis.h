@@ -9,6 +9,7 @@
 #include "pictures/TMemImages.h"
 #include "platform/gdiplus/GPTypes.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -49,6 +50,22 @@ using TVignetteMaskPainter =
     std::function<void(QImage& mask, int blendMode, ARGB surround, ARGB centre, float scaleX, float scaleY)>;
 void SetVignetteMaskPainter(TVignetteMaskPainter painter);
 
+// A picture file or a pasted picture decoded elsewhere (on a worker), for
+// TBildBasis::LoadBildFile and AssignBitmap: the picture as decoding gives
+// it and, when not empty, the PNG that EncodePicturePNG makes of it. The
+// picture store then keeps that PNG at once, instead of encoding the
+// picture on the interface thread when an undo step or the save first
+// needs its bytes.
+struct TDecodedPicture
+{
+    QImage Picture;
+    QByteArray Png;
+};
+// The decoded picture with its PNG when it is large (more than
+// LargePicturePixels, the size whose encoding takes seconds), else without;
+// for a worker.
+TDecodedPicture PrepareDecodedPicture(QImage picture);
+
 class TBildBasis : public TImageInfo
 {
 public:
@@ -75,13 +92,16 @@ public:
     // it is the standard picture folder), the picture decoded and stored as
     // PNG, the crop rectangle set to the whole picture. False when the file
     // is no regular file or no picture (nothing changes then; LoadError says
-    // why).
-    bool LoadBildFile(const QString& path);
+    // why). Decoded, when given, is the file as its caller has decoded it
+    // already (LoadPictureFile, e.g. on a worker), taken instead of decoding
+    // the file again.
+    bool LoadBildFile(const QString& path, const TDecodedPicture* decoded = nullptr);
     // The German text why the last LoadFile, LoadBildFile or refresh from a
     // file failed; empty after success.
     const QString& LoadError() const { return FLoadError; }
-    // A pasted bitmap: no folder, the name "(über Zwischenablage)".
-    void AssignBitmap(const QImage& bitmap);
+    // A pasted bitmap: no folder, the name "(über Zwischenablage)". PNG, when
+    // not empty, is the bitmap's as TDecodedPicture has it.
+    void AssignBitmap(const QImage& bitmap, const QByteArray& png = QByteArray());
     // With a value as LoadGPBitmap / LoadStream; a null value gives the
     // picture up and returns false.
     bool SetBitmap(const QImage* bitmap);
@@ -212,6 +232,9 @@ protected:
     void ReleasePicture();
     // Takes a new encoded picture (already counted) in place of the old one.
     void TakePicture(TMemBildPtr bild);
+    // LoadGPBitmap, or with a PNG of the bitmap (TDecodedPicture) the PNG
+    // stored and the bitmap handed over for the first display.
+    void TakeBitmap(const QImage& bitmap, const QByteArray& png);
     // Size of what is laid out when no picture is shown: the preview sample
     // or the placeholder.
     QSize StandInSize(const TGPRectF& target) const;

@@ -1,6 +1,7 @@
 #include "pictures/TExtClipboard.h"
 
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 
 #include <QClipboard>
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -154,19 +157,31 @@ bool TExtClipboard::HasMetafile() const
     return false;
 }
 
-QImage TExtClipboard::GetBitmap(QString* Error) const
+QImage TExtClipboard::GetBitmap(QString* Error, bool OffThread) const
 {
     if (Error)
         Error->clear();
     const QMimeData* data = Current();
     if (!data)
         return {};
+    using TResult = std::pair<QImage, QString>;
+    const auto run = [OffThread](std::function<TResult()> work) {
+        return OffThread ? RunOffInterfaceThread<TResult>(std::move(work)) : work();
+    };
     // Another program's picture is read from its bytes by the one decoder,
     // within its limits, never by the clipboard's own reader.
     QString refusal;
-    for (const QString& format : EncodedPictureFormats(*data)) {
-        QString why;
-        QImage image = DecodePicture(data->data(format), &why);
+    const QStringList formats = EncodedPictureFormats(*data);
+    for (const QString& format : formats) {
+        // (The clipboard may have changed while a worker decoded.)
+        data = Current();
+        if (!data)
+            return {};
+        auto [image, why] = run([bytes = data->data(format)] {
+            QString why;
+            QImage image = DecodePicture(bytes, &why);
+            return TResult{std::move(image), why};
+        });
         if (!image.isNull())
             return image;
         if (refusal.isEmpty())
@@ -178,12 +193,16 @@ QImage TExtClipboard::GetBitmap(QString* Error) const
         return {};
     }
     // A picture of this program is held as a bitmap.
-    if (!data->hasImage())
+    data = Current();
+    if (!data || !data->hasImage())
         return {};
     QImage image = qvariant_cast<QImage>(data->imageData());
-    if (!image.isNull() && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    return image;
+    if (image.isNull() || image.format() == QImage::Format_ARGB32)
+        return image;
+    return run([image = std::move(image)]() mutable {
+               image = image.convertToFormat(QImage::Format_ARGB32);
+               return TResult{std::move(image), QString()};
+           }).first;
 }
 
 bool TExtClipboard::GetFormatStream(const QString& format, QByteArray& stream) const

@@ -40,7 +40,10 @@ public:
     // The clipboard's bitmap, or a null image. A picture another program
     // offers arrives as encoded bytes and is read by the one decoder; one
     // it refuses gives a null image and, in Error, the German text why.
-    QImage GetBitmap(QString* Error = nullptr) const;
+    // With OffThread the picture is decoded (or converted) on a worker while
+    // the calling thread serves its events (RunOffInterfaceThread); the
+    // caller keeps the user's input away meanwhile.
+    QImage GetBitmap(QString* Error = nullptr, bool OffThread = false) const;
 
     // The data of a format; false and an empty stream when it is absent.
     bool GetFormatStream(const QString& format, QByteArray& stream) const;

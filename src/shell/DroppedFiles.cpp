@@ -6,6 +6,12 @@
 // picture or its fill. Dropped metafiles become graphic fields, or replace
 // the graphic of the graphic field they are dropped on. Dropped text files
 // become text fields.
+//
+// A picture is decoded on a worker, as a large one takes seconds, and a large
+// one is also encoded there as the PNG the picture store keeps
+// (TDecodedPicture): the interface serves its events meanwhile (it paints,
+// and the user's input is answered), but the input waits (TLongOperation),
+// so that no command runs inside the drop or the paste.
 #include "shell/TFrmMain.h"
 
 #include "document/EditCommands.h"
@@ -19,9 +25,13 @@
 #include "document/TLayoutDocument.h"
 #include "document/TUndoList.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TextFiles.h"
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/OffThread.h"
+#include "pictures/PictureFormats.h"
 #include "pictures/TBild.h"
 #include "pictures/TExtClipboard.h"
 #include "shell/TFrmStatus.h"
@@ -36,6 +46,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -167,12 +178,39 @@ QString ReadDroppedText(const QString& Path)
     return DecodeTextFile(File.read(MaxDroppedTextBytes + 1));
 }
 
+// Runs Work on a worker while the user's input waits (see above).
+template <typename T>
+T WhileInputWaits(std::function<T()> Work)
+{
+    const TLongOperation Operation;
+    return RunOffInterfaceThread<T>(std::move(Work));
+}
+
+// The picture file decoded, or the German reason why it is no picture (see
+// above).
+TDecodedPicture DecodeDroppedPicture(const QString& Path)
+{
+    if (!QFileInfo(Path).isFile())
+        ThrowFileError(Path, QString());
+    auto Read = WhileInputWaits<std::pair<TDecodedPicture, QString>>([Path] {
+        QString Why;
+        QImage Picture = LoadPictureFile(Path, &Why);
+        return std::pair{PrepareDecodedPicture(std::move(Picture)), Why};
+    });
+    if (Read.first.Picture.isNull()) {
+        WriteDebugProtocol(QStringLiteral("Bild \"%1\": %2").arg(Path, Read.second));
+        ThrowFileError(Path, Read.second);
+    }
+    return std::move(Read.first);
+}
+
 // A picture field showing the file, or the German reason why the file is no
 // picture.
 std::unique_ptr<TFeldBild> PictureFeld(const QString& Path, TLayoutBereich* Bereich, TPreview* View, float X,
                                        float Y)
 {
-    auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y);
+    const TDecodedPicture Decoded = DecodeDroppedPicture(Path);
+    auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y, &Decoded);
     if (!Feld->HasBild())
         ThrowFileError(Path, Feld->Bild->LoadError());
     return Feld;
@@ -331,8 +369,9 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
             SetCurrentFeld(Target);
             if (Bild->HasBild() && FDlgBildErsetzen->ExecuteFmtArgs(QFileInfo(Picture).fileName()) != 6)
                 return;
+            const TDecodedPicture Decoded = DecodeDroppedPicture(Picture);
             PushUndo(QStringLiteral("Bild ersetzt"));
-            if (!Bild->LoadFile(Picture)) {
+            if (!Bild->LoadFile(Picture, &Decoded)) {
                 DropLastUndo();
                 ThrowFileError(Picture, Bild->Bild->LoadError());
             }
@@ -340,11 +379,11 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
             SetCurrentFeld(Target);
             if (Target->HasFuellung() && FDlgNeueFuellung->Execute() != 6)
                 return;
-            // The picture is checked first, so that a file that is no
+            // The picture is decoded first, so that a file that is no
             // picture leaves the fill as it was.
-            PictureFeld(Picture, FCurrentBereich, nullptr, 0, 0);
+            const TDecodedPicture Decoded = DecodeDroppedPicture(Picture);
             PushUndo(QStringLiteral("Füllung durch Bild ersetzt"));
-            Target->SetFuellungBild(Picture);
+            Target->SetFuellungBild(Picture, &Decoded);
         } else {
             return;
         }
@@ -437,15 +476,22 @@ void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)
     const float Y = FromSheetPopup ? float(FLastMouseY) : float(Round(FCurrentBereich->MarginTop));
 
     QString Refused;
-    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    const TDecodedPicture Bitmap = [&Refused] {
+        const TLongOperation Operation;
+        QImage Picture = ExtClipboard().GetBitmap(&Refused, true);
+        if (qint64(Picture.width()) * Picture.height() <= LargePicturePixels)
+            return TDecodedPicture{std::move(Picture), QByteArray()};
+        return RunOffInterfaceThread<TDecodedPicture>(
+            [Picture = std::move(Picture)]() mutable { return PrepareDecodedPicture(std::move(Picture)); });
+    }();
     // A picture the decoder refuses is reported as bad input, and nothing
     // is added.
     if (!Refused.isEmpty()) {
         ShowRefused(this, QStringLiteral("Das Bild aus der Zwischenablage konnte nicht eingefügt werden:"), {Refused});
         return;
     }
-    if (!Bitmap.isNull()) {
-        AddDroppedFeld(TFeldBild::CreateFromBitmap(Bitmap, Bereich, LWPreview->Preview(), X, Y),
+    if (!Bitmap.Picture.isNull()) {
+        AddDroppedFeld(TFeldBild::CreateFromBitmap(Bitmap.Picture, Bereich, LWPreview->Preview(), X, Y, Bitmap.Png),
                        QStringLiteral("Neues Bildfeld (aus Zwischenablage)"));
         FinishNewFelder();
         return;

@@ -52,19 +52,7 @@ struct TDropFixture : TFieldPageFixture
     // as the file manager does; true when the view took the drag.
     bool Drop(const QStringList& Files, int X, int Y)
     {
-        QMimeData Data;
-        QList<QUrl> Urls;
-        for (const QString& F : Files)
-            Urls.append(QUrl::fromLocalFile(F));
-        Data.setUrls(Urls);
-        const QPoint P = PixelOfModelPoint(View(), X, Y);
-        QDragEnterEvent Enter(P, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(View(), &Enter);
-        if (!Enter.isAccepted())
-            return false;
-        QDropEvent DropEvent(QPointF(P), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(View(), &DropEvent);
-        return true;
+        return DropFilesAt(View(), Files, PixelOfModelPoint(View(), X, Y));
     }
 
     std::vector<TFeldBasis*> Fields() const

@@ -9,10 +9,33 @@
 #include "controls/TZoomTrackBar.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
+
+// Drags the files over the page view and drops them at its pixel P, as the
+// window system delivers a drop from the file manager; true when the view
+// took the drag.
+inline bool DropFilesAt(TPreview* View, const QStringList& Files, QPoint P)
+{
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const QString& F : Files)
+        Urls.append(QUrl::fromLocalFile(F));
+    Data.setUrls(Urls);
+    QDragEnterEvent Enter(P, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View, &Enter);
+    if (!Enter.isAccepted())
+        return false;
+    QDropEvent DropEvent(QPointF(P), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View, &DropEvent);
+    return true;
+}
 
 struct TFieldPageFixture : TMainWindowFixture
 {
