@@ -12,6 +12,7 @@
 #include "controls/NumInputs.h"
 #include "dialogs/pictures/TBilderBox.h"
 #include "dialogs/pictures/TDlgBilder.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/services/ShellServices.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
@@ -20,7 +21,9 @@
 #include "platform/scanner/TTwain32.h"
 
 #include <QCheckBox>
+#include <QBuffer>
 #include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -740,6 +743,44 @@ TEST_F(TPictureDialogFixture, ALargePhotoIsDecodedAndProcessedWhileTheDialogAnsw
         ASSERT_TRUE(Picture.Image->HasBitmap());
         EXPECT_EQ(Picture.Image->Processed().size(), Photo.size());
     }
+}
+
+TEST_F(TPictureDialogFixture, AnotherProgramsLargePicturePastedIsDecodedWhileTheDialogPaints)
+{
+    // The paste button reads the picture another program offers on a
+    // worker: the dialog goes on serving its timers (painting) meanwhile,
+    // keeps the user's input back, and then holds the whole picture.
+    QImage Large(6000, 4000, QImage::Format_RGB32);
+    Large.fill(qRgb(30, 144, 200));
+    QByteArray Png;
+    {
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Large.save(&Buffer, "PNG"));
+    }
+    {
+        TOpenBilder Open(Picture);
+        auto* Offered = new QMimeData;
+        Offered->setData(QStringLiteral("image/png"), Png);
+        QApplication::clipboard()->setMimeData(Offered);
+        RunEventsUntil([&] { return Open.D.BtnBQZwAblage->isEnabled(); });
+        // Timer ticks served while the input is held: the decode ran with
+        // the dialog's events going on.
+        int Served = 0;
+        QTimer Tick;
+        Tick.setInterval(0);
+        QObject::connect(&Tick, &QTimer::timeout, [&] { Served += TLongOperation::Running(); });
+        Tick.start();
+        Click(Open.D.BtnBQZwAblage);
+        Tick.stop();
+        EXPECT_GT(Served, 0);
+        EXPECT_EQ(Open.D.SourceSize(), Large.size());
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    Picture.UpdateDisplayBitmap(false);
+    ASSERT_NE(Picture.Bitmap, nullptr);
+    EXPECT_EQ(Picture.Bitmap->size(), Large.size());
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(TPictureDialogFixture, APictureObjectsLargePhotoIsShownFromAPreviewReadWhileTheDialogRuns)

@@ -10,6 +10,7 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/runtime/TRect.h"
 #include "foundation/services/ShellServices.h"
 #include "pictures/gallery/GalleryCatalogue.h"
@@ -1274,9 +1275,15 @@ bool TDlgBilder::RefusedBeyondLimits(const QImage& Picture)
 
 void TDlgBilder::BtnBQZwAblageClick()
 {
-    // A bitmap wins over picture files named on the clipboard.
+    // A bitmap wins over picture files named on the clipboard. Another
+    // program's picture is decoded on a worker while the dialog paints; the
+    // user's input waits until it is there.
     QString Refused;
-    const QImage Bitmap = ExtClipboard().GetBitmap(&Refused);
+    QImage Bitmap;
+    {
+        const TLongOperation Operation;
+        Bitmap = ExtClipboard().GetBitmap(&Refused, true);
+    }
     if (!Refused.isEmpty()) {
         FMsgLoadError->Info = QStringList{Refused};
         FMsgLoadError->Execute();
