@@ -9,6 +9,7 @@
 #include "platform/richedit/HtmlSubset.h"
 #include "foundation/settings/TMyMemIniFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -645,4 +646,24 @@ TEST(MyRichEditLook, ScrollBarsSelectionAndTransparency)
     const auto shown = background();
     EXPECT_LT(shown.first, 10);
     EXPECT_GT(shown.second, 100);
+}
+
+// Pasted HTML may ask for a size no face can be made at: the edit shows the
+// text (Qt draws it from a font of no file, which the faces of the page are
+// not compared with).
+TEST(MyRichEditSelection, PastedTextOfASizeNoFaceIsMadeAtIsShown)
+{
+    for (const char* Size : {"16666666666666666662pt", "1e30pt", "99999999px"}) {
+        SCOPED_TRACE(Size);
+        TMyRichEdit Edit;
+        Edit.resize(300, 200);
+        auto* Data = new QMimeData;
+        Data->setHtml(QStringLiteral("<table><tr><td><font style=\"font-size: %1\"><b>Titel</b></font> Text</td></tr></table>")
+                          .arg(QString::fromLatin1(Size)));
+        Data->setText(QStringLiteral("Ersatztext"));
+        QApplication::clipboard()->setMimeData(Data);
+        Edit.paste();
+        (void)Edit.document()->documentLayout()->documentSize();
+        EXPECT_TRUE(Edit.toPlainText().contains(QStringLiteral("Titel")));
+    }
 }

@@ -75,10 +75,16 @@ bool QtShowsItAlike(const QFont& Asked, const QFont& Shown)
     const QFontInfo asked(Asked), shown(Shown);
     if (asked.weight() != shown.weight() || asked.style() != shown.style())
         return false;
+    // The face's own head table first: at a size no face can be made at
+    // (pasted HTML may ask for any) Qt draws boxes from a font of no file,
+    // whose names are not to be asked for.
     const QRawFont rawAsked = QRawFont::fromFont(Asked), rawShown = QRawFont::fromFont(Shown);
-    return rawAsked.isValid() && rawAsked.familyName() == rawShown.familyName()
+    if (!rawAsked.isValid() || !rawShown.isValid())
+        return false;
+    const QByteArray head = rawAsked.fontTable("head");
+    return !head.isEmpty() && head == rawShown.fontTable("head") && rawAsked.familyName() == rawShown.familyName()
            && rawAsked.styleName() == rawShown.styleName() && rawAsked.weight() == rawShown.weight()
-           && rawAsked.style() == rawShown.style() && rawAsked.fontTable("head") == rawShown.fontTable("head");
+           && rawAsked.style() == rawShown.style();
 }
 
 } // namespace
