@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,23 @@ double SmallestStretch(const QTransform& T)
     const double Largest = std::sqrt((Sum + std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2);
     return Largest > 0 ? Det / Largest : 0;
 }
+
+// How many times more T stretches in its most stretched direction than in
+// its least (infinite where it flattens a direction away).
+double StretchRatio(const QTransform& T)
+{
+    const double A = T.m11(), B = T.m12(), C = T.m21(), D = T.m22();
+    const double Sum = A * A + B * B + C * C + D * D;
+    const double Det = std::fabs(A * D - B * C);
+    const double Largest2 = (Sum + std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2;
+    return Det > 0 ? Largest2 / Det : std::numeric_limits<double>::infinity();
+}
+
+// A mapping that stretches a thousand times more one way than the other
+// makes no drawing anyone designs: there the round ends of dashes, each a
+// sliver across the whole page, are drawn square (Qt's raster fill takes
+// seconds for thousands of them, whatever their slope).
+constexpr double MostStretchForRoundEnds = 1000;
 
 // Whether round ends of a pen Width wide on the straight lines of Path show
 // as square ends wherever Reach device units from the lines can show: a pen
@@ -674,9 +692,11 @@ void TMetafileCanvas::StrokeCut(const QPainterPath& Path)
         FPainter.setTransform(T);
     }
     // Dashes of round ends that show as square ones are drawn with square
-    // ends (the same picture to a quarter of a device pixel).
-    if (Pen.style() != Qt::SolidLine && Pen.capStyle() == Qt::RoundCap && IsStraight(P) &&
-        RoundEndsShowSquare(P, Pen.widthF(), T, std::hypot(FShows.width(), FShows.height()) + 2))
+    // ends (the same picture to a quarter of a device pixel), and so are
+    // those of a mapping stretched beyond any design.
+    if (Pen.style() != Qt::SolidLine && Pen.capStyle() == Qt::RoundCap &&
+        (StretchRatio(T) > MostStretchForRoundEnds ||
+         (IsStraight(P) && RoundEndsShowSquare(P, Pen.widthF(), T, std::hypot(FShows.width(), FShows.height()) + 2))))
         Pen.setCapStyle(Qt::SquareCap);
     // What the stroke adds around its line on the device: half the pen
     // at its widest stretch, as far as a mitre or a square end reaches.

@@ -553,25 +553,29 @@ TEST(GPMetafile, RightToLeftArabicIsShapedIntoJoiningForms)
 }
 
 // A dashed line of round ends whose mapping stretches the pen ten thousand
-// times more across the line than along it: each dash is a band across the
-// whole page. Every band shows, with its gaps, on an A4 page at 300 dpi (Qt
-// took half a minute for the round ends of these thousands of bands).
+// times more across the line than along it, level or slanted: each dash is
+// a band across the whole page. Every band shows, with its gaps, on an A4
+// page at 300 dpi (Qt took half a minute for the round ends of these
+// thousands of bands).
 TEST(GPMetafile, DashesOfAPenStretchedAcrossTheirLineShowAsBands)
 {
-    const TGPMetafile Meta(Fixture(QStringLiteral("dashes-of-a-pen-stretched-across.emf")));
-    ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
-    const QImage Page = DrawnAt(Meta, QSize(2480, 3508));
-    int Red = 0, Bands = 0;
-    bool WasRed = false;
-    const int Row = Page.height() / 2;
-    for (int X = 0; X < Page.width(); ++X) {
-        const bool IsRed = ColorDistance(Page.pixel(X, Row), qRgb(255, 0, 0)) < 100;
-        Red += IsRed;
-        Bands += IsRed && !WasRed;
-        WasRed = IsRed;
+    for (const char* Name : {"dashes-of-a-pen-stretched-across.emf", "slanted-dashes-of-a-pen-stretched-across.emf"}) {
+        SCOPED_TRACE(Name);
+        const TGPMetafile Meta(Fixture(QString::fromLatin1(Name)));
+        ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
+        const QImage Page = DrawnAt(Meta, QSize(2480, 3508));
+        int Red = 0, Bands = 0;
+        bool WasRed = false;
+        const int Row = Page.height() / 2;
+        for (int X = 0; X < Page.width(); ++X) {
+            const bool IsRed = ColorDistance(Page.pixel(X, Row), qRgb(255, 0, 0)) < 100;
+            Red += IsRed;
+            Bands += IsRed && !WasRed;
+            WasRed = IsRed;
+        }
+        std::printf("%s: %d bands, %d red pixels of %d\n", Name, Bands, Red, Page.width());
+        EXPECT_GT(Bands, 100);
+        EXPECT_GT(Red, Page.width() / 2);
+        EXPECT_LT(Red, Page.width() - Bands);
     }
-    std::printf("%d bands, %d red pixels of %d\n", Bands, Red, Page.width());
-    EXPECT_GT(Bands, 100);
-    EXPECT_GT(Red, Page.width() / 2);
-    EXPECT_LT(Red, Page.width() - Bands);
 }
