@@ -7,6 +7,7 @@
 // of a metafile with one value at every extreme (common/ExtremeMetafiles.h),
 // played into an 80 x 50 mm place.
 #include "BenchMemory.h"
+#include "BenchPdf.h"
 #include "common/ExtremeMetafiles.h"
 #include "datasources/MediumData.h"
 #include "document/FeldFactory.h"
@@ -97,9 +98,7 @@ void BM_FieldValueWorstRows(benchmark::State& State)
             Field->SetBereich(&Area);
             if (ToPdf) {
                 QPdfWriter Writer(Name);
-                Writer.setResolution(300);
-                Writer.setPageSize(QPageSize(QPageSize::A4));
-                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                SetA4At300(Writer);
                 DrawAt300(*Field, Writer);
             } else {
                 Page.fill(Qt::white);
@@ -132,9 +131,7 @@ void BM_MetafileValueWorstRows(benchmark::State& State)
                 Clock.start();
                 if (ToPdf) {
                     QPdfWriter Writer(Name);
-                    Writer.setResolution(300);
-                    Writer.setPageSize(QPageSize(QPageSize::A4));
-                    Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                    SetA4At300(Writer);
                     QPainter Painter(&Writer);
                     Meta.Play(Painter, Place);
                 } else {

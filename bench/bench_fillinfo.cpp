@@ -6,6 +6,7 @@
 // 50 mm (the largest the dialog takes); goal for the largest glow: under
 // 100 ms. Every gradient mode filling a field of the largest size a field
 // is read with, on the page and to PDF: each within 1 s.
+#include "BenchPdf.h"
 #include "fills/FillsStartup.h"
 #include "fills/TFeldSchatten.h"
 #include "fills/TFillInfo.h"
@@ -150,9 +151,7 @@ void BM_GradientModesLargestField(benchmark::State& State)
             Clock.start();
             if (ToPdf) {
                 QPdfWriter Writer(Name);
-                Writer.setResolution(300);
-                Writer.setPageSize(QPageSize(QPageSize::A4));
-                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                SetA4At300(Writer);
                 TGPGraphics G(&Writer);
                 Paint(G);
             } else {

@@ -16,6 +16,7 @@
 // MV_BENCH_PICTURE=<folder/prefix> saves each page drawn as
 // <prefix><label>.png.
 #include "BenchMemory.h"
+#include "BenchPdf.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternRanges.h"
 #include "fills/TBlendInfo.h"
@@ -410,9 +411,7 @@ void BM_WorstRecordPdf(benchmark::State& State)
     for (auto _ : State) {
         {
             QPdfWriter Writer(Name);
-            Writer.setResolution(300);
-            Writer.setPageSize(QPageSize(QPageSize::A4));
-            Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            SetA4At300(Writer);
             TGPGraphics G(&Writer);
             G.SetDeviceResolution(300, 300);
             G.SetPageUnit(TGPUnit::Millimeter);
@@ -460,9 +459,7 @@ void BM_EveryValueWorstRows(benchmark::State& State)
             Clock.start();
             if (ToPdf) {
                 QPdfWriter Writer(Name);
-                Writer.setResolution(300);
-                Writer.setPageSize(QPageSize(QPageSize::A4));
-                Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                SetA4At300(Writer);
                 TGPGraphics G(&Writer);
                 G.SetDeviceResolution(300, 300);
                 G.SetPageUnit(TGPUnit::Millimeter);

@@ -19,7 +19,6 @@
 #include "text/TSchriftInfo.h"
 #include "text/TTextInfo.h"
 
-#include <QBuffer>
 
 #include <climits>
 #include <cmath>
@@ -582,17 +581,10 @@ std::unique_ptr<TFeldBasis> NewFieldOfKind(int Kind)
 
 std::unique_ptr<TFeldBasis> FieldThroughRecord(TFeldBasis& Model)
 {
-    QByteArray Bytes;
-    {
-        QBuffer Out(&Bytes);
-        Out.open(QIODevice::WriteOnly);
-        TWriter Writer(Out);
-        Model.WriteTo(Writer);
-    }
-    QBuffer In(&Bytes);
-    In.open(QIODevice::ReadOnly);
-    TReader Reader(In);
-    return ReadFeldRecord(Reader, nullptr);
+    std::unique_ptr<TFeldBasis> Field;
+    ThroughRecord([&](TWriter& Writer) { Model.WriteTo(Writer); },
+                  [&](TReader& Reader) { Field = ReadFeldRecord(Reader, nullptr); });
+    return Field;
 }
 
 std::vector<TFieldValueRow> FieldValueRows()

@@ -7,7 +7,6 @@
 
 #include "foundation/stream/TypedStream.h"
 
-#include <QBuffer>
 
 #include <cfloat>
 #include <climits>
@@ -127,19 +126,12 @@ const std::vector<double>& ExtremeValues()
 namespace {
 
 // The pattern read back from the record of Model.
-std::unique_ptr<TPatternBasic> ThroughRecord(const TPatternBasic& Model)
+std::unique_ptr<TPatternBasic> PatternThroughRecord(const TPatternBasic& Model)
 {
-    QByteArray Bytes;
-    {
-        QBuffer Out(&Bytes);
-        Out.open(QIODevice::WriteOnly);
-        TWriter Writer(Out);
-        Model.WriteTo(Writer);
-    }
-    QBuffer In(&Bytes);
-    In.open(QIODevice::ReadOnly);
-    TReader Reader(In);
-    return std::unique_ptr<TPatternBasic>(TPatternBasic::ReadPattern(Reader).release());
+    std::unique_ptr<TPatternBasic> Pattern;
+    ThroughRecord([&](TWriter& Writer) { Model.WriteTo(Writer); },
+                  [&](TReader& Reader) { Pattern.reset(TPatternBasic::ReadPattern(Reader).release()); });
+    return Pattern;
 }
 
 std::string Shown(double V)
@@ -160,7 +152,7 @@ std::vector<TPatternValueRow> PatternValueRows()
                             std::unique_ptr<TPatternBasic> P = NewPatternOfKind(Kind);
                             for (const auto& [Value, V] : Set)
                                 Value->Set(*P, V);
-                            return ThroughRecord(*P);
+                            return PatternThroughRecord(*P);
                         }});
     };
     for (const TPatternValue& Value : Values)

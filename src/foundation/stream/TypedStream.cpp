@@ -582,3 +582,18 @@ void TReader::SkipValue()
         }
     } while (depth > 0);
 }
+
+void ThroughRecord(const std::function<void(TWriter&)>& Write, const std::function<void(TReader&)>& Read)
+{
+    QByteArray Bytes;
+    {
+        QBuffer Out(&Bytes);
+        Out.open(QIODevice::WriteOnly);
+        TWriter Writer(Out);
+        Write(Writer);
+    }
+    QBuffer In(&Bytes);
+    In.open(QIODevice::ReadOnly);
+    TReader Reader(In);
+    Read(Reader);
+}

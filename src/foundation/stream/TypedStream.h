@@ -235,3 +235,7 @@ private:
     qsizetype FBufPos = 0;
     qsizetype FBufEnd = 0;
 };
+
+// Writes a record with Write and hands a reader of the bytes written to
+// Read: what a reader makes of values as a file carries them.
+void ThroughRecord(const std::function<void(TWriter&)>& Write, const std::function<void(TReader&)>& Read);
