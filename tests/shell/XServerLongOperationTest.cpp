@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSpinBox>
@@ -370,17 +371,19 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
             {QStringLiteral("key"), QStringLiteral("ctrl+n")},
         };
         // Every window that shows meanwhile is read and answered with its
-        // first choice; the steps go while the progress window shows.
-        QObject::connect(&Driver, &QTimer::timeout, [&, D, Copy, Steps] {
+        // first choice; the steps go while the progress window shows. The
+        // dialog and its progress window may be gone before the driver
+        // stops.
+        QObject::connect(&Driver, &QTimer::timeout, [&, D = QPointer<QDialog>(D), Copy = QPointer<QWidget>(Copy), Steps] {
             if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 Shown && Shown != D && Shown->isVisible()) {
                 Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
                 Shown->accept();
                 return;
             }
-            if (Copy->isVisible() && Step < Steps.size()) {
+            if (Copy && Copy->isVisible() && Step < Steps.size()) {
                 SendUserInput(Steps[Step++]);
-                if (Copy->isVisible())
+                if (Copy && Copy->isVisible())
                     ++StepsWhileRunning;
             }
         });
@@ -480,7 +483,7 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
         // The question before the restore is answered "Ja", every other
         // window that shows is read and answered with its first choice; the
         // steps go while the progress window shows.
-        QObject::connect(&Driver, &QTimer::timeout, [&, D, Copy, Steps] {
+        QObject::connect(&Driver, &QTimer::timeout, [&, D = QPointer<QDialog>(D), Copy = QPointer<QWidget>(Copy), Steps] {
             if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 Shown && Shown != D && Shown->isVisible()) {
                 Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
@@ -494,9 +497,9 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
                     Shown->accept();
                 return;
             }
-            if (Copy->isVisible() && Step < Steps.size()) {
+            if (Copy && Copy->isVisible() && Step < Steps.size()) {
                 SendUserInput(Steps[Step++]);
-                if (Copy->isVisible())
+                if (Copy && Copy->isVisible())
                     ++StepsWhileRunning;
             }
         });
