@@ -86,6 +86,12 @@ struct TFacesEdit
     {
         QStringList r;
         const QTextBlock b = Doc.begin();
+        // the edit's layout keeps a long paragraph's lines itself
+        if (const auto* own = qobject_cast<const TRichEditLayout*>(Doc.documentLayout())) {
+            for (const auto& [start, length] : own->LineSpans(b))
+                r << b.text().mid(start, length).trimmed();
+            return r;
+        }
         const QTextLayout* l = b.layout();
         for (int i = 0; i < l->lineCount(); ++i)
             r << b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength()).trimmed();
