@@ -175,6 +175,28 @@ int SameStretch(const QString& A, const TRuns& RunsA, const QString& B, const TR
 
 } // namespace
 
+struct TRichEditLayout::TLongLines
+{
+    std::vector<TLongLine> Lines;
+    std::shared_ptr<const TBox::TBreaks> Breaks; // the text and its runs of formats
+    QTextOption Option;
+    QFont Font;
+    const QPaintDevice* Device = nullptr;
+    QRectF Extent; // the lines' bounding rectangle in the paragraph's layout
+    // the formats laid over the paragraph (the face highlighter's), and the
+    // lines shaped by the last layout, with them as they were then
+    QList<QTextLayout::FormatRange> Formats;
+    std::vector<std::size_t> Fresh;
+    // the formats by their starts and the longest one's length, for the
+    // lines built
+    mutable std::vector<QTextLayout::FormatRange> Sorted;
+    mutable bool SortedMade = false;
+    mutable int Longest = 0;
+    // the line holding the text being composed, built afresh each time
+    mutable std::shared_ptr<QTextLayout> Composed;
+    mutable std::size_t Kept = 0; // lines with a text layout
+};
+
 TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, const TBox* Old) const
 {
     TBox box;
@@ -250,10 +272,19 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             pageStarts = PageLineStarts(Block, width, nullptr);
         }
     }
-    if (box.Breaks && Block.length() > FLongParagraph) {
+    // A long paragraph keeps its lines itself: after a change it shapes only
+    // the lines the change touched, each on its own; without lines to keep
+    // its whole text is laid out at once here (shaping it line by line would
+    // cost more) and its lines are taken from that.
+    const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
+    // (many lines shaped before the formats laid over them changed are
+    // shaped again at once too)
+    const bool reshapesMany = Old && Old->Long && Old->Long->Fresh.size() > 64 && Old->Long->Formats != layout->formats();
+    if (longBlock && Old && Old->Long && (head > 0 || tail > 0) && !reshapesMany) {
         LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail);
         return box;
     }
+    std::vector<std::pair<int, qreal>> fits; // a long paragraph's lines: their columns and widths
     std::size_t nextStart = 0;
 
     TFixed y = 0, bottom = 0;
@@ -280,6 +311,8 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
+            if (longBlock)
+                fits.emplace_back(columns, Real(right - left));
             line.setNumColumns(columns, Real(right - left));
             if (line.textLength() < columns) {
                 // Qt also ends a line at its width (its advances and a
@@ -328,30 +361,11 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const QRectF extent = layout->boundingRect();
     box.ExtentTop = extent.top();
     box.ExtentBottom = extent.bottom();
+    if (longBlock)
+        TakeLines(Block, box, option, fits);
     return box;
 }
 
-struct TRichEditLayout::TLongLines
-{
-    std::vector<TLongLine> Lines;
-    std::shared_ptr<const TBox::TBreaks> Breaks; // the text and its runs of formats
-    QTextOption Option;
-    QFont Font;
-    const QPaintDevice* Device = nullptr;
-    QRectF Extent; // the lines' bounding rectangle in the paragraph's layout
-    // the formats laid over the paragraph (the face highlighter's), and the
-    // lines shaped by the last layout, with them as they were then
-    QList<QTextLayout::FormatRange> Formats;
-    std::vector<std::size_t> Fresh;
-    // the formats by their starts and the longest one's length, for the
-    // lines built
-    mutable std::vector<QTextLayout::FormatRange> Sorted;
-    mutable bool SortedMade = false;
-    mutable int Longest = 0;
-    // the line holding the text being composed, built afresh each time
-    mutable std::shared_ptr<QTextLayout> Composed;
-    mutable std::size_t Kept = 0; // lines with a text layout
-};
 
 namespace {
 
@@ -394,6 +408,41 @@ QList<QTextLayout::FormatRange> FormatsOf(const TRuns& Runs, const QList<QTextFo
 }
 
 } // namespace
+
+void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
+                                const std::vector<std::pair<int, qreal>>& Fits) const
+{
+    QTextLayout* layout = Block.layout();
+    auto lines = std::make_shared<TLongLines>();
+    lines->Breaks = Box.Breaks;
+    lines->Option = Option;
+    lines->Font = document()->defaultFont();
+    lines->Device = paintDevice();
+    lines->Formats = layout->formats();
+    lines->Extent = layout->boundingRect();
+    lines->Lines.reserve(std::size_t(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        TLongLine line;
+        line.Start = l.textStart();
+        line.Length = std::max(1, l.textLength());
+        line.Columns = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].first : line.Length;
+        line.FitWidth = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].second : l.width();
+        line.X = l.x();
+        line.Y = l.y();
+        line.Ascent = l.ascent();
+        line.Descent = l.descent();
+        line.Leading = l.leading();
+        line.Height = l.height();
+        line.Width = l.width();
+        line.NaturalWidth = l.naturalTextWidth();
+        lines->Fresh.push_back(std::size_t(i));
+        lines->Lines.push_back(std::move(line));
+    }
+    // the lines' own layouts show them from now on
+    layout->clearLayout();
+    Box.Long = std::move(lines);
+}
 
 void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                                       const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,

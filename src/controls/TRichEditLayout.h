@@ -176,6 +176,11 @@ private:
     void LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                          const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
                          int Head, int Tail) const;
+    // Takes a long paragraph's lines from its layout laid out whole (Fits:
+    // each line's columns and the width it was fitted to), and lets the
+    // layout's lines go.
+    void TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
+                   const std::vector<std::pair<int, qreal>>& Fits) const;
     // Shapes a line of a long paragraph in a text layout of its own (its
     // first line); Whole: the paragraph's layout, for the text being
     // composed at ComposedAt and the formats laid over it then.
