@@ -98,8 +98,8 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     // where the caret is there
     for (QObject* child : children())
         if (child->inherits("QWidgetTextControl")) {
-            disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
-            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ShowInView(QRectF)));
+            if (disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF))))
+                connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ShowInView(QRectF)));
             connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintLines()));
         }
 }
