@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QPaintEvent>
 #include <QPainter>
@@ -351,6 +352,77 @@ void TMyRichEdit::SetHideSelection(bool Value)
 {
     FHideSelection = Value;
     viewport()->update();
+}
+
+void TMyRichEdit::mousePressEvent(QMouseEvent* Event)
+{
+    FWordStart = FWordEnd = -1;
+    QTextEdit::mousePressEvent(Event);
+}
+
+void TMyRichEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    QTextEdit::mouseDoubleClickEvent(Event);
+    FWordStart = FWordEnd = -1;
+    if (Event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
+        return;
+    QTextCursor c = textCursor();
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if (layout && layout->IsLong(c.block()) && !c.hasSelection()) {
+        // Qt's control found no line of its own under the click
+        c.select(QTextCursor::WordUnderCursor);
+        setTextCursor(c);
+    }
+    if (c.hasSelection()) {
+        FWordStart = c.selectionStart();
+        FWordEnd = c.selectionEnd();
+    }
+}
+
+void TMyRichEdit::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QTextCursor before = textCursor();
+    QTextEdit::mouseMoveEvent(Event);
+    if (FWordStart < 0 || !(Event->buttons() & Qt::LeftButton))
+        return;
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    const int at = cursorForPosition(Event->position().toPoint()).position();
+    if (!layout || !layout->IsLong(document()->findBlock(at)))
+        return; // Qt's control selected word by word on its own lines
+    // where no word can be taken the selection stays as the last move left it
+    setTextCursor(before);
+    SelectWordsTo(at);
+}
+
+void TMyRichEdit::SelectWordsTo(int Position)
+{
+    QTextCursor c = textCursor();
+    if (Position >= FWordStart && Position <= FWordEnd) {
+        c.setPosition(FWordStart);
+        c.setPosition(FWordEnd, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        return;
+    }
+    QTextCursor word(document());
+    word.setPosition(Position);
+    if (!word.movePosition(QTextCursor::StartOfWord))
+        return;
+    const int start = word.position();
+    if (!word.movePosition(QTextCursor::EndOfWord))
+        return;
+    const int end = word.position();
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    // as Qt's control: a word the line's end divides is not taken
+    if (end == start || !layout || layout->LineEdge(start, false) != layout->LineEdge(end, false))
+        return;
+    if (Position < FWordEnd) {
+        c.setPosition(FWordEnd);
+        c.setPosition(start, QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(FWordStart);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(c);
 }
 
 void TMyRichEdit::paintEvent(QPaintEvent* Event)

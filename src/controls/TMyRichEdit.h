@@ -381,6 +381,9 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
 
 private:
     friend class TRichEditStrings;
@@ -438,6 +441,13 @@ private:
     int FPreeditCursor = 0; // the caret's place in the text being composed
     qreal FVerticalX = -1;  // the column of the last move over lines, and where it left the caret
     int FVerticalAt = -1;
+    // The word a double-click selected while its button is held: dragging
+    // then selects word by word. Qt's control needs the lines it laid out
+    // itself for both, so the edit does it in paragraphs laid out line by
+    // line.
+    int FWordStart = -1, FWordEnd = -1;
+    // The selection from the double-clicked word to the word at Position.
+    void SelectWordsTo(int Position);
 };
 
 // The program-wide hidden rich edit the drawing of rich text uses; made on

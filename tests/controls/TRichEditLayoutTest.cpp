@@ -500,8 +500,11 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
             E.setTextCursor(c);
         };
     };
-    const int longStart = twin.Long.document()->begin().next().position();
-    const int longEnd = longStart + twin.Long.document()->begin().next().length() - 1;
+    // the long paragraph's end as the steps before left it
+    auto longEnd = [](TMyRichEdit& E) {
+        const QTextBlock block = E.document()->begin().next();
+        return block.position() + block.length() - 1;
+    };
     const struct
     {
         std::string Step;
@@ -536,7 +539,7 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
              QTest::keyClick(&E, Qt::Key_Right);
          }},
         {"up from the paragraph below", [&](TMyRichEdit& E) {
-             at(longEnd + 5)(E);
+             at(longEnd(E) + 5)(E);
              QTest::keyClick(&E, Qt::Key_Up);
              QTest::keyClick(&E, Qt::Key_Up);
          }},
@@ -553,7 +556,7 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
         {"up out of the paragraph", keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up})},
         {"the end of the text", key(Qt::Key_End, Qt::ControlModifier)},
         {"the last line's end", [&](TMyRichEdit& E) {
-             at(longEnd)(E);
+             at(longEnd(E))(E);
              QTest::keyClick(&E, Qt::Key_Home);
              QTest::keyClick(&E, Qt::Key_End);
          }},
@@ -587,6 +590,22 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
              QInputMethodEvent commit;
              commit.setCommitString(QStringLiteral("Vorschlag"));
              QApplication::sendEvent(&E, &commit);
+         }},
+        {"a word double-clicked and dragged over lines", [](TMyRichEdit& E) {
+             // the selection grows word by word, back and forth from the word
+             const QPoint word(150, 60);
+             QTest::mousePress(E.viewport(), Qt::LeftButton, {}, word);
+             QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, word);
+             QTest::mousePress(E.viewport(), Qt::LeftButton, {}, word);
+             QMouseEvent twice(QEvent::MouseButtonDblClick, word, E.viewport()->mapToGlobal(QPointF(word)),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(E.viewport(), &twice);
+             for (const QPointF to : {QPointF(330, 170), QPointF(40, 30), QPointF(400, 100)}) {
+                 QMouseEvent move(QEvent::MouseMove, to, E.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                 QApplication::sendEvent(E.viewport(), &move);
+             }
+             QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, QPoint(400, 100));
          }},
     };
     for (const auto& step : steps) {
