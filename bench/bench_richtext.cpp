@@ -33,8 +33,8 @@
 // - BM_OpenDialog/<KB>/<sentences per paragraph>: the quantity-text dialog
 //   made and opened on the field's text until it shows (the page view
 //   painted before), 3 MB in paragraphs of six sentences under 1 s, and 1 MB
-//   in one paragraph; BM_OpenReference: the same text put into a bare text
-//   edit that shows it.
+//   and 3 MB in one paragraph; BM_OpenReference: the same text put into a
+//   bare text edit that shows it.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
 #include "BenchProgram.h"
@@ -417,7 +417,7 @@ void BM_OpenDialog(benchmark::State& state)
     }
     state.counters["TextKB"] = double(text.size()) / 1024;
 }
-BENCHMARK(BM_OpenDialog)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_OpenDialog)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_OpenReference(benchmark::State& state)
 {
@@ -430,7 +430,7 @@ void BM_OpenReference(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // PageDown and PageUp in turn in the dialog's editor, the caret a page
 // below the text's start: each moves the caret by the scroll box's visible
@@ -452,7 +452,7 @@ void BM_PageKey(benchmark::State& state)
         press(i++ % 2 == 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
     state.counters["TextKB"] = double(text.size()) / 1024;
 }
-BENCHMARK(BM_PageKey)->Args({3072, 6})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PageKey)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_TypeKeyReference(benchmark::State& state)
 {

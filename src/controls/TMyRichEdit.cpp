@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QPaintEvent>
 #include <QPainter>
@@ -93,6 +94,15 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     connect(document(), &QTextDocument::contentsChanged, this, &TMyRichEdit::CheckContentSize);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TMyRichEdit::UpdateScrollBars);
+    // Qt's text control shows and repaints the caret where the lines it laid
+    // out say; the layout keeps a long paragraph's lines itself and tells
+    // where the caret is there
+    for (QObject* child : children())
+        if (child->inherits("QWidgetTextControl")) {
+            if (disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF))))
+                connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ShowInView(QRectF)));
+            connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintLines()));
+        }
 }
 
 TMyRichEdit::~TMyRichEdit()
@@ -284,9 +294,20 @@ int TMyRichEdit::GetSelTextBuf(QChar* Buffer, int Size) const
     return n;
 }
 
+QRect TMyRichEdit::CaretRect(const QTextCursor& Cursor) const
+{
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if (!layout || Cursor.isNull() || Cursor.document() != document() || !layout->IsLong(Cursor.block()))
+        return cursorRect(Cursor);
+    const int preedit = Cursor.position() == textCursor().position() ? FPreeditCursor : 0;
+    const QScrollBar* h = horizontalScrollBar();
+    const int x = isRightToLeft() ? h->maximum() - h->value() : h->value();
+    return layout->CaretRect(Cursor.position(), preedit).toRect().translated(-x, -verticalScrollBar()->value());
+}
+
 QPoint TMyRichEdit::CaretPos() const
 {
-    return cursorRect().topLeft();
+    return CaretRect().topLeft();
 }
 
 void TMyRichEdit::SetCaretPos(const QPoint& Value)
@@ -331,6 +352,77 @@ void TMyRichEdit::SetHideSelection(bool Value)
 {
     FHideSelection = Value;
     viewport()->update();
+}
+
+void TMyRichEdit::mousePressEvent(QMouseEvent* Event)
+{
+    FWordStart = FWordEnd = -1;
+    QTextEdit::mousePressEvent(Event);
+}
+
+void TMyRichEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    QTextEdit::mouseDoubleClickEvent(Event);
+    FWordStart = FWordEnd = -1;
+    if (Event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
+        return;
+    QTextCursor c = textCursor();
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if (layout && layout->IsLong(c.block()) && !c.hasSelection()) {
+        // Qt's control found no line of its own under the click
+        c.select(QTextCursor::WordUnderCursor);
+        setTextCursor(c);
+    }
+    if (c.hasSelection()) {
+        FWordStart = c.selectionStart();
+        FWordEnd = c.selectionEnd();
+    }
+}
+
+void TMyRichEdit::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QTextCursor before = textCursor();
+    QTextEdit::mouseMoveEvent(Event);
+    if (FWordStart < 0 || !(Event->buttons() & Qt::LeftButton))
+        return;
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    const int at = cursorForPosition(Event->position().toPoint()).position();
+    if (!layout || !layout->IsLong(document()->findBlock(at)))
+        return; // Qt's control selected word by word on its own lines
+    // where no word can be taken the selection stays as the last move left it
+    setTextCursor(before);
+    SelectWordsTo(at);
+}
+
+void TMyRichEdit::SelectWordsTo(int Position)
+{
+    QTextCursor c = textCursor();
+    if (Position >= FWordStart && Position <= FWordEnd) {
+        c.setPosition(FWordStart);
+        c.setPosition(FWordEnd, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        return;
+    }
+    QTextCursor word(document());
+    word.setPosition(Position);
+    if (!word.movePosition(QTextCursor::StartOfWord))
+        return;
+    const int start = word.position();
+    if (!word.movePosition(QTextCursor::EndOfWord))
+        return;
+    const int end = word.position();
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    // as Qt's control: a word the line's end divides is not taken
+    if (end == start || !layout || layout->LineEdge(start, false) != layout->LineEdge(end, false))
+        return;
+    if (Position < FWordEnd) {
+        c.setPosition(FWordEnd);
+        c.setPosition(start, QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(FWordStart);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(c);
 }
 
 void TMyRichEdit::paintEvent(QPaintEvent* Event)
@@ -451,27 +543,29 @@ void TMyRichEdit::RequestResize(const QRect& Rect)
 
 bool TMyRichEdit::RangeProtected(int Start, int End) const
 {
-    auto protectedAt = [&](int Pos) {
-        if (Pos < 0 || Pos >= TextLength())
-            return false;
-        const QTextBlock b = document()->findBlock(Pos);
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            if (Pos >= fr.position() && Pos < fr.position() + fr.length())
-                return fr.charFormat().boolProperty(RichProtectedProperty);
+    // whether a piece of text that meets [From, To) is protected; the
+    // pieces of a paragraph follow each other, so only the first one's
+    // place is looked up and none after the range is read
+    auto meets = [&](int From, int To) {
+        for (QTextBlock b = document()->findBlock(From); b.isValid() && b.position() < To; b = b.next()) {
+            int end = -1;
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fr = it.fragment();
+                const int start = end < 0 ? fr.position() : end;
+                end = start + fr.length();
+                if (start >= To)
+                    break;
+                if (end > From && fr.charFormat().boolProperty(RichProtectedProperty))
+                    return true;
+            }
         }
         return false;
     };
-    if (Start == End)
+    if (Start == End) {
+        auto protectedAt = [&](int Pos) { return Pos >= 0 && Pos < TextLength() && meets(Pos, Pos + 1); };
         return protectedAt(Start - 1) && protectedAt(Start);
-    for (QTextBlock b = document()->findBlock(Start); b.isValid() && b.position() < End; b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            if (fr.position() < End && fr.position() + fr.length() > Start
-                && fr.charFormat().boolProperty(RichProtectedProperty))
-                return true;
-        }
-    return false;
+    }
+    return meets(Start, End);
 }
 
 bool TMyRichEdit::ProtectedChangeAllowed(int Start, int End)
@@ -816,6 +910,31 @@ void TMyRichEdit::SetTabStops(const std::vector<TRtfTabStop>& Stops)
 
 // ---------------------------------------------------------------- input
 
+namespace {
+
+// The position one character the user sees before or after Position, read
+// from a stretch of the text around it: Qt's cursor works out the character
+// boundaries of the whole paragraph for it, after every key anew.
+int GraphemeStep(const QTextDocument* Doc, int Position, bool Forward)
+{
+    constexpr int Reach = 32;
+    const int last = Doc->characterCount() - 1;
+    if (Forward ? Position >= last : Position <= 0)
+        return std::clamp(Position, 0, std::max(0, last));
+    const int from = std::max(0, Position - Reach), to = std::min(last + 1, Position + Reach);
+    QString around;
+    around.reserve(to - from);
+    for (int i = from; i < to; ++i)
+        around += Doc->characterAt(i);
+    const QStringView covered = GraphemeAt(around, Forward ? Position - from : Position - 1 - from);
+    if (covered.isEmpty())
+        return Forward ? Position + 1 : Position - 1;
+    const int start = from + int(covered.data() - around.constData());
+    return Forward ? start + int(covered.size()) : start;
+}
+
+} // namespace
+
 void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
 {
     // An editor that keeps Tab for its text is left with Ctrl+Tab and
@@ -829,6 +948,10 @@ void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
     if ((Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown) &&
         !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
         MovePage(Event->key() == Qt::Key_PageDown, Event->modifiers() & Qt::ShiftModifier);
+        Event->accept();
+        return;
+    }
+    if (MoveOverLines(Event)) {
         Event->accept();
         return;
     }
@@ -869,12 +992,13 @@ void TMyRichEdit::keyPressEvent(QKeyEvent* Event)
     } else if (Event->matches(QKeySequence::DeleteEndOfLine)) {
         edits = true;
         extend(QTextCursor::EndOfBlock);
-    } else if (Event->key() == Qt::Key_Backspace) {
+    } else if (Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Delete) {
         edits = true;
-        extend(QTextCursor::PreviousCharacter);
-    } else if (Event->key() == Qt::Key_Delete) {
-        edits = true;
-        extend(QTextCursor::NextCharacter);
+        if (start == end) {
+            const int step = GraphemeStep(document(), start, Event->key() == Qt::Key_Delete);
+            start = std::min(start, step);
+            end = std::max(end, step);
+        }
     } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         edits = true;
         adds = 1;
@@ -902,6 +1026,102 @@ QAbstractScrollArea* TMyRichEdit::EnclosingScrollBox() const
     return nullptr;
 }
 
+bool TMyRichEdit::MoveOverLines(QKeyEvent* Event)
+{
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if (!layout || !layout->HasLongParagraphs() ||
+        !(textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard)))
+        return false;
+    enum { None, Up, Down, Home, End } move = None;
+    bool select = false;
+    const std::pair<QKeySequence::StandardKey, decltype(move)> keys[] = {
+        {QKeySequence::MoveToPreviousLine, Up}, {QKeySequence::MoveToNextLine, Down},
+        {QKeySequence::MoveToStartOfLine, Home}, {QKeySequence::MoveToEndOfLine, End}};
+    const std::pair<QKeySequence::StandardKey, decltype(move)> selecting[] = {
+        {QKeySequence::SelectPreviousLine, Up}, {QKeySequence::SelectNextLine, Down},
+        {QKeySequence::SelectStartOfLine, Home}, {QKeySequence::SelectEndOfLine, End}};
+    for (const auto& [key, m] : keys)
+        if (Event->matches(key))
+            move = m;
+    for (const auto& [key, m] : selecting)
+        if (Event->matches(key))
+            move = m, select = true;
+    if (move == None)
+        return false;
+    QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    // Qt's control moves over the lines it laid out: into, out of and
+    // within a paragraph the layout keeps line by line the layout moves
+    const bool involved = layout->IsLong(block) || (move == Up && layout->IsLong(block.previous())) ||
+                          (move == Down && layout->IsLong(block.next()));
+    if (!involved)
+        return false;
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    if (move == Up || move == Down) {
+        // the column the caret keeps over vertical moves (the cursor keeps it
+        // in whole pixels: the last move's own is taken where it still holds)
+        qreal x = c.verticalMovementX();
+        if (x < 0)
+            x = layout->CaretX(c.position());
+        else if (c.position() == FVerticalAt && int(FVerticalX) == c.verticalMovementX())
+            x = FVerticalX;
+        const int target = layout->LineAboveOrBelow(c.position(), x, move == Down);
+        if (target >= 0)
+            c.setPosition(std::clamp(target, 0, TextLength()), mode);
+        c.setVerticalMovementX(int(x));
+        FVerticalX = x;
+        FVerticalAt = c.position();
+    } else {
+        c.setPosition(layout->LineEdge(c.position(), move == End), mode);
+    }
+    setTextCursor(c);
+    return true;
+}
+
+void TMyRichEdit::ShowInView(const QRectF& Rect)
+{
+    QRectF rect = Rect;
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    const QTextCursor c = textCursor();
+    if (layout && layout->IsLong(c.block())) {
+        // Qt's control, without the caret's line, asks for the paragraph's
+        // top left corner: the caret's own rectangle is shown instead
+        const QPointF corner = layout->blockBoundingRect(c.block()).topLeft();
+        const QRectF cornerRect = QRectF(corner.x(), corner.y(), layout->CursorWidth(), 10).adjusted(-5, 0, 5, 0);
+        if (Rect == cornerRect)
+            rect = layout->CaretRect(c.position(), FPreeditCursor).adjusted(-5, 0, 5, 0);
+    }
+    QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, rect));
+}
+
+void TMyRichEdit::RepaintLines()
+{
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if (layout && layout->HasLongParagraphs())
+        viewport()->update();
+}
+
+QVariant TMyRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
+{
+    const QVariant v = QTextEdit::inputMethodQuery(Query);
+    const auto* layout = qobject_cast<const TRichEditLayout*>(document()->documentLayout());
+    if ((Query != Qt::ImCursorRectangle && Query != Qt::ImAnchorRectangle) || !layout ||
+        (v.userType() != QMetaType::QRectF && v.userType() != QMetaType::QRect))
+        return v;
+    QTextCursor at = textCursor();
+    if (Query == Qt::ImAnchorRectangle)
+        at.setPosition(at.anchor());
+    if (!layout->IsLong(at.block()))
+        return v;
+    // Qt's rectangle is its own caret rectangle (without the line: the
+    // paragraph's top left corner) moved into the widget: the layout's one
+    // is moved the same way
+    const QPointF corner = layout->blockBoundingRect(at.block()).topLeft();
+    const int preedit = Query == Qt::ImCursorRectangle ? FPreeditCursor : 0;
+    const QRectF rect = layout->CaretRect(at.position(), preedit).translated(v.toRectF().topLeft() - corner);
+    return v.userType() == QMetaType::QRect ? QVariant(rect.toRect()) : QVariant(rect);
+}
+
 void TMyRichEdit::MovePage(bool Down, bool Select)
 {
     // The page is the part of the text that shows: the edit's own area, or
@@ -916,7 +1136,7 @@ void TMyRichEdit::MovePage(bool Down, bool Select)
         page = std::min(page, box->viewport()->height());
     page = std::max(page, 1);
     QTextCursor c = textCursor();
-    const QRect caret = cursorRect(c);
+    const QRect caret = CaretRect(c);
     const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int x = c.verticalMovementX() >= 0 ? c.verticalMovementX() : caret.left();
     const qreal height = document()->size().height();
@@ -935,7 +1155,7 @@ void TMyRichEdit::MovePage(bool Down, bool Select)
     // the caret in view, where the step could not take the view along
     ensureCursorVisible();
     if (auto* area = qobject_cast<QScrollArea*>(box); area && area->widget()) {
-        const QRect shown = cursorRect(c);
+        const QRect shown = CaretRect(c);
         const QPoint at = viewport()->mapTo(area->widget(), shown.center());
         area->ensureVisible(at.x(), at.y(), shown.width() + 1, shown.height() / 2 + 1);
     }
@@ -951,6 +1171,11 @@ void TMyRichEdit::inputMethodEvent(QInputMethodEvent* Event)
         return;
     }
     QTextEdit::inputMethodEvent(Event);
+    // where Qt's control puts the caret in the text being composed
+    FPreeditCursor = int(Event->preeditString().size());
+    for (const QInputMethodEvent::Attribute& a : Event->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            FPreeditCursor = a.start;
 }
 
 void TMyRichEdit::insertFromMimeData(const QMimeData* Source)

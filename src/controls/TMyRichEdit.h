@@ -245,6 +245,11 @@ public:
     void SetSelText(const QString& Value);
     // Copies at most Size - 1 characters and a closing 0; the number copied.
     int GetSelTextBuf(QChar* Buffer, int Size) const;
+    // The caret's rectangle in the text area (of the edit's caret or of a
+    // cursor), also in a paragraph whose lines the edit's layout keeps
+    // (Qt's cursorRect knows only the lines Qt laid out).
+    QRect CaretRect() const { return CaretRect(textCursor()); }
+    QRect CaretRect(const QTextCursor& Cursor) const;
     // The caret's place in the text area, in pixels; setting it moves the
     // caret to the text at that point.
     QPoint CaretPos() const;
@@ -349,9 +354,22 @@ public:
     // resource is empty.
     QVariant loadResource(int Type, const QUrl& Name) override;
 
+    using QTextEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
 signals:
     // The selection or the caret moved (the paragraph ruler follows it).
     void SelectionChangedForRuler();
+
+private slots:
+    // Qt's control asks to show a rectangle (the caret's, or the mouse's
+    // while selecting); the edit's layout gives the caret's rectangle in a
+    // paragraph it lays out line by line.
+    void ShowInView(const QRectF& Rect);
+    // Qt's control repaints the caret and the selection where the lines it
+    // knows lie; where the layout keeps a paragraph's lines the whole view
+    // is repainted.
+    void RepaintLines();
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -363,6 +381,9 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
 
 private:
     friend class TRichEditStrings;
@@ -414,6 +435,19 @@ private:
     QAbstractScrollArea* EnclosingScrollBox() const;
     // PageUp and PageDown: the caret a visible height up or down.
     void MovePage(bool Down, bool Select);
+    // Up, Down, Home and End (with Shift) where a paragraph the layout keeps
+    // line by line is involved; false where Qt's control moves the caret.
+    bool MoveOverLines(QKeyEvent* Event);
+    int FPreeditCursor = 0; // the caret's place in the text being composed
+    qreal FVerticalX = -1;  // the column of the last move over lines, and where it left the caret
+    int FVerticalAt = -1;
+    // The word a double-click selected while its button is held: dragging
+    // then selects word by word. Qt's control needs the lines it laid out
+    // itself for both, so the edit does it in paragraphs laid out line by
+    // line.
+    int FWordStart = -1, FWordEnd = -1;
+    // The selection from the double-clicked word to the word at Position.
+    void SelectWordsTo(int Position);
 };
 
 // The program-wide hidden rich edit the drawing of rich text uses; made on

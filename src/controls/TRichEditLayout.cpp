@@ -112,16 +112,21 @@ TRichEditLayout::TFixed TRichEditLayout::GapBefore(const QTextBlock& Block) cons
 
 namespace {
 
-using TRuns = std::vector<std::pair<int, QTextCharFormat>>;
+// A paragraph's runs of formats: each run's end and the index of its
+// format in the document (the same format has the same index).
+using TRuns = std::vector<std::pair<int, int>>;
 
-// A paragraph's runs of formats: each run's end and format.
 TRuns RunsOf(const QTextBlock& Block)
 {
     TRuns runs;
-    const int start = Block.position();
+    // the fragments follow each other: only the first one's place is looked up
+    int end = -1;
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        runs.emplace_back(f.position() - start + f.length(), f.charFormat());
+        if (end < 0)
+            end = f.position() - Block.position();
+        end += f.length();
+        runs.emplace_back(end, f.charFormatIndex());
     }
     return runs;
 }
@@ -148,7 +153,7 @@ int SameStretch(const QString& A, const TRuns& RunsA, const QString& B, const TR
         const std::size_t k = Runs.size() - 1 - I;
         return int(Size) - (k == 0 ? 0 : Runs[k - 1].first);
     };
-    auto format = [&](const TRuns& Runs, std::size_t I) -> const QTextCharFormat& {
+    auto format = [&](const TRuns& Runs, std::size_t I) {
         return Backward ? Runs[Runs.size() - 1 - I].second : Runs[I].second;
     };
     std::size_t i = 0, j = 0;
@@ -169,6 +174,28 @@ int SameStretch(const QString& A, const TRuns& RunsA, const QString& B, const TR
 }
 
 } // namespace
+
+struct TRichEditLayout::TLongLines
+{
+    std::vector<TLongLine> Lines;
+    std::shared_ptr<const TBox::TBreaks> Breaks; // the text and its runs of formats
+    QTextOption Option;
+    QFont Font;
+    const QPaintDevice* Device = nullptr;
+    QRectF Extent; // the lines' bounding rectangle in the paragraph's layout
+    // the formats laid over the paragraph (the face highlighter's), and the
+    // lines shaped by the last layout, with them as they were then
+    QList<QTextLayout::FormatRange> Formats;
+    std::vector<std::size_t> Fresh;
+    // the formats by their starts and the longest one's length, for the
+    // lines built
+    mutable std::vector<QTextLayout::FormatRange> Sorted;
+    mutable bool SortedMade = false;
+    mutable int Longest = 0;
+    // the line holding the text being composed, built afresh each time
+    mutable std::shared_ptr<QTextLayout> Composed;
+    mutable std::size_t Kept = 0; // lines with a text layout
+};
 
 TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, const TBox* Old) const
 {
@@ -212,6 +239,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // the page's line ends, where it has a say: its lines at the frame's
     // width with the paragraph's own indents
     std::vector<int> pageStarts;
+    int head = 0, tail = 0; // the stretches at the start and the end an edit left alone
     const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
     if (pageBreaks) {
         const qreal width = Real(FFrame.ContentsWidth);
@@ -226,8 +254,8 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             breaks->Runs = RunsOf(Block);
             const TBox::TBreaks* old = Old ? Old->Breaks.get() : nullptr;
             if (old && old->Width == width && old->Format == format && old->DefaultFont == breaks->DefaultFont) {
-                const int head = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, false);
-                const int tail = std::min(SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true),
+                head = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, false);
+                tail = std::min(SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true),
                                           int(std::min(old->Text.size(), breaks->Text.size())) - head);
                 TRichLineEdit edit;
                 edit.Old = &old->Starts;
@@ -244,6 +272,19 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             pageStarts = PageLineStarts(Block, width, nullptr);
         }
     }
+    // A long paragraph keeps its lines itself: after a change it shapes only
+    // the lines the change touched, each on its own; without lines to keep
+    // its whole text is laid out at once here (shaping it line by line would
+    // cost more) and its lines are taken from that.
+    const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
+    // (many lines shaped before the formats laid over them changed are
+    // shaped again at once too)
+    const bool reshapesMany = Old && Old->Long && Old->Long->Fresh.size() > 64 && Old->Long->Formats != layout->formats();
+    if (longBlock && Old && Old->Long && (head > 0 || tail > 0) && !reshapesMany) {
+        LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail);
+        return box;
+    }
+    std::vector<std::pair<int, qreal>> fits; // a long paragraph's lines: their columns and widths
     std::size_t nextStart = 0;
 
     TFixed y = 0, bottom = 0;
@@ -270,6 +311,8 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
+            if (longBlock)
+                fits.emplace_back(columns, Real(right - left));
             line.setNumColumns(columns, Real(right - left));
             if (line.textLength() < columns) {
                 // Qt also ends a line at its width (its advances and a
@@ -318,7 +361,399 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const QRectF extent = layout->boundingRect();
     box.ExtentTop = extent.top();
     box.ExtentBottom = extent.bottom();
+    if (longBlock)
+        TakeLines(Block, box, option, fits);
     return box;
+}
+
+
+namespace {
+
+// Most lines of one paragraph that keep their text layouts (the ones drawn
+// and asked about); beyond, all are let go and built again when needed.
+constexpr std::size_t MostKeptLines = 1500;
+
+bool SameOption(const QTextOption& A, const QTextOption& B)
+{
+    return A.alignment() == B.alignment() && A.flags() == B.flags() && A.wrapMode() == B.wrapMode() &&
+           A.textDirection() == B.textDirection() && A.tabs() == B.tabs() &&
+           A.tabStopDistance() == B.tabStopDistance() && A.useDesignMetrics() == B.useDesignMetrics();
+}
+
+// The formats of a stretch of the paragraph for a layout of its own: the
+// runs of the paragraph's formats, then the formats laid over it (in the
+// paragraph layout's positions, From on), moved to the stretch's start.
+QList<QTextLayout::FormatRange> FormatsOf(const TRuns& Runs, const QList<QTextFormat>& All,
+                                          const std::vector<QTextLayout::FormatRange>& Over, int Longest, int From,
+                                          int To, int OverFrom)
+{
+    QList<QTextLayout::FormatRange> formats;
+    auto run = std::upper_bound(Runs.begin(), Runs.end(), From,
+                                [](int Position, const std::pair<int, int>& R) { return Position < R.first; });
+    int runStart = run == Runs.begin() ? 0 : std::prev(run)->first;
+    for (; run != Runs.end() && runStart < To; runStart = run->first, ++run) {
+        const int a = std::max(runStart, From), b = std::min(run->first, To);
+        if (b > a && run->second >= 0 && run->second < All.size())
+            formats.append({a - From, b - a, All.at(run->second).toCharFormat()});
+    }
+    const int overTo = OverFrom + (To - From);
+    auto over = std::lower_bound(Over.begin(), Over.end(), OverFrom - Longest,
+                                 [](const QTextLayout::FormatRange& R, int Position) { return R.start < Position; });
+    for (; over != Over.end() && over->start < overTo; ++over) {
+        const int a = std::max(over->start, OverFrom), b = std::min(over->start + over->length, overTo);
+        if (b > a)
+            formats.append({a - OverFrom, b - a, over->format});
+    }
+    return formats;
+}
+
+} // namespace
+
+void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
+                                const std::vector<std::pair<int, qreal>>& Fits) const
+{
+    QTextLayout* layout = Block.layout();
+    auto lines = std::make_shared<TLongLines>();
+    lines->Breaks = Box.Breaks;
+    lines->Option = Option;
+    lines->Font = document()->defaultFont();
+    lines->Device = paintDevice();
+    lines->Formats = layout->formats();
+    lines->Extent = layout->boundingRect();
+    lines->Lines.reserve(std::size_t(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        TLongLine line;
+        line.Start = l.textStart();
+        line.Length = std::max(1, l.textLength());
+        line.Columns = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].first : line.Length;
+        line.FitWidth = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].second : l.width();
+        line.X = l.x();
+        line.Y = l.y();
+        line.Ascent = l.ascent();
+        line.Descent = l.descent();
+        line.Leading = l.leading();
+        line.Height = l.height();
+        line.Width = l.width();
+        line.NaturalWidth = l.naturalTextWidth();
+        lines->Fresh.push_back(std::size_t(i));
+        lines->Lines.push_back(std::move(line));
+    }
+    // the lines' own layouts show them from now on
+    layout->clearLayout();
+    Box.Long = std::move(lines);
+}
+
+void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
+                                      const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
+                                      int Head, int Tail) const
+{
+    QTextLayout* layout = Block.layout();
+    // Qt's control moves the caret over characters and words through the
+    // paragraph's layout; it holds no lines
+    layout->clearLayout();
+    auto lines = std::make_shared<TLongLines>();
+    lines->Breaks = Box.Breaks;
+    lines->Option = Option;
+    lines->Font = document()->defaultFont();
+    lines->Device = paintDevice();
+    lines->Formats = layout->formats();
+    const QString& text = Box.Breaks->Text;
+    const int size = int(text.size());
+
+    // the old lines stay where their text, their fitting and the formats
+    // laid over them stayed
+    const TLongLines* old = Old && Old->Long && SameOption(Old->Long->Option, Option) &&
+                                    Old->Long->Device == lines->Device && Old->Long->Font == lines->Font
+                                ? Old->Long.get()
+                                : nullptr;
+    const int oldSize = old ? int(old->Breaks->Text.size()) : 0;
+    const bool formatsChanged = old && old->Formats != lines->Formats;
+    auto reusable = [&](int Start, int Columns, qreal Width, qreal X) -> const TLongLine* {
+        if (!old)
+            return nullptr;
+        const int end = std::min(Start + Columns, size);
+        int from = -1;
+        if (end <= Head)
+            from = Start;
+        else if (Start >= size - Tail)
+            from = Start - (size - oldSize);
+        if (from < 0)
+            return nullptr;
+        auto it = std::lower_bound(old->Lines.begin(), old->Lines.end(), from,
+                                   [](const TLongLine& L, int Position) { return L.Start < Position; });
+        if (it == old->Lines.end() || it->Start != from || it->Columns != Columns || it->FitWidth != Width || it->X != X)
+            return nullptr;
+        if ((from + Columns >= oldSize) != (Start + Columns >= size))
+            return nullptr; // it was or becomes the last line
+        const std::size_t index = std::size_t(it - old->Lines.begin());
+        if (formatsChanged && std::binary_search(old->Fresh.begin(), old->Fresh.end(), index))
+            return nullptr;
+        return &*it;
+    };
+
+    const QTextBlockFormat format = Block.blockFormat();
+    const qreal scaling = Scaling();
+    const bool fixedHeight = format.lineHeightType() == QTextBlockFormat::FixedHeight;
+    const bool minimumHeight = format.lineHeightType() == QTextBlockFormat::MinimumHeight;
+    const bool rightToLeft = Option.textDirection() == Qt::RightToLeft;
+    TFixed y = 0, bottom = 0;
+    qreal xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    std::size_t nextStart = 0;
+    int start = 0;
+    for (;;) {
+        const bool firstLine = lines->Lines.empty();
+        if (!firstLine && start >= size)
+            break;
+        TFixed left = LeftEdge, right = RightEdge;
+        if (firstLine) {
+            const TFixed textIndent = Fixed(format.textIndent());
+            if (rightToLeft)
+                right -= textIndent;
+            else
+                left += textIndent;
+        }
+        while (nextStart < Starts.size() && Starts[nextStart] <= start)
+            ++nextStart;
+        const int end = nextStart < Starts.size() ? Starts[nextStart] : Block.length();
+        TLongLine line;
+        line.Start = start;
+        line.Columns = std::max(1, end - start);
+        line.FitWidth = Real(right - left);
+        line.X = Real(left - FFrame.Left);
+        if (const TLongLine* kept = reusable(start, line.Columns, line.FitWidth, line.X)) {
+            line = *kept;
+            line.Start = start;
+        } else {
+            lines->Fresh.push_back(lines->Lines.size());
+            const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
+            const QTextLine l = shaped->lineAt(0);
+            line.Length = std::max(1, l.textLength());
+            line.Ascent = l.ascent();
+            line.Descent = l.descent();
+            line.Leading = l.leading();
+            line.Height = l.height();
+            line.Width = l.width();
+            line.NaturalWidth = l.naturalTextWidth();
+        }
+        const qreal rawHeight = std::ceil(line.Ascent + line.Descent + line.Leading);
+        const TFixed lineHeight = Fixed(format.lineHeight(rawHeight, scaling));
+        const TFixed lineBottom = Fixed(format.lineHeight(line.Height, scaling));
+        TFixed adjustment = 0;
+        if (fixedHeight)
+            adjustment = Fixed(line.Ascent + std::max<qreal>(line.Leading, 0)) - lineHeight * 4 / 5;
+        else if (minimumHeight)
+            adjustment = Fixed(line.Height) - lineHeight;
+        line.Y = Real(y - adjustment);
+        bottom = y + lineBottom;
+        y += lineHeight;
+        Box.Width = std::max(Box.Width, Fixed(line.X + line.NaturalWidth) + TotalRight);
+        const qreal right2 = line.X + std::max(line.Width, line.NaturalWidth);
+        if (firstLine) {
+            xMin = line.X, yMin = line.Y, xMax = right2, yMax = line.Y + line.Height;
+        } else {
+            xMin = std::min(xMin, line.X), yMin = std::min(yMin, line.Y);
+            xMax = std::max(xMax, right2), yMax = std::max(yMax, line.Y + line.Height);
+        }
+        if (line.Layout)
+            ++lines->Kept;
+        lines->Lines.push_back(std::move(line));
+        start += lines->Lines.back().Length;
+    }
+    Box.Advance = std::max(y, bottom);
+    lines->Extent = QRectF(xMin, yMin, xMax - xMin, yMax - yMin);
+    Box.ExtentTop = yMin;
+    Box.ExtentBottom = yMax;
+    Box.Long = std::move(lines);
+}
+
+const TRichEditLayout::TBox* TRichEditLayout::BoxOf(const QTextBlock& Block) const
+{
+    EnsureLaidOut();
+    if (!FLaidOut || !Block.isValid() || Block.document() != document())
+        return nullptr;
+    const std::size_t index = std::size_t(Block.blockNumber());
+    return index < FBoxes.size() ? &FBoxes[index] : nullptr;
+}
+
+void TRichEditLayout::SetLongParagraph(int Length)
+{
+    FLongParagraph = std::max(Length, LongParagraph);
+    FLaidOut = false;
+    FBoxes.clear();
+    FTops.clear();
+    FTopsValid = 0;
+    FLongCount = 0;
+}
+
+bool TRichEditLayout::HasLongParagraphs() const
+{
+    EnsureLaidOut();
+    return FLongCount > 0;
+}
+
+bool TRichEditLayout::IsLong(const QTextBlock& Block) const
+{
+    const TBox* box = BoxOf(Block);
+    return box && box->Long;
+}
+
+std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines, int Start, int Columns, qreal FitWidth,
+                                                      int ComposedAt, const QTextLayout* Whole) const
+{
+    // The line's text with the character after it on a line of its own far
+    // below where nothing draws it: a justified line is not its layout's
+    // last.
+    const QString& text = Lines.Breaks->Text;
+    const int size = int(text.size());
+    const int taken = std::max(0, std::min(Columns, size - Start));
+    const bool last = Start + Columns >= size;
+    const int from = Start, to = Start + taken + (last ? 0 : 1);
+    auto layout = std::make_shared<QTextLayout>(text.mid(from, to - from), Lines.Font,
+                                                const_cast<QPaintDevice*>(Lines.Device));
+    layout->setTextOption(Lines.Option);
+    layout->setCacheEnabled(true);
+    if (!Lines.SortedMade) {
+        Lines.Sorted.assign(Lines.Formats.begin(), Lines.Formats.end());
+        std::stable_sort(Lines.Sorted.begin(), Lines.Sorted.end(),
+                         [](const QTextLayout::FormatRange& A, const QTextLayout::FormatRange& B) { return A.start < B.start; });
+        for (const QTextLayout::FormatRange& r : Lines.Sorted)
+            Lines.Longest = std::max(Lines.Longest, r.length);
+        Lines.SortedMade = true;
+    }
+    const QString composed = Whole ? Whole->preeditAreaText() : QString();
+    int columns = Columns;
+    if (!composed.isEmpty()) {
+        // the text being composed stands in the line, in the formats Qt's
+        // control gives it (in the positions of the paragraph with it)
+        QList<QTextLayout::FormatRange> formats = FormatsOf(Lines.Breaks->Runs, document()->allFormats(), {}, 0, from, to, from);
+        const int at = ComposedAt - from;
+        QList<QTextLayout::FormatRange> moved;
+        for (const QTextLayout::FormatRange& f : formats) {
+            if (f.start >= at) {
+                moved.append({f.start + int(composed.size()), f.length, f.format});
+            } else if (f.start + f.length > at) {
+                moved.append({f.start, at - f.start, f.format});
+                moved.append({at + int(composed.size()), f.start + f.length - at, f.format});
+            } else {
+                moved.append(f);
+            }
+        }
+        for (const QTextLayout::FormatRange& f : Whole->formats()) {
+            const int a = std::max(f.start, from), b = std::min(f.start + f.length, to + int(composed.size()));
+            if (b > a)
+                moved.append({a - from, b - a, f.format});
+        }
+        layout->setFormats(moved);
+        layout->setPreeditArea(at, composed);
+        columns += int(composed.size());
+    } else {
+        // lines after the text being composed have it before them in the
+        // paragraph layout's positions
+        const int shift = Whole && !Whole->preeditAreaText().isEmpty() && Whole->preeditAreaPosition() < Start
+                              ? int(Whole->preeditAreaText().size())
+                              : 0;
+        layout->setFormats(FormatsOf(Lines.Breaks->Runs, document()->allFormats(), Lines.Sorted, Lines.Longest, from, to,
+                                     from + shift));
+    }
+    layout->beginLayout();
+    QTextLine l = layout->createLine();
+    l.setLeadingIncluded(true);
+    l.setNumColumns(columns, FitWidth);
+    if (l.textLength() < columns) {
+        // Qt also ends a line at its width: the page's characters run over
+        l.setNumColumns(columns);
+        const qreal natural = l.naturalTextWidth() + l.height();
+        l.setNumColumns(columns, std::max(FitWidth, natural));
+    }
+    if (!last) {
+        QTextLine rest = layout->createLine();
+        if (rest.isValid()) {
+            rest.setNumColumns(1);
+            rest.setPosition(QPointF(0, 1e6));
+        }
+    }
+    layout->endLayout();
+    return layout;
+}
+
+QTextLayout* TRichEditLayout::LineLayout(const QTextBlock& Block, const TBox& Box, std::size_t Line) const
+{
+    TLongLines& lines = *Box.Long;
+    const TLongLine& line = lines.Lines[Line];
+    const QTextLayout* whole = Block.layout();
+    const bool composing = !whole->preeditAreaText().isEmpty() && LineIndexAt(Block, whole->preeditAreaPosition()) == int(Line);
+    if (composing) {
+        // built afresh while the text is composed
+        lines.Composed = ShapeLine(lines, line.Start, line.Columns, line.FitWidth, whole->preeditAreaPosition(), whole);
+        return lines.Composed.get();
+    }
+    // while text is composed the lines after it are built afresh too (their
+    // formats lie behind it)
+    const bool withComposed = !whole->preeditAreaText().isEmpty();
+    if (line.Layout && !line.WithComposed && !withComposed)
+        return line.Layout.get();
+    if (!line.Layout && lines.Kept >= MostKeptLines) {
+        for (const TLongLine& l : lines.Lines)
+            l.Layout.reset();
+        lines.Kept = 0;
+    }
+    if (!line.Layout)
+        ++lines.Kept;
+    line.Layout = ShapeLine(lines, line.Start, line.Columns, line.FitWidth, 0, whole);
+    line.WithComposed = withComposed;
+    return line.Layout.get();
+}
+
+int TRichEditLayout::LineCountOf(const QTextBlock& Block) const
+{
+    const TBox* box = BoxOf(Block);
+    if (box && box->Long)
+        return int(box->Long->Lines.size());
+    return Block.layout() ? Block.layout()->lineCount() : 0;
+}
+
+TRichEditLayout::TLineRef TRichEditLayout::LineOf(const QTextBlock& Block, int I) const
+{
+    TLineRef ref;
+    const TBox* box = BoxOf(Block);
+    if (!box || I < 0)
+        return ref;
+    const std::size_t index = std::size_t(Block.blockNumber());
+    Place(Block, index);
+    if (!box->Long) {
+        ref.Layout = Block.layout();
+        if (I < ref.Layout->lineCount())
+            ref.Line = ref.Layout->lineAt(I);
+        return ref;
+    }
+    if (std::size_t(I) >= box->Long->Lines.size())
+        return ref;
+    ref.Layout = LineLayout(Block, *box, std::size_t(I));
+    if (ref.Layout->position() != Block.layout()->position())
+        ref.Layout->setPosition(Block.layout()->position());
+    const TLongLine& line = box->Long->Lines[std::size_t(I)];
+    ref.Line = ref.Layout->lineAt(0);
+    if (ref.Line.position() != QPointF(line.X, line.Y))
+        ref.Line.setPosition(QPointF(line.X, line.Y));
+    ref.Offset = line.Start;
+    const QTextLayout* whole = Block.layout();
+    if (!whole->preeditAreaText().isEmpty() && whole->preeditAreaPosition() < line.Start)
+        ref.Offset += int(whole->preeditAreaText().size());
+    return ref;
+}
+
+int TRichEditLayout::LineIndexAt(const QTextBlock& Block, int Position) const
+{
+    const TBox* box = BoxOf(Block);
+    if (box && box->Long) {
+        const auto& lines = box->Long->Lines;
+        auto it = std::upper_bound(lines.begin(), lines.end(), Position,
+                                   [](int P, const TLongLine& L) { return P < L.Start; });
+        return it == lines.begin() ? 0 : int(it - lines.begin()) - 1;
+    }
+    const QTextLine line = Block.layout()->lineForTextPosition(Position);
+    return line.isValid() ? line.lineNumber() : -1;
 }
 
 void TRichEditLayout::LayoutAll()
@@ -331,10 +766,12 @@ void TRichEditLayout::LayoutAll()
     old.swap(FBoxes);
     FBoxes.reserve(std::size_t(doc->blockCount()));
     FWidest = 0;
+    FLongCount = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const std::size_t index = FBoxes.size();
         FBoxes.push_back(LayoutBlock(b, index < old.size() ? &old[index] : nullptr));
         FWidest = std::max(FWidest, FBoxes.back().Width);
+        FLongCount += FBoxes.back().Long ? 1 : 0;
     }
     FTops.assign(FBoxes.size(), 0);
     FTopsValid = 0;
@@ -407,6 +844,7 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
         FBoxes.clear();
         FTops.clear();
         FTopsValid = 0;
+        FLongCount = 0;
         return;
     }
     const QRectF everything(0, 0, qreal(INT_MAX), qreal(INT_MAX));
@@ -463,6 +901,10 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
         if (b == last)
             break;
     }
+    for (std::ptrdiff_t i = b0; i < b0 + oldCount; ++i)
+        FLongCount -= FBoxes[std::size_t(i)].Long ? 1 : 0;
+    for (const TBox& box : fresh)
+        FLongCount += box.Long ? 1 : 0;
     FBoxes.erase(FBoxes.begin() + b0, FBoxes.begin() + b0 + oldCount);
     FBoxes.insert(FBoxes.begin() + b0, fresh.begin(), fresh.end());
     // the gap below the range follows the last paragraph's bottom margin
@@ -527,7 +969,7 @@ QRectF TRichEditLayout::blockBoundingRect(const QTextBlock& Block) const
         return QRectF();
     Place(Block, index);
     const QTextLayout* layout = Block.layout();
-    QRectF rect = layout->boundingRect();
+    QRectF rect = FBoxes[index].Long ? FBoxes[index].Long->Extent : layout->boundingRect();
     rect.moveTopLeft(layout->position());
     return rect;
 }
@@ -564,25 +1006,54 @@ int TRichEditLayout::hitTest(const QPointF& Point, Qt::HitTestAccuracy Accuracy)
     const QTextBlock block = doc->findBlockByNumber(int(index));
     Place(block, index);
     QTextLayout* layout = block.layout();
-    const QRectF textRect = layout->boundingRect().translated(layout->position());
+    const QRectF textRect =
+        (FBoxes[index].Long ? FBoxes[index].Long->Extent : layout->boundingRect()).translated(layout->position());
     if (point.y() < textRect.top()) // between paragraphs: the start of the lower one
         return Accuracy == Qt::ExactHit ? -1 : std::clamp(block.position(), 0, lastPosition);
 
     const QPointF pos = point - layout->position();
     bool exact = false;
     int offset = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QRectF lineRect = line.naturalTextRect();
-        if (lineRect.top() > pos.y()) {
-            offset = std::min(offset, line.textStart());
-        } else if (lineRect.bottom() <= pos.y()) {
-            offset = std::max(offset, line.textStart() + line.textLength());
+    auto hit = [&](const TLineRef& Ref) {
+        const QRectF lineRect = Ref.Line.naturalTextRect();
+        exact = lineRect.left() <= pos.x() && lineRect.right() >= pos.x();
+        offset = Ref.Offset + Ref.Line.xToCursor(pos.x(), Accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter
+                                                                                    : QTextLine::CursorBetweenCharacters);
+    };
+    if (const TBox& box = FBoxes[index]; box.Long) {
+        // the first line reaching below the point: above it the end of the
+        // line before, on it the character there
+        const auto& lines = box.Long->Lines;
+        auto it = std::upper_bound(lines.begin(), lines.end(), pos.y(),
+                                   [](qreal Y, const TLongLine& L) { return Y < L.Y + L.Height; });
+        if (it == lines.end()) {
+            offset = lines.back().Start + lines.back().Length;
+            if (const QString composed = layout->preeditAreaText(); !composed.isEmpty())
+                offset += int(composed.size());
+        } else if (it->Y > pos.y()) {
+            if (it != lines.begin()) {
+                // the end of the line above, behind the text being composed
+                // where that comes before it
+                offset = std::prev(it)->Start + std::prev(it)->Length;
+                if (const QString composed = layout->preeditAreaText();
+                    !composed.isEmpty() && layout->preeditAreaPosition() <= std::prev(it)->Start + std::prev(it)->Length)
+                    offset += int(composed.size());
+            }
         } else {
-            exact = lineRect.left() <= pos.x() && lineRect.right() >= pos.x();
-            offset = line.xToCursor(pos.x(), Accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter
-                                                                       : QTextLine::CursorBetweenCharacters);
-            break;
+            hit(LineOf(block, int(it - lines.begin())));
+        }
+    } else {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QRectF lineRect = line.naturalTextRect();
+            if (lineRect.top() > pos.y()) {
+                offset = std::min(offset, line.textStart());
+            } else if (lineRect.bottom() <= pos.y()) {
+                offset = std::max(offset, line.textStart() + line.textLength());
+            } else {
+                hit({layout, line, 0});
+                break;
+            }
         }
     }
     if (Accuracy == Qt::ExactHit && !exact)
@@ -619,7 +1090,9 @@ void TRichEditLayout::DrawBlock(QPainter* Painter, const PaintContext& Context, 
                                 const QRectF& Clip) const
 {
     QTextLayout* layout = Block.layout();
-    const QRectF rect = layout->boundingRect().translated(layout->position());
+    const TBox* box = BoxOf(Block);
+    const TLongLines* lines = box ? box->Long.get() : nullptr;
+    const QRectF rect = (lines ? lines->Extent : layout->boundingRect()).translated(layout->position());
     if (Context.clip.isValid() && (rect.bottom() < Context.clip.y() || rect.top() > Context.clip.bottom()))
         return;
     const QTextBlockFormat format = Block.blockFormat();
@@ -644,8 +1117,10 @@ void TRichEditLayout::DrawBlock(QPainter* Painter, const PaintContext& Context, 
             selections.append({from, to - from, range.format});
         } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection) &&
                    Block.contains(range.cursor.position())) {
-            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
-            QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+            const TLineRef ref = LineOf(Block, LineIndexAt(Block, range.cursor.position() - start));
+            if (!ref.IsValid())
+                continue;
+            QTextLayout::FormatRange whole{ref.Offset + ref.Line.textStart(), ref.Line.textLength(), range.format};
             if (whole.start + whole.length == length - 1)
                 ++whole.length; // with the paragraph's end
             selections.append(whole);
@@ -660,12 +1135,50 @@ void TRichEditLayout::DrawBlock(QPainter* Painter, const PaintContext& Context, 
 
     const QPen oldPen = Painter->pen();
     Painter->setPen(Context.palette.color(QPalette::Text));
-    layout->draw(Painter, QPointF(), selections, Clip);
-
     const int caret = Context.cursorPosition;
-    if ((caret >= start && caret < start + length) || (caret < -1 && !layout->preeditAreaText().isEmpty()))
-        layout->drawCursor(Painter, QPointF(), caret < -1 ? layout->preeditAreaPosition() - (caret + 2) : caret - start,
-                           FCursorWidth);
+    const bool caretHere = (caret >= start && caret < start + length) || (caret < -1 && !layout->preeditAreaText().isEmpty());
+    // the caret's place in the paragraph layout's positions
+    const int caretAt = caret < -1 ? layout->preeditAreaPosition() - (caret + 2) : caret - start;
+    if (!lines) {
+        layout->draw(Painter, QPointF(), selections, Clip);
+        if (caretHere)
+            layout->drawCursor(Painter, QPointF(), caretAt, FCursorWidth);
+    } else {
+        // each line that shows, from its own layout, with the selections
+        // moved to its positions; the caret in the line holding it
+        const qreal top = layout->position().y();
+        const auto& all = lines->Lines;
+        auto first = all.begin();
+        if (Clip.isValid())
+            first = std::upper_bound(all.begin(), all.end(), Clip.top() - top,
+                                     [](qreal Y, const TLongLine& L) { return Y < L.Y + L.Height; });
+        int caretLine = -1;
+        if (caretHere) {
+            const QString composed = layout->preeditAreaText();
+            const int composedAt = layout->preeditAreaPosition();
+            int at = caretAt;
+            if (!composed.isEmpty() && at > composedAt)
+                at = std::max(composedAt, at - int(composed.size()));
+            caretLine = LineIndexAt(Block, at);
+        }
+        for (auto it = first; it != all.end(); ++it) {
+            if (Clip.isValid() && top + it->Y > Clip.bottom())
+                break;
+            const int i = int(it - all.begin());
+            const TLineRef ref = LineOf(Block, i);
+            if (!ref.IsValid())
+                continue;
+            QList<QTextLayout::FormatRange> own = selections;
+            for (QTextLayout::FormatRange& r : own)
+                r.start -= ref.Offset;
+            // the line's band only: the stand-in for the rest stays undrawn
+            QRectF band(Clip.isValid() ? Clip.left() : qreal(INT_MIN) / 2, top + it->Y,
+                        Clip.isValid() ? Clip.width() : qreal(INT_MAX), std::max<qreal>(it->Height, 1));
+            ref.Layout->draw(Painter, QPointF(), own, band);
+            if (i == caretLine)
+                ref.Layout->drawCursor(Painter, QPointF(), caretAt - ref.Offset, FCursorWidth);
+        }
+    }
 
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
         const qreal width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(rect.width());
@@ -693,12 +1206,12 @@ void TRichEditLayout::DrawListItem(QPainter* Painter, const PaintContext& Contex
     if (blockFormat.hasProperty(QTextFormat::ListStyle))
         style = blockFormat.intProperty(QTextFormat::ListStyle);
 
-    const QTextLayout* layout = Block.layout();
-    if (layout->lineCount() == 0)
+    const TLineRef first = LineOf(Block, 0);
+    if (!first.IsValid())
         return;
     const Qt::LayoutDirection direction = Block.textDirection();
-    QPointF pos = layout->position().toPoint();
-    const QRectF firstLine = layout->lineAt(0).naturalTextRect();
+    QPointF pos = Block.layout()->position().toPoint();
+    const QRectF firstLine = first.Line.naturalTextRect();
     pos += firstLine.topLeft().toPoint();
     if (direction == Qt::RightToLeft)
         pos.rx() += firstLine.width();
@@ -771,4 +1284,105 @@ void TRichEditLayout::DrawListItem(QPainter* Painter, const PaintContext& Contex
     }
     }
     Painter->restore();
+}
+
+QRectF TRichEditLayout::CaretRect(int Position, int PreeditCursor) const
+{
+    // as Qt's text control places the caret over a paragraph's lines
+    const QTextBlock block = document()->findBlock(Position);
+    if (!block.isValid())
+        return QRectF();
+    const QTextLayout* layout = block.layout();
+    const QPointF at = blockBoundingRect(block).topLeft();
+    int relative = Position - block.position();
+    const QString composed = layout->preeditAreaText();
+    const int composedAt = layout->preeditAreaPosition();
+    if (PreeditCursor != 0) {
+        if (relative == composedAt)
+            relative += PreeditCursor;
+        else if (relative > composedAt)
+            relative += int(composed.size());
+    }
+    int index = 0;
+    if (IsLong(block)) {
+        int plain = relative;
+        if (!composed.isEmpty() && plain > composedAt)
+            plain = std::max(composedAt, plain - int(composed.size()));
+        index = LineIndexAt(block, plain);
+    } else {
+        index = LineIndexAt(block, relative);
+    }
+    const TLineRef ref = LineOf(block, index);
+    if (!ref.IsValid())
+        return QRectF(at.x(), at.y(), FCursorWidth, 10);
+    const qreal x = ref.Line.cursorToX(relative - ref.Offset);
+    return QRectF(at.x() + x, at.y() + ref.Line.y(), FCursorWidth, ref.Line.height());
+}
+
+qreal TRichEditLayout::CaretX(int Position) const
+{
+    const QTextBlock block = document()->findBlock(Position);
+    const int relative = Position - block.position();
+    const TLineRef ref = LineOf(block, LineIndexAt(block, relative));
+    return ref.IsValid() ? ref.Line.cursorToX(relative - ref.Offset) : -1;
+}
+
+int TRichEditLayout::LineEdge(int Position, bool End) const
+{
+    // Qt's rules for Home and End
+    const QTextBlock block = document()->findBlock(Position);
+    if (!block.isValid())
+        return Position;
+    const int index = LineIndexAt(block, Position - block.position());
+    const TLineRef ref = LineOf(block, index);
+    if (!End)
+        return block.position() + (ref.IsValid() ? ref.Offset + ref.Line.textStart() : 0);
+    if (!ref.IsValid() || ref.Line.textLength() == 0)
+        return block.position() + std::max(0, block.length() - 1);
+    const int last = document()->characterCount() - 1;
+    int end = std::min(block.position() + ref.Offset + ref.Line.textStart() + ref.Line.textLength(), last);
+    if (index < LineCountOf(block) - 1) {
+        // a line that ends in a space ends before it
+        const int lastChar = ref.Offset + ref.Line.textStart() + ref.Line.textLength() - 1;
+        const QString text = block.text();
+        if (lastChar >= 0 && lastChar < text.size() && text.at(lastChar).isSpace())
+            --end;
+    }
+    return end;
+}
+
+int TRichEditLayout::LineAboveOrBelow(int Position, qreal X, bool Below) const
+{
+    QTextBlock block = document()->findBlock(Position);
+    if (!block.isValid())
+        return -1;
+    int i = LineIndexAt(block, Position - block.position()) + (Below ? 1 : -1);
+    if (i < 0) {
+        block = block.previous();
+        if (!block.isValid())
+            return -1;
+        i = LineCountOf(block) - 1;
+    } else if (i >= LineCountOf(block)) {
+        block = block.next();
+        if (!block.isValid())
+            return -1;
+        i = 0;
+    }
+    const TLineRef ref = LineOf(block, i);
+    if (!ref.IsValid())
+        return block.position();
+    return block.position() + ref.Offset + ref.Line.xToCursor(X);
+}
+
+std::vector<std::pair<int, int>> TRichEditLayout::LineSpans(const QTextBlock& Block) const
+{
+    std::vector<std::pair<int, int>> spans;
+    if (const TBox* box = BoxOf(Block); box && box->Long) {
+        for (const TLongLine& l : box->Long->Lines)
+            spans.emplace_back(l.Start, l.Length);
+    } else if (Block.isValid()) {
+        for (int i = 0; i < Block.layout()->lineCount(); ++i)
+            spans.emplace_back(Block.layout()->lineAt(i).textStart(), Block.layout()->lineAt(i).textLength());
+    }
+    return spans;
 }

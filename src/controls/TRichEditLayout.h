@@ -15,6 +15,7 @@
 #pragma once
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QTextLayout>
 #include <QTextFormat>
 
 #include <cstdint>
@@ -51,12 +52,53 @@ public:
     int CursorWidth() const { return FCursorWidth; }
     void SetCursorWidth(int Width) { FCursorWidth = Width; }
 
+    // A paragraph longer than this (in characters) whose lines the page
+    // breaks is laid out line by line: each line has a text layout of its
+    // own, shaped when it is first drawn or asked about and kept while its
+    // text stays, and the paragraph's own text layout holds no lines. A key
+    // then shapes only the lines it changed, whatever the paragraph's
+    // length. Qt's text control cannot see these lines: the edit asks the
+    // layout for the caret's place and the moves over lines.
+    void SetLongParagraph(int Length);
+    bool HasLongParagraphs() const;
+    bool IsLong(const QTextBlock& Block) const;
+
+    // What Qt's text control works out from a paragraph's lines, for every
+    // paragraph (laid out by Qt or line by line); positions in the document.
+    // The caret's rectangle in the document (PreeditCursor: the caret's
+    // place in the text being composed, 0 without one).
+    QRectF CaretRect(int Position, int PreeditCursor = 0) const;
+    // The caret's x in its paragraph, as its vertical moves keep it.
+    qreal CaretX(int Position) const;
+    // The start or the end of the line holding Position.
+    int LineEdge(int Position, bool End) const;
+    // The position at X on the line above or below the one holding
+    // Position; -1 at the first or last line.
+    int LineAboveOrBelow(int Position, qreal X, bool Below) const;
+    // A paragraph's lines: each one's start and length in the paragraph.
+    std::vector<std::pair<int, int>> LineSpans(const QTextBlock& Block) const;
+
 protected:
     void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
 
 private:
     // Lengths in 1/64 pixel, truncated as Qt's text layout truncates them.
     using TFixed = std::int64_t;
+    // One line of a paragraph laid out line by line: where it starts, how
+    // it was fitted and what its shaping gave; its text layout while it is
+    // kept (built on demand).
+    struct TLongLine
+    {
+        int Start = 0, Length = 0;
+        int Columns = 0;
+        qreal FitWidth = 0; // the width the line was fitted to
+        qreal X = 0, Y = 0; // the line's position in the paragraph's layout
+        qreal Ascent = 0, Descent = 0, Leading = 0, Height = 0;
+        qreal Width = 0, NaturalWidth = 0;
+        mutable std::shared_ptr<QTextLayout> Layout;
+        mutable bool WithComposed = false; // the layout was built while text was composed
+    };
+    struct TLongLines;
     struct TBox
     {
         TFixed Gap = 0;     // space above: the larger of this top and the last bottom margin
@@ -66,8 +108,8 @@ private:
         // A long paragraph's lines as the page broke them, with what they
         // were broken for (the width, the document's default font, the
         // paragraph's format, its text and its runs of formats: each run's
-        // end and format), so that a change breaks again only the lines it
-        // can move.
+        // end and the index of its format in the document), so that a change
+        // breaks again only the lines it can move.
         struct TBreaks
         {
             std::vector<int> Starts;
@@ -75,9 +117,20 @@ private:
             QFont DefaultFont;
             QTextBlockFormat Format;
             QString Text;
-            std::vector<std::pair<int, QTextCharFormat>> Runs;
+            std::vector<std::pair<int, int>> Runs; // each run's end and format index
         };
         std::shared_ptr<const TBreaks> Breaks;
+        // the lines of a paragraph laid out line by line
+        std::shared_ptr<TLongLines> Long;
+    };
+    // A line of any paragraph: the text layout holding it, the line, and
+    // the paragraph's position of the layout's first character.
+    struct TLineRef
+    {
+        QTextLayout* Layout = nullptr;
+        QTextLine Line;
+        int Offset = 0;
+        bool IsValid() const { return Layout && Line.isValid(); }
     };
     // The frame the flow lies in, read from the root frame's format.
     struct TFrame
@@ -95,6 +148,8 @@ private:
     bool FLaidOut = false;
     int FCursorWidth = 1;
     QSizeF FLastSize;
+    int FLongParagraph = 4096;
+    std::size_t FLongCount = 0; // paragraphs laid out line by line
 
     static TFixed Fixed(qreal Value);
     static qreal Real(TFixed Value) { return qreal(Value) / 64; }
@@ -116,6 +171,30 @@ private:
     std::size_t FirstReaching(qreal Y) const;
     void EnsureLaidOut() const;
     void ReportSize();
+    // The paragraph's lines laid out one by one, keeping the shaping of the
+    // lines of Old whose text stayed.
+    void LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
+                         const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
+                         int Head, int Tail) const;
+    // Takes a long paragraph's lines from its layout laid out whole (Fits:
+    // each line's columns and the width it was fitted to), and lets the
+    // layout's lines go.
+    void TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
+                   const std::vector<std::pair<int, qreal>>& Fits) const;
+    // Shapes a line of a long paragraph in a text layout of its own (its
+    // first line); Whole: the paragraph's layout, for the text being
+    // composed at ComposedAt and the formats laid over it then.
+    std::shared_ptr<QTextLayout> ShapeLine(const TLongLines& Lines, int Start, int Columns, qreal FitWidth, int ComposedAt,
+                                           const QTextLayout* Whole) const;
+    // Builds (or finds kept) the text layout of a long paragraph's line.
+    QTextLayout* LineLayout(const QTextBlock& Block, const TBox& Box, std::size_t Line) const;
+    int LineCountOf(const QTextBlock& Block) const;
+    // Line I of the paragraph (placed where the paragraph lies); the line
+    // holding a paragraph position (Qt's rule: a line's end belongs to the
+    // next line).
+    TLineRef LineOf(const QTextBlock& Block, int I) const;
+    int LineIndexAt(const QTextBlock& Block, int Position) const;
+    const TBox* BoxOf(const QTextBlock& Block) const;
     void DrawBlock(QPainter* Painter, const PaintContext& Context, const QTextBlock& Block, const QRectF& Clip) const;
     void DrawListItem(QPainter* Painter, const PaintContext& Context, const QTextBlock& Block,
                       const QTextCharFormat* SelectionFormat) const;

@@ -9,7 +9,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -349,4 +352,267 @@ TEST(RichEditLayout, TheEditTypesAndMovesTheCaretOverItsOwnLayout)
     QApplication::processEvents();
     EXPECT_TRUE(edit.viewport()->rect().contains(edit.cursorRect().center()));
     EXPECT_EQ(edit.cursorForPosition(edit.cursorRect().center()).position(), edit.textCursor().position());
+}
+
+namespace {
+
+// A stand-in for the page's line breaker: lines of at most 64 characters,
+// each ending after its last space where it has one.
+std::vector<int> SixtyFourColumns(const QTextBlock& Block, qreal, const TRichLineEdit*)
+{
+    std::vector<int> starts;
+    const QString text = Block.text();
+    int start = 0;
+    while (text.size() - start > 64) {
+        int end = start + 64;
+        const int space = int(text.lastIndexOf(QLatin1Char(' '), end - 1));
+        if (space > start)
+            end = space + 1;
+        starts.push_back(end);
+        start = end;
+    }
+    return starts;
+}
+
+// One paragraph of some 9000 characters (justified, in runs of other faces,
+// sizes and colours) between two short ones.
+QString LongParagraphRtf()
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 Vorher ein kurzer Absatz.\\par ");
+    const QString sentences[] = {
+        QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt "
+                       "alle St\\'fccke mit ihrer L\\'e4nge. "),
+        QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein. "),
+        QStringLiteral("\\f1\\fs28 Gr\\'fc\\'dfe aus K\\'f6ln\\f0\\fs20 , wo die \\i Stra\\'dfen\\i0  voller G\\'e4ste sind. "),
+    };
+    for (int i = 0; i < 110; ++i)
+        rtf += sentences[i % 3];
+    return rtf + QStringLiteral("\\par Danach noch ein kurzer Absatz.\\par}");
+}
+
+// The same text in two edits: one whose layout keeps the long paragraph's
+// lines itself, one whose layout leaves them to Qt (the paragraph counts as
+// short there).
+struct TLongTwin
+{
+    TMyRichEdit Long, Whole;
+    TLongTwin()
+    {
+        TRichEditLayout::SetLineStarts(&SixtyFourColumns);
+        qobject_cast<TRichEditLayout*>(Whole.document()->documentLayout())->SetLongParagraph(INT_MAX);
+        for (TMyRichEdit* e : {&Long, &Whole}) {
+            e->resize(520, 260);
+            e->show();
+            e->SetRtfText(LongParagraphRtf());
+            QTextCursor c(e->document());
+            c.setPosition(e->document()->begin().next().position() + 3000);
+            e->setTextCursor(c);
+        }
+        QApplication::processEvents();
+    }
+    ~TLongTwin() { TRichEditLayout::SetLineStarts(nullptr); }
+    TRichEditLayout& LongLayout() { return *qobject_cast<TRichEditLayout*>(Long.document()->documentLayout()); }
+    TRichEditLayout& WholeLayout() { return *qobject_cast<TRichEditLayout*>(Whole.document()->documentLayout()); }
+};
+
+// What the user sees and reaches of both edits: the text, the caret and the
+// selection, the caret's rectangle and the scrolled view, the lines, the
+// paragraphs' places, hit tests and the drawn pixels.
+void ExpectSameEdit(TLongTwin& T, const std::string& Step)
+{
+    SCOPED_TRACE(Step);
+    QApplication::processEvents();
+    ASSERT_TRUE(T.LongLayout().IsLong(T.Long.document()->begin().next()));
+    ASSERT_FALSE(T.WholeLayout().HasLongParagraphs());
+    EXPECT_EQ(T.Long.toPlainText(), T.Whole.toPlainText());
+    EXPECT_EQ(T.Long.textCursor().position(), T.Whole.textCursor().position());
+    EXPECT_EQ(T.Long.textCursor().anchor(), T.Whole.textCursor().anchor());
+    EXPECT_EQ(T.Long.CaretRect(), T.Whole.cursorRect());
+    EXPECT_EQ(T.Long.CaretRect(), T.Whole.CaretRect());
+    EXPECT_EQ(T.Long.verticalScrollBar()->value(), T.Whole.verticalScrollBar()->value());
+    EXPECT_EQ(T.Long.inputMethodQuery(Qt::ImCursorRectangle).toRectF(),
+              T.Whole.inputMethodQuery(Qt::ImCursorRectangle).toRectF());
+    QAbstractTextDocumentLayout* own = T.Long.document()->documentLayout();
+    QAbstractTextDocumentLayout* qt = T.Whole.document()->documentLayout();
+    EXPECT_EQ(own->documentSize(), qt->documentSize());
+    for (QTextBlock a = T.Long.document()->begin(), b = T.Whole.document()->begin(); a.isValid() && b.isValid();
+         a = a.next(), b = b.next()) {
+        EXPECT_EQ(own->blockBoundingRect(a), qt->blockBoundingRect(b)) << "paragraph " << a.blockNumber();
+        const auto spansA = T.LongLayout().LineSpans(a), spansB = T.WholeLayout().LineSpans(b);
+        for (std::size_t i = 0; i < std::min(spansA.size(), spansB.size()); ++i)
+            if (spansA[i] != spansB[i]) {
+                ADD_FAILURE() << "line " << i << " of paragraph " << a.blockNumber() << ": " << spansA[i].first << "+"
+                              << spansA[i].second << " instead of " << spansB[i].first << "+" << spansB[i].second << " \""
+                              << a.text().mid(spansA[i].first - 5, 20).toStdString() << "\"";
+                break;
+            }
+        EXPECT_EQ(spansA.size(), spansB.size()) << "paragraph " << a.blockNumber();
+    }
+    const QSizeF size = qt->documentSize();
+    int misses = 0;
+    for (qreal y = 3; y < size.height() && misses < 5; y += 13.5)
+        for (qreal x = -4; x < size.width() + 4 && misses < 5; x += 23.5)
+            for (Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit})
+                if (own->hitTest(QPointF(x, y), accuracy) != qt->hitTest(QPointF(x, y), accuracy)) {
+                    ++misses;
+                    ADD_FAILURE() << "hit test at " << x << ", " << y << ": " << own->hitTest(QPointF(x, y), accuracy)
+                                  << " instead of " << qt->hitTest(QPointF(x, y), accuracy);
+                }
+    // the part of the text in view, with the caret and the selection (the
+    // caret at the start of one of the long paragraph's lines other than
+    // its first takes the height of the line's first character, where Qt's
+    // takes the one of the character before)
+    const QTextCursor caret = T.Whole.textCursor();
+    const QTextBlock caretBlock = T.Long.textCursor().block();
+    bool lineStart = false;
+    for (const auto& [start, length] : T.LongLayout().LineSpans(caretBlock))
+        lineStart = lineStart || (start > 0 && caretBlock.position() + start == caret.position());
+    const int caretAt = lineStart && T.LongLayout().IsLong(caretBlock) ? -1 : caret.position();
+    const QRectF shown(0, T.Whole.verticalScrollBar()->value(), size.width() + 20, 400);
+    for (const QRectF& clip : {shown, shown.adjusted(0, 37, 0, -150)}) {
+        const QImage a = Drawn(*T.Long.document(), caretAt, caret.selectionStart(), caret.selectionEnd(), clip);
+        const QImage b = Drawn(*T.Whole.document(), caretAt, caret.selectionStart(), caret.selectionEnd(), clip);
+        EXPECT_TRUE(a == b) << "pixels differ in " << clip.top() << " to " << clip.bottom();
+    }
+}
+
+} // namespace
+
+TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
+{
+    TLongTwin twin;
+    ExpectSameEdit(twin, "opened");
+    auto key = [](Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+        return [=](TMyRichEdit& E) { QTest::keyClick(&E, Key, Modifiers); };
+    };
+    auto keys = [](std::initializer_list<Qt::Key> Keys) {
+        const std::vector<Qt::Key> all(Keys);
+        return [=](TMyRichEdit& E) {
+            for (Qt::Key k : all)
+                QTest::keyClick(&E, k);
+        };
+    };
+    auto at = [](int Position) {
+        return [=](TMyRichEdit& E) {
+            QTextCursor c(E.document());
+            c.setPosition(Position);
+            E.setTextCursor(c);
+        };
+    };
+    // the long paragraph's end as the steps before left it
+    auto longEnd = [](TMyRichEdit& E) {
+        const QTextBlock block = E.document()->begin().next();
+        return block.position() + block.length() - 1;
+    };
+    const struct
+    {
+        std::string Step;
+        std::function<void(TMyRichEdit&)> Do;
+    } steps[] = {
+        {"down three lines", keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})},
+        {"up one line", key(Qt::Key_Up)},
+        {"to the line's end", key(Qt::Key_End)},
+        {"down from a line's end", keys({Qt::Key_Down, Qt::Key_Down})},
+        {"to the line's start", key(Qt::Key_Home)},
+        {"two lines selected", [](TMyRichEdit& E) {
+             QTest::keyClick(&E, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(&E, Qt::Key_Down, Qt::ShiftModifier);
+         }},
+        {"the selection to the line's end", key(Qt::Key_End, Qt::ShiftModifier)},
+        {"the selection to the line's start", key(Qt::Key_Home, Qt::ShiftModifier)},
+        {"a page down", key(Qt::Key_PageDown)},
+        {"a page up with the selection", key(Qt::Key_PageUp, Qt::ShiftModifier)},
+        {"letters typed", [](TMyRichEdit& E) {
+             for (const QChar c : QStringLiteral("Neue Wörter ")) {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                 QApplication::sendEvent(&E, &press);
+             }
+         }},
+        {"one taken back", key(Qt::Key_Backspace)},
+        {"one deleted", key(Qt::Key_Delete)},
+        {"a line break typed", key(Qt::Key_Return, Qt::ShiftModifier)},
+        {"undone", key(Qt::Key_Z, Qt::ControlModifier)},
+        {"redone", key(Qt::Key_Y, Qt::ControlModifier)},
+        {"a word left and right", [](TMyRichEdit& E) {
+             QTest::keyClick(&E, Qt::Key_Left, Qt::ControlModifier);
+             QTest::keyClick(&E, Qt::Key_Right);
+         }},
+        {"up from the paragraph below", [&](TMyRichEdit& E) {
+             at(longEnd(E) + 5)(E);
+             QTest::keyClick(&E, Qt::Key_Up);
+             QTest::keyClick(&E, Qt::Key_Up);
+         }},
+        {"down out of the paragraph", [&](TMyRichEdit& E) {
+             QTest::keyClick(&E, Qt::Key_Down);
+             QTest::keyClick(&E, Qt::Key_Down);
+             QTest::keyClick(&E, Qt::Key_Down);
+         }},
+        {"down from the paragraph above", [&](TMyRichEdit& E) {
+             at(3)(E);
+             QTest::keyClick(&E, Qt::Key_Down);
+             QTest::keyClick(&E, Qt::Key_Down);
+         }},
+        {"up out of the paragraph", keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up})},
+        {"the end of the text", key(Qt::Key_End, Qt::ControlModifier)},
+        {"the last line's end", [&](TMyRichEdit& E) {
+             at(longEnd(E))(E);
+             QTest::keyClick(&E, Qt::Key_Home);
+             QTest::keyClick(&E, Qt::Key_End);
+         }},
+        {"a click in the paragraph", [](TMyRichEdit& E) {
+             E.moveCursor(QTextCursor::Start);
+             QTest::mouseClick(E.viewport(), Qt::LeftButton, {}, QPoint(200, 120));
+         }},
+        {"a drag over lines", [](TMyRichEdit& E) {
+             QTest::mousePress(E.viewport(), Qt::LeftButton, {}, QPoint(60, 40));
+             QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), E.viewport()->mapToGlobal(QPointF(300, 150)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(E.viewport(), &move);
+             QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+         }},
+        {"the composed text taken", [](TMyRichEdit& E) {
+             // while it is composed, the text shows in the caret's line, and
+             // the caret in it where a click there puts it (Qt's own
+             // paragraph moves its line ends)
+             E.moveCursor(QTextCursor::Right);
+             const QRect before = E.CaretRect();
+             QInputMethodEvent compose(QStringLiteral("Vorschlag"),
+                                       {{QInputMethodEvent::Cursor, 4, 1},
+                                        {QInputMethodEvent::TextFormat, 0, 9, QVariant::fromValue(QTextFormat(QTextCharFormat()))}});
+             QApplication::sendEvent(&E, &compose);
+             QApplication::processEvents();
+             const QRect during = E.CaretRect();
+             EXPECT_EQ(during.top(), before.top());
+             EXPECT_EQ(E.document()->documentLayout()->hitTest(QPointF(during.center()) + QPointF(0, E.verticalScrollBar()->value()),
+                                                               Qt::FuzzyHit) - E.textCursor().block().position(),
+                       E.textCursor().positionInBlock() + 4);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("Vorschlag"));
+             QApplication::sendEvent(&E, &commit);
+         }},
+        {"a word double-clicked and dragged over lines", [](TMyRichEdit& E) {
+             // the selection grows word by word, back and forth from the word
+             const QPoint word(150, 60);
+             QTest::mousePress(E.viewport(), Qt::LeftButton, {}, word);
+             QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, word);
+             QTest::mousePress(E.viewport(), Qt::LeftButton, {}, word);
+             QMouseEvent twice(QEvent::MouseButtonDblClick, word, E.viewport()->mapToGlobal(QPointF(word)),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(E.viewport(), &twice);
+             for (const QPointF to : {QPointF(330, 170), QPointF(40, 30), QPointF(400, 100)}) {
+                 QMouseEvent move(QEvent::MouseMove, to, E.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                 QApplication::sendEvent(E.viewport(), &move);
+             }
+             QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, QPoint(400, 100));
+         }},
+    };
+    for (const auto& step : steps) {
+        step.Do(twin.Long);
+        step.Do(twin.Whole);
+        ExpectSameEdit(twin, step.Step);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
 }

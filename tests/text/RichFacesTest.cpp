@@ -86,6 +86,12 @@ struct TFacesEdit
     {
         QStringList r;
         const QTextBlock b = Doc.begin();
+        // the edit's layout keeps a long paragraph's lines itself
+        if (const auto* own = qobject_cast<const TRichEditLayout*>(Doc.documentLayout())) {
+            for (const auto& [start, length] : own->LineSpans(b))
+                r << b.text().mid(start, length).trimmed();
+            return r;
+        }
         const QTextLayout* l = b.layout();
         for (int i = 0; i < l->lineCount(); ++i)
             r << b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength()).trimmed();
@@ -356,4 +362,58 @@ TEST(RichFaces, AChangeInALongParagraphBreaksItsLinesAsAFreshLayoutDoes)
         EXPECT_EQ(narrow.join(u'|').toStdString(), fresh.LineTexts().join(u'|').toStdString());
     }
     TRichEditLayout::SetLineStarts(nullptr);
+}
+
+// A change within a long paragraph lays the same faces over its pieces as
+// highlighting the whole text afresh does: at the start, in the middle and
+// at the end, of letters, stretches and formats.
+TEST(RichFaces, AChangeInALongParagraphShowsTheFacesAFreshHighlightingShows)
+{
+    RegisterProgramFonts();
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Unbekannte Schrift;}{\\f1 Arial;}{\\f2 Georgia;}}\\pard\\f0\\fs24 ");
+    for (int i = 0; rtf.size() < 9000; ++i)
+        rtf += i % 4 == 1 ? QStringLiteral("{\\b %1} ").arg(kFacesWords)
+             : i % 4 == 2 ? QStringLiteral("{\\f1 %1} ").arg(kFacesWords)
+             : i % 4 == 3 ? QStringLiteral("{\\f2\\i %1} ").arg(kFacesWords)
+                          : kFacesWords + u' ';
+    rtf += QStringLiteral("\\par}");
+    TFacesEdit edit(rtf, 873, true);
+    auto* highlighter = edit.Doc.findChild<TRichFaceHighlighter*>();
+    ASSERT_NE(highlighter, nullptr);
+    using TChange = std::function<void(QTextCursor&)>;
+    auto at = [](int Position, int Select, const TChange& Do) {
+        return [=](QTextCursor& C) {
+            C.setPosition(std::min(Position, C.document()->characterCount() - 1));
+            C.setPosition(std::min(Position + Select, C.document()->characterCount() - 1), QTextCursor::KeepAnchor);
+            Do(C);
+        };
+    };
+    auto typing = [](const QString& Text) { return [=](QTextCursor& C) { C.insertText(Text); }; };
+    auto format = [](const std::function<void(QTextCharFormat&)>& Set) {
+        return [=](QTextCursor& C) {
+            QTextCharFormat f;
+            Set(f);
+            C.mergeCharFormat(f);
+        };
+    };
+    const std::vector<std::pair<const char*, TChange>> changes = {
+        {"a letter at the start", at(0, 0, typing(QStringLiteral("a")))},
+        {"a word in the middle", at(4000, 0, typing(QStringLiteral("Zwischenwort ")))},
+        {"a stretch taken", at(3000, 700, typing(QString()))},
+        {"a stretch made bold", at(5000, 300, format([](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); }))},
+        {"a stretch in another font", at(6000, 200, format([](QTextCharFormat& f) {
+             f.setFontFamilies(QStringList{QStringLiteral("Georgia")});
+         }))},
+        {"a word at the end", at(1 << 30, 0, typing(QStringLiteral(" Schluss")))},
+    };
+    for (const auto& [name, change] : changes) {
+        QTextCursor cursor(&edit.Doc);
+        change(cursor);
+        ASSERT_GT(edit.Doc.begin().length(), 4096) << name;
+        const QList<QTextLayout::FormatRange> shown = edit.Doc.begin().layout()->formats();
+        highlighter->rehighlight();
+        const QList<QTextLayout::FormatRange> fresh = edit.Doc.begin().layout()->formats();
+        EXPECT_FALSE(fresh.isEmpty()) << name;
+        EXPECT_TRUE(shown == fresh) << name << ": " << shown.size() << " formats instead of " << fresh.size();
+    }
 }

@@ -361,7 +361,7 @@ void TDlgFeldMengenText::UpdateParaButtons()
 
 void TDlgFeldMengenText::KeepCaretInView()
 {
-    const QRect Caret = REText->cursorRect().translated(REText->viewport()->pos());
+    const QRect Caret = REText->CaretRect().translated(REText->viewport()->pos());
     const int HalfInch = REText->ScreenLogPixels() / 2;
     QScrollBar* H = SBMengenText->horizontalScrollBar();
     QScrollBar* V = SBMengenText->verticalScrollBar();

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
 
 
 namespace {
@@ -89,6 +91,14 @@ bool QtShowsItAlike(const QFont& Asked, const QFont& Shown)
 
 } // namespace
 
+namespace {
+
+// The length from which a change within a paragraph is shown in its faces
+// by the highlighter itself rather than through Qt's highlighting.
+constexpr int LongParagraph = 4096;
+
+} // namespace
+
 TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document)
 {
     // unhinted advances, as the page measures them, for all the text: where
@@ -96,11 +106,55 @@ TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHig
     QFont font = Document->defaultFont();
     font.setHintingPreference(QFont::PreferNoHinting);
     Document->setDefaultFont(font);
+    // a change within a long paragraph is shown in its faces here
+    if (QObject::disconnect(Document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int))))
+        connect(Document, &QTextDocument::contentsChange, this,
+                [this](int From, int Removed, int Added) { Reformat(From, Removed, Added); });
 }
 
-void TRichFaceHighlighter::highlightBlock(const QString&)
+void TRichFaceHighlighter::Reformat(int From, int Removed, int Added)
 {
-    const QTextBlock block = currentBlock();
+    QTextDocument* doc = document();
+    const QTextBlock block = doc ? doc->findBlock(From) : QTextBlock();
+    if (block.isValid() && block.length() > LongParagraph && From + Added < block.position() + block.length() &&
+        From + Removed < block.position() + block.length()) {
+        ShowLongBlockInFaces(block);
+        return;
+    }
+    QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, From), Q_ARG(int, Removed),
+                              Q_ARG(int, Added));
+}
+
+void TRichFaceHighlighter::ShowLongBlockInFaces(const QTextBlock& Block)
+{
+    QTextLayout* layout = Block.layout();
+    if (!layout || !layout->preeditAreaText().isEmpty())
+        return; // the formats belong to the text being composed now
+    CheckShownTable();
+    // the formats laid over the pieces, neighbours of the same format as one
+    // (as Qt's highlighting gives them)
+    QList<QTextLayout::FormatRange> ranges;
+    int end = -1;
+    for (auto it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int start = end < 0 ? f.position() - Block.position() : end;
+        end = start + f.length();
+        const TShown& shown = ShownFor(f);
+        if (!shown.Needed)
+            continue;
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start && ranges.back().format == shown.Format)
+            ranges.back().length += f.length();
+        else
+            ranges.append({start, f.length(), shown.Format});
+    }
+    if (layout->formats() == ranges)
+        return;
+    layout->setFormats(ranges);
+    document()->markContentsDirty(Block.position(), Block.length());
+}
+
+void TRichFaceHighlighter::CheckShownTable()
+{
     const QFont defaultFont = document()->defaultFont();
     const int generation = gdi::TFontCatalog::Generation();
     if (FShownGeneration != generation || FShownDefault != defaultFont) {
@@ -108,35 +162,48 @@ void TRichFaceHighlighter::highlightBlock(const QString&)
         FShownGeneration = generation;
         FShownDefault = defaultFont;
     }
+}
+
+const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFragment& Fragment)
+{
+    const QFont& defaultFont = FShownDefault;
     const bool unhinted = defaultFont.hintingPreference() == QFont::PreferNoHinting;
+    // a document's pieces share few formats: each is resolved once
+    const QTextCharFormat cf = Fragment.charFormat();
+    auto shown = FShown.find(Fragment.charFormatIndex());
+    if (shown == FShown.end() || shown->Source != cf) {
+        const QFont font = cf.font().resolve(defaultFont);
+        const QStringList families = cf.fontFamilies().toStringList();
+        const QString family = families.isEmpty() ? defaultFont.family() : families.front();
+        const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{face.Font.family()});
+        format.setFontStyleName(face.Font.styleName());
+        format.setFontWeight(face.Font.weight());
+        format.setFontItalic(face.Font.italic());
+        // unhinted advances, as the page measures them
+        format.setFontHintingPreference(QFont::PreferNoHinting);
+        // a long paragraph's layout costs with each format laid over
+        // it: none where Qt shows the face by itself
+        QFont shownFont = font;
+        shownFont.setFamilies(format.fontFamilies().toStringList());
+        shownFont.setStyleName(face.Font.styleName());
+        shownFont.setWeight(face.Font.weight());
+        shownFont.setItalic(face.Font.italic());
+        const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
+        shown = FShown.insert(Fragment.charFormatIndex(), {cf, format, needed});
+    }
+    return *shown;
+}
+
+void TRichFaceHighlighter::highlightBlock(const QString&)
+{
+    const QTextBlock block = currentBlock();
+    CheckShownTable();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        // a document's pieces share few formats: each is resolved once
-        const QTextCharFormat cf = f.charFormat();
-        auto shown = FShown.find(f.charFormatIndex());
-        if (shown == FShown.end() || shown->Source != cf) {
-            const QFont font = cf.font().resolve(defaultFont);
-            const QStringList families = cf.fontFamilies().toStringList();
-            const QString family = families.isEmpty() ? defaultFont.family() : families.front();
-            const TRichFace& face = RichFaceOf(family, font.bold(), font.italic());
-            QTextCharFormat format;
-            format.setFontFamilies(QStringList{face.Font.family()});
-            format.setFontStyleName(face.Font.styleName());
-            format.setFontWeight(face.Font.weight());
-            format.setFontItalic(face.Font.italic());
-            // unhinted advances, as the page measures them
-            format.setFontHintingPreference(QFont::PreferNoHinting);
-            // a long paragraph's layout costs with each format laid over
-            // it: none where Qt shows the face by itself
-            QFont shownFont = font;
-            shownFont.setFamilies(format.fontFamilies().toStringList());
-            shownFont.setStyleName(face.Font.styleName());
-            shownFont.setWeight(face.Font.weight());
-            shownFont.setItalic(face.Font.italic());
-            const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
-            shown = FShown.insert(f.charFormatIndex(), {cf, format, needed});
-        }
-        if (shown->Needed)
-            setFormat(f.position() - block.position(), f.length(), shown->Format);
+        const TShown& shown = ShownFor(f);
+        if (shown.Needed)
+            setFormat(f.position() - block.position(), f.length(), shown.Format);
     }
 }

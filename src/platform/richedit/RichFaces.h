@@ -12,6 +12,9 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+class QTextBlock;
+class QTextFragment;
+
 
 struct TRichFace
 {
@@ -39,6 +42,12 @@ protected:
     void highlightBlock(const QString& Text) override;
 
 private:
+    // Shows the text a change touched in its faces: a change within a long
+    // paragraph here, any other through Qt's highlighting (which goes
+    // through every character of a paragraph after each key, whatever its
+    // length).
+    void Reformat(int From, int Removed, int Added);
+    void ShowLongBlockInFaces(const QTextBlock& Block);
     // The format shown for each format number of the document, with the
     // format it was made from (a number may stand for another format after
     // the document was cleared), for the default font and the installed
@@ -51,4 +60,8 @@ private:
     QHash<int, TShown> FShown;
     QFont FShownDefault;
     int FShownGeneration = -1;
+    // The format shown for a piece of the text (the table made anew when the
+    // default font or the installed fonts changed).
+    const TShown& ShownFor(const QTextFragment& Fragment);
+    void CheckShownTable();
 };

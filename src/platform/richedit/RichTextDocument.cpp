@@ -154,11 +154,16 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
   const int blockStart = b.position();
   // a paragraph's pieces share few formats: each is read once
   std::unordered_map<int, TRtfCharFormat> read;
+  // the pieces follow each other: only the first one's place is looked up,
+  // and none after the stretch is read
+  int fragmentEnd = -1;
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
-    const int fragmentStart = f.position() - blockStart;
-    const int fragmentEnd = fragmentStart + f.length();
-    if (fragmentEnd <= From || fragmentStart >= To)
+    const int fragmentStart = fragmentEnd < 0 ? f.position() - blockStart : fragmentEnd;
+    fragmentEnd = fragmentStart + f.length();
+    if (fragmentStart >= To)
+      break;
+    if (fragmentEnd <= From)
       continue;
     auto known = read.find(f.charFormatIndex());
     if (known == read.end())
