@@ -233,8 +233,6 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const TFixed leftEdge = std::max(FFrame.Left, FFrame.Left + totalLeft);
     const TFixed rightEdge = std::min(FFrame.Right, FFrame.Right - totalRight);
     const qreal scaling = Scaling();
-    const bool fixedHeight = format.lineHeightType() == QTextBlockFormat::FixedHeight;
-    const bool minimumHeight = format.lineHeightType() == QTextBlockFormat::MinimumHeight;
 
     // the page's line ends, where it has a say: its lines at the frame's
     // width with the paragraph's own indents
@@ -297,11 +295,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
         line.setLeadingIncluded(true);
         TFixed left = leftEdge, right = rightEdge;
         if (firstLine) {
-            const TFixed textIndent = Fixed(format.textIndent());
-            if (rightToLeft)
-                right -= textIndent;
-            else
-                left += textIndent;
+            IndentFirstLine(format, rightToLeft, left, right);
             firstLine = false;
         }
         if (pageBreaks) {
@@ -342,18 +336,11 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             }
         }
 
-        const qreal rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
-        const TFixed lineHeight = Fixed(format.lineHeight(rawHeight, scaling));
-        const TFixed lineBottom = Fixed(format.lineHeight(line.height(), scaling));
-        TFixed adjustment = 0;
-        if (fixedHeight)
-            adjustment = Fixed(line.ascent() + std::max<qreal>(line.leading(), 0)) - lineHeight * 4 / 5;
-        else if (minimumHeight)
-            adjustment = Fixed(line.height()) - lineHeight;
-
-        line.setPosition(QPointF(Real(left - FFrame.Left), Real(y - adjustment)));
-        bottom = y + lineBottom;
-        y += lineHeight;
+        const TLineHeight height =
+            LineHeightOf(format, scaling, line.ascent(), line.descent(), line.leading(), line.height());
+        line.setPosition(QPointF(Real(left - FFrame.Left), Real(y - height.Adjustment)));
+        bottom = y + height.Bottom;
+        y += height.Advance;
         box.Width = std::max(box.Width, Fixed(line.x() + line.naturalTextWidth()) + totalRight);
     }
     layout->endLayout();
@@ -409,6 +396,39 @@ QList<QTextLayout::FormatRange> FormatsOf(const TRuns& Runs, const QList<QTextFo
 
 } // namespace
 
+void TRichEditLayout::IndentFirstLine(const QTextBlockFormat& Format, bool RightToLeft, TFixed& Left, TFixed& Right)
+{
+    const TFixed textIndent = Fixed(Format.textIndent());
+    if (RightToLeft)
+        Right -= textIndent;
+    else
+        Left += textIndent;
+}
+
+TRichEditLayout::TLineHeight TRichEditLayout::LineHeightOf(const QTextBlockFormat& Format, qreal Scaling, qreal Ascent,
+                                                           qreal Descent, qreal Leading, qreal Height)
+{
+    TLineHeight line;
+    line.Advance = Fixed(Format.lineHeight(std::ceil(Ascent + Descent + Leading), Scaling));
+    line.Bottom = Fixed(Format.lineHeight(Height, Scaling));
+    if (Format.lineHeightType() == QTextBlockFormat::FixedHeight)
+        line.Adjustment = Fixed(Ascent + std::max<qreal>(Leading, 0)) - line.Advance * 4 / 5;
+    else if (Format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+        line.Adjustment = Fixed(Height) - line.Advance;
+    return line;
+}
+
+void TRichEditLayout::TakeMeasures(TLongLine& Line, const QTextLine& Shaped)
+{
+    Line.Length = std::max(1, Shaped.textLength());
+    Line.Ascent = Shaped.ascent();
+    Line.Descent = Shaped.descent();
+    Line.Leading = Shaped.leading();
+    Line.Height = Shaped.height();
+    Line.Width = Shaped.width();
+    Line.NaturalWidth = Shaped.naturalTextWidth();
+}
+
 void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
                                 const std::vector<std::pair<int, qreal>>& Fits) const
 {
@@ -425,17 +445,11 @@ void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextO
         const QTextLine l = layout->lineAt(i);
         TLongLine line;
         line.Start = l.textStart();
-        line.Length = std::max(1, l.textLength());
+        TakeMeasures(line, l);
         line.Columns = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].first : line.Length;
         line.FitWidth = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].second : l.width();
         line.X = l.x();
         line.Y = l.y();
-        line.Ascent = l.ascent();
-        line.Descent = l.descent();
-        line.Leading = l.leading();
-        line.Height = l.height();
-        line.Width = l.width();
-        line.NaturalWidth = l.naturalTextWidth();
         lines->Fresh.push_back(std::size_t(i));
         lines->Lines.push_back(std::move(line));
     }
@@ -494,8 +508,6 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
 
     const QTextBlockFormat format = Block.blockFormat();
     const qreal scaling = Scaling();
-    const bool fixedHeight = format.lineHeightType() == QTextBlockFormat::FixedHeight;
-    const bool minimumHeight = format.lineHeightType() == QTextBlockFormat::MinimumHeight;
     const bool rightToLeft = Option.textDirection() == Qt::RightToLeft;
     TFixed y = 0, bottom = 0;
     qreal xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -506,13 +518,8 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
         if (!firstLine && start >= size)
             break;
         TFixed left = LeftEdge, right = RightEdge;
-        if (firstLine) {
-            const TFixed textIndent = Fixed(format.textIndent());
-            if (rightToLeft)
-                right -= textIndent;
-            else
-                left += textIndent;
-        }
+        if (firstLine)
+            IndentFirstLine(format, rightToLeft, left, right);
         while (nextStart < Starts.size() && Starts[nextStart] <= start)
             ++nextStart;
         const int end = nextStart < Starts.size() ? Starts[nextStart] : Block.length();
@@ -527,26 +534,12 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
         } else {
             lines->Fresh.push_back(lines->Lines.size());
             const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
-            const QTextLine l = shaped->lineAt(0);
-            line.Length = std::max(1, l.textLength());
-            line.Ascent = l.ascent();
-            line.Descent = l.descent();
-            line.Leading = l.leading();
-            line.Height = l.height();
-            line.Width = l.width();
-            line.NaturalWidth = l.naturalTextWidth();
+            TakeMeasures(line, shaped->lineAt(0));
         }
-        const qreal rawHeight = std::ceil(line.Ascent + line.Descent + line.Leading);
-        const TFixed lineHeight = Fixed(format.lineHeight(rawHeight, scaling));
-        const TFixed lineBottom = Fixed(format.lineHeight(line.Height, scaling));
-        TFixed adjustment = 0;
-        if (fixedHeight)
-            adjustment = Fixed(line.Ascent + std::max<qreal>(line.Leading, 0)) - lineHeight * 4 / 5;
-        else if (minimumHeight)
-            adjustment = Fixed(line.Height) - lineHeight;
-        line.Y = Real(y - adjustment);
-        bottom = y + lineBottom;
-        y += lineHeight;
+        const TLineHeight height = LineHeightOf(format, scaling, line.Ascent, line.Descent, line.Leading, line.Height);
+        line.Y = Real(y - height.Adjustment);
+        bottom = y + height.Bottom;
+        y += height.Advance;
         Box.Width = std::max(Box.Width, Fixed(line.X + line.NaturalWidth) + TotalRight);
         const qreal right2 = line.X + std::max(line.Width, line.NaturalWidth);
         if (firstLine) {

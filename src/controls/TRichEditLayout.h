@@ -171,6 +171,18 @@ private:
     std::size_t FirstReaching(qreal Y) const;
     void EnsureLaidOut() const;
     void ReportSize();
+    // Moves the first line's edge in by the paragraph's indent.
+    static void IndentFirstLine(const QTextBlockFormat& Format, bool RightToLeft, TFixed& Left, TFixed& Right);
+    // A line's advance, the distance to its bottom and how far its text
+    // moves up, by the paragraph's rule of line heights.
+    struct TLineHeight
+    {
+        TFixed Advance = 0, Bottom = 0, Adjustment = 0;
+    };
+    static TLineHeight LineHeightOf(const QTextBlockFormat& Format, qreal Scaling, qreal Ascent, qreal Descent,
+                                    qreal Leading, qreal Height);
+    // Keeps a shaped line's measures with a long paragraph's line.
+    static void TakeMeasures(TLongLine& Line, const QTextLine& Shaped);
     // The paragraph's lines laid out one by one, keeping the shaping of the
     // lines of Old whose text stayed.
     void LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,

@@ -134,16 +134,22 @@ void ExpectSameLayout(TTwin& T, const std::string& Step)
     }
 }
 
+// The head of the RTF texts below (Arial and Times New Roman, one red) and
+// their German sentences in runs of other faces, sizes and colours.
+const QString GermanRtfHead = QStringLiteral(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+    "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 ");
+const QString GermanSentences[] = {
+    QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt "
+                   "alle St\\'fccke mit ihrer L\\'e4nge. "),
+    QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein. "),
+    QStringLiteral("\\f1\\fs28 Gr\\'fc\\'dfe aus K\\'f6ln\\f0\\fs20 , wo die \\i Stra\\'dfen\\i0  voller G\\'e4ste sind. "),
+};
+
 QString GermanRtf(int Paragraphs)
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
-                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 ");
-    const QString sentences[] = {
-        QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt "
-                       "alle St\\'fccke mit ihrer L\\'e4nge. "),
-        QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein. "),
-        QStringLiteral("\\f1\\fs28 Gr\\'fc\\'dfe aus K\\'f6ln\\f0\\fs20 , wo die \\i Stra\\'dfen\\i0  voller G\\'e4ste sind. "),
-    };
+    QString rtf = GermanRtfHead;
+    const auto& sentences = GermanSentences;
     for (int p = 0; p < Paragraphs; ++p) {
         for (int s = 0; s <= p % 4; ++s)
             rtf += sentences[(p + s) % 3];
@@ -378,14 +384,8 @@ std::vector<int> SixtyFourColumns(const QTextBlock& Block, qreal, const TRichLin
 // sizes and colours) between two short ones.
 QString LongParagraphRtf()
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
-                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 Vorher ein kurzer Absatz.\\par ");
-    const QString sentences[] = {
-        QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt "
-                       "alle St\\'fccke mit ihrer L\\'e4nge. "),
-        QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein. "),
-        QStringLiteral("\\f1\\fs28 Gr\\'fc\\'dfe aus K\\'f6ln\\f0\\fs20 , wo die \\i Stra\\'dfen\\i0  voller G\\'e4ste sind. "),
-    };
+    QString rtf = GermanRtfHead + QStringLiteral("Vorher ein kurzer Absatz.\\par ");
+    const auto& sentences = GermanSentences;
     for (int i = 0; i < 110; ++i)
         rtf += sentences[i % 3];
     return rtf + QStringLiteral("\\par Danach noch ein kurzer Absatz.\\par}");
