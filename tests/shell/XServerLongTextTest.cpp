@@ -7,6 +7,11 @@
 // undo step. The longest pause of the interface meanwhile is printed
 // (bench_longtexts gives the figures).
 //
+// A quantity text of one paragraph of a million characters (text pasted
+// without line breaks) in its rich editor: the caret goes to the end, letters
+// are typed and 250 KB pasted; the editor and, after "Übernehmen", the field
+// hold the whole text in one paragraph.
+//
 // A table cell of a million characters in the table's dialog: its editor
 // opens, the caret goes to the end, letters are typed and 250 KB pasted, and
 // Enter ends the editing; each key of the X server is handled within 200 ms
@@ -14,12 +19,15 @@
 // the field holds the cell's whole text after "Übernehmen".
 #include "MainWindowFixture.h"
 #include "controls/TLongLineEdit.h"
+#include "controls/TMyRichEdit.h"
+#include "dialogs/fields/TDlgFeldMengenText.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "dialogs/frames/TTextMemo.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldMengenText.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldText.h"
 #include "document/TUndoList.h"
@@ -277,4 +285,48 @@ TEST_F(XServerLongText, KeysAndAPasteReachATableCellOfAMillionCharactersQuickly)
         << "length " << F->Cells[0].value(0).size() << " of " << Expected.size();
     std::printf("[ table cell ] longest pause of the interface: %lld ms, slowest key %lld ms\n",
                 static_cast<long long>(Longest), static_cast<long long>(Slowest));
+}
+
+TEST_F(XServerLongText, KeysAndAPasteReachAQuantityTextOfOneParagraphOfAMillionCharacters)
+{
+    QString Long = MillionCharacters();
+    Long.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QGuiApplication::clipboard()->setText(PastedText());
+    const QString Expected = Long + QStringLiteral("Wind") + PastedText();
+    auto Made = std::make_unique<TFeldMengenText>(Main->CurrentBereich(), Main->PageView()->Preview(), 300, 400);
+    QString Rtf = Long;
+    Rtf.replace(QStringLiteral("\u00fc"), QStringLiteral("\\'fc")).replace(QStringLiteral("\u00e4"), QStringLiteral("\\'e4"));
+    Made->RtfText = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 ") +
+                    Rtf + QStringLiteral("\\par}");
+    TFeldMengenText* F = AddField(std::move(Made));
+    const qsizetype Before = F->RtfText.size();
+    const int Steps = Main->Undo()->Count();
+    TMyRichEdit* Editor = nullptr;
+    const std::vector<QStringList> Typed = {
+        {QStringLiteral("key"), QStringLiteral("ctrl+End")},
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Wind")},
+        {QStringLiteral("key"), QStringLiteral("ctrl+v")}};
+    QString Shown;
+    const qint64 Longest = TypeInDialog(
+        0,
+        [&Editor](QDialog* D) {
+            auto* Dialog = qobject_cast<TDlgFeldMengenText*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            Editor = Dialog->REText;
+            Editor->setFocus();
+            ASSERT_EQ(Editor->document()->blockCount(), 1);
+        },
+        Typed,
+        [&Editor, &Expected, &Shown] {
+            Shown = Editor ? Editor->toPlainText() : QString();
+            return Shown.size() == Expected.size();
+        });
+    EXPECT_TRUE(Shown == Expected) << "length " << Shown.size() << " of " << Expected.size() << ", ends "
+                                   << Shown.right(30).toStdString();
+    EXPECT_FALSE(Shown.contains(QChar::ParagraphSeparator));
+    // the field took the text: 250 KB more of it
+    EXPECT_GT(F->RtfText.size(), Before + PastedText().size());
+    EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Mengentextfeld"));
+    std::printf("[ quantity text ] longest pause of the interface: %lld ms\n", static_cast<long long>(Longest));
 }
