@@ -1,4 +1,5 @@
 #include "controls/TRichEditLayout.h"
+#include "controls/TextEngineAccess.h"
 #include "platform/richedit/RichTextDocument.h"
 
 #include <QFontMetrics>
@@ -927,6 +928,16 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     } else {
         FTops.resize(FBoxes.size());
         FTopsValid = std::min(FTopsValid, std::size_t(b0));
+    }
+    // Qt's cursor and control ask a changed long paragraph's own layout for
+    // the caret's line next: with its text at hand that costs nothing
+    {
+        QTextBlock b = first;
+        for (const TBox& box : fresh) {
+            if (box.Long)
+                KeepParagraphTextAtHand(b);
+            b = b.next();
+        }
     }
     ReportSize();
     // what shows anew: from the end of the paragraph above to the start of
