@@ -84,12 +84,15 @@ public:
 };
 
 // About Size characters of RTF in HalfPoints: paragraphs of German
-// sentences, some words bold, italic or red.
-QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6)
+// sentences, some words bold, italic or red, some in a second face (Times
+// New Roman, or one not installed, which the edit shows through formats
+// laid over the text).
+QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false)
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil %2;}}"
                                  "{\\colortbl ;\\red200\\green0\\blue0;}\\viewkind4\\uc1\\pard\\qj\\f0\\fs%1 ")
-                      .arg(HalfPoints);
+                      .arg(HalfPoints)
+                      .arg(MissingFace ? QStringLiteral("Nirgendwo Serif") : QStringLiteral("Times New Roman"));
     const QString sentences[] = {
         QStringLiteral("Die Hülle für die neue Sammlung trägt den Titel \\b Wüstenwind\\b0  und zeigt auf der "
                        "Rückseite alle Stücke mit ihrer Länge. "),
@@ -109,12 +112,12 @@ QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6)
 }
 
 // The texts, made once per size, font size and paragraph length.
-const QString& Text(int KB, int HalfPoints = 20, int Sentences = 6)
+const QString& Text(int KB, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false)
 {
-    static std::map<std::tuple<int, int, int>, QString> Made;
-    QString& text = Made[{KB, HalfPoints, Sentences}];
+    static std::map<std::tuple<int, int, int, bool>, QString> Made;
+    QString& text = Made[{KB, HalfPoints, Sentences, MissingFace}];
     if (text.isEmpty())
-        text = RichText(qsizetype(KB) * 1024, HalfPoints, Sentences);
+        text = RichText(qsizetype(KB) * 1024, HalfPoints, Sentences, MissingFace);
     return text;
 }
 
@@ -360,10 +363,12 @@ struct TOpenDialog
     }
 };
 
+// Arguments: KB, sentences per paragraph, and where the caret stands (bit 0:
+// at the end) with the second face (bit 1: one not installed).
 void BM_TypeKey(benchmark::State& state)
 {
-    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
-    TOpenDialog open(text, state.range(2) != 0);
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)), (state.range(2) & 2) != 0);
+    TOpenDialog open(text, (state.range(2) & 1) != 0);
     int i = 0;
     for (auto _ : state)
         TypeInto(open.Dialog.REText, i++);
@@ -373,7 +378,7 @@ void BM_TypeKey(benchmark::State& state)
 // view shows it (the delayed preview runs at once).
 void BM_TypingPause(benchmark::State& state)
 {
-    const QString& text = Text(int(state.range(0)));
+    const QString& text = state.range(1) > 0 ? Text(int(state.range(0)), 20, int(state.range(1))) : Text(int(state.range(0)));
     TOpenDialog open(text, false);
     open.Dialog.Timer1->setInterval(0);
     int i = 0;
@@ -384,12 +389,16 @@ void BM_TypingPause(benchmark::State& state)
     }
     state.counters["TextKB"] = double(text.size()) / 1024;
 }
-BENCHMARK(BM_TypingPause)->Arg(16)->Arg(1024)->Arg(3072)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TypingPause)->Args({16, 0})->Args({1024, 0})->Args({3072, 0})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 BENCHMARK(BM_TypeKey)
     ->ArgsProduct({{16, 1024, 3072}, {6}, {0, 1}})
     ->Args({1024, 1000000, 0})
     ->Args({3072, 1000000, 0})
+    ->Args({1024, 1000000, 1})
+    ->Args({3072, 1000000, 1})
+    ->Args({1024, 1000000, 2})
+    ->Args({3072, 1000000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 

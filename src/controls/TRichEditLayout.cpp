@@ -184,15 +184,69 @@ struct TRichEditLayout::TLongLines
     QFont Font;
     const QPaintDevice* Device = nullptr;
     QRectF Extent; // the lines' bounding rectangle in the paragraph's layout
-    // the formats laid over the paragraph (the face highlighter's), and the
-    // lines shaped by the last layout, with them as they were then
+    // the formats laid over the paragraph (the face highlighter's): each
+    // line was shaped with those lying over its text
     QList<QTextLayout::FormatRange> Formats;
-    std::vector<std::size_t> Fresh;
     // the formats by their starts and the longest one's length, for the
     // lines built
     mutable std::vector<QTextLayout::FormatRange> Sorted;
     mutable bool SortedMade = false;
     mutable int Longest = 0;
+    void SortFormats() const
+    {
+        if (SortedMade)
+            return;
+        Sorted.assign(Formats.begin(), Formats.end());
+        std::stable_sort(Sorted.begin(), Sorted.end(),
+                         [](const QTextLayout::FormatRange& A, const QTextLayout::FormatRange& B) { return A.start < B.start; });
+        for (const QTextLayout::FormatRange& r : Sorted)
+            Longest = std::max(Longest, r.length);
+        SortedMade = true;
+    }
+    // Whether the formats over From..To equal those Other has over
+    // OtherFrom on (each moved to the stretch's start).
+    bool SameFormatsOver(int From, int To, const TLongLines& Other, int OtherFrom) const
+    {
+        SortFormats();
+        Other.SortFormats();
+        // the formats reaching into a stretch, one after the other, each cut
+        // to the stretch and moved to its start
+        struct TOver
+        {
+            std::vector<QTextLayout::FormatRange>::const_iterator It, End;
+            int A, B;
+            TOver(const TLongLines& L, int From, int To) : End(L.Sorted.cend()), A(From), B(To)
+            {
+                It = std::lower_bound(L.Sorted.cbegin(), End, A - L.Longest,
+                                      [](const QTextLayout::FormatRange& R, int Position) { return R.start < Position; });
+            }
+            // false at the end; otherwise the next one's start, length and format
+            bool Next(int& Start, int& Length, const QTextCharFormat*& Format)
+            {
+                for (; It != End && It->start < B; ++It) {
+                    const int a = std::max(It->start, A), b = std::min(It->start + It->length, B);
+                    if (b > a) {
+                        Start = a - A, Length = b - a, Format = &It->format;
+                        ++It;
+                        return true;
+                    }
+                }
+                return false;
+            }
+        };
+        TOver mine(*this, From, To), others(Other, OtherFrom, OtherFrom + (To - From));
+        for (;;) {
+            int s1 = 0, l1 = 0, s2 = 0, l2 = 0;
+            const QTextCharFormat *f1 = nullptr, *f2 = nullptr;
+            const bool more1 = mine.Next(s1, l1, f1), more2 = others.Next(s2, l2, f2);
+            if (more1 != more2)
+                return false;
+            if (!more1)
+                return true;
+            if (s1 != s2 || l1 != l2 || !(*f1 == *f2))
+                return false;
+        }
+    }
     // the line holding the text being composed, built afresh each time
     mutable std::shared_ptr<QTextLayout> Composed;
     mutable std::size_t Kept = 0; // lines with a text layout
@@ -276,11 +330,13 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // its whole text is laid out at once here (shaping it line by line would
     // cost more) and its lines are taken from that.
     const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
-    // (many lines shaped before the formats laid over them changed are
-    // shaped again at once too)
-    const bool reshapesMany = Old && Old->Long && Old->Long->Fresh.size() > 64 && Old->Long->Formats != layout->formats();
-    if (longBlock && Old && Old->Long && (head > 0 || tail > 0) && !reshapesMany) {
-        LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail);
+    // (where the formats laid over many lines changed, those are shaped
+    // again at once too)
+    if (longBlock && Old && Old->Long && (head > 0 || tail > 0) &&
+        LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail)) {
+        // Qt's cursor and control ask the paragraph's own layout for the
+        // caret's line next: with its text at hand that costs nothing
+        KeepParagraphTextAtHand(Block);
         return box;
     }
     std::vector<std::pair<int, qreal>> fits; // a long paragraph's lines: their columns and widths
@@ -349,8 +405,10 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const QRectF extent = layout->boundingRect();
     box.ExtentTop = extent.top();
     box.ExtentBottom = extent.bottom();
-    if (longBlock)
+    if (longBlock) {
         TakeLines(Block, box, option, fits);
+        KeepParagraphTextAtHand(Block);
+    }
     return box;
 }
 
@@ -451,7 +509,6 @@ void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextO
         line.FitWidth = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].second : l.width();
         line.X = l.x();
         line.Y = l.y();
-        lines->Fresh.push_back(std::size_t(i));
         lines->Lines.push_back(std::move(line));
     }
     // the lines' own layouts show them from now on
@@ -459,14 +516,11 @@ void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextO
     Box.Long = std::move(lines);
 }
 
-void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
+bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                                       const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
                                       int Head, int Tail) const
 {
     QTextLayout* layout = Block.layout();
-    // Qt's control moves the caret over characters and words through the
-    // paragraph's layout; it holds no lines
-    layout->clearLayout();
     auto lines = std::make_shared<TLongLines>();
     lines->Breaks = Box.Breaks;
     lines->Option = Option;
@@ -475,6 +529,7 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
     lines->Formats = layout->formats();
     const QString& text = Box.Breaks->Text;
     const int size = int(text.size());
+    const TFixed width = Box.Width;
 
     // the old lines stay where their text, their fitting and the formats
     // laid over them stayed
@@ -484,6 +539,9 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
                                 : nullptr;
     const int oldSize = old ? int(old->Breaks->Text.size()) : 0;
     const bool formatsChanged = old && old->Formats != lines->Formats;
+    // lines whose text stayed but not the formats laid over it
+    constexpr int MostReshapedByFormats = 64;
+    int reshapedByFormats = 0;
     auto reusable = [&](int Start, int Columns, qreal Width, qreal X) -> const TLongLine* {
         if (!old)
             return nullptr;
@@ -501,13 +559,19 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
             return nullptr;
         if ((from + Columns >= oldSize) != (Start + Columns >= size))
             return nullptr; // it was or becomes the last line
-        const std::size_t index = std::size_t(it - old->Lines.begin());
-        if (formatsChanged && std::binary_search(old->Fresh.begin(), old->Fresh.end(), index))
+        // (with the character after it, which the line's layout holds too)
+        if (formatsChanged && !lines->SameFormatsOver(Start, std::min(Start + Columns + 1, size), *old, from)) {
+            ++reshapedByFormats;
             return nullptr;
+        }
         return &*it;
     };
 
     const QTextBlockFormat format = Block.blockFormat();
+    // the rule of line heights alone: the format's properties are looked up
+    // one by one for each line
+    QTextBlockFormat lineRule;
+    lineRule.setLineHeight(format.lineHeight(), format.lineHeightType());
     const qreal scaling = Scaling();
     const bool rightToLeft = Option.textDirection() == Qt::RightToLeft;
     TFixed y = 0, bottom = 0;
@@ -533,11 +597,14 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
             line = *kept;
             line.Start = start;
         } else {
-            lines->Fresh.push_back(lines->Lines.size());
+            if (reshapedByFormats > MostReshapedByFormats) {
+                Box.Width = width;
+                return false;
+            }
             const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
             TakeMeasures(line, shaped->lineAt(0));
         }
-        const TLineHeight height = LineHeightOf(format, scaling, line.Ascent, line.Descent, line.Leading, line.Height);
+        const TLineHeight height = LineHeightOf(lineRule, scaling, line.Ascent, line.Descent, line.Leading, line.Height);
         line.Y = Real(y - height.Adjustment);
         bottom = y + height.Bottom;
         y += height.Advance;
@@ -559,6 +626,10 @@ void TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
     Box.ExtentTop = yMin;
     Box.ExtentBottom = yMax;
     Box.Long = std::move(lines);
+    // Qt's control moves the caret over characters and words through the
+    // paragraph's layout; it holds no lines
+    layout->clearLayout();
+    return true;
 }
 
 const TRichEditLayout::TBox* TRichEditLayout::BoxOf(const QTextBlock& Block) const
@@ -607,14 +678,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
                                                 const_cast<QPaintDevice*>(Lines.Device));
     layout->setTextOption(Lines.Option);
     layout->setCacheEnabled(true);
-    if (!Lines.SortedMade) {
-        Lines.Sorted.assign(Lines.Formats.begin(), Lines.Formats.end());
-        std::stable_sort(Lines.Sorted.begin(), Lines.Sorted.end(),
-                         [](const QTextLayout::FormatRange& A, const QTextLayout::FormatRange& B) { return A.start < B.start; });
-        for (const QTextLayout::FormatRange& r : Lines.Sorted)
-            Lines.Longest = std::max(Lines.Longest, r.length);
-        Lines.SortedMade = true;
-    }
+    Lines.SortFormats();
     const QString composed = Whole ? Whole->preeditAreaText() : QString();
     int columns = Columns;
     if (!composed.isEmpty()) {
@@ -928,16 +992,6 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     } else {
         FTops.resize(FBoxes.size());
         FTopsValid = std::min(FTopsValid, std::size_t(b0));
-    }
-    // Qt's cursor and control ask a changed long paragraph's own layout for
-    // the caret's line next: with its text at hand that costs nothing
-    {
-        QTextBlock b = first;
-        for (const TBox& box : fresh) {
-            if (box.Long)
-                KeepParagraphTextAtHand(b);
-            b = b.next();
-        }
     }
     ReportSize();
     // what shows anew: from the end of the paragraph above to the start of

@@ -184,8 +184,9 @@ private:
     // Keeps a shaped line's measures with a long paragraph's line.
     static void TakeMeasures(TLongLine& Line, const QTextLine& Shaped);
     // The paragraph's lines laid out one by one, keeping the shaping of the
-    // lines of Old whose text stayed.
-    void LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
+    // lines of Old whose text and formats stayed; false (and nothing laid
+    // out) where the formats laid over many of them changed.
+    bool LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                          const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
                          int Head, int Tail) const;
     // Takes a long paragraph's lines from its layout laid out whole (Fits:

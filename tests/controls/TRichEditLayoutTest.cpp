@@ -381,10 +381,11 @@ std::vector<int> SixtyFourColumns(const QTextBlock& Block, qreal, const TRichLin
 }
 
 // One paragraph of some 9000 characters (justified, in runs of other faces,
-// sizes and colours) between two short ones.
-QString LongParagraphRtf()
+// sizes and colours) between two short ones; the second face is Face.
+QString LongParagraphRtf(const QString& Face)
 {
-    QString rtf = GermanRtfHead + QStringLiteral("Vorher ein kurzer Absatz.\\par ");
+    QString rtf = QString(GermanRtfHead).replace(QStringLiteral("Times New Roman"), Face) +
+                  QStringLiteral("Vorher ein kurzer Absatz.\\par ");
     const auto& sentences = GermanSentences;
     for (int i = 0; i < 110; ++i)
         rtf += sentences[i % 3];
@@ -397,14 +398,14 @@ QString LongParagraphRtf()
 struct TLongTwin
 {
     TMyRichEdit Long, Whole;
-    TLongTwin()
+    explicit TLongTwin(const QString& Face = QStringLiteral("Times New Roman"))
     {
         TRichEditLayout::SetLineStarts(&SixtyFourColumns);
         qobject_cast<TRichEditLayout*>(Whole.document()->documentLayout())->SetLongParagraph(INT_MAX);
         for (TMyRichEdit* e : {&Long, &Whole}) {
             e->resize(520, 260);
             e->show();
-            e->SetRtfText(LongParagraphRtf());
+            e->SetRtfText(LongParagraphRtf(Face));
             QTextCursor c(e->document());
             c.setPosition(e->document()->begin().next().position() + 3000);
             e->setTextCursor(c);
@@ -606,6 +607,64 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
                  QApplication::sendEvent(E.viewport(), &move);
              }
              QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, QPoint(400, 100));
+         }},
+    };
+    for (const auto& step : steps) {
+        step.Do(twin.Long);
+        step.Do(twin.Whole);
+        ExpectSameEdit(twin, step.Step);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// A face that is not installed shows through formats laid over its runs, and
+// they move with every change of the text before them: the lines whose text
+// and formats stayed are kept, the others shaped again, as Qt shows them.
+TEST(RichEditLayout, ALongParagraphInAFaceNotInstalledShowsEachChangeAsQtDoes)
+{
+    TLongTwin twin(QStringLiteral("Nirgendwo Serif"));
+    ASSERT_FALSE(twin.Long.document()->begin().next().layout()->formats().isEmpty());
+    ExpectSameEdit(twin, "opened");
+    auto type = [](const QString& Text) {
+        return [=](TMyRichEdit& E) {
+            for (const QChar c : Text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&E, &press);
+            }
+        };
+    };
+    auto select = [](int From, int To, const std::function<void(QTextCursor&)>& Do) {
+        return [=](TMyRichEdit& E) {
+            const int start = E.document()->begin().next().position();
+            QTextCursor c(E.document());
+            c.setPosition(start + From);
+            c.setPosition(start + To, QTextCursor::KeepAnchor);
+            Do(c);
+            c.clearSelection();
+            E.setTextCursor(c);
+        };
+    };
+    auto face = [](const QString& Family) {
+        return [=](QTextCursor& C) {
+            QTextCharFormat f;
+            f.setFontFamilies(QStringList{Family});
+            C.mergeCharFormat(f);
+        };
+    };
+    const struct
+    {
+        std::string Step;
+        std::function<void(TMyRichEdit&)> Do;
+    } steps[] = {
+        {"letters typed", type(QStringLiteral("Neue Wörter "))},
+        {"a stretch in the face not installed", select(2500, 2900, face(QStringLiteral("Nirgendwo Serif")))},
+        {"letters typed over it", type(QStringLiteral("Ersatz"))},
+        {"a stretch in an installed face", select(3100, 3300, face(QStringLiteral("Arial")))},
+        {"undone", [](TMyRichEdit& E) { QTest::keyClick(&E, Qt::Key_Z, Qt::ControlModifier); }},
+        {"letters typed at the start", [&](TMyRichEdit& E) {
+             select(0, 0, [](QTextCursor&) {})(E);
+             type(QStringLiteral("Vorne "))(E);
          }},
     };
     for (const auto& step : steps) {

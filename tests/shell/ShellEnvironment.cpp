@@ -3,11 +3,13 @@
 // program-wide start-up that the main window relies on.
 #include "common/TestApplication.h"
 #include "controls/ControlsStartup.h"
+#include "controls/TRichEditLayout.h"
 #include "document/FeldFactory.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "shell/TMervaloApplication.h"
+#include "text/RtfLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ public:
         CentralStartup();
         ProductStartup();
         InitControls();
+        // the rich edit breaks its lines where the page breaks them
+        TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
         RegisterStandardFeldKinds();
     }
     void TearDown() override

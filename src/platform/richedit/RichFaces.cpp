@@ -108,21 +108,46 @@ TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHig
     Document->setDefaultFont(font);
     // a change within a long paragraph is shown in its faces here
     if (QObject::disconnect(Document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int))))
+    {
         connect(Document, &QTextDocument::contentsChange, this,
                 [this](int From, int Removed, int Added) { Reformat(From, Removed, Added); });
+        // Qt's highlighting of the whole text, which it would run once
+        // later, runs now: later it would go through every paragraph
+        // character by character, long ones too
+        rehighlight();
+    }
 }
 
 void TRichFaceHighlighter::Reformat(int From, int Removed, int Added)
 {
     QTextDocument* doc = document();
-    const QTextBlock block = doc ? doc->findBlock(From) : QTextBlock();
-    if (block.isValid() && block.length() > LongParagraph && From + Added < block.position() + block.length() &&
-        From + Removed < block.position() + block.length()) {
-        ShowLongBlockInFaces(block);
+    QTextBlock block = doc ? doc->findBlock(From) : QTextBlock();
+    if (!block.isValid())
         return;
+    // The paragraphs the change reached, as Qt's highlighting takes them:
+    // a long one is shown in its faces here, the others in runs through
+    // Qt's highlighting, which goes through a paragraph character by
+    // character (a text opened whole reaches every paragraph).
+    const QTextBlock last = doc->findBlock(From + Added + (Removed > 0 ? 1 : 0));
+    const int end = last.isValid() ? last.position() + last.length() : doc->characterCount();
+    auto qtRun = [this](int RunFrom, int RunEnd) {
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, RunFrom), Q_ARG(int, 0),
+                                  Q_ARG(int, RunEnd - 1 - RunFrom));
+    };
+    int runFrom = -1;
+    for (; block.isValid() && block.position() < end; block = block.next()) {
+        if (block.length() <= LongParagraph) {
+            if (runFrom < 0)
+                runFrom = block.position();
+            continue;
+        }
+        if (runFrom >= 0)
+            qtRun(runFrom, block.position());
+        runFrom = -1;
+        ShowLongBlockInFaces(block);
     }
-    QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, From), Q_ARG(int, Removed),
-                              Q_ARG(int, Added));
+    if (runFrom >= 0)
+        qtRun(runFrom, block.isValid() ? block.position() : end);
 }
 
 void TRichFaceHighlighter::ShowLongBlockInFaces(const QTextBlock& Block)
