@@ -327,19 +327,17 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     }
     // A long paragraph keeps its lines itself: after a change it shapes only
     // the lines the change touched, each on its own; without lines to keep
-    // its whole text is laid out at once here (shaping it line by line would
-    // cost more) and its lines are taken from that.
+    // (or where the formats laid over many of them changed) it shapes all
+    // its lines in runs of many.
     const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
-    // (where the formats laid over many lines changed, those are shaped
-    // again at once too)
-    if (longBlock && Old && Old->Long && (head > 0 || tail > 0) &&
-        LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail)) {
+    const bool keeps = longBlock && Old && Old->Long && (head > 0 || tail > 0);
+    if ((keeps && LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail)) ||
+        (longBlock && LayoutLongBlock(Block, box, nullptr, pageStarts, option, leftEdge, rightEdge, totalRight, 0, 0))) {
         // Qt's cursor and control ask the paragraph's own layout for the
         // caret's line next: with its text at hand that costs nothing
         KeepParagraphTextAtHand(Block);
         return box;
     }
-    std::vector<std::pair<int, qreal>> fits; // a long paragraph's lines: their columns and widths
     std::size_t nextStart = 0;
 
     TFixed y = 0, bottom = 0;
@@ -362,8 +360,6 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
-            if (longBlock)
-                fits.emplace_back(columns, Real(right - left));
             line.setNumColumns(columns, Real(right - left));
             if (line.textLength() < columns) {
                 // Qt also ends a line at its width (its advances and a
@@ -405,10 +401,6 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const QRectF extent = layout->boundingRect();
     box.ExtentTop = extent.top();
     box.ExtentBottom = extent.bottom();
-    if (longBlock) {
-        TakeLines(Block, box, option, fits);
-        KeepParagraphTextAtHand(Block);
-    }
     return box;
 }
 
@@ -418,6 +410,9 @@ namespace {
 // Most lines of one paragraph that keep their text layouts (the ones drawn
 // and asked about); beyond, all are let go and built again when needed.
 constexpr std::size_t MostKeptLines = 1500;
+
+// About how many characters a run of lines shaped together holds.
+constexpr int RunLength = 16384;
 
 bool SameOption(const QTextOption& A, const QTextOption& B)
 {
@@ -488,34 +483,6 @@ void TRichEditLayout::TakeMeasures(TLongLine& Line, const QTextLine& Shaped)
     Line.NaturalWidth = Shaped.naturalTextWidth();
 }
 
-void TRichEditLayout::TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
-                                const std::vector<std::pair<int, qreal>>& Fits) const
-{
-    QTextLayout* layout = Block.layout();
-    auto lines = std::make_shared<TLongLines>();
-    lines->Breaks = Box.Breaks;
-    lines->Option = Option;
-    lines->Font = document()->defaultFont();
-    lines->Device = paintDevice();
-    lines->Formats = layout->formats();
-    lines->Extent = layout->boundingRect();
-    lines->Lines.reserve(std::size_t(layout->lineCount()));
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine l = layout->lineAt(i);
-        TLongLine line;
-        line.Start = l.textStart();
-        TakeMeasures(line, l);
-        line.Columns = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].first : line.Length;
-        line.FitWidth = std::size_t(i) < Fits.size() ? Fits[std::size_t(i)].second : l.width();
-        line.X = l.x();
-        line.Y = l.y();
-        lines->Lines.push_back(std::move(line));
-    }
-    // the lines' own layouts show them from now on
-    layout->clearLayout();
-    Box.Long = std::move(lines);
-}
-
 bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                                       const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
                                       int Head, int Tail) const
@@ -578,6 +545,8 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
     qreal xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     std::size_t nextStart = 0;
     int start = 0;
+    std::shared_ptr<QTextLayout> run; // lines shaped together, from runStart on
+    int runStart = 0, runLine = 0, runLines = 0;
     for (;;) {
         const bool firstLine = lines->Lines.empty();
         if (!firstLine && start >= size)
@@ -601,8 +570,48 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
                 Box.Width = width;
                 return false;
             }
-            const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
-            TakeMeasures(line, shaped->lineAt(0));
+            if (old) {
+                const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
+                TakeMeasures(line, shaped->lineAt(0));
+            } else {
+                // With no lines to keep every line is shaped: in runs of
+                // many lines at once, which costs less than one by one and
+                // than the whole paragraph's glyphs at once.
+                if (!run || runLine >= runLines || run->lineAt(runLine).textStart() != start - runStart) {
+                    std::vector<std::pair<int, qreal>> fits;
+                    int at = start, length = 0;
+                    std::size_t page = nextStart;
+                    while (at < size && length < RunLength) {
+                        while (page < Starts.size() && Starts[std::size_t(page)] <= at)
+                            ++page;
+                        const int to = page < Starts.size() ? Starts[page] : Block.length();
+                        fits.emplace_back(std::max(1, to - at), at == start ? line.FitWidth : Real(RightEdge - LeftEdge));
+                        length += fits.back().first;
+                        at += fits.back().first;
+                    }
+                    run = ShapeRun(*lines, start, fits);
+                    runStart = start;
+                    runLine = 0;
+                    // the lines that hold the characters the page gave them
+                    // (a line shaped among others may take whitespace after
+                    // it that one shaped alone leaves to the next; the
+                    // layout's last line, the character after the run, is
+                    // not one of them)
+                    runLines = 0;
+                    while (runLines < std::min(int(fits.size()), run->lineCount()) &&
+                           (run->lineAt(runLines).textLength() == fits[std::size_t(runLines)].first ||
+                            runStart + run->lineAt(runLines).textStart() + run->lineAt(runLines).textLength() >= size))
+                        ++runLines;
+                }
+                if (runLine < runLines) {
+                    TakeMeasures(line, run->lineAt(runLine++));
+                } else {
+                    // shaped alone, and the run starts afresh after it
+                    const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
+                    TakeMeasures(line, shaped->lineAt(0));
+                    run.reset();
+                }
+            }
         }
         const TLineHeight height = LineHeightOf(lineRule, scaling, line.Ascent, line.Descent, line.Leading, line.Height);
         line.Y = Real(y - height.Adjustment);
@@ -723,6 +732,49 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
         l.setNumColumns(columns);
         const qreal natural = l.naturalTextWidth() + l.height();
         l.setNumColumns(columns, std::max(FitWidth, natural));
+    }
+    if (!last) {
+        QTextLine rest = layout->createLine();
+        if (rest.isValid()) {
+            rest.setNumColumns(1);
+            rest.setPosition(QPointF(0, 1e6));
+        }
+    }
+    layout->endLayout();
+    return layout;
+}
+
+std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, int Start,
+                                                     const std::vector<std::pair<int, qreal>>& Fits) const
+{
+    // the lines' text with the character after them, on a line of its own
+    // far below where nothing draws it (as for a line shaped alone)
+    const QString& text = Lines.Breaks->Text;
+    const int size = int(text.size());
+    int columns = 0;
+    for (const auto& [c, fit] : Fits)
+        columns += c;
+    const int taken = std::max(0, std::min(columns, size - Start));
+    const bool last = Start + columns >= size;
+    const int from = Start, to = Start + taken + (last ? 0 : 1);
+    auto layout = std::make_shared<QTextLayout>(text.mid(from, to - from), Lines.Font,
+                                                const_cast<QPaintDevice*>(Lines.Device));
+    layout->setTextOption(Lines.Option);
+    Lines.SortFormats();
+    layout->setFormats(FormatsOf(Lines.Breaks->Runs, document()->allFormats(), Lines.Sorted, Lines.Longest, from, to, from));
+    layout->beginLayout();
+    for (const auto& [c, fit] : Fits) {
+        QTextLine l = layout->createLine();
+        if (!l.isValid())
+            break;
+        l.setLeadingIncluded(true);
+        l.setNumColumns(c, fit);
+        if (l.textLength() < c) {
+            // Qt also ends a line at its width: the page's characters run over
+            l.setNumColumns(c);
+            const qreal natural = l.naturalTextWidth() + l.height();
+            l.setNumColumns(c, std::max(fit, natural));
+        }
     }
     if (!last) {
         QTextLine rest = layout->createLine();

@@ -185,20 +185,20 @@ private:
     static void TakeMeasures(TLongLine& Line, const QTextLine& Shaped);
     // The paragraph's lines laid out one by one, keeping the shaping of the
     // lines of Old whose text and formats stayed; false (and nothing laid
-    // out) where the formats laid over many of them changed.
+    // out) where the formats laid over many of them changed. Without Old
+    // every line is shaped, in runs of many lines at once.
     bool LayoutLongBlock(const QTextBlock& Block, TBox& Box, const TBox* Old, const std::vector<int>& Starts,
                          const QTextOption& Option, TFixed LeftEdge, TFixed RightEdge, TFixed TotalRight,
                          int Head, int Tail) const;
-    // Takes a long paragraph's lines from its layout laid out whole (Fits:
-    // each line's columns and the width it was fitted to), and lets the
-    // layout's lines go.
-    void TakeLines(const QTextBlock& Block, TBox& Box, const QTextOption& Option,
-                   const std::vector<std::pair<int, qreal>>& Fits) const;
     // Shapes a line of a long paragraph in a text layout of its own (its
     // first line); Whole: the paragraph's layout, for the text being
     // composed at ComposedAt and the formats laid over it then.
     std::shared_ptr<QTextLayout> ShapeLine(const TLongLines& Lines, int Start, int Columns, qreal FitWidth, int ComposedAt,
                                            const QTextLayout* Whole) const;
+    // Shapes lines of a long paragraph from Start on together in one text
+    // layout, each of its columns and fitted to its width (Fits).
+    std::shared_ptr<QTextLayout> ShapeRun(const TLongLines& Lines, int Start,
+                                          const std::vector<std::pair<int, qreal>>& Fits) const;
     // Builds (or finds kept) the text layout of a long paragraph's line.
     QTextLayout* LineLayout(const QTextBlock& Block, const TBox& Box, std::size_t Line) const;
     int LineCountOf(const QTextBlock& Block) const;
