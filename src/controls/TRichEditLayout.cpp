@@ -547,6 +547,9 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
     int start = 0;
     std::shared_ptr<QTextLayout> run; // lines shaped together, from runStart on
     int runStart = 0, runLine = 0, runLines = 0;
+    // lines shaped in a row (after as many, the next are shaped in runs)
+    constexpr int AloneInRow = 8;
+    int freshInRow = 0;
     for (;;) {
         const bool firstLine = lines->Lines.empty();
         if (!firstLine && start >= size)
@@ -565,18 +568,21 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
         if (const TLongLine* kept = reusable(start, line.Columns, line.FitWidth, line.X)) {
             line = *kept;
             line.Start = start;
+            freshInRow = 0;
         } else {
+            ++freshInRow;
             if (reshapedByFormats > MostReshapedByFormats) {
                 Box.Width = width;
                 return false;
             }
-            if (old) {
+            if (old && freshInRow <= AloneInRow) {
                 const std::shared_ptr<QTextLayout> shaped = ShapeLine(*lines, start, line.Columns, line.FitWidth, 0, 0);
                 TakeMeasures(line, shaped->lineAt(0));
             } else {
-                // With no lines to keep every line is shaped: in runs of
-                // many lines at once, which costs less than one by one and
-                // than the whole paragraph's glyphs at once.
+                // With no lines to keep every line is shaped, and after a
+                // change as long as a paste many in a row: in runs of many
+                // lines at once, which costs less than one by one and than
+                // the whole paragraph's glyphs at once.
                 if (!run || runLine >= runLines || run->lineAt(runLine).textStart() != start - runStart) {
                     std::vector<std::pair<int, qreal>> fits;
                     int at = start, length = 0;

@@ -8,6 +8,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
@@ -662,6 +664,11 @@ TEST(RichEditLayout, ALongParagraphInAFaceNotInstalledShowsEachChangeAsQtDoes)
         {"letters typed over it", type(QStringLiteral("Ersatz"))},
         {"a stretch in an installed face", select(3100, 3300, face(QStringLiteral("Arial")))},
         {"undone", [](TMyRichEdit& E) { QTest::keyClick(&E, Qt::Key_Z, Qt::ControlModifier); }},
+        {"sentences pasted over many lines", [](TMyRichEdit& E) {
+             QGuiApplication::clipboard()->setText(
+                 QStringLiteral("Eingefügt wird ein langer Satz ohne Zeilenumbruch, der viele Zeilen füllt. ").repeated(40));
+             QTest::keyClick(&E, Qt::Key_V, Qt::ControlModifier);
+         }},
         {"letters typed at the start", [&](TMyRichEdit& E) {
              select(0, 0, [](QTextCursor&) {})(E);
              type(QStringLiteral("Vorne "))(E);

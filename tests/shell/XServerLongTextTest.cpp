@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -165,7 +166,7 @@ struct XServerLongText : TMainWindowFixture
     // "Übernehmen" ends it. The longest pause of the interface while the
     // keys arrive and the text is shown, in ms.
     qint64 TypeInDialog(int Page, const std::function<void(QDialog*)>& Focus, const std::vector<QStringList>& Keys,
-                        const std::function<bool()>& Arrived)
+                        const std::function<bool()>& Arrived, const std::function<void(QDialog*)>& Shown = {})
     {
         qint64 Longest = -1;
         WhenShown(
@@ -183,6 +184,8 @@ struct XServerLongText : TMainWindowFixture
                 // The delayed preview runs and the page shows the change.
                 QTest::qWait(700);
                 Longest = Beat.Longest;
+                if (Shown)
+                    Shown(D);
                 QTest::mouseClick(Dialog->FraDlgButtons->BtnUebernehmen, Qt::LeftButton);
             },
             20000);
@@ -294,10 +297,14 @@ TEST_F(XServerLongText, KeysAndAPasteReachAQuantityTextOfOneParagraphOfAMillionC
     QGuiApplication::clipboard()->setText(PastedText());
     const QString Expected = Long + QStringLiteral("Wind") + PastedText();
     auto Made = std::make_unique<TFeldMengenText>(Main->CurrentBereich(), Main->PageView()->Preview(), 300, 400);
+    // one word of each sentence in a face that is not installed: the editor
+    // shows it through formats laid over the text
     QString Rtf = Long;
     Rtf.replace(QStringLiteral("\u00fc"), QStringLiteral("\\'fc")).replace(QStringLiteral("\u00e4"), QStringLiteral("\\'e4"));
-    Made->RtfText = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 ") +
-                    Rtf + QStringLiteral("\\par}");
+    Rtf.replace(QStringLiteral("Sammlung"), QStringLiteral("{\\f1 Sammlung}"));
+    Made->RtfText =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Nirgendwo Serif;}}\\pard\\f0\\fs20 ") +
+        Rtf + QStringLiteral("\\par}");
     TFeldMengenText* F = AddField(std::move(Made));
     const qsizetype Before = F->RtfText.size();
     const int Steps = Main->Undo()->Count();
@@ -320,6 +327,14 @@ TEST_F(XServerLongText, KeysAndAPasteReachAQuantityTextOfOneParagraphOfAMillionC
         [&Editor, &Expected, &Shown] {
             Shown = Editor ? Editor->toPlainText() : QString();
             return Shown.size() == Expected.size();
+        },
+        [&Editor](QDialog* D) {
+            // the text's start, with the words in the face not installed
+            if (!qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+                return;
+            Editor->moveCursor(QTextCursor::Start);
+            QTest::qWait(200);
+            D->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(QStringLiteral("quantity-text-one-paragraph.png")));
         });
     EXPECT_TRUE(Shown == Expected) << "length " << Shown.size() << " of " << Expected.size() << ", ends "
                                    << Shown.right(30).toStdString();
