@@ -402,6 +402,25 @@ BENCHMARK(BM_TypeKey)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 
+// A letter typed, then taken back with Ctrl+Z (the undo alone is timed).
+void BM_UndoKey(benchmark::State& state)
+{
+    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
+    TOpenDialog open(text, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TypeInto(open.Dialog.REText, 0);
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::sendEvent(open.Dialog.REText, &press);
+        QApplication::sendEvent(open.Dialog.REText, &release);
+        QApplication::processEvents();
+    }
+    state.counters["TextKB"] = double(text.size()) / 1024;
+}
+BENCHMARK(BM_UndoKey)->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 void BM_OpenDialog(benchmark::State& state)
 {
     const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
