@@ -252,6 +252,38 @@ struct TRichEditLayout::TLongLines
     mutable std::size_t Kept = 0; // lines with a text layout
 };
 
+namespace {
+
+// Fits a line of a layout to the Columns characters the page gives it at
+// Width: Qt also ends a line at its width (its advances and a slanted last
+// glyph's overhang), so where the page's characters are wider there they
+// run over the line's end.
+void FitLine(QTextLine& Line, int Columns, qreal Width)
+{
+    Line.setNumColumns(Columns, Width);
+    if (Line.textLength() < Columns) {
+        Line.setNumColumns(Columns);
+        const qreal natural = Line.naturalTextWidth() + Line.height();
+        Line.setNumColumns(Columns, std::max(Width, natural));
+    }
+}
+
+// Ends a layout of lines of a paragraph with the character after them on a
+// line of its own far below, where nothing draws it: a justified line is not
+// the layout's last (unless Last: the paragraph's last line is among them).
+void EndWithRest(QTextLayout& Layout, bool Last)
+{
+    if (Last)
+        return;
+    QTextLine rest = Layout.createLine();
+    if (rest.isValid()) {
+        rest.setNumColumns(1);
+        rest.setPosition(QPointF(0, 1e6));
+    }
+}
+
+} // namespace
+
 TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, const TBox* Old) const
 {
     TBox box;
@@ -360,15 +392,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
-            line.setNumColumns(columns, Real(right - left));
-            if (line.textLength() < columns) {
-                // Qt also ends a line at its width (its advances and a
-                // slanted last glyph's overhang): where the page's characters
-                // are wider in the edit they run over the line's end
-                line.setNumColumns(columns);
-                const qreal natural = line.naturalTextWidth() + line.height();
-                line.setNumColumns(columns, std::max(Real(right - left), natural));
-            }
+            FitLine(line, columns, Real(right - left));
         } else {
             line.setLineWidth(Real(right - left));
         }
@@ -678,20 +702,30 @@ bool TRichEditLayout::IsLong(const QTextBlock& Block) const
     return box && box->Long;
 }
 
+std::shared_ptr<QTextLayout> TRichEditLayout::StretchLayout(const TLongLines& Lines, int Start, int Columns, bool& Last,
+                                                          int& From, int& To)
+{
+    const QString& text = Lines.Breaks->Text;
+    const int size = int(text.size());
+    const int taken = std::max(0, std::min(Columns, size - Start));
+    Last = Start + Columns >= size;
+    From = Start;
+    To = Start + taken + (Last ? 0 : 1);
+    auto layout = std::make_shared<QTextLayout>(text.mid(From, To - From), Lines.Font,
+                                                const_cast<QPaintDevice*>(Lines.Device));
+    layout->setTextOption(Lines.Option);
+    return layout;
+}
+
 std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines, int Start, int Columns, qreal FitWidth,
                                                       int ComposedAt, const QTextLayout* Whole) const
 {
     // The line's text with the character after it on a line of its own far
     // below where nothing draws it: a justified line is not its layout's
     // last.
-    const QString& text = Lines.Breaks->Text;
-    const int size = int(text.size());
-    const int taken = std::max(0, std::min(Columns, size - Start));
-    const bool last = Start + Columns >= size;
-    const int from = Start, to = Start + taken + (last ? 0 : 1);
-    auto layout = std::make_shared<QTextLayout>(text.mid(from, to - from), Lines.Font,
-                                                const_cast<QPaintDevice*>(Lines.Device));
-    layout->setTextOption(Lines.Option);
+    bool last = false;
+    int from = 0, to = 0;
+    auto layout = StretchLayout(Lines, Start, Columns, last, from, to);
     layout->setCacheEnabled(true);
     Lines.SortFormats();
     const QString composed = Whole ? Whole->preeditAreaText() : QString();
@@ -732,20 +766,8 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
     layout->beginLayout();
     QTextLine l = layout->createLine();
     l.setLeadingIncluded(true);
-    l.setNumColumns(columns, FitWidth);
-    if (l.textLength() < columns) {
-        // Qt also ends a line at its width: the page's characters run over
-        l.setNumColumns(columns);
-        const qreal natural = l.naturalTextWidth() + l.height();
-        l.setNumColumns(columns, std::max(FitWidth, natural));
-    }
-    if (!last) {
-        QTextLine rest = layout->createLine();
-        if (rest.isValid()) {
-            rest.setNumColumns(1);
-            rest.setPosition(QPointF(0, 1e6));
-        }
-    }
+    FitLine(l, columns, FitWidth);
+    EndWithRest(*layout, last);
     layout->endLayout();
     return layout;
 }
@@ -755,17 +777,12 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
 {
     // the lines' text with the character after them, on a line of its own
     // far below where nothing draws it (as for a line shaped alone)
-    const QString& text = Lines.Breaks->Text;
-    const int size = int(text.size());
     int columns = 0;
     for (const auto& [c, fit] : Fits)
         columns += c;
-    const int taken = std::max(0, std::min(columns, size - Start));
-    const bool last = Start + columns >= size;
-    const int from = Start, to = Start + taken + (last ? 0 : 1);
-    auto layout = std::make_shared<QTextLayout>(text.mid(from, to - from), Lines.Font,
-                                                const_cast<QPaintDevice*>(Lines.Device));
-    layout->setTextOption(Lines.Option);
+    bool last = false;
+    int from = 0, to = 0;
+    auto layout = StretchLayout(Lines, Start, columns, last, from, to);
     Lines.SortFormats();
     layout->setFormats(FormatsOf(Lines.Breaks->Runs, document()->allFormats(), Lines.Sorted, Lines.Longest, from, to, from));
     layout->beginLayout();
@@ -774,21 +791,9 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
         if (!l.isValid())
             break;
         l.setLeadingIncluded(true);
-        l.setNumColumns(c, fit);
-        if (l.textLength() < c) {
-            // Qt also ends a line at its width: the page's characters run over
-            l.setNumColumns(c);
-            const qreal natural = l.naturalTextWidth() + l.height();
-            l.setNumColumns(c, std::max(fit, natural));
-        }
+        FitLine(l, c, fit);
     }
-    if (!last) {
-        QTextLine rest = layout->createLine();
-        if (rest.isValid()) {
-            rest.setNumColumns(1);
-            rest.setPosition(QPointF(0, 1e6));
-        }
-    }
+    EndWithRest(*layout, last);
     layout->endLayout();
     return layout;
 }

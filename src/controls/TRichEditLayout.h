@@ -195,6 +195,11 @@ private:
     // composed at ComposedAt and the formats laid over it then.
     std::shared_ptr<QTextLayout> ShapeLine(const TLongLines& Lines, int Start, int Columns, qreal FitWidth, int ComposedAt,
                                            const QTextLayout* Whole) const;
+    // A text layout of Columns characters of a long paragraph from Start
+    // on, with the character after them unless they reach its end (Last);
+    // From and To: the stretch of the paragraph's text it holds.
+    static std::shared_ptr<QTextLayout> StretchLayout(const TLongLines& Lines, int Start, int Columns, bool& Last,
+                                                      int& From, int& To);
     // Shapes lines of a long paragraph from Start on together in one text
     // layout, each of its columns and fitted to its width (Fits).
     std::shared_ptr<QTextLayout> ShapeRun(const TLongLines& Lines, int Start,

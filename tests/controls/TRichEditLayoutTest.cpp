@@ -480,6 +480,24 @@ void ExpectSameEdit(TLongTwin& T, const std::string& Step)
     }
 }
 
+// A step done in both edits of a twin, then compared.
+struct TTwinStep
+{
+    std::string Step;
+    std::function<void(TMyRichEdit&)> Do;
+};
+
+void RunTwinSteps(TLongTwin& Twin, const std::vector<TTwinStep>& Steps)
+{
+    for (const TTwinStep& step : Steps) {
+        step.Do(Twin.Long);
+        step.Do(Twin.Whole);
+        ExpectSameEdit(Twin, step.Step);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 } // namespace
 
 TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
@@ -508,11 +526,7 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
         const QTextBlock block = E.document()->begin().next();
         return block.position() + block.length() - 1;
     };
-    const struct
-    {
-        std::string Step;
-        std::function<void(TMyRichEdit&)> Do;
-    } steps[] = {
+    const std::vector<TTwinStep> steps = {
         {"down three lines", keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})},
         {"up one line", key(Qt::Key_Up)},
         {"to the line's end", key(Qt::Key_End)},
@@ -611,13 +625,7 @@ TEST(RichEditLayout, ALongParagraphLaidOutLineByLineActsAsOneLaidOutByQt)
              QTest::mouseRelease(E.viewport(), Qt::LeftButton, {}, QPoint(400, 100));
          }},
     };
-    for (const auto& step : steps) {
-        step.Do(twin.Long);
-        step.Do(twin.Whole);
-        ExpectSameEdit(twin, step.Step);
-        if (testing::Test::HasFatalFailure())
-            return;
-    }
+    RunTwinSteps(twin, steps);
 }
 
 // A face that is not installed shows through formats laid over its runs, and
@@ -654,11 +662,7 @@ TEST(RichEditLayout, ALongParagraphInAFaceNotInstalledShowsEachChangeAsQtDoes)
             C.mergeCharFormat(f);
         };
     };
-    const struct
-    {
-        std::string Step;
-        std::function<void(TMyRichEdit&)> Do;
-    } steps[] = {
+    const std::vector<TTwinStep> steps = {
         {"letters typed", type(QStringLiteral("Neue Wörter "))},
         {"a stretch in the face not installed", select(2500, 2900, face(QStringLiteral("Nirgendwo Serif")))},
         {"letters typed over it", type(QStringLiteral("Ersatz"))},
@@ -674,11 +678,5 @@ TEST(RichEditLayout, ALongParagraphInAFaceNotInstalledShowsEachChangeAsQtDoes)
              type(QStringLiteral("Vorne "))(E);
          }},
     };
-    for (const auto& step : steps) {
-        step.Do(twin.Long);
-        step.Do(twin.Whole);
-        ExpectSameEdit(twin, step.Step);
-        if (testing::Test::HasFatalFailure())
-            return;
-    }
+    RunTwinSteps(twin, steps);
 }
