@@ -960,12 +960,21 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     Q_UNUSED(CharsRemoved);
     QTextDocument* doc = document();
     if (doc->pageSize().isNull()) {
-        // nothing is laid out before the edit gives the text a width
+        // nothing is laid out before the edit gives the text a width; Qt's
+        // cursor asks a changed long paragraph's own layout for the caret's
+        // line meanwhile too
         FLaidOut = false;
         FBoxes.clear();
         FTops.clear();
         FTopsValid = 0;
         FLongCount = 0;
+        const QTextBlock last = doc->findBlock(From + CharsAdded);
+        for (QTextBlock b = doc->findBlock(From); b.isValid(); b = b.next()) {
+            if (b.length() > FLongParagraph)
+                KeepParagraphTextAtHand(b);
+            if (b == last)
+                break;
+        }
         return;
     }
     const QRectF everything(0, 0, qreal(INT_MAX), qreal(INT_MAX));
