@@ -533,6 +533,7 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
     // lines whose text stayed but not the formats laid over it
     constexpr int MostReshapedByFormats = 64;
     int reshapedByFormats = 0;
+    std::vector<TLongLine>::const_iterator next = old ? old->Lines.end() : std::vector<TLongLine>::const_iterator();
     auto reusable = [&](int Start, int Columns, qreal Width, qreal X) -> const TLongLine* {
         if (!old)
             return nullptr;
@@ -544,8 +545,14 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
             from = Start - (size - oldSize);
         if (from < 0)
             return nullptr;
-        auto it = std::lower_bound(old->Lines.begin(), old->Lines.end(), from,
-                                   [](const TLongLine& L, int Position) { return L.Start < Position; });
+        // the old lines are asked for in order: the one after the last found
+        // first
+        auto it = next != old->Lines.end() && next->Start == from
+                      ? next
+                      : std::lower_bound(old->Lines.begin(), old->Lines.end(), from,
+                                         [](const TLongLine& L, int Position) { return L.Start < Position; });
+        if (it != old->Lines.end())
+            next = std::next(it);
         if (it == old->Lines.end() || it->Start != from || it->Columns != Columns || it->FitWidth != Width || it->X != X)
             return nullptr;
         if ((from + Columns >= oldSize) != (Start + Columns >= size))

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QRawFont>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -160,17 +161,30 @@ void TRichFaceHighlighter::ShowLongBlockInFaces(const QTextBlock& Block)
     // (as Qt's highlighting gives them)
     QList<QTextLayout::FormatRange> ranges;
     int end = -1;
+    // a format checked once in this pass is taken from the table after
+    // (a long paragraph has many pieces of few formats); the last range's
+    // format index, to join its neighbours without comparing formats
+    QSet<int> checked;
+    int lastIndex = -1;
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
+        const int length = f.length();
         const int start = end < 0 ? f.position() - Block.position() : end;
-        end = start + f.length();
-        const TShown& shown = ShownFor(f);
-        if (!shown.Needed)
-            continue;
-        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start && ranges.back().format == shown.Format)
-            ranges.back().length += f.length();
+        end = start + length;
+        const int index = f.charFormatIndex();
+        const TShown* shown = nullptr;
+        if (checked.contains(index))
+            shown = &*FShown.constFind(index);
         else
-            ranges.append({start, f.length(), shown.Format});
+            shown = &ShownFor(f), checked.insert(index);
+        if (!shown->Needed)
+            continue;
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start &&
+            (lastIndex == index || ranges.back().format == shown->Format))
+            ranges.back().length += length;
+        else
+            ranges.append({start, length, shown->Format});
+        lastIndex = index;
     }
     if (layout->formats() == ranges)
         return;
