@@ -66,13 +66,29 @@ inline bool ChooseTheOnlyPicture(TDlgBilder& D, const std::function<void(TDlgLum
     bool Done = false;
     WhenShown(
         [&](QDialog* Q) {
+            // a failed step closes the gallery, so that the test fails
+            // instead of waiting on it
+            struct TCloseUnlessDone
+            {
+                QDialog* Dialog;
+                const bool& Done;
+                ~TCloseUnlessDone()
+                {
+                    if (!Done && Dialog->isVisible())
+                        Dialog->done(QDialog::Rejected);
+                }
+            } close{Q, Done};
             auto* L = qobject_cast<TDlgLumirex*>(Q);
             ASSERT_NE(L, nullptr);
             QListWidget* Themes = L->LBThemen;
+            // the themes and then the pictures arrive from the server
+            // while the gallery shows
+            RunEventsUntil([Themes] { return Themes->count() > 0; }, 20000);
             ASSERT_EQ(Themes->count(), 1);
             if (Shown)
                 Shown(L);
             QTest::mouseClick(Themes->viewport(), Qt::LeftButton, {}, Themes->visualItemRect(Themes->item(0)).center());
+            RunEventsUntil([L] { return !L->PVBilder->Items().empty(); }, 20000);
             ASSERT_EQ(L->PVBilder->Items().size(), 1);
             QTest::mouseClick(L->PVBilder, Qt::LeftButton, {}, L->PVBilder->CellRect(0).center());
             if (Chosen)
