@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -158,16 +159,32 @@ void BrightenAndCropTheMiddle(TOpenBilder& Open)
 }
 
 // Whether the interface thread served its events while the dialog read,
-// decoded or processed a picture on a worker during Action.
+// decoded or processed a picture on a worker during Action: any event an
+// event loop within Action delivers while a load runs counts (a timer's
+// tick, a paint, the worker's own word that it has ended), where a load
+// made on the interface thread would run no loop until it had ended. A
+// timer's tick alone could miss a short load behind a long paint.
 bool ServedWhileLoading(const TDlgBilder& D, const std::function<void()>& Action)
 {
-    bool Served = false;
+    struct TProbe : QObject
+    {
+        const TDlgBilder& D;
+        const int Level = QThread::currentThread()->loopLevel();
+        bool Served = false;
+        explicit TProbe(const TDlgBilder& Dialog) : D(Dialog) {}
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            Served = Served || (D.Loading() && QThread::currentThread()->loopLevel() > Level);
+            return false;
+        }
+    } Probe(D);
+    qApp->installEventFilter(&Probe);
     QTimer Tick;
     Tick.setInterval(1);
-    QObject::connect(&Tick, &QTimer::timeout, [&] { Served = Served || D.Loading(); });
     Tick.start();
     Action();
-    return Served;
+    qApp->removeEventFilter(&Probe);
+    return Probe.Served;
 }
 
 // A photo of 3000 x 2000, larger than any preview, with detail in every
