@@ -615,15 +615,23 @@ void TFeldTabelle::DrawTable(TMyGraphics& graphics, const QRectF& area)
     default:
         break;
     }
+    ARGB gapColour = 0;
+    const bool gapArea = GapFill->Filled && GapsFilledAsArea(p, gapColour);
     {
         TGraphicsStateSaver clip(graphics);
         graphics.IntersectClip(TGPRectF(p.L.Area));
         DrawCells(p);
         if (ShowHeads)
             DrawHeads(p);
-        if (GapFill->Filled)
+        if (GapFill->Filled && !gapArea)
             DrawGapFill(p);
     }
+    // The gaps filled as an area lie within the table's area already. Under
+    // the turned clip of that area the painter would fill their thousands
+    // of figures its slowest way (seconds for a large table on a page) and
+    // smooth their outer edges twice.
+    if (gapArea)
+        graphics.FillRegion(TGPSolidBrush(gapColour), Gaps(p));
     DrawGridLines(p);
     if (CellShadow)
         DrawCellShadow(p);
@@ -762,29 +770,43 @@ void TFeldTabelle::DrawCellEffect(TPaint& p, const TGPRectF& cell)
     }
 }
 
-void TFeldTabelle::DrawGapFill(TPaint& p)
+QRectF TFeldTabelle::GapBounds(const TPaint& p) const
 {
     QRectF g = p.L.T;
     if (!GapFillWithHeads && ShowHeads)
         g.setTop(g.top() + p.L.HeadH + RowSpacing);
-    TGraphicsStateSaver state(p.G);
+    return g;
+}
+
+TGPRegion TFeldTabelle::Gaps(const TPaint& p) const
+{
     // The gaps as rectangles of the table's own world (the rectangle within
     // the area less the drawn cells): clipping to them needs no arithmetic
     // on turned outlines.
-    TGPRegion gaps{TGPRectF(g)};
+    TGPRegion gaps{TGPRectF(GapBounds(p))};
     gaps.Intersect(TGPRectF(p.L.Area));
     gaps.Exclude(p.DrawnCells);
+    return gaps;
+}
+
+bool TFeldTabelle::GapsFilledAsArea(const TPaint& p, ARGB& colour) const
+{
     // In a turned world the gaps of one colour are filled as an area: a
     // clip of thousands of turned gaps costs the painter far more.
     const QTransform t = p.G.WorldToDevice();
     const bool turned = std::abs(t.m11()) > 1e-9 * std::abs(t.m12()) && std::abs(t.m12()) > 1e-9 * std::abs(t.m11());
     const auto* blend = dynamic_cast<const TFillBlending*>(GapFill->FirstLayer());
-    if (turned && blend && blend->IsSingleColor() && !GapFill->StructureOn && GapFill->Pattern()->Type == ptNone) {
-        p.G.FillRegion(TGPSolidBrush(blend->Blend.Mode == bfColor2 ? blend->Blend.Color2 : blend->Blend.Color1), gaps);
-        return;
-    }
-    p.G.IntersectClip(gaps);
-    GapFill->Draw(p.G, TGPRectF(g), 0);
+    if (!turned || !blend || !blend->IsSingleColor() || GapFill->StructureOn || GapFill->Pattern()->Type != ptNone)
+        return false;
+    colour = blend->Blend.Mode == bfColor2 ? blend->Blend.Color2 : blend->Blend.Color1;
+    return true;
+}
+
+void TFeldTabelle::DrawGapFill(TPaint& p)
+{
+    TGraphicsStateSaver state(p.G);
+    p.G.IntersectClip(Gaps(p));
+    GapFill->Draw(p.G, TGPRectF(GapBounds(p)), 0);
 }
 
 void TFeldTabelle::DrawGridLines(TPaint& p)

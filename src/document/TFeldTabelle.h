@@ -158,6 +158,11 @@ private:
     void DrawCells(TPaint& p);
     void DrawHeads(TPaint& p);
     void DrawCellEffect(TPaint& p, const TGPRectF& cell);
+    // The rectangle the gap fill spans, and the gaps in it.
+    QRectF GapBounds(const TPaint& p) const;
+    TGPRegion Gaps(const TPaint& p) const;
+    // Whether the gaps are filled as an area of one colour, and in which.
+    bool GapsFilledAsArea(const TPaint& p, ARGB& colour) const;
     void DrawGapFill(TPaint& p);
     void DrawGridLines(TPaint& p);
     void DrawCellShadow(TPaint& p);

@@ -84,9 +84,6 @@ int BlendFours(float* Area, quint32* Pixels, int X, int Last, float& Sum, quint3
 }
 #endif
 
-// The largest buffer a fill cut at its bounds takes on (pixels).
-constexpr double MaxPixels = 4e6;
-
 // The coverage buffer of this thread's fills. Every fill leaves it all
 // zeros, so it is kept from one fill to the next: the many fills of a
 // redraw (the dashes of each turned grid line of a table, its gaps, its
@@ -178,9 +175,11 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
         // Wholly beyond the bounds, nothing shows.
         if (x1 <= Bounds.left() || y1 <= Bounds.top() || x0 >= Bounds.right() + 1 || y0 >= Bounds.bottom() + 1)
             return true;
-        if (double(x1 - x0 + 3) * double(y1 - y0 + 2) > MaxPixels)
-            return false;
     }
+    // A large extent (a long turned line's, the gaps of a large table) is
+    // filled in bands of rows, so that the buffer stays small and is kept.
+    if (!FInBands && double(x1 - x0 + 3) * double(y1 - y0 + 2) > double(KeptPixels))
+        return FillInBands(Image, Bounds, Polygons, Rule, Color, {x0, y0, x1, y1});
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
     const int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1));
     FWidth = right - left + 2; // room for the area left of the right end
@@ -277,6 +276,101 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
     FArea = nullptr;
     if (KeptArea.size() > KeptPixels)
         std::vector<float>().swap(KeptArea);
+    return true;
+}
+
+namespace {
+
+// Polygon cut to the rectangle Box (Sutherland and Hodgman, one side after
+// the other). Within the rectangle every point keeps the winding the whole
+// polygon gives it; the cut adds edges along the rectangle's sides.
+void CutToBox(const QPolygonF& Polygon, const QRectF& Box, QPolygonF& Cut, QPolygonF& Scratch)
+{
+    Cut = Polygon;
+    const auto side = [&](auto inside, auto cross) {
+        Scratch.clear();
+        const qsizetype n = Cut.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF& a = Cut[i];
+            const QPointF& b = Cut[i + 1 < n ? i + 1 : 0];
+            const bool ai = inside(a), bi = inside(b);
+            if (ai)
+                Scratch.append(a);
+            if (ai != bi)
+                Scratch.append(cross(a, b));
+        }
+        std::swap(Cut, Scratch);
+    };
+    const auto atX = [](double X) {
+        return [X](const QPointF& a, const QPointF& b) {
+            return QPointF(X, a.y() + (b.y() - a.y()) * (X - a.x()) / (b.x() - a.x()));
+        };
+    };
+    const auto atY = [](double Y) {
+        return [Y](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (Y - a.y()) / (b.y() - a.y()), Y);
+        };
+    };
+    side([&](const QPointF& p) { return p.x() >= Box.left(); }, atX(Box.left()));
+    side([&](const QPointF& p) { return p.x() <= Box.right(); }, atX(Box.right()));
+    side([&](const QPointF& p) { return p.y() >= Box.top(); }, atY(Box.top()));
+    side([&](const QPointF& p) { return p.y() <= Box.bottom(); }, atY(Box.bottom()));
+}
+
+} // namespace
+
+bool TCoverageFill::FillInBands(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,
+                                Qt::FillRule Rule, const QColor& Color, const TExtent& Extent)
+{
+    // Each band is cut to its rows and to the columns around the bounds;
+    // polygons reaching far beyond the bounds of a fill cut at them are
+    // filled only where they can show.
+    const int top = std::max(Bounds.top(), int(std::max(std::floor(Extent.Y0), -1.0e9)));
+    const int bottom = std::min(Bounds.bottom(), int(std::min(std::ceil(Extent.Y1), 1.0e9)));
+    const double left = std::max(double(Bounds.left() - 1), Extent.X0);
+    const double right = std::min(double(Bounds.right() + 2), Extent.X1);
+    if (top > bottom || left > right)
+        return true;
+    const int rows = std::max(1, int(double(KeptPixels) / (right - left + 8)) - 4);
+    std::vector<QRectF> reach;
+    reach.reserve(Polygons.size());
+    for (const QPolygonF* poly : Polygons)
+        reach.push_back(poly->boundingRect());
+    std::vector<QPolygonF> cut;
+    std::vector<const QPolygonF*> band;
+    QPolygonF scratch;
+    FInBands = true;
+    struct TEnd
+    {
+        bool& InBands;
+        ~TEnd() { InBands = false; }
+    } end{FInBands};
+    for (int from = top; from <= bottom; from += rows) {
+        const QRectF box(QPointF(left, from), QPointF(right, std::min(from + rows, bottom + 1)));
+        cut.clear();
+        TExtent extent{1e300, 1e300, -1e300, -1e300};
+        for (size_t i = 0; i < Polygons.size(); ++i) {
+            const QRectF& r = reach[i];
+            if (r.bottom() < box.top() || r.top() > box.bottom() || r.right() < box.left() || r.left() > box.right())
+                continue;
+            QPolygonF& poly = cut.emplace_back();
+            CutToBox(*Polygons[i], box, poly, scratch);
+            if (poly.size() < 3) {
+                cut.pop_back();
+                continue;
+            }
+            for (const QPointF& p : poly)
+                extent = {std::min(extent.X0, p.x()), std::min(extent.Y0, p.y()), std::max(extent.X1, p.x()),
+                          std::max(extent.Y1, p.y())};
+        }
+        if (cut.empty())
+            continue;
+        band.clear();
+        for (const QPolygonF& poly : cut)
+            band.push_back(&poly);
+        if (!Fill(Image, Bounds, true, band, Rule, Color, &extent))
+            return false;
+    }
     return true;
 }
 

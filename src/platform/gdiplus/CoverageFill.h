@@ -30,10 +30,11 @@ public:
     // Fills the polygons (device pixels) with Color under Rule, cut at
     // Bounds with CutAtBounds; false, drawing nothing, when a point is not
     // a finite number, or without CutAtBounds they do not lie well inside
-    // Bounds, or with it they are huge (lying wholly beyond Bounds, they
-    // draw nothing and need no more). A caller that already knows the
-    // polygons' extent and that all their points are finite numbers passes
-    // it as Extent, which saves a walk over the points.
+    // Bounds. Cut at Bounds, polygons lying wholly beyond them draw nothing
+    // and need no more, and polygons reaching far beyond them are filled in
+    // bands of rows. A caller that already knows the polygons' extent and
+    // that all their points are finite numbers passes it as Extent, which
+    // saves a walk over the points.
     bool Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds, const std::vector<const QPolygonF*>& Polygons,
               Qt::FillRule Rule, const QColor& Color, const TExtent* Extent = nullptr);
 
@@ -43,7 +44,11 @@ private:
     float* FArea = nullptr;
     std::vector<int> FFirst, FLast; // per row: the columns edges reached
     int FWidth = 0;
+    bool FInBands = false;
     int FHeight = 0;
 
+    // Fill in bands of rows, for polygons of a large extent.
+    bool FillInBands(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,
+                     Qt::FillRule Rule, const QColor& Color, const TExtent& Extent);
     void AddLine(QPointF A, QPointF B);
 };

@@ -94,13 +94,11 @@ TEST(CoverageFill, FillsAsThePainterDoes)
 
 // Where the painter would draw otherwise (another format, a transform, a
 // clip that is not a rectangle) or the figures cross the smoothed edge of a
-// clip or reach far past the image, nothing is filled directly.
+// clip, nothing is filled directly.
 TEST(CoverageFill, LeavesOtherCasesToThePainter)
 {
     QPolygonF square(QRectF(10, 10, 20, 20));
     square.removeLast();
-    QPolygonF huge(QRectF(-5, 10, 3000, 3000));
-    huge.removeLast();
     QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QRect bounds;
@@ -139,11 +137,72 @@ TEST(CoverageFill, LeavesOtherCasesToThePainter)
         p.setClipping(false);
         ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &image);
         EXPECT_TRUE(cut);
-        EXPECT_FALSE(fill.Fill(image, bounds, cut, {&huge}, Qt::WindingFill, Qt::black)); // far past the image
         EXPECT_TRUE(fill.Fill(image, bounds, cut, {&square}, Qt::WindingFill, Qt::black));
     }
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(5, 20), qRgb(255, 255, 255));
+}
+
+// Figures of an extent larger than the image, reaching far beyond it (the
+// turned gaps and lines of a large table on a page), are filled in bands
+// of rows, each cut to what can show: the image looks as the painter fills
+// them, under both rules, with and without a clip rectangle.
+TEST(CoverageFill, FillsFiguresReachingFarBeyondTheImageAsThePainterDoes)
+{
+    // Strips of a turned grid 4,000 pixels long over an image of 1,200 x
+    // 1,000 pixels, and a turned square reaching beyond all its sides.
+    QTransform turn;
+    turn.translate(600, 500);
+    turn.rotate(30);
+    std::vector<QPolygonF> figures;
+    for (int k = -10; k <= 10; ++k) {
+        figures.push_back(turn.map(QPolygonF(QRectF(-2000, k * 190 + 0.3, 4000, 7.5))));
+        figures.push_back(turn.map(QPolygonF(QRectF(k * 190 + 0.6, -2000, 4.25, 4000))));
+    }
+    figures.push_back(turn.map(QPolygonF(QRectF(-900.5, -900.5, 1801, 1801))));
+    std::vector<const QPolygonF*> pointers;
+    QPainterPath path;
+    for (QPolygonF& f : figures) {
+        f.removeLast();
+        pointers.push_back(&f);
+        path.addPolygon(f);
+        path.closeSubpath();
+    }
+    struct Case { Qt::FillRule Rule; QRectF Clip; };
+    for (const Case& c : {Case{Qt::OddEvenFill, QRectF()}, Case{Qt::WindingFill, QRectF(100, 60, 900, 800)}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.Rule) << " clip " << c.Clip.x());
+        path.setFillRule(c.Rule);
+        QImage painted(1200, 1000, QImage::Format_ARGB32_Premultiplied), direct = painted;
+        painted.fill(qRgb(230, 240, 250));
+        direct.fill(qRgb(230, 240, 250));
+        const QColor colour(20, 90, 160, 220);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
+            p.fillPath(path, colour);
+        }
+        {
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.Clip.isNull())
+                p.setClipRect(c.Clip);
+            QRect bounds;
+            bool cut = false;
+            ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &direct);
+            TCoverageFill fill;
+            ASSERT_TRUE(fill.Fill(direct, bounds, cut, pointers, c.Rule, colour));
+        }
+        int worst = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 6);
+    }
 }
 
 // Figures far off the image (beyond what a pixel index can hold) draw
