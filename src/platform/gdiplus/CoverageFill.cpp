@@ -348,26 +348,33 @@ bool TCoverageFill::FillInBands(QImage& Image, const QRect& Bounds, const std::v
     for (int from = top; from <= bottom; from += rows) {
         const QRectF box(QPointF(left, from), QPointF(right, std::min(from + rows, bottom + 1)));
         cut.clear();
+        band.clear();
         TExtent extent{1e300, 1e300, -1e300, -1e300};
+        const auto reaches = [&](const QRectF& r) {
+            extent = {std::min(extent.X0, r.left()), std::min(extent.Y0, r.top()), std::max(extent.X1, r.right()),
+                      std::max(extent.Y1, r.bottom())};
+        };
         for (size_t i = 0; i < Polygons.size(); ++i) {
             const QRectF& r = reach[i];
             if (r.bottom() < box.top() || r.top() > box.bottom() || r.right() < box.left() || r.left() > box.right())
                 continue;
-            QPolygonF& poly = cut.emplace_back();
-            CutToBox(*Polygons[i], box, poly, scratch);
-            if (poly.size() < 3) {
-                cut.pop_back();
+            // (A polygon within the band is taken as it is.)
+            if (box.contains(r)) {
+                band.push_back(Polygons[i]);
+                reaches(r);
                 continue;
             }
-            for (const QPointF& p : poly)
-                extent = {std::min(extent.X0, p.x()), std::min(extent.Y0, p.y()), std::max(extent.X1, p.x()),
-                          std::max(extent.Y1, p.y())};
+            QPolygonF& poly = cut.emplace_back();
+            CutToBox(*Polygons[i], box, poly, scratch);
+            if (poly.size() < 3)
+                cut.pop_back();
+            else
+                reaches(poly.boundingRect());
         }
-        if (cut.empty())
-            continue;
-        band.clear();
         for (const QPolygonF& poly : cut)
             band.push_back(&poly);
+        if (band.empty())
+            continue;
         if (!Fill(Image, Bounds, true, band, Rule, Color, &extent))
             return false;
     }
