@@ -398,7 +398,8 @@ void TPatternRepeat::ElementReach(double& RX, double& RY) const
     }
 }
 
-bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& F) const
+bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& F,
+                                   double MostFigures) const
 {
     const TGPRectF Size = GetElementSize();
     F.EW = Size.Width;
@@ -420,7 +421,7 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     const double Figures = Walked * double(std::max(ElementFigures(), 1LL));
     const double FiguresPainted =
         Walked * std::min(ElementFiguresArea() * Scale * Scale, double(std::max(ElementFigures(), 1LL)) * AreaPixels);
-    if (!(Walked > MaxWalkedElements) && !(Figures > MaxWalkedFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels) &&
+    if (!(Walked > MaxWalkedElements) && !(Figures > MostFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels) &&
         !(FiguresPainted > MaxFigurePaintsPerPixel * AreaPixels))
         return false;
     ElementReach(F.RX, F.RY);
@@ -600,8 +601,16 @@ QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphi
 
 bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect)
 {
+    // A figure with a gradient, texture or hatch of its own costs a printed
+    // page far more than a raster page; one of a colour does not.
+    const QPainter* Painter = Graphics.GetPainter();
+    const bool Printed = Graphics.IsPrinter() ||
+                         (Painter && Painter->paintEngine() && Painter->paintEngine()->type() == QPaintEngine::Pdf);
+    bool OwnPatterns = false;
+    for (const TPatternFill* Paint : ElementPaints())
+        OwnPatterns = OwnPatterns || (Paint && Paint->Kind != pfColors && Paint->Kind != pfNone);
     TTileFrame F;
-    if (!MakeTileFrame(Graphics, Rect, F))
+    if (!MakeTileFrame(Graphics, Rect, F, Printed && OwnPatterns ? MaxPrintedFigures : MaxWalkedFigures))
         return false;
     TGPGraphicsPath Scratch;
     const QImage Tile = RenderTile(
@@ -698,7 +707,7 @@ bool TPatternRepeat::FillThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     // Only on surfaces of known pixels (a raster, a printer or a PDF page):
     // a recorded picture has no pixels to render the layer through.
     TTileFrame F;
-    if (!TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()) || !MakeTileFrame(Graphics, Rect, F))
+    if (!TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()) || !MakeTileFrame(Graphics, Rect, F, MaxWalkedFigures))
         return false;
     // The outlines of one tile, joined: opaque where an element covers.
     const QImage Mask = RenderTile(F, Graphics, [&](TGPGraphics& TG, const TGPPointF& P) { FillOutline(TG, P); }, true);

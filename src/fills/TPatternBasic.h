@@ -192,7 +192,9 @@ private:
     static bool LayerThroughMask(TGPGraphics& Graphics, const TGPRectF& Rect, TFillBasic& Fill, const QRectF& Area,
                                  const std::function<void(QPainter&, const QTransform&, int)>& Keep);
     struct TTileFrame;
-    bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame) const;
+    // False where the walk over Rect is small enough to draw one by one:
+    // at most MostFigures figures among its other bounds.
+    bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame, double MostFigures) const;
     // How far an element's outline and pen reach from its centre.
     void ElementReach(double& RX, double& RY) const;
     // The centres of the elements that reach into the tile, a row at a
@@ -209,6 +211,13 @@ private:
     static constexpr double MaxWalkedElements = 4000;
     // The most figures (ring members and centres) a walk draws one by one.
     static constexpr double MaxWalkedFigures = 10 * MaxWalkedElements;
+    // The same for figures with a gradient, texture or hatch of their own
+    // on a PDF or printer page: each is a pattern object of its own there,
+    // and its coordinates part of the page the writer compresses, some 25 us
+    // a figure on one core, several times a raster page's. (Figures of a
+    // colour, and outlines over a layer, which are joined into one path,
+    // keep the raster page's bound.)
+    static constexpr double MaxPrintedFigures = 30000;
     // A walk that paints every device pixel of its area more often than
     // this (elements far larger than their step) is drawn through the tile.
     static constexpr double MaxPaintsPerPixel = 32;

@@ -1463,6 +1463,102 @@ TEST_F(PatternDraw, ExtremeRecordsPrintWhatTheRasterPageShows)
     }
 }
 
+// Rings of the dialog's most members over a whole A4 page are some 36,000
+// figures, each with a gradient of its own: on a PDF page they draw
+// through the tile, as the page took a second for them and held 17 MB of
+// shadings. What prints is what the raster page shows: as much drawn, in
+// the same colours, at the top of the page and at its bottom right corner,
+// where a tile laid out of step would have drifted furthest (the tile's
+// period is whole device pixels: by a pixel or two there). Rings of
+// colours cost a page little each and print one by one, as the raster
+// page draws them, their colour lists alike.
+TEST_F(PatternDraw, RingsOfTheMostMembersOverAWholePagePrintThroughTheTile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm missing (poppler-utils)";
+    struct TCase
+    {
+        const char* Name;
+        std::function<TPatternPtr()> Make;
+        bool Tiled;
+    };
+    const std::vector<TCase> Cases = {
+        {"Kreise mit 40 Satelliten", MakerOf<TPatternCircles>([](auto& P) { P.RingCount = 40; }), true},
+        {"Kreise mit 40 Satelliten, Farbliste je Satellit, versetzt", MakerOf<TPatternCircles>([](auto& P) {
+             P.RingCount = 40;
+             P.Staggered = true;
+             P.EachOwnColour = true;
+             P.RingPaint = Cycle({Red, Blue, Yellow});
+             P.CentrePaint = Cycle({Green, Black});
+         }), false},
+    };
+    const TGPRectF A4(0, 0, 2100, 2970);
+    constexpr int Width = 2480, Height = 3508, Band = 400;
+    // The share of pixels drawn, of those far from the other page's, and
+    // their mean colour.
+    struct TSeen
+    {
+        double Drawn = 0, Far = 0, Mean[4] = {0, 0, 0, 0};
+    };
+    const auto See = [](const QImage& Image, const QImage& Other, const QRect& Part) {
+        TSeen Seen;
+        for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
+            for (int X = Part.left(); X <= Part.right(); ++X) {
+                const ARGB C = PixelAt(Image, X, Y);
+                Seen.Drawn += ColorDistance(C, White) > 24;
+                Seen.Far += ColorDistance(C, PixelAt(Other, X, Y)) > 96;
+                for (int I = 0; I < 4; ++I)
+                    Seen.Mean[I] += double((C >> (8 * I)) & 0xFF);
+            }
+        const double Pixels = double(Part.width()) * Part.height();
+        Seen.Drawn /= Pixels;
+        Seen.Far /= Pixels;
+        for (double& M : Seen.Mean)
+            M /= Pixels;
+        return Seen;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPatternPtr Printed = C.Make(), Shown = C.Make();
+        QImage Page(Width, Height, QImage::Format_ARGB32_Premultiplied);
+        Page.fill(Qt::white);
+        {
+            TGPGraphics G(&Page);
+            G.SetDeviceResolution(300, 300);
+            G.SetPageUnit(TGPUnit::Millimeter);
+            G.SetPageScale(0.1f);
+            G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            Shown->Draw(G, A4);
+        }
+        const QByteArray Pdf = PrintToPdf([&](TGPGraphics& G) { Printed->Draw(G, A4); });
+        // No shading per figure; a page of one tile is small, one of every
+        // figure is not.
+        EXPECT_EQ(Pdf.count("/ShadingType"), 0);
+        if (C.Tiled)
+            EXPECT_LT(Pdf.size(), 1024 * 1024);
+        else
+            EXPECT_GT(Pdf.size(), 1024 * 1024);
+        const QImage Rastered = RasterOfPdf(Pdf, Width, Height);
+        ASSERT_EQ(Rastered.size(), Page.size());
+        if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
+            const QString Name = QStringLiteral("most-members-%1-").arg(&C - Cases.data());
+            const QDir Shots(qEnvironmentVariable("MV_SCREENSHOT_DIR"));
+            Rastered.save(Shots.filePath(Name + QStringLiteral("pdf.png")));
+            Page.save(Shots.filePath(Name + QStringLiteral("raster.png")));
+        }
+        for (const QRect Part : {QRect(0, 0, Width, Band), QRect(Width - Band, Height - Band, Band, Band)}) {
+            const TSeen P = See(Rastered, Page, Part), R = See(Page, Rastered, Part);
+            EXPECT_GT(P.Drawn, 0.25);
+            EXPECT_NEAR(P.Drawn, R.Drawn, 0.01);
+            for (int I = 0; I < 4; ++I)
+                EXPECT_NEAR(P.Mean[I], R.Mean[I], 4) << I;
+            // Drawn one by one, only edges differ.
+            if (!C.Tiled)
+                EXPECT_LT(P.Far, 0.005);
+        }
+    }
+}
+
 // Elements that cannot show are left out of a draw, and colour lists move
 // on over them as if they had been drawn: within a clip the elements show
 // the colours they have when every element is drawn.
