@@ -26,6 +26,45 @@ std::vector<QPolygonF> Figures()
     return figures;
 }
 
+// Fills the figures into Painted through the painter and straight into
+// Direct, both within Clip (none when null), and gives the largest
+// difference of a channel between the two images.
+int WorstAgainstThePainter(QImage& Painted, QImage& Direct, QPainterPath Path,
+                           const std::vector<const QPolygonF*>& Figures, Qt::FillRule Rule, const QColor& Colour,
+                           const QRectF& Clip)
+{
+    Path.setFillRule(Rule);
+    {
+        QPainter p(&Painted);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!Clip.isNull())
+            p.setClipRect(Clip);
+        p.fillPath(Path, Colour);
+    }
+    {
+        QPainter p(&Direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!Clip.isNull())
+            p.setClipRect(Clip);
+        QRect bounds;
+        bool cut = false;
+        QImage* target = TCoverageFill::Target(p, bounds, cut);
+        TCoverageFill fill;
+        if (target != &Direct || !fill.Fill(*target, bounds, cut, Figures, Rule, Colour)) {
+            ADD_FAILURE() << "not filled straight into the image";
+            return 255;
+        }
+    }
+    int worst = 0;
+    for (int y = 0; y < Painted.height(); ++y)
+        for (int x = 0; x < Painted.width(); ++x) {
+            const QRgb a = Painted.pixel(x, y), b = Direct.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    return worst;
+}
+
 } // namespace
 
 // Filled straight into the image, the figures look as the painter fills
@@ -54,7 +93,6 @@ TEST(CoverageFill, FillsAsThePainterDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.Rule) << " " << int(c.Format) << " clip " << c.Clip.x() << " width "
                                           << c.Width);
-        path.setFillRule(c.Rule);
         QImage painted(c.Width, 160, c.Format), direct(c.Width, 160, c.Format);
         // a background whose neighbouring pixels differ, so that each
         // pixel's own colour must show through
@@ -62,33 +100,7 @@ TEST(CoverageFill, FillsAsThePainterDoes)
             for (int y = 0; y < image->height(); ++y)
                 for (int x = 0; x < image->width(); ++x)
                     image->setPixel(x, y, qRgb(150 + (x * 37) % 100, 140 + (y * 23 + x * 11) % 110, 200 + (x * y) % 50));
-        {
-            QPainter p(&painted);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!c.Clip.isNull())
-                p.setClipRect(c.Clip);
-            p.fillPath(path, c.Color);
-        }
-        {
-            QPainter p(&direct);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!c.Clip.isNull())
-                p.setClipRect(c.Clip);
-            QRect bounds;
-            bool cut = false;
-            QImage* target = TCoverageFill::Target(p, bounds, cut);
-            ASSERT_EQ(target, &direct);
-            TCoverageFill fill;
-            ASSERT_TRUE(fill.Fill(*target, bounds, cut, pointers, c.Rule, c.Color));
-        }
-        int worst = 0;
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = 0; x < painted.width(); ++x) {
-                const QRgb a = painted.pixel(x, y), b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            }
-        EXPECT_LE(worst, 6);
+        EXPECT_LE(WorstAgainstThePainter(painted, direct, path, pointers, c.Rule, c.Color, c.Clip), 6);
     }
 }
 
@@ -171,37 +183,10 @@ TEST(CoverageFill, FillsFiguresReachingFarBeyondTheImageAsThePainterDoes)
     struct Case { Qt::FillRule Rule; QRectF Clip; };
     for (const Case& c : {Case{Qt::OddEvenFill, QRectF()}, Case{Qt::WindingFill, QRectF(100, 60, 900, 800)}}) {
         SCOPED_TRACE(::testing::Message() << int(c.Rule) << " clip " << c.Clip.x());
-        path.setFillRule(c.Rule);
         QImage painted(1200, 1000, QImage::Format_ARGB32_Premultiplied), direct = painted;
         painted.fill(qRgb(230, 240, 250));
         direct.fill(qRgb(230, 240, 250));
-        const QColor colour(20, 90, 160, 220);
-        {
-            QPainter p(&painted);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!c.Clip.isNull())
-                p.setClipRect(c.Clip);
-            p.fillPath(path, colour);
-        }
-        {
-            QPainter p(&direct);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!c.Clip.isNull())
-                p.setClipRect(c.Clip);
-            QRect bounds;
-            bool cut = false;
-            ASSERT_EQ(TCoverageFill::Target(p, bounds, cut), &direct);
-            TCoverageFill fill;
-            ASSERT_TRUE(fill.Fill(direct, bounds, cut, pointers, c.Rule, colour));
-        }
-        int worst = 0;
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = 0; x < painted.width(); ++x) {
-                const QRgb a = painted.pixel(x, y), b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 6);
+        EXPECT_LE(WorstAgainstThePainter(painted, direct, path, pointers, c.Rule, QColor(20, 90, 160, 220), c.Clip), 6);
     }
 }
 
