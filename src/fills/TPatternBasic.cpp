@@ -603,14 +603,11 @@ bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
 {
     // A figure with a gradient, texture or hatch of its own costs a printed
     // page far more than a raster page; one of a colour does not.
-    const QPainter* Painter = Graphics.GetPainter();
-    const bool Printed = Graphics.IsPrinter() ||
-                         (Painter && Painter->paintEngine() && Painter->paintEngine()->type() == QPaintEngine::Pdf);
     bool OwnPatterns = false;
     for (const TPatternFill* Paint : ElementPaints())
         OwnPatterns = OwnPatterns || (Paint && Paint->Kind != pfColors && Paint->Kind != pfNone);
     TTileFrame F;
-    if (!MakeTileFrame(Graphics, Rect, F, Printed && OwnPatterns ? MaxPrintedFigures : MaxWalkedFigures))
+    if (!MakeTileFrame(Graphics, Rect, F, Graphics.KeepsVectors() && OwnPatterns ? MaxPrintedFigures : MaxWalkedFigures))
         return false;
     TGPGraphicsPath Scratch;
     const QImage Tile = RenderTile(

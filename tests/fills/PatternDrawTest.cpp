@@ -1534,10 +1534,11 @@ TEST_F(PatternDraw, RingsOfTheMostMembersOverAWholePagePrintThroughTheTile)
         // No shading per figure; a page of one tile is small, one of every
         // figure is not.
         EXPECT_EQ(Pdf.count("/ShadingType"), 0);
-        if (C.Tiled)
+        if (C.Tiled) {
             EXPECT_LT(Pdf.size(), 1024 * 1024);
-        else
+        } else {
             EXPECT_GT(Pdf.size(), 1024 * 1024);
+        }
         const QImage Rastered = RasterOfPdf(Pdf, Width, Height);
         ASSERT_EQ(Rastered.size(), Page.size());
         if (!qEnvironmentVariableIsEmpty("MV_SCREENSHOT_DIR")) {
@@ -1553,8 +1554,9 @@ TEST_F(PatternDraw, RingsOfTheMostMembersOverAWholePagePrintThroughTheTile)
             for (int I = 0; I < 4; ++I)
                 EXPECT_NEAR(P.Mean[I], R.Mean[I], 4) << I;
             // Drawn one by one, only edges differ.
-            if (!C.Tiled)
+            if (!C.Tiled) {
                 EXPECT_LT(P.Far, 0.005);
+            }
         }
     }
 }

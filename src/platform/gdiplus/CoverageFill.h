@@ -44,8 +44,8 @@ private:
     float* FArea = nullptr;
     std::vector<int> FFirst, FLast; // per row: the columns edges reached
     int FWidth = 0;
-    bool FInBands = false;
     int FHeight = 0;
+    bool FInBands = false; // a fill in bands is under way
 
     // Fill in bands of rows, for polygons of a large extent.
     bool FillInBands(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,

@@ -77,6 +77,8 @@ public:
     }
     QPainter* GetPainter() const { return FPainter; }
     bool IsPrinter() const { return FIsPrinter; }
+    // A printer or PDF page: what is drawn is kept as vectors.
+    bool KeepsVectors() const { return FVectorText; }
 
     // ---- page and world
     TGPUnit GetPageUnit() const { return FState.PageUnit; }
