@@ -2,9 +2,22 @@
 // test names, and the test backend set to scan a colour pattern of
 // 80 x 100 mm at 75 dpi. The system's configuration is never read.
 #pragma once
+#include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Lets SANE load the tests' own backend "slowsearch" (name it in the
+// dll.conf of a TSaneConfig): its device search waits WaitMs milliseconds,
+// as the network backends wait for their discovery, and finds nothing.
+inline void UseSlowSearchBackend(int WaitMs)
+{
+    const QByteArray Path = qgetenv("LD_LIBRARY_PATH");
+    if (!Path.startsWith(MV_SANE_TEST_BACKENDS))
+        qputenv("LD_LIBRARY_PATH", Path.isEmpty() ? QByteArray(MV_SANE_TEST_BACKENDS)
+                                                  : QByteArray(MV_SANE_TEST_BACKENDS) + ':' + Path);
+    qputenv("MV_SANE_SEARCH_WAIT_MS", QByteArray::number(WaitMs));
+}
 
 // Points SANE at a configuration folder whose dll.conf names Backends; the
 // test backend scans a colour pattern of 80 x 100 mm at 75 dpi.

@@ -4,9 +4,16 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,108 +93,28 @@ double Resolution(SANE_Handle Handle)
     }
 }
 
-} // namespace
 
-TTwain32::TTwain32(const QString& ProductName) : FProductName(ProductName)
+// How long the interface thread waits at the program's end for a job still
+// inside a backend (a device search waiting for network discovery): longer
+// and the program would not end promptly.
+constexpr int EndPatienceMs = 1000;
+// How long a scan waits for data before it looks again whether it was
+// cancelled, where the device can say when data is there.
+constexpr int CancelLookMs = 100;
+
+[[noreturn]] void RaiseTransferError(int Condition)
 {
-    SANE_Int version = 0;
-    FLoaded = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    RaiseDsError("Native Transfer", Condition);
 }
 
-TTwain32::~TTwain32()
+// Reads one picture from the device Name into Job.Picture; leaves it null
+// when the job was cancelled or the source closed without a picture.
+void ScanInto(TScanJob& Job, const QByteArray& Name)
 {
-    if (FLoaded)
-        sane_exit();
-}
-
-QString TTwain32::MsgNoSource()
-{
-    return QStringLiteral("Es wurde kein Scanner und keine Kamera gefunden.");
-}
-
-QString TTwain32::ConditionText(int Code)
-{
-    switch (Code) {
-    case 0: return QStringLiteral("Operation worked.");
-    case 1: return QStringLiteral("General failure. Unload Source immediately.");
-    case 2: return QStringLiteral("Not enough memory to complete operation.");
-    case 3: return QStringLiteral("Source Manager unable to find the specified Source.");
-    case 4: return QStringLiteral("Source is connected to maximum supported number of applications.");
-    case 5:
-        return QStringLiteral("Source or Source Manager reported an error to the\ruser and handled the error; no "
-                              "application action required.");
-    case 6:
-        return QStringLiteral("Capability not supported by Source or operation (get,\rset) is not supported on "
-                              "capability, or capability had\rdependencies on other capabilities and cannot be\r"
-                              "operated upon at this time");
-    case 9: return QStringLiteral("Unrecognized operation triplet.");
-    case 10: return QStringLiteral("Data parameter out of supported range.");
-    case 11: return QStringLiteral("Illegal operation for current Source Manager\rSource state.");
-    case 12: return QStringLiteral("Unknown destination in DSM_Entry.");
-    case 13: return QStringLiteral("Capability not supported by Source.");
-    case 14: return QStringLiteral("Operation not supported on capability.");
-    case 15: return QStringLiteral("Capability has dependencies on other capabilities and \rcannot be operated upon at this time.");
-    case 16: return QStringLiteral("File System operation is denied (file is protected).");
-    case 17: return QStringLiteral("Operation failed because file already exists.");
-    case 18: return QStringLiteral("File not found.");
-    case 19: return QStringLiteral("Operation failed because directory is not empty.");
-    case 20:
-    case 21: return QStringLiteral("Transfer failed because of a feeder error");
-    default:
-        // four hexadecimal digits in upper case, as the run-time's "%.04x" gives
-        return QStringLiteral("Unknown Condition ") + QString::number(Code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    }
-}
-
-const QStringList& TTwain32::GetSources()
-{
-    if (FSourcesMade || !FLoaded)
-        return FSources;
-    FSourcesMade = true;
-    const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices) {
-        for (const SANE_Device** d = devices; *d; ++d) {
-            const SANE_Device* dev = *d;
-            QString name = QString::fromUtf8(dev->vendor) + QLatin1Char(' ') + QString::fromUtf8(dev->model);
-            // the product names of sources are kept to 34 characters
-            FSources << name.trimmed().left(34);
-            FSourceIds << QString::fromUtf8(dev->name);
-        }
-    }
-    if (FSourceIndex < 0 && !FSources.isEmpty())
-        FSourceIndex = 0; // the default source
-    return FSources;
-}
-
-int TTwain32::GetSourceIndex()
-{
-    if (!FLoaded)
-        return -1;
-    GetSources();
-    return FSourceIndex;
-}
-
-void TTwain32::SetSourceIndex(int Index)
-{
-    if (!FLoaded)
+    if (Job.Cancelled())
         return;
-    GetSources();
-    if (Index < -1 || Index >= FSources.size())
-        Index = -1;
-    if (Index >= 0)
-        FSourceIndex = Index;
-}
-
-bool TTwain32::Acquire(QImage& Target)
-{
-    if (!FLoaded)
-        return false;
-    GetSources();
-    if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
-        throw ETwainError(MsgNoSource());
     TDevice device;
-    const QByteArray name = FSourceIds[FSourceIndex].toUtf8();
-    if (SANE_Status s = sane_open(name.constData(), &device.Handle); s != SANE_STATUS_GOOD) {
+    if (SANE_Status s = sane_open(Name.constData(), &device.Handle); s != SANE_STATUS_GOOD) {
         device.Handle = nullptr;
         RaiseDsError("Open", ConditionOf(s));
     }
@@ -208,55 +135,74 @@ bool TTwain32::Acquire(QImage& Target)
     // The frames of one picture: one grey or RGB frame, or three frames of
     // red, green and blue.
     QImage image;
-    for (;;) {
+    for (int frame = 0;; ++frame) {
+        if (Job.Cancelled())
+            return;
         SANE_Status s = sane_start(device.Handle);
-        if (s == SANE_STATUS_CANCELLED) {
-            if (OnClosed)
-                OnClosed();
-            return false;
-        }
+        if (s == SANE_STATUS_CANCELLED)
+            return;
         if (s != SANE_STATUS_GOOD)
-            RaiseDsError("Native Transfer", ConditionOf(s));
+            RaiseTransferError(ConditionOf(s));
         SANE_Parameters p;
         if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
-            RaiseDsError("Native Transfer", ConditionOf(s));
+            RaiseTransferError(ConditionOf(s));
         if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
-            RaiseDsError("Native Transfer", 10);
+            RaiseTransferError(10);
         RefuseTooLarge(p);
+        // Where the device tells when data is there, the reading waits for it
+        // in short steps and looks in between whether it was cancelled;
+        // otherwise it looks after every block.
+        SANE_Int fd = -1;
+        const bool waitable = sane_set_io_mode(device.Handle, SANE_TRUE) == SANE_STATUS_GOOD
+                              && sane_get_select_fd(device.Handle, &fd) == SANE_STATUS_GOOD && fd >= 0;
+        if (!waitable)
+            sane_set_io_mode(device.Handle, SANE_FALSE);
+        const bool separate = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
+        const int frames = separate ? 3 : 1;
+        const qint64 expected = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : 0;
         // read the whole frame; a frame of unknown length grows as it comes
         QByteArray data;
         if (p.lines > 0)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         std::vector<SANE_Byte> buffer(65536);
         for (;;) {
+            if (Job.Cancelled())
+                return;
+            if (waitable) {
+                pollfd ready{fd, POLLIN, 0};
+                if (poll(&ready, 1, CancelLookMs) == 0)
+                    continue;
+            }
             SANE_Int length = 0;
             s = sane_read(device.Handle, buffer.data(), SANE_Int(buffer.size()), &length);
             if (s == SANE_STATUS_EOF)
                 break;
-            if (s == SANE_STATUS_CANCELLED) {
-                if (OnClosed)
-                    OnClosed();
-                return false;
-            }
+            if (s == SANE_STATUS_CANCELLED)
+                return;
             if (s != SANE_STATUS_GOOD)
-                RaiseDsError("Native Transfer", ConditionOf(s));
+                RaiseTransferError(ConditionOf(s));
             data.append(reinterpret_cast<const char*>(buffer.data()), length);
             const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
             if (!FrameAllowed(p, received))
                 throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
+            if (expected > 0)
+                Job.SetPercent(int((std::min(frame, frames - 1) * 100 + std::min<qint64>(data.size() * 100 / expected, 100))
+                                   / frames));
         }
         const int lines = int(data.size() / p.bytes_per_line);
         if (lines <= 0)
-            RaiseDsError("Native Transfer", 1);
+            RaiseTransferError(1);
         if (image.isNull()) {
             image = QImage(p.pixels_per_line, lines, QImage::Format_RGB32);
             if (image.isNull())
-                RaiseDsError("Native Transfer", 2);
+                RaiseTransferError(2);
             image.fill(Qt::black);
         }
         const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
         const int bytesPerSample = p.depth == 16 ? 2 : 1;
         for (int y = 0; y < std::min(lines, image.height()); ++y) {
+            if (y % 256 == 0 && Job.Cancelled())
+                return;
             const auto* line = reinterpret_cast<const uchar*>(data.constData()) + qsizetype(y) * p.bytes_per_line;
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < std::min(p.pixels_per_line, image.width()); ++x) {
@@ -304,7 +250,7 @@ bool TTwain32::Acquire(QImage& Target)
                     px = qRgb(qRed(px), qGreen(px), sampleAt(0));
                     break;
                 default:
-                    RaiseDsError("Native Transfer", 10);
+                    RaiseTransferError(10);
                 }
             }
         }
@@ -316,7 +262,255 @@ bool TTwain32::Acquire(QImage& Target)
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
     }
-    Target = image;
+    Job.SetPercent(100);
+    Job.Picture = image;
+}
+
+} // namespace
+
+// The one thread on which the program calls SANE, for every scanner object
+// of the run in turn (SANE keeps its state per process); jobs run in the
+// order they were posted. It lives until the process ends and is never
+// waited for: a job still inside a backend then (a device search waiting
+// for network discovery) ends with the process.
+class TScanWorker
+{
+public:
+    static TScanWorker& Instance()
+    {
+        // Made once and never freed, so that its thread never meets a
+        // destroyed queue while the process ends.
+        static TScanWorker* worker = [] {
+            auto* made = new TScanWorker;
+            std::thread([made] { made->Loop(); }).detach();
+            return made;
+        }();
+        return *worker;
+    }
+
+    std::shared_ptr<TScanJob> Post(std::function<void(TScanJob&)> Work)
+    {
+        auto job = std::make_shared<TScanJob>();
+        const std::lock_guard<std::mutex> locked(FLock);
+        FQueue.push_back([job, Work = std::move(Work)] {
+            Work(*job);
+            job->Finish();
+        });
+        FWake.notify_one();
+        return job;
+    }
+
+private:
+    void Loop()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> locked(FLock);
+                FWake.wait(locked, [this] { return !FQueue.empty(); });
+                work = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            work();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FQueue;
+};
+
+bool TScanJob::WaitFor(int Milliseconds)
+{
+    std::unique_lock<std::mutex> locked(FLock);
+    return FEnded.wait_for(locked, std::chrono::milliseconds(Milliseconds), [this] { return Finished(); });
+}
+
+void TScanJob::Wait()
+{
+    std::unique_lock<std::mutex> locked(FLock);
+    FEnded.wait(locked, [this] { return Finished(); });
+}
+
+void TScanJob::Finish()
+{
+    const std::lock_guard<std::mutex> locked(FLock);
+    FFinished.store(true, std::memory_order_release);
+    FEnded.notify_all();
+}
+
+TTwain32::TTwain32(const QString& ProductName) : FProductName(ProductName)
+{
+    // Starting SANE only reads its configuration; the backends are loaded
+    // when devices are looked for.
+    std::atomic<bool> loaded{false};
+    TScanWorker::Instance()
+        .Post([&loaded](TScanJob&) {
+            SANE_Int version = 0;
+            loaded = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        })
+        ->Wait();
+    FLoaded = loaded;
+}
+
+TTwain32::~TTwain32()
+{
+    // A scan stops at its next block; a search still waiting inside a
+    // backend is not waited for beyond a moment.
+    if (FScan)
+        FScan->Cancel();
+    if (FSearch)
+        FSearch->Cancel();
+    if (FLoaded)
+        TScanWorker::Instance().Post([](TScanJob&) { sane_exit(); })->WaitFor(EndPatienceMs);
+}
+
+QString TTwain32::MsgNoSource()
+{
+    return QStringLiteral("Es wurde kein Scanner und keine Kamera gefunden.");
+}
+
+QString TTwain32::ConditionText(int Code)
+{
+    switch (Code) {
+    case 0: return QStringLiteral("Operation worked.");
+    case 1: return QStringLiteral("General failure. Unload Source immediately.");
+    case 2: return QStringLiteral("Not enough memory to complete operation.");
+    case 3: return QStringLiteral("Source Manager unable to find the specified Source.");
+    case 4: return QStringLiteral("Source is connected to maximum supported number of applications.");
+    case 5:
+        return QStringLiteral("Source or Source Manager reported an error to the\ruser and handled the error; no "
+                              "application action required.");
+    case 6:
+        return QStringLiteral("Capability not supported by Source or operation (get,\rset) is not supported on "
+                              "capability, or capability had\rdependencies on other capabilities and cannot be\r"
+                              "operated upon at this time");
+    case 9: return QStringLiteral("Unrecognized operation triplet.");
+    case 10: return QStringLiteral("Data parameter out of supported range.");
+    case 11: return QStringLiteral("Illegal operation for current Source Manager\rSource state.");
+    case 12: return QStringLiteral("Unknown destination in DSM_Entry.");
+    case 13: return QStringLiteral("Capability not supported by Source.");
+    case 14: return QStringLiteral("Operation not supported on capability.");
+    case 15: return QStringLiteral("Capability has dependencies on other capabilities and \rcannot be operated upon at this time.");
+    case 16: return QStringLiteral("File System operation is denied (file is protected).");
+    case 17: return QStringLiteral("Operation failed because file already exists.");
+    case 18: return QStringLiteral("File not found.");
+    case 19: return QStringLiteral("Operation failed because directory is not empty.");
+    case 20:
+    case 21: return QStringLiteral("Transfer failed because of a feeder error");
+    default:
+        // four hexadecimal digits in upper case, as the run-time's "%.04x" gives
+        return QStringLiteral("Unknown Condition ") + QString::number(Code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    }
+}
+
+bool TTwain32::SourcesKnown()
+{
+    if (FSourcesMade)
+        return true;
+    if (!FSearch || !FSearch->Finished())
+        return false;
+    FSourcesMade = true;
+    FSources = FSearch->Sources;
+    FSourceIds = FSearch->SourceIds;
+    FSearch.reset();
+    if (FSourceIndex < 0 && !FSources.isEmpty())
+        FSourceIndex = 0; // the default source
+    return true;
+}
+
+std::shared_ptr<TScanJob> TTwain32::SearchSources()
+{
+    if (!FLoaded || SourcesKnown())
+        return nullptr;
+    if (FSearch)
+        return FSearch;
+    FSearch = TScanWorker::Instance().Post([](TScanJob& Job) {
+        const SANE_Device** devices = nullptr;
+        if (sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices) {
+            for (const SANE_Device** d = devices; *d; ++d) {
+                const SANE_Device* dev = *d;
+                QString name = QString::fromUtf8(dev->vendor) + QLatin1Char(' ') + QString::fromUtf8(dev->model);
+                // the product names of sources are kept to 34 characters
+                Job.Sources << name.trimmed().left(34);
+                Job.SourceIds << QString::fromUtf8(dev->name);
+            }
+        }
+    });
+    return FSearch;
+}
+
+const QStringList& TTwain32::GetSources()
+{
+    if (const std::shared_ptr<TScanJob> search = SearchSources())
+        search->Wait();
+    SourcesKnown();
+    return FSources;
+}
+
+int TTwain32::GetSourceIndex()
+{
+    if (!FLoaded)
+        return -1;
+    GetSources();
+    return FSourceIndex;
+}
+
+void TTwain32::SetSourceIndex(int Index)
+{
+    if (!FLoaded)
+        return;
+    GetSources();
+    if (Index < -1 || Index >= FSources.size())
+        Index = -1;
+    if (Index >= 0)
+        FSourceIndex = Index;
+}
+
+bool TTwain32::Acquire(QImage& Target)
+{
+    if (!FLoaded)
+        return false;
+    GetSources();
+    const std::shared_ptr<TScanJob> job = StartAcquire();
+    job->Wait();
+    return FinishAcquire(*job, Target);
+}
+
+std::shared_ptr<TScanJob> TTwain32::StartAcquire()
+{
+    if (!FLoaded)
+        return nullptr;
+    SourcesKnown();
+    if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
+        throw ETwainError(MsgNoSource());
+    FScan = TScanWorker::Instance().Post([Name = FSourceIds[FSourceIndex].toUtf8()](TScanJob& Job) {
+        try {
+            ScanInto(Job, Name);
+        } catch (const ETwainError& Error) {
+            Job.Picture = QImage();
+            Job.Error = Error.Message();
+        } catch (const std::bad_alloc&) {
+            Job.Picture = QImage();
+            Job.Error = QStringLiteral("DS Fehler in Native Transfer:\r") + ConditionText(2);
+        }
+    });
+    return FScan;
+}
+
+bool TTwain32::FinishAcquire(const TScanJob& Job, QImage& Target)
+{
+    if (&Job == FScan.get())
+        FScan.reset();
+    // A scan the user broke off ends quietly, whatever it met meanwhile.
+    if (!Job.Cancelled() && !Job.Error.isEmpty())
+        throw ETwainError(Job.Error);
+    if (Job.Picture.isNull() || Job.Cancelled()) {
+        if (OnClosed)
+            OnClosed();
+        return false;
+    }
+    Target = Job.Picture;
     if (OnTransferDone)
         OnTransferDone();
     return true;

@@ -4,6 +4,12 @@
 // a bitmap with the resolution it was scanned at. Failures of a source
 // raise ETwainError with the program's German texts and the condition text
 // of what went wrong.
+//
+// Every call into SANE runs on one worker thread of the program's own:
+// looking for devices can wait seconds for network discovery, and a scan
+// lasts as long as the device takes. The interface starts the search or the
+// scan as a job (SearchSources, StartAcquire), watches it and may cancel it;
+// the blocking forms (GetSources, Acquire) start the job and wait for it.
 #pragma once
 #include "platform/base/Exception.h"
 
@@ -11,9 +17,55 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 MV_DECLARE_EXCEPTION(ETwainError, Exception)
+
+class TScanWorker;
+
+// A device search or a scan running on the scanner's worker. The thread that
+// started it reads its results once Finished() is true.
+class TScanJob
+{
+public:
+    bool Finished() const { return FFinished.load(std::memory_order_acquire); }
+    // Waits until the job has ended.
+    void Wait();
+    // Waits at most that long; whether it has ended.
+    bool WaitFor(int Milliseconds);
+    // Asks the job to stop: a scan breaks off at its next block of data
+    // (a tenth of a second at most while the device delivers nothing) and
+    // closes the device; a device search cannot be broken off inside the
+    // backends and ends on its own, its list kept for the next use.
+    void Cancel() { FCancelled.store(true, std::memory_order_release); }
+    bool Cancelled() const { return FCancelled.load(std::memory_order_acquire); }
+    // The received share of the picture in percent; -1 while unknown.
+    int Percent() const { return FPercent.load(std::memory_order_relaxed); }
+    // Set by the job's work as it goes.
+    void SetPercent(int Value) { FPercent.store(Value, std::memory_order_relaxed); }
+
+    // Results, valid once finished: the scanned picture (null when there was
+    // none), the message of a failure, the sources found.
+    QImage Picture;
+    QString Error;
+    QStringList Sources;
+    QStringList SourceIds;
+
+private:
+    friend class TTwain32;
+    friend class TScanWorker;
+    void Finish();
+
+    std::atomic<bool> FFinished{false};
+    std::atomic<bool> FCancelled{false};
+    std::atomic<int> FPercent{-1};
+    std::mutex FLock;
+    std::condition_variable FEnded;
+};
 
 class TTwain32
 {
@@ -28,7 +80,15 @@ public:
     bool IsLoaded() const { return FLoaded; }
     const QString& ProductName() const { return FProductName; }
 
-    // The names of all sources (made on first use; empty when unloaded).
+    // Whether the sources have been looked for (a search that ended is
+    // taken over here).
+    bool SourcesKnown();
+    // The search for sources on the worker: the one that runs, or a new one;
+    // null when they are known already or the object is unloaded. Once it
+    // has finished, SourcesKnown() takes its list.
+    std::shared_ptr<TScanJob> SearchSources();
+    // The names of all sources (made on first use; empty when unloaded);
+    // waits for the search when they are not known yet.
     const QStringList& GetSources();
     // The current source's index in the list; -1 when unloaded or none.
     int GetSourceIndex();
@@ -42,6 +102,14 @@ public:
     // and, with the German text of the picture limits, when the picture
     // would be larger than they allow.
     bool Acquire(QImage& Target);
+    // Starts the scan of the current source on the worker; the sources must
+    // be known (SourcesKnown). Null when unloaded; raises ETwainError when
+    // there is no source.
+    std::shared_ptr<TScanJob> StartAcquire();
+    // The end of a scan started with StartAcquire, as Acquire ends: true
+    // with the picture in Target (OnTransferDone), false when the scan was
+    // cancelled or the source closed (OnClosed); raises the job's failure.
+    bool FinishAcquire(const TScanJob& Job, QImage& Target);
 
     std::function<void()> OnClosed;
     std::function<void()> OnTransferDone;
@@ -53,6 +121,8 @@ public:
 
 private:
     QString FProductName;
+    std::shared_ptr<TScanJob> FSearch;
+    std::shared_ptr<TScanJob> FScan;
     bool FLoaded = false;
     bool FSourcesMade = false;
     QStringList FSources;

@@ -3,10 +3,13 @@
 #include "platform/scanner/TTwain32.h"
 #include "common/SaneTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 
 TEST(Scanner, AcquiresAPictureWithItsResolutionFromTheTestBackend)
@@ -146,4 +149,86 @@ TEST(Scanner, EveryModeOfTheTestBackendScansLikeScanimage)
             EXPECT_TRUE(colour);
         }
     }
+}
+
+// A device search whose backend waits (as network backends wait for their
+// discovery) runs on the scanner's worker: the caller goes on at once and
+// learns the list when it has ended. An object that goes while its search
+// still waits inside the backend does not wait for it, so that the program
+// ends promptly.
+TEST(Scanner, ADeviceSearchThatWaitsRunsBesideTheCallerAndIsNotWaitedForAtTheEnd)
+{
+    UseSlowSearchBackend(2500);
+    TSaneConfig config("slowsearch\ntest\n");
+    std::shared_ptr<TScanJob> search;
+    {
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        ASSERT_TRUE(twain.IsLoaded());
+        search = twain.SearchSources();
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(twain.SearchSources(), search) << "a second search started beside the first";
+        EXPECT_FALSE(search->Finished()) << "the search did not wait in the backend";
+        EXPECT_FALSE(twain.SourcesKnown());
+        // The list once the search has ended: the test device.
+        search->Wait();
+        EXPECT_TRUE(twain.SourcesKnown());
+        EXPECT_EQ(twain.SearchSources(), nullptr);
+        ASSERT_EQ(twain.GetSources().size(), 1);
+        EXPECT_EQ(twain.GetSourceIndex(), 0);
+    }
+    {
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        search = twain.SearchSources();
+        ASSERT_NE(search, nullptr);
+    }
+    // The object has gone while its search still waited in the backend.
+    EXPECT_FALSE(search->Finished());
+    search->Wait();
+    EXPECT_EQ(search->Sources.size(), 1);
+}
+
+// A long scan (200 x 200 mm at 300 dpi, 16 MB) reports how far it is, and a
+// cancel breaks it off at once: no picture, the source counts as closed, and
+// the device scans again afterwards.
+TEST(Scanner, AScanReportsItsProgressAndACancelBreaksItOff)
+{
+    TSaneConfig config("test\n", "mode Color\ndepth 8\nthree-pass false\n",
+                       "resolution 300.0\nbr_x 200.0\nbr_y 200.0\n");
+    TTwain32 twain(QStringLiteral("Mervalo"));
+    ASSERT_FALSE(twain.GetSources().isEmpty());
+    int closed = 0, done = 0;
+    twain.OnClosed = [&] { ++closed; };
+    twain.OnTransferDone = [&] { ++done; };
+    const std::shared_ptr<TScanJob> scan = twain.StartAcquire();
+    ASSERT_NE(scan, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (scan->Percent() < 5 && !scan->Finished())
+        QThread::msleep(5);
+    ASSERT_FALSE(scan->Finished()) << "the scan ended before it could be cancelled";
+    EXPECT_LE(scan->Percent(), 100);
+    const int reached = scan->Percent();
+    QElapsedTimer stopping;
+    stopping.start();
+    scan->Cancel();
+    scan->Wait();
+    std::printf("[          ] cancelled at %d %% after %lld ms; it stopped %lld ms later\n", reached,
+                static_cast<long long>(clock.elapsed() - stopping.elapsed()), static_cast<long long>(stopping.elapsed()));
+    EXPECT_LT(scan->Percent(), 100);
+    EXPECT_TRUE(scan->Picture.isNull());
+    QImage picture(3, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    EXPECT_FALSE(twain.FinishAcquire(*scan, picture));
+    EXPECT_EQ(picture.size(), QSize(3, 3)) << "the target was touched";
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(done, 0);
+
+    // The whole scan afterwards, with its progress at the end.
+    const std::shared_ptr<TScanJob> again = twain.StartAcquire();
+    again->Wait();
+    EXPECT_EQ(again->Percent(), 100);
+    ASSERT_TRUE(twain.FinishAcquire(*again, picture));
+    EXPECT_NEAR(picture.width(), 200 / 25.4 * 300, 2);
+    EXPECT_NEAR(picture.height(), 200 / 25.4 * 300, 2);
+    EXPECT_EQ(done, 1);
 }
