@@ -6,6 +6,7 @@
 #include "foundation/drawing/GdiPStuff.h"
 #include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
+#include "platform/gdiplus/DashesShown.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 
@@ -187,8 +188,18 @@ void TLineInfo::StrokeWith(TGPGraphics& G, const TGPGraphicsPath& Path, TGPExtPe
     // a return trip whose dashes fill the gaps of the way there.
     TGPGraphicsPath Work(TGPFillMode::Winding);
     Work.AddPath(Path, false);
-    Work.Widen(Pen, nullptr, 0.1f);
-    const TGPRectF Bounds = Work.GetBounds();
+    // A dashed line reaching far beyond what shows (the outline of a field
+    // of metres) is widened only where it shows; its fill is still laid
+    // over the whole line.
+    const TGPRectF Shows = G.GetVisibleClipBounds();
+    TGPRectF Whole = Path.GetBounds();
+    Whole.Inflate(Pen.GetWidth() / 2, Pen.GetWidth() / 2);
+    const bool Cut = !Pen.GetDashPattern().empty() && !Shows.IsEmptyArea() && !Shows.Contains(Whole);
+    {
+        const TDashesShown Within(Cut ? std::optional<QRectF>(Shows.ToQRectF()) : std::nullopt);
+        Work.Widen(Pen, nullptr, 0.1f);
+    }
+    const TGPRectF Bounds = Cut ? Whole : Work.GetBounds();
     Fill.FillPath(G, Bounds, Work);
 }
 

@@ -5,8 +5,13 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
 
+#include <QPaintDevice>
+#include <QPaintEngine>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +146,158 @@ TEST(PathEffects, TextBackgroundShapes)
     EXPECT_EQ(PixelAt(Image, 12, 30), 0xFF00FF00u); // grown by a quarter of the radius
     EXPECT_EQ(PixelAt(Image, 11, 11), White);       // rounded corner
     EXPECT_EQ(PixelAt(Image, 135, 30), White);
+}
+
+namespace {
+
+// A device of the given size that draws nothing and counts the pixels of
+// the pictures it is given.
+class TPictureCountDevice : public QPaintDevice
+{
+public:
+    TPictureCountDevice(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+    class TEngine : public QPaintEngine
+    {
+    public:
+        TEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& Pixmap, const QRectF&) override
+        {
+            Pixels += double(Pixmap.width()) * Pixmap.height();
+        }
+        void drawImage(const QRectF&, const QImage& Image, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            Pixels += double(Image.width()) * Image.height();
+        }
+        double Pixels = 0;
+    };
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    double Pixels() const { return FEngine.Pixels; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+        case PdmWidth: return FWidth;
+        case PdmHeight: return FHeight;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    int FWidth, FHeight;
+    mutable TEngine FEngine;
+};
+
+// A surface of tenths of a millimetre on Device at 96 dpi, the world's
+// origin at Origin (pixels).
+void OnTenthsAt96(QPaintDevice& Device, QPointF Origin, const std::function<void(TMyGraphics&)>& Draw)
+{
+    TMyGraphics G(&Device, false, true);
+    G.Scale = 0.1f;
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    G.TranslateTransform(float(Origin.x() * 254 / 96), float(Origin.y() * 254 / 96));
+    Draw(G);
+}
+
+// Ten lines of text in a field of 100 x 100 mm, each with its soft rounded
+// background grown by a margin.
+struct TBackgroundLines
+{
+    TGPRectF Field{-500, -500, 1000, 1000};
+    std::vector<TGPRectF> Lines;
+    TBackgroundLines()
+    {
+        for (int I = 0; I < 10; ++I)
+            Lines.emplace_back(-450.0f + 13 * I, -480.0f + 95 * I, 800.0f - 27 * I, 70.0f);
+    }
+    void Draw(TMyGraphics& G) const
+    {
+        for (const TGPRectF& L : Lines)
+            DrawTextBackground(G, Field, L, 0.5f, 1, 20, 10, 15, 0xC02060A0);
+    }
+};
+
+} // namespace
+
+// The background of a line is made over that line alone, at one pixel per
+// unit as over the whole field: its cost follows the lines, not the lines
+// times the field, and the picture is the one a bitmap over the whole field
+// for each line gave.
+TEST(PathEffects, TextBackgroundIsMadeOverEachLineAlone)
+{
+    const TBackgroundLines Text;
+    QImage Drawn(400, 400, QImage::Format_ARGB32_Premultiplied);
+    Drawn.fill(Qt::white);
+    OnTenthsAt96(Drawn, QPointF(200, 200), [&](TMyGraphics& G) { Text.Draw(G); });
+
+    // Each line's shape in a bitmap over the whole field, stretched into it.
+    QImage Whole(400, 400, QImage::Format_ARGB32_Premultiplied);
+    Whole.fill(Qt::white);
+    OnTenthsAt96(Whole, QPointF(200, 200), [&](TMyGraphics& G) {
+        for (const TGPRectF& L : Text.Lines) {
+            TGPRectF R = L;
+            R.Inflate(15, 10);
+            TGPGraphicsPath Shape;
+            float Extra = 0;
+            ASSERT_TRUE(MakeTextBackgroundShape(1, 0.5f, R, Shape, Extra));
+            TGPRectF D = Text.Field;
+            D.Inflate(15 + Extra, 10);
+            TGPBitmap Bitmap{int(std::ceil(D.Width)), int(std::ceil(D.Height))};
+            {
+                TMyGraphics BG(&Bitmap);
+                BG.Scale = G.Scale;
+                BG.SetPageUnit(TGPUnit::Pixel);
+                BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+                BG.TranslateTransform(float(std::ceil(D.Width) / 2), float(std::ceil(D.Height) / 2));
+                BG.Clear(0x00FFFFFF);
+                FillPathSoftGradient(BG, Shape, 20, 0xC02060A0);
+            }
+            G.DrawBitmapRect(Bitmap, D, false, false, false);
+        }
+    });
+    int Worst = 0;
+    for (int Y = 0; Y < 400; ++Y)
+        for (int X = 0; X < 400; ++X)
+            Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
+    EXPECT_LE(Worst, 2);
+    EXPECT_GT(ColorDistance(PixelAt(Drawn, 200, 200 - 27), White), 40) << "a line's background shows";
+
+    // The pictures made: about the lines' own size.
+    double LinesArea = 0;
+    for (const TGPRectF& L : Text.Lines)
+        LinesArea += (double(L.Width) + 2 * 15 + 2 * 20 + 8) * (double(L.Height) + 2 * 10 + 8);
+    TPictureCountDevice Counting(400, 400);
+    OnTenthsAt96(Counting, QPointF(200, 200), [&](TMyGraphics& G) { Text.Draw(G); });
+    EXPECT_GT(Counting.Pixels(), 0);
+    EXPECT_LE(Counting.Pixels(), LinesArea);
+
+    // On a field of 10 m only what shows of a line is made, and it shows.
+    const TGPRectF Huge(-50000, -50000, 100000, 100000);
+    const TGPRectF Line(-49000, -40, 98000, 80);
+    TPictureCountDevice Small(400, 300);
+    OnTenthsAt96(Small, QPointF(200, 150), [&](TMyGraphics& G) {
+        DrawTextBackground(G, Huge, Line, 0.5f, 1, 20, 10, 15, 0xC02060A0);
+    });
+    EXPECT_GT(Small.Pixels(), 0);
+    EXPECT_LE(Small.Pixels(), (400 * 254 / 96 + 16) * (80 + 2 * 10 + 8));
+    QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
+    Shown.fill(Qt::white);
+    OnTenthsAt96(Shown, QPointF(200, 150), [&](TMyGraphics& G) {
+        DrawTextBackground(G, Huge, Line, 0.5f, 1, 0, 10, 15, 0xFF2060A0);
+    });
+    EXPECT_EQ(PixelAt(Shown, 200, 150), 0xFF2060A0u);
+    EXPECT_EQ(PixelAt(Shown, 200, 20), White);
 }
 
 TEST(PathEffects, PetalFigureAndInnerSubpaths)

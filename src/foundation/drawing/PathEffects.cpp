@@ -59,6 +59,27 @@ private:
     TGPGraphicsState FState;
 };
 
+// The surface's whole device grown by Grow pixels, in world units: what a
+// drawing can show at most. Without a device, or with a world that folds
+// to nothing, the largest rectangle.
+TGPRectF VisibleDeviceInWorld(const TGPGraphics& G, double Grow)
+{
+    const TGPRectF All(-1e30f, -1e30f, 2e30f, 2e30f);
+    const QPainter* Painter = G.GetPainter();
+    if (!Painter || !Painter->device())
+        return All;
+    bool Ok = false;
+    const QTransform ToWorld = G.WorldToDevice().inverted(&Ok);
+    if (!Ok)
+        return All;
+    const QRectF Device(-Grow, -Grow, Painter->device()->width() + 2 * Grow, Painter->device()->height() + 2 * Grow);
+    const QRectF World = ToWorld.mapRect(Device);
+    if (!std::isfinite(World.left()) || !std::isfinite(World.right()) || !std::isfinite(World.top()) ||
+        !std::isfinite(World.bottom()))
+        return All;
+    return TGPRectF(World);
+}
+
 void HighQuality(TGPGraphics& G)
 {
     G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
@@ -621,16 +642,37 @@ void DrawTextBackground(TMyGraphics& Surface, const TGPRectF& Dest, const TGPRec
     D.Inflate(HMargin + ExtraH, VMargin);
     const double W = std::ceil(double(D.Width));
     const double H = std::ceil(double(D.Height));
-    if (!(W >= 1 && H >= 1) || W * H > MaxEffectPixels)
+    if (!(W >= 1 && H >= 1) || !std::isfinite(W * H))
         return;
-    TGPBitmap Bitmap{int(W), int(H)};
+    // The background is a bitmap over D at one pixel per unit, centred on
+    // the origin. Only its piece that the shape covers and that shows on
+    // the surface is made: a line's background costs the line's size, not
+    // the field's. The piece keeps the whole bitmap's pixel grid, so what
+    // it draws is what the whole bitmap drew there.
+    const double SX = D.Width / W, SY = D.Height / H;
+    const TGPRectF Bounds = Shape.GetBounds();
+    constexpr double Margin = 2; // pixels of the smoothed edge and of the stretching
+    double L = double(Bounds.X) + W / 2 - Margin, T = double(Bounds.Y) + H / 2 - Margin;
+    double Rt = double(Bounds.GetRight()) + W / 2 + Margin, B = double(Bounds.GetBottom()) + H / 2 + Margin;
+    const TGPRectF Shows = VisibleDeviceInWorld(Surface, 2);
+    L = std::max(L, (double(Shows.X) - D.X) / SX - Margin);
+    T = std::max(T, (double(Shows.Y) - D.Y) / SY - Margin);
+    Rt = std::min(Rt, (double(Shows.GetRight()) - D.X) / SX + Margin);
+    B = std::min(B, (double(Shows.GetBottom()) - D.Y) / SY + Margin);
+    L = std::max(std::floor(L), 0.0);
+    T = std::max(std::floor(T), 0.0);
+    Rt = std::min(std::ceil(Rt), W);
+    B = std::min(std::ceil(B), H);
+    if (!(Rt > L && B > T) || (Rt - L) * (B - T) > MaxEffectPixels)
+        return;
+    TGPBitmap Bitmap{int(Rt - L), int(B - T)};
     {
         TMyGraphics BG(&Bitmap);
         BG.Scale = Surface.Scale;
         BG.SetPageUnit(TGPUnit::Pixel);
         BG.SetTextRenderingHint(TGPTextRenderingHint::AntiAlias);
         BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
-        BG.TranslateTransform(float(W / 2), float(H / 2));
+        BG.TranslateTransform(float(W / 2 - L), float(H / 2 - T));
         BG.Clear(aclTransparent);
         if (SoftSize > 0) {
             FillPathSoftGradient(BG, Shape, SoftSize, Color);
@@ -639,7 +681,8 @@ void DrawTextBackground(TMyGraphics& Surface, const TGPRectF& Dest, const TGPRec
             BG.FillPath(SharedBrush(), Shape);
         }
     }
-    Surface.DrawBitmapRect(Bitmap, D, false, false, false);
+    const TGPRectF Piece(float(D.X + L * SX), float(D.Y + T * SY), float((Rt - L) * SX), float((B - T) * SY));
+    Surface.DrawBitmapRect(Bitmap, Piece, false, false, false);
 }
 
 void FillPathSoftGradient(TGPGraphics& G, const TGPGraphicsPath& Path, float SoftSize, ARGB Color)

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/ClosedStroke.h"
+#include "platform/gdiplus/DashesShown.h"
 #include "platform/gdiplus/RectFigures.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
@@ -1054,6 +1055,29 @@ void TGPGraphics::FillRegion(const TGPBrush& Brush, const TGPRegion& Region)
 
 // ---------------------------------------------------------------- lines
 
+namespace {
+
+// The painter's device, two pixels to spare, in world units through
+// ToDevice; none without a device.
+std::optional<QRectF> DashedDeviceInWorld(const QPainter* Painter, const QTransform& ToDevice)
+{
+    if (!Painter || !Painter->device())
+        return std::nullopt;
+    QRectF device(0, 0, Painter->device()->width(), Painter->device()->height());
+    device.adjust(-2, -2, 2, 2);
+    bool ok = false;
+    const QTransform toWorld = ToDevice.inverted(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QRectF world = toWorld.mapRect(device);
+    if (!std::isfinite(world.left()) || !std::isfinite(world.top()) || !std::isfinite(world.right())
+        || !std::isfinite(world.bottom()))
+        return std::nullopt;
+    return world;
+}
+
+} // namespace
+
 void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
 {
     if (!FPainter || Path.GetPointCount() < 2)
@@ -1137,6 +1161,10 @@ void TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path)
             return;
         }
     }
+    // Dashes are built only where they can show: a dashed outline of a
+    // field far larger than the page would otherwise be built dash by dash
+    // all round.
+    const TDashesShown shows(Pen.GetDashPattern().empty() ? std::nullopt : DashedDeviceInWorld(FPainter, t));
     const QPainterPath area = Pen.StrokeArea(Path, WorldFlatness(), minWidth);
     FillDevice(Pen.GetBrush(), t.map(area), false);
 }

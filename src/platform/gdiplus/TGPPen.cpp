@@ -1,4 +1,5 @@
 #include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/DashesShown.h"
 #include <cmath>
 
 TGPPen::TGPPen(ARGB Color, float Width) : FWidth(Width), FBrush(std::make_unique<TGPSolidBrush>(Color)) {}
@@ -227,6 +228,28 @@ struct TPiece
     bool DashCapEnd = false;
 };
 
+// The part [From, To] (shares of its length, narrowed from what they are)
+// of the segment from P to Q that lies within R; false when none does.
+bool SegmentWithin(const QPointF& P, const QPointF& Q, const QRectF& R, double& From, double& To)
+{
+    const double D[2] = {Q.x() - P.x(), Q.y() - P.y()};
+    const double Start[2] = {P.x(), P.y()};
+    const double Low[2] = {R.left(), R.top()}, High[2] = {R.right(), R.bottom()};
+    for (int Axis = 0; Axis < 2; ++Axis) {
+        if (D[Axis] == 0) {
+            if (Start[Axis] < Low[Axis] || Start[Axis] > High[Axis])
+                return false;
+            continue;
+        }
+        double T0 = (Low[Axis] - Start[Axis]) / D[Axis], T1 = (High[Axis] - Start[Axis]) / D[Axis];
+        if (T0 > T1)
+            std::swap(T0, T1);
+        From = std::max(From, T0);
+        To = std::min(To, T1);
+    }
+    return From <= To;
+}
+
 // Cuts an open polyline at the arc-length positions [from, to].
 QPolygonF SubPolyline(const QPolygonF& p, const std::vector<double>& cum, double from, double to)
 {
@@ -423,8 +446,28 @@ void AddClippedMiters(QPainterPath& out, const QPolygonF& p, bool closed, double
 
 } // namespace
 
+namespace {
+thread_local const TDashesShown* InnermostDashesShown = nullptr;
+} // namespace
+
+TDashesShown::TDashesShown(const std::optional<QRectF>& Shows) : FShows(Shows), FOuter(InnermostDashesShown)
+{
+    InnermostDashesShown = this;
+}
+
+TDashesShown::~TDashesShown()
+{
+    InnermostDashesShown = FOuter;
+}
+
+const QRectF* TDashesShown::Current()
+{
+    return InnermostDashesShown && InnermostDashesShown->FShows ? &*InnermostDashesShown->FShows : nullptr;
+}
+
 QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, double MinWidth) const
 {
+    const QRectF* Shows = TDashesShown::Current();
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     const double w = std::max(double(FWidth), MinWidth);
@@ -536,6 +579,28 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
                 const double dashes = (total / period + 2) * double((FDashPattern.size() + 1) / 2);
                 pieces.reserve(size_t(std::min(dashes, 65536.0)));
             }
+            // With Shows: the stretches of the figure whose segments reach
+            // into it (grown by all a dash and its ends and corners may
+            // reach), in order along the figure.
+            std::vector<std::pair<double, double>> shown;
+            if (Shows) {
+                const double reach = w * (std::max(double(FMiterLimit), 1.0) + 2) + 1;
+                const QRectF grown = Shows->adjusted(-reach, -reach, reach, reach);
+                for (qsizetype i = 1; i < line.size(); ++i) {
+                    double from = 0, to = 1;
+                    if (!SegmentWithin(line[i - 1], line[i], grown, from, to))
+                        continue;
+                    const double length = cum[size_t(i)] - cum[size_t(i - 1)];
+                    const double a = cum[size_t(i - 1)] + from * length, b = cum[size_t(i - 1)] + to * length;
+                    if (!shown.empty() && shown.back().second >= a)
+                        shown.back().second = std::max(shown.back().second, b);
+                    else
+                        shown.emplace_back(a, b);
+                }
+                if (shown.empty())
+                    continue;
+            }
+            size_t nextShown = 0;
             // Phase: where in the pattern the figure starts.
             double phase = std::fmod(double(FDashOffset) * w, period);
             if (phase < 0)
@@ -549,8 +614,21 @@ QPainterPath TGPPen::StrokeArea(const TGPGraphicsPath& Path, double Flatness, do
             // Guard against degenerate patterns on long paths.
             const double maxPieces = 1e6;
             for (double count = 0; pos < total && count < maxPieces; ++count) {
+                if (Shows) {
+                    while (nextShown < shown.size() && shown[nextShown].second < pos)
+                        ++nextShown;
+                    if (nextShown == shown.size())
+                        break; // nothing further shows
+                    // Whole periods before the next stretch that shows are
+                    // stepped over: the pattern stands where it stood.
+                    const double before = std::floor((shown[nextShown].first - pos) / period) - 1;
+                    if (before > 0)
+                        pos += before * period;
+                }
                 const double len = FDashPattern[k] * w;
-                if (k % 2 == 0) {
+                // A dash that ends before the next stretch that shows is left out.
+                const bool hidden = Shows && std::min(pos + len, total) < shown[nextShown].first;
+                if (k % 2 == 0 && !hidden) {
                     const double a = std::max(pos, 0.0), b = std::min(pos + len, total);
                     if (straight && b > a) {
                         const QPointF from = PointOnLine(line[0], line[1], total, a);

@@ -189,6 +189,37 @@ TEST(TGPGraphics, DashArraysInPenWidths)
     EXPECT_EQ(TGPPen().SetDashPattern({1, 0}), TGPStatus::InvalidParameter);
 }
 
+// A dashed outline of a shape far larger than the device (a field of
+// metres seen on a page) is dashed where it shows, however long the way
+// round before it: the walk steps over what cannot show, keeping the
+// pattern's place.
+TEST(TGPGraphics, DashesOfAVeryLongOutlineShowWhereTheyShow)
+{
+    TCanvas cv(200, 200);
+    TGPPen pen(kBlack, 1);
+    ASSERT_EQ(pen.SetDashPattern({3, 3}), TGPStatus::Ok);
+    // Two million pixels a side; the left side, walked last, crosses the
+    // device at x = 50.
+    TGPGraphicsPath outline;
+    outline.AddRectangle(TGPRectF(50.5f, -1e6f, 2e6f, 2e6f));
+    cv.G->DrawPath(pen, outline);
+    const auto runs = cv.DarkRunsDown(50);
+    ASSERT_GE(runs.size(), 25u);
+    EXPECT_LE(runs.size(), 40u);
+    for (size_t i = 1; i + 1 < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].second, 3) << i;
+        EXPECT_EQ(runs[i].first - runs[i - 1].first, 6) << i;
+    }
+    // The same dashes as a short line in the same place of the pattern:
+    // the side starts 6e6 pixels into the walk, a whole number of periods,
+    // at y = 1e6, and 999,798 pixels (periods too) above it is y = 202.
+    TCanvas near(200, 200);
+    TGPGraphicsPath line;
+    line.AddLine(50.5f, 202.0f, 50.5f, -10.0f);
+    near.G->DrawPath(pen, line);
+    EXPECT_EQ(near.DarkRunsDown(50), runs);
+}
+
 TEST(TGPGraphics, DashedLinesKeepTheirEndsAndRunDown)
 {
     // The line's own caps sit on the first and the last dash.
