@@ -246,8 +246,9 @@ int TBildBasis::LoadFile(const QString& path)
         ReportLoadError(path);
         return 0;
     }
+    // The same bytes as another object's file share its processed picture.
     TakePicture(std::move(bild));
-    ApplyEffects();
+    ShowEntryOfSettings();
     return 1;
 }
 
@@ -398,6 +399,14 @@ void TBildBasis::SetTransparenz(int percent)
 }
 
 // ---------------------------------------------------------------- shown picture
+
+void TBildBasis::ShowEntryOfSettings()
+{
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (!Image && MemBild)
+        Image = MemImages().Acquire(*this);
+}
 
 void TBildBasis::ApplyEffects()
 {
@@ -692,12 +701,15 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
         VerlaufAnders = true;
     }
 
-    // The processed picture must fit the settings just read.
+    // The processed picture must fit the settings just read: it is the
+    // cache's entry of the picture with these settings, whose bitmap every
+    // object showing them shares, so that a document of many fields of one
+    // photo decodes it once, not once for each field read.
     if (MemBild)
         ReacquireImage();
     if (!Eingebettet && !DateiName.isEmpty())
         Refresh(false);
-    ApplyEffects();
+    ShowEntryOfSettings();
 }
 
 void TBildBasis::WriteTo(TWriter& writer, bool withEffects) const

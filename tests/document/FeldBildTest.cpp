@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/BadPictures.h"
+#include "common/CountingPictureFormat.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
@@ -474,3 +475,33 @@ TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnc
     EXPECT_EQ(Render(f), printed);
     EXPECT_TRUE(f.Bild->Image->HasBitmap());
 }
+
+// Fields made by copying one picture field, read back as a document reads
+// them (their records refer to the one stored picture): the picture is
+// decoded once for all of them, when the first is laid out, and drawing
+// every field decodes nothing more.
+TEST_F(FeldBildTest, ManyFieldsOfOnePictureReadFromTheirRecordsDecodeItOnce)
+{
+    CountingFormat::Register();
+    auto Source = Make(400, 200, 10, 10);
+    Source->Bereich = nullptr;
+    Source->Bild->LoadStream(CountingFormat::Bytes(300, 200, qRgb(255, 0, 0), 0x119));
+    Source->UpdateBildRect(Source->EditRect);
+    const QByteArray Bytes = FeldRecordBytes(*Source);
+    Source->ReleaseBitmaps();
+    const int Before = CountingFormat::Decodes();
+    std::vector<std::unique_ptr<TFeldBasis>> Read;
+    for (int I = 0; I < 40; ++I)
+        ReadTyped(Bytes, [&](TReader& R) { Read.push_back(ReadFeldRecord(R, nullptr)); });
+    EXPECT_LE(CountingFormat::Decodes(), Before + 1);
+    for (const auto& Feld : Read) {
+        auto& F = dynamic_cast<TFeldBild&>(*Feld);
+        F.Bereich = &Area;
+        F.UpdateGeometry();
+        F.UpdateBildRect(F.EditRect);
+        EXPECT_EQ(F.BildRect, Source->BildRect);
+        EXPECT_TRUE(IsRed(Render(F), QPointF(300, 200)));
+    }
+    EXPECT_EQ(CountingFormat::Decodes(), Before + 1);
+}
+
