@@ -18,6 +18,15 @@
 #include <utility>
 #include <vector>
 
+// The program's own workers for its long picture jobs. Qt's global pool is
+// left to Qt: its image conversions and smooth scaling on the interface
+// thread hand slices of a large picture to that pool and wait for them, so
+// a decode of seconds there would hold the interface as long. Null before
+// the application object is made and once it has ended; the end waits a
+// short while for the jobs that run, and lets the ones that take longer
+// run out with the process instead of holding its exit.
+QThreadPool* PictureWorkers();
+
 // Runs Work on a worker thread and returns its result; meanwhile the
 // calling thread serves its events (the user's input too, unless
 // ServeInput is false) and the mouse shows the busy cursor. A caller that
@@ -38,7 +47,10 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
         QMutexLocker Locked(&State->Lock);
         State->Loop = &Loop;
     }
-    QThreadPool::globalInstance()->start([State, Work = std::move(Work)] {
+    QThreadPool* Pool = PictureWorkers();
+    if (!Pool)
+        return Work();
+    Pool->start([State, Work = std::move(Work)] {
         T Result = Work();
         QMutexLocker Locked(&State->Lock);
         State->Result.emplace(std::move(Result));
@@ -69,7 +81,7 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
 // last copy.
 inline void ReleaseOffInterfaceThread(QImage Picture)
 {
-    QThreadPool* Pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    QThreadPool* Pool = PictureWorkers();
     if (!Pool || Picture.sizeInBytes() < (qint64(1) << 25))
         return;
     Pool->start([Picture = std::move(Picture)]() mutable { Picture = QImage(); });
@@ -108,7 +120,10 @@ inline void StartPictureJob(const std::shared_ptr<TPictureJob>& Job,
                             std::function<void(QImage)> Take)
 {
     std::weak_ptr<TPictureJob> Weak = Job;
-    QThreadPool::globalInstance()->start([Weak, Dropped = Job->Dropped, Work = std::move(Work),
+    QThreadPool* Pool = PictureWorkers();
+    if (!Pool)
+        return;
+    Pool->start([Weak, Dropped = Job->Dropped, Work = std::move(Work),
                                           Take = std::move(Take)]() mutable {
         QImage Result = *Dropped ? QImage() : Work(*Dropped);
         Work = nullptr;
@@ -164,3 +179,4 @@ private:
     std::function<void()> FReady;
     TDeferLargePictures* FOuter;
 };
+
