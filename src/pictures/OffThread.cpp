@@ -38,3 +38,40 @@ QThreadPool* PictureWorkers()
     }
     return Workers;
 }
+
+TPicturesOffInterfaceThread::TPicturesOffInterfaceThread(bool ServeInput)
+    : FServeInput(ServeInput), FOuter(std::exchange(Current(), this))
+{
+}
+
+TPicturesOffInterfaceThread::~TPicturesOffInterfaceThread()
+{
+    Current() = FOuter;
+    for (TFitted& F : FFitted)
+        ReleaseOffInterfaceThread(std::move(F.Copy));
+}
+
+TPicturesOffInterfaceThread*& TPicturesOffInterfaceThread::Current()
+{
+    static thread_local TPicturesOffInterfaceThread* Scope = nullptr;
+    return Scope;
+}
+
+TPicturesOffInterfaceThread* TPicturesOffInterfaceThread::Active()
+{
+    TPicturesOffInterfaceThread* Scope = Current();
+    return Scope && !Scope->FWaiting ? Scope : nullptr;
+}
+
+QImage TPicturesOffInterfaceThread::Fitted(const QImage& Picture, const QRect& Source, QSize Pixels)
+{
+    for (const TFitted& F : FFitted)
+        if (F.Key == Picture.cacheKey() && F.Source == Source && F.Pixels == Pixels)
+            return F.Copy;
+    QImage Copy = Run<QImage>([Picture, Source, Pixels] {
+        const QImage Part = Source == Picture.rect() ? Picture : Picture.copy(Source);
+        return Part.scaled(Pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
+    FFitted.push_back({Picture.cacheKey(), Source, Pixels, Copy});
+    return Copy;
+}

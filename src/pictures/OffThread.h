@@ -180,3 +180,57 @@ private:
     TDeferLargePictures* FOuter;
 };
 
+// While it lives, pictures are drawn for a page other than the page view's
+// (a printer's page, a document's preview picture): a large picture not
+// made yet, or the vignette copy of one, is made on a worker while the
+// interface thread serves its events (its input too, when ServeInput), and
+// a large picture drawn on far fewer device pixels than it has is drawn
+// from a copy scaled on a worker to those pixels. What the page shows stays
+// what it showed; only the work leaves the interface thread.
+class TPicturesOffInterfaceThread
+{
+public:
+    explicit TPicturesOffInterfaceThread(bool ServeInput);
+    ~TPicturesOffInterfaceThread();
+    TPicturesOffInterfaceThread(const TPicturesOffInterfaceThread&) = delete;
+    TPicturesOffInterfaceThread& operator=(const TPicturesOffInterfaceThread&) = delete;
+
+    // The innermost scope of this thread, or null; null too while that
+    // scope waits for a worker, so that what the events served meanwhile
+    // draw makes its pictures as it always does.
+    static TPicturesOffInterfaceThread* Active();
+
+    // RunOffInterfaceThread within this scope.
+    template <typename T>
+    T Run(std::function<T()> Work)
+    {
+        const bool Outer = std::exchange(FWaiting, true);
+        struct TRestore
+        {
+            bool& Waiting;
+            bool Old;
+            ~TRestore() { Waiting = Old; }
+        } Restore{FWaiting, Outer};
+        return RunOffInterfaceThread<T>(std::move(Work), FServeInput);
+    }
+
+    // Part Source of Picture scaled smoothly to Pixels, made on a worker
+    // once for each picture, part and size while the scope lives; null when
+    // it cannot be made.
+    QImage Fitted(const QImage& Picture, const QRect& Source, QSize Pixels);
+
+private:
+    static TPicturesOffInterfaceThread*& Current();
+    struct TFitted
+    {
+        qint64 Key = 0;
+        QRect Source;
+        QSize Pixels;
+        QImage Copy;
+    };
+    bool FServeInput;
+    bool FWaiting = false;
+    TPicturesOffInterfaceThread* FOuter;
+    std::vector<TFitted> FFitted;
+};
+

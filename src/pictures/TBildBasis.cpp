@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -452,7 +453,11 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette, bool forLayout)
     if (!Image->HasBitmap()) {
         if (forLayout && Image->LayoutSizeKnown())
             return;
-        Image->Build();
+        // Held while a worker builds it and events are served.
+        const TMemImagePtr held = Image;
+        held->Build();
+        if (Image != held)
+            return;
     }
     if (!Image->HasBitmap())
         return;
@@ -513,8 +518,28 @@ void TBildBasis::MakeVignetteBitmap()
     // A page view waiting for a worker's copy learns of this one instead.
     const TPictureJob::TWaiters waiting = FVignetteJob ? std::move(FVignetteJob->Waiters) : TPictureJob::TWaiters();
     FVignetteJob.reset();
-    VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
-    ApplyVignette(*VignetteBitmap, look);
+    TPicturesOffInterfaceThread* offThread =
+        !deferring && QCoreApplication::instance() ? TPicturesOffInterfaceThread::Active() : nullptr;
+    if (offThread && qint64(processed.width()) * processed.height() > LargePicturePixels) {
+        const QImage source = processed;
+        QImage copy = offThread->Run<QImage>([source, look] {
+            QImage made = source.convertToFormat(QImage::Format_ARGB32);
+            ApplyVignette(made, look);
+            return made;
+        });
+        // Taken only while it is still the copy of the picture shown.
+        if (!Image || !Image->HasBitmap() || Image->Processed().cacheKey() != source.cacheKey()
+            || !(VignetteLook() == look)) {
+            ReleaseOffInterfaceThread(std::move(copy));
+            for (const auto& w : waiting)
+                w.second();
+            return;
+        }
+        VignetteBitmap = std::make_unique<QImage>(std::move(copy));
+    } else {
+        VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
+        ApplyVignette(*VignetteBitmap, look);
+    }
     FVignetteUse = ++VignetteClock();
     TrimVignettes(this);
     for (const auto& w : waiting)
@@ -908,6 +933,46 @@ QSize TBildBasis::StandInSize(const TGPRectF& target) const
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// Draws part Source of Picture into Dest. Within a scope of
+// TPicturesOffInterfaceThread (a printer's page) a large picture that gets
+// far fewer device pixels than the part has is drawn from a copy a worker
+// has scaled to those pixels: the printer then takes and packs that many
+// pixels on the interface thread, not all of the picture's.
+void DrawPicturePart(TGPGraphics& graphics, const QImage& picture, const TGPRectF& dest, const TGPRectF& source)
+{
+    TPicturesOffInterfaceThread* scope = QCoreApplication::instance() && !TDeferLargePictures::Active()
+        ? TPicturesOffInterfaceThread::Active()
+        : nullptr;
+    const QRect part = source.ToQRectF().toAlignedRect().intersected(picture.rect());
+    if (scope && !part.isEmpty() && source.Width > 0 && source.Height > 0
+        && qint64(part.width()) * part.height() > LargePicturePixels) {
+        const QTransform device = graphics.WorldToDevice();
+        const QPointF origin = device.map(QPointF(dest.X, dest.Y));
+        const double across = QLineF(origin, device.map(QPointF(dest.X + dest.Width, dest.Y))).length();
+        const double down = QLineF(origin, device.map(QPointF(dest.X, dest.Y + dest.Height))).length();
+        const double fx = across / source.Width;
+        const double fy = down / source.Height;
+        const QSize pixels(std::max(1, int(std::ceil(part.width() * fx))), std::max(1, int(std::ceil(part.height() * fy))));
+        if (std::isfinite(fx) && std::isfinite(fy)
+            && qint64(part.width()) * part.height() > 2 * qint64(pixels.width()) * pixels.height()) {
+            const QImage fitted = scope->Fitted(picture, part, pixels);
+            if (!fitted.isNull()) {
+                const double sx = double(fitted.width()) / part.width();
+                const double sy = double(fitted.height()) / part.height();
+                const TGPRectF within(float((source.X - part.x()) * sx), float((source.Y - part.y()) * sy),
+                                      float(source.Width * sx), float(source.Height * sy));
+                graphics.DrawImage(TGPImage(fitted), dest, within);
+                return;
+            }
+        }
+    }
+    graphics.DrawImage(TGPImage(picture), dest, source);
+}
+
+} // namespace
+
 void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign, float angle)
 {
     UpdateDisplayBitmap(true);
@@ -959,7 +1024,7 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
         graphics.FillRectangle(TGPSolidBrush(back), d);
     }
     if (picture)
-        graphics.DrawImage(TGPImage(*picture), d, QuellRect);
+        DrawPicturePart(graphics, *picture, d, QuellRect);
     else
         DrawPlaceholder(graphics, d, QuellRect, PlaceholderRect(target), pixelUnit);
     if (MitRahmen) {
