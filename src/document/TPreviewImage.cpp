@@ -8,6 +8,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/stream/TypedStream.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
 
@@ -63,6 +64,9 @@ void WritePreviewPicture(TWriter& writer, int kind, TLayoutBlatt& layout, const 
             TPreviewScope() { PreviewRendering = true; }
             ~TPreviewScope() { PreviewRendering = Old; }
         } scope;
+        // A large picture not made yet is made on a worker; the user's input
+        // waits until the document is written.
+        const TPicturesOffInterfaceThread offThread(false);
         if (draw)
             draw(graphics, *bereich);
     }

@@ -18,6 +18,15 @@
 #include <utility>
 #include <vector>
 
+// The program's own workers for its long picture jobs. Qt's global pool is
+// left to Qt: its image conversions and smooth scaling on the interface
+// thread hand slices of a large picture to that pool and wait for them, so
+// a decode of seconds there would hold the interface as long. Null before
+// the application object is made and once it has ended; the end waits a
+// short while for the jobs that run, and lets the ones that take longer
+// run out with the process instead of holding its exit.
+QThreadPool* PictureWorkers();
+
 // Runs Work on a worker thread and returns its result; meanwhile the
 // calling thread serves its events (the user's input too, unless
 // ServeInput is false) and the mouse shows the busy cursor. A caller that
@@ -38,7 +47,10 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
         QMutexLocker Locked(&State->Lock);
         State->Loop = &Loop;
     }
-    QThreadPool::globalInstance()->start([State, Work = std::move(Work)] {
+    QThreadPool* Pool = PictureWorkers();
+    if (!Pool)
+        return Work();
+    Pool->start([State, Work = std::move(Work)] {
         T Result = Work();
         QMutexLocker Locked(&State->Lock);
         State->Result.emplace(std::move(Result));
@@ -69,7 +81,7 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
 // last copy.
 inline void ReleaseOffInterfaceThread(QImage Picture)
 {
-    QThreadPool* Pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    QThreadPool* Pool = PictureWorkers();
     if (!Pool || Picture.sizeInBytes() < (qint64(1) << 25))
         return;
     Pool->start([Picture = std::move(Picture)]() mutable { Picture = QImage(); });
@@ -108,7 +120,10 @@ inline void StartPictureJob(const std::shared_ptr<TPictureJob>& Job,
                             std::function<void(QImage)> Take)
 {
     std::weak_ptr<TPictureJob> Weak = Job;
-    QThreadPool::globalInstance()->start([Weak, Dropped = Job->Dropped, Work = std::move(Work),
+    QThreadPool* Pool = PictureWorkers();
+    if (!Pool)
+        return;
+    Pool->start([Weak, Dropped = Job->Dropped, Work = std::move(Work),
                                           Take = std::move(Take)]() mutable {
         QImage Result = *Dropped ? QImage() : Work(*Dropped);
         Work = nullptr;
@@ -164,3 +179,58 @@ private:
     std::function<void()> FReady;
     TDeferLargePictures* FOuter;
 };
+
+// While it lives, pictures are drawn for a page other than the page view's
+// (a printer's page, a document's preview picture): a large picture not
+// made yet, or the vignette copy of one, is made on a worker while the
+// interface thread serves its events (its input too, when ServeInput), and
+// a large picture drawn on far fewer device pixels than it has is drawn
+// from a copy scaled on a worker to those pixels. What the page shows stays
+// what it showed; only the work leaves the interface thread.
+class TPicturesOffInterfaceThread
+{
+public:
+    explicit TPicturesOffInterfaceThread(bool ServeInput);
+    ~TPicturesOffInterfaceThread();
+    TPicturesOffInterfaceThread(const TPicturesOffInterfaceThread&) = delete;
+    TPicturesOffInterfaceThread& operator=(const TPicturesOffInterfaceThread&) = delete;
+
+    // The innermost scope of this thread, or null; null too while that
+    // scope waits for a worker, so that what the events served meanwhile
+    // draw makes its pictures as it always does.
+    static TPicturesOffInterfaceThread* Active();
+
+    // RunOffInterfaceThread within this scope.
+    template <typename T>
+    T Run(std::function<T()> Work)
+    {
+        const bool Outer = std::exchange(FWaiting, true);
+        struct TRestore
+        {
+            bool& Waiting;
+            bool Old;
+            ~TRestore() { Waiting = Old; }
+        } Restore{FWaiting, Outer};
+        return RunOffInterfaceThread<T>(std::move(Work), FServeInput);
+    }
+
+    // Part Source of Picture scaled smoothly to Pixels, made on a worker
+    // once for each picture, part and size while the scope lives; null when
+    // it cannot be made.
+    QImage Fitted(const QImage& Picture, const QRect& Source, QSize Pixels);
+
+private:
+    static TPicturesOffInterfaceThread*& Current();
+    struct TFitted
+    {
+        qint64 Key = 0;
+        QRect Source;
+        QSize Pixels;
+        QImage Copy;
+    };
+    bool FServeInput;
+    bool FWaiting = false;
+    TPicturesOffInterfaceThread* FOuter;
+    std::vector<TFitted> FFitted;
+};
+

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -246,8 +247,9 @@ int TBildBasis::LoadFile(const QString& path)
         ReportLoadError(path);
         return 0;
     }
+    // The same bytes as another object's file share its processed picture.
     TakePicture(std::move(bild));
-    ApplyEffects();
+    ShowEntryOfSettings();
     return 1;
 }
 
@@ -399,6 +401,14 @@ void TBildBasis::SetTransparenz(int percent)
 
 // ---------------------------------------------------------------- shown picture
 
+void TBildBasis::ShowEntryOfSettings()
+{
+    VignetteBitmap.reset();
+    Bitmap = nullptr;
+    if (!Image && MemBild)
+        Image = MemImages().Acquire(*this);
+}
+
 void TBildBasis::ApplyEffects()
 {
     VignetteBitmap.reset();
@@ -443,7 +453,11 @@ void TBildBasis::UpdateDisplayBitmap(bool withVignette, bool forLayout)
     if (!Image->HasBitmap()) {
         if (forLayout && Image->LayoutSizeKnown())
             return;
-        Image->Build();
+        // Held while a worker builds it and events are served.
+        const TMemImagePtr held = Image;
+        held->Build();
+        if (Image != held)
+            return;
     }
     if (!Image->HasBitmap())
         return;
@@ -504,8 +518,28 @@ void TBildBasis::MakeVignetteBitmap()
     // A page view waiting for a worker's copy learns of this one instead.
     const TPictureJob::TWaiters waiting = FVignetteJob ? std::move(FVignetteJob->Waiters) : TPictureJob::TWaiters();
     FVignetteJob.reset();
-    VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
-    ApplyVignette(*VignetteBitmap, look);
+    TPicturesOffInterfaceThread* offThread =
+        !deferring && QCoreApplication::instance() ? TPicturesOffInterfaceThread::Active() : nullptr;
+    if (offThread && qint64(processed.width()) * processed.height() > LargePicturePixels) {
+        const QImage source = processed;
+        QImage copy = offThread->Run<QImage>([source, look] {
+            QImage made = source.convertToFormat(QImage::Format_ARGB32);
+            ApplyVignette(made, look);
+            return made;
+        });
+        // Taken only while it is still the copy of the picture shown.
+        if (!Image || !Image->HasBitmap() || Image->Processed().cacheKey() != source.cacheKey()
+            || !(VignetteLook() == look)) {
+            ReleaseOffInterfaceThread(std::move(copy));
+            for (const auto& w : waiting)
+                w.second();
+            return;
+        }
+        VignetteBitmap = std::make_unique<QImage>(std::move(copy));
+    } else {
+        VignetteBitmap = std::make_unique<QImage>(processed.convertToFormat(QImage::Format_ARGB32));
+        ApplyVignette(*VignetteBitmap, look);
+    }
     FVignetteUse = ++VignetteClock();
     TrimVignettes(this);
     for (const auto& w : waiting)
@@ -692,12 +726,15 @@ void TBildBasis::ReadFrom(TReader& reader, int v, bool withEffects)
         VerlaufAnders = true;
     }
 
-    // The processed picture must fit the settings just read.
+    // The processed picture must fit the settings just read: it is the
+    // cache's entry of the picture with these settings, whose bitmap every
+    // object showing them shares, so that a document of many fields of one
+    // photo decodes it once, not once for each field read.
     if (MemBild)
         ReacquireImage();
     if (!Eingebettet && !DateiName.isEmpty())
         Refresh(false);
-    ApplyEffects();
+    ShowEntryOfSettings();
 }
 
 void TBildBasis::WriteTo(TWriter& writer, bool withEffects) const
@@ -896,6 +933,46 @@ QSize TBildBasis::StandInSize(const TGPRectF& target) const
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// Draws part Source of Picture into Dest. Within a scope of
+// TPicturesOffInterfaceThread (a printer's page) a large picture that gets
+// far fewer device pixels than the part has is drawn from a copy a worker
+// has scaled to those pixels: the printer then takes and packs that many
+// pixels on the interface thread, not all of the picture's.
+void DrawPicturePart(TGPGraphics& graphics, const QImage& picture, const TGPRectF& dest, const TGPRectF& source)
+{
+    TPicturesOffInterfaceThread* scope = QCoreApplication::instance() && !TDeferLargePictures::Active()
+        ? TPicturesOffInterfaceThread::Active()
+        : nullptr;
+    const QRect part = source.ToQRectF().toAlignedRect().intersected(picture.rect());
+    if (scope && !part.isEmpty() && source.Width > 0 && source.Height > 0
+        && qint64(part.width()) * part.height() > LargePicturePixels) {
+        const QTransform device = graphics.WorldToDevice();
+        const QPointF origin = device.map(QPointF(dest.X, dest.Y));
+        const double across = QLineF(origin, device.map(QPointF(dest.X + dest.Width, dest.Y))).length();
+        const double down = QLineF(origin, device.map(QPointF(dest.X, dest.Y + dest.Height))).length();
+        const double fx = across / source.Width;
+        const double fy = down / source.Height;
+        const QSize pixels(std::max(1, int(std::ceil(part.width() * fx))), std::max(1, int(std::ceil(part.height() * fy))));
+        if (std::isfinite(fx) && std::isfinite(fy)
+            && qint64(part.width()) * part.height() > 2 * qint64(pixels.width()) * pixels.height()) {
+            const QImage fitted = scope->Fitted(picture, part, pixels);
+            if (!fitted.isNull()) {
+                const double sx = double(fitted.width()) / part.width();
+                const double sy = double(fitted.height()) / part.height();
+                const TGPRectF within(float((source.X - part.x()) * sx), float((source.Y - part.y()) * sy),
+                                      float(source.Width * sx), float(source.Height * sy));
+                graphics.DrawImage(TGPImage(fitted), dest, within);
+                return;
+            }
+        }
+    }
+    graphics.DrawImage(TGPImage(picture), dest, source);
+}
+
+} // namespace
+
 void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlign, int vAlign, float angle)
 {
     UpdateDisplayBitmap(true);
@@ -947,7 +1024,7 @@ void TBildBasis::DrawEx(TGPGraphics& graphics, const TGPRectF& target, int hAlig
         graphics.FillRectangle(TGPSolidBrush(back), d);
     }
     if (picture)
-        graphics.DrawImage(TGPImage(*picture), d, QuellRect);
+        DrawPicturePart(graphics, *picture, d, QuellRect);
     else
         DrawPlaceholder(graphics, d, QuellRect, PlaceholderRect(target), pixelUnit);
     if (MitRahmen) {

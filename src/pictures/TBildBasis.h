@@ -226,6 +226,9 @@ protected:
     // Makes the vignette copy now, or starts a worker on it within the page
     // view's drawing when the picture is large.
     void MakeVignetteBitmap();
+    // Shows the cache's entry of the picture with the object's settings as
+    // it stands: its bitmap, built already for another object, is kept.
+    void ShowEntryOfSettings();
     // Notes a failed load in the debug protocol.
     void ReportLoadError(const QString& path);
     // Gives up the uses of the processed and the encoded picture.

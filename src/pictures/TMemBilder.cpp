@@ -2,6 +2,7 @@
 
 #include "foundation/runtime/Basics.h"
 #include "foundation/stream/TypedStream.h"
+#include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
 #include "platform/gdiplus/PictureHead.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -349,7 +351,19 @@ void TMemBilder::Settle(TMemBild& bild)
 {
     if (!bild.FPending)
         return;
-    const QByteArray png = EncodePicturePNG(bild.FBitmap);
+    // A large picture (a scan, a pasted photo) takes seconds to encode: a
+    // worker does it while the interface thread serves its events other
+    // than the user's input, which waits until the bytes are there.
+    const TMemBildPtr held = bild.shared_from_this();
+    const QImage bitmap = bild.FBitmap;
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool large = qint64(bitmap.width()) * bitmap.height() > LargePicturePixels;
+    const QByteArray png = large && app && QThread::currentThread() == app->thread()
+        ? RunOffInterfaceThread<QByteArray>([bitmap] { return EncodePicturePNG(bitmap); }, false)
+        : EncodePicturePNG(bitmap);
+    // Settled meanwhile by what the events served asked for.
+    if (!bild.FPending)
+        return;
     bild.FPending = false;
     bild.FEncodeFailed = png.isEmpty();
     bild.FData = png;

@@ -27,6 +27,12 @@ qint64 DefaultBudget()
     return std::clamp<qint64>(GetTotalPhysMemMB() / 16, 64, 192) * MB;
 }
 
+// A copy of a picture's settings for a worker.
+struct TWorkerSettings : TImageInfo
+{
+    explicit TWorkerSettings(const TImageInfo& s) { AssignSettings(s); }
+};
+
 template <typename T>
 int Cmp(const T& a, const T& b)
 {
@@ -177,15 +183,11 @@ void TMemImage::Build()
         FSize = ProcessedSizeOf(work.Size);
         FJob = std::make_shared<TPictureJob>();
         deferring->WaitFor(*FJob);
-        struct TSettings : TImageInfo
-        {
-            explicit TSettings(const TImageInfo& s) { AssignSettings(s); }
-        };
         const quint32 seed = RandSeed;
         auto made = std::make_shared<std::pair<quint32, QString>>(seed, QString());
         StartPictureJob(
             FJob,
-            [decode = std::move(work.Decode), settings = TSettings(*this), made](const std::atomic<bool>& dropped) {
+            [decode = std::move(work.Decode), settings = TWorkerSettings(*this), made](const std::atomic<bool>& dropped) {
                 QImage decoded = decode(&made->second);
                 if (decoded.isNull() || dropped)
                     return QImage();
@@ -205,6 +207,11 @@ void TMemImage::Build()
             });
         return;
     }
+    TPicturesOffInterfaceThread* offThread = QCoreApplication::instance() ? TPicturesOffInterfaceThread::Active() : nullptr;
+    if (offThread && qint64(work.Size.width()) * work.Size.height() > LargePicturePixels) {
+        BuildOnWorker(*offThread, std::move(work));
+        return;
+    }
     TWaitCursor wait;
     QString error;
     QImage decoded = work.Decode(&error);
@@ -214,6 +221,46 @@ void TMemImage::Build()
         return;
     }
     TakeBuilt(BuildProcessedPicture(decoded, *this, RandSeed));
+}
+
+void TMemImage::BuildOnWorker(TPicturesOffInterfaceThread& scope, TMemBild::TDecodeWork work)
+{
+    // A page view that paints meanwhile waits for this build as for its own.
+    FSize = ProcessedSizeOf(work.Size);
+    const std::shared_ptr<TPictureJob> job = std::make_shared<TPictureJob>();
+    FJob = job;
+    struct TMade
+    {
+        QImage Processed;
+        quint32 Seed = 0;
+        QString Error;
+    };
+    const quint32 seed = RandSeed;
+    TMade made = scope.Run<TMade>([decode = std::move(work.Decode), settings = TWorkerSettings(*this), seed] {
+        TMade result;
+        result.Seed = seed;
+        const QImage decoded = decode(&result.Error);
+        if (!decoded.isNull())
+            result.Processed = BuildProcessedPicture(decoded, settings, result.Seed);
+        return result;
+    });
+    // Superseded meanwhile (the settings changed, another build began).
+    if (FJob != job) {
+        ReleaseOffInterfaceThread(std::move(made.Processed));
+        return;
+    }
+    const TPictureJob::TWaiters waiting = std::move(job->Waiters);
+    FJob.reset();
+    if (made.Processed.isNull()) {
+        FSize = QSize();
+        WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild ? MemBild->Size() : 0).arg(made.Error));
+    } else {
+        if (made.Seed != seed)
+            RandSeed = made.Seed;
+        TakeBuilt(std::move(made.Processed));
+    }
+    for (const auto& w : waiting)
+        w.second();
 }
 
 void TMemImage::TakeBuilt(QImage processed)

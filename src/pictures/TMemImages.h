@@ -76,6 +76,7 @@ QImage BuildProcessedPicture(const QImage& decoded, const TImageInfo& settings, 
 void TransparentKeyRange(quint32 key, int schwelle, quint32& low, quint32& high);
 
 class TMemImage;
+class TPicturesOffInterfaceThread;
 using TMemImagePtr = std::shared_ptr<TMemImage>;
 
 class TMemImage : public TImageInfo
@@ -120,6 +121,9 @@ public:
 
 private:
     friend class TMemImages;
+    // Build on a worker within a scope of TPicturesOffInterfaceThread,
+    // waited for there.
+    void BuildOnWorker(TPicturesOffInterfaceThread& scope, TMemBild::TDecodeWork work);
     // The size the processed picture of a decoded picture of that size has.
     QSize ProcessedSizeOf(QSize decoded) const;
     int FRefCount = 1;

@@ -3,6 +3,7 @@
 #include "document/TBlattInfo.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/printer/TPrinter.h"
+#include "pictures/OffThread.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -32,6 +33,9 @@ bool TPrintLoop::Exists(int Index)
 
 void TPrintLoop::Draw(TMyGraphics& Graphics, int Side, int Position)
 {
+    // Large pictures are made, and scaled to the printer's pixels, on
+    // workers while the status window and the page view stay served.
+    const TPicturesOffInterfaceThread OffThread(true);
     FInfo.DrawItem(Graphics, FDocument, FLines, false, Side, Position);
 }
 

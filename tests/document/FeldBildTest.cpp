@@ -5,15 +5,21 @@
 #include "DocumentTestSupport.h"
 
 #include "common/BadPictures.h"
+#include "common/CountingPictureFormat.h"
 #include "common/PixelSupport.h"
 #include "common/StreamTestSupport.h"
 #include "document/TFeldBild.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "pictures/TBild.h"
+#include "pictures/OffThread.h"
 #include "pictures/TMemBilder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -473,4 +479,97 @@ TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnc
     f.ReleaseBitmaps();
     EXPECT_EQ(Render(f), printed);
     EXPECT_TRUE(f.Bild->Image->HasBitmap());
+}
+
+// Fields made by copying one picture field, read back as a document reads
+// them (their records refer to the one stored picture): the picture is
+// decoded once for all of them, when the first is laid out, and drawing
+// every field decodes nothing more.
+TEST_F(FeldBildTest, ManyFieldsOfOnePictureReadFromTheirRecordsDecodeItOnce)
+{
+    CountingFormat::Register();
+    auto Source = Make(400, 200, 10, 10);
+    Source->Bereich = nullptr;
+    Source->Bild->LoadStream(CountingFormat::Bytes(300, 200, qRgb(255, 0, 0), 0x119));
+    Source->UpdateBildRect(Source->EditRect);
+    const QByteArray Bytes = FeldRecordBytes(*Source);
+    Source->ReleaseBitmaps();
+    const int Before = CountingFormat::Decodes();
+    std::vector<std::unique_ptr<TFeldBasis>> Read;
+    for (int I = 0; I < 40; ++I)
+        ReadTyped(Bytes, [&](TReader& R) { Read.push_back(ReadFeldRecord(R, nullptr)); });
+    EXPECT_LE(CountingFormat::Decodes(), Before + 1);
+    for (const auto& Feld : Read) {
+        auto& F = dynamic_cast<TFeldBild&>(*Feld);
+        F.Bereich = &Area;
+        F.UpdateGeometry();
+        F.UpdateBildRect(F.EditRect);
+        EXPECT_EQ(F.BildRect, Source->BildRect);
+        EXPECT_TRUE(IsRed(Render(F), QPointF(300, 200)));
+    }
+    EXPECT_EQ(CountingFormat::Decodes(), Before + 1);
+}
+
+// A large picture drawn for a printer's page (TPicturesOffInterfaceThread):
+// it is made, and scaled to the pixels the page gives it, on workers while
+// the interface thread serves its events; the page shows what drawing it at
+// once shows, and the printer gets those pixels instead of all of the
+// picture's.
+TEST_F(FeldBildTest, ALargePictureForAPrintedPageIsMadeOnWorkersAndShowsTheSame)
+{
+    QImage picture(2600, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 90));
+    auto f = TFeldBild::CreateFromBitmap(picture, &Area, nullptr, 100, 100);
+    f->Width = 400;
+    f->Height = 200;
+    f->UpdateGeometry();
+    f->UpdateBildRect(f->EditRect);
+    QTemporaryDir out;
+    const QString atOncePdf = out.filePath(QStringLiteral("sofort.pdf"));
+    const QString workersPdf = out.filePath(QStringLiteral("arbeiter.pdf"));
+    const QImage atOnce = Render(*f);
+    DrawnIntoPdf(*f, atOncePdf, QSizeF(60, 40));
+
+    // Drawn in the scope as printing draws, the picture let go before.
+    const auto drawnOnWorkers = [&](const std::function<void()>& draw) {
+        f->ReleaseBitmaps();
+        bool served = false;
+        QTimer::singleShot(0, [&served] { served = true; });
+        {
+            const TPicturesOffInterfaceThread offThread(false);
+            draw();
+        }
+        EXPECT_TRUE(served);
+        EXPECT_TRUE(f->Bild->Image->HasBitmap());
+    };
+    QImage onWorkers;
+    drawnOnWorkers([&] { onWorkers = Render(*f); });
+    drawnOnWorkers([&] { DrawnIntoPdf(*f, workersPdf, QSizeF(60, 40)); });
+
+    ASSERT_EQ(onWorkers.size(), atOnce.size());
+    int largest = 0;
+    for (int y = 0; y < atOnce.height(); ++y)
+        for (int x = 0; x < atOnce.width(); ++x)
+            largest = std::max(largest, ColorDistance(atOnce.pixel(x, y), onWorkers.pixel(x, y)));
+    EXPECT_LE(largest, 12);
+    EXPECT_FALSE(IsWhite(onWorkers, QPointF(300, 200)));
+    // The printer packs the scaled pixels: a fraction of the picture's.
+    EXPECT_LT(QFileInfo(workersPdf).size() * 4, QFileInfo(atOncePdf).size());
+    const auto page = [&out](const QString& pdf, const QString& name) {
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), pdf, out.filePath(name)});
+        return QImage(out.filePath(name + QStringLiteral(".png")));
+    };
+    const QImage atOncePage = page(atOncePdf, QStringLiteral("sofort"));
+    const QImage workersPage = page(workersPdf, QStringLiteral("arbeiter"));
+    if (!atOncePage.isNull()) {
+        ASSERT_EQ(workersPage.size(), atOncePage.size());
+        int pageLargest = 0;
+        for (int y = 0; y < atOncePage.height(); ++y)
+            for (int x = 0; x < atOncePage.width(); ++x)
+                pageLargest = std::max(pageLargest, ColorDistance(atOncePage.pixel(x, y), workersPage.pixel(x, y)));
+        EXPECT_LE(pageLargest, 12);
+    }
 }

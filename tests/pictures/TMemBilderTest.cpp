@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
@@ -388,6 +389,31 @@ TEST(MemBilder, BitmapsAreEncodedOnlyWhenTheirBytesAreNeeded)
     EXPECT_EQ(MemBilder().FindRef(bild->Size(), bild->Key()), bild);
     EXPECT_TRUE(Contains(PoolEntries(WritePicturePool()), png));
     EXPECT_EQ(MemBilder().GetCount(), before + 1);
+}
+
+// A large pending picture (a scan at 600 dpi) is encoded on a worker when a
+// reference first needs its bytes (the undo step after the next command):
+// the interface thread serves its events meanwhile, and the bytes are the
+// same as encoding it there.
+TEST(MemBilder, ALargePendingPictureIsEncodedWhileTheInterfaceServesItsEvents)
+{
+    const QImage picture = Detailed(2400, 1800, 3);
+    TUses uses;
+    TMemBildPtr bild = uses(MemBilder().AddBitmap(picture));
+    ASSERT_TRUE(bild && bild->IsPending());
+    bool served = false;
+    QTimer::singleShot(0, [&served] { served = true; });
+    QByteArray ref;
+    {
+        QBuffer buffer(&ref);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        TMemBild::WriteRef(bild.get(), writer);
+    }
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(bild->IsPending());
+    EXPECT_EQ(bild->GetData(), EncodePicturePNG(picture));
+    EXPECT_EQ(MemBilder().FindRef(bild->Size(), bild->Key()), bild);
 }
 
 TEST(MemBilder, PendingBitmapsAndStoredBytesMeet)
