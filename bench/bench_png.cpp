@@ -5,8 +5,17 @@
 // BM_RefuseDamaged: a file of 44 bytes whose second chunk claims two
 // gigabytes, loaded as a picture file named .png and as a document's
 // picture bytes. Goal: refused within 50 ms.
+//
+// BM_RefuseGammaChunks: a 16 x 16 PNG file with 1,000,000 gamma chunks
+// (16 MB), loaded as a picture file named .png: the gate refuses it before
+// the own codec reads it. Goal: refused within 50 ms and 50 MB.
+//
+// BM_ManyChunks: a sound 16 x 16 PNG file of 60,000 empty texts and its
+// image data in 60,000 one-byte pieces (1.4 MB), read by the own codec.
+// Goal: in the time Qt's reader takes (75-214 ms).
 #include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
+#include "BenchMemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -116,6 +125,74 @@ void BM_RefuseDamaged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefuseDamaged)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One chunk of the PNG format.
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    const quint32 n = quint32(data.size());
+    out[0] = char(n >> 24), out[1] = char(n >> 16), out[2] = char(n >> 8), out[3] = char(n);
+    out.append(type, 4).append(data);
+    const quint32 crc = PngCrc(out.constData() + 4, data.size() + 4);
+    out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+    return out;
+}
+
+// A 16 x 16 RGB PNG with Gammas gamma chunks and Texts empty texts ahead
+// of its image data, which stand in Pieces pieces (one byte each, then
+// empty ones) when Pieces is more than one.
+QByteArray ChunkyPng(int gammas, int texts, int pieces)
+{
+    QByteArray raw;
+    for (int y = 0; y < 16; ++y) {
+        raw.append('\0');
+        for (int x = 0; x < 16; ++x)
+            raw.append(char(x * 16)).append(char(y * 16)).append(char(128));
+    }
+    const QByteArray stream = qCompress(raw).mid(4);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += PngChunk("IHDR", QByteArray::fromHex("00000010000000100802000000"));
+    png += PngChunk("gAMA", QByteArray::fromHex("0000b18f")).repeated(gammas);
+    png += PngChunk("tEXt", QByteArray()).repeated(texts);
+    if (pieces <= 1) {
+        png += PngChunk("IDAT", stream);
+    } else {
+        for (const char byte : stream)
+            png += PngChunk("IDAT", QByteArray(1, byte));
+        png += PngChunk("IDAT", QByteArray()).repeated(std::max<qsizetype>(0, pieces - stream.size()));
+    }
+    return png + PngChunk("IEND", QByteArray());
+}
+
+void LoadPngFile(benchmark::State& state, const QByteArray& bytes, bool taken)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chunks.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        state.SkipWithError("no file");
+    file.close();
+    PeakMegabytesSinceReset();
+    for (auto _ : state) {
+        QString error;
+        const QImage image = LoadPictureFile(path, &error);
+        if (image.isNull() == taken)
+            state.SkipWithError(taken ? "the sound file was refused" : "the damaged file was taken");
+    }
+    state.counters["peak_MB"] = PeakMegabytesSinceReset();
+}
+
+void BM_RefuseGammaChunks(benchmark::State& state)
+{
+    LoadPngFile(state, ChunkyPng(1000000, 0, 1), false);
+}
+BENCHMARK(BM_RefuseGammaChunks)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ManyChunks(benchmark::State& state)
+{
+    LoadPngFile(state, ChunkyPng(0, 60000, 60000), true);
+}
+BENCHMARK(BM_ManyChunks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

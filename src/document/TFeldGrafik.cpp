@@ -125,10 +125,10 @@ bool TFeldGrafik::LoadGrafik(bool FromDocument)
             return refuse(QStringLiteral("Ein Layout darf Grafiken nur aus dem Grafik-Ordner oder aus seinem eigenen "
                                          "Ordner laden."));
     }
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMetafileBytes())
+    // A regular file only, never a pipe or device named like a metafile.
+    QByteArray bytes;
+    if (!TGPImageDecoder::ReadFileBytes(info.absoluteFilePath(), bytes) || bytes.size() > MaxMetafileBytes())
         return refuse(QStringLiteral("Die Datei kann nicht gelesen werden."));
-    const QByteArray bytes = file.readAll();
     if (!TGPMetafile::HasMetafileSignature(bytes))
         return refuse(QStringLiteral("Die Datei ist keine Metadatei (WMF/EMF)."));
     Data = bytes;

@@ -9,7 +9,6 @@
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -200,11 +199,9 @@ void TTiledPicture::FillPath(TGPGraphics& G, const TGPGraphicsPath& Path, bool T
 
 bool TTiledPicture::LoadData(const QString& Path)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly) || File.size() > MaxTiledPictureBytes)
-        return false;
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
+    // A regular file only, never a pipe or device named like a picture.
+    QByteArray Bytes;
+    if (!TGPImageDecoder::ReadFileBytes(Path, Bytes) || Bytes.size() > MaxTiledPictureBytes)
         return false;
     Forget();
     Data = Bytes;

@@ -8,7 +8,6 @@
 
 #include "pictures/TMemBilder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 
@@ -93,13 +92,20 @@ QImage Finished(QImage image, QString* error)
 QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* error, QString* refusal = nullptr,
                   QSize fitted = QSize())
 {
-    // Bytes of a format the one decoder knows pass its gate here too, so
-    // that a picture beyond the limits is refused alike as a file and from
-    // a document; what else the codec finds damaged it says itself.
+    // Bytes of a format the one decoder knows pass its gate first, so that
+    // a picture beyond the limits or bytes it finds unsound (parts beyond
+    // their bounds, data that cannot make the picture) are refused before
+    // the codec spends anything on them, alike as a file and from a
+    // document; what else the codec finds damaged it says itself.
     PictureHead::THead head;
     const TGPDecodeResult gate = TGPImageDecoder::Check(data, &head);
     if (gate.Status == TGPStatus::OutOfMemory)
         return Failed(error, gate.Message);
+    if (!gate.Ok() && !head.Format.isEmpty()) {
+        if (refusal && codec.Recognises && codec.Recognises(data))
+            *refusal = codec.DamagedText;
+        return Failed(error, TGPImageDecoder::MsgNoPicture());
+    }
     QImage image;
     try {
         image = fitted.isValid() ? codec.DecodeFitted(data, fitted) : codec.Decode(data);
@@ -110,10 +116,7 @@ QImage DecodeWith(const TPictureFormat& codec, const QByteArray& data, QString* 
             *refusal = E.Message();
         return Failed(error, TGPImageDecoder::MsgNoPicture());
     }
-    // Bytes the gate finds unsound (parts beyond their bounds, data that
-    // cannot make the picture) are refused though the codec made something
-    // of them: a file is taken as the same bytes in a document would be.
-    if (image.isNull() || (!gate.Ok() && !head.Format.isEmpty()))
+    if (image.isNull())
         return Failed(error, TGPImageDecoder::MsgNoPicture());
     return Finished(std::move(image), error);
 }
@@ -238,10 +241,12 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
             if (!image.isNull() || codecError != TGPImageDecoder::MsgNoPicture()) {
                 if (error)
                     *error = codecError;
-                // bytes that only this codec reads by their name are kept
-                // as the picture, not as bytes a document could not decode
+                // Bytes that only this codec reads by their name are kept
+                // as they are only when they decode by their content, as a
+                // document decodes them later (a PNG whose palette follows
+                // its image data does not); else the picture is kept.
                 if (storeBytes && !image.isNull() && !f.Accepts)
-                    *storeBytes = TGPImageDecoder::Check(bytes).Ok();
+                    *storeBytes = !DecodePicture(bytes).isNull();
                 // the stored bytes are decoded by their content later on
                 if (asStored)
                     *asStored = ContentFormat(bytes) == &f;
@@ -259,18 +264,7 @@ namespace {
 // the German text why otherwise.
 bool ReadBytes(TPictureFile& read, QString* error)
 {
-    QFile file(read.FileName);
-    if (file.size() > MaxPictureFileBytes) {
-        Failed(error, TGPImageDecoder::MsgNoPicture());
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Failed(error,
-               QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(read.FileName).fileName()));
-        return false;
-    }
-    read.Bytes = file.readAll();
-    return true;
+    return TGPImageDecoder::ReadFileBytes(read.FileName, read.Bytes, error);
 }
 
 // The registered codec of a file's extension, or nullptr.
@@ -303,6 +297,35 @@ bool PlainJpeg(const QByteArray& bytes, const QString& fileName)
 
 } // namespace
 
+namespace {
+
+// The turn the orientation tag of a picture taken in asks for.
+QImageIOHandler::Transformations UprightTurn(const TPictureFile& file)
+{
+    return file.Upright ? TGPImageDecoder::Orientation(file.Bytes) : QImageIOHandler::TransformationNone;
+}
+
+// A picture taken in, turned upright as its orientation tag says: its
+// bytes no longer show what is kept, the turned picture is kept instead.
+void TurnUpright(TPictureFile& file)
+{
+    if (file.Picture.isNull())
+        return;
+    const QImageIOHandler::Transformations turn = UprightTurn(file);
+    if (turn == QImageIOHandler::TransformationNone)
+        return;
+    file.Picture = TGPImageDecoder::Turned(std::move(file.Picture), turn);
+    file.StoreBytes = false;
+    file.DecodedAsStored = false;
+}
+
+} // namespace
+
+bool TurnsUpright(const TPictureFile& file)
+{
+    return UprightTurn(file) != QImageIOHandler::TransformationNone;
+}
+
 TPictureFile ReadPictureFile(const QString& fileName, QString* error)
 {
     TPictureFile read;
@@ -312,6 +335,7 @@ TPictureFile ReadPictureFile(const QString& fileName, QString* error)
     read.Picture = DecodePictureFile(read.Bytes, fileName, error, &read.StoreBytes, &read.DecodedAsStored);
     if (read.Picture.isNull())
         read.Bytes.clear();
+    TurnUpright(read);
     return read;
 }
 
@@ -323,6 +347,8 @@ void ReadPreview(TPictureFilePreview& read, QSize bound, QString* error)
     read.Preview = DecodeFilePreview(read.File, bound, error);
     if (!read.Preview.isNull()) {
         read.Size = TGPImageDecoder::PeekSize(read.File.Bytes);
+        if (UprightTurn(read.File).testFlag(QImageIOHandler::TransformationRotate90))
+            read.Size.transpose();
         return;
     }
     // Decoded whole.
@@ -345,10 +371,11 @@ TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound,
     return read;
 }
 
-TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error)
+TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error, bool upright)
 {
     TPictureFilePreview read;
     read.File.Bytes = bytes;
+    read.File.Upright = upright;
     if (bytes.isEmpty())
         Failed(error, TGPImageDecoder::MsgNoPicture());
     else
@@ -357,6 +384,14 @@ TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound
 }
 
 QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error)
+{
+    const QImageIOHandler::Transformations turn = UprightTurn(file);
+    if (turn == QImageIOHandler::TransformationNone)
+        return DecodeFileAsPreview(file, bound, error);
+    return TGPImageDecoder::Turned(DecodeFileAsPreview(file, bound, error), turn);
+}
+
+QImage DecodeFileAsPreview(const TPictureFile& file, QSize bound, QString* error)
 {
     const QSize size = TGPImageDecoder::PeekSize(file.Bytes);
     if (!bound.isValid() || !size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()))
@@ -387,6 +422,7 @@ bool DecodeReadFile(TPictureFile& file, QString* error)
         return false;
     }
     file.Picture = DecodePictureFile(file.Bytes, file.FileName, error, &file.StoreBytes, &file.DecodedAsStored);
+    TurnUpright(file);
     return !file.Picture.isNull();
 }
 

@@ -37,6 +37,9 @@ struct TPictureFormat
     // Decodes the bytes fitted into a bound at less cost than whole (for
     // previews); may be empty. Fails as Decode does.
     std::function<QImage(const QByteArray&, QSize)> DecodeFitted;
+    // The codec's own text for bytes it recognises that the one decoder's
+    // gate refuses as unsound before the codec reads them; may be empty.
+    QString DamagedText;
     // Encodes a bitmap; may be empty when the format is read only.
     std::function<QByteArray(const QImage&)> Encode;
 };
@@ -83,7 +86,14 @@ struct TPictureFile
     // Whether Picture is what decoding the bytes by their content gives,
     // the way stored bytes are decoded for display.
     bool DecodedAsStored = true;
+    // Whether the picture is taken in from outside (a file, a drop, a
+    // paste, the gallery): a camera's orientation tag turns it upright, and
+    // the turned picture is kept in place of the bytes. Bytes already
+    // stored in a document are shown as they are.
+    bool Upright = true;
 };
+// Whether the file's picture is turned upright by its orientation tag.
+bool TurnsUpright(const TPictureFile& file);
 
 // Loads a picture file, the one way every picture file is read: the
 // registered format of its extension when there is one (bytes it does not
@@ -109,14 +119,19 @@ struct TPictureFilePreview
 };
 TPictureFilePreview ReadPictureFilePreview(const QString& fileName, QSize bound, QString* error = nullptr);
 // The same for picture bytes that come without a file (a gallery
-// download): decoded by their content, as a document's bytes are.
-TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error = nullptr);
+// download): decoded by their content, as a document's bytes are. Upright
+// as in TPictureFile (false for bytes a document holds).
+TPictureFilePreview ReadPictureBytesPreview(const QByteArray& bytes, QSize bound, QString* error = nullptr,
+                                            bool upright = true);
 // Decodes the whole picture of a file read for a preview, once; false (the
 // German text in Error) when it cannot.
 bool DecodeReadFile(TPictureFile& file, QString* error = nullptr);
 // The preview of a file read for a preview fitted into another bound, where
 // the decoder makes it at a fraction of the picture's size; null otherwise.
+// Turned upright as the picture is.
 QImage DecodeFilePreview(const TPictureFile& file, QSize bound, QString* error = nullptr);
+// The same as the bytes show it, not turned.
+QImage DecodeFileAsPreview(const TPictureFile& file, QSize bound, QString* error = nullptr);
 // The same for the bytes of a file already read. StoreBytes and AsStored
 // are set as in TPictureFile.
 QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QString* error = nullptr,

@@ -321,6 +321,9 @@ void TChunkGAMA::SetGamma(quint32 Value)
 
 void TChunkGAMA::Loaded()
 {
+    // Only the first gamma chunk counts: the tables are made for it alone.
+    if (List && List->FirstOfType("gAMA") != this)
+        return;
     const double g = Gamma() / 100000.0;
     ReadTable.fill(0);
     WriteTable.fill(0);
@@ -762,6 +765,30 @@ TChunk* TChunkList::Item(int Index) const
     return FItems[size_t(Index)].get();
 }
 
+namespace {
+
+quint32 TypeKey(const char* Type)
+{
+    return BE32(Type);
+}
+
+} // namespace
+
+TChunk* TChunkList::FirstOfType(const QByteArray& Type) const
+{
+    if (Type.size() != 4)
+        return nullptr;
+    const auto it = FFirst.find(TypeKey(Type.constData()));
+    return it == FFirst.end() ? nullptr : it->second;
+}
+
+void TChunkList::Reindex()
+{
+    FFirst.clear();
+    for (const auto& c : FItems)
+        FFirst.try_emplace(TypeKey(c->ChunkType.data()), c.get());
+}
+
 int TChunkList::IndexOfType(const QByteArray& Type) const
 {
     for (int i = 0; i < Count(); ++i)
@@ -773,13 +800,17 @@ int TChunkList::IndexOfType(const QByteArray& Type) const
 TChunk* TChunkList::Add(const QByteArray& Type)
 {
     FItems.push_back(CreateChunk(Type, this));
-    return FItems.back().get();
+    TChunk* chunk = FItems.back().get();
+    FFirst.try_emplace(TypeKey(chunk->ChunkType.data()), chunk);
+    return chunk;
 }
 
 TChunk* TChunkList::Insert(int Index, const QByteArray& Type)
 {
     Index = std::clamp(Index, 0, Count());
-    return FItems.insert(FItems.begin() + Index, CreateChunk(Type, this))->get();
+    TChunk* chunk = FItems.insert(FItems.begin() + Index, CreateChunk(Type, this))->get();
+    Reindex();
+    return chunk;
 }
 
 void TChunkList::Move(int From, int To)
@@ -789,6 +820,7 @@ void TChunkList::Move(int From, int To)
     auto chunk = std::move(FItems[size_t(From)]);
     FItems.erase(FItems.begin() + From);
     FItems.insert(FItems.begin() + To, std::move(chunk));
+    Reindex();
 }
 
 void TChunkList::Remove(TChunk* Chunk)
@@ -797,6 +829,7 @@ void TChunkList::Remove(TChunk* Chunk)
     if (it == FItems.end())
         Fail(QStringLiteral("Die Funktion kann nicht ausgeführt werden, da das angegebene \"Chunk\" unbekannt ist."));
     FItems.erase(it);
+    Reindex();
 }
 
 TChunk* TChunkList::ReadChunk(QIODevice& Stream)
@@ -814,6 +847,8 @@ TChunk* TChunkList::ReadChunk(QIODevice& Stream)
     const bool critical = (quint8(type[0]) & 0x20) == 0;
     if (critical && !IsRegisteredChunkType(type))
         Fail(MsgUnknownCritical());
+    if (type != "IDAT" && ++FRead > PictureHead::MaxPngChunks)
+        Fail(MsgCrc());
     const QByteArray data = Stream.read(length);
     char crcBytes[4];
     if (data.size() != qsizetype(length) || Stream.read(crcBytes, 4) != 4)
@@ -822,9 +857,7 @@ TChunk* TChunkList::ReadChunk(QIODevice& Stream)
     if (crc != BE32(crcBytes))
         Fail(MsgCrc());
     if (type == "IDAT") {
-        const int first = IndexOfType("IDAT");
-        if (first >= 0) {
-            TChunk* idat = Item(first);
+        if (TChunk* idat = FirstOfType("IDAT")) {
             idat->Data.append(data);
             return idat;
         }
@@ -1011,6 +1044,7 @@ void RegisterPngFormat()
     format.Recognises = [](const QByteArray& bytes) {
         return bytes.size() >= 8 && std::memcmp(bytes.constData(), kSignature, 8) == 0;
     };
+    format.DamagedText = TPNGImage::ErrorMessage(MsgCrc());
     // No signature test and no encoder here: pictures of documents keep their
     // alpha channel and go through the platform's reader and writer; this
     // entry serves loads of "*.png" files by their extension.

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -137,6 +138,9 @@ public:
     TChunk* Item(int Index) const;
     // The first chunk of a type, -1 for none.
     int IndexOfType(const QByteArray& Type) const;
+    // The first chunk of a type, nullptr for none; looked up in the list's
+    // index, not by walking the chunks.
+    TChunk* FirstOfType(const QByteArray& Type) const;
     template <class T> T* First() const
     {
         for (const auto& c : FItems)
@@ -152,15 +156,29 @@ public:
     // Removes and frees a chunk of this list; another list's chunk raises
     // the unknown-chunk error.
     void Remove(TChunk* Chunk);
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FFirst.clear();
+        FRead = 0;
+    }
 
     // Reads one chunk (length, type, data, CRC) and adds it; a further IDAT
     // is appended to the first one. Returns the chunk that holds the data.
+    // More chunks besides the image data than a PNG may have
+    // (PictureHead::MaxPngChunks) are damage.
     TChunk* ReadChunk(QIODevice& Stream);
 
 private:
+    // Makes the index of the first chunk of each type anew.
+    void Reindex();
+
     TPNGImage* FImage;
     std::vector<std::unique_ptr<TChunk>> FItems;
+    // The first chunk of each type (by its four letters as one number).
+    std::unordered_map<quint32, TChunk*> FFirst;
+    // Chunks besides the image data read since the list was cleared.
+    int FRead = 0;
 };
 
 // A chunk of a registered type, else a plain chunk.

@@ -294,9 +294,11 @@ bool TBildBasis::LoadBildFile(const QString& path, const TDecodedPicture* given)
 {
     FLoadError.clear();
     const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
+    // A file given decoded was read by the caller; anything else is read
+    // here, which refuses what is no regular file with the reason why.
     const bool taken = given && !given->Picture.isNull();
+    if (taken && !info.isFile())
+        return false;
     const QImage decoded = taken ? given->Picture : LoadPictureFile(path, &FLoadError);
     if (decoded.isNull()) {
         ReportLoadError(path);

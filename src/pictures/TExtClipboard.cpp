@@ -3,6 +3,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -179,7 +180,8 @@ QImage TExtClipboard::GetBitmap(QString* Error, bool OffThread) const
             return {};
         auto [image, why] = run([bytes = data->data(format)] {
             QString why;
-            QImage image = DecodePicture(bytes, &why);
+            // A picture taken in stands upright as its orientation tag says.
+            QImage image = TGPImageDecoder::Turned(DecodePicture(bytes, &why), TGPImageDecoder::Orientation(bytes));
             return TResult{std::move(image), why};
         });
         if (!image.isNull())

@@ -374,6 +374,17 @@ inline QByteArray Mng()
     return Out;
 }
 
+// A sound PNG of Width x Height white pixels with Count gamma chunks ahead
+// of its image data: 1,000,000 of them make 16 MB.
+inline QByteArray PngOfGammaChunks(quint32 Width, quint32 Height, int Count)
+{
+    QByteArray Gamma;
+    AppendChunk(Gamma, "gAMA", QByteArray::fromHex("0000b18f"));
+    const QByteArray Blank = BlankPng(Width, Height);
+    const qsizetype Data = Blank.indexOf("IDAT") - 4;
+    return Blank.left(Data) + Gamma.repeated(Count) + Blank.mid(Data);
+}
+
 struct TCase
 {
     const char* Name;

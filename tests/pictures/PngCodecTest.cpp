@@ -6,6 +6,7 @@
 #include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
 #include "pictures/TBild.h"
+#include "platform/gdiplus/PictureHead.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "common/TestSupport.h"
 
@@ -494,4 +495,55 @@ TEST(PngCodec, APictureReadFittedIntoABoundIsTheWholeOneScaled)
     EXPECT_TRUE(Read.File.Picture.isNull());
     ASSERT_TRUE(DecodeReadFile(Read.File));
     EXPECT_EQ(Read.File.Picture.size(), QSize(420, 300));
+}
+
+// The codec walks the chunks of a file once: a further piece of image data
+// joins the first one found through the list's index, the tables of the
+// first gamma chunk are made once, and a file of more chunks besides its
+// image data than a PNG may have is refused with the codec's text. A sound
+// 16 x 16 picture of 60,000 empty texts and its image data in 60,000
+// one-byte pieces (1.4 MB) reads as Qt reads it.
+TEST(PngCodec, TheChunkWalkIsBoundedAndIndexed)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgb(x * 16, y * 16, 128));
+    QByteArray raw;
+    for (int y = 0; y < 16; ++y) {
+        raw.append('\0');
+        for (int x = 0; x < 16; ++x)
+            raw.append(char(x * 16)).append(char(y * 16)).append(char(128));
+    }
+    const QByteArray header = Chunk("IHDR", QByteArray::fromHex("00000010000000100802000000"));
+    const QByteArray stream = qCompress(raw).mid(4);
+    ASSERT_LT(stream.size(), 60000);
+    QByteArray pieces;
+    for (const char byte : stream)
+        pieces += Chunk("IDAT", QByteArray(1, byte));
+    pieces += Chunk("IDAT", QByteArray()).repeated(60000 - stream.size());
+    const QByteArray many = kSignature + header + Chunk("tEXt", QByteArray()).repeated(60000) + pieces + Chunk("IEND", {});
+    ASSERT_GT(many.size(), 1400000);
+    const auto png = Load(many);
+    EXPECT_EQ(png->Chunks().IndexOfType("IDAT"), 60001);
+    EXPECT_EQ(png->Chunks().FirstOfType("IDAT")->Data, stream);
+    EXPECT_EQ(MaxDifference(png->ToImage(), picture), 0);
+    EXPECT_EQ(MaxDifference(png->ToImage(), QtReading(many)), 0);
+
+    // Only the first gamma chunk counts, however many follow.
+    const QByteArray dark = Chunk("gAMA", QByteArray::fromHex("00004e20")); // 0.2
+    const QByteArray light = Chunk("gAMA", QByteArray::fromHex("000186a0")); // 1.0
+    const QByteArray idat = Chunk("IDAT", stream);
+    const auto gamma = Load(kSignature + header + dark + light.repeated(60000) + idat + Chunk("IEND", {}));
+    const auto once = Load(kSignature + header + dark + idat + Chunk("IEND", {}));
+    EXPECT_EQ(MaxDifference(gamma->ToImage(), once->ToImage()), 0);
+    EXPECT_NE(MaxDifference(once->ToImage(), picture), 0);
+
+    // Beyond the bound of chunks besides the image data.
+    const QByteArray beyond = kSignature + header + Chunk("tEXt", QByteArray()).repeated(PictureHead::MaxPngChunks) + idat
+                              + Chunk("IEND", {});
+    EXPECT_TRUE(LoadError(beyond).contains(QStringLiteral("fehlerhafte Daten")));
+    const QByteArray within = kSignature + header + Chunk("tEXt", QByteArray()).repeated(PictureHead::MaxPngChunks - 2)
+                              + idat + Chunk("IEND", {});
+    EXPECT_TRUE(LoadError(within).isEmpty());
 }

@@ -77,6 +77,8 @@ TDecodedThumbnail DecodeGalleryThumbnail(const QByteArray& Bytes, QSize Bound, q
         TPictureFile File;
         File.FileName = QStringLiteral("thumbnail") + GalleryProtocol::ThumbnailSuffix;
         File.Bytes = Bytes;
+        // Laid out by the size the head declares, as the whole picture.
+        File.Upright = false;
         Image = DecodeFilePreview(File, Bound);
     }
     if (Image.isNull()) {

@@ -32,7 +32,6 @@ constexpr qint64 PackBitsRatio = 64;
 // image data: beyond them a reader spends seconds and gigabytes on parts
 // that show nothing.
 constexpr qint64 MaxPngAncillaryBytes = qint64(4) << 20;
-constexpr int MaxPngChunks = 65536;
 
 // The most segments besides its scans a JPEG may have (encoders write a few
 // dozen tables and blocks), and the most bytes of its application blocks

@@ -40,6 +40,10 @@ struct THead
 // makes the decoder pass over all of the picture once more.
 inline constexpr int MaxJpegScans = 100;
 
+// The most chunks besides its image data a PNG may have: beyond them a
+// reader spends seconds and gigabytes on parts that show nothing.
+inline constexpr int MaxPngChunks = 65536;
+
 // Reads the head of the picture in Data. Without Judge only what the head
 // declares is read, at less cost: the texts and profiles of a PNG are not
 // inflated, and Sound does not count them.

@@ -143,12 +143,14 @@ std::unique_ptr<TGPImage> MetafileFrom(QIODevice& Stream)
 
 std::unique_ptr<TGPImage> TGPImage::FromFile(const QString& FileName)
 {
-    QFile File(FileName);
-    if (File.open(QIODevice::ReadOnly))
-        if (auto Meta = MetafileFrom(File))
-            return Meta;
-    std::unique_ptr<TGPBitmap> b = TGPBitmap::FromFile(FileName);
-    return b;
+    // Read as every picture file is: a regular file, within the limit.
+    QByteArray Bytes;
+    if (!TGPImageDecoder::ReadFileBytes(FileName, Bytes)) {
+        auto Failed = std::make_unique<TGPBitmap>();
+        static_cast<TGPImage&>(*Failed).FStatus = TGPStatus::FileNotFound;
+        return Failed;
+    }
+    return FromData(Bytes);
 }
 
 std::unique_ptr<TGPImage> TGPImage::FromStream(QIODevice& Stream)

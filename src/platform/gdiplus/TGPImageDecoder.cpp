@@ -7,12 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 namespace TGPImageDecoder {
 
@@ -242,12 +248,123 @@ TGPDecodeResult Decode(QIODevice& Device)
 
 TGPDecodeResult DecodeFile(const QString& FileName)
 {
-    if (!QFileInfo(FileName).isFile())
-        return Failure(TGPStatus::FileNotFound, MsgNoPicture());
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure(TGPStatus::FileNotFound, MsgNoPicture());
-    return Decode(file);
+    QByteArray Bytes;
+    QString Why;
+    if (!ReadFileBytes(FileName, Bytes, &Why))
+        return Failure(TGPStatus::FileNotFound, Why);
+    return Decode(Bytes);
+}
+
+qint64 MaxFileBytes()
+{
+    return MaxEncodedBytes();
+}
+
+bool OpenFile(const QString& FileName, QFile& File, QString* Error)
+{
+    auto Refuse = [&](const QString& Why) {
+        if (Error)
+            *Error = Why;
+        return false;
+    };
+    const QString Unreadable = QStringLiteral("Die Datei kann nicht gelesen werden.");
+    const auto Judge = [&](const struct stat& Info) {
+        if (S_ISDIR(Info.st_mode))
+            return QStringLiteral("Das ist ein Verzeichnis, keine Datei.");
+        if (!S_ISREG(Info.st_mode) || Info.st_size > MaxFileBytes())
+            return MsgNoPicture();
+        return QString();
+    };
+    const QByteArray Native = QFile::encodeName(FileName);
+    if (Native.isEmpty())
+        return Refuse(Unreadable);
+    // What the name stands for is judged before it is opened (a pipe,
+    // socket or device is never opened), and what was opened once more: a
+    // file put in the name's place in between is judged as it is. The open
+    // does not wait (a pipe's open waits for a writer).
+    struct stat Info{};
+    if (::stat(Native.constData(), &Info) != 0)
+        return Refuse(errno == ENOENT ? QStringLiteral("Die Datei wurde nicht gefunden.") : Unreadable);
+    if (const QString Why = Judge(Info); !Why.isEmpty())
+        return Refuse(Why);
+    const int Fd = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (Fd < 0)
+        return Refuse(errno == ENOENT ? QStringLiteral("Die Datei wurde nicht gefunden.") : Unreadable);
+    QString Why = ::fstat(Fd, &Info) != 0 ? Unreadable : Judge(Info);
+    if (!Why.isEmpty()) {
+        ::close(Fd);
+        return Refuse(Why);
+    }
+    // A regular file's reads do not wait: reads block from here on.
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Fd);
+        return Refuse(Unreadable);
+    }
+    return true;
+}
+
+bool ReadFileBytes(const QString& FileName, QByteArray& Bytes, QString* Error)
+{
+    Bytes.clear();
+    QFile File;
+    if (!OpenFile(FileName, File, Error))
+        return false;
+    // The file may grow while it is read: no more than the most is taken.
+    const qint64 Most = MaxFileBytes();
+    QByteArray Data;
+    Data.reserve(qsizetype(File.size()));
+    constexpr qint64 Piece = 1 << 20;
+    for (;;) {
+        const QByteArray Part = File.read(std::min<qint64>(Piece, Most + 1 - Data.size()));
+        if (Part.isEmpty())
+            break;
+        Data.append(Part);
+        if (Data.size() > Most) {
+            if (Error)
+                *Error = MsgNoPicture();
+            return false;
+        }
+    }
+    if (File.error() != QFileDevice::NoError) {
+        if (Error)
+            *Error = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return false;
+    }
+    Bytes = std::move(Data);
+    return true;
+}
+
+QImageIOHandler::Transformations Orientation(const QByteArray& Data)
+{
+    PictureHead::THead Head;
+    // Only the formats whose readers know such a tag; their heads only.
+    if (!Data.startsWith("\xFF\xD8\xFF") && !Data.startsWith(QByteArray("II*\0", 4))
+        && !Data.startsWith(QByteArray("MM\0*", 4)))
+        return QImageIOHandler::TransformationNone;
+    if (!Check(Data, &Head).Ok())
+        return QImageIOHandler::TransformationNone;
+    QBuffer Buffer;
+    Buffer.setData(Data);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Head.Format);
+    Reader.setAutoDetectImageFormat(false);
+    return Reader.transformation();
+}
+
+QImage Turned(QImage Picture, QImageIOHandler::Transformations Turn)
+{
+    if (Picture.isNull() || Turn == QImageIOHandler::TransformationNone)
+        return Picture;
+    // Mirrored or flipped first, then turned a quarter clockwise; a turn
+    // the other way is the three of them at once.
+    if (Turn == QImageIOHandler::TransformationRotate270)
+        return Picture.transformed(QTransform().rotate(270));
+    Picture = std::move(Picture).mirrored(Turn.testFlag(QImageIOHandler::TransformationMirror),
+                                          Turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (Turn.testFlag(QImageIOHandler::TransformationRotate90))
+        Picture = Picture.transformed(QTransform().rotate(90));
+    return Picture;
 }
 
 QSize PeekSize(const QByteArray& Data)

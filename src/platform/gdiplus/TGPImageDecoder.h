@@ -14,7 +14,9 @@
 #include "platform/gdiplus/GPTypes.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -71,6 +73,19 @@ TGPDecodeResult Decode(const QByteArray& Data);
 TGPDecodeResult Decode(QIODevice& Device);
 TGPDecodeResult DecodeFile(const QString& FileName);
 
+// The bytes of a picture file, the one way the program reads a picture from
+// a file: only a regular file is read (a pipe, socket, folder or device
+// named like a picture is refused at once, never waited on), and no more
+// than a picture may have (MaxFileBytes). False with the German text why
+// otherwise.
+bool ReadFileBytes(const QString& FileName, QByteArray& Bytes, QString* Error = nullptr);
+// Opens a picture file for reading as ReadFileBytes does (a regular file,
+// at most MaxFileBytes long), for a reader that takes only a part of it.
+bool OpenFile(const QString& FileName, QFile& File, QString* Error = nullptr);
+// The most bytes a picture file may have: no more than its decoded pixels
+// may take (the allocation limit).
+qint64 MaxFileBytes();
+
 // The picture fitted into Bound (keeping its aspect, never enlarged),
 // decoded at that size where the reader can, within the same limits; a
 // camera's embedded preview stands in for it where it will do (below).
@@ -89,6 +104,14 @@ TGPDecodeResult DecodeEmbeddedThumbnail(const QByteArray& Data, QSize Bound);
 // block (at most 64 KB) and the small blocks up to the frame header behind
 // it, with room to spare.
 inline constexpr int EmbeddedThumbnailHeadBytes = 128 * 1024;
+
+// The turn a camera's orientation tag asks for (the Exif block of a JPEG,
+// a TIFF's own tag), read from the head of bytes the gate lets through, by
+// the reader of their format, without decoding the picture; none for bytes
+// without a tag or that the gate refuses.
+QImageIOHandler::Transformations Orientation(const QByteArray& Data);
+// The picture turned as Orientation says, the way photo viewers show it.
+QImage Turned(QImage Picture, QImageIOHandler::Transformations Turn);
 
 // The size a picture's head declares, read without decoding it (the gate's
 // own reading, never a reader's); an invalid size when the bytes are of no

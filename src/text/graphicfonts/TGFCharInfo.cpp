@@ -5,8 +5,6 @@
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "text/graphicfonts/TGFCharPool.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -46,15 +44,31 @@ std::unique_ptr<TGFCharInfo> TGFCharInfo::CreateRead(TReader& Reader)
     return Glyph;
 }
 
+bool TGFCharInfo::ReadPictureFile(const QString& Path, QByteArray& Bytes, QString* Error)
+{
+    QByteArray Read;
+    if (!TGPImageDecoder::ReadFileBytes(Path, Read, Error))
+        return false;
+    // Decoded as the glyph cache decodes it, so that what is taken shows.
+    const std::unique_ptr<TGPImage> Picture = Read.isEmpty() ? nullptr : TGPImage::FromData(Read);
+    if (!Picture || Picture->GetLastStatus() != TGPStatus::Ok || Picture->GetWidth() <= 0
+        || Picture->GetHeight() <= 0) {
+        if (Error)
+            *Error = TGPImageDecoder::MsgNoPicture();
+        return false;
+    }
+    Bytes = std::move(Read);
+    return true;
+}
+
 void TGFCharInfo::SetFileName(const QString& Path)
 {
     FFileName = Path;
     if (!FData.isEmpty())
         return;
-    QFile File(Path);
-    if (!QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly) || File.size() > MaxGlyphBytes())
-        return;
-    SetData(File.readAll());
+    QByteArray Bytes;
+    if (ReadPictureFile(Path, Bytes))
+        SetData(Bytes);
 }
 
 void TGFCharInfo::SetData(const QByteArray& Bytes)

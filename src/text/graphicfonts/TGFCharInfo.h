@@ -24,11 +24,16 @@ public:
 
     // All bytes of a picture.
     static std::unique_ptr<TGFCharInfo> CreateFromBytes(const QByteArray& Bytes);
+    // The picture file as a glyph's bytes: a regular file, within the size a
+    // picture may have, that decodes as a glyph picture (a metafile, or a
+    // picture the one decoder's gate lets through and its reader makes).
+    // False with the German text why otherwise.
+    static bool ReadPictureFile(const QString& Path, QByteArray& Bytes, QString* Error = nullptr);
     // One glyph entry of a graphic-font file (after its presence flag).
     static std::unique_ptr<TGFCharInfo> CreateRead(TReader& Reader);
 
     // Stores the path; when the glyph has no picture bytes yet and the file
-    // exists (and is not larger than a picture may be), loads its bytes.
+    // is a picture ReadPictureFile takes, loads its bytes.
     void SetFileName(const QString& Path);
     const QString& FileName() const { return FFileName; }
 
