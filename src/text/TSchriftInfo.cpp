@@ -774,8 +774,12 @@ void TSchriftInfo::DrawEffect(TMyGraphics& Graphics, const TGPGraphicsPath& Path
         break;
     }
     case 4:
+        // A depth beyond the dialog's (a hand-made file) is drawn at the
+        // dialog's largest: each step fills the whole text once more.
         FillPathExtrusion(Graphics, Path, ExtrusionColor, EffectDirection, SoftEdge,
-                          std::isfinite(ExtrusionDepth) ? Round(std::clamp(ExtrusionDepth, -1e6f, 1e6f)) : 0);
+                          std::isfinite(ExtrusionDepth)
+                              ? Round(std::clamp(double(ExtrusionDepth), 0.0, LetterEffectRanges::ExtrusionDepth.Max))
+                              : 0);
         break;
     case 5:
         DrawPathGlow(Graphics, Path, GlowColor, GlowWidth);

@@ -5,6 +5,8 @@
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/drawing/PictureRecords.h"
+#include "foundation/drawing/TMyGraphics.h"
+#include "text/TFontInfo.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "common/StreamTestSupport.h"
@@ -364,4 +366,28 @@ TEST(TextInfo, PathEditorDrawsThePathAndItsHandles)
         green += hit ? 1 : 0;
     }
     EXPECT_GT(green, 5);
+}
+
+// An extrusion deeper than its dialog gives (6 mm; a hand-made file may
+// hold any depth) is drawn as deep as the dialog's largest: each step of
+// it fills the whole text once more.
+TEST(SchriftInfo, ExtrusionIsDrawnAtMostAsDeepAsTheDialogGives)
+{
+    const auto Drawn = [](float Depth) {
+        QImage Image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::white);
+        TMyGraphics G(&Image, false, true);
+        TSchriftInfo S;
+        S.EffectKind = 4;
+        S.ExtrusionDepth = Depth;
+        TGPGraphicsPath Letters;
+        Letters.AddRectangle(TGPRectF(100, 100, 40, 40));
+        const TGPRectF Field(0, 0, 400, 400);
+        S.DrawTextPath(G, nullptr, TGPPointF(0, 0), 0, 0, TTextInfo(), TFontInfo(), Field, Field, Field, Letters);
+        return Image;
+    };
+    const QImage Deepest = Drawn(60);
+    EXPECT_NE(Deepest, Drawn(30));
+    for (const float Depth : {61.0f, 1000.0f, 1e30f})
+        EXPECT_EQ(Drawn(Depth), Deepest) << Depth;
 }
