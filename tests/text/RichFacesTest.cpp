@@ -285,6 +285,30 @@ TEST(RichFaces, TheEditsLayoutBreaksEveryLineWhereThePageBreaksIt)
     TRichEditLayout::SetLineStarts(nullptr);
 }
 
+// A paragraph with a tab after every sentence, as track lists are written,
+// short and long enough to be laid out line by line: the edit's lines are
+// the page's, though Qt counts a tab as many characters as its width holds.
+TEST(RichFaces, AParagraphWithTabsBreaksItsLinesWhereThePageBreaksIt)
+{
+    RegisterProgramFonts();
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
+    for (const int sentences : {3, 80})
+        for (const char* family : {"Arial", "Georgia", "Courier New"})
+            for (const float width : {500.0f, 873.0f}) {
+                QString words;
+                for (int i = 0; i < sentences; ++i)
+                    words += kFacesWords + QStringLiteral("\\tab %1:%2 ").arg(3 + i % 5).arg(i * 7 % 60);
+                const QString rtf = FacesRtf(QString::fromUtf8(family), false, words);
+                const QStringList page = TFacesPage(rtf, width, 1e7f).LineTexts();
+                const TFacesEdit edit(rtf, width, true);
+                ASSERT_EQ(edit.Doc.begin().length() > 4096, sentences > 3);
+                // (the page's pieces hold no tabs)
+                EXPECT_EQ(edit.LineTexts().join(u'|').remove(u'\t').toStdString(), page.join(u'|').toStdString())
+                    << family << ", " << sentences << " sentences, " << width / 10 << " mm";
+            }
+    TRichEditLayout::SetLineStarts(nullptr);
+}
+
 // A change in a long paragraph breaks again only the lines it can move; the
 // lines then are those of the same text laid out afresh, for changes at the
 // start, in the middle and at the end, of words, spaces, line breaks, long
