@@ -34,7 +34,9 @@
 //   made and opened on the field's text until it shows (the page view
 //   painted before), 3 MB in paragraphs of six sentences under 1 s, and 1 MB
 //   and 3 MB in one paragraph; BM_OpenReference: the same text put into a
-//   bare text edit that shows it.
+//   bare text edit that shows it. BM_OpenDialogTabs/<KB>: 5, 50 and 100 KB
+//   of one paragraph with a tab after each sentence (a track list), within
+//   a few times of BM_OpenReferenceTabs.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
 #include "BenchProgram.h"
@@ -87,7 +89,9 @@ public:
 // sentences, some words bold, italic or red, some in a second face (Times
 // New Roman, or one not installed, which the edit shows through formats
 // laid over the text).
-QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false)
+// With Tabs a tab and a playing time follow each sentence, as in a track
+// list (a tab every hundred characters or so).
+QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false, bool Tabs = false)
 {
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil %2;}}"
                                  "{\\colortbl ;\\red200\\green0\\blue0;}\\viewkind4\\uc1\\pard\\qj\\f0\\fs%1 ")
@@ -105,6 +109,8 @@ QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6, bool Mi
     int n = 0;
     while (rtf.size() < Size) {
         rtf += sentences[n % 4];
+        if (Tabs)
+            rtf += QStringLiteral("\\tab %1:%2 ").arg(3 + n % 5).arg(n * 7 % 60, 2, 10, QLatin1Char('0'));
         if (++n % Sentences == 0)
             rtf += QStringLiteral("\\par\r\n");
     }
@@ -112,12 +118,12 @@ QString RichText(qsizetype Size, int HalfPoints = 20, int Sentences = 6, bool Mi
 }
 
 // The texts, made once per size, font size and paragraph length.
-const QString& Text(int KB, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false)
+const QString& Text(int KB, int HalfPoints = 20, int Sentences = 6, bool MissingFace = false, bool Tabs = false)
 {
-    static std::map<std::tuple<int, int, int, bool>, QString> Made;
-    QString& text = Made[{KB, HalfPoints, Sentences, MissingFace}];
+    static std::map<std::tuple<int, int, int, bool, bool>, QString> Made;
+    QString& text = Made[{KB, HalfPoints, Sentences, MissingFace, Tabs}];
     if (text.isEmpty())
-        text = RichText(qsizetype(KB) * 1024, HalfPoints, Sentences, MissingFace);
+        text = RichText(qsizetype(KB) * 1024, HalfPoints, Sentences, MissingFace, Tabs);
     return text;
 }
 
@@ -421,9 +427,8 @@ void BM_UndoKey(benchmark::State& state)
 }
 BENCHMARK(BM_UndoKey)->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_OpenDialog(benchmark::State& state)
+void OpenDialog(benchmark::State& state, const QString& text)
 {
-    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
     QWidget main;
     TScene scene(text);
     TBenchView view(&main, scene);
@@ -445,11 +450,15 @@ void BM_OpenDialog(benchmark::State& state)
     }
     state.counters["TextKB"] = double(text.size()) / 1024;
 }
+
+void BM_OpenDialog(benchmark::State& state)
+{
+    OpenDialog(state, Text(int(state.range(0)), 20, int(state.range(1))));
+}
 BENCHMARK(BM_OpenDialog)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-void BM_OpenReference(benchmark::State& state)
+void OpenReference(benchmark::State& state, const QString& text)
 {
-    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)));
     for (auto _ : state) {
         QTextEdit edit;
         RichDocumentFromRtf(*edit.document(), text);
@@ -458,7 +467,26 @@ void BM_OpenReference(benchmark::State& state)
         QApplication::processEvents();
     }
 }
+
+void BM_OpenReference(benchmark::State& state)
+{
+    OpenReference(state, Text(int(state.range(0)), 20, int(state.range(1))));
+}
 BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// BM_OpenDialogTabs/<KB>, BM_OpenReferenceTabs/<KB>: the same for one
+// paragraph with a tab after each sentence, as track lists are written.
+void BM_OpenDialogTabs(benchmark::State& state)
+{
+    OpenDialog(state, Text(int(state.range(0)), 20, 1000000, false, true));
+}
+BENCHMARK(BM_OpenDialogTabs)->Arg(5)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_OpenReferenceTabs(benchmark::State& state)
+{
+    OpenReference(state, Text(int(state.range(0)), 20, 1000000, false, true));
+}
+BENCHMARK(BM_OpenReferenceTabs)->Arg(5)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // PageDown and PageUp in turn in the dialog's editor, the caret a page
 // below the text's start: each moves the caret by the scroll box's visible

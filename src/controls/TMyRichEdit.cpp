@@ -55,6 +55,9 @@ TMyRichEdit::TMyRichEdit(QWidget* Parent) : QTextEdit(Parent)
     // direction, which costs time that grows with the text.
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
+    // a tab without a stop of its own goes on to the next half inch, as on
+    // the page
+    option.setTabStopDistance(720 / TwipsPerPixel);
     document()->setDefaultTextOption(option);
     // The edit's own layout: after a key it lays out the paragraphs that
     // changed and leaves the ones below where they are, so that a key costs
@@ -599,10 +602,21 @@ void TMyRichEdit::SetRtfText(const QString& Text)
 
 void TMyRichEdit::SetTextWidth(double Millimetres)
 {
-    const int pixels = int(std::ceil(Millimetres * FScreenLogPixels / 25.4));
-    resize(width() + pixels - viewport()->width() + 2, height());
+    // The lines are laid out exactly as wide as the text's place on the page
+    // (no document margin, no rounding to whole millimetres or pixels); the
+    // control holds them with 2 pixels to spare. The size comes from the
+    // frame, not from the text area, which is laid out only once shown.
+    const double exact = std::max(0.0, Millimetres) * FScreenLogPixels / 25.4;
+    document()->setDocumentMargin(0);
+    if (auto* layout = qobject_cast<TRichEditLayout*>(document()->documentLayout()))
+        layout->SetTextWidth(exact);
+    const int pixels = int(std::ceil(exact - 1e-6)) + 2;
+    int scrollBar = 0;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        scrollBar = verticalScrollBar()->sizeHint().width();
+    resize(pixels + 2 * frameWidth() + scrollBar, height());
     if (ParaRuler)
-        ParaRuler->SetTextWidth(viewport()->width());
+        ParaRuler->SetTextWidth(pixels);
 }
 
 int TMyRichEdit::TwipsToPixels(int Twips) const

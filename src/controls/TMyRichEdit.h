@@ -301,8 +301,9 @@ public:
     // The paragraph-format ruler over the edit (set by the ruler).
     QPointer<TRichParaFormat> ParaRuler;
 
-    // Sizes the control so that its text area is Millimetres wide (2 pixels
-    // to spare); the ruler follows.
+    // Lays the text out exactly Millimetres wide, with no margin, and sizes
+    // the control so that its text area holds it (2 pixels to spare); the
+    // ruler follows.
     void SetTextWidth(double Millimetres);
     // The screen's pixels per inch the indents and the text width use.
     int ScreenLogPixels() const { return FScreenLogPixels; }

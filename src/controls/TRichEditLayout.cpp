@@ -47,6 +47,17 @@ void TRichEditLayout::SetLineStarts(TLineStarts Starts)
     PageLineStarts = Starts;
 }
 
+void TRichEditLayout::SetTextWidth(qreal Pixels)
+{
+    const qreal width = Pixels > 0 ? Pixels : 0;
+    if (width == FTextWidth)
+        return;
+    FTextWidth = width;
+    // every paragraph is broken again, as for a new page width
+    if (FLaidOut)
+        documentChanged(0, 0, document()->characterCount());
+}
+
 TRichEditLayout::TFixed TRichEditLayout::Fixed(qreal Value)
 {
     // truncated toward zero, as the text layout keeps its lengths; what is
@@ -71,7 +82,7 @@ TRichEditLayout::TFrame TRichEditLayout::ReadFrame() const
     const TFixed left = Fixed(format.leftMargin());
     const TFixed right = Fixed(format.rightMargin());
     const TFixed edge = Fixed(format.border()) + Fixed(format.padding());
-    const qreal maximumWidth = std::max<qreal>(0, document()->pageSize().width());
+    const qreal maximumWidth = FTextWidth > 0 ? FTextWidth : std::max<qreal>(0, document()->pageSize().width());
     qreal width = format.width().value(maximumWidth);
     if (format.width().type() == QTextLength::FixedLength && paintDevice())
         width = width * paintDevice()->logicalDpiY() / TextDpi;
@@ -79,6 +90,8 @@ TRichEditLayout::TFrame TRichEditLayout::ReadFrame() const
     frame.LeftMargin = left;
     frame.RightMargin = right;
     frame.ContentsWidth = Fixed(width) - 2 * edge - left - right;
+    frame.BreakWidth = std::max<qreal>(0, width - 2 * (format.border() + format.padding()) - format.leftMargin() -
+                                              format.rightMargin());
     frame.Left = left + edge;
     frame.Right = frame.Left + frame.ContentsWidth;
     frame.Top = top + edge;
@@ -254,18 +267,75 @@ struct TRichEditLayout::TLongLines
 
 namespace {
 
+// Qt ends a line by a count of glyphs, not of characters: a ligature is one
+// glyph for several characters, a tab counts as many glyphs as average
+// characters fit in its width. The count that ends the line (not bounded by
+// a width) after Wanted characters is the least whose line holds them all;
+// From: the first guess.
+int GlyphsFor(QTextLine& Line, int Wanted, int From)
+{
+    auto reaches = [&](int Glyphs) {
+        Line.setNumColumns(Glyphs);
+        return Line.textLength() >= Wanted;
+    };
+    int low = 0, high = From; // low falls short (0 always), high reaches
+    if (reaches(From)) {
+        for (int step = 1; high - step > 0; step *= 2) {
+            if (!reaches(high - step)) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
+    } else {
+        low = From;
+        for (int step = std::max(1, Wanted - Line.textLength());; step *= 2) {
+            if (step > 64 * Wanted + 64)
+                return From; // no count takes them
+            if (reaches(low + step)) {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
+    }
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        if (reaches(mid))
+            high = mid;
+        else
+            low = mid;
+    }
+    return high;
+}
+
+// The length of a layout's text with the text being composed in it.
+int LaidTextSize(const QTextLayout& Layout)
+{
+    return int(Layout.text().size() + Layout.preeditAreaText().size());
+}
+
 // Fits a line of a layout to the Columns characters the page gives it at
 // Width: Qt also ends a line at its width (its advances and a slanted last
 // glyph's overhang), so where the page's characters are wider there they
-// run over the line's end.
-void FitLine(QTextLine& Line, int Columns, qreal Width)
+// run over the line's end. Size: the length of the layout's text.
+void FitLine(QTextLine& Line, int Columns, qreal Width, int Size)
 {
     Line.setNumColumns(Columns, Width);
-    if (Line.textLength() < Columns) {
-        Line.setNumColumns(Columns);
-        const qreal natural = Line.naturalTextWidth() + Line.height();
-        Line.setNumColumns(Columns, std::max(Width, natural));
+    if (Line.textLength() == Columns)
+        return;
+    int glyphs = Columns;
+    Line.setNumColumns(glyphs);
+    const int wanted = std::max(1, std::min(Columns, Size - Line.textStart()));
+    if (Line.textLength() != wanted) {
+        glyphs = GlyphsFor(Line, wanted, glyphs);
+        Line.setNumColumns(glyphs, Width);
+        if (Line.textLength() >= Columns)
+            return;
+        Line.setNumColumns(glyphs);
     }
+    const qreal natural = Line.naturalTextWidth() + Line.height();
+    Line.setNumColumns(glyphs, std::max(Width, natural));
 }
 
 // Ends a layout of lines of a paragraph with the character after them on a
@@ -327,7 +397,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     int head = 0, tail = 0; // the stretches at the start and the end an edit left alone
     const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
     if (pageBreaks) {
-        const qreal width = Real(FFrame.ContentsWidth);
+        const qreal width = FFrame.BreakWidth;
         if (Block.length() > LongParagraph) {
             // a long paragraph keeps its lines, and a change breaks again
             // only those it can move
@@ -374,6 +444,8 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
 
     TFixed y = 0, bottom = 0;
     bool firstLine = true;
+    // the paragraph's text with the text being composed in it
+    const int textSize = Block.length() - 1 + int(layout->preeditAreaText().size());
     layout->beginLayout();
     for (;;) {
         QTextLine line = layout->createLine();
@@ -392,7 +464,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
-            FitLine(line, columns, Real(right - left));
+            FitLine(line, columns, Real(right - left), textSize);
         } else {
             line.setLineWidth(Real(right - left));
         }
@@ -773,7 +845,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
     layout->beginLayout();
     QTextLine l = layout->createLine();
     l.setLeadingIncluded(true);
-    FitLine(l, columns, FitWidth);
+    FitLine(l, columns, FitWidth, LaidTextSize(*layout));
     EndWithRest(*layout, last);
     layout->endLayout();
     return layout;
@@ -798,7 +870,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
         if (!l.isValid())
             break;
         l.setLeadingIncluded(true);
-        FitLine(l, c, fit);
+        FitLine(l, c, fit, LaidTextSize(*layout));
     }
     EndWithRest(*layout, last);
     layout->endLayout();

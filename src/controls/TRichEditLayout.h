@@ -49,6 +49,13 @@ public:
     using TLineStarts = std::vector<int> (*)(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit);
     static void SetLineStarts(TLineStarts Starts);
 
+    // Lays the paragraphs out Pixels wide (pixels of the text, 1/96 inch),
+    // to the fraction, in place of the page's whole pixels: the width of
+    // the place on the page the text fills (0: the page's width again). The
+    // page's width must hold it.
+    void SetTextWidth(qreal Pixels);
+    qreal TextWidth() const { return FTextWidth; }
+
     int CursorWidth() const { return FCursorWidth; }
     void SetCursorWidth(int Width) { FCursorWidth = Width; }
 
@@ -137,6 +144,8 @@ private:
     {
         TFixed Left = 0, Right = 0, Top = 0, Bottom = 0, ContentsWidth = 0, MarginWidth = 0;
         TFixed LeftMargin = 0, RightMargin = 0;
+        // the contents' width to the fraction: what the page breaks lines in
+        qreal BreakWidth = 0;
         bool operator==(const TFrame&) const = default;
     };
 
@@ -147,6 +156,7 @@ private:
     TFixed FWidest = 0; // the widest paragraph's Width
     bool FLaidOut = false;
     int FCursorWidth = 1;
+    qreal FTextWidth = 0;
     QSizeF FLastSize;
     int FLongParagraph = 4096;
     std::size_t FLongCount = 0; // paragraphs laid out line by line

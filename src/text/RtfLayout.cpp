@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QThread>
 
@@ -243,6 +244,27 @@ QStringView FirstWord(QStringView Text)
 {
     const qsizetype space = Text.indexOf(QLatin1Char(' '));
     return space < 0 ? Text : Text.left(space + 1);
+}
+
+// The end of the cluster of characters shown as one (a letter with its
+// marks, a pair of surrogates, an emoji joined of several) that holds the
+// character before Count: Count itself where it ends a cluster, else the
+// cluster's start, or with Whole (a line's first piece) the cluster's end
+// when that start is the text's.
+int ClusterEdge(QStringView Text, int Count, bool Whole)
+{
+    if (Count <= 0 || Count >= Text.size())
+        return Count;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Text.data(), int(Text.size()));
+    clusters.setPosition(Count);
+    if (clusters.isAtBoundary())
+        return Count;
+    const int before = int(clusters.toPreviousBoundary());
+    if (before > 0 || !Whole)
+        return std::max(0, before);
+    clusters.setPosition(Count);
+    const int after = int(clusters.toNextBoundary());
+    return after > 0 ? after : int(Text.size());
 }
 
 bool IsTab(QStringView Text)
@@ -532,6 +554,9 @@ private:
                 // too long for a whole line: cut at the last character that fits
                 take = std::max(fit, FOut->Pieces.size() == L.FirstPiece ? 1 : 0);
             }
+            // a line never ends inside a character (a pair of surrogates, a
+            // letter and its marks, an emoji joined of several)
+            take = ClusterEdge(rest, take, FOut->Pieces.size() == L.FirstPiece);
             piece.Length = quint32(take);
             piece.Width = Font.Measure(rest.left(take));
             rest = rest.mid(take);
@@ -859,10 +884,50 @@ private:
     }
 };
 
-// What the lines of a cache were laid out for.
+// The surface every text is laid out on, whatever surface it is drawn on:
+// 96 dots per inch turned to twips at zoom 1, with the fonts measured on
+// it, kept (per thread) until the installed fonts change. A text's lines so
+// are the same on the screen at every zoom, in a PDF and on a printer of
+// any resolution, and in the rich edit, which asks where the page breaks.
+struct TMeasuring
+{
+    QImage Surface{1, 1, QImage::Format_ARGB32};
+    std::unique_ptr<TGPGraphics> Graphics;
+    TRtfFont::TShared Fonts;
+    int Generation = 0;
+    // the lines of the paragraph the edit asked about last: their store
+    // is used again
+    TLaidText Laid;
+};
+
+TMeasuring& Measuring()
+{
+    static thread_local std::unique_ptr<TMeasuring> measuring;
+    static bool cleared = false;
+    if (!cleared && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        // the fonts go before the application that made them
+        qAddPostRoutine([] { measuring.reset(); });
+        cleared = true;
+    }
+    const int generation = gdi::TFontCatalog::Generation();
+    if (!measuring || measuring->Generation != generation || measuring->Fonts.size() > 256) {
+        measuring.reset();
+        measuring = std::make_unique<TMeasuring>();
+        measuring->Generation = generation;
+        measuring->Surface.setDotsPerMeterX(3780);
+        measuring->Surface.setDotsPerMeterY(3780);
+        measuring->Graphics = std::make_unique<TGPGraphics>(&measuring->Surface);
+        measuring->Graphics->SetPageUnit(TGPUnit::Point);
+        measuring->Graphics->SetPageScale(0.05f);
+    }
+    return *measuring;
+}
+
+// What the lines of a cache were laid out for (they are the same at every
+// zoom and resolution).
 struct TLayoutKey
 {
-    float W = 0, H = 0, Zoom = 0, DpiX = 0, DpiY = 0;
+    float W = 0, H = 0;
     int VerticalAlignment = 0;
     int FontGeneration = 0;
     bool operator==(const TLayoutKey&) const = default;
@@ -974,12 +1039,14 @@ public:
             Graphics.TranslateTransform(-W / 2, -H / 2);
         }
         Renderer = std::make_unique<TRtfRenderer>(Graphics, *C.Doc, zoom, W);
-        const TLayoutKey key{W, H, zoom, Graphics.GetDpiX(), Graphics.GetDpiY(), VerticalAlignment,
-                             gdi::TFontCatalog::Generation()};
+        const TLayoutKey key{W, H, VerticalAlignment, gdi::TFontCatalog::Generation()};
         if (!C.Laid || !(C.Key == key)) {
             C.Layout.clear();
             float total = 0;
-            const bool whole = Renderer->LayoutDocument(H, C.Layout, total);
+            // laid out in twips on the one measuring surface, drawn on this
+            TMeasuring& measuring = Measuring();
+            TRtfRenderer layout(*measuring.Graphics, *C.Doc, 1, W, &measuring.Fonts);
+            const bool whole = layout.LayoutDocument(H, C.Layout, total);
             // a text lower than the rectangle moves down by the vertical
             // alignment; one that fills it (its layout stopped) stays at the
             // top
@@ -1086,38 +1153,9 @@ std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, in
     const TRtfParagraphs& paragraphs = doc.Paragraphs;
     if (paragraphs.size() == 0 || paragraphs.FirstRun(0) >= paragraphs.EndRun(0))
         return starts;
-    // a surface of 96 dots per inch turned to twips, as the page sets it up,
-    // with the fonts measured on it, kept for the next paragraph until the
-    // installed fonts change
-    struct TMeasuring
-    {
-        QImage Surface{1, 1, QImage::Format_ARGB32};
-        std::unique_ptr<TGPGraphics> Graphics;
-        TRtfFont::TShared Fonts;
-        int Generation = 0;
-        // the lines of the paragraph before: their store is used again
-        TLaidText Laid;
-    };
-    static thread_local std::unique_ptr<TMeasuring> measuring;
-    static bool cleared = false;
-    if (!cleared && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        // the fonts go before the application that made them
-        qAddPostRoutine([] { measuring.reset(); });
-        cleared = true;
-    }
-    const int generation = gdi::TFontCatalog::Generation();
-    if (!measuring || measuring->Generation != generation || measuring->Fonts.size() > 256) {
-        measuring.reset();
-        measuring = std::make_unique<TMeasuring>();
-        measuring->Generation = generation;
-        measuring->Surface.setDotsPerMeterX(3780);
-        measuring->Surface.setDotsPerMeterY(3780);
-        measuring->Graphics = std::make_unique<TGPGraphics>(&measuring->Surface);
-        measuring->Graphics->SetPageUnit(TGPUnit::Point);
-        measuring->Graphics->SetPageScale(0.05f);
-    }
-    TRtfRenderer renderer(*measuring->Graphics, doc, 1, float(Width * TwipsPerPixel), &measuring->Fonts);
-    TLaidText& laid = measuring->Laid;
+    TMeasuring& measuring = Measuring();
+    TRtfRenderer renderer(*measuring.Graphics, doc, 1, float(Width * TwipsPerPixel), &measuring.Fonts);
+    TLaidText& laid = measuring.Laid;
     laid.Lines.clear();
     if (laid.Lines.capacity() > 4096) // not held on to after a very long paragraph
         laid.Lines.shrink_to_fit();

@@ -11,6 +11,7 @@
 #include "controls/NumInputs.h"
 #include "controls/Panels.h"
 #include "controls/TMyRichEdit.h"
+#include "controls/TRichEditLayout.h"
 #include "controls/TRichParaFormat.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
 #include "dialogs/frames/FontFamilyList.h"
@@ -23,11 +24,15 @@
 #include "dialogs/frames/TFraSchatten.h"
 #include "document/TFeldMengenText.h"
 #include "fills/TFeldSchatten.h"
+#include "foundation/textpaths/ProgramFonts.h"
+#include "platform/gdiplus/TGPGraphics.h"
+#include "text/RtfLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAbstractItemView>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -574,6 +579,147 @@ TEST_F(TRichFontFixture, AnUmlautFaceNameSurvivesTheFieldsRecord)
     Back.SetRtfText(Read.RtfText);
     Back.selectAll();
     EXPECT_EQ(Back.SelAttributes().Name(), QStringLiteral("Schönschrift"));
+}
+
+namespace {
+
+// The lines the page draws a text in: each line's text, trimmed, laid out
+// in a rectangle Width tenths of a millimetre wide on a page of 10 pixels
+// per millimetre.
+QStringList PageLinesOf(const QString& Rtf, float Width)
+{
+    QImage Image(64, 64, QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    Image.setDotsPerMeterX(10000);
+    Image.setDotsPerMeterY(10000);
+    TGPGraphics G(&Image);
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    std::vector<TRtfLaidLine> Lines;
+    DrawRtfText(G, Rtf, TGPRectF(0, 0, Width, 1e7f), 0, 0, &Lines);
+    QStringList Texts;
+    for (const TRtfLaidLine& L : Lines) {
+        QString T;
+        for (const TRtfLaidPiece& P : L.Pieces)
+            T += P.Text;
+        Texts << T.trimmed();
+    }
+    return Texts;
+}
+
+// The editor's lines, paragraph by paragraph.
+std::vector<QStringList> EditorLinesOf(TMyRichEdit& Edit)
+{
+    std::vector<QStringList> Paragraphs;
+    const auto* Layout = qobject_cast<const TRichEditLayout*>(Edit.document()->documentLayout());
+    for (QTextBlock B = Edit.document()->begin(); B.isValid(); B = B.next()) {
+        QStringList Lines;
+        for (const auto& [Start, Length] : Layout->LineSpans(B))
+            Lines << B.text().mid(Start, Length).remove(u'\t').trimmed(); // the page's pieces hold no tabs
+        Paragraphs.push_back(Lines);
+    }
+    return Paragraphs;
+}
+
+// The edit breaks its lines where the page does while the test runs, as
+// in the program.
+struct TPageLineStarts
+{
+    TPageLineStarts()
+    {
+        RegisterProgramFonts();
+        TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
+    }
+    ~TPageLineStarts() { TRichEditLayout::SetLineStarts(nullptr); }
+};
+
+} // namespace
+
+// The editor breaks its lines where the page breaks the field's text, for
+// the installed faces and faces that stand in for others, four styles, six
+// sizes (some justified) and four widths of the field, with a tab: one
+// paragraph per face, style and size, the field's text holding them all. The same text keeps those lines
+// through "Übernehmen" and a second opening and "Übernehmen".
+TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
+{
+    const TPageLineStarts Starts;
+    const char* Families[] = {"Arial",   "Times New Roman", "Courier New", "Tahoma",    "Verdana",
+                              "Calibri", "Georgia",         "Symbol",      "Wingdings", "Unbekannte Schrift"};
+    const char* Styles[] = {"", "\\b", "\\i", "\\b\\i"};
+    const int HalfPoints[] = {16, 19, 20, 22, 24, 29};
+    const QString Words = QStringLiteral(
+        "Die Donaudampfschifffahrtsgesellschaft verschiffte \\'c4pfel, Birnen und Zwetschgen \\'fcber "
+        "Grenz\\'fcberg\\'e4nge hinweg; Qualit\\'e4tssicherungsma\\'dfnahmen begleiteten jede Lieferung bis zum "
+        "Hafen.\\tab 4:35 Rechtsschutzversicherungsgesellschaftenvorstandsvorsitzendenstellvertreterinnen"
+        "wahlvorschlagslisten, kurz.");
+    QString Rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
+    for (int F = 0; F < 10; ++F)
+        Rtf += QStringLiteral("{\\f%1\\fnil %2;}").arg(F).arg(QString::fromLatin1(Families[F]));
+    Rtf += u'}';
+    QStringList Names;
+    for (int F = 0; F < 10; ++F)
+        for (const char* Style : Styles)
+            for (const int Size : HalfPoints) {
+                Rtf += QStringLiteral("\\pard%1\\plain\\f%2\\fs%3%4 %5\\par\r\n")
+                           .arg(Size % 2 == 1 ? QStringLiteral("\\qj") : QString())
+                           .arg(F)
+                           .arg(Size)
+                           .arg(QString::fromLatin1(Style), Words);
+                Names << QStringLiteral("%1 %2 %3 pt").arg(QString::fromLatin1(Families[F]), QString::fromLatin1(Style))
+                             .arg(Size / 2.0);
+            }
+    Rtf += u'}';
+
+    // the page's lines of the stored text, each paragraph's in turn
+    auto ExpectEditorAsPage = [&](const QString& Stored, float Width, const char* When) {
+        const QStringList Page = PageLinesOf(Stored, Width);
+        const std::vector<QStringList> Editor = EditorLinesOf(*Dialog->REText);
+        ASSERT_GE(Editor.size(), std::size_t(Names.size())) << When;
+        qsizetype At = 0;
+        int Differing = 0;
+        for (qsizetype P = 0; P < Names.size(); ++P) {
+            const QStringList& Mine = Editor[std::size_t(P)];
+            const QStringList Theirs = Page.mid(At, Mine.size());
+            At += Mine.size();
+            if (Mine != Theirs && ++Differing <= 5)
+                ADD_FAILURE() << When << ", " << Width / 10 << " mm, " << Names[P].toStdString() << ":\n  editor "
+                              << Mine.join(u'|').toStdString() << "\n  page   " << Theirs.join(u'|').toStdString();
+        }
+        EXPECT_EQ(Differing, 0) << When << ", " << Width / 10 << " mm";
+        EXPECT_EQ(At, Page.size()) << When << ", " << Width / 10 << " mm";
+    };
+
+    // a letter typed at the end and taken back: the dialog takes the
+    // editor's text and offers "Übernehmen"
+    auto TypeAndTakeBack = [&] {
+        Dialog->REText->setFocus();
+        QTest::keyClick(Dialog->REText, Qt::Key_End, Qt::ControlModifier);
+        TypeText(Dialog->REText, QStringLiteral("x"));
+        QTest::keyClick(Dialog->REText, Qt::Key_Backspace);
+    };
+
+    const float Widths[] = {500, 637, 873, 1234}; // of the content, tenths of a millimetre
+    for (const float Width : Widths) {
+        Feld->RtfText = Rtf;
+        Feld->SetWidth(Feld->Width + (Width - Feld->GetContentWidth()));
+        ASSERT_NEAR(Feld->GetContentWidth(), Width, 0.01);
+        const QStringList Before = PageLinesOf(Rtf, Width);
+        {
+            TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+            ExpectEditorAsPage(Rtf, Width, "opened");
+            TypeAndTakeBack();
+            EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+        }
+        // what the dialog stored breaks as the text did before
+        EXPECT_EQ(PageLinesOf(Feld->RtfText, Width), Before) << Width / 10 << " mm";
+        {
+            TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+            ExpectEditorAsPage(Feld->RtfText, Width, "opened again");
+            TypeAndTakeBack();
+            EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+        }
+        EXPECT_EQ(PageLinesOf(Feld->RtfText, Width), Before) << Width / 10 << " mm, after the second opening";
+    }
 }
 
 TEST_F(TMengenTextDialogFixture, ScreenshotsOfEveryPage)

@@ -14,8 +14,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
+#include <QBuffer>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -283,6 +286,114 @@ TEST(RichFaces, TheEditsLayoutBreaksEveryLineWhereThePageBreaksIt)
         }
     }
     TRichEditLayout::SetLineStarts(nullptr);
+}
+
+// A paragraph with a tab after every sentence, as track lists are written,
+// short and long enough to be laid out line by line: the edit's lines are
+// the page's, though Qt counts a tab as many characters as its width holds.
+TEST(RichFaces, AParagraphWithTabsBreaksItsLinesWhereThePageBreaksIt)
+{
+    RegisterProgramFonts();
+    TRichEditLayout::SetLineStarts(&RtfBlockLineStarts);
+    for (const int sentences : {3, 80})
+        for (const char* family : {"Arial", "Georgia", "Courier New"})
+            for (const float width : {500.0f, 873.0f}) {
+                QString words;
+                for (int i = 0; i < sentences; ++i)
+                    words += kFacesWords + QStringLiteral("\\tab %1:%2 ").arg(3 + i % 5).arg(i * 7 % 60);
+                const QString rtf = FacesRtf(QString::fromUtf8(family), false, words);
+                const QStringList page = TFacesPage(rtf, width, 1e7f).LineTexts();
+                const TFacesEdit edit(rtf, width, true);
+                ASSERT_EQ(edit.Doc.begin().length() > 4096, sentences > 3);
+                // (the page's pieces hold no tabs)
+                EXPECT_EQ(edit.LineTexts().join(u'|').remove(u'\t').toStdString(), page.join(u'|').toStdString())
+                    << family << ", " << sentences << " sentences, " << width / 10 << " mm";
+            }
+    TRichEditLayout::SetLineStarts(nullptr);
+}
+
+// The page breaks a text's lines alike on every surface it is drawn on: the
+// screen at 96 dots per inch at three zooms, bitmaps of 150, 254, 300 and 600
+// dots per inch, and PDF pages of 300 and 1200 dots per inch, for the
+// table of faces, styles, sizes and widths the edit is compared on (some
+// paragraphs justified).
+TEST(RichFaces, ThePageBreaksEveryLineAlikeAtEveryResolutionAndZoomAndInAPdf)
+{
+    RegisterProgramFonts();
+    const char* families[] = {"Arial",   "Times New Roman", "Courier New", "Tahoma",    "Verdana",
+                              "Calibri", "Georgia",         "Symbol",      "Wingdings", "Unbekannte Schrift"};
+    const char* styles[] = {"", "\\b", "\\i", "\\b\\i"};
+    const int halfPoints[] = {16, 19, 20, 22, 24, 29};
+    const float widths[] = {500, 637, 873, 1234}; // tenths of a millimetre
+    // one paragraph per face, style and size, left aligned and justified
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl");
+    for (int f = 0; f < 10; ++f)
+        rtf += QStringLiteral("{\\f%1 %2;}").arg(f).arg(QString::fromUtf8(families[f]));
+    rtf += u'}';
+    const QString words = kFacesWords + QStringLiteral(
+        " Rechtsschutzversicherungsgesellschaftenvorstandsvorsitzendenstellvertreterinnen"
+        "wahlvorschlagslisten, kurz.");
+    for (int f = 0; f < 10; ++f)
+        for (const char* style : styles)
+            for (const int size : halfPoints)
+                rtf += QStringLiteral("\\pard%1\\plain\\f%2\\fs%3%4 %5\\par ")
+                           .arg(size % 2 == 1 ? QStringLiteral("\\qj") : QString())
+                           .arg(f)
+                           .arg(size)
+                           .arg(QString::fromUtf8(style), words);
+    rtf += u'}';
+
+    // the lines drawn on a surface in tenths of a millimetre at a zoom
+    auto linesOn = [&](QPaintDevice& Device, float Width, float Zoom) {
+        TGPGraphics g(&Device);
+        g.SetPageUnit(TGPUnit::Millimeter);
+        g.SetPageScale(0.1f * Zoom);
+        std::vector<TRtfLaidLine> lines;
+        DrawRtfText(g, rtf, TGPRectF(10, 10, Width, 1e6f), 0, 0, &lines);
+        QStringList r;
+        for (const TRtfLaidLine& l : lines) {
+            QString t;
+            for (const TRtfLaidPiece& p : l.Pieces)
+                t += p.Text;
+            r << t;
+        }
+        return r;
+    };
+    auto onBitmap = [&](int Dpi, float Width, float Zoom) {
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(int(std::lround(Dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(Dpi / 0.0254)));
+        return linesOn(image, Width, Zoom);
+    };
+    auto onPdf = [&](int Dpi, float Width) {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(Dpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        return linesOn(writer, Width, 1);
+    };
+    for (const float width : widths) {
+        const QStringList screen = onBitmap(96, width, 1);
+        ASSERT_GT(screen.size(), 240);
+        auto expectSame = [&](const QStringList& Other, const std::string& Where) {
+            int differing = 0;
+            for (qsizetype i = 0; i < std::max(screen.size(), Other.size()); ++i)
+                if (screen.value(i) != Other.value(i) && ++differing <= 3)
+                    ADD_FAILURE() << Where << ", " << width / 10 << " mm, line " << i << ":\n  96 dpi "
+                                  << screen.value(i).toStdString() << "\n  here   " << Other.value(i).toStdString();
+            EXPECT_EQ(differing, 0) << Where << ", " << width / 10 << " mm";
+        };
+        expectSame(onBitmap(96, width, 0.5f), "96 dpi at 50 %");
+        expectSame(onBitmap(96, width, 2.37f), "96 dpi at 237 %");
+        for (const int dpi : {150, 254, 300, 600})
+            expectSame(onBitmap(dpi, width, 1), std::to_string(dpi) + " dpi");
+        // (a PDF takes its text slowly: two of the widths)
+        if (width == widths[1] || width == widths[3])
+            expectSame(onPdf(width == widths[1] ? 300 : 1200, width), "PDF");
+    }
 }
 
 // A change in a long paragraph breaks again only the lines it can move; the

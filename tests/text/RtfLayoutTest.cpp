@@ -313,8 +313,8 @@ TEST(RtfLayout, BulletsAndStrikeOutOfTheEditDrawAsThemselves)
 }
 
 // A long text is laid out only down to the rectangle's bottom; its parsed
-// text and lines are kept for the next paint until the text, the size or
-// the zoom changes; a text beyond the reader's limits draws nothing and
+// text and lines are kept for the next paint until the text or the size
+// changes (the lines are the same at every zoom); a text beyond the reader's limits draws nothing and
 // gives the reader's message.
 TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
 {
@@ -345,14 +345,15 @@ TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
     EXPECT_EQ(cache.Layouts(), 1);
     ASSERT_EQ(again.size(), lines.size());
     EXPECT_EQ(again.back().Pieces.back().Text, lines.back().Pieces.back().Text);
-    // another size or zoom is laid out again, another text parsed again
+    // another size is laid out again, another zoom keeps the lines, another
+    // text is parsed again
     paint(body, 300, 1, nullptr);
     paint(body, 300, 2, nullptr);
     EXPECT_EQ(cache.Parses(), 1);
-    EXPECT_EQ(cache.Layouts(), 3);
+    EXPECT_EQ(cache.Layouts(), 2);
     paint(body + QStringLiteral(" "), 300, 2, nullptr);
     EXPECT_EQ(cache.Parses(), 2);
-    EXPECT_EQ(cache.Layouts(), 4);
+    EXPECT_EQ(cache.Layouts(), 3);
 
     // beyond the limits: the message, nothing drawn
     QString huge = QStringLiteral("{\\rtf1 ");

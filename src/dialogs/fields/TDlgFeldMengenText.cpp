@@ -291,8 +291,6 @@ void TDlgFeldMengenText::FillControls()
     REText->setReadOnly(FTextTooLarge);
     ToolBar1->setEnabled(!FTextTooLarge);
     RPFText->setEnabled(!FTextTooLarge);
-    REText->selectAll();
-    REText->SetRightIndent(1);
     QTextCursor Start = REText->textCursor();
     Start.movePosition(QTextCursor::Start);
     REText->setTextCursor(Start);
@@ -314,13 +312,11 @@ void TDlgFeldMengenText::FillControls()
 
 void TDlgFeldMengenText::UpdateTextWidth()
 {
-    // The text area is as wide as the field's content (in millimetres, 2
-    // pixels to spare). The size comes from the edit's frame, not from its
-    // text area, which is laid out only once the page is shown.
-    const int Millimetres = Round(Mengen()->GetContentWidth() / 10.0);
-    const int Pixels = int(std::ceil(Millimetres * REText->ScreenLogPixels() / 25.4)) + 2;
-    REText->resize(Pixels + 2 * REText->frameWidth(), std::max(MinEditorHeight, REText->height()));
-    RPFText->SetTextWidth(Pixels);
+    // The lines break at exactly the width of the field's content, as on
+    // the page (its width is kept in tenths of a millimetre).
+    REText->SetTextWidth(Mengen()->GetContentWidth() / 10.0);
+    REText->resize(REText->width(), std::max(MinEditorHeight, REText->height()));
+    RPFText->SetTextWidth(REText->width() - 2 * REText->frameWidth());
 }
 
 void TDlgFeldMengenText::UpdateCharButtons()
