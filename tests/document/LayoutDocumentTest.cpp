@@ -4,6 +4,7 @@
 #include "DocumentTestSupport.h"
 #include "LayoutTestSupport.h"
 
+#include "foundation/runtime/Basics.h"
 #include "foundation/runtime/ContentVersion.h"
 
 #include <QDir>
@@ -539,29 +540,39 @@ TEST_F(LayoutDocumentTest, AFailingSaveNamesTheSystemsReason)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
         doc.Modified = true;
-        rlimit old{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        void (*oldSignal)(int) = SIG_DFL;
-        if (c.LimitSize) {
-            // The system refuses a file larger than 8 KiB.
-            oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = old;
-            small.rlim_cur = 8192;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString expected = QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason);
+        auto save = [&] {
+            try {
+                doc.Save(c.Base, true);
+            } catch (const EWriteError& e) {
+                return e.Message() == expected && doc.Modified ? 0 : 2;
+            } catch (...) {
+                return 3;
+            }
+            return 1;
+        };
+        if (!c.LimitSize) {
+            EXPECT_EQ(save(), 0);
+        } else {
+            // A child with the signal's default, as any program starts, and
+            // the start-up of the program's basics; the system refuses a file
+            // larger than 8 KiB. A child killed by the signal lost the work.
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                InitBasics();
+                rlimit small{};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = 8192;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                _exit(save());
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        QString message;
-        try {
-            doc.Save(c.Base, true);
-            ADD_FAILURE() << "saved";
-        } catch (const EWriteError& e) {
-            message = e.Message();
-        }
-        if (c.LimitSize) {
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldSignal);
-        }
-        EXPECT_EQ(message.toStdString(), QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason).toStdString());
-        EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
         EXPECT_EQ(LeftBeside(base), QStringList{QStringLiteral("Datei")});
     }
