@@ -7,6 +7,7 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/ContentVersion.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <numbers>
 #include <random>
@@ -576,6 +580,80 @@ TEST_F(LayoutDocumentTest, AFailingSaveNamesTheSystemsReason)
         EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
         EXPECT_EQ(LeftBeside(base), QStringList{QStringLiteral("Datei")});
     }
+}
+
+// Saves that were ended before they finished (killed, a power cut) leave
+// their temporary file; the next save into that folder removes what they
+// left, but never a temporary file that another running save still holds,
+// one made a moment ago whose save has yet to take hold of it, a link or a
+// file of another name.
+TEST_F(LayoutDocumentTest, ASaveRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    TLayoutDocument doc;
+    for (int i = 0; i < 3000; ++i)
+        Add(doc, i % 7, i % 2, 300 + i % 500, 400, i);
+    const QString base = Path(QStringLiteral("Etikett"));
+    doc.Save(base, true);
+
+    // Saves killed while they write.
+    int killed = 0;
+    for (int k = 0; k < 5; ++k) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                doc.Save(base, true);
+        }
+        // Killed as soon as one of its temporary files is there.
+        for (int wait = 0; wait < 20000 && LeftBeside(base).filter(QStringLiteral(".~mvk")).isEmpty(); ++wait)
+            ::usleep(100);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status);
+    }
+    EXPECT_EQ(killed, 5);
+    const QStringList leftByKills = LeftBeside(base).filter(QStringLiteral(".~mvk"));
+    std::printf("killed saves left %lld temporary files\n", static_cast<long long>(leftByKills.size()));
+
+    // What the killed saves left, and a file of the same naming that another
+    // save holds, all as the next save finds them an hour later; a file of
+    // that naming just made; a link and files of other names.
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto Make = [&](const QString& name, bool old) {
+        WriteFile(Path(name), "halb geschrieben");
+        if (old) {
+            QFile f(Path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    for (const QString& name : leftByKills)
+        Make(name, true);
+    Make(QStringLiteral("Etikett.~mvkalt1"), true);
+    Make(QStringLiteral("Etikett.~mvkbelegt"), true);
+    Make(QStringLiteral("Etikett.~mvkneu"), false);
+    Make(QStringLiteral("Notiz.~mvk.txt"), true);
+    Make(QStringLiteral("Etikett.~mvk"), true);
+    WriteFile(Path(QStringLiteral("fremd.txt")), "unberührt");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("fremd.txt")), Path(QStringLiteral("Verweis.~mvkalt2"))));
+    const int held = ::open(QFile::encodeName(Path(QStringLiteral("Etikett.~mvkbelegt"))).constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    doc.Save(base, true);
+    ::close(held);
+    QStringList expected{QStringLiteral("Etikett.~mvk"), QStringLiteral("Etikett.~mvkbelegt"),
+                         QStringLiteral("Etikett.~mvkneu"), QStringLiteral("Notiz.~mvk.txt"),
+                         QStringLiteral("Verweis.~mvkalt2"), QStringLiteral("fremd.txt")};
+    QStringList left = LeftBeside(base);
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("fremd.txt"))), QByteArray("unberührt"));
+    TLayoutDocument back;
+    ASSERT_NO_THROW(back.Load(base + QStringLiteral(".mvk")));
+    EXPECT_EQ(back.Felder(0).Count(), doc.Felder(0).Count());
 }
 
 // Two instances of the program save one document at the same moment, again
